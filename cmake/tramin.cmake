@@ -1,0 +1,31 @@
+# Helpers shared by the test and benchmark folders.
+
+# One test executable per folder of tests/ that holds *.cpp files directly; a folder whose
+# path contains "forms" links the widgets library and runs on the offscreen platform.
+function(tramin_add_test_folders root)
+  file(GLOB_RECURSE _cpps CONFIGURE_DEPENDS ${root}/*.cpp)
+  set(_dirs)
+  foreach(f IN LISTS _cpps)
+    get_filename_component(d ${f} DIRECTORY)
+    if(NOT d MATCHES "/tests/support")
+      list(APPEND _dirs ${d})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES _dirs)
+  foreach(d IN LISTS _dirs)
+    file(RELATIVE_PATH rel ${root} ${d})
+    string(REPLACE "/" "_" name "test_${rel}")
+    file(GLOB _srcs CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h)
+    add_executable(${name} ${_srcs})
+    target_compile_options(${name} PRIVATE ${TRAMIN_WARNINGS})
+    if(rel MATCHES "forms")
+      target_link_libraries(${name} PRIVATE tramin_test_support_gui)
+    else()
+      target_link_libraries(${name} PRIVATE tramin_test_support_core)
+    endif()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TRAMIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      DISCOVERY_TIMEOUT 60)
+  endforeach()
+endfunction()

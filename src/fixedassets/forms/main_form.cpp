@@ -1,0 +1,13 @@
+#include "fixedassets/forms/main_form.h"
+
+#include <QApplication>
+#include <QMdiArea>
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    mdi_->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(mdi_);
+    setWindowTitle(QStringLiteral("ТРАМИН - ") + QApplication::applicationDisplayName());
+    resize(1024, 720);
+}

@@ -1,0 +1,3 @@
+#include "platform/base/exception.h"
+
+void Abort() { throw EAbort(); }

@@ -1,0 +1,27 @@
+#pragma once
+// Exceptions of the program: every error carries a Russian message; EAbort is the silent one.
+
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+    const QString& Message() const { return message_; }
+    void SetMessage(const QString& message) { message_ = message; utf8_ = message_.toUtf8(); }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+// Stops an operation without a message: the application's handler stays silent on it.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QStringLiteral("Operation aborted")) {}
+};
+
+// Raises EAbort, as the class library's Abort does.
+[[noreturn]] void Abort();

@@ -1,0 +1,105 @@
+#include "scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* CallName(ScriptedPrompts::Call c)
+{
+    switch (c) {
+    case ScriptedPrompts::Call::Message: return "message box";
+    case ScriptedPrompts::Call::InputText: return "input";
+    case ScriptedPrompts::Call::Choose: return "choice";
+    }
+    return "?";
+}
+
+}  // namespace
+
+ScriptedPrompts::ScriptedPrompts() { previous_ = SetPrompts(this); }
+
+ScriptedPrompts::~ScriptedPrompts()
+{
+    SetPrompts(previous_);
+    for (const Step& s : script_) {
+        ADD_FAILURE() << "A scripted " << CallName(s.call) << " was never shown"
+                      << (s.fragment.isEmpty() ? "" : ": ") << qUtf8Printable(s.fragment);
+    }
+}
+
+ScriptedPrompts& ScriptedPrompts::Answer(int result, const QString& fragment)
+{
+    script_.push_back({Call::Message, fragment, result, {}, true});
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::AnswerText(const QString& text, bool ok, const QString& fragment)
+{
+    script_.push_back({Call::InputText, fragment, 0, text, ok});
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::AnswerChoice(int index, const QString& fragment)
+{
+    script_.push_back({Call::Choose, fragment, index, {}, true});
+    return *this;
+}
+
+QStringList ScriptedPrompts::Texts() const
+{
+    QStringList out;
+    for (const Shown& s : shown_) out << s.text;
+    return out;
+}
+
+QStringList ScriptedPrompts::Captions() const
+{
+    QStringList out;
+    for (const Shown& s : shown_) out << s.caption;
+    return out;
+}
+
+const ScriptedPrompts::Step* ScriptedPrompts::Next(Call call, const QString& caption,
+                                                   const QString& text)
+{
+    if (script_.empty()) {
+        ADD_FAILURE() << "Unexpected " << CallName(call) << " \"" << qUtf8Printable(caption)
+                      << "\": " << qUtf8Printable(text);
+        return nullptr;
+    }
+    current_ = script_.front();
+    script_.pop_front();
+    if (current_.call != call || (!current_.fragment.isEmpty() && !text.contains(current_.fragment))) {
+        ADD_FAILURE() << "Expected a " << CallName(current_.call) << " with \""
+                      << qUtf8Printable(current_.fragment) << "\", but a " << CallName(call)
+                      << " \"" << qUtf8Printable(caption) << "\" showed: " << qUtf8Printable(text);
+        return nullptr;
+    }
+    return &current_;
+}
+
+int ScriptedPrompts::Message(TMsgKind kind, const QString& caption, const QString& text,
+                             int buttons, int)
+{
+    shown_.push_back({Call::Message, kind, caption, text});
+    const Step* s = Next(Call::Message, caption, text);
+    if (!s) return (buttons & mbCancel) ? mrCancel : (buttons & mbNo) ? mrNo : mrOk;
+    return s->result;
+}
+
+bool ScriptedPrompts::InputText(const QString& caption, const QString& label, QString& value)
+{
+    shown_.push_back({Call::InputText, TMsgKind::Plain, caption, label});
+    const Step* s = Next(Call::InputText, caption, label);
+    if (!s || !s->ok) return false;
+    value = s->text;
+    return true;
+}
+
+int ScriptedPrompts::Choose(const QString& caption, const QString& text, const QStringList& items,
+                            int)
+{
+    shown_.push_back({Call::Choose, TMsgKind::Plain, caption, text + "\n" + items.join('\n')});
+    const Step* s = Next(Call::Choose, caption, text);
+    return s ? s->result : -1;
+}
