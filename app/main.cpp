@@ -1,6 +1,8 @@
 // Program entry: the application object, the window prompts and the main window.
 
 #include "common/forms/qt_prompts.h"
+#include "common/forms/progress_forms.h"
+#include "common/message_boxes.h"
 #include "fixedassets/forms/main_form.h"
 #include "platform/ui/application.h"
 
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     app.SetTitle(QStringLiteral("Dezareri zirod"));
+    SetApplicationTitle(app.Title());
 
     TQtPrompts prompts;
     SetPrompts(&prompts);

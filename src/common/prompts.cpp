@@ -4,6 +4,34 @@
 
 namespace {
 
+// Keeps the wait window's state where no window can be shown.
+class MemoryWaitView final : public TWaitView {
+public:
+    bool Visible() const override { return visible_; }
+    void SetVisible(bool visible) override { visible_ = visible; }
+    void SetCaption(const QString&) override {}
+    void SetDetail(const QString&) override {}
+    void SetStopHandler(TNotifyEvent onStop) override { stop_ = static_cast<bool>(onStop); }
+    bool StopVisible() const override { return visible_ && stop_; }
+    void BringToFront() override {}
+    void TakeFocus() override {}
+    void SetOnDeactivate(TNotifyEvent) override {}
+
+private:
+    bool visible_ = false;
+    bool stop_ = false;
+};
+
+class MemoryProgressView final : public TProgressView {
+public:
+    void SetRange(qint64, qint64) override {}
+    void SetPosition(qint64) override {}
+    void SetCaption(const QString&) override {}
+    void SetText(const QString&) override {}
+    void SetVisible(bool) override {}
+    bool Stopped() const override { return false; }
+};
+
 class QuietPrompts final : public Prompts {
 public:
     int Message(TMsgKind, const QString& caption, const QString& text, int,
@@ -20,6 +48,40 @@ QuietPrompts g_quiet;
 Prompts* g_prompts = &g_quiet;
 
 }  // namespace
+
+Prompts::Prompts() = default;
+Prompts::~Prompts() = default;
+
+int Prompts::AskChoice(const TAskChoiceArgs& args)
+{
+    return Choose(args.caption, args.prompt, args.items, args.defaultIndex);
+}
+
+int Prompts::AskPrintChoice(TAskPrintChoiceArgs& args)
+{
+    return Choose(args.caption, args.prompt, args.items, args.defaultIndex);
+}
+
+int Prompts::AskNotFound(const QString& text, bool, bool)
+{
+    Message(TMsgKind::Error, QStringLiteral("Ошибка!"), text, mbOK, mrOk);
+    return nfCancel;
+}
+
+QString Prompts::SelectFolder(const QString&, const QString&) { return {}; }
+
+TWaitView& Prompts::WaitView()
+{
+    if (!wait_) wait_ = std::make_unique<MemoryWaitView>();
+    return *wait_;
+}
+
+void Prompts::ProcessMessageWindow(bool, const QString&) {}
+
+std::unique_ptr<TProgressView> Prompts::CreateProgress(bool)
+{
+    return std::make_unique<MemoryProgressView>();
+}
 
 Prompts& GetPrompts() { return *g_prompts; }
 

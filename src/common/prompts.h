@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-// Button results, with the class library's modal-result numbers.
+#include <functional>
+#include <memory>
+
+// Button results, with the Windows and class-library numbers (1 OK, 2 Cancel, 6 Yes, 7 No).
 enum TModalResult : int {
     mrNone = 0,
     mrOk = 1,
@@ -32,9 +35,84 @@ enum TMsgButton : int {
 
 enum class TMsgKind { Error, Warning, Information, Confirmation, Plain };
 
+// Screen cursors, with the class library's numbers.
+enum TCursor : int {
+    crDefault = 0,
+    crArrow = -2,
+    crHourGlass = -11,
+};
+
+using TNotifyEvent = std::function<void()>;
+
+// The shared wait window as the engine drives it; the engine keeps the message stack.
+class TWaitView {
+public:
+    virtual ~TWaitView() = default;
+    virtual bool Visible() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetCaption(const QString& text) = 0;  // the message line
+    virtual void SetDetail(const QString& text) = 0;   // the detail line under it
+    // Shows the Stop button exactly when the handler is set; pressing it calls the handler.
+    virtual void SetStopHandler(TNotifyEvent onStop) = 0;
+    virtual bool StopVisible() const = 0;
+    virtual void BringToFront() = 0;
+    // Gives the window the focus when it and its parents can take it.
+    virtual void TakeFocus() = 0;
+    // Called by the window when it loses the activation.
+    virtual void SetOnDeactivate(TNotifyEvent handler) = 0;
+};
+
+// A progress window driven by an operation: the dialog with Stop, or the plain bar.
+class TProgressView {
+public:
+    virtual ~TProgressView() = default;
+    virtual void SetRange(qint64 minimum, qint64 maximum) = 0;
+    virtual void SetPosition(qint64 position) = 0;
+    virtual void SetCaption(const QString& caption) = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    // The Stop button sets this; showing the window again clears it.
+    virtual bool Stopped() const = 0;
+};
+
+// What the choice dialog shows (see AskChoice).
+struct TAskChoiceArgs {
+    QString caption;
+    QString prompt;
+    QStringList items;
+    int defaultIndex = 0;
+    int helpContext = 0;
+    QString groupCaption;   // empty: " Что будем делать? "
+    QString okCaption;      // empty: the stock caption
+    quint32 disabledMask = 0;
+    bool cancelVisible = true;
+    bool digitKeys = false;
+};
+
+class TAskPrintItem;
+
+// What the print choice dialog shows (see AskPrintChoice).
+struct TAskPrintChoiceArgs {
+    QString caption;
+    QString prompt;
+    QStringList items;
+    // The objects attached to the items (may be shorter than the items, or empty).
+    std::vector<const TAskPrintItem*> itemObjects;
+    int defaultIndex = 0;
+    bool document = false;       // in: the document button is the default; out: it was pressed
+    QString documentCaption;     // blank: "MS Excel"
+    bool stockItemClick = false; // switch the document button per item (AskPrintItemClick)
+};
+
+// The not-found question of the table layer: 9 look up, 10 add, 5 ignore, 2 cancel.
+enum TNotFoundAnswer : int { nfCancel = 2, nfIgnore = 5, nfLookup = 9, nfEnroll = 10 };
+
 class Prompts {
 public:
-    virtual ~Prompts() = default;
+    Prompts();
+    virtual ~Prompts();
+    Prompts(const Prompts&) = delete;
+    Prompts& operator=(const Prompts&) = delete;
 
     // A message box: returns the modal result of the pressed button; closing the box
     // returns mrCancel (or mrNo or mrOk where there is no Cancel).
@@ -47,6 +125,34 @@ public:
     // One of several offered items; returns its index, or -1 when cancelled.
     virtual int Choose(const QString& caption, const QString& text, const QStringList& items,
                        int current) = 0;
+
+    // The choice dialogs: the chosen index, or -1.
+    virtual int AskChoice(const TAskChoiceArgs& args);
+    virtual int AskPrintChoice(TAskPrintChoiceArgs& args);
+
+    // The not-found question with its message; returns a TNotFoundAnswer.
+    virtual int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled);
+
+    // A folder chosen by the user, or empty when cancelled.
+    virtual QString SelectFolder(const QString& start, const QString& title);
+
+    // The shared wait window; the base keeps an invisible one in memory.
+    virtual TWaitView& WaitView();
+    // The one-line process-message window (hidden with an empty `visible`).
+    virtual void ProcessMessageWindow(bool visible, const QString& text);
+    // A new progress window: with a Stop button (the dialog) or the plain bar.
+    virtual std::unique_ptr<TProgressView> CreateProgress(bool withStop);
+
+    virtual int ScreenCursor() const { return cursor_; }
+    virtual void SetScreenCursor(int cursor) { cursor_ = cursor; }
+    virtual void Beep() {}
+    virtual bool ApplicationActive() const { return true; }
+    // Lets pending window events run (only those a running operation may take).
+    virtual void ProcessMessages() {}
+
+private:
+    int cursor_ = crDefault;
+    std::unique_ptr<TWaitView> wait_;
 };
 
 // The installed implementation; without one, a quiet implementation answers every question

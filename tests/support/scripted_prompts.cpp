@@ -79,9 +79,9 @@ const ScriptedPrompts::Step* ScriptedPrompts::Next(Call call, const QString& cap
 }
 
 int ScriptedPrompts::Message(TMsgKind kind, const QString& caption, const QString& text,
-                             int buttons, int)
+                             int buttons, int defaultResult)
 {
-    shown_.push_back({Call::Message, kind, caption, text});
+    shown_.push_back({Call::Message, kind, caption, text, buttons, defaultResult, wait.visible});
     const Step* s = Next(Call::Message, caption, text);
     if (!s) return (buttons & mbCancel) ? mrCancel : (buttons & mbNo) ? mrNo : mrOk;
     return s->result;
@@ -89,7 +89,7 @@ int ScriptedPrompts::Message(TMsgKind kind, const QString& caption, const QStrin
 
 bool ScriptedPrompts::InputText(const QString& caption, const QString& label, QString& value)
 {
-    shown_.push_back({Call::InputText, TMsgKind::Plain, caption, label});
+    shown_.push_back({Call::InputText, TMsgKind::Plain, caption, label, 0, 0, wait.visible});
     const Step* s = Next(Call::InputText, caption, label);
     if (!s || !s->ok) return false;
     value = s->text;
@@ -99,7 +99,70 @@ bool ScriptedPrompts::InputText(const QString& caption, const QString& label, QS
 int ScriptedPrompts::Choose(const QString& caption, const QString& text, const QStringList& items,
                             int)
 {
-    shown_.push_back({Call::Choose, TMsgKind::Plain, caption, text + "\n" + items.join('\n')});
+    shown_.push_back({Call::Choose, TMsgKind::Plain, caption, text + "\n" + items.join('\n'), 0,
+                      0, wait.visible});
     const Step* s = Next(Call::Choose, caption, text);
     return s ? s->result : -1;
+}
+
+void ScriptedWaitView::SetCaption(const QString& text)
+{
+    caption = text;
+    captions << text;
+}
+
+bool ScriptedWaitView::PressStop()
+{
+    if (!StopVisible()) return false;
+    TNotifyEvent handler = stop;
+    handler();
+    return true;
+}
+
+void ScriptedProgressView::SetVisible(bool v)
+{
+    if (v && !visible) stopped = false;
+    visible = v;
+}
+
+void ScriptedPrompts::ProcessMessageWindow(bool visible, const QString& text)
+{
+    procMsgVisible = visible;
+    if (visible) procMsgText = text;
+}
+
+namespace {
+
+// Forgets itself in the prompts' list when its owner frees it.
+class OwnedScriptedProgress final : public TProgressView {
+public:
+    OwnedScriptedProgress(std::vector<ScriptedProgressView*>& list, bool withStop) : list_(list)
+    {
+        view_.withStop = withStop;
+        list_.push_back(&view_);
+    }
+    ~OwnedScriptedProgress() override { std::erase(list_, &view_); }
+    void SetRange(qint64 a, qint64 b) override { view_.SetRange(a, b); }
+    void SetPosition(qint64 p) override { view_.SetPosition(p); }
+    void SetCaption(const QString& c) override { view_.SetCaption(c); }
+    void SetText(const QString& t) override { view_.SetText(t); }
+    void SetVisible(bool v) override { view_.SetVisible(v); }
+    bool Stopped() const override { return view_.Stopped(); }
+
+private:
+    std::vector<ScriptedProgressView*>& list_;
+    ScriptedProgressView view_;
+};
+
+}  // namespace
+
+std::unique_ptr<TProgressView> ScriptedPrompts::CreateProgress(bool withStop)
+{
+    return std::make_unique<OwnedScriptedProgress>(progress, withStop);
+}
+
+void ScriptedPrompts::ProcessMessages()
+{
+    ++processMessagesCalls;
+    if (onProcessMessages) onProcessMessages();
 }

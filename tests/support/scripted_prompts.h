@@ -9,7 +9,49 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <vector>
+
+// The wait window of the scripted prompts: keeps what it shows, so a test can read it and
+// press its Stop button.
+class ScriptedWaitView final : public TWaitView {
+public:
+    bool Visible() const override { return visible; }
+    void SetVisible(bool v) override { visible = v; }
+    void SetCaption(const QString& text) override;
+    void SetDetail(const QString& text) override { detail = text; }
+    void SetStopHandler(TNotifyEvent onStop) override { stop = std::move(onStop); }
+    bool StopVisible() const override { return visible && static_cast<bool>(stop); }
+    void BringToFront() override {}
+    void TakeFocus() override {}
+    void SetOnDeactivate(TNotifyEvent) override {}
+    // Presses the Stop button; false when it is not shown.
+    bool PressStop();
+
+    bool visible = false;
+    QString caption;
+    QString detail;
+    QStringList captions;  // every message line put up, in order
+    TNotifyEvent stop;
+};
+
+// A progress window of the scripted prompts.
+class ScriptedProgressView final : public TProgressView {
+public:
+    void SetRange(qint64 min, qint64 max) override { minimum = min; maximum = max; }
+    void SetPosition(qint64 p) override { position = p; }
+    void SetCaption(const QString& c) override { caption = c; }
+    void SetText(const QString& t) override { text = t; }
+    void SetVisible(bool v) override;
+    bool Stopped() const override { return stopped; }
+
+    bool withStop = false;
+    bool visible = false;
+    bool stopped = false;
+    qint64 minimum = 0, maximum = 0, position = 0;
+    QString caption, text;
+};
 
 class ScriptedPrompts final : public Prompts {
 public:
@@ -20,6 +62,9 @@ public:
         TMsgKind kind;
         QString caption;
         QString text;
+        int buttons = 0;
+        int defaultResult = 0;
+        bool waitVisible = false;  // the wait window was up when this was shown
     };
 
     ScriptedPrompts();
@@ -44,6 +89,21 @@ public:
     bool InputText(const QString& caption, const QString& label, QString& value) override;
     int Choose(const QString& caption, const QString& text, const QStringList& items,
                int current) override;
+
+    TWaitView& WaitView() override { return wait; }
+    void ProcessMessageWindow(bool visible, const QString& text) override;
+    std::unique_ptr<TProgressView> CreateProgress(bool withStop) override;
+    void ProcessMessages() override;
+
+    ScriptedWaitView wait;
+    // The process-message window: shown, and its text.
+    bool procMsgVisible = false;
+    QString procMsgText;
+    // Progress windows made so far (they live as long as their owners keep them).
+    std::vector<ScriptedProgressView*> progress;
+    // Runs whenever the engine lets window events through (a user acting mid-operation).
+    std::function<void()> onProcessMessages;
+    int processMessagesCalls = 0;
 
 private:
     struct Step {

@@ -1,6 +1,12 @@
 #include "common/forms/qt_prompts.h"
 
+#include "common/forms/choice_forms.h"
+#include "common/forms/progress_forms.h"
+#include "common/forms/wait_form.h"
+#include "common/wait_window.h"
+
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,7 +41,50 @@ QWidget* OwnerWindow()
     return QApplication::activeWindow();
 }
 
+bool IsUserInput(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Windows that a running operation puts up, and modal dialogs it shows, take input.
+bool AcceptsInputDuringOperation(QWidget* window)
+{
+    return window->property("tramin_operation_window").toBool() || window->isModal() ||
+           window->windowModality() != Qt::NonModal;
+}
+
 }  // namespace
+
+TQtPrompts::TQtPrompts() { qApp->installEventFilter(this); }
+
+TQtPrompts::~TQtPrompts()
+{
+    if (qApp) qApp->removeEventFilter(this);
+    delete wait_;
+    delete procMsg_.data();
+}
+
+bool TQtPrompts::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!IsOperationRunning() || !IsUserInput(event->type()) || !watched->isWidgetType())
+        return false;
+    QWidget* window = static_cast<QWidget*>(watched)->window();
+    return !AcceptsInputDuringOperation(window);
+}
 
 int TQtPrompts::Message(TMsgKind kind, const QString& caption, const QString& text,
                         int buttons, int defaultResult)
@@ -86,3 +135,79 @@ int TQtPrompts::Choose(const QString& caption, const QString& text, const QStrin
                                                  current < 0 ? 0 : current, false, &ok);
     return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
 }
+
+int TQtPrompts::AskChoice(const TAskChoiceArgs& args)
+{
+    TFAskChoice dialog(args, OwnerWindow());
+    return dialog.exec() == mrOk ? dialog.ItemIndex() : -1;
+}
+
+int TQtPrompts::AskPrintChoice(TAskPrintChoiceArgs& args)
+{
+    TFAskPrintChoice dialog(args, OwnerWindow());
+    const int r = dialog.exec();
+    if (r != mrPrintDocument && r != mrPrintPrinter) return -1;
+    args.document = r == mrPrintDocument;
+    return dialog.ItemIndex();
+}
+
+int TQtPrompts::AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled)
+{
+    TNotFoundForm form(text, enrollEnabled, ignoreEnabled, OwnerWindow());
+    const int r = form.exec();
+    return r == nfLookup || r == nfEnroll || r == nfIgnore ? r : nfCancel;
+}
+
+QString TQtPrompts::SelectFolder(const QString& start, const QString& title)
+{
+    return QFileDialog::getExistingDirectory(OwnerWindow(), title, start);
+}
+
+TWaitView& TQtPrompts::WaitView()
+{
+    if (!wait_) wait_ = new TfrmWait();
+    return *wait_;
+}
+
+void TQtPrompts::ProcessMessageWindow(bool visible, const QString& text)
+{
+    if (!visible) {
+        if (procMsg_) {
+            procMsg_->releaseMouse();
+            procMsg_->hide();
+            delete procMsg_.data();
+        }
+        return;
+    }
+    if (!procMsg_) procMsg_ = new TProcMsgForm();
+    procMsg_->SetText(text);
+    procMsg_->show();
+    procMsg_->grabMouse();
+}
+
+std::unique_ptr<TProgressView> TQtPrompts::CreateProgress(bool withStop)
+{
+    if (withStop) return std::make_unique<TProgresControlForm>(OwnerWindow());
+    return std::make_unique<TProgresSimpleForm>();
+}
+
+void TQtPrompts::SetScreenCursor(int cursor)
+{
+    const bool had = cursor_ != crDefault;
+    cursor_ = cursor;
+    if (cursor == crDefault) {
+        if (had) QApplication::restoreOverrideCursor();
+        return;
+    }
+    const QCursor shape(cursor == crHourGlass ? Qt::WaitCursor : Qt::ArrowCursor);
+    if (had)
+        QApplication::changeOverrideCursor(shape);
+    else
+        QApplication::setOverrideCursor(shape);
+}
+
+void TQtPrompts::Beep() { QApplication::beep(); }
+
+bool TQtPrompts::ApplicationActive() const { return QApplication::activeWindow() != nullptr; }
+
+void TQtPrompts::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -1,0 +1,255 @@
+#include "common/forms/choice_forms.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBevel = 1;
+
+QString Stock(const QString& given, const char* stock)
+{
+    return given.isEmpty() ? QString::fromUtf8(stock) : given;
+}
+
+}  // namespace
+
+TFAskChoice::TFAskChoice(const TAskChoiceArgs& args, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FAskChoice"));
+    setWindowTitle(args.caption);
+    resize(281, 170);
+    FDigitKeys = args.digitKeys;
+    cancelVisible_ = args.cancelVisible;
+    helpContext_ = args.helpContext;
+
+    TopPanel = new QWidget(this);
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
+    TopPanel->setGeometry(0, 0, 281, 43);
+    AskLabel = new QLabel(args.prompt, TopPanel);
+    AskLabel->setObjectName(QStringLiteral("AskLabel"));
+    AskLabel->setGeometry(11, 2, 265, 39);
+    AskLabel->setWordWrap(true);
+    AskLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette navy = AskLabel->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
+    AskLabel->setPalette(navy);
+
+    AskGroup = new QGroupBox(Stock(args.groupCaption, " Что будем делать? "), this);
+    AskGroup->setObjectName(QStringLiteral("AskGroup"));
+    AskGroup->setGeometry(0, 43, 281, 86);
+    auto* gl = new QVBoxLayout(AskGroup);
+    group_ = new QButtonGroup(this);
+    for (int i = 0; i < args.items.size(); ++i) {
+        auto* r = new QRadioButton(args.items[i], AskGroup);
+        r->setObjectName(QStringLiteral("AskItem%1").arg(i));
+        if (i < 32 && (args.disabledMask & (1u << i))) r->setEnabled(false);
+        group_->addButton(r, i);
+        gl->addWidget(r);
+        radios_.push_back(r);
+    }
+    SetItemIndex(args.defaultIndex);
+
+    BottomPanel = new QWidget(this);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    BottomPanel->setGeometry(0, 129, 281, 41);
+    OkButton = new QPushButton(Stock(args.okCaption, "OK"), BottomPanel);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setGeometry(6, 10, 85, 25);
+    OkButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), BottomPanel);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(98, 10, 85, 25);
+    CancelButton->setVisible(cancelVisible_);
+    HelpButton = new QPushButton(QStringLiteral("Справка"), BottomPanel);
+    HelpButton->setObjectName(QStringLiteral("HelpButton"));
+    HelpButton->setGeometry(189, 10, 85, 25);
+    connect(OkButton, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    if (!cancelVisible_) setWindowFlag(Qt::WindowCloseButtonHint, false);
+}
+
+int TFAskChoice::ItemIndex() const { return group_->checkedId(); }
+
+void TFAskChoice::SetItemIndex(int index)
+{
+    if (index >= 0 && index < static_cast<int>(radios_.size())) radios_[index]->setChecked(true);
+}
+
+void TFAskChoice::LayOut()
+{
+    // Long items widen the dialog once, by four twentieths of its width.
+    for (QRadioButton* r : radios_) {
+        if (r->text().size() > 40) {
+            const int d = width() * 5 / 100;
+            resize(width() + 4 * d, height());
+            AskLabel->resize(AskLabel->width() + 4 * d, AskLabel->height());
+            OkButton->move(OkButton->x() + d, OkButton->y());
+            CancelButton->move(CancelButton->x() + 2 * d, CancelButton->y());
+            HelpButton->move(HelpButton->x() + 3 * d, HelpButton->y());
+            break;
+        }
+    }
+    int h = height();
+    if (AskLabel->text().isEmpty()) {
+        TopPanel->hide();
+        h -= TopPanel->height();
+    } else {
+        AskLabel->setFixedWidth(AskLabel->width());
+        const int labelHeight = AskLabel->heightForWidth(AskLabel->width());
+        const int grow = labelHeight - TopPanel->height() + 10;
+        h += grow;
+        TopPanel->resize(TopPanel->width(), TopPanel->height() + grow);
+        AskLabel->resize(AskLabel->width(), labelHeight);
+    }
+    const int count = static_cast<int>(radios_.size());
+    if (count != 3) h += (count - 3) * AskGroup->height() / 4;
+    resize(width(), h);
+    const int top = TopPanel->isVisible() ? TopPanel->height() : 0;
+    BottomPanel->setGeometry(0, h - 41, width(), 41);
+    TopPanel->resize(width(), TopPanel->height());
+    AskGroup->setGeometry(0, top, width(), h - 41 - top);
+
+    if (helpContext_ == 0 || qApp->property("helpFile").toString().isEmpty()) {
+        HelpButton->hide();
+        const int pw = BottomPanel->width();
+        if (cancelVisible_)
+            CancelButton->move(pw - OkButton->x() - CancelButton->width() - kBevel, CancelButton->y());
+        else
+            OkButton->move((pw - OkButton->width() - 2 * kBevel) / 2, OkButton->y());
+    } else if (!cancelVisible_) {
+        HelpButton->move(BottomPanel->width() - OkButton->x() - HelpButton->width() - kBevel,
+                         HelpButton->y());
+    }
+}
+
+void TFAskChoice::showEvent(QShowEvent* event)
+{
+    if (!laidOut_) {
+        laidOut_ = true;
+        LayOut();
+    }
+    QDialog::showEvent(event);
+}
+
+void TFAskChoice::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (!cancelVisible_ && key == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) return;
+    if (FDigitKeys && key >= Qt::Key_1 && key <= Qt::Key_9) {
+        const int index = key - Qt::Key_1;
+        if (index < static_cast<int>(radios_.size())) {
+            SetItemIndex(index);
+            done(mrOk);
+        }
+        return;
+    }
+    const QString typed = event->text().toUpper();
+    if (typed.size() == 1 && typed[0].isPrint() && !radios_.empty()) {
+        const int n = static_cast<int>(radios_.size());
+        const int from = ItemIndex();
+        for (int step = 1; step < n || (from < 0 && step <= n); ++step) {
+            const int i = ((from < 0 ? -1 : from) + step) % n;
+            QRadioButton* r = radios_[i];
+            if (r->isEnabled() && r->text().left(1).toUpper() == typed) {
+                r->setChecked(true);
+                r->setFocus();
+                return;
+            }
+        }
+        return;
+    }
+    if (key == Qt::Key_Escape && !cancelVisible_) return;
+    QDialog::keyPressEvent(event);
+}
+
+void TFAskChoice::closeEvent(QCloseEvent* event)
+{
+    if (!cancelVisible_ && result() != mrOk) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFAskChoice::reject()
+{
+    if (cancelVisible_) done(mrCancel);
+}
+
+TFAskPrintChoice::TFAskPrintChoice(const TAskPrintChoiceArgs& args, QWidget* parent)
+    : TFAskChoice(
+          [&] {
+              TAskChoiceArgs a;
+              a.caption = args.caption;
+              a.prompt = args.prompt;
+              a.items = args.items;
+              a.defaultIndex = args.defaultIndex;
+              a.groupCaption = QStringLiteral(" Что будем печатать? ");
+              return a;
+          }(),
+          parent),
+      objects_(args.itemObjects), stockClick_(args.stockItemClick)
+{
+    setObjectName(QStringLiteral("FAskPrintChoice"));
+    OkButton->setText(QStringLiteral("Принтер"));
+    disconnect(OkButton, nullptr, this, nullptr);
+    connect(OkButton, &QPushButton::clicked, this, [this] { done(mrPrintPrinter); });
+    ExcelButton = new QPushButton(
+        args.documentCaption.trimmed().isEmpty() ? QStringLiteral("MS Excel") : args.documentCaption,
+        BottomPanel);
+    ExcelButton->setObjectName(QStringLiteral("ExcelButton"));
+    ExcelButton->setGeometry(98, 10, 85, 25);
+    connect(ExcelButton, &QPushButton::clicked, this, [this] { done(mrPrintDocument); });
+    CancelButton->move(188, CancelButton->y());
+    HelpButton->hide();
+    OkButton->setDefault(!args.document);
+    ExcelButton->setDefault(args.document);
+    if (stockClick_) {
+        connect(group_, &QButtonGroup::idClicked, this, [this](int) { ItemClicked(); });
+        ItemClicked();
+    }
+}
+
+TAskPrintButtons TFAskPrintChoice::ReadButtons() const
+{
+    return {ExcelButton->isEnabled(), ExcelButton->isDefault(), OkButton->isEnabled(),
+            OkButton->isDefault()};
+}
+
+void TFAskPrintChoice::ApplyButtons(const TAskPrintButtons& b)
+{
+    ExcelButton->setEnabled(b.documentEnabled);
+    ExcelButton->setDefault(b.documentDefault);
+    OkButton->setEnabled(b.printerEnabled);
+    OkButton->setDefault(b.printerDefault);
+}
+
+void TFAskPrintChoice::ItemClicked()
+{
+    const int i = ItemIndex();
+    const TAskPrintItem* item =
+        i >= 0 && i < static_cast<int>(objects_.size()) ? objects_[i] : nullptr;
+    TAskPrintButtons b = ReadButtons();
+    AskPrintItemClick(clickState_, item, b);
+    ApplyButtons(b);
+}
+
+void TFAskPrintChoice::LayOut()
+{
+    TFAskChoice::LayOut();
+    HelpButton->hide();
+    const int pw = BottomPanel->width();
+    const int gap = (pw - OkButton->width() - ExcelButton->width() - CancelButton->width() -
+                     2 * kBevel) / 4;
+    OkButton->move(gap, OkButton->y());
+    ExcelButton->move(OkButton->x() + OkButton->width() + gap, ExcelButton->y());
+    CancelButton->move(ExcelButton->x() + ExcelButton->width() + gap, CancelButton->y());
+}

@@ -1,0 +1,99 @@
+#include "common/forms/wait_form.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmWait::TfrmWait(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmWait"));
+    setProperty("tramin_operation_window", true);
+    setWindowTitle(QStringLiteral("Подождите..."));
+    setModal(false);
+    setFixedSize(311, 118);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    setPalette(pal);
+
+    auto* panel1 = new QFrame(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setFrameShape(QFrame::Panel);
+    panel1->setFrameShadow(QFrame::Sunken);
+    panel1->setGeometry(0, 0, 53, 118);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setGeometry(53, 0, 258, 88);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(12);
+    f.setItalic(true);
+    QPalette navy = palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 0, 2, 2);
+    layout->setSpacing(0);
+    layout->addSpacing(15);
+    Lcaption = new QLabel(panel);
+    Lcaption->setObjectName(QStringLiteral("Lcaption"));
+    Lcaption->setFixedHeight(33);
+    LCurStr = new QLabel(panel);
+    LCurStr->setObjectName(QStringLiteral("LCurStr"));
+    for (QLabel* l : {Lcaption, LCurStr}) {
+        l->setFont(f);
+        l->setPalette(navy);
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        l->setWordWrap(true);
+    }
+    layout->addWidget(Lcaption);
+    layout->addSpacing(8);
+    layout->addWidget(LCurStr, 1);
+
+    auto* panel2 = new QWidget(this);
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    panel2->setGeometry(53, 88, 258, 30);
+    BitBtn1 = new QPushButton(QStringLiteral("Отмена"), panel2);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry((258 - 75) / 2, 2, 75, 25);
+    BitBtn1->setCursor(Qt::ArrowCursor);
+    BitBtn1->hide();
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        // The handler may replace itself (a new message); keep this call's copy alive.
+        TNotifyEvent handler = onStop_;
+        if (handler) handler();
+    });
+}
+
+void TfrmWait::SetCaption(const QString& text) { Lcaption->setText(text); }
+void TfrmWait::SetDetail(const QString& text) { LCurStr->setText(text); }
+QString TfrmWait::CaptionText() const { return Lcaption->text(); }
+QString TfrmWait::DetailText() const { return LCurStr->text(); }
+
+void TfrmWait::SetStopHandler(TNotifyEvent onStop)
+{
+    onStop_ = std::move(onStop);
+    BitBtn1->setVisible(static_cast<bool>(onStop_));
+}
+
+bool TfrmWait::StopVisible() const { return isVisible() && BitBtn1->isVisible(); }
+
+void TfrmWait::BringToFront()
+{
+    raise();
+    activateWindow();
+}
+
+void TfrmWait::TakeFocus()
+{
+    if (isVisible() && isEnabled()) setFocus();
+}
+
+void TfrmWait::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && onDeactivate_)
+        onDeactivate_();
+}
