@@ -25,7 +25,10 @@ bool RegisterExport(const QString& name, TExportProc proc)
     if (name.isEmpty() || !proc) return false;
     Table& t = Exports();
     QMutexLocker lock(&t.mutex);
-    if (t.procs.contains(name)) return false;
+    if (t.procs.contains(name)) {
+        qWarning("Export %s is registered twice; the first registration stays", qPrintable(name));
+        return false;
+    }
     t.procs.insert(name, proc);
     return true;
 }
@@ -35,13 +38,4 @@ TExportProc FindExport(const QString& name)
     Table& t = Exports();
     QMutexLocker lock(&t.mutex);
     return t.procs.value(name, nullptr);
-}
-
-QStringList ExportNames()
-{
-    Table& t = Exports();
-    QMutexLocker lock(&t.mutex);
-    QStringList names = t.procs.keys();
-    names.sort();
-    return names;
 }

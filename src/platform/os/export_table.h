@@ -8,7 +8,6 @@
 // Each caller knows the argument list of what it looks up and casts to it (FindExportAs).
 
 #include <QString>
-#include <QStringList>
 
 using TExportProc = void (*)();
 
@@ -16,7 +15,6 @@ using TExportProc = void (*)();
 bool RegisterExport(const QString& name, TExportProc proc);
 // The function registered under exactly this name (letter case counts), or null.
 TExportProc FindExport(const QString& name);
-QStringList ExportNames();
 
 template <class F>
 F FindExportAs(const QString& name)

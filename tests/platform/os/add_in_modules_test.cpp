@@ -54,7 +54,6 @@ TEST(ExportTable, FindsRegisteredFunctionsByExactName)
     EXPECT_EQ(FindExport(QStringLiteral("Nothing")), nullptr);
     EXPECT_EQ(FindExportAs<int (*)(double*, int)>(QStringLiteral("SBOR_TEST"))(nullptr, 0), 1);
     EXPECT_FALSE(RegisterExport(QStringLiteral("SBOR_TEST"), reinterpret_cast<TExportProc>(&CollectB)));
-    EXPECT_TRUE(ExportNames().contains(QStringLiteral("SBOR_TEST")));
 }
 
 TEST_F(AddInTest, WindowsModuleNamesFindTheLibraryIgnoringCase)

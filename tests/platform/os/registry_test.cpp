@@ -30,6 +30,7 @@ TEST_F(RegistryTest, TypedValuesSurviveAnotherObject)
         reg.WriteString(QStringLiteral("Font"), QStringLiteral("0;8;0;0;0;0;204;0;0;0;0;Шрифт «Arial»"));
         reg.WriteString(QStringLiteral("Looks typed"), QStringLiteral("dword:00000001"));
         reg.WriteString(QStringLiteral("List"), QStringLiteral("a, b,c"));
+        reg.WriteString(QStringLiteral("Lines"), QStringLiteral("first\r\nsecond = \"2\""));
         reg.WriteString(QString(), QStringLiteral("default value"));
     }
     TRegistry reg;
@@ -40,11 +41,12 @@ TEST_F(RegistryTest, TypedValuesSurviveAnotherObject)
     EXPECT_EQ(reg.ReadString(QStringLiteral("Font")), QStringLiteral("0;8;0;0;0;0;204;0;0;0;0;Шрифт «Arial»"));
     EXPECT_EQ(reg.ReadString(QStringLiteral("Looks typed")), QStringLiteral("dword:00000001"));
     EXPECT_EQ(reg.ReadString(QStringLiteral("List")), QStringLiteral("a, b,c"));
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Lines")), QStringLiteral("first\r\nsecond = \"2\""));
     EXPECT_EQ(reg.ReadString(QString()), QStringLiteral("default value"));
     QStringList names = reg.GetValueNames();
     names.sort();
     EXPECT_EQ(names, QStringList({QString(), QStringLiteral("Font"), QStringLiteral("Grid"), QStringLiteral("GridX"),
-                                  QStringLiteral("List"), QStringLiteral("Looks typed"), QStringLiteral("Negative")}));
+                                  QStringLiteral("Lines"), QStringLiteral("List"), QStringLiteral("Looks typed"), QStringLiteral("Negative")}));
 }
 
 TEST_F(RegistryTest, ReadsCheckTheTypeAsTheRegistryDoes)
@@ -164,4 +166,15 @@ TEST_F(RegistryTest, NamesWithSeparatorsAndMarksRoundTrip)
     for (const QString& name : names) EXPECT_EQ(reg.ReadString(name), name + QStringLiteral(" value")) << name.toStdString();
     EXPECT_EQ(reg.GetValueNames().size(), names.size());
     EXPECT_FALSE(reg.ValueExists(QString()));
+}
+
+TEST_F(RegistryTest, KeyThatCannotBeStoredDoesNotOpen)
+{
+    QFile blocker(dir.File(QStringLiteral("not a folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SetRegistryFolder(blocker.fileName());
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey(QStringLiteral("Software\\Tramin\\SQL"), true));
+    EXPECT_THROW(reg.WriteBool(QStringLiteral("Grid"), true), ERegistryException);
 }
