@@ -214,18 +214,20 @@ void TIniFile::Save()
     stamp_ = StampOf(fileName_);
 }
 
-bool TIniFile::IsSection(const Section& s, const QString& name) const
+bool TIniFile::IsSection(const Section& s, const QString& name)
 {
     return !s.name.isEmpty() && s.name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
-const TIniFile::Line* TIniFile::FindKey(const QString& section, const QString& ident) const
+bool TIniFile::IsBlank(const Line& line) { return line.key.isEmpty() && line.raw.trimmed().isEmpty(); }
+
+TIniFile::Line* TIniFile::FindKey(const QString& section, const QString& ident)
 {
     const QString name = section.trimmed();
     const QString key = ident.trimmed();
-    for (const Section& s : sections_) {
+    for (Section& s : sections_) {
         if (!IsSection(s, name)) continue;
-        for (const Line& line : s.lines)
+        for (Line& line : s.lines)
             if (!line.key.isEmpty() && line.key.compare(key, Qt::CaseInsensitive) == 0) return &line;
     }
     return nullptr;
@@ -246,7 +248,7 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
     Refresh();
     if (unreadable_) throw Exception(Text(kCannotRead, fileName_));
 
-    if (auto* line = const_cast<Line*>(FindKey(name, key))) {
+    if (Line* line = FindKey(name, key)) {
         if (line->value == value) return;
         line->value = value;
         line->raw.clear();
@@ -262,16 +264,14 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
     }
     if (!target) {
         Section& last = sections_.back();
-        const bool fileEmpty = sections_.size() == 1 && last.lines.empty();
-        if (!fileEmpty && (last.lines.empty() ? !last.name.isEmpty() : !last.lines.back().raw.trimmed().isEmpty()))
-            last.lines.push_back(Line{});  // a blank line before the new section
+        const bool endsBlank = last.lines.empty() ? last.name.isEmpty() : IsBlank(last.lines.back());
+        if (!endsBlank) last.lines.push_back(Line{});  // a blank line before the new section
         sections_.push_back(Section{name, QString(), {}});
         target = &sections_.back();
     }
     // After the last line that is not blank, so the blank line before the next section stays.
     auto at = target->lines.end();
-    while (at != target->lines.begin() && (at - 1)->key.isEmpty() && (at - 1)->raw.trimmed().isEmpty())
-        --at;
+    while (at != target->lines.begin() && IsBlank(*(at - 1))) --at;
     target->lines.insert(at, Line{QString(), key, value});
     Save();
 }

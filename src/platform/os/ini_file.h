@@ -71,8 +71,9 @@ private:
     void Refresh();
     void Parse(const QByteArray& bytes);
     void Save();
-    const Line* FindKey(const QString& section, const QString& ident) const;
-    bool IsSection(const Section& s, const QString& name) const;
+    Line* FindKey(const QString& section, const QString& ident);
+    static bool IsSection(const Section& s, const QString& name);
+    static bool IsBlank(const Line& line);
 
     QString fileName_;
     std::vector<Section> sections_;

@@ -146,9 +146,11 @@ TEST_F(IniFileTest, NewFileIsWrittenInTheCodePageAndReadBackByAnotherObject)
         TIniFile ini(path);
         for (int i = 0; i < values.size(); ++i)
             ini.WriteString(QStringLiteral("Раздел"), QStringLiteral("Ключ%1").arg(i), values[i]);
+        ini.WriteString(QStringLiteral("Second"), QStringLiteral("k"), QStringLiteral("v"));
     }
     const QByteArray bytes = ReadBytes(path);
     EXPECT_TRUE(bytes.startsWith(QByteArray("[\xD0\xE0\xE7\xE4\xE5\xEB]\r\n")));  // [Раздел] in 1251
+    EXPECT_TRUE(bytes.endsWith("\r\n\r\n[Second]\r\nk=v\r\n")) << bytes.constData();
     TIniFile again(path);
     for (int i = 0; i < values.size(); ++i)
         EXPECT_EQ(again.ReadString(QStringLiteral("раздел"), QStringLiteral("ключ%1").arg(i), QStringLiteral("?")), values[i]);
