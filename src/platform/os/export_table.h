@@ -6,6 +6,8 @@
 //     static const TExportRegistration reg("TDateValidaction", &TDateValidaction);
 //
 // Each caller knows the argument list of what it looks up and casts to it (FindExportAs).
+// A registration in a static library is linked only when the program links that library
+// whole (the linker drops object files that nothing refers to).
 
 #include <QString>
 
