@@ -4,20 +4,6 @@
 #include "common/prompts.h"
 #include "platform/base/exception.h"
 
-#include <QCoreApplication>
-#include <QVariant>
-
-QString ApplicationTitle()
-{
-    // The display name is a property of the GUI application; the engine reads it by name so
-    // that it links no GUI library.
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        const QString title = app->property("applicationDisplayName").toString();
-        if (!title.isEmpty()) return title;
-    }
-    return QCoreApplication::applicationName();
-}
-
 void ShowErrorText(const QString& text)
 {
     GetPrompts().Message(TMsgKind::Error, CommonMessage(CommonText::ErrorCaption), text, mbOK,
