@@ -12,7 +12,6 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -793,8 +792,5 @@ void TGetEdit::resizeEvent(QResizeEvent* e)
 void TGetEdit::changeEvent(QEvent* e)
 {
     QLineEdit::changeEvent(e);
-    if (e->type() == QEvent::EnabledChange && parentWidget()) {
-        for (QLabel* label : parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-            if (label->buddy() == this) label->setEnabled(isEnabled());
-    }
+    if (e->type() == QEvent::EnabledChange) SyncBuddyLabels(this);
 }

@@ -6,9 +6,7 @@
 #include "common/mvalue_clipboard.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 
@@ -241,8 +239,8 @@ QMenu* TGetEdit::PrepareContextMenu()
     set(6, editable, true);
     set(7, editable, hasSelectedText());
     set(8, true, !editing_ || hasSelectedText());
-    const QMimeData* clip = QApplication::clipboard()->mimeData();
-    set(9, !isReadOnly(), clip && (clip->hasText() || clip->hasFormat(TMValueClipboardFormat())));
+    const ValueClipboard& clip = GetValueClipboard();
+    set(9, !isReadOnly(), clip.Block().has_value() || clip.Text().has_value());
     set(10, editable, hasSelectedText());
     set(11, editable, true);
     set(12, editable, selectedText() != text());

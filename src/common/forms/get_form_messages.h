@@ -82,3 +82,6 @@ intptr_t SendToParentForm(QWidget* control, int msg, intptr_t wParam = 0, intptr
 
 // The gmDialogKey key data of a set of Qt modifiers.
 intptr_t KeyDataOf(Qt::KeyboardModifiers modifiers);
+
+// Each label on the control's parent whose focus control is this one takes its Enabled.
+void SyncBuddyLabels(QWidget* control);

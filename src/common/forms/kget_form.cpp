@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
@@ -383,4 +384,12 @@ bool TKGetForm::DialogKey(int key, Qt::KeyboardModifiers modifiers)
         }
     }
     return false;
+}
+
+void SyncBuddyLabels(QWidget* control)
+{
+    QWidget* parent = control->parentWidget();
+    if (!parent) return;
+    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == control) label->setEnabled(control->isEnabled());
 }
