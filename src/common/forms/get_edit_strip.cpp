@@ -179,7 +179,7 @@ constexpr MenuItemDef kMenuItems[] = {
     {"SelectAllItem", GetText::MenuSelectAll, nullptr},
     {"SelectAllSeparator", nullptr, nullptr},
     {"OkItem", nullptr, GetText::ShortcutEnter},
-    {"CancelItem", GetText::MenuCancel, GetText::ShortcutEsc},
+    {"CancelItem", GetText::CancelText, GetText::ShortcutEsc},
 };
 
 QString Caption(const QString& text, const char16_t* shortcut)
@@ -245,7 +245,7 @@ QMenu* TGetEdit::PrepareContextMenu()
     set(11, editable, true);
     set(12, editable, selectedText() != text());
     set(13, editable, true);
-    a[14]->setText(Caption(GetMessage(editing_ ? GetText::MenuOk : GetText::MenuOpenField),
+    a[14]->setText(Caption(GetMessage(editing_ ? GetText::OkText : GetText::MenuOpenField),
                            kMenuItems[14].shortcut));
     set(14, !isReadOnly(), true);
     set(15, editable, true);

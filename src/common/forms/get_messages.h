@@ -5,6 +5,9 @@
 
 namespace GetText {
 inline constexpr char16_t FormCaption[] = u"KGetForm";
+// The captions of the confirming and cancelling buttons and menu items.
+inline constexpr char16_t OkText[] = u"OK";
+inline constexpr char16_t CancelText[] = u"Отмена";
 inline constexpr char16_t FormLockedHead[] =
     u"Для этой формы выполняется бизнес-процедура.\nДо завершения процедуры ";
 inline constexpr char16_t FormLockedClose[] = u"форму закрывать нельзя";
@@ -28,14 +31,14 @@ inline constexpr char16_t MenuCopy[] = u"Копировать";
 inline constexpr char16_t MenuPaste[] = u"Вставить";
 inline constexpr char16_t MenuDelete[] = u"Удалить";
 inline constexpr char16_t MenuSelectAll[] = u"Выбрать все";
-inline constexpr char16_t MenuOk[] = u"OK";
 inline constexpr char16_t MenuOpenField[] = u"Открыть поле";
-inline constexpr char16_t MenuCancel[] = u"Отмена";
 inline constexpr char16_t ShortcutCut[] = u"Shift+Del";
 inline constexpr char16_t ShortcutCopy[] = u"Ctrl+Ins";
 inline constexpr char16_t ShortcutPaste[] = u"Shift+Ins";
 inline constexpr char16_t ShortcutEnter[] = u"Enter";
 inline constexpr char16_t ShortcutEsc[] = u"Esc";
+
+inline constexpr char16_t InputValueCaption[] = u"Введите значение";
 
 inline constexpr char16_t BadStatusColumn[] = u"Номер колонки должен быть больше нуля";
 }  // namespace GetText
