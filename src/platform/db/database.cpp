@@ -218,6 +218,7 @@ void TDatabase::Commit()
 {
     QSqlDatabase& db = Handle();
     if (!inTransaction_) DatabaseError(DbText::NotInTransaction);
+    for (TDataSet* ds : dataSets_) ds->FetchPending();
     if (!db.commit()) RaiseError(db.lastError(), QStringLiteral("COMMIT"));
     inTransaction_ = false;
 }
@@ -226,6 +227,7 @@ void TDatabase::Rollback()
 {
     QSqlDatabase& db = Handle();
     if (!inTransaction_) DatabaseError(DbText::NotInTransaction);
+    for (TDataSet* ds : dataSets_) ds->FetchPending();
     inTransaction_ = false;
     if (!db.rollback()) RaiseError(db.lastError(), QStringLiteral("ROLLBACK"));
 }
