@@ -42,7 +42,12 @@ QVariant VariantToDb(const Variant& value)
     case varBoolean: return value.AsBool();
     case varDate: return ToQDateTime(value.AsDateTime());
     case varString:
-    case varOleStr: return value.AsString();
+    case varOleStr: {
+        // An empty text is a text: the drivers bind a null string as NULL.
+        QString text = value.AsString();
+        if (text.isNull()) text = QStringLiteral("");
+        return text;
+    }
     default: return value.AsDouble();
     }
 }

@@ -8,10 +8,16 @@
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/db/table.h"
 
 namespace {
 
-TDataSource* OwnDataSource(TDataSet&) { return nullptr; }
+// Queries here take their parameters by name only, so only a detail table has a source.
+TDataSource* OwnDataSource(TDataSet& dataSet)
+{
+    auto* table = dynamic_cast<TTable*>(&dataSet);
+    return table ? table->MasterSource() : nullptr;
+}
 
 TField& ByAlias(TDataSet& table, const QString& alias)
 {
