@@ -1,6 +1,7 @@
 #include "common/extended_tables.h"
 
 #include "common/common_messages.h"
+#include "common/seam.h"
 #include "platform/base/exception.h"
 #include "platform/db/dataset.h"
 
@@ -16,18 +17,13 @@ public:
 };
 
 NoExtendedTables g_none;
-ExtendedTables* g_tables = &g_none;
+TSeam<ExtendedTables> g_tables(g_none);
 
 }  // namespace
 
-ExtendedTables& GetExtendedTables() { return *g_tables; }
+ExtendedTables& GetExtendedTables() { return g_tables.Get(); }
 
-ExtendedTables* SetExtendedTables(ExtendedTables* tables)
-{
-    ExtendedTables* old = g_tables == &g_none ? nullptr : g_tables;
-    g_tables = tables ? tables : &g_none;
-    return old;
-}
+ExtendedTables* SetExtendedTables(ExtendedTables* tables) { return g_tables.Set(tables); }
 
 void RaiseNoFieldAlias(const QString& tableAlias, const QString& fieldAlias)
 {

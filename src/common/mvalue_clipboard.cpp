@@ -2,6 +2,7 @@
 
 #include "common/common_messages.h"
 #include "common/mvalue.h"
+#include "common/seam.h"
 #include "platform/base/cp1251.h"
 #include "platform/base/exception.h"
 #include "platform/base/rtl_messages.h"
@@ -31,7 +32,7 @@ private:
 };
 
 ProcessClipboard g_process;
-ValueClipboard* g_clipboard = &g_process;
+TSeam<ValueClipboard> g_clipboard(g_process);
 
 constexpr int kHeader = 8;
 constexpr int kDatePayload = 12;
@@ -57,14 +58,9 @@ T Read(const char* at)
 
 }  // namespace
 
-ValueClipboard& GetValueClipboard() { return *g_clipboard; }
+ValueClipboard& GetValueClipboard() { return g_clipboard.Get(); }
 
-ValueClipboard* SetValueClipboard(ValueClipboard* clipboard)
-{
-    ValueClipboard* old = g_clipboard == &g_process ? nullptr : g_clipboard;
-    g_clipboard = clipboard ? clipboard : &g_process;
-    return old;
-}
+ValueClipboard* SetValueClipboard(ValueClipboard* clipboard) { return g_clipboard.Set(clipboard); }
 
 QString TMValueClipboardFormat()
 {

@@ -46,6 +46,13 @@ protected:
         db.Execute(QStringLiteral("INSERT INTO %1 (ID) VALUES (2)").arg(t));
         return t;
     }
+    // A table of the test database in the order of its key.
+    void SetTable(TTable& table, const QString& name)
+    {
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = name;
+        table.SetIndexFieldNames(QStringLiteral("ID"));
+    }
     struct Shared {
         TestInstallation inst;
         std::unique_ptr<TDatabase> dbs[3];
@@ -57,9 +64,7 @@ TEST_P(FieldAccessOnServer, ReadsAndWritesEveryColumnKind)
 {
     const QString t = MakeTable();
     TTable table;
-    table.DatabaseName = Db().DatabaseName;
-    table.TableName = t;
-    table.SetIndexFieldNames(QStringLiteral("ID"));
+    SetTable(table, t);
     table.Open();
 
     EXPECT_EQ(FieldText(table, "NAME"), QStringLiteral("Основные"));
@@ -110,9 +115,7 @@ TEST_P(FieldAccessOnServer, WriteToADetailTableDoesNotRefreshItsMaster)
 {
     const QString t = MakeTable();
     TTable master;
-    master.DatabaseName = Db().DatabaseName;
-    master.TableName = t;
-    master.SetIndexFieldNames(QStringLiteral("ID"));
+    SetTable(master, t);
     master.Open();
     TDataSource source;
     source.SetDataSet(&master);
@@ -120,9 +123,7 @@ TEST_P(FieldAccessOnServer, WriteToADetailTableDoesNotRefreshItsMaster)
     source.OnDataChange = [&refreshes](TDataSource&, TField*) { ++refreshes; };
 
     TTable detail;
-    detail.DatabaseName = Db().DatabaseName;
-    detail.TableName = t;
-    detail.SetIndexFieldNames(QStringLiteral("ID"));
+    SetTable(detail, t);
     detail.MasterFields = QStringLiteral("ID");
     detail.SetMasterSource(&source);
     detail.Open();
