@@ -457,3 +457,15 @@ TEST(ValueClipboardBlock, DamagedBlocksChangeNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MValue, DatesAsStringsAndNumbers)
+{
+    EXPECT_EQ(TMValue(EncodeDate(2007, 3, 5)).AsString(), QStringLiteral("05.03.2007"));
+    EXPECT_NO_THROW(TMValue(TMDate()).AsString());
+    EXPECT_EQ(TMValue(TMDate()).AsDouble(), -693594);
+    EXPECT_TRUE(TMValue(EncodeDate(2007, 3, 5)).AsBool());
+}
+
+}  // namespace
