@@ -1,3 +1,4 @@
+#include "common/db_variant.h"
 #include "common/extended_tables.h"
 #include "common/field_access.h"
 #include "common/mvalue.h"
@@ -102,6 +103,21 @@ TEST_F(FieldAccess, ReadsByNameWithTheBlankRules)
     EXPECT_EQ(FieldText(ds_, "NAME"), QString());  // blanks only
     EXPECT_EQ(FieldRound(ds_, "SUMMA"), 4);          // a half goes to the even neighbour
     EXPECT_THROW(FieldText(ds_, "NOSUCH"), EDatabaseError);
+    ds_.First();
+    EXPECT_THROW(FieldDate(ds_, "NAME"), EConvertError);  // "abc" is no date
+    EXPECT_THROW(FieldFloat(ds_, "NAME"), EConvertError);
+}
+
+TEST(FieldTypes, ValueTypeOfEachFieldType)
+{
+    const std::pair<TFieldType, TValueType> cases[] = {
+        {ftString, vtString},  {ftMemo, vtString},    {ftSmallint, vtNumber}, {ftInteger, vtNumber},
+        {ftWord, vtNumber},    {ftFloat, vtNumber},   {ftCurrency, vtNumber}, {ftAutoInc, vtNumber},
+        {ftBCD, vtNumber},     {ftLargeint, vtNumber}, {ftBoolean, vtLogical}, {ftDate, vtDate},
+        {ftDateTime, vtDate},  {ftBlob, vtBlob},      {ftTime, vtOther},      {ftBytes, vtOther},
+        {ftUnknown, vtOther},
+    };
+    for (const auto& [field, value] : cases) EXPECT_EQ(FieldTypeToValueType(field), value) << field;
 }
 
 TEST_F(FieldAccess, FieldValuesAsTypedValues)
