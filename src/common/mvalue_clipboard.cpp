@@ -141,8 +141,13 @@ bool TMValue::PasteFromClipboard(bool keepType)
     const TValueType type = code <= 0xFFFF ? static_cast<TValueType>(code) : TValueType(vtOther);
 
     if (keepType && FType != vtOther && !SameValueType(type, FType)) {
-        if (FType == vtString) SetFromText(clipboard.Text().value_or(QString()), true);
-        return FType == vtString;
+        // A text takes the other value's text; with no text beside the block (a Blob) the
+        // text stays as it was instead of being emptied.
+        if (FType != vtString) return false;
+        const std::optional<QString> text = clipboard.Text();
+        if (!text) return false;
+        SetFromText(*text, true);
+        return true;
     }
 
     auto need = [size](int bytes) {
@@ -174,7 +179,14 @@ bool TMValue::PasteFromClipboard(bool keepType)
     case vtString: {
         const void* zero = size > 0 ? std::memchr(payload, 0, size) : nullptr;
         if (!zero) BadBlock();
-        *this = FromCp1251(payload, static_cast<const char*>(zero) - payload);
+        // The block holds the text in the code page; the plain text beside it holds it
+        // whole, so letters outside the code page survive a copy inside the program.
+        const QByteArray bytes(payload, static_cast<const char*>(zero) - payload);
+        const std::optional<QString> text = clipboard.Text();
+        if (text && ToCp1251(*text) == bytes)
+            *this = *text;
+        else
+            *this = FromCp1251(bytes);
         return true;
     }
     case vtDate: {
