@@ -38,6 +38,13 @@ void Insert(const QString& source, QString& s, int index);
 QString StringOfChar(QChar c, int count);
 QString QuotedStr(const QString& s);
 
+// A text laid out by an edit mask ("mask;save-literals;blank"): literals of the mask are put
+// between the characters of the text, a missing character becomes a blank. With the
+// save-literals field "0" the text holds only the typed characters; otherwise it holds the
+// literals too, which are matched rather than inserted again. "!" in the mask lays the text
+// out from the right.
+QString FormatMaskText(const QString& editMask, const QString& value);
+
 // --- numbers ---
 QString IntToStr(int value);
 QString IntToStr(qint64 value);

@@ -1,6 +1,9 @@
 #include "platform/base/sysutils.h"
 
+#include "platform/base/format_settings.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -145,4 +148,105 @@ QString QuotedStr(const QString& s)
     QString r = s;
     r.replace(u'\'', QStringLiteral("''"));
     return u'\'' + r + u'\'';
+}
+
+namespace {
+
+enum class MaskChar { Literal, Placeholder, Directive };
+
+struct MaskItem {
+    MaskChar kind;
+    QChar c;
+};
+
+// The mask field as items, and whether the text keeps the literals.
+std::vector<MaskItem> ParseMask(const QString& editMask, bool& saveLiterals, bool& reverse)
+{
+    std::vector<MaskItem> items;
+    saveLiterals = true;
+    reverse = false;
+    qsizetype i = 0;
+    const qsizetype n = editMask.size();
+    for (; i < n; ++i) {
+        const QChar c = editMask[i];
+        if (c == u'\\' && i + 1 < n) {
+            items.push_back({MaskChar::Literal, editMask[++i]});
+            continue;
+        }
+        if (c == u';') break;
+        switch (c.unicode()) {
+        case u'!':
+            reverse = true;
+            items.push_back({MaskChar::Directive, c});
+            break;
+        case u'>':
+        case u'<':
+            items.push_back({MaskChar::Directive, c});
+            break;
+        case u'L': case u'l': case u'A': case u'a': case u'C': case u'c': case u'0': case u'9': case u'#':
+            items.push_back({MaskChar::Placeholder, c});
+            break;
+        case u'/':
+            items.push_back({MaskChar::Literal, DateSeparator});
+            break;
+        case u':':
+            items.push_back({MaskChar::Literal, TimeSeparator});
+            break;
+        default:
+            items.push_back({MaskChar::Literal, c});
+        }
+    }
+    if (i < n && i + 1 < n && editMask[i + 1] == u'0') saveLiterals = false;
+    return items;
+}
+
+}  // namespace
+
+QString FormatMaskText(const QString& editMask, const QString& value)
+{
+    bool saveLiterals, reverse;
+    const std::vector<MaskItem> items = ParseMask(editMask, saveLiterals, reverse);
+    if (saveLiterals) {
+        // The text already holds literals: each literal of the mask is matched when it is the
+        // next character, and the characters before it fill the placeholders in front of it.
+        QString r;
+        qsizetype v = 0;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const MaskItem& item = items[k];
+            if (item.kind == MaskChar::Directive) continue;
+            if (item.kind == MaskChar::Literal) {
+                r += item.c;
+                if (v < value.size() && value[v] == item.c) ++v;
+                continue;
+            }
+            // A placeholder stays blank when the text has reached the next literal already.
+            const MaskItem* nextLiteral = nullptr;
+            for (std::size_t j = k + 1; j < items.size() && !nextLiteral; ++j)
+                if (items[j].kind == MaskChar::Literal) nextLiteral = &items[j];
+            if (v < value.size() && !(nextLiteral && value[v] == nextLiteral->c)) r += value[v++];
+            else r += u' ';
+        }
+        return r + value.mid(v);
+    }
+    QString r = value;
+    if (!reverse) {
+        qsizetype offset = 0;
+        for (const MaskItem& item : items) {
+            if (item.kind == MaskChar::Literal) r.insert(offset++, item.c);
+            else if (item.kind == MaskChar::Placeholder) {
+                if (offset >= r.size()) r += u' ';
+                ++offset;
+            }
+        }
+        return r;
+    }
+    qsizetype offset = r.size();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->kind == MaskChar::Literal) r.insert(offset, it->c);
+        else if (it->kind == MaskChar::Placeholder) {
+            if (offset < 1) r.prepend(u' ');
+            else --offset;
+        }
+    }
+    return r;
 }

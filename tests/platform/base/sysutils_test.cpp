@@ -81,6 +81,25 @@ TEST(TextFunctions, OneBasedPositions)
     EXPECT_EQ(StringOfChar(u'-', 3), U("---"));
 }
 
+TEST(TextFunctions, FormatMaskTextPutsTheLiteralsIn)
+{
+    const struct {
+        const char *mask, *value, *text;
+    } cases[] = {
+        {"000-00-00;0;_", "1234567", "123-45-67"},
+        {"000-00-00;0;_", "12345", "123-45-  "},
+        {"000-00-00;0;_", "123456789", "123-45-6789"},
+        {"!99/99;0;_", "123", " 1.23"},
+        {"99:99;0", "1230", "12:30"},
+        {">LL\\-000;0", "ab123", "ab-123"},
+        {"(999) 000-0000;1;_", "(095) 123-4567", "(095) 123-4567"},
+        {"(999) 000-0000;1;_", "095", "(095)    -    "},
+        {"00.00.0000", "05.03.2007", "05.03.2007"},
+        {"", "abc", "abc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatMaskText(U(c.mask), U(c.value)), U(c.text)) << c.mask;
+}
+
 TEST(NumberTexts, IntegersReadAndRaiseNamingTheText)
 {
     EXPECT_EQ(StrToInt(U("12")), 12);
