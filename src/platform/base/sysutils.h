@@ -48,6 +48,7 @@ QString FormatMaskText(const QString& editMask, const QString& value);
 // --- numbers ---
 QString IntToStr(int value);
 QString IntToStr(qint64 value);
+inline QString IntToStr(long value) { return IntToStr(static_cast<qint64>(value)); }
 // Leading blanks, a sign and hexadecimal "$1F"/"0x1F" are read; nothing may follow.
 int StrToInt(const QString& s);
 int StrToIntDef(const QString& s, int defaultValue);

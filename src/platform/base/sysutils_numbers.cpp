@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -25,8 +25,10 @@ Decimal ToDecimal(double value, int precision = 15)
     Decimal d;
     d.negative = std::signbit(value);
     if (value == 0) return d;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
+    char buf[48];
+    const auto end = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific,
+                                   precision - 1).ptr;
+    *end = '\0';
     // buf: d.ddddddddddddddde[+-]xx
     d.digits.reserve(15);
     d.digits.append(buf[0]);
