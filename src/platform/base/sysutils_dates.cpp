@@ -137,15 +137,14 @@ void FormatInto(QString& out, const QString& format, TDateTime value, int depth)
             continue;
         case u'A':
             if (StartsWithNoCase(format, i, QLatin1StringView("am/pm"))) {
-                out += hour >= 12 ? (TimePMString.isEmpty() ? QStringLiteral("pm") : TimePMString)
-                                  : (TimeAMString.isEmpty() ? QStringLiteral("am") : TimeAMString);
+                // Written in the letter case of the format itself.
+                out += QStringView(format).mid(hour >= 12 ? i + 3 : i, 2);
                 i += 5;
             } else if (StartsWithNoCase(format, i, QLatin1StringView("ampm"))) {
                 out += hour >= 12 ? TimePMString : TimeAMString;
                 i += 4;
             } else if (StartsWithNoCase(format, i, QLatin1StringView("a/p"))) {
-                const bool upper = format[i] == u'A';
-                out += hour >= 12 ? (upper ? u'P' : u'p') : (upper ? u'A' : u'a');
+                out += format[hour >= 12 ? i + 2 : i];
                 i += 3;
             } else {
                 out += QChar(raw);

@@ -245,6 +245,8 @@ TEST(DateTexts, FormatDateTimePatterns)
         {"h am/pm", "6 pm"},
         {"h a/p", "6 p"},
         {"H A/P", "6 P"},
+        {"h AM/PM", "6 PM"},
+        {"h Am/pM", "6 pM"},
         {"c", "05.03.2007 18:07:09"},
         {"ddddd", "05.03.2007"},
         {"t", "18:07"},
@@ -256,6 +258,7 @@ TEST(DateTexts, FormatDateTimePatterns)
     for (const auto& c : cases) EXPECT_EQ(FormatDateTime(U(c.format), t), U(c.text)) << c.format;
     EXPECT_EQ(FormatDateTime(U("dd.mm.yyyy"), TDateTime(0)), U("30.12.1899"));
     EXPECT_EQ(FormatDateTime(U("h am/pm"), At(2007, 3, 5, 0)), U("12 am"));
+    EXPECT_EQ(FormatDateTime(U("hh:nn a/p"), At(2007, 3, 5, 11, 59)), U("11:59 a"));
     EXPECT_EQ(FormatDateTime(U("c"), EncodeDate(2007, 3, 5)), U("05.03.2007"));
 }
 
