@@ -63,6 +63,10 @@ QString FloatToStrGeneral(double value, int precision);
 double StrToFloat(const QString& s);
 double StrToFloatDef(const QString& s, double defaultValue);
 bool TryStrToFloat(const QString& s, double& value);
+// The run-time library's plain conversion (atof): the longest leading part of the text that
+// forms a number, the full stop as decimal point whatever DecimalSeparator says, after leading
+// white space; 0 when there is none. Never raises.
+double LeadingFloat(const QString& s);
 // Masks of 0 # . , E+ E- e+ e- with up to three sections separated by ';' (positive,
 // negative, zero) and quoted literal text.
 QString FormatFloat(const QString& format, double value);

@@ -167,6 +167,21 @@ TEST(NumberTexts, StrToFloatUsesTheDecimalSeparator)
     DecimalSeparator = u'.';
 }
 
+TEST(NumberTexts, LeadingFloatReadsWhatItCan)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12.5abc", 12.5}, {"  -3", -3}, {"+.5", 0.5}, {"1e3x", 1000}, {"1e", 1}, {"1e+", 1},
+        {"2E-2", 0.02},    {"abc", 0},   {"", 0},      {".", 0},       {"-", 0}, {"1,5", 1},
+        {"\t7", 7},        {"5.", 5},    {"1 000", 1},
+    };
+    DecimalSeparator = u',';
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingFloat(U(c.text)), c.value) << c.text;
+    DecimalSeparator = u'.';
+}
+
 TEST(NumberTexts, FormatFloatMasks)
 {
     const struct {
