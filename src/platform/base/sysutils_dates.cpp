@@ -73,11 +73,10 @@ void FormatInto(QString& out, const QString& format, TDateTime value, int depth)
         case u'M': {
             const qsizetype count = run(u'M');
             i += count;
-            if (month < 1) break;
             if (count == 1) AppendNumber(out, month, 1);
             else if (count == 2) AppendNumber(out, month, 2);
-            else if (count == 3) out += ShortMonthNames[month - 1];
-            else out += LongMonthNames[month - 1];
+            // A day before the first year has month 0 and no name.
+            else if (month >= 1) out += (count == 3 ? ShortMonthNames : LongMonthNames)[month - 1];
             continue;
         }
         case u'D': {

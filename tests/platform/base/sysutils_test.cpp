@@ -275,6 +275,9 @@ TEST(DateTexts, FormatDateTimePatterns)
     EXPECT_EQ(FormatDateTime(U("h am/pm"), At(2007, 3, 5, 0)), U("12 am"));
     EXPECT_EQ(FormatDateTime(U("hh:nn a/p"), At(2007, 3, 5, 11, 59)), U("11:59 a"));
     EXPECT_EQ(FormatDateTime(U("c"), EncodeDate(2007, 3, 5)), U("05.03.2007"));
+    // The day before 01.01.0001 stands for "no date" and formats as zeros.
+    EXPECT_EQ(FormatDateTime(U("dd.mm.yyyy"), TDateTime(-693594)), U("00.00.0000"));
+    EXPECT_EQ(FormatDateTime(U("d mmmm"), TDateTime(-693594)), U("0 "));
 }
 
 TEST(DateTexts, ShortFormsAndDayNames)
