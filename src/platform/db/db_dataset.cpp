@@ -17,8 +17,9 @@ namespace {
 // Rows of an executed forward-only SELECT, read one by one as the cursor moves on.
 class TSqlRowStore final : public TRowStore {
 public:
-    TSqlRowStore(QSqlQuery query, int columns, std::vector<int> keys, TDatabase* db, QString sql)
-        : query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql))
+    TSqlRowStore(std::shared_ptr<QSqlDatabase> lease, QSqlQuery query, int columns, std::vector<int> keys,
+                 TDatabase* db, QString sql)
+        : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql))
     {
         SetColumns(columns);
     }
@@ -35,7 +36,8 @@ protected:
         for (;;) {
             if (!query_.next()) {
                 if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
-                query_.finish();
+                query_ = QSqlQuery();
+                lease_.reset();
                 return false;
             }
             const int n = Columns();
@@ -62,6 +64,7 @@ private:
         return key;
     }
 
+    std::shared_ptr<QSqlDatabase> lease_;  // outlives the query that runs on it
     QSqlQuery query_;
     std::vector<int> keys_;
     TDatabase* db_;
@@ -150,7 +153,8 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     TDatabase& db = Database();
     std::vector<QVariant> binds;
     const QString sql = SelectSql(binds);
-    QSqlQuery q(db.Handle());
+    std::shared_ptr<QSqlDatabase> lease = db.CursorConnection();
+    QSqlQuery q(*lease);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
@@ -170,7 +174,7 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     }
     insertCache_.clear();
     const int columns = FieldDefs().Count();
-    return std::make_shared<TSqlRowStore>(std::move(q), columns, keyColumns_, &db, sql);
+    return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql);
 }
 
 void TDBDataSet::CloseCursor() { insertCache_.clear(); }

@@ -59,6 +59,7 @@ void SetUpSqliteConnection(QSqlDatabase& db)
                                  NoCaseCompare) != SQLITE_OK)
         Fail(handle, kSqliteNoCaseCollation);
 
+    if (db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"))) return;
     QSqlQuery q(db);
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
         if (!q.exec(QString::fromLatin1(pragma)))

@@ -83,7 +83,8 @@ QString TypeName(const TFieldDef& d, int kind)
     switch (d.DataType) {
     case ftString: return QStringLiteral("VARCHAR(%1)").arg(d.Size > 0 ? d.Size : 255);
     case ftSmallint: return QStringLiteral("SMALLINT");
-    case ftInteger: return QStringLiteral("INTEGER");
+    // Not INTEGER on SQLite: a single INTEGER PRIMARY KEY would be numbered by the database.
+    case ftInteger: return fb ? QStringLiteral("INTEGER") : QStringLiteral("INT");
     case ftWord: return fb ? QStringLiteral("INTEGER") : QStringLiteral("WORD");
     case ftLargeint: return QStringLiteral("BIGINT");
     case ftBoolean: return QStringLiteral("BOOLEAN");

@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "support/test_databases.h"
+#include "driver_fixture.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -90,32 +91,6 @@ TEST(Odbc, SqliteThroughOdbcRunsStatements)
     EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Иванов"));
 }
 
-class DriverTest : public ::testing::TestWithParam<TestDriver> {
-protected:
-    static void SetUpTestSuite() { shared_ = new Shared; }
-    static void TearDownTestSuite()
-    {
-        delete shared_;
-        shared_ = nullptr;
-    }
-    // One database per driver for the suite; every test makes tables of its own names.
-    TDatabase& Db()
-    {
-        auto& db = shared_->dbs[int(GetParam())];
-        if (!db) {
-            const QString alias = QStringLiteral("DRV_") + TestDriverName(GetParam()).toUpper();
-            db = MakeTestDatabase(GetParam(), shared_->inst.Path(), alias);
-            db->Open();
-        }
-        return *db;
-    }
-    struct Shared {
-        TestInstallation inst;
-        std::unique_ptr<TDatabase> dbs[3];
-    };
-    static inline Shared* shared_ = nullptr;
-};
-
 TEST_P(DriverTest, RollbackAfterFailedStatementRestoresEverything)
 {
     TDatabase& db = Db();
@@ -174,5 +149,4 @@ TEST_P(DriverTest, ConnectionRefusesOtherThreads)
     EXPECT_TRUE(refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, DriverTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
-                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Drivers, DriverTest, kBothDrivers, DriverTestName);
