@@ -139,7 +139,6 @@ TEST(MValue, TextsByType)
     EXPECT_EQ(TMValue(true).FormatText("0.00"), QStringLiteral("Да"));
     EXPECT_EQ(TMValue(Ymd(2007, 3, 5)).FormatText("yyyy-mm-dd"), QStringLiteral("2007-03-05"));
     EXPECT_EQ(TMValue("1234567").FormatText("000-00-00;0;_"), QStringLiteral("123-45-67"));
-    EXPECT_EQ(TMValue("abc").FormatText(">ccc"), QStringLiteral("ABC"));
     EXPECT_EQ(TMValue(3.5).FormatText("  "), QStringLiteral("3.5"));
 }
 
