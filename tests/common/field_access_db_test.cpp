@@ -7,30 +7,14 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "support/test_databases.h"
+#include "platform/db/driver_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class FieldAccessOnServer : public ::testing::TestWithParam<TestDriver> {
+class FieldAccessOnServer : public DriverTest {
 protected:
-    static void SetUpTestSuite() { shared_ = new Shared; }
-    static void TearDownTestSuite()
-    {
-        delete shared_;
-        shared_ = nullptr;
-    }
-    TDatabase& Db()
-    {
-        auto& db = shared_->dbs[int(GetParam())];
-        if (!db) {
-            const QString alias = QStringLiteral("FA_") + TestDriverName(GetParam()).toUpper();
-            db = MakeTestDatabase(GetParam(), shared_->inst.Path(), alias);
-            db->Open();
-        }
-        return *db;
-    }
     // A table of every kind of column the field access reads, with one full and one null row.
     QString MakeTable()
     {
@@ -53,11 +37,6 @@ protected:
         table.TableName = name;
         table.SetIndexFieldNames(QStringLiteral("ID"));
     }
-    struct Shared {
-        TestInstallation inst;
-        std::unique_ptr<TDatabase> dbs[3];
-    };
-    static inline Shared* shared_ = nullptr;
 };
 
 TEST_P(FieldAccessOnServer, ReadsAndWritesEveryColumnKind)
@@ -137,8 +116,6 @@ TEST_P(FieldAccessOnServer, WriteToADetailTableDoesNotRefreshItsMaster)
     source.SetDataSet(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, FieldAccessOnServer,
-                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
-                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Drivers, FieldAccessOnServer, kBothDrivers, DriverTestName);
 
 }  // namespace
