@@ -47,6 +47,9 @@ public:
     TMValue& operator=(double v) { return *this = TMValue(v); }
     TMValue& operator=(int v) { return *this = TMValue(v); }
     TMValue& operator=(bool v) { return *this = TMValue(v); }
+    // Without these a literal would take the bool assignment.
+    TMValue& operator=(const char* v) { return *this = TMValue(v); }
+    TMValue& operator=(const char16_t* v) { return *this = TMValue(v); }
     TMValue& AssignText(const char* v) { return *this = TMValue(v); }
     TMValue& AssignDateTime(TDateTime v) { return *this = TMValue(v); }
     TMValue& AssignNullDate(const TMDate& v) { return *this = TMValue(v); }

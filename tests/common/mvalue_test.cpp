@@ -61,6 +61,10 @@ TEST(MValue, ConstructorsGiveTypesAndFilledFlag)
     EXPECT_FALSE(v.Filled());
     v = QStringLiteral("x");
     EXPECT_EQ(v.Type(), vtString);
+    v = "literal";
+    EXPECT_EQ(v.Type(), vtString);
+    v = u"текст";
+    EXPECT_EQ(v.AsString(), QStringLiteral("текст"));
     EXPECT_TRUE(v.Filled());
 }
 
