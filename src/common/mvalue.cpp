@@ -3,7 +3,6 @@
 #include "common/app_exception.h"
 #include "common/common_messages.h"
 #include "common/date_text.h"
-#include "common/edit_mask.h"
 #include "platform/base/exception.h"
 #include "platform/base/rtl_messages.h"
 #include "platform/base/sysutils.h"

@@ -6,6 +6,7 @@
 #include "common/blob.h"
 #include "common/mdate.h"
 #include "common/value_type.h"
+#include "common/var_text.h"
 #include "platform/base/variant.h"
 
 #include <QString>
@@ -13,13 +14,6 @@
 class TField;
 class TParam;
 
-// Empty after trimming, tested without a copy.
-inline bool IsBlankText(const QString& text)
-{
-    for (QChar c : text)
-        if (c > u' ') return false;
-    return true;
-}
 
 class TMValue {
 public:
@@ -53,6 +47,9 @@ public:
     TMValue& operator=(double v) { return *this = TMValue(v); }
     TMValue& operator=(int v) { return *this = TMValue(v); }
     TMValue& operator=(bool v) { return *this = TMValue(v); }
+    // Without these a literal would take the bool assignment.
+    TMValue& operator=(const char* v) { return *this = TMValue(v); }
+    TMValue& operator=(const char16_t* v) { return *this = TMValue(v); }
     TMValue& AssignText(const char* v) { return *this = TMValue(v); }
     TMValue& AssignDateTime(TDateTime v) { return *this = TMValue(v); }
     TMValue& AssignNullDate(const TMDate& v) { return *this = TMValue(v); }
@@ -111,11 +108,7 @@ public:
     bool PasteFromClipboard(bool keepType);
 
 private:
-    bool IsBlankVariant() const
-    {
-        return FValue.IsEmpty() || FValue.IsNull() ||
-               (FValue.IsString() && IsBlankText(FValue.StringRef()));
-    }
+    bool IsBlankVariant() const { return ::IsBlankVariant(FValue); }
     [[noreturn]] static void BadConversion();
 
     TValueType FType;

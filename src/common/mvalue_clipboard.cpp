@@ -2,6 +2,7 @@
 
 #include "common/common_messages.h"
 #include "common/mvalue.h"
+#include "common/seam.h"
 #include "platform/base/cp1251.h"
 #include "platform/base/exception.h"
 #include "platform/base/rtl_messages.h"
@@ -31,7 +32,7 @@ private:
 };
 
 ProcessClipboard g_process;
-ValueClipboard* g_clipboard = &g_process;
+TSeam<ValueClipboard> g_clipboard(g_process);
 
 constexpr int kHeader = 8;
 constexpr int kDatePayload = 12;
@@ -57,14 +58,9 @@ T Read(const char* at)
 
 }  // namespace
 
-ValueClipboard& GetValueClipboard() { return *g_clipboard; }
+ValueClipboard& GetValueClipboard() { return g_clipboard.Get(); }
 
-ValueClipboard* SetValueClipboard(ValueClipboard* clipboard)
-{
-    ValueClipboard* old = g_clipboard == &g_process ? nullptr : g_clipboard;
-    g_clipboard = clipboard ? clipboard : &g_process;
-    return old;
-}
+ValueClipboard* SetValueClipboard(ValueClipboard* clipboard) { return g_clipboard.Set(clipboard); }
 
 QString TMValueClipboardFormat()
 {
@@ -145,8 +141,13 @@ bool TMValue::PasteFromClipboard(bool keepType)
     const TValueType type = code <= 0xFFFF ? static_cast<TValueType>(code) : TValueType(vtOther);
 
     if (keepType && FType != vtOther && !SameValueType(type, FType)) {
-        if (FType == vtString) SetFromText(clipboard.Text().value_or(QString()), true);
-        return FType == vtString;
+        // A text takes the other value's text; with no text beside the block (a Blob) the
+        // text stays as it was instead of being emptied.
+        if (FType != vtString) return false;
+        const std::optional<QString> text = clipboard.Text();
+        if (!text) return false;
+        SetFromText(*text, true);
+        return true;
     }
 
     auto need = [size](int bytes) {
@@ -178,7 +179,14 @@ bool TMValue::PasteFromClipboard(bool keepType)
     case vtString: {
         const void* zero = size > 0 ? std::memchr(payload, 0, size) : nullptr;
         if (!zero) BadBlock();
-        *this = FromCp1251(payload, static_cast<const char*>(zero) - payload);
+        // The block holds the text in the code page; the plain text beside it holds it
+        // whole, so letters outside the code page survive a copy inside the program.
+        const QByteArray bytes(payload, static_cast<const char*>(zero) - payload);
+        const std::optional<QString> text = clipboard.Text();
+        if (text && ToCp1251(*text) == bytes)
+            *this = *text;
+        else
+            *this = FromCp1251(bytes);
         return true;
     }
     case vtDate: {

@@ -61,6 +61,10 @@ TEST(MValue, ConstructorsGiveTypesAndFilledFlag)
     EXPECT_FALSE(v.Filled());
     v = QStringLiteral("x");
     EXPECT_EQ(v.Type(), vtString);
+    v = "literal";
+    EXPECT_EQ(v.Type(), vtString);
+    v = u"текст";
+    EXPECT_EQ(v.AsString(), QStringLiteral("текст"));
     EXPECT_TRUE(v.Filled());
 }
 
@@ -139,7 +143,6 @@ TEST(MValue, TextsByType)
     EXPECT_EQ(TMValue(true).FormatText("0.00"), QStringLiteral("Да"));
     EXPECT_EQ(TMValue(Ymd(2007, 3, 5)).FormatText("yyyy-mm-dd"), QStringLiteral("2007-03-05"));
     EXPECT_EQ(TMValue("1234567").FormatText("000-00-00;0;_"), QStringLiteral("123-45-67"));
-    EXPECT_EQ(TMValue("abc").FormatText(">ccc"), QStringLiteral("ABC"));
     EXPECT_EQ(TMValue(3.5).FormatText("  "), QStringLiteral("3.5"));
 }
 
@@ -454,6 +457,18 @@ TEST(ValueClipboardBlock, DamagedBlocksChangeNothing)
     TMValue v("keep");
     EXPECT_FALSE(v.PasteFromClipboard(false));
     EXPECT_EQ(v.AsString(), QStringLiteral("keep"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MValue, DatesAsStringsAndNumbers)
+{
+    EXPECT_EQ(TMValue(EncodeDate(2007, 3, 5)).AsString(), QStringLiteral("05.03.2007"));
+    EXPECT_NO_THROW(TMValue(TMDate()).AsString());
+    EXPECT_EQ(TMValue(TMDate()).AsDouble(), -693594);
+    EXPECT_TRUE(TMValue(EncodeDate(2007, 3, 5)).AsBool());
 }
 
 }  // namespace

@@ -195,3 +195,46 @@ TEST(Rounding, CurrencyRound)
 }
 
 }  // namespace
+
+#include "common/config_params.h"
+#include "common/var_text.h"
+#include "platform/base/exception.h"
+
+namespace {
+
+TEST(Rounding, SwitchIsReadFromItsParameter)
+{
+    struct Source final : ConfigParamSource {
+        std::optional<int> ReadInteger(const QString& code) override
+        {
+            if (code != QStringLiteral("kfg_UseRoundN")) return std::nullopt;
+            if (fail) throw Exception(QStringLiteral("нет связи"));
+            return 1;
+        }
+        bool fail = false;
+    } source;
+    SwitchGuard guard;
+    ConfigParamSource* previous = SetConfigParamSource(&source);
+    LoadRoundingSwitch();
+    EXPECT_EQ(RoundingSwitch, 1);
+    source.fail = true;
+    LoadRoundingSwitch();
+    EXPECT_EQ(RoundingSwitch, 0);
+    SetConfigParamSource(previous);
+}
+
+TEST(VarText, BlankRulesAndWholeNumbers)
+{
+    EXPECT_EQ(VarAsText(Variant()), QString());
+    EXPECT_EQ(VarAsText(Variant(QStringLiteral("  "))), QString());
+    EXPECT_EQ(VarAsText(Variant(2.5)), QStringLiteral("2.5"));
+    EXPECT_FALSE(VarAsBool(Variant::Null()));
+    EXPECT_TRUE(VarAsBool(Variant(QStringLiteral("True"))));
+    EXPECT_EQ(VarAsComp(Variant(2.5)), 2);
+    EXPECT_EQ(VarAsComp(Variant(3.5)), 4);
+    EXPECT_EQ(VarAsComp(Variant(-2.5)), -2);
+    EXPECT_EQ(VarAsComp(Variant(QStringLiteral(" "))), 0);
+    EXPECT_THROW(VarAsComp(Variant(1e30)), EVariantError);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/rtl_messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -125,7 +126,11 @@ TDateTime TimeOf(TDateTime value) { return TDateTime(static_cast<double>(ToTimeS
 
 TDateTime Date() { return FromQDate(QDate::currentDate()); }
 
-TDateTime Time() { return FromQDateTime(QDateTime(QDate(1899, 12, 30), QTime::currentTime())); }
+TDateTime Time()
+{
+    const QTime t = QTime::currentTime();
+    return EncodeTime(t.hour(), t.minute(), t.second(), t.msec());
+}
 
 TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
 

@@ -10,6 +10,12 @@ public:
     constexpr TDateTime() = default;
     constexpr explicit TDateTime(double value) : Val(value) {}
     constexpr operator double() const { return Val; }
+    // Days later or earlier stay a date, as in the class library; both forms are needed so
+    // that an int argument is not ambiguous with the built-in double arithmetic.
+    constexpr TDateTime operator+(double days) const { return TDateTime(Val + days); }
+    constexpr TDateTime operator+(int days) const { return TDateTime(Val + days); }
+    constexpr TDateTime operator-(double days) const { return TDateTime(Val - days); }
+    constexpr TDateTime operator-(int days) const { return TDateTime(Val - days); }
 
     double Val = 0;
 };

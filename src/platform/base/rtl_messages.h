@@ -13,7 +13,6 @@ inline constexpr char16_t InvalidBoolean[] = u"'%1' - недопустимое �
 inline constexpr char16_t InvalidFormat[] = u"Формат '%1' недопустим или несовместим с аргументом";
 inline constexpr char16_t DateEncodeError[] = u"Недопустимый аргумент для кодирования даты";
 inline constexpr char16_t TimeEncodeError[] = u"Недопустимый аргумент для кодирования времени";
-inline constexpr char16_t InvalidVarCast[] = u"Неверное преобразование типа варианта";
 inline constexpr char16_t VarCouldNotConvert[] = u"Не удалось преобразовать вариант типа (%1) в тип (%2)";
 inline constexpr char16_t VarOverflow[] = u"Переполнение при преобразовании варианта типа (%1) в тип (%2)";
 inline constexpr char16_t DuplicateString[] = u"Список строк не допускает дубликатов";

@@ -20,8 +20,10 @@ QString LowerCase(const QString& s);
 // Every letter, Cyrillic included.
 QString AnsiUpperCase(const QString& s);
 QString AnsiLowerCase(const QString& s);
-// Negative, 0 or positive. CompareText folds Latin letters only; the Ansi forms compare by the
-// Windows Cyrillic order of letters (А..Я with Ё after Е), AnsiCompareText ignoring case.
+// Negative, 0 or positive. CompareText folds Latin letters only; the Ansi forms compare as
+// Windows does for Russian: symbols, digits, Latin, Cyrillic letters; Ё as Е, and only when
+// the texts are otherwise equal Е before Ё; AnsiCompareText ignores case, AnsiCompareStr puts
+// lower case first.
 int CompareText(const QString& a, const QString& b);
 int CompareStr(const QString& a, const QString& b);
 int AnsiCompareText(const QString& a, const QString& b);
@@ -38,9 +40,17 @@ void Insert(const QString& source, QString& s, int index);
 QString StringOfChar(QChar c, int count);
 QString QuotedStr(const QString& s);
 
+// A text laid out by an edit mask ("mask;save-literals;blank"): literals of the mask are put
+// between the characters of the text, a missing character becomes a blank. With the
+// save-literals field "0" the text holds only the typed characters; otherwise it holds the
+// literals too, which are matched rather than inserted again. "!" in the mask lays the text
+// out from the right.
+QString FormatMaskText(const QString& editMask, const QString& value);
+
 // --- numbers ---
 QString IntToStr(int value);
 QString IntToStr(qint64 value);
+inline QString IntToStr(long value) { return IntToStr(static_cast<qint64>(value)); }
 // Leading blanks, a sign and hexadecimal "$1F"/"0x1F" are read; nothing may follow.
 int StrToInt(const QString& s);
 int StrToIntDef(const QString& s, int defaultValue);
@@ -55,6 +65,10 @@ QString FloatToStrGeneral(double value, int precision);
 double StrToFloat(const QString& s);
 double StrToFloatDef(const QString& s, double defaultValue);
 bool TryStrToFloat(const QString& s, double& value);
+// The run-time library's plain conversion (atof): the longest leading part of the text that
+// forms a number, the full stop as decimal point whatever DecimalSeparator says, after leading
+// white space; 0 when there is none. Never raises.
+double LeadingFloat(const QString& s);
 // Masks of 0 # . , E+ E- e+ e- with up to three sections separated by ';' (positive,
 // negative, zero) and quoted literal text.
 QString FormatFloat(const QString& format, double value);

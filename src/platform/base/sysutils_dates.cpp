@@ -73,11 +73,10 @@ void FormatInto(QString& out, const QString& format, TDateTime value, int depth)
         case u'M': {
             const qsizetype count = run(u'M');
             i += count;
-            if (month < 1) break;
             if (count == 1) AppendNumber(out, month, 1);
             else if (count == 2) AppendNumber(out, month, 2);
-            else if (count == 3) out += ShortMonthNames[month - 1];
-            else out += LongMonthNames[month - 1];
+            // A day before the first year has month 0 and no name.
+            else if (month >= 1) out += (count == 3 ? ShortMonthNames : LongMonthNames)[month - 1];
             continue;
         }
         case u'D': {
@@ -137,15 +136,14 @@ void FormatInto(QString& out, const QString& format, TDateTime value, int depth)
             continue;
         case u'A':
             if (StartsWithNoCase(format, i, QLatin1StringView("am/pm"))) {
-                out += hour >= 12 ? (TimePMString.isEmpty() ? QStringLiteral("pm") : TimePMString)
-                                  : (TimeAMString.isEmpty() ? QStringLiteral("am") : TimeAMString);
+                // Written in the letter case of the format itself.
+                out += QStringView(format).mid(hour >= 12 ? i + 3 : i, 2);
                 i += 5;
             } else if (StartsWithNoCase(format, i, QLatin1StringView("ampm"))) {
                 out += hour >= 12 ? TimePMString : TimeAMString;
                 i += 4;
             } else if (StartsWithNoCase(format, i, QLatin1StringView("a/p"))) {
-                const bool upper = format[i] == u'A';
-                out += hour >= 12 ? (upper ? u'P' : u'p') : (upper ? u'A' : u'a');
+                out += format[hour >= 12 ? i + 2 : i];
                 i += 3;
             } else {
                 out += QChar(raw);
@@ -250,7 +248,7 @@ bool ScanDate(Scanner& sc, TDateTime& date)
         break;
     default:
         if (three) y = n1, m = n2, d = n3, yearDigits = l1;
-        else y = 0, m = n1, d = n2, yearDigits = 0, l2 = l1;
+        else y = 0, m = n1, d = n2, yearDigits = 0;
         break;
     }
     if (!three) y = currentYear;

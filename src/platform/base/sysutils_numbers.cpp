@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -25,8 +25,10 @@ Decimal ToDecimal(double value, int precision = 15)
     Decimal d;
     d.negative = std::signbit(value);
     if (value == 0) return d;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
+    char buf[48];
+    const auto end = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific,
+                                   precision - 1).ptr;
+    *end = '\0';
     // buf: d.ddddddddddddddde[+-]xx
     d.digits.reserve(15);
     d.digits.append(buf[0]);
@@ -584,4 +586,45 @@ QString Format(const QString& format, std::initializer_list<FormatArg> args)
         out += text;
     }
     return out;
+}
+
+double LeadingFloat(const QString& s)
+{
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && (s[i] == u' ' || (s[i].unicode() >= u'\t' && s[i].unicode() <= u'\r'))) ++i;
+    auto digit = [&](qsizetype p) { return p < n && s[p].unicode() >= u'0' && s[p].unicode() <= u'9'; };
+    QByteArray text;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+        if (s[i] == u'-') text.append('-');
+        ++i;
+    }
+    bool any = false;
+    while (digit(i)) {
+        text.append(static_cast<char>(s[i++].unicode()));
+        any = true;
+    }
+    if (i < n && s[i] == u'.') {
+        text.append('.');
+        ++i;
+        while (digit(i)) {
+            text.append(static_cast<char>(s[i++].unicode()));
+            any = true;
+        }
+    }
+    if (!any) return 0;
+    // An exponent counts only when digits follow it.
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (s[j] == u'+' || s[j] == u'-')) ++j;
+        if (digit(j)) {
+            text.append('e');
+            if (s[i + 1] == u'-') text.append('-');
+            while (digit(j)) text.append(static_cast<char>(s[j++].unicode()));
+        }
+    }
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(text.constData(), text.constData() + text.size(), v);
+    if (ec == std::errc::result_out_of_range) return text.contains("e-") ? 0.0 : (text.startsWith('-') ? -HUGE_VAL : HUGE_VAL);
+    return ec == std::errc() ? v : 0;
 }

@@ -234,6 +234,10 @@ bool operator==(const Variant& a, const Variant& b)
     if (a.IsEmpty()) return b.IsString() ? b.str_.isEmpty() : b.AsDouble() == 0;
     if (b.IsEmpty()) return a.IsString() ? a.str_.isEmpty() : a.AsDouble() == 0;
     if (a.type_ == varCurrency && b.type_ == varCurrency) return a.u_.cy == b.u_.cy;
+    // A text that is no number is simply unequal to a number: a comparison never raises.
+    double x, y;
+    if (a.IsString()) return TryStrToFloat(a.str_, x) && x == b.AsDouble();
+    if (b.IsString()) return TryStrToFloat(b.str_, y) && a.AsDouble() == y;
     return a.AsDouble() == b.AsDouble();
 }
 

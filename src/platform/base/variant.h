@@ -6,6 +6,7 @@
 #include "platform/base/currency.h"
 #include "platform/base/date_time.h"
 
+#include <QByteArray>
 #include <QString>
 
 using TVarType = quint16;
@@ -56,6 +57,9 @@ public:
         v.type_ = varOleStr;
         return v;
     }
+    // A byte string (a blob) as a string kind, one character per byte, so that every byte
+    // comes back unchanged through AsBytes.
+    static Variant FromBytes(const QByteArray& bytes) { return Variant(QString::fromLatin1(bytes)); }
     static Variant Error(int code)
     {
         Variant v;
@@ -88,6 +92,8 @@ public:
     QString AsString() const { return IsString() ? str_ : ToStringSlow(); }
     TDateTime AsDateTime() const { return TDateTime(type_ == varDate ? u_.d : ToDateSlow()); }
     Currency AsCurrency() const;
+    // The bytes of a string made by FromBytes; other strings lose what is not Latin-1.
+    QByteArray AsBytes() const { return AsString().toLatin1(); }
     // The string of a string kind without a copy; empty for other kinds.
     const QString& StringRef() const { return str_; }
 
@@ -96,7 +102,8 @@ public:
     void ChangeType(TVarType type) { *this = AsType(type); }
 
     // Null equals only null; empty equals empty, the empty string and zero; numbers compare
-    // as numbers, strings exactly, a string and a number as numbers.
+    // as numbers, strings exactly, a string and a number as numbers (unequal when the string
+    // is no number). Never raises.
     friend bool operator==(const Variant& a, const Variant& b);
     friend bool operator!=(const Variant& a, const Variant& b) { return !(a == b); }
 

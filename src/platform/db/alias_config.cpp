@@ -52,7 +52,7 @@ void TAliasConfig::Load(const QString& fileName)
 {
     aliases_.clear();
     QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&file);
         TAliasDef* current = nullptr;
         while (!in.atEnd()) {

@@ -185,6 +185,12 @@ void TDatabase::Close()
         db_.rollback();
         inTransaction_ = false;
     }
+    for (const QString& name : allReaders_) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    allReaders_.clear();
+    idleReaders_.clear();
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
@@ -206,6 +212,35 @@ QSqlDatabase& TDatabase::Handle()
     return db_;
 }
 
+std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection()
+{
+    QSqlDatabase& main = Handle();
+    if (serverKind_ != skLocal || inTransaction_) return std::shared_ptr<QSqlDatabase>(std::shared_ptr<void>(), &main);
+    QString name;
+    if (!idleReaders_.empty()) {
+        name = idleReaders_.back();
+        idleReaders_.pop_back();
+    } else {
+        name = NextConnectionName();
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        reader.setDatabaseName(location_);
+        reader.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(kSqliteBusyTimeoutMs));
+        if (!reader.open()) {
+            const QSqlError error = reader.lastError();
+            reader = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            RaiseError(error, location_);
+        }
+        SetUpSqliteConnection(reader);
+        allReaders_.push_back(name);
+    }
+    auto* handle = new QSqlDatabase(QSqlDatabase::database(name, false));
+    return std::shared_ptr<QSqlDatabase>(handle, [this, name](QSqlDatabase* h) {
+        delete h;
+        if (std::find(allReaders_.begin(), allReaders_.end(), name) != allReaders_.end()) idleReaders_.push_back(name);
+    });
+}
+
 void TDatabase::StartTransaction()
 {
     QSqlDatabase& db = Handle();
@@ -218,6 +253,7 @@ void TDatabase::Commit()
 {
     QSqlDatabase& db = Handle();
     if (!inTransaction_) DatabaseError(DbText::NotInTransaction);
+    for (TDataSet* ds : dataSets_) ds->FetchPending();
     if (!db.commit()) RaiseError(db.lastError(), QStringLiteral("COMMIT"));
     inTransaction_ = false;
 }
@@ -226,6 +262,7 @@ void TDatabase::Rollback()
 {
     QSqlDatabase& db = Handle();
     if (!inTransaction_) DatabaseError(DbText::NotInTransaction);
+    for (TDataSet* ds : dataSets_) ds->FetchPending();
     inTransaction_ = false;
     if (!db.rollback()) RaiseError(db.lastError(), QStringLiteral("ROLLBACK"));
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QThread;
@@ -64,6 +65,11 @@ public:
     // thread asks.
     QSqlDatabase& Handle();
     void CheckThread() const;
+    // The connection a cursor that reads on demand runs on. SQLite keeps a connection on the
+    // snapshot of its unfinished statement, which would hide later changes of other users and
+    // make this connection's writes fail; so outside a transaction each such cursor gets a
+    // reading connection of its own, given back when the lease ends.
+    std::shared_ptr<QSqlDatabase> CursorConnection();
 
     // Data sets register so that closing the database closes them first.
     void RegisterDataSet(TDataSet* ds);
@@ -89,4 +95,6 @@ private:
     bool connected_ = false;
     bool inTransaction_ = false;
     std::vector<TDataSet*> dataSets_;
+    std::vector<QString> idleReaders_;
+    std::vector<QString> allReaders_;
 };

@@ -710,17 +710,17 @@ void TDataSet::SetFilter(const QString& text)
 {
     if (text == filterText_) return;
     filterText_ = text;
+    if (text.trimmed().isEmpty()) filter_.reset();
     if (filtered_) SetFiltered(true);
 }
 
 void TDataSet::SetFiltered(bool value)
 {
-    std::shared_ptr<TRecordFilter> parsed;
+    // A filter object set directly stays while there is no filter text to parse.
     if (value && !filterText_.trimmed().isEmpty()) {
         if (!FilterParser()) DatabaseError(DbMessage(DbText::FilterNoParser).arg(filterText_));
-        parsed = FilterParser()(filterText_, FilterOptions, *this);
+        filter_ = FilterParser()(filterText_, FilterOptions, *this);
     }
-    filter_ = std::move(parsed);
     filtered_ = value;
     if (Active()) {
         CheckBrowseMode();

@@ -108,6 +108,9 @@ public:
     int RecNo();
     void SetRecNo(int value);
     virtual int RecordCount();
+    // How many rows have been read from the server so far (a grid sizes its scroll bar by
+    // it without fetching the rest).
+    qsizetype RecordsFetched() const { return store_ ? store_->Fetched() : 0; }
 
     // Editing.
     void Edit();

@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QString>
 
 #include <sqlite3.h>
@@ -58,9 +59,22 @@ void SetUpSqliteConnection(QSqlDatabase& db)
                                  NoCaseCompare) != SQLITE_OK)
         Fail(handle, kSqliteNoCaseCollation);
 
+    if (db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"))) return;
     QSqlQuery q(db);
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
         if (!q.exec(QString::fromLatin1(pragma)))
             RaiseSqlError(q.lastError(), QString::fromLatin1(pragma), skLocal);
     }
+}
+
+QString SqliteDeclaredType(const QSqlQuery& query, int column)
+{
+    const QSqlResult* result = query.result();
+    if (!result) return {};
+    const QVariant v = result->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) return {};
+    sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(v.constData());
+    if (!stmt) return {};
+    const char* type = sqlite3_column_decltype(stmt, column);
+    return type ? QString::fromUtf8(type) : QString();
 }

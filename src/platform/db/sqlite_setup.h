@@ -10,3 +10,9 @@ inline constexpr int kSqliteBusyTimeoutMs = 10000;
 
 // Raises EDBEngineError when the handle cannot be reached or a pragma fails.
 void SetUpSqliteConnection(QSqlDatabase& db);
+
+class QSqlQuery;
+class QString;
+// The declared type of a result column of an executed SQLite query ("VARCHAR(30)", "DATE");
+// empty for an expression.
+QString SqliteDeclaredType(const QSqlQuery& query, int column);

@@ -84,6 +84,23 @@ TEST_F(SystemClipboard, PlainTextFromAnotherProgramIsParsedByType)
     EXPECT_EQ(s.AsString(), QStringLiteral("keep"));
 }
 
+TEST_F(SystemClipboard, TextsKeepLettersOutsideTheCodePage)
+{
+    const QString text = QStringLiteral("Ω-группа 中");
+    TMValue(text).CopyToClipboard();
+    TMValue pasted;
+    ASSERT_TRUE(pasted.PasteFromClipboard(false));
+    EXPECT_EQ(pasted.AsString(), text);
+}
+
+TEST_F(SystemClipboard, ATextIsNotEmptiedByABlob)
+{
+    TMValue(Blob(QByteArray("\x01"))).CopyToClipboard();
+    TMValue s("keep");
+    EXPECT_FALSE(s.PasteFromClipboard(true));
+    EXPECT_EQ(s.AsString(), QStringLiteral("keep"));
+}
+
 TEST_F(SystemClipboard, TypeOtherCopiesNothing)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
 
 struct DayCase {
@@ -103,6 +105,18 @@ TEST(DateTime, CalendarHelpers)
     EXPECT_DOUBLE_EQ(IncMonth(TDateTime(EncodeDate(2007, 3, 5) + 0.5), 1), EncodeDate(2007, 4, 5) + 0.5);
     EXPECT_DOUBLE_EQ(DateOf(TDateTime(39146.75)), 39146);
     EXPECT_DOUBLE_EQ(TimeOf(TDateTime(39146.75)), 0.75);
+}
+
+TEST(DateTime, DayArithmeticKeepsTheDateType)
+{
+    const TDateTime t = EncodeDate(2007, 3, 5);
+    const auto later = t + 1;
+    static_assert(std::is_same_v<decltype(later), const TDateTime>);
+    EXPECT_DOUBLE_EQ(later, EncodeDate(2007, 3, 6));
+    EXPECT_DOUBLE_EQ(t - 0.5, EncodeDate(2007, 3, 4) + 0.5);
+    EXPECT_DOUBLE_EQ(t - EncodeDate(2007, 1, 1), 63);
+    EXPECT_TRUE(t < later);
+    EXPECT_TRUE(t == EncodeDate(2007, 3, 5));
 }
 
 TEST(DateTime, QtDatesRoundTrip)

@@ -38,7 +38,9 @@ TEST(TextFunctions, Comparisons)
         int text, ansiText, ansiStr;
     } cases[] = {
         {"abc", "ABC", 0, 0, -1},      {"abc", "abd", -1, -1, -1}, {"ab", "abc", -1, -1, -1},
-        {"где", "ГДЕ", 1, 0, -1},      {"ель", "ёж", -1, -1, -1},  {"ёж", "жук", 1, -1, -1},
+        {"где", "ГДЕ", 1, 0, -1},      {"ель", "ёж", 1, 1, 1},     {"ёж", "жук", -1, -1, -1},
+        {"еж", "ёж", 1, -1, -1},       {"Ёж", "еж", -1, 1, 1},     {"ёж", "ЕЖ", -1, 1, 1},
+        {"ёж", "а", -1, 1, 1},
         {"Zebra", "арбуз", -1, -1, -1}, {"1", "a", -1, -1, -1},     {"-", "1", -1, -1, -1},
         {"", "", 0, 0, 0},
     };
@@ -48,7 +50,12 @@ TEST(TextFunctions, Comparisons)
         EXPECT_EQ(Sgn(AnsiCompareText(U(c.a), U(c.b))), c.ansiText);
         EXPECT_EQ(Sgn(AnsiCompareText(U(c.b), U(c.a))), -c.ansiText);
         EXPECT_EQ(Sgn(AnsiCompareStr(U(c.a), U(c.b))), c.ansiStr);
+        EXPECT_EQ(Sgn(CompareStr(U(c.a), U(c.b))) == 0, U(c.a) == U(c.b));
     }
+    // The plain forms follow the code page: Ё (0xA8) stands before А (0xC0), Latin before both.
+    EXPECT_LT(CompareStr(U("Ё"), U("А")), 0);
+    EXPECT_LT(CompareStr(U("Z"), U("А")), 0);
+    EXPECT_LT(CompareStr(U("A"), U("a")), 0);
     EXPECT_TRUE(SameText(U("Abc"), U("aBC")));
     EXPECT_FALSE(SameText(U("Где"), U("где")));
     EXPECT_TRUE(AnsiSameText(U("Где"), U("гДЕ")));
@@ -79,6 +86,25 @@ TEST(TextFunctions, OneBasedPositions)
     EXPECT_EQ(s, U("<aXYd>"));
     EXPECT_EQ(QuotedStr(U("d'Artagnan")), U("'d''Artagnan'"));
     EXPECT_EQ(StringOfChar(u'-', 3), U("---"));
+}
+
+TEST(TextFunctions, FormatMaskTextPutsTheLiteralsIn)
+{
+    const struct {
+        const char *mask, *value, *text;
+    } cases[] = {
+        {"000-00-00;0;_", "1234567", "123-45-67"},
+        {"000-00-00;0;_", "12345", "123-45-  "},
+        {"000-00-00;0;_", "123456789", "123-45-6789"},
+        {"!99/99;0;_", "123", " 1.23"},
+        {"99:99;0", "1230", "12:30"},
+        {">LL\\-000;0", "ab123", "ab-123"},
+        {"(999) 000-0000;1;_", "(095) 123-4567", "(095) 123-4567"},
+        {"(999) 000-0000;1;_", "095", "(095)    -    "},
+        {"00.00.0000", "05.03.2007", "05.03.2007"},
+        {"", "abc", "abc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatMaskText(U(c.mask), U(c.value)), U(c.text)) << c.mask;
 }
 
 TEST(NumberTexts, IntegersReadAndRaiseNamingTheText)
@@ -145,6 +171,21 @@ TEST(NumberTexts, StrToFloatUsesTheDecimalSeparator)
     EXPECT_DOUBLE_EQ(StrToFloat(U("1,5")), 1.5);
     EXPECT_THROW(StrToFloat(U("1.5")), EConvertError);
     EXPECT_EQ(FloatToStr(1.5), U("1,5"));
+    DecimalSeparator = u'.';
+}
+
+TEST(NumberTexts, LeadingFloatReadsWhatItCan)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12.5abc", 12.5}, {"  -3", -3}, {"+.5", 0.5}, {"1e3x", 1000}, {"1e", 1}, {"1e+", 1},
+        {"2E-2", 0.02},    {"abc", 0},   {"", 0},      {".", 0},       {"-", 0}, {"1,5", 1},
+        {"\t7", 7},        {"5.", 5},    {"1 000", 1},
+    };
+    DecimalSeparator = u',';
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingFloat(U(c.text)), c.value) << c.text;
     DecimalSeparator = u'.';
 }
 
@@ -226,6 +267,8 @@ TEST(DateTexts, FormatDateTimePatterns)
         {"h am/pm", "6 pm"},
         {"h a/p", "6 p"},
         {"H A/P", "6 P"},
+        {"h AM/PM", "6 PM"},
+        {"h Am/pM", "6 pM"},
         {"c", "05.03.2007 18:07:09"},
         {"ddddd", "05.03.2007"},
         {"t", "18:07"},
@@ -237,7 +280,11 @@ TEST(DateTexts, FormatDateTimePatterns)
     for (const auto& c : cases) EXPECT_EQ(FormatDateTime(U(c.format), t), U(c.text)) << c.format;
     EXPECT_EQ(FormatDateTime(U("dd.mm.yyyy"), TDateTime(0)), U("30.12.1899"));
     EXPECT_EQ(FormatDateTime(U("h am/pm"), At(2007, 3, 5, 0)), U("12 am"));
+    EXPECT_EQ(FormatDateTime(U("hh:nn a/p"), At(2007, 3, 5, 11, 59)), U("11:59 a"));
     EXPECT_EQ(FormatDateTime(U("c"), EncodeDate(2007, 3, 5)), U("05.03.2007"));
+    // The day before 01.01.0001 stands for "no date" and formats as zeros.
+    EXPECT_EQ(FormatDateTime(U("dd.mm.yyyy"), TDateTime(-693594)), U("00.00.0000"));
+    EXPECT_EQ(FormatDateTime(U("d mmmm"), TDateTime(-693594)), U("0 "));
 }
 
 TEST(DateTexts, ShortFormsAndDayNames)

@@ -173,10 +173,23 @@ TEST(Variant, Equality)
     EXPECT_TRUE(Variant("abc") == Variant::OleStr(QStringLiteral("abc")));
     EXPECT_FALSE(Variant("abc") == "ABC");
     EXPECT_TRUE(Variant("12") == 12);
+    EXPECT_TRUE(12.0 == Variant(" 12"));
+    EXPECT_FALSE(Variant("") == -693594);
+    EXPECT_FALSE(Variant("abc") == 0);
     EXPECT_TRUE(Variant(true) == -1);
     EXPECT_TRUE(Variant(qint16(3)) == 3.0);
     EXPECT_TRUE(Variant::Error(3) == Variant::Error(3));
     EXPECT_FALSE(Variant::Error(3) == 3);
+}
+
+TEST(Variant, BytesSurviveAsAString)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    const Variant v = Variant::FromBytes(all);
+    EXPECT_EQ(v.VType(), varString);
+    EXPECT_EQ(v.AsBytes(), all);
+    EXPECT_EQ(Variant(v).AsBytes(), all);
 }
 
 TEST(Variant, StaysSmall)
