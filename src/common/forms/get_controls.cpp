@@ -234,7 +234,8 @@ void TGetComboBox::UpdateStatusControl()
 
 void TGetComboBox::showPopup()
 {
-    if (DroppedWidth > 0 && view()) view()->setMinimumWidth(DroppedWidth);
+    if (DroppedWidth > 0) view()->setMinimumWidth(DroppedWidth);
+    view()->installEventFilter(this);
     QComboBox::showPopup();
 }
 
@@ -243,6 +244,26 @@ void TGetComboBox::hidePopup()
     QComboBox::hidePopup();
     if (OnCloseUp) OnCloseUp(this);
     SelectionChanged(true);
+}
+
+bool TGetComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // Tab in the dropped list takes the item under the cursor, closes the list and moves on.
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods =
+            k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+            (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+            const int row = view()->currentIndex().row();
+            if (row >= 0) setCurrentIndex(row);
+            hidePopup();
+            const bool back = k->key() == Qt::Key_Backtab || mods == Qt::ShiftModifier;
+            SendToParentForm(this, gmFocusNext, back ? 0 : 1);
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 intptr_t TGetComboBox::GetFormMessage(TGetFormMsg&) { return 0; }
@@ -271,6 +292,11 @@ void TGetComboBox::mouseReleaseEvent(QMouseEvent* e)
 
 void TGetComboBox::focusInEvent(QFocusEvent* e)
 {
+    // The focus coming back from the box's own list is no arrival.
+    if (e->reason() == Qt::PopupFocusReason) {
+        QComboBox::focusInEvent(e);
+        return;
+    }
     acceptedIndex_ = currentIndex();
     if (e->reason() != Qt::MouseFocusReason && !mouseDown_ && DropOnFocus && !Dropped())
         QTimer::singleShot(0, this, [this] {

@@ -209,8 +209,15 @@ void TGetEdit::Redisplay()
     ApplyLook();
 }
 
+void TGetEdit::SetReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    ApplyLook();
+}
+
 void TGetEdit::ApplyLook()
 {
+    setReadOnly(readOnly_ || !editing_);
     const bool right =
         !editing_ && (align_ == geaRight || (align_ == geaAuto && IsNumeric(GetType())));
     setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -479,7 +486,8 @@ void TGetEdit::PasteValue()
         paste();
         return;
     }
-    if (!SetEditing(true)) return;
+    // A read-only field takes no value from the clipboard.
+    if (readOnly_ || !SetEditing(true)) return;
     TMValue pasted = value_;
     if (pasted.PasteFromClipboard(true)) SetValue(pasted);
 }
@@ -552,6 +560,7 @@ bool TGetEdit::event(QEvent* e)
 
 void TGetEdit::KeyPress(QKeyEvent* e)
 {
+    focusedByPress_ = false;
     const Qt::KeyboardModifiers mods =
         e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     QChar ch = KeyChar(e);
@@ -577,6 +586,12 @@ bool TGetEdit::KeyDown(int key, Qt::KeyboardModifiers mods)
     case Qt::Key_Shift:
     case Qt::Key_Control:
     case Qt::Key_Alt: strip_->RefreshF7Hint(); return false;
+    case Qt::Key_F10:
+        if (mods == Qt::NoModifier || mods == Qt::ShiftModifier) {
+            ShowContextMenu(mapToGlobal(QPoint(0, 0)));
+            return false;
+        }
+        break;
     case Qt::Key_F7: {
         int variant = -1;
         if (none)
@@ -717,7 +732,9 @@ void TGetEdit::mousePressEvent(QMouseEvent* e)
         QLineEdit::mousePressEvent(e);
         return;
     }
-    if (hasFocus()) {
+    const bool hadFocus = hasFocus() && !focusedByPress_;
+    focusedByPress_ = false;
+    if (hadFocus) {
         QLineEdit::mousePressEvent(e);
         bool entered = false;
         Guarded([this, &entered] { entered = SetEditing(true); });
@@ -755,6 +772,8 @@ void TGetEdit::contextMenuEvent(QContextMenuEvent* e)
 
 void TGetEdit::focusInEvent(QFocusEvent* e)
 {
+    // The window gives the focus before it delivers the press that asked for it.
+    focusedByPress_ = e->reason() == Qt::MouseFocusReason;
     QLineEdit::focusInEvent(e);
     if (!editing_) {
         if (ColorAlt != Color()) {

@@ -154,6 +154,10 @@ public:
     // The hint of the F7 button: the plain F7 and every enabled variant, a line each.
     QString F7Hint() const;
     bool First = false;
+    // The field's own read-only flag. The edit underneath is read-only in the display state
+    // as well, so that it shows no caret: set the flag here, not on the edit.
+    bool IsReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool readOnly);
 
     QColor Color() const;
     void SetColor(const QColor& color);
@@ -215,6 +219,8 @@ private:
     bool wordWrap_ = false;
     bool skipEnterChar_ = false;
     bool refocusing_ = false;
+    bool readOnly_ = false;
+    bool focusedByPress_ = false;  // the press being delivered gave the field its focus
     TGEAlign align_ = geaAuto;
     TGetEButton* strip_;
     std::unique_ptr<QMenu> menu_;

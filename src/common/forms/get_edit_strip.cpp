@@ -215,7 +215,7 @@ QMenu* TGetEdit::PrepareContextMenu()
         connect(item(15), &QAction::triggered, this, run([this] { CancelEdit(); }));
     }
     const QList<QAction*> a = menu_->actions();
-    const bool editable = editing_ && !isReadOnly();
+    const bool editable = editing_ && !readOnly_;
     const auto set = [&](int i, bool visible, bool enabled) {
         a[i]->setVisible(visible);
         a[i]->setEnabled(enabled);
@@ -240,14 +240,14 @@ QMenu* TGetEdit::PrepareContextMenu()
     set(7, editable, hasSelectedText());
     set(8, true, !editing_ || hasSelectedText());
     const ValueClipboard& clip = GetValueClipboard();
-    set(9, !isReadOnly(), clip.Block().has_value() || clip.Text().has_value());
+    set(9, !readOnly_, clip.Block().has_value() || clip.Text().has_value());
     set(10, editable, hasSelectedText());
     set(11, editable, true);
     set(12, editable, selectedText() != text());
     set(13, editable, true);
     a[14]->setText(Caption(GetMessage(editing_ ? GetText::OkText : GetText::MenuOpenField),
                            kMenuItems[14].shortcut));
-    set(14, !isReadOnly(), true);
+    set(14, !readOnly_, true);
     set(15, editable, true);
     return menu_.get();
 }

@@ -78,6 +78,42 @@ TEST_F(GetControls, ComboBoxValidatesTheSelectionAndPutsARefusedOneBack)
     }
 }
 
+TEST_F(GetControls, DroppedListIsValidatedOnceAtCloseUpAndEscRestoresWithoutACheck)
+{
+    auto* combo = new TGetComboBox(&form);
+    combo->addItems({"a", "b", "c", "d"});
+    combo->setGeometry(10, 70, 150, 20);
+    int calls = 0;
+    combo->OnValid = [&](QWidget*, TValidInfo&) { ++calls; };
+    Show();
+    Focus(combo);
+    combo->showPopup();
+    ASSERT_TRUE(combo->Dropped());
+    Key(combo->view(), Qt::Key_Down);
+    Key(combo->view(), Qt::Key_Down);
+    Key(combo->view(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->Dropped());
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(calls, 0);
+
+    combo->showPopup();
+    Key(combo->view(), Qt::Key_Down);
+    Key(combo->view(), Qt::Key_Down);
+    Key(combo->view(), Qt::Key_Return);
+    EXPECT_FALSE(combo->Dropped());
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(calls, 1);
+
+    // Tab takes the item under the cursor and moves to the next control.
+    combo->showPopup();
+    Key(combo->view(), Qt::Key_Down);
+    Key(combo->view(), Qt::Key_Tab);
+    EXPECT_FALSE(combo->Dropped());
+    EXPECT_EQ(combo->currentIndex(), 3);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(combo->hasFocus());
+}
+
 TEST(ComboColumns, LayoutOfMultiColumnItems)
 {
     struct Case {

@@ -109,6 +109,26 @@ TEST_F(GetEditKeys, ArrowsInTheDisplayStateMoveBetweenControls)
     EXPECT_TRUE(first->hasFocus());
 }
 
+TEST_F(GetEditKeys, FocusColourAndClicks)
+{
+    Show();
+    const QColor normal = second->Color();
+    Focus(second);
+    EXPECT_EQ(second->Color(), QColor(0, 255, 255));
+    EXPECT_TRUE(second->isReadOnly());  // the display state shows no caret
+    // A click on the focused field opens it; a click elsewhere only moves the focus.
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_TRUE(second->Editing());
+    EXPECT_EQ(second->Color(), normal);
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_FALSE(second->Editing());
+    EXPECT_EQ(second->Color(), normal);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_FALSE(first->Editing());
+    QTest::mouseDClick(first, Qt::LeftButton);
+    EXPECT_TRUE(first->Editing());
+}
+
 TEST_F(GetEditKeys, TextThatDoesNotConvertIsReportedAndKeepsEditing)
 {
     first->SetType(gtDate);
@@ -296,7 +316,7 @@ TEST_F(GetEditStrip, KeysHandlerWithoutAnEnabledVariantOffersNoLookup)
 
 TEST_F(GetEditStrip, MenuOfAReadOnlyFieldOffersLookupAndCopyOnly)
 {
-    first->setReadOnly(true);
+    first->SetReadOnly(true);
     first->SetOnF7([](TGetEdit*, TF7Info&) {});
     Show();
     Focus(first);
@@ -306,6 +326,20 @@ TEST_F(GetEditStrip, MenuOfAReadOnlyFieldOffersLookupAndCopyOnly)
         if (a->isVisible() && !a->isSeparator()) visible.push_back(a->text());
     EXPECT_EQ(visible, (std::vector<QString>{QStringLiteral("Справочник\tF7"),
                                              QStringLiteral("Копировать\tCtrl+Ins")}));
+}
+
+TEST_F(GetEditStrip, ReadOnlyFieldTakesNothingFromTheClipboard)
+{
+    first->SetValue(TMValue(QStringLiteral("копия")));
+    second->SetValue(TMValue(QStringLiteral("своё")));
+    second->SetReadOnly(true);
+    Show();
+    Focus(first);
+    Key(first, Qt::Key_Insert, Qt::ControlModifier);
+    Focus(second);
+    Key(second, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_FALSE(second->Editing());
+    EXPECT_EQ(second->Value().AsString(), QStringLiteral("своё"));
 }
 
 TEST_F(GetEditStrip, ClickOnTheF7ButtonWithShiftRunsTheShiftVariant)
