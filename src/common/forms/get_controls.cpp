@@ -156,6 +156,10 @@ TGetComboBox::TGetComboBox(QWidget* parent) : QComboBox(parent)
 {
     setItemDelegate(new TGetComboDelegate(this));
     connect(this, &QComboBox::currentIndexChanged, this, [this] { SelectionChanged(false); });
+    // The user confirmed a choice in the list.
+    connect(this, &QComboBox::activated, this, [this] {
+        if (OnCloseUp) OnCloseUp(this);
+    });
 }
 
 bool TGetComboBox::Dropped() const { return view() && view()->isVisible(); }
@@ -242,7 +246,6 @@ void TGetComboBox::showPopup()
 void TGetComboBox::hidePopup()
 {
     QComboBox::hidePopup();
-    if (OnCloseUp) OnCloseUp(this);
     SelectionChanged(true);
 }
 
@@ -353,8 +356,8 @@ void TGetButton::Init()
             ShowAppException(e);
         }
     });
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    // The default look follows the button that answers Enter.
+    connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
 }
 
 void TGetButton::SetNoFocus(bool noFocus)
@@ -369,19 +372,26 @@ void TGetButton::SetNoFocus(bool noFocus)
     }
 }
 
-void TGetButton::FocusChanged(QWidget* now)
+bool TGetButton::ActiveDefault() const
 {
     // A Get button exactly, not a descendant class, takes the Enter key over.
-    if (now && now->metaObject() == &TGetButton::staticMetaObject)
-        activeDefault_ = now == this;
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->metaObject() == &TGetButton::staticMetaObject) return focused == this;
+    return isDefault();
+}
+
+void TGetButton::initStyleOption(QStyleOptionButton* option) const
+{
+    QPushButton::initStyleOption(option);
+    if (ActiveDefault())
+        option->features |= QStyleOptionButton::DefaultButton;
     else
-        activeDefault_ = isDefault();
+        option->features &= ~QStyleOptionButton::DefaultButton;
 }
 
 bool TGetButton::CanFocus() const
 {
-    return isEnabled() && isVisibleTo(window()) && window()->isVisible() &&
-           focusPolicy() != Qt::NoFocus;
+    return isEnabled() && isVisibleTo(window()) && window()->isVisible();
 }
 
 void TGetButton::BitClick()
@@ -439,8 +449,8 @@ intptr_t TGetButton::GetFormMessage(TGetFormMsg& msg)
             }
             return 1;
         }
-        if ((msg.WParam == Qt::Key_Return || msg.WParam == Qt::Key_Enter) && activeDefault_) {
-            if (CanFocus() || noFocus_) click();
+        if ((msg.WParam == Qt::Key_Return || msg.WParam == Qt::Key_Enter) && ActiveDefault()) {
+            if (CanFocus()) click();
             return 1;
         }
         return 0;

@@ -125,7 +125,9 @@ public:
     std::function<void(TGetButton*)> OnClick;
     bool NoFocus() const { return noFocus_; }
     void SetNoFocus(bool noFocus);
-    bool ActiveDefault() const { return activeDefault_; }
+    // The button answers Enter now: the focused Get button, or the default one when the
+    // focus is on no Get button.
+    bool ActiveDefault() const;
 
     // The press: the closing checks that the button's role asks; true when the form closed.
     bool Press(bool quiet);
@@ -137,16 +139,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void initStyleOption(QStyleOptionButton* option) const override;
 
 private:
     void Init();
     bool CanFocus() const;
     void BitClick();
-    void FocusChanged(QWidget* now);
 
     bool noFocus_ = false;
     bool savedTabStop_ = true;
-    bool activeDefault_ = false;
     bool captured_ = false;
 };
 

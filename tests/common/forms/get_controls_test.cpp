@@ -186,6 +186,27 @@ TEST_F(GetControls, EscFirstCancelsTheEditingThenClosesWithCancel)
     EXPECT_EQ(form.result(), mrCancel);
 }
 
+TEST_F(GetControls, EnterPressesTheFocusedGetButtonElseTheDefaultOne)
+{
+    QStringList pressed;
+    TGetButton* ok = AddButton("OkButton", "OK", 10);
+    ok->setDefault(true);
+    ok->OnClick = [&](TGetButton*) { pressed << "ok"; };
+    TGetButton* other = AddButton("OtherButton", QStringLiteral("Печать"), 100);
+    other->OnClick = [&](TGetButton*) { pressed << "other"; };
+    auto* box = new TGetCheckBox(QStringLiteral("Флаг"), &form);
+    box->setGeometry(10, 70, 100, 20);
+    Show();
+    Focus(other);
+    EXPECT_TRUE(other->ActiveDefault());
+    EXPECT_FALSE(ok->ActiveDefault());
+    Key(other, Qt::Key_Return);
+    Focus(box);
+    EXPECT_TRUE(ok->ActiveDefault());
+    Key(box, Qt::Key_Return);
+    EXPECT_EQ(pressed, (QStringList{"other", "ok"}));
+}
+
 TEST_F(GetControls, NoFocusButtonKeepsTheFocusAndIsSkippedByTab)
 {
     TGetButton* tool = AddButton("ToolButton", QStringLiteral("Расчет"), 10);
