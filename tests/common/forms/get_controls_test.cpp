@@ -37,6 +37,15 @@ TEST_F(GetControls, CheckBoxClickIsValidated)
     EXPECT_TRUE(box->isChecked());
     box->SetCheckedDirect(false);
     EXPECT_EQ(calls, 1);
+
+    // An error of the handler is shown and counts as a refusal.
+    box->SetModified(false);
+    box->OnValid = [](QWidget*, TValidInfo&) { throw Exception(QStringLiteral("Нельзя менять")); };
+    prompts.Answer(mrOk, QStringLiteral("Нельзя менять"));
+    Key(box, Qt::Key_Space);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(box->Modified());
 }
 
 TEST_F(GetControls, ComboBoxValidatesTheSelectionAndPutsARefusedOneBack)

@@ -160,6 +160,23 @@ TEST_F(GetEditChecks, RefusedValueKeepsEditingAndTakesTheFocusBack)
     EXPECT_EQ(first->Value().AsString(), QString());
 }
 
+TEST_F(GetEditChecks, HandlerErrorIsShownAndTheFieldKeepsEditingWithItsOldValue)
+{
+    first->SetValue(TMValue(QStringLiteral("было")));
+    first->OnValid = [](TGetEdit*, TValidInfo&) { throw Exception(QStringLiteral("Сбой проверки")); };
+    prompts.Answer(mrOk, QStringLiteral("Сбой проверки"));
+    Show();
+    Focus(first);
+    Type(first, "x");
+    Key(first, Qt::Key_Return);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(first->Editing());
+    EXPECT_EQ(first->text(), QStringLiteral("x"));
+    EXPECT_EQ(first->Value().AsString(), QStringLiteral("было"));
+    // The handler is attached again after the error.
+    EXPECT_TRUE(static_cast<bool>(first->OnValid));
+}
+
 TEST_F(GetEditChecks, RefusalWithCancelEndsEditingAndRestores)
 {
     first->SetValue(TMValue(QStringLiteral("было")));
