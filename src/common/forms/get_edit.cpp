@@ -740,7 +740,7 @@ void TGetEdit::mousePressEvent(QMouseEvent* e)
         Guarded([this, &entered] { entered = SetEditing(true); });
         if (!entered) deselect();
     } else {
-        setFocus(Qt::MouseFocusReason);
+        // The window has given (or, on a refusal elsewhere, withheld) the focus already.
         deselect();
     }
 }

@@ -58,8 +58,32 @@ TEST_F(GetEditKeys, EnterOpensThenAcceptsAndMovesOn)
     EXPECT_DOUBLE_EQ(first->Value().AsDouble(), 12.5);
     EXPECT_TRUE(first->Modified());
     EXPECT_TRUE(second->hasFocus());
-    // Display state: the number stands at the right.
-    EXPECT_TRUE(first->alignment() & Qt::AlignRight);
+}
+
+TEST_F(GetEditKeys, AlignmentByStateTypeAndSetting)
+{
+    struct Case {
+        int type;
+        TGEAlign align;
+        bool editing;
+        bool right;
+    };
+    const Case cases[] = {
+        {gtNum, geaAuto, false, true},  {gtNum, geaAuto, true, false},
+        {gtInt, geaAuto, false, true},  {gtChar, geaAuto, false, false},
+        {gtChar, geaRight, false, true}, {gtChar, geaRight, true, false},
+        {gtNum, geaLeft, false, false},
+    };
+    Show();
+    Focus(first);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.align << " " << c.editing);
+        first->SetType(c.type);
+        first->SetGEAlign(c.align);
+        first->SetEditing(c.editing);
+        EXPECT_EQ(bool(first->alignment() & Qt::AlignRight), c.right);
+        first->CancelEdit();
+    }
 }
 
 TEST_F(GetEditKeys, EscRestoresTheValueEditingBeganWith)
@@ -148,12 +172,18 @@ using GetEditChecks = GetDialogFixture;
 
 TEST_F(GetEditChecks, RefusedValueKeepsEditingAndTakesTheFocusBack)
 {
-    first->OnValid = [](TGetEdit*, TValidInfo& r) { r.Apply = false; };
+    int refusals = 0;
+    first->OnValid = [&](TGetEdit*, TValidInfo& r) {
+        ++refusals;
+        r.Apply = false;
+    };
     Show();
     Focus(first);
     Type(first, "x");
     QTest::mouseClick(second, Qt::LeftButton);
     QCoreApplication::processEvents();
+    EXPECT_EQ(refusals, 1);
+    EXPECT_FALSE(second->Editing());
     EXPECT_TRUE(first->hasFocus());
     EXPECT_TRUE(first->Editing());
     EXPECT_EQ(first->text(), QStringLiteral("x"));
