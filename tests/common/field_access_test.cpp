@@ -1,0 +1,263 @@
+#include "common/db_variant.h"
+#include "common/extended_tables.h"
+#include "common/field_access.h"
+#include "common/mvalue.h"
+#include "platform/base/date_time.h"
+#include "platform/db/data_source.h"
+#include "platform/db/dataset.h"
+#include "platform/db/db_error.h"
+#include "platform/db/field.h"
+#include "platform/db/param.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A data set over rows held in memory: the fields' rules without a server.
+class MemoryDataSet final : public TDataSet {
+public:
+    explicit MemoryDataSet(std::vector<std::vector<QVariant>> rows) : rows_(std::move(rows)) {}
+
+protected:
+    std::shared_ptr<TRowStore> OpenCursor() override
+    {
+        struct Store final : TRowStore {
+            Store(int columns, std::vector<std::vector<QVariant>> rows) : rows_(std::move(rows))
+            {
+                SetColumns(columns);
+            }
+            bool FetchOne() override
+            {
+                if (next_ >= rows_.size()) {
+                    SetComplete();
+                    return false;
+                }
+                for (const QVariant& v : rows_[next_]) values_.push_back(v);
+                ++next_;
+                return true;
+            }
+            std::vector<std::vector<QVariant>> rows_;
+            size_t next_ = 0;
+        };
+        return std::make_shared<Store>(FieldDefs().Count(), rows_);
+    }
+    void ApplyInsert(std::vector<QVariant>&) override {}
+    void ApplyModify(std::vector<QVariant>&, const QVariant*) override {}
+    void ApplyDelete(const QVariant*) override {}
+
+private:
+    std::vector<std::vector<QVariant>> rows_;
+};
+
+QVariant Null() { return QVariant(); }
+
+class FieldAccess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ds_.Name = QStringLiteral("OC_NOM");
+        TFieldDefs& defs = ds_.FieldDefs();
+        defs.Add("NAME", ftString, 10);
+        defs.Add("SUMMA", ftFloat);
+        defs.Add("KOL", ftInteger);
+        defs.Add("DAT", ftDate);
+        defs.Add("FLAG", ftBoolean);
+        defs.Add("DATA", ftBlob);
+        defs.Add("BIG", ftLargeint);
+        ds_.Open();
+    }
+
+    MemoryDataSet ds_{{
+        {QString("abc"), 2.5, 7, QDate(2007, 3, 5), true, QByteArray("\x01\x00", 2), qlonglong(5)},
+        {Null(), Null(), Null(), Null(), Null(), Null(), Null()},
+        {QString("   "), 3.5, -2, QDate(2000, 1, 1), false, QByteArray(), qlonglong(-1)},
+    }};
+};
+
+TEST_F(FieldAccess, ReadsByNameWithTheBlankRules)
+{
+    EXPECT_EQ(FieldText(ds_, "NAME"), QStringLiteral("abc"));
+    EXPECT_EQ(FieldText(ds_, "NAME", true), QStringLiteral("abc       "));
+    EXPECT_EQ(FieldText(ds_, "SUMMA", true), QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(FieldFloat(ds_, "SUMMA"), 2.5);
+    EXPECT_EQ(FieldInt(ds_, "KOL"), 7);
+    EXPECT_TRUE(FieldBool(ds_, "FLAG"));
+    EXPECT_EQ(FieldRound(ds_, "SUMMA"), 2);
+    EXPECT_EQ(FieldDate(ds_, "DAT").DayNumber(), EncodeDate(2007, 3, 5).Val);
+    EXPECT_EQ(FieldBlob(ds_, "DATA").Bytes(), QByteArray("\x01\x00", 2));
+    EXPECT_EQ(FieldVariant(ds_, "KOL").VType(), varInteger);
+
+    ds_.Next();  // every field null
+    EXPECT_EQ(FieldText(ds_, "NAME"), QString());
+    EXPECT_EQ(FieldFloat(ds_, "SUMMA"), 0);
+    EXPECT_EQ(FieldInt(ds_, "KOL"), 0);
+    EXPECT_FALSE(FieldBool(ds_, "FLAG"));
+    EXPECT_EQ(FieldRound(ds_, "SUMMA"), 0);
+    EXPECT_TRUE(FieldDate(ds_, "DAT").IsNull());
+    EXPECT_EQ(FieldBlob(ds_, "DATA").Size(), 0);
+    EXPECT_TRUE(FieldVariant(ds_, "NAME").IsNull());
+
+    ds_.Next();
+    EXPECT_EQ(FieldText(ds_, "NAME"), QString());  // blanks only
+    EXPECT_EQ(FieldRound(ds_, "SUMMA"), 4);          // a half goes to the even neighbour
+    EXPECT_THROW(FieldText(ds_, "NOSUCH"), EDatabaseError);
+    ds_.First();
+    EXPECT_THROW(FieldDate(ds_, "NAME"), EConvertError);  // "abc" is no date
+    EXPECT_THROW(FieldFloat(ds_, "NAME"), EConvertError);
+}
+
+TEST(FieldTypes, ValueTypeOfEachFieldType)
+{
+    const std::pair<TFieldType, TValueType> cases[] = {
+        {ftString, vtString},  {ftMemo, vtString},    {ftSmallint, vtNumber}, {ftInteger, vtNumber},
+        {ftWord, vtNumber},    {ftFloat, vtNumber},   {ftCurrency, vtNumber}, {ftAutoInc, vtNumber},
+        {ftBCD, vtNumber},     {ftLargeint, vtNumber}, {ftBoolean, vtLogical}, {ftDate, vtDate},
+        {ftDateTime, vtDate},  {ftBlob, vtBlob},      {ftTime, vtOther},      {ftBytes, vtOther},
+        {ftUnknown, vtOther},
+    };
+    for (const auto& [field, value] : cases) EXPECT_EQ(FieldTypeToValueType(field), value) << field;
+}
+
+TEST_F(FieldAccess, FieldValuesAsTypedValues)
+{
+    EXPECT_EQ(TMValue(&ds_.FieldByName("KOL")).Type(), vtNumber);  // integers read as numbers
+    EXPECT_EQ(TMValue(&ds_.FieldByName("BIG")).AsDouble(), 5);
+    EXPECT_EQ(TMValue(&ds_.FieldByName("NAME")).AsString(), QStringLiteral("abc"));
+    EXPECT_EQ(TMValue(&ds_.FieldByName("DAT")).AsText(), QStringLiteral("05.03.2007"));
+    EXPECT_TRUE(TMValue(&ds_.FieldByName("FLAG")).AsBool());
+    EXPECT_EQ(TMValue(&ds_.FieldByName("DATA")).Type(), vtBlob);
+    ds_.Next();
+    const TMValue date(&ds_.FieldByName("DAT"));
+    EXPECT_EQ(date.Type(), vtDate);
+    EXPECT_TRUE(TMDate(date).IsNull());  // not 30.12.1899
+    EXPECT_EQ(TMValue(&ds_.FieldByName("SUMMA")).AsDouble(), 0);
+    EXPECT_TRUE(TMValue(&ds_.FieldByName("SUMMA")).Filled());
+
+    TParam param("P");
+    param.SetAsDate(QDate(2001, 3, 5));
+    TMValue fromParam;
+    fromParam.FromParam(&param);
+    EXPECT_EQ(fromParam.AsText(), QStringLiteral("05.03.2001"));
+    TParam nullText("T");
+    nullText.DataType = ftString;
+    fromParam.FromParam(&nullText);
+    EXPECT_EQ(fromParam.Type(), vtString);
+    EXPECT_EQ(fromParam.AsString(), QString());
+}
+
+TEST_F(FieldAccess, SetFieldValueWritesEmptyFormsAsNull)
+{
+    ds_.Edit();
+    struct Case {
+        const char* field;
+        TMValue value;
+        bool null;
+    };
+    const Case cases[] = {
+        {"NAME", TMValue(QString()), false}, {"SUMMA", TMValue(0.0), false},
+        {"DAT", TMValue(TMDate()), true},    {"NAME", TMValue(), true},
+        {"DATA", TMValue(Blob()), true},     {"KOL", TMValue(12), false},
+        {"FLAG", TMValue(false), false},     {"DAT", TMValue(EncodeDate(2010, 1, 2)), false},
+    };
+    for (const Case& c : cases) {
+        SetFieldValueByName(ds_, c.field, c.value);
+        EXPECT_EQ(ds_.FieldByName(c.field).IsNull(), c.null) << c.field;
+    }
+    EXPECT_EQ(FieldInt(ds_, "KOL"), 12);
+    EXPECT_FALSE(FieldBool(ds_, "FLAG"));
+    EXPECT_EQ(FieldDate(ds_, "DAT").Year(), 2010);
+    SetFieldValueByName(ds_, "SUMMA", TMValue(0.0));
+    EXPECT_EQ(FieldFloat(ds_, "SUMMA"), 0);
+    EXPECT_FALSE(ds_.FieldByName("SUMMA").IsNull());
+    SetFieldValueByName(ds_, "DATA", TMValue(Blob(QByteArray("\xFF\x00", 2))));
+    EXPECT_EQ(FieldBlob(ds_, "DATA").Bytes(), QByteArray("\xFF\x00", 2));
+    ds_.Cancel();
+}
+
+TEST_F(FieldAccess, QuietWriteSilencesHandlersAndPutsThemBack)
+{
+    TField& name = ds_.FieldByName("NAME");
+    int changes = 0;
+    name.OnChange = [&changes](TField&) { ++changes; };
+    name.ReadOnly = true;
+    ds_.Edit();
+    SetFieldValue(name, TMValue(QStringLiteral("new")), true);
+    EXPECT_EQ(name.AsString(), QStringLiteral("new"));
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(name.ReadOnly);
+    ASSERT_TRUE(name.OnChange);
+
+    // A failing write puts everything back as well.
+    TField& count = ds_.FieldByName("KOL");
+    count.ReadOnly = true;
+    EXPECT_THROW(SetFieldValue(count, TMValue(QStringLiteral("не число")), true), Exception);
+    EXPECT_TRUE(count.ReadOnly);
+
+    name.ReadOnly = false;
+    SetFieldValue(name, TMValue(QStringLiteral("loud")));
+    EXPECT_EQ(changes, 1);
+    ds_.Cancel();
+}
+
+// An extended table as the table layer will give it: aliases over physical names and a
+// table-form control whose data source shows the table.
+class AliasTables final : public ExtendedTables {
+public:
+    AliasTables() { previous_ = SetExtendedTables(this); }
+    ~AliasTables() override { SetExtendedTables(previous_); }
+    TField& FieldByAlias(TDataSet& table, const QString& alias) override
+    {
+        if (alias.compare(QStringLiteral("NAIM"), Qt::CaseInsensitive) == 0)
+            return table.FieldByName("NAME");
+        if (alias.compare(QStringLiteral("SUM"), Qt::CaseInsensitive) == 0)
+            return table.FieldByName("SUMMA");
+        RaiseNoFieldAlias(table.Name, alias);
+    }
+    TDataSource* OwnerControlSource(TDataSet&) override { return &control; }
+
+    TDataSource control;
+
+private:
+    ExtendedTables* previous_;
+};
+
+TEST_F(FieldAccess, ByAliasAndTheShowingFormIsNotRefreshed)
+{
+    AliasTables tables;
+    tables.control.SetDataSet(&ds_);
+    int refreshes = 0;
+    tables.control.OnDataChange = [&refreshes](TDataSource&, TField*) { ++refreshes; };
+
+    EXPECT_EQ(AliasText(ds_, "naim", true), QStringLiteral("abc       "));
+    EXPECT_DOUBLE_EQ(AliasFloat(ds_, "SUM"), 2.5);
+    EXPECT_EQ(AliasRound(ds_, "SUM"), 2);
+    try {
+        AliasText(ds_, "NOSUCH");
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Таблица:  OC_NOM\nНет поля с псевдонимом 'NOSUCH'"));
+    }
+
+    ds_.Edit();
+    refreshes = 0;
+    SetAliasValue(ds_, "SUM", TMValue(9.75));
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_DOUBLE_EQ(FieldFloat(ds_, "SUMMA"), 9.75);
+    ds_.FieldByName("SUMMA").SetAsFloat(1.0);
+    EXPECT_GT(refreshes, 0);
+    ds_.Cancel();
+    tables.control.SetDataSet(nullptr);
+}
+
+TEST(FieldAccessDefault, WithoutTheTableLayerEveryAliasIsUnknown)
+{
+    MemoryDataSet ds({});
+    ds.Name = QStringLiteral("T");
+    ds.FieldDefs().Add("A", ftInteger);
+    ds.Open();
+    EXPECT_THROW(AliasInt(ds, "A"), Exception);
+}
+
+}  // namespace

@@ -1,0 +1,463 @@
+// Data sets on every driver: writes, the "changed by another user" check, navigation,
+// filters, searches, bookmarks, ranges, master and detail, calculated fields, queries.
+
+#include "driver_fixture.h"
+#include "platform/db/data_source.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/db/table.h"
+#include "platform/db/update_sql.h"
+
+class DataSetTest : public DriverTest {
+protected:
+    // A table CARD-like: ID key, NAME, SUMMA money, D date, DT date-time, OK flag, NOTE memo,
+    // with `rows` rows ID 1..rows named "Имя<ID>".
+    QString MakeCards(int rows)
+    {
+        const QString t = UniqueTestName(QStringLiteral("CARD"));
+        TTable table;
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = t;
+        table.FieldDefs().Add(QStringLiteral("ID"), ftInteger, 0, true);
+        table.FieldDefs().Add(QStringLiteral("NAME"), ftString, 40);
+        auto& summa = table.FieldDefs().Add(QStringLiteral("SUMMA"), ftBCD, 15);
+        summa.Precision = 2;
+        table.FieldDefs().Add(QStringLiteral("D"), ftDate);
+        table.FieldDefs().Add(QStringLiteral("DT"), ftDateTime);
+        table.FieldDefs().Add(QStringLiteral("OK"), ftBoolean);
+        table.FieldDefs().Add(QStringLiteral("NOTE"), ftMemo);
+        table.IndexDefs().Add(QStringLiteral("PK_") + t, QStringLiteral("ID"), ixPrimary | ixUnique);
+        table.IndexDefs().Add(QStringLiteral("IX_") + t, QStringLiteral("NAME"), 0);
+        table.CreateTable();
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+        p.CreateParam(ftString, QStringLiteral("NAME"), ptInput);
+        for (int i = 1; i <= rows; ++i) {
+            p[0].SetAsInteger(i);
+            p[1].SetAsString(QStringLiteral("Имя%1").arg(i));
+            Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (:ID, :NAME)").arg(t), &p);
+        }
+        return t;
+    }
+    void OpenTable(TTable& table, const QString& name)
+    {
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = name;
+        table.Open();
+    }
+    QString ScalarText(const QString& sql)
+    {
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL = {sql};
+        q.Open();
+        return q.IsEmpty() ? QString() : q.Fields()[0].AsString();
+    }
+    // A second connection to the same database: another user.
+    std::unique_ptr<TDatabase> OtherUser()
+    {
+        auto other = std::make_unique<TDatabase>();
+        other->DatabaseName = Db().DatabaseName + QStringLiteral("_OTHER");
+        other->AliasName = Db().AliasName;
+        other->Params = Db().Params;
+        other->Open();
+        return other;
+    }
+};
+
+TEST_P(DataSetTest, ValuesOfEveryKindRoundTrip)
+{
+    const QString t = MakeCards(0);
+    {
+        TTable table;
+        OpenTable(table, t);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("D")).DataType(), ftDate);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).DataType(), ftString);
+        table.Append();
+        table.FieldByName(QStringLiteral("ID")).SetAsInteger(7);
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Основное средство «Ёлка»"));
+        table.FieldByName(QStringLiteral("SUMMA")).SetAsString(QStringLiteral("1234.56"));
+        table.FieldByName(QStringLiteral("D")).SetAsString(QStringLiteral("31.01.2024"));
+        table.FieldByName(QStringLiteral("DT")).SetAsDateTime(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+        table.FieldByName(QStringLiteral("OK")).SetAsBoolean(true);
+        table.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("строка 1\nстрока 2"));
+        table.Post();
+    }
+    TTable table;
+    OpenTable(table, t);
+    ASSERT_FALSE(table.IsEmpty());
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 7);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Основное средство «Ёлка»"));
+    EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("SUMMA")).AsFloat(), 1234.56);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("D")).AsString(), QStringLiteral("31.01.2024"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("DT")).AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("OK")).AsBoolean());
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("строка 1\nстрока 2"));
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("DT")).IsNull() == false);
+    // Dates compare as dates in the server's SQL.
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE D > '2024-01-30' AND D < '2024-02-01'").arg(t)),
+              QStringLiteral("1"));
+}
+
+TEST_P(DataSetTest, RecordChangedByAnotherUserIsNotOverwritten)
+{
+    const QString t = MakeCards(2);
+    TTable table;
+    OpenTable(table, t);
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 1").arg(t));
+
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
+    try {
+        table.Post();
+        FAIL();
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Запись изменена другим пользователем"));
+        EXPECT_EQ(e.ErrorCode(), DbiErr::RecDeleted);
+    }
+    EXPECT_EQ(table.State(), dsEdit);
+    table.Cancel();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("чужое"));
+
+    // A row the other user deleted cannot be deleted or written again either.
+    table.Next();
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 2").arg(t));
+    EXPECT_THROW(table.Delete(), EDBEngineError);
+    // After a refresh the data set shows what is stored and writes go through.
+    table.Refresh();
+    EXPECT_EQ(table.RecordCount(), 1);
+    table.First();
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
+    table.Post();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("моё"));
+}
+
+TEST_P(DataSetTest, BadValuesAndMissingRequiredFieldsChangeNothing)
+{
+    const QString t = MakeCards(1);
+    TTable table;
+    OpenTable(table, t);
+    table.Edit();
+    const struct {
+        const char* field;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"ID", "abc", "'abc' не является допустимым целым значением для поля 'ID'"},
+        {"SUMMA", "12,3x", "'12,3x' не является допустимым значением с плавающей точкой для поля 'SUMMA'"},
+        {"D", "32.01.2024", "'32.01.2024' не является допустимой датой и временем для поля 'D'"},
+        {"OK", "может быть", "'может быть' не является допустимым логическим значением для поля 'OK'"},
+    };
+    for (const auto& c : cases) {
+        TField& f = table.FieldByName(QString::fromUtf8(c.field));
+        const QVariant before = f.Value();
+        try {
+            f.SetAsString(QString::fromUtf8(c.text));
+            ADD_FAILURE() << c.field;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(f.Value(), before) << c.field;
+    }
+    table.Cancel();
+    table.Append();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("без ключа"));
+    try {
+        table.Post();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Поле 'ID' должно иметь значение"));
+    }
+    table.Cancel();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("1"));
+    // Editing outside edit mode is refused.
+    EXPECT_THROW(table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("x")), EDatabaseError);
+}
+
+TEST_P(DataSetTest, NavigationFilterAndCounts)
+{
+    const QString t = MakeCards(5);
+    TTable table;
+    OpenTable(table, t);
+    EXPECT_TRUE(table.Bof());
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(table.RecordCount(), 5);
+    int seen = 0;
+    for (table.First(); !table.Eof(); table.Next()) ++seen;
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 5);
+    table.Prior();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+    EXPECT_EQ(table.MoveBy(-10), -3);
+    EXPECT_TRUE(table.Bof());
+    table.Last();
+    EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(table.RecNo(), 5);
+
+    table.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName(QStringLiteral("ID")).AsInteger() % 2 == 0; };
+    table.SetFiltered(true);
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+    table.Next();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+    table.Next();
+    EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+    EXPECT_EQ(table.RecNo(), 2);
+    table.SetFiltered(false);
+    EXPECT_EQ(table.RecordCount(), 5);
+
+    // A filter object stands in for the filter text.
+    struct OverThree : TRecordFilter {
+        bool Matches(TDataSet& ds) const override { return ds.FieldByName(QStringLiteral("ID")).AsInteger() > 3; }
+    };
+    table.SetFilterObject(std::make_shared<OverThree>());
+    table.SetFiltered(true);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+}
+
+TEST_P(DataSetTest, LocateLookupAndBookmarks)
+{
+    const QString t = MakeCards(5);
+    Db().Execute(QStringLiteral("UPDATE %1 SET NAME = 'Станок токарный' WHERE ID = 3").arg(t));
+    TTable table;
+    OpenTable(table, t);
+    EXPECT_TRUE(table.Locate(QStringLiteral("NAME"), QStringLiteral("станок"), loCaseInsensitive | loPartialKey));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    EXPECT_FALSE(table.Locate(QStringLiteral("NAME"), QStringLiteral("станок")));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    EXPECT_TRUE(table.Locate(QStringLiteral("ID;NAME"), QVariantList{4, QStringLiteral("Имя4")}));
+    EXPECT_EQ(table.Lookup(QStringLiteral("ID"), {2}, QStringLiteral("NAME")).toString(), QStringLiteral("Имя2"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+    EXPECT_TRUE(table.Lookup(QStringLiteral("ID"), {99}, QStringLiteral("NAME")).isNull());
+
+    const TBookmark mark = table.GetBookmark();
+    Db().Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(t));
+    table.Refresh();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+    table.First();
+    table.GotoBookmark(mark);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+    Db().Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 4").arg(t));
+    table.Refresh();
+    EXPECT_FALSE(table.BookmarkValid(mark));
+    EXPECT_THROW(table.GotoBookmark(mark), EDatabaseError);
+}
+
+TEST_P(DataSetTest, KeysAndRanges)
+{
+    const QString t = MakeCards(9);
+    TTable table;
+    table.SetIndexFieldNames(QStringLiteral("ID"));
+    OpenTable(table, t);
+    EXPECT_TRUE(table.FindKey({6}));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Имя6"));
+    EXPECT_FALSE(table.FindKey({60}));
+    Db().Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 4").arg(t));
+    table.Refresh();
+    table.FindNearest({4});
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 5);
+    table.SetKey();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(7);
+    EXPECT_EQ(table.State(), dsSetKey);
+    EXPECT_TRUE(table.GotoKey());
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 7);
+
+    table.SetRangeStart();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(3);
+    table.SetRangeEnd();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(6);
+    table.ApplyRange();
+    EXPECT_EQ(table.RecordCount(), 3);  // 3, 5, 6
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    table.CancelRange();
+    EXPECT_EQ(table.RecordCount(), 8);
+    table.SetRange({8}, {100});
+    EXPECT_EQ(table.RecordCount(), 2);
+
+    // Ordered by a text index, descending names come last.
+    table.CancelRange();
+    table.SetIndexFieldNames(QStringLiteral("NAME;ID"));
+    table.Last();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Имя9"));
+}
+
+TEST_P(DataSetTest, MasterAndDetail)
+{
+    const QString master = MakeCards(3);
+    const QString detail = UniqueTestName(QStringLiteral("MOVE"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (CARD_ID INTEGER NOT NULL, N INTEGER NOT NULL, TEXT1 VARCHAR(20), "
+                                "PRIMARY KEY (CARD_ID, N))").arg(detail));
+    for (int card = 1; card <= 3; ++card)
+        for (int n = 1; n <= card; ++n)
+            Db().Execute(QStringLiteral("INSERT INTO %1 VALUES (%2, %3, 'x')").arg(detail).arg(card).arg(n));
+    TTable cards;
+    OpenTable(cards, master);
+    TDataSource source;
+    source.SetDataSet(&cards);
+    TTable moves;
+    moves.SetIndexFieldNames(QStringLiteral("CARD_ID;N"));
+    moves.SetMasterSource(&source);
+    moves.MasterFields = QStringLiteral("ID");
+    OpenTable(moves, detail);
+    EXPECT_EQ(moves.RecordCount(), 1);
+    cards.Next();
+    EXPECT_EQ(moves.RecordCount(), 2);
+    cards.Last();
+    EXPECT_EQ(moves.RecordCount(), 3);
+    moves.Append();
+    EXPECT_EQ(moves.FieldByName(QStringLiteral("CARD_ID")).AsInteger(), 3);
+    moves.FieldByName(QStringLiteral("N")).SetAsInteger(4);
+    moves.Post();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CARD_ID = 3").arg(detail)), QStringLiteral("4"));
+    // A duplicate key is the engine's key violation, and nothing is written.
+    moves.Append();
+    moves.FieldByName(QStringLiteral("N")).SetAsInteger(4);
+    try {
+        moves.Post();
+        FAIL();
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), DbiErr::KeyViol);
+    }
+    moves.Cancel();
+    EXPECT_EQ(moves.RecordCount(), 4);
+}
+
+TEST_P(DataSetTest, CalculatedAndLookupFields)
+{
+    const QString t = MakeCards(3);
+    TTable names;
+    OpenTable(names, t);
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID, ID * 10 AS AMOUNT FROM %1 ORDER BY ID").arg(t)};
+    TField& twice = q.AddField(QStringLiteral("TWICE"), ftInteger, 0, fkCalculated);
+    TField& name = q.AddField(QStringLiteral("CARD_NAME"), ftString, 40, fkLookup);
+    name.LookupDataSet = &names;
+    name.KeyFields = QStringLiteral("ID");
+    name.LookupKeyFields = QStringLiteral("ID");
+    name.LookupResultField = QStringLiteral("NAME");
+    q.OnCalcFields = [](TDataSet& ds) {
+        EXPECT_EQ(ds.State(), dsCalcFields);
+        ds.FieldByName(QStringLiteral("TWICE")).SetAsInteger(ds.FieldByName(QStringLiteral("AMOUNT")).AsInteger() * 2);
+    };
+    q.Open();
+    EXPECT_EQ(twice.AsInteger(), 20);
+    EXPECT_EQ(name.AsString(), QStringLiteral("Имя1"));
+    q.Next();
+    EXPECT_EQ(twice.AsInteger(), 40);
+    EXPECT_EQ(name.AsString(), QStringLiteral("Имя2"));
+    EXPECT_EQ(twice.FieldKind(), fkCalculated);
+}
+
+TEST_P(DataSetTest, QueriesBindParametersAndWriteOnlyWhenLive)
+{
+    const QString t = MakeCards(4);
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID, NAME FROM %1 WHERE ID >= :LOW AND NAME <> :NAME ORDER BY ID").arg(t)};
+    ASSERT_EQ(q.Params().Count(), 2);
+    q.ParamByName(QStringLiteral("low")).SetAsInteger(2);
+    q.ParamByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Имя3' OR '1'='1"));
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_FALSE(q.CanModify());
+    EXPECT_THROW(q.Edit(), EDatabaseError);
+    q.Close();
+
+    q.SQL = {QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t)};
+    q.ParamByName(QStringLiteral("ID")).SetAsInteger(2);
+    q.RequestLive = true;
+    q.Open();
+    ASSERT_TRUE(q.CanModify());
+    q.Edit();
+    q.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("живой"));
+    q.Post();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 2").arg(t)), QStringLiteral("живой"));
+
+    TQuery del;
+    del.DatabaseName = Db().DatabaseName;
+    del.SQL = {QStringLiteral("DELETE FROM %1 WHERE ID > :ID").arg(t)};
+    del.ParamByName(QStringLiteral("ID")).SetAsInteger(2);
+    // Opening a statement without rows is refused before it runs.
+    EXPECT_THROW(del.Open(), EDatabaseError);
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("4"));
+    del.ExecSQL();
+    EXPECT_EQ(del.RowsAffected(), 2);
+}
+
+TEST_P(DataSetTest, UpdateObjectWritesWithOldValues)
+{
+    const QString t = MakeCards(2);
+    TUpdateSQL update;
+    update.ModifySQL = {QStringLiteral("UPDATE %1 SET NAME = :NAME WHERE ID = :OLD_ID").arg(t)};
+    update.DeleteSQL = {QStringLiteral("DELETE FROM %1 WHERE ID = :OLD_ID").arg(t)};
+    update.InsertSQL = {QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (:ID, :NAME)").arg(t)};
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID, NAME FROM %1 ORDER BY ID").arg(t)};
+    q.UpdateObject = &update;
+    q.Open();
+    q.Edit();
+    q.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("через UpdateSQL"));
+    q.Post();
+    q.Append();
+    q.FieldByName(QStringLiteral("ID")).SetAsInteger(10);
+    q.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("новая"));
+    q.Post();
+    q.First();
+    q.Next();
+    q.Delete();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("через UpdateSQL"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("2"));
+}
+
+TEST_P(DataSetTest, DataSourceTellsLinksAndEventsRunInOrder)
+{
+    const QString t = MakeCards(3);
+    struct Link : TDataLink {
+        int active = 0, changed = 0, scrolled = 0, editing = 0, record = 0;
+        void ActiveChanged() override { ++active; }
+        void DataSetChanged() override { ++changed; }
+        void DataSetScrolled(int) override { ++scrolled; }
+        void EditingChanged() override { ++editing; }
+        void RecordChanged(TField*) override { ++record; }
+    };
+    TTable table;
+    QStringList events;
+    table.BeforeOpen = [&](TDataSet&) { events << "BeforeOpen"; };
+    table.AfterOpen = [&](TDataSet&) { events << "AfterOpen"; };
+    table.BeforeEdit = [&](TDataSet&) { events << "BeforeEdit"; };
+    table.BeforePost = [&](TDataSet&) { events << "BeforePost"; };
+    table.AfterPost = [&](TDataSet&) { events << "AfterPost"; };
+    table.BeforeScroll = [&](TDataSet&) { events << "BeforeScroll"; };
+    table.AfterScroll = [&](TDataSet&) { events << "AfterScroll"; };
+    TDataSource source;
+    source.SetDataSet(&table);
+    Link link;
+    link.SetDataSource(&source);
+    OpenTable(table, t);
+    EXPECT_EQ(link.active, 1);
+    table.Next();
+    EXPECT_EQ(link.scrolled, 1);
+    table.DisableControls();
+    table.Next();
+    EXPECT_EQ(link.scrolled, 1);
+    table.EnableControls();
+    EXPECT_GE(link.changed, 1);
+    ASSERT_TRUE(link.Edit());
+    EXPECT_EQ(link.editing, 1);
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("y"));
+    EXPECT_EQ(link.record, 2);  // entering edit, then the field
+    table.Post();
+    EXPECT_EQ(link.editing, 2);
+    EXPECT_EQ(events, (QStringList{"BeforeOpen", "AfterOpen", "AfterScroll", "BeforeScroll", "AfterScroll",
+                                   "BeforeScroll", "AfterScroll", "BeforeEdit", "BeforePost", "AfterPost"}));
+    table.Close();
+    EXPECT_EQ(link.active, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DataSetTest, kBothDrivers, DriverTestName);
