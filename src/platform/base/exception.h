@@ -23,5 +23,17 @@ public:
     EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 };
 
+// A text or value that cannot be converted (numbers, dates); the message names the text.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A Variant that cannot take the kind asked of it.
+class EVariantError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Raises EAbort, as the class library's Abort does.
 [[noreturn]] void Abort();

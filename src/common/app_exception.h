@@ -1,0 +1,16 @@
+#pragma once
+// The application's exception box as the engine reaches it: through the prompts seam, with
+// the caption the window layer's own handler uses, silent on EAbort.
+
+#include <QString>
+
+#include <exception>
+
+// The application's title (the display name the program sets at start), for the captions of
+// plain boxes; the application name when no display name is set.
+QString ApplicationTitle();
+
+// Shows the exception's message in an error box unless it is the silent EAbort.
+void ShowAppException(const std::exception& e);
+// Shows a text in the same error box.
+void ShowErrorText(const QString& text);

@@ -1,0 +1,39 @@
+#pragma once
+// The common services' own texts, each kept here once.
+
+#include <QString>
+
+namespace CommonText {
+// Typed values
+inline constexpr char16_t TypeNumber[] = u"Число";
+inline constexpr char16_t TypeNumberAdj[] = u"Числовой";
+inline constexpr char16_t TypeString[] = u"Строка";
+inline constexpr char16_t TypeStringAdj[] = u"Строковый";
+inline constexpr char16_t TypeDate[] = u"Дата";
+inline constexpr char16_t TypeLogical[] = u"Логическое";
+inline constexpr char16_t TypeLogicalAdj[] = u"Логический";
+inline constexpr char16_t TypeInteger[] = u"Целое";
+inline constexpr char16_t TypeIntegerAdj[] = u"Целый";
+inline constexpr char16_t TypeUnknown[] = u"Неизвестный";
+inline constexpr char16_t BadConversion[] = u"Неверное преобразование";
+inline constexpr char16_t NotLogicalHead[] = u"Значение '";
+inline constexpr char16_t NotLogicalTail[] = u"'\n не является логическим !";
+inline constexpr char16_t BadDateFormat[] = u"Неверный формат даты";
+inline constexpr char16_t Yes[] = u"Да";
+inline constexpr char16_t No[] = u"Нет";
+inline constexpr char16_t BoolTrueWords[] = u"1;t;T;true;TRUE;True;Д;д;Да;ДА;y;Y;YES;Yes;yes";
+inline constexpr char16_t BoolFalseWords[] = u"0;f;F;false;FALSE;False;Н;н;Нет;НЕТ;n;N;NO;No;no";
+inline constexpr char16_t ClipboardFormatName[] = u"Tramin+SQL TMValue";
+inline constexpr char16_t ClipboardBadBlock[] =
+    u"Данные буфера обмена в формате \"Tramin+SQL TMValue\" повреждены";
+
+// Owned lists and owning pointers
+inline constexpr char16_t ListItemDeleteError[] = u"Ошибка удаления элемента списка";
+inline constexpr char16_t AutoPtrDestructorTail[] = u" (stdk::auto_ptr::~auto_ptr()).";
+inline constexpr char16_t VListIndexError[] = u"TBaseTVList: Выход за границы массива";
+
+// Message boxes
+inline constexpr char16_t ErrorCaption[] = u"Ошибка";
+}  // namespace CommonText
+
+inline QString CommonMessage(const char16_t* text) { return QString::fromUtf16(text); }

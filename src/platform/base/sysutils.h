@@ -1,0 +1,73 @@
+#pragma once
+// Text, number and date functions with the class library's rules: positions are 1-based,
+// trimming drops every character up to the blank, numbers and dates follow the program-wide
+// settings of format_settings.h. Failed conversions raise EConvertError naming the text.
+
+#include "platform/base/date_time.h"
+
+#include <QString>
+
+// --- texts ---
+QString Trim(const QString& s);
+QString TrimLeft(const QString& s);
+QString TrimRight(const QString& s);
+// Latin letters only, as the class library's plain forms.
+QString UpperCase(const QString& s);
+QString LowerCase(const QString& s);
+// Every letter, Cyrillic included.
+QString AnsiUpperCase(const QString& s);
+QString AnsiLowerCase(const QString& s);
+// Negative, 0 or positive. CompareText folds Latin letters only; the Ansi forms compare by the
+// Windows Cyrillic order of letters (А..Я with Ё after Е), AnsiCompareText ignoring case.
+int CompareText(const QString& a, const QString& b);
+int CompareStr(const QString& a, const QString& b);
+int AnsiCompareText(const QString& a, const QString& b);
+int AnsiCompareStr(const QString& a, const QString& b);
+bool SameText(const QString& a, const QString& b);
+bool AnsiSameText(const QString& a, const QString& b);
+
+// 1-based position of sub in s, 0 when absent (and for an empty sub).
+int Pos(const QString& sub, const QString& s);
+// Out-of-range positions and counts are clipped, never raise.
+QString Copy(const QString& s, int index, int count);
+void Delete(QString& s, int index, int count);
+void Insert(const QString& source, QString& s, int index);
+QString StringOfChar(QChar c, int count);
+QString QuotedStr(const QString& s);
+
+// --- numbers ---
+QString IntToStr(int value);
+QString IntToStr(qint64 value);
+// Leading blanks, a sign and hexadecimal "$1F"/"0x1F" are read; nothing may follow.
+int StrToInt(const QString& s);
+int StrToIntDef(const QString& s, int defaultValue);
+bool TryStrToInt(const QString& s, int& value);
+qint64 StrToInt64(const QString& s);
+
+// 15 significant digits; scientific form for large and tiny numbers ("1E20", "1E-5").
+QString FloatToStr(double value);
+// The same general form with another number of significant digits (7 for single precision).
+QString FloatToStrGeneral(double value, int precision);
+// The decimal separator is DecimalSeparator only; blanks around the number are allowed.
+double StrToFloat(const QString& s);
+double StrToFloatDef(const QString& s, double defaultValue);
+bool TryStrToFloat(const QString& s, double& value);
+// Masks of 0 # . , E+ E- e+ e- with up to three sections separated by ';' (positive,
+// negative, zero) and quoted literal text.
+QString FormatFloat(const QString& format, double value);
+
+// --- dates ---
+// Patterns: c d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz t tt
+// am/pm a/p ampm, '/' and ':' as the date and time separators, text in quotes.
+QString FormatDateTime(const QString& format, TDateTime value);
+QString DateToStr(TDateTime value);
+QString TimeToStr(TDateTime value);
+// The time is left out when it is midnight.
+QString DateTimeToStr(TDateTime value);
+// By ShortDateFormat's order of day, month and year; a missing year is the current one.
+TDateTime StrToDate(const QString& s);
+TDateTime StrToTime(const QString& s);
+TDateTime StrToDateTime(const QString& s);
+bool TryStrToDate(const QString& s, TDateTime& value);
+bool TryStrToTime(const QString& s, TDateTime& value);
+bool TryStrToDateTime(const QString& s, TDateTime& value);
