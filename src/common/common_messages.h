@@ -23,6 +23,12 @@ inline constexpr char16_t Yes[] = u"Да";
 inline constexpr char16_t No[] = u"Нет";
 inline constexpr char16_t BoolTrueWords[] = u"1;t;T;true;TRUE;True;Д;д;Да;ДА;y;Y;YES;Yes;yes";
 inline constexpr char16_t BoolFalseWords[] = u"0;f;F;false;FALSE;False;Н;н;Нет;НЕТ;n;N;NO;No;no";
+// The texts that SetFromText reads as true (lower-cased and trimmed first).
+inline constexpr const char16_t* TrueTexts[] = {u"1", u"да", u"yes", u"true", u"истина"};
+// Month abbreviations of dates written day-MON-year.
+inline constexpr const char16_t* MonthAbbreviations[] = {u"JAN", u"FEB", u"MAR", u"APR",
+                                                         u"MAY", u"JUN", u"JUL", u"AUG",
+                                                         u"SEP", u"OCT", u"NOV", u"DEC"};
 inline constexpr char16_t ClipboardFormatName[] = u"Tramin+SQL TMValue";
 inline constexpr char16_t ClipboardBadBlock[] =
     u"Данные буфера обмена в формате \"Tramin+SQL TMValue\" повреждены";

@@ -13,13 +13,18 @@ void LoadRoundingSwitch()
 
 namespace {
 
+// The scaling runs in extended precision, as the original's floating-point unit did: the
+// scaled value of a stored 2.675 stays just below 267.5 instead of rounding up to it, so the
+// amounts come out as they always have.
+using Wide = long double;
+
 // Ten to the power of digits, exact for the usual decimals without a call to pow.
-inline double Power10(int digits)
+inline Wide Power10(int digits)
 {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr Wide kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
+                                       1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L};
     if (digits >= 0 && digits < 16) return kPowers[digits];
-    return std::pow(10.0, digits);
+    return std::pow(Wide(10), digits);
 }
 
 }  // namespace
@@ -27,18 +32,35 @@ inline double Power10(int digits)
 double RoundTo(double x, int digits)
 {
     if (RoundingSwitch != 0) return RoundToTolerant(digits, x);
-    const double p = Power10(digits);
-    const double s = x < 0 ? -1.0 : 1.0;
-    return std::floor(std::fabs(x) * p + 0.5) * s / p;
+    const Wide p = Power10(digits);
+    const Wide s = x < 0 ? -1 : 1;
+    return static_cast<double>(std::floor(std::fabs(Wide(x)) * p + Wide(0.5)) * s / p);
 }
 
 double RoundToTolerant(int digits, double x)
 {
-    const double p = Power10(digits);
+    const Wide p = Power10(digits);
     const bool negative = x < 0;
-    const double y = std::fabs(x) * p;
-    double f = std::floor(y + 0.5);
-    if (y - f > 0.49999) f += 1;
-    const double r = f / p;
+    const Wide y = std::fabs(Wide(x)) * p;
+    Wide f = std::floor(y + Wide(0.5));
+    if (y - f > Wide(0.49999)) f += 1;
+    const double r = static_cast<double>(f / p);
     return negative ? -r : r;
+}
+
+Currency CurrencyRound(Currency amount, int digits)
+{
+    // The step is kept in 64 bits, so rounding to millions and beyond stays right.
+    qint64 step;
+    if (digits >= 0) {
+        step = digits > 4 ? 1 : 10000 / static_cast<qint64>(Power10(digits));
+    } else {
+        if (digits < -14) return Currency();
+        step = static_cast<qint64>(Power10(-digits)) * 10000;
+    }
+    const qint64 a = amount.Scaled;
+    const quint64 magnitude = a < 0 ? 0 - static_cast<quint64>(a) : static_cast<quint64>(a);
+    const quint64 rounded = (magnitude + static_cast<quint64>(step) / 2) /
+                            static_cast<quint64>(step) * static_cast<quint64>(step);
+    return Currency::FromScaled(a < 0 ? -static_cast<qint64>(rounded) : static_cast<qint64>(rounded));
 }

@@ -2,6 +2,8 @@
 // Rounding of numbers and money by the system's rules, with the process-wide switch to the
 // tolerant rule that the tax service's rounding asks for.
 
+#include "platform/base/currency.h"
+
 #include <QString>
 
 // Nonzero selects RoundToTolerant inside RoundTo. Start-up sets it from kfg_UseRoundN; the
@@ -16,3 +18,7 @@ void LoadRoundingSwitch();
 double RoundTo(double x, int digits);
 // The same, but a scaled fraction just below a half counts as a half, so 2.675 gives 2.68.
 double RoundToTolerant(int digits, double x);
+
+// Money rounded on its ten-thousandths, halves away from zero; more than four digits leave
+// it as it is, negative digits round to tens, hundreds...
+Currency CurrencyRound(Currency amount, int digits);
