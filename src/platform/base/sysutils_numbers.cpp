@@ -38,7 +38,7 @@ Decimal ToDecimal(double value, int precision = 15)
 }
 
 // Rounds half up to the given number of digits after the decimal point.
-[[maybe_unused]] void RoundDecimal(Decimal& d, int decimals)
+void RoundDecimal(Decimal& d, int decimals)
 {
     const qsizetype keep = static_cast<qsizetype>(d.exponent) + decimals;
     if (keep >= d.digits.size()) return;
@@ -198,9 +198,10 @@ bool TryStrToFloat(const QString& s, double& value)
         buf[n++] = a;
     }
     if (!digits) return false;
+    // from_chars takes no leading '+'; one sign at most.
     const char* begin = buf;
     if (*begin == '+') ++begin;
-    if (*begin == '+' || (*begin == '-' && begin[1] == '+')) return false;
+    if (begin != buf && (*begin == '+' || *begin == '-')) return false;
     double v = 0;
     const auto [ptr, ec] = std::from_chars(begin, buf + n, v);
     if (ec != std::errc() || ptr != buf + n || !std::isfinite(v)) return false;
@@ -219,4 +220,205 @@ double StrToFloatDef(const QString& s, double defaultValue)
 {
     double v;
     return TryStrToFloat(s, v) ? v : defaultValue;
+}
+
+namespace {
+
+// One section of a FormatFloat mask, read once before the digits are laid out.
+struct FloatMask {
+    QStringView text;
+    int intPlaces = 0;    // '0' and '#' before the decimal point
+    int intZeros = 0;     // places from the first '0' before the point up to it
+    int fracZeros = 0;    // places after the point up to the last '0'
+    int fracPlaces = 0;   // every '0' and '#' after the point
+    bool thousands = false;
+    bool point = false;
+    bool scientific = false;
+    QChar expChar;        // 'E' or 'e'
+    bool expAlwaysSign = false;
+    int expDigits = 0;
+};
+
+bool IsQuote(QChar c) { return c == u'\'' || c == u'"'; }
+
+FloatMask ReadMask(QStringView text)
+{
+    FloatMask m;
+    m.text = text;
+    int firstZero = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (IsQuote(c)) {
+            const qsizetype end = text.indexOf(c, i + 1);
+            i = end < 0 ? text.size() : end;
+        } else if (m.scientific) {
+            continue;
+        } else if (c == u'0' || c == u'#') {
+            if (m.point) {
+                ++m.fracPlaces;
+                if (c == u'0') m.fracZeros = m.fracPlaces;
+            } else {
+                if (c == u'0' && firstZero < 0) firstZero = m.intPlaces;
+                ++m.intPlaces;
+            }
+        } else if (c == u'.') {
+            m.point = true;
+        } else if (c == u',') {
+            m.thousands = true;
+        } else if ((c == u'E' || c == u'e') && i + 1 < text.size() && (text[i + 1] == u'+' || text[i + 1] == u'-')) {
+            m.scientific = true;
+            m.expChar = c;
+            m.expAlwaysSign = text[i + 1] == u'+';
+            qsizetype j = i + 2;
+            while (j < text.size() && text[j] == u'0') ++j;
+            m.expDigits = static_cast<int>(j - i - 2);
+        }
+    }
+    if (firstZero >= 0) m.intZeros = m.intPlaces - firstZero;
+    return m;
+}
+
+// Splits a mask into its ';' sections, quotes respected.
+int SplitSections(QStringView format, QStringView (&sections)[3])
+{
+    int count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= format.size(); ++i) {
+        if (i < format.size() && IsQuote(format[i])) {
+            const qsizetype end = format.indexOf(format[i], i + 1);
+            i = end < 0 ? format.size() - 1 : end;
+            continue;
+        }
+        if (i == format.size() || format[i] == u';') {
+            if (count < 3) sections[count++] = format.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    return count;
+}
+
+// d is rounded to the mask's decimals and, for a scientific mask, already shifted so that its
+// integer digits are those before the point; exponent is what the mask's E part shows.
+QString Layout(const FloatMask& m, const Decimal& d, int exponent)
+{
+    const int n = static_cast<int>(d.digits.size());
+    const int intDigits = std::max(0, d.exponent);
+    QByteArray integer, fraction;
+    for (int k = 0; k < intDigits; ++k) integer.append(k < n ? d.digits[k] : '0');
+    for (int k = 0; k < m.fracPlaces; ++k) {
+        const int idx = d.exponent + k;
+        fraction.append(idx >= 0 && idx < n ? d.digits[idx] : '0');
+    }
+    int fracShown = m.fracPlaces;
+    while (fracShown > m.fracZeros && fraction[fracShown - 1] == '0') --fracShown;
+
+    QString out;
+    out.reserve(m.text.size() + intDigits + 8);
+    const int places = std::max(intDigits, m.intPlaces);
+    int place = places;   // the place of the next integer digit, counted from the point
+    int fracIndex = 0;
+    bool afterPoint = false, intStarted = false, expWritten = false;
+    auto putIntDigit = [&](int p) {
+        const int fromLeft = intDigits - p;
+        if (fromLeft >= 0) {
+            out += QLatin1Char(integer[fromLeft]);
+            intStarted = true;
+        } else if (p <= m.intZeros) {
+            out += u'0';
+            intStarted = true;
+        }
+        if (m.thousands && intStarted && p > 1 && (p - 1) % 3 == 0) out += ThousandSeparator;
+    };
+    const QStringView text = m.text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (IsQuote(c)) {
+            const qsizetype end = text.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? text.size() : end;
+            out += text.mid(i + 1, stop - i - 1);
+            i = stop;
+        } else if ((c == u'0' || c == u'#') && !expWritten) {
+            if (afterPoint) {
+                if (fracIndex < fracShown) out += QLatin1Char(fraction[fracIndex]);
+                ++fracIndex;
+            } else {
+                // The first place writes the digits that have no place of their own.
+                while (place > m.intPlaces) putIntDigit(place--);
+                putIntDigit(place--);
+            }
+        } else if (c == u'.' && !expWritten) {
+            if (!afterPoint) {
+                while (place > 0) putIntDigit(place--);
+                afterPoint = true;
+                if (fracShown > 0) out += DecimalSeparator;
+            }
+        } else if (c == u',' && !expWritten) {
+            // the grouping itself is laid out with the digits
+        } else if (m.scientific && c == m.expChar && !expWritten && i + 1 < text.size() &&
+                   (text[i + 1] == u'+' || text[i + 1] == u'-')) {
+            while (place > 0) putIntDigit(place--);
+            out += c;
+            if (exponent < 0) out += u'-';
+            else if (m.expAlwaysSign) out += u'+';
+            const QString e = QString::number(std::abs(exponent));
+            for (qsizetype k = e.size(); k < m.expDigits; ++k) out += u'0';
+            out += e;
+            i += 1 + m.expDigits;
+            expWritten = true;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QString FormatFloat(const QString& format, double value)
+{
+    if (!std::isfinite(value)) return SpecialFloat(value);
+    QStringView sections[3];
+    const int count = format.isEmpty() ? 0 : SplitSections(format, sections);
+    if (count == 0) return FloatToStr(value);
+    // Beyond eighteen integer digits the class library falls back to the general form.
+    if (std::fabs(value) >= 1e18 && !ReadMask(sections[0]).scientific) return FloatToStr(value);
+
+    // Rounds the value for the mask; a scientific mask keeps as many integer digits as it has
+    // places before the point (at least one).
+    auto prepare = [&](const FloatMask& m, Decimal& d, int& exponent) {
+        d = ToDecimal(value);
+        exponent = 0;
+        if (!m.scientific) {
+            RoundDecimal(d, m.fracPlaces);
+            return;
+        }
+        if (d.digits.isEmpty()) return;
+        const int lead = std::max(m.intPlaces, 1);
+        exponent = d.exponent - lead;
+        d.exponent = lead;
+        RoundDecimal(d, m.fracPlaces);
+        if (d.exponent > lead) {  // 9.99 rounded up to 10.0
+            ++exponent;
+            d.exponent = lead;
+        }
+    };
+
+    FloatMask mask = ReadMask(sections[0]);
+    Decimal d;
+    int exponent;
+    prepare(mask, d, exponent);
+    const bool negative = value < 0 && !d.digits.isEmpty();
+    int section = 0;
+    if (d.digits.isEmpty()) {
+        if (count >= 3 && !sections[2].isEmpty()) section = 2;
+    } else if (negative && count >= 2 && !sections[1].isEmpty()) {
+        section = 1;
+    }
+    if (section != 0) {
+        mask = ReadMask(sections[section]);
+        prepare(mask, d, exponent);
+    }
+    QString text = Layout(mask, d, exponent);
+    if (negative && section == 0) text.prepend(u'-');
+    return text;
 }
