@@ -23,21 +23,10 @@ quint8 CheckedResultType(int op, const Number_Value& left, const Number_Value& r
     return type;
 }
 
-Calc_Value NumberResult(double number)
-{
-    Calc_Value result;
-    result = number;
-    result.Type = evtNumber;
-    return result;
-}
-
-Calc_Value DateResult(const TMDate& date)
-{
-    Calc_Value result;
-    result = date;
-    result.Type = evtDate;
-    return result;
-}
+// Built in place: the typed constructors give the same value and type byte as a typed
+// assignment followed by setting the type, without a second value.
+Calc_Value NumberResult(double number) { return Calc_Value(Number_Value(number)); }
+Calc_Value DateResult(const TMDate& date) { return Calc_Value(Number_Value(date)); }
 
 Calc_Value LogicalResult(bool logical)
 {

@@ -88,6 +88,7 @@ class Calc_Value : public Number_Value {
 public:
     Calc_Value() = default;
     Calc_Value(const Number_Value& value) : Number_Value(value) {}
+    Calc_Value(Number_Value&& value) noexcept : Number_Value(std::move(value)) {}
     Calc_Value(const Number_Value& value, short width) : Number_Value(value), Width(width) {}
     using Number_Value::operator=;
 
