@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
+
 static void BM_NumberArithmetic(benchmark::State& state)
 {
     const Number_Value a(1234.5), b(0.25);
@@ -36,31 +38,24 @@ static void BM_Comparison(benchmark::State& state)
 }
 BENCHMARK(BM_Comparison);
 
-static void BM_BuiltInCall(benchmark::State& state)
+// One built-in function called again and again with the same numeric arguments.
+static void CallBuiltIn(benchmark::State& state, const char16_t* name,
+                        std::initializer_list<double> values)
 {
-    TEvId* round = BuiltInIds().Find(TEvSId(u"round"));
-    TEvCallArgs args(2, round, nullptr);
-    args.Arg(0) = Number_Value(1234.5678);
-    args.Arg(1) = Number_Value(2.0);
+    TEvId* id = BuiltInIds().Find(TEvSId(name));
+    TEvCallArgs args(static_cast<int>(values.size()), id, nullptr);
+    int i = 0;
+    for (double v : values) args.Arg(i++) = Number_Value(v);
     for (auto _ : state) {
-        Calc_Value r = round->Calc(args, 1, nullptr);
+        Calc_Value r = id->Calc(args, 1, nullptr);
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_BuiltInCall);
 
-static void BM_StrCall(benchmark::State& state)
-{
-    TEvId* str = BuiltInIds().Find(TEvSId(u"str"));
-    TEvCallArgs args(3, str, nullptr);
-    args.Arg(0) = Number_Value(1234.5678);
-    args.Arg(1) = Number_Value(12.0);
-    args.Arg(2) = Number_Value(2.0);
-    for (auto _ : state) {
-        Calc_Value r = str->Calc(args, 1, nullptr);
-        benchmark::DoNotOptimize(r);
-    }
-}
+static void BM_RoundCall(benchmark::State& state) { CallBuiltIn(state, u"round", {1234.5678, 2}); }
+BENCHMARK(BM_RoundCall);
+
+static void BM_StrCall(benchmark::State& state) { CallBuiltIn(state, u"str", {1234.5678, 12, 2}); }
 BENCHMARK(BM_StrCall);
 
 BENCHMARK_MAIN();

@@ -15,7 +15,6 @@ inline constexpr char16_t Version[] = u"V3.00 ";
 inline constexpr char16_t QuarterCaption[] = u"Квартал";
 inline constexpr char16_t PeriodFromDateCaption[] = u"Период из даты";
 inline constexpr char16_t InputValueCaption[] = u"Введите значение";
-inline constexpr char16_t OtherGroupCaption[] = u"Прочие";
 }  // namespace EvText
 
 inline QString EvMessage(const char16_t* text) { return QString::fromUtf16(text); }
