@@ -2,7 +2,6 @@
 
 #include "common/app_exception.h"
 #include "common/common_messages.h"
-#include "common/list_error.h"
 #include "common/prompts.h"
 #include "platform/base/exception.h"
 #include "platform/base/rtl_messages.h"

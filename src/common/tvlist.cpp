@@ -1,7 +1,6 @@
 #include "common/tvlist.h"
 
 #include "common/common_messages.h"
-#include "common/list_error.h"
 #include "platform/base/exception.h"
 
 #include <cstdlib>

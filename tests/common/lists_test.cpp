@@ -1,5 +1,4 @@
 #include "common/auto_ptr.h"
-#include "common/list_error.h"
 #include "common/ref_cnt.h"
 #include "common/tlist.h"
 #include "common/tvlist.h"

@@ -35,5 +35,27 @@ public:
     using Exception::Exception;
 };
 
+// An index outside a list, or an operation the list does not allow.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EStringListError : public EListError {
+public:
+    using EListError::EListError;
+};
+
+// A file that cannot be opened for reading or created for writing; the message names it.
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Raises EAbort, as the class library's Abort does.
 [[noreturn]] void Abort();

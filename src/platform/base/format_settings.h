@@ -11,6 +11,9 @@
 inline QChar DecimalSeparator = u'.';
 // A Russian Windows groups thousands with a blank.
 inline QChar ThousandSeparator = u' ';
+// Money after the amount, as "1 234.50р."; a negative amount leads with "-".
+inline QString CurrencyString = QStringLiteral("р.");
+inline int CurrencyDecimals = 2;
 inline QChar DateSeparator = u'.';
 inline QChar TimeSeparator = u':';
 inline QString ShortDateFormat = QStringLiteral("dd.mm.yyyy");

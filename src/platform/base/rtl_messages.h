@@ -10,6 +10,7 @@ inline constexpr char16_t InvalidDate[] = u"'%1' - недопустимая да
 inline constexpr char16_t InvalidTime[] = u"'%1' - недопустимое время";
 inline constexpr char16_t InvalidDateTime[] = u"'%1' - недопустимые дата и время";
 inline constexpr char16_t InvalidBoolean[] = u"'%1' - недопустимое логическое значение";
+inline constexpr char16_t InvalidFormat[] = u"Формат '%1' недопустим или несовместим с аргументом";
 inline constexpr char16_t DateEncodeError[] = u"Недопустимый аргумент для кодирования даты";
 inline constexpr char16_t TimeEncodeError[] = u"Недопустимый аргумент для кодирования времени";
 inline constexpr char16_t InvalidVarCast[] = u"Неверное преобразование типа варианта";

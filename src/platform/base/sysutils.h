@@ -3,9 +3,12 @@
 // trimming drops every character up to the blank, numbers and dates follow the program-wide
 // settings of format_settings.h. Failed conversions raise EConvertError naming the text.
 
+#include "platform/base/currency.h"
 #include "platform/base/date_time.h"
 
 #include <QString>
+
+#include <initializer_list>
 
 // --- texts ---
 QString Trim(const QString& s);
@@ -55,6 +58,43 @@ bool TryStrToFloat(const QString& s, double& value);
 // Masks of 0 # . , E+ E- e+ e- with up to three sections separated by ';' (positive,
 // negative, zero) and quoted literal text.
 QString FormatFloat(const QString& format, double value);
+
+// The general form with up to four decimals and no grouping.
+QString CurrToStr(Currency value);
+
+// One argument of Format: an integer, a number, a text or a pointer.
+class FormatArg {
+public:
+    enum Kind { Integer, Number, Text, Pointer };
+    FormatArg(int v) : kind_(Integer), int_(v) {}
+    FormatArg(unsigned v) : kind_(Integer), int_(v) {}
+    FormatArg(long v) : kind_(Integer), int_(v) {}
+    FormatArg(qint64 v) : kind_(Integer), int_(v) {}
+    FormatArg(double v) : kind_(Number), number_(v) {}
+    FormatArg(Currency v) : kind_(Number), number_(v.ToDouble()) {}
+    FormatArg(const QString& v) : kind_(Text), text_(&v) {}
+    FormatArg(const char* v) : kind_(Text), owned_(QString::fromUtf8(v)), text_(&owned_) {}
+    FormatArg(const void* v) : kind_(Pointer), int_(static_cast<qint64>(reinterpret_cast<quintptr>(v))) {}
+    FormatArg(const FormatArg& other) = delete;
+    FormatArg& operator=(const FormatArg&) = delete;
+
+    Kind kind() const { return kind_; }
+    qint64 integer() const { return int_; }
+    double number() const { return number_; }
+    const QString& text() const { return *text_; }
+
+private:
+    Kind kind_;
+    qint64 int_ = 0;
+    double number_ = 0;
+    QString owned_;
+    const QString* text_ = nullptr;
+};
+
+// The class library's Format: %[index:][-][width][.precision]type with the types d u x e f g
+// n m p s; '*' takes a width or precision from the arguments, %% is a percent sign. A type
+// that does not fit its argument, or a missing argument, raises EConvertError naming the format.
+QString Format(const QString& format, std::initializer_list<FormatArg> args);
 
 // --- dates ---
 // Patterns: c d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy h hh n nn s ss z zzz t tt

@@ -422,3 +422,166 @@ QString FormatFloat(const QString& format, double value)
     if (negative && section == 0) text.prepend(u'-');
     return text;
 }
+
+namespace {
+
+// Digits of a rounded decimal, with or without grouping, the decimals always written.
+QString FixedText(double value, int decimals, bool grouped)
+{
+    Decimal d = ToDecimal(value);
+    RoundDecimal(d, decimals);
+    const int n = static_cast<int>(d.digits.size());
+    QString r;
+    if (d.negative && n > 0) r += u'-';
+    if (d.exponent <= 0) r += u'0';
+    for (int k = 0; k < d.exponent; ++k) {
+        r += QLatin1Char(k < n ? d.digits[k] : '0');
+        const int left = d.exponent - k - 1;
+        if (grouped && left > 0 && left % 3 == 0) r += ThousandSeparator;
+    }
+    if (decimals > 0) {
+        r += DecimalSeparator;
+        for (int k = 0; k < decimals; ++k) {
+            const int idx = d.exponent + k;
+            r += QLatin1Char(idx >= 0 && idx < n ? d.digits[idx] : '0');
+        }
+    }
+    return r;
+}
+
+QString ScientificText(double value, int precision)
+{
+    precision = std::clamp(precision, 1, 18);
+    Decimal d = ToDecimal(value, std::min(precision, 17));
+    QString r;
+    if (d.negative && !d.digits.isEmpty()) r += u'-';
+    const int exponent = d.digits.isEmpty() ? 0 : d.exponent - 1;
+    r += QLatin1Char(d.digits.isEmpty() ? '0' : d.digits[0]);
+    if (precision > 1) {
+        r += DecimalSeparator;
+        for (int k = 1; k < precision; ++k) r += QLatin1Char(k < d.digits.size() ? d.digits[k] : '0');
+    }
+    r += exponent < 0 ? QLatin1StringView("E-") : QLatin1StringView("E+");
+    r += QStringLiteral("%1").arg(std::abs(exponent), 3, 10, QLatin1Char('0'));
+    return r;
+}
+
+}  // namespace
+
+QString CurrToStr(Currency value) { return FloatToStr(value.ToDouble()); }
+
+QString Format(const QString& format, std::initializer_list<FormatArg> args)
+{
+    const auto invalid = [&]() -> EConvertError { return EConvertError(RtlMessage(RtlText::InvalidFormat, format)); };
+    QString out;
+    out.reserve(format.size() + 16);
+    const FormatArg* const argv = args.begin();
+    const int argc = static_cast<int>(args.size());
+    int next = 0;
+    const qsizetype n = format.size();
+    qsizetype i = 0;
+    auto readNumber = [&](int& value) -> bool {
+        if (i < n && format[i] == u'*') {
+            ++i;
+            if (next >= argc || argv[next].kind() != FormatArg::Integer) throw invalid();
+            value = static_cast<int>(argv[next++].integer());
+            return true;
+        }
+        const qsizetype start = i;
+        value = 0;
+        while (i < n && format[i].isDigit() && format[i].unicode() < 0x80) value = value * 10 + (format[i++].unicode() - u'0');
+        return i > start;
+    };
+    while (i < n) {
+        const QChar c = format[i++];
+        if (c != u'%') {
+            out += c;
+            continue;
+        }
+        if (i < n && format[i] == u'%') {
+            out += u'%';
+            ++i;
+            continue;
+        }
+        int number = 0;
+        bool hasNumber = readNumber(number);
+        if (hasNumber && i < n && format[i] == u':') {
+            next = number;
+            ++i;
+            hasNumber = false;
+        }
+        bool left = false;
+        if (i < n && format[i] == u'-') {
+            left = true;
+            ++i;
+        }
+        int width = 0;
+        if (!hasNumber) hasNumber = readNumber(width);
+        else width = number;
+        int precision = -1;
+        if (i < n && format[i] == u'.') {
+            ++i;
+            if (!readNumber(precision)) precision = 0;
+        }
+        if (i >= n || next >= argc) throw invalid();
+        const char16_t type = format[i++].toLower().unicode();
+        const FormatArg& arg = argv[next++];
+        const bool integer = arg.kind() == FormatArg::Integer, numeric = integer || arg.kind() == FormatArg::Number;
+        const double value = integer ? static_cast<double>(arg.integer()) : arg.number();
+        QString text;
+        switch (type) {
+        case u'd':
+        case u'u':
+        case u'x': {
+            if (!integer) throw invalid();
+            qint64 v = arg.integer();
+            if (type == u'u') v = static_cast<quint32>(v);
+            const bool negative = v < 0 && type == u'd';
+            QString digits;
+            if (type == u'x') {
+                // A negative 32-bit value shows its 32-bit pattern, as an Integer argument does.
+                quint64 bits = static_cast<quint64>(v);
+                if (v < 0 && v >= std::numeric_limits<int>::min()) bits &= 0xFFFFFFFFu;
+                digits = QString::number(bits, 16).toUpper();
+            } else {
+                digits = QString::number(negative ? -v : v);
+            }
+            if (precision > digits.size()) digits.prepend(QString(precision - digits.size(), u'0'));
+            text = negative ? u'-' + digits : digits;
+            break;
+        }
+        case u'f':
+        case u'n':
+        case u'm':
+            if (!numeric) throw invalid();
+            if (!std::isfinite(value)) text = SpecialFloat(value);
+            else if (type == u'm') text = FixedText(value, precision < 0 ? CurrencyDecimals : precision, true) + CurrencyString;
+            else text = FixedText(value, precision < 0 ? 2 : precision, type == u'n');
+            break;
+        case u'e':
+            if (!numeric) throw invalid();
+            text = std::isfinite(value) ? ScientificText(value, precision < 0 ? 15 : precision) : SpecialFloat(value);
+            break;
+        case u'g':
+            if (!numeric) throw invalid();
+            text = FloatToStrGeneral(value, precision < 0 ? 15 : precision);
+            break;
+        case u'p':
+            if (arg.kind() != FormatArg::Pointer) throw invalid();
+            text = QStringLiteral("%1").arg(static_cast<quint64>(arg.integer()), 8, 16, QLatin1Char('0')).toUpper();
+            break;
+        case u's':
+            if (arg.kind() != FormatArg::Text) throw invalid();
+            text = precision >= 0 ? arg.text().left(precision) : arg.text();
+            break;
+        default:
+            throw invalid();
+        }
+        if (text.size() < width) {
+            const QString pad(width - text.size(), u' ');
+            text = left ? text + pad : pad + text;
+        }
+        out += text;
+    }
+    return out;
+}

@@ -316,3 +316,47 @@ TEST(DateTexts, TimesAndDateTimesRead)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumberTexts, FormatFillsItsSpecifiers)
+{
+    const struct {
+        QString text;
+        const char* expected;
+    } cases[] = {
+        {Format(U("Нет поля с псевдонимом '%s'"), {U("CODE")}), "Нет поля с псевдонимом 'CODE'"},
+        {Format(U("%d из %d"), {3, 10}), "3 из 10"},
+        {Format(U("%5d|%-5d|%.3d"), {42, 42, -5}), "   42|42   |-005"},
+        {Format(U("%8.2f"), {3.14159}), "    3.14"},
+        {Format(U("%.2f"), {2.675}), "2.68"},
+        {Format(U("%f"), {-1.5}), "-1.50"},
+        {Format(U("%.0f"), {2.5}), "3"},
+        {Format(U("%f"), {7}), "7.00"},
+        {Format(U("%n"), {1234567.891}), "1 234 567.89"},
+        {Format(U("%m"), {-1234.5}), "-1 234.50р."},
+        {Format(U("%e"), {1234.5}), "1.23450000000000E+003"},
+        {Format(U("%.3e"), {-0.00012345}), "-1.23E-004"},
+        {Format(U("%g"), {0.1 + 0.2}), "0.3"},
+        {Format(U("%x %.4x %x"), {255, 255, -1}), "FF 00FF FFFFFFFF"},
+        {Format(U("%u"), {-1}), "4294967295"},
+        {Format(U("%.3s|%6s"), {U("abcdef"), "ab"}), "abc|    ab"},
+        {Format(U("%1:s %0:s %s"), {U("a"), U("b")}), "b a b"},
+        {Format(U("%*d|%-*.*f"), {4, 7, 6, 1, 2.25}), "   7|2.3   "},
+        {Format(U("100%%"), {}), "100%"},
+        {Format(U("%p"), {static_cast<const void*>(nullptr)}), "00000000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, U(c.expected));
+    for (const char* bad : {"%s", "%d %d", "%z", "%"}) {
+        try {
+            Format(U(bad), {1});
+            ADD_FAILURE() << bad;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Формат '%1' недопустим или несовместим с аргументом").arg(U(bad)));
+        }
+    }
+    EXPECT_THROW(Format(U("%d"), {1.5}), EConvertError);
+    EXPECT_EQ(CurrToStr(Currency::FromDouble(-1234.5678)), U("-1234.5678"));
+}
+
+}  // namespace
