@@ -8,7 +8,9 @@
 #include <QDate>
 #include <QTime>
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <variant>
 
 namespace {
@@ -358,4 +360,48 @@ TEST(BuiltIns, StrtranRefusesAResultBeyondTheLimit)
     EXPECT_EQ(Raised(u"strtran", {big, S(u"a"), Call(u"space", {N(1 << 10)})}),
               std::make_pair(1028, 30));
     EXPECT_EQ(Text(u"strtran", {big, S(u"a"), S(u"bb")}).size(), 2 << 20);
+}
+
+// Every function over the awkward values of its parameter types: each call gives a value of
+// the declared type or a numbered error, never a crash.
+TEST(BuiltIns, AwkwardArgumentsNeverCrash)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Calc_Value> numbers = {N(0), N(-1), N(1e300), N(-1e300), N(inf), N(-inf),
+                                             N(std::nan("")), N(2147483648.0)};
+    const std::vector<Calc_Value> texts = {S(u""), S(u" "), S(u"ё;Ё"), S(u"\n")};
+    const std::vector<Calc_Value> dates = {NullDate(), Number_Value(TMDate(TMValue(TMDate()))),
+                                           D(1, 1, 1), D(9999, 12, 31)};
+    int calls = 0;
+    for (int index = 0;; ++index) {
+        std::unique_ptr<TEvIdMem> id = BuiltInFunction(index);
+        if (!id) break;
+        if (id->LatinName().Text().startsWith(u'?')) continue;
+        SCOPED_TRACE(id->LatinName().Text().toStdString());
+        const int count = id->ArgCount();
+        // Each parameter runs through its values while the others stay at their first.
+        for (int p = 0; p < std::max(count, 1); ++p) {
+            const std::vector<Calc_Value>* pool = nullptr;
+            if (count) {
+                const quint8 t = id->Arg(p).Type;
+                pool = t == evtString ? &texts : t == evtNumber ? &numbers : &dates;
+            }
+            for (std::size_t v = 0; v < (pool ? pool->size() : 1); ++v) {
+                TEvCallArgs call(count, id.get(), nullptr);
+                for (int i = 0; i < count; ++i) {
+                    const quint8 t = id->Arg(i).Type;
+                    const auto& own = t == evtString ? texts : t == evtNumber ? numbers : dates;
+                    call.Arg(i) = i == p ? (*pool)[v] : own.front();
+                }
+                ++calls;
+                try {
+                    const Calc_Value r = id->Calc(call, 1, nullptr);
+                    EXPECT_TRUE(r.Type == id->ResultType() || r.Type == evtNone);
+                } catch (const TEvError& e) {
+                    EXPECT_EQ(e.Code, 1028);
+                }
+            }
+        }
+    }
+    EXPECT_GT(calls, 200);  // the sweep did run
 }
