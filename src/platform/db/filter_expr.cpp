@@ -161,8 +161,11 @@ public:
     QString Describe(const Token& t) const
     {
         if (t.kind == Tok::End) return Text(Msg::EndOfText);
-        return u'\'' + s_.mid(t.first - 1, t.last - t.first + 1) + u'\'';
+        if (t.kind == Tok::Literal) return Source(t.first, t.last);
+        return u'\'' + Source(t.first, t.last) + u'\'';
     }
+
+    QString Source(int first, int last) const { return s_.mid(first - 1, last - first + 1); }
 
 private:
     static bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -327,17 +330,8 @@ private:
         }
         default:
             Fail(EFilterError::frSyntax, Msg::ConditionExpected, a.first, {},
-                 a.kind == Operand::Null ? QStringLiteral("NULL") : lex_.Describe(AsToken(a)));
+                 lex_.Source(a.first, a.last));
         }
-    }
-
-    static Token AsToken(const Operand& o)
-    {
-        Token t;
-        t.kind = Tok::Literal;
-        t.first = o.first;
-        t.last = o.last;
-        return t;
     }
 
     int Relation(Operand a, TFilterOp op, const Token& opTok, Operand b)
