@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -607,20 +608,32 @@ bool TFilterExpr::Eval(int index, const TFilterFieldValue& fieldValue, Variant& 
 
 namespace {
 
-// Words that a field may be named after but that SQL reads as its own; such names are quoted.
-constexpr std::array<const char*, 74> kReserved = {
-    "ADD",     "ALL",        "ALTER",    "AND",       "ANY",       "AS",      "ASC",
-    "BETWEEN", "BY",         "CASE",     "CAST",      "CHECK",     "COLUMN",  "CONSTRAINT",
-    "CREATE",  "CROSS",      "CURRENT",  "DATE",      "DEFAULT",   "DELETE",  "DESC",
-    "DISTINCT", "DROP",      "ELSE",     "END",       "ESCAPE",    "EXISTS",  "FOR",
-    "FOREIGN", "FROM",       "FULL",     "GROUP",     "HAVING",    "IN",      "INDEX",
-    "INNER",   "INSERT",     "INTO",     "IS",        "JOIN",      "KEY",     "LEFT",
-    "LEVEL",   "LIKE",       "NOT",      "NULL",      "OF",        "ON",      "OR",
-    "ORDER",   "OUTER",      "PRIMARY",  "REFERENCES", "RIGHT",    "ROWS",    "SELECT",
-    "SET",     "SIZE",       "TABLE",    "THEN",      "TIME",      "TIMESTAMP", "TO",
-    "UNION",   "UNIQUE",     "UPDATE",   "USER",      "USING",     "VALUE",   "VALUES",
-    "VIEW",    "WHEN",       "WHERE",    "WITH",
+// Words that a field may be named after but that one of the servers reads as its own; such
+// names are quoted. Sorted, for the binary search.
+constexpr std::array<const char*, 135> kReserved = {
+    "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AVG", "BEGIN", "BETWEEN", "BIGINT", "BLOB",
+    "BOOLEAN", "BOTH", "BY", "CASE", "CAST", "CHAR", "CHARACTER", "CHECK", "CLOSE", "COLLATE",
+    "COLUMN", "COMMIT", "CONNECT", "CONSTRAINT", "COUNT", "CREATE", "CROSS", "CURRENT", "CURSOR",
+    "DATE", "DAY", "DECIMAL", "DECLARE", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DOUBLE", "DROP",
+    "ELSE", "END", "ESCAPE", "EXISTS", "EXTERNAL", "EXTRACT", "FETCH", "FILTER", "FLOAT", "FOR",
+    "FOREIGN", "FROM", "FULL", "FUNCTION", "GLOBAL", "GRANT", "GROUP", "HAVING", "HOUR", "IN",
+    "INDEX", "INNER", "INSERT", "INT", "INTEGER", "INTO", "IS", "JOIN", "KEY", "LEADING", "LEFT",
+    "LEVEL", "LIKE", "MAX", "MERGE", "MIN", "MINUTE", "MONTH", "NATURAL", "NOT", "NULL", "NUMERIC",
+    "OF", "ON", "ONLY", "OPEN", "OR", "ORDER", "OUTER", "PLAN", "POSITION", "PRIMARY", "PROCEDURE",
+    "REAL", "RECORD", "REFERENCES", "RETURN", "REVOKE", "RIGHT", "ROLLBACK", "ROW", "ROWS",
+    "SECOND", "SELECT", "SET", "SIZE", "SMALLINT", "SOME", "START", "SUM", "TABLE", "THEN", "TIME",
+    "TIMESTAMP", "TO", "TRAILING", "TRIGGER", "TRIM", "UNION", "UNIQUE", "UPDATE", "UPPER", "USER",
+    "USING", "VALUE", "VALUES", "VARCHAR", "VARIABLE", "VIEW", "WHEN", "WHERE", "WHILE", "WITH",
+    "YEAR",
 };
+
+constexpr bool Sorted()
+{
+    for (size_t i = 1; i < kReserved.size(); ++i)
+        if (std::string_view(kReserved[i - 1]) >= std::string_view(kReserved[i])) return false;
+    return true;
+}
+static_assert(Sorted());
 
 bool IsReserved(const QString& name)
 {

@@ -1,19 +1,10 @@
-#include "platform/base/sysutils.h"
-#include "platform/db/filter_expr.h"
+#include "filter_fixture.h"
 
 #include <QDate>
-#include <QHash>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-
-#include <gtest/gtest.h>
-
-#include <set>
 
 namespace {
 
-using Ids = std::set<int>;
+using namespace filter_test;
 
 // ---- parsing ----
 
@@ -127,126 +118,6 @@ TEST(FilterParse, BadTextsNameWhatAndWhere)
     }
 }
 
-// ---- records ----
-
-TDateTime Day(int y, int m, int d) { return EncodeDate(y, m, d); }
-
-// A few records with every kind of value and nulls in each column.
-struct Fixture {
-    QList<QHash<QString, Variant>> rows;
-    QHash<QString, TVarType> types{{QStringLiteral("ID"), varInteger},
-                                   {QStringLiteral("NAME"), varString},
-                                   {QStringLiteral("SUM"), varDouble},
-                                   {QStringLiteral("CNT"), varInteger},
-                                   {QStringLiteral("D"), varDate},
-                                   {QStringLiteral("FLAG"), varBoolean},
-                                   {QStringLiteral("GRP"), varString}};
-
-    Fixture()
-    {
-        const Variant null = Variant::Null();
-        Add(1, "Alpha", 10.5, 1, Day(2020, 1, 10), true, "A1");
-        Add(2, "alpine", 20.0, 2, Day(2020, 1, 31), false, null);
-        Add(3, "Beta", null, 3, Day(2020, 2, 1), true, "B%");
-        Add(4, u"Основные средства", 0.0, 4, null, null, "A_2");
-        Add(5, null, -5.0, 5, Day(2019, 12, 31), false, "a1");
-        Add(6, "O'Brien", 100.0, null, Day(2020, 1, 31), true, "");
-    }
-
-    void Add(int id, Variant name, Variant sum, Variant cnt, Variant d, Variant flag, Variant grp)
-    {
-        rows.append({{QStringLiteral("ID"), Variant(id)},
-                     {QStringLiteral("NAME"), std::move(name)},
-                     {QStringLiteral("SUM"), std::move(sum)},
-                     {QStringLiteral("CNT"), std::move(cnt)},
-                     {QStringLiteral("D"), std::move(d)},
-                     {QStringLiteral("FLAG"), std::move(flag)},
-                     {QStringLiteral("GRP"), std::move(grp)}});
-    }
-
-    Ids Matching(const TFilterExpr& e) const
-    {
-        Ids ids;
-        for (const auto& row : rows) {
-            const TFilterFieldValue value = [&row](const QString& name, Variant& v) {
-                const auto it = row.find(name.toUpper());
-                if (it == row.end()) return false;
-                v = *it;
-                return true;
-            };
-            if (e.Matches(value)) ids.insert(row.value(QStringLiteral("ID")).AsInteger());
-        }
-        return ids;
-    }
-
-    TFilterFieldType TypeOf() const
-    {
-        return [this](const QString& name, TVarType& type) {
-            const auto it = types.find(name.toUpper());
-            if (it == types.end()) return false;
-            type = *it;
-            return true;
-        };
-    }
-};
-
-struct MatchCase {
-    const char16_t* text;
-    TFilterOptions options;
-    Ids ids;
-    bool onSqlite;  // SQLite's own UPPER knows only Latin letters
-};
-
-const MatchCase kMatchCases[] = {
-    {u"NAME = 'Alpha'", 0, {1}, true},
-    {u"NAME = 'alpha'", 0, {}, true},
-    {u"NAME = 'alpha'", foCaseInsensitive, {1}, true},
-    {u"NAME <> 'alpha'", foCaseInsensitive, {2, 3, 4, 6}, true},
-    {u"NAME = 'Al*'", 0, {1}, true},
-    {u"NAME = 'al*'", 0, {2}, true},
-    {u"NAME = 'AL*'", foCaseInsensitive, {1, 2}, true},
-    {u"NAME <> 'Al*'", 0, {2, 3, 4, 6}, true},
-    {u"NAME = 'Al*'", foNoPartialCompare, {}, true},
-    {u"NAME = 'основные*'", foCaseInsensitive, {4}, false},
-    {u"NAME = 'основные*'", 0, {}, true},
-    {u"NAME = 'O''Brien'", 0, {6}, true},
-    {u"[NAME] > 'B' AND name < 'C'", 0, {3}, true},
-    {u"NAME = ''", 0, {}, true},
-    {u"SUM > 10", 0, {1, 2, 6}, true},
-    {u"SUM >= '20'", 0, {2, 6}, true},
-    {u"SUM = 0", 0, {4}, true},
-    {u"SUM < 0", 0, {5}, true},
-    {u"SUM = Null", 0, {3}, true},
-    {u"CNT = 2", 0, {2}, true},
-    {u"CNT < 2.5", 0, {1, 2}, true},
-    {u"CNT > 4.5", 0, {5}, true},
-    {u"CNT <> 3", 0, {1, 2, 4, 5}, true},
-    {u"D >= '01.01.2020' AND D <= '31.01.2020'", 0, {1, 2, 6}, true},
-    {u"D < '01.01.2020' OR D = Null", 0, {4, 5}, true},
-    {u"D = '31.01.2020'", 0, {2, 6}, true},
-    {u"FLAG", 0, {1, 3, 6}, true},
-    {u"NOT FLAG", 0, {2, 4, 5}, true},
-    {u"FLAG = 'False'", 0, {2, 5}, true},
-    {u"FLAG = 1", 0, {1, 3, 6}, true},
-    {u"GRP = Null", 0, {2}, true},
-    {u"GRP IS NOT NULL", 0, {1, 3, 4, 5, 6}, true},
-    {u"GRP = 'B%'", 0, {3}, true},
-    {u"GRP = 'B%*'", 0, {3}, true},
-    {u"GRP = 'A_*'", 0, {4}, true},
-    {u"GRP = '*'", 0, {1, 3, 4, 5, 6}, true},
-    {u"GRP = 'a1'", 0, {5}, true},
-    {u"GRP = 'a1'", foCaseInsensitive, {1, 5}, true},
-    {u"GRP > 'A1'", foCaseInsensitive, {3, 4, 5}, true},
-    {u"NOT (NAME = 'Beta')", 0, {1, 2, 4, 5, 6}, true},
-    {u"NOT GRP = 'A1'", 0, {2, 3, 4, 5, 6}, true},
-    {u"NOT NAME = 'Al*'", 0, {2, 3, 4, 5, 6}, true},
-    {u"NOT NAME <> 'Al*'", 0, {1, 5}, true},
-    {u"NOT (SUM > 10 OR CNT = 3)", 0, {4, 5}, true},
-    {u"NOT (NOT (SUM > 10))", 0, {1, 2, 6}, true},
-    {u"(CNT = 1 OR CNT = 2) AND SUM > 15", 0, {2}, true},
-    {u"CNT = 1 OR CNT = 2 AND SUM > 15", 0, {1, 2}, true},
-    {u"", 0, {1, 2, 3, 4, 5, 6}, true},
-};
 
 TEST(FilterMatch, RecordsPassByTheClassLibraryRules)
 {
@@ -271,8 +142,8 @@ TEST(FilterMatch, FieldsThatDoNotFitAreErrors)
         {u"CNT = 1 AND KOD = 5", EFilterError::frFieldNotFound, 13, u"KOD",
          u"Ошибка в выражении фильтра: поле 'KOD' не найдено (позиция 13)"},
         {u"NAME", EFilterError::frFieldType, 1, u"NAME", u"поле 'NAME' не логического типа"},
-        {u"SUM > 'много'", EFilterError::frConstant, 7, u"SUM",
-         u"значение 'много' нельзя сравнить с полем 'SUM'"},
+        {u"SUMMA > 'много'", EFilterError::frConstant, 9, u"SUMMA",
+         u"значение 'много' нельзя сравнить с полем 'SUMMA'"},
         {u"D = '32.01.2020'", EFilterError::frConstant, 5, u"D", u"значение '32.01.2020'"},
         {u"CNT = 1-2", EFilterError::frConstant, 7, u"CNT", u"значение 1-2"},
         {u"FLAG = 'может быть'", EFilterError::frConstant, 8, u"FLAG", u"с полем 'FLAG'"},
@@ -341,7 +212,7 @@ TEST(FilterSql, WritesConditionsWithEveryValueBound)
         {u"CNT < 2.5", 0, skLocal, u"CNT < :FLT1", {Variant(2.5)}},
         {u"CNT < 2.5", 0, skInterBase, u"CNT < CAST(:FLT1 AS DOUBLE PRECISION)", {Variant(2.5)}},
         {u"CNT >= '3'", 0, skInterBase, u"CNT >= :FLT1", {Variant(3)}},
-        {u"SUM <> 10", 0, skInterBase, u"SUM <> CAST(:FLT1 AS DOUBLE PRECISION)",
+        {u"SUMMA <> 10", 0, skInterBase, u"SUMMA <> CAST(:FLT1 AS DOUBLE PRECISION)",
          {Variant(10.0)}},
         {u"D >= '01.01.2020'", 0, skInterBase, u"D >= :FLT1", {Variant(Day(2020, 1, 1))}},
         {u"FLAG", 0, skLocal, u"FLAG = :FLT1", {Variant(true)}},
@@ -350,11 +221,11 @@ TEST(FilterSql, WritesConditionsWithEveryValueBound)
         {u"NOT (NAME = 'Beta')", 0, skLocal, u"NOT ((NAME IS NOT NULL AND NAME = :FLT1))",
          {Variant("Beta")}},
         {u"NOT FLAG", 0, skLocal, u"NOT ((FLAG IS NOT NULL AND FLAG = :FLT1))", {Variant(true)}},
-        {u"(CNT = 1 OR CNT = 2) AND SUM > 15", 0, skLocal,
-         u"(CNT = :FLT1 OR CNT = :FLT2) AND SUM > :FLT3",
+        {u"(CNT = 1 OR CNT = 2) AND SUMMA > 15", 0, skLocal,
+         u"(CNT = :FLT1 OR CNT = :FLT2) AND SUMMA > :FLT3",
          {Variant(1), Variant(2), Variant(15.0)}},
-        {u"CNT = 1 OR CNT = 2 AND SUM > 15", 0, skLocal,
-         u"CNT = :FLT1 OR CNT = :FLT2 AND SUM > :FLT3", {Variant(1), Variant(2), Variant(15.0)}},
+        {u"CNT = 1 OR CNT = 2 AND SUMMA > 15", 0, skLocal,
+         u"CNT = :FLT1 OR CNT = :FLT2 AND SUMMA > :FLT3", {Variant(1), Variant(2), Variant(15.0)}},
         {u"Date = '01.01.2020'", 0, skLocal, u"\"Date\" = :FLT1", {Variant(Day(2020, 1, 1))}},
         {u"Date = '01.01.2020'", 0, skInterBase, u"\"DATE\" = :FLT1", {Variant(Day(2020, 1, 1))}},
         {u"Date = '01.01.2020'", 0, skOracle, u"\"DATE\" = :FLT1", {Variant(Day(2020, 1, 1))}},
@@ -430,38 +301,15 @@ QVariant ForSqlite(const Variant& v)
 
 TEST(FilterSql, SqliteSelectsTheRowsTheRecordsPass)
 {
-    const Fixture f;
     const QString connection = QStringLiteral("filter_expr_test");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(QStringLiteral(":memory:"));
         ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral(
-            "CREATE TABLE T (ID INTEGER, NAME TEXT, SUM REAL, CNT INTEGER, D TEXT, FLAG INTEGER, "
-            "GRP TEXT)")));
-        ASSERT_TRUE(q.prepare(QStringLiteral(
-            "INSERT INTO T VALUES (:ID, :NAME, :SUM, :CNT, :D, :FLAG, :GRP)")));
-        for (const auto& row : f.rows) {
-            for (auto it = row.begin(); it != row.end(); ++it)
-                q.bindValue(u':' + it.key(), ForSqlite(it.value()));
-            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        }
-        for (const MatchCase& c : kMatchCases) {
-            if (!c.onSqlite) continue;
-            const QString text = QString::fromUtf16(c.text);
-            const TFilterExpr e(text, c.options);
-            const TFilterSql sql = e.ToSql(skLocal, f.TypeOf());
-            QString select = QStringLiteral("SELECT ID FROM T");
-            if (!sql.condition.isEmpty()) select += QStringLiteral(" WHERE ") + sql.condition;
-            ASSERT_TRUE(q.prepare(select)) << select.toStdString();
-            for (const auto& [name, value] : sql.params) q.bindValue(u':' + name, ForSqlite(value));
-            ASSERT_TRUE(q.exec()) << select.toStdString() << q.lastError().text().toStdString();
-            Ids ids;
-            while (q.next()) ids.insert(q.value(0).toInt());
-            EXPECT_EQ(ids, f.Matching(e)) << text.toStdString() << " -> " << select.toStdString();
-            EXPECT_EQ(ids, c.ids) << select.toStdString();
-        }
+        ExpectSameRows(db, skLocal,
+                       QStringLiteral("CREATE TABLE T (ID INTEGER, NAME TEXT, SUMMA REAL, "
+                                      "CNT INTEGER, D TEXT, FLAG INTEGER, GRP TEXT)"),
+                       ForSqlite, true);
     }
     QSqlDatabase::removeDatabase(connection);
 }
