@@ -482,31 +482,24 @@ bool TFilterExpr::IgnoresCase(const TFilterNode& node) const
     return (options_ & foCaseInsensitive) && (node.op == TFilterOp::Eq || node.op == TFilterOp::Ne);
 }
 
-namespace {
-
-// Which comparison a field's value kind takes; None for null and empty values.
-enum class Cls : quint8 { None, Text, Number, Date, Boolean, Other };
-
-Cls ClassOf(TVarType type)
+TFilterExpr::ValueClass TFilterExpr::ClassOf(TVarType type)
 {
     switch (type) {
     case varEmpty:
-    case varNull: return Cls::None;
+    case varNull: return ValueClass::None;
     case varString:
-    case varOleStr: return Cls::Text;
+    case varOleStr: return ValueClass::Text;
     case varSmallint:
     case varInteger:
     case varByte:
     case varSingle:
     case varDouble:
-    case varCurrency: return Cls::Number;
-    case varDate: return Cls::Date;
-    case varBoolean: return Cls::Boolean;
-    default: return Cls::Other;
+    case varCurrency: return ValueClass::Number;
+    case varDate: return ValueClass::Date;
+    case varBoolean: return ValueClass::Boolean;
+    default: return ValueClass::Other;
     }
 }
-
-}  // namespace
 
 const TFilterExpr::Converted& TFilterExpr::ConvertFor(int index, ValueClass cls) const
 {
@@ -537,7 +530,8 @@ const TFilterExpr::Converted& TFilterExpr::ConvertFor(int index, ValueClass cls)
             ok = false;
         }
         break;
-    case ValueClass::None: break;
+    case ValueClass::None:
+    case ValueClass::Other: break;
     }
     if (!ok)
         Fail(EFilterError::frConstant, Msg::BadConstant, n.constFirst, n.field,
@@ -566,22 +560,22 @@ bool TFilterExpr::Eval(int index, const TFilterFieldValue& fieldValue, Variant& 
     }
     if (!fieldValue(n.field, scratch))
         Fail(EFilterError::frFieldNotFound, Msg::FieldNotFound, n.fieldFirst, n.field, n.field);
-    const Cls cls = ClassOf(scratch.VType());
-    if (cls == Cls::Other)
+    const ValueClass cls = ClassOf(scratch.VType());
+    if (cls == ValueClass::Other)
         Fail(EFilterError::frFieldType, Msg::NotComparable, n.fieldFirst, n.field, n.field);
     switch (n.kind) {
-    case TFilterNodeKind::IsNull: return cls == Cls::None;
-    case TFilterNodeKind::NotNull: return cls != Cls::None;
+    case TFilterNodeKind::IsNull: return cls == ValueClass::None;
+    case TFilterNodeKind::NotNull: return cls != ValueClass::None;
     case TFilterNodeKind::Boolean:
-        if (cls == Cls::None) return false;
-        if (cls != Cls::Boolean)
+        if (cls == ValueClass::None) return false;
+        if (cls != ValueClass::Boolean)
             Fail(EFilterError::frFieldType, Msg::NotBoolean, n.fieldFirst, n.field, n.field);
         return scratch.AsBool();
     default: break;
     }
-    if (cls == Cls::None) return false;
+    if (cls == ValueClass::None) return false;
     switch (cls) {
-    case Cls::Text: {
+    case ValueClass::Text: {
         const Converted& c = ConvertFor(index, ValueClass::Text);
         const QString& v = scratch.StringRef();
         if (n.partial) {
@@ -594,11 +588,11 @@ bool TFilterExpr::Eval(int index, const TFilterFieldValue& fieldValue, Variant& 
         const int r = v.compare(n.constant);
         return Holds(n.op, r, 0);
     }
-    case Cls::Number:
+    case ValueClass::Number:
         return Holds(n.op, scratch.AsDouble(), ConvertFor(index, ValueClass::Number).number);
-    case Cls::Date:
+    case ValueClass::Date:
         return Holds(n.op, scratch.AsDouble(), ConvertFor(index, ValueClass::Date).number);
-    case Cls::Boolean:
+    case ValueClass::Boolean:
         return Holds(n.op, int(scratch.AsBool()), int(ConvertFor(index, ValueClass::Boolean).flag));
     default: return false;
     }
@@ -661,6 +655,8 @@ bool IsIntegerType(TVarType type)
 }  // namespace
 
 class TFilterSqlWriter {
+    using ValueClass = TFilterExpr::ValueClass;
+
 public:
     TFilterSqlWriter(const TFilterExpr& expr, TServerKind kind, const TFilterFieldType& fieldType,
                      const QString& prefix, TFilterSql& out)
@@ -696,14 +692,14 @@ public:
         if (!fieldType_(n.field, type))
             Fail(EFilterError::frFieldNotFound, Msg::FieldNotFound, n.fieldFirst, n.field, n.field);
         const QString col = Column(n);
-        const Cls cls = ClassOf(type);
-        if (cls == Cls::None || cls == Cls::Other)
+        const ValueClass cls = TFilterExpr::ClassOf(type);
+        if (cls == ValueClass::None || cls == ValueClass::Other)
             Fail(EFilterError::frFieldType, Msg::NotComparable, n.fieldFirst, n.field, n.field);
         switch (n.kind) {
         case TFilterNodeKind::IsNull: s += col + QLatin1String(" IS NULL"); return;
         case TFilterNodeKind::NotNull: s += col + QLatin1String(" IS NOT NULL"); return;
         case TFilterNodeKind::Boolean:
-            if (cls != Cls::Boolean)
+            if (cls != ValueClass::Boolean)
                 Fail(EFilterError::frFieldType, Msg::NotBoolean, n.fieldFirst, n.field, n.field);
             Guarded(col, negated, col + QLatin1String(" = ") + Param(Variant(true)));
             return;
@@ -712,9 +708,9 @@ public:
         const TFilterOp op = n.op;
         const QString opText = u' ' + QLatin1String(OpText(op)) + u' ';
         switch (cls) {
-        case Cls::Text: {
+        case ValueClass::Text: {
             const bool ci = e_.IgnoresCase(n);
-            const QString& c = ci ? e_.ConvertFor(index, TFilterExpr::ValueClass::Text).upper
+            const QString& c = ci ? e_.ConvertFor(index, ValueClass::Text).upper
                                   : n.constant;
             const QString target = ci ? QLatin1String("UPPER(") + col + u')' : col;
             if (!n.partial) {
@@ -733,8 +729,8 @@ public:
             else Guarded(col, true, QLatin1String("NOT (") + like + u')');
             return;
         }
-        case Cls::Number: {
-            const double v = e_.ConvertFor(index, TFilterExpr::ValueClass::Number).number;
+        case ValueClass::Number: {
+            const double v = e_.ConvertFor(index, ValueClass::Number).number;
             if (IsIntegerType(type) && v == static_cast<double>(static_cast<qint32>(v)) &&
                 v >= -2147483648.0 && v <= 2147483647.0) {
                 Guarded(col, negated, col + opText + Param(Variant(static_cast<int>(v))));
@@ -746,13 +742,13 @@ public:
             Guarded(col, negated, col + opText + p);
             return;
         }
-        case Cls::Date: {
-            const double v = e_.ConvertFor(index, TFilterExpr::ValueClass::Date).number;
+        case ValueClass::Date: {
+            const double v = e_.ConvertFor(index, ValueClass::Date).number;
             Guarded(col, negated, col + opText + Param(Variant(TDateTime(v))));
             return;
         }
-        case Cls::Boolean: {
-            const bool v = e_.ConvertFor(index, TFilterExpr::ValueClass::Boolean).flag;
+        case ValueClass::Boolean: {
+            const bool v = e_.ConvertFor(index, ValueClass::Boolean).flag;
             Guarded(col, negated, col + opText + Param(Variant(v)));
             return;
         }

@@ -109,8 +109,12 @@ public:
     TFilterSql ToSql(TServerKind kind, const TFilterFieldType& fieldType,
                      const QString& paramPrefix = QStringLiteral("FLT")) const;
 
+    // How a value kind compares; None for null and empty values, Other for what filters
+    // cannot compare.
+    enum class ValueClass : quint8 { None, Text, Number, Date, Boolean, Other };
+    static ValueClass ClassOf(TVarType type);
+
 private:
-    enum class ValueClass : quint8 { None, Text, Number, Date, Boolean };
     struct Converted {
         ValueClass cls = ValueClass::None;
         double number = 0;
