@@ -658,9 +658,10 @@ class TFilterSqlWriter {
     using ValueClass = TFilterExpr::ValueClass;
 
 public:
+    // Without `forSql` the names are only checked against the table, as records would be.
     TFilterSqlWriter(const TFilterExpr& expr, TServerKind kind, const TFilterFieldType& fieldType,
-                     const QString& prefix, TFilterSql& out)
-        : e_(expr), kind_(kind), fieldType_(fieldType), prefix_(prefix), out_(out)
+                     const QString& prefix, TFilterSql& out, bool forSql)
+        : e_(expr), kind_(kind), fieldType_(fieldType), prefix_(prefix), out_(out), forSql_(forSql)
     {
     }
 
@@ -794,6 +795,7 @@ private:
 
     QString Column(const TFilterNode& n) const
     {
+        if (!forSql_) return n.field;
         if (!IsPlainIdentifier(n.field))
             Fail(EFilterError::frSqlName, Msg::SqlName, n.fieldFirst, n.field, n.field);
         if (!IsReserved(n.field)) return n.field;
@@ -812,6 +814,7 @@ private:
     const TFilterFieldType& fieldType_;
     const QString& prefix_;
     TFilterSql& out_;
+    bool forSql_;
 };
 
 TFilterSql TFilterExpr::ToSql(TServerKind kind, const TFilterFieldType& fieldType,
@@ -819,6 +822,13 @@ TFilterSql TFilterExpr::ToSql(TServerKind kind, const TFilterFieldType& fieldTyp
 {
     TFilterSql out;
     if (root_ < 0) return out;
-    TFilterSqlWriter(*this, kind, fieldType, paramPrefix, out).Write(root_, false);
+    TFilterSqlWriter(*this, kind, fieldType, paramPrefix, out, true).Write(root_, false);
     return out;
+}
+
+void TFilterExpr::Check(const TFilterFieldType& fieldType) const
+{
+    if (root_ < 0) return;
+    TFilterSql unused;
+    TFilterSqlWriter(*this, skLocal, fieldType, QString(), unused, false).Write(root_, false);
 }

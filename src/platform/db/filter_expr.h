@@ -104,6 +104,10 @@ public:
     // data set at a time.
     bool Matches(const TFilterFieldValue& fieldValue) const;
 
+    // Raises the errors Matches would raise on some record, for the table's fields at once:
+    // a missing field, a lone field that is not logical, a constant its field cannot take.
+    void Check(const TFilterFieldType& fieldType) const;
+
     // The condition for a WHERE clause on `kind`, selecting the rows Matches passes. Parameter
     // names are `paramPrefix` and a number. An empty filter gives an empty condition.
     TFilterSql ToSql(TServerKind kind, const TFilterFieldType& fieldType,

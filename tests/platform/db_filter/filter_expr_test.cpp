@@ -163,6 +163,31 @@ TEST(FilterMatch, FieldsThatDoNotFitAreErrors)
     }
 }
 
+TEST(FilterMatch, CheckFindsWhatSomeRecordWouldMeet)
+{
+    // A record with CNT = 1 passes without KOD being read; the check still names it.
+    Fixture f;
+    const TFilterExpr missing(QStringLiteral("CNT = 1 OR KOD = 5"));
+    const TFilterFieldValue first = [&f](const QString& name, Variant& v) {
+        if (!f.rows[0].contains(name)) return false;
+        v = f.rows[0].value(name);
+        return true;
+    };
+    EXPECT_TRUE(missing.Matches(first));
+    try {
+        missing.Check(f.TypeOf());
+        ADD_FAILURE();
+    } catch (const EFilterError& e) {
+        EXPECT_EQ(e.Reason(), EFilterError::frFieldNotFound);
+        EXPECT_EQ(e.FieldName(), QStringLiteral("KOD"));
+    }
+    EXPECT_THROW(TFilterExpr(QStringLiteral("NOT NAME")).Check(f.TypeOf()), EFilterError);
+    EXPECT_THROW(TFilterExpr(QStringLiteral("D < 'вчера'")).Check(f.TypeOf()), EFilterError);
+    // Names that SQL could not take are fine on fetched records.
+    f.types.insert(QStringLiteral("ИМЯ ПОЛЯ"), varString);
+    EXPECT_NO_THROW(TFilterExpr(QStringLiteral("[Имя поля] = 'x' AND FLAG")).Check(f.TypeOf()));
+}
+
 TEST(FilterMatch, NumberWrittenConstantComparesAsTextWithATextField)
 {
     // The constant takes the field's type: as text "10.50" is not "10.5".
