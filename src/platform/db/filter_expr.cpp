@@ -55,9 +55,10 @@ QString Text(Msg msg) { return QString::fromUtf16(kMessages[static_cast<size_t>(
                        const QString& field = {}, const QString& what = {},
                        const QString& what2 = {})
 {
-    QString text = Text(msg).arg(position);
-    if (!what.isNull()) text = text.arg(what);
-    if (!what2.isNull()) text = text.arg(what2);
+    // In one pass, so that a "%" in the user's text is not taken for a marker.
+    const QString pos = QString::number(position);
+    const QString text = what2.isNull() ? what.isNull() ? Text(msg).arg(pos) : Text(msg).arg(pos, what)
+                                        : Text(msg).arg(pos, what, what2);
     throw EFilterError(reason, position, field, text);
 }
 

@@ -144,6 +144,8 @@ TEST(FilterMatch, FieldsThatDoNotFitAreErrors)
         {u"NAME", EFilterError::frFieldType, 1, u"NAME", u"поле 'NAME' не логического типа"},
         {u"SUMMA > 'много'", EFilterError::frConstant, 9, u"SUMMA",
          u"значение 'много' нельзя сравнить с полем 'SUMMA'"},
+        {u"SUMMA <> '%3%2'", EFilterError::frConstant, 10, u"SUMMA",
+         u"Ошибка в выражении фильтра: значение '%3%2' нельзя сравнить с полем 'SUMMA' (позиция 10)"},
         {u"D = '32.01.2020'", EFilterError::frConstant, 5, u"D", u"значение '32.01.2020'"},
         {u"CNT = 1-2", EFilterError::frConstant, 7, u"CNT", u"значение 1-2"},
         {u"FLAG = 'может быть'", EFilterError::frConstant, 8, u"FLAG", u"с полем 'FLAG'"},
