@@ -1,0 +1,127 @@
+#include "platform/db/alias_config.h"
+
+#include "platform/db/db_error.h"
+#include "platform/db/db_types.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+TDriverFamily DriverFamily(const QString& driverName)
+{
+    const QString d = driverName.trimmed().toUpper();
+    if (d == QLatin1String("STANDARD")) return TDriverFamily::Sqlite;
+    if (d == QLatin1String("INTRBASE")) return TDriverFamily::Firebird;
+    return TDriverFamily::Odbc;
+}
+
+int DriverServerKind(const QString& driverName)
+{
+    const QString d = driverName.trimmed().toUpper();
+    if (d == QLatin1String("STANDARD")) return skLocal;
+    if (d == QLatin1String("INTRBASE")) return skInterBase;
+    if (d == QLatin1String("MSSQL")) return skMSSQL;
+    if (d == QLatin1String("SYBASE")) return skSybase;
+    if (d == QLatin1String("ORACLE")) return skOracle;
+    return skOtherSQL;
+}
+
+QString ParamValue(const QStringList& params, const QString& name)
+{
+    for (const QString& line : params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+void SetParamValue(QStringList& params, const QString& name, const QString& value)
+{
+    for (QString& line : params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            line = name + QLatin1Char('=') + value;
+            return;
+        }
+    }
+    params.append(name + QLatin1Char('=') + value);
+}
+
+void TAliasConfig::Load(const QString& fileName)
+{
+    aliases_.clear();
+    QFile file(fileName);
+    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        TAliasDef* current = nullptr;
+        while (!in.atEnd()) {
+            const QString line = in.readLine().trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+                Add(TAliasDef{line.mid(1, line.size() - 2).trimmed(), {}, {}});
+                current = &aliases_.back();
+                for (auto& a : aliases_) {
+                    if (a.Name.compare(current->Name, Qt::CaseInsensitive) == 0) current = &a;
+                }
+                continue;
+            }
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (!current || eq <= 0) continue;
+            const QString key = line.left(eq).trimmed();
+            if (key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0)
+                current->DriverName = line.mid(eq + 1).trimmed();
+            else
+                current->Params.append(key + QLatin1Char('=') + line.mid(eq + 1).trimmed());
+        }
+    }
+    if (!Find(QLatin1String(kDefaultAlias)))
+        aliases_.insert(aliases_.begin(),
+                        TAliasDef{QLatin1String(kDefaultAlias), QStringLiteral("STANDARD"),
+                                  {QStringLiteral("PATH=.")}});
+}
+
+void TAliasConfig::Save(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        DatabaseError(file.errorString() + QLatin1String(": ") + fileName);
+    QTextStream out(&file);
+    for (const auto& a : aliases_) {
+        out << '[' << a.Name << "]\n" << "DRIVER=" << a.DriverName << '\n';
+        for (const QString& p : a.Params) out << p << '\n';
+        out << '\n';
+    }
+    out.flush();
+    if (!file.commit()) DatabaseError(file.errorString() + QLatin1String(": ") + fileName);
+}
+
+const TAliasDef* TAliasConfig::Find(const QString& name) const
+{
+    for (const auto& a : aliases_) {
+        if (a.Name.compare(name, Qt::CaseInsensitive) == 0) return &a;
+    }
+    return nullptr;
+}
+
+void TAliasConfig::Add(TAliasDef alias)
+{
+    for (auto& a : aliases_) {
+        if (a.Name.compare(alias.Name, Qt::CaseInsensitive) == 0) {
+            a = std::move(alias);
+            return;
+        }
+    }
+    aliases_.push_back(std::move(alias));
+}
+
+bool TAliasConfig::Remove(const QString& name)
+{
+    for (auto it = aliases_.begin(); it != aliases_.end(); ++it) {
+        if (it->Name.compare(name, Qt::CaseInsensitive) == 0) {
+            aliases_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,263 @@
+#include "platform/db/database.h"
+
+#include "common/prompts.h"
+#include "platform/db/db_error.h"
+#include "platform/db/db_value.h"
+#include "platform/db/dataset.h"
+#include "platform/db/param.h"
+#include "platform/db/session.h"
+#include "platform/db/sqlite_setup.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+QString NextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("tramin_db_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+}  // namespace
+
+TDatabase::TDatabase(TSession* session) : session_(session ? session : &::Session())
+{
+    session_->RegisterDatabase(this);
+}
+
+TDatabase::~TDatabase()
+{
+    try {
+        Close();
+    } catch (...) {
+        // A destructor cannot report; the connection is dropped below all the same.
+    }
+    for (TDataSet* ds : dataSets_) ds->DatabaseGone(this);
+    session_->UnregisterDatabase(this);
+}
+
+QStringList TDatabase::EffectiveParams(QString& driver) const
+{
+    QStringList params;
+    driver = DriverName;
+    if (!AliasName.isEmpty()) {
+        const TAliasDef& alias = session_->AliasDef(AliasName);
+        driver = alias.DriverName;
+        params = alias.Params;
+    } else if (DriverName.isEmpty()) {
+        const TAliasDef& alias = session_->AliasDef(DatabaseName);
+        driver = alias.DriverName;
+        params = alias.Params;
+    }
+    for (const QString& line : Params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0) SetParamValue(params, line.left(eq).trimmed(), line.mid(eq + 1));
+    }
+    return params;
+}
+
+QString TDatabase::ResolvedDriverName() const
+{
+    QString driver;
+    EffectiveParams(driver);
+    return driver.toUpper();
+}
+
+bool TDatabase::IsSQLBased() const { return serverKind_ != skLocal; }
+
+void TDatabase::AskLogin(QStringList& params)
+{
+    QStringList login{QStringLiteral("USER NAME=") + ParamValue(params, QStringLiteral("USER NAME")),
+                      QStringLiteral("PASSWORD=")};
+    if (OnLogin) {
+        OnLogin(*this, login);
+    } else {
+        QString user = ParamValue(login, QStringLiteral("USER NAME"));
+        QString password;
+        if (!GetPrompts().InputText(DatabaseName, QStringLiteral("Имя пользователя"), user) ||
+            !GetPrompts().InputText(DatabaseName, QStringLiteral("Пароль"), password))
+            Abort();
+        login = QStringList{QStringLiteral("USER NAME=") + user, QStringLiteral("PASSWORD=") + password};
+    }
+    SetParamValue(params, QStringLiteral("USER NAME"), ParamValue(login, QStringLiteral("USER NAME")));
+    SetParamValue(params, QStringLiteral("PASSWORD"), ParamValue(login, QStringLiteral("PASSWORD")));
+}
+
+void TDatabase::Open()
+{
+    if (connected_) return;
+    if (DatabaseName.isEmpty()) DatabaseError(DbText::DatabaseNameMissing);
+    if (BeforeConnect) BeforeConnect(*this);
+    QString driver;
+    QStringList params = EffectiveParams(driver);
+    if (LoginPrompt && DriverFamily(driver) != TDriverFamily::Sqlite) AskLogin(params);
+    serverKind_ = DriverServerKind(driver);
+    connectionName_ = NextConnectionName();
+    try {
+        switch (DriverFamily(driver)) {
+        case TDriverFamily::Sqlite: OpenSqlite(params); break;
+        case TDriverFamily::Firebird: OpenFirebird(params); break;
+        case TDriverFamily::Odbc: OpenOdbc(params); break;
+        }
+    } catch (...) {
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+        throw;
+    }
+    thread_ = QThread::currentThread();
+    connected_ = true;
+    if (AfterConnect) AfterConnect(*this);
+}
+
+void TDatabase::OpenSqlite(const QStringList& params)
+{
+    QString dir = ParamValue(params, QStringLiteral("PATH"));
+    const QString& base = session_->InstallationDir();
+    if (dir.isEmpty()) dir = QStringLiteral(".");
+    if (QDir::isRelativePath(dir)) dir = QDir(base.isEmpty() ? QDir::currentPath() : base).filePath(dir);
+    QString file = ParamValue(params, QStringLiteral("DATABASE NAME"));
+    if (file.isEmpty()) file = QLatin1String(kDefaultLocalFile);
+    location_ = QDir::cleanPath(QDir(dir).filePath(file));
+    // Only the default alias is created on first use; any other missing file is an error,
+    // not a new empty database in its place.
+    const bool isDefault = DatabaseName.compare(QLatin1String(kDefaultAlias), Qt::CaseInsensitive) == 0 ||
+                           AliasName.compare(QLatin1String(kDefaultAlias), Qt::CaseInsensitive) == 0;
+    const bool create = isDefault || ParamValue(params, QStringLiteral("CREATE")).compare(
+                                         QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    if (!QFileInfo::exists(location_) && !create)
+        RaiseEngineError(DbiErr::NoDatabase, DbMessage(DbText::DatabaseFileMissing).arg(location_), {});
+    if (create) QDir().mkpath(QFileInfo(location_).absolutePath());
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db_.setDatabaseName(location_);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
+    if (!db_.open()) RaiseSqlError(db_.lastError(), location_, skLocal);
+    SetUpSqliteConnection(db_);
+}
+
+void TDatabase::OpenFirebird(const QStringList& params)
+{
+    QString server = ParamValue(params, QStringLiteral("SERVER NAME"));
+    if (server.isEmpty()) server = ParamValue(params, QStringLiteral("DATABASE NAME"));
+    // A local path without a host is opened by the embedded engine; relative paths are
+    // taken from the installation folder.
+    const bool remote = server.indexOf(QLatin1Char(':')) > 1;
+    if (!remote && QDir::isRelativePath(server) && !session_->InstallationDir().isEmpty())
+        server = QDir(session_->InstallationDir()).filePath(server);
+    location_ = server;
+    if (!remote && !QFileInfo::exists(server))
+        RaiseEngineError(DbiErr::NoDatabase, DbMessage(DbText::DatabaseFileMissing).arg(server), {});
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName_);
+    db_.setDatabaseName(server);
+    QString user = ParamValue(params, QStringLiteral("USER NAME"));
+    db_.setUserName(user.isEmpty() ? QStringLiteral("SYSDBA") : user);
+    db_.setPassword(ParamValue(params, QStringLiteral("PASSWORD")));
+    db_.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db_.open()) RaiseSqlError(db_.lastError(), server, skInterBase);
+}
+
+void TDatabase::OpenOdbc(const QStringList& params)
+{
+    QString dsn = ParamValue(params, QStringLiteral("ODBC DSN"));
+    if (dsn.isEmpty()) dsn = ParamValue(params, QStringLiteral("DATABASE NAME"));
+    location_ = dsn;
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
+    db_.setDatabaseName(dsn);
+    db_.setUserName(ParamValue(params, QStringLiteral("USER NAME")));
+    db_.setPassword(ParamValue(params, QStringLiteral("PASSWORD")));
+    if (!db_.open()) RaiseSqlError(db_.lastError(), dsn, serverKind_);
+}
+
+void TDatabase::Close()
+{
+    if (!connected_) return;
+    CheckThread();
+    if (BeforeDisconnect) BeforeDisconnect(*this);
+    for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();
+    if (inTransaction_) {
+        // An open transaction is never committed by a disconnect.
+        db_.rollback();
+        inTransaction_ = false;
+    }
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+    connected_ = false;
+    thread_ = nullptr;
+    if (AfterDisconnect) AfterDisconnect(*this);
+}
+
+void TDatabase::CheckThread() const
+{
+    if (thread_ && thread_ != QThread::currentThread())
+        DatabaseError(DbMessage(DbText::OtherThread).arg(DatabaseName));
+}
+
+QSqlDatabase& TDatabase::Handle()
+{
+    if (!connected_) Open();
+    CheckThread();
+    return db_;
+}
+
+void TDatabase::StartTransaction()
+{
+    QSqlDatabase& db = Handle();
+    if (inTransaction_) DatabaseError(DbText::AlreadyInTransaction);
+    if (!db.transaction()) RaiseError(db.lastError(), QStringLiteral("START TRANSACTION"));
+    inTransaction_ = true;
+}
+
+void TDatabase::Commit()
+{
+    QSqlDatabase& db = Handle();
+    if (!inTransaction_) DatabaseError(DbText::NotInTransaction);
+    for (TDataSet* ds : dataSets_) ds->FetchPending();
+    if (!db.commit()) RaiseError(db.lastError(), QStringLiteral("COMMIT"));
+    inTransaction_ = false;
+}
+
+void TDatabase::Rollback()
+{
+    QSqlDatabase& db = Handle();
+    if (!inTransaction_) DatabaseError(DbText::NotInTransaction);
+    for (TDataSet* ds : dataSets_) ds->FetchPending();
+    inTransaction_ = false;
+    if (!db.rollback()) RaiseError(db.lastError(), QStringLiteral("ROLLBACK"));
+}
+
+int TDatabase::Execute(const QString& sql, TParams* params)
+{
+    QSqlDatabase& db = Handle();
+    const TParsedSql parsed = ParseSqlParams(sql);
+    QSqlQuery q(db);
+    if (!q.prepare(parsed.Sql)) RaiseError(q.lastError(), sql);
+    for (size_t i = 0; i < parsed.Names.size(); ++i) {
+        if (!params) DatabaseError(DbMessage(DbText::ParamNotFound).arg(parsed.Names[i]));
+        const TParam& p = params->ParamByName(parsed.Names[i]);
+        q.bindValue(int(i), ToStoredValue(p.Value(), p.DataType, serverKind_));
+    }
+    if (!q.exec()) RaiseError(q.lastError(), sql);
+    return q.numRowsAffected();
+}
+
+void TDatabase::RaiseError(const QSqlError& error, const QString& statement) const
+{
+    RaiseSqlError(error, statement, serverKind_);
+}
+
+void TDatabase::RegisterDataSet(TDataSet* ds)
+{
+    if (std::find(dataSets_.begin(), dataSets_.end(), ds) == dataSets_.end()) dataSets_.push_back(ds);
+}
+
+void TDatabase::UnregisterDataSet(TDataSet* ds)
+{
+    dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), ds), dataSets_.end());
+}

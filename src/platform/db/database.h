@@ -1,0 +1,92 @@
+#pragma once
+// TDatabase: one connection to the database of an alias, with its transaction. A connection
+// belongs to the thread that opened it; a background reader opens its own.
+
+#include "platform/db/db_types.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QThread;
+class TSession;
+class TDataSet;
+class TParams;
+
+class TDatabase {
+public:
+    explicit TDatabase(TSession* session = nullptr);
+    virtual ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    // The name data sets use to find this database; unique in its session.
+    QString DatabaseName;
+    // The engine alias whose driver and parameters are used; empty with DriverName set
+    // means the parameters alone describe the connection.
+    QString AliasName;
+    QString DriverName;
+    QStringList Params;
+    bool LoginPrompt = false;
+    bool KeepConnection = true;
+    bool Temporary = false;
+    TTransIsolation TransIsolation = tiReadCommitted;
+    // Asked for the login when LoginPrompt is set: fills "USER NAME" and "PASSWORD".
+    std::function<void(TDatabase&, QStringList& loginParams)> OnLogin;
+    std::function<void(TDatabase&)> BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+    TSession& Session() const { return *session_; }
+
+    void Open();
+    void Close();
+    bool Connected() const { return connected_; }
+    void SetConnected(bool value) { value ? Open() : Close(); }
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return inTransaction_; }
+
+    // Runs a statement that returns no rows; returns the rows affected.
+    int Execute(const QString& sql, TParams* params = nullptr);
+
+    // The driver name of the connection as the engine reports it (alias driver or own).
+    QString ResolvedDriverName() const;
+    bool IsSQLBased() const;
+    int ServerKind() const { return serverKind_; }
+    // The SQLite file, the Firebird database or the ODBC data source.
+    const QString& Location() const { return location_; }
+
+    // The Qt connection, for this thread only; raises when the database is closed or another
+    // thread asks.
+    QSqlDatabase& Handle();
+    void CheckThread() const;
+
+    // Data sets register so that closing the database closes them first.
+    void RegisterDataSet(TDataSet* ds);
+    void UnregisterDataSet(TDataSet* ds);
+    int DataSetCount() const { return int(dataSets_.size()); }
+
+    // Called by data sets on a failed statement.
+    [[noreturn]] void RaiseError(const class QSqlError& error, const QString& statement) const;
+
+private:
+    void OpenSqlite(const QStringList& params);
+    void OpenFirebird(const QStringList& params);
+    void OpenOdbc(const QStringList& params);
+    QStringList EffectiveParams(QString& driver) const;
+    void AskLogin(QStringList& params);
+
+    TSession* session_;
+    QSqlDatabase db_;
+    QString connectionName_;
+    QString location_;
+    QThread* thread_ = nullptr;
+    int serverKind_ = skLocal;
+    bool connected_ = false;
+    bool inTransaction_ = false;
+    std::vector<TDataSet*> dataSets_;
+};

@@ -1,0 +1,870 @@
+#include "platform/db/dataset.h"
+
+#include "platform/db/data_source.h"
+#include "platform/db/db_value.h"
+
+#include <algorithm>
+
+namespace {
+
+TFilterParser& FilterParser()
+{
+    static TFilterParser parser;
+    return parser;
+}
+
+const QVariant kNull;
+
+// Compares a stored value with a wanted one as the field's type compares.
+bool ValuesMatch(const QVariant& stored, const QVariant& wanted, TFieldType type, TLocateOptions options)
+{
+    const QVariant a = FromStoredValue(stored, type);
+    const bool aNull = a.isNull() || !a.isValid();
+    const bool bNull = wanted.isNull() || !wanted.isValid();
+    if (aNull || bNull) return aNull && bNull;
+    switch (type) {
+    case ftString:
+    case ftMemo: {
+        const QString x = a.toString();
+        const QString y = wanted.toString();
+        const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        if (options & loPartialKey) return x.startsWith(y, cs);
+        return x.compare(y, cs) == 0;
+    }
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: {
+        bool ok = false;
+        const double y = wanted.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok && a.toDouble() == y;
+    }
+    case ftBoolean: return a.toBool() == FromStoredValue(wanted, ftBoolean).toBool();
+    default: return a == FromStoredValue(wanted, type);
+    }
+}
+
+}  // namespace
+
+void SetFilterParser(TFilterParser parser) { FilterParser() = std::move(parser); }
+
+// Row store.
+
+bool TRowStore::FetchTo(qsizetype rows)
+{
+    while (!complete_ && Fetched() < rows) {
+        if (!FetchOne()) complete_ = true;
+    }
+    return Fetched() >= rows;
+}
+
+void TRowStore::Replace(qsizetype row, const std::vector<QVariant>& values)
+{
+    std::copy(values.begin(), values.begin() + columns_, values_.begin() + row * columns_);
+}
+
+void TRowStore::InsertRow(qsizetype row, const std::vector<QVariant>& values)
+{
+    values_.insert(values_.begin() + row * columns_, values.begin(), values.begin() + columns_);
+}
+
+void TRowStore::RemoveRow(qsizetype row)
+{
+    auto first = values_.begin() + row * columns_;
+    values_.erase(first, first + columns_);
+}
+
+// Data set.
+
+TDataSet::TDataSet() = default;
+
+TDataSet::~TDataSet()
+{
+    for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->DataSetDestroyed(this);
+}
+
+void TDataSet::CheckActive() const
+{
+    if (state_ == dsInactive) DatabaseError(DbText::DataSetClosed);
+}
+
+void TDataSet::SetState(TDataSetState state)
+{
+    if (state_ == state) return;
+    state_ = state;
+    modified_ = false;
+    DataEvent(deUpdateState);
+}
+
+TField& TDataSet::AddField(const QString& name, TFieldType type, int size, TFieldKind kind)
+{
+    if (Active()) DatabaseError(DbText::DataSetOpen);
+    fields_.items_.push_back(std::make_unique<TField>(this, name, type, size, kind));
+    TField& f = *fields_.items_.back();
+    f.index_ = int(fields_.items_.size()) - 1;
+    if (kind == fkData) persistentFields_ = true;
+    return f;
+}
+
+int TDataSet::ColumnOf(const QString& name) const { return fieldDefs_.IndexOf(name); }
+
+void TDataSet::CreateFields()
+{
+    auto& items = fields_.items_;
+    if (!persistentFields_) {
+        // Default fields follow the columns; calculated and look-up fields made by the
+        // program stay after them.
+        std::vector<std::unique_ptr<TField>> kept;
+        for (auto& f : items) {
+            if (f->FieldKind() != fkData) kept.push_back(std::move(f));
+        }
+        items.clear();
+        for (int i = 0; i < fieldDefs_.Count(); ++i) {
+            const TFieldDef& d = fieldDefs_.Items(i);
+            auto f = std::make_unique<TField>(this, d.Name, d.DataType, d.Size, fkData);
+            f->Precision = d.Precision;
+            f->Required = d.Required && d.DataType != ftAutoInc;
+            items.push_back(std::move(f));
+        }
+        for (auto& f : kept) items.push_back(std::move(f));
+    }
+    calcCount_ = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        TField& f = *items[i];
+        f.index_ = int(i);
+        if (f.FieldKind() == fkData) {
+            f.column_ = ColumnOf(f.FieldName());
+            if (f.column_ < 0) DatabaseError(DbMessage(DbText::FieldNotFound).arg(f.FieldName()));
+            if (f.dataType_ == ftUnknown) f.dataType_ = fieldDefs_.Items(f.column_).DataType;
+        } else {
+            f.column_ = calcCount_++;
+            if (f.FieldKind() == fkLookup && (!f.LookupDataSet || f.KeyFields.isEmpty() ||
+                                              f.LookupKeyFields.isEmpty() || f.LookupResultField.isEmpty()))
+                DatabaseError(DbMessage(DbText::LookupFieldsMissing).arg(f.FieldName()));
+        }
+    }
+}
+
+void TDataSet::Open()
+{
+    if (Active()) return;
+    if (BeforeOpen) BeforeOpen(*this);
+    store_ = OpenCursor();
+    try {
+        CreateFields();
+    } catch (...) {
+        store_.reset();
+        CloseCursor();
+        throw;
+    }
+    state_ = dsBrowse;
+    modified_ = false;
+    editBuf_.clear();
+    Resync();
+    if (AfterOpen) AfterOpen(*this);
+    DataEvent(deUpdateState);
+    if (BeforeScroll || AfterScroll) {
+        if (AfterScroll) AfterScroll(*this);
+    }
+}
+
+void TDataSet::Close()
+{
+    if (!Active()) return;
+    if (BeforeClose) BeforeClose(*this);
+    state_ = dsInactive;
+    editBuf_.clear();
+    oldBuf_.clear();
+    store_.reset();
+    CloseCursor();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    if (!persistentFields_) {
+        auto& items = fields_.items_;
+        items.erase(std::remove_if(items.begin(), items.end(),
+                                   [](const auto& f) { return f->FieldKind() == fkData; }),
+                    items.end());
+        for (size_t i = 0; i < items.size(); ++i) items[i]->index_ = int(i);
+    }
+    if (AfterClose) AfterClose(*this);
+    DataEvent(deUpdateState);
+}
+
+void TDataSet::ReopenCursor()
+{
+    store_.reset();
+    CloseCursor();
+    store_ = OpenCursor();
+    CreateFields();
+}
+
+void TDataSet::Resync()
+{
+    const qsizetype r = NextAccepted(0, 1);
+    cur_ = r;
+    bof_ = true;
+    eof_ = r < 0;
+    CalculateFields();
+}
+
+bool TDataSet::Accept(qsizetype row)
+{
+    if (!filtered_ || (!filter_ && !OnFilterRecord)) return true;
+    const TDataSetState saved = state_;
+    const qsizetype savedRow = filterRow_;
+    filterRow_ = row;
+    state_ = dsFilter;
+    bool accept = true;
+    try {
+        if (HasCalcFields()) CalculateFields();
+        if (filter_) accept = filter_->Matches(*this);
+        if (accept && OnFilterRecord) OnFilterRecord(*this, accept);
+    } catch (...) {
+        state_ = saved;
+        filterRow_ = savedRow;
+        throw;
+    }
+    state_ = saved;
+    filterRow_ = savedRow;
+    return accept;
+}
+
+qsizetype TDataSet::NextAccepted(qsizetype from, int step)
+{
+    if (!store_) return -1;
+    if (step > 0) {
+        for (qsizetype i = from; store_->FetchTo(i + 1); ++i) {
+            if (Accept(i)) return i;
+        }
+        return -1;
+    }
+    for (qsizetype i = std::min(from, store_->Fetched() - 1); i >= 0; --i) {
+        if (Accept(i)) return i;
+    }
+    return -1;
+}
+
+void TDataSet::DoScroll(const std::function<void()>& move)
+{
+    CheckBrowseMode();
+    if (BeforeScroll) BeforeScroll(*this);
+    move();
+    CalculateFields();
+    if (AfterScroll) AfterScroll(*this);
+    DataEvent(deDataSetScroll);
+}
+
+void TDataSet::First()
+{
+    DoScroll([this] { Resync(); });
+}
+
+void TDataSet::Last()
+{
+    DoScroll([this] {
+        store_->FetchAll();
+        const qsizetype r = NextAccepted(store_->Fetched() - 1, -1);
+        cur_ = r;
+        eof_ = true;
+        bof_ = r < 0;
+    });
+}
+
+void TDataSet::Next()
+{
+    CheckActive();
+    if (eof_) {
+        CheckBrowseMode();
+        return;
+    }
+    DoScroll([this] {
+        const qsizetype r = cur_ < 0 ? -1 : NextAccepted(cur_ + 1, 1);
+        if (r < 0) {
+            eof_ = true;
+        } else {
+            cur_ = r;
+            bof_ = false;
+        }
+    });
+}
+
+void TDataSet::Prior()
+{
+    CheckActive();
+    if (bof_) {
+        CheckBrowseMode();
+        return;
+    }
+    DoScroll([this] {
+        const qsizetype r = cur_ <= 0 ? -1 : NextAccepted(cur_ - 1, -1);
+        if (r < 0) {
+            bof_ = true;
+        } else {
+            cur_ = r;
+            eof_ = false;
+        }
+    });
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    int moved = 0;
+    DoScroll([&] {
+        while (distance > 0 && cur_ >= 0) {
+            const qsizetype r = NextAccepted(cur_ + 1, 1);
+            if (r < 0) { eof_ = true; break; }
+            cur_ = r;
+            bof_ = false;
+            --distance;
+            ++moved;
+        }
+        while (distance < 0 && cur_ >= 0) {
+            const qsizetype r = cur_ == 0 ? -1 : NextAccepted(cur_ - 1, -1);
+            if (r < 0) { bof_ = true; break; }
+            cur_ = r;
+            eof_ = false;
+            ++distance;
+            --moved;
+        }
+    });
+    return moved;
+}
+
+void TDataSet::GoToRow(qsizetype row)
+{
+    DoScroll([&] {
+        qsizetype r = row < 0 ? -1 : NextAccepted(row, 1);
+        if (r < 0 && store_) {
+            store_->FetchAll();
+            r = NextAccepted(store_->Fetched() - 1, -1);
+            eof_ = true;
+        } else {
+            eof_ = r < 0;
+        }
+        cur_ = r;
+        bof_ = r < 0;
+    });
+}
+
+bool TDataSet::IsEmpty()
+{
+    CheckActive();
+    return cur_ < 0 && state_ != dsInsert;
+}
+
+int TDataSet::RecNo()
+{
+    CheckActive();
+    if (cur_ < 0) return 0;
+    if (!filtered_) return int(cur_ + 1);
+    int n = 0;
+    for (qsizetype i = 0; i <= cur_; ++i) n += Accept(i) ? 1 : 0;
+    return n;
+}
+
+void TDataSet::SetRecNo(int value)
+{
+    CheckActive();
+    if (!filtered_) {
+        GoToRow(value - 1);
+        return;
+    }
+    DoScroll([&] {
+        qsizetype r = -1;
+        for (int n = 0; n < value;) {
+            const qsizetype next = NextAccepted(r + 1, 1);
+            if (next < 0) break;
+            r = next;
+            ++n;
+        }
+        if (r >= 0) {
+            cur_ = r;
+            bof_ = eof_ = false;
+        }
+    });
+}
+
+int TDataSet::RecordCount()
+{
+    CheckActive();
+    store_->FetchAll();
+    if (!filtered_) return int(store_->Fetched());
+    int n = 0;
+    for (qsizetype i = 0; i < store_->Fetched(); ++i) n += Accept(i) ? 1 : 0;
+    return n;
+}
+
+// Editing.
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (state_ == dsEdit || state_ == dsInsert) return;
+    if (cur_ < 0) {
+        Insert();
+        return;
+    }
+    if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
+    CheckBrowseMode();
+    if (BeforeEdit) BeforeEdit(*this);
+    const QVariant* row = store_->Row(cur_);
+    editBuf_.assign(row, row + store_->Columns());
+    oldBuf_ = editBuf_;
+    SetState(dsEdit);
+    DataEvent(deRecordChange);
+    if (AfterEdit) AfterEdit(*this);
+}
+
+void TDataSet::Insert()
+{
+    CheckActive();
+    if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
+    CheckBrowseMode();
+    if (BeforeInsert) BeforeInsert(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    editBuf_.assign(size_t(store_->Columns()), QVariant());
+    oldBuf_.clear();
+    InitNewRecord(editBuf_);
+    appending_ = false;
+    SetState(dsInsert);
+    CalculateFields();
+    if (OnNewRecord) OnNewRecord(*this);
+    modified_ = false;
+    DataEvent(deDataSetChange);
+    if (AfterInsert) AfterInsert(*this);
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void TDataSet::Append()
+{
+    Insert();
+    appending_ = true;
+}
+
+void TDataSet::UpdateRecord()
+{
+    if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey) DatabaseError(DbText::NotEditing);
+    DataEvent(deUpdateRecord);
+}
+
+void TDataSet::InternalPostRecord()
+{
+    for (;;) {
+        try {
+            if (state_ == dsInsert)
+                ApplyInsert(editBuf_);
+            else
+                ApplyModify(editBuf_, oldBuf_.data());
+            return;
+        } catch (EDatabaseError& e) {
+            TDataAction action = daFail;
+            if (OnPostError) OnPostError(*this, e, action);
+            if (action == daFail) throw;
+            if (action == daAbort) Abort();
+        }
+    }
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (state_ == dsSetKey) {
+        SetState(dsBrowse);
+        return;
+    }
+    if (state_ != dsEdit && state_ != dsInsert) DatabaseError(DbText::NotEditing);
+    UpdateRecord();
+    for (const auto& f : fields_.items_) {
+        if (f->FieldKind() == fkData && f->Required && f->DataType() != ftAutoInc &&
+            editBuf_[size_t(f->column_)].isNull())
+            DatabaseError(DbMessage(DbText::FieldRequired).arg(f->DisplayLabel()));
+    }
+    if (BeforePost) BeforePost(*this);
+    const bool inserting = state_ == dsInsert;
+    if (inserting || modified_ || editBuf_ != oldBuf_) InternalPostRecord();
+    if (inserting) {
+        const qsizetype at = appending_ || cur_ < 0 ? store_->Fetched() : cur_;
+        store_->InsertRow(at, editBuf_);
+        store_->NoteInserted(editBuf_);
+        cur_ = at;
+        bof_ = eof_ = false;
+    } else {
+        store_->Replace(cur_, editBuf_);
+    }
+    editBuf_.clear();
+    oldBuf_.clear();
+    state_ = dsBrowse;
+    modified_ = false;
+    CalculateFields();
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+    if (AfterPost) AfterPost(*this);
+}
+
+void TDataSet::Cancel()
+{
+    if (state_ == dsSetKey) {
+        SetState(dsBrowse);
+        return;
+    }
+    if (state_ != dsEdit && state_ != dsInsert) return;
+    if (BeforeCancel) BeforeCancel(*this);
+    editBuf_.clear();
+    oldBuf_.clear();
+    state_ = dsBrowse;
+    modified_ = false;
+    if (cur_ >= 0 && !store_->FetchTo(cur_ + 1)) cur_ = -1;
+    CalculateFields();
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+    if (AfterCancel) AfterCancel(*this);
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (state_ == dsInsert || state_ == dsSetKey) {
+        Cancel();
+        return;
+    }
+    if (cur_ < 0) DatabaseError(DbText::DataSetEmpty);
+    if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
+    DataEvent(deCheckBrowseMode);
+    if (state_ == dsEdit) Cancel();
+    if (BeforeDelete) BeforeDelete(*this);
+    if (BeforeScroll) BeforeScroll(*this);
+    for (;;) {
+        try {
+            ApplyDelete(store_->Row(cur_));
+            break;
+        } catch (EDatabaseError& e) {
+            TDataAction action = daFail;
+            if (OnDeleteError) OnDeleteError(*this, e, action);
+            if (action == daFail) throw;
+            if (action == daAbort) Abort();
+        }
+    }
+    store_->RemoveRow(cur_);
+    qsizetype r = NextAccepted(cur_, 1);
+    if (r < 0) {
+        r = NextAccepted(cur_ - 1, -1);
+        eof_ = true;
+    } else {
+        eof_ = false;
+    }
+    cur_ = r;
+    bof_ = r < 0 || NextAccepted(r - 1, -1) < 0;
+    if (r < 0) eof_ = true;
+    CalculateFields();
+    if (AfterDelete) AfterDelete(*this);
+    if (AfterScroll) AfterScroll(*this);
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    DataEvent(deCheckBrowseMode);
+    switch (state_) {
+    case dsEdit:
+    case dsInsert:
+        UpdateRecord();
+        if (modified_)
+            Post();
+        else
+            Cancel();
+        break;
+    case dsSetKey: Post(); break;
+    default: break;
+    }
+}
+
+void TDataSet::Refresh()
+{
+    CheckBrowseMode();
+    if (BeforeRefresh) BeforeRefresh(*this);
+    const TBookmark mark = GetBookmark();
+    ReopenCursor();
+    Resync();
+    if (mark.IsValid()) {
+        const std::vector<int> keys = KeyColumns();
+        qsizetype r = -1;
+        if (!mark.Key.isEmpty())
+            r = FindRow(keys, mark.Key, 0, 0);
+        else if (store_->FetchTo(mark.Index + 1))
+            r = NextAccepted(mark.Index, 1);
+        if (r >= 0) {
+            cur_ = r;
+            bof_ = NextAccepted(r - 1, -1) < 0;
+            eof_ = false;
+        }
+        CalculateFields();
+    }
+    if (AfterRefresh) AfterRefresh(*this);
+    DataEvent(deDataSetChange);
+}
+
+// Field data.
+
+const QVariant& TDataSet::GetFieldData(const TField& field) const
+{
+    if (field.FieldKind() != fkData) {
+        return size_t(field.column_) < calcBuf_.size() ? calcBuf_[size_t(field.column_)] : kNull;
+    }
+    if (filterRow_ >= 0) return store_->At(filterRow_, field.column_);
+    if (!editBuf_.empty()) return editBuf_[size_t(field.column_)];
+    if (cur_ < 0 || !store_) return kNull;
+    return store_->At(cur_, field.column_);
+}
+
+QVariant TDataSet::GetOldFieldData(const TField& field) const
+{
+    if (field.FieldKind() != fkData) return GetFieldData(field);
+    if (!oldBuf_.empty()) return oldBuf_[size_t(field.column_)];
+    if (state_ == dsInsert) return QVariant();
+    if (cur_ < 0 || !store_) return QVariant();
+    return store_->At(cur_, field.column_);
+}
+
+void TDataSet::SetFieldData(TField& field, const QVariant& value)
+{
+    if (field.FieldKind() != fkData) {
+        if (size_t(field.column_) >= calcBuf_.size()) calcBuf_.resize(size_t(calcCount_));
+        calcBuf_[size_t(field.column_)] = value;
+        return;
+    }
+    if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey) DatabaseError(DbText::NotEditing);
+    if (field.ReadOnly && state_ != dsSetKey)
+        DatabaseError(DbMessage(DbText::FieldReadOnly).arg(field.DisplayLabel()));
+    QVariant& slot = editBuf_[size_t(field.column_)];
+    QVariant previous = slot;
+    slot = value;
+    if (field.OnValidate) {
+        try {
+            field.OnValidate(field);
+        } catch (...) {
+            editBuf_[size_t(field.column_)] = std::move(previous);
+            throw;
+        }
+    }
+    if (state_ == dsSetKey) return;
+    modified_ = true;
+    if (field.OnChange) field.OnChange(field);
+    CalculateFields();
+    DataEvent(deFieldChange, &field);
+}
+
+void TDataSet::CalculateFields()
+{
+    if (!HasCalcFields()) return;
+    calcBuf_.assign(size_t(calcCount_), QVariant());
+    if (cur_ < 0 && editBuf_.empty() && filterRow_ < 0) return;
+    for (const auto& f : fields_.items_) {
+        if (f->FieldKind() != fkLookup) continue;
+        QVariantList keys;
+        for (const QString& k : SplitFieldNames(f->KeyFields)) keys.append(FieldByName(k).Value());
+        calcBuf_[size_t(f->column_)] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+    }
+    if (OnCalcFields) {
+        const TDataSetState saved = state_;
+        state_ = dsCalcFields;
+        try {
+            OnCalcFields(*this);
+        } catch (...) {
+            state_ = saved;
+            throw;
+        }
+        state_ = saved;
+    }
+}
+
+TField& TDataSet::FieldByName(const QString& name) const
+{
+    TField* f = FindField(name);
+    if (!f) DatabaseError(DbMessage(DbText::FieldNotFound).arg(name));
+    return *f;
+}
+
+QVariant TDataSet::FieldValues(const QString& names) const
+{
+    const QStringList list = SplitFieldNames(names);
+    if (list.size() == 1) return FieldByName(list.front()).Value();
+    QVariantList r;
+    for (const QString& n : list) r.append(FieldByName(n).Value());
+    return r;
+}
+
+void TDataSet::GetFieldNames(QStringList& list) const
+{
+    list.clear();
+    for (const auto& f : fields_.items_) list.append(f->FieldName());
+}
+
+// Filters.
+
+void TDataSet::SetFilter(const QString& text)
+{
+    if (text == filterText_) return;
+    filterText_ = text;
+    if (filtered_) SetFiltered(true);
+}
+
+void TDataSet::SetFiltered(bool value)
+{
+    std::shared_ptr<TRecordFilter> parsed;
+    if (value && !filterText_.trimmed().isEmpty()) {
+        if (!FilterParser()) DatabaseError(DbMessage(DbText::FilterNoParser).arg(filterText_));
+        parsed = FilterParser()(filterText_, FilterOptions, *this);
+    }
+    filter_ = std::move(parsed);
+    filtered_ = value;
+    if (Active()) {
+        CheckBrowseMode();
+        Resync();
+        DataEvent(deDataSetChange);
+    }
+}
+
+void TDataSet::SetFilterObject(std::shared_ptr<TRecordFilter> filter)
+{
+    filter_ = std::move(filter);
+    if (Active() && filtered_) {
+        Resync();
+        DataEvent(deDataSetChange);
+    }
+}
+
+// Searches.
+
+qsizetype TDataSet::FindRow(const std::vector<int>& columns, const QVariantList& values,
+                            TLocateOptions options, qsizetype from)
+{
+    if (columns.empty() || qsizetype(columns.size()) != values.size()) return -1;
+    for (qsizetype i = from; store_->FetchTo(i + 1); ++i) {
+        bool match = true;
+        for (size_t k = 0; k < columns.size() && match; ++k) {
+            const int c = columns[k];
+            match = ValuesMatch(store_->At(i, c), values[qsizetype(k)], fieldDefs_.Items(c).DataType, options);
+        }
+        if (match && Accept(i)) return i;
+    }
+    return -1;
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options)
+{
+    CheckBrowseMode();
+    std::vector<int> columns;
+    for (const QString& n : SplitFieldNames(keyFields)) columns.push_back(FieldByName(n).column_);
+    const qsizetype r = FindRow(columns, values, options, 0);
+    if (r < 0) return false;
+    DoScroll([&] {
+        cur_ = r;
+        bof_ = eof_ = false;
+    });
+    return true;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields)
+{
+    CheckActive();
+    std::vector<int> columns;
+    for (const QString& n : SplitFieldNames(keyFields)) columns.push_back(FieldByName(n).column_);
+    const qsizetype r = FindRow(columns, values, 0, 0);
+    if (r < 0) return QVariant();
+    QVariantList result;
+    for (const QString& n : SplitFieldNames(resultFields)) {
+        const TField& f = FieldByName(n);
+        result.append(f.FieldKind() == fkData ? FromStoredValue(store_->At(r, f.column_), f.DataType()) : QVariant());
+    }
+    return result.size() == 1 ? result.front() : QVariant(result);
+}
+
+// Bookmarks.
+
+QVariantList TDataSet::KeyOfRow(qsizetype row) const
+{
+    QVariantList key;
+    for (int c : KeyColumns()) key.append(store_->At(row, c));
+    return key;
+}
+
+TBookmark TDataSet::GetBookmark() const
+{
+    if (!Active() || cur_ < 0) return {};
+    return TBookmark{KeyOfRow(cur_), cur_};
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& bookmark)
+{
+    if (!Active() || !bookmark.IsValid()) return false;
+    if (bookmark.Key.isEmpty()) return store_->FetchTo(bookmark.Index + 1);
+    if (bookmark.Index >= 0 && store_->FetchTo(bookmark.Index + 1) && KeyOfRow(bookmark.Index) == bookmark.Key)
+        return true;
+    return FindRow(KeyColumns(), bookmark.Key, 0, 0) >= 0;
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark)
+{
+    CheckBrowseMode();
+    qsizetype r = -1;
+    if (bookmark.Key.isEmpty()) {
+        if (bookmark.Index >= 0 && store_->FetchTo(bookmark.Index + 1)) r = bookmark.Index;
+    } else if (bookmark.Index >= 0 && store_->FetchTo(bookmark.Index + 1) &&
+               KeyOfRow(bookmark.Index) == bookmark.Key) {
+        r = bookmark.Index;
+    } else {
+        r = FindRow(KeyColumns(), bookmark.Key, 0, 0);
+    }
+    if (r < 0) DatabaseError(DbText::BookmarkNotFound);
+    DoScroll([&] {
+        cur_ = r;
+        bof_ = eof_ = false;
+    });
+}
+
+// Controls and notifications.
+
+void TDataSet::DisableControls() { ++disableCount_; }
+
+void TDataSet::EnableControls()
+{
+    if (disableCount_ > 0 && --disableCount_ == 0) {
+        DataEvent(deUpdateState);
+        DataEvent(deDataSetChange);
+    }
+}
+
+void TDataSet::AddDataSource(TDataSource* source)
+{
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* source)
+{
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField* field)
+{
+    if (disableCount_ > 0 && event != deCheckBrowseMode && event != deUpdateRecord) return;
+    for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->NotifyDataEvent(event, field);
+}
+
+void TDataSet::DatabaseGone(TDatabase*)
+{
+    try {
+        Close();
+    } catch (...) {
+        // Closing for a destroyed database reports nothing.
+    }
+}
+
+void TDataSet::FetchPending()
+{
+    if (store_ && !store_->Complete()) store_->FetchAll();
+}

@@ -1,0 +1,247 @@
+#pragma once
+// TDataSet: a cursor over rows with the class library's states, navigation, editing, events,
+// bookmarks, searches, filters and calculated fields. Rows are fetched as they are needed,
+// so opening a large table copies nothing; derived classes say where rows come from and
+// how a posted record is written.
+
+#include "platform/db/db_error.h"
+#include "platform/db/db_types.h"
+#include "platform/db/field.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+class TDataSet;
+class TDataSource;
+class TDatabase;
+
+// A parsed filter text: tells whether the current record passes.
+class TRecordFilter {
+public:
+    virtual ~TRecordFilter() = default;
+    virtual bool Matches(TDataSet& dataSet) const = 0;
+};
+
+// Turns a Filter text into a filter object; the filter language registers one at start-up.
+using TFilterParser =
+    std::function<std::unique_ptr<TRecordFilter>(const QString& text, int options, TDataSet& ds)>;
+void SetFilterParser(TFilterParser parser);
+
+enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+
+// Marks a record: its key values where the data set has a key (so it survives a refresh
+// while the row exists), else its position.
+struct TBookmark {
+    QVariantList Key;
+    qsizetype Index = -1;
+    bool IsValid() const { return Index >= 0 || !Key.isEmpty(); }
+};
+
+// The rows fetched so far, shared by a cursor and its clones, flat with one stride.
+class TRowStore {
+public:
+    virtual ~TRowStore() = default;
+    int Columns() const { return columns_; }
+    qsizetype Fetched() const { return columns_ ? qsizetype(values_.size()) / columns_ : 0; }
+    bool Complete() const { return complete_; }
+    // Fetches until `rows` rows are held or the source ends; true when they are.
+    bool FetchTo(qsizetype rows);
+    void FetchAll() { FetchTo(std::numeric_limits<qsizetype>::max()); }
+    const QVariant& At(qsizetype row, int column) const { return values_[size_t(row * columns_ + column)]; }
+    QVariant* Row(qsizetype row) { return values_.data() + row * columns_; }
+    void Replace(qsizetype row, const std::vector<QVariant>& values);
+    void InsertRow(qsizetype row, const std::vector<QVariant>& values);
+    void RemoveRow(qsizetype row);
+    // A row written by this cursor before the source reached it: the source skips it later.
+    virtual void NoteInserted(const std::vector<QVariant>&) {}
+
+protected:
+    // Appends the next row's values to `values_`; false at the end of the source.
+    virtual bool FetchOne() = 0;
+    void SetColumns(int columns) { columns_ = columns; }
+    void SetComplete() { complete_ = true; }
+    std::vector<QVariant> values_;
+
+private:
+    int columns_ = 0;
+    bool complete_ = false;
+};
+
+using TDataSetNotify = std::function<void(TDataSet&)>;
+using TDataSetErrorEvent = std::function<void(TDataSet&, EDatabaseError&, TDataAction&)>;
+
+class TDataSet {
+public:
+    TDataSet();
+    virtual ~TDataSet();
+    TDataSet(const TDataSet&) = delete;
+    TDataSet& operator=(const TDataSet&) = delete;
+
+    QString Name;
+
+    // State and opening.
+    TDataSetState State() const { return state_; }
+    bool Active() const { return state_ != dsInactive; }
+    void SetActive(bool value) { value ? Open() : Close(); }
+    void Open();
+    void Close();
+    void Refresh();
+    void CheckBrowseMode();
+    void CheckActive() const;
+    virtual bool CanModify() const { return !ReadOnlyFlag(); }
+
+    // Navigation.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    bool IsEmpty();
+    int RecNo();
+    void SetRecNo(int value);
+    virtual int RecordCount();
+
+    // Editing.
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    void UpdateRecord();
+    bool Modified() const { return modified_; }
+
+    // Fields.
+    TFields& Fields() { return fields_; }
+    const TFields& Fields() const { return fields_; }
+    TFieldDefs& FieldDefs() { return fieldDefs_; }
+    TField* FindField(const QString& name) const { return fields_.FindField(name); }
+    TField& FieldByName(const QString& name) const;
+    QVariant FieldValues(const QString& names) const;
+    void GetFieldNames(QStringList& list) const;
+    // Adds a field made before opening (calculated, look-up, or a chosen data column); once a
+    // data set has such data fields, only they are created on opening.
+    TField& AddField(const QString& name, TFieldType type, int size = 0, TFieldKind kind = fkData);
+
+    // Filters.
+    const QString& Filter() const { return filterText_; }
+    void SetFilter(const QString& text);
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool value);
+    int FilterOptions = 0;
+    // A parsed filter used in place of the Filter text while Filtered is set.
+    void SetFilterObject(std::shared_ptr<TRecordFilter> filter);
+    std::function<void(TDataSet&, bool& accept)> OnFilterRecord;
+
+    // Searches.
+    bool Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options = 0);
+    bool Locate(const QString& keyField, const QVariant& value, TLocateOptions options = 0)
+    {
+        return Locate(keyField, QVariantList{value}, options);
+    }
+    // The result fields (one value, or a list for several) of the first row whose key fields
+    // equal the values; null when there is none. The cursor does not move.
+    QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields);
+
+    // Bookmarks.
+    TBookmark GetBookmark() const;
+    void GotoBookmark(const TBookmark& bookmark);
+    bool BookmarkValid(const TBookmark& bookmark);
+    void FreeBookmark(TBookmark&) {}
+
+    // Controls.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+
+    // Events.
+    TDataSetNotify BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotify BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    TDataSetNotify BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotify BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotify BeforeRefresh, AfterRefresh;
+    TDataSetNotify OnNewRecord, OnCalcFields;
+    TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
+
+    // Field storage, for the fields.
+    const QVariant& GetFieldData(const TField& field) const;
+    void SetFieldData(TField& field, const QVariant& value);
+    QVariant GetOldFieldData(const TField& field) const;
+
+    // Data sources listening to this data set.
+    void AddDataSource(TDataSource* source);
+    void RemoveDataSource(TDataSource* source);
+    void DataEvent(TDataEvent event, TField* field = nullptr);
+
+    // A database this data set used is being destroyed.
+    virtual void DatabaseGone(TDatabase* db);
+    // The database ends a transaction: rows still to fetch are fetched first, since ending a
+    // transaction closes the server's cursors.
+    void FetchPending();
+
+protected:
+    // Makes the row store and the field definitions.
+    virtual std::shared_ptr<TRowStore> OpenCursor() = 0;
+    virtual void CloseCursor() {}
+    // Writes a posted record; `values` may be updated with what the server filled in.
+    virtual void ApplyInsert(std::vector<QVariant>& values) = 0;
+    virtual void ApplyModify(std::vector<QVariant>& values, const QVariant* old) = 0;
+    virtual void ApplyDelete(const QVariant* old) = 0;
+    virtual bool ReadOnlyFlag() const { return false; }
+    // Fields whose values identify a row (the key), as column numbers.
+    virtual std::vector<int> KeyColumns() const { return {}; }
+    // Fills the new record (master fields of a detail table).
+    virtual void InitNewRecord(std::vector<QVariant>&) {}
+    void ReopenCursor();
+    // Positions on the row of the store, or on the first row after it that passes.
+    void GoToRow(qsizetype row);
+    qsizetype CurrentRow() const { return cur_; }
+    TRowStore* Store() const { return store_.get(); }
+    std::vector<QVariant>& EditBuffer() { return editBuf_; }
+    void SetState(TDataSetState state);
+    int ColumnOf(const QString& name) const;
+    // The row whose columns equal the values (compared as the fields' types), from `from`.
+    qsizetype FindRow(const std::vector<int>& columns, const QVariantList& values,
+                      TLocateOptions options, qsizetype from);
+    void CreateFields();
+
+private:
+    friend class TField;
+    bool Accept(qsizetype row);
+    qsizetype NextAccepted(qsizetype from, int step);
+    void Resync();
+    void CalculateFields();
+    void DoScroll(const std::function<void()>& move);
+    void InternalPostRecord();
+    QVariantList KeyOfRow(qsizetype row) const;
+    bool HasCalcFields() const { return calcCount_ > 0; }
+
+    TDataSetState state_ = dsInactive;
+    std::shared_ptr<TRowStore> store_;
+    qsizetype cur_ = -1;
+    bool bof_ = true;
+    bool eof_ = true;
+    bool modified_ = false;
+    bool appending_ = false;
+    qsizetype filterRow_ = -1;
+    std::vector<QVariant> editBuf_;
+    std::vector<QVariant> oldBuf_;
+    std::vector<QVariant> calcBuf_;
+    int calcCount_ = 0;
+    TFields fields_;
+    TFieldDefs fieldDefs_;
+    bool persistentFields_ = false;
+    QString filterText_;
+    bool filtered_ = false;
+    std::shared_ptr<TRecordFilter> filter_;
+    int disableCount_ = 0;
+    std::vector<TDataSource*> sources_;
+};

@@ -1,0 +1,342 @@
+#include "platform/db/db_dataset.h"
+
+#include "platform/db/database.h"
+#include "platform/db/db_value.h"
+#include "platform/db/session.h"
+#include "platform/db/sqlite_setup.h"
+#include "platform/db/update_sql.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include <unordered_set>
+
+namespace {
+
+// Rows of an executed forward-only SELECT, read one by one as the cursor moves on.
+class TSqlRowStore final : public TRowStore {
+public:
+    TSqlRowStore(QSqlQuery query, int columns, std::vector<int> keys, TDatabase* db, QString sql)
+        : query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql))
+    {
+        SetColumns(columns);
+    }
+
+    void NoteInserted(const std::vector<QVariant>& values) override
+    {
+        if (Complete() || keys_.empty()) return;
+        inserted_.insert(KeyText(values.data()));
+    }
+
+protected:
+    bool FetchOne() override
+    {
+        for (;;) {
+            if (!query_.next()) {
+                if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
+                query_.finish();
+                return false;
+            }
+            const int n = Columns();
+            const size_t start = values_.size();
+            values_.reserve(start + size_t(n));
+            for (int i = 0; i < n; ++i) values_.push_back(query_.value(i));
+            // A row this cursor wrote itself is already held where it was posted.
+            if (!inserted_.empty() && inserted_.erase(KeyText(values_.data() + start))) {
+                values_.resize(start);
+                continue;
+            }
+            return true;
+        }
+    }
+
+private:
+    QString KeyText(const QVariant* row) const
+    {
+        QString key;
+        for (int c : keys_) {
+            key += row[c].toString();
+            key += QChar(0x1f);
+        }
+        return key;
+    }
+
+    QSqlQuery query_;
+    std::vector<int> keys_;
+    TDatabase* db_;
+    QString sql_;
+    std::unordered_set<QString> inserted_;
+};
+
+}  // namespace
+
+TDBDataSet::TDBDataSet() = default;
+
+TDBDataSet::~TDBDataSet()
+{
+    try {
+        Close();
+    } catch (...) {
+        // Nothing is written on closing; a failure here has nothing left to report to.
+    }
+    if (database_) database_->UnregisterDataSet(this);
+}
+
+TDatabase& TDBDataSet::Database()
+{
+    if (!database_) {
+        if (DatabaseName.isEmpty()) DatabaseError(DbText::DatabaseNameMissing);
+        database_ = Session().OpenDatabase(DatabaseName);
+        database_->RegisterDataSet(this);
+    } else if (!database_->Connected()) {
+        database_->Open();
+    }
+    return *database_;
+}
+
+void TDBDataSet::DatabaseGone(TDatabase* db)
+{
+    TDataSet::DatabaseGone(db);
+    if (database_ == db) database_ = nullptr;
+}
+
+int TDBDataSet::ServerKind() { return Database().ServerKind(); }
+
+bool TDBDataSet::CanModify() const
+{
+    return !ReadOnlyFlag() && (UpdateObject != nullptr || !writeTable_.isEmpty());
+}
+
+QVariant TDBDataSet::Stored(const QVariant& value, int column)
+{
+    return ToStoredValue(value, FieldDefs().Items(column).DataType, ServerKind());
+}
+
+QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds)
+{
+    TDatabase& db = Database();
+    QSqlQuery q(db.Handle());
+    if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    return q;
+}
+
+void TDBDataSet::DefineFields(const QSqlQuery& query)
+{
+    TFieldDefs& defs = FieldDefs();
+    defs.Clear();
+    const QSqlRecord rec = query.record();
+    const bool sqlite = ServerKind() == skLocal;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        int size = 0, precision = 0;
+        TFieldType type = ftUnknown;
+        if (sqlite) type = FieldTypeOfDeclared(SqliteDeclaredType(query, i), size, precision);
+        if (type == ftUnknown) {
+            size = f.length() > 0 ? f.length() : 0;
+            precision = f.precision() > 0 ? f.precision() : 0;
+            type = FieldTypeOfMeta(f.metaType().id(), size, precision);
+        }
+        if (type == ftUnknown) type = ftString;
+        TFieldDef& d = defs.Add(f.name(), type, type == ftString ? size : 0, f.requiredStatus() == QSqlField::Required);
+        d.Precision = precision;
+    }
+}
+
+std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
+{
+    TDatabase& db = Database();
+    std::vector<QVariant> binds;
+    const QString sql = SelectSql(binds);
+    QSqlQuery q(db.Handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    DefineFields(q);
+    writeTable_ = WriteTable();
+    keyColumns_.clear();
+    if (!writeTable_.isEmpty()) {
+        for (const QString& name : KeyFieldNames()) {
+            const int c = ColumnOf(name);
+            if (c < 0) {
+                keyColumns_.clear();
+                break;
+            }
+            keyColumns_.push_back(c);
+        }
+    }
+    insertCache_.clear();
+    const int columns = FieldDefs().Count();
+    return std::make_shared<TSqlRowStore>(std::move(q), columns, keyColumns_, &db, sql);
+}
+
+void TDBDataSet::CloseCursor() { insertCache_.clear(); }
+
+QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds)
+{
+    const TFieldDefs& defs = FieldDefs();
+    std::vector<bool> used(size_t(defs.Count()), false);
+    for (int c : keyColumns_) used[size_t(c)] = true;
+    if (keyColumns_.empty() || UpdateMode == upWhereAll) {
+        for (int c = 0; c < defs.Count(); ++c) {
+            const TFieldType t = defs.Items(c).DataType;
+            if (t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
+        }
+    } else if (UpdateMode == upWhereChanged && changed) {
+        for (int c = 0; c < defs.Count(); ++c) {
+            const TFieldType t = defs.Items(c).DataType;
+            if ((*changed)[size_t(c)] && t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
+        }
+    }
+    QString where;
+    for (int c = 0; c < defs.Count(); ++c) {
+        if (!used[size_t(c)]) continue;
+        if (!where.isEmpty()) where += QLatin1String(" AND ");
+        if (old[c].isNull()) {
+            where += defs.Items(c).Name + QLatin1String(" IS NULL");
+        } else {
+            where += defs.Items(c).Name + QLatin1String(" = ?");
+            binds.push_back(Stored(old[c], c));
+        }
+    }
+    return where;
+}
+
+// Without a key the row is found by all its values; two equal rows would both be written,
+// so that is refused.
+void TDBDataSet::CheckSingleRow(const QString& where, const std::vector<QVariant>& binds)
+{
+    if (!keyColumns_.empty()) return;
+    QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + writeTable_ + QLatin1String(" WHERE ") + where, binds);
+    if (q.next() && q.value(0).toLongLong() > 1)
+        RaiseEngineError(DbiErr::General, DbMessage(DbText::NoKeyForUpdate).arg(writeTable_), where);
+}
+
+void TDBDataSet::ApplyInsert(std::vector<QVariant>& values)
+{
+    if (UpdateObject) {
+        UpdateObject->Apply(*this, ukInsert, values.data(), nullptr);
+        return;
+    }
+    if (writeTable_.isEmpty()) DatabaseError(DbText::DataSetReadOnly);
+    const TFieldDefs& defs = FieldDefs();
+    std::vector<bool> mask(size_t(defs.Count()));
+    for (int c = 0; c < defs.Count(); ++c) mask[size_t(c)] = !values[size_t(c)].isNull();
+    const int kind = ServerKind();
+    std::vector<int> missingKeys;
+    for (int c : keyColumns_) {
+        if (values[size_t(c)].isNull()) missingKeys.push_back(c);
+    }
+    auto it = insertCache_.find(mask);
+    QString sql;
+    if (it == insertCache_.end()) {
+        QString names, marks;
+        for (int c = 0; c < defs.Count(); ++c) {
+            if (!mask[size_t(c)]) continue;
+            if (!names.isEmpty()) {
+                names += QLatin1String(", ");
+                marks += QLatin1String(", ");
+            }
+            names += defs.Items(c).Name;
+            marks += QLatin1Char('?');
+        }
+        sql = QLatin1String("INSERT INTO ") + writeTable_ +
+              (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
+                               : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
+        // A key the server fills in (identity, generator trigger) is read back.
+        if (!missingKeys.empty() && kind != skLocal && kind == skInterBase) {
+            QString ret;
+            for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + defs.Items(c).Name;
+            sql += QLatin1String(" RETURNING ") + ret;
+        }
+        QSqlQuery q(Database().Handle());
+        if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
+        it = insertCache_.emplace(mask, std::move(q)).first;
+    }
+    QSqlQuery& q = it->second;
+    int bind = 0;
+    for (int c = 0; c < defs.Count(); ++c) {
+        if (mask[size_t(c)]) q.bindValue(bind++, ToStoredValue(values[size_t(c)], defs.Items(c).DataType, kind));
+    }
+    if (!q.exec()) Database().RaiseError(q.lastError(), q.lastQuery());
+    if (!missingKeys.empty()) {
+        if (kind == skInterBase && q.next()) {
+            for (size_t k = 0; k < missingKeys.size(); ++k) values[size_t(missingKeys[k])] = q.value(int(k));
+        } else if (missingKeys.size() == 1) {
+            values[size_t(missingKeys.front())] = q.lastInsertId();
+        }
+    }
+    q.finish();
+    if (kind != skLocal) ReadBack(values);
+}
+
+// The server may round, pad or fill in values; the row held must be what a later UPDATE's
+// WHERE compares with.
+void TDBDataSet::ReadBack(std::vector<QVariant>& values)
+{
+    if (keyColumns_.empty() || writeTable_.isEmpty()) return;
+    const TFieldDefs& defs = FieldDefs();
+    QString names, where;
+    std::vector<QVariant> binds;
+    for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + defs.Items(c).Name;
+    for (int c : keyColumns_) {
+        if (values[size_t(c)].isNull()) return;
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + defs.Items(c).Name + QLatin1String(" = ?");
+        binds.push_back(Stored(values[size_t(c)], c));
+    }
+    QSqlQuery q = Run(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + writeTable_ +
+                          QLatin1String(" WHERE ") + where,
+                      binds);
+    if (q.next()) {
+        for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = q.value(c);
+    }
+}
+
+void TDBDataSet::ApplyModify(std::vector<QVariant>& values, const QVariant* old)
+{
+    if (UpdateObject) {
+        UpdateObject->Apply(*this, ukModify, values.data(), old);
+        return;
+    }
+    if (writeTable_.isEmpty()) DatabaseError(DbText::DataSetReadOnly);
+    const TFieldDefs& defs = FieldDefs();
+    std::vector<bool> changed(size_t(defs.Count()), false);
+    QString set;
+    std::vector<QVariant> binds;
+    for (int c = 0; c < defs.Count(); ++c) {
+        const QVariant now = Stored(values[size_t(c)], c);
+        if (now == Stored(old[c], c) && now.isNull() == old[c].isNull()) continue;
+        changed[size_t(c)] = true;
+        if (!set.isEmpty()) set += QLatin1String(", ");
+        set += defs.Items(c).Name + QLatin1String(" = ?");
+        binds.push_back(now);
+    }
+    if (set.isEmpty()) return;
+    std::vector<QVariant> whereBinds;
+    const QString where = WhereOfRow(old, &changed, whereBinds);
+    CheckSingleRow(where, whereBinds);
+    binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
+    const QString sql = QLatin1String("UPDATE ") + writeTable_ + QLatin1String(" SET ") + set +
+                        QLatin1String(" WHERE ") + where;
+    QSqlQuery q = Run(sql, binds);
+    if (q.numRowsAffected() == 0) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordChanged), sql);
+    if (ServerKind() != skLocal) ReadBack(values);
+}
+
+void TDBDataSet::ApplyDelete(const QVariant* old)
+{
+    if (UpdateObject) {
+        UpdateObject->Apply(*this, ukDelete, nullptr, old);
+        return;
+    }
+    if (writeTable_.isEmpty()) DatabaseError(DbText::DataSetReadOnly);
+    std::vector<QVariant> binds;
+    const QString where = WhereOfRow(old, nullptr, binds);
+    CheckSingleRow(where, binds);
+    const QString sql = QLatin1String("DELETE FROM ") + writeTable_ + QLatin1String(" WHERE ") + where;
+    QSqlQuery q = Run(sql, binds);
+    if (q.numRowsAffected() == 0) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordChanged), sql);
+}

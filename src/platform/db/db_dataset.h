@@ -1,0 +1,62 @@
+#pragma once
+// TDBDataSet: a data set over a database of the session, whose rows come from a SELECT
+// fetched on demand and whose posted records are written by generated INSERT, UPDATE and
+// DELETE statements keyed on the table's key, with every value bound.
+
+#include "platform/db/dataset.h"
+
+#include <QSqlQuery>
+
+#include <map>
+
+class TDatabase;
+class TUpdateSQL;
+
+class TDBDataSet : public TDataSet {
+public:
+    TDBDataSet();
+    ~TDBDataSet() override;
+
+    QString DatabaseName;
+    TUpdateMode UpdateMode = upWhereAll;
+    // Statements of the program's own that write the records instead of generated ones.
+    TUpdateSQL* UpdateObject = nullptr;
+
+    // The database of DatabaseName, opened through the session when needed.
+    TDatabase& Database();
+    bool CanModify() const override;
+    void DatabaseGone(TDatabase* db) override;
+
+protected:
+    // The SELECT of the rows, with ? markers, and the values bound to them.
+    virtual QString SelectSql(std::vector<QVariant>& binds) = 0;
+    // The table generated statements write; empty when the rows cannot be written that way.
+    virtual QString WriteTable() const { return {}; }
+    // Names of the fields that identify a row of WriteTable.
+    virtual QStringList KeyFieldNames() { return {}; }
+    // Called with the executed SELECT before rows are read (field definitions are made
+    // from it; a table adds what its catalogue knows).
+    virtual void DefineFields(const QSqlQuery& query);
+
+    std::shared_ptr<TRowStore> OpenCursor() override;
+    void CloseCursor() override;
+    void ApplyInsert(std::vector<QVariant>& values) override;
+    void ApplyModify(std::vector<QVariant>& values, const QVariant* old) override;
+    void ApplyDelete(const QVariant* old) override;
+    std::vector<int> KeyColumns() const override { return keyColumns_; }
+
+    // Runs a statement on the database; raises EDBEngineError on failure.
+    QSqlQuery Run(const QString& sql, const std::vector<QVariant>& binds);
+    int ServerKind();
+    QVariant Stored(const QVariant& value, int column);
+
+private:
+    QString WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds);
+    void ReadBack(std::vector<QVariant>& values);
+    void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
+
+    TDatabase* database_ = nullptr;
+    std::vector<int> keyColumns_;
+    QString writeTable_;
+    std::map<std::vector<bool>, QSqlQuery> insertCache_;
+};

@@ -1,0 +1,170 @@
+#include "platform/db/db_value.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+
+QVariant ToStoredValue(const QVariant& value, TFieldType type, int serverKind)
+{
+    if (value.isNull()) return value;
+    if (serverKind != skLocal) {
+        switch (type) {
+        case ftDate:
+            if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
+            return value;
+        default:
+            return value;
+        }
+    }
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        if (type == ftDateTime) return value.toDate().toString(u"yyyy-MM-dd 00:00:00.000");
+        return value.toDate().toString(u"yyyy-MM-dd");
+    case QMetaType::QDateTime:
+        if (type == ftDate) return value.toDateTime().date().toString(u"yyyy-MM-dd");
+        if (type == ftTime) return value.toDateTime().time().toString(u"hh:mm:ss");
+        return value.toDateTime().toString(u"yyyy-MM-dd hh:mm:ss.zzz");
+    case QMetaType::QTime:
+        return value.toTime().toString(u"hh:mm:ss");
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+namespace {
+
+QDateTime ParseDateTime(const QString& s)
+{
+    for (const auto fmt : {u"yyyy-MM-dd hh:mm:ss.zzz", u"yyyy-MM-dd hh:mm:ss", u"yyyy-MM-ddThh:mm:ss.zzz",
+                           u"yyyy-MM-ddThh:mm:ss", u"yyyy-MM-dd hh:mm", u"yyyy-MM-dd"}) {
+        QDateTime d = QDateTime::fromString(s, QString::fromUtf16(fmt));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+}  // namespace
+
+QVariant FromStoredValue(const QVariant& value, TFieldType type)
+{
+    if (value.isNull()) return value;
+    const int id = value.typeId();
+    switch (type) {
+    case ftDate:
+        if (id == QMetaType::QDate) return value;
+        if (id == QMetaType::QDateTime) return value.toDateTime().date();
+        if (id == QMetaType::QString) {
+            const QString s = value.toString();
+            QDate d = QDate::fromString(s.left(10), u"yyyy-MM-dd");
+            if (d.isValid()) return d;
+        }
+        return value;
+    case ftDateTime:
+        if (id == QMetaType::QDateTime) return value;
+        if (id == QMetaType::QDate) return value.toDate().startOfDay();
+        if (id == QMetaType::QString) {
+            QDateTime d = ParseDateTime(value.toString());
+            if (d.isValid()) return d;
+        }
+        return value;
+    case ftTime:
+        if (id == QMetaType::QTime) return value;
+        if (id == QMetaType::QDateTime) return value.toDateTime().time();
+        if (id == QMetaType::QString) {
+            QTime t = QTime::fromString(value.toString(), u"hh:mm:ss");
+            if (!t.isValid()) t = QTime::fromString(value.toString(), u"hh:mm:ss.zzz");
+            if (t.isValid()) return t;
+        }
+        return value;
+    case ftBoolean:
+        if (id == QMetaType::Bool) return value;
+        return value.toInt() != 0;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        if (id == QMetaType::Int) return value;
+        return value.toInt();
+    case ftLargeint:
+        if (id == QMetaType::LongLong) return value;
+        return value.toLongLong();
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        if (id == QMetaType::Double) return value;
+        {
+            bool ok = false;
+            const double d = value.toDouble(&ok);
+            return ok ? QVariant(d) : value;
+        }
+    case ftString:
+    case ftMemo:
+        if (id == QMetaType::QString) return value;
+        if (id == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
+        return value.toString();
+    default:
+        return value;
+    }
+}
+
+TFieldType FieldTypeOfDeclared(const QString& declared, int& size, int& precision)
+{
+    size = 0;
+    precision = 0;
+    const QString t = declared.trimmed().toUpper();
+    static const QRegularExpression args(QStringLiteral("\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)"));
+    const auto m = args.match(t);
+    if (m.hasMatch()) {
+        size = m.captured(1).toInt();
+        precision = m.captured(2).toInt();
+    }
+    const QString base = m.hasMatch() ? t.left(m.capturedStart()).trimmed() : t;
+    if (base == QLatin1String("SMALLINT")) return ftSmallint;
+    if (base == QLatin1String("WORD")) return ftWord;
+    if (base == QLatin1String("INTEGER") || base == QLatin1String("INT")) return ftInteger;
+    if (base == QLatin1String("BIGINT")) return ftLargeint;
+    if (base == QLatin1String("AUTOINC") || base.contains(QLatin1String("AUTOINCREMENT")))
+        return ftAutoInc;
+    if (base == QLatin1String("BOOLEAN") || base == QLatin1String("BOOL") || base == QLatin1String("BIT"))
+        return ftBoolean;
+    if (base == QLatin1String("DOUBLE") || base == QLatin1String("DOUBLE PRECISION") ||
+        base == QLatin1String("FLOAT") || base == QLatin1String("REAL"))
+        return ftFloat;
+    if (base == QLatin1String("MONEY") || base == QLatin1String("CURRENCY")) return ftCurrency;
+    if (base == QLatin1String("NUMERIC") || base == QLatin1String("DECIMAL"))
+        return precision == 0 && size > 0 && size <= 9 ? ftInteger : ftBCD;
+    if (base == QLatin1String("DATE")) return ftDate;
+    if (base == QLatin1String("TIME")) return ftTime;
+    if (base == QLatin1String("TIMESTAMP") || base == QLatin1String("DATETIME")) return ftDateTime;
+    if (base == QLatin1String("BLOB") || base == QLatin1String("BYTEA") || base == QLatin1String("IMAGE"))
+        return ftBlob;
+    if (base == QLatin1String("MEMO") || base == QLatin1String("TEXT") || base == QLatin1String("CLOB") ||
+        base.startsWith(QLatin1String("BLOB SUB_TYPE")))
+        return ftMemo;
+    if (base.contains(QLatin1String("CHAR"))) return ftString;
+    if (base.isEmpty()) return ftUnknown;
+    return ftString;
+}
+
+TFieldType FieldTypeOfMeta(int metaType, int length, int precision)
+{
+    switch (metaType) {
+    case QMetaType::Bool: return ftBoolean;
+    case QMetaType::Short:
+    case QMetaType::UShort: return ftSmallint;
+    case QMetaType::Int:
+    case QMetaType::UInt: return ftInteger;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return precision > 0 ? ftBCD : ftLargeint;
+    case QMetaType::Double: return precision > 0 ? ftBCD : ftFloat;
+    case QMetaType::QDate: return ftDate;
+    case QMetaType::QTime: return ftTime;
+    case QMetaType::QDateTime: return ftDateTime;
+    case QMetaType::QByteArray: return ftBlob;
+    case QMetaType::QString: return length > 0 && length < 32768 ? ftString : ftMemo;
+    default: return ftUnknown;
+    }
+}

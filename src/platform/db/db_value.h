@@ -1,0 +1,22 @@
+#pragma once
+// The one place where values cross between the data sets and the drivers: how each server
+// kind stores dates, times and booleans, and how a stored value reads back as its field type.
+
+#include "platform/db/db_types.h"
+
+#include <QVariant>
+
+// The value to bind for a parameter or field of `type` on `serverKind`. SQLite keeps dates
+// as 'yyyy-mm-dd' texts (so they compare correctly as text), date-times as
+// 'yyyy-mm-dd hh:mm:ss.zzz', times as 'hh:mm:ss' and booleans as 0 and 1.
+QVariant ToStoredValue(const QVariant& value, TFieldType type, int serverKind);
+
+// The value of a fetched column as its field type holds it (QDate, QTime, QDateTime, bool,
+// int, double, QString, QByteArray); a value that does not convert comes back unchanged.
+QVariant FromStoredValue(const QVariant& value, TFieldType type);
+
+// The field type of a column by its declared SQL type ("VARCHAR(30)", "NUMERIC(15,2)",
+// "DATE"...), with the size for texts and the precision for numbers.
+TFieldType FieldTypeOfDeclared(const QString& declared, int& size, int& precision);
+// The field type of a column by Qt's type and its length, where no declared type is known.
+TFieldType FieldTypeOfMeta(int metaType, int length, int precision);

@@ -1,0 +1,354 @@
+#include "platform/db/field.h"
+
+#include "platform/db/dataset.h"
+#include "platform/db/db_error.h"
+#include "platform/db/db_value.h"
+
+#include <cmath>
+#include <limits>
+
+int TFieldDefs::IndexOf(const QString& name) const
+{
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    }
+    return -1;
+}
+
+const TFieldDef* TFieldDefs::Find(const QString& name) const
+{
+    const int i = IndexOf(name);
+    return i < 0 ? nullptr : &items_[size_t(i)];
+}
+
+TFieldDef& TFieldDefs::Add(const QString& name, TFieldType type, int size, bool required)
+{
+    items_.push_back(TFieldDef{name, type, size, 0, required, int(items_.size()) + 1});
+    return items_.back();
+}
+
+const TIndexDef* TIndexDefs::Find(const QString& name) const
+{
+    for (const auto& i : items_) {
+        if (i.Name.compare(name, Qt::CaseInsensitive) == 0) return &i;
+    }
+    return nullptr;
+}
+
+const TIndexDef* TIndexDefs::GetIndexForFields(const QString& fields, bool caseInsensitive) const
+{
+    const QStringList wanted = SplitFieldNames(fields);
+    for (const auto& i : items_) {
+        if (caseInsensitive != bool(i.Options & ixCaseInsensitive) && caseInsensitive) continue;
+        const QStringList have = SplitFieldNames(i.Fields);
+        if (have.size() < wanted.size()) continue;
+        bool match = true;
+        for (qsizetype k = 0; k < wanted.size() && match; ++k)
+            match = have[k].compare(wanted[k], Qt::CaseInsensitive) == 0;
+        if (match) return &i;
+    }
+    return nullptr;
+}
+
+const TIndexDef* TIndexDefs::Primary() const
+{
+    for (const auto& i : items_) {
+        if (i.Options & ixPrimary) return &i;
+    }
+    return nullptr;
+}
+
+void TIndexDefs::Add(const QString& name, const QString& fields, TIndexOptions options)
+{
+    items_.push_back(TIndexDef{name, fields, options});
+}
+
+QStringList SplitFieldNames(const QString& names)
+{
+    QStringList r;
+    for (const QString& part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString t = part.trimmed();
+        if (!t.isEmpty()) r.append(t);
+    }
+    return r;
+}
+
+TField* TFields::FindField(const QString& name) const
+{
+    for (const auto& f : items_) {
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    }
+    return nullptr;
+}
+
+int TFields::IndexOf(const TField* field) const
+{
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].get() == field) return int(i);
+    }
+    return -1;
+}
+
+TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, int size, TFieldKind kind)
+    : dataSet_(dataSet), fieldName_(fieldName), dataType_(type), size_(size), kind_(kind)
+{
+}
+
+bool TField::IsNull() const { return dataSet_->GetFieldData(*this).isNull(); }
+
+void TField::Clear() { SetValue(QVariant()); }
+
+QVariant TField::Value() const { return FromStoredValue(dataSet_->GetFieldData(*this), dataType_); }
+
+QVariant TField::OldValue() const { return FromStoredValue(dataSet_->GetOldFieldData(*this), dataType_); }
+
+void TField::ConvertError(const QVariant& value) const
+{
+    DbText id = DbText::InvalidFloat;
+    switch (dataType_) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: id = DbText::InvalidInteger; break;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: id = DbText::InvalidDate; break;
+    case ftBoolean: id = DbText::InvalidBoolean; break;
+    default: break;
+    }
+    DatabaseError(DbMessage(id).arg(value.toString(), DisplayLabel()));
+}
+
+namespace {
+
+bool ParseDouble(const QString& text, double& out)
+{
+    bool ok = false;
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    out = t.toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+QDateTime ParseUserDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const auto fmt : {u"dd.MM.yyyy hh:mm:ss", u"dd.MM.yyyy hh:mm", u"dd.MM.yyyy", u"d.M.yyyy",
+                           u"dd.MM.yy", u"yyyy-MM-dd hh:mm:ss", u"yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(t, QString::fromUtf16(fmt));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+
+}  // namespace
+
+QVariant TField::Convert(const QVariant& value) const
+{
+    if (value.isNull() || !value.isValid()) return QVariant();
+    const int id = value.typeId();
+    const bool isText = id == QMetaType::QString;
+    const QString text = isText ? value.toString() : QString();
+    if (isText && text.trimmed().isEmpty() && dataType_ != ftString && dataType_ != ftMemo)
+        return QVariant();
+    switch (dataType_) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: {
+        qint64 v = 0;
+        bool ok = false;
+        if (isText) {
+            v = text.trimmed().toLongLong(&ok);
+        } else if (id == QMetaType::Double) {
+            const double d = value.toDouble();
+            ok = std::isfinite(d) && d >= -9.2e18 && d <= 9.2e18;
+            v = qint64(std::llround(d));
+        } else {
+            v = value.toLongLong(&ok);
+        }
+        if (!ok) ConvertError(value);
+        qint64 lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+        if (dataType_ == ftSmallint) lo = -32768, hi = 32767;
+        if (dataType_ == ftWord) lo = 0, hi = 65535;
+        if (dataType_ == ftLargeint) lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
+        if (v < lo || v > hi) DatabaseError(DbMessage(DbText::IntegerOutOfRange).arg(v).arg(DisplayLabel()));
+        return dataType_ == ftLargeint ? QVariant(v) : QVariant(int(v));
+    }
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: {
+        double d = 0;
+        bool ok = false;
+        if (isText)
+            ok = ParseDouble(text, d);
+        else {
+            d = value.toDouble(&ok);
+            ok = ok && std::isfinite(d);
+        }
+        if (!ok) ConvertError(value);
+        return d;
+    }
+    case ftBoolean: {
+        if (id == QMetaType::Bool) return value;
+        if (isText) {
+            const QString t = text.trimmed();
+            if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1")) return true;
+            if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) return false;
+            ConvertError(value);
+        }
+        bool ok = false;
+        const int v = value.toInt(&ok);
+        if (!ok) ConvertError(value);
+        return v != 0;
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        QDateTime dt;
+        if (id == QMetaType::QDate) dt = value.toDate().startOfDay();
+        else if (id == QMetaType::QDateTime) dt = value.toDateTime();
+        else if (id == QMetaType::QTime) dt = QDateTime(QDate(1899, 12, 30), value.toTime());
+        else if (isText) {
+            dt = ParseUserDateTime(text);
+            if (!dt.isValid() && dataType_ == ftTime) {
+                const QTime t = QTime::fromString(text.trimmed(), u"hh:mm:ss");
+                if (t.isValid()) dt = QDateTime(QDate(1899, 12, 30), t);
+            }
+        }
+        if (!dt.isValid()) ConvertError(value);
+        if (dataType_ == ftDate) return dt.date();
+        if (dataType_ == ftTime) return dt.time();
+        return dt;
+    }
+    case ftString:
+    case ftMemo: {
+        QString s = value.toString();
+        if (id == QMetaType::Double) s = QString::number(value.toDouble(), 'g', 15);
+        return s;
+    }
+    case ftBlob:
+    case ftBytes:
+        return value.toByteArray();
+    default:
+        return value;
+    }
+}
+
+void TField::SetValue(const QVariant& value) { dataSet_->SetFieldData(*this, Convert(value)); }
+
+QString TField::AsString() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return {};
+    switch (dataType_) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: return QString::number(v.toDouble(), 'g', 15);
+    case ftBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case ftDate: return v.toDate().toString(u"dd.MM.yyyy");
+    case ftTime: return v.toTime().toString(u"hh:mm:ss");
+    case ftDateTime: {
+        const QDateTime d = v.toDateTime();
+        if (d.time() == QTime(0, 0)) return d.date().toString(u"dd.MM.yyyy");
+        return d.toString(u"dd.MM.yyyy hh:mm:ss");
+    }
+    case ftBlob:
+    case ftBytes: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+int TField::AsInteger() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::Double) return int(std::llround(v.toDouble()));
+    bool ok = false;
+    const int r = v.toInt(&ok);
+    if (!ok) ConvertError(v);
+    return r;
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return 0;
+    bool ok = false;
+    const qint64 r = v.toLongLong(&ok);
+    if (!ok) ConvertError(v);
+    return r;
+}
+
+double TField::AsFloat() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::QString) {
+        double d = 0;
+        if (!ParseDouble(v.toString(), d)) ConvertError(v);
+        return d;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok) ConvertError(v);
+    return d;
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = Value();
+    if (v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) return Convert(v).toBool();
+    return v.toBool();
+}
+
+QDateTime TField::AsDateTime() const
+{
+    const QVariant v = Value();
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().startOfDay();
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    default: break;
+    }
+    if (v.isNull()) return {};
+    const QVariant c = Convert(v);
+    return c.typeId() == QMetaType::QDate ? c.toDate().startOfDay() : c.toDateTime();
+}
+
+void TField::SetAsString(const QString& value) { SetValue(value); }
+void TField::SetAsInteger(int value) { SetValue(value); }
+void TField::SetAsFloat(double value) { SetValue(value); }
+void TField::SetAsBoolean(bool value) { SetValue(value); }
+void TField::SetAsDateTime(const QDateTime& value) { SetValue(value); }
+void TField::SetAsDate(const QDate& value) { SetValue(value); }
+
+QString TField::Text() const
+{
+    QString t = AsString();
+    if (OnGetText) OnGetText(const_cast<TField&>(*this), t, false);
+    return t;
+}
+
+QString TField::DisplayText() const
+{
+    QString t = AsString();
+    if (OnGetText) OnGetText(const_cast<TField&>(*this), t, true);
+    return t;
+}
+
+void TField::SetText(const QString& text)
+{
+    if (OnSetText)
+        OnSetText(*this, text);
+    else
+        SetAsString(text);
+}
+
+bool TField::CanModify() const
+{
+    return !ReadOnly && kind_ == fkData && dataSet_->CanModify();
+}

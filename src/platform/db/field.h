@@ -1,0 +1,166 @@
+#pragma once
+// Fields of a data set and the descriptions of its columns and indexes: TFieldDef, TField,
+// TIndexDef, with the class library's conversions (AsString, AsInteger...).
+
+#include "platform/db/db_types.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDataSet;
+
+struct TFieldDef {
+    QString Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;
+    int Precision = 0;
+    bool Required = false;
+    int FieldNo = 0;  // 1-based column number
+};
+
+class TFieldDefs {
+public:
+    int Count() const { return int(items_.size()); }
+    const TFieldDef& Items(int index) const { return items_.at(size_t(index)); }
+    TFieldDef& Items(int index) { return items_.at(size_t(index)); }
+    int IndexOf(const QString& name) const;
+    const TFieldDef* Find(const QString& name) const;
+    TFieldDef& Add(const QString& name, TFieldType type, int size = 0, bool required = false);
+    void Clear() { items_.clear(); }
+
+private:
+    std::vector<TFieldDef> items_;
+};
+
+struct TIndexDef {
+    QString Name;
+    QString Fields;  // field names separated by ';'
+    TIndexOptions Options = 0;
+};
+
+class TIndexDefs {
+public:
+    int Count() const { return int(items_.size()); }
+    const TIndexDef& Items(int index) const { return items_.at(size_t(index)); }
+    const TIndexDef* Find(const QString& name) const;
+    // The index whose leading fields are `fields`; null when none.
+    const TIndexDef* GetIndexForFields(const QString& fields, bool caseInsensitive) const;
+    const TIndexDef* Primary() const;
+    void Add(const QString& name, const QString& fields, TIndexOptions options);
+    void Clear() { items_.clear(); }
+
+private:
+    std::vector<TIndexDef> items_;
+};
+
+// Field names separated by ';' (blanks around them ignored).
+QStringList SplitFieldNames(const QString& names);
+
+class TField {
+public:
+    TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, int size = 0,
+           TFieldKind kind = fkData);
+    TField(const TField&) = delete;
+    TField& operator=(const TField&) = delete;
+
+    TDataSet* DataSet() const { return dataSet_; }
+    const QString& FieldName() const { return fieldName_; }
+    TFieldType DataType() const { return dataType_; }
+    TFieldKind FieldKind() const { return kind_; }
+    int Size() const { return size_; }
+    int Precision = 0;
+    // The position among the data set's fields, and the column behind a data field (-1 for
+    // a calculated or look-up field).
+    int Index() const { return index_; }
+    int FieldNo() const { return column_ + 1; }
+    bool Calculated() const { return kind_ != fkData; }
+    bool IsBlob() const { return dataType_ == ftBlob || dataType_ == ftMemo; }
+
+    QString DisplayLabel() const { return displayLabel_.isEmpty() ? fieldName_ : displayLabel_; }
+    void SetDisplayLabel(const QString& label) { displayLabel_ = label; }
+    QString DisplayFormat;
+    QString EditFormat;
+    QString EditMask;
+    int DisplayWidth = 0;
+    bool Required = false;
+    bool ReadOnly = false;
+    bool Visible = true;
+
+    // Look-up fields: the value of LookupResultField in the row of LookupDataSet whose
+    // LookupKeyFields equal this data set's KeyFields.
+    TDataSet* LookupDataSet = nullptr;
+    QString KeyFields;
+    QString LookupKeyFields;
+    QString LookupResultField;
+
+    std::function<void(TField&)> OnChange;
+    std::function<void(TField&)> OnValidate;
+    std::function<void(TField&, QString& text, bool displayText)> OnGetText;
+    std::function<void(TField&, const QString& text)> OnSetText;
+
+    bool IsNull() const;
+    void Clear();
+    // The value as its type holds it (null, int, double, bool, QString, QDate, QTime,
+    // QDateTime, QByteArray).
+    QVariant Value() const;
+    void SetValue(const QVariant& value);
+    QVariant AsVariant() const { return Value(); }
+    void SetAsVariant(const QVariant& value) { SetValue(value); }
+    QVariant OldValue() const;
+
+    QString AsString() const;
+    int AsInteger() const;
+    qint64 AsLargeInt() const;
+    double AsFloat() const;
+    double AsCurrency() const { return AsFloat(); }
+    bool AsBoolean() const;
+    QDateTime AsDateTime() const;
+    // Raise EDatabaseError when the value does not fit the field's type; the record is left
+    // as it was.
+    void SetAsString(const QString& value);
+    void SetAsInteger(int value);
+    void SetAsFloat(double value);
+    void SetAsCurrency(double value) { SetAsFloat(value); }
+    void SetAsBoolean(bool value);
+    void SetAsDateTime(const QDateTime& value);
+    void SetAsDate(const QDate& value);
+
+    QString Text() const;
+    QString DisplayText() const;
+    void SetText(const QString& text);
+
+    bool CanModify() const;
+
+private:
+    friend class TDataSet;
+    QVariant Convert(const QVariant& value) const;
+    [[noreturn]] void ConvertError(const QVariant& value) const;
+
+    TDataSet* dataSet_;
+    QString fieldName_;
+    TFieldType dataType_;
+    int size_;
+    TFieldKind kind_;
+    QString displayLabel_;
+    int index_ = -1;
+    int column_ = -1;  // data column, or slot of a calculated field
+};
+
+class TFields {
+public:
+    int Count() const { return int(items_.size()); }
+    TField& Fields(int index) const { return *items_.at(size_t(index)); }
+    TField& operator[](int index) const { return Fields(index); }
+    TField* FindField(const QString& name) const;
+    int IndexOf(const TField* field) const;
+
+private:
+    friend class TDataSet;
+    std::vector<std::unique_ptr<TField>> items_;
+};

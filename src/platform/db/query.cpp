@@ -1,0 +1,137 @@
+#include "platform/db/query.h"
+
+#include "platform/db/database.h"
+#include "platform/db/db_value.h"
+#include "platform/db/table_catalog.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+
+TQuery::TQuery() = default;
+
+TQuery::~TQuery()
+{
+    try {
+        Close();
+    } catch (...) {
+        // See TDBDataSet.
+    }
+}
+
+void TQuery::SyncParams()
+{
+    const QString text = Text();
+    if (text == parsedFor_) return;
+    params_.ParseSQL(text);
+    parsedFor_ = text;
+    prepared_ = false;
+}
+
+TParams& TQuery::Params()
+{
+    SyncParams();
+    return params_;
+}
+
+void TQuery::Prepare()
+{
+    SyncParams();
+    if (Text().trimmed().isEmpty()) DatabaseError(DbText::SqlMissing);
+    Database();
+    prepared_ = true;
+}
+
+void TQuery::Unprepare() { prepared_ = false; }
+
+void TQuery::BindParams(const TParsedSql& parsed, std::vector<QVariant>& binds)
+{
+    const int kind = ServerKind();
+    binds.reserve(parsed.Names.size());
+    for (const QString& name : parsed.Names) {
+        const TParam& p = params_.ParamByName(name);
+        binds.push_back(ToStoredValue(p.Value(), p.DataType, kind));
+    }
+}
+
+namespace {
+
+// Only statements that give rows may be opened: anything else would run its changes
+// before the missing result could be reported.
+bool ReturnsRows(const QString& sql)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*(?:(?:--[^\\n]*\\n)|(?:/\\*.*?\\*/)|\\s)*\\(?\\s*(SELECT|WITH|VALUES|PRAGMA|EXECUTE\\s+PROCEDURE)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return head.match(sql).hasMatch();
+}
+
+}  // namespace
+
+QString TQuery::SelectSql(std::vector<QVariant>& binds)
+{
+    SyncParams();
+    const QString text = Text();
+    if (text.trimmed().isEmpty()) DatabaseError(DbText::SqlMissing);
+    if (!ReturnsRows(text)) DatabaseError(DbText::NotSelectQuery);
+    const TParsedSql parsed = ParseSqlParams(text);
+    BindParams(parsed, binds);
+    return parsed.Sql;
+}
+
+void TQuery::ExecSQL()
+{
+    if (Active()) Close();
+    SyncParams();
+    const QString text = Text();
+    if (text.trimmed().isEmpty()) DatabaseError(DbText::SqlMissing);
+    const TParsedSql parsed = ParseSqlParams(text);
+    std::vector<QVariant> binds;
+    BindParams(parsed, binds);
+    TDatabase& db = Database();
+    QSqlQuery q(db.Handle());
+    if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) db.RaiseError(q.lastError(), text);
+    rowsAffected_ = q.numRowsAffected();
+}
+
+QString TQuery::LiveTable() const
+{
+    // One table, no joins, grouping, DISTINCT or set operations: the rows are the table's.
+    static const QRegularExpression oneTable(
+        QStringLiteral("^\\s*SELECT\\s+(?!DISTINCT\\b)(?:(?!\\bFROM\\b).)+?\\bFROM\\s+([A-Za-z_][A-Za-z0-9_$]*)\\s*"
+                       "(?:[A-Za-z_][A-Za-z0-9_]*\\s*)?(?:$|\\bWHERE\\b|\\bORDER\\s+BY\\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression forbidden(
+        QStringLiteral("\\b(JOIN|GROUP\\s+BY|UNION|INTERSECT|EXCEPT|HAVING)\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QString text = Text();
+    const auto m = oneTable.match(text);
+    if (!m.hasMatch() || forbidden.match(text).hasMatch()) return {};
+    const QString table = m.captured(1);
+    if (table.compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0) return {};
+    return table;
+}
+
+QString TQuery::WriteTable() const { return RequestLive ? LiveTable() : QString(); }
+
+QStringList TQuery::KeyFieldNames()
+{
+    const QString table = LiveTable();
+    if (table.isEmpty()) return {};
+    TIndexDefs defs;
+    ReadIndexDefs(Database(), table, defs);
+    return KeyOfIndexes(defs);
+}
+
+int TQuery::RecordCount()
+{
+    CheckActive();
+    if (Filtered() || Store()->Complete()) return TDataSet::RecordCount();
+    // Counted by the server, so a grid on a large result does not fetch it all.
+    std::vector<QVariant> binds;
+    const QString inner = SelectSql(binds);
+    if (inner.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive) || !inner.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        return TDataSet::RecordCount();
+    QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM (") + inner + QLatin1String(") T_COUNT"), binds);
+    return q.next() ? q.value(0).toInt() : 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// TQuery: the rows of an SQL statement with :NAME parameters bound by name; ExecSQL runs a
+// statement without rows. With RequestLive a SELECT of one table is editable.
+
+#include "platform/db/db_dataset.h"
+#include "platform/db/param.h"
+
+class TQuery : public TDBDataSet {
+public:
+    TQuery();
+    ~TQuery() override;
+
+    QStringList SQL;
+    TParams& Params();
+    TParam& ParamByName(const QString& name) { return Params().ParamByName(name); }
+    bool RequestLive = false;
+
+    void Prepare();
+    void Unprepare();
+    bool Prepared() const { return prepared_; }
+    void ExecSQL();
+    int RowsAffected() const { return rowsAffected_; }
+    int RecordCount() override;
+    // The table a live result writes; empty for a statement that is not a one-table SELECT.
+    QString LiveTable() const;
+
+protected:
+    QString SelectSql(std::vector<QVariant>& binds) override;
+    QString WriteTable() const override;
+    QStringList KeyFieldNames() override;
+
+private:
+    QString Text() const { return SQL.join(QLatin1Char('\n')); }
+    void BindParams(const TParsedSql& parsed, std::vector<QVariant>& binds);
+    void SyncParams();
+
+    TParams params_;
+    QString parsedFor_;
+    bool prepared_ = false;
+    int rowsAffected_ = -1;
+};

@@ -1,0 +1,163 @@
+#include "platform/db/session.h"
+
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+TSession::TSession() { aliases_.Load({}); }
+
+TSession::~TSession()
+{
+    temporary_.clear();
+    for (TDatabase* db : std::vector<TDatabase*>(databases_)) {
+        try {
+            db->Close();
+        } catch (...) {
+            // Closing at exit reports nothing.
+        }
+    }
+}
+
+TSession& Session()
+{
+    static TSession session;
+    return session;
+}
+
+void TSession::SetInstallationDir(const QString& dir)
+{
+    installationDir_ = QDir(dir).absolutePath();
+    aliases_.Load(ConfigFile());
+}
+
+QString TSession::ConfigFile() const
+{
+    return installationDir_.isEmpty() ? QString() : QDir(installationDir_).filePath(QLatin1String(kAliasFileName));
+}
+
+void TSession::GetAliasNames(QStringList& list) const
+{
+    list.clear();
+    for (const auto& a : aliases_.Aliases()) list.append(a.Name);
+}
+
+void TSession::GetAliasParams(const QString& alias, QStringList& list) const
+{
+    list = AliasDef(alias).Params;
+}
+
+QString TSession::GetAliasDriverName(const QString& alias) const { return AliasDef(alias).DriverName.toUpper(); }
+
+bool TSession::IsAlias(const QString& name) const { return aliases_.Find(name) != nullptr; }
+
+const TAliasDef& TSession::AliasDef(const QString& alias) const
+{
+    const TAliasDef* a = aliases_.Find(alias);
+    if (!a) RaiseEngineError(DbiErr::NoDatabase, DbMessage(DbText::AliasNotFound).arg(alias), {});
+    return *a;
+}
+
+void TSession::AddAlias(const QString& name, const QString& driver, const QStringList& params)
+{
+    aliases_.Add(TAliasDef{name, driver, params});
+}
+
+void TSession::ModifyAlias(const QString& name, const QStringList& params)
+{
+    TAliasDef a = AliasDef(name);
+    for (const QString& line : params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0) SetParamValue(a.Params, line.left(eq).trimmed(), line.mid(eq + 1));
+    }
+    aliases_.Add(std::move(a));
+}
+
+void TSession::DeleteAlias(const QString& name)
+{
+    if (!aliases_.Remove(name)) AliasDef(name);
+}
+
+void TSession::SaveConfigFile()
+{
+    if (installationDir_.isEmpty()) DatabaseError(DbText::DatabaseNameMissing);
+    aliases_.Save(ConfigFile());
+}
+
+void TSession::GetDatabaseNames(QStringList& list) const
+{
+    list.clear();
+    for (const TDatabase* db : databases_) list.append(db->DatabaseName);
+    for (const auto& a : aliases_.Aliases()) {
+        if (!list.contains(a.Name, Qt::CaseInsensitive)) list.append(a.Name);
+    }
+}
+
+TDatabase* TSession::FindDatabase(const QString& name) const
+{
+    for (TDatabase* db : databases_) {
+        if (db->DatabaseName.compare(name, Qt::CaseInsensitive) == 0) return db;
+    }
+    return nullptr;
+}
+
+TDatabase* TSession::OpenDatabase(const QString& name)
+{
+    TDatabase* db = FindDatabase(name);
+    if (!db) {
+        AliasDef(name);
+        auto made = std::make_unique<TDatabase>(this);
+        made->DatabaseName = name;
+        made->AliasName = name;
+        made->Temporary = true;
+        db = made.get();
+        temporary_.push_back(std::move(made));
+    }
+    db->Open();
+    return db;
+}
+
+void TSession::CloseDatabase(TDatabase* db)
+{
+    if (!db || !db->Temporary || db->DataSetCount() > 0) return;
+    auto it = std::find_if(temporary_.begin(), temporary_.end(), [db](const auto& p) { return p.get() == db; });
+    if (it != temporary_.end()) temporary_.erase(it);
+}
+
+void TSession::DropConnections()
+{
+    std::vector<TDatabase*> idle;
+    for (const auto& p : temporary_) {
+        if (p->DataSetCount() == 0) idle.push_back(p.get());
+    }
+    for (TDatabase* db : idle) CloseDatabase(db);
+}
+
+void TSession::GetTableNames(const QString& databaseName, const QString& pattern, bool systemTables,
+                             QStringList& list)
+{
+    TDatabase* db = OpenDatabase(databaseName);
+    list = db->Handle().tables(QSql::Tables);
+    if (systemTables) list += db->Handle().tables(QSql::SystemTables);
+    if (!pattern.isEmpty() && pattern != QLatin1String("*")) {
+        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                    QRegularExpression::CaseInsensitiveOption);
+        list = list.filter(re);
+    }
+    list.sort(Qt::CaseInsensitive);
+}
+
+void TSession::RegisterDatabase(TDatabase* db)
+{
+    if (std::find(databases_.begin(), databases_.end(), db) == databases_.end()) databases_.push_back(db);
+}
+
+void TSession::UnregisterDatabase(TDatabase* db)
+{
+    databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
+}

@@ -1,0 +1,36 @@
+#include "platform/db/sql_dialect.h"
+
+#include "platform/db/db_types.h"
+
+QString SqlDateLiteral(const QDate& date, int serverKind)
+{
+    const QString iso = date.toString(u"yyyy-MM-dd");
+    switch (serverKind) {
+    case skLocal: return QLatin1Char('\'') + iso + QLatin1Char('\'');
+    case skInterBase: return QLatin1String("DATE '") + iso + QLatin1Char('\'');
+    case skMSSQL:
+    case skSybase: return QLatin1Char('\'') + date.toString(u"yyyyMMdd") + QLatin1Char('\'');
+    case skOracle: return QLatin1String("TO_DATE('") + iso + QLatin1String("','YYYY-MM-DD')");
+    default: return QLatin1String("{d '") + iso + QLatin1String("'}");
+    }
+}
+
+QString SqlDateTimeLiteral(const QDateTime& dateTime, int serverKind)
+{
+    const QString iso = dateTime.toString(u"yyyy-MM-dd hh:mm:ss");
+    switch (serverKind) {
+    case skLocal: return QLatin1Char('\'') + dateTime.toString(u"yyyy-MM-dd hh:mm:ss.zzz") + QLatin1Char('\'');
+    case skInterBase: return QLatin1String("TIMESTAMP '") + iso + QLatin1Char('\'');
+    case skMSSQL:
+    case skSybase: return QLatin1Char('\'') + dateTime.toString(u"yyyyMMdd hh:mm:ss") + QLatin1Char('\'');
+    case skOracle: return QLatin1String("TO_DATE('") + iso + QLatin1String("','YYYY-MM-DD HH24:MI:SS')");
+    default: return QLatin1String("{ts '") + iso + QLatin1String("'}");
+    }
+}
+
+QString SqlTextLiteral(const QString& text)
+{
+    QString r = text;
+    r.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}

@@ -1,0 +1,79 @@
+#include "platform/db/sqlite_setup.h"
+
+#include "platform/db/db_error.h"
+#include "platform/db/db_types.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlResult>
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace {
+
+template <bool Upper>
+void CaseFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(argv[0]));
+    const int bytes = sqlite3_value_bytes16(argv[0]);
+    const QString s = QString::fromUtf16(text, bytes / 2);
+    const QString r = Upper ? s.toUpper() : s.toLower();
+    sqlite3_result_text16(ctx, r.utf16(), int(r.size() * 2), SQLITE_TRANSIENT);
+}
+
+int NoCaseCompare(void*, int len1, const void* s1, int len2, const void* s2)
+{
+    const QStringView a(static_cast<const char16_t*>(s1), len1 / 2);
+    const QStringView b(static_cast<const char16_t*>(s2), len2 / 2);
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+[[noreturn]] void Fail(sqlite3* handle, const char* what)
+{
+    const QString text = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
+    RaiseEngineError(DbiErr::General, QString::fromUtf8(what) + QLatin1String(": ") + text, {});
+}
+
+}  // namespace
+
+void SetUpSqliteConnection(QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) Fail(nullptr, "SQLite handle");
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    if (!handle) Fail(nullptr, "SQLite handle");
+    constexpr int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    if (sqlite3_create_function(handle, "UPPER", 1, flags, nullptr, CaseFunction<true>, nullptr,
+                                nullptr) != SQLITE_OK ||
+        sqlite3_create_function(handle, "LOWER", 1, flags, nullptr, CaseFunction<false>, nullptr,
+                                nullptr) != SQLITE_OK)
+        Fail(handle, "UPPER/LOWER");
+    if (sqlite3_create_collation(handle, kSqliteNoCaseCollation, SQLITE_UTF16, nullptr,
+                                 NoCaseCompare) != SQLITE_OK)
+        Fail(handle, kSqliteNoCaseCollation);
+
+    QSqlQuery q(db);
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+        if (!q.exec(QString::fromLatin1(pragma)))
+            RaiseSqlError(q.lastError(), QString::fromLatin1(pragma), skLocal);
+    }
+}
+
+QString SqliteDeclaredType(const QSqlQuery& query, int column)
+{
+    const QSqlResult* result = query.result();
+    if (!result) return {};
+    const QVariant v = result->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) return {};
+    sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(v.constData());
+    if (!stmt) return {};
+    const char* type = sqlite3_column_decltype(stmt, column);
+    return type ? QString::fromUtf8(type) : QString();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// What every SQLite connection of the program gets: WAL journal, Unicode-aware UPPER and
+// LOWER, and the case-insensitive collation UNICODE_NOCASE, so that Cyrillic compares as on
+// the servers.
+
+class QSqlDatabase;
+
+inline constexpr auto kSqliteNoCaseCollation = "UNICODE_NOCASE";
+inline constexpr int kSqliteBusyTimeoutMs = 10000;
+
+// Raises EDBEngineError when the handle cannot be reached or a pragma fails.
+void SetUpSqliteConnection(QSqlDatabase& db);
+
+class QSqlQuery;
+class QString;
+// The declared type of a result column of an executed SQLite query ("VARCHAR(30)", "DATE");
+// empty for an expression.
+QString SqliteDeclaredType(const QSqlQuery& query, int column);

@@ -1,0 +1,389 @@
+#include "platform/db/table.h"
+
+#include "platform/db/database.h"
+#include "platform/db/db_value.h"
+#include "platform/db/table_catalog.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+TTable::TTable() : masterLink_(*this) {}
+
+TTable::~TTable()
+{
+    masterLink_.SetDataSource(nullptr);
+    try {
+        Close();
+    } catch (...) {
+        // See TDBDataSet.
+    }
+}
+
+void TTable::CheckTableName() const
+{
+    if (TableName.trimmed().isEmpty()) DatabaseError(DbText::TableNameMissing);
+}
+
+void TTable::UpdateIndexDefs()
+{
+    CheckTableName();
+    ReadIndexDefs(Database(), TableName.trimmed(), indexDefs_);
+    indexDefsRead_ = true;
+}
+
+QStringList TTable::IndexFields()
+{
+    if (!indexFieldNames_.isEmpty()) return SplitFieldNames(indexFieldNames_);
+    if (!indexDefsRead_) UpdateIndexDefs();
+    if (!indexName_.isEmpty()) {
+        const TIndexDef* d = indexDefs_.Find(indexName_);
+        if (!d) DatabaseError(DbMessage(DbText::NoIndexFields).arg(TableName));
+        return SplitFieldNames(d->Fields);
+    }
+    return KeyOfIndexes(indexDefs_);
+}
+
+void TTable::SetIndexName(const QString& name)
+{
+    if (name == indexName_ && indexFieldNames_.isEmpty()) return;
+    indexName_ = name;
+    indexFieldNames_.clear();
+    Reposition();
+}
+
+void TTable::SetIndexFieldNames(const QString& names)
+{
+    if (names == indexFieldNames_) return;
+    indexFieldNames_ = names;
+    indexName_.clear();
+    Reposition();
+}
+
+// A new order or range keeps the current record where it still belongs to the rows.
+void TTable::Reposition()
+{
+    if (!Active()) return;
+    CheckBrowseMode();
+    const TBookmark mark = GetBookmark();
+    ReopenCursor();
+    GoToRow(0);
+    if (mark.IsValid() && !mark.Key.isEmpty() && BookmarkValid(mark)) GotoBookmark(mark);
+    DataEvent(deDataSetChange);
+}
+
+QStringList TTable::KeyFieldNames()
+{
+    if (!indexDefsRead_) UpdateIndexDefs();
+    return KeyOfIndexes(indexDefs_);
+}
+
+void TTable::DefineFields(const QSqlQuery& query)
+{
+    TDBDataSet::DefineFields(query);
+    // The catalogue knows what a result does not: which fields must be filled, and that a
+    // single INTEGER key of SQLite is numbered by the database.
+    const QSqlRecord rec = Database().Handle().record(TableName.trimmed());
+    for (int i = 0; i < FieldDefs().Count(); ++i) {
+        TFieldDef& d = FieldDefs().Items(i);
+        const int r = rec.indexOf(d.Name);
+        if (r >= 0 && rec.field(r).requiredStatus() == QSqlField::Required) d.Required = true;
+    }
+    if (!indexDefsRead_) UpdateIndexDefs();
+    if (ServerKind() == skLocal) {
+        const TIndexDef* p = indexDefs_.Primary();
+        if (p && p->Name.isEmpty() && !p->Fields.contains(QLatin1Char(';'))) {
+            const int c = FieldDefs().IndexOf(p->Fields);
+            if (c >= 0 && FieldDefs().Items(c).DataType == ftInteger) {
+                FieldDefs().Items(c).DataType = ftAutoInc;
+                FieldDefs().Items(c).Required = false;
+            }
+        }
+    }
+}
+
+QString TTable::KeyCondition(const QStringList& fields, const QVariantList& values, const QString& op,
+                             std::vector<QVariant>& binds)
+{
+    // Lexicographic comparison in index order: (a, b) >= (x, y) is a > x OR (a = x AND b >= y).
+    const qsizetype n = std::min(fields.size(), values.size());
+    if (n == 0) return {};
+    const QString strict = op.left(1);
+    QString text;
+    QString close;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int c = ColumnOf(fields[i]);
+        const TFieldType t = c >= 0 ? FieldDefs().Items(c).DataType : ftUnknown;
+        const QVariant v = ToStoredValue(values[i], t, ServerKind());
+        if (i == n - 1) {
+            text += fields[i] + QLatin1Char(' ') + (op == QLatin1String("=") ? op : op) + QLatin1String(" ?");
+            binds.push_back(v);
+        } else if (op == QLatin1String("=")) {
+            text += fields[i] + QLatin1String(" = ? AND ");
+            binds.push_back(v);
+        } else {
+            text += QLatin1Char('(') + fields[i] + QLatin1Char(' ') + strict + QLatin1String(" ? OR (") + fields[i] +
+                    QLatin1String(" = ? AND ");
+            binds.push_back(v);
+            binds.push_back(v);
+            close += QLatin1String("))");
+        }
+    }
+    return QLatin1Char('(') + text + close + QLatin1Char(')');
+}
+
+QVariantList TTable::MasterValues()
+{
+    QVariantList values;
+    TDataSet* master = masterLink_.DataSet();
+    if (!master || !master->Active() || master->IsEmpty()) return values;
+    for (const QString& name : SplitFieldNames(MasterFields)) values.append(master->FieldByName(name).Value());
+    return values;
+}
+
+QString TTable::WhereText(std::vector<QVariant>& binds)
+{
+    QStringList parts;
+    if (masterLink_.DataSource() && !MasterFields.isEmpty()) {
+        masterValues_ = MasterValues();
+        if (masterValues_.isEmpty()) return QStringLiteral("1 = 0");
+        const QStringList fields = IndexFields();
+        for (qsizetype i = 0; i < masterValues_.size() && i < fields.size(); ++i) {
+            if (masterValues_[i].isNull()) return QStringLiteral("1 = 0");
+        }
+        parts.append(KeyCondition(fields, masterValues_, QStringLiteral("="), binds));
+    }
+    if (rangeActive_) {
+        const QStringList fields = IndexFields();
+        if (!rangeStart_.isEmpty()) parts.append(KeyCondition(fields, rangeStart_, QStringLiteral(">="), binds));
+        if (!rangeEnd_.isEmpty()) parts.append(KeyCondition(fields, rangeEnd_, QStringLiteral("<="), binds));
+    }
+    parts.removeAll(QString());
+    return parts.join(QLatin1String(" AND "));
+}
+
+QString TTable::SelectSql(std::vector<QVariant>& binds)
+{
+    CheckTableName();
+    if (!Active()) indexDefsRead_ = false;
+    QString sql = QLatin1String("SELECT * FROM ") + TableName.trimmed();
+    const QString where = WhereText(binds);
+    if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
+    const QStringList order = IndexFields();
+    if (!order.isEmpty()) {
+        const TIndexDef* d = indexName_.isEmpty() ? nullptr : indexDefs_.Find(indexName_);
+        const bool desc = d && (d->Options & ixDescending);
+        sql += QLatin1String(" ORDER BY ") + order.join(desc ? QLatin1String(" DESC, ") : QLatin1String(", ")) +
+               (desc ? QLatin1String(" DESC") : QString());
+    }
+    return sql;
+}
+
+int TTable::RecordCount()
+{
+    CheckActive();
+    if (Filtered() || Store()->Complete()) return TDataSet::RecordCount();
+    std::vector<QVariant> binds;
+    QString sql = QLatin1String("SELECT COUNT(*) FROM ") + TableName.trimmed();
+    const QString where = WhereText(binds);
+    if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
+    QSqlQuery q = Run(sql, binds);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void TTable::SetMasterSource(TDataSource* source)
+{
+    masterLink_.SetDataSource(source);
+    if (Active()) MasterChanged();
+}
+
+void TTable::MasterChanged()
+{
+    if (!Active() || MasterFields.isEmpty()) return;
+    if (State() == dsEdit || State() == dsInsert) CheckBrowseMode();
+    if (MasterValues() == masterValues_ && !masterValues_.isEmpty()) return;
+    ReopenCursor();
+    GoToRow(0);
+    DataEvent(deDataSetChange);
+}
+
+void TTable::InitNewRecord(std::vector<QVariant>& values)
+{
+    if (!masterLink_.DataSource() || MasterFields.isEmpty()) return;
+    const QVariantList master = MasterValues();
+    const QStringList fields = IndexFields();
+    for (qsizetype i = 0; i < master.size() && i < fields.size(); ++i) {
+        const int c = ColumnOf(fields[i]);
+        if (c >= 0) values[size_t(c)] = master[i];
+    }
+}
+
+// Keys and ranges.
+
+void TTable::EnterKey(KeyKind kind, bool keep)
+{
+    CheckBrowseMode();
+    keyKind_ = kind;
+    std::vector<QVariant>& buffer = EditBuffer();
+    buffer.assign(size_t(FieldDefs().Count()), QVariant());
+    if (keep) {
+        const QStringList fields = IndexFields();
+        const QVariantList& saved = keyBuffers_[kind];
+        for (qsizetype i = 0; i < saved.size() && i < fields.size(); ++i) {
+            const int c = ColumnOf(fields[i]);
+            if (c >= 0) buffer[size_t(c)] = saved[i];
+        }
+    }
+    SetState(dsSetKey);
+}
+
+// Takes the key buffer's index fields, leading set ones only, and leaves dsSetKey.
+void TTable::LeaveKey()
+{
+    if (State() != dsSetKey) return;
+    QVariantList values;
+    const QStringList fields = IndexFields();
+    const int limit = KeyFieldCount > 0 ? KeyFieldCount : int(fields.size());
+    for (qsizetype i = 0; i < fields.size() && i < limit; ++i) {
+        const int c = ColumnOf(fields[i]);
+        if (c < 0 || EditBuffer()[size_t(c)].isNull()) break;
+        values.append(EditBuffer()[size_t(c)]);
+    }
+    keyBuffers_[keyKind_] = values;
+    EditBuffer().clear();
+    SetState(dsBrowse);
+}
+
+void TTable::SetKey() { EnterKey(kLookup, false); }
+void TTable::EditKey() { EnterKey(kLookup, true); }
+void TTable::SetRangeStart() { LeaveKey(); EnterKey(kRangeStart, false); }
+void TTable::SetRangeEnd() { LeaveKey(); EnterKey(kRangeEnd, false); }
+void TTable::EditRangeStart() { LeaveKey(); EnterKey(kRangeStart, true); }
+void TTable::EditRangeEnd() { LeaveKey(); EnterKey(kRangeEnd, true); }
+
+bool TTable::GotoKey()
+{
+    CheckActive();
+    LeaveKey();
+    const QVariantList& key = keyBuffers_[kLookup];
+    if (key.isEmpty()) return false;
+    std::vector<int> columns;
+    for (const QString& f : IndexFields().mid(0, key.size())) columns.push_back(ColumnOf(f));
+    const qsizetype r = FindRow(columns, key, 0, 0);
+    if (r < 0) return false;
+    GoToRow(r);
+    return true;
+}
+
+void TTable::GotoNearest()
+{
+    CheckActive();
+    LeaveKey();
+    const QVariantList& key = keyBuffers_[kLookup];
+    if (key.isEmpty()) {
+        First();
+        return;
+    }
+    // The rows before the key are counted by the server in its own order, so the position
+    // agrees with the ORDER BY whatever the collation.
+    std::vector<QVariant> binds;
+    QString sql = QLatin1String("SELECT COUNT(*) FROM ") + TableName.trimmed();
+    QString where = WhereText(binds);
+    const QString before = KeyCondition(IndexFields(), key, QStringLiteral("<"), binds);
+    where = where.isEmpty() ? before : where + QLatin1String(" AND ") + before;
+    sql += QLatin1String(" WHERE ") + where;
+    QSqlQuery q = Run(sql, binds);
+    const qsizetype n = q.next() ? q.value(0).toLongLong() : 0;
+    GoToRow(n);
+}
+
+bool TTable::FindKey(const QVariantList& values)
+{
+    CheckBrowseMode();
+    keyBuffers_[kLookup] = values;
+    return GotoKey();
+}
+
+void TTable::FindNearest(const QVariantList& values)
+{
+    CheckBrowseMode();
+    keyBuffers_[kLookup] = values;
+    GotoNearest();
+}
+
+void TTable::ApplyRange()
+{
+    CheckActive();
+    LeaveKey();
+    rangeStart_ = keyBuffers_[kRangeStart];
+    rangeEnd_ = keyBuffers_[kRangeEnd];
+    rangeActive_ = true;
+    ReopenCursor();
+    GoToRow(0);
+    DataEvent(deDataSetChange);
+}
+
+void TTable::CancelRange()
+{
+    CheckActive();
+    LeaveKey();
+    if (!rangeActive_) return;
+    rangeActive_ = false;
+    rangeStart_.clear();
+    rangeEnd_.clear();
+    Reposition();
+}
+
+void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues)
+{
+    CheckBrowseMode();
+    keyBuffers_[kRangeStart] = startValues;
+    keyBuffers_[kRangeEnd] = endValues;
+    ApplyRange();
+}
+
+// The table itself.
+
+bool TTable::Exists()
+{
+    CheckTableName();
+    return TableExists(Database(), TableName);
+}
+
+void TTable::CreateTable()
+{
+    CheckTableName();
+    if (Active()) DatabaseError(DbText::DataSetOpen);
+    TDatabase& db = Database();
+    const QStringList statements = CreateTableStatements(TableName.trimmed(), FieldDefs(), indexDefs_, db.ServerKind());
+    // One transaction, so a failed index leaves no half-made table behind.
+    const bool own = !db.InTransaction();
+    if (own) db.StartTransaction();
+    try {
+        for (const QString& sql : statements) db.Execute(sql);
+        if (own) db.Commit();
+    } catch (...) {
+        if (own) db.Rollback();
+        throw;
+    }
+    indexDefsRead_ = false;
+}
+
+void TTable::DeleteTable()
+{
+    CheckTableName();
+    if (Active()) DatabaseError(DbText::DataSetOpen);
+    Database().Execute(QLatin1String("DROP TABLE ") + TableName.trimmed());
+    indexDefsRead_ = false;
+}
+
+void TTable::EmptyTable()
+{
+    CheckTableName();
+    Database().Execute(QLatin1String("DELETE FROM ") + TableName.trimmed());
+    if (Active()) {
+        ReopenCursor();
+        GoToRow(0);
+        DataEvent(deDataSetChange);
+    }
+}

@@ -1,0 +1,106 @@
+#pragma once
+// TTable: the rows of one table in the order of an index, with ranges, key searches and a
+// master table whose current record restricts the rows.
+
+#include "platform/db/data_source.h"
+#include "platform/db/db_dataset.h"
+
+class TTable : public TDBDataSet {
+public:
+    TTable();
+    ~TTable() override;
+
+    QString TableName;
+    bool ReadOnly = false;
+    // Kept for callers that ask for exclusive use; the servers here lock rows, not tables.
+    bool Exclusive = false;
+
+    const QString& IndexName() const { return indexName_; }
+    void SetIndexName(const QString& name);
+    const QString& IndexFieldNames() const { return indexFieldNames_; }
+    void SetIndexFieldNames(const QString& names);
+    TIndexDefs& IndexDefs() { return indexDefs_; }
+    // Reads the indexes of the table from the database.
+    void UpdateIndexDefs();
+    // The fields of the current order.
+    QStringList IndexFields();
+
+    // Master and detail: the rows whose leading index fields equal MasterFields of the
+    // master's current record.
+    TDataSource* MasterSource() const { return masterLink_.DataSource(); }
+    void SetMasterSource(TDataSource* source);
+    QString MasterFields;
+
+    // Keys and ranges: SetKey (and the range calls) put the data set into dsSetKey, where the
+    // index fields take the key's values.
+    void SetKey();
+    void EditKey();
+    bool GotoKey();
+    void GotoNearest();
+    bool FindKey(const QVariantList& values);
+    void FindNearest(const QVariantList& values);
+    void SetRangeStart();
+    void SetRangeEnd();
+    void EditRangeStart();
+    void EditRangeEnd();
+    void ApplyRange();
+    void CancelRange();
+    void SetRange(const QVariantList& startValues, const QVariantList& endValues);
+    int KeyFieldCount = 0;  // 0: all fields given
+
+    // The table itself.
+    bool Exists();
+    void CreateTable();
+    void DeleteTable();
+    void EmptyTable();
+
+    int RecordCount() override;
+
+protected:
+    QString SelectSql(std::vector<QVariant>& binds) override;
+    QString WriteTable() const override { return TableName.trimmed(); }
+    QStringList KeyFieldNames() override;
+    void DefineFields(const QSqlQuery& query) override;
+    bool ReadOnlyFlag() const override { return ReadOnly; }
+    void InitNewRecord(std::vector<QVariant>& values) override;
+
+private:
+    class MasterLink final : public TDataLink {
+    public:
+        explicit MasterLink(TTable& table) : table_(table) {}
+
+    protected:
+        void ActiveChanged() override { table_.MasterChanged(); }
+        void DataSetChanged() override { table_.MasterChanged(); }
+        void DataSetScrolled(int) override { table_.MasterChanged(); }
+        void RecordChanged(TField* field) override
+        {
+            if (!field) table_.MasterChanged();
+        }
+
+    private:
+        TTable& table_;
+    };
+    enum KeyKind { kLookup, kRangeStart, kRangeEnd };
+
+    void MasterChanged();
+    QVariantList MasterValues();
+    void CheckTableName() const;
+    void EnterKey(KeyKind kind, bool keep);
+    void LeaveKey();
+    QString WhereText(std::vector<QVariant>& binds);
+    QString KeyCondition(const QStringList& fields, const QVariantList& values, const QString& op,
+                         std::vector<QVariant>& binds);
+    void Reposition();
+
+    QString indexName_;
+    QString indexFieldNames_;
+    TIndexDefs indexDefs_;
+    bool indexDefsRead_ = false;
+    MasterLink masterLink_;
+    QVariantList masterValues_;
+    KeyKind keyKind_ = kLookup;
+    QVariantList keyBuffers_[3];
+    bool rangeActive_ = false;
+    QVariantList rangeStart_, rangeEnd_;
+};

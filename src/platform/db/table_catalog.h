@@ -1,0 +1,18 @@
+#pragma once
+// What each server's catalogue says about a table: its indexes and key, its column types,
+// and the statements that create it.
+
+#include "platform/db/field.h"
+
+#include <QString>
+#include <QStringList>
+
+class TDatabase;
+
+void ReadIndexDefs(TDatabase& db, const QString& table, TIndexDefs& defs);
+// The primary key, else the fields of the first unique index; empty when there is neither.
+QStringList KeyOfIndexes(const TIndexDefs& defs);
+bool TableExists(TDatabase& db, const QString& table);
+// CREATE TABLE and CREATE INDEX statements of the server kind.
+QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
+                                  int serverKind);

@@ -1,0 +1,178 @@
+// Aliases, the session, connections on each driver, transactions and engine errors.
+
+#include "platform/db/database.h"
+#include "platform/db/firebird_create.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "support/test_databases.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+TEST(AliasConfig, DefaultAliasIsCreatedOnFirstUseAndFileRoundTrips)
+{
+    TestInstallation inst;
+    QStringList names;
+    Session().GetAliasNames(names);
+    ASSERT_TRUE(names.contains(QStringLiteral("TRAMIN")));
+    EXPECT_EQ(Session().GetAliasDriverName(QStringLiteral("tramin")), QStringLiteral("STANDARD"));
+
+    TDatabase* db = Session().OpenDatabase(QStringLiteral("TRAMIN"));
+    EXPECT_TRUE(db->Connected());
+    EXPECT_EQ(db->ServerKind(), 0);
+    EXPECT_TRUE(QFile::exists(inst.File(QStringLiteral("tramin.db"))));
+    db->Close();
+
+    Session().AddAlias(QStringLiteral("FB1"), QStringLiteral("INTRBASE"),
+                       {QStringLiteral("SERVER NAME=server:/data/a.fdb"), QStringLiteral("USER NAME=SYSDBA")});
+    Session().SaveConfigFile();
+    Session().DeleteAlias(QStringLiteral("FB1"));
+    Session().SetInstallationDir(inst.Path());
+    QStringList params;
+    Session().GetAliasParams(QStringLiteral("fb1"), params);
+    EXPECT_EQ(ParamValue(params, QStringLiteral("server name")), QStringLiteral("server:/data/a.fdb"));
+    EXPECT_EQ(DriverServerKind(Session().GetAliasDriverName(QStringLiteral("FB1"))), 4);
+}
+
+TEST(AliasConfig, ServerKindsOfDriverNames)
+{
+    const std::pair<const char*, int> cases[] = {{"STANDARD", 0}, {"INTRBASE", 4}, {"MSSQL", 3},
+                                                 {"SYBASE", 5},   {"ORACLE", 7},   {"ODBC", 6}};
+    for (const auto& [name, kind] : cases) EXPECT_EQ(DriverServerKind(QString::fromLatin1(name)), kind) << name;
+}
+
+TEST(Session, MissingAliasAndMissingFileGiveClearErrors)
+{
+    TestInstallation inst;
+    try {
+        Session().OpenDatabase(QStringLiteral("NOSUCH"));
+        FAIL();
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Псевдоним базы данных не найден: NOSUCH"));
+    }
+    Session().AddAlias(QStringLiteral("GONE"), QStringLiteral("STANDARD"),
+                       {QStringLiteral("PATH=") + inst.Path(), QStringLiteral("DATABASE NAME=gone.db")});
+    EXPECT_THROW(Session().OpenDatabase(QStringLiteral("GONE")), EDBEngineError);
+    EXPECT_FALSE(QFile::exists(inst.File(QStringLiteral("gone.db"))));
+
+    Session().AddAlias(QStringLiteral("FBGONE"), QStringLiteral("INTRBASE"),
+                       {QStringLiteral("SERVER NAME=") + inst.File(QStringLiteral("gone.fdb"))});
+    EXPECT_THROW(Session().OpenDatabase(QStringLiteral("FBGONE")), EDBEngineError);
+}
+
+TEST(Firebird, CreateRefusesAnExistingFile)
+{
+    TempFolder dir;
+    const QString file = dir.File(QStringLiteral("a.fdb"));
+    CreateFirebirdDatabase(file, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_THROW(CreateFirebirdDatabase(file, QStringLiteral("SYSDBA"), QStringLiteral("masterkey")), EDBEngineError);
+}
+
+TEST(Odbc, SqliteThroughOdbcRunsStatements)
+{
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::OdbcSqlite, inst.Path(), QStringLiteral("ODBCT"));
+    db->Open();
+    EXPECT_EQ(db->ServerKind(), 6);
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME VARCHAR(20))"));
+    TParams p;
+    p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput).SetAsInteger(1);
+    p.CreateParam(ftString, QStringLiteral("NAME"), ptInput).SetAsString(QStringLiteral("Иванов"));
+    EXPECT_EQ(db->Execute(QStringLiteral("INSERT INTO T VALUES (:ID, :NAME)"), &p), 1);
+    TQuery q;
+    q.DatabaseName = QStringLiteral("ODBCT");
+    q.SQL = {QStringLiteral("SELECT NAME FROM T")};
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Иванов"));
+}
+
+class DriverTest : public ::testing::TestWithParam<TestDriver> {
+protected:
+    static void SetUpTestSuite() { shared_ = new Shared; }
+    static void TearDownTestSuite()
+    {
+        delete shared_;
+        shared_ = nullptr;
+    }
+    // One database per driver for the suite; every test makes tables of its own names.
+    TDatabase& Db()
+    {
+        auto& db = shared_->dbs[int(GetParam())];
+        if (!db) {
+            const QString alias = QStringLiteral("DRV_") + TestDriverName(GetParam()).toUpper();
+            db = MakeTestDatabase(GetParam(), shared_->inst.Path(), alias);
+            db->Open();
+        }
+        return *db;
+    }
+    struct Shared {
+        TestInstallation inst;
+        std::unique_ptr<TDatabase> dbs[3];
+    };
+    static inline Shared* shared_ = nullptr;
+};
+
+TEST_P(DriverTest, RollbackAfterFailedStatementRestoresEverything)
+{
+    TDatabase& db = Db();
+    const QString t = UniqueTestName(QStringLiteral("TR"));
+    db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))").arg(t));
+    db.Execute(QStringLiteral("INSERT INTO %1 VALUES (1, 'a')").arg(t));
+    db.StartTransaction();
+    EXPECT_TRUE(db.InTransaction());
+    db.Execute(QStringLiteral("INSERT INTO %1 VALUES (2, 'b')").arg(t));
+    db.Execute(QStringLiteral("UPDATE %1 SET NAME = 'z' WHERE ID = 1").arg(t));
+    try {
+        db.Execute(QStringLiteral("INSERT INTO %1 VALUES (1, 'dup')").arg(t));
+        FAIL();
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), DbiErr::KeyViol);
+        EXPECT_TRUE(e.Statement().contains(QStringLiteral("dup")));
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Нарушение уникальности ключа")));
+    }
+    db.Rollback();
+    EXPECT_FALSE(db.InTransaction());
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID, NAME FROM %1").arg(t)};
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("a"));
+}
+
+TEST_P(DriverTest, SyntaxErrorCarriesStatementAndServerText)
+{
+    TDatabase& db = Db();
+    try {
+        db.Execute(QStringLiteral("SELEC nothing"));
+        FAIL();
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.Statement(), QStringLiteral("SELEC nothing"));
+        ASSERT_EQ(e.ErrorCount(), 1);
+        EXPECT_FALSE(e.Errors(0).Message.isEmpty());
+    }
+}
+
+TEST_P(DriverTest, ConnectionRefusesOtherThreads)
+{
+    TDatabase& db = Db();
+    bool refused = false;
+    QThread* thread = QThread::create([&] {
+        try {
+            db.Execute(QStringLiteral("DELETE FROM NOTHING_HERE"));
+        } catch (const EDatabaseError& e) {
+            refused = e.Message().contains(QStringLiteral("другому потоку"));
+        }
+    });
+    thread->start();
+    thread->wait();
+    delete thread;
+    EXPECT_TRUE(refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DriverTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
