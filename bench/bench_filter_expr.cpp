@@ -1,6 +1,7 @@
 // Filter texts tried against fetched records: the cost per record of a typical table filter.
 
 #include "platform/base/sysutils.h"
+#include "platform/db/dataset.h"
 #include "platform/db/filter_expr.h"
 
 #include <benchmark/benchmark.h>

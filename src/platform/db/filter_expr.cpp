@@ -1,6 +1,7 @@
 #include "platform/db/filter_expr.h"
 
 #include "platform/base/sysutils.h"
+#include "platform/db/dataset.h"
 
 #include <algorithm>
 #include <array>
@@ -832,4 +833,93 @@ void TFilterExpr::Check(const TFilterFieldType& fieldType) const
     if (root_ < 0) return;
     TFilterSql unused;
     TFilterSqlWriter(*this, skLocal, fieldType, QString(), unused, false).Write(root_, false);
+}
+
+// ---- data sets ----
+
+namespace {
+
+Variant FromFieldValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString: return Variant(v.toString());
+    case QMetaType::Int: return Variant(v.toInt());
+    case QMetaType::Bool: return Variant(v.toBool());
+    case QMetaType::Double:
+    case QMetaType::Float: return Variant(v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        const double d = v.toDouble();
+        return d >= -2147483648.0 && d <= 2147483647.0 ? Variant(v.toInt()) : Variant(d);
+    }
+    case QMetaType::QDate: return Variant(FromQDate(v.toDate()));
+    case QMetaType::QDateTime: return Variant(FromQDateTime(v.toDateTime()));
+    case QMetaType::QTime:
+        return Variant(TDateTime(double(v.toTime().msecsSinceStartOfDay()) / MSecsPerDay));
+    default: return Variant::Error(0);
+    }
+}
+
+// The value kind a field gives the filter; varError for what filters cannot compare.
+TVarType FilterType(const TField& field)
+{
+    if (field.Calculated()) return varError;
+    switch (field.DataType()) {
+    case ftString: return varString;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc: return varInteger;
+    case ftLargeint:
+    case ftFloat:
+    case ftBCD: return varDouble;
+    case ftCurrency: return varCurrency;
+    case ftBoolean: return varBoolean;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: return varDate;
+    default: return varError;
+    }
+}
+
+class TDataSetFilter : public TRecordFilter {
+public:
+    TDataSetFilter(const QString& text, int options) : expr_(text, options) {}
+
+    void Check(const TDataSet& dataSet) const
+    {
+        expr_.Check([&dataSet](const QString& name, TVarType& type) {
+            const TField* f = dataSet.FindField(name);
+            if (!f) return false;
+            type = FilterType(*f);
+            return true;
+        });
+    }
+
+    bool Matches(TDataSet& dataSet) const override
+    {
+        return expr_.Matches([&dataSet](const QString& name, Variant& value) {
+            const TField* f = dataSet.FindField(name);
+            if (!f) return false;
+            if (f->Calculated()) value = Variant::Error(0);
+            else if (f->IsNull()) value = Variant::Null();
+            else value = FromFieldValue(f->Value());
+            return true;
+        });
+    }
+
+private:
+    TFilterExpr expr_;
+};
+
+}  // namespace
+
+void RegisterFilterExpr()
+{
+    SetFilterParser([](const QString& text, int options, TDataSet& dataSet) {
+        auto filter = std::make_unique<TDataSetFilter>(text, options);
+        if (dataSet.Fields().Count() > 0) filter->Check(dataSet);
+        return std::unique_ptr<TRecordFilter>(std::move(filter));
+    });
 }

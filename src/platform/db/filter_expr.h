@@ -3,9 +3,9 @@
 // tried against fetched records, and turned into an SQL condition whose values are all bound
 // as parameters.
 
-#include "platform/base/exception.h"
 #include "platform/base/variant.h"
-#include "platform/db/server_kind.h"
+#include "platform/db/db_error.h"
+#include "platform/db/db_types.h"
 
 #include <QList>
 #include <QPair>
@@ -14,11 +14,11 @@
 #include <functional>
 #include <vector>
 
-enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+// TFilterOption flags of the data set (foCaseInsensitive, foNoPartialCompare).
 using TFilterOptions = int;
 
 // A filter text that does not parse, or that does not fit the record it is tried against.
-class EFilterError : public Exception {
+class EFilterError : public EDatabaseError {
 public:
     enum TReason {
         frSyntax,          // the text itself is wrong
@@ -28,7 +28,7 @@ public:
         frSqlName,         // a field name that cannot go into SQL text
     };
     EFilterError(TReason reason, int position, QString fieldName, QString message)
-        : Exception(std::move(message)), reason_(reason), position_(position),
+        : EDatabaseError(std::move(message)), reason_(reason), position_(position),
           fieldName_(std::move(fieldName))
     {
     }
@@ -138,3 +138,8 @@ private:
     int root_ = -1;
     mutable std::vector<Converted> converted_;  // parallel to nodes_
 };
+
+// Lets data sets read their Filter texts with TFilterExpr; called once at start-up. A data set
+// with fields has its text checked against them when filtering is switched on; calculated and
+// look-up fields cannot be filtered on.
+void RegisterFilterExpr();

@@ -3,6 +3,7 @@
 // must pass, and the check that a database selects the same rows by the SQL form.
 
 #include "platform/base/sysutils.h"
+#include "platform/db/dataset.h"
 #include "platform/db/filter_expr.h"
 
 #include <QHash>
