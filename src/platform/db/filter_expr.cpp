@@ -923,3 +923,8 @@ void RegisterFilterExpr()
         return std::unique_ptr<TRecordFilter>(std::move(filter));
     });
 }
+
+namespace {
+// Data sets read their filter texts through this parser from the program's start.
+const bool g_filterRegistered = (RegisterFilterExpr(), true);
+}  // namespace
