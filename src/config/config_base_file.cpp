@@ -310,7 +310,8 @@ void TConfigBaseFile::Close()
         }
         nodes_[static_cast<size_t>(i)] = CB_OBJECT();
     }
-    const bool saved = failed || file_.Save();
+    // What could be written back is saved even when one node failed: it was shown already.
+    const bool saved = file_.Save();
     file_.Close();
     ResetNodes();
     if (failed) Abort();
@@ -489,7 +490,7 @@ void TConfigBaseFile::WriteNode(TCbNode& node)
             at = 8;
         }
         const qint32 n = std::min(length - done, bs - at);
-        std::memcpy(b + at, src + done, static_cast<size_t>(n));
+        if (n > 0) std::memcpy(b + at, src + done, static_cast<size_t>(n));
         std::memset(b + at + n, 0, static_cast<size_t>(bs - at - n));
         done += n;
     }

@@ -112,23 +112,6 @@ quint64 Fnv1a(const char* data, qsizetype length)
     return h;
 }
 
-QByteArray BuildJournal(qint64 finalLength, const std::vector<QByteArray>& bytes,
-                        const std::vector<qint64>& offsets)
-{
-    QByteArray j;
-    j.append(kJournalMagic, 8);
-    Put<quint64>(j, static_cast<quint64>(finalLength));
-    Put<quint32>(j, static_cast<quint32>(bytes.size()));
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        Put<quint64>(j, static_cast<quint64>(offsets[i]));
-        Put<quint32>(j, static_cast<quint32>(bytes[i].size()));
-        j.append(bytes[i]);
-    }
-    Put<quint64>(j, Fnv1a(j.constData(), j.size()));
-    j.append(kJournalEnd, 8);
-    return j;
-}
-
 // A whole journal as written by a finished first phase of a save; anything else (cut
 // short, damaged) is not one and the file was never touched by that save.
 bool ParseJournal(const QByteArray& j, qint64& finalLength, std::vector<qint64>& offsets,
@@ -230,7 +213,13 @@ TDatBlockFile::Result TDatBlockFile::Create(const QString& path, const QByteArra
         if (tfd < 0) return Result::CannotOpen;
         bool ok = WriteAll(tfd, 0, image.constData(), image.size()) && ::fsync(tfd) == 0;
         ::close(tfd);
-        if (ok) ok = ::link(temp.constData(), native.constData()) == 0;
+        if (ok) {
+            // A link never replaces a file that appeared meanwhile; a file system without
+            // links gets a rename.
+            ok = ::link(temp.constData(), native.constData()) == 0 ||
+                 ((errno == EPERM || errno == EOPNOTSUPP) &&
+                  ::rename(temp.constData(), native.constData()) == 0);
+        }
         ::unlink(temp.constData());
         if (ok) {
             SyncDirectoryOf(path);
@@ -358,13 +347,17 @@ bool TDatBlockFile::Save()
 
 bool TDatBlockFile::WriteJournalAndApply(qint64 finalLength, const std::vector<Extent>& extents)
 {
-    std::vector<QByteArray> bytes;
-    std::vector<qint64> offsets;
+    QByteArray journal;
+    journal.append(kJournalMagic, 8);
+    Put<quint64>(journal, static_cast<quint64>(finalLength));
+    Put<quint32>(journal, static_cast<quint32>(extents.size()));
     for (const Extent& e : extents) {
-        offsets.push_back(e.offset);
-        bytes.push_back(e.bytes);
+        Put<quint64>(journal, static_cast<quint64>(e.offset));
+        Put<quint32>(journal, static_cast<quint32>(e.bytes.size()));
+        journal.append(e.bytes);
     }
-    const QByteArray journal = BuildJournal(finalLength, bytes, offsets);
+    Put<quint64>(journal, Fnv1a(journal.constData(), journal.size()));
+    journal.append(kJournalEnd, 8);
     const QByteArray jpath = Native(JournalPath());
     Step();
     const int jfd = ::open(jpath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
