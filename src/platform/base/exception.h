@@ -23,5 +23,39 @@ public:
     EAbort() : Exception(QStringLiteral("Operation aborted")) {}
 };
 
+// A text or value that cannot be converted (numbers, dates); the message names the text.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A Variant that cannot take the kind asked of it.
+class EVariantError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An index outside a list, or an operation the list does not allow.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EStringListError : public EListError {
+public:
+    using EListError::EListError;
+};
+
+// A file that cannot be opened for reading or created for writing; the message names it.
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Raises EAbort, as the class library's Abort does.
 [[noreturn]] void Abort();

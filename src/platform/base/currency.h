@@ -1,0 +1,27 @@
+#pragma once
+// Currency: the class library's fixed-point money type, a 64-bit integer of ten-thousandths.
+
+#include <QtGlobal>
+
+#include <cmath>
+
+struct Currency {
+    qint64 Scaled = 0;
+
+    constexpr Currency() = default;
+    // Rounds to the nearest ten-thousandth, a half to the even neighbour, as the class library.
+    static Currency FromDouble(double value)
+    {
+        Currency c;
+        c.Scaled = static_cast<qint64>(std::nearbyint(value * 10000.0));
+        return c;
+    }
+    static constexpr Currency FromScaled(qint64 scaled)
+    {
+        Currency c;
+        c.Scaled = scaled;
+        return c;
+    }
+    constexpr double ToDouble() const { return static_cast<double>(Scaled) / 10000.0; }
+    friend constexpr bool operator==(Currency a, Currency b) { return a.Scaled == b.Scaled; }
+};
