@@ -6,11 +6,11 @@
 #include "config/dat_path.h"
 #include "config/store_environment.h"
 #include "platform/base/cp1251.h"
+#include "platform/base/sysutils.h"
 
 #include <QtEndian>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -47,58 +47,6 @@ bool SameName(const char* a, const QByteArray& b)
         if (x != y) return false;
     }
     return true;
-}
-
-// A decimal floating-point number in full, with leading blanks allowed.
-bool TextToDouble(const char* text, qsizetype length, double& value)
-{
-    qsizetype i = 0;
-    while (i < length && text[i] == ' ') ++i;
-    if (i < length && text[i] == '+') ++i;
-    if (i >= length) return false;
-    for (qsizetype k = i; k < length; ++k) {
-        const char c = text[k];
-        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
-            return false;
-    }
-    const auto r = std::from_chars(text + i, text + length, value);
-    return r.ec == std::errc() && r.ptr == text + length;
-}
-
-// The general format with up to 15 significant digits: fixed notation unless the number
-// needs more integer digits or is below 0.00001, then mantissa and "E" exponent.
-QString FloatToText(double v)
-{
-    if (std::isnan(v)) return QStringLiteral("NAN");
-    if (std::isinf(v)) return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (v == 0) return QStringLiteral("0");
-    char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    const std::string s(buf, r.ptr);
-    const size_t e = s.find('e');
-    const bool negative = s[0] == '-';
-    std::string digits;
-    for (size_t i = negative ? 1 : 0; i < e; ++i) {
-        if (s[i] != '.') digits += s[i];
-    }
-    const int exponent = std::stoi(s.substr(e + 1));
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    std::string out = negative ? "-" : "";
-    if (exponent >= 15 || std::fabs(v) < 0.00001) {
-        out += digits[0];
-        if (digits.size() > 1) out += '.' + digits.substr(1);
-        out += 'E' + std::to_string(exponent);
-    } else if (exponent < 0) {
-        out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-    } else {
-        const size_t whole = static_cast<size_t>(exponent) + 1;
-        if (digits.size() <= whole) {
-            out += digits + std::string(whole - digits.size(), '0');
-        } else {
-            out += digits.substr(0, whole) + '.' + digits.substr(whole);
-        }
-    }
-    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 }  // namespace
@@ -817,7 +765,7 @@ bool TConfigBaseFile::PropertyAsLong(int coll, int number, qint32& value)
     case cptBool: value = static_cast<unsigned char>(*v); return true;
     case cptDouble: d = qFromLittleEndian<double>(v); break;
     case cptStr:
-        if (!TextToDouble(v, p.size - 1, d)) return false;
+        if (!TryStrToFloat(FromCp1251(v, p.size - 1), d)) return false;
         break;
     default: return false;
     }
@@ -875,7 +823,7 @@ bool TConfigBaseFile::ReadFloat(int coll, int number, double& value)
     case cptDouble: value = qFromLittleEndian<double>(v); return true;
     case cptStr: {
         double d = 0;
-        if (!TextToDouble(v, p.size - 1, d)) return false;
+        if (!TryStrToFloat(FromCp1251(v, p.size - 1), d)) return false;
         value = d;
         return true;
     }
@@ -903,7 +851,7 @@ bool TConfigBaseFile::ReadString(int coll, int number, QString& value)
     case cptDWord: value = QString::number(I32(v)); return true;
     case cptByte:
     case cptBool: value = QString::number(static_cast<unsigned char>(*v)); return true;
-    case cptDouble: value = FloatToText(qFromLittleEndian<double>(v)); return true;
+    case cptDouble: value = FloatToStr(qFromLittleEndian<double>(v)); return true;
     case cptStr: value = FromCp1251(v, p.size - 1); return true;
     default: return false;
     }

@@ -1,5 +1,7 @@
 #include "config/dat_path.h"
 
+#include "platform/base/sysutils.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -99,7 +101,7 @@ int IndexOfDatPath(const QStringList& list, const QString& datName)
         const QString& entry = list[i];
         const qsizetype bar = entry.indexOf(u'|');
         if (bar < 1) continue;
-        if (QStringView(entry).left(bar).compare(datName, Qt::CaseInsensitive) == 0) return i;
+        if (AnsiSameText(entry.left(bar), datName)) return i;
     }
     return -1;
 }
