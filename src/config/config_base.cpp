@@ -22,20 +22,31 @@ TConfigBaseDBFactory& DbFactory()
 
 void RegisterConfigBaseDBFactory(TConfigBaseDBFactory factory) { DbFactory() = std::move(factory); }
 
-void TCustomConfigBase::ClearPart(int part)
+namespace {
+
+struct Entry {
+    QString name;
+    bool part;
+    bool collection;
+};
+
+// The entries of a part, read before anything changes them: removing an entry closes up
+// the list under a running enumeration.
+std::vector<Entry> ListEntries(TCustomConfigBase& store, int part)
 {
-    // Names first: removing an entry closes up the list under a running enumeration.
-    struct Entry {
-        QString name;
-        bool part;
-        bool collection;
-    };
     std::vector<Entry> entries;
     QString name;
     TConfigBaseFindRec rec;
-    for (bool more = FindFirst(part, name, rec); more; more = FindNext(part, name, rec))
+    for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec))
         entries.push_back({name, rec.hasPart, rec.hasCollection});
-    for (const Entry& e : entries) {
+    return entries;
+}
+
+}  // namespace
+
+void TCustomConfigBase::ClearPart(int part)
+{
+    for (const Entry& e : ListEntries(*this, part)) {
         if (e.part) DeletePart(part, e.name);
         if (e.collection) DeleteCollection(part, e.name);
     }
@@ -97,41 +108,30 @@ QString Quoted(const char* prefix, const QString& name) { return Text(prefix) + 
 
 void TCustomConfigBase::CopyParts(int destination, TCustomConfigBase& source, int sourcePart)
 {
-    // Names first: the source's enumeration must not depend on handles opened meanwhile.
-    struct Entry {
-        QString name;
-        bool part;
-        bool collection;
-    };
-    std::vector<Entry> entries;
-    QString name;
-    TConfigBaseFindRec rec;
-    for (bool more = source.FindFirst(sourcePart, name, rec); more;
-         more = source.FindNext(sourcePart, name, rec))
-        entries.push_back({name, rec.hasPart, rec.hasCollection});
-    for (const Entry& e : entries) {
-        if (e.part) {
-            HandlePair h{*this, source, false};
-            h.s = source.OpenPart(sourcePart, e.name, false);
-            if (h.s == -1) throw EConfigBase(Quoted(kCannotOpenPart, e.name));
-            h.d = OpenPart(destination, e.name, true);
-            if (h.d == -1) throw EConfigBase(Quoted(kCannotCreatePart, e.name));
-            CopyParts(h.d, source, h.s);
-            ClosePart(h.d);
-            h.d = -1;
-            source.ClosePart(h.s);
-            h.s = -1;
-        }
-        if (e.collection) {
-            HandlePair h{*this, source, true};
-            h.s = source.OpenCollection(sourcePart, e.name, false);
-            if (h.s == -1) throw EConfigBase(Quoted(kCannotOpenCollection, e.name));
-            h.d = OpenCollection(destination, e.name, true);
-            if (h.d == -1) throw EConfigBase(Quoted(kCannotCreateCollection, e.name));
-            CopyProperties(h.d, source, h.s);
-            CloseCollection(h.d);
-            h.d = -1;
-            source.CloseCollection(h.s);
+    for (const Entry& e : ListEntries(source, sourcePart)) {
+        for (const bool collection : {false, true}) {
+            if (!(collection ? e.collection : e.part)) continue;
+            HandlePair h{*this, source, collection};
+            h.s = collection ? source.OpenCollection(sourcePart, e.name, false)
+                             : source.OpenPart(sourcePart, e.name, false);
+            if (h.s == -1)
+                throw EConfigBase(Quoted(collection ? kCannotOpenCollection : kCannotOpenPart, e.name));
+            h.d = collection ? OpenCollection(destination, e.name, true)
+                             : OpenPart(destination, e.name, true);
+            if (h.d == -1)
+                throw EConfigBase(
+                    Quoted(collection ? kCannotCreateCollection : kCannotCreatePart, e.name));
+            if (collection) {
+                CopyProperties(h.d, source, h.s);
+                CloseCollection(h.d);
+                h.d = -1;
+                source.CloseCollection(h.s);
+            } else {
+                CopyParts(h.d, source, h.s);
+                ClosePart(h.d);
+                h.d = -1;
+                source.ClosePart(h.s);
+            }
             h.s = -1;
         }
     }

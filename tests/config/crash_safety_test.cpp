@@ -37,6 +37,21 @@ bool RunKilledAt(int step, const std::function<void()>& save)
 
 class CrashSafetyTest : public StoreTest {
 protected:
+    // Kills the save at every step in turn, each time on the old file, and hands each
+    // outcome to `check`; stops after the first save that got through.
+    void KillAtEveryStep(const QByteArray& oldBytes, const std::function<void()>& save,
+                         const std::function<void(int, const QString&, bool)>& check)
+    {
+        for (int step = 0; step < 100; ++step) {
+            WriteBytes(File("K.DAT"), oldBytes);
+            const bool finished = RunKilledAt(step, save);
+            check(step, Content(), finished);
+            EXPECT_FALSE(QFileInfo::exists(File("K.DAT-journal"))) << step;
+            if (finished) return;
+        }
+        ADD_FAILURE() << "the save never got through";
+    }
+
     // The store's content as the reader sees it: every property of collection C.
     QString Content()
     {
@@ -93,21 +108,14 @@ TEST_F(CrashSafetyTest, KilledSaveLeavesOldOrNewContent)
     const QString newContent = Content();
     ASSERT_NE(newContent, oldContent);
 
-    int step = 0;
     bool sawOld = false;
     bool sawNew = false;
-    for (; step < 100; ++step) {
-        WriteBytes(File("K.DAT"), oldBytes);
-        const bool finished = RunKilledAt(step, save);
-        const QString content = Content();
-        EXPECT_TRUE(content == oldContent || content == newContent) << "step " << step << ": "
-                                                                    << qPrintable(content);
+    KillAtEveryStep(oldBytes, save, [&](int step, const QString& content, bool) {
+        EXPECT_TRUE(content == oldContent || content == newContent)
+            << "step " << step << ": " << qPrintable(content);
         sawOld |= content == oldContent;
         sawNew |= content == newContent;
-        EXPECT_FALSE(QFileInfo::exists(File("K.DAT-journal"))) << step;
-        if (finished) break;
-    }
-    EXPECT_LT(step, 100);
+    });
     EXPECT_TRUE(sawOld);
     EXPECT_TRUE(sawNew);
 }
@@ -122,16 +130,12 @@ TEST_F(CrashSafetyTest, KilledReplacementLeavesOldOrEmptyStore)
         s.Create(QStringLiteral("K.DAT"));
         s.Close();
     };
-    for (int step = 0; step < 100; ++step) {
-        WriteBytes(File("K.DAT"), oldBytes);
-        const bool finished = RunKilledAt(step, save);
-        const QString content = Content();
+    KillAtEveryStep(oldBytes, save, [&](int step, const QString& content, bool finished) {
         EXPECT_TRUE(content == oldContent || content == QStringLiteral("<no C>")) << step;
         if (finished) {
             EXPECT_EQ(FileBytes(File("K.DAT")).size(), 64);
-            break;
         }
-    }
+    });
 }
 
 }  // namespace
