@@ -151,16 +151,16 @@ QString MapDatFilePath(const QString& resolvedName)
     if (resolvedName.isEmpty()) return {};
     const QString root = QDir::cleanPath(StartDirectory());
     QString rest = resolvedName;
+    rest.replace(u'\\', u'/');
     QString absolute;
     bool confined = true;
-    if (rest.startsWith(u'/')) {
+    if (resolvedName.startsWith(u'/')) {
         absolute = QDir::cleanPath(rest);
         confined = false;
     } else {
         // A drive-rooted, rooted or relative Windows path all count from the installation
         // folder, which is also the start directory.
         if (HasDrive(rest)) rest = rest.mid(2);
-        rest.replace(u'\\', u'/');
         absolute = QDir::cleanPath(root + u'/' + rest);
     }
     if (confined && absolute != root && !absolute.startsWith(root + u'/') &&

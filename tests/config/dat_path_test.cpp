@@ -66,6 +66,8 @@ TEST_F(DatPathTest, WindowsPathsLandInTheInstallationWithoutRegardToCase)
     EXPECT_EQ(MapDatFilePath(StartDirectory() + QStringLiteral("cfg/TFMAN.DAT")),
               root + QStringLiteral("/Cfg/TfMan.dat"));
     EXPECT_EQ(MapDatFilePath(QStringLiteral("/elsewhere/a.dat")), QStringLiteral("/elsewhere/a.dat"));
+    RegisterDatPath(QStringLiteral("N.DAT"), root + QStringLiteral("/cfg/"));
+    EXPECT_EQ(MapDatFilePath(ResolveDatPath(QStringLiteral("N.DAT"))), root + QStringLiteral("/Cfg/N.DAT"));
     // A place named by a registration may lie outside.
     RegisterDatPath(QStringLiteral("X.DAT"), QStringLiteral("..\\SHARED\\"));
     EXPECT_EQ(MapDatFilePath(ResolveDatPath(QStringLiteral("X.DAT"))),
