@@ -6,6 +6,7 @@
 #include "store_fixture.h"
 #include "support/scripted_prompts.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -738,6 +739,32 @@ TEST_F(DatStoreTest, FacadeNeedsAStore)
     EXPECT_EQ(s.Impl(), nullptr);
     ASSERT_TRUE(s.Create(QStringLiteral("R.DAT")));
     EXPECT_FALSE(s.Reserved(0, {}, false, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DatStoreTest, CreatedStoreCarriesTheMinorVersionAndMessagesTheTitle)
+{
+    EXPECT_EQ(ParseProgramVersion(QStringLiteral("3.14")), 3u * 256 + 14);
+    EXPECT_EQ(ParseProgramVersion(QStringLiteral("beta")), 0u);
+    const QString oldVersion = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("3.14"));
+    {
+        TConfigBase s;
+        ASSERT_TRUE(s.Open(QStringLiteral("CONFIG.DAT"), true, QStringLiteral("CO")));
+    }
+    QCoreApplication::setApplicationVersion(oldVersion);
+    EXPECT_EQ(FileBytes(File("CONFIG.DAT")).mid(10, 3), QByteArray("\x0e" "CO"));
+
+    WriteBytes(File("BAD.DAT"), "garbage");
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("Файл разрушен"));
+    TConfigBase s;
+    EXPECT_FALSE(s.Open(QStringLiteral("BAD.DAT"), false, {}));
+    EXPECT_EQ(prompts.Captions(), QStringList{ApplicationTitle()});
+    EXPECT_FALSE(ApplicationTitle().isEmpty());
 }
 
 }  // namespace
