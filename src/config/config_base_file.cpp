@@ -1,5 +1,6 @@
 #include "config/config_base_file.h"
 
+#include "common/app_exception.h"
 #include "common/prompts.h"
 #include "config/config_messages.h"
 #include "config/config_text.h"

@@ -38,12 +38,3 @@ void SetCurrentUserKindProvider(std::function<int()> provider)
     KindProvider() = std::move(provider);
 }
 
-QString ApplicationTitle()
-{
-    // The window application keeps its title as the display name; the engine reaches it
-    // through the object's properties without the widgets library.
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return {};
-    const QString shown = app->property("applicationDisplayName").toString();
-    return shown.isEmpty() ? QCoreApplication::applicationName() : shown;
-}

@@ -18,4 +18,3 @@ enum TUserKind : int { ukAdministrator = 1, ukOrdinary = 2, ukBarred = 3 };
 int CurrentUserKind();
 void SetCurrentUserKindProvider(std::function<int()> provider);
 
-QString ApplicationTitle();

@@ -1,5 +1,6 @@
 // The DAT file store: its bytes on disk, its tree operations and its refusals.
 
+#include "common/app_exception.h"
 #include "config/config_base.h"
 #include "config/config_base_file.h"
 #include "config/store_environment.h"
