@@ -237,13 +237,14 @@ double LeadingNumber(const QString& text)
 }
 Calc_Value FnVal(TEvCallArgs& a) { return Num(LeadingNumber(Text(a, 0)), 3); }
 
-// Fixed-point text of x with the given decimals; the format is ours, the digits are data.
+// Fixed-point text of x with the given decimals, rounded by the program's own rule (as the
+// width form is), so that an exact half such as 2.125 does not fall to the C library's
+// round-half-even.
 QString FixedText(double x, int decimals)
 {
-    const int n = std::snprintf(nullptr, 0, "%.*f", decimals, x);
-    QByteArray buffer(n, '\0');
-    std::snprintf(buffer.data(), static_cast<std::size_t>(n) + 1, "%.*f", decimals, x);
-    return QString::fromLatin1(buffer);
+    x = RoundTo(x, decimals);
+    if (x == 0) x = 0;
+    return QString::number(x, 'f', decimals);
 }
 
 Calc_Value FnStr(TEvCallArgs& a)

@@ -253,6 +253,10 @@ TEST(BuiltIns, Str)
         {{N(100), N(5)}, u"  100"},
         {{N(0), N(3)}, u"  0"},
         {{N(2.126), Omitted(), N(2)}, u"      2.13"},
+        // An exact half rounds up with and without a width, as amounts are rounded.
+        {{N(2.125), Omitted(), N(2)}, u"      2.13"},
+        {{N(2.125), N(6), N(2)}, u"  2.13"},
+        {{N(-0.001), Omitted(), N(2)}, u"      0.00"},
         {{N(1.5), Omitted(), N(0)}, u"         2"},
         {{hinted(2007, 5)}, u" 2007"},
         {{hinted(42, 3), Omitted(), Omitted()}, u" 42"},
