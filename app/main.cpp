@@ -1,8 +1,8 @@
-// Program entry: the application object, the window prompts and the main window.
+// Program entry: the application object, the window side of the seams and the main window.
 
-#include "common/forms/qt_prompts.h"
 #include "common/forms/progress_forms.h"
-#include "common/message_boxes.h"
+#include "common/forms/qt_prompts.h"
+#include "common/forms/qt_value_clipboard.h"
 #include "fixedassets/forms/main_form.h"
 #include "platform/ui/application.h"
 
@@ -13,14 +13,16 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     app.SetTitle(QStringLiteral("Dezareri zirod"));
-    SetApplicationTitle(app.Title());
 
     TQtPrompts prompts;
     SetPrompts(&prompts);
+    QtValueClipboard clipboard;
+    SetValueClipboard(&clipboard);
 
     TMainForm form;
     form.show();
     const int rc = app.exec();
+    SetValueClipboard(nullptr);
     SetPrompts(nullptr);
     return rc;
 }

@@ -1,20 +1,34 @@
 #include "common/app_exception.h"
 
-#include "common/common_messages.h"
-#include "common/prompts.h"
+#include "common/message_boxes.h"
 #include "platform/base/exception.h"
 
-void ShowErrorText(const QString& text)
+#include <QCoreApplication>
+#include <QVariant>
+
+namespace {
+QString g_title;
+}
+
+void SetApplicationTitle(const QString& title) { g_title = title; }
+
+QString ApplicationTitle()
 {
-    GetPrompts().Message(TMsgKind::Error, CommonMessage(CommonText::ErrorCaption), text, mbOK,
-                         mrOk);
+    if (!g_title.isEmpty()) return g_title;
+    // The display name is a property of the GUI application; the engine reads it by name so
+    // that it links no GUI library.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        const QString title = app->property("applicationDisplayName").toString();
+        if (!title.isEmpty()) return title;
+    }
+    return QCoreApplication::applicationName();
 }
 
 void ShowAppException(const std::exception& e)
 {
     if (dynamic_cast<const EAbort*>(&e)) return;
     if (const auto* ex = dynamic_cast<const Exception*>(&e))
-        ShowErrorText(ex->Message());
+        ShowError(ex->Message());
     else
-        ShowErrorText(QString::fromUtf8(e.what()));
+        ShowError(QString::fromUtf8(e.what()));
 }

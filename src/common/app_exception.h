@@ -2,13 +2,14 @@
 // The application's exception box as the engine reaches it: through the prompts seam, with
 // the caption the window layer's own handler uses, silent on EAbort.
 
-#include "common/message_boxes.h"
-
 #include <QString>
 
 #include <exception>
 
-// Shows the exception's message in an error box unless it is the silent EAbort.
+// The application's title (the display name the program sets at start), for the captions of
+// plain boxes; the application name when no display name is set.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// Shows the exception's message in the "Ошибка" box unless it is the silent EAbort.
 void ShowAppException(const std::exception& e);
-// Shows a text in the same error box.
-void ShowErrorText(const QString& text);

@@ -1,5 +1,6 @@
 #include "common/choice.h"
 
+#include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"

@@ -44,6 +44,19 @@ inline constexpr char16_t NoFieldAlias[] = u"Нет поля с псевдони
 
 // Message boxes
 inline constexpr char16_t ErrorCaption[] = u"Ошибка";
+inline constexpr char16_t WarningCaption[] = u"Предупреждение";
+inline constexpr char16_t ErrorBoxCaption[] = u"Ошибка!";
+inline constexpr char16_t WarningBoxCaption[] = u"Предупреждение!";
+inline constexpr char16_t InfoBoxCaption[] = u"Сообщение";
+inline constexpr char16_t SelectFolderTitle[] = u"Выберите папку:";
+inline constexpr char16_t NoSuchFolder[] = u"Такая папка не существует: ";
+inline constexpr char16_t NoSuchFile[] = u"Такой файл не существует: ";
+inline constexpr char16_t AcceptInputTail[] = u"!\nПринять ввод?";
+inline constexpr char16_t CheckFolderCaption[] = u"Проверка имени папки";
+inline constexpr char16_t CheckFileCaption[] = u"Проверка имени файла";
+
+// Wait window
+inline constexpr char16_t WaitStackUnderflow[] = u"TWaitBox - stack underflow";
 }  // namespace CommonText
 
 inline QString CommonMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,13 +1,12 @@
 #include "common/message_boxes.h"
 
+#include "common/common_messages.h"
 #include "common/prompts.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-QString g_title;
 
 struct Letters {
     const char* letters;
@@ -31,26 +30,28 @@ void PlainBox(TMsgKind kind, const QString& caption, const QString& fallback,
     p.Message(kind, caption.isEmpty() ? fallback : caption, text, mbOK, mrOk);
 }
 
-bool CheckExists(bool exists, const QString& path, bool ask, const char* what,
-                 const char* caption)
+bool CheckExists(bool exists, const QString& path, bool ask, const char16_t* what,
+                 const char16_t* caption)
 {
     if (exists) return true;
     if (!ask) return false;
-    const QString text = QString::fromUtf8(what) + path + QStringLiteral("!\nПринять ввод?");
-    return ShowMsgBox(text, QString::fromUtf8(caption), QStringLiteral("YN"), 2) == mrYes;
+    const QString text =
+        CommonMessage(what) + path + CommonMessage(CommonText::AcceptInputTail);
+    return ShowMsgBox(text, CommonMessage(caption), QStringLiteral("YN"), 2) == mrYes;
 }
 
 }  // namespace
 
 int ShowError(const QString& text)
 {
-    return GetPrompts().Message(TMsgKind::Error, QStringLiteral("Ошибка"), text, mbOK, mrOk);
+    return GetPrompts().Message(TMsgKind::Error, CommonMessage(CommonText::ErrorCaption), text, mbOK,
+                                mrOk);
 }
 
 int ShowWarning(const QString& text)
 {
-    return GetPrompts().Message(TMsgKind::Warning, QStringLiteral("Предупреждение"), text, mbOK,
-                                mrOk);
+    return GetPrompts().Message(TMsgKind::Warning, CommonMessage(CommonText::WarningCaption), text,
+                                mbOK, mrOk);
 }
 
 int ShowMsgBox(const QString& text, const QString& caption, const QString& letters,
@@ -70,22 +71,23 @@ int ShowMsgBox(const QString& text, const QString& caption, const QString& lette
 void ErrorBox(const QString& caption, const QString& text, bool beep)
 {
     if (beep) GetPrompts().Beep();
-    PlainBox(TMsgKind::Error, caption, QStringLiteral("Ошибка!"), text);
+    PlainBox(TMsgKind::Error, caption, CommonMessage(CommonText::ErrorBoxCaption), text);
 }
 
 void WarningBox(const QString& caption, const QString& text)
 {
-    PlainBox(TMsgKind::Warning, caption, QStringLiteral("Предупреждение!"), text);
+    PlainBox(TMsgKind::Warning, caption, CommonMessage(CommonText::WarningBoxCaption), text);
 }
 
 void InfoBox(const QString& caption, const QString& text)
 {
-    PlainBox(TMsgKind::Information, caption, QStringLiteral("Сообщение"), text);
+    PlainBox(TMsgKind::Information, caption, CommonMessage(CommonText::InfoBoxCaption), text);
 }
 
 QString SelectFolder(const QString& start, const QString& title)
 {
-    const QString t = title.trimmed().isEmpty() ? QStringLiteral("Выберите папку:") : title;
+    const QString t =
+        title.trimmed().isEmpty() ? CommonMessage(CommonText::SelectFolderTitle) : title;
     try {
         QString path = GetPrompts().SelectFolder(start, t);
         if (path.isEmpty()) return {};
@@ -100,15 +102,12 @@ QString SelectFolder(const QString& start, const QString& title)
 
 bool CheckFolderExists(const QString& path, bool ask)
 {
-    return CheckExists(QFileInfo::exists(path), path, ask, "Такая папка не существует: ",
-                       "Проверка имени папки");
+    return CheckExists(QFileInfo::exists(path), path, ask, CommonText::NoSuchFolder,
+                       CommonText::CheckFolderCaption);
 }
 
 bool CheckFileExists(const QString& path, bool ask)
 {
-    return CheckExists(QFileInfo::exists(path), path, ask, "Такой файл не существует: ",
-                       "Проверка имени файла");
+    return CheckExists(QFileInfo::exists(path), path, ask, CommonText::NoSuchFile,
+                       CommonText::CheckFileCaption);
 }
-
-const QString& ApplicationTitle() { return g_title; }
-void SetApplicationTitle(const QString& title) { g_title = title; }

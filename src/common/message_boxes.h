@@ -20,7 +20,3 @@ void InfoBox(const QString& caption, const QString& text);
 QString SelectFolder(const QString& start, const QString& title = {});
 bool CheckFolderExists(const QString& path, bool ask);
 bool CheckFileExists(const QString& path, bool ask);
-
-// The application's title, shown as the caption of its own questions.
-const QString& ApplicationTitle();
-void SetApplicationTitle(const QString& title);

@@ -1,5 +1,6 @@
 #include "common/wait_window.h"
 
+#include "common/common_messages.h"
 #include "platform/base/exception.h"
 
 #include <vector>
@@ -162,7 +163,7 @@ void TWaitBox::Push(const QString& text)
 
 void TWaitBox::Pop()
 {
-    if (Count_ == 0) throw Exception(QStringLiteral("TWaitBox - stack underflow"));
+    if (Count_ == 0) throw Exception(CommonMessage(CommonText::WaitStackUnderflow));
     SetWaitMessage(QString(), true, false);
     --Count_;
 }

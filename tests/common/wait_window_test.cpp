@@ -1,3 +1,4 @@
+#include "common/app_exception.h"
 #include "common/choice.h"
 #include "common/message_boxes.h"
 #include "common/wait_window.h"

@@ -1,7 +1,6 @@
 #include "platform/ui/application.h"
 
-#include "common/prompts.h"
-#include "platform/base/exception.h"
+#include "common/app_exception.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -9,18 +8,10 @@ void TApplication::SetTitle(const QString& title)
 {
     title_ = title;
     setApplicationDisplayName(title);
+    SetApplicationTitle(title);
 }
 
-void TApplication::HandleException(const std::exception& e)
-{
-    if (dynamic_cast<const EAbort*>(&e)) return;
-    QString text;
-    if (const auto* ex = dynamic_cast<const Exception*>(&e))
-        text = ex->Message();
-    else
-        text = QString::fromUtf8(e.what());
-    GetPrompts().Message(TMsgKind::Error, QStringLiteral("Ошибка"), text, mbOK, mrOk);
-}
+void TApplication::HandleException(const std::exception& e) { ShowAppException(e); }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {

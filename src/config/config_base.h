@@ -1,0 +1,196 @@
+#pragma once
+// The configuration store: a tree of named parts and collections of numbered typed
+// properties, kept in a DAT file or in the database. Managers of stored descriptions hold
+// the facade TConfigBase, which picks the implementation from the store name.
+
+#include "platform/base/exception.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// Property type codes, as stored in DAT files and in the database.
+enum TConfigPropType : quint8 {
+    cptWord = 1,
+    cptDWord = 2,
+    cptDouble = 3,
+    cptStr = 4,
+    cptBinary = 5,
+    cptByte = 6,
+    cptBool = 7,
+};
+
+// Property numbers within a collection.
+constexpr int kMaxPropertyNumber = 4095;
+
+// Enumeration state of the entries of a part; the caller keeps it between calls.
+struct TConfigBaseFindRec {
+    qint32 cursor = 0;
+    bool hasPart = false;
+    bool hasCollection = false;
+    bool isCollection = false;
+};
+
+// Enumeration state of the properties of a collection.
+struct TConfigBasePropRec {
+    qint32 position = 0;
+    qint32 headerSize = 0;
+    qint32 number = 0;
+    quint8 type = 0;
+    qint32 size = 0;
+};
+
+class EConfigBase : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EConfigBaseDB : public EConfigBase {
+public:
+    using EConfigBase::EConfigBase;
+};
+
+class EMetadataNotFound : public EConfigBaseDB {
+public:
+    using EConfigBaseDB::EConfigBaseDB;
+};
+
+// The operations common to both stores. Handles are 32-bit; as a parent, 0 and every
+// negative value mean the root. Names are texts; a DAT file keeps them in Windows-1251.
+class TCustomConfigBase {
+public:
+    TCustomConfigBase() = default;
+    TCustomConfigBase(const TCustomConfigBase&) = delete;
+    TCustomConfigBase& operator=(const TCustomConfigBase&) = delete;
+    virtual ~TCustomConfigBase() = default;
+
+    virtual void ClearPart(int part);
+    // The open-node record of a handle; the DAT file gives its CB_OBJECT.
+    virtual void* GetNodeBuffer(int handle) = 0;
+    virtual bool Create(const QString& name) = 0;
+    virtual bool Open(const QString& name, bool askToCreate, const QString& kind) = 0;
+    virtual void Close() = 0;
+
+    virtual int OpenPart(int parent, const QString& name, bool create) = 0;
+    virtual bool DeletePart(int parent, const QString& name) = 0;
+    virtual void ClosePart(int part) = 0;
+    virtual int OpenCollection(int parent, const QString& name, bool create) = 0;
+    virtual bool DeleteCollection(int parent, const QString& name) = 0;
+    virtual void CloseCollection(int collection) = 0;
+    virtual bool FindFirst(int part, QString& name, TConfigBaseFindRec& rec) = 0;
+    virtual bool FindNext(int part, QString& name, TConfigBaseFindRec& rec) = 0;
+
+    virtual bool ReadBool(int coll, int number, bool& value) = 0;
+    virtual bool ReadByte(int coll, int number, quint8& value) = 0;
+    virtual bool ReadWord(int coll, int number, quint16& value) = 0;
+    virtual bool ReadInteger(int coll, int number, qint32& value) = 0;
+    virtual bool ReadLong(int coll, int number, qint32& value) = 0;
+    virtual bool ReadFloat(int coll, int number, double& value) = 0;
+    // A STR property's bytes (Windows-1251) without the terminating zero.
+    virtual bool ReadStr(int coll, int number, QByteArray& text) = 0;
+    virtual bool ReadString(int coll, int number, QString& value) = 0;
+    // The first min(size, maxLength) bytes of the value; maxLength -1 reads them all.
+    virtual bool ReadBinary(int coll, int number, qint32 maxLength, QByteArray& data) = 0;
+
+    virtual void WriteBool(int coll, int number, bool value) = 0;
+    virtual void WriteByte(int coll, int number, quint8 value) = 0;
+    virtual void WriteWord(int coll, int number, quint16 value) = 0;
+    virtual void WriteInteger(int coll, int number, qint32 value) = 0;
+    virtual void WriteLong(int coll, int number, quint32 value) = 0;
+    virtual void WriteFloat(int coll, int number, double value) = 0;
+    // Zero-terminated Windows-1251 bytes.
+    virtual void WriteStr(int coll, int number, const char* text) = 0;
+    virtual void WriteString(int coll, int number, const QString& value) = 0;
+    // A null data pointer writes nothing.
+    virtual void WriteBinary(int coll, int number, qint32 length, const void* data) = 0;
+
+    virtual qint32 GetPropertySize(int coll, int number) = 0;
+    virtual bool FirstProperty(int coll, TConfigBasePropRec& rec) = 0;
+    virtual bool NextProperty(int coll, TConfigBasePropRec& rec) = 0;
+    // The node named by backslash-separated names below `start`; -1 when a step fails.
+    virtual int OpenPath(int start, const QString& path, bool create, bool lastIsCollection);
+    virtual bool Reserved(int handle, const QString& text, bool flag, qint32 value);
+    virtual QString GetNodeName(int handle) = 0;
+    virtual void ExportText(const QString& fileName) = 0;
+    virtual void ImportText(const QString& fileName) = 0;
+
+    // Makes this store a copy of `source`: contents and signature.
+    void Assign(TCustomConfigBase& source);
+
+    virtual void GetSign(quint8& version, QString& kind) = 0;
+    virtual void SetSign(quint8 version, const QString& kind) = 0;
+
+protected:
+    void CopyParts(int destination, TCustomConfigBase& source, int sourcePart);
+    void CopyProperties(int destination, TCustomConfigBase& source, int sourceCollection);
+};
+
+// The store that managers hold: opened by name, it forwards every operation to the
+// implementation that the resolved name selects ("~" the database, else a DAT file).
+class TConfigBase final : public TCustomConfigBase {
+public:
+    TConfigBase() = default;
+    ~TConfigBase() override;
+
+    void* GetNodeBuffer(int handle) override;
+    bool Create(const QString& name) override;
+    bool Open(const QString& name, bool askToCreate, const QString& kind) override;
+    void Close() override;
+
+    int OpenPart(int parent, const QString& name, bool create) override;
+    bool DeletePart(int parent, const QString& name) override;
+    void ClosePart(int part) override;
+    int OpenCollection(int parent, const QString& name, bool create) override;
+    bool DeleteCollection(int parent, const QString& name) override;
+    void CloseCollection(int collection) override;
+    bool FindFirst(int part, QString& name, TConfigBaseFindRec& rec) override;
+    bool FindNext(int part, QString& name, TConfigBaseFindRec& rec) override;
+
+    bool ReadBool(int coll, int number, bool& value) override;
+    bool ReadByte(int coll, int number, quint8& value) override;
+    bool ReadWord(int coll, int number, quint16& value) override;
+    bool ReadInteger(int coll, int number, qint32& value) override;
+    bool ReadLong(int coll, int number, qint32& value) override;
+    bool ReadFloat(int coll, int number, double& value) override;
+    bool ReadStr(int coll, int number, QByteArray& text) override;
+    bool ReadString(int coll, int number, QString& value) override;
+    bool ReadBinary(int coll, int number, qint32 maxLength, QByteArray& data) override;
+
+    void WriteBool(int coll, int number, bool value) override;
+    void WriteByte(int coll, int number, quint8 value) override;
+    void WriteWord(int coll, int number, quint16 value) override;
+    void WriteInteger(int coll, int number, qint32 value) override;
+    void WriteLong(int coll, int number, quint32 value) override;
+    void WriteFloat(int coll, int number, double value) override;
+    void WriteStr(int coll, int number, const char* text) override;
+    void WriteString(int coll, int number, const QString& value) override;
+    void WriteBinary(int coll, int number, qint32 length, const void* data) override;
+
+    qint32 GetPropertySize(int coll, int number) override;
+    bool FirstProperty(int coll, TConfigBasePropRec& rec) override;
+    bool NextProperty(int coll, TConfigBasePropRec& rec) override;
+    int OpenPath(int start, const QString& path, bool create, bool lastIsCollection) override;
+    bool Reserved(int handle, const QString& text, bool flag, qint32 value) override;
+    QString GetNodeName(int handle) override;
+    void ExportText(const QString& fileName) override;
+    void ImportText(const QString& fileName) override;
+
+    void GetSign(quint8& version, QString& kind) override;
+    void SetSign(quint8 version, const QString& kind) override;
+
+    // The implementation in use, or null while no store is open.
+    TCustomConfigBase* Impl() const { return impl_.get(); }
+
+private:
+    TCustomConfigBase& GetImpl();
+    void SelectImpl(const QString& resolvedName);
+
+    std::unique_ptr<TCustomConfigBase> impl_;
+};
+
+// The database store registers its maker when it is built into the program; until then a
+// database store name is refused.
+using TConfigBaseDBFactory = std::function<std::unique_ptr<TCustomConfigBase>()>;
+void RegisterConfigBaseDBFactory(TConfigBaseDBFactory factory);

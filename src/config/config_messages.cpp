@@ -1,0 +1,79 @@
+#include "config/config_messages.h"
+
+#include <array>
+
+namespace ConfigText {
+
+const char* const kNoStoreOpen =
+    "Перед началом работы с метаданными необходимо создать новое или открыть существующее "
+    "хранилище метаданных";
+const char* const kCannotOpenPart = "Не удалось открыть оглавление '";
+const char* const kCannotCreatePart = "Не удалось создать оглавление '";
+const char* const kCannotOpenCollection = "Не удалось открыть коллекцию '";
+const char* const kCannotCreateCollection = "Не удалось создать коллекцию '";
+const char* const kNameClose = "'";
+const char* const kCannotReadBinary = "Не удалось получить значение двоичного свойства ";
+const char* const kCannotReadProperty = "Не удалось получить значение свойства ";
+const char* const kUnknownPropertyType = "Неизвестный тип свойства ";
+const char* const kDbStoreUnavailable =
+    "Хранилище метаданных в базе данных недоступно: ";
+
+const char* const kDatFileError = "Ошибка при открытии или обработке DAT-файла";
+const char* const kCannotOpenFile = "Не могу открыть файл ";
+const char* const kWithDescriptions = "с описаниями ";
+const char* const kDescriptions = "описания ";
+const char* const kKindLineEnd = ":\n";
+const char* const kAskCreateEmpty = "\n\nСоздать пустой файл с описаниями?";
+const char* const kFileDamaged =
+    "Не могу открыть файл \n%s\n\nФайл разрушен или имеет старую версию.";
+const char* const kWrongFormat = "нужного формата";
+const char* const kFileHasNo = "Файл не содержит ";
+const char* const kFileHasNoAfterPath = "\n\nФайл не содержит ";
+const char* const kConfigDatName = "CONFIG.DAT";
+const char* const kPathOutsideInstallation =
+    "Путь к файлу выходит за пределы каталога программы: ";
+
+const char* const kPlacesWrongKind =
+    "описание массива общих мест.\nДоступ к массиву общих мест закрыт";
+const char* const kPlacesMissing = "с описанием массива общих мест";
+const char* const kReportsNoWrite = ".\nЗапись шаблонов в файл невозможна";
+const char* const kReportsNotLoaded = ".\nШаблоны из файла не загружены";
+const char* const kScreenWizardOff = ".\nМастер экранных форм отключен";
+const char* const kPrintWizardOff = ".\nМастер печатных форм отключен";
+
+namespace {
+
+constexpr std::array<StoreKind, 11> kKinds = {{
+    {"ME", "пунктов меню"},
+    {"TT", "типов таблиц"},
+    {"TB", "таблиц"},
+    {"TF", "табличных форм"},
+    {"QR", "запросов"},
+    {"BP", "бизнес-процедур"},
+    {"CO", "настроек рабочего места"},
+    {"EM", "массива общих мест"},
+    {"RE", "отчетов"},
+    {"SC", "экранных форм"},
+    {"PR", "печатных форм"},
+}};
+
+constexpr std::array<const char*, 7> kTypeNames = {
+    "WORD", "DWORD", "DOUBLE", "STR", "BINARY", "BYTE", "BOOL",
+};
+
+}  // namespace
+
+const StoreKind* FindStoreKind(const QString& kind)
+{
+    for (const StoreKind& k : kKinds) {
+        if (kind == QLatin1String(k.kind)) return &k;
+    }
+    return nullptr;
+}
+
+const char* PropertyTypeName(int type)
+{
+    return type >= 1 && type <= 7 ? kTypeNames[type - 1] : nullptr;
+}
+
+}  // namespace ConfigText

@@ -1,0 +1,21 @@
+#pragma once
+// The built-in functions of the formula language: string, date and number functions and the
+// three input functions, made one by one from a table and kept in the set "Базовые функции".
+
+#include "formula/ev_ids.h"
+
+#include <memory>
+
+class TMDate;
+
+// A new identifier for the row `index` of the table; null above the last row.
+std::unique_ptr<TEvIdMem> BuiltInFunction(int index);
+
+// The program's one set of built-in functions, filled once on first use and kept to exit.
+TEvIdsBF& BuiltInIds();
+
+// The first character in upper case, the rest in lower case.
+QString ProperStr(const QString& text);
+// The long day or month name of a date with a capital first letter; empty for a null date.
+QString DayNameOf(const TMDate& date);
+QString MonthNameOf(const TMDate& date);

@@ -1,0 +1,20 @@
+#pragma once
+// The formula language's own texts: the string table of evaluator errors and function
+// captions, keyed by number, and the few texts that have no number. Each text stands here once.
+
+#include <QString>
+
+// The string-table text stored under `code`; an empty text when none is stored.
+QString EvStringTableText(int code);
+
+namespace EvText {
+inline constexpr char16_t UnknownError[] = u"Unknown error";
+inline constexpr char16_t BaseSetCaption[] = u"Базовые функции";
+inline constexpr char16_t BaseSetName[] = u"bfList";
+inline constexpr char16_t Version[] = u"V3.00 ";
+inline constexpr char16_t QuarterCaption[] = u"Квартал";
+inline constexpr char16_t PeriodFromDateCaption[] = u"Период из даты";
+inline constexpr char16_t InputValueCaption[] = u"Введите значение";
+}  // namespace EvText
+
+inline QString EvMessage(const char16_t* text) { return QString::fromUtf16(text); }
