@@ -1,7 +1,7 @@
 #include "common/forms/get_edit.h"
 
 #include "common/app_exception.h"
-#include "common/common_messages.h"
+#include "common/message_boxes.h"
 #include "common/forms/get_messages.h"
 #include "common/forms/kget_form.h"
 #include "common/prompts.h"
@@ -141,8 +141,7 @@ void TGetEdit::SetType(int type)
     case gtBool: value_ = TMValue(false); break;
     case gtInt: value_ = TMValue(0); break;
     default:
-        GetPrompts().Message(TMsgKind::Error, CommonMessage(CommonText::ErrorCaption),
-                             GetMessage(GetText::BadValueType), mbOK, mrOk);
+        ShowError(GetMessage(GetText::BadValueType));
         return;
     }
     Redisplay();
