@@ -425,8 +425,8 @@ bool TGetButton::Press(bool quiet)
 intptr_t TGetButton::GetFormMessage(TGetFormMsg& msg)
 {
     switch (msg.Msg) {
-    case gmDefaultButton: return isDefault() ? reinterpret_cast<intptr_t>(this) : 0;
-    case gmCancelButton: return Cancel ? reinterpret_cast<intptr_t>(this) : 0;
+    case gmDefaultButton: return isDefault() ? ButtonAnswer(this) : 0;
+    case gmCancelButton: return Cancel ? ButtonAnswer(this) : 0;
     case gmPressButton: return Press(false) ? 0 : 1;
     case gmPressButtonQuiet: return Press(true) ? 0 : 1;
     case gmEndKey:

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class QObject;
 class QWidget;
 class TKGetForm;
 
@@ -66,6 +67,9 @@ public:
     virtual ~TGetFormClient() = default;
     virtual intptr_t GetFormMessage(TGetFormMsg& msg) = 0;
 };
+
+// The answer of a button to the default and cancel questions: the button itself.
+inline intptr_t ButtonAnswer(QObject* button) { return reinterpret_cast<intptr_t>(button); }
 
 // The notice about the place `name` (the full name of a place, or null) of kind `kind`.
 TGetFormMsg& MakeGetFormMsg(TGetFormMsg& msg, uint8_t kind, const QString* name);

@@ -25,19 +25,23 @@ bool IsTabStop(const QWidget* w)
     return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(w->window());
 }
 
-// The answer of a button to a message sent to it alone.
-intptr_t SendToButton(intptr_t button, int number)
+// The button of the form that answered the default or cancel question, or null: an answer
+// is taken only when it names a button of this form.
+QAbstractButton* AnsweredButton(const QWidget* form, intptr_t answer)
 {
-    auto* client = dynamic_cast<TGetFormClient*>(reinterpret_cast<QObject*>(button));
+    if (!answer) return nullptr;
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (ButtonAnswer(b) == answer) return b;
+    return nullptr;
+}
+
+// The answer of a button to a message sent to it alone.
+intptr_t SendToButton(QAbstractButton* button, int number)
+{
+    auto* client = dynamic_cast<TGetFormClient*>(button);
     if (!client) return 0;
     TGetFormMsg m{number, 0, 0, 0};
     return client->GetFormMessage(m);
-}
-
-// A push button answers the default or cancel question with itself.
-bool IsButton(intptr_t answer)
-{
-    return answer && qobject_cast<QAbstractButton*>(reinterpret_cast<QObject*>(answer));
 }
 
 }  // namespace
@@ -245,8 +249,7 @@ bool TKGetForm::RunCheck(int code)
 {
     switch (code) {
     case grConfirm: {
-        const intptr_t button = BroadcastToControls(gmDefaultButton);
-        if (IsButton(button)) {
+        if (QAbstractButton* button = AnsweredButton(this, BroadcastToControls(gmDefaultButton))) {
             if (SendToButton(button, gmPressButton) != 0) return false;
         } else if (QWidget* active = focusWidget()) {
             if (auto* client = dynamic_cast<TGetFormClient*>(active)) {
@@ -257,8 +260,8 @@ bool TKGetForm::RunCheck(int code)
         return !Request(grLeaveAndValidate);
     }
     case grCancel: {
-        const intptr_t button = BroadcastToControls(gmCancelButton);
-        if (IsButton(button)) return SendToButton(button, gmPressButton) == 0;
+        if (QAbstractButton* button = AnsweredButton(this, BroadcastToControls(gmCancelButton)))
+            return SendToButton(button, gmPressButton) == 0;
         return !Request(grCancelCheck);
     }
     case grLeaveEditing:
@@ -278,8 +281,8 @@ bool TKGetForm::RunCheck(int code)
         return true;
     case grCancelCheck: return !Request(grCancelEditing) && VCancel();
     case grCancelQuietly: {
-        const intptr_t button = BroadcastToControls(gmCancelButton);
-        if (IsButton(button)) return SendToButton(button, gmPressButtonQuiet) == 0;
+        if (QAbstractButton* button = AnsweredButton(this, BroadcastToControls(gmCancelButton)))
+            return SendToButton(button, gmPressButtonQuiet) == 0;
         return !Request(grQuietCancelCheck);
     }
     case grQuietCancelCheck: return !Request(grCancelEditingQuietly) && VCancel();

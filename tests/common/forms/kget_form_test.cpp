@@ -50,6 +50,32 @@ TEST_F(FormProtocol, CancelEditingRequestsReportOrPassTheCancelledEdit)
     EXPECT_FALSE(first->Editing());
 }
 
+TEST_F(FormProtocol, ConfirmAndCancelPressTheDialogButtonsOrRunTheChecks)
+{
+    bool allowCancel = false;
+    form.OnVCancel = [&](TKGetForm*, TValidInfo& r) { r.Apply = allowCancel; };
+    Show();
+    Focus(first);
+    Type(first, "abc");
+    // Without buttons: confirm leaves the editing and validates; cancel asks VCancel.
+    EXPECT_FALSE(form.SendFormMessage(gmRequest, grConfirm));
+    EXPECT_FALSE(first->Editing());
+    EXPECT_EQ(form.CloseResult(), mrOk);
+    EXPECT_TRUE(form.SendFormMessage(gmRequest, grCancel));
+    allowCancel = true;
+    EXPECT_FALSE(form.SendFormMessage(gmRequest, grCancel));
+    EXPECT_EQ(form.CloseResult(), mrCancel);
+    EXPECT_TRUE(form.isVisible());
+
+    TGetButton* ok = AddButton("OkButton", "OK", 10);
+    ok->setDefault(true);
+    ok->AutoClose = true;
+    ok->show();
+    EXPECT_FALSE(form.SendFormMessage(gmRequest, grConfirm));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), mrOk);
+}
+
 TEST_F(FormProtocol, RequestsWithoutChecksAnswerZeroAndChangeNothing)
 {
     Show();
