@@ -533,6 +533,13 @@ bool TGetEdit::event(QEvent* e)
         case Qt::Key_Delete:
             e->accept();
             return true;
+        case Qt::Key_C:
+        case Qt::Key_V:
+            if (k->modifiers() == Qt::ControlModifier) {
+                e->accept();
+                return true;
+            }
+            break;
         default: break;
         }
         break;

@@ -61,6 +61,25 @@ TEST(InputValueBoxForm, ConfirmedReplacesTheValue)
     EXPECT_EQ(seen.editType, gtInt);
 }
 
+TEST(InputValueBoxForm, EnterAcceptsTheTextThenPressesOk)
+{
+    ScriptedPrompts prompts;
+    TMValue value(1.5);
+    Seen seen;
+    const bool ok = RunBox(QStringLiteral("Сумма"), value, QString(),
+                           [](TKGetForm* box, TGetEdit* edit) {
+                               QApplication::setActiveWindow(box);
+                               edit->setFocus();
+                               QTest::keyClicks(edit, "2,25");
+                               QTest::keyClick(edit, Qt::Key_Return);
+                               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                           },
+                           seen);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(value.Type(), vtNumber);
+    EXPECT_DOUBLE_EQ(value.AsDouble(), 2.25);
+}
+
 TEST(InputValueBoxForm, CancelLeavesTheValueExactlyAsItWas)
 {
     ScriptedPrompts prompts;
