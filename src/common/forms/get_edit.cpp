@@ -551,6 +551,9 @@ bool TGetEdit::event(QEvent* e)
             !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             break;
         Guarded([this, k] { KeyPress(k); });
+        // Keys the edit leaves alone stop here, as they do in the field's own window: an
+        // arrow in the editing state must not move the dialog's focus.
+        k->accept();
         return true;
     }
     case QEvent::KeyRelease: {

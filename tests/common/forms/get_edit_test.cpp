@@ -131,6 +131,12 @@ TEST_F(GetEditKeys, ArrowsInTheDisplayStateMoveBetweenControls)
     EXPECT_TRUE(second->hasFocus());
     Key(second, Qt::Key_Left);
     EXPECT_TRUE(first->hasFocus());
+    // While editing the arrows belong to the text.
+    Key(first, Qt::Key_F9);
+    Key(first, Qt::Key_Down);
+    Key(first, Qt::Key_Up);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(first->Editing());
 }
 
 TEST_F(GetEditKeys, FocusColourAndClicks)
