@@ -84,6 +84,14 @@ public:
     TGetEBtn* F7Button() const { return f7_; }
 
     void Update();
+    // The glyph of an existing button; a null icon puts the stock glyph back. Nothing
+    // happens when the button does not exist; the getters give a null icon then.
+    void SetOkGlyph(const QIcon& glyph);
+    void SetCancelGlyph(const QIcon& glyph);
+    void SetF7Glyph(const QIcon& glyph);
+    QIcon GetOkGlyph() const;
+    QIcon GetCancelGlyph() const;
+    QIcon GetF7Glyph() const;
     // Draws the F7 button down or up (while a look-up runs).
     void SetF7Down(bool down);
     void RefreshF7Hint();

@@ -127,6 +127,26 @@ void TGetEButton::Update()
     update();
 }
 
+namespace {
+
+void SetGlyph(TGetEBtn* button, const QIcon& glyph, Glyph stock)
+{
+    if (!button) return;
+    button->setIcon(glyph.isNull() ? GlyphOf(stock) : glyph);
+    button->update();
+}
+
+QIcon GlyphOfButton(const TGetEBtn* button) { return button ? button->icon() : QIcon(); }
+
+}  // namespace
+
+void TGetEButton::SetOkGlyph(const QIcon& glyph) { SetGlyph(ok_, glyph, Glyph::Ok); }
+void TGetEButton::SetCancelGlyph(const QIcon& glyph) { SetGlyph(cancel_, glyph, Glyph::Cancel); }
+void TGetEButton::SetF7Glyph(const QIcon& glyph) { SetGlyph(f7_, glyph, Glyph::F7); }
+QIcon TGetEButton::GetOkGlyph() const { return GlyphOfButton(ok_); }
+QIcon TGetEButton::GetCancelGlyph() const { return GlyphOfButton(cancel_); }
+QIcon TGetEButton::GetF7Glyph() const { return GlyphOfButton(f7_); }
+
 void TGetEButton::LayOut()
 {
     // The strip sits inside the field's frame at its right edge.
