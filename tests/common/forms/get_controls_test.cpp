@@ -123,6 +123,27 @@ TEST_F(GetControls, DroppedListIsValidatedOnceAtCloseUpAndEscRestoresWithoutAChe
     EXPECT_FALSE(combo->hasFocus());
 }
 
+TEST_F(GetControls, ComboDropsOnKeyboardFocusAndFillsAnEditAsStatus)
+{
+    auto* combo = new TGetComboBox(&form);
+    combo->addItems({"01=Касса", "02=Банк"});
+    combo->setGeometry(10, 70, 150, 20);
+    combo->DropOnFocus = true;
+    combo->MultiColumn = true;
+    combo->SetStatusColumn(1);
+    combo->SetStatusControl(second);
+    Show();
+    Focus(first);
+    Key(first, Qt::Key_Tab);
+    Key(second, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(combo->Dropped());
+    Key(combo->view(), Qt::Key_Down);
+    Key(combo->view(), Qt::Key_Return);
+    EXPECT_EQ(second->Value().Type(), vtString);
+    EXPECT_EQ(second->Value().AsString(), QStringLiteral("Банк"));
+}
+
 TEST(ComboColumns, LayoutOfMultiColumnItems)
 {
     struct Case {
