@@ -1,5 +1,7 @@
 #include "common/forms/choice_forms.h"
 
+#include "common/forms/control_utils.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -73,6 +75,7 @@ TFAskChoice::TFAskChoice(const TAskChoiceArgs& args, QWidget* parent) : QDialog(
     HelpButton->setGeometry(189, 10, 85, 25);
     connect(OkButton, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelp(helpContext_); });
     if (!cancelVisible_) setWindowFlag(Qt::WindowCloseButtonHint, false);
 }
 
@@ -117,7 +120,7 @@ void TFAskChoice::LayOut()
     TopPanel->resize(width(), TopPanel->height());
     AskGroup->setGeometry(0, top, width(), h - 41 - top);
 
-    if (helpContext_ == 0 || qApp->property("helpFile").toString().isEmpty()) {
+    if (helpContext_ == 0 || ApplicationHelpFile().isEmpty()) {
         HelpButton->hide();
         const int pw = BottomPanel->width();
         if (cancelVisible_)
