@@ -1,0 +1,55 @@
+#pragma once
+// The owning list behind the collections of a table description: items in order, typed
+// access by position and a typed append.
+
+#include <memory>
+#include <vector>
+
+template <class T>
+class TTblCollection {
+public:
+    TTblCollection() = default;
+    virtual ~TTblCollection() = default;
+    TTblCollection(const TTblCollection&) = delete;
+    TTblCollection& operator=(const TTblCollection&) = delete;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    T* GetItem(int index) const
+    {
+        return index >= 0 && index < Count() ? items_[static_cast<size_t>(index)].get() : nullptr;
+    }
+    T* Add()
+    {
+        T* item = items_.emplace_back(std::make_unique<T>()).get();
+        Added(*item);
+        return item;
+    }
+    void Delete(int index)
+    {
+        if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
+    }
+    void Clear() { items_.clear(); }
+    // Replaces the items by copies of the source's (each item's Assign).
+    void Assign(const TTblCollection& source)
+    {
+        if (&source == this) return;
+        std::vector<std::unique_ptr<T>> copy;
+        copy.reserve(source.items_.size());
+        for (const auto& item : source.items_) {
+            copy.push_back(std::make_unique<T>());
+            copy.back()->Assign(*item);
+            Added(*copy.back());
+        }
+        items_ = std::move(copy);
+    }
+
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+protected:
+    // Lets a collection tie a new item to its holder.
+    virtual void Added(T&) {}
+
+private:
+    std::vector<std::unique_ptr<T>> items_;
+};
