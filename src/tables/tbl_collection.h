@@ -29,6 +29,32 @@ public:
         if (index >= 0 && index < Count()) items_.erase(items_.begin() + index);
     }
     void Clear() { items_.clear(); }
+    T* Append(std::unique_ptr<T> item)
+    {
+        T* raw = items_.emplace_back(std::move(item)).get();
+        Added(*raw);
+        return raw;
+    }
+    // Takes an item out of the collection and gives it to the caller.
+    std::unique_ptr<T> Extract(int index)
+    {
+        if (index < 0 || index >= Count()) return nullptr;
+        std::unique_ptr<T> item = std::move(items_[static_cast<size_t>(index)]);
+        items_.erase(items_.begin() + index);
+        return item;
+    }
+    void Move(int from, int to)
+    {
+        if (from == to || from < 0 || to < 0 || from >= Count() || to >= Count()) return;
+        std::unique_ptr<T> item = Extract(from);
+        items_.insert(items_.begin() + to, std::move(item));
+    }
+    int IndexOf(const T* item) const
+    {
+        for (int i = 0; i < Count(); ++i)
+            if (items_[static_cast<size_t>(i)].get() == item) return i;
+        return -1;
+    }
     // Replaces the items by copies of the source's (each item's Assign).
     void Assign(const TTblCollection& source)
     {

@@ -28,7 +28,9 @@ struct TIndexDef;
 // An imported look-up of a field: kept, copied and compared; nothing else reads it.
 class TImportedLookup {
 public:
-    static constexpr int kMaxCount = 50;
+    // Entry i is stored as 400+i, 410+i, ... 450+i: past ten, the numbers of one entry would
+    // overwrite those of another.
+    static constexpr int kMaxCount = 10;
 
     void Assign(const TImportedLookup& source) { *this = source; }
     // Neither text nor a number: such an entry is not stored.
