@@ -268,9 +268,10 @@ TFieldDef TTblInfo::MakeFieldDef(const TTblField& field) const
         def.Precision = desc.Units2;
         break;
     case FldType::Bcd:
+        // Digits in all, and the places after the point.
         def.DataType = ftBCD;
-        def.Size = desc.Units2;
-        def.Precision = desc.Units1;
+        def.Size = desc.Units1;
+        def.Precision = desc.Units2;
         break;
     case FldType::TimeStamp: def.DataType = ftDateTime; break;
     case FldType::DbaseMemo: def.DataType = ftMemo; break;
