@@ -63,8 +63,8 @@ public:
         copy.reserve(source.items_.size());
         for (const auto& item : source.items_) {
             copy.push_back(std::make_unique<T>());
-            copy.back()->Assign(*item);
             Added(*copy.back());
+            copy.back()->Assign(*item);
         }
         items_ = std::move(copy);
     }

@@ -326,7 +326,9 @@ void TTblIndex::Assign(const TTblIndex& source)
     if (&source == this) return;
     CopyProps(*this, source, kIndexProps);
     Name = source.Name;
+    // The key's fields are those of this index's own description, never the source's.
     KeyFields = source.KeyFields;
+    for (auto& [name, field] : KeyFields) field = Info ? Info->FindFieldByName(name) : nullptr;
 }
 
 void TTblIndex::LoadProperties(TConfigBase& store, int coll, bool withImage)

@@ -172,15 +172,24 @@ public:
     bool CaseInsensitive = false;
     std::vector<std::pair<QString, TTblField*>> KeyFields;
     QByteArray Image;
+    const TTblInfo* Info = nullptr;  // the description holding the index
 };
 
 class TTblIndexes : public TTblCollection<TTblIndex> {
 public:
+    explicit TTblIndexes(const TTblInfo* owner) : owner_(owner) {}
+
     TTblIndex* FindByName(const QString& name) const;
     // `owner` qualifies names that hold no point (empty: as stored).
     void Load(TConfigBase& store, int part, bool withImage, const QString& owner);
     // `owner` not empty: names are stored without their owner prefix.
     void Save(TConfigBase& store, int part, const QString& owner) const;
+
+protected:
+    void Added(TTblIndex& index) override { index.Info = owner_; }
+
+private:
+    const TTblInfo* owner_;
 };
 
 class TTblTrigger {
@@ -286,7 +295,7 @@ public:
     quint8 Reserved107 = 0;
     QString Reserved109;
     TTblFields Fields{this};
-    TTblIndexes Indexes;
+    TTblIndexes Indexes{this};
     TTblTriggers Triggers;
     QByteArray Image;
 

@@ -6,6 +6,7 @@
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
 #include "tables_fixture.h"
 
@@ -89,6 +90,15 @@ TEST_F(DescriptionLookups, FindingByNameAliasElementAndKey)
     EXPECT_EQ(second->KeyFields[1].second, info.Fields.GetItem(1));
     AddIndex(info, "I3", "NAIM;GONE")->BuildKeyFields(info);
     EXPECT_EQ(info.Indexes.GetItem(2)->KeyFields[1].second, nullptr);
+
+    // A copy's key fields are the copy's own fields.
+    auto copy = std::make_unique<TTblInfo>();
+    copy->Assign(info);
+    EXPECT_EQ(copy->Indexes.GetItem(1)->KeyFields[1].second, copy->Fields.GetItem(1));
+    TTblIndex loose;
+    loose.Assign(*second);
+    EXPECT_EQ(loose.KeyFields[1].second, nullptr);
+    EXPECT_EQ(loose.KeyFields[1].first, QStringLiteral("NAIM"));
 }
 
 TEST_F(DescriptionLookups, FieldListTexts)
@@ -356,6 +366,13 @@ TEST_F(DescriptionOnTable, DefinitionsMakeATableWithEveryPhysicalField)
     EXPECT_EQ(table_.FieldByName("ID").DataType(), ftInteger);
     EXPECT_EQ(table_.FieldByName("PRICE").DataType(), ftBCD);
     const TIndexDef def = info.MakeIndexDef(*info.Indexes.GetItem(0));
+    EXPECT_EQ(GetTblMan()->GetDatabase("TBLTEST"), db_.get());
+    try {
+        GetTblMan()->GetDatabase("NO_SUCH_ALIAS");
+        ADD_FAILURE();
+    } catch (const EXTableError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Ошибка базы данных:\n"))) << e.Message().toStdString();
+    }
     EXPECT_EQ(def.Options, ixPrimary | ixUnique);
     EXPECT_EQ(def.Fields, QStringLiteral("ID"));
 
