@@ -21,44 +21,53 @@ struct Prop {
     std::variant<QString T::*, quint8 T::*, qint32 T::*, bool T::*> member;
 };
 
-template <class T, size_t N>
-void ReadProps(TConfigBase& store, int coll, T& item, const Prop<T> (&props)[N])
+template <class T>
+void ReadProp(TConfigBase& store, int coll, T& item, const Prop<T>& p, int shift = 0)
 {
-    for (const Prop<T>& p : props) {
-        if (auto text = std::get_if<QString T::*>(&p.member)) {
-            store.ReadString(coll, p.number, item.**text);
-        } else if (auto byte = std::get_if<quint8 T::*>(&p.member)) {
-            quint8 v = 0;
-            if (store.ReadByte(coll, p.number, v)) item.**byte = v;
-        } else if (auto lng = std::get_if<qint32 T::*>(&p.member)) {
-            store.ReadInteger(coll, p.number, item.**lng);
-        } else if (auto flag = std::get_if<bool T::*>(&p.member)) {
-            store.ReadBool(coll, p.number, item.**flag);
-        }
+    const int number = p.number + shift;
+    if (auto text = std::get_if<QString T::*>(&p.member)) {
+        store.ReadString(coll, number, item.**text);
+    } else if (auto byte = std::get_if<quint8 T::*>(&p.member)) {
+        quint8 v = 0;
+        if (store.ReadByte(coll, number, v)) item.**byte = v;
+    } else if (auto lng = std::get_if<qint32 T::*>(&p.member)) {
+        store.ReadInteger(coll, number, item.**lng);
+    } else if (auto flag = std::get_if<bool T::*>(&p.member)) {
+        store.ReadBool(coll, number, item.**flag);
+    }
+}
+
+template <class T>
+void WriteProp(TConfigBase& store, int coll, const T& item, const Prop<T>& p, int shift = 0)
+{
+    const int number = p.number + shift;
+    if (auto text = std::get_if<QString T::*>(&p.member)) {
+        store.WriteString(coll, number, item.**text);
+        return;
+    }
+    if (auto flag = std::get_if<bool T::*>(&p.member)) {
+        store.WriteBool(coll, number, item.**flag);
+        return;
+    }
+    const qint32 v = std::holds_alternative<quint8 T::*>(p.member) ? item.*std::get<quint8 T::*>(p.member)
+                                                                   : item.*std::get<qint32 T::*>(p.member);
+    switch (p.write) {
+    case W::Word: store.WriteWord(coll, number, static_cast<quint16>(v)); break;
+    case W::Long: store.WriteLong(coll, number, static_cast<quint32>(v)); break;
+    default: store.WriteInteger(coll, number, v); break;
     }
 }
 
 template <class T, size_t N>
-void WriteProps(TConfigBase& store, int coll, const T& item, const Prop<T> (&props)[N])
+void ReadProps(TConfigBase& store, int coll, T& item, const Prop<T> (&props)[N], int shift = 0)
 {
-    for (const Prop<T>& p : props) {
-        if (auto text = std::get_if<QString T::*>(&p.member)) {
-            store.WriteString(coll, p.number, item.**text);
-            continue;
-        }
-        if (auto flag = std::get_if<bool T::*>(&p.member)) {
-            store.WriteBool(coll, p.number, item.**flag);
-            continue;
-        }
-        const qint32 v = std::holds_alternative<quint8 T::*>(p.member)
-                             ? item.*std::get<quint8 T::*>(p.member)
-                             : item.*std::get<qint32 T::*>(p.member);
-        switch (p.write) {
-        case W::Word: store.WriteWord(coll, p.number, static_cast<quint16>(v)); break;
-        case W::Long: store.WriteLong(coll, p.number, static_cast<quint32>(v)); break;
-        default: store.WriteInteger(coll, p.number, v); break;
-        }
-    }
+    for (const Prop<T>& p : props) ReadProp(store, coll, item, p, shift);
+}
+
+template <class T, size_t N>
+void WriteProps(TConfigBase& store, int coll, const T& item, const Prop<T> (&props)[N], int shift = 0)
+{
+    for (const Prop<T>& p : props) WriteProp(store, coll, item, p, shift);
 }
 
 template <class T, size_t N>
@@ -246,12 +255,7 @@ void TTblField::LoadProperties(TConfigBase& store, int coll, bool withImage)
     ImportedLookups.Clear();
     for (int i = 0; i < TImportedLookup::kMaxCount; ++i) {
         if (store.GetPropertySize(coll, kLookupProps[0].number + i) < 0) continue;
-        TImportedLookup* l = ImportedLookups.Add();
-        for (const Prop<L>& p : kLookupProps) {
-            const Prop<L> at{p.number + i, p.write, p.member};
-            const Prop<L> one[] = {at};
-            ReadProps(store, coll, *l, one);
-        }
+        ReadProps(store, coll, *ImportedLookups.Add(), kLookupProps, i);
     }
 }
 
@@ -263,11 +267,7 @@ void TTblField::SaveProperties(TConfigBase& store, int coll) const
     for (const auto& l : ImportedLookups) {
         if (l->IsEmpty()) continue;
         if (position == TImportedLookup::kMaxCount) break;
-        for (const Prop<L>& p : kLookupProps) {
-            const Prop<L> one[] = {{p.number + position, p.write, p.member}};
-            WriteProps(store, coll, *l, one);
-        }
-        ++position;
+        WriteProps(store, coll, *l, kLookupProps, position++);
     }
 }
 

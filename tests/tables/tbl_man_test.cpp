@@ -86,6 +86,10 @@ TEST_F(TableManager, ListsFindsAndReadsFreshDescriptions)
 
 TEST_F(TableManager, BadAliasesGiveTheirMessages)
 {
+    {
+        OpenStore store;
+        store->ClosePart(store->OpenPart(-1, "NOPROPS", true));
+    }
     TTblInfo info;
     try {
         man.ReadTblInfo("", info);
@@ -99,12 +103,21 @@ TEST_F(TableManager, BadAliasesGiveTheirMessages)
     } catch (const EXTableError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Таблица:  NOPE\nНет описания таблицы 'NOPE'"));
     }
-    // Removed from the store behind the list: the same message, not an empty description.
+    // Removed from the store behind the list's back, or left without its properties: the
+    // same message, not an empty description.
+    ASSERT_NE(man.FindItem("NOPROPS"), nullptr);
     {
         OpenStore store;
         store->DeletePart(-1, "OC_MOVE");
     }
-    EXPECT_THROW(man.ReadTblInfo("OC_MOVE", info), EXTableError);
+    for (const char* alias : {"OC_MOVE", "NOPROPS"}) {
+        try {
+            man.ReadTblInfo(alias, info);
+            ADD_FAILURE();
+        } catch (const EXTableError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Таблица:  %1\nНет описания таблицы '%1'").arg(alias));
+        }
+    }
 }
 
 TEST_F(TableManager, SavingRenamesWithoutLosingAndLogs)
