@@ -163,7 +163,6 @@ void ForEachCollection(TConfigBase& store, int part, Read read)
     QString name;
     TConfigBaseFindRec rec;
     for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
-        if (!rec.hasCollection) continue;
         const int coll = store.OpenCollection(part, name, false);
         if (coll < 0) continue;
         try {
