@@ -38,10 +38,6 @@ inline constexpr char16_t ListItemDeleteError[] = u"Ошибка удалени�
 inline constexpr char16_t AutoPtrDestructorTail[] = u" (stdk::auto_ptr::~auto_ptr()).";
 inline constexpr char16_t VListIndexError[] = u"TBaseTVList: Выход за границы массива";
 
-// The table layer's texts that field access raises until the table layer stands
-inline constexpr char16_t TableLine[] = u"Таблица:  %1\n";
-inline constexpr char16_t NoFieldAlias[] = u"Нет поля с псевдонимом '%1'";
-
 // Message boxes
 inline constexpr char16_t ErrorCaption[] = u"Ошибка";
 inline constexpr char16_t WarningCaption[] = u"Предупреждение";

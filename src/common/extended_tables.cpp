@@ -1,6 +1,5 @@
 #include "common/extended_tables.h"
 
-#include "common/common_messages.h"
 #include "common/seam.h"
 #include "platform/base/exception.h"
 #include "platform/db/dataset.h"
@@ -17,6 +16,8 @@ public:
 };
 
 NoExtendedTables g_none;
+// Constant-initialised, so the table layer's registration at start-up cannot be overwritten.
+constinit TNoFieldAliasRaiser g_noFieldAlias = nullptr;
 TSeam<ExtendedTables> g_tables(g_none);
 
 }  // namespace
@@ -25,8 +26,11 @@ ExtendedTables& GetExtendedTables() { return g_tables.Get(); }
 
 ExtendedTables* SetExtendedTables(ExtendedTables* tables) { return g_tables.Set(tables); }
 
+void SetNoFieldAliasRaiser(TNoFieldAliasRaiser raiser) { g_noFieldAlias = raiser; }
+
 void RaiseNoFieldAlias(const QString& tableAlias, const QString& fieldAlias)
 {
-    throw Exception(CommonMessage(CommonText::TableLine).arg(tableAlias) +
-                    CommonMessage(CommonText::NoFieldAlias).arg(fieldAlias));
+    if (g_noFieldAlias) g_noFieldAlias(tableAlias, fieldAlias);
+    // Only a program built without the table layer gets here.
+    throw Exception(tableAlias + u'\n' + fieldAlias);
 }

@@ -27,3 +27,8 @@ ExtendedTables* SetExtendedTables(ExtendedTables* tables);
 
 // The table layer's error for a field alias the table does not have, with the table's line.
 [[noreturn]] void RaiseNoFieldAlias(const QString& tableAlias, const QString& fieldAlias);
+
+// The table layer installs the raiser of that error when the program starts, so that its
+// text and class come from the table layer's own message table.
+using TNoFieldAliasRaiser = void (*)(const QString& tableAlias, const QString& fieldAlias);
+void SetNoFieldAliasRaiser(TNoFieldAliasRaiser raiser);

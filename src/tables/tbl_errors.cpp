@@ -1,0 +1,108 @@
+#include "tables/tbl_errors.h"
+
+#include "common/extended_tables.h"
+#include "common/message_boxes.h"
+#include "platform/db/db_error.h"
+#include "tables/tbl_messages.h"
+
+namespace {
+
+QString WithTable(const QString& alias, const QString& message)
+{
+    return AddTableToMessage(alias, message);
+}
+
+[[noreturn]] void RaiseNoFieldAliasError(const QString& tableAlias, const QString& fieldAlias)
+{
+    throw EXTableError(tableAlias, fieldAlias, TblMsg::NoFieldAlias);
+}
+
+// The common services raise the table layer's error through this from the start.
+[[maybe_unused]] const bool g_registered = (SetNoFieldAliasRaiser(&RaiseNoFieldAliasError), true);
+
+}  // namespace
+
+QString FormatTblString(int code, const QStringList& arguments)
+{
+    const QString text = TblString(code);
+    QString out;
+    out.reserve(text.size() + 32);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] == u's') {
+            if (next < arguments.size()) out += arguments[next];
+            ++next;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+QString AddTableToMessage(const QString& alias, const QString& message)
+{
+    if (alias.isEmpty()) return message;
+    const QString line = FormatTblString(TblMsg::TableLine, {alias});
+    if (message.toUpper().contains(line.toUpper())) return message;
+    return line + message;
+}
+
+EXTableError::EXTableError(const QString& alias, const QString& text)
+    : Exception(WithTable(alias, text))
+{
+}
+
+EXTableError::EXTableError(const QString& alias, int code)
+    : Exception(WithTable(alias, FormatTblString(code)))
+{
+}
+
+EXTableError::EXTableError(const QString& alias, const QString& argument, int code)
+    : Exception(WithTable(alias, FormatTblString(code, {argument})))
+{
+}
+
+EXTableError::EXTableError(int code, const QString& argument)
+    : Exception(FormatTblString(code, {argument}))
+{
+}
+
+EXTableError::EXTableError(const QString& alias, const QStringList& arguments, int code)
+    : Exception(WithTable(alias, FormatTblString(code, arguments)))
+{
+}
+
+EXTableError::EXTableError(const QString& alias, const QString& argument, int engineCode, int code)
+    : Exception(WithTable(alias, FormatTblString(code, {argument}))), engineCode_(engineCode)
+{
+}
+
+EXTableError::EXTableError(const QString& alias, const QStringList& arguments, int engineCode,
+                           int code)
+    : Exception(WithTable(alias, FormatTblString(code, arguments))), engineCode_(engineCode)
+{
+}
+
+void ShowTblError(const QString& alias, const QString& message)
+{
+    try {
+        ErrorBox(TblTextOf(TblText::ManagerCaption), AddTableToMessage(alias, message), true);
+    } catch (...) {
+        // The reporting path of failures must not become a failure of its own.
+    }
+}
+
+QString DbiErrorText(const EDBEngineError& error)
+{
+    QString previous = error.Message().trimmed();
+    QString text = previous;
+    for (int i = 0; i < error.ErrorCount(); ++i) {
+        const QString line = error.Errors(i).Message.trimmed();
+        if (line == previous) continue;
+        text += u'\n';
+        text += line;
+        previous = line;
+    }
+    return text;
+}

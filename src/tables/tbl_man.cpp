@@ -1,0 +1,226 @@
+#include "tables/tbl_man.h"
+
+#include "config/config_base.h"
+#include "platform/base/string_list.h"
+#include "platform/base/sysutils.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/session.h"
+#include "tables/tbl_errors.h"
+#include "tables/tbl_messages.h"
+#include "tables/tbl_services.h"
+
+namespace {
+
+const QString kStoreKind = QStringLiteral("TB");
+const QString kDefaultStore = QStringLiteral("TBLMAN.DAT");
+
+// Part names as the DAT store compares them: Latin letters without regard to case.
+bool StoreSameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= u'a' && x <= u'z') x -= 32;
+        if (y >= u'a' && y <= u'z') y -= 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The store opened for one operation; one that cannot be opened has told the user why.
+void OpenStore(TConfigBase& store, const QString& name, bool askToCreate, const QString& kind)
+{
+    if (!store.Open(name, askToCreate, kind)) Abort();
+}
+
+}  // namespace
+
+TTblMan::TTblMan() : storeName_(kDefaultStore) {}
+
+TTblMan::~TTblMan() = default;
+
+void TTblMan::SetStoreName(const QString& name)
+{
+    storeName_ = name;
+    LoadList();
+}
+
+bool TTblMan::InList(const TTblItem* item) const { return item && list_.IndexOf(item) >= 0; }
+
+void TTblMan::Retire(int index)
+{
+    if (std::unique_ptr<TTblItem> item = list_.Extract(index)) retired_.push_back(std::move(item));
+}
+
+void TTblMan::ReloadList(int options, bool withImage)
+{
+    // A failed read is not repeated on every access.
+    loaded_ = true;
+    TConfigBase store;
+    OpenStore(store, storeName_, true, kStoreKind);
+    std::vector<std::unique_ptr<TTblItem>> fresh;
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(-1, name, rec); more; more = store.FindNext(-1, name, rec)) {
+        if (rec.isCollection) continue;
+        auto item = std::make_unique<TTblItem>();
+        item->Info.LoadFromConfig(store, -1, withImage, options, name);
+        item->Info.OwnerItem = item.get();
+        fresh.push_back(std::move(item));
+    }
+    store.Close();
+    while (list_.Count() > 0) Retire(list_.Count() - 1);
+    for (auto& item : fresh) list_.Append(std::move(item));
+}
+
+void TTblMan::FillListReloaded(TStringList* strings, bool withCaption)
+{
+    LoadList();
+    FillList(strings, withCaption);
+}
+
+TTblCollect& TTblMan::GetItems()
+{
+    if (!loaded_) LoadList();
+    return list_;
+}
+
+TTblItem* TTblMan::FindItem(const QString& alias)
+{
+    for (const auto& item : GetItems())
+        if (AnsiSameText(item->Alias(), alias)) return item.get();
+    return nullptr;
+}
+
+void TTblMan::FillList(TStringList* strings, bool withCaption)
+{
+    GetItems();
+    if (!strings) return;
+    strings->Clear();
+    for (const auto& item : list_) {
+        QString text = item->Alias();
+        if (withCaption) text += QStringLiteral(" - [") + item->Info.Caption + u']';
+        strings->AddObject(text, item.get());
+    }
+}
+
+void TTblMan::ReadTblInfo(const QString& alias, TTblInfo& info, int options)
+{
+    if (alias.isEmpty()) throw EXTableError(QString(), TblMsg::NoTableAlias);
+    TTblItem* item = FindItem(alias);
+    if (!item) throw EXTableError(alias, alias, TblMsg::NoTableInfo);
+    TConfigBase store;
+    OpenStore(store, storeName_, false, QString());
+    const bool found = info.LoadFromConfig(store, -1, false, options, alias);
+    store.Close();
+    // Removed from the store behind the list's back.
+    if (!found) throw EXTableError(alias, alias, TblMsg::NoTableInfo);
+    info.OwnerItem = item;
+}
+
+bool TTblMan::GetTblInfo(const QString& alias, TTblInfo& info, int options)
+{
+    ReadTblInfo(alias, info, options);
+    return true;
+}
+
+void TTblMan::LoadItemInfo(TTblItem& item, TTblInfo& info)
+{
+    if (item.Info.Unsaved && item.Alias().isEmpty()) {
+        info.Clear();
+    } else {
+        TConfigBase store;
+        OpenStore(store, storeName_, false, QString());
+        info.LoadFromConfig(store, -1, false, 0, item.Alias());
+        store.Close();
+    }
+    info.Unsaved = item.Info.Unsaved;
+    info.OwnerItem = &item;
+}
+
+void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
+{
+    if (info.Alias.trimmed().isEmpty()) throw EXTableError(QString(), TblMsg::NoTableAlias);
+    GetItems();
+    TTblItem* item = info.OwnerItem;
+    if (item && !InList(item)) {
+        // The list was read again while the description was out: its entry is the one of
+        // the same alias now, if any.
+        item = FindItem(item->Alias());
+    }
+    // Writing over another table's description would lose it.
+    if (TTblItem* holder = FindItem(info.Alias); holder && holder != item)
+        throw EXTableError(info.Alias, Format(TblTextOf(TblText::AliasTaken), {info.Alias}));
+
+    const bool created = info.Unsaved || !item;
+    const QString oldAlias = item && !item->Info.Unsaved ? item->Alias() : QString();
+    const bool renamed = !created && !oldAlias.isEmpty() && oldAlias != info.Alias;
+
+    TConfigBase store;
+    OpenStore(store, storeName_, false, QString());
+    if (renamed && StoreSameName(oldAlias, info.Alias)) {
+        // The store sees one part under both names: it is written under a spare name first,
+        // so that a failure between removing the old part and writing the new one loses
+        // nothing.
+        QString spare = QStringLiteral("~") + info.Alias;
+        while (FindItem(spare)) spare.prepend(u'~');
+        const QString alias = info.Alias;
+        info.Alias = spare;
+        try {
+            info.SaveToConfig(store, -1, qualifyIndexNames);
+        } catch (...) {
+            info.Alias = alias;
+            throw;
+        }
+        info.Alias = alias;
+        store.DeletePart(-1, oldAlias);
+        info.SaveToConfig(store, -1, qualifyIndexNames);
+        store.DeletePart(-1, spare);
+    } else {
+        // The new part first: a failure leaves the old description whole.
+        info.SaveToConfig(store, -1, qualifyIndexNames);
+        if (renamed) store.DeletePart(-1, oldAlias);
+    }
+    store.Close();
+
+    if (!item) item = list_.Append(std::make_unique<TTblItem>());
+    info.OwnerItem = item;
+    item->Info.Assign(info, true);
+    item->Info.OwnerItem = item;
+    GetTblServices().LogMetaDataChange(
+        TblTextOf(created ? TblText::LogCreated : TblText::LogChanged) + item->Alias());
+}
+
+void TTblMan::DeleteTblInfo(TTblItem* item)
+{
+    const int index = list_.IndexOf(item);
+    if (index < 0) return;
+    TConfigBase store;
+    OpenStore(store, storeName_, false, QString());
+    const QString alias = item->Alias();
+    const bool stored = !item->Info.Unsaved;
+    if (stored) store.DeletePart(-1, alias);
+    store.Close();
+    Retire(index);
+    if (stored) GetTblServices().LogMetaDataChange(TblTextOf(TblText::LogDeleted) + alias);
+}
+
+TDatabase* TTblMan::GetDatabase(const QString& databaseAlias)
+{
+    try {
+        if (TDatabase* db = Session().FindDatabase(databaseAlias); db && db->Connected()) return db;
+        return Session().OpenDatabase(databaseAlias);
+    } catch (const EDatabaseError& e) {
+        throw EXTableError(TblMsg::DatabaseError, e.Message());
+    }
+}
+
+void TTblMan::ShowError(const QString& alias, const QString& message) { ShowTblError(alias, message); }
+
+TTblMan* GetTblMan()
+{
+    static TTblMan manager;
+    return &manager;
+}

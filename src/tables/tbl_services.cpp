@@ -1,0 +1,34 @@
+#include "tables/tbl_services.h"
+
+#include "common/seam.h"
+#include "platform/base/exception.h"
+#include "platform/os/system_info.h"
+
+QString TblServices::QualifyingOwner(const QString&) { return {}; }
+
+std::optional<bool> TblServices::ConfigBool(const QString&) { return std::nullopt; }
+
+void TblServices::LogMetaDataChange(const QString&) {}
+
+QString TblServices::LogonUserName() { return {}; }
+
+qint64 TblServices::NewId(const QString&, const QString&, const QString&, int)
+{
+    // No identifier service is registered: the caller's default stays unapplied.
+    Abort();
+}
+
+namespace {
+TblServices g_default;
+TSeam<TblServices> g_services(g_default);
+}  // namespace
+
+TblServices& GetTblServices() { return g_services.Get(); }
+
+TblServices* SetTblServices(TblServices* services) { return g_services.Set(services); }
+
+QString NetUserName()
+{
+    const QString name = LoginUserName().left(80);
+    return name.isEmpty() ? QStringLiteral("?") : name;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the table dictionary needs of subsystems built after it (logical database aliases,
+// the configuration-parameter database, the user administration with its audit log, the
+// new-identifier service): each registers its side at start-up; until then the defaults
+// below answer.
+
+#include <QString>
+
+#include <optional>
+
+class TblServices {
+public:
+    virtual ~TblServices() = default;
+    // The owner base that names in the logical database alias are qualified with; empty when
+    // the alias is unknown, names none, or reaches the owner's objects without a prefix.
+    virtual QString QualifyingOwner(const QString& databaseAlias);
+    // A boolean of the configuration-parameter database; nothing while it is not open or the
+    // key is not registered.
+    virtual std::optional<bool> ConfigBool(const QString& key);
+    // Writes the audit event "Изменение метаданных" with the text.
+    virtual void LogMetaDataChange(const QString& text);
+    // The name of the user logged on to the program; empty before logon.
+    virtual QString LogonUserName();
+    // The next identifier of a table's field from the new-identifier service, reserved by
+    // the call; raises when the service cannot give one.
+    virtual qint64 NewId(const QString& table, const QString& database, const QString& field,
+                         int count);
+};
+
+TblServices& GetTblServices();
+// Installs `services` (not owned) and returns the one it replaces; nullptr restores the default.
+TblServices* SetTblServices(TblServices* services);
+
+// The network logon name, "?" when it cannot be had.
+QString NetUserName();

@@ -1,0 +1,72 @@
+#pragma once
+// What the table-dictionary tests share: a fresh installation folder with an empty
+// TBLMAN.DAT of its kind, and neighbour services that a test can set.
+
+#include "config/config_base.h"
+#include "config/dat_path.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
+#include "tables/tbl_services.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+class FakeTblServices final : public TblServices {
+public:
+    FakeTblServices() { previous_ = SetTblServices(this); }
+    ~FakeTblServices() override { SetTblServices(previous_); }
+
+    QString QualifyingOwner(const QString& database) override { return owners.value(database); }
+    std::optional<bool> ConfigBool(const QString& key) override
+    {
+        if (!params.contains(key)) return std::nullopt;
+        return params.value(key);
+    }
+    void LogMetaDataChange(const QString& text) override { log << text; }
+    QString LogonUserName() override { return user; }
+    qint64 NewId(const QString& table, const QString& database, const QString& field, int) override
+    {
+        idRequests << table + u'|' + database + u'|' + field;
+        return ++lastId;
+    }
+
+    QMap<QString, QString> owners;
+    QMap<QString, bool> params;
+    QStringList log;
+    QStringList idRequests;
+    QString user;
+    qint64 lastId = 100;
+
+private:
+    TblServices* previous_ = nullptr;
+};
+
+class TablesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetStartDirectory(dir.Path());
+        ClearDatPathList();
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(QStringLiteral("TBLMAN.DAT")));
+        store.SetSign(2, QStringLiteral("TB"));
+        store.Close();
+    }
+    void TearDown() override { ClearDatPathList(); }
+
+    TempFolder dir;
+    FakeTblServices services;
+};
+
+// A store opened on TBLMAN.DAT for the length of a test step.
+class OpenStore {
+public:
+    OpenStore() { EXPECT_TRUE(store.Open(QStringLiteral("TBLMAN.DAT"), false, QString())); }
+    TConfigBase* operator->() { return &store; }
+    TConfigBase& operator*() { return store; }
+    TConfigBase store;
+};

@@ -1,0 +1,236 @@
+#include "tables/tbl_man.h"
+
+#include "config/config_base_file.h"
+#include "platform/base/string_list.h"
+#include "tables/tbl_errors.h"
+#include "tables_fixture.h"
+
+#include <QFile>
+
+namespace {
+
+class TableManager : public TablesTest {
+protected:
+    void SetUp() override
+    {
+        TablesTest::SetUp();
+        OpenStore store;
+        for (auto [alias, caption] : {std::pair{"OC_NOM", "Картотека"}, {"OC_MOVE", "Движение"},
+                                      {"SPR_DOK", "Типы документов"}}) {
+            TTblInfo info;
+            info.Alias = alias;
+            info.Caption = caption;
+            TTblField* f = info.Fields.Add();
+            f->Alias = f->FieldName = "ID";
+            info.SaveToConfig(*store, -1, false);
+        }
+    }
+    QByteArray StoreBytes() const
+    {
+        QFile f(dir.File("TBLMAN.DAT"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList StoredAliases()
+    {
+        QStringList aliases;
+        OpenStore store;
+        QString name;
+        TConfigBaseFindRec rec;
+        for (bool more = store->FindFirst(-1, name, rec); more; more = store->FindNext(-1, name, rec))
+            aliases << name;
+        return aliases;
+    }
+
+    TTblMan man;
+};
+
+TEST_F(TableManager, ListsFindsAndReadsFreshDescriptions)
+{
+    TStringList list;
+    man.FillList(&list, true);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list[0], QStringLiteral("OC_NOM - [Картотека]"));
+    EXPECT_EQ(list[2], QStringLiteral("SPR_DOK - [Типы документов]"));
+    EXPECT_EQ(static_cast<TTblItem*>(list.Objects(1))->Alias(), QStringLiteral("OC_MOVE"));
+    man.FillList(nullptr, false);
+
+    TTblItem* item = man.FindItem("oc_nom");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Alias(), QStringLiteral("OC_NOM"));
+    EXPECT_EQ(item->Info.Fields.Count(), 0);  // the list holds headers only
+    EXPECT_EQ(man.FindItem("NOPE"), nullptr);
+
+    TTblInfo info;
+    man.ReadTblInfo("OC_NOM", info);
+    EXPECT_EQ(info.Fields.Count(), 1);
+    EXPECT_EQ(info.OwnerItem, item);
+    EXPECT_EQ(info.Unsaved, 0);
+
+    // Every read goes to the store: a change written behind the manager shows at once.
+    {
+        OpenStore store;
+        TTblInfo changed;
+        changed.Assign(info);
+        changed.Fields.Add()->Alias = "NEW";
+        changed.SaveToConfig(*store, -1, false);
+    }
+    TTblInfo again;
+    EXPECT_TRUE(man.GetTblInfo("OC_NOM", again));
+    EXPECT_EQ(again.Fields.Count(), 2);
+
+    TTblInfo loaded;
+    man.LoadItemInfo(*item, loaded);
+    EXPECT_EQ(loaded.Fields.Count(), 2);
+    EXPECT_EQ(loaded.OwnerItem, item);
+}
+
+TEST_F(TableManager, BadAliasesGiveTheirMessages)
+{
+    {
+        OpenStore store;
+        store->ClosePart(store->OpenPart(-1, "NOPROPS", true));
+    }
+    TTblInfo info;
+    try {
+        man.ReadTblInfo("", info);
+        ADD_FAILURE();
+    } catch (const EXTableError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Не задан псевдоним таблицы"));
+    }
+    try {
+        man.ReadTblInfo("NOPE", info);
+        ADD_FAILURE();
+    } catch (const EXTableError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Таблица:  NOPE\nНет описания таблицы 'NOPE'"));
+    }
+    // Removed from the store behind the list's back, or left without its properties: the
+    // same message, not an empty description.
+    ASSERT_NE(man.FindItem("NOPROPS"), nullptr);
+    {
+        OpenStore store;
+        store->DeletePart(-1, "OC_MOVE");
+    }
+    for (const char* alias : {"OC_MOVE", "NOPROPS"}) {
+        try {
+            man.ReadTblInfo(alias, info);
+            ADD_FAILURE();
+        } catch (const EXTableError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Таблица:  %1\nНет описания таблицы '%1'").arg(alias));
+        }
+    }
+}
+
+TEST_F(TableManager, SavingRenamesWithoutLosingAndLogs)
+{
+    TTblInfo info;
+    man.ReadTblInfo("OC_NOM", info);
+    info.Alias = "OC_NOM2";
+    info.Caption = "Новая";
+    man.SaveTblInfo(info, false);
+    EXPECT_EQ(StoredAliases(), (QStringList{"OC_MOVE", "SPR_DOK", "OC_NOM2"}));
+    EXPECT_EQ(man.FindItem("OC_NOM"), nullptr);
+    ASSERT_NE(man.FindItem("OC_NOM2"), nullptr);
+    EXPECT_EQ(man.FindItem("OC_NOM2")->Info.Caption, QStringLiteral("Новая"));
+    EXPECT_EQ(services.log, QStringList{"Изменено описание таблицы OC_NOM2"});
+    TTblInfo back;
+    man.ReadTblInfo("OC_NOM2", back);
+    EXPECT_EQ(back.Fields.Count(), 1);
+
+    // A change of case alone: the store holds one part under both names.
+    back.Alias = "oc_nom2";
+    man.SaveTblInfo(back, false);
+    EXPECT_EQ(StoredAliases(), (QStringList{"OC_MOVE", "SPR_DOK", "oc_nom2"}));
+    TTblInfo cased;
+    man.ReadTblInfo("oc_nom2", cased);
+    EXPECT_EQ(cased.Fields.Count(), 1);
+
+    // A new description gets a list entry and the creation text.
+    TTblInfo fresh;
+    fresh.Alias = "NEW_T";
+    man.SaveTblInfo(fresh, false);
+    ASSERT_NE(man.FindItem("NEW_T"), nullptr);
+    EXPECT_EQ(fresh.OwnerItem, man.FindItem("NEW_T"));
+    EXPECT_EQ(services.log.last(), QStringLiteral("Созданно описание таблицы NEW_T"));
+}
+
+TEST_F(TableManager, SavingOverAnotherDescriptionOrWithoutAliasChangesNothing)
+{
+    const QByteArray before = StoreBytes();
+    TTblInfo info;
+    man.ReadTblInfo("OC_NOM", info);
+    info.Alias = "oc_move";
+    try {
+        man.SaveTblInfo(info, false);
+        ADD_FAILURE();
+    } catch (const EXTableError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Таблица:  oc_move\nОписание таблицы 'oc_move' уже есть")))
+            << e.Message().toStdString();
+    }
+    info.Alias = "  ";
+    EXPECT_THROW(man.SaveTblInfo(info, false), EXTableError);
+    EXPECT_EQ(StoreBytes(), before);
+    EXPECT_TRUE(services.log.isEmpty());
+    EXPECT_EQ(man.FindItem("OC_NOM")->Alias(), QStringLiteral("OC_NOM"));
+}
+
+TEST_F(TableManager, DeletingAndReloadingKeepTakenDescriptionsUsable)
+{
+    TTblInfo info;
+    man.ReadTblInfo("SPR_DOK", info);
+    man.DeleteTblInfo(man.FindItem("OC_MOVE"));
+    EXPECT_EQ(StoredAliases(), (QStringList{"OC_NOM", "SPR_DOK"}));
+    EXPECT_EQ(man.FindItem("OC_MOVE"), nullptr);
+    EXPECT_EQ(services.log, QStringList{"Удалено описание таблицы OC_MOVE"});
+    man.DeleteTblInfo(nullptr);
+
+    // A reload while a description is out: saving it still finds its entry.
+    man.LoadList();
+    info.Caption = "После перечитывания";
+    man.SaveTblInfo(info, false);
+    EXPECT_EQ(man.FindItem("SPR_DOK")->Info.Caption, QStringLiteral("После перечитывания"));
+    EXPECT_EQ(info.OwnerItem, man.FindItem("SPR_DOK"));
+    EXPECT_EQ(man.GetItems().Count(), 2);
+
+    // An entry never saved leaves the list without touching the store.
+    TTblItem* blank = man.GetItems().Add();
+    TTblInfo cleared;
+    cleared.Alias = "JUNK";
+    man.LoadItemInfo(*blank, cleared);
+    EXPECT_TRUE(cleared.Alias.isEmpty());
+    EXPECT_EQ(cleared.Unsaved, 1);
+    man.DeleteTblInfo(blank);
+    EXPECT_EQ(man.GetItems().Count(), 2);
+    EXPECT_EQ(services.log.size(), 2);
+}
+
+TEST_F(TableManager, AForeignOrDamagedStoreIsRefusedWithItsMessage)
+{
+    {
+        TConfigBase other;
+        ASSERT_TRUE(other.Create("FORMS.DAT"));
+        other.SetSign(2, "TF");
+    }
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk);
+    TTblMan foreign;
+    EXPECT_THROW(foreign.SetStoreName("FORMS.DAT"), EAbort);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_TRUE(foreign.Loaded());
+    EXPECT_EQ(foreign.GetItems().Count(), 0);  // not read again on every access
+
+    QFile bad(dir.File("BAD.DAT"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a store at all");
+    bad.close();
+    prompts.Answer(mrOk);
+    TTblMan damaged;
+    EXPECT_THROW(damaged.SetStoreName("BAD.DAT"), EAbort);
+    EXPECT_EQ(prompts.shown().size(), 2u);
+    QFile again(dir.File("BAD.DAT"));
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray("not a store at all"));
+}
+
+TEST(TableManagerGlobal, OneManagerForTheProgram) { EXPECT_EQ(GetTblMan(), GetTblMan()); }
+
+}  // namespace
