@@ -248,9 +248,10 @@ qsizetype TDataSet::NextAccepted(qsizetype from, int step)
     return -1;
 }
 
-void TDataSet::DoScroll(const std::function<void()>& move)
+template <class Move>
+void TDataSet::DoScroll(Move&& move)
 {
-    CheckBrowseMode();
+    if (state_ != dsBrowse || !sources_.empty()) CheckBrowseMode();
     if (BeforeScroll) BeforeScroll(*this);
     move();
     CalculateFields();

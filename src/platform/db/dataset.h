@@ -222,7 +222,8 @@ private:
     qsizetype NextAccepted(qsizetype from, int step);
     void Resync();
     void CalculateFields();
-    void DoScroll(const std::function<void()>& move);
+    template <class Move>
+    void DoScroll(Move&& move);
     void InternalPostRecord();
     QVariantList KeyOfRow(qsizetype row) const;
     bool HasCalcFields() const { return calcCount_ > 0; }

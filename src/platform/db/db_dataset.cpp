@@ -42,7 +42,6 @@ protected:
             }
             const int n = Columns();
             const size_t start = values_.size();
-            values_.reserve(start + size_t(n));
             for (int i = 0; i < n; ++i) values_.push_back(query_.value(i));
             // A row this cursor wrote itself is already held where it was posted.
             if (!inserted_.empty() && inserted_.erase(KeyText(values_.data() + start))) {

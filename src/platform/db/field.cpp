@@ -207,6 +207,10 @@ QVariant TField::Convert(const QVariant& value) const
     case ftDate:
     case ftTime:
     case ftDateTime: {
+        // Dates stay dates: going through a local date-time asks the time zone every time.
+        if (dataType_ == ftDate && id == QMetaType::QDate) return value;
+        if (dataType_ == ftTime && id == QMetaType::QTime) return value;
+        if (dataType_ == ftDateTime && id == QMetaType::QDateTime) return value;
         QDateTime dt;
         if (id == QMetaType::QDate) dt = value.toDate().startOfDay();
         else if (id == QMetaType::QDateTime) dt = value.toDateTime();
