@@ -3,6 +3,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
+#include "platform/base/date_time.h"
 
 #include <cmath>
 #include <limits>
@@ -309,25 +310,41 @@ bool TField::AsBoolean() const
     return v.toBool();
 }
 
-QDateTime TField::AsDateTime() const
+TDateTime TField::AsDateTime() const
 {
     const QVariant v = Value();
+    if (v.isNull()) return TDateTime(0);
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().startOfDay();
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QDate: return FromQDate(v.toDate());
+    case QMetaType::QDateTime: return FromQDateTime(v.toDateTime());
+    case QMetaType::QTime: return TDateTime(double(v.toTime().msecsSinceStartOfDay()) / MSecsPerDay);
     default: break;
     }
-    if (v.isNull()) return {};
-    const QVariant c = Convert(v);
-    return c.typeId() == QMetaType::QDate ? c.toDate().startOfDay() : c.toDateTime();
+    return ToVariant(Convert(v), dataType_).AsDateTime();
+}
+
+Variant TField::AsVariant() const { return ToVariant(dataSet_->GetFieldData(*this), dataType_); }
+
+void TField::SetAsVariant(const Variant& value)
+{
+    if (value.VType() == varDate && dataType_ == ftDate) {
+        SetValue(ToQDate(value.AsDateTime()));
+        return;
+    }
+    SetValue(FromVariant(value));
 }
 
 void TField::SetAsString(const QString& value) { SetValue(value); }
 void TField::SetAsInteger(int value) { SetValue(value); }
 void TField::SetAsFloat(double value) { SetValue(value); }
 void TField::SetAsBoolean(bool value) { SetValue(value); }
-void TField::SetAsDateTime(const QDateTime& value) { SetValue(value); }
+void TField::SetAsDateTime(TDateTime value)
+{
+    if (dataType_ == ftDate)
+        SetValue(ToQDate(value));
+    else
+        SetValue(ToQDateTime(value));
+}
 void TField::SetAsDate(const QDate& value) { SetValue(value); }
 
 QString TField::Text() const

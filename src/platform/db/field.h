@@ -2,6 +2,8 @@
 // Fields of a data set and the descriptions of its columns and indexes: TFieldDef, TField,
 // TIndexDef, with the class library's conversions (AsString, AsInteger...).
 
+#include "platform/base/date_time.h"
+#include "platform/base/variant.h"
 #include "platform/db/db_types.h"
 
 #include <QDateTime>
@@ -110,8 +112,8 @@ public:
     // QDateTime, QByteArray).
     QVariant Value() const;
     void SetValue(const QVariant& value);
-    QVariant AsVariant() const { return Value(); }
-    void SetAsVariant(const QVariant& value) { SetValue(value); }
+    Variant AsVariant() const;
+    void SetAsVariant(const Variant& value);
     QVariant OldValue() const;
 
     QString AsString() const;
@@ -120,7 +122,7 @@ public:
     double AsFloat() const;
     double AsCurrency() const { return AsFloat(); }
     bool AsBoolean() const;
-    QDateTime AsDateTime() const;
+    TDateTime AsDateTime() const;
     // Raise EDatabaseError when the value does not fit the field's type; the record is left
     // as it was.
     void SetAsString(const QString& value);
@@ -128,7 +130,7 @@ public:
     void SetAsFloat(double value);
     void SetAsCurrency(double value) { SetAsFloat(value); }
     void SetAsBoolean(bool value);
-    void SetAsDateTime(const QDateTime& value);
+    void SetAsDateTime(TDateTime value);
     void SetAsDate(const QDate& value);
 
     QString Text() const;

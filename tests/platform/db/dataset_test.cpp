@@ -78,7 +78,7 @@ TEST_P(DataSetTest, ValuesOfEveryKindRoundTrip)
         table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Основное средство «Ёлка»"));
         table.FieldByName(QStringLiteral("SUMMA")).SetAsString(QStringLiteral("1234.56"));
         table.FieldByName(QStringLiteral("D")).SetAsString(QStringLiteral("31.01.2024"));
-        table.FieldByName(QStringLiteral("DT")).SetAsDateTime(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+        table.FieldByName(QStringLiteral("DT")).SetAsDateTime(ComposeDateTime(EncodeDate(2024, 2, 29), EncodeTime(13, 45, 10, 0)));
         table.FieldByName(QStringLiteral("OK")).SetAsBoolean(true);
         table.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("строка 1\nстрока 2"));
         table.Post();
@@ -90,7 +90,13 @@ TEST_P(DataSetTest, ValuesOfEveryKindRoundTrip)
     EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Основное средство «Ёлка»"));
     EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("SUMMA")).AsFloat(), 1234.56);
     EXPECT_EQ(table.FieldByName(QStringLiteral("D")).AsString(), QStringLiteral("31.01.2024"));
-    EXPECT_EQ(table.FieldByName(QStringLiteral("DT")).AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+    EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("DT")).AsDateTime(),
+                     ComposeDateTime(EncodeDate(2024, 2, 29), EncodeTime(13, 45, 10, 0)));
+    const Variant d = table.FieldByName(QStringLiteral("D")).AsVariant();
+    EXPECT_EQ(VarType(d), varDate);
+    EXPECT_DOUBLE_EQ(d.AsDateTime(), EncodeDate(2024, 1, 31));
+    EXPECT_EQ(VarType(table.FieldByName(QStringLiteral("ID")).AsVariant()), varInteger);
+    EXPECT_EQ(VarType(table.FieldByName(QStringLiteral("OK")).AsVariant()), varBoolean);
     EXPECT_TRUE(table.FieldByName(QStringLiteral("OK")).AsBoolean());
     EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("строка 1\nстрока 2"));
     EXPECT_TRUE(table.FieldByName(QStringLiteral("DT")).IsNull() == false);
