@@ -55,6 +55,8 @@ public:
     void EmptyTable();
 
     int RecordCount() override;
+    // The fields that identify a row: the primary key, else a unique index.
+    QStringList KeyFields() { return KeyFieldNames(); }
 
 protected:
     QString SelectSql(std::vector<QVariant>& binds) override;

@@ -2,6 +2,7 @@
 // filters, searches, bookmarks, ranges, master and detail, calculated fields, queries.
 
 #include "driver_fixture.h"
+#include "platform/db/batch_move.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
@@ -467,3 +468,28 @@ TEST_P(DataSetTest, DataSourceTellsLinksAndEventsRunInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DataSetTest, kBothDrivers, DriverTestName);
+
+TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)
+{
+    const QString from = MakeCards(4);
+    const QString to = MakeCards(2);
+    Db().Execute(QStringLiteral("UPDATE %1 SET NAME = 'новое' WHERE ID = 2").arg(from));
+    TTable source, dest;
+    OpenTable(source, from);
+    OpenTable(dest, to);
+    TBatchMove move;
+    move.Source = &source;
+    move.Destination = &dest;
+    move.Mappings = {QStringLiteral("ID"), QStringLiteral("NAME=NAME")};
+    move.AbortOnKeyViol = false;
+    move.Execute();
+    EXPECT_EQ(move.MovedCount, 2);
+    EXPECT_EQ(move.KeyViolCount, 2);
+    move.Mode = batAppendUpdate;
+    move.Execute();
+    EXPECT_EQ(move.ChangedCount, 4);
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 2").arg(to)), QStringLiteral("новое"));
+    move.Mode = batAppend;
+    move.AbortOnKeyViol = true;
+    EXPECT_THROW(move.Execute(), EDBEngineError);
+}
