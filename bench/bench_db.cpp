@@ -74,6 +74,25 @@ void BM_ReadQt(benchmark::State& state)
     }
 }
 
+// Plain Qt on a reading connection of its own, as the layer's cursors read outside a
+// transaction.
+void BM_ReadQtReader(benchmark::State& state)
+{
+    F().Fill(QStringLiteral("R"));
+    for (auto _ : state) {
+        auto reader = F().db.CursorConnection();
+        QSqlQuery q(*reader);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT * FROM R ORDER BY ID"));
+        double sum = 0;
+        while (q.next()) {
+            sum += q.value(0).toInt() + q.value(2).toDouble();
+            benchmark::DoNotOptimize(q.value(1).toString());
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void BM_ReadLayer(benchmark::State& state)
 {
     F().Fill(QStringLiteral("R"));
@@ -144,6 +163,7 @@ void BM_InsertLayer(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ReadQt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadQtReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertQt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond);

@@ -62,20 +62,43 @@ bool TRowStore::FetchTo(qsizetype rows)
     return Fetched() >= rows;
 }
 
+QVariant* TRowStore::NewRow()
+{
+    const size_t width = size_t(std::max(columns_, 1));
+    if (chunks_.empty() || chunks_.back().size() + width > chunks_.back().capacity()) {
+        chunks_.emplace_back();
+        chunks_.back().reserve(width * size_t(kChunkRows));
+    }
+    std::vector<QVariant>& chunk = chunks_.back();
+    const size_t start = chunk.size();
+    chunk.resize(start + width);
+    return chunk.data() + start;
+}
+
+void TRowStore::DropNewRow()
+{
+    std::vector<QVariant>& chunk = chunks_.back();
+    chunk.resize(chunk.size() - size_t(std::max(columns_, 1)));
+}
+
 void TRowStore::Replace(qsizetype row, const std::vector<QVariant>& values)
 {
-    std::copy(values.begin(), values.begin() + columns_, values_.begin() + row * columns_);
+    std::copy(values.begin(), values.begin() + columns_, rows_[size_t(row)]);
 }
 
 void TRowStore::InsertRow(qsizetype row, const std::vector<QVariant>& values)
 {
-    values_.insert(values_.begin() + row * columns_, values.begin(), values.begin() + columns_);
+    QVariant* slot = NewRow();
+    std::copy(values.begin(), values.begin() + columns_, slot);
+    rows_.insert(rows_.begin() + row, slot);
 }
 
 void TRowStore::RemoveRow(qsizetype row)
 {
-    auto first = values_.begin() + row * columns_;
-    values_.erase(first, first + columns_);
+    // The slot stays in its chunk; its values are released now.
+    QVariant* slot = rows_[size_t(row)];
+    for (int c = 0; c < columns_; ++c) slot[c] = QVariant();
+    rows_.erase(rows_.begin() + row);
 }
 
 // Data set.

@@ -43,18 +43,20 @@ struct TBookmark {
     bool IsValid() const { return Index >= 0 || !Key.isEmpty(); }
 };
 
-// The rows fetched so far, shared by a cursor and its clones, flat with one stride.
+// The rows fetched so far, shared by a cursor and its clones. Rows live in fixed chunks that
+// never move, so fetching a large table copies no row twice; the order is a list of row
+// pointers.
 class TRowStore {
 public:
     virtual ~TRowStore() = default;
     int Columns() const { return columns_; }
-    qsizetype Fetched() const { return columns_ ? qsizetype(values_.size()) / columns_ : 0; }
+    qsizetype Fetched() const { return qsizetype(rows_.size()); }
     bool Complete() const { return complete_; }
     // Fetches until `rows` rows are held or the source ends; true when they are.
     bool FetchTo(qsizetype rows);
     void FetchAll() { FetchTo(std::numeric_limits<qsizetype>::max()); }
-    const QVariant& At(qsizetype row, int column) const { return values_[size_t(row * columns_ + column)]; }
-    QVariant* Row(qsizetype row) { return values_.data() + row * columns_; }
+    const QVariant& At(qsizetype row, int column) const { return rows_[size_t(row)][column]; }
+    QVariant* Row(qsizetype row) { return rows_[size_t(row)]; }
     void Replace(qsizetype row, const std::vector<QVariant>& values);
     void InsertRow(qsizetype row, const std::vector<QVariant>& values);
     void RemoveRow(qsizetype row);
@@ -62,13 +64,19 @@ public:
     virtual void NoteInserted(const std::vector<QVariant>&) {}
 
 protected:
-    // Appends the next row's values to `values_`; false at the end of the source.
+    // Reads the next row into NewRow() and keeps it with AddRow; false at the end.
     virtual bool FetchOne() = 0;
     void SetColumns(int columns) { columns_ = columns; }
     void SetComplete() { complete_ = true; }
-    std::vector<QVariant> values_;
+    // Room for one row at the end of the last chunk; DropNewRow gives it back.
+    QVariant* NewRow();
+    void AddRow(QVariant* row) { rows_.push_back(row); }
+    void DropNewRow();
 
 private:
+    static constexpr qsizetype kChunkRows = 4096;
+    std::vector<std::vector<QVariant>> chunks_;
+    std::vector<QVariant*> rows_;
     int columns_ = 0;
     bool complete_ = false;
 };

@@ -41,13 +41,14 @@ protected:
                 return false;
             }
             const int n = Columns();
-            const size_t start = values_.size();
-            for (int i = 0; i < n; ++i) values_.push_back(query_.value(i));
+            QVariant* row = NewRow();
+            for (int i = 0; i < n; ++i) row[i] = query_.value(i);
             // A row this cursor wrote itself is already held where it was posted.
-            if (!inserted_.empty() && inserted_.erase(KeyText(values_.data() + start))) {
-                values_.resize(start);
+            if (!inserted_.empty() && inserted_.erase(KeyText(row))) {
+                DropNewRow();
                 continue;
             }
+            AddRow(row);
             return true;
         }
     }

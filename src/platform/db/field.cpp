@@ -246,7 +246,11 @@ void TField::SetValue(const QVariant& value) { dataSet_->SetFieldData(*this, Con
 
 QString TField::AsString() const
 {
-    const QVariant v = Value();
+    // Texts and numbers read as fetched, without an intermediate copy (the hot path of
+    // reports and grids).
+    const QVariant& raw = dataSet_->GetFieldData(*this);
+    if ((dataType_ == ftString || dataType_ == ftMemo) && raw.typeId() == QMetaType::QString) return raw.toString();
+    const QVariant v = FromStoredValue(raw, dataType_);
     if (v.isNull()) return {};
     switch (dataType_) {
     case ftFloat:
@@ -268,7 +272,10 @@ QString TField::AsString() const
 
 int TField::AsInteger() const
 {
-    const QVariant v = Value();
+    const QVariant& raw = dataSet_->GetFieldData(*this);
+    if (raw.typeId() == QMetaType::Int) return raw.toInt();
+    if (raw.typeId() == QMetaType::LongLong && dataType_ != ftLargeint) return int(raw.toLongLong());
+    const QVariant v = FromStoredValue(raw, dataType_);
     if (v.isNull()) return 0;
     if (v.typeId() == QMetaType::Double) return int(std::llround(v.toDouble()));
     bool ok = false;
@@ -289,7 +296,9 @@ qint64 TField::AsLargeInt() const
 
 double TField::AsFloat() const
 {
-    const QVariant v = Value();
+    const QVariant& raw = dataSet_->GetFieldData(*this);
+    if (raw.typeId() == QMetaType::Double) return raw.toDouble();
+    const QVariant v = FromStoredValue(raw, dataType_);
     if (v.isNull()) return 0;
     if (v.typeId() == QMetaType::QString) {
         double d = 0;
