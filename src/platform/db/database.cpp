@@ -136,7 +136,10 @@ void TDatabase::OpenSqlite(const QStringList& params)
     if (create) QDir().mkpath(QFileInfo(location_).absolutePath());
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(location_);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
+    bool ok = false;
+    busyTimeoutMs_ = ParamValue(params, QStringLiteral("BUSY TIMEOUT")).toInt(&ok);
+    if (!ok || busyTimeoutMs_ < 0) busyTimeoutMs_ = kSqliteBusyTimeoutMs;
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_));
     if (!db_.open()) RaiseSqlError(db_.lastError(), location_, skLocal);
     SetUpSqliteConnection(db_);
 }
@@ -224,7 +227,7 @@ std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection()
         name = NextConnectionName();
         QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         reader.setDatabaseName(location_);
-        reader.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(kSqliteBusyTimeoutMs));
+        reader.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(busyTimeoutMs_));
         if (!reader.open()) {
             const QSqlError error = reader.lastError();
             reader = QSqlDatabase();

@@ -92,6 +92,7 @@ private:
     QString location_;
     QThread* thread_ = nullptr;
     int serverKind_ = skLocal;
+    int busyTimeoutMs_ = 0;  // SQLite: how long a write waits for another's lock
     bool connected_ = false;
     bool inTransaction_ = false;
     std::vector<TDataSet*> dataSets_;

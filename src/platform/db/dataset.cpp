@@ -190,9 +190,7 @@ void TDataSet::Open()
     Resync();
     if (AfterOpen) AfterOpen(*this);
     DataEvent(deUpdateState);
-    if (BeforeScroll || AfterScroll) {
-        if (AfterScroll) AfterScroll(*this);
-    }
+    if (AfterScroll) AfterScroll(*this);
 }
 
 void TDataSet::Close()
@@ -890,5 +888,5 @@ void TDataSet::DatabaseGone(TDatabase*)
 
 void TDataSet::FetchPending()
 {
-    if (store_ && !store_->Complete()) store_->FetchAll();
+    if (store_ && !store_->Complete() && store_->InTransaction()) store_->FetchAll();
 }

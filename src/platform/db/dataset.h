@@ -62,6 +62,9 @@ public:
     void RemoveRow(qsizetype row);
     // A row written by this cursor before the source reached it: the source skips it later.
     virtual void NoteInserted(const std::vector<QVariant>&) {}
+    // Whether the rows still to fetch belong to the database's open transaction (and would be
+    // lost when it ends).
+    virtual bool InTransaction() const { return false; }
 
 protected:
     // Reads the next row into NewRow() and keeps it with AddRow; false at the end.

@@ -19,7 +19,8 @@ class TSqlRowStore final : public TRowStore {
 public:
     TSqlRowStore(std::shared_ptr<QSqlDatabase> lease, QSqlQuery query, int columns, std::vector<int> keys,
                  TDatabase* db, QString sql)
-        : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql))
+        : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql)),
+          inTransaction_(db->InTransaction())
     {
         SetColumns(columns);
     }
@@ -29,6 +30,8 @@ public:
         if (Complete() || keys_.empty()) return;
         inserted_.insert(KeyText(values.data()));
     }
+
+    bool InTransaction() const override { return inTransaction_ && !Complete(); }
 
 protected:
     bool FetchOne() override
@@ -70,6 +73,7 @@ private:
     TDatabase* db_;
     QString sql_;
     std::unordered_set<QString> inserted_;
+    bool inTransaction_;
 };
 
 }  // namespace

@@ -1,0 +1,146 @@
+// What only some servers do, and connections meeting each other: procedures, locks, logins,
+// cursors across the end of a transaction.
+
+#include "driver_fixture.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/db/stored_proc.h"
+#include "platform/db/table.h"
+
+#include <QSqlQuery>
+
+class ServerTest : public DriverTest {};
+
+TEST_P(ServerTest, CursorsSurviveTheEndOfATransaction)
+{
+    TDatabase& db = Db();
+    const QString t = UniqueTestName(QStringLiteral("TX"));
+    db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)").arg(t));
+    db.StartTransaction();
+    TParams p;
+    p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+    for (int i = 1; i <= 500; ++i) {
+        p[0].SetAsInteger(i);
+        db.Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (:ID, :ID)").arg(t), &p);
+    }
+    db.Commit();
+
+    TTable outside;
+    outside.DatabaseName = db.DatabaseName;
+    outside.TableName = t;
+    outside.Open();
+    db.StartTransaction();
+    TTable inside;
+    inside.DatabaseName = db.DatabaseName;
+    inside.TableName = t;
+    inside.Open();
+    EXPECT_LT(inside.RecordsFetched(), 500);
+    inside.Edit();
+    inside.FieldByName(QStringLiteral("V")).SetAsInteger(-1);
+    inside.Post();
+    db.Commit();
+    int rows = 0;
+    for (inside.First(); !inside.Eof(); inside.Next()) ++rows;
+    EXPECT_EQ(rows, 500);
+    rows = 0;
+    for (outside.First(); !outside.Eof(); outside.Next()) ++rows;
+    EXPECT_EQ(rows, 500);
+    EXPECT_LT(outside.RecordsFetched(), 501);
+
+    // A rolled-back write is gone from the database.
+    db.StartTransaction();
+    inside.First();
+    inside.Edit();
+    inside.FieldByName(QStringLiteral("V")).SetAsInteger(-2);
+    inside.Post();
+    db.Rollback();
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT V FROM %1 WHERE ID = 1").arg(t)};
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsInteger(), -1);
+}
+
+TEST_P(ServerTest, StoredProceduresWhereTheServerHasThem)
+{
+    TDatabase& db = Db();
+    TStoredProc proc;
+    proc.DatabaseName = db.DatabaseName;
+    if (db.ServerKind() == 0) {
+        proc.StoredProcName = QStringLiteral("ANY");
+        try {
+            proc.ExecProc();
+            FAIL();
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Сервер базы данных")));
+        }
+        return;
+    }
+    const QString name = UniqueTestName(QStringLiteral("P_SUM"));
+    db.Execute(QStringLiteral("CREATE PROCEDURE %1 (A INTEGER, B INTEGER) RETURNS (S INTEGER) AS "
+                              "BEGIN S = A + B; SUSPEND; END").arg(name));
+    proc.StoredProcName = name;
+    proc.Prepare();
+    ASSERT_EQ(proc.Params().Count(), 3);
+    proc.ParamByName(QStringLiteral("A")).SetAsInteger(2);
+    proc.ParamByName(QStringLiteral("B")).SetAsInteger(40);
+    proc.ExecProc();
+    EXPECT_EQ(proc.ParamByName(QStringLiteral("S")).AsInteger(), 42);
+    proc.Open();
+    EXPECT_EQ(proc.FieldByName(QStringLiteral("S")).AsInteger(), 42);
+}
+
+TEST_P(ServerTest, LoginPromptAsksTheHandler)
+{
+    TDatabase other;
+    other.DatabaseName = UniqueTestName(QStringLiteral("LOGIN"));
+    other.AliasName = Db().AliasName;
+    other.LoginPrompt = true;
+    int asked = 0;
+    other.OnLogin = [&](TDatabase&, QStringList& login) {
+        ++asked;
+        SetParamValue(login, QStringLiteral("USER NAME"), QStringLiteral("SYSDBA"));
+        SetParamValue(login, QStringLiteral("PASSWORD"), QStringLiteral("masterkey"));
+    };
+    other.Open();
+    EXPECT_TRUE(other.Connected());
+    // Local databases have no login.
+    EXPECT_EQ(asked, Db().ServerKind() == 0 ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ServerTest, kBothDrivers, DriverTestName);
+
+TEST(SqliteLocks, ALockedDatabaseGivesAClearErrorAndKeepsData)
+{
+    TestInstallation inst;
+    Session().AddAlias(QStringLiteral("LOCKED"), QStringLiteral("STANDARD"),
+                       {QStringLiteral("PATH=") + inst.Path(), QStringLiteral("DATABASE NAME=locked.db"),
+                        QStringLiteral("CREATE=TRUE"), QStringLiteral("BUSY TIMEOUT=50")});
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("LOCKED");
+    db.Open();
+    db.Execute(QStringLiteral("CREATE TABLE T (ID INT PRIMARY KEY)"));
+    db.Execute(QStringLiteral("INSERT INTO T VALUES (1)"));
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        raw.setDatabaseName(inst.File(QStringLiteral("locked.db")));
+        ASSERT_TRUE(raw.open());
+        QSqlQuery lock(raw);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        try {
+            db.Execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+            ADD_FAILURE();
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.ErrorCode(), DbiErr::Locked);
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("База данных занята другим процессом")));
+        }
+        lock.exec(QStringLiteral("ROLLBACK"));
+        raw.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    TQuery q;
+    q.DatabaseName = QStringLiteral("LOCKED");
+    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM T")};
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsInteger(), 1);
+}
