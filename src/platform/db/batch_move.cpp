@@ -36,13 +36,13 @@ void TBatchMove::Execute()
         for (Source->First(); !Source->Eof() && (RecordCount == 0 || done < RecordCount); Source->Next(), ++done) {
             bool found = false;
             if (Mode != batAppend) {
-                QVariantList values;
+                std::vector<Variant> values;
                 for (const QString& k : key) {
                     for (const auto& [d, s] : pairs) {
-                        if (d->FieldName().compare(k, Qt::CaseInsensitive) == 0) values.append(s->Value());
+                        if (d->FieldName().compare(k, Qt::CaseInsensitive) == 0) values.push_back(s->AsVariant());
                     }
                 }
-                found = values.size() == key.size() && Destination->Locate(key.join(QLatin1Char(';')), values);
+                found = qsizetype(values.size()) == key.size() && Destination->Locate(key.join(QLatin1Char(';')), values);
             }
             if (Mode == batDelete) {
                 if (found) {

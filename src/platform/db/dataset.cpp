@@ -687,9 +687,9 @@ void TDataSet::CalculateFields()
     if (cur_ < 0 && editBuf_.empty() && filterRow_ < 0) return;
     for (const auto& f : fields_.items_) {
         if (f->FieldKind() != fkLookup) continue;
-        QVariantList keys;
-        for (const QString& k : SplitFieldNames(f->KeyFields)) keys.append(FieldByName(k).Value());
-        calcBuf_[size_t(f->column_)] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+        std::vector<Variant> keys;
+        for (const QString& k : SplitFieldNames(f->KeyFields)) keys.push_back(FieldByName(k).AsVariant());
+        calcBuf_[size_t(f->column_)] = FromVariant(f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField));
     }
     if (OnCalcFields) {
         const TDataSetState saved = state_;
@@ -777,12 +777,24 @@ qsizetype TDataSet::FindRow(const std::vector<int>& columns, const QVariantList&
     return -1;
 }
 
-bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options)
+qsizetype TDataSet::FindRowOf(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options)
+{
+    std::vector<int> columns;
+    for (const QString& n : SplitFieldNames(keyFields)) {
+        const TField& f = FieldByName(n);
+        if (f.FieldKind() != fkData) DatabaseError(DbMessage(DbText::FieldNotFound).arg(n));
+        columns.push_back(f.column_);
+    }
+    QVariantList wanted;
+    wanted.reserve(qsizetype(values.size()));
+    for (const Variant& v : values) wanted.append(FromVariant(v));
+    return FindRow(columns, wanted, options, 0);
+}
+
+bool TDataSet::Locate(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options)
 {
     CheckBrowseMode();
-    std::vector<int> columns;
-    for (const QString& n : SplitFieldNames(keyFields)) columns.push_back(FieldByName(n).column_);
-    const qsizetype r = FindRow(columns, values, options, 0);
+    const qsizetype r = FindRowOf(keyFields, values, options);
     if (r < 0) return false;
     DoScroll([&] {
         cur_ = r;
@@ -791,19 +803,39 @@ bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLoc
     return true;
 }
 
-QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields)
+std::vector<Variant> TDataSet::LookupValues(const QString& keyFields, const std::vector<Variant>& values,
+                                            const QString& resultFields)
 {
     CheckActive();
-    std::vector<int> columns;
-    for (const QString& n : SplitFieldNames(keyFields)) columns.push_back(FieldByName(n).column_);
-    const qsizetype r = FindRow(columns, values, 0, 0);
-    if (r < 0) return QVariant();
-    QVariantList result;
+    const qsizetype r = FindRowOf(keyFields, values, 0);
+    std::vector<Variant> result;
     for (const QString& n : SplitFieldNames(resultFields)) {
         const TField& f = FieldByName(n);
-        result.append(f.FieldKind() == fkData ? FromStoredValue(store_->At(r, f.column_), f.DataType()) : QVariant());
+        result.push_back(r >= 0 && f.FieldKind() == fkData ? ToVariant(store_->At(r, f.column_), f.DataType())
+                                                           : Variant::Null());
     }
-    return result.size() == 1 ? result.front() : QVariant(result);
+    return result;
+}
+
+Variant TDataSet::Lookup(const QString& keyFields, const std::vector<Variant>& values, const QString& resultField)
+{
+    std::vector<Variant> r = LookupValues(keyFields, values, resultField);
+    return r.empty() ? Variant::Null() : r.front();
+}
+
+void TDataSet::CloneCursor(TDataSet& source)
+{
+    source.CheckActive();
+    Close();
+    CopyCursorSettings(source);
+    fieldDefs_ = source.fieldDefs_;
+    store_ = source.store_;
+    CreateFields();
+    state_ = dsBrowse;
+    modified_ = false;
+    editBuf_.clear();
+    Resync();
+    DataEvent(deUpdateState);
 }
 
 // Bookmarks.

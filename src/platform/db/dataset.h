@@ -4,6 +4,7 @@
 // so opening a large table copies nothing; derived classes say where rows come from and
 // how a posted record is written.
 
+#include "platform/base/variant.h"
 #include "platform/db/db_error.h"
 #include "platform/db/db_types.h"
 #include "platform/db/field.h"
@@ -156,14 +157,21 @@ public:
     std::function<void(TDataSet&, bool& accept)> OnFilterRecord;
 
     // Searches.
-    bool Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options = 0);
-    bool Locate(const QString& keyField, const QVariant& value, TLocateOptions options = 0)
+    bool Locate(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options = 0);
+    bool Locate(const QString& keyField, const Variant& value, TLocateOptions options = 0)
     {
-        return Locate(keyField, QVariantList{value}, options);
+        return Locate(keyField, std::vector<Variant>{value}, options);
     }
-    // The result fields (one value, or a list for several) of the first row whose key fields
-    // equal the values; null when there is none. The cursor does not move.
-    QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields);
+    // The result field of the first row whose key fields equal the values; null when there
+    // is none. The cursor does not move.
+    Variant Lookup(const QString& keyFields, const std::vector<Variant>& values, const QString& resultField);
+    // The same for several result fields.
+    std::vector<Variant> LookupValues(const QString& keyFields, const std::vector<Variant>& values,
+                                      const QString& resultFields);
+
+    // A second cursor over the rows of an open data set: it moves on its own and shares the
+    // rows fetched.
+    void CloneCursor(TDataSet& source);
 
     // Bookmarks.
     TBookmark GetBookmark() const;
@@ -212,6 +220,8 @@ protected:
     virtual bool ReadOnlyFlag() const { return false; }
     // Fields whose values identify a row (the key), as column numbers.
     virtual std::vector<int> KeyColumns() const { return {}; }
+    // What a clone takes over from its source besides the rows.
+    virtual void CopyCursorSettings(TDataSet& /*source*/) {}
     // Fills the new record (master fields of a detail table).
     virtual void InitNewRecord(std::vector<QVariant>&) {}
     void ReopenCursor();
@@ -233,6 +243,7 @@ private:
     qsizetype NextAccepted(qsizetype from, int step);
     void Resync();
     void CalculateFields();
+    qsizetype FindRowOf(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options);
     template <class Move>
     void DoScroll(Move&& move);
     void InternalPostRecord();

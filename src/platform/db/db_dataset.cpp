@@ -348,3 +348,19 @@ void TDBDataSet::ApplyDelete(const QVariant* old)
     QSqlQuery q = Run(sql, binds);
     if (q.numRowsAffected() == 0) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordChanged), sql);
 }
+
+void TDBDataSet::CopyCursorSettings(TDataSet& source)
+{
+    auto* other = dynamic_cast<TDBDataSet*>(&source);
+    if (!other) return;
+    DatabaseName = other->DatabaseName;
+    UpdateMode = other->UpdateMode;
+    UpdateObject = other->UpdateObject;
+    if (database_ != other->database_) {
+        if (database_) database_->UnregisterDataSet(this);
+        database_ = other->database_;
+        if (database_) database_->RegisterDataSet(this);
+    }
+    writeTable_ = other->writeTable_;
+    keyColumns_ = other->keyColumns_;
+}

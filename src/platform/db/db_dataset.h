@@ -44,6 +44,7 @@ protected:
     void ApplyModify(std::vector<QVariant>& values, const QVariant* old) override;
     void ApplyDelete(const QVariant* old) override;
     std::vector<int> KeyColumns() const override { return keyColumns_; }
+    void CopyCursorSettings(TDataSet& source) override;
 
     // Runs a statement on the database; raises EDBEngineError on failure.
     QSqlQuery Run(const QString& sql, const std::vector<QVariant>& binds);

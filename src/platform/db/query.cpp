@@ -135,3 +135,14 @@ int TQuery::RecordCount()
     QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM (") + inner + QLatin1String(") T_COUNT"), binds);
     return q.next() ? q.value(0).toInt() : 0;
 }
+
+void TQuery::CopyCursorSettings(TDataSet& source)
+{
+    TDBDataSet::CopyCursorSettings(source);
+    if (auto* q = dynamic_cast<TQuery*>(&source)) {
+        SQL = q->SQL;
+        RequestLive = q->RequestLive;
+        params_ = q->Params();
+        parsedFor_ = q->parsedFor_;
+    }
+}

@@ -297,17 +297,29 @@ void TTable::GotoNearest()
     GoToRow(n);
 }
 
-bool TTable::FindKey(const QVariantList& values)
+namespace {
+
+QVariantList ToValues(const std::vector<Variant>& values)
+{
+    QVariantList r;
+    r.reserve(qsizetype(values.size()));
+    for (const Variant& v : values) r.append(FromVariant(v));
+    return r;
+}
+
+}  // namespace
+
+bool TTable::FindKey(const std::vector<Variant>& values)
 {
     CheckBrowseMode();
-    keyBuffers_[kLookup] = values;
+    keyBuffers_[kLookup] = ToValues(values);
     return GotoKey();
 }
 
-void TTable::FindNearest(const QVariantList& values)
+void TTable::FindNearest(const std::vector<Variant>& values)
 {
     CheckBrowseMode();
-    keyBuffers_[kLookup] = values;
+    keyBuffers_[kLookup] = ToValues(values);
     GotoNearest();
 }
 
@@ -334,11 +346,11 @@ void TTable::CancelRange()
     Reposition();
 }
 
-void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues)
+void TTable::SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues)
 {
     CheckBrowseMode();
-    keyBuffers_[kRangeStart] = startValues;
-    keyBuffers_[kRangeEnd] = endValues;
+    keyBuffers_[kRangeStart] = ToValues(startValues);
+    keyBuffers_[kRangeEnd] = ToValues(endValues);
     ApplyRange();
 }
 
@@ -385,5 +397,21 @@ void TTable::EmptyTable()
         ReopenCursor();
         GoToRow(0);
         DataEvent(deDataSetChange);
+    }
+}
+
+void TTable::CopyCursorSettings(TDataSet& source)
+{
+    TDBDataSet::CopyCursorSettings(source);
+    if (auto* t = dynamic_cast<TTable*>(&source)) {
+        TableName = t->TableName;
+        ReadOnly = t->ReadOnly;
+        indexName_ = t->indexName_;
+        indexFieldNames_ = t->indexFieldNames_;
+        indexDefs_ = t->indexDefs_;
+        indexDefsRead_ = t->indexDefsRead_;
+        rangeActive_ = t->rangeActive_;
+        rangeStart_ = t->rangeStart_;
+        rangeEnd_ = t->rangeEnd_;
     }
 }

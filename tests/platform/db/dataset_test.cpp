@@ -235,10 +235,10 @@ TEST_P(DataSetTest, LocateLookupAndBookmarks)
     EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
     EXPECT_FALSE(table.Locate(QStringLiteral("NAME"), QStringLiteral("станок")));
     EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
-    EXPECT_TRUE(table.Locate(QStringLiteral("ID;NAME"), QVariantList{4, QStringLiteral("Имя4")}));
-    EXPECT_EQ(table.Lookup(QStringLiteral("ID"), {2}, QStringLiteral("NAME")).toString(), QStringLiteral("Имя2"));
+    EXPECT_TRUE(table.Locate(QStringLiteral("ID;NAME"), {Variant(4), Variant(QStringLiteral("Имя4"))}));
+    EXPECT_EQ(table.Lookup(QStringLiteral("ID"), {2}, QStringLiteral("NAME")).AsString(), QStringLiteral("Имя2"));
     EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
-    EXPECT_TRUE(table.Lookup(QStringLiteral("ID"), {99}, QStringLiteral("NAME")).isNull());
+    EXPECT_TRUE(VarIsNull(table.Lookup(QStringLiteral("ID"), {99}, QStringLiteral("NAME"))));
 
     const TBookmark mark = table.GetBookmark();
     Db().Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(t));
@@ -465,6 +465,29 @@ TEST_P(DataSetTest, DataSourceTellsLinksAndEventsRunInOrder)
                                    "BeforeScroll", "AfterScroll", "BeforeEdit", "BeforePost", "AfterPost"}));
     table.Close();
     EXPECT_EQ(link.active, 2);
+}
+
+TEST_P(DataSetTest, ClonedCursorMovesOnItsOwnOverTheSameRows)
+{
+    const QString t = MakeCards(5);
+    Db().Execute(QStringLiteral("UPDATE %1 SET D = '2024-03-01' WHERE ID = 4").arg(t));
+    TTable table;
+    OpenTable(table, t);
+    table.Next();
+    TTable clone;
+    clone.CloneCursor(table);
+    EXPECT_EQ(clone.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+    ASSERT_TRUE(clone.Locate(QStringLiteral("D"), Variant(EncodeDate(2024, 3, 1))));
+    EXPECT_EQ(clone.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+    clone.Edit();
+    clone.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("через клон"));
+    clone.Post();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 4").arg(t)), QStringLiteral("через клон"));
+    // The source sees the row as the clone posted it, and the clone is closed on its own.
+    EXPECT_EQ(table.Lookup(QStringLiteral("ID"), {4}, QStringLiteral("NAME")).AsString(), QStringLiteral("через клон"));
+    clone.Close();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DataSetTest, kBothDrivers, DriverTestName);
