@@ -512,6 +512,7 @@ void TDataSet::Post()
         const qsizetype at = appending_ || cur_ < 0 ? store_->Fetched() : cur_;
         store_->InsertRow(at, editBuf_);
         store_->NoteInserted(editBuf_);
+        RecordInserted(store_->Row(at));
         cur_ = at;
         bof_ = eof_ = false;
     } else {
@@ -637,6 +638,10 @@ const QVariant& TDataSet::GetFieldData(const TField& field) const
     if (field.FieldKind() != fkData) {
         return size_t(field.column_) < calcBuf_.size() ? calcBuf_[size_t(field.column_)] : kNull;
     }
+    if (applyValues_ || applyOld_) {
+        const QVariant* row = applyValues_ ? applyValues_ : applyOld_;
+        return row[field.column_];
+    }
     if (filterRow_ >= 0) return store_->At(filterRow_, field.column_);
     if (!editBuf_.empty()) return editBuf_[size_t(field.column_)];
     if (cur_ < 0 || !store_) return kNull;
@@ -646,6 +651,7 @@ const QVariant& TDataSet::GetFieldData(const TField& field) const
 QVariant TDataSet::GetOldFieldData(const TField& field) const
 {
     if (field.FieldKind() != fkData) return GetFieldData(field);
+    if (applyValues_ || applyOld_) return applyOld_ ? applyOld_[field.column_] : QVariant();
     if (!oldBuf_.empty()) return oldBuf_[size_t(field.column_)];
     if (state_ == dsInsert) return QVariant();
     if (cur_ < 0 || !store_) return QVariant();

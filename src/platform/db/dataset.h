@@ -220,6 +220,14 @@ protected:
     virtual bool ReadOnlyFlag() const { return false; }
     // Fields whose values identify a row (the key), as column numbers.
     virtual std::vector<int> KeyColumns() const { return {}; }
+    // A posted new record now lives in the row store at `row`.
+    virtual void RecordInserted(QVariant* /*row*/) {}
+    // While set, the fields read this record (an update being applied from the cache).
+    void SetApplyRecord(const QVariant* values, const QVariant* old)
+    {
+        applyValues_ = values;
+        applyOld_ = old;
+    }
     // What a clone takes over from its source besides the rows.
     virtual void CopyCursorSettings(TDataSet& /*source*/) {}
     // Fills the new record (master fields of a detail table).
@@ -258,6 +266,8 @@ private:
     bool modified_ = false;
     bool appending_ = false;
     qsizetype filterRow_ = -1;
+    const QVariant* applyValues_ = nullptr;
+    const QVariant* applyOld_ = nullptr;
     std::vector<QVariant> editBuf_;
     std::vector<QVariant> oldBuf_;
     std::vector<QVariant> calcBuf_;

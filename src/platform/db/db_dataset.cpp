@@ -10,6 +10,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -112,7 +113,8 @@ int TDBDataSet::ServerKind() { return Database().ServerKind(); }
 
 bool TDBDataSet::CanModify() const
 {
-    return !ReadOnlyFlag() && (UpdateObject != nullptr || !writeTable_.isEmpty());
+    // A cached result is editable: OnUpdateRecord says how it is written.
+    return !ReadOnlyFlag() && (UpdateObject != nullptr || !writeTable_.isEmpty() || cachedUpdates_);
 }
 
 QVariant TDBDataSet::Stored(const QVariant& value, int column)
@@ -223,7 +225,7 @@ void TDBDataSet::CheckSingleRow(const QString& where, const std::vector<QVariant
         RaiseEngineError(DbiErr::General, DbMessage(DbText::NoKeyForUpdate).arg(writeTable_), where);
 }
 
-void TDBDataSet::ApplyInsert(std::vector<QVariant>& values)
+void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
 {
     if (UpdateObject) {
         UpdateObject->Apply(*this, ukInsert, values.data(), nullptr);
@@ -303,7 +305,7 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
     }
 }
 
-void TDBDataSet::ApplyModify(std::vector<QVariant>& values, const QVariant* old)
+void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
 {
     if (UpdateObject) {
         UpdateObject->Apply(*this, ukModify, values.data(), old);
@@ -334,7 +336,7 @@ void TDBDataSet::ApplyModify(std::vector<QVariant>& values, const QVariant* old)
     if (ServerKind() != skLocal) ReadBack(values);
 }
 
-void TDBDataSet::ApplyDelete(const QVariant* old)
+void TDBDataSet::WriteDelete(const QVariant* old)
 {
     if (UpdateObject) {
         UpdateObject->Apply(*this, ukDelete, nullptr, old);
@@ -363,4 +365,159 @@ void TDBDataSet::CopyCursorSettings(TDataSet& source)
     }
     writeTable_ = other->writeTable_;
     keyColumns_ = other->keyColumns_;
+}
+
+// Cached updates.
+
+void TDBDataSet::SetCachedUpdates(bool value)
+{
+    if (value == cachedUpdates_) return;
+    if (!value && UpdatesPending()) CancelUpdates();
+    cachedUpdates_ = value;
+    pending_.clear();
+}
+
+bool TDBDataSet::UpdatesPending() const
+{
+    for (const auto& u : pending_) {
+        if (!u.Applied) return true;
+    }
+    return false;
+}
+
+TDBDataSet::TPendingUpdate* TDBDataSet::PendingOf(const QVariant* row)
+{
+    for (auto& u : pending_) {
+        if (u.Row == row && row) return &u;
+    }
+    return nullptr;
+}
+
+TUpdateStatus TDBDataSet::UpdateStatus()
+{
+    if (!cachedUpdates_ || !Active() || CurrentRow() < 0 || State() == dsInsert) return State() == dsInsert ? usInserted : usUnmodified;
+    const TPendingUpdate* u = PendingOf(Store()->Row(CurrentRow()));
+    if (!u || u->Applied) return usUnmodified;
+    return u->Kind == ukInsert ? usInserted : usModified;
+}
+
+void TDBDataSet::ApplyInsert(std::vector<QVariant>& values)
+{
+    if (!cachedUpdates_) {
+        WriteInsert(values);
+        return;
+    }
+    pending_.push_back(TPendingUpdate{ukInsert, values, {}, nullptr});
+    lastInsert_ = &pending_.back();
+}
+
+void TDBDataSet::RecordInserted(QVariant* row)
+{
+    if (lastInsert_) lastInsert_->Row = row;
+    lastInsert_ = nullptr;
+}
+
+void TDBDataSet::ApplyModify(std::vector<QVariant>& values, const QVariant* old)
+{
+    if (!cachedUpdates_) {
+        WriteModify(values, old);
+        return;
+    }
+    QVariant* row = Store()->Row(CurrentRow());
+    if (TPendingUpdate* u = PendingOf(row); u && !u->Applied) {
+        u->Values = values;  // an insert stays an insert; a modify keeps the values first read
+        return;
+    }
+    pending_.push_back(TPendingUpdate{ukModify, values, std::vector<QVariant>(old, old + FieldDefs().Count()), row});
+}
+
+void TDBDataSet::ApplyDelete(const QVariant* old)
+{
+    if (!cachedUpdates_) {
+        WriteDelete(old);
+        return;
+    }
+    QVariant* row = Store()->Row(CurrentRow());
+    if (TPendingUpdate* u = PendingOf(row); u && !u->Applied) {
+        if (u->Kind == ukInsert) {
+            pending_.erase(pending_.begin() + (u - pending_.data()));
+            return;
+        }
+        u->Kind = ukDelete;
+        u->Row = nullptr;
+        return;
+    }
+    pending_.push_back(TPendingUpdate{ukDelete, {}, std::vector<QVariant>(old, old + FieldDefs().Count()), nullptr});
+}
+
+void TDBDataSet::ApplyOne(TPendingUpdate& u)
+{
+    for (;;) {
+        TUpdateAction action = uaFail;
+        try {
+            SetApplyRecord(u.Kind == ukDelete ? nullptr : u.Values.data(), u.Old.empty() ? nullptr : u.Old.data());
+            if (OnUpdateRecord) {
+                OnUpdateRecord(*this, u.Kind, action);
+                if (action == uaFail) DatabaseError(DbText::GeneralSqlError);
+            } else {
+                switch (u.Kind) {
+                case ukInsert: WriteInsert(u.Values); break;
+                case ukModify: WriteModify(u.Values, u.Old.data()); break;
+                case ukDelete: WriteDelete(u.Old.data()); break;
+                }
+                action = uaApplied;
+            }
+            SetApplyRecord(nullptr, nullptr);
+        } catch (EDatabaseError& e) {
+            SetApplyRecord(nullptr, nullptr);
+            action = uaFail;
+            if (OnUpdateError) OnUpdateError(*this, e, u.Kind, action);
+            if (action == uaFail) throw;
+            if (action == uaAbort) Abort();
+            if (action == uaRetry) continue;
+        } catch (...) {
+            SetApplyRecord(nullptr, nullptr);
+            throw;
+        }
+        if (action == uaApplied) {
+            u.Applied = true;
+            // What the server filled in (a new key) is what the row holds from now on.
+            if (u.Row) std::copy(u.Values.begin(), u.Values.end(), u.Row);
+        }
+        return;
+    }
+}
+
+void TDBDataSet::ApplyUpdates()
+{
+    CheckActive();
+    CheckBrowseMode();
+    TDatabase& db = Database();
+    const bool own = !db.InTransaction();
+    if (own) db.StartTransaction();
+    try {
+        for (auto& u : pending_) {
+            if (!u.Applied) ApplyOne(u);
+        }
+        if (own) db.Commit();
+    } catch (...) {
+        if (own) {
+            // Nothing of this batch stays written, so every update is still pending.
+            for (auto& u : pending_) u.Applied = false;
+            db.Rollback();
+        }
+        throw;
+    }
+}
+
+void TDBDataSet::CommitUpdates()
+{
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](const auto& u) { return u.Applied; }),
+                   pending_.end());
+}
+
+void TDBDataSet::CancelUpdates()
+{
+    pending_.clear();
+    if (Active()) Refresh();
 }

@@ -47,6 +47,10 @@ enum TUpdateMode { upWhereAll, upWhereChanged, upWhereKeyOnly };
 
 enum TDataAction { daFail, daAbort, daRetry };
 
+enum TUpdateAction { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
+
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+
 enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };

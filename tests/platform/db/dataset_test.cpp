@@ -516,3 +516,79 @@ TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)
     move.AbortOnKeyViol = true;
     EXPECT_THROW(move.Execute(), EDBEngineError);
 }
+
+TEST_P(DataSetTest, CachedUpdatesReachTheDatabaseOnlyWhenApplied)
+{
+    const QString t = MakeCards(3);
+    TTable table;
+    table.SetCachedUpdates(true);
+    OpenTable(table, t);
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("в кэше"));
+    table.Post();
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(10);
+    table.Post();
+    table.Locate(QStringLiteral("ID"), 3);
+    table.Delete();
+    EXPECT_TRUE(table.UpdatesPending());
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("Имя1"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("3"));
+    table.ApplyUpdates();
+    table.CommitUpdates();
+    EXPECT_FALSE(table.UpdatesPending());
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("в кэше"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID IN (2, 10)").arg(t)), QStringLiteral("2"));
+
+    // A refused update undoes the whole batch: nothing of it stays written, all stays pending.
+    table.First();
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("первое"));
+    table.Post();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), 2));
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("второе"));
+    table.Post();
+    auto other = OtherUser();
+    EXPECT_EQ(table.UpdateStatus(), usModified);
+    EXPECT_EQ(other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 2").arg(t)), 1);
+    EXPECT_THROW(table.ApplyUpdates(), EDBEngineError);
+    EXPECT_TRUE(table.UpdatesPending());
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("в кэше"));
+    // The error handler may skip the refused one; the rest is written.
+    int errors = 0;
+    table.OnUpdateError = [&](TDataSet&, EDatabaseError&, TUpdateKind, TUpdateAction& action) {
+        ++errors;
+        action = uaSkip;
+    };
+    table.ApplyUpdates();
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("первое"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 2").arg(t)), QStringLiteral("чужое"));
+    table.CancelUpdates();
+    EXPECT_FALSE(table.UpdatesPending());
+}
+
+TEST_P(DataSetTest, UpdateRecordHandlerAppliesItsOwnStatements)
+{
+    const QString t = MakeCards(1);
+    TUpdateSQL update;
+    update.ModifySQL = {QStringLiteral("UPDATE %1 SET NAME = :NAME WHERE ID = :OLD_ID").arg(t)};
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT * FROM %1").arg(t)};
+    q.SetCachedUpdates(true);
+    QStringList seen;
+    q.OnUpdateRecord = [&](TDataSet& ds, TUpdateKind kind, TUpdateAction& action) {
+        seen << ds.FieldByName(QStringLiteral("NAME")).AsString() << ds.FieldByName(QStringLiteral("NAME")).OldValue().toString();
+        update.Apply(q, kind);
+        action = uaApplied;
+    };
+    q.Open();
+    q.Edit();
+    q.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("новое"));
+    q.Post();
+    q.ApplyUpdates();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("новое"), QStringLiteral("Имя1")}));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1").arg(t)), QStringLiteral("новое"));
+}
