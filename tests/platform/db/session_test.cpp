@@ -90,6 +90,23 @@ TEST(Odbc, SqliteThroughOdbcRunsStatements)
     q.SQL = {QStringLiteral("SELECT NAME FROM T")};
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Иванов"));
+
+    // A table through ODBC is written by its primary key, with the same check of changes.
+    TTable t;
+    t.DatabaseName = QStringLiteral("ODBCT");
+    t.TableName = QStringLiteral("T");
+    t.Open();
+    ASSERT_TRUE(t.CanModify());
+    t.Edit();
+    t.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Петров"));
+    t.Post();
+    db->Execute(QStringLiteral("UPDATE T SET NAME = 'Сидоров'"));
+    t.Edit();
+    t.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Козлов"));
+    EXPECT_THROW(t.Post(), EDBEngineError);
+    t.Cancel();
+    t.Refresh();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Сидоров"));
 }
 
 TEST_P(DriverTest, RollbackAfterFailedStatementRestoresEverything)
