@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 #include "platform/base/date_time.h"
+#include "platform/base/sysutils.h"
 
 #include <cmath>
 #include <limits>
@@ -125,6 +126,8 @@ namespace {
 
 bool ParseDouble(const QString& text, double& out)
 {
+    if (TryStrToFloat(text, out)) return std::isfinite(out);
+    // A comma typed as the decimal mark is taken as well.
     bool ok = false;
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -135,6 +138,8 @@ bool ParseDouble(const QString& text, double& out)
 QDateTime ParseUserDateTime(const QString& text)
 {
     const QString t = text.trimmed();
+    TDateTime parsed;
+    if (TryStrToDateTime(t, parsed)) return ToQDateTime(parsed);
     for (const auto fmt : {u"dd.MM.yyyy hh:mm:ss", u"dd.MM.yyyy hh:mm", u"dd.MM.yyyy", u"d.M.yyyy",
                            u"dd.MM.yy", u"yyyy-MM-dd hh:mm:ss", u"yyyy-MM-dd"}) {
         const QDateTime d = QDateTime::fromString(t, QString::fromUtf16(fmt));
@@ -255,15 +260,11 @@ QString TField::AsString() const
     switch (dataType_) {
     case ftFloat:
     case ftCurrency:
-    case ftBCD: return QString::number(v.toDouble(), 'g', 15);
+    case ftBCD: return FloatToStr(v.toDouble());
     case ftBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case ftDate: return v.toDate().toString(u"dd.MM.yyyy");
-    case ftTime: return v.toTime().toString(u"hh:mm:ss");
-    case ftDateTime: {
-        const QDateTime d = v.toDateTime();
-        if (d.time() == QTime(0, 0)) return d.date().toString(u"dd.MM.yyyy");
-        return d.toString(u"dd.MM.yyyy hh:mm:ss");
-    }
+    case ftDate: return DateToStr(AsDateTime());
+    case ftTime: return TimeToStr(AsDateTime());
+    case ftDateTime: return DateTimeToStr(AsDateTime());
     case ftBlob:
     case ftBytes: return QString::fromUtf8(v.toByteArray());
     default: return v.toString();
@@ -365,7 +366,25 @@ QString TField::Text() const
 
 QString TField::DisplayText() const
 {
-    QString t = AsString();
+    QString t;
+    if (DisplayFormat.isEmpty() || IsNull()) {
+        t = AsString();
+    } else {
+        switch (dataType_) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+        case ftLargeint:
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD: t = FormatFloat(DisplayFormat, AsFloat()); break;
+        case ftDate:
+        case ftTime:
+        case ftDateTime: t = FormatDateTime(DisplayFormat, AsDateTime()); break;
+        default: t = AsString(); break;
+        }
+    }
     if (OnGetText) OnGetText(const_cast<TField&>(*this), t, true);
     return t;
 }

@@ -592,3 +592,26 @@ TEST_P(DataSetTest, UpdateRecordHandlerAppliesItsOwnStatements)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("новое"), QStringLiteral("Имя1")}));
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1").arg(t)), QStringLiteral("новое"));
 }
+
+TEST_P(DataSetTest, TextsOfFieldsFollowTheClassLibrary)
+{
+    const QString t = MakeCards(1);
+    TTable table;
+    OpenTable(table, t);
+    table.Edit();
+    TField& summa = table.FieldByName(QStringLiteral("SUMMA"));
+    TField& d = table.FieldByName(QStringLiteral("D"));
+    TField& dt = table.FieldByName(QStringLiteral("DT"));
+    summa.SetAsString(QStringLiteral("1234,5"));
+    d.SetAsString(QStringLiteral("05.03.2024"));
+    dt.SetAsString(QStringLiteral("05.03.2024 08:30:00"));
+    table.Post();
+    EXPECT_EQ(summa.AsString(), QStringLiteral("1234.5"));
+    summa.DisplayFormat = QStringLiteral("#,##0.00");
+    EXPECT_EQ(summa.DisplayText(), QStringLiteral("1 234.50"));
+    EXPECT_EQ(d.AsString(), QStringLiteral("05.03.2024"));
+    d.DisplayFormat = QStringLiteral("yyyy");
+    EXPECT_EQ(d.DisplayText(), QStringLiteral("2024"));
+    EXPECT_EQ(dt.AsString(), QStringLiteral("05.03.2024 8:30:00"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("OK")).DisplayText(), QString());
+}
