@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/param.h"
 #include "platform/db/session.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/db/sqlite_setup.h"
 
 #include <QAtomicInt>
@@ -282,7 +283,16 @@ int TDatabase::Execute(const QString& sql, TParams* params)
         q.bindValue(int(i), ToStoredValue(p.Value(), p.DataType, serverKind_));
     }
     if (!q.exec()) RaiseError(q.lastError(), sql);
-    return q.numRowsAffected();
+    return RowsAffected(q, sql);
+}
+
+int TDatabase::RowsAffected(QSqlQuery& query, const QString& sql)
+{
+    const QString word = LeadingKeyword(sql);
+    const bool changes = word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") ||
+                         word == QLatin1String("DELETE") || word == QLatin1String("MERGE") ||
+                         word == QLatin1String("REPLACE") || word == QLatin1String("WITH");
+    return changes ? query.numRowsAffected() : 0;
 }
 
 void TDatabase::RaiseError(const QSqlError& error, const QString& statement) const

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QThread;
+class QSqlQuery;
 class TSession;
 class TDataSet;
 class TParams;
@@ -75,6 +76,10 @@ public:
     void RegisterDataSet(TDataSet* ds);
     void UnregisterDataSet(TDataSet* ds);
     int DataSetCount() const { return int(dataSets_.size()); }
+
+    // The rows an executed statement changed; 0 for statements that change no rows (DDL),
+    // which some drivers cannot count.
+    static int RowsAffected(QSqlQuery& query, const QString& sql);
 
     // Called by data sets on a failed statement.
     [[noreturn]] void RaiseError(const class QSqlError& error, const QString& statement) const;

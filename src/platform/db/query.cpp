@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/db/table_catalog.h"
 
 #include <QRegularExpression>
@@ -59,10 +60,13 @@ namespace {
 // before the missing result could be reported.
 bool ReturnsRows(const QString& sql)
 {
-    static const QRegularExpression head(
-        QStringLiteral("^\\s*(?:(?:--[^\\n]*\\n)|(?:/\\*.*?\\*/)|\\s)*\\(?\\s*(SELECT|WITH|VALUES|PRAGMA|EXECUTE\\s+PROCEDURE)\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return head.match(sql).hasMatch();
+    const QString word = LeadingKeyword(sql);
+    if (word == QLatin1String("SELECT") || word == QLatin1String("WITH") || word == QLatin1String("VALUES") ||
+        word == QLatin1String("PRAGMA"))
+        return true;
+    static const QRegularExpression procedure(QStringLiteral("\\bEXECUTE\\s+PROCEDURE\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return word == QLatin1String("EXECUTE") && procedure.match(sql).hasMatch();
 }
 
 }  // namespace
@@ -92,7 +96,7 @@ void TQuery::ExecSQL()
     if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     if (!q.exec()) db.RaiseError(q.lastError(), text);
-    rowsAffected_ = q.numRowsAffected();
+    rowsAffected_ = TDatabase::RowsAffected(q, text);
 }
 
 QString TQuery::LiveTable() const

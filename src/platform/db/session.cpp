@@ -91,6 +91,7 @@ void TSession::SaveConfigFile()
 
 void TSession::GetDatabaseNames(QStringList& list) const
 {
+    QMutexLocker lock(&mutex_);
     list.clear();
     for (const TDatabase* db : databases_) list.append(db->DatabaseName);
     for (const auto& a : aliases_.Aliases()) {
@@ -100,6 +101,7 @@ void TSession::GetDatabaseNames(QStringList& list) const
 
 TDatabase* TSession::FindDatabase(const QString& name) const
 {
+    QMutexLocker lock(&mutex_);
     for (TDatabase* db : databases_) {
         if (db->DatabaseName.compare(name, Qt::CaseInsensitive) == 0) return db;
     }
@@ -108,6 +110,7 @@ TDatabase* TSession::FindDatabase(const QString& name) const
 
 TDatabase* TSession::OpenDatabase(const QString& name)
 {
+    QMutexLocker lock(&mutex_);
     TDatabase* db = FindDatabase(name);
     if (!db) {
         AliasDef(name);
@@ -118,12 +121,14 @@ TDatabase* TSession::OpenDatabase(const QString& name)
         db = made.get();
         temporary_.push_back(std::move(made));
     }
+    lock.unlock();
     db->Open();
     return db;
 }
 
 void TSession::CloseDatabase(TDatabase* db)
 {
+    QMutexLocker lock(&mutex_);
     if (!db || !db->Temporary || db->DataSetCount() > 0) return;
     auto it = std::find_if(temporary_.begin(), temporary_.end(), [db](const auto& p) { return p.get() == db; });
     if (it != temporary_.end()) temporary_.erase(it);
@@ -131,6 +136,7 @@ void TSession::CloseDatabase(TDatabase* db)
 
 void TSession::DropConnections()
 {
+    QMutexLocker lock(&mutex_);
     std::vector<TDatabase*> idle;
     for (const auto& p : temporary_) {
         if (p->DataSetCount() == 0) idle.push_back(p.get());
@@ -154,10 +160,12 @@ void TSession::GetTableNames(const QString& databaseName, const QString& pattern
 
 void TSession::RegisterDatabase(TDatabase* db)
 {
+    QMutexLocker lock(&mutex_);
     if (std::find(databases_.begin(), databases_.end(), db) == databases_.end()) databases_.push_back(db);
 }
 
 void TSession::UnregisterDatabase(TDatabase* db)
 {
+    QMutexLocker lock(&mutex_);
     databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
 }

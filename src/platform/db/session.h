@@ -3,6 +3,7 @@
 
 #include "platform/db/alias_config.h"
 
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +62,8 @@ public:
 private:
     QString installationDir_;
     TAliasConfig aliases_;
+    // Background readers make and drop their databases from their own threads.
+    mutable QRecursiveMutex mutex_;
     std::vector<TDatabase*> databases_;
     std::vector<std::unique_ptr<TDatabase>> temporary_;
 };

@@ -394,6 +394,16 @@ TEST_P(DataSetTest, QueriesBindParametersAndWriteOnlyWhenLive)
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("4"));
     del.ExecSQL();
     EXPECT_EQ(del.RowsAffected(), 2);
+
+    // Statements built in code begin with a comment naming them.
+    del.SQL = {QStringLiteral("/*** UpdateQuery ***/ DELETE FROM %1 WHERE ID = :ID").arg(t)};
+    del.ParamByName(QStringLiteral("ID")).SetAsInteger(1);
+    EXPECT_THROW(del.Open(), EDatabaseError);
+    del.ExecSQL();
+    EXPECT_EQ(del.RowsAffected(), 1);
+    del.SQL = {QStringLiteral("-- count\n/* of rows */ SELECT COUNT(*) AS N FROM %1").arg(t)};
+    del.Open();
+    EXPECT_EQ(del.FieldByName(QStringLiteral("N")).AsInteger(), 1);
 }
 
 TEST_P(DataSetTest, UpdateObjectWritesWithOldValues)

@@ -8,6 +8,7 @@
 #include "platform/db/table.h"
 
 #include <QSqlQuery>
+#include <QThread>
 
 class ServerTest : public DriverTest {};
 
@@ -106,6 +107,39 @@ TEST_P(ServerTest, LoginPromptAsksTheHandler)
     EXPECT_TRUE(other.Connected());
     // Local databases have no login.
     EXPECT_EQ(asked, Db().ServerKind() == 0 ? 0 : 1);
+}
+
+TEST_P(ServerTest, ABackgroundReaderOpensItsOwnConnection)
+{
+    TDatabase& db = Db();
+    const QString t = UniqueTestName(QStringLiteral("BG"));
+    db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY)").arg(t));
+    db.Execute(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
+    db.Execute(QStringLiteral("INSERT INTO %1 VALUES (2)").arg(t));
+    int rows = -1;
+    QString error;
+    const QString alias = db.AliasName;
+    const QStringList params = db.Params;
+    QThread* thread = QThread::create([&] {
+        try {
+            TDatabase own;
+            own.DatabaseName = UniqueTestName(QStringLiteral("READER"));
+            own.AliasName = alias;
+            own.Params = params;
+            TQuery q;
+            q.DatabaseName = own.DatabaseName;
+            q.SQL = {QStringLiteral("SELECT ID FROM %1").arg(t)};
+            q.Open();
+            rows = q.RecordCount();
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+    });
+    thread->start();
+    thread->wait();
+    delete thread;
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(rows, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ServerTest, kBothDrivers, DriverTestName);
