@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -240,8 +241,12 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     for (int c : keyColumns_) {
         if (values[size_t(c)].isNull()) missingKeys.push_back(c);
     }
-    auto it = insertCache_.find(mask);
-    QString sql;
+    // A key the server fills in (identity, generator trigger) is read back. Firebird keeps
+    // the transaction of an INSERT ... RETURNING open while its statement lives, so that
+    // statement is made for each row and dropped at once, never kept for the next one.
+    const bool returning = !missingKeys.empty() && kind == skInterBase;
+    auto it = returning ? insertCache_.end() : insertCache_.find(mask);
+    std::optional<QSqlQuery> once;
     if (it == insertCache_.end()) {
         QString names, marks;
         for (int c = 0; c < defs.Count(); ++c) {
@@ -253,33 +258,36 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
             names += defs.Items(c).Name;
             marks += QLatin1Char('?');
         }
-        sql = QLatin1String("INSERT INTO ") + writeTable_ +
-              (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
-                               : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
-        // A key the server fills in (identity, generator trigger) is read back.
-        if (!missingKeys.empty() && kind != skLocal && kind == skInterBase) {
+        QString sql = QLatin1String("INSERT INTO ") + writeTable_ +
+                      (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
+                                       : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
+        if (returning) {
             QString ret;
             for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + defs.Items(c).Name;
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
         if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
-        it = insertCache_.emplace(mask, std::move(q)).first;
+        if (returning)
+            once.emplace(std::move(q));
+        else
+            it = insertCache_.emplace(mask, std::move(q)).first;
     }
-    QSqlQuery& q = it->second;
+    QSqlQuery& q = once ? *once : it->second;
     int bind = 0;
     for (int c = 0; c < defs.Count(); ++c) {
         if (mask[size_t(c)]) q.bindValue(bind++, ToStoredValue(values[size_t(c)], defs.Items(c).DataType, kind));
     }
     if (!q.exec()) Database().RaiseError(q.lastError(), q.lastQuery());
-    if (!missingKeys.empty()) {
-        if (kind == skInterBase && q.next()) {
+    if (returning) {
+        if (q.next()) {
             for (size_t k = 0; k < missingKeys.size(); ++k) values[size_t(missingKeys[k])] = q.value(int(k));
-        } else if (missingKeys.size() == 1) {
-            values[size_t(missingKeys.front())] = q.lastInsertId();
         }
+        once.reset();
+    } else {
+        if (missingKeys.size() == 1) values[size_t(missingKeys.front())] = q.lastInsertId();
+        q.finish();
     }
-    q.finish();
     if (kind != skLocal) ReadBack(values);
 }
 

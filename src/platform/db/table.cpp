@@ -90,14 +90,11 @@ void TTable::DefineFields(const QSqlQuery& query)
         if (r >= 0 && rec.field(r).requiredStatus() == QSqlField::Required) d.Required = true;
     }
     if (!indexDefsRead_) UpdateIndexDefs();
-    if (ServerKind() == skLocal) {
-        const TIndexDef* p = indexDefs_.Primary();
-        if (p && p->Name.isEmpty() && !p->Fields.contains(QLatin1Char(';'))) {
-            const int c = FieldDefs().IndexOf(p->Fields);
-            if (c >= 0 && FieldDefs().Items(c).DataType == ftInteger) {
-                FieldDefs().Items(c).DataType = ftAutoInc;
-                FieldDefs().Items(c).Required = false;
-            }
+    for (const QString& name : AutoIncrementColumns(Database(), TableName.trimmed(), indexDefs_)) {
+        const int c = FieldDefs().IndexOf(name);
+        if (c >= 0) {
+            FieldDefs().Items(c).DataType = ftAutoInc;
+            FieldDefs().Items(c).Required = false;
         }
     }
 }

@@ -167,3 +167,20 @@ QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields
     }
     return r;
 }
+
+QStringList AutoIncrementColumns(TDatabase& db, const QString& table, const TIndexDefs& indexes)
+{
+    QStringList r;
+    if (db.ServerKind() == skLocal) {
+        const TIndexDef* p = indexes.Primary();
+        if (!p || !p->Name.isEmpty() || p->Fields.contains(QLatin1Char(';'))) return r;
+        QSqlQuery q = Select(db, QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ?"), {table, p->Fields});
+        if (q.next() && q.value(0).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) r.append(p->Fields);
+    } else if (db.ServerKind() == skInterBase) {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                                "WHERE RDB$RELATION_NAME = ? AND RDB$IDENTITY_TYPE IS NOT NULL"),
+                             {table.toUpper()});
+        while (q.next()) r.append(q.value(0).toString());
+    }
+    return r;
+}

@@ -178,3 +178,60 @@ TEST(SqliteLocks, ALockedDatabaseGivesAClearErrorAndKeepsData)
     q.Open();
     EXPECT_EQ(q.Fields()[0].AsInteger(), 1);
 }
+
+TEST_P(ServerTest, TablesAreMadeEmptiedAndDroppedWithTheirNumberedKeys)
+{
+    TDatabase& db = Db();
+    const QString name = UniqueTestName(QStringLiteral("AUTO"));
+    TTable table;
+    table.DatabaseName = db.DatabaseName;
+    table.TableName = name;
+    EXPECT_FALSE(table.Exists());
+    table.FieldDefs().Add(QStringLiteral("ID"), ftAutoInc);
+    table.FieldDefs().Add(QStringLiteral("NAME"), ftString, 30, true);
+    table.IndexDefs().Add(QStringLiteral("PK_") + name, QStringLiteral("ID"), ixPrimary | ixUnique);
+    table.IndexDefs().Add(QStringLiteral("UX_") + name, QStringLiteral("NAME"), ixUnique);
+    table.CreateTable();
+    EXPECT_TRUE(table.Exists());
+    QStringList names;
+    Session().GetTableNames(db.DatabaseName, QStringLiteral("auto*"), false, names);
+    EXPECT_TRUE(names.contains(name, Qt::CaseInsensitive));
+
+    table.Open();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).DataType(), ftAutoInc);
+    EXPECT_TRUE(table.FieldByName(QStringLiteral("NAME")).Required);
+    for (const char* n : {"первый", "второй"}) {
+        table.Append();
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(QString::fromUtf8(n));
+        table.Post();
+        EXPECT_GT(table.FieldByName(QStringLiteral("ID")).AsInteger(), 0);
+    }
+    const int second = table.FieldByName(QStringLiteral("ID")).AsInteger();
+    // The row just added is written by the key the server gave it.
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("третий"));
+    table.Post();
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT NAME FROM %1 WHERE ID = :ID").arg(name)};
+    q.ParamByName(QStringLiteral("ID")).SetAsInteger(second);
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("третий"));
+    q.Close();
+    // The unique index is the engine's key violation.
+    table.Append();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("первый"));
+    try {
+        table.Post();
+        FAIL();
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), DbiErr::KeyViol);
+    }
+    table.Cancel();
+
+    table.EmptyTable();
+    EXPECT_TRUE(table.IsEmpty());
+    table.Close();
+    table.DeleteTable();
+    EXPECT_FALSE(table.Exists());
+}
