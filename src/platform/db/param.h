@@ -41,6 +41,7 @@ public:
     void SetAsCurrency(double v) { Set(ftCurrency, v); }
     void SetAsBoolean(bool v) { Set(ftBoolean, v); }
     void SetAsDate(const QDate& v) { Set(ftDate, v); }
+    void SetAsDate(TDateTime v) { Set(ftDate, ToQDate(v)); }
     void SetAsDateTime(TDateTime v) { Set(ftDateTime, ToQDateTime(v)); }
 
 private:

@@ -134,7 +134,10 @@ int TQuery::RecordCount()
     // Counted by the server, so a grid on a large result does not fetch it all.
     std::vector<QVariant> binds;
     const QString inner = SelectSql(binds);
-    if (inner.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive) || !inner.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+    // SQLite and Firebird count a derived table with its ORDER BY; other servers may not.
+    const int kind = ServerKind();
+    if (LeadingKeyword(inner) != QLatin1String("SELECT") ||
+        (kind != skLocal && kind != skInterBase && inner.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive)))
         return TDataSet::RecordCount();
     QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM (") + inner + QLatin1String(") T_COUNT"), binds);
     return q.next() ? q.value(0).toInt() : 0;

@@ -371,6 +371,7 @@ TEST_P(DataSetTest, QueriesBindParametersAndWriteOnlyWhenLive)
     q.ParamByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Имя3' OR '1'='1"));
     q.Open();
     EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_LT(q.RecordsFetched(), 3);
     EXPECT_FALSE(q.CanModify());
     EXPECT_THROW(q.Edit(), EDatabaseError);
     q.Close();
