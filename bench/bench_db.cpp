@@ -58,20 +58,23 @@ Fixture& F()
     return f;
 }
 
+void ReadPlain(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT * FROM R ORDER BY ID"));
+    double sum = 0;
+    while (q.next()) {
+        sum += q.value(0).toInt() + q.value(2).toDouble();
+        benchmark::DoNotOptimize(q.value(1).toString());
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 void BM_ReadQt(benchmark::State& state)
 {
     F().Fill(QStringLiteral("R"));
-    for (auto _ : state) {
-        QSqlQuery q(F().db.Handle());
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT * FROM R ORDER BY ID"));
-        double sum = 0;
-        while (q.next()) {
-            sum += q.value(0).toInt() + q.value(2).toDouble();
-            benchmark::DoNotOptimize(q.value(1).toString());
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) ReadPlain(F().db.Handle());
 }
 
 // Plain Qt on a reading connection of its own, as the layer's cursors read outside a
@@ -79,18 +82,7 @@ void BM_ReadQt(benchmark::State& state)
 void BM_ReadQtReader(benchmark::State& state)
 {
     F().Fill(QStringLiteral("R"));
-    for (auto _ : state) {
-        auto reader = F().db.CursorConnection();
-        QSqlQuery q(*reader);
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT * FROM R ORDER BY ID"));
-        double sum = 0;
-        while (q.next()) {
-            sum += q.value(0).toInt() + q.value(2).toDouble();
-            benchmark::DoNotOptimize(q.value(1).toString());
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) ReadPlain(*F().db.CursorConnection());
 }
 
 void BM_ReadLayer(benchmark::State& state)

@@ -22,6 +22,11 @@ bool ValuesMatch(const QVariant& stored, const QVariant& wanted, TFieldType type
     const bool aNull = a.isNull() || !a.isValid();
     const bool bNull = wanted.isNull() || !wanted.isValid();
     if (aNull || bNull) return aNull && bNull;
+    if (IsNumericType(type)) {
+        bool ok = false;
+        const double y = wanted.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok && a.toDouble() == y;
+    }
     switch (type) {
     case ftString:
     case ftMemo: {
@@ -30,18 +35,6 @@ bool ValuesMatch(const QVariant& stored, const QVariant& wanted, TFieldType type
         const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
         if (options & loPartialKey) return x.startsWith(y, cs);
         return x.compare(y, cs) == 0;
-    }
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD: {
-        bool ok = false;
-        const double y = wanted.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok && a.toDouble() == y;
     }
     case ftBoolean: return a.toBool() == FromStoredValue(wanted, ftBoolean).toBool();
     default: return a == FromStoredValue(wanted, type);

@@ -23,6 +23,12 @@ enum TFieldType {
     ftLargeint,
 };
 
+inline bool IsIntegerType(TFieldType t)
+{
+    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;
+}
+inline bool IsNumericType(TFieldType t) { return IsIntegerType(t) || t == ftFloat || t == ftCurrency || t == ftBCD; }
+
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
 
 enum TDataSetState {

@@ -370,20 +370,12 @@ QString TField::DisplayText() const
     if (DisplayFormat.isEmpty() || IsNull()) {
         t = AsString();
     } else {
-        switch (dataType_) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftAutoInc:
-        case ftLargeint:
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD: t = FormatFloat(DisplayFormat, AsFloat()); break;
-        case ftDate:
-        case ftTime:
-        case ftDateTime: t = FormatDateTime(DisplayFormat, AsDateTime()); break;
-        default: t = AsString(); break;
-        }
+        if (IsNumericType(dataType_))
+            t = FormatFloat(DisplayFormat, AsFloat());
+        else if (dataType_ == ftDate || dataType_ == ftTime || dataType_ == ftDateTime)
+            t = FormatDateTime(DisplayFormat, AsDateTime());
+        else
+            t = AsString();
     }
     if (OnGetText) OnGetText(const_cast<TField&>(*this), t, true);
     return t;
