@@ -95,6 +95,13 @@ void TDatabase::Open()
 {
     if (connected_) return;
     if (DatabaseName.isEmpty()) DatabaseError(DbText::DatabaseNameMissing);
+    // Data sets find their database by name: two connected under one name would be a matter
+    // of chance.
+    for (int i = 0; i < session_->DatabaseCount(); ++i) {
+        const TDatabase* other = session_->Databases(i);
+        if (other != this && other->Connected() && other->DatabaseName.compare(DatabaseName, Qt::CaseInsensitive) == 0)
+            DatabaseError(DbMessage(DbText::DatabaseInUse).arg(DatabaseName));
+    }
     if (BeforeConnect) BeforeConnect(*this);
     QString driver;
     QStringList params = EffectiveParams(driver);

@@ -94,6 +94,11 @@ TDBDataSet::~TDBDataSet()
 
 TDatabase& TDBDataSet::Database()
 {
+    // A data set pointed at another database name finds that one (while it is closed).
+    if (database_ && !Active() && database_->DatabaseName.compare(DatabaseName, Qt::CaseInsensitive) != 0) {
+        database_->UnregisterDataSet(this);
+        database_ = nullptr;
+    }
     if (!database_) {
         if (DatabaseName.isEmpty()) DatabaseError(DbText::DatabaseNameMissing);
         database_ = Session().OpenDatabase(DatabaseName);

@@ -102,10 +102,14 @@ void TSession::GetDatabaseNames(QStringList& list) const
 TDatabase* TSession::FindDatabase(const QString& name) const
 {
     QMutexLocker lock(&mutex_);
+    // A connected database of the name comes before a closed one.
+    TDatabase* found = nullptr;
     for (TDatabase* db : databases_) {
-        if (db->DatabaseName.compare(name, Qt::CaseInsensitive) == 0) return db;
+        if (db->DatabaseName.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (db->Connected()) return db;
+        if (!found) found = db;
     }
-    return nullptr;
+    return found;
 }
 
 TDatabase* TSession::OpenDatabase(const QString& name)

@@ -6,6 +6,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/db/table.h"
 #include "platform/db/update_sql.h"
 
@@ -101,8 +102,16 @@ TEST_P(DataSetTest, ValuesOfEveryKindRoundTrip)
     EXPECT_TRUE(table.FieldByName(QStringLiteral("OK")).AsBoolean());
     EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("строка 1\nстрока 2"));
     EXPECT_TRUE(table.FieldByName(QStringLiteral("DT")).IsNull() == false);
-    // Dates compare as dates in the server's SQL.
+    // Dates compare as dates in the server's SQL, and date literals of the server kind find them.
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE D > '2024-01-30' AND D < '2024-02-01'").arg(t)),
+              QStringLiteral("1"));
+    const int kind = Db().ServerKind();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE D = %2 AND DT > %3")
+                             .arg(t, SqlDateLiteral(QDate(2024, 1, 31), kind),
+                                  SqlDateTimeLiteral(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 9)), kind))),
+              QStringLiteral("1"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NAME = %2")
+                             .arg(t, SqlTextLiteral(QStringLiteral("Основное средство «Ёлка»")))),
               QStringLiteral("1"));
 }
 

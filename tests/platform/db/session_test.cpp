@@ -55,6 +55,15 @@ TEST(Session, MissingAliasAndMissingFileGiveClearErrors)
     } catch (const EDBEngineError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Псевдоним базы данных не найден: NOSUCH"));
     }
+    TDatabase first, second;
+    first.DatabaseName = second.DatabaseName = QStringLiteral("TRAMIN");
+    first.Open();
+    try {
+        second.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Имя базы данных TRAMIN уже используется"));
+    }
     Session().AddAlias(QStringLiteral("GONE"), QStringLiteral("STANDARD"),
                        {QStringLiteral("PATH=") + inst.Path(), QStringLiteral("DATABASE NAME=gone.db")});
     EXPECT_THROW(Session().OpenDatabase(QStringLiteral("GONE")), EDBEngineError);
@@ -90,6 +99,13 @@ TEST(Odbc, SqliteThroughOdbcRunsStatements)
     q.SQL = {QStringLiteral("SELECT NAME FROM T")};
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Иванов"));
+    // The same query pointed at another database reads there.
+    q.Close();
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    EXPECT_THROW(q.Open(), EDBEngineError);  // no table T in the default database
+    q.DatabaseName = QStringLiteral("ODBCT");
+    q.Open();
+    EXPECT_FALSE(q.IsEmpty());
 
     // A table through ODBC is written by its primary key, with the same check of changes.
     TTable t;
