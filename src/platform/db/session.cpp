@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -10,9 +11,12 @@
 
 #include <algorithm>
 
-TSession::TSession() { aliases_.Load({}); }
+TSession::TSession()
+{
+    aliases_.Load({});
+}
 
-TSession::~TSession()
+void TSession::CloseAll()
 {
     temporary_.clear();
     for (TDatabase* db : std::vector<TDatabase*>(databases_)) {
@@ -24,9 +28,18 @@ TSession::~TSession()
     }
 }
 
+TSession::~TSession() { CloseAll(); }
+
 TSession& Session()
 {
     static TSession session;
+    // Qt's connections end with the application object, before objects of static
+    // lifetime: the session closes its databases then.
+    static const bool closing = [] {
+        qAddPostRoutine([] { Session().CloseAll(); });
+        return true;
+    }();
+    Q_UNUSED(closing);
     return session;
 }
 

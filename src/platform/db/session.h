@@ -56,6 +56,9 @@ public:
     void GetTableNames(const QString& databaseName, const QString& pattern, bool systemTables,
                        QStringList& list);
 
+    // Closes every database and drops the temporary ones (at the end of the program).
+    void CloseAll();
+
     void RegisterDatabase(TDatabase* db);
     void UnregisterDatabase(TDatabase* db);
 
