@@ -687,8 +687,22 @@ void TDataSet::CalculateFields()
     for (const auto& f : fields_.items_) {
         if (f->FieldKind() != fkLookup) continue;
         std::vector<Variant> keys;
-        for (const QString& k : SplitFieldNames(f->KeyFields)) keys.push_back(FieldByName(k).AsVariant());
-        calcBuf_[size_t(f->column_)] = FromVariant(f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField));
+        QString keyText;
+        for (const QString& k : SplitFieldNames(f->KeyFields)) {
+            const TField& key = FieldByName(k);
+            keys.push_back(key.AsVariant());
+            if (f->LookupCache) keyText += key.AsString() + QChar(0x1f);
+        }
+        if (f->LookupCache) {
+            auto it = f->lookupList_.constFind(keyText);
+            if (it != f->lookupList_.constEnd()) {
+                calcBuf_[size_t(f->column_)] = *it;
+                continue;
+            }
+        }
+        const QVariant value = FromVariant(f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField));
+        if (f->LookupCache) f->lookupList_.insert(keyText, value);
+        calcBuf_[size_t(f->column_)] = value;
     }
     if (OnCalcFields) {
         const TDataSetState saved = state_;

@@ -7,6 +7,7 @@
 #include "platform/db/db_types.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -100,6 +101,10 @@ public:
     QString KeyFields;
     QString LookupKeyFields;
     QString LookupResultField;
+    // Keeps the looked-up values by key, so a grid does not search the look-up data set for
+    // every row; RefreshLookupList forgets them after that data set changed.
+    bool LookupCache = false;
+    void RefreshLookupList() { lookupList_.clear(); }
 
     std::function<void(TField&)> OnChange;
     std::function<void(TField&)> OnValidate;
@@ -152,6 +157,7 @@ private:
     QString displayLabel_;
     int index_ = -1;
     int column_ = -1;  // data column, or slot of a calculated field
+    QHash<QString, QVariant> lookupList_;
 };
 
 class TFields {

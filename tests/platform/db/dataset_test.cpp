@@ -367,6 +367,19 @@ TEST_P(DataSetTest, CalculatedAndLookupFields)
     EXPECT_EQ(twice.AsInteger(), 40);
     EXPECT_EQ(name.AsString(), QStringLiteral("Имя2"));
     EXPECT_EQ(twice.FieldKind(), fkCalculated);
+
+    // A cached look-up keeps what it found until its list is refreshed.
+    name.LookupCache = true;
+    q.First();
+    Db().Execute(QStringLiteral("UPDATE %1 SET NAME = 'другое' WHERE ID = 1").arg(t));
+    names.Refresh();
+    q.Next();
+    q.Prior();
+    EXPECT_EQ(name.AsString(), QStringLiteral("Имя1"));
+    name.RefreshLookupList();
+    q.Next();
+    q.Prior();
+    EXPECT_EQ(name.AsString(), QStringLiteral("другое"));
 }
 
 TEST_P(DataSetTest, QueriesBindParametersAndWriteOnlyWhenLive)
