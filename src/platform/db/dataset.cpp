@@ -423,9 +423,19 @@ void TDataSet::Edit()
         Insert();
         return;
     }
-    if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
-    CheckBrowseMode();
-    if (BeforeEdit) BeforeEdit(*this);
+    for (;;) {
+        try {
+            if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
+            CheckBrowseMode();
+            if (BeforeEdit) BeforeEdit(*this);
+            break;
+        } catch (EDatabaseError& e) {
+            TDataAction action = daFail;
+            if (OnEditError) OnEditError(*this, e, action);
+            if (action == daFail) throw;
+            if (action == daAbort) Abort();
+        }
+    }
     const QVariant* row = store_->Row(cur_);
     editBuf_.assign(row, row + store_->Columns());
     oldBuf_ = editBuf_;
@@ -722,15 +732,6 @@ TField& TDataSet::FieldByName(const QString& name) const
     TField* f = FindField(name);
     if (!f) DatabaseError(DbMessage(DbText::FieldNotFound).arg(name));
     return *f;
-}
-
-QVariant TDataSet::FieldValues(const QString& names) const
-{
-    const QStringList list = SplitFieldNames(names);
-    if (list.size() == 1) return FieldByName(list.front()).Value();
-    QVariantList r;
-    for (const QString& n : list) r.append(FieldByName(n).Value());
-    return r;
 }
 
 void TDataSet::GetFieldNames(QStringList& list) const

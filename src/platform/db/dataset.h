@@ -140,7 +140,8 @@ public:
     TFieldDefs& FieldDefs() { return fieldDefs_; }
     TField* FindField(const QString& name) const { return fields_.FindField(name); }
     TField& FieldByName(const QString& name) const;
-    QVariant FieldValues(const QString& names) const;
+    Variant FieldValues(const QString& name) const { return FieldByName(name).AsVariant(); }
+    void SetFieldValues(const QString& name, const Variant& value) { FieldByName(name).SetAsVariant(value); }
     void GetFieldNames(QStringList& list) const;
     // Adds a field made before opening (calculated, look-up, or a chosen data column); once a
     // data set has such data fields, only they are created on opening.

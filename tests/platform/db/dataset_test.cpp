@@ -396,6 +396,12 @@ TEST_P(DataSetTest, QueriesBindParametersAndWriteOnlyWhenLive)
     EXPECT_LT(q.RecordsFetched(), 3);
     EXPECT_FALSE(q.CanModify());
     EXPECT_THROW(q.Edit(), EDatabaseError);
+    q.OnEditError = [](TDataSet&, EDatabaseError& e, TDataAction& action) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Невозможно изменить набор данных, открытый только для чтения"));
+        action = daAbort;
+    };
+    EXPECT_THROW(q.Edit(), EAbort);
+    EXPECT_EQ(q.FieldValues(QStringLiteral("NAME")).AsString(), QStringLiteral("Имя2"));
     q.Close();
 
     q.SQL = {QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t)};
