@@ -41,6 +41,24 @@ bool ValuesMatch(const QVariant& stored, const QVariant& wanted, TFieldType type
     }
 }
 
+// Runs a step of editing under the data set's error event: the handler may let the error
+// stand, abort silently or try the step again.
+template <class Step>
+void WithErrorEvent(TDataSet& ds, const TDataSetErrorEvent& handler, Step&& step)
+{
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (EDatabaseError& e) {
+            TDataAction action = daFail;
+            if (handler) handler(ds, e, action);
+            if (action == daFail) throw;
+            if (action == daAbort) Abort();
+        }
+    }
+}
+
 }  // namespace
 
 void SetFilterParser(TFilterParser parser) { FilterParser() = std::move(parser); }
@@ -423,19 +441,11 @@ void TDataSet::Edit()
         Insert();
         return;
     }
-    for (;;) {
-        try {
-            if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
-            CheckBrowseMode();
-            if (BeforeEdit) BeforeEdit(*this);
-            break;
-        } catch (EDatabaseError& e) {
-            TDataAction action = daFail;
-            if (OnEditError) OnEditError(*this, e, action);
-            if (action == daFail) throw;
-            if (action == daAbort) Abort();
-        }
-    }
+    WithErrorEvent(*this, OnEditError, [this] {
+        if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
+        CheckBrowseMode();
+        if (BeforeEdit) BeforeEdit(*this);
+    });
     const QVariant* row = store_->Row(cur_);
     editBuf_.assign(row, row + store_->Columns());
     oldBuf_ = editBuf_;
@@ -478,20 +488,12 @@ void TDataSet::UpdateRecord()
 
 void TDataSet::InternalPostRecord()
 {
-    for (;;) {
-        try {
-            if (state_ == dsInsert)
-                ApplyInsert(editBuf_);
-            else
-                ApplyModify(editBuf_, oldBuf_.data());
-            return;
-        } catch (EDatabaseError& e) {
-            TDataAction action = daFail;
-            if (OnPostError) OnPostError(*this, e, action);
-            if (action == daFail) throw;
-            if (action == daAbort) Abort();
-        }
-    }
+    WithErrorEvent(*this, OnPostError, [this] {
+        if (state_ == dsInsert)
+            ApplyInsert(editBuf_);
+        else
+            ApplyModify(editBuf_, oldBuf_.data());
+    });
 }
 
 void TDataSet::Post()
@@ -563,17 +565,7 @@ void TDataSet::Delete()
     if (state_ == dsEdit) Cancel();
     if (BeforeDelete) BeforeDelete(*this);
     if (BeforeScroll) BeforeScroll(*this);
-    for (;;) {
-        try {
-            ApplyDelete(store_->Row(cur_));
-            break;
-        } catch (EDatabaseError& e) {
-            TDataAction action = daFail;
-            if (OnDeleteError) OnDeleteError(*this, e, action);
-            if (action == daFail) throw;
-            if (action == daAbort) Abort();
-        }
-    }
+    WithErrorEvent(*this, OnDeleteError, [this] { ApplyDelete(store_->Row(cur_)); });
     store_->RemoveRow(cur_);
     qsizetype r = NextAccepted(cur_, 1);
     if (r < 0) {

@@ -654,3 +654,32 @@ TEST_P(DataSetTest, TextsOfFieldsFollowTheClassLibrary)
     EXPECT_EQ(dt.AsString(), QStringLiteral("05.03.2024 8:30:00"));
     EXPECT_EQ(table.FieldByName(QStringLiteral("OK")).DisplayText(), QString());
 }
+
+TEST_P(DataSetTest, PostErrorHandlerMayRetryOrAbort)
+{
+    const QString t = MakeCards(2);
+    TTable table;
+    OpenTable(table, t);
+    int calls = 0;
+    table.OnPostError = [&](TDataSet& ds, EDatabaseError& e, TDataAction& action) {
+        ++calls;
+        ASSERT_EQ(dynamic_cast<EDBEngineError&>(e).ErrorCode(), DbiErr::KeyViol);
+        if (calls == 1) {
+            ds.FieldByName(QStringLiteral("ID")).SetAsInteger(3);
+            action = daRetry;
+        } else {
+            action = daAbort;
+        }
+    };
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(1);
+    table.Post();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+    EXPECT_THROW(table.Post(), EAbort);
+    EXPECT_EQ(table.State(), dsInsert);
+    table.Cancel();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("3"));
+}
