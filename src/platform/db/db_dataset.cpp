@@ -151,6 +151,8 @@ void TDBDataSet::DefineFields(const QSqlQuery& query)
         if (sqlite) type = FieldTypeOfDeclared(SqliteDeclaredType(query, i), size, precision);
         if (type == ftUnknown) {
             size = f.length() > 0 ? f.length() : 0;
+            // Firebird is spoken in UTF-8, four bytes to a character at most.
+            if (ServerKind() == skInterBase && f.metaType().id() == QMetaType::QString) size /= 4;
             precision = f.precision() > 0 ? f.precision() : 0;
             type = FieldTypeOfMeta(f.metaType().id(), size, precision);
         }

@@ -89,6 +89,7 @@ void TTable::DefineFields(const QSqlQuery& query)
         const int r = rec.indexOf(d.Name);
         if (r >= 0 && rec.field(r).requiredStatus() == QSqlField::Required) d.Required = true;
     }
+    ReadCatalogFieldTypes(Database(), TableName.trimmed(), FieldDefs());
     if (!indexDefsRead_) UpdateIndexDefs();
     for (const QString& name : AutoIncrementColumns(Database(), TableName.trimmed(), indexDefs_)) {
         const int c = FieldDefs().IndexOf(name);

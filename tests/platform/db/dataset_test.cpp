@@ -75,6 +75,11 @@ TEST_P(DataSetTest, ValuesOfEveryKindRoundTrip)
         OpenTable(table, t);
         EXPECT_EQ(table.FieldByName(QStringLiteral("D")).DataType(), ftDate);
         EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).DataType(), ftString);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).Size(), 40);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("SUMMA")).DataType(), ftBCD);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE")).DataType(), ftMemo);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("OK")).DataType(), ftBoolean);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("DT")).DataType(), ftDateTime);
         table.Append();
         table.FieldByName(QStringLiteral("ID")).SetAsInteger(7);
         table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Основное средство «Ёлка»"));
