@@ -38,7 +38,7 @@ QStringList TTable::IndexFields()
     if (!indexDefsRead_) UpdateIndexDefs();
     if (!indexName_.isEmpty()) {
         const TIndexDef* d = indexDefs_.Find(indexName_);
-        if (!d) DatabaseError(DbMessage(DbText::NoIndexFields).arg(TableName));
+        if (!d) DatabaseError(DbMessage(DbText::IndexNotFound).arg(indexName_, TableName));
         return SplitFieldNames(d->Fields);
     }
     return KeyOfIndexes(indexDefs_);
@@ -49,6 +49,7 @@ void TTable::SetIndexName(const QString& name)
     if (name == indexName_ && indexFieldNames_.isEmpty()) return;
     indexName_ = name;
     indexFieldNames_.clear();
+    DropRange();
     Reposition();
 }
 
@@ -57,7 +58,16 @@ void TTable::SetIndexFieldNames(const QString& names)
     if (names == indexFieldNames_) return;
     indexFieldNames_ = names;
     indexName_.clear();
+    DropRange();
     Reposition();
+}
+
+// A range is made of the values of one index's fields: another order ends it.
+void TTable::DropRange()
+{
+    rangeActive_ = false;
+    rangeStart_.clear();
+    rangeEnd_.clear();
 }
 
 // A new order or range keeps the current record where it still belongs to the rows.
@@ -338,9 +348,7 @@ void TTable::CancelRange()
     CheckActive();
     LeaveKey();
     if (!rangeActive_) return;
-    rangeActive_ = false;
-    rangeStart_.clear();
-    rangeEnd_.clear();
+    DropRange();
     Reposition();
 }
 

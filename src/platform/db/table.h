@@ -95,6 +95,7 @@ private:
     QString KeyCondition(const QStringList& fields, const QVariantList& values, const QString& op,
                          std::vector<QVariant>& binds);
     void Reposition();
+    void DropRange();
 
     QString indexName_;
     QString indexFieldNames_;

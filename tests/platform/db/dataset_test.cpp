@@ -299,6 +299,21 @@ TEST_P(DataSetTest, KeysAndRanges)
     table.SetRange({8}, {100});
     EXPECT_EQ(table.RecordCount(), 2);
 
+    // An index by its name orders the rows; an unknown name is a clear error.
+    table.SetIndexName(QStringLiteral("IX_") + t);
+    table.First();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Имя1"));
+    table.Close();
+    table.SetIndexName(QStringLiteral("NO_SUCH"));
+    try {
+        table.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Индекс 'NO_SUCH' таблицы %1 не найден").arg(t));
+    }
+    table.SetIndexName(QString());
+    table.Open();
+
     // Ordered by a text index, descending names come last.
     table.CancelRange();
     table.SetIndexFieldNames(QStringLiteral("NAME;ID"));
