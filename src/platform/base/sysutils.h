@@ -20,8 +20,10 @@ QString LowerCase(const QString& s);
 // Every letter, Cyrillic included.
 QString AnsiUpperCase(const QString& s);
 QString AnsiLowerCase(const QString& s);
-// Negative, 0 or positive. CompareText folds Latin letters only; the Ansi forms compare by the
-// Windows Cyrillic order of letters (А..Я with Ё after Е), AnsiCompareText ignoring case.
+// Negative, 0 or positive. CompareText folds Latin letters only; the Ansi forms compare as
+// Windows does for Russian: symbols, digits, Latin, Cyrillic letters; Ё as Е, and only when
+// the texts are otherwise equal Е before Ё; AnsiCompareText ignores case, AnsiCompareStr puts
+// lower case first.
 int CompareText(const QString& a, const QString& b);
 int CompareStr(const QString& a, const QString& b);
 int AnsiCompareText(const QString& a, const QString& b);

@@ -248,7 +248,7 @@ bool ScanDate(Scanner& sc, TDateTime& date)
         break;
     default:
         if (three) y = n1, m = n2, d = n3, yearDigits = l1;
-        else y = 0, m = n1, d = n2, yearDigits = 0, l2 = l1;
+        else y = 0, m = n1, d = n2, yearDigits = 0;
         break;
     }
     if (!three) y = currentYear;

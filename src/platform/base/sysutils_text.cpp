@@ -1,5 +1,6 @@
 #include "platform/base/sysutils.h"
 
+#include "platform/base/cp1251.h"
 #include "platform/base/format_settings.h"
 
 #include <algorithm>
@@ -13,26 +14,47 @@ inline char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 
 inline char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
 
 // Sort weight of a character in the Windows Cyrillic order: symbols, then digits, then Latin
-// letters, then Cyrillic ones with Ё right after Е. Case is left to a second pass.
+// letters, then Cyrillic ones. Ё weighs as Е here and differs from it only in the second pass,
+// and case only in the third, as the Windows comparison has it.
 inline quint32 PrimaryWeight(char16_t c)
 {
     char16_t u = c;
     if (u >= u'a' && u <= u'z') u -= 32;
     else if (u >= 0x430 && u <= 0x44F) u -= 0x20;
-    else if (u == 0x451) u = 0x401;
+    else if (u == 0x401 || u == 0x451) u = 0x415;
     else if (u > 0x7F) u = QChar(u).toUpper().unicode();
-    quint32 w = static_cast<quint32>(u) * 2;
-    if (u == 0x401) w = 0x415 * 2 + 1;
-    if (u >= u'0' && u <= u'9') return 0x10000 + w;
-    if ((u >= u'A' && u <= u'Z') || QChar(u).isLetter()) return 0x20000 + w;
-    return w;
+    if (u >= u'0' && u <= u'9') return 0x10000 + u;
+    if ((u >= u'A' && u <= u'Z') || (u > 0x7F && QChar(u).isLetter())) return 0x20000 + u;
+    return u;
 }
 
-// Lower case before upper case, as the Windows comparison has it.
-inline int CaseWeight(char16_t c)
+inline int DiacriticWeight(char16_t c) { return c == 0x401 || c == 0x451 ? 1 : 0; }
+
+// Lower case before upper case.
+inline int CaseWeight(char16_t c) { return QChar(c).isUpper() ? 1 : 0; }
+
+// The place of a character in the Windows-1251 code page, which the plain comparisons follow
+// (Ё and ё come before А there); characters outside the page come after it.
+inline quint32 CodePageOrder(char16_t c)
 {
-    const QChar q(c);
-    return q.isUpper() ? 1 : 0;
+    if (c < 0x80) return c;
+    if (c >= 0x410 && c <= 0x44F) return c - 0x410 + 0xC0;
+    unsigned char byte;
+    return Cp1251Byte(QChar(c), byte) ? byte : 0x10000u + c;
+}
+
+int CompareOrdinal(const QString& a, const QString& b, bool foldLatin)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t ca = a[i].unicode(), cb = b[i].unicode();
+        if (foldLatin) {
+            ca = AsciiUpper(ca);
+            cb = AsciiUpper(cb);
+        }
+        if (ca != cb) return static_cast<int>(CodePageOrder(ca)) - static_cast<int>(CodePageOrder(cb));
+    }
+    return static_cast<int>(a.size() - b.size());
 }
 
 int Sign(qsizetype v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
@@ -45,6 +67,10 @@ int AnsiCompare(const QString& a, const QString& b, bool ignoreCase)
         if (wa != wb) return wa < wb ? -1 : 1;
     }
     if (a.size() != b.size()) return Sign(a.size() - b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int da = DiacriticWeight(a[i].unicode()), db = DiacriticWeight(b[i].unicode());
+        if (da != db) return da < db ? -1 : 1;
+    }
     if (ignoreCase) return 0;
     for (qsizetype i = 0; i < n; ++i) {
         const int ca = CaseWeight(a[i].unicode()), cb = CaseWeight(b[i].unicode());
@@ -95,17 +121,9 @@ QString AnsiUpperCase(const QString& s) { return s.toUpper(); }
 
 QString AnsiLowerCase(const QString& s) { return s.toLower(); }
 
-int CompareText(const QString& a, const QString& b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const int d = AsciiUpper(a[i].unicode()) - AsciiUpper(b[i].unicode());
-        if (d != 0) return d;
-    }
-    return static_cast<int>(a.size() - b.size());
-}
+int CompareText(const QString& a, const QString& b) { return CompareOrdinal(a, b, true); }
 
-int CompareStr(const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive); }
+int CompareStr(const QString& a, const QString& b) { return CompareOrdinal(a, b, false); }
 
 int AnsiCompareText(const QString& a, const QString& b) { return AnsiCompare(a, b, true); }
 

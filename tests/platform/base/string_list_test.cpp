@@ -150,8 +150,8 @@ TEST(StringList, SortedListsKeepTheCyrillicOrderIgnoringCase)
 {
     TStringList list = Of({"жук", "Ёж", "ель", "Арбуз", "banana", "Apple", "10"});
     list.SetSorted(true);
-    EXPECT_EQ(Lines(list), (QStringList{U("10"), U("Apple"), U("banana"), U("Арбуз"), U("ель"), U("Ёж"), U("жук")}));
-    EXPECT_EQ(list.Add(U("ёлка")), 6);
+    EXPECT_EQ(Lines(list), (QStringList{U("10"), U("Apple"), U("banana"), U("Арбуз"), U("Ёж"), U("ель"), U("жук")}));
+    EXPECT_EQ(list.Add(U("ёлка")), 5);
     int index = -1;
     EXPECT_TRUE(list.Find(U("ЖУК"), index));
     EXPECT_EQ(index, 7);

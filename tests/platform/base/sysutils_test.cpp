@@ -38,7 +38,9 @@ TEST(TextFunctions, Comparisons)
         int text, ansiText, ansiStr;
     } cases[] = {
         {"abc", "ABC", 0, 0, -1},      {"abc", "abd", -1, -1, -1}, {"ab", "abc", -1, -1, -1},
-        {"где", "ГДЕ", 1, 0, -1},      {"ель", "ёж", -1, -1, -1},  {"ёж", "жук", 1, -1, -1},
+        {"где", "ГДЕ", 1, 0, -1},      {"ель", "ёж", 1, 1, 1},     {"ёж", "жук", -1, -1, -1},
+        {"еж", "ёж", 1, -1, -1},       {"Ёж", "еж", -1, 1, 1},     {"ёж", "ЕЖ", -1, 1, 1},
+        {"ёж", "а", -1, 1, 1},
         {"Zebra", "арбуз", -1, -1, -1}, {"1", "a", -1, -1, -1},     {"-", "1", -1, -1, -1},
         {"", "", 0, 0, 0},
     };
@@ -48,7 +50,12 @@ TEST(TextFunctions, Comparisons)
         EXPECT_EQ(Sgn(AnsiCompareText(U(c.a), U(c.b))), c.ansiText);
         EXPECT_EQ(Sgn(AnsiCompareText(U(c.b), U(c.a))), -c.ansiText);
         EXPECT_EQ(Sgn(AnsiCompareStr(U(c.a), U(c.b))), c.ansiStr);
+        EXPECT_EQ(Sgn(CompareStr(U(c.a), U(c.b))) == 0, U(c.a) == U(c.b));
     }
+    // The plain forms follow the code page: Ё (0xA8) stands before А (0xC0), Latin before both.
+    EXPECT_LT(CompareStr(U("Ё"), U("А")), 0);
+    EXPECT_LT(CompareStr(U("Z"), U("А")), 0);
+    EXPECT_LT(CompareStr(U("A"), U("a")), 0);
     EXPECT_TRUE(SameText(U("Abc"), U("aBC")));
     EXPECT_FALSE(SameText(U("Где"), U("где")));
     EXPECT_TRUE(AnsiSameText(U("Где"), U("гДЕ")));
