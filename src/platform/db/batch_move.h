@@ -28,4 +28,7 @@ public:
     // Raises EDBEngineError for a key violation when AbortOnKeyViol is set, and for any
     // other error; records moved before it stay moved.
     void Execute();
+
+private:
+    void CopyStructure();
 };

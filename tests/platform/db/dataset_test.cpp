@@ -593,6 +593,21 @@ TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)
     move.Mode = batAppend;
     move.AbortOnKeyViol = true;
     EXPECT_THROW(move.Execute(), EDBEngineError);
+
+    // A copy makes the destination anew from the source.
+    TTable copy;
+    copy.DatabaseName = Db().DatabaseName;
+    copy.TableName = UniqueTestName(QStringLiteral("COPY"));
+    move.Destination = &copy;
+    move.Mode = batCopy;
+    move.Mappings.clear();
+    move.Execute();
+    EXPECT_EQ(move.MovedCount, 4);
+    EXPECT_EQ(copy.FieldByName(QStringLiteral("D")).DataType(), ftDate);
+    EXPECT_EQ(copy.KeyFields(), QStringList{QStringLiteral("ID")});
+    move.Mode = batDelete;
+    move.Execute();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(copy.TableName)), QStringLiteral("0"));
 }
 
 TEST_P(DataSetTest, CachedUpdatesReachTheDatabaseOnlyWhenApplied)
