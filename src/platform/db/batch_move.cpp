@@ -76,6 +76,7 @@ void TBatchMove::Execute()
                 Destination->Cancel();
                 if (e.ErrorCode() != DbiErr::KeyViol || AbortOnKeyViol) throw;
                 ++KeyViolCount;
+                if (!KeyViolTableName.trimmed().isEmpty()) KeepKeyViolation(pairs);
             } catch (const EDatabaseError&) {
                 Destination->Cancel();
                 if (AbortOnProblem) throw;
@@ -83,10 +84,12 @@ void TBatchMove::Execute()
             }
         }
     } catch (...) {
+        keyViol_.reset();
         Source->EnableControls();
         Destination->EnableControls();
         throw;
     }
+    keyViol_.reset();
     Source->EnableControls();
     Destination->EnableControls();
 }
@@ -123,4 +126,26 @@ void TBatchMove::CopyStructure()
     Destination->FieldDefs() = defs;
     Destination->IndexDefs() = indexes;
     Destination->CreateTable();
+}
+
+// A refused record goes to the key-violation table, made anew at the move's first refusal
+// with the destination's columns and no key, so that every refused record fits.
+void TBatchMove::KeepKeyViolation(const std::vector<std::pair<TField*, TField*>>& pairs)
+{
+    if (!keyViol_) {
+        keyViol_ = std::make_unique<TTable>();
+        keyViol_->DatabaseName = Destination->DatabaseName;
+        keyViol_->TableName = KeyViolTableName.trimmed();
+        if (keyViol_->Exists()) keyViol_->DeleteTable();
+        for (int i = 0; i < Destination->FieldDefs().Count(); ++i) {
+            const TFieldDef& d = Destination->FieldDefs().Items(i);
+            TFieldDef& copy = keyViol_->FieldDefs().Add(d.Name, d.DataType == ftAutoInc ? ftInteger : d.DataType, d.Size);
+            copy.Precision = d.Precision;
+        }
+        keyViol_->CreateTable();
+        keyViol_->Open();
+    }
+    keyViol_->Append();
+    for (const auto& [d, s] : pairs) keyViol_->FieldByName(d->FieldName()).SetValue(s->Value());
+    keyViol_->Post();
 }

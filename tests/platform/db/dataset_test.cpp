@@ -583,9 +583,13 @@ TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)
     move.Destination = &dest;
     move.Mappings = {QStringLiteral("ID"), QStringLiteral("NAME=NAME")};
     move.AbortOnKeyViol = false;
+    move.KeyViolTableName = UniqueTestName(QStringLiteral("KEYVIOL"));
     move.Execute();
     EXPECT_EQ(move.MovedCount, 2);
     EXPECT_EQ(move.KeyViolCount, 2);
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID IN (1, 2)").arg(move.KeyViolTableName)),
+              QStringLiteral("2"));
+    move.KeyViolTableName.clear();
     move.Mode = batAppendUpdate;
     move.Execute();
     EXPECT_EQ(move.ChangedCount, 4);
