@@ -13,6 +13,7 @@
 #include <vector>
 
 class QThread;
+class QSqlQuery;
 class TSession;
 class TDataSet;
 class TParams;
@@ -51,6 +52,10 @@ public:
     void Rollback();
     bool InTransaction() const { return inTransaction_; }
 
+    // The engine kept table structures of SQL servers between openings; here every opening
+    // reads the catalogue afresh, so there is nothing to forget.
+    void FlushSchemaCache(const QString& /*tableName*/) { CheckThread(); }
+
     // Runs a statement that returns no rows; returns the rows affected.
     int Execute(const QString& sql, TParams* params = nullptr);
 
@@ -76,6 +81,10 @@ public:
     void UnregisterDataSet(TDataSet* ds);
     int DataSetCount() const { return int(dataSets_.size()); }
 
+    // The rows an executed statement changed; 0 for statements that change no rows (DDL),
+    // which some drivers cannot count.
+    static int RowsAffected(QSqlQuery& query, const QString& sql);
+
     // Called by data sets on a failed statement.
     [[noreturn]] void RaiseError(const class QSqlError& error, const QString& statement) const;
 
@@ -92,6 +101,7 @@ private:
     QString location_;
     QThread* thread_ = nullptr;
     int serverKind_ = skLocal;
+    int busyTimeoutMs_ = 0;  // SQLite: how long a write waits for another's lock
     bool connected_ = false;
     bool inTransaction_ = false;
     std::vector<TDataSet*> dataSets_;
