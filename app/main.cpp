@@ -4,7 +4,10 @@
 #include "common/forms/qt_prompts.h"
 #include "common/forms/qt_value_clipboard.h"
 #include "fixedassets/forms/main_form.h"
+#include "platform/db/session.h"
 #include "platform/ui/application.h"
+
+#include <QDir>
 
 #include <QLocale>
 
@@ -13,6 +16,10 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     app.SetTitle(QStringLiteral("Dezareri zirod"));
+
+    // The installation is the folder the program starts in: its ini files, stores and the
+    // default database.
+    Session().SetInstallationDir(QDir::currentPath());
 
     TQtPrompts prompts;
     SetPrompts(&prompts);
