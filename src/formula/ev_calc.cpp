@@ -1,0 +1,276 @@
+// The calculation of a Polish form on the evaluator's value stack.
+
+#include "common/var_text.h"
+#include "formula/ansi_bytes.h"
+#include "formula/ev_messages.h"
+#include "formula/evaluate.h"
+
+namespace {
+
+[[noreturn]] void CalcFailure()
+{
+    throw TEvError(EvMessage(EvText::CalcFailure), -1, -1, QString());
+}
+
+Calc_Value Binary(quint8 op, const Number_Value& l, const Number_Value& r)
+{
+    switch (op) {
+    case evoAdd: return l + r;
+    case evoSub: return l - r;
+    case evoMul: return l * r;
+    case evoDiv: return l / r;
+    case evoMod: return l % r;
+    case evoLess: return l < r;
+    case evoGreater: return l > r;
+    case evoLessEq: return l <= r;
+    case evoGreaterEq: return l >= r;
+    case evoEqual: return l == r;
+    case evoNotEqual: return l != r;
+    case evoAnd: return l && r;
+    case evoOr: return l || r;
+    default: CalcFailure();
+    }
+}
+
+const QString& NameOf(const TPolItem& item) { return item.Value.Value().Value().StringRef(); }
+
+// Which of two values min or max answers; the first on equal values.
+bool TakeSecond(const Number_Value& first, const Number_Value& second, bool isMax)
+{
+    int order = 0;  // of the second against the first
+    switch (first.Type) {
+    case evtNumber: {
+        const double a = first.AsDouble(), b = second.AsDouble();
+        order = b > a ? 1 : b < a ? -1 : 0;
+        break;
+    }
+    case evtString:
+        order = CompareAnsiBytes(second.AsString(), first.AsString());
+        break;
+    case evtDate: {
+        const TMDate a = first.AsDate(), b = second.AsDate();
+        order = b > a ? 1 : b < a ? -1 : 0;
+        break;
+    }
+    default:
+        throw TEvError(1028, first.Pos, QString());
+    }
+    return isMax ? order > 0 : order < 0;
+}
+
+}  // namespace
+
+// The argument record of one call, taken from the evaluator's spares and given back after
+// the call, so that calls do not allocate once the spares have grown.
+class TCallArgsLease {
+public:
+    TCallArgsLease(TEvaluate& ev, int count, TEvId* id) : ev_(ev)
+    {
+        if (ev.callsUnderWay_ == static_cast<int>(ev.callArgs_.size()))
+            ev.callArgs_.push_back(std::make_unique<TEvCallArgs>(0, nullptr, &ev));
+        args_ = ev.callArgs_[static_cast<std::size_t>(ev.callsUnderWay_++)].get();
+        args_->Id = id;
+        args_->Evaluator = &ev;
+        args_->Args.resize(static_cast<std::size_t>(count));
+    }
+    ~TCallArgsLease()
+    {
+        args_->Args.clear();
+        --ev_.callsUnderWay_;
+    }
+    TCallArgsLease(const TCallArgsLease&) = delete;
+    TCallArgsLease& operator=(const TCallArgsLease&) = delete;
+
+    TEvCallArgs& Args() { return *args_; }
+
+private:
+    TEvaluate& ev_;
+    TEvCallArgs* args_;
+};
+
+TEvError TEvaluate::CallItem(TPolItem& item)
+{
+    TokenText = NameOf(item);
+    TEvId* id = item.Id;
+    if (!id) {
+        id = FindId(TokenText);
+        if (!id) return Err(1013);
+        // Bound for the next runs of a kept form.
+        item.Id = id;
+        item.OwnsId = true;
+    }
+    const int count = item.ArgCount;
+    if (count < 0 || stack_.size() < static_cast<std::size_t>(count)) CalcFailure();
+    TCallArgsLease lease(*this, count, id);
+    TEvCallArgs& args = lease.Args();
+    const int declared = id->ArgCount();
+    for (int i = count - 1; i >= 0; --i) {
+        Calc_Value w = std::move(stack_.back());
+        stack_.pop_back();
+        if (i == count - 1 && declared < count) return TEvError(1027, w.Pos, this);
+        const TEvCallArg decl = id->Arg(i);
+        const int pos = w.Pos;
+        bool calculated = false;
+        if (w.Type == evtOmitted) {
+            if (decl.Flags & TEvCallArg::MayOmit) {
+                w.Omitted = 1;
+            } else {
+                if (IsBlankText(decl.Default)) return Err(1044);
+                w = Number_Value(decl.Default);
+                w.Type = evtFormula;
+                w.Pos = pos;
+            }
+        }
+        if (w.Type == evtFormula) {
+            // One level deeper, with the built-in and registered sets only.
+            TEvaluate nested(Depth + 1);
+            TEvError error = nested.Compile(w.AsString());
+            if (error.Code) {
+                error.Pos = pos;
+                return error;
+            }
+            w = Calc_Value(nested.Result);
+            w.Pos = pos;
+            calculated = true;
+        }
+        // Raw texts of a call resolved here take their declared types now, on every run.
+        if (item.Kind == pkRawCall && !calculated && !w.Omitted && !w.Star) {
+            const QString text = w.AsString();
+            const TEvError error = ConvertArg(w, text, id, i);
+            if (error.Code) return error;
+        }
+        if (!w.Omitted && !w.Star && decl.Type != evtNone && w.Type != decl.Type)
+            return TEvError(1028, w.Pos, this);
+        args.Arg(i) = std::move(w);
+    }
+    Calc_Value result = id->Calc(args, Depth + 1, this);
+    result.Type = id->ResultType();
+    result.Pos = item.Value.Pos;
+    stack_.push_back(std::move(result));
+    return {};
+}
+
+TEvError TEvaluate::CalcPol(TPolList& list)
+{
+    const std::size_t base = stack_.size();
+    auto discard = [this, base] { stack_.resize(base); };
+    auto need = [this, base](std::size_t values) {
+        if (stack_.size() < base + values) CalcFailure();
+    };
+    try {
+        const int n = list.Count();
+        for (int k = 0; k < n; ++k) {
+            TPolItem& item = list.Items(k);
+            switch (item.Kind) {
+            case pkOperand:
+                stack_.emplace_back(item.Value);
+                break;
+            case evoAdd: case evoSub: case evoMul: case evoDiv: case evoMod:
+            case evoLess: case evoGreater: case evoLessEq: case evoGreaterEq:
+            case evoEqual: case evoNotEqual: case evoAnd: case evoOr: {
+                need(2);
+                Calc_Value& left = stack_[stack_.size() - 2];
+                Calc_Value result = Binary(item.Kind, left, stack_.back());
+                result.Pos = item.Value.Pos;
+                left = std::move(result);
+                stack_.pop_back();
+                break;
+            }
+            case evoNeg:
+            case evoNot: {
+                need(1);
+                Calc_Value& operand = stack_.back();
+                Calc_Value result = item.Kind == evoNeg ? -operand : !operand;
+                result.Pos = item.Value.Pos;
+                operand = std::move(result);
+                break;
+            }
+            case pkCall:
+            case pkRawCall: {
+                const TEvError error = CallItem(item);
+                if (error.Code) {
+                    discard();
+                    return error;
+                }
+                break;
+            }
+            case pkEmpty: {
+                need(1);
+                TokenText = NameOf(item);
+                Calc_Value& v = stack_.back();
+                bool empty = false;
+                switch (v.Type) {
+                case evtNumber: empty = v.AsDouble() == 0; break;
+                case evtString: empty = IsBlankText(v.AsString()); break;
+                case evtDate: empty = v.AsDate().IsNull(); break;
+                default: return discard(), TEvError(1028, v.Pos, this);
+                }
+                Calc_Value result;
+                result = empty;
+                result.Type = evtLogical;
+                result.Pos = item.Value.Pos;
+                v = std::move(result);
+                break;
+            }
+            case pkBranch: {
+                if (k + 2 >= n || list.Items(k + 1).Kind != pkBranch ||
+                    list.Items(k + 2).Kind != pkIf)
+                    CalcFailure();
+                TokenText = NameOf(list.Items(k + 2));
+                need(1);
+                const bool condition = stack_.back().AsBool();
+                stack_.pop_back();
+                TPolList* branch = condition ? item.Branch.get() : list.Items(k + 1).Branch.get();
+                if (!branch) CalcFailure();
+                k += 2;
+                const TEvError error = CalcPol(*branch);
+                if (error.Code) {
+                    discard();
+                    return error;
+                }
+                stack_.emplace_back(std::move(Result));
+                break;
+            }
+            case pkMin:
+            case pkMax: {
+                need(2);
+                TokenText = NameOf(item);
+                Calc_Value& first = stack_[stack_.size() - 2];
+                Calc_Value& second = stack_.back();
+                const quint8 type = second.Type;
+                try {
+                    if (TakeSecond(first, second, item.Kind == pkMax)) first = std::move(second);
+                } catch (const TEvError& error) {
+                    discard();
+                    return TEvError(error.Code, error.Pos, this);
+                }
+                first.Type = type;
+                stack_.pop_back();
+                break;
+            }
+            default:
+                CalcFailure();
+            }
+        }
+        if (stack_.size() != base + 1) {
+            discard();
+            return TEvError(1029, 0, this);
+        }
+        Result = std::move(static_cast<Number_Value&>(stack_.back()));
+        stack_.pop_back();
+        return {};
+    } catch (const TEvError& error) {
+        discard();
+        if (!error.Code) return TEvError(EvMessage(EvText::CalcFailure), -1, -1, QString());
+        return error;
+    } catch (const EAbort&) {
+        discard();
+        throw;
+    } catch (const Exception& e) {
+        discard();
+        return TEvError(e.Message(), -1, -1, QString());
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
