@@ -32,6 +32,37 @@ Calc_Value Binary(quint8 op, const Number_Value& l, const Number_Value& r)
     }
 }
 
+// Two numbers held as doubles, the usual operands of amounts.
+bool PlainNumbers(const Number_Value& l, const Number_Value& r)
+{
+    return l.Type == evtNumber && r.Type == evtNumber && l.Value().Value().VType() == varDouble &&
+           r.Value().Value().VType() == varDouble;
+}
+
+// The four operations on two plain numbers without a new value: the same result as the
+// operations of number_value.h, which every other pair of operands goes through.
+void ArithmeticInPlace(const TPolItem& item, Calc_Value& left, const Calc_Value& right)
+{
+    const double l = left.AsDouble(), r = right.AsDouble();
+    double x = 0;
+    switch (item.Kind) {
+    case evoAdd: x = l + r; break;
+    case evoSub: x = l - r; break;
+    case evoMul: x = l * r; break;
+    default:
+        if (r == 0) throw TEvError(1009, right.Pos, QString());
+        x = l / r;
+        break;
+    }
+    left = x;
+    left.Reserved = 0;
+    left.Emitted = 0;
+    left.Omitted = 0;
+    left.Star = 0;
+    left.Pos = item.Value.Pos;
+    left.Width = kNoWidthHint;
+}
+
 const QString& NameOf(const TPolItem& item) { return item.Value.Value().Value().StringRef(); }
 
 // Which of two values min or max answers; the first on equal values.
@@ -88,26 +119,59 @@ private:
     TEvCallArgs* args_;
 };
 
-TEvError TEvaluate::CallItem(TPolItem& item)
+Calc_Value& TEvaluate::PushSlot()
 {
-    TokenText = NameOf(item);
+    if (sp_ == stack_.size()) stack_.emplace_back();
+    return stack_[sp_++];
+}
+
+void TEvaluate::Push(const Number_Value& value)
+{
+    if (sp_ == stack_.size()) {
+        stack_.emplace_back(value);
+        ++sp_;
+        return;
+    }
+    Calc_Value& slot = stack_[sp_++];
+    slot = value;
+    slot.Width = kNoWidthHint;
+}
+
+void TEvaluate::CallItem(TPolItem& item, std::size_t base)
+{
+    callName_ = &NameOf(item);
     TEvId* id = item.Id;
     if (!id) {
-        id = FindId(TokenText);
-        if (!id) return Err(1013);
+        id = FindId(*callName_);
+        if (!id) throw Err(1013);
         // Bound for the next runs of a kept form.
         item.Id = id;
         item.OwnsId = true;
     }
     const int count = item.ArgCount;
-    if (count < 0 || stack_.size() < static_cast<std::size_t>(count)) CalcFailure();
+    if (count < 0 || sp_ < base + static_cast<std::size_t>(count)) CalcFailure();
+    if (count == 0) {
+        // Variables: no arguments to gather, the evaluator's own empty record serves.
+        TEvId* const outer = noArgs_.Id;
+        noArgs_.Id = id;
+        struct TRestore {
+            TEvCallArgs& args;
+            TEvId* id;
+            ~TRestore() { args.Id = id; }
+        } restore{noArgs_, outer};
+        Calc_Value& slot = PushSlot();
+        slot = id->Calc(noArgs_, Depth + 1, this);
+        slot.Type = id->ResultType();
+        slot.Pos = item.Value.Pos;
+        return;
+    }
     TCallArgsLease lease(*this, count, id);
     TEvCallArgs& args = lease.Args();
     const int declared = id->ArgCount();
     for (int i = count - 1; i >= 0; --i) {
-        Calc_Value w = std::move(stack_.back());
-        stack_.pop_back();
-        if (i == count - 1 && declared < count) return TEvError(1027, w.Pos, this);
+        Calc_Value& w = args.Arg(i);
+        w = std::move(stack_[--sp_]);
+        if (i == count - 1 && declared < count) throw TEvError(1027, w.Pos, this);
         const TEvCallArg decl = id->Arg(i);
         const int pos = w.Pos;
         bool calculated = false;
@@ -115,7 +179,7 @@ TEvError TEvaluate::CallItem(TPolItem& item)
             if (decl.Flags & TEvCallArg::MayOmit) {
                 w.Omitted = 1;
             } else {
-                if (IsBlankText(decl.Default)) return Err(1044);
+                if (IsBlankText(decl.Default)) throw Err(1044);
                 w = Number_Value(decl.Default);
                 w.Type = evtFormula;
                 w.Pos = pos;
@@ -127,7 +191,7 @@ TEvError TEvaluate::CallItem(TPolItem& item)
             TEvError error = nested.Compile(w.AsString());
             if (error.Code) {
                 error.Pos = pos;
-                return error;
+                throw error;
             }
             w = Calc_Value(nested.Result);
             w.Pos = pos;
@@ -137,25 +201,22 @@ TEvError TEvaluate::CallItem(TPolItem& item)
         if (item.Kind == pkRawCall && !calculated && !w.Omitted && !w.Star) {
             const QString text = w.AsString();
             const TEvError error = ConvertArg(w, text, id, i);
-            if (error.Code) return error;
+            if (error.Code) throw error;
         }
         if (!w.Omitted && !w.Star && decl.Type != evtNone && w.Type != decl.Type)
-            return TEvError(1028, w.Pos, this);
-        args.Arg(i) = std::move(w);
+            throw TEvError(1028, w.Pos, this);
     }
-    Calc_Value result = id->Calc(args, Depth + 1, this);
-    result.Type = id->ResultType();
-    result.Pos = item.Value.Pos;
-    stack_.push_back(std::move(result));
-    return {};
+    Calc_Value& slot = PushSlot();
+    slot = id->Calc(args, Depth + 1, this);
+    slot.Type = id->ResultType();
+    slot.Pos = item.Value.Pos;
 }
 
 TEvError TEvaluate::CalcPol(TPolList& list)
 {
-    const std::size_t base = stack_.size();
-    auto discard = [this, base] { stack_.resize(base); };
+    const std::size_t base = sp_;
     auto need = [this, base](std::size_t values) {
-        if (stack_.size() < base + values) CalcFailure();
+        if (sp_ < base + values) CalcFailure();
     };
     try {
         const int n = list.Count();
@@ -163,47 +224,50 @@ TEvError TEvaluate::CalcPol(TPolList& list)
             TPolItem& item = list.Items(k);
             switch (item.Kind) {
             case pkOperand:
-                stack_.emplace_back(item.Value);
+                Push(item.Value);
                 break;
-            case evoAdd: case evoSub: case evoMul: case evoDiv: case evoMod:
+            case evoAdd: case evoSub: case evoMul: case evoDiv:
+                need(2);
+                if (PlainNumbers(stack_[sp_ - 2], stack_[sp_ - 1])) {
+                    ArithmeticInPlace(item, stack_[sp_ - 2], stack_[sp_ - 1]);
+                    --sp_;
+                    break;
+                }
+                [[fallthrough]];
+            case evoMod:
             case evoLess: case evoGreater: case evoLessEq: case evoGreaterEq:
             case evoEqual: case evoNotEqual: case evoAnd: case evoOr: {
                 need(2);
-                Calc_Value& left = stack_[stack_.size() - 2];
-                Calc_Value result = Binary(item.Kind, left, stack_.back());
+                Calc_Value& left = stack_[sp_ - 2];
+                Calc_Value result = Binary(item.Kind, left, stack_[sp_ - 1]);
                 result.Pos = item.Value.Pos;
                 left = std::move(result);
-                stack_.pop_back();
+                --sp_;
                 break;
             }
             case evoNeg:
             case evoNot: {
                 need(1);
-                Calc_Value& operand = stack_.back();
+                Calc_Value& operand = stack_[sp_ - 1];
                 Calc_Value result = item.Kind == evoNeg ? -operand : !operand;
                 result.Pos = item.Value.Pos;
                 operand = std::move(result);
                 break;
             }
             case pkCall:
-            case pkRawCall: {
-                const TEvError error = CallItem(item);
-                if (error.Code) {
-                    discard();
-                    return error;
-                }
+            case pkRawCall:
+                CallItem(item, base);
                 break;
-            }
             case pkEmpty: {
                 need(1);
-                TokenText = NameOf(item);
-                Calc_Value& v = stack_.back();
+                callName_ = &NameOf(item);
+                Calc_Value& v = stack_[sp_ - 1];
                 bool empty = false;
                 switch (v.Type) {
                 case evtNumber: empty = v.AsDouble() == 0; break;
                 case evtString: empty = IsBlankText(v.AsString()); break;
                 case evtDate: empty = v.AsDate().IsNull(); break;
-                default: return discard(), TEvError(1028, v.Pos, this);
+                default: throw TEvError(1028, v.Pos, this);
                 }
                 Calc_Value result;
                 result = empty;
@@ -216,61 +280,60 @@ TEvError TEvaluate::CalcPol(TPolList& list)
                 if (k + 2 >= n || list.Items(k + 1).Kind != pkBranch ||
                     list.Items(k + 2).Kind != pkIf)
                     CalcFailure();
-                TokenText = NameOf(list.Items(k + 2));
+                callName_ = &NameOf(list.Items(k + 2));
                 need(1);
-                const bool condition = stack_.back().AsBool();
-                stack_.pop_back();
+                const bool condition = stack_[--sp_].AsBool();
                 TPolList* branch = condition ? item.Branch.get() : list.Items(k + 1).Branch.get();
                 if (!branch) CalcFailure();
                 k += 2;
                 const TEvError error = CalcPol(*branch);
                 if (error.Code) {
-                    discard();
+                    sp_ = base;
                     return error;
                 }
-                stack_.emplace_back(std::move(Result));
+                Calc_Value& slot = PushSlot();
+                slot = std::move(Result);
+                slot.Width = kNoWidthHint;
                 break;
             }
             case pkMin:
             case pkMax: {
                 need(2);
-                TokenText = NameOf(item);
-                Calc_Value& first = stack_[stack_.size() - 2];
-                Calc_Value& second = stack_.back();
+                callName_ = &NameOf(item);
+                Calc_Value& first = stack_[sp_ - 2];
+                Calc_Value& second = stack_[sp_ - 1];
                 const quint8 type = second.Type;
                 try {
                     if (TakeSecond(first, second, item.Kind == pkMax)) first = std::move(second);
                 } catch (const TEvError& error) {
-                    discard();
-                    return TEvError(error.Code, error.Pos, this);
+                    throw TEvError(error.Code, error.Pos, this);
                 }
                 first.Type = type;
-                stack_.pop_back();
+                --sp_;
                 break;
             }
             default:
                 CalcFailure();
             }
         }
-        if (stack_.size() != base + 1) {
-            discard();
+        if (sp_ != base + 1) {
+            sp_ = base;
             return TEvError(1029, 0, this);
         }
-        Result = std::move(static_cast<Number_Value&>(stack_.back()));
-        stack_.pop_back();
+        Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
         return {};
     } catch (const TEvError& error) {
-        discard();
+        sp_ = base;
         if (!error.Code) return TEvError(EvMessage(EvText::CalcFailure), -1, -1, QString());
         return error;
     } catch (const EAbort&) {
-        discard();
+        sp_ = base;
         throw;
     } catch (const Exception& e) {
-        discard();
+        sp_ = base;
         return TEvError(e.Message(), -1, -1, QString());
     } catch (...) {
-        discard();
+        sp_ = base;
         throw;
     }
 }

@@ -27,7 +27,7 @@ bool TakesName(int code)
 }  // namespace
 
 TEvError::TEvError(int code, int pos, const TEvaluate* evaluator)
-    : Code(code), Pos(pos), Name(evaluator ? evaluator->TokenText : QString())
+    : Code(code), Pos(pos), Name(evaluator ? evaluator->CurrentName() : QString())
 {
 }
 

@@ -51,6 +51,7 @@ void TEvaluate::TEvUsedList::Add(const QString& name) { ++counts_[AnsiLowerCase(
 
 void TEvaluate::TEvUsedList2::SortByStart()
 {
+    if (Count() < 2) return;
     std::stable_sort(FList.begin(), FList.end(), [](const void* a, const void* b) {
         return static_cast<const TEvUsedId2*>(a)->Start < static_cast<const TEvUsedId2*>(b)->Start;
     });
@@ -194,6 +195,15 @@ void TEvaluate::RefreshTabTran()
     if (TabTranHook().refresh) TabTranHook().refresh();
 }
 
+void TEvaluate::SettleCallName()
+{
+    if (!callName_) return;
+    // A kept form names the same calls run after run: the text is already shared then.
+    if (TokenText.constData() != callName_->constData() || TokenText.size() != callName_->size())
+        TokenText = *callName_;
+    callName_ = nullptr;
+}
+
 void TEvaluate::ClearPol()
 {
     Pol->Clear();
@@ -241,6 +251,7 @@ TEvError TEvaluate::Compile(const QString& text)
         }
         if (!(Flags & efSyntaxOnly)) {
             const TEvError error = CalcPol(*Pol);
+            SettleCallName();
             if (error.Code) {
                 if (!(Flags & efKeepPol)) ClearPol();
                 return error;
@@ -251,15 +262,19 @@ TEvError TEvaluate::Compile(const QString& text)
         UsedIds.SortByStart();
         return TEvError();
     } catch (const TEvError& error) {
+        SettleCallName();
         ClearPol();
         return error;
     } catch (const EAbort&) {
+        SettleCallName();
         ClearPol();
         throw;
     } catch (const Exception& e) {
+        SettleCallName();
         ClearPol();
         return TEvError(e.Message(), -1, -1, QString());
     } catch (...) {
+        SettleCallName();
         ClearPol();
         return TEvError(EvMessage(EvText::CalcFailure), -1, -1, QString());
     }

@@ -183,6 +183,8 @@ public:
 
     // --- calculation ---
     TEvError CalcPol(TPolList& list);
+    // The name errors carry: the call under way during a calculation, else TokenText.
+    const QString& CurrentName() const { return callName_ ? *callName_ : TokenText; }
 
     // --- state, in the order the evaluator has always kept it ---
     qint16 TokenKind = tkEnd;
@@ -217,14 +219,26 @@ private:
     TEvError ParseMinMax(Number_Value& value, const QString& name, bool isMax, int start,
                          int end);
     TEvError LeftOutArg(Number_Value& arg, const TEvCallArg& decl, bool declared);
-    TEvError CallItem(TPolItem& item);
+    // Errors of a call are thrown.
+    void CallItem(TPolItem& item, std::size_t base);
+    Calc_Value& PushSlot();
+    void Push(const Number_Value& value);
     TEvCallArgs& TakeCallArgs(int count, TEvId* id);
 
+    // Ends a calculation: TokenText names the last call made.
+    void SettleCallName();
+
     TPolList* cur_ = nullptr;  // the list items are appended to: Pol or a branch
+    // The name of the call under way, in its item: calls do not copy their names.
+    const QString* callName_ = nullptr;
     // The text the lexer reads, up to its first NUL.
     const QChar* text_ = nullptr;
     int end_ = 0;
+    // The value stack: slots stay made between runs, sp_ counts those in use.
     std::vector<Calc_Value> stack_;
+    std::size_t sp_ = 0;
+    // The argument record of calls without arguments.
+    TEvCallArgs noArgs_{0, nullptr, this};
     // Argument records of calls under way, kept for the next calls.
     std::vector<std::unique_ptr<TEvCallArgs>> callArgs_;
     int callsUnderWay_ = 0;
