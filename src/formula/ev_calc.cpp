@@ -41,7 +41,7 @@ bool PlainNumbers(const Number_Value& l, const Number_Value& r)
 
 // The four operations on two plain numbers without a new value: the same result as the
 // operations of number_value.h, which every other pair of operands goes through.
-void ArithmeticInPlace(const TPolItem& item, Calc_Value& left, const Calc_Value& right)
+void ArithmeticInPlace(const TPolItem& item, Calc_Value& left, const Number_Value& right)
 {
     const double l = left.AsDouble(), r = right.AsDouble();
     double x = 0;
@@ -64,6 +64,8 @@ void ArithmeticInPlace(const TPolItem& item, Calc_Value& left, const Calc_Value&
 }
 
 const QString& NameOf(const TPolItem& item) { return item.Value.Value().Value().StringRef(); }
+
+bool IsArithmetic(quint8 kind) { return kind >= evoAdd && kind <= evoDiv; }
 
 // Which of two values min or max answers; the first on equal values.
 bool TakeSecond(const Number_Value& first, const Number_Value& second, bool isMax)
@@ -160,8 +162,7 @@ void TEvaluate::CallItem(TPolItem& item, std::size_t base)
             ~TRestore() { args.Id = id; }
         } restore{noArgs_, outer};
         Calc_Value& slot = PushSlot();
-        slot = id->Calc(noArgs_, Depth + 1, this);
-        slot.Type = id->ResultType();
+        CalcInto(slot, *id, noArgs_);
         slot.Pos = item.Value.Pos;
         return;
     }
@@ -207,9 +208,21 @@ void TEvaluate::CallItem(TPolItem& item, std::size_t base)
             throw TEvError(1028, w.Pos, this);
     }
     Calc_Value& slot = PushSlot();
-    slot = id->Calc(args, Depth + 1, this);
-    slot.Type = id->ResultType();
+    CalcInto(slot, *id, args);
     slot.Pos = item.Value.Pos;
+}
+
+void TEvaluate::CalcInto(Calc_Value& slot, TEvId& id, TEvCallArgs& args)
+{
+    // The result is made in its slot: no move of a value per call.
+    slot.~Calc_Value();
+    try {
+        new (&slot) Calc_Value(id.Calc(args, Depth + 1, this));
+    } catch (...) {
+        new (&slot) Calc_Value();
+        throw;
+    }
+    slot.Type = id.ResultType();
 }
 
 TEvError TEvaluate::CalcPol(TPolList& list)
@@ -218,12 +231,23 @@ TEvError TEvaluate::CalcPol(TPolList& list)
     auto need = [this, base](std::size_t values) {
         if (sp_ < base + values) CalcFailure();
     };
+    const int n = list.Count();
+    // An operation on two plain numbers that follows the item k is done at once, one
+    // dispatch fewer for the most common pairs of amounts.
+    auto fused = [&](int k) {
+        return k + 1 < n && IsArithmetic(list.Items(k + 1).Kind) && sp_ >= base + 2 &&
+               PlainNumbers(stack_[sp_ - 2], stack_[sp_ - 1]);
+    };
     try {
-        const int n = list.Count();
         for (int k = 0; k < n; ++k) {
             TPolItem& item = list.Items(k);
             switch (item.Kind) {
             case pkOperand:
+                if (k + 1 < n && IsArithmetic(list.Items(k + 1).Kind) && sp_ > base &&
+                    PlainNumbers(stack_[sp_ - 1], item.Value)) {
+                    ArithmeticInPlace(list.Items(++k), stack_[sp_ - 1], item.Value);
+                    break;
+                }
                 Push(item.Value);
                 break;
             case evoAdd: case evoSub: case evoMul: case evoDiv:
@@ -257,6 +281,10 @@ TEvError TEvaluate::CalcPol(TPolList& list)
             case pkCall:
             case pkRawCall:
                 CallItem(item, base);
+                if (fused(k)) {
+                    ArithmeticInPlace(list.Items(++k), stack_[sp_ - 2], stack_[sp_ - 1]);
+                    --sp_;
+                }
                 break;
             case pkEmpty: {
                 need(1);

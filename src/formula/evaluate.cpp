@@ -221,7 +221,11 @@ TEvError TEvaluate::Compile(const QString& text)
     if (IsBlankText(text)) return TEvError(1008, 1, this);
 
     try {
-        const bool reuse = (Flags & efKeepPol) && !Pol->IsEmpty() && text == LastText;
+        // A caller that calculates its kept form again passes the same shared text.
+        const bool sameText = (text.constData() == LastText.constData() &&
+                               text.size() == LastText.size()) ||
+                              text == LastText;
+        const bool reuse = (Flags & efKeepPol) && !Pol->IsEmpty() && sameText;
         if (!reuse) {
             Text = text;
             LastText = text;

@@ -222,6 +222,7 @@ private:
     // Errors of a call are thrown.
     void CallItem(TPolItem& item, std::size_t base);
     Calc_Value& PushSlot();
+    void CalcInto(Calc_Value& slot, TEvId& id, TEvCallArgs& args);
     void Push(const Number_Value& value);
     TEvCallArgs& TakeCallArgs(int count, TEvId* id);
 
