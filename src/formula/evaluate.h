@@ -240,6 +240,23 @@ private:
     std::size_t sp_ = 0;
     // The argument record of calls without arguments.
     TEvCallArgs noArgs_{0, nullptr, this};
+
+    // A kept form of plain arithmetic (number literals, calls without arguments, the five
+    // operations and the minus) also runs as steps on doubles, one step per item.
+    struct TNumStep {
+        quint8 Kind;
+        double Value;
+        int Pos;
+        TEvId* Id;
+        const QString* Name;
+    };
+    static constexpr int MaxNumDepth = 32;
+    bool BuildNumSteps();
+    // Returns -1 with Result set, or the index of the item from which the calculation of
+    // values goes on, its operands on the stack, when a call gave no plain number.
+    int RunNumSteps();
+    std::vector<TNumStep> numSteps_;
+    signed char numState_ = 0;  // 0 not looked at, 1 usable, -1 not
     // Argument records of calls under way, kept for the next calls.
     std::vector<std::unique_ptr<TEvCallArgs>> callArgs_;
     int callsUnderWay_ = 0;
