@@ -95,6 +95,24 @@ bool TakeSecond(const Number_Value& first, const Number_Value& second, bool isMa
 
 }  // namespace
 
+namespace {
+
+// The empty argument record names the identifier for the time of its call; a call made
+// meanwhile through the same evaluator names its own and gives the record back.
+class TNoArgsCall {
+public:
+    TNoArgsCall(TEvCallArgs& args, TEvId* id) : args_(args), outer_(args.Id) { args.Id = id; }
+    ~TNoArgsCall() { args_.Id = outer_; }
+    TNoArgsCall(const TNoArgsCall&) = delete;
+    TNoArgsCall& operator=(const TNoArgsCall&) = delete;
+
+private:
+    TEvCallArgs& args_;
+    TEvId* outer_;
+};
+
+}  // namespace
+
 // The argument record of one call, taken from the evaluator's spares and given back after
 // the call, so that calls do not allocate once the spares have grown.
 class TCallArgsLease {
@@ -169,13 +187,7 @@ void TEvaluate::CallItem(TPolItem& item, std::size_t base)
     if (count < 0 || sp_ < base + static_cast<std::size_t>(count)) CalcFailure();
     if (count == 0) {
         // Variables: no arguments to gather, the evaluator's own empty record serves.
-        TEvId* const outer = noArgs_.Id;
-        noArgs_.Id = id;
-        struct TRestore {
-            TEvCallArgs& args;
-            TEvId* id;
-            ~TRestore() { args.Id = id; }
-        } restore{noArgs_, outer};
+        const TNoArgsCall call(noArgs_, id);
         Calc_Value& slot = PushSlot();
         CalcInto(slot, *id, noArgs_);
         slot.Pos = item.Value.Pos;
@@ -280,13 +292,7 @@ int TEvaluate::RunNumSteps()
             break;
         case pkCall: {
             callName_ = step.Name;
-            TEvId* const outer = noArgs_.Id;
-            noArgs_.Id = step.Id;
-            struct TRestore {
-                TEvCallArgs& args;
-                TEvId* id;
-                ~TRestore() { args.Id = id; }
-            } restore{noArgs_, outer};
+            const TNoArgsCall call(noArgs_, step.Id);
             Calc_Value result = step.Id->Calc(noArgs_, Depth + 1, this);
             switch (result.Value().Value().VType()) {
             case varDouble: case varInteger: case varDate: case varEmpty: case varNull:

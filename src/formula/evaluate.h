@@ -218,6 +218,9 @@ private:
     TEvError ParseEmpty(Number_Value& value, const QString& name, int start, int end);
     TEvError ParseMinMax(Number_Value& value, const QString& name, bool isMax, int start,
                          int end);
+    // Appends the item of a call, conditional, "empty", "min" or "max" (taking the
+    // identifier) and makes value the construct's value, already in the form.
+    void EmitResult(Number_Value& value, quint8 kind, int argCount, Number_Value named, TEvId* id);
     TEvError LeftOutArg(Number_Value& arg, const TEvCallArg& decl, bool declared);
     // Errors of a call are thrown.
     void CallItem(TPolItem& item, std::size_t base);
