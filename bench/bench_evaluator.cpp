@@ -60,14 +60,19 @@ void CalculateKept(benchmark::State& state, const char16_t* formula)
     }
 }
 
+// A million calculations each; the two compared are repeated and judged by their medians,
+// so that a busy machine does not decide the ratio.
+constexpr benchmark::IterationCount kCalculations = 1000000;
+constexpr int kRepetitions = 5;
+
 void BM_Arithmetic(benchmark::State& state) { CalculateKept(state, u"(a+b)*c-d/2"); }
-BENCHMARK(BM_Arithmetic);
+BENCHMARK(BM_Arithmetic)->Iterations(kCalculations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 
 void BM_Conditional(benchmark::State& state) { CalculateKept(state, u"если(a > b, a - b, b - a)"); }
-BENCHMARK(BM_Conditional);
+BENCHMARK(BM_Conditional)->Iterations(kCalculations);
 
 void BM_StringFunction(benchmark::State& state) { CalculateKept(state, u"substr(s, 3, 5)"); }
-BENCHMARK(BM_StringFunction);
+BENCHMARK(BM_StringFunction)->Iterations(kCalculations);
 
 // Parsing every time, for comparison with the kept form.
 void BM_CompileAndCalculate(benchmark::State& state)
@@ -97,7 +102,7 @@ void BM_MuparserArithmetic(benchmark::State& state)
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_MuparserArithmetic);
+BENCHMARK(BM_MuparserArithmetic)->Iterations(kCalculations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 #endif
 
 // Keeps the time per iteration of every benchmark, the median when it is repeated.
@@ -106,7 +111,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
+            const std::string name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 medians[name] = run.GetAdjustedRealTime();
             else if (run.run_type == Run::RT_Iteration && run.iterations > 0)

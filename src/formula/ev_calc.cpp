@@ -245,7 +245,7 @@ bool TEvaluate::BuildNumSteps()
     int depth = 0;
     for (int k = 0; k < Pol->Count(); ++k) {
         const TPolItem& item = Pol->Items(k);
-        TNumStep step{item.Kind, 0, item.Value.Pos, nullptr, nullptr};
+        TNumStep step{item.Kind, 0, k, 0, item.Value.Pos, 0, nullptr, nullptr};
         switch (item.Kind) {
         case pkOperand:
             if (item.Value.Type != evtNumber || item.Value.Value().Value().VType() != varDouble)
@@ -262,6 +262,14 @@ bool TEvaluate::BuildNumSteps()
         case evoAdd: case evoSub: case evoMul: case evoDiv: case evoMod:
             if (depth < 2) return false;
             --depth;
+            // Straight after an operand whose left neighbour is already a number.
+            if (!numSteps_.empty() && numSteps_.back().Then == 0 && numSteps_.back().Item == k - 1 &&
+                (numSteps_.back().Kind == pkOperand || numSteps_.back().Kind == pkCall) &&
+                depth >= 1) {
+                numSteps_.back().Then = item.Kind;
+                numSteps_.back().ThenPos = item.Value.Pos;
+                continue;
+            }
             break;
         case evoNeg:
             if (depth < 1) return false;
@@ -273,9 +281,32 @@ bool TEvaluate::BuildNumSteps()
         numSteps_.push_back(step);
     }
     // The result is always a new number, never a value a call gave as it was.
-    const quint8 last = numSteps_.empty() ? quint8(pkOperand) : numSteps_.back().Kind;
-    return depth == 1 && last != pkOperand && last != pkCall;
+    const TNumStep* last = numSteps_.empty() ? nullptr : &numSteps_.back();
+    return depth == 1 && last && (last->Then || (last->Kind != pkOperand && last->Kind != pkCall));
 }
+
+namespace {
+
+// One of the five operations on the numbers of the steps; a zero divisor is refused at the
+// divisor's position, as by the operations on values.
+inline void NumOperation(quint8 op, double& l, double r, int rightPos)
+{
+    switch (op) {
+    case evoAdd: l += r; break;
+    case evoSub: l -= r; break;
+    case evoMul: l *= r; break;
+    case evoDiv:
+        if (r == 0) throw TEvError(1009, rightPos, QString());
+        l /= r;
+        break;
+    default:
+        if (r == 0) throw TEvError(1009, rightPos, QString());
+        l = std::fmod(l, r);
+        break;
+    }
+}
+
+}  // namespace
 
 int TEvaluate::RunNumSteps()
 {
@@ -287,6 +318,11 @@ int TEvaluate::RunNumSteps()
         const TNumStep& step = numSteps_[static_cast<std::size_t>(j)];
         switch (step.Kind) {
         case pkOperand:
+            if (step.Then) {
+                NumOperation(step.Then, value[sp - 1], step.Value, step.Pos);
+                pos[sp - 1] = step.ThenPos;
+                break;
+            }
             value[sp] = step.Value;
             pos[sp++] = step.Pos;
             break;
@@ -297,6 +333,11 @@ int TEvaluate::RunNumSteps()
             switch (result.Value().Value().VType()) {
             case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
                 // What the operation would read of it later, and cannot fail.
+                if (step.Then) {
+                    NumOperation(step.Then, value[sp - 1], result.AsDouble(), step.Pos);
+                    pos[sp - 1] = step.ThenPos;
+                    break;
+                }
                 value[sp] = result.AsDouble();
                 pos[sp++] = step.Pos;
                 break;
@@ -313,7 +354,7 @@ int TEvaluate::RunNumSteps()
                 slot = std::move(result);
                 slot.Type = step.Id->ResultType();
                 slot.Pos = step.Pos;
-                return j + 1;
+                return step.Item + 1;
             }
             break;
         }
@@ -321,21 +362,11 @@ int TEvaluate::RunNumSteps()
             value[sp - 1] = -value[sp - 1];
             pos[sp - 1] = step.Pos;
             break;
-        default: {
-            const double r = value[--sp];
-            double& l = value[sp - 1];
-            if ((step.Kind == evoDiv || step.Kind == evoMod) && r == 0)
-                throw TEvError(1009, pos[sp], QString());
-            switch (step.Kind) {
-            case evoAdd: l += r; break;
-            case evoSub: l -= r; break;
-            case evoMul: l *= r; break;
-            case evoDiv: l /= r; break;
-            default: l = std::fmod(l, r); break;
-            }
+        default:
+            --sp;
+            NumOperation(step.Kind, value[sp - 1], value[sp], pos[sp]);
             pos[sp - 1] = step.Pos;
             break;
-        }
         }
     }
     Result = Number_Value(value[0]);

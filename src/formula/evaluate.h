@@ -248,8 +248,11 @@ private:
     // operations and the minus) also runs as steps on doubles, one step per item.
     struct TNumStep {
         quint8 Kind;
+        quint8 Then;  // an operation done at once on this operand and the one before, or 0
+        int Item;     // the index of the item in the form
         double Value;
         int Pos;
+        int ThenPos;
         TEvId* Id;
         const QString* Name;
     };

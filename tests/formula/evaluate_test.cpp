@@ -121,6 +121,8 @@ TEST(Evaluate, CalculatesTheGrammar)
         {u"1 # 2", true},
         {u"1 <= 1 & 2 >= 3", false},
         {u"1>2 & 1>2 | 2>1 & 2>1", true},
+        {u"да | нет & нет", true},
+        {u"16/4/2", 2.0},
         {u"ИСТИНА", true},
         {u"[True]", true},
         {u"да & !нет & yes & !no & !ложь & !false", true},
@@ -753,6 +755,8 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         {u"(a+b)*c-d/2", 0}, {u"-a*-(b-c)", 0}, {u"a/(b-b)", 1009}, {u"7 % (a-a)", 1009},
         {u"d % 3 - 1.5", 0}, {u"twelve + a", 0}, {u"seven * 2", 0},  {u"abc + cnt", -1},
         {u"cnt - abc", -1},  {u"a + seven - twelve / 4", 0},        {u"1 - 2 - 3", 0},
+        {u"a + 1", 0},       {u"-a", 0},        {u"seven", 0},       {u"2", 0},
+        {u"abc", 0},         {u"1 / 0 + cnt", 1009},               {u"cnt * 2 % 0", 1009},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.formula);
@@ -775,6 +779,6 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         if (outcome[0].error.Code) continue;
         EXPECT_EQ(outcome[0].result.Type, outcome[1].result.Type) << name;
         EXPECT_EQ(outcome[0].result.Pos, outcome[1].result.Pos) << name;
-        EXPECT_DOUBLE_EQ(outcome[0].result.AsDouble(), outcome[1].result.AsDouble()) << name;
+        EXPECT_EQ(outcome[0].result.AsString(), outcome[1].result.AsString()) << name;
     }
 }
