@@ -227,7 +227,6 @@ private:
     Calc_Value& PushSlot();
     void CalcInto(Calc_Value& slot, TEvId& id, TEvCallArgs& args);
     void Push(const Number_Value& value);
-    TEvCallArgs& TakeCallArgs(int count, TEvId* id);
 
     // Ends a calculation: TokenText names the last call made.
     void SettleCallName();
@@ -245,7 +244,8 @@ private:
     TEvCallArgs noArgs_{0, nullptr, this};
 
     // A kept form of plain arithmetic (number literals, calls without arguments, the five
-    // operations and the minus) also runs as steps on doubles, one step per item.
+    // operations and the minus) also runs as steps on doubles; an operation straight after
+    // its right operand is done in that operand's step.
     struct TNumStep {
         quint8 Kind;
         quint8 Then;  // an operation done at once on this operand and the one before, or 0
