@@ -757,6 +757,7 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         {u"cnt - abc", -1},  {u"a + seven - twelve / 4", 0},        {u"1 - 2 - 3", 0},
         {u"a + 1", 0},       {u"-a", 0},        {u"seven", 0},       {u"2", 0},
         {u"abc", 0},         {u"1 / 0 + cnt", 1009},               {u"cnt * 2 % 0", 1009},
+        {u"cnt + raise", -1},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.formula);
