@@ -7,6 +7,7 @@
 #include "platform/base/sysutils.h"
 
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -29,7 +30,7 @@ enum class TKeywordKind { True, False, If, Empty, Min, Max };
 // Keywords are recognised before any identifier set is asked, bracketed or not. Latin and
 // local are the names a translation writes.
 struct TEvKeyword {
-    const char16_t* word;
+    std::u16string_view word;
     TKeywordKind kind;
     const char16_t* latin;
     const char16_t* local;
@@ -56,8 +57,10 @@ constexpr TEvKeyword kKeywords[] = {
 
 const TEvKeyword* FindKeyword(const QString& lower)
 {
+    const QStringView name(lower);
     for (const TEvKeyword& k : kKeywords)
-        if (lower == QStringView(k.word)) return &k;
+        if (name.size() == static_cast<qsizetype>(k.word.size()) && name == QStringView(k.word))
+            return &k;
     return nullptr;
 }
 
