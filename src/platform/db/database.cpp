@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/param.h"
 #include "platform/db/session.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/db/sqlite_setup.h"
 
 #include <QAtomicInt>
@@ -94,6 +95,13 @@ void TDatabase::Open()
 {
     if (connected_) return;
     if (DatabaseName.isEmpty()) DatabaseError(DbText::DatabaseNameMissing);
+    // Data sets find their database by name: two connected under one name would be a matter
+    // of chance.
+    for (int i = 0; i < session_->DatabaseCount(); ++i) {
+        const TDatabase* other = session_->Databases(i);
+        if (other != this && other->Connected() && other->DatabaseName.compare(DatabaseName, Qt::CaseInsensitive) == 0)
+            DatabaseError(DbMessage(DbText::DatabaseInUse).arg(DatabaseName));
+    }
     if (BeforeConnect) BeforeConnect(*this);
     QString driver;
     QStringList params = EffectiveParams(driver);
@@ -136,7 +144,10 @@ void TDatabase::OpenSqlite(const QStringList& params)
     if (create) QDir().mkpath(QFileInfo(location_).absolutePath());
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(location_);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
+    bool ok = false;
+    busyTimeoutMs_ = ParamValue(params, QStringLiteral("BUSY TIMEOUT")).toInt(&ok);
+    if (!ok || busyTimeoutMs_ < 0) busyTimeoutMs_ = kSqliteBusyTimeoutMs;
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_));
     if (!db_.open()) RaiseSqlError(db_.lastError(), location_, skLocal);
     SetUpSqliteConnection(db_);
 }
@@ -224,7 +235,7 @@ std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection()
         name = NextConnectionName();
         QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         reader.setDatabaseName(location_);
-        reader.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(kSqliteBusyTimeoutMs));
+        reader.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_READONLY").arg(busyTimeoutMs_));
         if (!reader.open()) {
             const QSqlError error = reader.lastError();
             reader = QSqlDatabase();
@@ -279,7 +290,16 @@ int TDatabase::Execute(const QString& sql, TParams* params)
         q.bindValue(int(i), ToStoredValue(p.Value(), p.DataType, serverKind_));
     }
     if (!q.exec()) RaiseError(q.lastError(), sql);
-    return q.numRowsAffected();
+    return RowsAffected(q, sql);
+}
+
+int TDatabase::RowsAffected(QSqlQuery& query, const QString& sql)
+{
+    const QString word = LeadingKeyword(sql);
+    const bool changes = word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") ||
+                         word == QLatin1String("DELETE") || word == QLatin1String("MERGE") ||
+                         word == QLatin1String("REPLACE") || word == QLatin1String("WITH");
+    return changes ? query.numRowsAffected() : 0;
 }
 
 void TDatabase::RaiseError(const QSqlError& error, const QString& statement) const

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QThread;
+class QSqlQuery;
 class TSession;
 class TDataSet;
 class TParams;
@@ -76,6 +77,10 @@ public:
     void UnregisterDataSet(TDataSet* ds);
     int DataSetCount() const { return int(dataSets_.size()); }
 
+    // The rows an executed statement changed; 0 for statements that change no rows (DDL),
+    // which some drivers cannot count.
+    static int RowsAffected(QSqlQuery& query, const QString& sql);
+
     // Called by data sets on a failed statement.
     [[noreturn]] void RaiseError(const class QSqlError& error, const QString& statement) const;
 
@@ -92,6 +97,7 @@ private:
     QString location_;
     QThread* thread_ = nullptr;
     int serverKind_ = skLocal;
+    int busyTimeoutMs_ = 0;  // SQLite: how long a write waits for another's lock
     bool connected_ = false;
     bool inTransaction_ = false;
     std::vector<TDataSet*> dataSets_;

@@ -22,6 +22,11 @@ bool ValuesMatch(const QVariant& stored, const QVariant& wanted, TFieldType type
     const bool aNull = a.isNull() || !a.isValid();
     const bool bNull = wanted.isNull() || !wanted.isValid();
     if (aNull || bNull) return aNull && bNull;
+    if (IsNumericType(type)) {
+        bool ok = false;
+        const double y = wanted.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        return ok && a.toDouble() == y;
+    }
     switch (type) {
     case ftString:
     case ftMemo: {
@@ -31,20 +36,26 @@ bool ValuesMatch(const QVariant& stored, const QVariant& wanted, TFieldType type
         if (options & loPartialKey) return x.startsWith(y, cs);
         return x.compare(y, cs) == 0;
     }
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD: {
-        bool ok = false;
-        const double y = wanted.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok && a.toDouble() == y;
-    }
     case ftBoolean: return a.toBool() == FromStoredValue(wanted, ftBoolean).toBool();
     default: return a == FromStoredValue(wanted, type);
+    }
+}
+
+// Runs a step of editing under the data set's error event: the handler may let the error
+// stand, abort silently or try the step again.
+template <class Step>
+void WithErrorEvent(TDataSet& ds, const TDataSetErrorEvent& handler, Step&& step)
+{
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (EDatabaseError& e) {
+            TDataAction action = daFail;
+            if (handler) handler(ds, e, action);
+            if (action == daFail) throw;
+            if (action == daAbort) Abort();
+        }
     }
 }
 
@@ -62,20 +73,43 @@ bool TRowStore::FetchTo(qsizetype rows)
     return Fetched() >= rows;
 }
 
+QVariant* TRowStore::NewRow()
+{
+    const size_t width = size_t(std::max(columns_, 1));
+    if (chunks_.empty() || chunks_.back().size() + width > chunks_.back().capacity()) {
+        chunks_.emplace_back();
+        chunks_.back().reserve(width * size_t(kChunkRows));
+    }
+    std::vector<QVariant>& chunk = chunks_.back();
+    const size_t start = chunk.size();
+    chunk.resize(start + width);
+    return chunk.data() + start;
+}
+
+void TRowStore::DropNewRow()
+{
+    std::vector<QVariant>& chunk = chunks_.back();
+    chunk.resize(chunk.size() - size_t(std::max(columns_, 1)));
+}
+
 void TRowStore::Replace(qsizetype row, const std::vector<QVariant>& values)
 {
-    std::copy(values.begin(), values.begin() + columns_, values_.begin() + row * columns_);
+    std::copy(values.begin(), values.begin() + columns_, rows_[size_t(row)]);
 }
 
 void TRowStore::InsertRow(qsizetype row, const std::vector<QVariant>& values)
 {
-    values_.insert(values_.begin() + row * columns_, values.begin(), values.begin() + columns_);
+    QVariant* slot = NewRow();
+    std::copy(values.begin(), values.begin() + columns_, slot);
+    rows_.insert(rows_.begin() + row, slot);
 }
 
 void TRowStore::RemoveRow(qsizetype row)
 {
-    auto first = values_.begin() + row * columns_;
-    values_.erase(first, first + columns_);
+    // The slot stays in its chunk; its values are released now.
+    QVariant* slot = rows_[size_t(row)];
+    for (int c = 0; c < columns_; ++c) slot[c] = QVariant();
+    rows_.erase(rows_.begin() + row);
 }
 
 // Data set.
@@ -167,9 +201,7 @@ void TDataSet::Open()
     Resync();
     if (AfterOpen) AfterOpen(*this);
     DataEvent(deUpdateState);
-    if (BeforeScroll || AfterScroll) {
-        if (AfterScroll) AfterScroll(*this);
-    }
+    if (AfterScroll) AfterScroll(*this);
 }
 
 void TDataSet::Close()
@@ -248,9 +280,10 @@ qsizetype TDataSet::NextAccepted(qsizetype from, int step)
     return -1;
 }
 
-void TDataSet::DoScroll(const std::function<void()>& move)
+template <class Move>
+void TDataSet::DoScroll(Move&& move)
 {
-    CheckBrowseMode();
+    if (state_ != dsBrowse || !sources_.empty()) CheckBrowseMode();
     if (BeforeScroll) BeforeScroll(*this);
     move();
     CalculateFields();
@@ -408,9 +441,11 @@ void TDataSet::Edit()
         Insert();
         return;
     }
-    if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
-    CheckBrowseMode();
-    if (BeforeEdit) BeforeEdit(*this);
+    WithErrorEvent(*this, OnEditError, [this] {
+        if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
+        CheckBrowseMode();
+        if (BeforeEdit) BeforeEdit(*this);
+    });
     const QVariant* row = store_->Row(cur_);
     editBuf_.assign(row, row + store_->Columns());
     oldBuf_ = editBuf_;
@@ -453,20 +488,12 @@ void TDataSet::UpdateRecord()
 
 void TDataSet::InternalPostRecord()
 {
-    for (;;) {
-        try {
-            if (state_ == dsInsert)
-                ApplyInsert(editBuf_);
-            else
-                ApplyModify(editBuf_, oldBuf_.data());
-            return;
-        } catch (EDatabaseError& e) {
-            TDataAction action = daFail;
-            if (OnPostError) OnPostError(*this, e, action);
-            if (action == daFail) throw;
-            if (action == daAbort) Abort();
-        }
-    }
+    WithErrorEvent(*this, OnPostError, [this] {
+        if (state_ == dsInsert)
+            ApplyInsert(editBuf_);
+        else
+            ApplyModify(editBuf_, oldBuf_.data());
+    });
 }
 
 void TDataSet::Post()
@@ -490,6 +517,7 @@ void TDataSet::Post()
         const qsizetype at = appending_ || cur_ < 0 ? store_->Fetched() : cur_;
         store_->InsertRow(at, editBuf_);
         store_->NoteInserted(editBuf_);
+        RecordInserted(store_->Row(at));
         cur_ = at;
         bof_ = eof_ = false;
     } else {
@@ -537,17 +565,7 @@ void TDataSet::Delete()
     if (state_ == dsEdit) Cancel();
     if (BeforeDelete) BeforeDelete(*this);
     if (BeforeScroll) BeforeScroll(*this);
-    for (;;) {
-        try {
-            ApplyDelete(store_->Row(cur_));
-            break;
-        } catch (EDatabaseError& e) {
-            TDataAction action = daFail;
-            if (OnDeleteError) OnDeleteError(*this, e, action);
-            if (action == daFail) throw;
-            if (action == daAbort) Abort();
-        }
-    }
+    WithErrorEvent(*this, OnDeleteError, [this] { ApplyDelete(store_->Row(cur_)); });
     store_->RemoveRow(cur_);
     qsizetype r = NextAccepted(cur_, 1);
     if (r < 0) {
@@ -615,6 +633,10 @@ const QVariant& TDataSet::GetFieldData(const TField& field) const
     if (field.FieldKind() != fkData) {
         return size_t(field.column_) < calcBuf_.size() ? calcBuf_[size_t(field.column_)] : kNull;
     }
+    if (applyValues_ || applyOld_) {
+        const QVariant* row = applyValues_ ? applyValues_ : applyOld_;
+        return row[field.column_];
+    }
     if (filterRow_ >= 0) return store_->At(filterRow_, field.column_);
     if (!editBuf_.empty()) return editBuf_[size_t(field.column_)];
     if (cur_ < 0 || !store_) return kNull;
@@ -624,6 +646,7 @@ const QVariant& TDataSet::GetFieldData(const TField& field) const
 QVariant TDataSet::GetOldFieldData(const TField& field) const
 {
     if (field.FieldKind() != fkData) return GetFieldData(field);
+    if (applyValues_ || applyOld_) return applyOld_ ? applyOld_[field.column_] : QVariant();
     if (!oldBuf_.empty()) return oldBuf_[size_t(field.column_)];
     if (state_ == dsInsert) return QVariant();
     if (cur_ < 0 || !store_) return QVariant();
@@ -665,9 +688,23 @@ void TDataSet::CalculateFields()
     if (cur_ < 0 && editBuf_.empty() && filterRow_ < 0) return;
     for (const auto& f : fields_.items_) {
         if (f->FieldKind() != fkLookup) continue;
-        QVariantList keys;
-        for (const QString& k : SplitFieldNames(f->KeyFields)) keys.append(FieldByName(k).Value());
-        calcBuf_[size_t(f->column_)] = f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField);
+        std::vector<Variant> keys;
+        QString keyText;
+        for (const QString& k : SplitFieldNames(f->KeyFields)) {
+            const TField& key = FieldByName(k);
+            keys.push_back(key.AsVariant());
+            if (f->LookupCache) keyText += key.AsString() + QChar(0x1f);
+        }
+        if (f->LookupCache) {
+            auto it = f->lookupList_.constFind(keyText);
+            if (it != f->lookupList_.constEnd()) {
+                calcBuf_[size_t(f->column_)] = *it;
+                continue;
+            }
+        }
+        const QVariant value = FromVariant(f->LookupDataSet->Lookup(f->LookupKeyFields, keys, f->LookupResultField));
+        if (f->LookupCache) f->lookupList_.insert(keyText, value);
+        calcBuf_[size_t(f->column_)] = value;
     }
     if (OnCalcFields) {
         const TDataSetState saved = state_;
@@ -687,15 +724,6 @@ TField& TDataSet::FieldByName(const QString& name) const
     TField* f = FindField(name);
     if (!f) DatabaseError(DbMessage(DbText::FieldNotFound).arg(name));
     return *f;
-}
-
-QVariant TDataSet::FieldValues(const QString& names) const
-{
-    const QStringList list = SplitFieldNames(names);
-    if (list.size() == 1) return FieldByName(list.front()).Value();
-    QVariantList r;
-    for (const QString& n : list) r.append(FieldByName(n).Value());
-    return r;
 }
 
 void TDataSet::GetFieldNames(QStringList& list) const
@@ -755,12 +783,24 @@ qsizetype TDataSet::FindRow(const std::vector<int>& columns, const QVariantList&
     return -1;
 }
 
-bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options)
+qsizetype TDataSet::FindRowOf(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options)
+{
+    std::vector<int> columns;
+    for (const QString& n : SplitFieldNames(keyFields)) {
+        const TField& f = FieldByName(n);
+        if (f.FieldKind() != fkData) DatabaseError(DbMessage(DbText::FieldNotFound).arg(n));
+        columns.push_back(f.column_);
+    }
+    QVariantList wanted;
+    wanted.reserve(qsizetype(values.size()));
+    for (const Variant& v : values) wanted.append(FromVariant(v));
+    return FindRow(columns, wanted, options, 0);
+}
+
+bool TDataSet::Locate(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options)
 {
     CheckBrowseMode();
-    std::vector<int> columns;
-    for (const QString& n : SplitFieldNames(keyFields)) columns.push_back(FieldByName(n).column_);
-    const qsizetype r = FindRow(columns, values, options, 0);
+    const qsizetype r = FindRowOf(keyFields, values, options);
     if (r < 0) return false;
     DoScroll([&] {
         cur_ = r;
@@ -769,19 +809,39 @@ bool TDataSet::Locate(const QString& keyFields, const QVariantList& values, TLoc
     return true;
 }
 
-QVariant TDataSet::Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields)
+std::vector<Variant> TDataSet::LookupValues(const QString& keyFields, const std::vector<Variant>& values,
+                                            const QString& resultFields)
 {
     CheckActive();
-    std::vector<int> columns;
-    for (const QString& n : SplitFieldNames(keyFields)) columns.push_back(FieldByName(n).column_);
-    const qsizetype r = FindRow(columns, values, 0, 0);
-    if (r < 0) return QVariant();
-    QVariantList result;
+    const qsizetype r = FindRowOf(keyFields, values, 0);
+    std::vector<Variant> result;
     for (const QString& n : SplitFieldNames(resultFields)) {
         const TField& f = FieldByName(n);
-        result.append(f.FieldKind() == fkData ? FromStoredValue(store_->At(r, f.column_), f.DataType()) : QVariant());
+        result.push_back(r >= 0 && f.FieldKind() == fkData ? ToVariant(store_->At(r, f.column_), f.DataType())
+                                                           : Variant::Null());
     }
-    return result.size() == 1 ? result.front() : QVariant(result);
+    return result;
+}
+
+Variant TDataSet::Lookup(const QString& keyFields, const std::vector<Variant>& values, const QString& resultField)
+{
+    std::vector<Variant> r = LookupValues(keyFields, values, resultField);
+    return r.empty() ? Variant::Null() : r.front();
+}
+
+void TDataSet::CloneCursor(TDataSet& source)
+{
+    source.CheckActive();
+    Close();
+    CopyCursorSettings(source);
+    fieldDefs_ = source.fieldDefs_;
+    store_ = source.store_;
+    CreateFields();
+    state_ = dsBrowse;
+    modified_ = false;
+    editBuf_.clear();
+    Resync();
+    DataEvent(deUpdateState);
 }
 
 // Bookmarks.
@@ -866,5 +926,5 @@ void TDataSet::DatabaseGone(TDatabase*)
 
 void TDataSet::FetchPending()
 {
-    if (store_ && !store_->Complete()) store_->FetchAll();
+    if (store_ && !store_->Complete() && store_->InTransaction()) store_->FetchAll();
 }

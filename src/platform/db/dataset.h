@@ -4,6 +4,7 @@
 // so opening a large table copies nothing; derived classes say where rows come from and
 // how a posted record is written.
 
+#include "platform/base/variant.h"
 #include "platform/db/db_error.h"
 #include "platform/db/db_types.h"
 #include "platform/db/field.h"
@@ -43,32 +44,43 @@ struct TBookmark {
     bool IsValid() const { return Index >= 0 || !Key.isEmpty(); }
 };
 
-// The rows fetched so far, shared by a cursor and its clones, flat with one stride.
+// The rows fetched so far, shared by a cursor and its clones. Rows live in fixed chunks that
+// never move, so fetching a large table copies no row twice; the order is a list of row
+// pointers.
 class TRowStore {
 public:
     virtual ~TRowStore() = default;
     int Columns() const { return columns_; }
-    qsizetype Fetched() const { return columns_ ? qsizetype(values_.size()) / columns_ : 0; }
+    qsizetype Fetched() const { return qsizetype(rows_.size()); }
     bool Complete() const { return complete_; }
     // Fetches until `rows` rows are held or the source ends; true when they are.
     bool FetchTo(qsizetype rows);
     void FetchAll() { FetchTo(std::numeric_limits<qsizetype>::max()); }
-    const QVariant& At(qsizetype row, int column) const { return values_[size_t(row * columns_ + column)]; }
-    QVariant* Row(qsizetype row) { return values_.data() + row * columns_; }
+    const QVariant& At(qsizetype row, int column) const { return rows_[size_t(row)][column]; }
+    QVariant* Row(qsizetype row) { return rows_[size_t(row)]; }
     void Replace(qsizetype row, const std::vector<QVariant>& values);
     void InsertRow(qsizetype row, const std::vector<QVariant>& values);
     void RemoveRow(qsizetype row);
     // A row written by this cursor before the source reached it: the source skips it later.
     virtual void NoteInserted(const std::vector<QVariant>&) {}
+    // Whether the rows still to fetch belong to the database's open transaction (and would be
+    // lost when it ends).
+    virtual bool InTransaction() const { return false; }
 
 protected:
-    // Appends the next row's values to `values_`; false at the end of the source.
+    // Reads the next row into NewRow() and keeps it with AddRow; false at the end.
     virtual bool FetchOne() = 0;
     void SetColumns(int columns) { columns_ = columns; }
     void SetComplete() { complete_ = true; }
-    std::vector<QVariant> values_;
+    // Room for one row at the end of the last chunk; DropNewRow gives it back.
+    QVariant* NewRow();
+    void AddRow(QVariant* row) { rows_.push_back(row); }
+    void DropNewRow();
 
 private:
+    static constexpr qsizetype kChunkRows = 4096;
+    std::vector<std::vector<QVariant>> chunks_;
+    std::vector<QVariant*> rows_;
     int columns_ = 0;
     bool complete_ = false;
 };
@@ -128,7 +140,8 @@ public:
     TFieldDefs& FieldDefs() { return fieldDefs_; }
     TField* FindField(const QString& name) const { return fields_.FindField(name); }
     TField& FieldByName(const QString& name) const;
-    QVariant FieldValues(const QString& names) const;
+    Variant FieldValues(const QString& name) const { return FieldByName(name).AsVariant(); }
+    void SetFieldValues(const QString& name, const Variant& value) { FieldByName(name).SetAsVariant(value); }
     void GetFieldNames(QStringList& list) const;
     // Adds a field made before opening (calculated, look-up, or a chosen data column); once a
     // data set has such data fields, only they are created on opening.
@@ -145,14 +158,21 @@ public:
     std::function<void(TDataSet&, bool& accept)> OnFilterRecord;
 
     // Searches.
-    bool Locate(const QString& keyFields, const QVariantList& values, TLocateOptions options = 0);
-    bool Locate(const QString& keyField, const QVariant& value, TLocateOptions options = 0)
+    bool Locate(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options = 0);
+    bool Locate(const QString& keyField, const Variant& value, TLocateOptions options = 0)
     {
-        return Locate(keyField, QVariantList{value}, options);
+        return Locate(keyField, std::vector<Variant>{value}, options);
     }
-    // The result fields (one value, or a list for several) of the first row whose key fields
-    // equal the values; null when there is none. The cursor does not move.
-    QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields);
+    // The result field of the first row whose key fields equal the values; null when there
+    // is none. The cursor does not move.
+    Variant Lookup(const QString& keyFields, const std::vector<Variant>& values, const QString& resultField);
+    // The same for several result fields.
+    std::vector<Variant> LookupValues(const QString& keyFields, const std::vector<Variant>& values,
+                                      const QString& resultFields);
+
+    // A second cursor over the rows of an open data set: it moves on its own and shares the
+    // rows fetched.
+    void CloneCursor(TDataSet& source);
 
     // Bookmarks.
     TBookmark GetBookmark() const;
@@ -201,6 +221,16 @@ protected:
     virtual bool ReadOnlyFlag() const { return false; }
     // Fields whose values identify a row (the key), as column numbers.
     virtual std::vector<int> KeyColumns() const { return {}; }
+    // A posted new record now lives in the row store at `row`.
+    virtual void RecordInserted(QVariant* /*row*/) {}
+    // While set, the fields read this record (an update being applied from the cache).
+    void SetApplyRecord(const QVariant* values, const QVariant* old)
+    {
+        applyValues_ = values;
+        applyOld_ = old;
+    }
+    // What a clone takes over from its source besides the rows.
+    virtual void CopyCursorSettings(TDataSet& /*source*/) {}
     // Fills the new record (master fields of a detail table).
     virtual void InitNewRecord(std::vector<QVariant>&) {}
     void ReopenCursor();
@@ -222,7 +252,9 @@ private:
     qsizetype NextAccepted(qsizetype from, int step);
     void Resync();
     void CalculateFields();
-    void DoScroll(const std::function<void()>& move);
+    qsizetype FindRowOf(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options);
+    template <class Move>
+    void DoScroll(Move&& move);
     void InternalPostRecord();
     QVariantList KeyOfRow(qsizetype row) const;
     bool HasCalcFields() const { return calcCount_ > 0; }
@@ -235,6 +267,8 @@ private:
     bool modified_ = false;
     bool appending_ = false;
     qsizetype filterRow_ = -1;
+    const QVariant* applyValues_ = nullptr;
+    const QVariant* applyOld_ = nullptr;
     std::vector<QVariant> editBuf_;
     std::vector<QVariant> oldBuf_;
     std::vector<QVariant> calcBuf_;

@@ -10,6 +10,8 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -19,7 +21,8 @@ class TSqlRowStore final : public TRowStore {
 public:
     TSqlRowStore(std::shared_ptr<QSqlDatabase> lease, QSqlQuery query, int columns, std::vector<int> keys,
                  TDatabase* db, QString sql)
-        : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql))
+        : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql)),
+          inTransaction_(db->InTransaction())
     {
         SetColumns(columns);
     }
@@ -29,6 +32,8 @@ public:
         if (Complete() || keys_.empty()) return;
         inserted_.insert(KeyText(values.data()));
     }
+
+    bool InTransaction() const override { return inTransaction_ && !Complete(); }
 
 protected:
     bool FetchOne() override
@@ -41,14 +46,14 @@ protected:
                 return false;
             }
             const int n = Columns();
-            const size_t start = values_.size();
-            values_.reserve(start + size_t(n));
-            for (int i = 0; i < n; ++i) values_.push_back(query_.value(i));
+            QVariant* row = NewRow();
+            for (int i = 0; i < n; ++i) row[i] = query_.value(i);
             // A row this cursor wrote itself is already held where it was posted.
-            if (!inserted_.empty() && inserted_.erase(KeyText(values_.data() + start))) {
-                values_.resize(start);
+            if (!inserted_.empty() && inserted_.erase(KeyText(row))) {
+                DropNewRow();
                 continue;
             }
+            AddRow(row);
             return true;
         }
     }
@@ -70,6 +75,7 @@ private:
     TDatabase* db_;
     QString sql_;
     std::unordered_set<QString> inserted_;
+    bool inTransaction_;
 };
 
 }  // namespace
@@ -88,6 +94,11 @@ TDBDataSet::~TDBDataSet()
 
 TDatabase& TDBDataSet::Database()
 {
+    // A data set pointed at another database name finds that one (while it is closed).
+    if (database_ && !Active() && database_->DatabaseName.compare(DatabaseName, Qt::CaseInsensitive) != 0) {
+        database_->UnregisterDataSet(this);
+        database_ = nullptr;
+    }
     if (!database_) {
         if (DatabaseName.isEmpty()) DatabaseError(DbText::DatabaseNameMissing);
         database_ = Session().OpenDatabase(DatabaseName);
@@ -108,7 +119,8 @@ int TDBDataSet::ServerKind() { return Database().ServerKind(); }
 
 bool TDBDataSet::CanModify() const
 {
-    return !ReadOnlyFlag() && (UpdateObject != nullptr || !writeTable_.isEmpty());
+    // A cached result is editable: OnUpdateRecord says how it is written.
+    return !ReadOnlyFlag() && (UpdateObject != nullptr || !writeTable_.isEmpty() || cachedUpdates_);
 }
 
 QVariant TDBDataSet::Stored(const QVariant& value, int column)
@@ -139,6 +151,8 @@ void TDBDataSet::DefineFields(const QSqlQuery& query)
         if (sqlite) type = FieldTypeOfDeclared(SqliteDeclaredType(query, i), size, precision);
         if (type == ftUnknown) {
             size = f.length() > 0 ? f.length() : 0;
+            // Firebird is spoken in UTF-8, four bytes to a character at most.
+            if (ServerKind() == skInterBase && f.metaType().id() == QMetaType::QString) size /= 4;
             precision = f.precision() > 0 ? f.precision() : 0;
             type = FieldTypeOfMeta(f.metaType().id(), size, precision);
         }
@@ -219,7 +233,7 @@ void TDBDataSet::CheckSingleRow(const QString& where, const std::vector<QVariant
         RaiseEngineError(DbiErr::General, DbMessage(DbText::NoKeyForUpdate).arg(writeTable_), where);
 }
 
-void TDBDataSet::ApplyInsert(std::vector<QVariant>& values)
+void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
 {
     if (UpdateObject) {
         UpdateObject->Apply(*this, ukInsert, values.data(), nullptr);
@@ -234,8 +248,12 @@ void TDBDataSet::ApplyInsert(std::vector<QVariant>& values)
     for (int c : keyColumns_) {
         if (values[size_t(c)].isNull()) missingKeys.push_back(c);
     }
-    auto it = insertCache_.find(mask);
-    QString sql;
+    // A key the server fills in (identity, generator trigger) is read back. Firebird keeps
+    // the transaction of an INSERT ... RETURNING open while its statement lives, so that
+    // statement is made for each row and dropped at once, never kept for the next one.
+    const bool returning = !missingKeys.empty() && kind == skInterBase;
+    auto it = returning ? insertCache_.end() : insertCache_.find(mask);
+    std::optional<QSqlQuery> once;
     if (it == insertCache_.end()) {
         QString names, marks;
         for (int c = 0; c < defs.Count(); ++c) {
@@ -247,33 +265,36 @@ void TDBDataSet::ApplyInsert(std::vector<QVariant>& values)
             names += defs.Items(c).Name;
             marks += QLatin1Char('?');
         }
-        sql = QLatin1String("INSERT INTO ") + writeTable_ +
-              (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
-                               : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
-        // A key the server fills in (identity, generator trigger) is read back.
-        if (!missingKeys.empty() && kind != skLocal && kind == skInterBase) {
+        QString sql = QLatin1String("INSERT INTO ") + writeTable_ +
+                      (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
+                                       : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
+        if (returning) {
             QString ret;
             for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + defs.Items(c).Name;
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
         if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
-        it = insertCache_.emplace(mask, std::move(q)).first;
+        if (returning)
+            once.emplace(std::move(q));
+        else
+            it = insertCache_.emplace(mask, std::move(q)).first;
     }
-    QSqlQuery& q = it->second;
+    QSqlQuery& q = once ? *once : it->second;
     int bind = 0;
     for (int c = 0; c < defs.Count(); ++c) {
         if (mask[size_t(c)]) q.bindValue(bind++, ToStoredValue(values[size_t(c)], defs.Items(c).DataType, kind));
     }
     if (!q.exec()) Database().RaiseError(q.lastError(), q.lastQuery());
-    if (!missingKeys.empty()) {
-        if (kind == skInterBase && q.next()) {
+    if (returning) {
+        if (q.next()) {
             for (size_t k = 0; k < missingKeys.size(); ++k) values[size_t(missingKeys[k])] = q.value(int(k));
-        } else if (missingKeys.size() == 1) {
-            values[size_t(missingKeys.front())] = q.lastInsertId();
         }
+        once.reset();
+    } else {
+        if (missingKeys.size() == 1) values[size_t(missingKeys.front())] = q.lastInsertId();
+        q.finish();
     }
-    q.finish();
     if (kind != skLocal) ReadBack(values);
 }
 
@@ -299,7 +320,7 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
     }
 }
 
-void TDBDataSet::ApplyModify(std::vector<QVariant>& values, const QVariant* old)
+void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
 {
     if (UpdateObject) {
         UpdateObject->Apply(*this, ukModify, values.data(), old);
@@ -330,7 +351,7 @@ void TDBDataSet::ApplyModify(std::vector<QVariant>& values, const QVariant* old)
     if (ServerKind() != skLocal) ReadBack(values);
 }
 
-void TDBDataSet::ApplyDelete(const QVariant* old)
+void TDBDataSet::WriteDelete(const QVariant* old)
 {
     if (UpdateObject) {
         UpdateObject->Apply(*this, ukDelete, nullptr, old);
@@ -343,4 +364,175 @@ void TDBDataSet::ApplyDelete(const QVariant* old)
     const QString sql = QLatin1String("DELETE FROM ") + writeTable_ + QLatin1String(" WHERE ") + where;
     QSqlQuery q = Run(sql, binds);
     if (q.numRowsAffected() == 0) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordChanged), sql);
+}
+
+void TDBDataSet::CopyCursorSettings(TDataSet& source)
+{
+    auto* other = dynamic_cast<TDBDataSet*>(&source);
+    if (!other) return;
+    DatabaseName = other->DatabaseName;
+    UpdateMode = other->UpdateMode;
+    UpdateObject = other->UpdateObject;
+    if (database_ != other->database_) {
+        if (database_) database_->UnregisterDataSet(this);
+        database_ = other->database_;
+        if (database_) database_->RegisterDataSet(this);
+    }
+    writeTable_ = other->writeTable_;
+    keyColumns_ = other->keyColumns_;
+}
+
+// Cached updates.
+
+void TDBDataSet::SetCachedUpdates(bool value)
+{
+    if (value == cachedUpdates_) return;
+    if (!value && UpdatesPending()) CancelUpdates();
+    cachedUpdates_ = value;
+    pending_.clear();
+}
+
+bool TDBDataSet::UpdatesPending() const
+{
+    for (const auto& u : pending_) {
+        if (!u.Applied) return true;
+    }
+    return false;
+}
+
+TDBDataSet::TPendingUpdate* TDBDataSet::PendingOf(const QVariant* row)
+{
+    for (auto& u : pending_) {
+        if (u.Row == row && row) return &u;
+    }
+    return nullptr;
+}
+
+TUpdateStatus TDBDataSet::UpdateStatus()
+{
+    if (!cachedUpdates_ || !Active() || CurrentRow() < 0 || State() == dsInsert) return State() == dsInsert ? usInserted : usUnmodified;
+    const TPendingUpdate* u = PendingOf(Store()->Row(CurrentRow()));
+    if (!u || u->Applied) return usUnmodified;
+    return u->Kind == ukInsert ? usInserted : usModified;
+}
+
+void TDBDataSet::ApplyInsert(std::vector<QVariant>& values)
+{
+    if (!cachedUpdates_) {
+        WriteInsert(values);
+        return;
+    }
+    pending_.push_back(TPendingUpdate{ukInsert, values, {}, nullptr});
+    lastInsert_ = &pending_.back();
+}
+
+void TDBDataSet::RecordInserted(QVariant* row)
+{
+    if (lastInsert_) lastInsert_->Row = row;
+    lastInsert_ = nullptr;
+}
+
+void TDBDataSet::ApplyModify(std::vector<QVariant>& values, const QVariant* old)
+{
+    if (!cachedUpdates_) {
+        WriteModify(values, old);
+        return;
+    }
+    QVariant* row = Store()->Row(CurrentRow());
+    if (TPendingUpdate* u = PendingOf(row); u && !u->Applied) {
+        u->Values = values;  // an insert stays an insert; a modify keeps the values first read
+        return;
+    }
+    pending_.push_back(TPendingUpdate{ukModify, values, std::vector<QVariant>(old, old + FieldDefs().Count()), row});
+}
+
+void TDBDataSet::ApplyDelete(const QVariant* old)
+{
+    if (!cachedUpdates_) {
+        WriteDelete(old);
+        return;
+    }
+    QVariant* row = Store()->Row(CurrentRow());
+    if (TPendingUpdate* u = PendingOf(row); u && !u->Applied) {
+        if (u->Kind == ukInsert) {
+            pending_.erase(pending_.begin() + (u - pending_.data()));
+            return;
+        }
+        u->Kind = ukDelete;
+        u->Row = nullptr;
+        return;
+    }
+    pending_.push_back(TPendingUpdate{ukDelete, {}, std::vector<QVariant>(old, old + FieldDefs().Count()), nullptr});
+}
+
+void TDBDataSet::ApplyOne(TPendingUpdate& u)
+{
+    for (;;) {
+        TUpdateAction action = uaFail;
+        try {
+            SetApplyRecord(u.Kind == ukDelete ? nullptr : u.Values.data(), u.Old.empty() ? nullptr : u.Old.data());
+            if (OnUpdateRecord) {
+                OnUpdateRecord(*this, u.Kind, action);
+                if (action == uaFail) DatabaseError(DbText::GeneralSqlError);
+            } else {
+                switch (u.Kind) {
+                case ukInsert: WriteInsert(u.Values); break;
+                case ukModify: WriteModify(u.Values, u.Old.data()); break;
+                case ukDelete: WriteDelete(u.Old.data()); break;
+                }
+                action = uaApplied;
+            }
+            SetApplyRecord(nullptr, nullptr);
+        } catch (EDatabaseError& e) {
+            SetApplyRecord(nullptr, nullptr);
+            action = uaFail;
+            if (OnUpdateError) OnUpdateError(*this, e, u.Kind, action);
+            if (action == uaFail) throw;
+            if (action == uaAbort) Abort();
+            if (action == uaRetry) continue;
+        } catch (...) {
+            SetApplyRecord(nullptr, nullptr);
+            throw;
+        }
+        if (action == uaApplied) {
+            u.Applied = true;
+            // What the server filled in (a new key) is what the row holds from now on.
+            if (u.Row) std::copy(u.Values.begin(), u.Values.end(), u.Row);
+        }
+        return;
+    }
+}
+
+void TDBDataSet::ApplyUpdates()
+{
+    CheckActive();
+    CheckBrowseMode();
+    TDatabase& db = Database();
+    const bool own = !db.InTransaction();
+    if (own) db.StartTransaction();
+    try {
+        for (auto& u : pending_) {
+            if (!u.Applied) ApplyOne(u);
+        }
+        if (own) db.Commit();
+    } catch (...) {
+        if (own) {
+            // Nothing of this batch stays written, so every update is still pending.
+            for (auto& u : pending_) u.Applied = false;
+            db.Rollback();
+        }
+        throw;
+    }
+}
+
+void TDBDataSet::CommitUpdates()
+{
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](const auto& u) { return u.Applied; }),
+                   pending_.end());
+}
+
+void TDBDataSet::CancelUpdates()
+{
+    pending_.clear();
+    if (Active()) Refresh();
 }

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 
+#include <functional>
 #include <map>
 
 class TDatabase;
@@ -21,6 +22,21 @@ public:
     TUpdateMode UpdateMode = upWhereAll;
     // Statements of the program's own that write the records instead of generated ones.
     TUpdateSQL* UpdateObject = nullptr;
+
+    // Cached updates: posted and deleted records are kept here until ApplyUpdates writes them
+    // (in one transaction of their own when none is open) and CommitUpdates forgets them.
+    bool CachedUpdates() const { return cachedUpdates_; }
+    void SetCachedUpdates(bool value);
+    bool UpdatesPending() const;
+    TUpdateStatus UpdateStatus();
+    void ApplyUpdates();
+    void CommitUpdates();
+    // Forgets the pending updates and reads the rows again.
+    void CancelUpdates();
+    // Runs instead of the generated or UpdateObject statements; the fields hold the record
+    // being applied.
+    std::function<void(TDataSet&, TUpdateKind, TUpdateAction&)> OnUpdateRecord;
+    std::function<void(TDataSet&, EDatabaseError&, TUpdateKind, TUpdateAction&)> OnUpdateError;
 
     // The database of DatabaseName, opened through the session when needed.
     TDatabase& Database();
@@ -44,13 +60,28 @@ protected:
     void ApplyModify(std::vector<QVariant>& values, const QVariant* old) override;
     void ApplyDelete(const QVariant* old) override;
     std::vector<int> KeyColumns() const override { return keyColumns_; }
+    void CopyCursorSettings(TDataSet& source) override;
 
     // Runs a statement on the database; raises EDBEngineError on failure.
     QSqlQuery Run(const QString& sql, const std::vector<QVariant>& binds);
     int ServerKind();
     QVariant Stored(const QVariant& value, int column);
 
+    void RecordInserted(QVariant* row) override;
+
 private:
+    struct TPendingUpdate {
+        TUpdateKind Kind;
+        std::vector<QVariant> Values;
+        std::vector<QVariant> Old;
+        QVariant* Row;  // the record in the row store; null once deleted
+        bool Applied = false;
+    };
+    TPendingUpdate* PendingOf(const QVariant* row);
+    void WriteInsert(std::vector<QVariant>& values);
+    void WriteModify(std::vector<QVariant>& values, const QVariant* old);
+    void WriteDelete(const QVariant* old);
+    void ApplyOne(TPendingUpdate& update);
     QString WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds);
     void ReadBack(std::vector<QVariant>& values);
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
@@ -59,4 +90,7 @@ private:
     std::vector<int> keyColumns_;
     QString writeTable_;
     std::map<std::vector<bool>, QSqlQuery> insertCache_;
+    bool cachedUpdates_ = false;
+    std::vector<TPendingUpdate> pending_;
+    TPendingUpdate* lastInsert_ = nullptr;
 };

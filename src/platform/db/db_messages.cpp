@@ -46,6 +46,7 @@ constexpr std::array kTexts{
     Entry{DbText::BookmarkNotFound, "Запись не найдена"},
     Entry{DbText::NotSetKey, "Набор данных не находится в режиме задания ключа"},
     Entry{DbText::NoIndexFields, "Не заданы поля индекса таблицы %1"},
+    Entry{DbText::IndexNotFound, "Индекс '%1' таблицы %2 не найден"},
     Entry{DbText::NoStoredProcedures, "Сервер базы данных %1 не поддерживает хранимые процедуры"},
     Entry{DbText::BatchMoveNoSource, "Не заданы источник или приёмник переноса данных"},
     Entry{DbText::BatchMoveNoKey,

@@ -38,6 +38,7 @@ enum class DbText {
     BookmarkNotFound,
     NotSetKey,
     NoIndexFields,
+    IndexNotFound,
     NoStoredProcedures,
     BatchMoveNoSource,
     BatchMoveNoKey,

@@ -23,6 +23,12 @@ enum TFieldType {
     ftLargeint,
 };
 
+inline bool IsIntegerType(TFieldType t)
+{
+    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;
+}
+inline bool IsNumericType(TFieldType t) { return IsIntegerType(t) || t == ftFloat || t == ftCurrency || t == ftBCD; }
+
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
 
 enum TDataSetState {
@@ -46,6 +52,10 @@ enum TUpdateKind { ukModify, ukInsert, ukDelete };
 enum TUpdateMode { upWhereAll, upWhereChanged, upWhereKeyOnly };
 
 enum TDataAction { daFail, daAbort, daRetry };
+
+enum TUpdateAction { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
+
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
 enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include "platform/base/date_time.h"
+
 QVariant ToStoredValue(const QVariant& value, TFieldType type, int serverKind)
 {
     if (value.isNull()) return value;
@@ -166,5 +168,41 @@ TFieldType FieldTypeOfMeta(int metaType, int length, int precision)
     case QMetaType::QByteArray: return ftBlob;
     case QMetaType::QString: return length > 0 && length < 32768 ? ftString : ftMemo;
     default: return ftUnknown;
+    }
+}
+
+Variant ToVariant(const QVariant& stored, TFieldType type)
+{
+    const QVariant value = FromStoredValue(stored, type);
+    if (value.isNull() || !value.isValid()) return Variant::Null();
+    switch (value.typeId()) {
+    case QMetaType::QDate: return Variant(FromQDate(value.toDate()));
+    case QMetaType::QDateTime: return Variant(FromQDateTime(value.toDateTime()));
+    case QMetaType::QTime: return Variant(TDateTime(double(value.toTime().msecsSinceStartOfDay()) / MSecsPerDay));
+    case QMetaType::Bool: return Variant(value.toBool());
+    case QMetaType::Int: return type == ftSmallint ? Variant(qint16(value.toInt())) : Variant(value.toInt());
+    case QMetaType::LongLong: return Variant(double(value.toLongLong()));
+    case QMetaType::Double:
+        if (type == ftCurrency) return Variant(Currency::FromDouble(value.toDouble()));
+        return Variant(value.toDouble());
+    case QMetaType::QByteArray: return Variant::FromBytes(value.toByteArray());
+    default: return Variant(value.toString());
+    }
+}
+
+QVariant FromVariant(const Variant& value)
+{
+    switch (value.VType()) {
+    case varEmpty:
+    case varNull: return QVariant();
+    case varSmallint:
+    case varInteger:
+    case varByte: return value.AsInteger();
+    case varSingle:
+    case varDouble:
+    case varCurrency: return value.AsDouble();
+    case varDate: return ToQDateTime(value.AsDateTime());
+    case varBoolean: return value.AsBool();
+    default: return value.AsString();
     }
 }

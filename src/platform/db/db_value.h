@@ -4,6 +4,8 @@
 
 #include "platform/db/db_types.h"
 
+#include "platform/base/variant.h"
+
 #include <QVariant>
 
 // The value to bind for a parameter or field of `type` on `serverKind`. SQLite keeps dates
@@ -20,3 +22,8 @@ QVariant FromStoredValue(const QVariant& value, TFieldType type);
 TFieldType FieldTypeOfDeclared(const QString& declared, int& size, int& precision);
 // The field type of a column by Qt's type and its length, where no declared type is known.
 TFieldType FieldTypeOfMeta(int metaType, int length, int precision);
+
+// Values as the program's own code sees them: the class library's variant kinds, dates as
+// TDateTime day numbers, money as Currency.
+Variant ToVariant(const QVariant& value, TFieldType type);
+QVariant FromVariant(const Variant& value);

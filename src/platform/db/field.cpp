@@ -3,6 +3,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
+#include "platform/base/date_time.h"
+#include "platform/base/sysutils.h"
 
 #include <cmath>
 #include <limits>
@@ -124,6 +126,8 @@ namespace {
 
 bool ParseDouble(const QString& text, double& out)
 {
+    if (TryStrToFloat(text, out)) return std::isfinite(out);
+    // A comma typed as the decimal mark is taken as well.
     bool ok = false;
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -134,6 +138,8 @@ bool ParseDouble(const QString& text, double& out)
 QDateTime ParseUserDateTime(const QString& text)
 {
     const QString t = text.trimmed();
+    TDateTime parsed;
+    if (TryStrToDateTime(t, parsed)) return ToQDateTime(parsed);
     for (const auto fmt : {u"dd.MM.yyyy hh:mm:ss", u"dd.MM.yyyy hh:mm", u"dd.MM.yyyy", u"d.M.yyyy",
                            u"dd.MM.yy", u"yyyy-MM-dd hh:mm:ss", u"yyyy-MM-dd"}) {
         const QDateTime d = QDateTime::fromString(t, QString::fromUtf16(fmt));
@@ -207,6 +213,10 @@ QVariant TField::Convert(const QVariant& value) const
     case ftDate:
     case ftTime:
     case ftDateTime: {
+        // Dates stay dates: going through a local date-time asks the time zone every time.
+        if (dataType_ == ftDate && id == QMetaType::QDate) return value;
+        if (dataType_ == ftTime && id == QMetaType::QTime) return value;
+        if (dataType_ == ftDateTime && id == QMetaType::QDateTime) return value;
         QDateTime dt;
         if (id == QMetaType::QDate) dt = value.toDate().startOfDay();
         else if (id == QMetaType::QDateTime) dt = value.toDateTime();
@@ -241,20 +251,20 @@ void TField::SetValue(const QVariant& value) { dataSet_->SetFieldData(*this, Con
 
 QString TField::AsString() const
 {
-    const QVariant v = Value();
+    // Texts and numbers read as fetched, without an intermediate copy (the hot path of
+    // reports and grids).
+    const QVariant& raw = dataSet_->GetFieldData(*this);
+    if ((dataType_ == ftString || dataType_ == ftMemo) && raw.typeId() == QMetaType::QString) return raw.toString();
+    const QVariant v = FromStoredValue(raw, dataType_);
     if (v.isNull()) return {};
     switch (dataType_) {
     case ftFloat:
     case ftCurrency:
-    case ftBCD: return QString::number(v.toDouble(), 'g', 15);
+    case ftBCD: return FloatToStr(v.toDouble());
     case ftBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case ftDate: return v.toDate().toString(u"dd.MM.yyyy");
-    case ftTime: return v.toTime().toString(u"hh:mm:ss");
-    case ftDateTime: {
-        const QDateTime d = v.toDateTime();
-        if (d.time() == QTime(0, 0)) return d.date().toString(u"dd.MM.yyyy");
-        return d.toString(u"dd.MM.yyyy hh:mm:ss");
-    }
+    case ftDate: return DateToStr(AsDateTime());
+    case ftTime: return TimeToStr(AsDateTime());
+    case ftDateTime: return DateTimeToStr(AsDateTime());
     case ftBlob:
     case ftBytes: return QString::fromUtf8(v.toByteArray());
     default: return v.toString();
@@ -263,7 +273,10 @@ QString TField::AsString() const
 
 int TField::AsInteger() const
 {
-    const QVariant v = Value();
+    const QVariant& raw = dataSet_->GetFieldData(*this);
+    if (raw.typeId() == QMetaType::Int) return raw.toInt();
+    if (raw.typeId() == QMetaType::LongLong && dataType_ != ftLargeint) return int(raw.toLongLong());
+    const QVariant v = FromStoredValue(raw, dataType_);
     if (v.isNull()) return 0;
     if (v.typeId() == QMetaType::Double) return int(std::llround(v.toDouble()));
     bool ok = false;
@@ -284,7 +297,9 @@ qint64 TField::AsLargeInt() const
 
 double TField::AsFloat() const
 {
-    const QVariant v = Value();
+    const QVariant& raw = dataSet_->GetFieldData(*this);
+    if (raw.typeId() == QMetaType::Double) return raw.toDouble();
+    const QVariant v = FromStoredValue(raw, dataType_);
     if (v.isNull()) return 0;
     if (v.typeId() == QMetaType::QString) {
         double d = 0;
@@ -305,25 +320,41 @@ bool TField::AsBoolean() const
     return v.toBool();
 }
 
-QDateTime TField::AsDateTime() const
+TDateTime TField::AsDateTime() const
 {
     const QVariant v = Value();
+    if (v.isNull()) return TDateTime(0);
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().startOfDay();
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QDate: return FromQDate(v.toDate());
+    case QMetaType::QDateTime: return FromQDateTime(v.toDateTime());
+    case QMetaType::QTime: return TDateTime(double(v.toTime().msecsSinceStartOfDay()) / MSecsPerDay);
     default: break;
     }
-    if (v.isNull()) return {};
-    const QVariant c = Convert(v);
-    return c.typeId() == QMetaType::QDate ? c.toDate().startOfDay() : c.toDateTime();
+    return ToVariant(Convert(v), dataType_).AsDateTime();
+}
+
+Variant TField::AsVariant() const { return ToVariant(dataSet_->GetFieldData(*this), dataType_); }
+
+void TField::SetAsVariant(const Variant& value)
+{
+    if (value.VType() == varDate && dataType_ == ftDate) {
+        SetValue(ToQDate(value.AsDateTime()));
+        return;
+    }
+    SetValue(FromVariant(value));
 }
 
 void TField::SetAsString(const QString& value) { SetValue(value); }
 void TField::SetAsInteger(int value) { SetValue(value); }
 void TField::SetAsFloat(double value) { SetValue(value); }
 void TField::SetAsBoolean(bool value) { SetValue(value); }
-void TField::SetAsDateTime(const QDateTime& value) { SetValue(value); }
+void TField::SetAsDateTime(TDateTime value)
+{
+    if (dataType_ == ftDate)
+        SetValue(ToQDate(value));
+    else
+        SetValue(ToQDateTime(value));
+}
 void TField::SetAsDate(const QDate& value) { SetValue(value); }
 
 QString TField::Text() const
@@ -335,7 +366,17 @@ QString TField::Text() const
 
 QString TField::DisplayText() const
 {
-    QString t = AsString();
+    QString t;
+    if (DisplayFormat.isEmpty() || IsNull()) {
+        t = AsString();
+    } else {
+        if (IsNumericType(dataType_))
+            t = FormatFloat(DisplayFormat, AsFloat());
+        else if (dataType_ == ftDate || dataType_ == ftTime || dataType_ == ftDateTime)
+            t = FormatDateTime(DisplayFormat, AsDateTime());
+        else
+            t = AsString();
+    }
     if (OnGetText) OnGetText(const_cast<TField&>(*this), t, true);
     return t;
 }

@@ -2,9 +2,12 @@
 // Fields of a data set and the descriptions of its columns and indexes: TFieldDef, TField,
 // TIndexDef, with the class library's conversions (AsString, AsInteger...).
 
+#include "platform/base/date_time.h"
+#include "platform/base/variant.h"
 #include "platform/db/db_types.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -98,6 +101,10 @@ public:
     QString KeyFields;
     QString LookupKeyFields;
     QString LookupResultField;
+    // Keeps the looked-up values by key, so a grid does not search the look-up data set for
+    // every row; RefreshLookupList forgets them after that data set changed.
+    bool LookupCache = false;
+    void RefreshLookupList() { lookupList_.clear(); }
 
     std::function<void(TField&)> OnChange;
     std::function<void(TField&)> OnValidate;
@@ -110,8 +117,8 @@ public:
     // QDateTime, QByteArray).
     QVariant Value() const;
     void SetValue(const QVariant& value);
-    QVariant AsVariant() const { return Value(); }
-    void SetAsVariant(const QVariant& value) { SetValue(value); }
+    Variant AsVariant() const;
+    void SetAsVariant(const Variant& value);
     QVariant OldValue() const;
 
     QString AsString() const;
@@ -120,7 +127,7 @@ public:
     double AsFloat() const;
     double AsCurrency() const { return AsFloat(); }
     bool AsBoolean() const;
-    QDateTime AsDateTime() const;
+    TDateTime AsDateTime() const;
     // Raise EDatabaseError when the value does not fit the field's type; the record is left
     // as it was.
     void SetAsString(const QString& value);
@@ -128,7 +135,7 @@ public:
     void SetAsFloat(double value);
     void SetAsCurrency(double value) { SetAsFloat(value); }
     void SetAsBoolean(bool value);
-    void SetAsDateTime(const QDateTime& value);
+    void SetAsDateTime(TDateTime value);
     void SetAsDate(const QDate& value);
 
     QString Text() const;
@@ -150,6 +157,7 @@ private:
     QString displayLabel_;
     int index_ = -1;
     int column_ = -1;  // data column, or slot of a calculated field
+    QHash<QString, QVariant> lookupList_;
 };
 
 class TFields {

@@ -1,6 +1,7 @@
 #include "platform/db/param.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/db_value.h"
 
 void TParam::SetValue(const QVariant& value)
 {
@@ -33,10 +34,17 @@ QString TParam::AsString() const { return value_.toString(); }
 int TParam::AsInteger() const { return value_.toInt(); }
 double TParam::AsFloat() const { return value_.toDouble(); }
 bool TParam::AsBoolean() const { return value_.toBool(); }
-QDateTime TParam::AsDateTime() const
+TDateTime TParam::AsDateTime() const { return AsVariant().AsDateTime(); }
+
+Variant TParam::AsVariant() const { return ToVariant(value_, DataType); }
+
+void TParam::SetAsVariant(const Variant& v)
 {
-    if (value_.typeId() == QMetaType::QDate) return value_.toDate().startOfDay();
-    return value_.toDateTime();
+    const QVariant q = FromVariant(v);
+    if (v.VType() == varDate && DataType == ftDate)
+        SetValue(ToQDate(v.AsDateTime()));
+    else
+        SetValue(q);
 }
 
 TParams::TParams(const TParams& other) { *this = other; }

@@ -2,6 +2,8 @@
 // TParam and TParams: the named parameters of a statement, bound by name, never spliced into
 // the SQL text.
 
+#include "platform/base/date_time.h"
+#include "platform/base/variant.h"
 #include "platform/db/db_types.h"
 
 #include <QDateTime>
@@ -30,14 +32,17 @@ public:
     int AsInteger() const;
     double AsFloat() const;
     bool AsBoolean() const;
-    QDateTime AsDateTime() const;
+    TDateTime AsDateTime() const;
+    Variant AsVariant() const;
+    void SetAsVariant(const Variant& v);
     void SetAsString(const QString& v) { Set(ftString, v); }
     void SetAsInteger(int v) { Set(ftInteger, v); }
     void SetAsFloat(double v) { Set(ftFloat, v); }
     void SetAsCurrency(double v) { Set(ftCurrency, v); }
     void SetAsBoolean(bool v) { Set(ftBoolean, v); }
     void SetAsDate(const QDate& v) { Set(ftDate, v); }
-    void SetAsDateTime(const QDateTime& v) { Set(ftDateTime, v); }
+    void SetAsDate(TDateTime v) { Set(ftDate, ToQDate(v)); }
+    void SetAsDateTime(TDateTime v) { Set(ftDateTime, ToQDateTime(v)); }
 
 private:
     void Set(TFieldType type, const QVariant& v);

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/db/table_catalog.h"
 
 #include <QRegularExpression>
@@ -59,10 +60,13 @@ namespace {
 // before the missing result could be reported.
 bool ReturnsRows(const QString& sql)
 {
-    static const QRegularExpression head(
-        QStringLiteral("^\\s*(?:(?:--[^\\n]*\\n)|(?:/\\*.*?\\*/)|\\s)*\\(?\\s*(SELECT|WITH|VALUES|PRAGMA|EXECUTE\\s+PROCEDURE)\\b"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return head.match(sql).hasMatch();
+    const QString word = LeadingKeyword(sql);
+    if (word == QLatin1String("SELECT") || word == QLatin1String("WITH") || word == QLatin1String("VALUES") ||
+        word == QLatin1String("PRAGMA"))
+        return true;
+    static const QRegularExpression procedure(QStringLiteral("\\bEXECUTE\\s+PROCEDURE\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return word == QLatin1String("EXECUTE") && procedure.match(sql).hasMatch();
 }
 
 }  // namespace
@@ -92,7 +96,7 @@ void TQuery::ExecSQL()
     if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     if (!q.exec()) db.RaiseError(q.lastError(), text);
-    rowsAffected_ = q.numRowsAffected();
+    rowsAffected_ = TDatabase::RowsAffected(q, text);
 }
 
 QString TQuery::LiveTable() const
@@ -130,8 +134,22 @@ int TQuery::RecordCount()
     // Counted by the server, so a grid on a large result does not fetch it all.
     std::vector<QVariant> binds;
     const QString inner = SelectSql(binds);
-    if (inner.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive) || !inner.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+    // SQLite and Firebird count a derived table with its ORDER BY; other servers may not.
+    const int kind = ServerKind();
+    if (LeadingKeyword(inner) != QLatin1String("SELECT") ||
+        (kind != skLocal && kind != skInterBase && inner.contains(QLatin1String("ORDER BY"), Qt::CaseInsensitive)))
         return TDataSet::RecordCount();
     QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM (") + inner + QLatin1String(") T_COUNT"), binds);
     return q.next() ? q.value(0).toInt() : 0;
+}
+
+void TQuery::CopyCursorSettings(TDataSet& source)
+{
+    TDBDataSet::CopyCursorSettings(source);
+    if (auto* q = dynamic_cast<TQuery*>(&source)) {
+        SQL = q->SQL;
+        RequestLive = q->RequestLive;
+        params_ = q->Params();
+        parsedFor_ = q->parsedFor_;
+    }
 }

@@ -28,6 +28,7 @@ protected:
     QString SelectSql(std::vector<QVariant>& binds) override;
     QString WriteTable() const override;
     QStringList KeyFieldNames() override;
+    void CopyCursorSettings(TDataSet& source) override;
 
 private:
     QString Text() const { return SQL.join(QLatin1Char('\n')); }

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -10,9 +11,12 @@
 
 #include <algorithm>
 
-TSession::TSession() { aliases_.Load({}); }
+TSession::TSession()
+{
+    aliases_.Load({});
+}
 
-TSession::~TSession()
+void TSession::CloseAll()
 {
     temporary_.clear();
     for (TDatabase* db : std::vector<TDatabase*>(databases_)) {
@@ -24,9 +28,18 @@ TSession::~TSession()
     }
 }
 
+TSession::~TSession() { CloseAll(); }
+
 TSession& Session()
 {
     static TSession session;
+    // Qt's connections end with the application object, before objects of static
+    // lifetime: the session closes its databases then.
+    static const bool closing = [] {
+        qAddPostRoutine([] { Session().CloseAll(); });
+        return true;
+    }();
+    Q_UNUSED(closing);
     return session;
 }
 
@@ -91,6 +104,7 @@ void TSession::SaveConfigFile()
 
 void TSession::GetDatabaseNames(QStringList& list) const
 {
+    QMutexLocker lock(&mutex_);
     list.clear();
     for (const TDatabase* db : databases_) list.append(db->DatabaseName);
     for (const auto& a : aliases_.Aliases()) {
@@ -100,14 +114,20 @@ void TSession::GetDatabaseNames(QStringList& list) const
 
 TDatabase* TSession::FindDatabase(const QString& name) const
 {
+    QMutexLocker lock(&mutex_);
+    // A connected database of the name comes before a closed one.
+    TDatabase* found = nullptr;
     for (TDatabase* db : databases_) {
-        if (db->DatabaseName.compare(name, Qt::CaseInsensitive) == 0) return db;
+        if (db->DatabaseName.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (db->Connected()) return db;
+        if (!found) found = db;
     }
-    return nullptr;
+    return found;
 }
 
 TDatabase* TSession::OpenDatabase(const QString& name)
 {
+    QMutexLocker lock(&mutex_);
     TDatabase* db = FindDatabase(name);
     if (!db) {
         AliasDef(name);
@@ -118,12 +138,14 @@ TDatabase* TSession::OpenDatabase(const QString& name)
         db = made.get();
         temporary_.push_back(std::move(made));
     }
+    lock.unlock();
     db->Open();
     return db;
 }
 
 void TSession::CloseDatabase(TDatabase* db)
 {
+    QMutexLocker lock(&mutex_);
     if (!db || !db->Temporary || db->DataSetCount() > 0) return;
     auto it = std::find_if(temporary_.begin(), temporary_.end(), [db](const auto& p) { return p.get() == db; });
     if (it != temporary_.end()) temporary_.erase(it);
@@ -131,6 +153,7 @@ void TSession::CloseDatabase(TDatabase* db)
 
 void TSession::DropConnections()
 {
+    QMutexLocker lock(&mutex_);
     std::vector<TDatabase*> idle;
     for (const auto& p : temporary_) {
         if (p->DataSetCount() == 0) idle.push_back(p.get());
@@ -154,10 +177,12 @@ void TSession::GetTableNames(const QString& databaseName, const QString& pattern
 
 void TSession::RegisterDatabase(TDatabase* db)
 {
+    QMutexLocker lock(&mutex_);
     if (std::find(databases_.begin(), databases_.end(), db) == databases_.end()) databases_.push_back(db);
 }
 
 void TSession::UnregisterDatabase(TDatabase* db)
 {
+    QMutexLocker lock(&mutex_);
     databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
 }

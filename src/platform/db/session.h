@@ -3,6 +3,7 @@
 
 #include "platform/db/alias_config.h"
 
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 
@@ -55,12 +56,17 @@ public:
     void GetTableNames(const QString& databaseName, const QString& pattern, bool systemTables,
                        QStringList& list);
 
+    // Closes every database and drops the temporary ones (at the end of the program).
+    void CloseAll();
+
     void RegisterDatabase(TDatabase* db);
     void UnregisterDatabase(TDatabase* db);
 
 private:
     QString installationDir_;
     TAliasConfig aliases_;
+    // Background readers make and drop their databases from their own threads.
+    mutable QRecursiveMutex mutex_;
     std::vector<TDatabase*> databases_;
     std::vector<std::unique_ptr<TDatabase>> temporary_;
 };

@@ -11,5 +11,8 @@
 // MS SQL, Oracle, Sybase and ODBC.
 QString SqlDateLiteral(const QDate& date, int serverKind);
 QString SqlDateTimeLiteral(const QDateTime& dateTime, int serverKind);
+// The first word of a statement in upper case, after blanks, comments and opening brackets
+// (statements built in code begin with a comment that names them).
+QString LeadingKeyword(const QString& sql);
 // A text as an SQL string literal: quotes doubled.
 QString SqlTextLiteral(const QString& text);

@@ -38,7 +38,7 @@ QStringList TTable::IndexFields()
     if (!indexDefsRead_) UpdateIndexDefs();
     if (!indexName_.isEmpty()) {
         const TIndexDef* d = indexDefs_.Find(indexName_);
-        if (!d) DatabaseError(DbMessage(DbText::NoIndexFields).arg(TableName));
+        if (!d) DatabaseError(DbMessage(DbText::IndexNotFound).arg(indexName_, TableName));
         return SplitFieldNames(d->Fields);
     }
     return KeyOfIndexes(indexDefs_);
@@ -49,6 +49,7 @@ void TTable::SetIndexName(const QString& name)
     if (name == indexName_ && indexFieldNames_.isEmpty()) return;
     indexName_ = name;
     indexFieldNames_.clear();
+    DropRange();
     Reposition();
 }
 
@@ -57,7 +58,16 @@ void TTable::SetIndexFieldNames(const QString& names)
     if (names == indexFieldNames_) return;
     indexFieldNames_ = names;
     indexName_.clear();
+    DropRange();
     Reposition();
+}
+
+// A range is made of the values of one index's fields: another order ends it.
+void TTable::DropRange()
+{
+    rangeActive_ = false;
+    rangeStart_.clear();
+    rangeEnd_.clear();
 }
 
 // A new order or range keeps the current record where it still belongs to the rows.
@@ -89,15 +99,13 @@ void TTable::DefineFields(const QSqlQuery& query)
         const int r = rec.indexOf(d.Name);
         if (r >= 0 && rec.field(r).requiredStatus() == QSqlField::Required) d.Required = true;
     }
+    ReadCatalogFieldTypes(Database(), TableName.trimmed(), FieldDefs());
     if (!indexDefsRead_) UpdateIndexDefs();
-    if (ServerKind() == skLocal) {
-        const TIndexDef* p = indexDefs_.Primary();
-        if (p && p->Name.isEmpty() && !p->Fields.contains(QLatin1Char(';'))) {
-            const int c = FieldDefs().IndexOf(p->Fields);
-            if (c >= 0 && FieldDefs().Items(c).DataType == ftInteger) {
-                FieldDefs().Items(c).DataType = ftAutoInc;
-                FieldDefs().Items(c).Required = false;
-            }
+    for (const QString& name : AutoIncrementColumns(Database(), TableName.trimmed(), indexDefs_)) {
+        const int c = FieldDefs().IndexOf(name);
+        if (c >= 0) {
+            FieldDefs().Items(c).DataType = ftAutoInc;
+            FieldDefs().Items(c).Required = false;
         }
     }
 }
@@ -297,17 +305,29 @@ void TTable::GotoNearest()
     GoToRow(n);
 }
 
-bool TTable::FindKey(const QVariantList& values)
+namespace {
+
+QVariantList ToValues(const std::vector<Variant>& values)
+{
+    QVariantList r;
+    r.reserve(qsizetype(values.size()));
+    for (const Variant& v : values) r.append(FromVariant(v));
+    return r;
+}
+
+}  // namespace
+
+bool TTable::FindKey(const std::vector<Variant>& values)
 {
     CheckBrowseMode();
-    keyBuffers_[kLookup] = values;
+    keyBuffers_[kLookup] = ToValues(values);
     return GotoKey();
 }
 
-void TTable::FindNearest(const QVariantList& values)
+void TTable::FindNearest(const std::vector<Variant>& values)
 {
     CheckBrowseMode();
-    keyBuffers_[kLookup] = values;
+    keyBuffers_[kLookup] = ToValues(values);
     GotoNearest();
 }
 
@@ -328,17 +348,15 @@ void TTable::CancelRange()
     CheckActive();
     LeaveKey();
     if (!rangeActive_) return;
-    rangeActive_ = false;
-    rangeStart_.clear();
-    rangeEnd_.clear();
+    DropRange();
     Reposition();
 }
 
-void TTable::SetRange(const QVariantList& startValues, const QVariantList& endValues)
+void TTable::SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues)
 {
     CheckBrowseMode();
-    keyBuffers_[kRangeStart] = startValues;
-    keyBuffers_[kRangeEnd] = endValues;
+    keyBuffers_[kRangeStart] = ToValues(startValues);
+    keyBuffers_[kRangeEnd] = ToValues(endValues);
     ApplyRange();
 }
 
@@ -385,5 +403,21 @@ void TTable::EmptyTable()
         ReopenCursor();
         GoToRow(0);
         DataEvent(deDataSetChange);
+    }
+}
+
+void TTable::CopyCursorSettings(TDataSet& source)
+{
+    TDBDataSet::CopyCursorSettings(source);
+    if (auto* t = dynamic_cast<TTable*>(&source)) {
+        TableName = t->TableName;
+        ReadOnly = t->ReadOnly;
+        indexName_ = t->indexName_;
+        indexFieldNames_ = t->indexFieldNames_;
+        indexDefs_ = t->indexDefs_;
+        indexDefsRead_ = t->indexDefsRead_;
+        rangeActive_ = t->rangeActive_;
+        rangeStart_ = t->rangeStart_;
+        rangeEnd_ = t->rangeEnd_;
     }
 }

@@ -37,15 +37,15 @@ public:
     void EditKey();
     bool GotoKey();
     void GotoNearest();
-    bool FindKey(const QVariantList& values);
-    void FindNearest(const QVariantList& values);
+    bool FindKey(const std::vector<Variant>& values);
+    void FindNearest(const std::vector<Variant>& values);
     void SetRangeStart();
     void SetRangeEnd();
     void EditRangeStart();
     void EditRangeEnd();
     void ApplyRange();
     void CancelRange();
-    void SetRange(const QVariantList& startValues, const QVariantList& endValues);
+    void SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues);
     int KeyFieldCount = 0;  // 0: all fields given
 
     // The table itself.
@@ -55,6 +55,8 @@ public:
     void EmptyTable();
 
     int RecordCount() override;
+    // The fields that identify a row: the primary key, else a unique index.
+    QStringList KeyFields() { return KeyFieldNames(); }
 
 protected:
     QString SelectSql(std::vector<QVariant>& binds) override;
@@ -62,6 +64,7 @@ protected:
     QStringList KeyFieldNames() override;
     void DefineFields(const QSqlQuery& query) override;
     bool ReadOnlyFlag() const override { return ReadOnly; }
+    void CopyCursorSettings(TDataSet& source) override;
     void InitNewRecord(std::vector<QVariant>& values) override;
 
 private:
@@ -92,6 +95,7 @@ private:
     QString KeyCondition(const QStringList& fields, const QVariantList& values, const QString& op,
                          std::vector<QVariant>& binds);
     void Reposition();
+    void DropRange();
 
     QString indexName_;
     QString indexFieldNames_;

@@ -167,3 +167,60 @@ QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields
     }
     return r;
 }
+
+QStringList AutoIncrementColumns(TDatabase& db, const QString& table, const TIndexDefs& indexes)
+{
+    QStringList r;
+    if (db.ServerKind() == skLocal) {
+        const TIndexDef* p = indexes.Primary();
+        if (!p || !p->Name.isEmpty() || p->Fields.contains(QLatin1Char(';'))) return r;
+        QSqlQuery q = Select(db, QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ?"), {table, p->Fields});
+        if (q.next() && q.value(0).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) r.append(p->Fields);
+    } else if (db.ServerKind() == skInterBase) {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                                "WHERE RDB$RELATION_NAME = ? AND RDB$IDENTITY_TYPE IS NOT NULL"),
+                             {table.toUpper()});
+        while (q.next()) r.append(q.value(0).toString());
+    }
+    return r;
+}
+
+void ReadCatalogFieldTypes(TDatabase& db, const QString& table, TFieldDefs& defs)
+{
+    if (db.ServerKind() != skInterBase) return;
+    QSqlQuery q = Select(db, QStringLiteral(
+        "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, f.RDB$CHARACTER_LENGTH, "
+        "f.RDB$FIELD_PRECISION, f.RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS rf "
+        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ?"),
+        {table.toUpper()});
+    while (q.next()) {
+        const int c = defs.IndexOf(q.value(0).toString());
+        if (c < 0) continue;
+        TFieldDef& d = defs.Items(c);
+        const int type = q.value(1).toInt();
+        const int subType = q.value(2).toInt();
+        const int scale = q.value(5).toInt();
+        switch (type) {
+        case 7: d.DataType = scale < 0 ? ftBCD : ftSmallint; break;
+        case 8: d.DataType = scale < 0 ? ftBCD : ftInteger; break;
+        case 16: d.DataType = scale < 0 ? ftBCD : ftLargeint; break;
+        case 10:
+        case 27: d.DataType = ftFloat; break;
+        case 12: d.DataType = ftDate; break;
+        case 13: d.DataType = ftTime; break;
+        case 35: d.DataType = ftDateTime; break;
+        case 23: d.DataType = ftBoolean; break;
+        case 14:
+        case 37:
+            d.DataType = ftString;
+            d.Size = q.value(3).toInt();
+            break;
+        case 261: d.DataType = subType == 1 ? ftMemo : ftBlob; break;
+        default: break;
+        }
+        if (d.DataType == ftBCD) {
+            d.Size = q.value(4).toInt();
+            d.Precision = -scale;
+        }
+    }
+}

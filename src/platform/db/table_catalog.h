@@ -13,6 +13,12 @@ void ReadIndexDefs(TDatabase& db, const QString& table, TIndexDefs& defs);
 // The primary key, else the fields of the first unique index; empty when there is neither.
 QStringList KeyOfIndexes(const TIndexDefs& defs);
 bool TableExists(TDatabase& db, const QString& table);
+// Firebird's result columns tell neither text blobs from binary ones nor characters from
+// bytes; its catalogue does.
+void ReadCatalogFieldTypes(TDatabase& db, const QString& table, TFieldDefs& defs);
+// The columns the server numbers itself: a single INTEGER PRIMARY KEY of SQLite, identity
+// columns of Firebird.
+QStringList AutoIncrementColumns(TDatabase& db, const QString& table, const TIndexDefs& indexes);
 // CREATE TABLE and CREATE INDEX statements of the server kind.
 QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
                                   int serverKind);

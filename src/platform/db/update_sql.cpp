@@ -42,3 +42,16 @@ void TUpdateSQL::Apply(TDBDataSet& dataSet, TUpdateKind kind, const QVariant* va
     if (kind != ukInsert && q.numRowsAffected() == 0)
         RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordChanged), text);
 }
+
+void TUpdateSQL::Apply(TDBDataSet& dataSet, TUpdateKind kind)
+{
+    const TFieldDefs& defs = dataSet.FieldDefs();
+    std::vector<QVariant> values(size_t(defs.Count())), old(size_t(defs.Count()));
+    for (int c = 0; c < defs.Count(); ++c) {
+        if (const TField* f = dataSet.FindField(defs.Items(c).Name); f && f->FieldKind() == fkData) {
+            values[size_t(c)] = dataSet.GetFieldData(*f);
+            old[size_t(c)] = dataSet.GetOldFieldData(*f);
+        }
+    }
+    Apply(dataSet, kind, values.data(), old.data());
+}

@@ -19,4 +19,7 @@ public:
     // Runs the statement of `kind` for one record; `values` and `old` hold the data set's
     // columns. An UPDATE or DELETE that finds no row raises the "record changed" error.
     void Apply(TDBDataSet& dataSet, TUpdateKind kind, const QVariant* values, const QVariant* old);
+    // The same with the values of the data set's current record (inside OnUpdateRecord: the
+    // record being applied).
+    void Apply(TDBDataSet& dataSet, TUpdateKind kind);
 };

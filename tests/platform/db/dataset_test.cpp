@@ -2,9 +2,11 @@
 // filters, searches, bookmarks, ranges, master and detail, calculated fields, queries.
 
 #include "driver_fixture.h"
+#include "platform/db/batch_move.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/db/table.h"
 #include "platform/db/update_sql.h"
 
@@ -73,12 +75,17 @@ TEST_P(DataSetTest, ValuesOfEveryKindRoundTrip)
         OpenTable(table, t);
         EXPECT_EQ(table.FieldByName(QStringLiteral("D")).DataType(), ftDate);
         EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).DataType(), ftString);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).Size(), 40);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("SUMMA")).DataType(), ftBCD);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE")).DataType(), ftMemo);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("OK")).DataType(), ftBoolean);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("DT")).DataType(), ftDateTime);
         table.Append();
         table.FieldByName(QStringLiteral("ID")).SetAsInteger(7);
         table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Основное средство «Ёлка»"));
         table.FieldByName(QStringLiteral("SUMMA")).SetAsString(QStringLiteral("1234.56"));
         table.FieldByName(QStringLiteral("D")).SetAsString(QStringLiteral("31.01.2024"));
-        table.FieldByName(QStringLiteral("DT")).SetAsDateTime(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+        table.FieldByName(QStringLiteral("DT")).SetAsDateTime(ComposeDateTime(EncodeDate(2024, 2, 29), EncodeTime(13, 45, 10, 0)));
         table.FieldByName(QStringLiteral("OK")).SetAsBoolean(true);
         table.FieldByName(QStringLiteral("NOTE")).SetAsString(QStringLiteral("строка 1\nстрока 2"));
         table.Post();
@@ -90,12 +97,26 @@ TEST_P(DataSetTest, ValuesOfEveryKindRoundTrip)
     EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Основное средство «Ёлка»"));
     EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("SUMMA")).AsFloat(), 1234.56);
     EXPECT_EQ(table.FieldByName(QStringLiteral("D")).AsString(), QStringLiteral("31.01.2024"));
-    EXPECT_EQ(table.FieldByName(QStringLiteral("DT")).AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+    EXPECT_DOUBLE_EQ(table.FieldByName(QStringLiteral("DT")).AsDateTime(),
+                     ComposeDateTime(EncodeDate(2024, 2, 29), EncodeTime(13, 45, 10, 0)));
+    const Variant d = table.FieldByName(QStringLiteral("D")).AsVariant();
+    EXPECT_EQ(VarType(d), varDate);
+    EXPECT_DOUBLE_EQ(d.AsDateTime(), EncodeDate(2024, 1, 31));
+    EXPECT_EQ(VarType(table.FieldByName(QStringLiteral("ID")).AsVariant()), varInteger);
+    EXPECT_EQ(VarType(table.FieldByName(QStringLiteral("OK")).AsVariant()), varBoolean);
     EXPECT_TRUE(table.FieldByName(QStringLiteral("OK")).AsBoolean());
     EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("строка 1\nстрока 2"));
     EXPECT_TRUE(table.FieldByName(QStringLiteral("DT")).IsNull() == false);
-    // Dates compare as dates in the server's SQL.
+    // Dates compare as dates in the server's SQL, and date literals of the server kind find them.
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE D > '2024-01-30' AND D < '2024-02-01'").arg(t)),
+              QStringLiteral("1"));
+    const int kind = Db().ServerKind();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE D = %2 AND DT > %3")
+                             .arg(t, SqlDateLiteral(QDate(2024, 1, 31), kind),
+                                  SqlDateTimeLiteral(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 9)), kind))),
+              QStringLiteral("1"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NAME = %2")
+                             .arg(t, SqlTextLiteral(QStringLiteral("Основное средство «Ёлка»")))),
               QStringLiteral("1"));
 }
 
@@ -228,10 +249,10 @@ TEST_P(DataSetTest, LocateLookupAndBookmarks)
     EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
     EXPECT_FALSE(table.Locate(QStringLiteral("NAME"), QStringLiteral("станок")));
     EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
-    EXPECT_TRUE(table.Locate(QStringLiteral("ID;NAME"), QVariantList{4, QStringLiteral("Имя4")}));
-    EXPECT_EQ(table.Lookup(QStringLiteral("ID"), {2}, QStringLiteral("NAME")).toString(), QStringLiteral("Имя2"));
+    EXPECT_TRUE(table.Locate(QStringLiteral("ID;NAME"), {Variant(4), Variant(QStringLiteral("Имя4"))}));
+    EXPECT_EQ(table.Lookup(QStringLiteral("ID"), {2}, QStringLiteral("NAME")).AsString(), QStringLiteral("Имя2"));
     EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
-    EXPECT_TRUE(table.Lookup(QStringLiteral("ID"), {99}, QStringLiteral("NAME")).isNull());
+    EXPECT_TRUE(VarIsNull(table.Lookup(QStringLiteral("ID"), {99}, QStringLiteral("NAME"))));
 
     const TBookmark mark = table.GetBookmark();
     Db().Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(t));
@@ -277,6 +298,21 @@ TEST_P(DataSetTest, KeysAndRanges)
     EXPECT_EQ(table.RecordCount(), 8);
     table.SetRange({8}, {100});
     EXPECT_EQ(table.RecordCount(), 2);
+
+    // An index by its name orders the rows; an unknown name is a clear error.
+    table.SetIndexName(QStringLiteral("IX_") + t);
+    table.First();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Имя1"));
+    table.Close();
+    table.SetIndexName(QStringLiteral("NO_SUCH"));
+    try {
+        table.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Индекс 'NO_SUCH' таблицы %1 не найден").arg(t));
+    }
+    table.SetIndexName(QString());
+    table.Open();
 
     // Ordered by a text index, descending names come last.
     table.CancelRange();
@@ -351,6 +387,19 @@ TEST_P(DataSetTest, CalculatedAndLookupFields)
     EXPECT_EQ(twice.AsInteger(), 40);
     EXPECT_EQ(name.AsString(), QStringLiteral("Имя2"));
     EXPECT_EQ(twice.FieldKind(), fkCalculated);
+
+    // A cached look-up keeps what it found until its list is refreshed.
+    name.LookupCache = true;
+    q.First();
+    Db().Execute(QStringLiteral("UPDATE %1 SET NAME = 'другое' WHERE ID = 1").arg(t));
+    names.Refresh();
+    q.Next();
+    q.Prior();
+    EXPECT_EQ(name.AsString(), QStringLiteral("Имя1"));
+    name.RefreshLookupList();
+    q.Next();
+    q.Prior();
+    EXPECT_EQ(name.AsString(), QStringLiteral("другое"));
 }
 
 TEST_P(DataSetTest, QueriesBindParametersAndWriteOnlyWhenLive)
@@ -364,8 +413,15 @@ TEST_P(DataSetTest, QueriesBindParametersAndWriteOnlyWhenLive)
     q.ParamByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Имя3' OR '1'='1"));
     q.Open();
     EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_LT(q.RecordsFetched(), 3);
     EXPECT_FALSE(q.CanModify());
     EXPECT_THROW(q.Edit(), EDatabaseError);
+    q.OnEditError = [](TDataSet&, EDatabaseError& e, TDataAction& action) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Невозможно изменить набор данных, открытый только для чтения"));
+        action = daAbort;
+    };
+    EXPECT_THROW(q.Edit(), EAbort);
+    EXPECT_EQ(q.FieldValues(QStringLiteral("NAME")).AsString(), QStringLiteral("Имя2"));
     q.Close();
 
     q.SQL = {QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t)};
@@ -387,6 +443,16 @@ TEST_P(DataSetTest, QueriesBindParametersAndWriteOnlyWhenLive)
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("4"));
     del.ExecSQL();
     EXPECT_EQ(del.RowsAffected(), 2);
+
+    // Statements built in code begin with a comment naming them.
+    del.SQL = {QStringLiteral("/*** UpdateQuery ***/ DELETE FROM %1 WHERE ID = :ID").arg(t)};
+    del.ParamByName(QStringLiteral("ID")).SetAsInteger(1);
+    EXPECT_THROW(del.Open(), EDatabaseError);
+    del.ExecSQL();
+    EXPECT_EQ(del.RowsAffected(), 1);
+    del.SQL = {QStringLiteral("-- count\n/* of rows */ SELECT COUNT(*) AS N FROM %1").arg(t)};
+    del.Open();
+    EXPECT_EQ(del.FieldByName(QStringLiteral("N")).AsInteger(), 1);
 }
 
 TEST_P(DataSetTest, UpdateObjectWritesWithOldValues)
@@ -460,4 +526,180 @@ TEST_P(DataSetTest, DataSourceTellsLinksAndEventsRunInOrder)
     EXPECT_EQ(link.active, 2);
 }
 
+TEST_P(DataSetTest, ClonedCursorMovesOnItsOwnOverTheSameRows)
+{
+    const QString t = MakeCards(5);
+    Db().Execute(QStringLiteral("UPDATE %1 SET D = '2024-03-01' WHERE ID = 4").arg(t));
+    TTable table;
+    OpenTable(table, t);
+    table.Next();
+    TTable clone;
+    clone.CloneCursor(table);
+    EXPECT_EQ(clone.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+    ASSERT_TRUE(clone.Locate(QStringLiteral("D"), Variant(EncodeDate(2024, 3, 1))));
+    EXPECT_EQ(clone.FieldByName(QStringLiteral("ID")).AsInteger(), 4);
+    clone.Edit();
+    clone.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("через клон"));
+    clone.Post();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 4").arg(t)), QStringLiteral("через клон"));
+    // The source sees the row as the clone posted it, and the clone is closed on its own.
+    EXPECT_EQ(table.Lookup(QStringLiteral("ID"), {4}, QStringLiteral("NAME")).AsString(), QStringLiteral("через клон"));
+    clone.Close();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DataSetTest, kBothDrivers, DriverTestName);
+
+TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)
+{
+    const QString from = MakeCards(4);
+    const QString to = MakeCards(2);
+    Db().Execute(QStringLiteral("UPDATE %1 SET NAME = 'новое' WHERE ID = 2").arg(from));
+    TTable source, dest;
+    OpenTable(source, from);
+    OpenTable(dest, to);
+    TBatchMove move;
+    move.Source = &source;
+    move.Destination = &dest;
+    move.Mappings = {QStringLiteral("ID"), QStringLiteral("NAME=NAME")};
+    move.AbortOnKeyViol = false;
+    move.Execute();
+    EXPECT_EQ(move.MovedCount, 2);
+    EXPECT_EQ(move.KeyViolCount, 2);
+    move.Mode = batAppendUpdate;
+    move.Execute();
+    EXPECT_EQ(move.ChangedCount, 4);
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 2").arg(to)), QStringLiteral("новое"));
+    move.Mode = batAppend;
+    move.AbortOnKeyViol = true;
+    EXPECT_THROW(move.Execute(), EDBEngineError);
+}
+
+TEST_P(DataSetTest, CachedUpdatesReachTheDatabaseOnlyWhenApplied)
+{
+    const QString t = MakeCards(3);
+    TTable table;
+    table.SetCachedUpdates(true);
+    OpenTable(table, t);
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("в кэше"));
+    table.Post();
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(10);
+    table.Post();
+    table.Locate(QStringLiteral("ID"), 3);
+    table.Delete();
+    EXPECT_TRUE(table.UpdatesPending());
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("Имя1"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("3"));
+    table.ApplyUpdates();
+    table.CommitUpdates();
+    EXPECT_FALSE(table.UpdatesPending());
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("в кэше"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID IN (2, 10)").arg(t)), QStringLiteral("2"));
+
+    // A refused update undoes the whole batch: nothing of it stays written, all stays pending.
+    table.First();
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("первое"));
+    table.Post();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), 2));
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("второе"));
+    table.Post();
+    auto other = OtherUser();
+    EXPECT_EQ(table.UpdateStatus(), usModified);
+    EXPECT_EQ(other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 2").arg(t)), 1);
+    EXPECT_THROW(table.ApplyUpdates(), EDBEngineError);
+    EXPECT_TRUE(table.UpdatesPending());
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("в кэше"));
+    // The error handler may skip the refused one; the rest is written.
+    int errors = 0;
+    table.OnUpdateError = [&](TDataSet&, EDatabaseError&, TUpdateKind, TUpdateAction& action) {
+        ++errors;
+        action = uaSkip;
+    };
+    table.ApplyUpdates();
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("первое"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 2").arg(t)), QStringLiteral("чужое"));
+    table.CancelUpdates();
+    EXPECT_FALSE(table.UpdatesPending());
+}
+
+TEST_P(DataSetTest, UpdateRecordHandlerAppliesItsOwnStatements)
+{
+    const QString t = MakeCards(1);
+    TUpdateSQL update;
+    update.ModifySQL = {QStringLiteral("UPDATE %1 SET NAME = :NAME WHERE ID = :OLD_ID").arg(t)};
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT * FROM %1").arg(t)};
+    q.SetCachedUpdates(true);
+    QStringList seen;
+    q.OnUpdateRecord = [&](TDataSet& ds, TUpdateKind kind, TUpdateAction& action) {
+        seen << ds.FieldByName(QStringLiteral("NAME")).AsString() << ds.FieldByName(QStringLiteral("NAME")).OldValue().toString();
+        update.Apply(q, kind);
+        action = uaApplied;
+    };
+    q.Open();
+    q.Edit();
+    q.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("новое"));
+    q.Post();
+    q.ApplyUpdates();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("новое"), QStringLiteral("Имя1")}));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1").arg(t)), QStringLiteral("новое"));
+}
+
+TEST_P(DataSetTest, TextsOfFieldsFollowTheClassLibrary)
+{
+    const QString t = MakeCards(1);
+    TTable table;
+    OpenTable(table, t);
+    table.Edit();
+    TField& summa = table.FieldByName(QStringLiteral("SUMMA"));
+    TField& d = table.FieldByName(QStringLiteral("D"));
+    TField& dt = table.FieldByName(QStringLiteral("DT"));
+    summa.SetAsString(QStringLiteral("1234,5"));
+    d.SetAsString(QStringLiteral("05.03.2024"));
+    dt.SetAsString(QStringLiteral("05.03.2024 08:30:00"));
+    table.Post();
+    EXPECT_EQ(summa.AsString(), QStringLiteral("1234.5"));
+    summa.DisplayFormat = QStringLiteral("#,##0.00");
+    EXPECT_EQ(summa.DisplayText(), QStringLiteral("1 234.50"));
+    EXPECT_EQ(d.AsString(), QStringLiteral("05.03.2024"));
+    d.DisplayFormat = QStringLiteral("yyyy");
+    EXPECT_EQ(d.DisplayText(), QStringLiteral("2024"));
+    EXPECT_EQ(dt.AsString(), QStringLiteral("05.03.2024 8:30:00"));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("OK")).DisplayText(), QString());
+}
+
+TEST_P(DataSetTest, PostErrorHandlerMayRetryOrAbort)
+{
+    const QString t = MakeCards(2);
+    TTable table;
+    OpenTable(table, t);
+    int calls = 0;
+    table.OnPostError = [&](TDataSet& ds, EDatabaseError& e, TDataAction& action) {
+        ++calls;
+        ASSERT_EQ(dynamic_cast<EDBEngineError&>(e).ErrorCode(), DbiErr::KeyViol);
+        if (calls == 1) {
+            ds.FieldByName(QStringLiteral("ID")).SetAsInteger(3);
+            action = daRetry;
+        } else {
+            action = daAbort;
+        }
+    };
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(1);
+    table.Post();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+    EXPECT_THROW(table.Post(), EAbort);
+    EXPECT_EQ(table.State(), dsInsert);
+    table.Cancel();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), QStringLiteral("3"));
+}

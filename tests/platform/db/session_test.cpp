@@ -4,6 +4,7 @@
 #include "platform/db/firebird_create.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/table.h"
 #include "support/test_databases.h"
 #include "driver_fixture.h"
 
@@ -54,6 +55,15 @@ TEST(Session, MissingAliasAndMissingFileGiveClearErrors)
     } catch (const EDBEngineError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Псевдоним базы данных не найден: NOSUCH"));
     }
+    TDatabase first, second;
+    first.DatabaseName = second.DatabaseName = QStringLiteral("TRAMIN");
+    first.Open();
+    try {
+        second.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Имя базы данных TRAMIN уже используется"));
+    }
     Session().AddAlias(QStringLiteral("GONE"), QStringLiteral("STANDARD"),
                        {QStringLiteral("PATH=") + inst.Path(), QStringLiteral("DATABASE NAME=gone.db")});
     EXPECT_THROW(Session().OpenDatabase(QStringLiteral("GONE")), EDBEngineError);
@@ -89,6 +99,30 @@ TEST(Odbc, SqliteThroughOdbcRunsStatements)
     q.SQL = {QStringLiteral("SELECT NAME FROM T")};
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Иванов"));
+    // The same query pointed at another database reads there.
+    q.Close();
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    EXPECT_THROW(q.Open(), EDBEngineError);  // no table T in the default database
+    q.DatabaseName = QStringLiteral("ODBCT");
+    q.Open();
+    EXPECT_FALSE(q.IsEmpty());
+
+    // A table through ODBC is written by its primary key, with the same check of changes.
+    TTable t;
+    t.DatabaseName = QStringLiteral("ODBCT");
+    t.TableName = QStringLiteral("T");
+    t.Open();
+    ASSERT_TRUE(t.CanModify());
+    t.Edit();
+    t.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Петров"));
+    t.Post();
+    db->Execute(QStringLiteral("UPDATE T SET NAME = 'Сидоров'"));
+    t.Edit();
+    t.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Козлов"));
+    EXPECT_THROW(t.Post(), EDBEngineError);
+    t.Cancel();
+    t.Refresh();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Сидоров"));
 }
 
 TEST_P(DriverTest, RollbackAfterFailedStatementRestoresEverything)
@@ -150,3 +184,41 @@ TEST_P(DriverTest, ConnectionRefusesOtherThreads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverTest, kBothDrivers, DriverTestName);
+
+TEST(Sqlite, CyrillicCaseFunctionsCollationAndLargeTablesFetchedOnDemand)
+{
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("BIG"));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE N (ID INT PRIMARY KEY, NAME VARCHAR(20) COLLATE UNICODE_NOCASE)"));
+    db->Execute(QStringLiteral("INSERT INTO N VALUES (1, 'ёлка'), (2, 'Ёлка'), (3, 'ЯЩИК')"));
+    TQuery q;
+    q.DatabaseName = QStringLiteral("BIG");
+    q.SQL = {QStringLiteral("SELECT UPPER(NAME) AS U, LOWER(NAME) AS L FROM N WHERE NAME = 'ЁЛКА' ORDER BY ID")};
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("U")).AsString(), QStringLiteral("ЁЛКА"));
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("L")).AsString(), QStringLiteral("ёлка"));
+    q.Close();
+
+    db->StartTransaction();
+    db->Execute(QStringLiteral("CREATE TABLE BIGT (ID INT PRIMARY KEY, V INT)"));
+    db->Execute(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) "
+                               "INSERT INTO BIGT SELECT x, x FROM c"));
+    db->Commit();
+    TTable t;
+    t.DatabaseName = QStringLiteral("BIG");
+    t.TableName = QStringLiteral("BIGT");
+    t.Open();
+    EXPECT_LT(t.RecordsFetched(), 10);
+    EXPECT_EQ(t.RecordCount(), 200000);
+    EXPECT_LT(t.RecordsFetched(), 10);
+    // Another user's change is seen by this connection while the cursor is still open.
+    t.Edit();
+    t.FieldByName(QStringLiteral("V")).SetAsInteger(-1);
+    t.Post();
+    EXPECT_EQ(db->Execute(QStringLiteral("UPDATE BIGT SET V = 5 WHERE ID = 2")), 1);
+    t.Last();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("ID")).AsInteger(), 200000);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// TBatchMove: moves the records of a source data set into a destination table by field
+// names or Mappings ("DEST=SOURCE" lines), counting the records refused for a key violation.
+
+#include "platform/db/db_types.h"
+
+#include <QStringList>
+
+class TDataSet;
+class TTable;
+
+class TBatchMove {
+public:
+    TDataSet* Source = nullptr;
+    TTable* Destination = nullptr;
+    TBatchMode Mode = batAppend;
+    QStringList Mappings;
+    bool AbortOnKeyViol = true;
+    bool AbortOnProblem = true;
+    int RecordCount = 0;  // 0: all records
+    QString KeyViolTableName;
+
+    int MovedCount = 0;
+    int KeyViolCount = 0;
+    int ProblemCount = 0;
+    int ChangedCount = 0;
+
+    // Raises EDBEngineError for a key violation when AbortOnKeyViol is set, and for any
+    // other error; records moved before it stay moved.
+    void Execute();
+};

@@ -1,0 +1,85 @@
+#include "platform/db/stored_proc.h"
+
+#include "platform/db/database.h"
+#include "platform/db/db_value.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+TStoredProc::TStoredProc() = default;
+
+TStoredProc::~TStoredProc()
+{
+    try {
+        Close();
+    } catch (...) {
+        // See TDBDataSet.
+    }
+}
+
+void TStoredProc::CheckServer()
+{
+    if (ServerKind() == skLocal) DatabaseError(DbMessage(DbText::NoStoredProcedures).arg(Database().DatabaseName));
+}
+
+void TStoredProc::Prepare()
+{
+    CheckServer();
+    if (prepared_ && preparedFor_ == StoredProcName) return;
+    TParams fresh;
+    if (ServerKind() == skInterBase) {
+        QSqlQuery q = Run(QStringLiteral("SELECT TRIM(RDB$PARAMETER_NAME), RDB$PARAMETER_TYPE FROM RDB$PROCEDURE_PARAMETERS "
+                                         "WHERE RDB$PROCEDURE_NAME = ? ORDER BY RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"),
+                          {StoredProcName.trimmed().toUpper()});
+        while (q.next()) {
+            const TParamType type = q.value(1).toInt() == 0 ? ptInput : ptOutput;
+            TParam& p = fresh.CreateParam(ftUnknown, q.value(0).toString(), type);
+            if (const TParam* old = params_.FindParam(p.Name); old && old->Bound()) p.SetValue(old->Value());
+        }
+    } else {
+        // Other servers are reached through ODBC: the parameters are the ones the program set.
+        fresh = params_;
+    }
+    params_ = fresh;
+    preparedFor_ = StoredProcName;
+    prepared_ = true;
+}
+
+QString TStoredProc::CallText(std::vector<QVariant>& binds, bool select)
+{
+    Prepare();
+    QString marks;
+    for (int i = 0; i < params_.Count(); ++i) {
+        const TParam& p = params_[i];
+        if (p.ParamType != ptInput && p.ParamType != ptInputOutput) continue;
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        binds.push_back(ToStoredValue(p.Value(), p.DataType, ServerKind()));
+    }
+    const QString name = StoredProcName.trimmed();
+    if (ServerKind() == skInterBase) {
+        if (select) return QLatin1String("SELECT * FROM ") + name + (marks.isEmpty() ? QString() : QLatin1Char('(') + marks + QLatin1Char(')'));
+        return QLatin1String("EXECUTE PROCEDURE ") + name + (marks.isEmpty() ? QString() : QLatin1Char(' ') + marks);
+    }
+    return QLatin1String("{call ") + name + QLatin1Char('(') + marks + QLatin1String(")}");
+}
+
+QString TStoredProc::SelectSql(std::vector<QVariant>& binds)
+{
+    CheckServer();
+    return CallText(binds, true);
+}
+
+void TStoredProc::ExecProc()
+{
+    CheckServer();
+    if (Active()) Close();
+    std::vector<QVariant> binds;
+    const QString sql = CallText(binds, false);
+    QSqlQuery q = Run(sql, binds);
+    if (q.isSelect() && q.next()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) {
+            if (TParam* p = params_.FindParam(rec.fieldName(i)); p && p->ParamType != ptInput) p->SetValue(q.value(i));
+        }
+    }
+}
