@@ -1,5 +1,6 @@
 #include "formula/ev_error.h"
 
+#include "formula/evaluate.h"
 #include "formula/ev_messages.h"
 
 namespace {
@@ -24,6 +25,11 @@ bool TakesName(int code)
 }
 
 }  // namespace
+
+TEvError::TEvError(int code, int pos, const TEvaluate* evaluator)
+    : Code(code), Pos(pos), Name(evaluator ? evaluator->CurrentName() : QString())
+{
+}
 
 QString TEvError::GetMessage() const
 {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class TEvaluate;
+
 class TEvError {
 public:
     // No error: code 0, position -1.
@@ -12,6 +14,9 @@ public:
     TEvError(QString message, int code, int pos, QString name)
         : Message(std::move(message)), Code(code), Pos(pos), Name(std::move(name)) {}
     TEvError(int code, int pos, QString name) : Code(code), Pos(pos), Name(std::move(name)) {}
+    // The name is the evaluator's current name (the call under way or the name just read);
+    // empty without an evaluator.
+    TEvError(int code, int pos, const TEvaluate* evaluator);
 
     // The user's message: the own text when it is not blank, else the string-table text of
     // the code with the name in place of "%s"; "Unknown error" when that is blank too.

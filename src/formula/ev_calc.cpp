@@ -1,0 +1,367 @@
+// The calculation of a Polish form on the evaluator's value stack.
+
+#include "common/var_text.h"
+#include "formula/ansi_bytes.h"
+#include "formula/ev_messages.h"
+#include "formula/evaluate.h"
+
+namespace {
+
+[[noreturn]] void CalcFailure()
+{
+    throw TEvError(EvMessage(EvText::CalcFailure), -1, -1, QString());
+}
+
+Calc_Value Binary(quint8 op, const Number_Value& l, const Number_Value& r)
+{
+    switch (op) {
+    case evoAdd: return l + r;
+    case evoSub: return l - r;
+    case evoMul: return l * r;
+    case evoDiv: return l / r;
+    case evoMod: return l % r;
+    case evoLess: return l < r;
+    case evoGreater: return l > r;
+    case evoLessEq: return l <= r;
+    case evoGreaterEq: return l >= r;
+    case evoEqual: return l == r;
+    case evoNotEqual: return l != r;
+    case evoAnd: return l && r;
+    case evoOr: return l || r;
+    default: CalcFailure();
+    }
+}
+
+// Two numbers held as doubles, the usual operands of amounts.
+bool PlainNumbers(const Number_Value& l, const Number_Value& r)
+{
+    return l.Type == evtNumber && r.Type == evtNumber && l.Value().Value().VType() == varDouble &&
+           r.Value().Value().VType() == varDouble;
+}
+
+// The four operations on two plain numbers without a new value: the same result as the
+// operations of number_value.h, which every other pair of operands goes through.
+void ArithmeticInPlace(const TPolItem& item, Calc_Value& left, const Number_Value& right)
+{
+    const double l = left.AsDouble(), r = right.AsDouble();
+    double x = 0;
+    switch (item.Kind) {
+    case evoAdd: x = l + r; break;
+    case evoSub: x = l - r; break;
+    case evoMul: x = l * r; break;
+    default:
+        if (r == 0) throw TEvError(1009, right.Pos, QString());
+        x = l / r;
+        break;
+    }
+    left = x;
+    left.Reserved = 0;
+    left.Emitted = 0;
+    left.Omitted = 0;
+    left.Star = 0;
+    left.Pos = item.Value.Pos;
+    left.Width = kNoWidthHint;
+}
+
+const QString& NameOf(const TPolItem& item) { return item.Value.Value().Value().StringRef(); }
+
+bool IsArithmetic(quint8 kind) { return kind >= evoAdd && kind <= evoDiv; }
+
+// Which of two values min or max answers; the first on equal values.
+bool TakeSecond(const Number_Value& first, const Number_Value& second, bool isMax)
+{
+    int order = 0;  // of the second against the first
+    switch (first.Type) {
+    case evtNumber: {
+        const double a = first.AsDouble(), b = second.AsDouble();
+        order = b > a ? 1 : b < a ? -1 : 0;
+        break;
+    }
+    case evtString:
+        order = CompareAnsiBytes(second.AsString(), first.AsString());
+        break;
+    case evtDate: {
+        const TMDate a = first.AsDate(), b = second.AsDate();
+        order = b > a ? 1 : b < a ? -1 : 0;
+        break;
+    }
+    default:
+        throw TEvError(1028, first.Pos, QString());
+    }
+    return isMax ? order > 0 : order < 0;
+}
+
+}  // namespace
+
+// The argument record of one call, taken from the evaluator's spares and given back after
+// the call, so that calls do not allocate once the spares have grown.
+class TCallArgsLease {
+public:
+    TCallArgsLease(TEvaluate& ev, int count, TEvId* id) : ev_(ev)
+    {
+        if (ev.callsUnderWay_ == static_cast<int>(ev.callArgs_.size()))
+            ev.callArgs_.push_back(std::make_unique<TEvCallArgs>(0, nullptr, &ev));
+        args_ = ev.callArgs_[static_cast<std::size_t>(ev.callsUnderWay_++)].get();
+        args_->Id = id;
+        args_->Evaluator = &ev;
+        args_->Args.resize(static_cast<std::size_t>(count));
+    }
+    ~TCallArgsLease()
+    {
+        args_->Args.clear();
+        --ev_.callsUnderWay_;
+    }
+    TCallArgsLease(const TCallArgsLease&) = delete;
+    TCallArgsLease& operator=(const TCallArgsLease&) = delete;
+
+    TEvCallArgs& Args() { return *args_; }
+
+private:
+    TEvaluate& ev_;
+    TEvCallArgs* args_;
+};
+
+Calc_Value& TEvaluate::PushSlot()
+{
+    if (sp_ == stack_.size()) stack_.emplace_back();
+    return stack_[sp_++];
+}
+
+void TEvaluate::Push(const Number_Value& value)
+{
+    if (sp_ == stack_.size()) {
+        stack_.emplace_back(value);
+        ++sp_;
+        return;
+    }
+    Calc_Value& slot = stack_[sp_++];
+    slot = value;
+    slot.Width = kNoWidthHint;
+}
+
+void TEvaluate::CallItem(TPolItem& item, std::size_t base)
+{
+    callName_ = &NameOf(item);
+    TEvId* id = item.Id;
+    if (!id) {
+        id = FindId(*callName_);
+        if (!id) throw Err(1013);
+        // Bound for the next runs of a kept form.
+        item.Id = id;
+        item.OwnsId = true;
+    }
+    const int count = item.ArgCount;
+    if (count < 0 || sp_ < base + static_cast<std::size_t>(count)) CalcFailure();
+    if (count == 0) {
+        // Variables: no arguments to gather, the evaluator's own empty record serves.
+        TEvId* const outer = noArgs_.Id;
+        noArgs_.Id = id;
+        struct TRestore {
+            TEvCallArgs& args;
+            TEvId* id;
+            ~TRestore() { args.Id = id; }
+        } restore{noArgs_, outer};
+        Calc_Value& slot = PushSlot();
+        CalcInto(slot, *id, noArgs_);
+        slot.Pos = item.Value.Pos;
+        return;
+    }
+    TCallArgsLease lease(*this, count, id);
+    TEvCallArgs& args = lease.Args();
+    const int declared = id->ArgCount();
+    for (int i = count - 1; i >= 0; --i) {
+        Calc_Value& w = args.Arg(i);
+        w = std::move(stack_[--sp_]);
+        if (i == count - 1 && declared < count) throw TEvError(1027, w.Pos, this);
+        const TEvCallArg decl = id->Arg(i);
+        const int pos = w.Pos;
+        bool calculated = false;
+        if (w.Type == evtOmitted) {
+            if (decl.Flags & TEvCallArg::MayOmit) {
+                w.Omitted = 1;
+            } else {
+                if (IsBlankText(decl.Default)) throw Err(1044);
+                w = Number_Value(decl.Default);
+                w.Type = evtFormula;
+                w.Pos = pos;
+            }
+        }
+        if (w.Type == evtFormula) {
+            // One level deeper, with the built-in and registered sets only.
+            TEvaluate nested(Depth + 1);
+            TEvError error = nested.Compile(w.AsString());
+            if (error.Code) {
+                error.Pos = pos;
+                throw error;
+            }
+            w = Calc_Value(nested.Result);
+            w.Pos = pos;
+            calculated = true;
+        }
+        // Raw texts of a call resolved here take their declared types now, on every run.
+        if (item.Kind == pkRawCall && !calculated && !w.Omitted && !w.Star) {
+            const QString text = w.AsString();
+            const TEvError error = ConvertArg(w, text, id, i);
+            if (error.Code) throw error;
+        }
+        if (!w.Omitted && !w.Star && decl.Type != evtNone && w.Type != decl.Type)
+            throw TEvError(1028, w.Pos, this);
+    }
+    Calc_Value& slot = PushSlot();
+    CalcInto(slot, *id, args);
+    slot.Pos = item.Value.Pos;
+}
+
+void TEvaluate::CalcInto(Calc_Value& slot, TEvId& id, TEvCallArgs& args)
+{
+    // The result is made in its slot: no move of a value per call.
+    slot.~Calc_Value();
+    try {
+        new (&slot) Calc_Value(id.Calc(args, Depth + 1, this));
+    } catch (...) {
+        new (&slot) Calc_Value();
+        throw;
+    }
+    slot.Type = id.ResultType();
+}
+
+TEvError TEvaluate::CalcPol(TPolList& list)
+{
+    const std::size_t base = sp_;
+    auto need = [this, base](std::size_t values) {
+        if (sp_ < base + values) CalcFailure();
+    };
+    const int n = list.Count();
+    // An operation on two plain numbers that follows the item k is done at once, one
+    // dispatch fewer for the most common pairs of amounts.
+    auto fused = [&](int k) {
+        return k + 1 < n && IsArithmetic(list.Items(k + 1).Kind) && sp_ >= base + 2 &&
+               PlainNumbers(stack_[sp_ - 2], stack_[sp_ - 1]);
+    };
+    try {
+        for (int k = 0; k < n; ++k) {
+            TPolItem& item = list.Items(k);
+            switch (item.Kind) {
+            case pkOperand:
+                if (k + 1 < n && IsArithmetic(list.Items(k + 1).Kind) && sp_ > base &&
+                    PlainNumbers(stack_[sp_ - 1], item.Value)) {
+                    ArithmeticInPlace(list.Items(++k), stack_[sp_ - 1], item.Value);
+                    break;
+                }
+                Push(item.Value);
+                break;
+            case evoAdd: case evoSub: case evoMul: case evoDiv:
+                need(2);
+                if (PlainNumbers(stack_[sp_ - 2], stack_[sp_ - 1])) {
+                    ArithmeticInPlace(item, stack_[sp_ - 2], stack_[sp_ - 1]);
+                    --sp_;
+                    break;
+                }
+                [[fallthrough]];
+            case evoMod:
+            case evoLess: case evoGreater: case evoLessEq: case evoGreaterEq:
+            case evoEqual: case evoNotEqual: case evoAnd: case evoOr: {
+                need(2);
+                Calc_Value& left = stack_[sp_ - 2];
+                Calc_Value result = Binary(item.Kind, left, stack_[sp_ - 1]);
+                result.Pos = item.Value.Pos;
+                left = std::move(result);
+                --sp_;
+                break;
+            }
+            case evoNeg:
+            case evoNot: {
+                need(1);
+                Calc_Value& operand = stack_[sp_ - 1];
+                Calc_Value result = item.Kind == evoNeg ? -operand : !operand;
+                result.Pos = item.Value.Pos;
+                operand = std::move(result);
+                break;
+            }
+            case pkCall:
+            case pkRawCall:
+                CallItem(item, base);
+                if (fused(k)) {
+                    ArithmeticInPlace(list.Items(++k), stack_[sp_ - 2], stack_[sp_ - 1]);
+                    --sp_;
+                }
+                break;
+            case pkEmpty: {
+                need(1);
+                callName_ = &NameOf(item);
+                Calc_Value& v = stack_[sp_ - 1];
+                bool empty = false;
+                switch (v.Type) {
+                case evtNumber: empty = v.AsDouble() == 0; break;
+                case evtString: empty = IsBlankText(v.AsString()); break;
+                case evtDate: empty = v.AsDate().IsNull(); break;
+                default: throw TEvError(1028, v.Pos, this);
+                }
+                Calc_Value result;
+                result = empty;
+                result.Type = evtLogical;
+                result.Pos = item.Value.Pos;
+                v = std::move(result);
+                break;
+            }
+            case pkBranch: {
+                if (k + 2 >= n || list.Items(k + 1).Kind != pkBranch ||
+                    list.Items(k + 2).Kind != pkIf)
+                    CalcFailure();
+                callName_ = &NameOf(list.Items(k + 2));
+                need(1);
+                const bool condition = stack_[--sp_].AsBool();
+                TPolList* branch = condition ? item.Branch.get() : list.Items(k + 1).Branch.get();
+                if (!branch) CalcFailure();
+                k += 2;
+                const TEvError error = CalcPol(*branch);
+                if (error.Code) {
+                    sp_ = base;
+                    return error;
+                }
+                Calc_Value& slot = PushSlot();
+                slot = std::move(Result);
+                slot.Width = kNoWidthHint;
+                break;
+            }
+            case pkMin:
+            case pkMax: {
+                need(2);
+                callName_ = &NameOf(item);
+                Calc_Value& first = stack_[sp_ - 2];
+                Calc_Value& second = stack_[sp_ - 1];
+                const quint8 type = second.Type;
+                try {
+                    if (TakeSecond(first, second, item.Kind == pkMax)) first = std::move(second);
+                } catch (const TEvError& error) {
+                    throw TEvError(error.Code, error.Pos, this);
+                }
+                first.Type = type;
+                --sp_;
+                break;
+            }
+            default:
+                CalcFailure();
+            }
+        }
+        if (sp_ != base + 1) {
+            sp_ = base;
+            return TEvError(1029, 0, this);
+        }
+        Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
+        return {};
+    } catch (const TEvError& error) {
+        sp_ = base;
+        if (!error.Code) return TEvError(EvMessage(EvText::CalcFailure), -1, -1, QString());
+        return error;
+    } catch (const EAbort&) {
+        sp_ = base;
+        throw;
+    } catch (const Exception& e) {
+        sp_ = base;
+        return TEvError(e.Message(), -1, -1, QString());
+    } catch (...) {
+        sp_ = base;
+        throw;
+    }
+}

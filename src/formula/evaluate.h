@@ -1,0 +1,250 @@
+#pragma once
+// TEvaluate: the evaluator of the formula language. It holds one formula text, the identifier
+// sets that give its names a meaning, the option word, the compiled Polish form and the
+// result; errors come back as a numbered TEvError or are raised as EEvExcept.
+
+#include "common/tlist.h"
+#include "formula/ev_error.h"
+#include "formula/ev_ids.h"
+#include "formula/number_value.h"
+#include "formula/pol_list.h"
+#include "platform/base/exception.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class TStringList;
+class TEvaluate;
+
+// An error of a formula raised by the calculating entry points; the position is 0-based.
+class EEvExcept : public Exception {
+public:
+    EEvExcept(const QString& message, int code, int position, QString name)
+        : Exception(message), ErrorCode(code), Position(position), Name(std::move(name)) {}
+
+    int ErrorCode;
+    int Position;
+    QString Name;
+};
+
+// Token kinds; single characters are their own codes.
+enum : qint16 {
+    tkDate = 1,
+    tkName = 2,
+    tkNumber = 3,
+    tkEnd = 4,
+    tkString = 5,
+    tkArgBracket = 91,  // "[" right after a name, when asked for
+    tkLessEq = 1000,
+    tkGreaterEq = 1001,
+};
+
+class TEvaluate {
+public:
+    // The option word.
+    enum : quint32 {
+        efSyntaxOnly = 0x01,
+        efKeepPol = 0x02,
+        efNoTypes = 0x04,
+        efNoPol = 0x08,
+        efDottedNames = 0x10,
+        efCountNames = 0x20,
+        efNoBaseIds = 0x40,
+        efUsedIds = 0x80,
+    };
+    // Nested evaluators (default formulas, formula identifiers) stop at this depth.
+    static constexpr int MaxDepth = 32;
+
+    // One entry of the identifier-set list.
+    struct TIds {
+        TIds(TEvIds* ids, bool inUse, bool owned) : Ids(ids), InUse(inUse), Owned(owned) {}
+        ~TIds();
+        TIds(const TIds&) = delete;
+        TIds& operator=(const TIds&) = delete;
+
+        TEvIds* Ids;
+        bool InUse;
+        bool Owned;  // the entry destroys the set
+    };
+
+    class TIdsList : public TTList<TIds> {
+    public:
+        explicit TIdsList(TEvaluate* owner) : TTList<TIds>(true), Owner(owner) {}
+        TEvaluate* Owner;
+    };
+
+    struct TEvUsedId {
+        QString Name;
+        int Count = 0;
+    };
+
+    // Names of calls with their use counts, walked in name order.
+    class TEvUsedList {
+    public:
+        bool AtEnd() const { return walk_ == counts_.end(); }
+        TEvUsedId Current() const;
+        void Next();
+        void Reset() { walk_ = counts_.begin(); }
+        void Clear();
+        void Add(const QString& name);
+        int Count() const { return static_cast<int>(counts_.size()); }
+
+    private:
+        using TMap = std::map<QString, int, AnsiBytesLess>;
+        TMap counts_;
+        TMap::const_iterator walk_ = counts_.end();
+    };
+
+    struct TEvUsedId2 {
+        QString Name;     // as written; keywords and constants in lower case
+        QString LatName;  // lower case; empty when names were not resolved
+        QString LocName;
+        int Start = 0;  // 1-based, inside the brackets of a bracketed name
+        int End = 0;
+    };
+
+    class TEvUsedList2 : public TTList<TEvUsedId2> {
+    public:
+        TEvUsedList2() : TTList<TEvUsedId2>(true) {}
+        void SortByStart();
+    };
+
+    TEvaluate();
+    explicit TEvaluate(int depth);
+    TEvaluate(const QString& text, quint32 flags, bool useTabTran);
+    ~TEvaluate();
+    TEvaluate(const TEvaluate&) = delete;
+    TEvaluate& operator=(const TEvaluate&) = delete;
+
+    // --- text ---
+    QString GetText() const { return Text; }
+    // Neither compiles nor drops the Polish form.
+    const QString& SetText(const QString& text);
+
+    // --- identifier sets ---
+    // A set without a name is named by the next free number; returns the set.
+    TEvIds* AddIds(TEvIds* ids, bool inUse, bool owned);
+    void RemoveIds(TEvIds* ids, bool destroy);
+    void RemoveIdsByName(const QString& name, bool destroy);
+    void SetIdsMark(const QString& name, bool mark);
+    void SetUseTabTran(bool on);
+    void CopyIdsTo(TEvaluate& other) const;
+    void CopySettingsFrom(const TEvaluate& other);
+    // Sets of the other evaluator except those whose caption is one of the lines of captions.
+    void CopyIdsExcept(const TEvaluate& other, const QString& captions);
+    // The built-in set first (unless efNoBaseIds), then the sets in use, in list order.
+    TEvId* FindId(const QString& name);
+
+    static TEvIdsBF& BaseIds();
+    // The translator-table set and the refresh of its data are made by the translator
+    // table's unit, which installs them here at start-up; both live to program exit.
+    static void InstallTabTran(TEvIds* ids, void (*refresh)());
+    static TEvIds* TabTranIds();
+    static void RefreshTabTran();
+
+    // --- compiling and calculating ---
+    TEvError Compile(const QString& text);
+    TEvError Check() { return Compile(Text); }
+    // Raise EEvExcept on an error.
+    void CalcText(const QString& text);
+    void Calc() { CalcText(Text); }
+
+    // --- translation of names and name checks ---
+    TEvError Translate(bool toLatin, TStringList* remarks);
+    bool CheckName(const QString& text, QString& message, int* position = nullptr) const;
+
+    // --- compilation steps ---
+    TEvError ReadToken(int mode);
+    TEvError ReadNumber();
+    TEvError ReadString(QChar quote);
+    // Reads a date literal from text (what follows the "["); consumed is the number of
+    // characters up to and including the "]". The value lands in TokenValue.
+    TEvError ReadDate(const QString& text, int& consumed);
+    TEvError ParseOr(Number_Value& value);
+    TEvError ParseAnd(Number_Value& value);
+    TEvError ParseCompare(Number_Value& value);
+    TEvError ParseSum(Number_Value& value);
+    TEvError ParseProduct(Number_Value& value);
+    TEvError ParsePrimary(Number_Value& value);
+    // Raw arguments in square brackets of a call of id (null when not resolved); count
+    // receives their number.
+    TEvError ReadBracketArgs(int& count, TEvId* id);
+    TEvError ConvertArg(Number_Value& value, const QString& text, TEvId* id, int index);
+    TEvError EmitOperator(quint8& type, int op, quint8 left, quint8 right);
+    void EmitOperand(const Number_Value& value);
+    void EmitPending(Number_Value& value);
+    TPolItem& EmitItem(TPolItem&& item);
+    void CountUsedName(const QString& name);
+    void AddUsedId(const QString& name, const QString& latin, const QString& local, int start,
+                   int end);
+
+    // --- calculation ---
+    TEvError CalcPol(TPolList& list);
+    // The name errors carry: the call under way during a calculation, else TokenText.
+    const QString& CurrentName() const { return callName_ ? *callName_ : TokenText; }
+
+    // --- state, in the order the evaluator has always kept it ---
+    qint16 TokenKind = tkEnd;
+    Number_Value TokenValue{0.0};
+    QString TokenText;  // the current name; during a calculation the call being made
+    int NameStart = 0;
+    int NameEnd = 0;
+    QString Text;
+    QString LastText;  // the key of the kept Polish form
+    int Pos = 1;       // 1-based, the next character the lexer reads
+    int Depth = 0;
+    int CompileCount = 0;
+    TIdsList Ids{this};
+    std::unique_ptr<TPolList> Pol;
+    bool UseTabTran = false;
+    quint32 Flags = 0;
+    Number_Value Result{0.0};
+    TEvUsedList UsedNames;
+    TEvUsedList2 UsedIds;
+
+private:
+    void BuildIdsList();
+    void ClearPol();
+    TEvError Err(int code) { return TEvError(code, Pos, this); }
+    bool Emits() const { return !(Flags & (efSyntaxOnly | efNoPol)); }
+    QChar CharAt(int pos) const { return pos >= 1 && pos <= end_ ? text_[pos - 1] : QChar(); }
+    TEvError ReadName(bool bracketed);
+    TEvError ParseName(Number_Value& value);
+    TEvError ParseCall(Number_Value& value, const QString& name, int start, int end);
+    TEvError ParseIf(Number_Value& value, const QString& name, int start, int end);
+    TEvError ParseEmpty(Number_Value& value, const QString& name, int start, int end);
+    TEvError ParseMinMax(Number_Value& value, const QString& name, bool isMax, int start,
+                         int end);
+    TEvError LeftOutArg(Number_Value& arg, const TEvCallArg& decl, bool declared);
+    // Errors of a call are thrown.
+    void CallItem(TPolItem& item, std::size_t base);
+    Calc_Value& PushSlot();
+    void CalcInto(Calc_Value& slot, TEvId& id, TEvCallArgs& args);
+    void Push(const Number_Value& value);
+    TEvCallArgs& TakeCallArgs(int count, TEvId* id);
+
+    // Ends a calculation: TokenText names the last call made.
+    void SettleCallName();
+
+    TPolList* cur_ = nullptr;  // the list items are appended to: Pol or a branch
+    // The name of the call under way, in its item: calls do not copy their names.
+    const QString* callName_ = nullptr;
+    // The text the lexer reads, up to its first NUL.
+    const QChar* text_ = nullptr;
+    int end_ = 0;
+    // The value stack: slots stay made between runs, sp_ counts those in use.
+    std::vector<Calc_Value> stack_;
+    std::size_t sp_ = 0;
+    // The argument record of calls without arguments.
+    TEvCallArgs noArgs_{0, nullptr, this};
+    // Argument records of calls under way, kept for the next calls.
+    std::vector<std::unique_ptr<TEvCallArgs>> callArgs_;
+    int callsUnderWay_ = 0;
+    friend class TCallArgsLease;
+};
+
+// True when the text is a name in the looser form used outside formulas.
+bool IsValidEvName(const QString& text);

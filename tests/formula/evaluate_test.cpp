@@ -1,0 +1,719 @@
+#include "formula/evaluate.h"
+
+#include "formula/builtin_functions.h"
+#include "platform/base/string_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// Values of the memory variables a, b, c and d of the test set.
+double gA = 1, gB = 2, gC = 3, gD = 4;
+
+Calc_Value VarA(TEvCallArgs&) { return Number_Value(gA); }
+Calc_Value VarB(TEvCallArgs&) { return Number_Value(gB); }
+Calc_Value VarC(TEvCallArgs&) { return Number_Value(gC); }
+Calc_Value VarD(TEvCallArgs&) { return Number_Value(gD); }
+
+// What a test function saw of its arguments: "o" left out, "*" star, else the value's text.
+std::vector<QString> gSeen;
+
+Calc_Value Record(TEvCallArgs& args)
+{
+    gSeen.clear();
+    for (int i = 0; i < args.Count(); ++i) {
+        const Calc_Value& a = args.Arg(i);
+        gSeen.push_back(a.Omitted ? QStringLiteral("o") : a.Star ? QStringLiteral("*") : a.AsString());
+    }
+    return Number_Value(static_cast<double>(args.Count()));
+}
+
+Calc_Value Raise(TEvCallArgs&) { throw Exception(QStringLiteral("Таблица не открыта")); }
+Calc_Value Abort(TEvCallArgs&) { ::Abort(); }
+
+std::unique_ptr<TEvIdMem> Mem(const char16_t* latin, const char16_t* local, quint8 type,
+                              TEvIdMem::TCalcFunc calc)
+{
+    return std::make_unique<TEvIdMem>(QString::fromUtf16(latin), QString::fromUtf16(local), type,
+                                      calc, QStringLiteral("Тест"), TEvGroup());
+}
+
+// The caller's own set: memory variables and functions with every kind of parameter.
+std::unique_ptr<TEvIdsBF> MakeTestIds()
+{
+    auto ids = std::make_unique<TEvIdsBF>(QStringLiteral("test"), QStringLiteral("Тестовые"));
+    ids->AddId(Mem(u"a", u"а_перем", evtNumber, VarA));
+    ids->AddId(Mem(u"b", u"", evtNumber, VarB));
+    ids->AddId(Mem(u"c", u"", evtNumber, VarC));
+    ids->AddId(Mem(u"d", u"", evtNumber, VarD));
+    ids->AddId(Mem(u"SumToPay", u"Сумма к оплате", evtNumber, VarD));
+    TEvId* opt = ids->AddId(Mem(u"opt", u"необ", evtNumber, Record));
+    opt->AddArg(TEvCallArg(evtNumber, TEvCallArg::MayOmit));
+    opt->AddArg(TEvCallArg(evtNumber, 0));
+    TEvId* def = ids->AddId(Mem(u"def", u"", evtNumber, Record));
+    def->AddArg(TEvCallArg(evtNumber, QStringLiteral("1+1"), 0));
+    def->AddArg(TEvCallArg(evtString, QStringLiteral("upper('x')"), 0));
+    TEvId* star = ids->AddId(Mem(u"star", u"", evtNumber, Record));
+    star->AddArg(TEvCallArg(evtNumber, TEvCallArg::MayStar));
+    star->AddArg(TEvCallArg(evtDate, 0));
+    TEvId* any = ids->AddId(Mem(u"any", u"", evtNumber, Record));
+    any->AddArg(TEvCallArg(evtNone, 0));
+    TEvId* mine = ids->AddId(Mem(u"mine", u"", evtNumber, Record));
+    mine->AddArg(TEvCallArg(evtNumber, QStringLiteral("a"), 0));
+    TEvId* need = ids->AddId(Mem(u"need", u"", evtNumber, Record));
+    need->AddArg(TEvCallArg(evtNumber, 0));
+    ids->AddId(Mem(u"", u"только_рус", evtNumber, VarA));
+    ids->AddId(Mem(u"raise", u"", evtNumber, Raise));
+    ids->AddId(Mem(u"abort", u"", evtNumber, Abort));
+    return ids;
+}
+
+TEvIdsBF& TestIds()
+{
+    static const std::unique_ptr<TEvIdsBF> ids = MakeTestIds();
+    return *ids;
+}
+
+struct Outcome {
+    TEvError error;
+    Number_Value result;
+};
+
+Outcome Eval(const QString& text, quint32 flags = 0)
+{
+    TEvaluate ev;
+    ev.AddIds(&TestIds(), true, false);
+    ev.Flags = flags;
+    Outcome out{ev.Compile(text), ev.Result};
+    return out;
+}
+
+Outcome Eval(const char16_t* text, quint32 flags = 0) { return Eval(QString::fromUtf16(text), flags); }
+
+TMDate Date(int y, int m, int d) { return TMDate(EncodeDate(y, m, d), false); }
+
+using Expected = std::variant<double, const char16_t*, bool, TMDate>;
+
+}  // namespace
+
+TEST(Evaluate, CalculatesTheGrammar)
+{
+    struct Case {
+        const char16_t* text;
+        Expected value;
+    };
+    const Case cases[] = {
+        {u"2+3*4", 14.0},
+        {u"2-3-4", -5.0},
+        {u"(2+3)*4", 20.0},
+        {u"7 % 3", 1.0},
+        {u"-7 % 3", -1.0},
+        {u"-2*-3", 6.0},
+        {u"+5", 5.0},
+        {u"1.5e2/3", 50.0},
+        {u"'a' + \"b\"", u"ab"},
+        {u"1 <> 2", true},
+        {u"1 != 2", true},
+        {u"1 # 2", true},
+        {u"1 <= 1 & 2 >= 3", false},
+        {u"1>2 & 1>2 | 2>1 & 2>1", true},
+        {u"ИСТИНА", true},
+        {u"[True]", true},
+        {u"да & !нет & yes & !no & !ложь & !false", true},
+        {u"'abc' < 'abd'", true},
+        {u"[01.01.2000] - [01.12.1999]", 31.0},
+        {u"[01.02.2003] + 1", Date(2003, 2, 2)},
+        {u"если(1>0, 1, 1/0)", 1.0},
+        {u"iif(1>2, 1/0, 2)", 2.0},
+        {u"кольуж(да, 'a', 'b')", u"a"},
+        {u"if(нет, 'a', if(да, 'b', 'c'))", u"b"},
+        {u"max(2, 3)", 3.0},
+        {u"min('b', 'a')", u"a"},
+        {u"max('b', 'a')", u"b"},
+        {u"empty(0) & empty('  ') & !empty(5)", true},
+        {u"пусто([ . . ])", true},
+        {u"upper('абв') + lower('DEF')", u"АБВdef"},
+        {u"substr('abcdef', 2, 3)", u"bcd"},
+        {u"str(2)", u"         2"},
+        {u"len('абв')", 3.0},
+        {u"вер", u"V3.00 "},
+        {u"(a+b)*c-d/2", 7.0},
+        {u"а_перем + [Сумма к оплате]", 5.0},
+        {u"2\nэтот текст никогда не читается", 2.0},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const Outcome out = Eval(text);
+        ASSERT_EQ(out.error.Code, 0) << text.toStdString() << ": " << out.error.GetMessage().toStdString();
+        std::visit(
+            [&](const auto& want) {
+                using T = std::decay_t<decltype(want)>;
+                if constexpr (std::is_same_v<T, double>) {
+                    EXPECT_EQ(out.result.Type, evtNumber) << text.toStdString();
+                    EXPECT_DOUBLE_EQ(out.result.AsDouble(), want) << text.toStdString();
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    EXPECT_EQ(out.result.Type, evtLogical) << text.toStdString();
+                    EXPECT_EQ(out.result.AsBool(), want) << text.toStdString();
+                } else if constexpr (std::is_same_v<T, TMDate>) {
+                    EXPECT_EQ(out.result.Type, evtDate) << text.toStdString();
+                    EXPECT_TRUE(out.result.AsDate() == want) << text.toStdString();
+                } else {
+                    EXPECT_EQ(out.result.Type, evtString) << text.toStdString();
+                    EXPECT_EQ(out.result.AsString(), QString::fromUtf16(want)) << text.toStdString();
+                }
+            },
+            c.value);
+    }
+}
+
+TEST(Evaluate, ErrorsCarryTheirCodeAndPosition)
+{
+    struct Case {
+        QString text;
+        int code;
+        int pos;  // 1-based; 0 when not checked
+    };
+    const QString name32(32, u'ж');
+    const Case cases[] = {
+        {QString(), 1008, 1},
+        {QStringLiteral("   \t"), 1008, 1},
+        {QStringLiteral("1/0"), 1009, 4},
+        {QStringLiteral("(1"), 1010, 3},
+        {QStringLiteral("1 $ 2"), 1011, 4},
+        {QStringLiteral("a\r\n"), 1011, 3},
+        {QStringLiteral("a.b.c"), 1011, 4},
+        {QStringLiteral("a]"), 1011, 2},
+        {QStringLiteral("[abc"), 1011, 0},
+        {QStringLiteral("1 + 中"), 1011, 6},
+        {QStringLiteral("Если(1>0; 2; 3)"), 1012, 0},
+        {QStringLiteral("5x"), 1012, 2},
+        {QStringLiteral("1e999"), 1012, 0},
+        {QString(2000, u'9'), 1012, 1024},
+        {QStringLiteral("foo + 1"), 1013, 0},
+        {name32, 1013, 0},
+        {name32 + u'ж', 1089, 0},
+        {QStringLiteral("-"), 1018, 2},
+        {QStringLiteral("1 2"), 1018, 0},
+        {QStringLiteral(")"), 1018, 0},
+        {QStringLiteral("1 +"), 1018, 0},
+        {QStringLiteral("если 1"), 1024, 0},
+        {QStringLiteral("empty()"), 1024, 0},
+        {QStringLiteral("upper('a' 'b')"), 1024, 0},
+        {QStringLiteral("если(1>0, 2)"), 1025, 0},
+        {QStringLiteral("min(1)"), 1025, 0},
+        {QStringLiteral("если(1>0, 2, 3, 4)"), 1027, 0},
+        {QStringLiteral("min(1, 2, 3)"), 1027, 0},
+        {QStringLiteral("upper('a', 'b')"), 1027, 0},
+        {QStringLiteral("если(1, 2, 3)"), 1028, 0},
+        {QStringLiteral("empty(истина)"), 1028, 0},
+        {QStringLiteral("upper(1)"), 1028, 0},
+        {QStringLiteral("1 + 'a'"), 1034, 0},
+        {QStringLiteral("5 - [01.01.2000]"), 1034, 0},
+        {QStringLiteral("!1"), 1034, 0},
+        {QStringLiteral("'a'b"), 1035, 0},
+        {QStringLiteral("'abc"), 1036, 5},
+        {QStringLiteral("ver[1]"), 1039, 0},
+        {QStringLiteral("[01.01.2000"), 1040, 0},
+        {QStringLiteral("["), 1040, 0},
+        {QStringLiteral("[32.01.2000]"), 1041, 0},
+        {QStringLiteral("[1 квартал]"), 1041, 0},
+        {QStringLiteral("left[abc"), 1042, 0},
+        {QStringLiteral("если(1>0, 1, 'x')"), 1043, 0},
+        {QStringLiteral("upper"), 1044, 0},
+        {QStringLiteral("need()"), 1044, 0},
+        {QStringLiteral("min(1, 'a')"), 1046, 0},
+        {QStringLiteral("opt(*, 1)"), 1078, 0},
+        {QStringLiteral("star(* 1)"), 1078, 0},
+        {QStringLiteral("1>2 & 1/0 = 1"), 1009, 0},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = Eval(c.text);
+        EXPECT_EQ(out.error.Code, c.code) << c.text.toStdString();
+        if (c.pos) {
+            EXPECT_EQ(out.error.Pos, c.pos) << c.text.toStdString();
+        }
+    }
+}
+
+TEST(Evaluate, MessagesNameTheCall)
+{
+    EXPECT_EQ(Eval(u"foo").error.GetMessage(), QStringLiteral("Неопределенное имя 'foo'"));
+    EXPECT_EQ(Eval(u"1/0").error.GetMessage(), QStringLiteral("Деление на ноль"));
+    EXPECT_EQ(Eval(u"").error.GetMessage(), QStringLiteral("Пустое выражение"));
+    EXPECT_EQ(Eval(u"left('a', 'b')").error.GetMessage(),
+              QStringLiteral("Неверный тип аргумента при вызове функции 'left'"));
+    EXPECT_EQ(Eval(u"если(1>0, 2)").error.Name, QStringLiteral("если"));
+}
+
+TEST(Evaluate, BadInputNeverBreaksTheEvaluator)
+{
+    // Nesting far beyond any formula ends with a numbered error, not with the stack.
+    for (const QString& text : {QString(100000, u'(') + u'1' + QString(100000, u')'),
+                                QString(100000, u'-') + u'1',
+                                QStringLiteral("upper(").repeated(50000) + QStringLiteral("'a'") +
+                                    QString(50000, u')'),
+                                QStringLiteral("если(да,").repeated(50000)}) {
+        EXPECT_EQ(Eval(text).error.Code, 1045);
+    }
+    // Nesting an ordinary formula may have is fine.
+    EXPECT_EQ(Eval(QString(100, u'(') + u'1' + QString(100, u')')).result.AsDouble(), 1);
+
+    // The text ends at an embedded NUL as it always has.
+    QString withNul = QStringLiteral("1+2");
+    withNul += QChar(0);
+    withNul += QStringLiteral("garbage");
+    EXPECT_EQ(Eval(withNul).result.AsDouble(), 3);
+
+    const QString longText(100000, u'я');
+    const Outcome out = Eval(u'\'' + longText + u'\'');
+    EXPECT_EQ(out.error.Code, 0);
+    EXPECT_EQ(out.result.AsString(), longText);
+    EXPECT_EQ(Eval(QStringLiteral("'中文' + 'x'")).result.AsString(), QStringLiteral("中文x"));
+}
+
+TEST(Evaluate, CalcTextRaisesWithZeroBasedPositions)
+{
+    TEvaluate ev;
+    struct Case {
+        const char16_t* text;
+        int code;
+        int position;
+    };
+    // 1/0: the divisor's position lies after the text; (1: one past the "1"; an empty text
+    // at the first character.
+    const Case cases[] = {{u"1/0", 1009, 3}, {u"(1", 1010, 2}, {u"", 1008, 0}, {u"5x", 1012, 1}};
+    for (const Case& c : cases) {
+        try {
+            ev.CalcText(QString::fromUtf16(c.text));
+            ADD_FAILURE() << "no exception";
+        } catch (const EEvExcept& e) {
+            EXPECT_EQ(e.ErrorCode, c.code);
+            EXPECT_EQ(e.Position, c.position);
+        }
+    }
+    // The evaluator stays usable.
+    ev.CalcText(QStringLiteral("2+2"));
+    EXPECT_EQ(ev.Result.AsDouble(), 4);
+    try {
+        ev.CalcText(QStringLiteral("foo"));
+    } catch (const EEvExcept& e) {
+        EXPECT_EQ(e.Name, QStringLiteral("foo"));
+        EXPECT_EQ(QString(e.Message()), QStringLiteral("Неопределенное имя 'foo'"));
+    }
+}
+
+TEST(Evaluate, StaticTypesWithoutCalculation)
+{
+    struct Case {
+        const char16_t* text;
+        quint8 type;
+    };
+    const Case cases[] = {{u"1/0", evtNumber},          {u"'a' + 'b'", evtString},
+                          {u"[01.01.2000]", evtDate},   {u"1 > 0", evtLogical},
+                          {u"upper('a')", evtString},    {u"если(да, [01.01.2000], date)", evtDate},
+                          {u"min(1, 2)", evtNumber},     {u"empty('')", evtLogical}};
+    for (const Case& c : cases) {
+        const Outcome out = Eval(c.text, TEvaluate::efSyntaxOnly);
+        EXPECT_EQ(out.error.Code, 0) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(out.result.Type, c.type) << QString::fromUtf16(c.text).toStdString();
+    }
+    // Without type checks the types are not fixed.
+    EXPECT_EQ(Eval(u"если(1, 2, 'x')", TEvaluate::efSyntaxOnly | TEvaluate::efNoTypes).error.Code, 0);
+}
+
+TEST(Evaluate, PolishForm)
+{
+    TEvaluate ev;
+    ev.Flags = TEvaluate::efKeepPol;
+    ASSERT_EQ(ev.Compile(QStringLiteral("2+3*4")).Code, 0);
+    std::vector<int> kinds;
+    for (int i = 0; i < ev.Pol->Count(); ++i) kinds.push_back(ev.Pol->Items(i).Kind);
+    EXPECT_EQ(kinds, (std::vector<int>{0, 0, 0, evoMul, evoAdd}));
+    EXPECT_EQ(ev.Pol->Items(2).Value.AsDouble(), 4);
+
+    ASSERT_EQ(ev.Compile(QStringLiteral("если(1>0, 1, 2)")).Code, 0);
+    kinds.clear();
+    for (int i = 0; i < ev.Pol->Count(); ++i) kinds.push_back(ev.Pol->Items(i).Kind);
+    EXPECT_EQ(kinds, (std::vector<int>{0, 0, evoGreater, pkBranch, pkBranch, pkIf}));
+    EXPECT_EQ(ev.Pol->Items(3).Branch->Count(), 1);
+    EXPECT_EQ(ev.Pol->Items(5).ArgCount, 3);
+
+    // A formula of one literal is one operand.
+    ASSERT_EQ(ev.Compile(QStringLiteral("'x'")).Code, 0);
+    EXPECT_EQ(ev.Pol->Count(), 1);
+    // Without option 2 the form goes after every run.
+    ev.Flags = 0;
+    ASSERT_EQ(ev.Compile(QStringLiteral("1+1")).Code, 0);
+    EXPECT_TRUE(ev.Pol->IsEmpty());
+}
+
+namespace {
+
+// A set that hands out fresh identifiers and counts its look-ups and live identifiers.
+class CountingIds : public TEvIds {
+public:
+    CountingIds() : TEvIds(QStringLiteral("cnt"), QStringLiteral("Счетчик")) {}
+    ~CountingIds() override { ++destroyed; }
+    bool IdsAreTemporary() const override { return true; }
+    TEvId* First() override { return nullptr; }
+    TEvId* Next() override { return nullptr; }
+    TEvId* Lookup(const TEvSId& key) override
+    {
+        ++lookups;
+        if (key.Text() != u"FLD") return nullptr;
+        ++live;
+        return AddId(std::make_unique<Tracked>(this));
+    }
+    qint16 Priority() const override { return 100; }
+
+    int lookups = 0;
+    int live = 0;
+    static inline int destroyed = 0;
+
+protected:
+    void OnAddId(std::unique_ptr<TEvId> id) override { (void)id.release(); }
+
+private:
+    class Tracked : public TEvIdMem {
+    public:
+        explicit Tracked(CountingIds* set)
+            : TEvIdMem(QStringLiteral("fld"), QStringLiteral("поле"), evtNumber, VarC,
+                       QString(), TEvGroup()),
+              set_(set)
+        {
+            AddArg(TEvCallArg(evtNumber, TEvCallArg::MayOmit));
+        }
+        ~Tracked() override { --set_->live; }
+
+    private:
+        CountingIds* set_;
+    };
+};
+
+}  // namespace
+
+TEST(Evaluate, KeptFormIsParsedOnce)
+{
+    CountingIds ids;
+    TEvaluate ev;
+    ev.AddIds(&ids, true, false);
+    ev.Flags = TEvaluate::efKeepPol;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(ev.Compile(QStringLiteral("fld + 1")).Code, 0);
+        EXPECT_EQ(ev.Result.AsDouble(), gC + 1);
+    }
+    EXPECT_EQ(ids.lookups, 1);
+    EXPECT_EQ(ids.live, 1);
+    ASSERT_EQ(ev.Compile(QStringLiteral("fld + 2")).Code, 0);
+    EXPECT_EQ(ids.lookups, 2);
+    EXPECT_EQ(ids.live, 1);
+    // An error of the calculation keeps the form; a different text replaces it.
+    ASSERT_EQ(ev.Compile(QStringLiteral("fld / 0")).Code, 1009);
+    EXPECT_FALSE(ev.Pol->IsEmpty());
+    ev.RemoveIds(&ids, false);
+    EXPECT_TRUE(ev.Pol->IsEmpty());
+    EXPECT_EQ(ids.live, 0);
+
+    // Resolved by the calculation, once.
+    TEvaluate late;
+    late.AddIds(&ids, true, false);
+    late.Flags = TEvaluate::efKeepPol | TEvaluate::efNoTypes;
+    const int before = ids.lookups;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(late.Compile(QStringLiteral("fld[] * 2")).Code, 0);
+    EXPECT_EQ(late.Result.AsDouble(), gC * 2);
+    EXPECT_EQ(ids.lookups, before + 1);
+}
+
+TEST(Evaluate, TemporaryIdentifiersAreReleasedOnEveryPath)
+{
+    CountingIds ids;
+    for (quint32 flags : {0u, 1u, 2u, 4u, 8u, 0x81u}) {
+        for (const char16_t* text : {u"fld", u"fld(1) + 'a'", u"fld(,) ", u"fld + 1 2", u"fld(1/0)"}) {
+            TEvaluate ev;
+            ev.AddIds(&ids, true, false);
+            ev.Flags = flags;
+            ev.Compile(QString::fromUtf16(text));
+        }
+        EXPECT_EQ(ids.live, 0) << flags;
+    }
+}
+
+TEST(Evaluate, CallArguments)
+{
+    ASSERT_EQ(Eval(u"opt(, 2)").error.Code, 0);
+    EXPECT_EQ(gSeen, (std::vector<QString>{QStringLiteral("o"), QStringLiteral("2")}));
+    // Defaults are formulas calculated one level deeper.
+    ASSERT_EQ(Eval(u"def()").error.Code, 0);
+    EXPECT_EQ(gSeen, (std::vector<QString>{QStringLiteral("2"), QStringLiteral("X")}));
+    ASSERT_EQ(Eval(u"def").error.Code, 0);
+    EXPECT_EQ(gSeen.size(), 2u);
+    ASSERT_EQ(Eval(u"star(*, [05.03.2007])").error.Code, 0);
+    EXPECT_EQ(gSeen.front(), QStringLiteral("*"));
+    ASSERT_EQ(Eval(u"any('x') + any([01.01.2000]) + any(да)").error.Code, 0);
+
+    // Raw arguments in square brackets are converted to the declared types.
+    ASSERT_EQ(Eval(u"star[5, 01.02.2003]").error.Code, 0);
+    EXPECT_EQ(gSeen, (std::vector<QString>{QStringLiteral("5"),
+                                            Number_Value(Date(2003, 2, 1)).AsString()}));
+    EXPECT_EQ(Eval(u"left[\"a,b\" ,1]").error.Code, 1036);  // quotes do not protect a ","
+    EXPECT_EQ(Eval(u"left['abc', 2]").result.AsString(), QStringLiteral("ab"));
+    EXPECT_EQ(Eval(u"star[x, 01.02.2003]").error.Code, 1012);
+    EXPECT_EQ(Eval(u"star[1, 01.01.2000, 3]").error.Code, 1027);
+    ASSERT_EQ(Eval(u"opt[,4]").error.Code, 0);
+    EXPECT_EQ(gSeen.front(), QStringLiteral("o"));
+
+    // The same raw call without type checks converts on every run of a kept form.
+    TEvaluate ev;
+    ev.AddIds(&TestIds(), true, false);
+    ev.Flags = TEvaluate::efKeepPol | TEvaluate::efNoTypes;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(ev.Compile(QStringLiteral("left[abc, 2]")).Code, 0) << i;
+        EXPECT_EQ(ev.Result.AsString(), QStringLiteral("ab"));
+    }
+}
+
+TEST(Evaluate, DefaultFormulasSeeOnlyTheRegisteredSets)
+{
+    const Outcome out = Eval(u"mine()");
+    EXPECT_EQ(out.error.Code, 1013);
+    EXPECT_EQ(out.error.Pos, 6);
+}
+
+TEST(Evaluate, FailuresOfFunctions)
+{
+    const Outcome out = Eval(u"1 + raise");
+    EXPECT_EQ(out.error.Code, -1);
+    EXPECT_EQ(out.error.GetMessage(), QStringLiteral("Таблица не открыта"));
+    // The silent stop of an action is no error of the formula.
+    EXPECT_THROW(Eval(u"abort"), EAbort);
+}
+
+TEST(Evaluate, MinMaxAndEmptyAtRunTime)
+{
+    TEvaluate ev;
+    ev.Flags = TEvaluate::efNoTypes;
+    EXPECT_EQ(ev.Compile(QStringLiteral("min(да, нет)")).Code, 1028);
+    EXPECT_EQ(ev.Compile(QStringLiteral("empty(да)")).Code, 1028);
+    ev.Flags = 0;
+    ASSERT_EQ(ev.Compile(QStringLiteral("min(ctod(''), [01.01.2000])")).Code, 0);
+    EXPECT_TRUE(ev.Result.AsDate().IsNull());
+}
+
+TEST(Evaluate, IdentifierSetList)
+{
+    TEvIdsBF first(QString(), QStringLiteral("Первый"));
+    TEvIdsBF second(QString(), QStringLiteral("Второй"));
+    TEvIdsBF seventh(QString(), QStringLiteral("Седьмой"));
+    seventh.SetName(QStringLiteral("7"));
+    TEvIdsBF after(QString(), QStringLiteral("После"));
+    TEvaluate ev;
+    ev.AddIds(&first, true, false);
+    ev.AddIds(&second, true, false);
+    EXPECT_EQ(first.GetName(), QStringLiteral("1"));
+    EXPECT_EQ(second.GetName(), QStringLiteral("2"));
+    ev.AddIds(&seventh, true, false);
+    ev.AddIds(&after, true, false);
+    EXPECT_EQ(after.GetName(), QStringLiteral("8"));
+
+    // A set switched off makes its names unknown until it is switched on again.
+    ev.AddIds(&TestIds(), true, false);
+    ev.SetIdsMark(TestIds().GetName(), false);
+    EXPECT_EQ(ev.Compile(QStringLiteral("a")).Code, 1013);
+    ev.SetIdsMark(TestIds().GetName(), true);
+    EXPECT_EQ(ev.Compile(QStringLiteral("a")).Code, 0);
+
+    // Owned sets go with the evaluator or when removed with destroy.
+    CountingIds::destroyed = 0;
+    {
+        TEvaluate owner;
+        auto* kept = new CountingIds;
+        owner.AddIds(kept, true, true);
+        auto* dropped = new CountingIds;
+        owner.AddIds(dropped, true, false);
+        owner.RemoveIds(dropped, true);
+        EXPECT_EQ(CountingIds::destroyed, 1);
+        CountingIds mine;
+        owner.AddIds(&mine, true, true);
+        owner.RemoveIds(&mine, false);
+    }
+    EXPECT_EQ(CountingIds::destroyed, 2 + 1);
+
+    // Sets of a higher priority are asked later; the built-in set first of all.
+    TEvIdsBF shadow(QStringLiteral("shadow"), QStringLiteral("Тень"));
+    shadow.AddId(Mem(u"upper", u"", evtNumber, VarA));
+    TEvaluate order;
+    order.AddIds(&shadow, true, false);
+    ASSERT_EQ(order.Compile(QStringLiteral("upper('a')")).Code, 0);
+    EXPECT_EQ(order.Result.AsString(), QStringLiteral("A"));
+    order.Flags = TEvaluate::efNoBaseIds;
+    EXPECT_EQ(order.Compile(QStringLiteral("upper('a')")).Code, 1027);
+}
+
+TEST(Evaluate, NewEvaluatorsReceiveTheRegisteredSets)
+{
+    auto set = std::make_unique<TEvIdsBF>(QString(), QStringLiteral("Регистрация"));
+    set->AddId(Mem(u"registered_seven", u"", evtNumber, VarC));
+    EvFuncList().Add(new TEvFuncItem(std::move(set)));
+    TEvaluate ev;
+    ASSERT_EQ(ev.Compile(QStringLiteral("registered_seven * 2")).Code, 0);
+    EXPECT_EQ(ev.Result.AsDouble(), gC * 2);
+}
+
+TEST(Evaluate, TranslatorTableSwitch)
+{
+    TEvIdsBF tabTran(QStringLiteral("TABTRAN"), QStringLiteral("Транслятор"));
+    tabTran.AddId(Mem(u"tt_one", u"", evtNumber, VarA));
+    static int refreshed = 0;
+    TEvaluate::InstallTabTran(&tabTran, [] { ++refreshed; });
+    {
+        TEvaluate ev;
+        ev.SetUseTabTran(true);
+        ev.SetUseTabTran(true);
+        EXPECT_EQ(ev.Ids.Count(), EvFuncList().Count() + 1);
+        EXPECT_EQ(ev.Compile(QStringLiteral("tt_one")).Code, 0);
+        ev.Flags = TEvaluate::efKeepPol;
+        ev.Compile(QStringLiteral("tt_one"));
+        ev.SetUseTabTran(false);
+        EXPECT_FALSE(ev.UseTabTran);
+        EXPECT_TRUE(ev.Pol->IsEmpty());
+        EXPECT_EQ(ev.Compile(QStringLiteral("tt_one")).Code, 1013);
+        TEvaluate::RefreshTabTran();
+        EXPECT_EQ(refreshed, 1);
+        TEvaluate made(QStringLiteral("tt_one + 1"), 0, true);
+        made.Calc();
+        EXPECT_EQ(made.Result.AsDouble(), gA + 1);
+    }
+    TEvaluate::InstallTabTran(nullptr, nullptr);
+}
+
+TEST(Evaluate, DepthLimit)
+{
+    TEvaluate deep(TEvaluate::MaxDepth);
+    const TEvError error = deep.Compile(QStringLiteral("1"));
+    EXPECT_EQ(error.Code, 1045);
+    EXPECT_EQ(error.Pos, 0);
+    TEvaluate fine(TEvaluate::MaxDepth - 1);
+    EXPECT_EQ(fine.Compile(QStringLiteral("1")).Code, 0);
+}
+
+TEST(Evaluate, UsageRecords)
+{
+    TEvaluate ev;
+    ev.AddIds(&TestIds(), true, false);
+    ev.Flags = 0x25;
+    ASSERT_EQ(ev.Compile(QStringLiteral("Upper(x) + upper(y) + lower[z]")).Code, 0);
+    std::vector<std::pair<QString, int>> seen;
+    for (; !ev.UsedNames.AtEnd(); ev.UsedNames.Next())
+        seen.emplace_back(ev.UsedNames.Current().Name, ev.UsedNames.Current().Count);
+    EXPECT_EQ(seen, (std::vector<std::pair<QString, int>>{{QStringLiteral("lower"), 1},
+                                                          {QStringLiteral("upper"), 2},
+                                                          {QStringLiteral("x"), 1},
+                                                          {QStringLiteral("y"), 1}}));
+
+    ev.Flags = 0x91;
+    ASSERT_EQ(ev.Compile(QStringLiteral("если(ИСТИНА, [Сумма к оплате], 2)")).Code, 0);
+    ASSERT_EQ(ev.UsedIds.Count(), 3);
+    const auto* sum = ev.UsedIds.Items(2);
+    EXPECT_EQ(sum->Name, QStringLiteral("Сумма к оплате"));
+    EXPECT_EQ(sum->LatName, QStringLiteral("sumtopay"));
+    EXPECT_EQ(sum->Start, 15);
+    EXPECT_EQ(sum->End, 28);
+    EXPECT_EQ(ev.UsedIds.Items(0)->Name, QStringLiteral("если"));
+    EXPECT_EQ(ev.UsedIds.Items(1)->LocName, QStringLiteral("истина"));
+}
+
+TEST(Evaluate, TranslationOfNames)
+{
+    struct Case {
+        const char16_t* text;
+        bool toLatin;
+        const char16_t* translated;
+        int remarks;
+    };
+    const Case cases[] = {
+        {u"если(истина, 1, 2)", true, u"IIF(TRUE, 1, 2)", 0},
+        {u"IIF(TRUE, 1, 2)", false, u"ЕСЛИ(ИСТИНА, 1, 2)", 0},
+        {u"iif(true, upper('a'), 'b')", true, u"iif(true, upper('a'), 'b')", 0},
+        {u"[Сумма к оплате] + 1", true, u"[SUMTOPAY] + 1", 0},
+        {u"sumtopay + а_перем", false, u"СУММА К ОПЛАТЕ + а_перем", 0},
+        {u"пусто(a) | да", true, u"EMPTY(a) | YES", 0},
+        {u"только_рус + 1", true, u"только_рус + 1", 1},
+        {u"min(1, 2)", false, u"min(1, 2)", 1},
+        {u"upper('a')", false, u"upper('a')", 1},
+    };
+    for (const Case& c : cases) {
+        TEvaluate ev;
+        ev.AddIds(&TestIds(), true, false);
+        ev.SetText(QString::fromUtf16(c.text));
+        ev.Flags = TEvaluate::efKeepPol;
+        TStringList remarks;
+        ASSERT_EQ(ev.Translate(c.toLatin, &remarks).Code, 0);
+        EXPECT_EQ(ev.GetText(), QString::fromUtf16(c.translated));
+        EXPECT_EQ(remarks.Count(), c.remarks) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(ev.Flags, quint32(TEvaluate::efKeepPol));
+    }
+    TEvaluate ev;
+    ev.AddIds(&TestIds(), true, false);
+    ev.SetText(QStringLiteral("Только_Рус * 2"));
+    TStringList remarks;
+    ev.Translate(true, &remarks);
+    ASSERT_EQ(remarks.Count(), 1);
+    EXPECT_EQ(remarks[0], QStringLiteral("Для имени Только_Рус нет латинского эквивалента. Это имя "
+                                         "оставлено без перевода."));
+    remarks.Clear();
+    ev.SetText(QStringLiteral("min(1, 2)"));
+    ev.Translate(false, &remarks);
+    ASSERT_EQ(remarks.Count(), 1);
+    EXPECT_TRUE(remarks[0].startsWith(QStringLiteral("Для имени min нет ")));
+    EXPECT_TRUE(remarks[0].endsWith(QStringLiteral(" эквивалента. Это имя оставлено без перевода.")));
+
+    ev.SetText(QStringLiteral("foo + если(да, 1, 2)"));
+    EXPECT_EQ(ev.Translate(true, nullptr).Code, 1013);
+    EXPECT_EQ(ev.GetText(), QStringLiteral("foo + если(да, 1, 2)"));
+}
+
+TEST(Evaluate, NameChecks)
+{
+    TEvaluate ev;
+    ev.Compile(QStringLiteral("1"));  // every compilation allows one "." in names
+    struct Case {
+        const char16_t* text;
+        bool valid;
+        int position;
+    };
+    const Case cases[] = {
+        {u"abc", true, 0},       {u"a.b", true, 0},       {u"a.b.c", false, 4},
+        {u"1abc", false, 0},     {u"?n", true, 0},        {u"Сумма_1", true, 0},
+        {u"a b", false, 2},      {u"", false, 0},         {u"[Сумма к оплате]", true, 0},
+        {u"[1 квартал]", false, 2}, {u"[a]b]", false, 3}, {u"[abc", false, 4},
+        {u"ab中", false, 3},
+    };
+    for (const Case& c : cases) {
+        QString message;
+        int position = -1;
+        EXPECT_EQ(ev.CheckName(QString::fromUtf16(c.text), message, &position), c.valid)
+            << QString::fromUtf16(c.text).toStdString();
+        if (!c.valid) {
+            EXPECT_EQ(position, c.position) << QString::fromUtf16(c.text).toStdString();
+            EXPECT_EQ(message, QStringLiteral("Недопустимый символ"));
+        }
+    }
+    QString message;
+    TEvaluate fresh;
+    EXPECT_FALSE(fresh.CheckName(QStringLiteral("a.b"), message));
+
+    struct Loose {
+        const char16_t* text;
+        bool valid;
+    };
+    const Loose loose[] = {{u"_a.b.c", true}, {u"[any text]", true}, {u"Сумма", true},
+                           {u"@x", true},     {u"1a", false},        {u"a b", false},
+                           {u"a?b", false},   {u"", false},          {u"a中", false}};
+    for (const Loose& c : loose)
+        EXPECT_EQ(IsValidEvName(QString::fromUtf16(c.text)), c.valid)
+            << QString::fromUtf16(c.text).toStdString();
+}
