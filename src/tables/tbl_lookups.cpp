@@ -210,7 +210,7 @@ bool TTblField::CompareValue(const TTblField& field, int op, const QString& boun
     case TblKind::Number: return Compare(df->AsFloat(), op, StrToFloat(bound));
     case TblKind::Character: return Compare(df->AsString(), op, bound);
     case TblKind::Date:
-        return Compare(static_cast<double>(FromQDateTime(df->AsDateTime())), op,
+        return Compare(static_cast<double>(df->AsDateTime()), op,
                        static_cast<double>(StrToDate(bound)));
     default: return true;
     }

@@ -34,7 +34,9 @@ protected:
                     SetComplete();
                     return false;
                 }
-                for (const QVariant& v : rows_[next_]) values_.push_back(v);
+                QVariant* row = NewRow();
+                for (size_t c = 0; c < rows_[next_].size(); ++c) row[c] = rows_[next_][c];
+                AddRow(row);
                 ++next_;
                 return true;
             }

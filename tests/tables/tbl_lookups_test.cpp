@@ -396,7 +396,7 @@ TEST_F(DescriptionOnTable, DefaultValues)
 
     F("DATA").DefaultValue = TblString(15038);
     EXPECT_TRUE(TTblField::ApplyDefault(F("DATA"), table_.FieldByName("DATA")));
-    EXPECT_EQ(table_.FieldByName("DATA").AsDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(ToQDate(table_.FieldByName("DATA").AsDateTime()), QDate::currentDate());
 
     F("NAIM").DefaultValue = TblString(15038);
     EXPECT_TRUE(TTblField::ApplyDefault(F("NAIM"), naim));
