@@ -1,5 +1,6 @@
 #include "tables/xtable.h"
 
+#include "common/extended_tables.h"
 #include "common/message_boxes.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
@@ -11,6 +12,27 @@
 #include "formula/evaluate.h"
 
 QString GetConfigDatName() { return QStringLiteral("CONFIG.DAT"); }
+
+namespace {
+
+class XExtendedTables final : public ExtendedTables {
+public:
+    TField& FieldByAlias(TDataSet& table, const QString& alias) override
+    {
+        if (const auto* x = dynamic_cast<const TXTable*>(&table)) return x->FieldByAlias(alias);
+        RaiseNoFieldAlias(table.Name, alias);
+    }
+    // Table forms register their controls when they stand.
+    TDataSource* OwnerControlSource(TDataSet&) override { return nullptr; }
+};
+
+}  // namespace
+
+void InstallExtendedTables()
+{
+    static XExtendedTables tables;
+    SetExtendedTables(&tables);
+}
 
 TXTable::TXTable() : FSettingsStore(GetConfigDatName()), FTblInfo(std::make_unique<TTblInfo>())
 {
@@ -169,7 +191,7 @@ void TXTable::CheckIndexes()
         }
         return present;
     };
-    UpdateIndexDefs();
+    // The opening has just read the indexes with the fields.
     const int present = match();
     if (present == FTblInfo->Indexes.Count()) return;
     const int mode = FTblInfo->IndexCreateMode;

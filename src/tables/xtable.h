@@ -132,3 +132,7 @@ QString XTableFieldName(const TXTable& table, const QString& alias);
 
 // Where the table's user settings are stored.
 QString GetConfigDatName();
+
+// Lets the common services reach the fields of extended tables by alias; the program calls
+// it at start-up.
+void InstallExtendedTables();

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_messages.h"
+#include "common/extended_tables.h"
 #include "tables/xtable_hooks.h"
 #include "xtable_fixture.h"
 
@@ -374,6 +375,22 @@ TEST_P(XTableAccess, ValueCopiedFromThePriorRecord)
     TXTable::CopyFieldFromPriorRecord(t, naim);
     EXPECT_EQ(naim.AsString(), QStringLiteral("Авто"));
     t.Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(XTableAccess, CommonServicesReachTheFieldsByAlias)
+{
+    MakeCards();
+    InstallExtendedTables();
+    TXTable t;
+    t.SetTblAlias("CARDS");
+    t.Open();
+    EXPECT_EQ(&GetExtendedTables().FieldByAlias(t, "kod"), &t.FieldByName("KOD"));
+    EXPECT_THROW(GetExtendedTables().FieldByAlias(t, "NOSUCH"), EXTableError);
+    SetExtendedTables(nullptr);
 }
 
 }  // namespace
