@@ -190,8 +190,8 @@ TEST_P(XTableOpen, AGuidFieldIsAStoredTextOnEveryServer)
 {
     TTblInfo info;
     Describe(info, "GUIDS");
-    AddField(info, "ID", 0, 0, 0, 11);
-    AddField(info, "G", 4, 0, 0, 136);
+    AddField(info, "ID", 0, 0, 0, {}, 11);
+    AddField(info, "G", 4, 0, 0, {}, 136);
     MakeTable(info, {{1, QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E")}});
     TXTable t;
     t.SetTblAlias("GUIDS");
