@@ -1,13 +1,19 @@
 #pragma once
 // TBatchMove: moves the records of a source data set into a destination table by field
-// names or Mappings ("DEST=SOURCE" lines), counting the records refused for a key violation.
+// names or Mappings ("DEST=SOURCE" lines), counting the records refused for a key violation (and keeping them in
+// KeyViolTableName when it is named).
 
 #include "platform/db/db_types.h"
+#include "platform/db/table.h"
 
 #include <QStringList>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 class TDataSet;
-class TTable;
+class TField;
 
 class TBatchMove {
 public:
@@ -28,4 +34,9 @@ public:
     // Raises EDBEngineError for a key violation when AbortOnKeyViol is set, and for any
     // other error; records moved before it stay moved.
     void Execute();
+
+private:
+    void CopyStructure();
+    void KeepKeyViolation(const std::vector<std::pair<TField*, TField*>>& pairs);
+    std::unique_ptr<TTable> keyViol_;
 };

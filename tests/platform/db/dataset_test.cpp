@@ -106,7 +106,26 @@ TEST_P(DataSetTest, ValuesOfEveryKindRoundTrip)
     EXPECT_EQ(VarType(table.FieldByName(QStringLiteral("OK")).AsVariant()), varBoolean);
     EXPECT_TRUE(table.FieldByName(QStringLiteral("OK")).AsBoolean());
     EXPECT_EQ(table.FieldByName(QStringLiteral("NOTE")).AsString(), QStringLiteral("строка 1\nстрока 2"));
-    EXPECT_TRUE(table.FieldByName(QStringLiteral("DT")).IsNull() == false);
+    // A row read back with values of every kind is found again by its values.
+    table.Edit();
+    table.FieldByName(QStringLiteral("OK")).SetAsBoolean(false);
+    table.Post();
+    table.Edit();
+    table.FieldByName(QStringLiteral("SUMMA")).SetAsFloat(0.1);
+    table.Post();
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).Clear();
+    table.Post();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NAME IS NULL AND SUMMA = 0.1").arg(t)),
+              QStringLiteral("1"));
+    table.Delete();
+    EXPECT_TRUE(table.IsEmpty());
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(7);
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Основное средство «Ёлка»"));
+    table.FieldByName(QStringLiteral("D")).SetAsString(QStringLiteral("31.01.2024"));
+    table.FieldByName(QStringLiteral("DT")).SetAsDateTime(ComposeDateTime(EncodeDate(2024, 2, 29), EncodeTime(13, 45, 10, 0)));
+    table.Post();
     // Dates compare as dates in the server's SQL, and date literals of the server kind find them.
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE D > '2024-01-30' AND D < '2024-02-01'").arg(t)),
               QStringLiteral("1"));
@@ -564,9 +583,13 @@ TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)
     move.Destination = &dest;
     move.Mappings = {QStringLiteral("ID"), QStringLiteral("NAME=NAME")};
     move.AbortOnKeyViol = false;
+    move.KeyViolTableName = UniqueTestName(QStringLiteral("KEYVIOL"));
     move.Execute();
     EXPECT_EQ(move.MovedCount, 2);
     EXPECT_EQ(move.KeyViolCount, 2);
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID IN (1, 2)").arg(move.KeyViolTableName)),
+              QStringLiteral("2"));
+    move.KeyViolTableName.clear();
     move.Mode = batAppendUpdate;
     move.Execute();
     EXPECT_EQ(move.ChangedCount, 4);
@@ -574,6 +597,21 @@ TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)
     move.Mode = batAppend;
     move.AbortOnKeyViol = true;
     EXPECT_THROW(move.Execute(), EDBEngineError);
+
+    // A copy makes the destination anew from the source.
+    TTable copy;
+    copy.DatabaseName = Db().DatabaseName;
+    copy.TableName = UniqueTestName(QStringLiteral("COPY"));
+    move.Destination = &copy;
+    move.Mode = batCopy;
+    move.Mappings.clear();
+    move.Execute();
+    EXPECT_EQ(move.MovedCount, 4);
+    EXPECT_EQ(copy.FieldByName(QStringLiteral("D")).DataType(), ftDate);
+    EXPECT_EQ(copy.KeyFields(), QStringList{QStringLiteral("ID")});
+    move.Mode = batDelete;
+    move.Execute();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(copy.TableName)), QStringLiteral("0"));
 }
 
 TEST_P(DataSetTest, CachedUpdatesReachTheDatabaseOnlyWhenApplied)
