@@ -60,14 +60,19 @@ void CalculateKept(benchmark::State& state, const char16_t* formula)
     }
 }
 
+// A million calculations each; the two compared are repeated and judged by their medians,
+// so that a busy machine does not decide the ratio.
+constexpr benchmark::IterationCount kCalculations = 1000000;
+constexpr int kRepetitions = 5;
+
 void BM_Arithmetic(benchmark::State& state) { CalculateKept(state, u"(a+b)*c-d/2"); }
-BENCHMARK(BM_Arithmetic);
+BENCHMARK(BM_Arithmetic)->Iterations(kCalculations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 
 void BM_Conditional(benchmark::State& state) { CalculateKept(state, u"если(a > b, a - b, b - a)"); }
-BENCHMARK(BM_Conditional);
+BENCHMARK(BM_Conditional)->Iterations(kCalculations);
 
 void BM_StringFunction(benchmark::State& state) { CalculateKept(state, u"substr(s, 3, 5)"); }
-BENCHMARK(BM_StringFunction);
+BENCHMARK(BM_StringFunction)->Iterations(kCalculations);
 
 // Parsing every time, for comparison with the kept form.
 void BM_CompileAndCalculate(benchmark::State& state)
@@ -97,19 +102,31 @@ void BM_MuparserArithmetic(benchmark::State& state)
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_MuparserArithmetic);
+BENCHMARK(BM_MuparserArithmetic)->Iterations(kCalculations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 #endif
 
-// Keeps the time per iteration of every run, for the ratio.
+// Keeps the time per iteration of every benchmark, the median when it is repeated.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+    double TimeOf(const std::string& name) const
+    {
+        if (auto it = medians.find(name); it != medians.end()) return it->second;
+        if (auto it = times.find(name); it != times.end()) return it->second;
+        return 0;
+    }
     std::map<std::string, double> times;
+    std::map<std::string, double> medians;
 };
 
 }  // namespace
@@ -121,11 +138,10 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto ours = reporter.times.find("BM_Arithmetic");
-    const auto theirs = reporter.times.find("BM_MuparserArithmetic");
-    if (ours != reporter.times.end() && theirs != reporter.times.end() && theirs->second > 0)
-        std::printf("(a+b)*c-d/2: %.2f times muparser's time per calculation\n",
-                    ours->second / theirs->second);
+    const double ours = reporter.TimeOf("BM_Arithmetic");
+    const double theirs = reporter.TimeOf("BM_MuparserArithmetic");
+    if (ours > 0 && theirs > 0)
+        std::printf("(a+b)*c-d/2: %.2f times muparser's time per calculation\n", ours / theirs);
     else
         std::printf("(a+b)*c-d/2: no muparser in this build, no ratio\n");
     return 0;

@@ -5,6 +5,8 @@
 #include "formula/ev_messages.h"
 #include "formula/evaluate.h"
 
+#include <cmath>
+
 namespace {
 
 [[noreturn]] void CalcFailure()
@@ -93,6 +95,24 @@ bool TakeSecond(const Number_Value& first, const Number_Value& second, bool isMa
 
 }  // namespace
 
+namespace {
+
+// The empty argument record names the identifier for the time of its call; a call made
+// meanwhile through the same evaluator names its own and gives the record back.
+class TNoArgsCall {
+public:
+    TNoArgsCall(TEvCallArgs& args, TEvId* id) : args_(args), outer_(args.Id) { args.Id = id; }
+    ~TNoArgsCall() { args_.Id = outer_; }
+    TNoArgsCall(const TNoArgsCall&) = delete;
+    TNoArgsCall& operator=(const TNoArgsCall&) = delete;
+
+private:
+    TEvCallArgs& args_;
+    TEvId* outer_;
+};
+
+}  // namespace
+
 // The argument record of one call, taken from the evaluator's spares and given back after
 // the call, so that calls do not allocate once the spares have grown.
 class TCallArgsLease {
@@ -121,13 +141,13 @@ private:
     TEvCallArgs* args_;
 };
 
-Calc_Value& TEvaluate::PushSlot()
+inline Calc_Value& TEvaluate::PushSlot()
 {
     if (sp_ == stack_.size()) stack_.emplace_back();
     return stack_[sp_++];
 }
 
-void TEvaluate::Push(const Number_Value& value)
+inline void TEvaluate::Push(const Number_Value& value)
 {
     if (sp_ == stack_.size()) {
         stack_.emplace_back(value);
@@ -137,6 +157,19 @@ void TEvaluate::Push(const Number_Value& value)
     Calc_Value& slot = stack_[sp_++];
     slot = value;
     slot.Width = kNoWidthHint;
+}
+
+inline void TEvaluate::CalcInto(Calc_Value& slot, TEvId& id, TEvCallArgs& args)
+{
+    // The result is made in its slot: no move of a value per call.
+    slot.~Calc_Value();
+    try {
+        new (&slot) Calc_Value(id.Calc(args, Depth + 1, this));
+    } catch (...) {
+        new (&slot) Calc_Value();
+        throw;
+    }
+    slot.Type = id.ResultType();
 }
 
 void TEvaluate::CallItem(TPolItem& item, std::size_t base)
@@ -154,13 +187,7 @@ void TEvaluate::CallItem(TPolItem& item, std::size_t base)
     if (count < 0 || sp_ < base + static_cast<std::size_t>(count)) CalcFailure();
     if (count == 0) {
         // Variables: no arguments to gather, the evaluator's own empty record serves.
-        TEvId* const outer = noArgs_.Id;
-        noArgs_.Id = id;
-        struct TRestore {
-            TEvCallArgs& args;
-            TEvId* id;
-            ~TRestore() { args.Id = id; }
-        } restore{noArgs_, outer};
+        const TNoArgsCall call(noArgs_, id);
         Calc_Value& slot = PushSlot();
         CalcInto(slot, *id, noArgs_);
         slot.Pos = item.Value.Pos;
@@ -212,17 +239,139 @@ void TEvaluate::CallItem(TPolItem& item, std::size_t base)
     slot.Pos = item.Value.Pos;
 }
 
-void TEvaluate::CalcInto(Calc_Value& slot, TEvId& id, TEvCallArgs& args)
+bool TEvaluate::BuildNumSteps()
 {
-    // The result is made in its slot: no move of a value per call.
-    slot.~Calc_Value();
-    try {
-        new (&slot) Calc_Value(id.Calc(args, Depth + 1, this));
-    } catch (...) {
-        new (&slot) Calc_Value();
-        throw;
+    numSteps_.clear();
+    int depth = 0;
+    for (int k = 0; k < Pol->Count(); ++k) {
+        const TPolItem& item = Pol->Items(k);
+        TNumStep step{item.Kind, 0, k, 0, item.Value.Pos, 0, nullptr, nullptr};
+        switch (item.Kind) {
+        case pkOperand:
+            if (item.Value.Type != evtNumber || item.Value.Value().Value().VType() != varDouble)
+                return false;
+            step.Value = item.Value.AsDouble();
+            ++depth;
+            break;
+        case pkCall:
+            if (item.ArgCount != 0 || !item.Id || item.Id->ResultType() != evtNumber) return false;
+            step.Id = item.Id;
+            step.Name = &NameOf(item);
+            ++depth;
+            break;
+        case evoAdd: case evoSub: case evoMul: case evoDiv: case evoMod:
+            if (depth < 2) return false;
+            --depth;
+            // Straight after an operand whose left neighbour is already a number.
+            if (!numSteps_.empty() && numSteps_.back().Then == 0 && numSteps_.back().Item == k - 1 &&
+                (numSteps_.back().Kind == pkOperand || numSteps_.back().Kind == pkCall) &&
+                depth >= 1) {
+                numSteps_.back().Then = item.Kind;
+                numSteps_.back().ThenPos = item.Value.Pos;
+                continue;
+            }
+            break;
+        case evoNeg:
+            if (depth < 1) return false;
+            break;
+        default:
+            return false;
+        }
+        if (depth > MaxNumDepth) return false;
+        numSteps_.push_back(step);
     }
-    slot.Type = id.ResultType();
+    // The result is always a new number, never a value a call gave as it was.
+    const TNumStep* last = numSteps_.empty() ? nullptr : &numSteps_.back();
+    return depth == 1 && last && (last->Then || (last->Kind != pkOperand && last->Kind != pkCall));
+}
+
+namespace {
+
+// One of the five operations on the numbers of the steps; a zero divisor is refused at the
+// divisor's position, as by the operations on values.
+inline void NumOperation(quint8 op, double& l, double r, int rightPos)
+{
+    switch (op) {
+    case evoAdd: l += r; break;
+    case evoSub: l -= r; break;
+    case evoMul: l *= r; break;
+    case evoDiv:
+        if (r == 0) throw TEvError(1009, rightPos, QString());
+        l /= r;
+        break;
+    default:
+        if (r == 0) throw TEvError(1009, rightPos, QString());
+        l = std::fmod(l, r);
+        break;
+    }
+}
+
+}  // namespace
+
+int TEvaluate::RunNumSteps()
+{
+    double value[MaxNumDepth];
+    int pos[MaxNumDepth];
+    int sp = 0;
+    const int n = static_cast<int>(numSteps_.size());
+    for (int j = 0; j < n; ++j) {
+        const TNumStep& step = numSteps_[static_cast<std::size_t>(j)];
+        switch (step.Kind) {
+        case pkOperand:
+            if (step.Then) {
+                NumOperation(step.Then, value[sp - 1], step.Value, step.Pos);
+                pos[sp - 1] = step.ThenPos;
+                break;
+            }
+            value[sp] = step.Value;
+            pos[sp++] = step.Pos;
+            break;
+        case pkCall: {
+            callName_ = step.Name;
+            const TNoArgsCall call(noArgs_, step.Id);
+            Calc_Value result = step.Id->Calc(noArgs_, Depth + 1, this);
+            switch (result.Value().Value().VType()) {
+            case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
+                // What the operation would read of it later, and cannot fail.
+                if (step.Then) {
+                    NumOperation(step.Then, value[sp - 1], result.AsDouble(), step.Pos);
+                    pos[sp - 1] = step.ThenPos;
+                    break;
+                }
+                value[sp] = result.AsDouble();
+                pos[sp++] = step.Pos;
+                break;
+            default:
+                // A value the operation may refuse: the values go on from here, so that
+                // the calls still to come run before the refusal, as they always have.
+                for (int i = 0; i < sp; ++i) {
+                    Calc_Value& slot = PushSlot();
+                    slot = Number_Value(value[i]);
+                    slot.Pos = pos[i];
+                    slot.Width = kNoWidthHint;
+                }
+                Calc_Value& slot = PushSlot();
+                slot = std::move(result);
+                slot.Type = step.Id->ResultType();
+                slot.Pos = step.Pos;
+                return step.Item + 1;
+            }
+            break;
+        }
+        case evoNeg:
+            value[sp - 1] = -value[sp - 1];
+            pos[sp - 1] = step.Pos;
+            break;
+        default:
+            --sp;
+            NumOperation(step.Kind, value[sp - 1], value[sp], pos[sp]);
+            pos[sp - 1] = step.Pos;
+            break;
+        }
+    }
+    Result = Number_Value(value[0]);
+    Result.Pos = pos[0];
+    return -1;
 }
 
 TEvError TEvaluate::CalcPol(TPolList& list)
@@ -239,7 +388,15 @@ TEvError TEvaluate::CalcPol(TPolList& list)
                PlainNumbers(stack_[sp_ - 2], stack_[sp_ - 1]);
     };
     try {
-        for (int k = 0; k < n; ++k) {
+        int from = 0;
+        if (&list == Pol.get() && (Flags & efKeepPol)) {
+            if (numState_ == 0) numState_ = BuildNumSteps() ? 1 : -1;
+            if (numState_ == 1) {
+                from = RunNumSteps();
+                if (from < 0) return {};
+            }
+        }
+        for (int k = from; k < n; ++k) {
             TPolItem& item = list.Items(k);
             switch (item.Kind) {
             case pkOperand:

@@ -40,8 +40,12 @@ int ScanEvNumber(const QChar* text, int length, double& value, bool& inRange)
     char digits[kLiteralWindow + 2];
     int n = 0;
     int mantissa = 0;
+    bool truncated = false;
     auto take = [&](QChar c) {
-        if (n < kLiteralWindow) digits[n++] = static_cast<char>(c.unicode());
+        if (n < kLiteralWindow)
+            digits[n++] = static_cast<char>(c.unicode());
+        else
+            truncated = true;
     };
     for (; i < length && IsDigit(text[i].unicode()); ++i, ++mantissa) take(text[i]);
     if (i < length && text[i] == u'.') {
@@ -66,6 +70,11 @@ int ScanEvNumber(const QChar* text, int length, double& value, bool& inRange)
         const bool tiny = negativeExponent || (n > 1 && digits[0] == '0' && digits[1] == '.');
         value = 0;
         inRange = tiny;
+    }
+    if (truncated) {
+        // More digits than a literal may have: no number to trust.
+        value = 0;
+        inRange = false;
     }
     if (negative) value = -value;
     return i;

@@ -7,6 +7,7 @@
 #include "platform/base/sysutils.h"
 
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -29,7 +30,7 @@ enum class TKeywordKind { True, False, If, Empty, Min, Max };
 // Keywords are recognised before any identifier set is asked, bracketed or not. Latin and
 // local are the names a translation writes.
 struct TEvKeyword {
-    const char16_t* word;
+    std::u16string_view word;
     TKeywordKind kind;
     const char16_t* latin;
     const char16_t* local;
@@ -56,8 +57,10 @@ constexpr TEvKeyword kKeywords[] = {
 
 const TEvKeyword* FindKeyword(const QString& lower)
 {
+    const QStringView name(lower);
     for (const TEvKeyword& k : kKeywords)
-        if (lower == QStringView(k.word)) return &k;
+        if (name.size() == static_cast<qsizetype>(k.word.size()) && name == QStringView(k.word))
+            return &k;
     return nullptr;
 }
 
@@ -294,15 +297,7 @@ TEvError TEvaluate::ParseIf(Number_Value& value, const QString& name, int start,
     if (count < 3) return Err(1025);
     if (TokenKind == u',') return Err(1027);
     if (!(Flags & efNoTypes) && types[1] != types[2]) return Err(1043);
-    if (Emits()) {
-        TPolItem item;
-        item.Kind = pkIf;
-        item.ArgCount = 3;
-        item.Value = NameValue(name, types[1], start);
-        EmitItem(std::move(item));
-    }
-    value = NameValue(name, types[1], start);
-    value.Emitted = 1;
+    EmitResult(value, pkIf, 3, NameValue(name, types[1], start), nullptr);
     return ReadToken(0);
 }
 
@@ -323,15 +318,7 @@ TEvError TEvaluate::ParseEmpty(Number_Value& value, const QString& name, int sta
         arg.Type != evtDate)
         return TEvError(1028, arg.Pos, this);
     EmitPending(arg);
-    if (Emits()) {
-        TPolItem item;
-        item.Kind = pkEmpty;
-        item.ArgCount = 1;
-        item.Value = NameValue(name, evtLogical, start);
-        EmitItem(std::move(item));
-    }
-    value = NameValue(name, evtLogical, start);
-    value.Emitted = 1;
+    EmitResult(value, pkEmpty, 1, NameValue(name, evtLogical, start), nullptr);
     return ReadToken(0);
 }
 
@@ -358,15 +345,7 @@ TEvError TEvaluate::ParseMinMax(Number_Value& value, const QString& name, bool i
     if (count < 2) return Err(1025);
     if (TokenKind == u',') return Err(1027);
     if (!(Flags & efNoTypes) && types[0] != types[1]) return Err(1046);
-    if (Emits()) {
-        TPolItem item;
-        item.Kind = isMax ? pkMax : pkMin;
-        item.ArgCount = 2;
-        item.Value = NameValue(name, types[0], start);
-        EmitItem(std::move(item));
-    }
-    value = NameValue(name, types[0], start);
-    value.Emitted = 1;
+    EmitResult(value, isMax ? pkMax : pkMin, 2, NameValue(name, types[0], start), nullptr);
     return ReadToken(0);
 }
 
@@ -458,16 +437,7 @@ TEvError TEvaluate::ParseCall(Number_Value& value, const QString& name, int star
         local = id->LocalName().Text();
     }
     const quint8 type = id ? id->ResultType() : quint8(evtNone);
-    if (Emits()) {
-        TPolItem item;
-        item.Kind = kind;
-        item.ArgCount = count;
-        item.Value = NameValue(name, type, start);
-        item.Id = hold.Release();
-        EmitItem(std::move(item));
-    }
-    value = NameValue(name, type, start);
-    value.Emitted = 1;
+    EmitResult(value, kind, count, NameValue(name, type, start), Emits() ? hold.Release() : nullptr);
     if (list) {
         error = ReadToken(0);
         if (error.Code) return error;
@@ -579,6 +549,21 @@ TEvError TEvaluate::EmitOperator(quint8& type, int op, quint8 left, quint8 right
     }
     type = result;
     return {};
+}
+
+void TEvaluate::EmitResult(Number_Value& value, quint8 kind, int argCount, Number_Value named,
+                           TEvId* id)
+{
+    if (Emits()) {
+        TPolItem item;
+        item.Kind = kind;
+        item.ArgCount = argCount;
+        item.Value = named;
+        item.Id = id;
+        EmitItem(std::move(item));
+    }
+    value = std::move(named);
+    value.Emitted = 1;
 }
 
 void TEvaluate::EmitOperand(const Number_Value& value)

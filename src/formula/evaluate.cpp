@@ -206,6 +206,8 @@ void TEvaluate::SettleCallName()
 
 void TEvaluate::ClearPol()
 {
+    numSteps_.clear();
+    numState_ = 0;
     Pol->Clear();
     cur_ = Pol.get();
 }
@@ -218,14 +220,15 @@ TEvError TEvaluate::Compile(const QString& text)
         for (int i = 0; i < Ids.Count(); ++i) Ids.Items(i)->Ids->Reset();
     ++CompileCount;
     Pos = 1;
-    if (IsBlankText(text)) return TEvError(1008, 1, this);
+    // A kept form belongs to a text that was not blank. A caller that calculates its kept
+    // form again usually passes the same shared text.
+    const bool reuse = (Flags & efKeepPol) && !Pol->IsEmpty() &&
+                       ((text.constData() == LastText.constData() &&
+                         text.size() == LastText.size()) ||
+                        text == LastText);
+    if (!reuse && IsBlankText(text)) return TEvError(1008, 1, this);
 
     try {
-        // A caller that calculates its kept form again passes the same shared text.
-        const bool sameText = (text.constData() == LastText.constData() &&
-                               text.size() == LastText.size()) ||
-                              text == LastText;
-        const bool reuse = (Flags & efKeepPol) && !Pol->IsEmpty() && sameText;
         if (!reuse) {
             Text = text;
             LastText = text;
@@ -263,7 +266,7 @@ TEvError TEvaluate::Compile(const QString& text)
         }
         if (!(Flags & efKeepPol)) ClearPol();
         UsedNames.Reset();
-        UsedIds.SortByStart();
+        if (!reuse) UsedIds.SortByStart();
         return TEvError();
     } catch (const TEvError& error) {
         SettleCallName();

@@ -218,13 +218,15 @@ private:
     TEvError ParseEmpty(Number_Value& value, const QString& name, int start, int end);
     TEvError ParseMinMax(Number_Value& value, const QString& name, bool isMax, int start,
                          int end);
+    // Appends the item of a call, conditional, "empty", "min" or "max" (taking the
+    // identifier) and makes value the construct's value, already in the form.
+    void EmitResult(Number_Value& value, quint8 kind, int argCount, Number_Value named, TEvId* id);
     TEvError LeftOutArg(Number_Value& arg, const TEvCallArg& decl, bool declared);
     // Errors of a call are thrown.
     void CallItem(TPolItem& item, std::size_t base);
     Calc_Value& PushSlot();
     void CalcInto(Calc_Value& slot, TEvId& id, TEvCallArgs& args);
     void Push(const Number_Value& value);
-    TEvCallArgs& TakeCallArgs(int count, TEvId* id);
 
     // Ends a calculation: TokenText names the last call made.
     void SettleCallName();
@@ -240,6 +242,27 @@ private:
     std::size_t sp_ = 0;
     // The argument record of calls without arguments.
     TEvCallArgs noArgs_{0, nullptr, this};
+
+    // A kept form of plain arithmetic (number literals, calls without arguments, the five
+    // operations and the minus) also runs as steps on doubles; an operation straight after
+    // its right operand is done in that operand's step.
+    struct TNumStep {
+        quint8 Kind;
+        quint8 Then;  // an operation done at once on this operand and the one before, or 0
+        int Item;     // the index of the item in the form
+        double Value;
+        int Pos;
+        int ThenPos;
+        TEvId* Id;
+        const QString* Name;
+    };
+    static constexpr int MaxNumDepth = 32;
+    bool BuildNumSteps();
+    // Returns -1 with Result set, or the index of the item from which the calculation of
+    // values goes on, its operands on the stack, when a call gave no plain number.
+    int RunNumSteps();
+    std::vector<TNumStep> numSteps_;
+    signed char numState_ = 0;  // 0 not looked at, 1 usable, -1 not
     // Argument records of calls under way, kept for the next calls.
     std::vector<std::unique_ptr<TEvCallArgs>> callArgs_;
     int callsUnderWay_ = 0;

@@ -121,6 +121,8 @@ TEST(Evaluate, CalculatesTheGrammar)
         {u"1 # 2", true},
         {u"1 <= 1 & 2 >= 3", false},
         {u"1>2 & 1>2 | 2>1 & 2>1", true},
+        {u"да | нет & нет", true},
+        {u"16/4/2", 2.0},
         {u"ИСТИНА", true},
         {u"[True]", true},
         {u"да & !нет & yes & !no & !ложь & !false", true},
@@ -716,4 +718,68 @@ TEST(Evaluate, NameChecks)
     for (const Loose& c : loose)
         EXPECT_EQ(IsValidEvName(QString::fromUtf16(c.text)), c.valid)
             << QString::fromUtf16(c.text).toStdString();
+}
+
+namespace {
+
+int gCounted = 0;
+Calc_Value Counted(TEvCallArgs&) { return Number_Value(static_cast<double>(++gCounted)); }
+Calc_Value TextTwelve(TEvCallArgs&) { return Number_Value(QStringLiteral("12")); }
+Calc_Value TextAbc(TEvCallArgs&) { return Number_Value(QStringLiteral("abc")); }
+Calc_Value WholeSeven(TEvCallArgs&) { return Calc_Value(Number_Value(TMValue(7)), 4); }
+
+TEvIdsBF& OddVariables()
+{
+    static const std::unique_ptr<TEvIdsBF> ids = [] {
+        auto set = std::make_unique<TEvIdsBF>(QStringLiteral("odd"), QStringLiteral("Странные"));
+        set->AddId(Mem(u"cnt", u"", evtNumber, Counted));
+        set->AddId(Mem(u"twelve", u"", evtNumber, TextTwelve));
+        set->AddId(Mem(u"abc", u"", evtNumber, TextAbc));
+        set->AddId(Mem(u"seven", u"", evtNumber, WholeSeven));
+        return set;
+    }();
+    return *ids;
+}
+
+}  // namespace
+
+// A kept form of plain arithmetic runs on doubles; it must give what the calculation of
+// values gives, errors, their positions and the calls made included.
+TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
+{
+    struct Case {
+        const char16_t* formula;
+        int code;
+    };
+    const Case cases[] = {
+        {u"(a+b)*c-d/2", 0}, {u"-a*-(b-c)", 0}, {u"a/(b-b)", 1009}, {u"7 % (a-a)", 1009},
+        {u"d % 3 - 1.5", 0}, {u"twelve + a", 0}, {u"seven * 2", 0},  {u"abc + cnt", -1},
+        {u"cnt - abc", -1},  {u"a + seven - twelve / 4", 0},        {u"1 - 2 - 3", 0},
+        {u"a + 1", 0},       {u"-a", 0},        {u"seven", 0},       {u"2", 0},
+        {u"abc", 0},         {u"1 / 0 + cnt", 1009},               {u"cnt * 2 % 0", 1009},
+        {u"cnt + raise", -1},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.formula);
+        Outcome outcome[2];
+        int calls[2] = {0, 0};
+        for (int kept = 0; kept < 2; ++kept) {
+            TEvaluate ev;
+            ev.AddIds(&TestIds(), true, false);
+            ev.AddIds(&OddVariables(), true, false);
+            ev.Flags = kept ? quint32(TEvaluate::efKeepPol) : 0u;
+            gCounted = 0;
+            for (int run = 0; run < 2; ++run) outcome[kept] = {ev.Compile(text), ev.Result};
+            calls[kept] = gCounted;
+        }
+        const std::string name = text.toStdString();
+        EXPECT_EQ(outcome[1].error.Code, c.code) << name;
+        EXPECT_EQ(outcome[0].error.Code, outcome[1].error.Code) << name;
+        EXPECT_EQ(outcome[0].error.Pos, outcome[1].error.Pos) << name;
+        EXPECT_EQ(calls[0], calls[1]) << name;
+        if (outcome[0].error.Code) continue;
+        EXPECT_EQ(outcome[0].result.Type, outcome[1].result.Type) << name;
+        EXPECT_EQ(outcome[0].result.Pos, outcome[1].result.Pos) << name;
+        EXPECT_EQ(outcome[0].result.AsString(), outcome[1].result.AsString()) << name;
+    }
 }
