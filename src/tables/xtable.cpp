@@ -147,12 +147,13 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
         QStringList differences;
         CreateFields(differences);
         if (!differences.isEmpty()) {
-            if (!GetXTableHooks().ResolveDifferences(*this, differences)) OpenFailed(TblString(TblMsg::BadStructure));
-            // The table was changed to match: read it again and build the fields anew; what
-            // still differs is not asked about twice.
+            // The table is let go first, so that it can be changed.
             FreeFields();
             store.reset();
             TTable::CloseCursor();
+            if (!GetXTableHooks().ResolveDifferences(*this, differences)) OpenFailed(TblString(TblMsg::BadStructure));
+            // The table was changed to match: read it again and build the fields anew; what
+            // still differs is not asked about twice.
             TableName = FTblInfo->PhysicalName;
             try {
                 store = TTable::OpenCursor();

@@ -7,6 +7,8 @@
 #include "tables/xtable_hooks.h"
 #include "xtable_fixture.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 QString ErrorOf(const std::function<void()>& action)
@@ -391,6 +393,88 @@ TEST_P(XTableAccess, CommonServicesReachTheFieldsByAlias)
     EXPECT_EQ(&GetExtendedTables().FieldByAlias(t, "kod"), &t.FieldByName("KOD"));
     EXPECT_THROW(GetExtendedTables().FieldByAlias(t, "NOSUCH"), EXTableError);
     SetExtendedTables(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What the structure check will do: make a missing table, change one that differs.
+class MendingHooks final : public XTableHooks {
+public:
+    explicit MendingHooks(TDatabase& db) : db_(db) { previous_ = SetXTableHooks(this); }
+    ~MendingHooks() override { SetXTableHooks(previous_); }
+    bool OfferCreate(TXTable& table, const EDatabaseError&) override
+    {
+        TTable t;
+        t.DatabaseName = table.DatabaseName;
+        t.TableName = table.TableName;
+        table.TblInfo().FillFieldDefs(t.FieldDefs());
+        t.CreateTable();
+        ++created;
+        return true;
+    }
+    bool ResolveDifferences(TXTable& table, const QStringList& list) override
+    {
+        differences = list;
+        db_.Execute("ALTER TABLE " + table.TableName + " ADD EXTRA VARCHAR(5)");
+        return true;
+    }
+
+    int created = 0;
+    QStringList differences;
+
+private:
+    TDatabase& db_;
+    XTableHooks* previous_ = nullptr;
+};
+
+TEST_P(XTableOpen, AMissingOrDifferentTableMendedByTheStructureCheckOpens)
+{
+    MakeCards();
+    MendingHooks hooks(*db);
+    TXTable t;
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo("CARDS", info);
+    info.PhysicalName = "NEWCARDS";
+    t.SetTblInfo(info);
+    t.Open();
+    EXPECT_EQ(hooks.created, 1);
+    EXPECT_TRUE(t.IsEmpty());
+    t.Close();
+
+    AddField(info, "EXTRA", 1, 5);
+    t.SetTblInfo(info);
+    t.Open();
+    EXPECT_EQ(hooks.differences, QStringList{QStringLiteral("В таблице нет поля 'EXTRA'")});
+    EXPECT_NE(t.FindField("EXTRA"), nullptr);
+}
+
+// Showing the first rows of a large table reads no more of it than they need.
+TEST_P(XTableOpen, TheFirstRowsDoNotReadTheWholeTable)
+{
+    TTblInfo info;
+    Describe(info, "MANY");
+    AddField(info, "ID", 0, 0, 0, {}, 11);
+    AddField(info, "NAIM", 1, 20);
+    MakeTable(info, {});
+    constexpr int kRows = 20000;
+    db->StartTransaction();
+    QSqlQuery q(db->Handle());
+    q.prepare("INSERT INTO MANY (ID, NAIM) VALUES (?, ?)");
+    for (int i = 0; i < kRows; ++i) {
+        q.bindValue(0, i);
+        q.bindValue(1, QString::number(i));
+        ASSERT_TRUE(q.exec());
+    }
+    db->Commit();
+
+    TXTable t;
+    t.SetTblAlias("MANY");
+    t.Open();
+    for (int i = 0; i < 50 && !t.Eof(); ++i) t.Next();
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), 50);
+    EXPECT_LT(t.RecordsFetched(), kRows);
 }
 
 }  // namespace
