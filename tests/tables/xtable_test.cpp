@@ -478,3 +478,31 @@ TEST_P(XTableOpen, TheFirstRowsDoNotReadTheWholeTable)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(XTableColumns, FieldsAskingForTheFormsHandlersGetThem)
+{
+    MakeCards();
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo("CARDS", info);
+    info.FindFieldByName("NAIM")->HandlerMarks[0] = true;
+    info.FindFieldByName("KOD")->HandlerMarks[1] = true;
+    info.FindFieldByName("SUMMA")->NotNull = true;
+    QStringList seen;
+    TXTable t;
+    t.FOnFieldValidate = [&](TField& f) { seen << "valid " + f.FieldName(); };
+    t.FOnFieldChange = [&](TField& f) { seen << "change " + f.FieldName(); };
+    t.SetTblInfo(info);
+    t.Open();
+    EXPECT_TRUE(static_cast<bool>(t.FieldByName("SUMMA").OnValidate));  // the table's own checks
+    EXPECT_FALSE(static_cast<bool>(t.FieldByName("DATA").OnValidate));
+    t.Edit();
+    t.FieldByName("NAIM").SetAsString("Новое");
+    t.FieldByName("KOD").SetAsString("B");
+    t.FieldByName("DATA").SetAsDate(QDate(2024, 2, 1));
+    t.Cancel();
+    EXPECT_EQ(seen, (QStringList{"valid NAIM", "change KOD"}));
+}
+
+}  // namespace
