@@ -116,8 +116,6 @@ std::shared_ptr<TRowStore> TXTable::ReadPhysicalTable()
 {
     try {
         return TTable::OpenCursor();
-    } catch (const EXTableError&) {
-        throw;
     } catch (const EDatabaseError& e) {
         TTable::CloseCursor();
         if (!GetXTableHooks().OfferCreate(*this, e)) OpenFailed(e.Message());
