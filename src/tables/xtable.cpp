@@ -169,6 +169,8 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
         throw;
     }
     FFieldsBuilt = true;
+    // An order is chosen again over the fields of this opening.
+    FOrders.CurrentOrder = nullptr;
     return store;
 }
 
