@@ -5,6 +5,7 @@
 #include "common/forms/qt_value_clipboard.h"
 #include "fixedassets/forms/main_form.h"
 #include "platform/db/session.h"
+#include "tables/xtable.h"
 #include "platform/ui/application.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     // The installation is the folder the program starts in: its ini files, stores and the
     // default database.
     Session().SetInstallationDir(QDir::currentPath());
+    InstallExtendedTables();
 
     TQtPrompts prompts;
     SetPrompts(&prompts);
