@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 class TConfigBase;
@@ -227,6 +228,11 @@ public:
     void Save(TConfigBase& store, int part) const;
 };
 
+class TEvaluate;
+// Installs the formula constructor that EditExpression shows: it edits the evaluator's text
+// for the required result kind under the caption, and answers whether the user confirmed.
+void SetExprBuilder(std::function<bool(TEvaluate&, int, const QString&)> builder);
+
 class TTblInfo {
 public:
     // Load options.
@@ -269,6 +275,17 @@ public:
 
     // Persistent data fields of the dataset, one per field the engine can hold.
     void CreateFields(TDataSet& dataSet) const;
+
+    // Compiles and calculates a formula over empty temporary tables of this description
+    // (withOwnFields) and of a second one, whose fields it names as ALIAS.FIELD. On success
+    // the result kind (0 number, 1 string, 2 date, 3 logical) goes to resultKind; an error of
+    // the formula goes to errorText, or to an error box when errorText is null.
+    bool CheckExpression(const QString& formula, int* resultKind, bool withOwnFields,
+                         const TTblInfo* second, QString* errorText) const;
+    // Lets the user edit the formula in the formula constructor over the same tables; true
+    // when confirmed, with the new text and its result kind. Never raises.
+    bool EditExpression(QString& formula, int& resultKind, bool withOwnFields,
+                        const TTblInfo* second) const;
 
     // Engine descriptors.
     bool SupportsPrimaryIndex() const;

@@ -51,6 +51,10 @@ inline constexpr char16_t LookupCalcError[] = u"Ошибка вычислени�
 inline constexpr char16_t LookupCalcTable[] = u"\nпо справочной таблице ";
 inline constexpr char16_t MissingIndex[] = u"Отсутствует индекс ";
 inline constexpr char16_t TransactionNotEnded[] = u"Нет завершения транзакции.";
+// A formula checked against a description.
+inline constexpr char16_t ExprMessage[] = u"Сообщение:  ";
+inline constexpr char16_t ExprPosition[] = u"\nПозиция ошибки:  ";
+inline constexpr char16_t ExprErrorCaption[] = u"Ошибка!";
 }  // namespace TblText
 
 inline QString TblTextOf(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,0 +1,83 @@
+// Checking a formula of the formula language against table descriptions.
+
+#include "common/message_boxes.h"
+#include "formula/evaluate.h"
+#include "tables/tbl_info.h"
+#include "tables/tbl_messages.h"
+#include "tables/xtable.h"
+#include "tables/xtable_field_ids.h"
+
+#include "common/app_exception.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The formula constructor, installed by the formula language's windows; without one there
+// is nothing to edit in.
+std::function<bool(TEvaluate&, int, const QString&)>& ExprBuilder()
+{
+    static std::function<bool(TEvaluate&, int, const QString&)> builder;
+    return builder;
+}
+
+// Temporary tables of the descriptions with their fields, named to the evaluator.
+struct ExprTables {
+    ExprTables(TEvaluate& ev, const TTblInfo* own, const TTblInfo* second)
+    {
+        const TTblInfo* infos[2] = {own, second};
+        for (int i = 0; i < 2; ++i) {
+            if (!infos[i]) continue;
+            tables[i] = std::make_unique<TXTable>();
+            infos[i]->CreateFields(*tables[i]);
+            ev.AddIds(new TXTableFieldIds(infos[i]->Alias, *tables[i]), true, true);
+        }
+    }
+    std::unique_ptr<TXTable> tables[2];
+};
+
+}  // namespace
+
+void SetExprBuilder(std::function<bool(TEvaluate&, int, const QString&)> builder)
+{
+    ExprBuilder() = std::move(builder);
+}
+
+bool TTblInfo::EditExpression(QString& formula, int& resultKind, bool withOwnFields,
+                              const TTblInfo* second) const
+{
+    try {
+        TEvaluate ev(formula, TEvaluate::efDottedNames, true);
+        ExprTables tables(ev, withOwnFields ? this : nullptr, second);
+        if (!ExprBuilder() || !ExprBuilder()(ev, resultKind, QString())) return false;
+        formula = ev.GetText();
+        resultKind = ev.Result.Type;
+        return true;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
+    }
+}
+
+bool TTblInfo::CheckExpression(const QString& formula, int* resultKind, bool withOwnFields,
+                               const TTblInfo* second, QString* errorText) const
+{
+    TEvaluate ev(formula, TEvaluate::efDottedNames, true);
+    // The tables are never opened: their fields exist and are empty, so the formula sees
+    // the kinds of the fields and no record.
+    ExprTables tables(ev, withOwnFields ? this : nullptr, second);
+    try {
+        ev.Calc();
+    } catch (const EEvExcept& e) {
+        const QString text = TblTextOf(TblText::ExprMessage) + e.Message() +
+                             TblTextOf(TblText::ExprPosition) + QString::number(e.Position);
+        if (errorText)
+            *errorText = text;
+        else
+            ErrorBox(TblTextOf(TblText::ExprErrorCaption), text, false);
+        return false;
+    }
+    if (resultKind) *resultKind = ev.Result.Type;
+    return true;
+}
