@@ -94,6 +94,7 @@ void TDatabase::AskLogin(QStringList& params)
 void TDatabase::Open()
 {
     if (connected_) return;
+    CatalogCache.reset();
     if (DatabaseName.isEmpty()) DatabaseError(DbText::DatabaseNameMissing);
     // Data sets find their database by name: two connected under one name would be a matter
     // of chance.
@@ -188,6 +189,7 @@ void TDatabase::OpenOdbc(const QStringList& params)
 void TDatabase::Close()
 {
     if (!connected_) return;
+    CatalogCache.reset();
     CheckThread();
     if (BeforeDisconnect) BeforeDisconnect(*this);
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();

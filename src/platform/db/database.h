@@ -88,6 +88,10 @@ public:
     // Called by data sets on a failed statement.
     [[noreturn]] void RaiseError(const class QSqlError& error, const QString& statement) const;
 
+    // What the catalogue said of this connection's tables (see ReadTableCatalog); dropped
+    // whenever the connection opens or closes.
+    std::shared_ptr<void> CatalogCache;
+
 private:
     void OpenSqlite(const QStringList& params);
     void OpenFirebird(const QStringList& params);

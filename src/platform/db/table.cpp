@@ -28,7 +28,7 @@ void TTable::CheckTableName() const
 void TTable::UpdateIndexDefs()
 {
     CheckTableName();
-    ReadIndexDefs(Database(), TableName.trimmed(), indexDefs_);
+    indexDefs_ = ReadTableCatalog(Database(), TableName.trimmed()).indexes;
     indexDefsRead_ = true;
 }
 
@@ -93,15 +93,17 @@ void TTable::DefineFields(const QSqlQuery& query)
     TDBDataSet::DefineFields(query);
     // The catalogue knows what a result does not: which fields must be filled, and that a
     // single INTEGER key of SQLite is numbered by the database.
-    const QSqlRecord rec = Database().Handle().record(TableName.trimmed());
+    const TTableCatalog catalog = ReadTableCatalog(Database(), TableName.trimmed());
     for (int i = 0; i < FieldDefs().Count(); ++i) {
         TFieldDef& d = FieldDefs().Items(i);
-        const int r = rec.indexOf(d.Name);
-        if (r >= 0 && rec.field(r).requiredStatus() == QSqlField::Required) d.Required = true;
+        if (catalog.required.contains(d.Name, Qt::CaseInsensitive)) d.Required = true;
     }
     ReadCatalogFieldTypes(Database(), TableName.trimmed(), FieldDefs());
-    if (!indexDefsRead_) UpdateIndexDefs();
-    for (const QString& name : AutoIncrementColumns(Database(), TableName.trimmed(), indexDefs_)) {
+    if (!indexDefsRead_) {
+        indexDefs_ = catalog.indexes;
+        indexDefsRead_ = true;
+    }
+    for (const QString& name : catalog.autoInc) {
         const int c = FieldDefs().IndexOf(name);
         if (c >= 0) {
             FieldDefs().Items(c).DataType = ftAutoInc;

@@ -5,9 +5,12 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <map>
 
 namespace {
 
@@ -223,4 +226,41 @@ void ReadCatalogFieldTypes(TDatabase& db, const QString& table, TFieldDefs& defs
             d.Precision = -scale;
         }
     }
+}
+
+namespace {
+
+struct CachedCatalog {
+    qint64 schemaVersion = -1;
+    TTableCatalog catalog;
+};
+using CatalogMap = std::map<QString, CachedCatalog>;
+
+TTableCatalog ReadCatalogNow(TDatabase& db, const QString& table)
+{
+    TTableCatalog c;
+    ReadIndexDefs(db, table, c.indexes);
+    const QSqlRecord rec = db.Handle().record(table);
+    for (int i = 0; i < rec.count(); ++i) {
+        if (rec.field(i).requiredStatus() == QSqlField::Required) c.required.append(rec.fieldName(i));
+    }
+    c.autoInc = AutoIncrementColumns(db, table, c.indexes);
+    return c;
+}
+
+}  // namespace
+
+TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table)
+{
+    if (db.ServerKind() != skLocal) return ReadCatalogNow(db, table);
+    QSqlQuery q = Select(db, QStringLiteral("PRAGMA schema_version"));
+    const qint64 version = q.next() ? q.value(0).toLongLong() : -1;
+    if (!db.CatalogCache) db.CatalogCache = std::make_shared<CatalogMap>();
+    auto& map = *static_cast<CatalogMap*>(db.CatalogCache.get());
+    CachedCatalog& entry = map[table.toUpper()];
+    if (version < 0 || entry.schemaVersion != version) {
+        entry.catalog = ReadCatalogNow(db, table);
+        entry.schemaVersion = version;
+    }
+    return entry.catalog;
 }

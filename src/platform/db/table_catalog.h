@@ -19,6 +19,17 @@ void ReadCatalogFieldTypes(TDatabase& db, const QString& table, TFieldDefs& defs
 // The columns the server numbers itself: a single INTEGER PRIMARY KEY of SQLite, identity
 // columns of Firebird.
 QStringList AutoIncrementColumns(TDatabase& db, const QString& table, const TIndexDefs& indexes);
+// What every opening of a table needs of the catalogue: its indexes, the columns that must be
+// filled and the columns the server numbers itself.
+struct TTableCatalog {
+    TIndexDefs indexes;
+    QStringList required;
+    QStringList autoInc;
+};
+// On SQLite the answer is kept per connection while the database's schema version stays the
+// same (any connection's DDL moves it), so reopening a table asks one small question instead
+// of reading the catalogue again.
+TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table);
 // CREATE TABLE and CREATE INDEX statements of the server kind.
 QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
                                   int serverKind);

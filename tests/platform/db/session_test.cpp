@@ -9,6 +9,7 @@
 #include "driver_fixture.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -221,4 +222,38 @@ TEST(Sqlite, CyrillicCaseFunctionsCollationAndLargeTablesFetchedOnDemand)
     EXPECT_EQ(db->Execute(QStringLiteral("UPDATE BIGT SET V = 5 WHERE ID = 2")), 1);
     t.Last();
     EXPECT_EQ(t.FieldByName(QStringLiteral("ID")).AsInteger(), 200000);
+}
+
+TEST(Sqlite, ReopeningATableSeesIndexesAndColumnsThatAnotherConnectionAdded)
+{
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("CAT"));
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, A INT)"));
+    TTable t;
+    t.DatabaseName = QStringLiteral("CAT");
+    t.TableName = QStringLiteral("T");
+    t.Open();
+    EXPECT_EQ(t.FieldDefs().Count(), 2);
+    EXPECT_EQ(t.IndexDefs().Find(QStringLiteral("T_A")), nullptr);
+    EXPECT_EQ(t.FieldByName(QStringLiteral("ID")).DataType(), ftAutoInc);
+    t.Close();
+
+    // Another program changes the structure through its own connection.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cat-other"));
+        other.setDatabaseName(inst.File(QStringLiteral("CAT.db")));
+        ASSERT_TRUE(other.open()) << qUtf8Printable(other.lastError().text());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE INDEX T_A ON T (A)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE T ADD COLUMN B INT NOT NULL DEFAULT 0")));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cat-other"));
+
+    t.Open();
+    EXPECT_EQ(t.FieldDefs().Count(), 3);
+    ASSERT_NE(t.IndexDefs().Find(QStringLiteral("T_A")), nullptr);
+    EXPECT_TRUE(t.FieldDefs().Items(t.FieldDefs().IndexOf(QStringLiteral("B"))).Required);
 }
