@@ -243,6 +243,13 @@ void TTblField::Assign(const TTblField& source)
     Physical = source.Physical;
     ColumnKind = source.ColumnKind;
     for (int i = 0; i < 3; ++i) HandlerMarks[i] = source.HandlerMarks[i];
+    Formula = source.Formula;
+    LookupTable = source.LookupTable;
+    KeyFields = source.KeyFields;
+    LookupKeyFields = source.LookupKeyFields;
+    LookupResult = source.LookupResult;
+    DictField = source.DictField;
+    DictText = source.DictText;
 }
 
 void TTblField::LoadProperties(TConfigBase& store, int coll, bool withImage)

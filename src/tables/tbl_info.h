@@ -119,7 +119,18 @@ public:
     // Run time, never stored.
     bool Physical = true;
     int ColumnKind = 0;  // 0 table field, 1 calculated, 2 looked-up, 3 dictionary
-    bool HandlerMarks[3] = {false, false, false};
+    bool HandlerMarks[3] = {false, false, false};  // validate, change, look-up handler
+    // What a table form's column adds to the description: the formula of a calculated
+    // column; the look-up table alias, the own and the look-up key fields (';'-separated)
+    // and the result field of a looked-up one; the source field and the "value<tab>text"
+    // lines of a dictionary one.
+    QString Formula;
+    QString LookupTable;
+    QString KeyFields;
+    QString LookupKeyFields;
+    QString LookupResult;
+    QString DictField;
+    QString DictText;
     void* Column = nullptr;     // the table-form column the field was last set up from
     TField* Field = nullptr;    // the dataset's field while the table is open
     const TTblInfo* Info = nullptr;  // the description holding the field
@@ -173,6 +184,7 @@ public:
     std::vector<std::pair<QString, TTblField*>> KeyFields;
     QByteArray Image;
     const TTblInfo* Info = nullptr;  // the description holding the index
+    bool Present = false;            // found in the table by its last opening
 };
 
 class TTblIndexes : public TTblCollection<TTblIndex> {

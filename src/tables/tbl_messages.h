@@ -13,8 +13,19 @@ inline constexpr int NoTableAlias = 10010;
 inline constexpr int NoTableInfo = 10011;
 inline constexpr int BadTableInfo = 10013;
 inline constexpr int DatabaseError = 10014;
+inline constexpr int BadDescription = 10012;
+inline constexpr int CannotOpen = 10017;
+inline constexpr int NoTableField = 10020;
+inline constexpr int NoDescribedField = 10021;
 inline constexpr int NoFieldAlias = 10022;
 inline constexpr int FieldNameTooLong = 10023;
+inline constexpr int FieldTypeDiffers = 10024;
+inline constexpr int FieldSizeDiffers = 10025;
+inline constexpr int FieldDecimalsDiffer = 10026;
+inline constexpr int NoLookupResult = 10030;
+inline constexpr int BadExpressionType = 10038;
+inline constexpr int NoArrayElementField = 10045;
+inline constexpr int BadStructure = 11021;
 inline constexpr int TableLine = 11030;
 inline constexpr int DefaultDate = 15038;
 inline constexpr int DefaultUser = 15039;
@@ -32,6 +43,14 @@ inline constexpr char16_t TableKindParadox[] = u"PARADOX";
 // Saving a description under an alias that another description already holds.
 inline constexpr char16_t AliasTaken[] =
     u"Описание таблицы '%s' уже есть.\nСохранение под этим псевдонимом заменило бы его";
+// The extended table's own texts.
+inline constexpr char16_t LookupFieldError[] = u"Ошибка создания lookup-поля для таблицы ";
+inline constexpr char16_t LookupNoResult[] = u":\nне указано поле результата в таблице ";
+inline constexpr char16_t LookupNoKey[] = u":\nне найдено ключевое поле с именем ";
+inline constexpr char16_t LookupCalcError[] = u"Ошибка вычисления значения поля ";
+inline constexpr char16_t LookupCalcTable[] = u"\nпо справочной таблице ";
+inline constexpr char16_t MissingIndex[] = u"Отсутствует индекс ";
+inline constexpr char16_t TransactionNotEnded[] = u"Нет завершения транзакции.";
 }  // namespace TblText
 
 inline QString TblTextOf(const char16_t* text) { return QString::fromUtf16(text); }

@@ -706,17 +706,29 @@ void TDataSet::CalculateFields()
         if (f->LookupCache) f->lookupList_.insert(keyText, value);
         calcBuf_[size_t(f->column_)] = value;
     }
-    if (OnCalcFields) {
-        const TDataSetState saved = state_;
-        state_ = dsCalcFields;
-        try {
-            OnCalcFields(*this);
-        } catch (...) {
-            state_ = saved;
-            throw;
-        }
+    const TDataSetState saved = state_;
+    state_ = dsCalcFields;
+    try {
+        DoOnCalcFields();
+    } catch (...) {
         state_ = saved;
+        throw;
     }
+    state_ = saved;
+}
+
+void TDataSet::DoOnCalcFields()
+{
+    if (OnCalcFields) OnCalcFields(*this);
+}
+
+void TDataSet::DestroyFields()
+{
+    if (Active()) DatabaseError(DbText::DataSetOpen);
+    fields_.items_.clear();
+    persistentFields_ = false;
+    calcCount_ = 0;
+    calcBuf_.clear();
 }
 
 TField& TDataSet::FieldByName(const QString& name) const

@@ -245,6 +245,12 @@ protected:
     qsizetype FindRow(const std::vector<int>& columns, const QVariantList& values,
                       TLocateOptions options, qsizetype from);
     void CreateFields();
+    // Frees every field, those made before opening included; the data set must be closed.
+    // A data set that makes its own fields at each opening frees them here at each close.
+    void DestroyFields();
+    // Runs for every record after the look-up fields are filled; the default runs the
+    // OnCalcFields event.
+    virtual void DoOnCalcFields();
 
 private:
     friend class TField;

@@ -1,0 +1,189 @@
+#include "tables/xtable.h"
+
+#include "common/message_boxes.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_errors.h"
+#include "tables/tbl_man.h"
+#include "tables/tbl_messages.h"
+#include "tables/xtable_calc_sql.h"
+#include "tables/xtable_hooks.h"
+
+#include "formula/evaluate.h"
+
+QString GetConfigDatName() { return QStringLiteral("CONFIG.DAT"); }
+
+TXTable::TXTable() : FSettingsStore(GetConfigDatName()), FTblInfo(std::make_unique<TTblInfo>())
+{
+    FTblInfo->OwnerTable = this;
+}
+
+TXTable::~TXTable()
+{
+    try {
+        Close();
+    } catch (...) {
+        // A table that cannot close cleanly is still freed; the connection reports it.
+    }
+    FreeFields();
+}
+
+void TXTable::SetTblAlias(const QString& alias) { LoadTblAlias(alias); }
+
+void TXTable::LoadTblAlias(const QString& alias)
+{
+    Close();
+    if (alias.isEmpty()) {
+        TableName.clear();
+        DatabaseName.clear();
+        return;
+    }
+    // Read aside first: a failed read leaves the description the table had.
+    TTblInfo fresh;
+    GetTblMan()->ReadTblInfo(alias, fresh);
+    SetTblInfo(fresh);
+    SetIndexName(QString());
+}
+
+void TXTable::SetTblInfo(const TTblInfo& info)
+{
+    Close();
+    if (&info != FTblInfo.get()) FTblInfo->Assign(info);
+    FTblInfo->OwnerTable = this;
+    FTblAlias = FTblInfo->Alias;
+    DatabaseName = FTblInfo->Database;
+    TableName = FTblInfo->PhysicalName;
+    ApplyTableType();
+    FOrders.LoadFromIndexes(*FTblInfo);
+}
+
+// The SQL kinds keep the type that was set.
+void TXTable::ApplyTableType()
+{
+    switch (FTblInfo->ServerKind) {
+    case TblServer::Paradox: TableType = ttParadox; break;
+    case TblServer::Dbase:
+    case TblServer::FoxPro: TableType = ttDBase; break;
+    default: break;
+    }
+}
+
+void TXTable::ShowError(const QString& message) const
+{
+    ErrorBox(TblTextOf(TblText::ManagerCaption), AddTableToMessage(FTblAlias, message), true);
+}
+
+void TXTable::OpenFailed(const QString& reason)
+{
+    throw EXTableError(FTblAlias, QStringList{FTblAlias, reason}, TblMsg::CannotOpen);
+}
+
+std::shared_ptr<TRowStore> TXTable::OpenCursor()
+{
+    // A new order or range reads the rows again over the fields of this opening.
+    if (FFieldsBuilt) return TTable::OpenCursor();
+    return OpenByDescription();
+}
+
+void TXTable::CloseCursor()
+{
+    TTable::CloseCursor();
+    if (State() == dsInactive) FreeFields();
+}
+
+std::shared_ptr<TRowStore> TXTable::ReadPhysicalTable()
+{
+    try {
+        return TTable::OpenCursor();
+    } catch (const EXTableError&) {
+        throw;
+    } catch (const EDatabaseError& e) {
+        TTable::CloseCursor();
+        if (!GetXTableHooks().OfferCreate(*this, e)) OpenFailed(e.Message());
+    }
+    try {
+        return TTable::OpenCursor();
+    } catch (const EDatabaseError& e) {
+        TTable::CloseCursor();
+        OpenFailed(e.Message());
+    }
+}
+
+std::shared_ptr<TRowStore> TXTable::OpenByDescription()
+{
+    if (FTblAlias.isEmpty()) throw EXTableError(QString(), TblMsg::NoTableAlias);
+    ApplyTableType();
+    if (TableType != ttDBase && UpdateMode == upWhereAll) {
+        for (const auto& index : FTblInfo->Indexes) {
+            if (index->Primary) {
+                UpdateMode = upWhereKeyOnly;
+                break;
+            }
+        }
+    }
+    std::shared_ptr<TRowStore> store = ReadPhysicalTable();
+    try {
+        QStringList differences;
+        CreateFields(differences);
+        if (!differences.isEmpty()) {
+            if (!GetXTableHooks().ResolveDifferences(*this, differences)) OpenFailed(TblString(TblMsg::BadStructure));
+            // The table was changed to match: read it again and build the fields anew; what
+            // still differs is not asked about twice.
+            FreeFields();
+            store.reset();
+            TTable::CloseCursor();
+            TableName = FTblInfo->PhysicalName;
+            try {
+                store = TTable::OpenCursor();
+            } catch (const EDatabaseError& e) {
+                OpenFailed(e.Message());
+            }
+            CreateFields(differences);
+        }
+        CheckIndexes();
+        GetXTableHooks().InstallErrorHandlers(*this);
+    } catch (...) {
+        store.reset();
+        FreeFields();
+        TTable::CloseCursor();
+        throw;
+    }
+    FFieldsBuilt = true;
+    return store;
+}
+
+void TXTable::CheckIndexes()
+{
+    auto match = [this] {
+        int present = 0;
+        for (int i = FTblInfo->Indexes.Count() - 1; i >= 0; --i) {
+            TTblIndex& index = *FTblInfo->Indexes.GetItem(i);
+            index.Present = false;
+            for (int d = 0; d < IndexDefs().Count(); ++d) {
+                if (FTblInfo->IndexMatchesDef(index, IndexDefs().Items(d))) {
+                    index.Present = true;
+                    index.BuildKeyFields(*FTblInfo);
+                    ++present;
+                    break;
+                }
+            }
+        }
+        return present;
+    };
+    UpdateIndexDefs();
+    const int present = match();
+    if (present == FTblInfo->Indexes.Count()) return;
+    const int mode = FTblInfo->IndexCreateMode;
+    if (mode == 0 || mode == 2) {
+        for (const auto& index : FTblInfo->Indexes) {
+            if (!index->Present && index->NoOpenWithoutIndex)
+                throw EXTableError(FTblAlias, TblTextOf(TblText::MissingIndex) + QLatin1Char('"') + index->Caption +
+                                                  QStringLiteral("\"."));
+        }
+        return;
+    }
+    // Indexes still missing after the creation are accepted.
+    if (GetXTableHooks().CreateMissingIndexes(*this)) {
+        UpdateIndexDefs();
+        match();
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+// TXTable: the table of every data window and of most code that reads or writes a described
+// table. Its identity is a table alias: the description read through the table manager
+// gives the database, the physical table, the table type and the sort orders, and every
+// opening builds the data set's fields from the description.
+
+#include "platform/db/table.h"
+#include "tables/tbl_info.h"
+#include "tables/xorders.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TCalcSQL;
+class TEvaluate;
+
+// The engine's table types; the SQL kinds keep whatever was set.
+enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
+
+// A small base so that the alias is a property of its own, written through a virtual setter.
+class TPreXTable : public TTable {
+public:
+    const QString& TblAlias() const { return FTblAlias; }
+    virtual void SetTblAlias(const QString& alias) { FTblAlias = alias; }
+
+protected:
+    QString FTblAlias;
+};
+
+class TXTable : public TPreXTable {
+public:
+    TXTable();
+    ~TXTable() override;
+
+    // Loads the description of the alias (10010, 10011 from the table manager). An empty
+    // alias only clears the table and database names.
+    void LoadTblAlias(const QString& alias);
+    // Takes a description prepared in memory (copied unless it is the table's own).
+    void SetTblInfo(const TTblInfo& info);
+    TTblInfo& TblInfo() const { return *FTblInfo; }
+    TOrders& Orders() { return FOrders; }
+    TTableType TableType = ttDefault;
+
+    // The table line in front, in the error box of the table manager.
+    void ShowError(const QString& message) const;
+
+    // Builds the data set's fields from the description; differences with the physical table
+    // are appended to the list as texts.
+    void CreateFields(QStringList& differences);
+    // Frees all that CreateFields made.
+    void FreeFields();
+
+    // Field access by description.
+    TTblField& GetTblField(const TField& field) const;
+    TField& FieldByAlias(const QString& alias) const;
+    enum TElementReaction { erSilent = 0, erWarning = 1, erRaise = 2 };
+    TField* FieldByArrayElement(const QString& element, int reaction) const;
+    // The value of the field in the previous record into the record being edited; refusals
+    // only beep.
+    static void CopyFieldFromPriorRecord(TDataSet& dataSet, TField& field);
+
+    // The field value checks; installed on the fields whose description asks for one.
+    virtual void CheckFieldValue(TField& field);
+    // The table form's handlers, hooked to the fields whose description asks for them.
+    std::function<void(TField&)> FOnFieldValidate;
+    std::function<void(TField&)> FOnFieldChange;
+
+    // The field descriptions computed for every record.
+    const std::vector<TTblField*>& CalcList() const { return FCalcList; }
+    // The settings store of the table's user settings and the node of this table in it.
+    QString FSettingsStore;
+    QString FSettingsPath;
+
+    void SetTblAlias(const QString& alias) override;
+
+protected:
+    std::shared_ptr<TRowStore> OpenCursor() override;
+    void CloseCursor() override;
+    void DoOnCalcFields() override;
+
+private:
+    // What each entry of FCalcList needs for every record, made once per opening.
+    struct TCalcEntry {
+        TTblField* Desc = nullptr;
+        TEvaluate* Formula = nullptr;
+        TTblField* DictBase = nullptr;
+        std::vector<std::pair<QString, QString>> Dict;
+        bool Skip = false;  // its message was shown: the field stays empty until reopened
+    };
+
+    void ApplyTableType();
+    std::shared_ptr<TRowStore> OpenByDescription();
+    std::shared_ptr<TRowStore> ReadPhysicalTable();
+    void CheckIndexes();
+    void CreateStoredField(TTblField& desc, QStringList& differences);
+    void CreateFormulaField(TTblField& desc);
+    void CreateSqlLookupField(TTblField& desc);
+    void CreateLocalLookupField(TTblField& desc);
+    TField* AddCalcField(const TTblField& desc, int kind, int length);
+    void PrepareCalcEntries();
+    void CalcFormulaField(TCalcEntry& entry);
+    static void CalcDictionaryField(const TCalcEntry& entry);
+    QString LookupCaption(const TTblField& desc) const;
+    [[noreturn]] void OpenFailed(const QString& reason);
+
+    std::unique_ptr<TTblInfo> FTblInfo;
+    std::vector<TTblField*> FCalcList;
+    TOrders FOrders;
+    // SQL look-ups by reference table and key pair.
+    std::map<QString, std::unique_ptr<TCalcSQL>> FSqlLookups;
+    // Per field description, what CreateFields made for it: evaluators and private tables.
+    struct TFieldExtras {
+        std::unique_ptr<TEvaluate> Formula;
+        std::unique_ptr<TEvaluate> Check;
+        std::unique_ptr<TXTable> LookupTable;
+    };
+    std::map<const TTblField*, TFieldExtras> FExtras;
+    std::vector<TCalcEntry> FCalcEntries;
+    // The fields stand for this opening (a reopening for a new order keeps them).
+    bool FFieldsBuilt = false;
+};
+
+// The alias of the description bound to a field of the table (10021 when none is).
+QString XTableFieldAlias(const TXTable& table, const TField& field);
+// The physical name of the field bound to a field alias (10022 when none is).
+QString XTableFieldName(const TXTable& table, const QString& alias);
+
+// Where the table's user settings are stored.
+QString GetConfigDatName();

@@ -1,0 +1,91 @@
+#include "tables/xtable_calc_sql.h"
+
+#include "common/app_exception.h"
+#include "common/prompts.h"
+#include "platform/db/query.h"
+#include "tables/tbl_messages.h"
+#include "tables/tbl_services.h"
+#include "tables/xtable.h"
+
+TCalcSQL::TCalcSQL() = default;
+
+TCalcSQL::~TCalcSQL() = default;
+
+void TCalcSQL::Prepare(TXTable& table)
+{
+    prepared_ = true;
+    try {
+        if (RefInfo.PhysicalName.trimmed().isEmpty() || Results.empty()) {
+            Enabled = false;
+            return;
+        }
+        QStringList names;
+        for (const auto& r : Results) names << r.first;
+        query_ = std::make_unique<TQuery>();
+        query_->DatabaseName = RefInfo.Database;
+        query_->SQL << QStringLiteral("SELECT ") + names.join(QLatin1Char(','))
+                    << QStringLiteral("FROM ") + RefInfo.PhysicalName;
+        QStringList conditions;
+        for (size_t n = 0; n < Keys.size(); ++n) {
+            TField* f = Keys[n].second ? Keys[n].second->Field : table.FindField(Keys[n].first);
+            if (!f) {
+                Enabled = false;
+                return;
+            }
+            keyFields_.push_back(f);
+            conditions << Keys[n].first.toUpper() + QStringLiteral("=:key") + QString::number(n);
+        }
+        if (conditions.isEmpty()) {
+            Enabled = false;
+            return;
+        }
+        query_->SQL << QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND "));
+        if (GetTblServices().ConfigBool(QStringLiteral("kfg_PrepareSQL")).value_or(true)) query_->Prepare();
+    } catch (const std::exception& e) {
+        Enabled = false;
+        ShowAppException(e);
+    }
+}
+
+void TCalcSQL::Calculate(TXTable& table)
+{
+    if (!prepared_ && Enabled) Prepare(table);
+    if (!Enabled) return;
+    // The key compared as values, not texts: a look-up over a grid calls this for every row
+    // shown, and most rows repeat the key of the one before.
+    bool changed = !cached_;
+    keyCache_.resize(keyFields_.size());
+    for (size_t n = 0; n < keyFields_.size(); ++n) {
+        const QVariant v = keyFields_[n]->Value();
+        if (changed || v != keyCache_[n] || v.isNull() != keyCache_[n].isNull()) {
+            keyCache_[n] = v;
+            changed = true;
+        }
+    }
+    if (!changed) {
+        for (size_t i = 0; i < Results.size() && i < resultCache_.size(); ++i) Results[i].second->SetValue(resultCache_[i]);
+        return;
+    }
+    try {
+        for (size_t n = 0; n < keyFields_.size(); ++n)
+            query_->ParamByName(QStringLiteral("key") + QString::number(n)).SetValue(keyCache_[n]);
+        query_->Close();
+        query_->Open();
+        resultCache_.assign(Results.size(), QVariant());
+        const bool found = !query_->IsEmpty();
+        for (size_t i = 0; i < Results.size(); ++i) {
+            if (found) resultCache_[i] = query_->Fields()[int(i)].Value();
+            Results[i].second->SetValue(resultCache_[i]);
+        }
+        query_->Close();
+        cached_ = true;
+    } catch (const std::exception& e) {
+        Enabled = false;
+        cached_ = false;
+        GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(),
+                             TblTextOf(TblText::LookupCalcError) + Results.front().first +
+                                 TblTextOf(TblText::LookupCalcTable) + RefInfo.PhysicalName + QStringLiteral(":\n") +
+                                 QString::fromUtf8(e.what()),
+                             mbOK, mrOk);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// TCalcSQL: the looked-up fields of an extended table that share one reference table and one
+// key, filled by one parameterised SELECT that runs again only when the key changes.
+
+#include "tables/tbl_info.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TField;
+class TQuery;
+class TXTable;
+
+class TCalcSQL {
+public:
+    TCalcSQL();
+    ~TCalcSQL();
+    TCalcSQL(const TCalcSQL&) = delete;
+    TCalcSQL& operator=(const TCalcSQL&) = delete;
+
+    // Fills the group's result fields for the current record of the table.
+    void Calculate(TXTable& table);
+
+    TTblInfo RefInfo;
+    // Reference field names with the calculated fields that receive them, in SELECT order.
+    std::vector<std::pair<QString, TField*>> Results;
+    // Reference key names with the own field descriptions that supply the key values.
+    std::vector<std::pair<QString, TTblField*>> Keys;
+    bool Enabled = false;
+
+private:
+    void Prepare(TXTable& table);
+
+    bool prepared_ = false;
+    std::unique_ptr<TQuery> query_;
+    std::vector<TField*> keyFields_;
+    std::vector<QVariant> keyCache_;
+    std::vector<QVariant> resultCache_;
+    bool cached_ = false;
+};

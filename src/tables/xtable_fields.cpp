@@ -1,0 +1,400 @@
+// The fields of an extended table, built from its description at every opening, and the way
+// back from a field to its description.
+
+#include "tables/xtable.h"
+
+#include "common/app_exception.h"
+#include "common/message_boxes.h"
+#include "common/prompts.h"
+#include "formula/evaluate.h"
+#include "platform/base/sysutils.h"
+#include "platform/db/database.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_errors.h"
+#include "tables/tbl_man.h"
+#include "tables/tbl_messages.h"
+#include "tables/xtable_calc_sql.h"
+#include "tables/xtable_field_ids.h"
+
+namespace {
+
+// The option bits of the table layer: keep the compiled form, and let a name hold a point
+// so that "ALIAS.FIELD" is one identifier.
+constexpr quint32 kFormulaFlags = TEvaluate::efKeepPol | TEvaluate::efDottedNames;
+
+// A GUID is a 36-character text on every server; the other accepted pairs are the servers'
+// own storage of long texts.
+bool AcceptedAsCharacter(const TTblField& desc, int serverKind)
+{
+    if (desc.Kind != TblKind::Special) return false;
+    switch (desc.SubType) {
+    case TblSubtype::Guid: return true;
+    case TblSubtype::LongString: return serverKind == TblServer::MSSQL || serverKind == TblServer::Oracle;
+    case 35:
+    case 36: return serverKind == TblServer::Oracle;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+QString TXTable::LookupCaption(const TTblField& desc) const
+{
+    return desc.Caption.isEmpty() ? desc.FieldName : desc.Caption;
+}
+
+TField* TXTable::AddCalcField(const TTblField& desc, int kind, int length)
+{
+    switch (kind) {
+    case TblKind::Number: return &AddField(desc.FieldName, ftFloat, 0, fkCalculated);
+    case TblKind::Character: return &AddField(desc.FieldName, ftString, length, fkCalculated);
+    case TblKind::Date: return &AddField(desc.FieldName, ftDate, 0, fkCalculated);
+    case TblKind::Logical: return &AddField(desc.FieldName, ftBoolean, 0, fkCalculated);
+    default: return nullptr;  // a special kind has no calculated form
+    }
+}
+
+void TXTable::CreateStoredField(TTblField& desc, QStringList& differences)
+{
+    const TFieldDef* def = FieldDefs().Find(desc.FieldName);
+    if (!def) {
+        differences << FormatTblString(TblMsg::NoTableField, {desc.FieldName});
+        return;
+    }
+    int subtype = 0;
+    const int kind = FieldTypeToKind(def->DataType, subtype);
+    if (kind != desc.Kind && !(kind == TblKind::Character && AcceptedAsCharacter(desc, FTblInfo->ServerKind))) {
+        differences << FormatTblString(TblMsg::FieldTypeDiffers, {def->Name});
+        return;
+    }
+    if (kind == TblKind::Character && desc.Kind == TblKind::Character && def->Size < desc.Length) {
+        differences << FormatTblString(TblMsg::FieldSizeDiffers, {def->Name});
+        return;
+    }
+    if (kind == TblKind::Number && TableType == ttParadox && subtype == TblSubtype::Bcd && def->Size < desc.Length)
+        differences << FormatTblString(TblMsg::FieldSizeDiffers, {def->Name});
+
+    TField& f = AddField(def->Name, def->DataType, def->Size, fkData);
+    f.Precision = def->Precision;
+    // NOT NULL is the table's own check before posting.
+    f.Required = false;
+    if (desc.HandlerMarks[0] && FOnFieldValidate) f.OnValidate = FOnFieldValidate;
+    if (desc.HandlerMarks[1] && FOnFieldChange) f.OnChange = FOnFieldChange;
+    if (desc.LookupType == 2 || desc.LookupType == 3 || desc.UniqueControl != 0 || desc.CheckOn || desc.NotNull ||
+        desc.HasValueList || desc.RangeCheck)
+        f.OnValidate = [this](TField& field) { CheckFieldValue(field); };
+    if (desc.CheckOn) FExtras[&desc].Check = std::make_unique<TEvaluate>(desc.CheckExpr, kFormulaFlags, true);
+    desc.Field = &f;
+}
+
+void TXTable::CreateFormulaField(TTblField& desc)
+{
+    if (!desc.Formula.trimmed().isEmpty()) {
+        FExtras[&desc].Formula = std::make_unique<TEvaluate>(desc.Formula, kFormulaFlags, true);
+        FCalcList.push_back(&desc);
+    }
+    desc.Field = AddCalcField(desc, desc.Kind, desc.Length);
+}
+
+void TXTable::CreateSqlLookupField(TTblField& desc)
+{
+    const QString caption = LookupCaption(desc);
+    const QString head = TblTextOf(TblText::LookupFieldError) + FTblAlias;
+    if (desc.LookupResult.trimmed().isEmpty()) {
+        WarningBox(caption, head + TblTextOf(TblText::LookupNoResult) + desc.LookupTable);
+        return;
+    }
+    const QString key = desc.LookupTable + u'=' + desc.KeyFields + u';' + desc.LookupKeyFields;
+    auto it = FSqlLookups.find(key);
+    if (it == FSqlLookups.end()) {
+        it = FSqlLookups.emplace(key, std::make_unique<TCalcSQL>()).first;
+        TCalcSQL& calc = *it->second;
+        try {
+            GetTblMan()->ReadTblInfo(desc.LookupTable, calc.RefInfo);
+            const QStringList own = desc.KeyFields.split(u';');
+            const QStringList theirs = desc.LookupKeyFields.split(u';');
+            calc.Enabled = true;
+            for (qsizetype i = 0; i < own.size() && i < theirs.size(); ++i) {
+                TTblField* k = FTblInfo->FindFieldByName(own[i]);
+                if (!k) k = FTblInfo->FindFieldByName(own[i].toUpper());
+                if (!k) {
+                    WarningBox(caption, head + TblTextOf(TblText::LookupNoKey) + own[i]);
+                    calc.Enabled = false;
+                    break;
+                }
+                calc.Keys.emplace_back(theirs[i], k);
+            }
+        } catch (const std::exception& e) {
+            calc.Enabled = false;
+            ShowAppException(e);
+            return;
+        }
+    }
+    TCalcSQL& calc = *it->second;
+    if (!calc.Enabled) return;
+    const TTblField* result = calc.RefInfo.FindFieldByName(desc.LookupResult);
+    if (!result) {
+        WarningBox(caption, AddTableToMessage(FTblAlias, FormatTblString(TblMsg::NoLookupResult,
+                                                                           {desc.LookupTable, desc.LookupResult})));
+        return;
+    }
+    TField* f = AddCalcField(desc, result->Kind, result->Length);
+    if (!f) return;
+    calc.Results.emplace_back(desc.LookupResult, f);
+    desc.Field = f;
+}
+
+void TXTable::CreateLocalLookupField(TTblField& desc)
+{
+    auto table = std::make_unique<TXTable>();
+    try {
+        table->SetTblAlias(desc.LookupTable);
+    } catch (const std::exception& e) {
+        WarningBox(QString(), QString::fromUtf8(e.what()));
+        return;
+    }
+    table->ReadOnly = true;
+    try {
+        table->Open();
+    } catch (const Exception& e) {
+        throw EXTableError(FTblAlias, AddTableToMessage(desc.LookupTable, e.Message()));
+    }
+    const TField* result = table->FindField(desc.LookupResult);
+    if (!result) {
+        WarningBox(QString(), FormatTblString(TblMsg::NoLookupResult, {desc.LookupTable, desc.LookupResult}));
+        return;
+    }
+    TField& f = AddField(desc.FieldName, result->DataType(), result->Size(), fkLookup);
+    f.LookupDataSet = table.get();
+    f.KeyFields = desc.KeyFields;
+    f.LookupKeyFields = desc.LookupKeyFields;
+    f.LookupResultField = desc.LookupResult;
+    // The private table is read once per opening, so keeping what was found loses nothing.
+    f.LookupCache = true;
+    FExtras[&desc].LookupTable = std::move(table);
+    desc.Field = &f;
+}
+
+void TXTable::CreateFields(QStringList& differences)
+{
+    if (Fields().Count() > 0) FreeFields();
+    FCalcList.clear();
+    differences.clear();
+    for (const auto& item : FTblInfo->Fields) {
+        TTblField& desc = *item;
+        desc.Field = nullptr;
+        switch (desc.ColumnKind) {
+        case 0: CreateStoredField(desc, differences); break;
+        case 1: CreateFormulaField(desc); break;
+        case 2: {
+            TDatabase* db = nullptr;
+            if (const TTblItem* entry = GetTblMan()->FindItem(desc.LookupTable)) {
+                try {
+                    db = GetTblMan()->GetDatabase(entry->Info.Database);
+                } catch (const Exception&) {
+                    db = nullptr;  // the local look-up reports the database itself
+                }
+            }
+            if (db && db->IsSQLBased())
+                CreateSqlLookupField(desc);
+            else
+                CreateLocalLookupField(desc);
+            break;
+        }
+        case 3:
+            FCalcList.push_back(&desc);
+            desc.Field = &AddField(desc.FieldName, ftString, desc.Length, fkCalculated);
+            break;
+        default: break;
+        }
+    }
+    PrepareCalcEntries();
+}
+
+// Formulas name every field of the table, so they are compiled once all fields stand; a
+// formula that does not compile stops the opening.
+void TXTable::PrepareCalcEntries()
+{
+    FCalcEntries.clear();
+    FCalcEntries.reserve(FCalcList.size());
+    for (TTblField* desc : FCalcList) {
+        TCalcEntry entry;
+        entry.Desc = desc;
+        if (desc->ColumnKind == 1) {
+            TEvaluate& ev = *FExtras[desc].Formula;
+            ev.AddIds(new TXTableFieldIds(FTblAlias, *this), true, true);
+            const TEvError error = ev.Compile(ev.GetText());
+            if (error.Code != 0)
+                throw EXTableError(FTblAlias, TblString(TblMsg::BadDescription) + error.GetMessage() +
+                                                  QStringLiteral("\n'") + desc->Formula + u'\'');
+            entry.Formula = &ev;
+        } else {
+            entry.DictBase = FTblInfo->FindFieldByName(desc->DictField);
+            for (const QString& line : desc->DictText.split(u'\n')) {
+                const qsizetype tab = line.indexOf(u'\t');
+                if (tab < 0) continue;
+                QString text = line.mid(tab + 1);
+                if (text.endsWith(u'\r')) text.chop(1);
+                entry.Dict.emplace_back(line.left(tab).trimmed(), text);
+            }
+        }
+        FCalcEntries.push_back(std::move(entry));
+    }
+    for (const auto& [desc, extras] : FExtras) {
+        if (extras.Check) extras.Check->AddIds(new TXTableFieldIds(FTblAlias, *this), true, true);
+    }
+}
+
+void TXTable::FreeFields()
+{
+    FCalcEntries.clear();
+    FCalcList.clear();
+    FSqlLookups.clear();
+    for (const auto& desc : FTblInfo->Fields) desc->Field = nullptr;
+    if (!Active()) DestroyFields();
+    // The private look-up tables go after the fields that looked into them.
+    FExtras.clear();
+    FFieldsBuilt = false;
+}
+
+void TXTable::CheckFieldValue(TField&) {}
+
+void TXTable::DoOnCalcFields()
+{
+    for (const auto& [key, calc] : FSqlLookups) calc->Calculate(*this);
+    for (TCalcEntry& entry : FCalcEntries) {
+        if (entry.Skip || !entry.Desc->Field) continue;
+        if (entry.Formula)
+            CalcFormulaField(entry);
+        else
+            CalcDictionaryField(entry);
+    }
+    TTable::DoOnCalcFields();
+}
+
+void TXTable::CalcDictionaryField(const TCalcEntry& entry)
+{
+    if (!entry.DictBase || !entry.DictBase->Field) return;
+    const QString text = entry.DictBase->Field->Text();
+    for (const auto& [value, shown] : entry.Dict) {
+        if (value == text) {
+            entry.Desc->Field->SetAsString(shown);
+            return;
+        }
+    }
+    entry.Desc->Field->SetAsString(QString());
+}
+
+void TXTable::CalcFormulaField(TCalcEntry& entry)
+{
+    TEvaluate& ev = *entry.Formula;
+    TField& f = *entry.Desc->Field;
+    try {
+        ev.Calc();
+    } catch (const std::exception& e) {
+        // Shown once: every further record would fail the same way.
+        entry.Skip = true;
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    const Number_Value& r = ev.Result;
+    try {
+        switch (entry.Desc->Kind * 16 + r.Type) {
+        case TblKind::Number * 16 + evtNumber: f.SetAsFloat(r.AsDouble()); return;
+        case TblKind::Character * 16 + evtString: f.SetAsString(r.AsString()); return;
+        case TblKind::Date * 16 + evtDate: {
+            const TMDate d = r.AsDate();
+            if (d.IsNull())
+                f.Clear();
+            else
+                f.SetAsDateTime(d.DateTime());
+            return;
+        }
+        case TblKind::Logical * 16 + evtLogical: f.SetAsBoolean(r.AsBool()); return;
+        default: break;
+        }
+    } catch (const std::exception& e) {
+        entry.Skip = true;
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    entry.Skip = true;
+    ShowError(TblString(TblMsg::BadDescription) + FormatTblString(TblMsg::BadExpressionType, {entry.Desc->Formula}));
+}
+
+// Field access by description.
+
+TTblField& TXTable::GetTblField(const TField& field) const
+{
+    for (const auto& desc : FTblInfo->Fields) {
+        if (desc->Field == &field) return *desc;
+    }
+    throw EXTableError(FTblAlias, field.FieldName(), TblMsg::NoDescribedField);
+}
+
+TField& TXTable::FieldByAlias(const QString& alias) const
+{
+    const TTblField* desc = FTblInfo->FindField(alias);
+    if (!desc || !desc->Field) throw EXTableError(FTblAlias, alias, TblMsg::NoFieldAlias);
+    return *desc->Field;
+}
+
+TField* TXTable::FieldByArrayElement(const QString& element, int reaction) const
+{
+    const TTblField* desc = FTblInfo->FindFieldByArrayElement(element);
+    if (desc && desc->Field) return desc->Field;
+    if (reaction != erWarning && reaction != erRaise) return nullptr;
+    const QString text = AddTableToMessage(FTblAlias, FormatTblString(TblMsg::NoArrayElementField, {element}));
+    if (reaction == erRaise) throw Exception(text);
+    WarningBox(ApplicationTitle(), text);
+    return nullptr;
+}
+
+void TXTable::CopyFieldFromPriorRecord(TDataSet& dataSet, TField& field)
+{
+    if (field.ReadOnly || field.DataType() == ftAutoInc) return;
+    bool putInEdit = false;
+    if (dataSet.State() == dsBrowse) {
+        dataSet.Edit();
+        putInEdit = true;
+    }
+    auto refuse = [&] {
+        GetPrompts().Beep();
+        if (putInEdit) dataSet.Cancel();
+    };
+    if (dataSet.State() != dsEdit && dataSet.State() != dsInsert) {
+        refuse();
+        return;
+    }
+    // A second cursor over the same rows reads the record before, so the one being edited
+    // stays as it is.
+    TTable prior;
+    prior.CloneCursor(dataSet);
+    if (dataSet.State() == dsEdit) {
+        const int recNo = dataSet.RecNo();
+        if (recNo <= 1) {
+            refuse();
+            return;
+        }
+        prior.SetRecNo(recNo - 1);
+    } else {
+        prior.Last();
+        if (prior.IsEmpty()) {
+            refuse();
+            return;
+        }
+    }
+    const TField* source = prior.FindField(field.FieldName());
+    if (!source) {
+        refuse();
+        return;
+    }
+    if (source->IsNull())
+        field.Clear();
+    else
+        field.SetValue(source->Value());
+}
+
+QString XTableFieldAlias(const TXTable& table, const TField& field) { return table.GetTblField(field).Alias; }
+
+QString XTableFieldName(const TXTable& table, const QString& alias) { return table.FieldByAlias(alias).FieldName(); }

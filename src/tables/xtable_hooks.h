@@ -1,0 +1,30 @@
+#pragma once
+// What the opening of an extended table asks of the structure check, table creation and
+// database-error translation, which are installed by their own units; until then the
+// defaults below let the opening fail with the table layer's own messages.
+
+#include <QStringList>
+
+class EDatabaseError;
+class TXTable;
+
+class XTableHooks {
+public:
+    virtual ~XTableHooks() = default;
+    // The physical table could not be read. True when it was made anew from its description
+    // (the opening reads it again); false lets the opening fail with the engine's message.
+    virtual bool OfferCreate(TXTable& table, const EDatabaseError& error);
+    // The physical table differs from its description (the difference texts, in the order
+    // found). True when the table was changed to match and its fields are to be built again;
+    // false stops the opening with "Неверная структура таблицы".
+    virtual bool ResolveDifferences(TXTable& table, const QStringList& differences);
+    // The index descriptions not present in the table, for the creation modes that create at
+    // opening. True when an index was created (the opening reads the indexes again).
+    virtual bool CreateMissingIndexes(TXTable& table);
+    // Installed on every opening as the table's post and delete error handlers.
+    virtual void InstallErrorHandlers(TXTable& table);
+};
+
+XTableHooks& GetXTableHooks();
+// Installs `hooks` (not owned) and returns the one it replaces; nullptr restores the default.
+XTableHooks* SetXTableHooks(XTableHooks* hooks);

@@ -1,0 +1,36 @@
+#pragma once
+// TXTransaction: a scoped guard that brackets a group of writes in one transaction of a
+// database, without nesting: inside a transaction begun by anyone else it does nothing, and
+// the outer owner alone ends it.
+
+#include <QString>
+
+class TDatabase;
+
+class TXTransaction {
+public:
+    // The session's database of that name (letter case ignored); none: the guard does nothing.
+    explicit TXTransaction(const QString& databaseName);
+    explicit TXTransaction(TDatabase* database);
+    // A guard destroyed while it still holds its transaction rolls it back, so that nothing
+    // of an unfinished group of writes stays, and says so.
+    ~TXTransaction();
+    TXTransaction(const TXTransaction&) = delete;
+    TXTransaction& operator=(const TXTransaction&) = delete;
+
+    // Begins a transaction unless the database is closed or already inside one; raises when
+    // the database refuses to begin.
+    void Start();
+    // End the guard's own transaction; nothing for a guard that holds none. A failed commit
+    // raises and leaves the guard holding the transaction, so a rollback can still end it.
+    void Commit();
+    void Rollback();
+    // Whether the database is inside a transaction now, whoever began it.
+    bool InTransaction() const;
+    // Whether the guard holds a transaction it began and has not ended.
+    bool IsStarted() const { return started_; }
+
+private:
+    TDatabase* database_ = nullptr;
+    bool started_ = false;
+};
