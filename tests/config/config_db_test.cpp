@@ -3,6 +3,10 @@
 #include "platform/base/sysutils.h"
 #include "tables/tbl_info.h"
 
+#include <atomic>
+#include <barrier>
+#include <thread>
+
 namespace {
 
 TEST_P(ConfigDBTest, AFreshInstallationGetsItsTablesAndLoads)
@@ -335,5 +339,45 @@ TEST_P(ConfigDBTest, TablesOfTheWrongStructureAreNamed)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ConfigDBTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+
+}  // namespace
+
+namespace {
+
+// Each writer has its own connection to the installation's database, in its own thread; both
+// start every round's write together, on a code that has no row yet.
+void WriteRounds(const QString& connection, int rounds, std::barrier<>& start, std::atomic<int>& failures)
+{
+    TDatabase conn;
+    conn.DatabaseName = connection;
+    conn.AliasName = QStringLiteral("TRAMIN");
+    conn.Open();
+    TConfigDB writer;
+    writer.Today = &FixedToday;
+    writer.ValueDatabase = connection;
+    for (int r = 0; r < rounds; ++r) {
+        TDescript d(QStringLiteral("cfg_race%1").arg(r), QStringLiteral("x"), ckString, false, QString());
+        start.arrive_and_wait();
+        if (!writer.WriteStr(d, connection)) ++failures;
+    }
+    conn.Close();
+}
+
+TEST_P(ConfigDBTest, TwoWritersAtOnceLeaveOneCurrentRow)
+{
+    ASSERT_TRUE(Load());
+    constexpr int kRounds = 30;
+    std::atomic<int> failures{0};
+    std::barrier<> start(2);
+    std::thread a(WriteRounds, QStringLiteral("WRITER_A"), kRounds, std::ref(start), std::ref(failures));
+    std::thread b(WriteRounds, QStringLiteral("WRITER_B"), kRounds, std::ref(start), std::ref(failures));
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (int r = 0; r < kRounds; ++r) {
+        const QStringList rows = Rows(QStringLiteral("cfg_race%1").arg(r));
+        EXPECT_EQ(rows.size(), 1) << r << ": " << rows.join(u' ').toStdString();
+    }
+}
 
 }  // namespace
