@@ -108,7 +108,7 @@ void InstallConfigDBDescriptions()
 void CreateMissingConfigDBTables()
 {
     TTblMan& man = *GetTblMan();
-    for (const char16_t* alias : {u"CFGDB_DSC", u"CFGDB_VAL"}) {
+    for (const char16_t* alias : {u"CFGDB_DSC", u"CFGDB_VAL", u"CFGDB_XAR"}) {
         TTblInfo info;
         if (!man.GetTblInfo(S(alias), info) || !IsDefaultDatabase(info.Database)) continue;
         TDatabase* db = man.GetDatabase(info.Database);

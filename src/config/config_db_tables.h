@@ -10,6 +10,6 @@ class TTblInfo;
 bool DefaultConfigDBDescription(const QString& alias, TTblInfo& info);
 // Puts the default descriptions into the table dictionary where it has none.
 void InstallConfigDBDescriptions();
-// Creates the physical tables of the two aliases that are missing from the installation's
+// Creates the physical tables of the three aliases that are missing from the installation's
 // own database, and on Firebird the function Z_SUBSTR the load checks for.
 void CreateMissingConfigDBTables();

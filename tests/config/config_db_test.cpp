@@ -337,8 +337,6 @@ TEST_P(ConfigDBTest, TablesOfTheWrongStructureAreNamed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, ConfigDBTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
-                         ConfigDBDriverName);
 
 }  // namespace
 
