@@ -1,6 +1,7 @@
 #include "config/config_db.h"
 
 #include "common/app_exception.h"
+#include "common/common_messages.h"
 #include "common/config_params.h"
 #include "common/prompts.h"
 #include "common/seam.h"
@@ -675,4 +676,81 @@ bool TConfigDB::GetExtCfgBool(const QString& code, bool& value, bool flag)
     if (!GetExtCfgText(code, text, flag)) return false;
     value = text == u"True";
     return true;
+}
+
+// --- the parameter editor ---
+
+void TConfigDB::ReadParamInfo(TParamInfoList& list, bool create)
+{
+    try {
+        TQuery descr;
+        descr.DatabaseName = ValueDatabase;
+        descr.SQL << QStringLiteral("select XAR_NAIM, XAR_TYPE, XAR_PRIV from XARACTER where ") +
+                         CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
+        descr.Prepare();
+        for (TParamInfoEntry& entry : list) {
+            if (!entry.Info) {
+                if (!create) continue;
+                entry.Info = std::make_unique<TDescPar>();
+            }
+            TDescPar& info = *entry.Info;
+            TDescript defined;
+            const bool known = Def && Def->DescribeCode(entry.Code, defined);
+            descr.Close();
+            descr.ParamByName(QStringLiteral("oboz")).SetAsString(entry.Code);
+            descr.Open();
+            if (descr.Eof()) {
+                info.Found = 0;
+                info.Caption = defined.Caption;
+                info.Kind = defined.Type;
+                info.Private = defined.Private ? 1 : 0;
+            } else {
+                info.Found = 1;
+                info.Caption = descr.FieldByName(QStringLiteral("XAR_NAIM")).AsString();
+                info.Kind = descr.FieldByName(QStringLiteral("XAR_TYPE")).AsInteger();
+                info.Private = descr.FieldByName(QStringLiteral("XAR_PRIV")).AsString().startsWith(u'T') ? 1 : 0;
+            }
+            descr.Close();
+            // The value the editor shows is the one a read by this operator gives.
+            TDescript d(entry.Code, info.Caption, info.Kind, info.Private != 0,
+                        known ? defined.DefaultText : QString());
+            QString text;
+            if (info.Found) {
+                ReadValue(d, text);
+            } else {
+                text = d.DefaultValueText();
+            }
+            if (info.Kind == ckDate && text.size() == 8) {
+                TDateTime date;
+                if (TryEncodeDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.right(2).toInt(), date))
+                    text = FormatDateTime(QStringLiteral("dd/mm/yyyy"), date);
+            } else if (info.Kind == ckBoolean) {
+                text = QString::fromUtf16(text == u"True" ? CommonText::Yes : CommonText::No);
+            }
+            info.Display = text;
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void EditConfigDBParams(TConfigDB& db)
+{
+    std::vector<TParamEditorPage> pages;
+    {
+        TWaitBox wait(QString::fromUtf16(CfgDBText::ReadingConfig));
+        if (db.Def) {
+            for (const QString& group : db.Def->GetGroups()) {
+                TParamEditorPage page;
+                page.Group = group;
+                QStringList codes;
+                db.Def->GetGroupCodes(group, codes);
+                for (const QString& code : codes) page.Params.push_back({code, nullptr});
+                db.ReadParamInfo(page.Params, true);
+                pages.push_back(std::move(page));
+            }
+        }
+    }
+    ConfigDBServices& s = GetConfigDBServices();
+    s.ShowParamEditor(pages, db.OperCode, db.ValueDatabase, s.IsAdministrator());
 }

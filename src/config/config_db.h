@@ -3,6 +3,7 @@
 // for a date range; the one used is current today, for everybody or for the operator; values
 // are cached per TDescript until the change counter moves.
 
+#include "config/config_db_services.h"
 #include "config/descript.h"
 
 #include <QHash>
@@ -75,6 +76,9 @@ public:
 
     void IncConfigChangeCount() { ++ChangeCount; }
 
+    // The parameter editor's information of each code, its records made when `create` is set.
+    void ReadParamInfo(TParamInfoList& list, bool create);
+
     bool GetExtCfgText(const QString& code, QString& text, bool flag);
     bool GetExtCfgInt(const QString& code, int& value, bool flag);
     bool GetExtCfgFloat(const QString& code, double& value, bool flag);
@@ -143,6 +147,9 @@ TConfigDB* SetConfigDB(TConfigDB* db);
 QString CfgCodeCond(const QString& column, const QString& param);
 // The operator condition for a code bound as `param`: a blank code admits NULL as well.
 QString CfgOperCond(const QString& code, const QString& param);
+
+// Opens the parameter editor over the definition component's pages.
+void EditConfigDBParams(TConfigDB& db);
 
 // Versions: major * 256 + minor, the minor stored through a fixed permutation of its bits.
 void EncodeVer(int version, int index);

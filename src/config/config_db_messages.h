@@ -24,6 +24,7 @@ inline constexpr char16_t BadDecodeVer[] =
 inline constexpr char16_t BadProgramVersion[] = u"Неверно задан номер версии программы: ";
 inline constexpr char16_t BadProgramVersionTail[] = u"\nРабота программы невозможна.";
 inline constexpr char16_t NoVersion[] = u"нет";
+inline constexpr char16_t ReadingConfig[] = u"Чтение конфигурации...";
 inline constexpr char16_t ParamGroup[] = u"Параметры конфигурации";
 inline constexpr char16_t ChooserCaption[] = u"Зарегестрированные параметры конфигурации";
 inline constexpr char16_t ChooserHeader[] = u"Обозначение";

@@ -9,7 +9,31 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+// The parameter editor's view of one parameter: caption, kind, whether XARACTER has the code,
+// private flag and the value as the editor shows it.
+struct TDescPar {
+    QString Caption;
+    qint32 Kind = 0;
+    quint8 Found = 0;
+    quint8 Private = 0;
+    QString Display;
+};
+
+struct TParamInfoEntry {
+    QString Code;
+    std::unique_ptr<TDescPar> Info;
+};
+using TParamInfoList = std::vector<TParamInfoEntry>;
+
+// One page of the parameter editor: a group of the definition component with its codes.
+struct TParamEditorPage {
+    QString Group;
+    TParamInfoList Params;
+};
 
 class ConfigDBServices {
 public:
@@ -42,6 +66,12 @@ public:
     virtual void RegisterParamTableForms() {}
     // The module set-up dialog after a failed load; 1 asks for another attempt.
     virtual int ShowModuleSetup(const QString& /*errorText*/, bool /*allActions*/) { return 2; }
+    // The parameter editor, shown modally over its pages; the administrator's page is shown
+    // when asked.
+    virtual void ShowParamEditor(std::vector<TParamEditorPage>& /*pages*/, const QString& /*operCode*/,
+                                 const QString& /*database*/, bool /*adminPage*/)
+    {
+    }
 };
 
 // The definition component of the main window: describes codes no unit registered.
@@ -52,6 +82,9 @@ public:
     virtual bool DescribeCode(const QString& code, TDescript& descript) = 0;
     // The codes it describes, in order.
     virtual QStringList DescribedCodes() = 0;
+    // The editor's pages, in order, and the codes of one page.
+    virtual QStringList GetGroups() { return {}; }
+    virtual bool GetGroupCodes(const QString& /*group*/, QStringList& /*codes*/) { return false; }
 };
 
 ConfigDBServices& GetConfigDBServices();

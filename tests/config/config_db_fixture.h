@@ -17,7 +17,7 @@
 
 #include <memory>
 
-class TestUser final : public ConfigDBServices {
+class TestUser : public ConfigDBServices {
 public:
     TestUser() { previous_ = SetConfigDBServices(this); }
     ~TestUser() override { SetConfigDBServices(previous_); }

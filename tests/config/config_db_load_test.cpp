@@ -15,6 +15,30 @@ public:
         return true;
     }
     QStringList DescribedCodes() override { return {QStringLiteral("kfg_perd")}; }
+    QStringList GetGroups() override { return {QStringLiteral("Начальная установка")}; }
+    bool GetGroupCodes(const QString&, QStringList& codes) override
+    {
+        codes << QStringLiteral("kfg_perd") << QStringLiteral("cfg_flag") << QStringLiteral("cfg_when");
+        return true;
+    }
+};
+
+// The editor as the start-up will register it: keeps what it was given.
+class EditorSpy final : public TestUser {
+public:
+    void ShowParamEditor(std::vector<TParamEditorPage>& p, const QString& oper, const QString& database,
+                         bool adminPage) override
+    {
+        for (const TParamEditorPage& page : p) {
+            QStringList lines;
+            for (const TParamInfoEntry& e : page.Params)
+                lines << e.Code + u'|' + e.Info->Caption + u'|' + QString::number(e.Info->Found) + u'|' + e.Info->Display;
+            pages << page.Group + u':' + lines.join(u';');
+        }
+        shownFor = oper + u'@' + database + (adminPage ? QStringLiteral("+admin") : QString());
+    }
+    QStringList pages;
+    QString shownFor;
 };
 
 double Calc(const QString& formula)
@@ -128,6 +152,23 @@ TEST_P(ConfigDBTest, TheValueProviderAnswersThroughTheUserAdministration)
     EXPECT_TRUE(cfg->GetExtCfgInt(QStringLiteral("n"), i, false));
     EXPECT_EQ(i, 12);
     EXPECT_FALSE(cfg->GetExtCfgInt(QStringLiteral("bad"), i, false));
+}
+
+TEST_P(ConfigDBTest, TheEditorShowsEachPageWithTheOperatorsValues)
+{
+    EditorSpy editor;
+    editor.admin = true;
+    ASSERT_TRUE(Load());
+    FakeDefinitions def;
+    cfg->RegisterDef(&def, false);
+    Exec(QStringLiteral("INSERT INTO XARACTER (XAR_OBOZ, XAR_NAIM, XAR_TYPE, XAR_PRIV) VALUES ('cfg_flag', 'Флаг', 4, 'T')"));
+    Exec(QStringLiteral("INSERT INTO XARACTER (XAR_OBOZ, XAR_NAIM, XAR_TYPE, XAR_PRIV) VALUES ('cfg_when', 'Когда', 3, 'F')"));
+    AddRow(QStringLiteral("cfg_flag"), QStringLiteral("PETROV"), QString(), QString(), QStringLiteral("True"));
+    AddRow(QStringLiteral("cfg_when"), QStringLiteral("X"), QString(), QString(), QStringLiteral("20010302"));
+    EditConfigDBParams(*cfg);
+    EXPECT_EQ(editor.pages, QStringList{QStringLiteral("Начальная установка:kfg_perd|Текущий отчетный период|0|199807;"
+                                                       "cfg_flag|Флаг|1|Нет;cfg_when|Когда|1|02.03.2001")});
+    EXPECT_EQ(editor.shownFor, QStringLiteral("IVANOV@TRAMIN+admin"));
 }
 
 TEST_P(ConfigDBTest, ReadsBeforeTheLoadAreRefused)
