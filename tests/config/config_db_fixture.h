@@ -2,15 +2,13 @@
 // Parameter-database tests on each server: a fresh installation whose own database TRAMIN is
 // of the driver, an empty table dictionary, the test's own TConfigDB and a user logged on.
 
-#include "config/config_base.h"
 #include "config/config_db.h"
 #include "config/config_db_services.h"
-#include "config/dat_path.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "support/scripted_prompts.h"
-#include "support/temp_folder.h"
 #include "support/test_databases.h"
+#include "tables/tables_fixture.h"
 #include "tables/tbl_man.h"
 
 #include <gtest/gtest.h>
@@ -50,16 +48,11 @@ private:
 
 inline TDateTime FixedToday() { return EncodeDate(2001, 6, 15); }
 
-class ConfigDBTest : public ::testing::TestWithParam<TestDriver> {
+class ConfigDBTest : public TablesTest, public ::testing::WithParamInterface<TestDriver> {
 protected:
     void SetUp() override
     {
-        SetStartDirectory(dir.Path());
-        ClearDatPathList();
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(QStringLiteral("TBLMAN.DAT")));
-        store.SetSign(2, QStringLiteral("TB"));
-        store.Close();
+        TablesTest::SetUp();
         db = MakeTestDatabase(GetParam(), inst.Path(), QStringLiteral("TRAMIN"));
         db->Open();
         GetTblMan()->SetStoreName(dir.File(QStringLiteral("TBLMAN.DAT")));
@@ -72,7 +65,7 @@ protected:
         SetConfigDB(previous);
         cfg.reset();
         GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
-        ClearDatPathList();
+        TablesTest::TearDown();
     }
 
     bool Load(bool checkVersion = false) { return cfg->Load(checkVersion); }
@@ -113,7 +106,6 @@ protected:
         return out;
     }
 
-    TempFolder dir;
     TestInstallation inst;
     TestUser user;
     ScriptedPrompts prompts;

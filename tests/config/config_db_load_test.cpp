@@ -1,5 +1,6 @@
 #include "config_db_fixture.h"
 
+#include "common/config_params.h"
 #include "formula/evaluate.h"
 #include "formula/ev_ids.h"
 
@@ -169,6 +170,23 @@ TEST_P(ConfigDBTest, TheEditorShowsEachPageWithTheOperatorsValues)
     EXPECT_EQ(editor.pages, QStringList{QStringLiteral("Начальная установка:kfg_perd|Текущий отчетный период|0|199807;"
                                                        "cfg_flag|Флаг|1|Нет;cfg_when|Когда|1|02.03.2001")});
     EXPECT_EQ(editor.shownFor, QStringLiteral("IVANOV@TRAMIN+admin"));
+}
+
+TEST_P(ConfigDBTest, TheCommonServicesReadIntegersThroughTheLoadedDatabase)
+{
+    EXPECT_EQ(ReadIntegerParam(QStringLiteral("cfg_inp_year")), std::nullopt);
+    ASSERT_TRUE(Load());
+    static TDescript table[] = {
+        TDescript(QStringLiteral("cfg_inp_year"), QStringLiteral("x"), ckInteger, true, QStringLiteral("50")),
+        TDescript(QStringLiteral("cfg_text"), QStringLiteral("x"), ckString, false, QStringLiteral("5")),
+    };
+    cfg->RegisterDescripts(table, 2);
+    EXPECT_EQ(ReadIntegerParam(QStringLiteral("cfg_inp_year")), 50);
+    AddRow(QStringLiteral("cfg_inp_year"), QStringLiteral("IVANOV"), QString(), QString(), QStringLiteral("30"));
+    cfg->IncConfigChangeCount();
+    EXPECT_EQ(ReadIntegerParam(QStringLiteral("CFG_INP_YEAR")), 30);
+    EXPECT_EQ(ReadIntegerParam(QStringLiteral("cfg_text")), std::nullopt);
+    EXPECT_EQ(ReadIntegerParam(QStringLiteral("cfg_unknown")), std::nullopt);
 }
 
 TEST_P(ConfigDBTest, ReadsBeforeTheLoadAreRefused)

@@ -274,6 +274,13 @@ TEST_P(ConfigDBTest, TheDatabaseVersionIsChecked)
     prompts.Answer(mrYes, QStringLiteral("устаревшую структуру"));
     EXPECT_TRUE(Load(true)) << cfg->LoadErrorText().toStdString();
     EXPECT_EQ(user.terminated, 1);
+    // An administrator is offered the restructuring instead.
+    user.admin = true;
+    TConfigDB other;
+    prompts.Answer(mrYes, QStringLiteral("Провести реструктуризацию прямо сейчас?"));
+    EXPECT_TRUE(other.Load(true));
+    EXPECT_EQ(user.massOperations, 1);
+    EXPECT_EQ(user.terminated, 1);
 }
 
 TEST(ProgramVersionTest, ParsedOrTheProgramEnds)
