@@ -13,6 +13,7 @@
 #include <vector>
 
 class CfgDBDefinitions;
+struct TEvFuncItem;
 class TEvIdsBF;
 class TQuery;
 
@@ -133,7 +134,7 @@ private:
     std::vector<std::unique_ptr<TDescript>> FOwned;
     QString FLoadError;
     bool FBuiltinsRegistered = false;
-    void* FIdsItem = nullptr;  // the registry entry of the aliased parameters' identifiers
+    TEvFuncItem* FIdsItem = nullptr;  // the registry entry of the aliased parameters' identifiers
     std::vector<std::unique_ptr<TEvIdsBF>> FRetiredIds;
     bool FHasAliasField = false;
 };
@@ -154,6 +155,8 @@ void EditConfigDBParams(TConfigDB& db);
 // Versions: major * 256 + minor, the minor stored through a fixed permutation of its bits.
 void EncodeVer(int version, int index);
 int DecodeVer(int index);
+// The same on a given parameter database (the one being loaded).
+int DecodeVerOf(TConfigDB& db, int index);
 int ParseProgramVersion(const QString& text);
 QString VersionText(int version);
 // The bit permutation of the stored minor byte; its own inverse.

@@ -324,8 +324,8 @@ bool TConfigDB::Load(bool checkVersion)
     if (!Trim(FLoadError).isEmpty()) return false;
 
     if (checkVersion) {
-        const int minimal = DecodeVer(1);
-        const int structure = DecodeVer(2);
+        const int minimal = DecodeVerOf(*this, 1);
+        const int structure = DecodeVerOf(*this, 2);
         const int program = ParseProgramVersion(GetConfigDBServices().ProgramVersion());
         if (program < minimal || program < structure) {
             FLoadError = Msg(CfgDBText::DatabaseTooNew) + VersionText(std::max(minimal, structure));
@@ -359,7 +359,7 @@ void TConfigDB::PublishIds(std::unique_ptr<TEvIdsBF> ids)
     TTList<TEvFuncItem>& list = EvFuncList();
     // A reload replaces the set of the load before. Evaluators made before it may still
     // hold that set, so it is kept, out of the registry, for the program's life.
-    const int old = FIdsItem ? list.IndexOf(static_cast<TEvFuncItem*>(FIdsItem)) : -1;
+    const int old = FIdsItem ? list.IndexOf(FIdsItem) : -1;
     if (old >= 0) {
         FRetiredIds.push_back(std::move(list.Items(old)->Ids));
         list.Delete(old);
@@ -412,13 +412,15 @@ void EncodeVer(int version, int index)
     GetConfigDB()->WriteInt(g_versions[index - 1], version / 256 * 256 + PermuteMinor(version % 256));
 }
 
-int DecodeVer(int index)
+int DecodeVer(int index) { return DecodeVerOf(*GetConfigDB(), index); }
+
+int DecodeVerOf(TConfigDB& db, int index)
 {
     if (index != 1 && index != 2) {
         ShowAppBox(TMsgKind::Error, Msg(CfgDBText::BadDecodeVer));
         return 0;
     }
-    GetConfigDB()->ReadDescripts(g_versions, 2);
+    db.ReadDescripts(g_versions, 2);
     const int stored = g_versions[index - 1].Value.AsInteger();
     return stored / 256 * 256 + PermuteMinor(stored % 256);
 }
