@@ -232,7 +232,8 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
     {
         TQuery q;
         q.DatabaseName = ValueDatabase;
-        q.SQL << QStringLiteral("SELECT XVALUE FROM ") + ValueTable << QStringLiteral("WHERE XAR_OBOZ = :oboz");
+        q.SQL << QStringLiteral("SELECT XVALUE FROM ") + ValueTable
+              << QStringLiteral("WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
         q.ParamByName(QStringLiteral("oboz")).SetAsString(QStringLiteral("kfg_PrepareCfg"));
         q.Open();
         if (!q.Eof()) prepare = q.FieldByName(QStringLiteral("XVALUE")).AsString().startsWith(u'T');
