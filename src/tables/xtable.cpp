@@ -1,5 +1,6 @@
 #include "tables/xtable.h"
 
+#include "common/extended_tables.h"
 #include "common/message_boxes.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
@@ -11,6 +12,27 @@
 #include "formula/evaluate.h"
 
 QString GetConfigDatName() { return QStringLiteral("CONFIG.DAT"); }
+
+namespace {
+
+class XExtendedTables final : public ExtendedTables {
+public:
+    TField& FieldByAlias(TDataSet& table, const QString& alias) override
+    {
+        if (const auto* x = dynamic_cast<const TXTable*>(&table)) return x->FieldByAlias(alias);
+        RaiseNoFieldAlias(table.Name, alias);
+    }
+    // Table forms register their controls when they stand.
+    TDataSource* OwnerControlSource(TDataSet&) override { return nullptr; }
+};
+
+}  // namespace
+
+void InstallExtendedTables()
+{
+    static XExtendedTables tables;
+    SetExtendedTables(&tables);
+}
 
 TXTable::TXTable() : FSettingsStore(GetConfigDatName()), FTblInfo(std::make_unique<TTblInfo>())
 {
@@ -94,8 +116,6 @@ std::shared_ptr<TRowStore> TXTable::ReadPhysicalTable()
 {
     try {
         return TTable::OpenCursor();
-    } catch (const EXTableError&) {
-        throw;
     } catch (const EDatabaseError& e) {
         TTable::CloseCursor();
         if (!GetXTableHooks().OfferCreate(*this, e)) OpenFailed(e.Message());
@@ -125,12 +145,13 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
         QStringList differences;
         CreateFields(differences);
         if (!differences.isEmpty()) {
-            if (!GetXTableHooks().ResolveDifferences(*this, differences)) OpenFailed(TblString(TblMsg::BadStructure));
-            // The table was changed to match: read it again and build the fields anew; what
-            // still differs is not asked about twice.
+            // The table is let go first, so that it can be changed.
             FreeFields();
             store.reset();
             TTable::CloseCursor();
+            if (!GetXTableHooks().ResolveDifferences(*this, differences)) OpenFailed(TblString(TblMsg::BadStructure));
+            // The table was changed to match: read it again and build the fields anew; what
+            // still differs is not asked about twice.
             TableName = FTblInfo->PhysicalName;
             try {
                 store = TTable::OpenCursor();
@@ -148,6 +169,8 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
         throw;
     }
     FFieldsBuilt = true;
+    // An order is chosen again over the fields of this opening.
+    FOrders.CurrentOrder = nullptr;
     return store;
 }
 
@@ -169,7 +192,7 @@ void TXTable::CheckIndexes()
         }
         return present;
     };
-    UpdateIndexDefs();
+    // The opening has just read the indexes with the fields.
     const int present = match();
     if (present == FTblInfo->Indexes.Count()) return;
     const int mode = FTblInfo->IndexCreateMode;

@@ -70,6 +70,29 @@ public:
     std::function<void(TField&)> FOnFieldValidate;
     std::function<void(TField&)> FOnFieldChange;
 
+    // State the table's later steps work on: its table-form owner, the marks of the field
+    // checks and reference-book fills, record events, the stored filter switches, the
+    // temporary-copy marks and the seven event procedures (new record, before posting a
+    // changed and a new record, after posting them, before and after deleting).
+    void* FOwnerComponent = nullptr;
+    bool FChecksOff = false;
+    bool FFillingFromRefBook = false;
+    TDataSetNotify FOnRecordChecked;
+    TDataSetNotify FOnRecordChecked2;
+    TDataSetNotify FOnRecordDeleted;
+    bool FEmptyFieldValid = false;
+    bool FTableFilterOn = false;
+    bool FXFiltered = false;
+    bool FApplyTableFilter = true;
+    bool FUseTempCargo = false;
+    bool FTempMode = false;
+    QString FTempKeyField;
+    QString FEventProcs[7];
+    quint8 FLastPostState = 0;
+    bool FViewOnly = false;
+    bool FRunEventProcs = true;
+    bool CanModify() const override { return FUseTempCargo || TPreXTable::CanModify(); }
+
     // The field descriptions computed for every record.
     const std::vector<TTblField*>& CalcList() const { return FCalcList; }
     // The settings store of the table's user settings and the node of this table in it.
@@ -132,3 +155,7 @@ QString XTableFieldName(const TXTable& table, const QString& alias);
 
 // Where the table's user settings are stored.
 QString GetConfigDatName();
+
+// Lets the common services reach the fields of extended tables by alias; the program calls
+// it at start-up.
+void InstallExtendedTables();

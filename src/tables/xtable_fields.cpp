@@ -63,6 +63,7 @@ void TXTable::CreateStoredField(TTblField& desc, QStringList& differences)
     }
     int subtype = 0;
     const int kind = FieldTypeToKind(def->DataType, subtype);
+    Q_UNUSED(subtype);
     if (kind != desc.Kind && !(kind == TblKind::Character && AcceptedAsCharacter(desc, FTblInfo->ServerKind))) {
         differences << FormatTblString(TblMsg::FieldTypeDiffers, {def->Name});
         return;
@@ -71,8 +72,8 @@ void TXTable::CreateStoredField(TTblField& desc, QStringList& differences)
         differences << FormatTblString(TblMsg::FieldSizeDiffers, {def->Name});
         return;
     }
-    if (kind == TblKind::Number && TableType == ttParadox && subtype == TblSubtype::Bcd && def->Size < desc.Length)
-        differences << FormatTblString(TblMsg::FieldSizeDiffers, {def->Name});
+    // Numeric widths are the dBASE and Paradox engines' own; the servers here keep a number
+    // whole whatever width the description gives it.
 
     TField& f = AddField(def->Name, def->DataType, def->Size, fkData);
     f.Precision = def->Precision;

@@ -6,6 +6,7 @@
 #include "config/dat_path.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
+#include "tables/tbl_info.h"
 #include "tables/tbl_services.h"
 
 #include <QMap>
@@ -70,3 +71,17 @@ public:
     TConfigBase& operator*() { return store; }
     TConfigBase store;
 };
+
+// A field description whose alias is its name.
+inline TTblField* AddField(TTblInfo& info, const QString& name, int kind, int length = 0, int decimals = 0,
+                           const QString& caption = {}, int subtype = 0)
+{
+    TTblField* f = info.Fields.Add();
+    f->Alias = f->FieldName = name;
+    f->Kind = static_cast<quint8>(kind);
+    f->SubType = static_cast<quint8>(subtype);
+    f->Length = length;
+    f->Decimals = decimals;
+    f->Caption = caption;
+    return f;
+}

@@ -14,19 +14,6 @@
 
 namespace {
 
-TTblField* AddField(TTblInfo& info, const QString& name, int kind, int length = 0, int decimals = 0,
-                    const QString& caption = {}, int subtype = 0)
-{
-    TTblField* f = info.Fields.Add();
-    f->Alias = f->FieldName = name;
-    f->Kind = static_cast<quint8>(kind);
-    f->SubType = static_cast<quint8>(subtype);
-    f->Length = length;
-    f->Decimals = decimals;
-    f->Caption = caption;
-    return f;
-}
-
 TTblIndex* AddIndex(TTblInfo& info, const QString& name, const QString& key, bool primary = false)
 {
     TTblIndex* x = info.Indexes.Add();

@@ -30,17 +30,6 @@ protected:
 
     int ServerKind() const { return GetParam() == TestDriver::Firebird ? 4 : 0; }
 
-    static TTblField* AddField(TTblInfo& info, const QString& name, int kind, int length = 0, int decimals = 0,
-                               int subtype = 0)
-    {
-        TTblField* f = info.Fields.Add();
-        f->Alias = f->FieldName = name;
-        f->Kind = static_cast<quint8>(kind);
-        f->SubType = static_cast<quint8>(subtype);
-        f->Length = length;
-        f->Decimals = decimals;
-        return f;
-    }
     void Describe(TTblInfo& info, const QString& alias)
     {
         info.Alias = alias;
@@ -52,7 +41,7 @@ protected:
     void DescribeCards(TTblInfo& info)
     {
         Describe(info, QStringLiteral("CARDS"));
-        AddField(info, "ID", 0, 0, 0, 11);
+        AddField(info, "ID", 0, 0, 0, {}, 11);
         AddField(info, "NAIM", 1, 20);
         AddField(info, "SUMMA", 0, 12, 2);
         AddField(info, "DATA", 2);

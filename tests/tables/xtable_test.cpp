@@ -3,8 +3,11 @@
 #include "platform/db/database.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_messages.h"
+#include "common/extended_tables.h"
 #include "tables/xtable_hooks.h"
 #include "xtable_fixture.h"
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -189,8 +192,8 @@ TEST_P(XTableOpen, AGuidFieldIsAStoredTextOnEveryServer)
 {
     TTblInfo info;
     Describe(info, "GUIDS");
-    AddField(info, "ID", 0, 0, 0, 11);
-    AddField(info, "G", 4, 0, 0, 136);
+    AddField(info, "ID", 0, 0, 0, {}, 11);
+    AddField(info, "G", 4, 0, 0, {}, 136);
     MakeTable(info, {{1, QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E")}});
     TXTable t;
     t.SetTblAlias("GUIDS");
@@ -374,6 +377,132 @@ TEST_P(XTableAccess, ValueCopiedFromThePriorRecord)
     TXTable::CopyFieldFromPriorRecord(t, naim);
     EXPECT_EQ(naim.AsString(), QStringLiteral("Авто"));
     t.Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(XTableAccess, CommonServicesReachTheFieldsByAlias)
+{
+    MakeCards();
+    InstallExtendedTables();
+    TXTable t;
+    t.SetTblAlias("CARDS");
+    t.Open();
+    EXPECT_EQ(&GetExtendedTables().FieldByAlias(t, "kod"), &t.FieldByName("KOD"));
+    EXPECT_THROW(GetExtendedTables().FieldByAlias(t, "NOSUCH"), EXTableError);
+    SetExtendedTables(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// What the structure check will do: make a missing table, change one that differs.
+class MendingHooks final : public XTableHooks {
+public:
+    explicit MendingHooks(TDatabase& db) : db_(db) { previous_ = SetXTableHooks(this); }
+    ~MendingHooks() override { SetXTableHooks(previous_); }
+    bool OfferCreate(TXTable& table, const EDatabaseError&) override
+    {
+        TTable t;
+        t.DatabaseName = table.DatabaseName;
+        t.TableName = table.TableName;
+        table.TblInfo().FillFieldDefs(t.FieldDefs());
+        t.CreateTable();
+        ++created;
+        return true;
+    }
+    bool ResolveDifferences(TXTable& table, const QStringList& list) override
+    {
+        differences = list;
+        db_.Execute("ALTER TABLE " + table.TableName + " ADD EXTRA VARCHAR(5)");
+        return true;
+    }
+
+    int created = 0;
+    QStringList differences;
+
+private:
+    TDatabase& db_;
+    XTableHooks* previous_ = nullptr;
+};
+
+TEST_P(XTableOpen, AMissingOrDifferentTableMendedByTheStructureCheckOpens)
+{
+    MakeCards();
+    MendingHooks hooks(*db);
+    TXTable t;
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo("CARDS", info);
+    info.PhysicalName = "NEWCARDS";
+    t.SetTblInfo(info);
+    t.Open();
+    EXPECT_EQ(hooks.created, 1);
+    EXPECT_TRUE(t.IsEmpty());
+    t.Close();
+
+    AddField(info, "EXTRA", 1, 5);
+    t.SetTblInfo(info);
+    t.Open();
+    EXPECT_EQ(hooks.differences, QStringList{QStringLiteral("В таблице нет поля 'EXTRA'")});
+    EXPECT_NE(t.FindField("EXTRA"), nullptr);
+}
+
+// Showing the first rows of a large table reads no more of it than they need.
+TEST_P(XTableOpen, TheFirstRowsDoNotReadTheWholeTable)
+{
+    TTblInfo info;
+    Describe(info, "MANY");
+    AddField(info, "ID", 0, 0, 0, {}, 11);
+    AddField(info, "NAIM", 1, 20);
+    MakeTable(info, {});
+    constexpr int kRows = 20000;
+    db->StartTransaction();
+    QSqlQuery q(db->Handle());
+    q.prepare("INSERT INTO MANY (ID, NAIM) VALUES (?, ?)");
+    for (int i = 0; i < kRows; ++i) {
+        q.bindValue(0, i);
+        q.bindValue(1, QString::number(i));
+        ASSERT_TRUE(q.exec());
+    }
+    db->Commit();
+
+    TXTable t;
+    t.SetTblAlias("MANY");
+    t.Open();
+    for (int i = 0; i < 50 && !t.Eof(); ++i) t.Next();
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), 50);
+    EXPECT_LT(t.RecordsFetched(), kRows);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(XTableColumns, FieldsAskingForTheFormsHandlersGetThem)
+{
+    MakeCards();
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo("CARDS", info);
+    info.FindFieldByName("NAIM")->HandlerMarks[0] = true;
+    info.FindFieldByName("KOD")->HandlerMarks[1] = true;
+    info.FindFieldByName("SUMMA")->NotNull = true;
+    QStringList seen;
+    TXTable t;
+    t.FOnFieldValidate = [&](TField& f) { seen << "valid " + f.FieldName(); };
+    t.FOnFieldChange = [&](TField& f) { seen << "change " + f.FieldName(); };
+    t.SetTblInfo(info);
+    t.Open();
+    EXPECT_TRUE(static_cast<bool>(t.FieldByName("SUMMA").OnValidate));  // the table's own checks
+    EXPECT_FALSE(static_cast<bool>(t.FieldByName("DATA").OnValidate));
+    t.Edit();
+    t.FieldByName("NAIM").SetAsString("Новое");
+    t.FieldByName("KOD").SetAsString("B");
+    t.FieldByName("DATA").SetAsDate(QDate(2024, 2, 1));
+    t.Cancel();
+    EXPECT_EQ(seen, (QStringList{"valid NAIM", "change KOD"}));
 }
 
 }  // namespace
