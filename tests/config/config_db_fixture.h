@@ -26,6 +26,11 @@ public:
     QString ModuleCode() override { return module; }
     void Terminate() override { ++terminated; }
     void ShowMassOperations() override { ++massOperations; }
+    int ShowModuleSetup(const QString& text, bool) override
+    {
+        setupTexts << text;
+        return setupAnswers.isEmpty() ? mrCancel : setupAnswers.takeFirst();
+    }
     std::optional<QString> ProvideParamText(const QString& c, bool) override
     {
         if (!provider) return std::nullopt;
@@ -39,6 +44,8 @@ public:
     QString module = QStringLiteral("osn");
     int terminated = 0;
     int massOperations = 0;
+    QStringList setupTexts;
+    QList<int> setupAnswers;
     bool provider = false;
     QMap<QString, QString> provided;
 

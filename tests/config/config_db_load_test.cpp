@@ -3,6 +3,7 @@
 #include "common/config_params.h"
 #include "formula/evaluate.h"
 #include "formula/ev_ids.h"
+#include "tables/tbl_info.h"
 
 namespace {
 
@@ -187,6 +188,23 @@ TEST_P(ConfigDBTest, TheCommonServicesReadIntegersThroughTheLoadedDatabase)
     EXPECT_EQ(ReadIntegerParam(QStringLiteral("CFG_INP_YEAR")), 30);
     EXPECT_EQ(ReadIntegerParam(QStringLiteral("cfg_text")), std::nullopt);
     EXPECT_EQ(ReadIntegerParam(QStringLiteral("cfg_unknown")), std::nullopt);
+}
+
+TEST_P(ConfigDBTest, AFailedReloadOffersTheSetUpDialogAndTriesAgain)
+{
+    ASSERT_TRUE(Load());
+    TTblInfo info, saved;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("CFGDB_VAL"), info));
+    saved.Assign(info);
+    info.PhysicalName = QStringLiteral("X_VALUES");
+    GetTblMan()->SaveTblInfo(info, false);
+    EXPECT_FALSE(cfg->RegisterDef(nullptr, false));
+    EXPECT_EQ(user.setupTexts, QStringList{QStringLiteral("\nНеверно описана таблица с псевдонимом CFGDB_VAL")});
+    EXPECT_EQ(cfg->ChangeCount, -1);
+    // Repaired: the next attempt the dialog asks for succeeds.
+    GetTblMan()->SaveTblInfo(saved, false);
+    EXPECT_TRUE(cfg->Load(false));
+    EXPECT_EQ(cfg->ChangeCount, 2);
 }
 
 TEST_P(ConfigDBTest, ReadsBeforeTheLoadAreRefused)
