@@ -13,7 +13,7 @@ std::function<int()>& KindProvider()
 
 }  // namespace
 
-quint32 ParseProgramVersion(const QString& version)
+quint32 ParseVersionNumber(const QString& version)
 {
     const QStringList parts = version.trimmed().split(u'.');
     if (parts.size() < 2) return 0;

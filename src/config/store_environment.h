@@ -9,7 +9,7 @@
 #include <functional>
 
 // "major.minor" as major * 256 + minor; 0 for a text that is not a version.
-quint32 ParseProgramVersion(const QString& version);
+quint32 ParseVersionNumber(const QString& version);
 // The program's own version text (the application's version).
 QString ProgramVersionText();
 

@@ -748,8 +748,8 @@ namespace {
 
 TEST_F(DatStoreTest, CreatedStoreCarriesTheMinorVersionAndMessagesTheTitle)
 {
-    EXPECT_EQ(ParseProgramVersion(QStringLiteral("3.14")), 3u * 256 + 14);
-    EXPECT_EQ(ParseProgramVersion(QStringLiteral("beta")), 0u);
+    EXPECT_EQ(ParseVersionNumber(QStringLiteral("3.14")), 3u * 256 + 14);
+    EXPECT_EQ(ParseVersionNumber(QStringLiteral("beta")), 0u);
     const QString oldVersion = QCoreApplication::applicationVersion();
     QCoreApplication::setApplicationVersion(QStringLiteral("3.14"));
     {

@@ -1,0 +1,756 @@
+#include "config/config_db.h"
+
+#include "common/app_exception.h"
+#include "common/common_messages.h"
+#include "common/config_params.h"
+#include "common/prompts.h"
+#include "common/seam.h"
+#include "common/wait_window.h"
+#include "config/config_db_messages.h"
+#include "config/config_db_services.h"
+#include "formula/ev_ids.h"
+#include "platform/base/exception.h"
+#include "platform/base/sysutils.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "tables/xtable.h"
+#include "tables/xtransaction.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kOperCodeLength = 20;
+constexpr int kOperNameLength = 25;
+// An open range is stored with these ends.
+const TDateTime kOpenBegin = TDateTime(2);
+const TDateTime kOpenEnd = TDateTime(71565);
+// How often a write that met another writer's lock is tried again.
+constexpr int kWriteAttempts = 20;
+
+QString Msg(const char16_t* text) { return QString::fromUtf16(text); }
+
+double DayOf(const TField& f) { return f.IsNull() ? 0 : std::floor(f.AsDateTime().Val); }
+
+TCfgValueRow RowOf(TQuery& q)
+{
+    TCfgValueRow row;
+    row.Value = q.FieldByName(QStringLiteral("XVALUE")).AsString();
+    row.Begin = DayOf(q.FieldByName(QStringLiteral("DAT_BEG")));
+    row.End = DayOf(q.FieldByName(QStringLiteral("DAT_END")));
+    if (TField* oper = q.FindField(QStringLiteral("COD_OPER")); oper && !oper->IsNull()) row.Oper = oper->AsString();
+    return row;
+}
+
+// Whether a row's operator passes the operator condition of `code` (as the statement did).
+bool OperMatches(const TCfgValueRow& row, const QString& code)
+{
+    if (Trim(code).isEmpty()) return Trim(row.Oper).isEmpty();
+    return TrimRight(row.Oper) == TrimRight(code);
+}
+
+void SetDateParam(TQuery& q, const QString& name, TDateTime value)
+{
+    q.ParamByName(name).SetAsDate(value);
+}
+
+// The program's parameters for the common services until the program ends.
+class ConfigDBParamSource final : public ConfigParamSource {
+public:
+    std::optional<int> ReadInteger(const QString& code) override
+    {
+        TConfigDB* db = GetConfigDB();
+        if (db->ChangeCount == 0) return std::nullopt;
+        TDescript* d = db->FindDescript(code, 2);
+        if (!d || d->Type != ckInteger) return std::nullopt;
+        int value = 0;
+        db->ReadInt(*d, value);
+        return value;
+    }
+};
+
+ConfigDBParamSource g_paramSource;
+
+ConfigDBServices g_defaultServices;
+TSeam<ConfigDBServices> g_services(g_defaultServices);
+
+}  // namespace
+
+ConfigDBServices& GetConfigDBServices() { return g_services.Get(); }
+ConfigDBServices* SetConfigDBServices(ConfigDBServices* services) { return g_services.Set(services); }
+
+namespace {
+TConfigDB& ProgramConfigDB()
+{
+    static TConfigDB db;
+    return db;
+}
+TConfigDB* g_installed = nullptr;
+}  // namespace
+
+TConfigDB* GetConfigDB() { return g_installed ? g_installed : &ProgramConfigDB(); }
+
+TConfigDB* SetConfigDB(TConfigDB* db)
+{
+    TConfigDB* old = g_installed;
+    g_installed = db;
+    return old;
+}
+
+void InstallConfigParamSource() { SetConfigParamSource(&g_paramSource); }
+
+bool CfgRowPrecedes(const TCfgValueRow& a, const TCfgValueRow& b)
+{
+    if (a.Begin != b.Begin) return a.Begin > b.Begin;
+    const double aEnd = a.End == 0 ? 1e9 : a.End;
+    const double bEnd = b.End == 0 ? 1e9 : b.End;
+    if (aEnd != bEnd) return aEnd < bEnd;
+    return a.Value < b.Value;
+}
+
+QString CfgCodeCond(const QString& column, const QString& param)
+{
+    // Codes compare as FindDescript compares them: the server folds both sides alike.
+    return QStringLiteral("UPPER(%1) = UPPER(CAST(:%2 AS VARCHAR(250)))").arg(column, param);
+}
+
+QString CfgOperCond(const QString& code, const QString& param)
+{
+    if (Trim(code).isEmpty()) return QStringLiteral("(COD_OPER = :%1 OR COD_OPER IS NULL)").arg(param);
+    return QStringLiteral("(COD_OPER = :%1)").arg(param);
+}
+
+TConfigDB::TConfigDB() { DescList.reserve(256); }
+
+TConfigDB::~TConfigDB() = default;
+
+TDescript* TConfigDB::Append(std::unique_ptr<TDescript> d)
+{
+    d->Owned = true;
+    TDescript* raw = d.get();
+    FOwned.push_back(std::move(d));
+    RegisterDescripts(raw, 1);
+    return raw;
+}
+
+void TConfigDB::RegisterDescripts(TDescript* array, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        DescList.push_back(&array[i]);
+        // The first registration of a code is the one found.
+        const QString key = AnsiUpperCase(array[i].Name);
+        if (!FIndex.contains(key)) FIndex.insert(key, &array[i]);
+    }
+}
+
+TDescript* TConfigDB::FindDescript(const QString& code, int mode)
+{
+    if (mode == -1) return ChooseDescript(code);
+    if (mode < -1) {
+        ExportDescripts(mode);
+        return nullptr;
+    }
+    if (TDescript* found = FIndex.value(AnsiUpperCase(code))) return found;
+    if (mode == 0) return nullptr;
+
+    auto d = std::make_unique<TDescript>();
+    if (Def && Def->DescribeCode(code, *d)) return Append(std::move(d));
+    QString message = Msg(CfgDBText::UnknownParam) + code;
+    if (mode >= 2 && DescrQuery) {
+        try {
+            TQuery& q = *DescrQuery;
+            q.Close();
+            q.ParamByName(QStringLiteral("oboz")).SetAsString(code);
+            q.Open();
+            if (!q.Eof()) {
+                message.clear();
+                d->Name = code;
+                d->Caption = q.FieldByName(QStringLiteral("XAR_NAIM")).AsString();
+                const TField& type = q.FieldByName(QStringLiteral("XAR_TYPE"));
+                d->Type = type.IsNull() || Trim(type.AsString()).isEmpty() ? 0 : type.AsInteger();
+                d->Private = q.FieldByName(QStringLiteral("XAR_PRIV")).AsString().startsWith(u'T');
+                d->DefaultText = KindDefaultText(d->Type);
+            }
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        DescrQuery->Close();
+    }
+    if (!Trim(message).isEmpty()) {
+        if (mode == 3) throw Exception(message);
+        return nullptr;
+    }
+    return Append(std::move(d));
+}
+
+TDescript* TConfigDB::ChooseDescript(const QString& code)
+{
+    try {
+        QStringList lines;
+        int current = -1;
+        auto add = [&](const TDescript* d) {
+            lines << (d ? d->Name + u'\t' + d->Caption : QString());
+            if (d && current < 0 && d->Name.compare(code, Qt::CaseInsensitive) == 0) current = int(lines.size()) - 1;
+        };
+        {
+            TWaitCursor cursor;
+            for (const TDescript* d : DescList) add(d);
+            if (Def) {
+                for (const QString& name : Def->DescribedCodes()) {
+                    if (FindDescript(name, 0)) continue;
+                    auto d = std::make_unique<TDescript>();
+                    if (!Def->DescribeCode(name, *d)) continue;
+                    add(Append(std::move(d)));
+                }
+            }
+        }
+        const int chosen = GetPrompts().Choose(Msg(CfgDBText::ChooserCaption), Msg(CfgDBText::ChooserHeader), lines,
+                                               current);
+        if (chosen < 0 || chosen >= int(DescList.size())) return nullptr;
+        return DescList[size_t(chosen)];
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return nullptr;
+    }
+}
+
+void TConfigDB::ExportDescripts(int mode)
+{
+    try {
+        TWaitCursor cursor;
+        TXTable table;
+        table.SetTblAlias(QStringLiteral("CFGDB_XAR"));
+        table.Open();
+        // Emptying and filling are one unit: a failure leaves the old list whole.
+        TXTransaction tx(&table.Database());
+        tx.Start();
+        try {
+            if (mode == -3) table.EmptyTable();
+            if (mode == -3) table.Refresh();
+            for (const TDescript* d : DescList) {
+                const QString code = AnsiUpperCase(d->Name);
+                if (mode == -2 && table.Locate(QStringLiteral("XAR_OBOZ"), Variant(code), loCaseInsensitive)) continue;
+                table.Append();
+                table.FieldByName(QStringLiteral("XAR_OBOZ")).SetAsString(code);
+                table.FieldByName(QStringLiteral("XAR_NAIM")).SetAsString(d->Caption);
+                table.FieldByName(QStringLiteral("XAR_TYPE")).SetAsInteger(d->Type);
+                table.FieldByName(QStringLiteral("XAR_PRIV")).SetAsString(d->Private ? QStringLiteral("T") : QStringLiteral("F"));
+                table.Post();
+            }
+            tx.Commit();
+        } catch (...) {
+            tx.Rollback();
+            throw;
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+// --- reading ---
+
+bool TConfigDB::ReadValue(TDescript& d, QString& text)
+{
+    TQuery* q = d.Private ? PrivateQuery.get() : CommonQuery.get();
+    if (!q) throw Exception(Msg(CfgDBText::NotLoaded));
+    q->Close();
+    q->ParamByName(QStringLiteral("oboz")).SetAsString(d.Name);
+    SetDateParam(*q, QStringLiteral("dbuf"), Today());
+    if (d.Private) q->ParamByName(QStringLiteral("oper")).SetAsString(OperCode);
+    bool found = false;
+    TCfgValueRow best;
+    try {
+        q->Open();
+        for (; !q->Eof(); q->Next()) {
+            TCfgValueRow row = RowOf(*q);
+            if (!found || CfgRowPrecedes(row, best)) best = std::move(row);
+            found = true;
+        }
+    } catch (...) {
+        q->Close();
+        throw;
+    }
+    q->Close();
+    text = found ? best.Value : d.DefaultValueText();
+    d.ValueText = text;
+    d.SetFromText(text, ChangeCount);
+    return true;
+}
+
+bool TConfigDB::Fresh(TDescript& d, int kind)
+{
+    if (CacheValid(d, kind)) return false;
+    QString text;
+    ReadValue(d, text);
+    return true;
+}
+
+bool TConfigDB::ReadStr(TDescript& d, QString& value)
+{
+    // A fresh read gives the stored text itself, whatever the kind.
+    value = Fresh(d, ckString) ? d.ValueText : d.Value.AsString();
+    return true;
+}
+
+bool TConfigDB::ReadInt(TDescript& d, int& value)
+{
+    Fresh(d, ckInteger);
+    value = d.Value.AsInteger();
+    return true;
+}
+
+bool TConfigDB::ReadFloat(TDescript& d, double& value)
+{
+    Fresh(d, ckReal);
+    value = d.Value.AsDouble();
+    return true;
+}
+
+bool TConfigDB::ReadDate(TDescript& d, double& value)
+{
+    Fresh(d, ckDate);
+    value = d.Value.Type() == vtDate ? d.Value.Value().AsDouble() : d.Value.AsDouble();
+    return true;
+}
+
+bool TConfigDB::ReadBool(TDescript& d, bool& value)
+{
+    Fresh(d, ckBoolean);
+    value = d.Value.AsBool();
+    return true;
+}
+
+bool TConfigDB::GetStr(const QString& code, QString& value, int mode)
+{
+    TDescript* d = FindDescript(code, mode);
+    return d && ReadStr(*d, value);
+}
+bool TConfigDB::GetInt(const QString& code, int& value, int mode)
+{
+    TDescript* d = FindDescript(code, mode);
+    return d && ReadInt(*d, value);
+}
+bool TConfigDB::GetFloat(const QString& code, double& value, int mode)
+{
+    TDescript* d = FindDescript(code, mode);
+    return d && ReadFloat(*d, value);
+}
+bool TConfigDB::GetDate(const QString& code, double& value, int mode)
+{
+    TDescript* d = FindDescript(code, mode);
+    return d && ReadDate(*d, value);
+}
+bool TConfigDB::GetBool(const QString& code, bool& value, int mode)
+{
+    TDescript* d = FindDescript(code, mode);
+    return d && ReadBool(*d, value);
+}
+
+QString TConfigDB::GetText(const QString& code, int mode)
+{
+    TDescript* d = FindDescript(code, mode);
+    if (!d) return {};
+    QString text;
+    ReadValue(*d, text);
+    return text;
+}
+
+void TConfigDB::ReadDescripts(TDescript* array, int count)
+{
+    std::vector<TDescript*> list;
+    list.reserve(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) list.push_back(&array[i]);
+    ReadDescriptList(list);
+}
+
+void TConfigDB::ReadCfgDescripts(TDescript* array)
+{
+    int count = 0;
+    while (!array[count].Name.isEmpty()) ++count;
+    ReadDescripts(array, count + 1);
+}
+
+void TConfigDB::ReadDescObjs(const std::vector<TDescObj*>& list)
+{
+    std::vector<TDescript*> records;
+    records.reserve(list.size());
+    for (TDescObj* o : list)
+        if (o) records.push_back(&o->Descript);
+    ReadDescriptList(records);
+}
+
+void TConfigDB::ReadDescriptList(const std::vector<TDescript*>& list)
+{
+    std::vector<TCfgValueRow> best(list.size());
+    std::vector<bool> found(list.size(), false);
+    try {
+        TQuery q;
+        q.DatabaseName = ValueDatabase;
+        QStringList conds;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->Name.isEmpty()) continue;
+            QString cond = CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("c%1").arg(i));
+            if (list[i]->Private) cond = u'(' + cond + QStringLiteral(" AND ") + OperCond + u')';
+            conds << cond;
+        }
+        if (!conds.isEmpty()) {
+            q.SQL << QStringLiteral("/*** ReadDescripts ***/ SELECT XVALUE, XAR_OBOZ, DAT_BEG, DAT_END, COD_OPER FROM ") + ValueTable
+                  << QStringLiteral("WHERE (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL)")
+                  << QStringLiteral("AND (") + conds.join(QStringLiteral(" OR ")) + u')';
+            for (size_t i = 0; i < list.size(); ++i)
+                if (!list[i]->Name.isEmpty()) q.ParamByName(QStringLiteral("c%1").arg(i)).SetAsString(list[i]->Name);
+            SetDateParam(q, QStringLiteral("dbuf"), Today());
+            if (q.Params().FindParam(QStringLiteral("oper"))) q.ParamByName(QStringLiteral("oper")).SetAsString(OperCode);
+            q.Open();
+            for (; !q.Eof(); q.Next()) {
+                const TCfgValueRow row = RowOf(q);
+                const QString code = q.FieldByName(QStringLiteral("XAR_OBOZ")).AsString();
+                for (size_t i = 0; i < list.size(); ++i) {
+                    const TDescript& d = *list[i];
+                    if (d.Name.compare(TrimRight(code), Qt::CaseInsensitive) != 0) continue;
+                    if (d.Private && !OperMatches(row, OperCode)) continue;
+                    if (!found[i] || CfgRowPrecedes(row, best[i])) best[i] = row;
+                    found[i] = true;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        std::fill(found.begin(), found.end(), false);
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        TDescript& d = *list[i];
+        d.ValueText = found[i] ? best[i].Value : d.DefaultValueText();
+    }
+    for (TDescript* d : list) d->SetFromText(d->ValueText, ChangeCount);
+}
+
+// --- writing ---
+
+bool TConfigDB::WriteStr(TDescript& d, const QString& value) { return WriteValue(d, value); }
+bool TConfigDB::WriteInt(TDescript& d, int value) { return WriteValue(d, IntToStr(value)); }
+bool TConfigDB::WriteFloat(TDescript& d, double value) { return WriteValue(d, FloatToStr(value)); }
+bool TConfigDB::WriteDate(TDescript& d, double value)
+{
+    // A null date is stored as an empty text, which reads back as the null date.
+    if (value == NullDateNumber) return WriteValue(d, QString());
+    const QString text = FormatDateTime(QStringLiteral("dd/mm/yyyy"), TDateTime(value));
+    return WriteValue(d, DayMonthYearToStored(text));
+}
+bool TConfigDB::WriteBool(TDescript& d, bool value)
+{
+    return WriteValue(d, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+bool TConfigDB::SetStr(const QString& code, const QString& value)
+{
+    TDescript* d = FindDescript(code, 3);
+    return d && WriteStr(*d, value);
+}
+bool TConfigDB::SetInt(const QString& code, int value)
+{
+    TDescript* d = FindDescript(code, 3);
+    return d && WriteInt(*d, value);
+}
+bool TConfigDB::SetFloat(const QString& code, double value)
+{
+    TDescript* d = FindDescript(code, 3);
+    return d && WriteFloat(*d, value);
+}
+bool TConfigDB::SetDate(const QString& code, double value)
+{
+    TDescript* d = FindDescript(code, 3);
+    return d && WriteDate(*d, value);
+}
+bool TConfigDB::SetBool(const QString& code, bool value)
+{
+    TDescript* d = FindDescript(code, 3);
+    return d && WriteBool(*d, value);
+}
+
+TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text, const QString& oper,
+                                              const QString& name)
+{
+    TQuery q;
+    q.DatabaseName = ValueDatabase;
+    const QString codeCond = CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
+    const QString rowsCond = d.Private ? codeCond + QStringLiteral(" AND ") + CfgOperCond(oper, QStringLiteral("oper")) : codeCond;
+    auto bindKey = [&](TQuery& s) {
+        s.ParamByName(QStringLiteral("oboz")).SetAsString(d.Name);
+        if (d.Private) s.ParamByName(QStringLiteral("oper")).SetAsString(oper);
+    };
+    auto exec = [&](const QStringList& sql, const std::function<void(TQuery&)>& bind) {
+        TQuery s;
+        s.DatabaseName = ValueDatabase;
+        s.SQL = sql;
+        bindKey(s);
+        if (bind) bind(s);
+        s.ExecSQL();
+        return s.RowsAffected();
+    };
+    auto rangeCond = [](double begin, double end) {
+        return QStringLiteral("AND ") + (begin == 0 ? QStringLiteral("DAT_BEG IS NULL") : QStringLiteral("DAT_BEG = :dbeg")) +
+               QStringLiteral(" AND ") + (end == 0 ? QStringLiteral("DAT_END IS NULL") : QStringLiteral("DAT_END = :dend"));
+    };
+    auto bindRange = [](TQuery& s, double begin, double end) {
+        if (begin != 0) SetDateParam(s, QStringLiteral("dbeg"), TDateTime(begin));
+        if (end != 0) SetDateParam(s, QStringLiteral("dend"), TDateTime(end));
+    };
+
+    // A write of the code's rows first: the server makes a second writer wait here, before
+    // it has read anything, so the two never decide on the same rows.
+    exec({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + ValueTable + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond}, {});
+
+    q.SQL << QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + ValueTable
+          << QStringLiteral("WHERE ") + rowsCond;
+    bindKey(q);
+    q.Open();
+    std::vector<TCfgValueRow> rows;
+    for (; !q.Eof(); q.Next()) rows.push_back(RowOf(q));
+    q.Close();
+
+    const double today = std::floor(Today().Val);
+    double begin = 0, end = 0;
+    const TCfgValueRow* current = nullptr;
+    for (const TCfgValueRow& row : rows) {
+        const bool future = row.Begin != 0 && row.Begin > today;
+        const bool past = row.End != 0 && row.End < today;
+        if (future && (end == 0 || row.Begin <= end)) end = row.Begin - 1;
+        if (past && begin <= row.End) begin = row.End + 1;
+        if (!future && !past && (!current || CfgRowPrecedes(row, *current))) current = &row;
+    }
+    int state = 0;
+    if (current) {
+        begin = current->Begin;
+        end = current->End;
+        state = current->Value == text ? 2 : 1;
+        for (const TCfgValueRow& row : rows)
+            if (&row != current && row.Begin == begin) state = -1;
+    }
+    if (state == 2) return TWriteOutcome::Unchanged;
+    if (state == -1) {
+        // Rows sharing a start, however they arose, become one.
+        exec({QStringLiteral("/*** WriteValue ***/ DELETE FROM ") + ValueTable + QStringLiteral(" WHERE ") + rowsCond,
+              rangeCond(begin, end)},
+             [&](TQuery& s) { bindRange(s, begin, end); });
+        state = 0;
+    }
+    if (state == 1) {
+        QString set = QStringLiteral("SET XVALUE = :xvalue");
+        if (!d.Private) set += QStringLiteral(", COD_OPER = :oper, FIO_OPER = :fio");
+        const int changed = exec({QStringLiteral("/*** WriteValue ***/ UPDATE ") + ValueTable + u' ' + set + QStringLiteral(" WHERE ") + rowsCond,
+                                  rangeCond(begin, end)},
+                                 [&](TQuery& s) {
+                                     s.ParamByName(QStringLiteral("xvalue")).SetAsString(text);
+                                     if (!d.Private) {
+                                         s.ParamByName(QStringLiteral("oper")).SetAsString(oper);
+                                         s.ParamByName(QStringLiteral("fio")).SetAsString(name);
+                                     }
+                                     bindRange(s, begin, end);
+                                 });
+        return changed > 0 ? TWriteOutcome::Updated : TWriteOutcome::Failed;
+    }
+    const TDateTime from = begin < 0.5 ? kOpenBegin : TDateTime(begin);
+    const TDateTime to = end < 0.5 ? kOpenEnd : TDateTime(end);
+    TQuery s;
+    s.DatabaseName = ValueDatabase;
+    s.SQL << QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + ValueTable +
+                 QStringLiteral(" (XAR_OBOZ, COD_OPER, DAT_BEG, DAT_END, XVALUE, FIO_OPER)")
+          << QStringLiteral("VALUES (:oboz, :oper, :dbeg, :dend, :xvalue, :fio)");
+    s.ParamByName(QStringLiteral("oboz")).SetAsString(d.Name);
+    s.ParamByName(QStringLiteral("oper")).SetAsString(oper);
+    SetDateParam(s, QStringLiteral("dbeg"), from);
+    SetDateParam(s, QStringLiteral("dend"), to);
+    s.ParamByName(QStringLiteral("xvalue")).SetAsString(text);
+    s.ParamByName(QStringLiteral("fio")).SetAsString(name);
+    s.ExecSQL();
+    return s.RowsAffected() == 1 ? TWriteOutcome::Inserted : TWriteOutcome::Failed;
+}
+
+bool TConfigDB::WriteValue(TDescript& d, const QString& text, const QString& operCode, const QString& operName)
+{
+    try {
+        QString oper = operCode;
+        QString name = operName;
+        if (oper.isEmpty()) {
+            oper = GetConfigDBServices().UserCode();
+            name = GetConfigDBServices().UserFIO();
+        }
+        oper = oper.isEmpty() ? QStringLiteral(" ") : oper.left(kOperCodeLength);
+        name = name.isEmpty() ? QStringLiteral(" ") : name.left(kOperNameLength);
+
+        TQuery probe;
+        probe.DatabaseName = ValueDatabase;
+        TDatabase& db = probe.Database();
+        bool ok = false;
+        for (int attempt = 1;; ++attempt) {
+            TXTransaction tx(&db);
+            tx.Start();
+            const bool own = tx.IsStarted();
+            TWriteOutcome outcome;
+            try {
+                outcome = WriteOnce(d, text, oper, name);
+                if (outcome == TWriteOutcome::Failed) {
+                    tx.Rollback();
+                    break;
+                }
+                tx.Commit();
+            } catch (const EDBEngineError& e) {
+                tx.Rollback();
+                if (!own || e.ErrorCode() != DbiErr::Locked || attempt >= kWriteAttempts) throw;
+                QThread::msleep(unsigned(10 * attempt));
+                continue;
+            } catch (...) {
+                tx.Rollback();
+                throw;
+            }
+            ok = true;
+            // A row was inserted: a writer on a server that locks no absent rows may have
+            // inserted one beside it; the next pass finds such twins and makes them one.
+            if (!own || outcome != TWriteOutcome::Inserted || attempt >= kWriteAttempts) break;
+        }
+        if (!ok) return false;
+        d.ValueText = text;
+        d.SetFromText(text, ChangeCount);
+        if (RecordChanges && d.Private) RecordChange(d, text);
+        return true;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
+    }
+}
+
+void TConfigDB::RecordChange(const TDescript& d, const QString& text)
+{
+    for (auto& c : Changes) {
+        if (c->Name == d.Name) {
+            c->Value = d.Value;
+            c->ValueText = text;
+            return;
+        }
+    }
+    auto copy = std::make_unique<TDescript>(d);
+    copy->Owned = true;
+    copy->ValueText = text;
+    Changes.push_back(std::move(copy));
+}
+
+// --- the value provider ---
+
+bool TConfigDB::GetExtCfgText(const QString& code, QString& text, bool flag)
+{
+    const std::optional<QString> provided = GetConfigDBServices().ProvideParamText(code, flag);
+    if (!provided) return false;
+    text = *provided;
+    return true;
+}
+
+bool TConfigDB::GetExtCfgInt(const QString& code, int& value, bool flag)
+{
+    QString text;
+    return GetExtCfgText(code, text, flag) && TryStrToInt(text, value);
+}
+
+bool TConfigDB::GetExtCfgFloat(const QString& code, double& value, bool flag)
+{
+    QString text;
+    return GetExtCfgText(code, text, flag) && TryStrToFloat(text, value);
+}
+
+bool TConfigDB::GetExtCfgDate(const QString& code, double& value, bool flag)
+{
+    QString text;
+    TDateTime date;
+    if (!GetExtCfgText(code, text, flag) || !TryStrToDate(text, date)) return false;
+    value = date.Val;
+    return true;
+}
+
+bool TConfigDB::GetExtCfgBool(const QString& code, bool& value, bool flag)
+{
+    QString text;
+    if (!GetExtCfgText(code, text, flag)) return false;
+    value = text == u"True";
+    return true;
+}
+
+// --- the parameter editor ---
+
+void TConfigDB::ReadParamInfo(TParamInfoList& list, bool create)
+{
+    try {
+        TQuery descr;
+        descr.DatabaseName = ValueDatabase;
+        descr.SQL << QStringLiteral("select XAR_NAIM, XAR_TYPE, XAR_PRIV from XARACTER where ") +
+                         CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
+        descr.Prepare();
+        for (TParamInfoEntry& entry : list) {
+            if (!entry.Info) {
+                if (!create) continue;
+                entry.Info = std::make_unique<TDescPar>();
+            }
+            TDescPar& info = *entry.Info;
+            TDescript defined;
+            const bool known = Def && Def->DescribeCode(entry.Code, defined);
+            descr.Close();
+            descr.ParamByName(QStringLiteral("oboz")).SetAsString(entry.Code);
+            descr.Open();
+            if (descr.Eof()) {
+                info.Found = 0;
+                info.Caption = defined.Caption;
+                info.Kind = defined.Type;
+                info.Private = defined.Private ? 1 : 0;
+            } else {
+                info.Found = 1;
+                info.Caption = descr.FieldByName(QStringLiteral("XAR_NAIM")).AsString();
+                info.Kind = descr.FieldByName(QStringLiteral("XAR_TYPE")).AsInteger();
+                info.Private = descr.FieldByName(QStringLiteral("XAR_PRIV")).AsString().startsWith(u'T') ? 1 : 0;
+            }
+            descr.Close();
+            // The value the editor shows is the one a read by this operator gives.
+            TDescript d(entry.Code, info.Caption, info.Kind, info.Private != 0,
+                        known ? defined.DefaultText : QString());
+            QString text;
+            if (info.Found) {
+                ReadValue(d, text);
+            } else {
+                text = d.DefaultValueText();
+            }
+            if (info.Kind == ckDate && text.size() == 8) {
+                TDateTime date;
+                if (TryEncodeDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.right(2).toInt(), date))
+                    text = FormatDateTime(QStringLiteral("dd/mm/yyyy"), date);
+            } else if (info.Kind == ckBoolean) {
+                text = QString::fromUtf16(text == u"True" ? CommonText::Yes : CommonText::No);
+            }
+            info.Display = text;
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void EditConfigDBParams(TConfigDB& db)
+{
+    std::vector<TParamEditorPage> pages;
+    {
+        TWaitBox wait(QString::fromUtf16(CfgDBText::ReadingConfig));
+        if (db.Def) {
+            for (const QString& group : db.Def->GetGroups()) {
+                TParamEditorPage page;
+                page.Group = group;
+                QStringList codes;
+                db.Def->GetGroupCodes(group, codes);
+                for (const QString& code : codes) page.Params.push_back({code, nullptr});
+                db.ReadParamInfo(page.Params, true);
+                pages.push_back(std::move(page));
+            }
+        }
+    }
+    ConfigDBServices& s = GetConfigDBServices();
+    s.ShowParamEditor(pages, db.OperCode, db.ValueDatabase, s.IsAdministrator());
+}

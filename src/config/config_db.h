@@ -1,0 +1,163 @@
+#pragma once
+// TConfigDB: the configuration-parameter database over X_DESCR and X_VALUE. A value is valid
+// for a date range; the one used is current today, for everybody or for the operator; values
+// are cached per TDescript until the change counter moves.
+
+#include "config/config_db_services.h"
+#include "config/descript.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CfgDBDefinitions;
+struct TEvFuncItem;
+class TEvIdsBF;
+class TQuery;
+
+// One row of X_VALUE as the reads and the writes weigh it.
+struct TCfgValueRow {
+    QString Value;
+    QString Oper;
+    double Begin = 0;  // 0: NULL, an open start
+    double End = 0;    // 0: NULL, an open end
+};
+
+// The one rule among several rows current today: the latest start wins, then the earliest
+// end, then the smaller value text, so that every read and the write agree on one row.
+bool CfgRowPrecedes(const TCfgValueRow& a, const TCfgValueRow& b);
+
+class TConfigDB {
+public:
+    TConfigDB();
+    ~TConfigDB();
+    TConfigDB(const TConfigDB&) = delete;
+    TConfigDB& operator=(const TConfigDB&) = delete;
+
+    void RegisterDescripts(TDescript* array, int count);
+    // Modes: 0 look up; 1 also the definition component; 2 also X_DESCR; 3 as 2 and raise
+    // when unknown; -1 the chooser; -2 and -3 export to CFGDB_XAR.
+    TDescript* FindDescript(const QString& code, int mode);
+
+    bool ReadStr(TDescript& d, QString& value);
+    bool ReadInt(TDescript& d, int& value);
+    bool ReadFloat(TDescript& d, double& value);
+    bool ReadDate(TDescript& d, double& value);
+    bool ReadBool(TDescript& d, bool& value);
+    bool GetStr(const QString& code, QString& value, int mode);
+    bool GetInt(const QString& code, int& value, int mode);
+    bool GetFloat(const QString& code, double& value, int mode);
+    bool GetDate(const QString& code, double& value, int mode);
+    bool GetBool(const QString& code, bool& value, int mode);
+    QString GetText(const QString& code, int mode);
+
+    bool WriteStr(TDescript& d, const QString& value);
+    bool WriteInt(TDescript& d, int value);
+    bool WriteFloat(TDescript& d, double value);
+    bool WriteDate(TDescript& d, double value);
+    bool WriteBool(TDescript& d, bool value);
+    bool SetStr(const QString& code, const QString& value);
+    bool SetInt(const QString& code, int value);
+    bool SetFloat(const QString& code, double value);
+    bool SetDate(const QString& code, double value);
+    bool SetBool(const QString& code, bool value);
+
+    // The general writer: an empty operator code means the user logged on.
+    bool WriteValue(TDescript& d, const QString& text, const QString& operCode = {},
+                    const QString& operName = {});
+    bool ReadValue(TDescript& d, QString& text);
+
+    void ReadDescripts(TDescript* array, int count);
+    // Up to and including the entry with an empty code.
+    void ReadCfgDescripts(TDescript* array);
+    void ReadDescObjs(const std::vector<TDescObj*>& list);
+    void ReadDescriptList(const std::vector<TDescript*>& list);
+
+    void IncConfigChangeCount() { ++ChangeCount; }
+
+    // The parameter editor's information of each code, its records made when `create` is set.
+    void ReadParamInfo(TParamInfoList& list, bool create);
+
+    bool GetExtCfgText(const QString& code, QString& text, bool flag);
+    bool GetExtCfgInt(const QString& code, int& value, bool flag);
+    bool GetExtCfgFloat(const QString& code, double& value, bool flag);
+    bool GetExtCfgDate(const QString& code, double& value, bool flag);
+    bool GetExtCfgBool(const QString& code, bool& value, bool flag);
+
+    // Loading and the version check.
+    bool Load(bool checkVersion);
+    bool RegisterDef(CfgDBDefinitions* def, bool checkVersion);
+    // The text the last load collected; empty after a successful one.
+    const QString& LoadErrorText() const { return FLoadError; }
+
+    qint32 ChangeCount = 0;
+    bool DefRegistered = false;
+    CfgDBDefinitions* Def = nullptr;
+    QString ValueDatabase;
+    // The operator condition of the user logged on, with its code bound as :oper.
+    QString OperCond;
+    QString OperCode;
+    std::vector<TDescript*> DescList;
+    std::unique_ptr<TQuery> CommonQuery;
+    std::unique_ptr<TQuery> PrivateQuery;
+    std::unique_ptr<TQuery> DescrQuery;
+    bool RecordChanges = false;
+    std::vector<std::unique_ptr<TDescript>> Changes;
+    // Today's date; tests set another.
+    TDateTime (*Today)() = &Date;
+    // Physical names of the two tables, as the dictionary describes them.
+    QString ValueTable = QStringLiteral("X_VALUE");
+    QString DescrTable = QStringLiteral("X_DESCR");
+
+private:
+    enum class TWriteOutcome { Unchanged, Updated, Inserted, Failed };
+    TWriteOutcome WriteOnce(TDescript& d, const QString& text, const QString& oper,
+                            const QString& name);
+    bool CacheValid(const TDescript& d, int kind) const
+    {
+        return !d.NoCache && d.Type == kind && d.Stamp == ChangeCount && ChangeCount != 0;
+    }
+    bool Fresh(TDescript& d, int kind);
+    TDescript* Append(std::unique_ptr<TDescript> d);
+    TDescript* ChooseDescript(const QString& code);
+    void ExportDescripts(int mode);
+    void RecordChange(const TDescript& d, const QString& text);
+    bool LoadStep(bool checkVersion);
+    void CheckStructure(QString& errors);
+    void BuildQueries(QString& errors, TEvIdsBF& ids);
+    void CheckVersion();
+    void PublishIds(std::unique_ptr<TEvIdsBF> ids);
+
+    QHash<QString, TDescript*> FIndex;
+    std::vector<std::unique_ptr<TDescript>> FOwned;
+    QString FLoadError;
+    bool FBuiltinsRegistered = false;
+    TEvFuncItem* FIdsItem = nullptr;  // the registry entry of the aliased parameters' identifiers
+    std::vector<std::unique_ptr<TEvIdsBF>> FRetiredIds;
+    bool FHasAliasField = false;
+};
+
+// The program's parameter database.
+TConfigDB* GetConfigDB();
+// Installs another (a test's) and returns the one it replaces; nullptr restores the program's.
+TConfigDB* SetConfigDB(TConfigDB* db);
+
+// The SQL condition that a code column equals the bound code, letter case ignored on the server.
+QString CfgCodeCond(const QString& column, const QString& param);
+// The operator condition for a code bound as `param`: a blank code admits NULL as well.
+QString CfgOperCond(const QString& code, const QString& param);
+
+// Opens the parameter editor over the definition component's pages.
+void EditConfigDBParams(TConfigDB& db);
+
+// Versions: major * 256 + minor, the minor stored through a fixed permutation of its bits.
+void EncodeVer(int version, int index);
+int DecodeVer(int index);
+// The same on a given parameter database (the one being loaded).
+int DecodeVerOf(TConfigDB& db, int index);
+int ParseProgramVersion(const QString& text);
+QString VersionText(int version);
+// The bit permutation of the stored minor byte; its own inverse.
+int PermuteMinor(int minor);

@@ -1,0 +1,92 @@
+#pragma once
+// What the parameter database needs of subsystems built after it: the user administration
+// (the user logged on, the program's titles and version, the value provider), the main
+// window's definition component, the table forms and the table administration tools. Each
+// registers its side at start-up; until then the defaults answer.
+
+#include "config/descript.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The parameter editor's view of one parameter: caption, kind, whether XARACTER has the code,
+// private flag and the value as the editor shows it.
+struct TDescPar {
+    QString Caption;
+    qint32 Kind = 0;
+    quint8 Found = 0;
+    quint8 Private = 0;
+    QString Display;
+};
+
+struct TParamInfoEntry {
+    QString Code;
+    std::unique_ptr<TDescPar> Info;
+};
+using TParamInfoList = std::vector<TParamInfoEntry>;
+
+// One page of the parameter editor: a group of the definition component with its codes.
+struct TParamEditorPage {
+    QString Group;
+    TParamInfoList Params;
+};
+
+class ConfigDBServices {
+public:
+    virtual ~ConfigDBServices() = default;
+    // The user logged on: code (COD_OPER), surname with initials (FIO_OPER), and whether he is
+    // an administrator (user kind 1).
+    virtual QString UserCode() { return {}; }
+    virtual QString UserFIO() { return {}; }
+    virtual bool IsAdministrator() { return false; }
+    // The main window's and the task bar's first and current titles, and the version text
+    // shown to formulas.
+    virtual QString DefCaption() { return {}; }
+    virtual QString DefTitle() { return {}; }
+    virtual QString CurrCaption() { return {}; }
+    virtual QString CurrTitle() { return {}; }
+    virtual QString VersionText() { return {}; }
+    // The logon component's program version text and module code.
+    virtual QString ProgramVersion() { return QStringLiteral("10.85"); }
+    virtual QString ModuleCode() { return QStringLiteral("osn"); }
+    // The value provider of the user administration; nothing while none is assigned.
+    virtual std::optional<QString> ProvideParamText(const QString& /*code*/, bool /*flag*/)
+    {
+        return std::nullopt;
+    }
+    // Ends the program.
+    virtual void Terminate() {}
+    // The mass table operations window.
+    virtual void ShowMassOperations() {}
+    // The table-form component of the parameter table forms (table type "CFG"), once.
+    virtual void RegisterParamTableForms() {}
+    // The module set-up dialog after a failed load; 1 asks for another attempt.
+    virtual int ShowModuleSetup(const QString& /*errorText*/, bool /*allActions*/) { return 2; }
+    // The parameter editor, shown modally over its pages; the administrator's page is shown
+    // when asked.
+    virtual void ShowParamEditor(std::vector<TParamEditorPage>& /*pages*/, const QString& /*operCode*/,
+                                 const QString& /*database*/, bool /*adminPage*/)
+    {
+    }
+};
+
+// The definition component of the main window: describes codes no unit registered.
+class CfgDBDefinitions {
+public:
+    virtual ~CfgDBDefinitions() = default;
+    // Fills code, caption, kind, private flag and default text; false for an unknown code.
+    virtual bool DescribeCode(const QString& code, TDescript& descript) = 0;
+    // The codes it describes, in order.
+    virtual QStringList DescribedCodes() = 0;
+    // The editor's pages, in order, and the codes of one page.
+    virtual QStringList GetGroups() { return {}; }
+    virtual bool GetGroupCodes(const QString& /*group*/, QStringList& /*codes*/) { return false; }
+};
+
+ConfigDBServices& GetConfigDBServices();
+// Installs `services` (not owned) and returns the one it replaces; nullptr restores the default.
+ConfigDBServices* SetConfigDBServices(ConfigDBServices* services);

@@ -1,0 +1,388 @@
+#include "config_db_fixture.h"
+
+#include "platform/base/sysutils.h"
+#include "tables/tbl_info.h"
+
+#include <atomic>
+#include <barrier>
+#include <thread>
+
+namespace {
+
+TEST_P(ConfigDBTest, AFreshInstallationGetsItsTablesAndLoads)
+{
+    ASSERT_TRUE(Load()) << cfg->LoadErrorText().toStdString();
+    EXPECT_NE(GetTblMan()->FindItem(QStringLiteral("CFGDB_VAL")), nullptr);
+    EXPECT_NE(GetTblMan()->FindItem(QStringLiteral("CFGDB_DSC")), nullptr);
+    EXPECT_EQ(cfg->ChangeCount, 1);
+    EXPECT_TRUE(cfg->CommonQuery->Prepared());
+    // Already loaded: nothing happens.
+    EXPECT_TRUE(Load());
+    EXPECT_EQ(cfg->ChangeCount, 1);
+}
+
+struct KindCase {
+    int kind;
+    const char* stored;
+    const char* expected;  // the value's text
+};
+
+TEST_P(ConfigDBTest, StoredTextsReadByKind)
+{
+    ASSERT_TRUE(Load());
+    const KindCase cases[] = {
+        {ckInteger, "12", "12"},      {ckInteger, "-5", "-5"},        {ckInteger, "12 ", "12"},
+        {ckInteger, "abc", "0"},      {ckInteger, "", "0"},            {ckReal, "3,5", "3.5"},
+        {ckReal, "3.5", "3.5"},       {ckBoolean, "True", "1"},        {ckBoolean, "Tak", "1"},
+        {ckBoolean, "1", "0"},        {ckBoolean, "False", "0"},       {ckBoolean, "", "0"},
+        {ckDate, "20000101", "36526"}, {ckDate, "nodate", "-693594"}, {ckString, "O'Brien", "O'Brien"},
+    };
+    int n = 0;
+    for (const KindCase& c : cases) {
+        const QString code = QStringLiteral("cfg_k%1").arg(n++);
+        AddRow(code, QStringLiteral("IVANOV"), QString(), QString(), QString::fromUtf8(c.stored));
+        TDescript d(code, QStringLiteral("x"), c.kind, false, QString());
+        QString text;
+        switch (c.kind) {
+        case ckInteger: { int v = -1; cfg->ReadInt(d, v); text = QString::number(v); break; }
+        case ckReal: { double v = 0; cfg->ReadFloat(d, v); text = QString::number(v); break; }
+        case ckBoolean: { bool v = false; cfg->ReadBool(d, v); text = QString::number(int(v)); break; }
+        case ckDate: { double v = 0; cfg->ReadDate(d, v); text = QString::number(v, 'f', 0); break; }
+        default: cfg->ReadStr(d, text); break;
+        }
+        EXPECT_EQ(text, QString::fromUtf8(c.expected)) << "stored '" << c.stored << "' kind " << c.kind;
+    }
+}
+
+TEST_P(ConfigDBTest, ValuesWrittenByKindReadBack)
+{
+    ASSERT_TRUE(Load());
+    TDescript i(QStringLiteral("cfg_i"), QStringLiteral("i"), ckInteger, false, QStringLiteral("0"));
+    TDescript r(QStringLiteral("cfg_r"), QStringLiteral("r"), ckReal, false, QStringLiteral("0.0"));
+    TDescript dt(QStringLiteral("cfg_d"), QStringLiteral("d"), ckDate, false, QStringLiteral("01.01.2000"));
+    TDescript b(QStringLiteral("cfg_b"), QStringLiteral("b"), ckBoolean, false, QStringLiteral("False"));
+    TDescript s(QStringLiteral("cfg_s'x"), QStringLiteral("s"), ckString, false, QString());
+    // Defaults before any row.
+    double day = 0;
+    cfg->ReadDate(dt, day);
+    EXPECT_EQ(day, EncodeDate(2000, 1, 1).Val);
+    ASSERT_TRUE(cfg->WriteInt(i, -42));
+    ASSERT_TRUE(cfg->WriteFloat(r, 2.25));
+    ASSERT_TRUE(cfg->WriteDate(dt, EncodeDate(2024, 2, 29).Val));
+    ASSERT_TRUE(cfg->WriteBool(b, true));
+    ASSERT_TRUE(cfg->WriteStr(s, QStringLiteral("it's ; DROP TABLE X_VALUE")));
+    EXPECT_EQ(Rows(QStringLiteral("cfg_d")), QStringList{QStringLiteral("1900-01-01..2095-12-07=20240229")});
+    cfg->IncConfigChangeCount();
+    int iv = 0;
+    double rv = 0, dv = 0;
+    bool bv = false;
+    QString sv;
+    cfg->ReadInt(i, iv);
+    cfg->ReadFloat(r, rv);
+    cfg->ReadDate(dt, dv);
+    cfg->ReadBool(b, bv);
+    cfg->ReadStr(s, sv);
+    EXPECT_EQ(iv, -42);
+    EXPECT_EQ(rv, 2.25);
+    EXPECT_EQ(dv, EncodeDate(2024, 2, 29).Val);
+    EXPECT_TRUE(bv);
+    EXPECT_EQ(sv, QStringLiteral("it's ; DROP TABLE X_VALUE"));
+}
+
+struct RangeCase {
+    const char* name;
+    std::vector<std::array<const char*, 3>> before;  // begin, end, value
+    std::vector<const char*> after;
+};
+
+TEST_P(ConfigDBTest, WritesKeepOrFillTheRangeAroundToday)
+{
+    ASSERT_TRUE(Load());
+    const RangeCase cases[] = {
+        {"no rows", {}, {"1900-01-01..2095-12-07=new"}},
+        {"gap between past and future",
+         {{"2000-01-01", "2001-03-31", "old"}, {"2002-01-01", "2095-12-07", "later"}},
+         {"2000-01-01..2001-03-31=old", "2001-04-01..2001-12-31=new", "2002-01-01..2095-12-07=later"}},
+        {"current replaced in place",
+         {{"2001-01-01", "2001-12-31", "cur"}, {"2002-01-01", "2002-12-31", "next"}},
+         {"2001-01-01..2001-12-31=new", "2002-01-01..2002-12-31=next"}},
+        {"open current row keeps its open ends, other rows untouched",
+         {{"", "", "cur"}, {"2003-01-01", "2003-12-31", "future"}},
+         {"NULL..NULL=new", "2003-01-01..2003-12-31=future"}},
+        {"rows sharing a start become one",
+         {{"2001-01-01", "2001-12-31", "a"}, {"2001-01-01", "2001-12-31", "b"}},
+         {"2001-01-01..2001-12-31=new"}},
+        {"same text writes nothing", {{"2001-01-01", "2001-12-31", "new"}}, {"2001-01-01..2001-12-31=new"}},
+    };
+    int n = 0;
+    for (const RangeCase& c : cases) {
+        const QString code = QStringLiteral("cfg_w%1").arg(n++);
+        for (const auto& r : c.before)
+            AddRow(code, QStringLiteral("IVANOV"), QString::fromUtf8(r[0]), QString::fromUtf8(r[1]),
+                   QString::fromUtf8(r[2]));
+        TDescript d(code, QStringLiteral("x"), ckString, false, QString());
+        EXPECT_TRUE(cfg->WriteStr(d, QStringLiteral("new"))) << c.name;
+        QStringList expected;
+        for (const char* a : c.after) expected << QString::fromUtf8(a);
+        EXPECT_EQ(Rows(code), expected) << c.name;
+        QString read;
+        cfg->IncConfigChangeCount();
+        cfg->ReadStr(d, read);
+        EXPECT_EQ(read, QStringLiteral("new")) << c.name;
+    }
+}
+
+TEST_P(ConfigDBTest, OneRuleForCurrentRowsInEveryRead)
+{
+    ASSERT_TRUE(Load());
+    // Two current rows, one of them open at both ends, and a code written in other letters.
+    AddRow(QStringLiteral("CFG_TWO"), QStringLiteral("A"), QString(), QString(), QStringLiteral("wide"));
+    AddRow(QStringLiteral("cfg_two"), QStringLiteral("B"), QStringLiteral("2001-01-01"), QStringLiteral("2001-12-31"),
+           QStringLiteral("narrow"));
+    TDescript single(QStringLiteral("cfg_Two"), QStringLiteral("x"), ckString, false, QString());
+    TDescript batch[] = {TDescript(QStringLiteral("cfg_two"), QStringLiteral("x"), ckString, false, QString())};
+    QString text;
+    cfg->ReadValue(single, text);
+    cfg->ReadDescripts(batch, 1);
+    EXPECT_EQ(text, QStringLiteral("narrow"));
+    EXPECT_EQ(batch[0].ValueText, QStringLiteral("narrow"));
+}
+
+TEST_P(ConfigDBTest, PrivateValuesBelongToTheirOperator)
+{
+    ASSERT_TRUE(Load());
+    const QString code = QStringLiteral("cfg_priv");
+    AddRow(code, QStringLiteral("PETROV"), QString(), QString(), QStringLiteral("petrov's"));
+    AddRow(code, QString(), QString(), QString(), QStringLiteral("nobody's"));
+    TDescript d(code, QStringLiteral("x"), ckString, true, QStringLiteral("default"));
+    TDescript batch[] = {TDescript(code, QStringLiteral("x"), ckString, true, QStringLiteral("default"))};
+    QString text;
+    cfg->ReadValue(d, text);
+    cfg->ReadDescripts(batch, 1);
+    EXPECT_EQ(text, QStringLiteral("default"));
+    EXPECT_EQ(batch[0].ValueText, QStringLiteral("default"));
+    ASSERT_TRUE(cfg->WriteStr(d, QStringLiteral("mine")));
+    // Writing for another operator changes only his row.
+    ASSERT_TRUE(cfg->WriteValue(d, QStringLiteral("petrov new"), QStringLiteral("PETROV"), QStringLiteral("Петров")));
+    EXPECT_EQ(Rows(code).size(), 3);
+    cfg->ReadValue(d, text);
+    EXPECT_EQ(text, QStringLiteral("mine"));
+}
+
+TEST_P(ConfigDBTest, CachedUntilTheCounterMoves)
+{
+    ASSERT_TRUE(Load());
+    TDescript d(QStringLiteral("cfg_c"), QStringLiteral("x"), ckInteger, false, QStringLiteral("7"));
+    int v = 0;
+    cfg->ReadInt(d, v);
+    EXPECT_EQ(v, 7);
+    AddRow(QStringLiteral("cfg_c"), QStringLiteral("X"), QString(), QString(), QStringLiteral("8"));
+    cfg->ReadInt(d, v);
+    EXPECT_EQ(v, 7);
+    cfg->IncConfigChangeCount();
+    cfg->ReadInt(d, v);
+    EXPECT_EQ(v, 8);
+    d.NoCache = true;
+    Exec(QStringLiteral("UPDATE X_VALUE SET XVALUE = '9' WHERE XAR_OBOZ = 'cfg_c'"));
+    cfg->ReadInt(d, v);
+    EXPECT_EQ(v, 9);
+}
+
+TEST_P(ConfigDBTest, CodesAreFoundIgnoringCaseAndUnknownOnesAreNamed)
+{
+    ASSERT_TRUE(Load());
+    static TDescript table[] = {TDescript(QStringLiteral("cfg_OCBRound"), QStringLiteral("Округление для БУ"), ckInteger,
+                                          false, QStringLiteral("0")),
+                                TDescript(QStringLiteral("CFG_OCBROUND"), QStringLiteral("second"), ckInteger, false,
+                                          QStringLiteral("1")),
+                                TDescript()};
+    cfg->RegisterDescripts(table, 2);
+    EXPECT_EQ(cfg->FindDescript(QStringLiteral("cfg_ocbround"), 0), &table[0]);
+    int v = -1;
+    EXPECT_FALSE(cfg->GetInt(QStringLiteral("cfg_XYZ"), v, 2));
+    EXPECT_EQ(v, -1);
+    try {
+        cfg->GetInt(QStringLiteral("cfg_XYZ"), v, 3);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Неизвестный конфигурационный параметр: cfg_XYZ"));
+    }
+    // A code described only by X_DESCR.
+    Exec(QStringLiteral("INSERT INTO X_DESCR (XAR_OBOZ, XAR_NAIM, XAR_TYPE, XAR_PRIV) VALUES ('cfg_dsc', 'Из описания', 3, 'T')"));
+    TDescript* d = cfg->FindDescript(QStringLiteral("cfg_dsc"), 2);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->Owned);
+    EXPECT_TRUE(d->Private);
+    EXPECT_EQ(d->Type, ckDate);
+    EXPECT_EQ(d->DefaultText, QStringLiteral("01.01.2000"));
+}
+
+TEST_P(ConfigDBTest, AFailedWriteLosesNothing)
+{
+    ASSERT_TRUE(Load());
+    const QString code = QStringLiteral("cfg_keep");
+    AddRow(code, QStringLiteral("IVANOV"), QStringLiteral("2001-01-01"), QStringLiteral("2001-12-31"), QStringLiteral("a"));
+    AddRow(code, QStringLiteral("IVANOV"), QStringLiteral("2001-01-01"), QStringLiteral("2001-12-31"), QStringLiteral("b"));
+    // The insert after the delete of the twins fails: the delete must not stay.
+    if (GetParam() == TestDriver::Firebird) {
+        Exec(QStringLiteral("CREATE EXCEPTION E_BOOM 'boom'"));
+        Exec(QStringLiteral("CREATE TRIGGER T_BOOM FOR X_VALUE BEFORE INSERT AS BEGIN "
+                            "IF (NEW.XVALUE = 'boom') THEN EXCEPTION E_BOOM; END"));
+    } else {
+        Exec(QStringLiteral("CREATE TRIGGER T_BOOM BEFORE INSERT ON X_VALUE WHEN NEW.XVALUE = 'boom' "
+                            "BEGIN SELECT RAISE(ABORT, 'boom'); END"));
+    }
+    TDescript d(code, QStringLiteral("x"), ckString, false, QString());
+    prompts.Answer(mrOk, QStringLiteral("boom"));
+    EXPECT_FALSE(cfg->WriteStr(d, QStringLiteral("boom")));
+    EXPECT_EQ(Rows(code), (QStringList{QStringLiteral("2001-01-01..2001-12-31=a"), QStringLiteral("2001-01-01..2001-12-31=b")}));
+}
+
+TEST_P(ConfigDBTest, VersionsEncodeAndDecode)
+{
+    ASSERT_TRUE(Load());
+    for (int minor = 0; minor < 256; ++minor) {
+        const int version = 10 * 256 + minor;
+        EncodeVer(version, 1 + minor % 2);
+        ASSERT_EQ(DecodeVer(1 + minor % 2), version) << minor;
+    }
+    EXPECT_EQ(VersionText(2560), QStringLiteral("нет"));
+    EXPECT_EQ(VersionText(2645), QStringLiteral("10.85"));
+    EXPECT_EQ(VersionText(2565), QStringLiteral("10.5"));
+    prompts.Answer(mrOk, QStringLiteral("EncodeVer"));
+    EncodeVer(1, 3);
+    prompts.Answer(mrOk, QStringLiteral("DecodeVer"));
+    EXPECT_EQ(DecodeVer(0), 0);
+}
+
+TEST_P(ConfigDBTest, TheDatabaseVersionIsChecked)
+{
+    {
+        TConfigDB probe;
+        probe.Today = &FixedToday;
+        SetConfigDB(&probe);
+        ASSERT_TRUE(probe.Load(false));
+        EncodeVer(11 * 256 + 2, 1);
+        SetConfigDB(cfg.get());
+    }
+    EXPECT_FALSE(Load(true));
+    EXPECT_EQ(cfg->LoadErrorText(),
+              QStringLiteral("\nС этой базой данных можно работать только\nиспользуя комплект поставки версии не ниже 11.2"));
+    EXPECT_EQ(cfg->ChangeCount, 0);
+    EncodeVer(0, 1);
+    // Both versions 0: the structure is outdated, an ordinary user may end the program.
+    prompts.Answer(mrYes, QStringLiteral("устаревшую структуру"));
+    EXPECT_TRUE(Load(true)) << cfg->LoadErrorText().toStdString();
+    EXPECT_EQ(user.terminated, 1);
+    // An administrator is offered the restructuring instead.
+    user.admin = true;
+    TConfigDB other;
+    prompts.Answer(mrYes, QStringLiteral("Провести реструктуризацию прямо сейчас?"));
+    EXPECT_TRUE(other.Load(true));
+    EXPECT_EQ(user.massOperations, 1);
+    EXPECT_EQ(user.terminated, 1);
+}
+
+TEST(ProgramVersionTest, ParsedOrTheProgramEnds)
+{
+    TestUser user;
+    ScriptedPrompts prompts;
+    EXPECT_EQ(ParseProgramVersion(QStringLiteral("10.85")), 2645);
+    EXPECT_EQ(ParseProgramVersion(QStringLiteral(" 10 . 85 ")), 2645);
+    for (const char* bad : {"1085", ".85", "10.", "10.256", "1a.85", "10.0"}) {
+        prompts.Answer(mrOk, QStringLiteral("Неверно задан номер версии программы: ") + QString::fromUtf8(bad));
+        EXPECT_EQ(ParseProgramVersion(QString::fromUtf8(bad)), 0) << bad;
+    }
+    EXPECT_EQ(user.terminated, 6);
+    user.module = QStringLiteral("master");
+    EXPECT_EQ(ParseProgramVersion(QStringLiteral("10.0")), 2560);
+    prompts.Answer(mrOk, QStringLiteral("10.85"));
+    EXPECT_EQ(ParseProgramVersion(QStringLiteral("10.85")), 0);
+}
+
+TEST(ProgramVersionTest, TheMinorPermutationIsItsOwnInverse)
+{
+    for (int m = 0; m < 256; ++m) EXPECT_EQ(PermuteMinor(PermuteMinor(m)), m);
+    EXPECT_EQ(PermuteMinor(1), 128);
+}
+
+struct StructureCase {
+    const char* name;
+    const char* alias;
+    const char* physical;
+    const char* field;
+    int length;
+    const char* message;
+};
+
+TEST_P(ConfigDBTest, TablesOfTheWrongStructureAreNamed)
+{
+    const StructureCase cases[] = {
+        {"owner prefix", "CFGDB_VAL", "OWN.X_VALUE", nullptr, 0, nullptr},
+        {"other table", "CFGDB_VAL", "X_VALUES", nullptr, 0, "\nНеверно описана таблица с псевдонимом CFGDB_VAL"},
+        {"operator code of 21", "CFGDB_VAL", "X_VALUE", "COD_OPER", 21, "\nНеверный формат поля X_VALUE.COD_OPER"},
+        {"value of 249", "CFGDB_VAL", "X_VALUE", "XVALUE", 249, "\nНеверный формат поля X_VALUE.XVALUE"},
+        {"code longer than the value table's", "CFGDB_DSC", "X_DESCR", "XAR_OBOZ", 16,
+         "\nНеверный формат поля X_DESCR.XAR_OBOZ"},
+    };
+    ASSERT_TRUE(Load());
+    for (const StructureCase& c : cases) {
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QString::fromUtf8(c.alias), info));
+        TTblInfo saved;
+        saved.Assign(info);
+        info.PhysicalName = QString::fromUtf8(c.physical);
+        if (c.field) info.FindFieldByName(QString::fromUtf8(c.field))->Length = c.length;
+        GetTblMan()->SaveTblInfo(info, false);
+        TConfigDB bad;
+        EXPECT_FALSE(bad.Load(false)) << c.name;
+        if (c.message)
+            EXPECT_EQ(bad.LoadErrorText(), QString::fromUtf8(c.message)) << c.name;
+        else
+            EXPECT_FALSE(bad.LoadErrorText().contains(QStringLiteral("Неверно описана"))) << c.name;
+        GetTblMan()->SaveTblInfo(saved, false);
+    }
+}
+
+
+}  // namespace
+
+namespace {
+
+// Each writer has its own connection to the installation's database, in its own thread; both
+// start every round's write together, on a code that has no row yet.
+void WriteRounds(const QString& connection, int rounds, std::barrier<>& start, std::atomic<int>& failures)
+{
+    TDatabase conn;
+    conn.DatabaseName = connection;
+    conn.AliasName = QStringLiteral("TRAMIN");
+    conn.Open();
+    TConfigDB writer;
+    writer.Today = &FixedToday;
+    writer.ValueDatabase = connection;
+    for (int r = 0; r < rounds; ++r) {
+        TDescript d(QStringLiteral("cfg_race%1").arg(r), QStringLiteral("x"), ckString, false, QString());
+        start.arrive_and_wait();
+        if (!writer.WriteStr(d, connection)) ++failures;
+    }
+    conn.Close();
+}
+
+TEST_P(ConfigDBTest, TwoWritersAtOnceLeaveOneCurrentRow)
+{
+    ASSERT_TRUE(Load());
+    constexpr int kRounds = 30;
+    std::atomic<int> failures{0};
+    std::barrier<> start(2);
+    std::thread a(WriteRounds, QStringLiteral("WRITER_A"), kRounds, std::ref(start), std::ref(failures));
+    std::thread b(WriteRounds, QStringLiteral("WRITER_B"), kRounds, std::ref(start), std::ref(failures));
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (int r = 0; r < kRounds; ++r) {
+        const QStringList rows = Rows(QStringLiteral("cfg_race%1").arg(r));
+        EXPECT_EQ(rows.size(), 1) << r << ": " << rows.join(u' ').toStdString();
+    }
+}
+
+}  // namespace
