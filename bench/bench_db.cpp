@@ -10,25 +10,15 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "bench_database.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kRows = 100000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    TDatabase db;
-    Fixture()
-    {
-        Session().SetInstallationDir(dir.path());
-        Session().AddAlias(QStringLiteral("BENCH"), QStringLiteral("STANDARD"),
-                           {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=bench.db"),
-                            QStringLiteral("CREATE=TRUE")});
-        db.DatabaseName = QStringLiteral("BENCH");
-        db.AliasName = QStringLiteral("BENCH");
-        db.Open();
-    }
+struct Fixture : BenchDatabase {
     void Recreate(const QString& table)
     {
         db.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);

@@ -14,24 +14,17 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "bench_database.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kRows = 1000000;
 
-struct Fixture {
-    QTemporaryDir dir;
-    TDatabase db;
+struct Fixture : BenchDatabase {
     Fixture()
     {
-        Session().SetInstallationDir(dir.path());
-        Session().AddAlias(QStringLiteral("BENCH"), QStringLiteral("STANDARD"),
-                           {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=bench.db"),
-                            QStringLiteral("CREATE=TRUE")});
-        db.DatabaseName = QStringLiteral("BENCH");
-        db.AliasName = QStringLiteral("BENCH");
-        db.Open();
         db.Execute(QStringLiteral(
             "CREATE TABLE BIG (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(40), SUMMA NUMERIC(15,2), D DATE)"));
         db.StartTransaction();
