@@ -51,6 +51,9 @@ inline constexpr char16_t AcceptInputTail[] = u"!\nПринять ввод?";
 inline constexpr char16_t CheckFolderCaption[] = u"Проверка имени папки";
 inline constexpr char16_t CheckFileCaption[] = u"Проверка имени файла";
 
+// The one-value input
+inline constexpr char16_t InputValueCaption[] = u"Введите значение";
+
 // Wait window
 inline constexpr char16_t WaitStackUnderflow[] = u"TWaitBox - stack underflow";
 }  // namespace CommonText

@@ -1,5 +1,7 @@
 #include "common/prompts.h"
 
+#include "common/seam.h"
+
 #include <cstdio>
 
 namespace {
@@ -45,7 +47,7 @@ public:
 };
 
 QuietPrompts g_quiet;
-Prompts* g_prompts = &g_quiet;
+TSeam<Prompts> g_prompts(g_quiet);
 
 }  // namespace
 
@@ -83,11 +85,5 @@ std::unique_ptr<TProgressView> Prompts::CreateProgress(bool)
     return std::make_unique<MemoryProgressView>();
 }
 
-Prompts& GetPrompts() { return *g_prompts; }
-
-Prompts* SetPrompts(Prompts* prompts)
-{
-    Prompts* old = g_prompts == &g_quiet ? nullptr : g_prompts;
-    g_prompts = prompts ? prompts : &g_quiet;
-    return old;
-}
+Prompts& GetPrompts() { return g_prompts.Get(); }
+Prompts* SetPrompts(Prompts* prompts) { return g_prompts.Set(prompts); }

@@ -1,5 +1,6 @@
 #include "formula/builtin_functions.h"
 
+#include "common/common_messages.h"
 #include "common/mdate.h"
 #include "common/mvalue.h"
 #include "common/number_text.h"
@@ -311,7 +312,7 @@ Calc_Value FnParseDelim(TEvCallArgs& a)
 // The input functions ask through the prompts seam; Cancel gives the empty value of the type.
 bool AskText(const QString& prompt, QString& value)
 {
-    return GetPrompts().InputText(EvMessage(EvText::InputValueCaption), prompt, value);
+    return GetPrompts().InputText(CommonMessage(CommonText::InputValueCaption), prompt, value);
 }
 Calc_Value FnAskNumber(TEvCallArgs& a)
 {

@@ -38,8 +38,6 @@ inline constexpr char16_t ShortcutPaste[] = u"Shift+Ins";
 inline constexpr char16_t ShortcutEnter[] = u"Enter";
 inline constexpr char16_t ShortcutEsc[] = u"Esc";
 
-inline constexpr char16_t InputValueCaption[] = u"Введите значение";
-
 inline constexpr char16_t BadStatusColumn[] = u"Номер колонки должен быть больше нуля";
 }  // namespace GetText
 

@@ -1,5 +1,7 @@
 #include "common/forms/input_value_box.h"
 
+#include "common/common_messages.h"
+
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "common/forms/kget_form.h"
@@ -16,7 +18,7 @@ bool InputValueBox(const QString& prompt, TMValue& value, const QString& caption
 {
     auto form = std::make_unique<TKGetForm>();
     form->setObjectName(QStringLiteral("InputValueBox"));
-    form->setWindowTitle(IsBlankText(caption) ? GetMessage(GetText::InputValueCaption) : caption);
+    form->setWindowTitle(IsBlankText(caption) ? CommonMessage(CommonText::InputValueCaption) : caption);
     form->setFixedSize(287, 97);
     form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
