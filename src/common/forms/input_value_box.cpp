@@ -1,7 +1,6 @@
 #include "common/forms/input_value_box.h"
 
 #include "common/common_messages.h"
-
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "common/forms/kget_form.h"
