@@ -58,6 +58,12 @@ constexpr std::array kTexts{
     Entry{DbText::GeneralSqlError, "Ошибка SQL-сервера"},
     Entry{DbText::CircularDataLink, "Циклическая связь наборов данных"},
     Entry{DbText::LookupFieldsMissing, "Не заданы поля подстановки поля '%1'"},
+    Entry{DbText::BadIdentifier,
+          "Недопустимое имя '%1' в SQL-запросе: имя должно начинаться с буквы и состоять из "
+          "букв, цифр и знаков '_', '$', '#'"},
+    Entry{DbText::BadQualifiedIdentifier,
+          "Недопустимое имя '%1' в SQL-запросе: ожидается ИМЯ или ВЛАДЕЛЕЦ.ИМЯ из букв, цифр и "
+          "знаков '_', '$', '#'"},
 };
 
 }  // namespace

@@ -49,6 +49,8 @@ enum class DbText {
     GeneralSqlError,
     CircularDataLink,
     LookupFieldsMissing,
+    BadIdentifier,
+    BadQualifiedIdentifier,
 };
 
 // The text of `id`; arguments are filled with QString::arg by the caller.

@@ -1,5 +1,7 @@
 #include "platform/db/sql_dialect.h"
 
+#include "platform/db/db_error.h"
+#include "platform/db/db_messages.h"
 #include "platform/db/db_types.h"
 
 QString SqlDateLiteral(const QDate& date, int serverKind)
@@ -56,4 +58,62 @@ QString LeadingKeyword(const QString& sql)
     qsizetype j = i;
     while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_'))) ++j;
     return sql.mid(i, j - i).toUpper();
+}
+
+namespace {
+
+constexpr qsizetype kMaxIdentifierLength = 128;
+
+bool IsPlainIdentifier(QStringView part)
+{
+    if (part.isEmpty() || part.size() > kMaxIdentifierLength) return false;
+    const QChar first = part.front();
+    if (!first.isLetter() && first != QLatin1Char('_')) return false;
+    for (const QChar c : part) {
+        if (c.isLetterOrNumber()) {
+            if (c.isNumber() && !c.isDigit()) return false;  // no superscripts, fractions
+            continue;
+        }
+        if (c != QLatin1Char('_') && c != QLatin1Char('$') && c != QLatin1Char('#')) return false;
+    }
+    return true;
+}
+
+QString QuotedPart(QStringView part, int serverKind)
+{
+    switch (serverKind) {
+    case skInterBase:
+    case skOracle: return QLatin1Char('"') + part.toString().toUpper() + QLatin1Char('"');
+    case skMSSQL:
+    case skSybase: return QLatin1Char('[') + part.toString() + QLatin1Char(']');
+    default: return QLatin1Char('"') + part.toString() + QLatin1Char('"');
+    }
+}
+
+}  // namespace
+
+bool IsSqlIdentifier(const QString& name, bool allowOwner)
+{
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot < 0) return IsPlainIdentifier(name);
+    if (!allowOwner) return false;
+    const QStringView owner = QStringView(name).left(dot);
+    const QStringView rest = QStringView(name).mid(dot + 1);
+    return IsPlainIdentifier(owner) && IsPlainIdentifier(rest);
+}
+
+void CheckSqlIdentifier(const QString& name, bool allowOwner)
+{
+    if (IsSqlIdentifier(name, allowOwner)) return;
+    throw EDatabaseError(
+        DbMessage(allowOwner ? DbText::BadQualifiedIdentifier : DbText::BadIdentifier).arg(name));
+}
+
+QString SqlIdentifier(const QString& name, int serverKind, bool allowOwner)
+{
+    CheckSqlIdentifier(name, allowOwner);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot < 0) return QuotedPart(name, serverKind);
+    return QuotedPart(QStringView(name).left(dot), serverKind) + QLatin1Char('.') +
+           QuotedPart(QStringView(name).mid(dot + 1), serverKind);
 }

@@ -16,3 +16,15 @@ QString SqlDateTimeLiteral(const QDateTime& dateTime, int serverKind);
 QString LeadingKeyword(const QString& sql);
 // A text as an SQL string literal: quotes doubled.
 QString SqlTextLiteral(const QString& text);
+
+// The one rule for names written into generated SQL (tables, fields, indexes, generators):
+// a letter of any alphabet or "_", then letters, digits, "_", "$" or "#", at most 128
+// characters; with `allowOwner` one "OWNER." prefix of the same form may stand before it.
+bool IsSqlIdentifier(const QString& name, bool allowOwner = false);
+// Raises EDatabaseError naming `name` unless it is an identifier by the rule above.
+void CheckSqlIdentifier(const QString& name, bool allowOwner = false);
+// `name` checked and quoted the server kind's way, each part of OWNER.NAME apart: "NAME" on
+// the local kinds and through generic ODBC (SQLite compares quoted names without case);
+// "NAME" in upper case on InterBase and Oracle, where an unquoted name is kept in upper case,
+// so the quoted form names the object that plain SQL created; [NAME] on MS SQL and Sybase.
+QString SqlIdentifier(const QString& name, int serverKind, bool allowOwner = false);
