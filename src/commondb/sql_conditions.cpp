@@ -6,6 +6,7 @@
 #include "common/wait_window.h"
 #include "config/store_environment.h"
 #include "platform/base/sysutils.h"
+#include "platform/db/db_types.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -135,6 +136,9 @@ QString FindOtherUsersRecord(const TTblInfo& description, const QString& conditi
     sql += u + QStringLiteral("<>") + FmtSQL(TMValue(login), true, kind) + QStringLiteral(" AND ") + u +
            QStringLiteral(" IS NOT NULL AND ") + u + QStringLiteral("<>'' AND ") + u + QStringLiteral("<>") +
            FmtSQL(TMValue(QString(std::max(user->Length, 0), u' ')), true, kind);
+    // SQLite compares texts without padding them with blanks: a name of blanks is excluded
+    // by its trimmed form.
+    if (kind == skLocal) sql += QStringLiteral(" AND TRIM(") + u + QStringLiteral(")<>''");
     if (withCondition) sql += u')';
 
     TQuery q;
