@@ -69,13 +69,17 @@ void SetRangeByFields(TXTable& table, const QString& fieldList)
 
 void SetRangeByAliases(TXTable& table, const QString& aliasList)
 {
-    const QStringList aliases = SplitNames(aliasList);
-    for (const QString& alias : aliases)
-        if (!table.TblInfo().FindField(alias))
+    // Indexes are kept over the physical fields, which the aliases name.
+    QStringList fields;
+    for (const QString& alias : SplitNames(aliasList)) {
+        const TTblField* field = table.TblInfo().FindField(alias);
+        if (!field)
             throw Exception(CommonDbMessage(CommonDbText::TableQuote) + table.TableName +
                             CommonDbMessage(CommonDbText::HasNoFieldAlias) + alias +
                             CommonDbMessage(CommonDbText::Apostrophe));
-    SetRangeByFields(table, aliases.join(u';'));
+        fields << field->FieldName;
+    }
+    SetRangeByFields(table, fields.join(u';'));
 }
 
 void SetRangeFromFormulas(const QStringList& pairs, TXTable& table, TEvaluate& evaluator)
