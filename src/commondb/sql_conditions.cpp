@@ -36,6 +36,8 @@ std::vector<qint32> g_rowCounts;
 
 }  // namespace
 
+const TTblInfo& DescriptionOf(const TXTable& table) { return table.TblInfo(); }
+
 QString FieldNameByAlias(const TTblInfo& description, const QString& alias)
 {
     return description.FieldNameByAlias(alias);

@@ -53,14 +53,11 @@ qint32 CountRecords(const TTblInfo& description, const TFSCond& first, const Mor
     (list.Add(const_cast<TFSCond*>(&more)), ...);
     return CountRecords(description, list);
 }
+const TTblInfo& DescriptionOf(const TXTable& table);
 template <class... More>
 qint32 CountRecords(const TXTable& table, const TFSCond& first, const More&... more)
 {
-    static_assert(sizeof...(More) < 5, "at most five conditions");
-    TTList<TFSCond> list(false);
-    list.Add(const_cast<TFSCond*>(&first));
-    (list.Add(const_cast<TFSCond*>(&more)), ...);
-    return CountRecords(table, list);
+    return CountRecords(DescriptionOf(table), first, more...);
 }
 
 // The rows of the described table that meet the condition text.

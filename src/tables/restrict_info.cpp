@@ -50,19 +50,13 @@ int ServerKindOfField(const TField* field)
     return skLocal;
 }
 
-QString Doubled(QString text)
-{
-    text.replace(QLatin1Char('\''), QLatin1String("''"));
-    return text;
-}
-
 // The comparison of a key field with its value as the kind of the field asks.
 QString KeyCondition(const QString& f, const QString& stored, KeyKind kind, int serverKind)
 {
     const QString w = TrimRight(stored);
     switch (kind) {
     case KeyKind::String: {
-        if (!w.isEmpty()) return f + QStringLiteral("='") + Doubled(w) + u'\'';
+        if (!w.isEmpty()) return f + u'=' + SqlTextLiteral(w);
         QString sql = u'(' + f + QStringLiteral(" IS NULL OR ") + f + QStringLiteral("=' '");
         // A value of several blanks also matches itself.
         if (stored.size() >= 2) sql += QStringLiteral(" OR ") + f + u'=' + SqlTextLiteral(stored);

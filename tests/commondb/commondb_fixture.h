@@ -8,7 +8,33 @@
 #include "config/store_environment.h"
 #include "tables/xtable_fixture.h"
 
+#include "platform/base/exception.h"
+
 #include <QMap>
+
+#include <functional>
+
+// The message of the program error the action raises; "no error" when it raises none.
+inline QString MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("no error");
+}
+
+// A description of CARDS (no database) whose fields KOD, NAME and DAT are F_KOD, F_NAME and
+// F_DAT, for the statement texts alone.
+inline void DescribeTextCards(TTblInfo& info)
+{
+    info.Alias = "CARDS";
+    info.PhysicalName = "T_CARDS";
+    AddField(info, "KOD", 0)->FieldName = "F_KOD";
+    AddField(info, "NAME", 1, 20)->FieldName = "F_NAME";
+    AddField(info, "DAT", 2)->FieldName = "F_DAT";
+}
 
 class FakeParams final : public ConfigParamSource {
 public:

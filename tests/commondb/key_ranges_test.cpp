@@ -10,16 +10,6 @@
 
 namespace {
 
-QString MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "no error";
-}
-
 class KeyIndexes : public ::testing::Test {
 protected:
     void SetUp() override

@@ -21,11 +21,7 @@ class CondTexts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        info.Alias = "CARDS";
-        info.PhysicalName = "CARDS";
-        AddField(info, "ID", 0)->FieldName = "F_ID";
-        AddField(info, "NAME", 1, 20)->FieldName = "F_NAME";
-        AddField(info, "DAT", 2)->FieldName = "F_DAT";
+        DescribeTextCards(info);
     }
     QString Where(std::vector<TFSCond> conds, int kind = 0)
     {
@@ -40,9 +36,9 @@ protected:
 TEST_F(CondTexts, WhereTexts)
 {
     const TMDate d = Ymd(2003, 12, 25);
-    EXPECT_EQ(Where({{"ID", TMValue(5), "="}, {"NAME", TMValue(QString()), "="}, {"DAT", TMValue(TMDate()), "="}}),
-              "F_ID=5 AND (F_NAME=' ' OR F_NAME IS NULL) AND F_DAT IS NULL");
-    EXPECT_EQ(Where({{"ID", TMValue(0), "="}}), "(F_ID=0 OR F_ID IS NULL)");
+    EXPECT_EQ(Where({{"KOD", TMValue(5), "="}, {"NAME", TMValue(QString()), "="}, {"DAT", TMValue(TMDate()), "="}}),
+              "F_KOD=5 AND (F_NAME=' ' OR F_NAME IS NULL) AND F_DAT IS NULL");
+    EXPECT_EQ(Where({{"KOD", TMValue(0), "="}}), "(F_KOD=0 OR F_KOD IS NULL)");
     EXPECT_EQ(Where({{"NAME", TMValue(QString()), "<>"}}), "F_NAME<>' '");
     EXPECT_EQ(Where({{"name", TMValue(QStringLiteral("O'Neil")), ">="}}), "F_NAME>='O''Neil'");
     EXPECT_EQ(Where({{"DAT", TMValue(d), ">"}}), "F_DAT>'2003-12-25'");
@@ -56,12 +52,12 @@ TEST_F(CondTexts, WhereTexts)
 TEST_F(CondTexts, UnknownAliasAndBadValuesRaiseBeforeAnyStatement)
 {
     try {
-        Where({{"ID", TMValue(1), "="}, {"NOPE", TMValue(1), "="}});
+        Where({{"KOD", TMValue(1), "="}, {"NOPE", TMValue(1), "="}});
         ADD_FAILURE();
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Таблица:  CARDS\nНет поля с псевдонимом 'NOPE'");
     }
-    EXPECT_THROW(Where({{"ID", TMValue(), "="}}), Exception);
+    EXPECT_THROW(Where({{"KOD", TMValue(), "="}}), Exception);
     // No database is described: a statement would fail with another error.
     TTList<TFSCond> list(true);
     list.Add(new TFSCond("NOPE", TMValue(1), "="));

@@ -12,16 +12,6 @@ namespace {
 
 const QString B = QStringLiteral("\u00A6");
 
-QString MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "no error";
-}
-
 QString Bar(std::initializer_list<const char*> items)
 {
     QString text;
@@ -33,11 +23,7 @@ class Templates : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        info.Alias = "CARDS";
-        info.PhysicalName = "T_CARDS";
-        AddField(info, "KOD", 0)->FieldName = "F_KOD";
-        AddField(info, "NAME", 1, 20)->FieldName = "F_NAME";
-        AddField(info, "DAT", 2)->FieldName = "F_DAT";
+        DescribeTextCards(info);
     }
     QString Select(const QString& condition, int kind = 0)
     {
