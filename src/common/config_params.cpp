@@ -15,16 +15,32 @@ public:
 NoParams g_none;
 TSeam<ConfigParamSource> g_source(g_none);
 
+// A parameter that cannot be read counts as unset: callers fall back to their default.
+template <class Read>
+auto ReadOrNothing(Read read) -> decltype(read(g_source.Get()))
+{
+    try {
+        return read(g_source.Get());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 ConfigParamSource* SetConfigParamSource(ConfigParamSource* source) { return g_source.Set(source); }
 
 std::optional<int> ReadIntegerParam(const QString& code)
 {
-    try {
-        return g_source.Get().ReadInteger(code);
-    } catch (const std::exception&) {
-        // A parameter that cannot be read counts as unset: callers fall back to their default.
-        return std::nullopt;
-    }
+    return ReadOrNothing([&](ConfigParamSource& s) { return s.ReadInteger(code); });
+}
+
+std::optional<bool> ReadBooleanParam(const QString& code)
+{
+    return ReadOrNothing([&](ConfigParamSource& s) { return s.ReadBoolean(code); });
+}
+
+std::optional<QString> ReadTextParam(const QString& code)
+{
+    return ReadOrNothing([&](ConfigParamSource& s) { return s.ReadText(code); });
 }

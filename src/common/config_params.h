@@ -1,6 +1,7 @@
 #pragma once
 // The configuration parameters that the common services read before the parameter database
-// stands: a source that the parameter database registers at start-up answers them by code.
+// stands: a source that the parameter database registers at start-up answers them by code,
+// each read giving the value current now.
 
 #include <QString>
 
@@ -11,9 +12,14 @@ public:
     virtual ~ConfigParamSource() = default;
     // The parameter's value read as an integer; nothing when it is unset or not an integer.
     virtual std::optional<int> ReadInteger(const QString& code) = 0;
+    // The same for boolean and text parameters (a source that keeps none answers nothing).
+    virtual std::optional<bool> ReadBoolean(const QString&) { return std::nullopt; }
+    virtual std::optional<QString> ReadText(const QString&) { return std::nullopt; }
 };
 
 // Installs the source (not owned) and returns the one it replaces; nullptr removes it.
 ConfigParamSource* SetConfigParamSource(ConfigParamSource* source);
-// Reads through the installed source; nothing when none is installed or the source fails.
+// Read through the installed source; nothing when none is installed or the source fails.
 std::optional<int> ReadIntegerParam(const QString& code);
+std::optional<bool> ReadBooleanParam(const QString& code);
+std::optional<QString> ReadTextParam(const QString& code);

@@ -5,6 +5,7 @@
 // opening builds the data set's fields from the description.
 
 #include "platform/db/table.h"
+#include "tables/restrict_info.h"
 #include "tables/tbl_info.h"
 #include "tables/xorders.h"
 
@@ -44,6 +45,7 @@ public:
     void SetTblInfo(const TTblInfo& info);
     TTblInfo& TblInfo() const { return *FTblInfo; }
     TOrders& Orders() { return FOrders; }
+    TRestrictInfo RestrictInfo;
     TTableType TableType = ttDefault;
 
     // The table line in front, in the error box of the table manager.

@@ -1,0 +1,27 @@
+#pragma once
+// The texts of the common services that stand on described tables, each kept here once.
+
+#include <QString>
+
+namespace CommonDbText {
+// Indexes and ranges
+inline constexpr char16_t NoIndexFor[] = u"Не найден индекс для ";
+inline constexpr char16_t OneField[] = u"поля ";
+inline constexpr char16_t SeveralFields[] = u"полей ";
+inline constexpr char16_t TableWithAlias[] = u"Таблица с псевдонимом ";
+inline constexpr char16_t HasNoIndexOn[] = u"\nне имеет индекса по полям ";
+inline constexpr char16_t TableQuote[] = u"Таблица '";
+inline constexpr char16_t HasNoFieldAlias[] = u"' не содержит поля с псевдонимом '";
+inline constexpr char16_t Apostrophe[] = u"'";
+
+// Template texts
+inline constexpr char16_t BadParamName[] = u"Неверное имя параметра '";
+inline constexpr char16_t InQuery[] = u"' в запросе";
+inline constexpr char16_t ParamWithoutValue[] = u"Нет значения параметра '";
+inline constexpr char16_t BadPlainValue[] = u"Значение формулы '";
+inline constexpr char16_t NotNumberOrName[] = u"' не является ни числом, ни именем";
+inline constexpr char16_t BadConditionItem[] = u"Недопустимый элемент условия '";
+inline constexpr char16_t IncompleteCondition[] = u"Неполное условие в тексте '";
+}  // namespace CommonDbText
+
+inline QString CommonDbMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,0 +1,27 @@
+#pragma once
+// The condition and parameter texts of the printed-form and document templates: formula marks
+// replaced by their values, a condition list made a SELECT statement, and parameter values
+// set from their texts.
+
+#include <QString>
+
+class TEvaluate;
+class TParams;
+class TTblInfo;
+
+// Every "<{formula}>" becomes the SQL literal of its value for the server kind, every
+// "<[formula]>" its plain text, which must be a number or a name; an unclosed mark ends the
+// replacing.
+QString SubstFormulas(const QString& text, TEvaluate& evaluator, int serverKind);
+
+// "Select * From <table>" with the conditions of the text: ";conditions" (marks replaced),
+// or "¦"-separated groups of connective, field alias, operator and value, optionally followed
+// by "ORDER BY" and field aliases. Connectives, operators and values are checked: AND and
+// OR, the comparison operators, LIKE, IS [NOT]; a "<{formula}>" mark, a number, a quoted
+// string or NULL.
+QString BuildSelectText(const QString& condition, const TTblInfo& description, TEvaluate& evaluator);
+
+// Parameter text: one leading character, then "¦"-separated names and values; each named
+// parameter gets its value, a "<{formula}>" mark calculated, any other text read by the
+// parameter's type. Nothing is set when the first value is blank.
+void CheckQueryParams(const QString& parameterText, TParams& params, TEvaluate& evaluator);
