@@ -50,6 +50,8 @@ inline constexpr char16_t NoSuchFile[] = u"Такой файл не сущест
 inline constexpr char16_t AcceptInputTail[] = u"!\nПринять ввод?";
 inline constexpr char16_t CheckFolderCaption[] = u"Проверка имени папки";
 inline constexpr char16_t CheckFileCaption[] = u"Проверка имени файла";
+// An error of no known type escaped an event handler.
+inline constexpr char16_t UnknownError[] = u"Непредвиденная ошибка программы";
 
 // The one-value input
 inline constexpr char16_t InputValueCaption[] = u"Введите значение";
