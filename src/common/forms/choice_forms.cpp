@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +22,25 @@ constexpr int kBevel = 1;
 QString Stock(const QString& given, const char* stock)
 {
     return given.isEmpty() ? QString::fromUtf8(stock) : given;
+}
+
+// Breaks the text into lines no wider than `width` at blanks; a single word wider than that
+// keeps a line of its own.
+QString WrapAtBlanks(const QString& text, const QFontMetrics& fm, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -57,6 +79,8 @@ TFAskChoice::TFAskChoice(const TAskChoiceArgs& args, QWidget* parent) : QDialog(
         gl->addWidget(r);
         radios_.push_back(r);
     }
+    // Item 0 is selected as designed; a default outside the list leaves it so.
+    SetItemIndex(0);
     SetItemIndex(args.defaultIndex);
 
     BottomPanel = new QWidget(this);
@@ -100,6 +124,7 @@ void TFAskChoice::LayOut()
             break;
         }
     }
+    FitItems();
     int h = height();
     if (AskLabel->text().isEmpty()) {
         TopPanel->hide();
@@ -114,8 +139,10 @@ void TFAskChoice::LayOut()
     }
     const int count = static_cast<int>(radios_.size());
     if (count != 3) h += (count - 3) * AskGroup->height() / 4;
-    resize(width(), h);
     const int top = TopPanel->isVisible() ? TopPanel->height() : 0;
+    // Every row keeps at least the height its font needs.
+    h = std::max(h, top + AskGroup->sizeHint().height() + 41);
+    resize(width(), h);
     BottomPanel->setGeometry(0, h - 41, width(), 41);
     TopPanel->resize(width(), TopPanel->height());
     AskGroup->setGeometry(0, top, width(), h - 41 - top);
@@ -133,11 +160,38 @@ void TFAskChoice::LayOut()
     }
 }
 
+void TFAskChoice::FitItems()
+{
+    // The dialog widens to its longest item, up to the screen's width; items longer than
+    // that are wrapped at blanks, so no item is cut mid-word.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int widest = s ? s->availableGeometry().width() - 32 : 1024;
+    const QMargins inner = AskGroup->layout()->contentsMargins();
+    const int frame =
+        AskGroup->width() - AskGroup->contentsRect().width() + inner.left() + inner.right();
+    for (QRadioButton* r : radios_) {
+        const int room = widest - frame;
+        if (r->sizeHint().width() <= room) continue;
+        const int indicator = r->sizeHint().width() - r->fontMetrics().horizontalAdvance(r->text());
+        r->setText(WrapAtBlanks(r->text(), r->fontMetrics(), room - indicator));
+    }
+    int needed = 0;
+    for (QRadioButton* r : radios_) needed = std::max(needed, r->sizeHint().width());
+    needed = std::min(widest, needed + frame);
+    if (needed <= width()) return;
+    const int d = needed - width();
+    resize(needed, height());
+    AskLabel->resize(AskLabel->width() + d, AskLabel->height());
+}
+
 void TFAskChoice::showEvent(QShowEvent* event)
 {
     if (!laidOut_) {
         laidOut_ = true;
         LayOut();
+        // The keyboard starts on the item shown as selected, so arrows and Enter act on it.
+        QAbstractButton* selected = group_->checkedButton();
+        if (selected && selected->isEnabled()) selected->setFocus();
     }
     QDialog::showEvent(event);
 }
@@ -148,7 +202,7 @@ void TFAskChoice::keyPressEvent(QKeyEvent* event)
     if (!cancelVisible_ && key == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) return;
     if (FDigitKeys && key >= Qt::Key_1 && key <= Qt::Key_9) {
         const int index = key - Qt::Key_1;
-        if (index < static_cast<int>(radios_.size())) {
+        if (index < static_cast<int>(radios_.size()) && radios_[index]->isEnabled()) {
             SetItemIndex(index);
             done(mrOk);
         }
