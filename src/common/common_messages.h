@@ -50,6 +50,11 @@ inline constexpr char16_t NoSuchFile[] = u"Такой файл не сущест
 inline constexpr char16_t AcceptInputTail[] = u"!\nПринять ввод?";
 inline constexpr char16_t CheckFolderCaption[] = u"Проверка имени папки";
 inline constexpr char16_t CheckFileCaption[] = u"Проверка имени файла";
+// Buttons of the message boxes besides Yes, No, OK and Cancel.
+inline constexpr char16_t ButtonAbort[] = u"Прервать";
+inline constexpr char16_t ButtonRetry[] = u"Повторить";
+inline constexpr char16_t ButtonIgnore[] = u"Пропустить";
+inline constexpr char16_t ButtonAll[] = u"Все";
 // An error of no known type escaped an event handler.
 inline constexpr char16_t UnknownError[] = u"Непредвиденная ошибка программы";
 
