@@ -1,6 +1,8 @@
 #include "common/forms/choice_forms.h"
 
+#include "common/common_messages.h"
 #include "common/forms/control_utils.h"
+#include "common/forms/get_messages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,9 +21,9 @@ namespace {
 
 constexpr int kBevel = 1;
 
-QString Stock(const QString& given, const char* stock)
+QString Stock(const QString& given, const char16_t* stock)
 {
-    return given.isEmpty() ? QString::fromUtf8(stock) : given;
+    return given.isEmpty() ? CommonMessage(stock) : given;
 }
 
 // Breaks the text into lines no wider than `width` at blanks; a single word wider than that
@@ -66,7 +68,7 @@ TFAskChoice::TFAskChoice(const TAskChoiceArgs& args, QWidget* parent) : QDialog(
     navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
     AskLabel->setPalette(navy);
 
-    AskGroup = new QGroupBox(Stock(args.groupCaption, " Что будем делать? "), this);
+    AskGroup = new QGroupBox(Stock(args.groupCaption, CommonText::ChoiceGroupCaption), this);
     AskGroup->setObjectName(QStringLiteral("AskGroup"));
     AskGroup->setGeometry(0, 43, 281, 86);
     auto* gl = new QVBoxLayout(AskGroup);
@@ -86,15 +88,15 @@ TFAskChoice::TFAskChoice(const TAskChoiceArgs& args, QWidget* parent) : QDialog(
     BottomPanel = new QWidget(this);
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
     BottomPanel->setGeometry(0, 129, 281, 41);
-    OkButton = new QPushButton(Stock(args.okCaption, "OK"), BottomPanel);
+    OkButton = new QPushButton(Stock(args.okCaption, GetText::OkText), BottomPanel);
     OkButton->setObjectName(QStringLiteral("OkButton"));
     OkButton->setGeometry(6, 10, 85, 25);
     OkButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Отмена"), BottomPanel);
+    CancelButton = new QPushButton(GetMessage(GetText::CancelText), BottomPanel);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(98, 10, 85, 25);
     CancelButton->setVisible(cancelVisible_);
-    HelpButton = new QPushButton(QStringLiteral("Справка"), BottomPanel);
+    HelpButton = new QPushButton(CommonMessage(CommonText::HelpButton), BottomPanel);
     HelpButton->setObjectName(QStringLiteral("HelpButton"));
     HelpButton->setGeometry(189, 10, 85, 25);
     connect(OkButton, &QPushButton::clicked, this, [this] { done(mrOk); });
@@ -249,18 +251,18 @@ TFAskPrintChoice::TFAskPrintChoice(const TAskPrintChoiceArgs& args, QWidget* par
               a.prompt = args.prompt;
               a.items = args.items;
               a.defaultIndex = args.defaultIndex;
-              a.groupCaption = QStringLiteral(" Что будем печатать? ");
+              a.groupCaption = CommonMessage(CommonText::PrintGroupCaption);
               return a;
           }(),
           parent),
       objects_(args.itemObjects), stockClick_(args.stockItemClick)
 {
     setObjectName(QStringLiteral("FAskPrintChoice"));
-    OkButton->setText(QStringLiteral("Принтер"));
+    OkButton->setText(CommonMessage(CommonText::PrinterButton));
     disconnect(OkButton, nullptr, this, nullptr);
     connect(OkButton, &QPushButton::clicked, this, [this] { done(mrPrintPrinter); });
     ExcelButton = new QPushButton(
-        args.documentCaption.trimmed().isEmpty() ? QStringLiteral("MS Excel") : args.documentCaption,
+        args.documentCaption.trimmed().isEmpty() ? CommonMessage(CommonText::DocumentButton) : args.documentCaption,
         BottomPanel);
     ExcelButton->setObjectName(QStringLiteral("ExcelButton"));
     ExcelButton->setGeometry(98, 10, 85, 25);

@@ -1,5 +1,6 @@
 #include "common/forms/progress_forms.h"
 
+#include "common/common_messages.h"
 #include "common/forms/label_fit.h"
 
 #include <QApplication>
@@ -26,10 +27,10 @@ QFrame* LoweredPanel(QWidget* parent, const char* name, int border)
     return panel;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text, int x, int y, int w,
+QPushButton* Button(QWidget* parent, const char* name, const char16_t* text, int x, int y, int w,
                     int h)
 {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    auto* b = new QPushButton(CommonMessage(text), parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(x, y, w, h);
     return b;
@@ -68,7 +69,7 @@ TNotFoundForm::TNotFoundForm(const QString& text, bool enrollEnabled, bool ignor
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("NotFoundForm"));
-    setWindowTitle(QStringLiteral("Ошибка!"));
+    setWindowTitle(CommonMessage(CommonText::ErrorBoxCaption));
     setFixedSize(376, 210);
     auto* panel1 = new QFrame(this);
     panel1->setObjectName(QStringLiteral("Panel1"));
@@ -87,10 +88,10 @@ TNotFoundForm::TNotFoundForm(const QString& text, bool enrollEnabled, bool ignor
     image->setGeometry(10, 1, 48, 89 + grow);
     image->setAlignment(Qt::AlignCenter);
     image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
-    QPushButton* enroll = Button(this, "EnrollBtn", "&Добавить в справочник", 12, 125 + grow, 201, 31);
-    QPushButton* lookup = Button(this, "LookupBtn", "&Вызвать справочник", 12, 165 + grow, 201, 31);
-    QPushButton* cancel = Button(this, "CancelBtn", "&Отменить", 224, 125 + grow, 140, 31);
-    QPushButton* ignore = Button(this, "IgnoreBtn", "&Игнорировать", 224, 165 + grow, 140, 31);
+    QPushButton* enroll = Button(this, "EnrollBtn", CommonText::EnrollButton, 12, 125 + grow, 201, 31);
+    QPushButton* lookup = Button(this, "LookupBtn", CommonText::LookupButton, 12, 165 + grow, 201, 31);
+    QPushButton* cancel = Button(this, "CancelBtn", CommonText::CancelLookupButton, 224, 125 + grow, 140, 31);
+    QPushButton* ignore = Button(this, "IgnoreBtn", CommonText::IgnoreButton, 224, 165 + grow, 140, 31);
     enroll->setEnabled(enrollEnabled);
     ignore->setEnabled(ignoreEnabled);
     lookup->setDefault(true);
@@ -124,7 +125,7 @@ void TScaledBar::SetPosition(qint64 position) { bar_->setValue(Scale(position));
 TProgresControlForm::TProgresControlForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       TextLabel(new QLabel(this)), ProgressBar(new QProgressBar(this)),
-      StopBtn(Button(this, "StopBtn", "Прервать", 149, 83, 109, 31)), bar_(ProgressBar),
+      StopBtn(Button(this, "StopBtn", CommonText::ButtonAbort, 149, 83, 109, 31)), bar_(ProgressBar),
       FOwnerWnd(parent)
 {
     setObjectName(QStringLiteral("ProgresControlForm"));

@@ -1,5 +1,7 @@
 #include "common/forms/wait_form.h"
 
+#include "common/common_messages.h"
+#include "common/forms/get_messages.h"
 #include "common/forms/label_fit.h"
 
 #include <QEvent>
@@ -11,7 +13,7 @@ TfrmWait::TfrmWait(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customize
 {
     setObjectName(QStringLiteral("frmWait"));
     setProperty("tramin_operation_window", true);
-    setWindowTitle(QStringLiteral("Подождите..."));
+    setWindowTitle(CommonMessage(CommonText::WaitCaption));
     setModal(false);
     setFixedSize(311, 118);
     QPalette pal = palette();
@@ -51,7 +53,7 @@ TfrmWait::TfrmWait(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customize
     auto* panel2 = panel2_;
     panel2->setObjectName(QStringLiteral("Panel2"));
     panel2->setGeometry(53, 88, 258, 30);
-    BitBtn1 = new QPushButton(QStringLiteral("Отмена"), panel2);
+    BitBtn1 = new QPushButton(GetMessage(GetText::CancelText), panel2);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry((258 - 75) / 2, 2, 75, 25);
     BitBtn1->setCursor(Qt::ArrowCursor);
