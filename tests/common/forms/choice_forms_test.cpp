@@ -1,5 +1,6 @@
 #include "common/forms/choice_forms.h"
 #include "text_fit.h"
+#include "window_prompts_fixture.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -29,16 +30,7 @@ void ShowActive(QDialog& d)
     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
 }
 
-struct MainWindow {
-    MainWindow()
-    {
-        window.resize(800, 600);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-    QMainWindow window;
-};
+using MainWindow = ActiveMainWindow;
 
 }  // namespace
 
@@ -65,7 +57,9 @@ TEST(ChoiceDialogLayout, LongItemsWidenTheDialogUpToTheScreenAndWrapBeyond)
         }
         EXPECT_TRUE(ShowsWholeText(d.findChild<QLabel*>("AskLabel")));
         for (QPushButton* b : d.findChildren<QPushButton*>())
-            if (b->isVisible()) EXPECT_TRUE(InsideItsWindow(b));
+            if (b->isVisible()) {
+                EXPECT_TRUE(InsideItsWindow(b));
+            }
     }
 }
 
@@ -149,5 +143,7 @@ TEST(ChoiceDialogLayout, PrintChoiceKeepsItsButtonsInsideWhenItemsAreLong)
     ShowActive(d);
     for (QRadioButton* r : d.findChildren<QRadioButton*>()) EXPECT_TRUE(ShowsWholeText(r));
     for (QPushButton* b : d.findChildren<QPushButton*>())
-        if (b->isVisible()) EXPECT_TRUE(InsideItsWindow(b));
+        if (b->isVisible()) {
+            EXPECT_TRUE(InsideItsWindow(b));
+        }
 }

@@ -13,6 +13,7 @@
 #include "common/progress.h"
 #include "common/wait_window.h"
 #include "text_fit.h"
+#include "window_prompts_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,18 +49,17 @@ void Capture(QWidget* window, const QString& name)
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->grab().save(ScreensFolder() + QLatin1Char('/') + name + ".png"));
     for (QLabel* l : window->findChildren<QLabel*>())
-        if (l->isVisible() && !l->text().isEmpty()) EXPECT_TRUE(ShowsWholeText(l));
+        if (l->isVisible() && !l->text().isEmpty()) {
+            EXPECT_TRUE(ShowsWholeText(l));
+        }
     for (QRadioButton* r : window->findChildren<QRadioButton*>())
-        if (r->isVisible()) EXPECT_TRUE(ShowsWholeText(r));
+        if (r->isVisible()) {
+            EXPECT_TRUE(ShowsWholeText(r));
+        }
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-        if (b->isVisible()) EXPECT_TRUE(InsideItsWindow(b));
-}
-
-QWidget* ShownWindow(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
-    return nullptr;
+        if (b->isVisible()) {
+            EXPECT_TRUE(InsideItsWindow(b));
+        }
 }
 
 // Captures the modal dialog that `open` shows, then closes it.
@@ -74,20 +74,8 @@ void CaptureModal(const QString& name, const std::function<void()>& open)
     open();
 }
 
-struct DialogScreens : ::testing::Test {
-    DialogScreens()
-    {
-        previous = SetPrompts(&prompts);
-        main.setWindowTitle(QStringLiteral("ТРАМИН - Основные средства"));
-        main.resize(1000, 700);
-        main.show();
-        QApplication::setActiveWindow(&main);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
-    }
-    ~DialogScreens() override { SetPrompts(previous); }
-    TQtPrompts prompts;
-    Prompts* previous = nullptr;
-    QMainWindow main;
+struct DialogScreens : WindowPromptsTest {
+    ActiveMainWindow main;
 };
 
 const QString kLongMessage = QStringLiteral(

@@ -1,5 +1,6 @@
 #include "common/forms/qt_prompts.h"
 #include "common/message_boxes.h"
+#include "window_prompts_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,12 +19,7 @@
 
 namespace {
 
-struct QtPrompts : ::testing::Test {
-    QtPrompts() { previous = SetPrompts(&prompts); }
-    ~QtPrompts() override { SetPrompts(previous); }
-    TQtPrompts prompts;
-    Prompts* previous = nullptr;
-};
+using QtPrompts = WindowPromptsTest;
 
 // The desktop's own button layout, as a platform theme gives it.
 class DesktopLayout final : public QProxyStyle {

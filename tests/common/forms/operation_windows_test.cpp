@@ -4,6 +4,7 @@
 #include "common/progress.h"
 #include "common/wait_window.h"
 #include "text_fit.h"
+#include "window_prompts_fixture.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -15,31 +16,8 @@
 
 namespace {
 
-struct OperationWindows : ::testing::Test {
-    OperationWindows() { previous = SetPrompts(&prompts); }
-    ~OperationWindows() override { SetPrompts(previous); }
-    TQtPrompts prompts;
-    Prompts* previous = nullptr;
-};
-
-QWidget* ShownWindow(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
-    return nullptr;
-}
-
-// An active main window, as the program has one under every operation.
-struct MainWindow {
-    MainWindow()
-    {
-        window.resize(800, 600);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-    QMainWindow window;
-};
+using OperationWindows = WindowPromptsTest;
+using MainWindow = ActiveMainWindow;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "common/progress.h"
 #include "common/wait_window.h"
 #include "text_fit.h"
+#include "window_prompts_fixture.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -21,13 +22,7 @@
 
 namespace {
 
-// Installs the window prompts for one test.
-struct QtPromptsFixture : ::testing::Test {
-    QtPromptsFixture() { previous = SetPrompts(&prompts); }
-    ~QtPromptsFixture() override { SetPrompts(previous); }
-    TQtPrompts prompts;
-    Prompts* previous = nullptr;
-};
+using QtPromptsFixture = WindowPromptsTest;
 
 TAskChoiceArgs Args(int items)
 {
