@@ -12,6 +12,7 @@
 #include "common/message_boxes.h"
 #include "common/progress.h"
 #include "common/wait_window.h"
+#include "dialog_pictures.h"
 #include "text_fit.h"
 #include "window_prompts_fixture.h"
 
@@ -26,20 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 
 namespace {
-
-QString ScreensFolder()
-{
-    static const QString dir = [] {
-        const QString d = QCoreApplication::applicationDirPath() + QStringLiteral("/dialog_screens");
-        QDir().mkpath(d);
-        std::cout << "Dialog pictures: " << d.toStdString() << std::endl;
-        return d;
-    }();
-    return dir;
-}
 
 // Saves the window's picture and checks that each of its texts is shown whole.
 void Capture(QWidget* window, const QString& name)
@@ -47,7 +36,7 @@ void Capture(QWidget* window, const QString& name)
     ASSERT_NE(window, nullptr) << name.toStdString();
     SCOPED_TRACE(name.toStdString());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(window->grab().save(ScreensFolder() + QLatin1Char('/') + name + ".png"));
+    EXPECT_TRUE(window->grab().save(DialogPicturesFolder() + QLatin1Char('/') + name + ".png"));
     for (QLabel* l : window->findChildren<QLabel*>())
         if (l->isVisible() && !l->text().isEmpty()) {
             EXPECT_TRUE(ShowsWholeText(l));
