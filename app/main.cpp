@@ -1,7 +1,9 @@
 // Program entry: the application object, the window side of the seams and the main window.
 
+#include "common/app_exception.h"
 #include "common/forms/progress_forms.h"
 #include "common/forms/qt_prompts.h"
+#include "common/forms/qt_translation.h"
 #include "common/forms/qt_value_clipboard.h"
 #include "fixedassets/forms/main_form.h"
 #include "platform/db/session.h"
@@ -16,7 +18,10 @@ int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
-    app.SetTitle(QStringLiteral("Dezareri zirod"));
+    // The title is the program's own, kept out of Qt's display name: Qt would append that
+    // to every window title (" — " and the name).
+    SetApplicationTitle(QStringLiteral("Dezareri zirod"));
+    InstallQtRussianTranslation();
 
     // The installation is the folder the program starts in: its ini files, stores and the
     // default database.

@@ -50,6 +50,29 @@ inline constexpr char16_t NoSuchFile[] = u"Такой файл не сущест
 inline constexpr char16_t AcceptInputTail[] = u"!\nПринять ввод?";
 inline constexpr char16_t CheckFolderCaption[] = u"Проверка имени папки";
 inline constexpr char16_t CheckFileCaption[] = u"Проверка имени файла";
+// Buttons of the message boxes besides Yes, No, OK and Cancel.
+inline constexpr char16_t ButtonAbort[] = u"Прервать";
+inline constexpr char16_t ButtonRetry[] = u"Повторить";
+inline constexpr char16_t ButtonIgnore[] = u"Пропустить";
+inline constexpr char16_t ButtonAll[] = u"Все";
+// The choice dialogs
+inline constexpr char16_t ChoiceGroupCaption[] = u" Что будем делать? ";
+inline constexpr char16_t PrintGroupCaption[] = u" Что будем печатать? ";
+inline constexpr char16_t HelpButton[] = u"Справка";
+inline constexpr char16_t PrinterButton[] = u"Принтер";
+inline constexpr char16_t DocumentButton[] = u"MS Excel";
+
+// The not-found question
+inline constexpr char16_t EnrollButton[] = u"&Добавить в справочник";
+inline constexpr char16_t LookupButton[] = u"&Вызвать справочник";
+inline constexpr char16_t CancelLookupButton[] = u"&Отменить";
+inline constexpr char16_t IgnoreButton[] = u"&Игнорировать";
+
+// The wait window
+inline constexpr char16_t WaitCaption[] = u"Подождите...";
+
+// An error of no known type escaped an event handler.
+inline constexpr char16_t UnknownError[] = u"Непредвиденная ошибка программы";
 
 // The one-value input
 inline constexpr char16_t InputValueCaption[] = u"Введите значение";

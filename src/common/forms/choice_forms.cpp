@@ -1,6 +1,8 @@
 #include "common/forms/choice_forms.h"
 
+#include "common/common_messages.h"
 #include "common/forms/control_utils.h"
+#include "common/forms/get_messages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -10,15 +12,37 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kBevel = 1;
 
-QString Stock(const QString& given, const char* stock)
+QString Stock(const QString& given, const char16_t* stock)
 {
-    return given.isEmpty() ? QString::fromUtf8(stock) : given;
+    return given.isEmpty() ? CommonMessage(stock) : given;
+}
+
+// Breaks the text into lines no wider than `width` at blanks; a single word wider than that
+// keeps a line of its own.
+QString WrapAtBlanks(const QString& text, const QFontMetrics& fm, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && fm.horizontalAdvance(longer) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -44,7 +68,7 @@ TFAskChoice::TFAskChoice(const TAskChoiceArgs& args, QWidget* parent) : QDialog(
     navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
     AskLabel->setPalette(navy);
 
-    AskGroup = new QGroupBox(Stock(args.groupCaption, " Что будем делать? "), this);
+    AskGroup = new QGroupBox(Stock(args.groupCaption, CommonText::ChoiceGroupCaption), this);
     AskGroup->setObjectName(QStringLiteral("AskGroup"));
     AskGroup->setGeometry(0, 43, 281, 86);
     auto* gl = new QVBoxLayout(AskGroup);
@@ -57,20 +81,22 @@ TFAskChoice::TFAskChoice(const TAskChoiceArgs& args, QWidget* parent) : QDialog(
         gl->addWidget(r);
         radios_.push_back(r);
     }
+    // Item 0 is selected as designed; a default outside the list leaves it so.
+    SetItemIndex(0);
     SetItemIndex(args.defaultIndex);
 
     BottomPanel = new QWidget(this);
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
     BottomPanel->setGeometry(0, 129, 281, 41);
-    OkButton = new QPushButton(Stock(args.okCaption, "OK"), BottomPanel);
+    OkButton = new QPushButton(Stock(args.okCaption, GetText::OkText), BottomPanel);
     OkButton->setObjectName(QStringLiteral("OkButton"));
     OkButton->setGeometry(6, 10, 85, 25);
     OkButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Отмена"), BottomPanel);
+    CancelButton = new QPushButton(GetMessage(GetText::CancelText), BottomPanel);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(98, 10, 85, 25);
     CancelButton->setVisible(cancelVisible_);
-    HelpButton = new QPushButton(QStringLiteral("Справка"), BottomPanel);
+    HelpButton = new QPushButton(CommonMessage(CommonText::HelpButton), BottomPanel);
     HelpButton->setObjectName(QStringLiteral("HelpButton"));
     HelpButton->setGeometry(189, 10, 85, 25);
     connect(OkButton, &QPushButton::clicked, this, [this] { done(mrOk); });
@@ -100,6 +126,7 @@ void TFAskChoice::LayOut()
             break;
         }
     }
+    FitItems();
     int h = height();
     if (AskLabel->text().isEmpty()) {
         TopPanel->hide();
@@ -114,8 +141,10 @@ void TFAskChoice::LayOut()
     }
     const int count = static_cast<int>(radios_.size());
     if (count != 3) h += (count - 3) * AskGroup->height() / 4;
-    resize(width(), h);
     const int top = TopPanel->isVisible() ? TopPanel->height() : 0;
+    // Every row keeps at least the height its font needs.
+    h = std::max(h, top + AskGroup->sizeHint().height() + 41);
+    resize(width(), h);
     BottomPanel->setGeometry(0, h - 41, width(), 41);
     TopPanel->resize(width(), TopPanel->height());
     AskGroup->setGeometry(0, top, width(), h - 41 - top);
@@ -133,11 +162,38 @@ void TFAskChoice::LayOut()
     }
 }
 
+void TFAskChoice::FitItems()
+{
+    // The dialog widens to its longest item, up to the screen's width; items longer than
+    // that are wrapped at blanks, so no item is cut mid-word.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int widest = s ? s->availableGeometry().width() - 32 : 1024;
+    const QMargins inner = AskGroup->layout()->contentsMargins();
+    const int frame =
+        AskGroup->width() - AskGroup->contentsRect().width() + inner.left() + inner.right();
+    for (QRadioButton* r : radios_) {
+        const int room = widest - frame;
+        if (r->sizeHint().width() <= room) continue;
+        const int indicator = r->sizeHint().width() - r->fontMetrics().horizontalAdvance(r->text());
+        r->setText(WrapAtBlanks(r->text(), r->fontMetrics(), room - indicator));
+    }
+    int needed = 0;
+    for (QRadioButton* r : radios_) needed = std::max(needed, r->sizeHint().width());
+    needed = std::min(widest, needed + frame);
+    if (needed <= width()) return;
+    const int d = needed - width();
+    resize(needed, height());
+    AskLabel->resize(AskLabel->width() + d, AskLabel->height());
+}
+
 void TFAskChoice::showEvent(QShowEvent* event)
 {
     if (!laidOut_) {
         laidOut_ = true;
         LayOut();
+        // The keyboard starts on the item shown as selected, so arrows and Enter act on it.
+        QAbstractButton* selected = group_->checkedButton();
+        if (selected && selected->isEnabled()) selected->setFocus();
     }
     QDialog::showEvent(event);
 }
@@ -148,7 +204,7 @@ void TFAskChoice::keyPressEvent(QKeyEvent* event)
     if (!cancelVisible_ && key == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) return;
     if (FDigitKeys && key >= Qt::Key_1 && key <= Qt::Key_9) {
         const int index = key - Qt::Key_1;
-        if (index < static_cast<int>(radios_.size())) {
+        if (index < static_cast<int>(radios_.size()) && radios_[index]->isEnabled()) {
             SetItemIndex(index);
             done(mrOk);
         }
@@ -195,18 +251,18 @@ TFAskPrintChoice::TFAskPrintChoice(const TAskPrintChoiceArgs& args, QWidget* par
               a.prompt = args.prompt;
               a.items = args.items;
               a.defaultIndex = args.defaultIndex;
-              a.groupCaption = QStringLiteral(" Что будем печатать? ");
+              a.groupCaption = CommonMessage(CommonText::PrintGroupCaption);
               return a;
           }(),
           parent),
       objects_(args.itemObjects), stockClick_(args.stockItemClick)
 {
     setObjectName(QStringLiteral("FAskPrintChoice"));
-    OkButton->setText(QStringLiteral("Принтер"));
+    OkButton->setText(CommonMessage(CommonText::PrinterButton));
     disconnect(OkButton, nullptr, this, nullptr);
     connect(OkButton, &QPushButton::clicked, this, [this] { done(mrPrintPrinter); });
     ExcelButton = new QPushButton(
-        args.documentCaption.trimmed().isEmpty() ? QStringLiteral("MS Excel") : args.documentCaption,
+        args.documentCaption.trimmed().isEmpty() ? CommonMessage(CommonText::DocumentButton) : args.documentCaption,
         BottomPanel);
     ExcelButton->setObjectName(QStringLiteral("ExcelButton"));
     ExcelButton->setGeometry(98, 10, 85, 25);

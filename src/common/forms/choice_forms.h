@@ -30,6 +30,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // The layout on show; the print choice adds its own button spread.
     virtual void LayOut();
+    void FitItems();
 
     QWidget* TopPanel;
     QLabel* AskLabel;

@@ -26,24 +26,30 @@ bool InputValueBox(const QString& prompt, TMValue& value, const QString& caption
     label->setObjectName(QStringLiteral("PromptLabel"));
     label->setWordWrap(true);
     label->setGeometry(12, 15, 275, 13);
-    // A prompt of several lines grows upward and ends just above the edit.
+    // A prompt of several lines grows upward and ends just above the edit; one that would
+    // reach above the form's top makes the form taller instead, the edit and the buttons
+    // moving down, so its first lines can be read.
+    constexpr int kTopMargin = 6;
     const int height = std::max(13, label->heightForWidth(275));
-    label->setGeometry(12, 15 - (height - 12), 275, height);
+    const int top = 15 - (height - 12);
+    const int grow = std::max(0, kTopMargin - top);
+    label->setGeometry(12, top + grow, 275, height);
+    form->setFixedSize(287, 97 + grow);
 
     auto* edit = new TGetEdit(form.get());
     edit->setObjectName(QStringLiteral("ValueEdit"));
-    edit->setGeometry(12, 32, 264, 20);
+    edit->setGeometry(12, 32 + grow, 264, 20);
     edit->SetValue(value);
     label->setBuddy(edit);
 
     auto* ok = new TGetButton(GetMessage(GetText::OkText), form.get());
     ok->setObjectName(QStringLiteral("OkButton"));
-    ok->setGeometry(12, 64, 75, 25);
+    ok->setGeometry(12, 64 + grow, 75, 25);
     ok->setDefault(true);
     ok->AutoClose = true;
     auto* cancel = new TGetButton(GetMessage(GetText::CancelText), form.get());
     cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(103, 64, 75, 25);
+    cancel->setGeometry(103, 64 + grow, 75, 25);
     cancel->Cancel = true;
     cancel->AutoClose = true;
 

@@ -1,11 +1,15 @@
 #include "common/forms/progress_forms.h"
 
+#include "common/common_messages.h"
+#include "common/forms/label_fit.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 
 #include <climits>
 
@@ -23,10 +27,10 @@ QFrame* LoweredPanel(QWidget* parent, const char* name, int border)
     return panel;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* text, int x, int y, int w,
+QPushButton* Button(QWidget* parent, const char* name, const char16_t* text, int x, int y, int w,
                     int h)
 {
-    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    auto* b = new QPushButton(CommonMessage(text), parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(x, y, w, h);
     return b;
@@ -51,7 +55,13 @@ TProcMsgForm::TProcMsgForm(QWidget* parent)
     Label->setWordWrap(true);
 }
 
-void TProcMsgForm::SetText(const QString& text) { Label->setText(text); }
+void TProcMsgForm::SetText(const QString& text)
+{
+    Label->setText(text);
+    const int grow = FitLabelHeight(Label, 73);
+    setFixedSize(250, 121 + grow);
+    Label->parentWidget()->resize(size());
+}
 QString TProcMsgForm::Text() const { return Label->text(); }
 
 TNotFoundForm::TNotFoundForm(const QString& text, bool enrollEnabled, bool ignoreEnabled,
@@ -59,7 +69,7 @@ TNotFoundForm::TNotFoundForm(const QString& text, bool enrollEnabled, bool ignor
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("NotFoundForm"));
-    setWindowTitle(QStringLiteral("Ошибка!"));
+    setWindowTitle(CommonMessage(CommonText::ErrorBoxCaption));
     setFixedSize(376, 210);
     auto* panel1 = new QFrame(this);
     panel1->setObjectName(QStringLiteral("Panel1"));
@@ -69,11 +79,19 @@ TNotFoundForm::TNotFoundForm(const QString& text, bool enrollEnabled, bool ignor
     auto* msg = new QLabel(text, panel1);
     msg->setObjectName(QStringLiteral("MsgText"));
     msg->setGeometry(71, 24, 270, 60);
-    msg->setWordWrap(true);
-    QPushButton* enroll = Button(this, "EnrollBtn", "&Добавить в справочник", 12, 125, 201, 31);
-    QPushButton* lookup = Button(this, "LookupBtn", "&Вызвать справочник", 12, 165, 201, 31);
-    QPushButton* cancel = Button(this, "CancelBtn", "&Отменить", 224, 125, 140, 31);
-    QPushButton* ignore = Button(this, "IgnoreBtn", "&Игнорировать", 224, 165, 140, 31);
+    // A long message makes the panel, and the window under it, taller.
+    const int grow = FitLabelHeight(msg, 60);
+    setFixedSize(376, 210 + grow);
+    panel1->resize(351, 92 + grow);
+    auto* image = new QLabel(panel1);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(10, 1, 48, 89 + grow);
+    image->setAlignment(Qt::AlignCenter);
+    image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    QPushButton* enroll = Button(this, "EnrollBtn", CommonText::EnrollButton, 12, 125 + grow, 201, 31);
+    QPushButton* lookup = Button(this, "LookupBtn", CommonText::LookupButton, 12, 165 + grow, 201, 31);
+    QPushButton* cancel = Button(this, "CancelBtn", CommonText::CancelLookupButton, 224, 125 + grow, 140, 31);
+    QPushButton* ignore = Button(this, "IgnoreBtn", CommonText::IgnoreButton, 224, 165 + grow, 140, 31);
     enroll->setEnabled(enrollEnabled);
     ignore->setEnabled(ignoreEnabled);
     lookup->setDefault(true);
@@ -107,11 +125,14 @@ void TScaledBar::SetPosition(qint64 position) { bar_->setValue(Scale(position));
 TProgresControlForm::TProgresControlForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       TextLabel(new QLabel(this)), ProgressBar(new QProgressBar(this)),
-      StopBtn(Button(this, "StopBtn", "Прервать", 149, 83, 109, 31)), bar_(ProgressBar),
+      StopBtn(Button(this, "StopBtn", CommonText::ButtonAbort, 149, 83, 109, 31)), bar_(ProgressBar),
       FOwnerWnd(parent)
 {
     setObjectName(QStringLiteral("ProgresControlForm"));
     setProperty("tramin_operation_window", true);
+    // The owner takes no input while the window is up. Disabling the owner would disable
+    // this window too (it is the owner's child) and with it the Stop button.
+    if (parent) setWindowModality(Qt::WindowModal);
     setFixedSize(420, 128);
     TextLabel->setObjectName(QStringLiteral("TextLabel"));
     TextLabel->setGeometry(14, 16, 392, 16);
@@ -125,38 +146,37 @@ TProgresControlForm::TProgresControlForm(QWidget* parent)
     });
 }
 
-void TProgresControlForm::SetText(const QString& text) { TextLabel->setText(text); }
+void TProgresControlForm::SetText(const QString& text)
+{
+    TextLabel->setText(text);
+    const int grow = FitLabelHeight(TextLabel, 16);
+    ProgressBar->move(14, 43 + grow);
+    StopBtn->move(149, 83 + grow);
+    setFixedSize(420, 128 + grow);
+}
 
 void TProgresControlForm::SetVisible(bool visible)
 {
     if (visible) {
         FStopped = false;
-        FClosing = false;
         show();
     } else {
-        FClosing = true;
-        SetOwnerEnabled(true);
         hide();
+        GiveBackFocus();
     }
 }
 
-void TProgresControlForm::SetOwnerEnabled(bool enabled)
+void TProgresControlForm::GiveBackFocus()
 {
-    if (FOwnerWnd) FOwnerWnd->setEnabled(enabled);
-}
-
-void TProgresControlForm::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) SetOwnerEnabled(FClosing);
+    if (!FOwnerWnd) return;
+    FOwnerWnd->activateWindow();
+    FOwnerWnd->setFocus();
 }
 
 void TProgresControlForm::closeEvent(QCloseEvent* event)
 {
-    FClosing = true;
-    SetOwnerEnabled(true);
-    if (FOwnerWnd) FOwnerWnd->setFocus();
     event->accept();
+    GiveBackFocus();
 }
 
 TProgresSimpleForm::TProgresSimpleForm(QWidget* parent)
@@ -180,7 +200,14 @@ TProgresSimpleForm::TProgresSimpleForm(QWidget* parent)
     bar_ = TScaledBar(ProgressBar);
 }
 
-void TProgresSimpleForm::SetText(const QString& text) { TextLabel->setText(text); }
+void TProgresSimpleForm::SetText(const QString& text)
+{
+    TextLabel->setText(text);
+    const int grow = FitLabelHeight(TextLabel, 16);
+    ProgressBar->move(21, 54 + grow);
+    setFixedSize(456, 96 + grow);
+    TextLabel->parentWidget()->resize(size());
+}
 
 void TProgresSimpleForm::SetVisible(bool visible)
 {

@@ -16,6 +16,9 @@ public:
     void SetText(const QString& text);
     QString Text() const;
 
+protected:
+    void reject() override {}  // Esc: the window goes with its operation
+
 private:
     QLabel* Label;
 };
@@ -55,17 +58,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void reject() override {}  // Esc: Stop is the way out
 
 private:
-    void SetOwnerEnabled(bool enabled);
+    void GiveBackFocus();
 
     QLabel* TextLabel;
     QProgressBar* ProgressBar;
     QPushButton* StopBtn;
     TScaledBar bar_;
-    bool FClosing = false;
     bool FStopped = false;
+    // The window whose input is blocked while this one is up; it gets the focus back.
     QWidget* FOwnerWnd = nullptr;
 };
 
@@ -80,6 +83,9 @@ public:
     void SetText(const QString& text) override;
     void SetVisible(bool visible) override;
     bool Stopped() const override { return false; }
+
+protected:
+    void reject() override {}  // Esc: the window goes with its operation
 
 private:
     QLabel* TextLabel;

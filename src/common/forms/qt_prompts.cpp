@@ -1,14 +1,19 @@
 #include "common/forms/qt_prompts.h"
 
+#include "common/common_messages.h"
 #include "common/forms/choice_forms.h"
+#include "common/forms/get_messages.h"
 #include "common/forms/progress_forms.h"
 #include "common/forms/wait_form.h"
 #include "common/wait_window.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 
 #include <array>
@@ -20,20 +25,56 @@ struct ButtonInfo {
     int flag;
     int result;
     QMessageBox::StandardButton button;
-    const char* text;
+    const char16_t* text;
 };
 
 // Russian captions on the buttons, as the users know them.
 constexpr std::array<ButtonInfo, 8> kButtons = {{
-    {mbYes, mrYes, QMessageBox::Yes, "Да"},
-    {mbNo, mrNo, QMessageBox::No, "Нет"},
-    {mbOK, mrOk, QMessageBox::Ok, "OK"},
-    {mbCancel, mrCancel, QMessageBox::Cancel, "Отмена"},
-    {mbAbort, mrAbort, QMessageBox::Abort, "Прервать"},
-    {mbRetry, mrRetry, QMessageBox::Retry, "Повторить"},
-    {mbIgnore, mrIgnore, QMessageBox::Ignore, "Пропустить"},
-    {mbAll, mrAll, QMessageBox::YesToAll, "Все"},
+    {mbYes, mrYes, QMessageBox::Yes, CommonText::Yes},
+    {mbNo, mrNo, QMessageBox::No, CommonText::No},
+    {mbOK, mrOk, QMessageBox::Ok, GetText::OkText},
+    {mbCancel, mrCancel, QMessageBox::Cancel, GetText::CancelText},
+    {mbAbort, mrAbort, QMessageBox::Abort, CommonText::ButtonAbort},
+    {mbRetry, mrRetry, QMessageBox::Retry, CommonText::ButtonRetry},
+    {mbIgnore, mrIgnore, QMessageBox::Ignore, CommonText::ButtonIgnore},
+    {mbAll, mrAll, QMessageBox::YesToAll, CommonText::ButtonAll},
 }};
+
+// The button order the users know (Yes, No, Cancel; OK, Cancel) on every desktop, without
+// the icons some desktops put on buttons: the desktop's theme would reverse the order.
+class TUsualButtonOrder final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_DialogButtonLayout) return QDialogButtonBox::WinLayout;
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+void KeepUsualButtonOrder(QWidget* dialog)
+{
+    static QPointer<TUsualButtonOrder> style;
+    if (!style) {
+        style = new TUsualButtonOrder();
+        style->setParent(qApp);
+    }
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+        box->setStyle(style);
+        for (QAbstractButton* b : box->buttons()) b->setIcon(QIcon());
+    }
+}
+
+// Qt's input dialog with the program's button texts and order.
+void PrepareInputDialog(QInputDialog& dialog, const QString& caption, const QString& label)
+{
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setOkButtonText(GetMessage(GetText::OkText));
+    dialog.setCancelButtonText(GetMessage(GetText::CancelText));
+    KeepUsualButtonOrder(&dialog);
+}
 
 QWidget* OwnerWindow()
 {
@@ -104,10 +145,11 @@ int TQtPrompts::Message(TMsgKind kind, const QString& caption, const QString& te
     for (const ButtonInfo& b : kButtons) {
         if (!(buttons & b.flag)) continue;
         QPushButton* pb = box.addButton(b.button);
-        pb->setText(QString::fromUtf8(b.text));
+        pb->setText(QString::fromUtf16(b.text));
         made.emplace_back(pb, b.result);
         if (b.result == defaultResult) box.setDefaultButton(pb);
     }
+    KeepUsualButtonOrder(&box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, result] : made) {
@@ -120,20 +162,26 @@ int TQtPrompts::Message(TMsgKind kind, const QString& caption, const QString& te
 
 bool TQtPrompts::InputText(const QString& caption, const QString& label, QString& value)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(OwnerWindow(), caption, label, QLineEdit::Normal, value, &ok);
-    if (ok) value = text;
-    return ok;
+    QInputDialog dialog(OwnerWindow());
+    dialog.setObjectName(QStringLiteral("InputText"));
+    PrepareInputDialog(dialog, caption, label);
+    dialog.setTextValue(value);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.textValue();
+    return true;
 }
 
 int TQtPrompts::Choose(const QString& caption, const QString& text, const QStringList& items,
                        int current)
 {
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(OwnerWindow(), caption, text, items,
-                                                 current < 0 ? 0 : current, false, &ok);
-    return ok ? static_cast<int>(items.indexOf(chosen)) : -1;
+    QInputDialog dialog(OwnerWindow());
+    dialog.setObjectName(QStringLiteral("Choose"));
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (current >= 0 && current < items.size()) dialog.setTextValue(items[current]);
+    PrepareInputDialog(dialog, caption, text);
+    if (dialog.exec() != QDialog::Accepted) return -1;
+    return static_cast<int>(items.indexOf(dialog.textValue()));
 }
 
 int TQtPrompts::AskChoice(const TAskChoiceArgs& args)

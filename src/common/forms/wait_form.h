@@ -31,6 +31,11 @@ protected:
     void reject() override {}  // the window closes only with its operation
 
 private:
+    void LayOut();
+
+    QWidget* panel1_;
+    QWidget* panel_;
+    QWidget* panel2_;
     QLabel* Lcaption;
     QLabel* LCurStr;
     QPushButton* BitBtn1;

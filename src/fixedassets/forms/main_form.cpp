@@ -1,5 +1,7 @@
 #include "fixedassets/forms/main_form.h"
 
+#include "common/app_exception.h"
+
 #include <QApplication>
 #include <QMdiArea>
 
@@ -8,6 +10,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(t
     setObjectName(QStringLiteral("MainForm"));
     mdi_->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(mdi_);
-    setWindowTitle(QStringLiteral("ТРАМИН - ") + QApplication::applicationDisplayName());
+    setWindowTitle(QStringLiteral("ТРАМИН - ") + ApplicationTitle());
     resize(1024, 720);
 }

@@ -1,24 +1,32 @@
 #include "platform/ui/application.h"
 
-#include "common/app_exception.h"
+#include <QtGlobal>
+
+namespace {
+TApplication::ExceptionHandler g_handler = nullptr;
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void TApplication::SetTitle(const QString& title)
+void TApplication::SetExceptionHandler(ExceptionHandler handler) { g_handler = handler; }
+
+void TApplication::HandleException(const std::exception& e)
 {
-    title_ = title;
-    setApplicationDisplayName(title);
-    SetApplicationTitle(title);
+    if (g_handler)
+        g_handler(&e);
+    else
+        qWarning("%s", e.what());
 }
 
-void TApplication::HandleException(const std::exception& e) { ShowAppException(e); }
+void TApplication::HandleUnknownException()
+{
+    if (g_handler)
+        g_handler(nullptr);
+    else
+        qWarning("unknown exception");
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        HandleException(e);
-    }
-    return false;
+    return Guarded([&] { return QApplication::notify(receiver, event); });
 }

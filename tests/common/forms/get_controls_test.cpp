@@ -1,3 +1,4 @@
+#include "dialog_pictures.h"
 #include "get_dialog_fixture.h"
 
 #include "platform/base/exception.h"
@@ -328,7 +329,7 @@ TEST_F(GetControls, SampleDialogScreenshot)
     Show();
     Focus(text);
     Key(text, Qt::Key_F9);
-    const QString path = QDir::current().filePath(QStringLiteral("get_controls_sample.png"));
+    const QString path = DialogPicturesFolder() + QStringLiteral("/get_controls_sample.png");
     ASSERT_TRUE(form.grab().save(path));
     EXPECT_TRUE(QFileInfo::exists(path));
 }

@@ -3,6 +3,7 @@
 #include "common/forms/input_value_box.h"
 #include "common/forms/kget_form.h"
 #include "support/scripted_prompts.h"
+#include "text_fit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -102,18 +103,35 @@ TEST(InputValueBoxForm, CancelLeavesTheValueExactlyAsItWas)
     }
 }
 
-TEST(InputValueBoxForm, LongPromptGrowsUpwardAndEndsAboveTheEdit)
+TEST(InputValueBoxForm, LongPromptsAreReadableAboveTheEdit)
 {
     ScriptedPrompts prompts;
     TMValue value(1.5);
-    Seen shortOne, longOne;
-    const auto close = [](TKGetForm* box, TGetEdit*) { box->close(); };
-    RunBox(QStringLiteral("Сумма"), value, QString(), close, shortOne);
-    RunBox(QString(QStringLiteral("Очень длинная подсказка ")).repeated(6), value, QString(), close,
-           longOne);
-    EXPECT_GT(longOne.label.height(), shortOne.label.height());
-    EXPECT_LT(longOne.label.top(), shortOne.label.top());
-    EXPECT_EQ(longOne.label.top() + longOne.label.height(), 27);
+    QStringList twenty;
+    for (int i = 1; i <= 20; ++i) twenty << QStringLiteral("Строка подсказки %1").arg(i);
+    Seen shortOne;
+    QLabel* label = nullptr;
+    QRect edit, ok;
+    const auto look = [&](TKGetForm* box, TGetEdit* e) {
+        label = box->findChild<QLabel*>(QStringLiteral("PromptLabel"));
+        EXPECT_TRUE(ShowsWholeText(label));
+        edit = e->geometry();
+        ok = box->findChild<TGetButton*>("OkButton")->geometry();
+        EXPECT_TRUE(box->rect().contains(ok));
+        box->close();
+    };
+    RunBox(QStringLiteral("Сумма"), value, QString(), look, shortOne);
+    EXPECT_EQ(shortOne.size, QSize(287, 97));
+    EXPECT_EQ(shortOne.label.bottom() + 1, 27);  // one line ends just above the edit
+    for (const QString& prompt :
+         {QString(QStringLiteral("Очень длинная подсказка ")).repeated(6), twenty.join('\n')}) {
+        Seen seen;
+        RunBox(prompt, value, QString(), look, seen);
+        EXPECT_GE(seen.label.top(), 0);
+        EXPECT_LT(seen.label.bottom(), edit.top());
+        EXPECT_GT(seen.size.height(), 97);
+        EXPECT_GT(ok.top(), edit.bottom());
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "common/message_boxes.h"
 #include "common/progress.h"
 #include "common/wait_window.h"
+#include "text_fit.h"
+#include "window_prompts_fixture.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -20,13 +22,7 @@
 
 namespace {
 
-// Installs the window prompts for one test.
-struct QtPromptsFixture : ::testing::Test {
-    QtPromptsFixture() { previous = SetPrompts(&prompts); }
-    ~QtPromptsFixture() override { SetPrompts(previous); }
-    TQtPrompts prompts;
-    Prompts* previous = nullptr;
-};
+using QtPromptsFixture = WindowPromptsTest;
 
 TAskChoiceArgs Args(int items)
 {
@@ -48,12 +44,18 @@ int ShownHeight(TFAskChoice& d)
 
 }  // namespace
 
-TEST(AskChoiceForm, ItemCountChangesTheHeightByQuartersOfTheGroup)
+TEST(AskChoiceForm, ItemCountChangesTheHeightAndEveryRowKeepsItsNaturalHeight)
 {
-    TFAskChoice three(Args(3)), five(Args(5)), two(Args(2));
+    TFAskChoice three(Args(3)), five(Args(5)), two(Args(2)), twelve(Args(12));
     const int h3 = ShownHeight(three);
-    EXPECT_EQ(ShownHeight(five) - h3, 2 * 86 / 4);
-    EXPECT_EQ(ShownHeight(two) - h3, -86 / 4);
+    // A quarter of the group per item, unless the rows need more.
+    EXPECT_GE(ShownHeight(five) - h3, 2 * 86 / 4);
+    EXPECT_LT(ShownHeight(two), h3);
+    EXPECT_GT(ShownHeight(twelve), ShownHeight(five));
+    for (TFAskChoice* d : {&two, &three, &five, &twelve}) {
+        for (QRadioButton* r : d->findChildren<QRadioButton*>())
+            EXPECT_TRUE(ShowsWholeText(r));
+    }
     EXPECT_EQ(three.findChild<QGroupBox*>("AskGroup")->title(), QStringLiteral(" Что будем делать? "));
 }
 
