@@ -423,17 +423,17 @@ int TAdmUser::GetPassValidity()
 
 void TAdmUser::SetMinPassLen(int value)
 {
-    MinPassLenCache = value;
     // A blank operator code: the value holds for every operator.
     if (!GetConfigDB()->WriteValue(FMinPassLen, QString::number(value), QStringLiteral(" "), QStringLiteral(" ")))
         throw Exception(AdmMessage(AdmText::PolicyNotSaved).arg(FMinPassLen.Name));
+    MinPassLenCache = value;
 }
 
 void TAdmUser::SetPassValidity(int days)
 {
-    PassValidityCache = days;
     if (!GetConfigDB()->WriteValue(FPassValPer, QString::number(days), QStringLiteral(" "), QStringLiteral(" ")))
         throw Exception(AdmMessage(AdmText::PolicyNotSaved).arg(FPassValPer.Name));
+    PassValidityCache = days;
 }
 
 namespace {
