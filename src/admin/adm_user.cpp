@@ -401,40 +401,32 @@ void TAdmUser::ChangePassword(TDescUser& card)
     AuditLog().Write(&event);
 }
 
-int TAdmUser::GetMinPassLen()
+namespace {
+
+int ReadPolicy(TDescript& d, int& cache)
 {
-    if (MinPassLenCache < 0) {
-        int value = 0;
-        GetConfigDB()->ReadInt(FMinPassLen, value);
-        MinPassLenCache = qMax(0, value);
+    if (cache < 0) {
+        int value = d.DefaultText.toInt();
+        GetConfigDB()->ReadInt(d, value);
+        cache = qMax(0, value);
     }
-    return MinPassLenCache;
+    return cache;
 }
 
-int TAdmUser::GetPassValidity()
-{
-    if (PassValidityCache < 0) {
-        int value = 30;
-        GetConfigDB()->ReadInt(FPassValPer, value);
-        PassValidityCache = qMax(0, value);
-    }
-    return PassValidityCache;
-}
-
-void TAdmUser::SetMinPassLen(int value)
+void WritePolicy(TDescript& d, int& cache, int value)
 {
     // A blank operator code: the value holds for every operator.
-    if (!GetConfigDB()->WriteValue(FMinPassLen, QString::number(value), QStringLiteral(" "), QStringLiteral(" ")))
-        throw Exception(AdmMessage(AdmText::PolicyNotSaved).arg(FMinPassLen.Name));
-    MinPassLenCache = value;
+    if (!GetConfigDB()->WriteValue(d, QString::number(value), QStringLiteral(" "), QStringLiteral(" ")))
+        throw Exception(AdmMessage(AdmText::PolicyNotSaved).arg(d.Name));
+    cache = value;
 }
 
-void TAdmUser::SetPassValidity(int days)
-{
-    if (!GetConfigDB()->WriteValue(FPassValPer, QString::number(days), QStringLiteral(" "), QStringLiteral(" ")))
-        throw Exception(AdmMessage(AdmText::PolicyNotSaved).arg(FPassValPer.Name));
-    PassValidityCache = days;
-}
+}  // namespace
+
+int TAdmUser::GetMinPassLen() { return ReadPolicy(FMinPassLen, MinPassLenCache); }
+int TAdmUser::GetPassValidity() { return ReadPolicy(FPassValPer, PassValidityCache); }
+void TAdmUser::SetMinPassLen(int value) { WritePolicy(FMinPassLen, MinPassLenCache, value); }
+void TAdmUser::SetPassValidity(int days) { WritePolicy(FPassValPer, PassValidityCache, days); }
 
 namespace {
 TAdmUser& DefaultAdmUser()

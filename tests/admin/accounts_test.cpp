@@ -5,6 +5,7 @@
 
 #include "admin/account_sql.h"
 #include "admin/admin_messages.h"
+#include "platform/db/db_error.h"
 #include "platform/crypto/password_hash.h"
 
 #include <QDateTime>
@@ -13,15 +14,6 @@ namespace {
 
 const QString kDenied = QStringLiteral("Неверный логин или пароль.");
 
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 }  // namespace
 
@@ -407,4 +399,13 @@ TEST(AccountRules, OracleAndMsSqlStatements)
               QStringList{QStringLiteral("insert into \"CFG_USERACCS\"(\"LOGIN\", \"HASHP\", \"D_EXPIRE\", \"FIO\", "
                                          "\"ROLELIST\", \"MAINROLE\", \"BANMODULELIST\")values(:LOGIN, :HASH, "
                                          ":EXP_DATE, :FIO, :ROLELIST, :MAINROLE, :BANMODULELIST)")});
+}
+
+TEST(AccountRules, NativeCodesOfAnyEntryOfTheError)
+{
+    const EDBEngineError error(QStringLiteral("ORA"), {{13059, 6550, QStringLiteral("first")}, {13059, 20003, QStringLiteral("second")}},
+                               QStringLiteral("{call SETROLETOUSER(?, ?)}"));
+    EXPECT_TRUE(HasNativeError(error, 20003));
+    EXPECT_TRUE(HasNativeError(error, 6550));
+    EXPECT_FALSE(HasNativeError(error, 20001));
 }

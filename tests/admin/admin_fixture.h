@@ -20,6 +20,17 @@
 
 #include <memory>
 
+// The message of what `f` raises; "(no error)" when it raises nothing.
+inline QString MessageOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QStringLiteral("(no error)");
+}
+
 // Warnings the code under test wrote.
 inline QStringList& CapturedWarnings()
 {

@@ -6,20 +6,6 @@
 #include "common/app_exception.h"
 #include "tables/tbl_services.h"
 
-namespace {
-
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no error)");
-}
-
-}  // namespace
-
 using AuditLogTest = AdminTest;
 
 TEST_P(AuditLogTest, EveryKindWritesItsRow)
