@@ -23,8 +23,7 @@ TEvent::TEvent(const QString& caption, const QString& message)
     Module = ApplicationTitle();
     Role = UserKindName(user.Kind);
     Workstation = HostName().left(255);
-    Executable = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                              : QCoreApplication::arguments().value(0);
+    if (QCoreApplication::instance()) Executable = QCoreApplication::applicationFilePath();
 }
 
 TEnterEvent::TEnterEvent(const QString& m) : TEvent(AdmMessage(AdmText::EventEnter), m) {}

@@ -24,6 +24,7 @@ TEST_P(AdminTest, LogonChecksOfNewHashesMarksAndExpiry)
     const QDateTime past = QDateTime::currentDateTime().addDays(-1);
     AddAccount(QStringLiteral("IVANOV"), HashPassword(QStringLiteral("Секрет1")), future);
     AddAccount(QStringLiteral("NOEXPIRY"), HashPassword(QStringLiteral("abc")));
+    AddAccount(QStringLiteral("ПЕТРОВ"), HashPassword(QStringLiteral("abc")), future);
     AddAccount(QStringLiteral("OLD"), HashPassword(QStringLiteral("abc")), past);
     AddAccount(QStringLiteral("NEWBIE"), QStringLiteral("!"));
     AddAccount(QStringLiteral("SETUP"), QStringLiteral("!FIRST"));
@@ -43,6 +44,7 @@ TEST_P(AdminTest, LogonChecksOfNewHashesMarksAndExpiry)
         {"IVANOV", "", false, false, "Неверный логин или пароль."},
         {"NOBODY", "Секрет1", false, false, "Неверный логин или пароль."},
         {"NOEXPIRY", "abc", true, false, nullptr},
+        {"петров", "abc", true, false, nullptr},
         {"OLD", "abc", true, true, "Срок действия пароля истек."},
         {"NEWBIE", "", false, false, "Неверный логин или пароль."},
         {"NEWBIE", "!", false, false, "Неверный логин или пароль."},
