@@ -4,6 +4,7 @@
 #include "admin_fixture.h"
 
 #include "common/app_exception.h"
+#include "config/store_environment.h"
 #include "tables/tbl_services.h"
 
 using AuditLogTest = AdminTest;
@@ -106,7 +107,9 @@ TEST_P(AuditLogTest, AdministrationAnswersTheLowerLayers)
     plain.LogMetaDataChange(QStringLiteral("Удалено описание таблицы T"));
     EXPECT_EQ(Column(QStringLiteral("SELECT CAPTION FROM CFG_SYSLOG")), QStringList{QStringLiteral("Изменение метаданных")});
     EXPECT_EQ(Column(QStringLiteral("SELECT MESSAGE FROM CFG_SYSLOG")), QStringList{QStringLiteral("Удалено описание таблицы T")});
+    EXPECT_EQ(CurrentUserKind(), kUserAdministrator);
     SetTblAdminAnswers({});
+    SetCurrentUserKindProvider({});
 
     // Administrator mode follows the logged-on user's kind alone.
     EXPECT_TRUE(IsAdminMode());
