@@ -8,9 +8,25 @@ QString TblServices::QualifyingOwner(const QString&) { return {}; }
 
 std::optional<bool> TblServices::ConfigBool(const QString&) { return std::nullopt; }
 
-void TblServices::LogMetaDataChange(const QString&) {}
+namespace {
+TblAdminAnswers& AdminAnswers()
+{
+    static TblAdminAnswers answers;
+    return answers;
+}
+}  // namespace
 
-QString TblServices::LogonUserName() { return {}; }
+void SetTblAdminAnswers(TblAdminAnswers answers) { AdminAnswers() = std::move(answers); }
+
+void TblServices::LogMetaDataChange(const QString& text)
+{
+    if (AdminAnswers().LogMetaDataChange) AdminAnswers().LogMetaDataChange(text);
+}
+
+QString TblServices::LogonUserName()
+{
+    return AdminAnswers().LogonUserName ? AdminAnswers().LogonUserName() : QString();
+}
 
 qint64 TblServices::NewId(const QString&, const QString&, const QString&, int)
 {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class TblServices {
@@ -26,6 +27,14 @@ public:
     virtual qint64 NewId(const QString& table, const QString& database, const QString& field,
                          int count);
 };
+
+// The user administration's two answers, installed apart from the other services so that
+// each side installs its own; the default LogonUserName and LogMetaDataChange ask them.
+struct TblAdminAnswers {
+    std::function<QString()> LogonUserName;
+    std::function<void(const QString& text)> LogMetaDataChange;
+};
+void SetTblAdminAnswers(TblAdminAnswers answers);
 
 TblServices& GetTblServices();
 // Installs `services` (not owned) and returns the one it replaces; nullptr restores the default.

@@ -1,0 +1,54 @@
+#pragma once
+// The texts of the user administration: accounts, passwords and the audit log, each kept once.
+
+#include <QString>
+
+namespace AdmText {
+inline constexpr char16_t AccessDenied[] = u"Отказано в доступе";
+inline constexpr char16_t WrongLogin[] = u"Неверный логин или пароль.";
+inline constexpr char16_t PasswordExpired[] = u"Срок действия пароля истек.";
+inline constexpr char16_t PasswordTooShortFor[] = u"Пароль пользователя '%1' должен быть не менее %2 символов";
+inline constexpr char16_t PasswordEmpty[] = u"Пустой пароль недопустим";
+inline constexpr char16_t InsertFailed[] = u"Не удалось добавить нового пользователя";
+inline constexpr char16_t SamePassword[] = u"Новый пароль идентичен старому";
+inline constexpr char16_t PasswordTooShort[] = u"Пароль должен быть не менее %1 символов";
+inline constexpr char16_t ConfirmDiffers[] = u"Новый пароль и его подтверждение не совпадают !!!";
+inline constexpr char16_t InputError[] = u"Ошибка ввода!";
+inline constexpr char16_t ListUserError[] = u"При обработке пользователя '%1' произошла ошибка: %2";
+inline constexpr char16_t CannotOpenUsersFile[] = u"Не могу открыть файл настроек пользователей ";
+inline constexpr char16_t AdminOnly[] = u"Изменять учетные записи других пользователей может только администратор";
+inline constexpr char16_t HashUpgradeFailed[] =
+    u"Не удалось заменить хэш пароля пользователя '%1' новым: %2";
+// The password policy parameters.
+inline constexpr char16_t MinPassLenCaption[] = u"Минимальная длинна пароля";
+inline constexpr char16_t PassValPerCaption[] = u"Срок действия паролей";
+inline constexpr char16_t PolicyNotSaved[] = u"Не удалось сохранить параметр %1";
+// User kinds.
+inline constexpr char16_t KindAdministrator[] = u"Администратор";
+inline constexpr char16_t KindOrdinary[] = u"Простой пользователь";
+inline constexpr char16_t KindBarred[] = u"Пользователь временно лишенный доступа";
+inline constexpr char16_t KindUnknown[] = u"<>";
+// The password dialog.
+inline constexpr char16_t PasswCaption[] = u"Пароль пользователя";
+inline constexpr char16_t PasswUser[] = u"Пользователь :";
+inline constexpr char16_t PasswCurrent[] = u"Текущий пароль :";
+inline constexpr char16_t PasswNew[] = u"Новый пароль :";
+inline constexpr char16_t PasswConfirm[] = u"Подтверждение пароля :";
+inline constexpr char16_t PasswExpDate[] = u"Срок действия пароля :";
+inline constexpr char16_t PasswApply[] = u"Применить";
+inline constexpr char16_t PasswCancel[] = u"Отмена";
+// Audit events.
+inline constexpr char16_t EventEnter[] = u"Регистрация в системе";
+inline constexpr char16_t EventExit[] = u"Выход из системы";
+inline constexpr char16_t EventChangePass[] = u"Смена пароля пользователя";
+inline constexpr char16_t EventDelUser[] = u"Удаление пользователя";
+inline constexpr char16_t EventNewUser[] = u"Создание нового пользователя";
+inline constexpr char16_t EventChangeUser[] = u"Изменение прав пользователя";
+inline constexpr char16_t EventMenuClick[] = u"Вход в пункт меню";
+inline constexpr char16_t EventMetaData[] = u"Изменение метаданных";
+inline constexpr char16_t NoEventSource[] = u"Инициализируйте источник сообщений";
+inline constexpr char16_t NoLogTable[] =
+    u"Таблица журнала аудита '%1' не найдена в базе данных: событие \"%2\" не записано";
+}  // namespace AdmText
+
+inline QString AdmMessage(const char16_t* text) { return QString::fromUtf16(text); }
