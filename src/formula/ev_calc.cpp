@@ -65,6 +65,18 @@ void ArithmeticInPlace(const TPolItem& item, Calc_Value& left, const Number_Valu
     left.Width = kNoWidthHint;
 }
 
+// The sum of two texts in the left operand's slot: the same value as operator+ gives.
+void AppendInPlace(const TPolItem& item, Calc_Value& left, const Number_Value& right)
+{
+    left.AppendText(right.AsString());
+    left.Reserved = 0;
+    left.Emitted = 0;
+    left.Omitted = 0;
+    left.Star = 0;
+    left.Pos = item.Value.Pos;
+    left.Width = kNoWidthHint;
+}
+
 const QString& NameOf(const TPolItem& item) { return item.Value.Value().Value().StringRef(); }
 
 bool IsArithmetic(quint8 kind) { return kind >= evoAdd && kind <= evoDiv; }
@@ -420,6 +432,12 @@ TEvError TEvaluate::CalcPol(TPolList& list)
             case evoEqual: case evoNotEqual: case evoAnd: case evoOr: {
                 need(2);
                 Calc_Value& left = stack_[sp_ - 2];
+                if (item.Kind == evoAdd && left.Type == evtString && stack_[sp_ - 1].Type == evtString) {
+                    // The sum of texts grows in its own slot: a long sum stays linear.
+                    AppendInPlace(item, left, stack_[sp_ - 1]);
+                    --sp_;
+                    break;
+                }
                 Calc_Value result = Binary(item.Kind, left, stack_[sp_ - 1]);
                 result.Pos = item.Value.Pos;
                 left = std::move(result);
