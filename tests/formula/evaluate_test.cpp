@@ -548,6 +548,9 @@ TEST(Evaluate, IdentifierSetList)
     seventh.SetName(QStringLiteral("7"));
     TEvIdsBF after(QString(), QStringLiteral("После"));
     TEvaluate ev;
+    // The numbering counts the sets in the list: start with this test's sets alone, since
+    // the registered ones (unnamed, too) were numbered by the first evaluator of the run.
+    while (ev.Ids.Count()) ev.RemoveIds(ev.Ids.Items(0)->Ids, false);
     ev.AddIds(&first, true, false);
     ev.AddIds(&second, true, false);
     EXPECT_EQ(first.GetName(), QStringLiteral("1"));
