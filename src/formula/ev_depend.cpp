@@ -4,11 +4,10 @@
 #include "formula/evaluate.h"
 #include "platform/base/sysutils.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <functional>
 #include <queue>
+#include <string_view>
 
 namespace {
 
@@ -18,6 +17,52 @@ struct TDependGraph {
     // The users of item d are users[start[d] .. start[d + 1]).
     std::vector<int> start;
     std::vector<int> users;
+};
+
+// The first item of each key in one flat array probed in turn, so that a list of a hundred
+// thousand items is looked up with about one cache miss per name. keys[i] is item i's key.
+class TNameTable {
+public:
+    TNameTable(int count, const std::vector<QString>& keys) : keys_(keys)
+    {
+        std::size_t size = 16;
+        while (size < static_cast<std::size_t>(count) * 2) size *= 2;
+        slots_.resize(size);
+    }
+
+    // Enters `item` as the first of its key; returns the item that was first, or -1.
+    int Push(int item)
+    {
+        const QString& key = keys_[static_cast<std::size_t>(item)];
+        TSlot& slot = slots_[Probe(key, HashOf(key))];
+        const int was = slot.item;
+        slot = TSlot{static_cast<quint32>(HashOf(key)), item};
+        return was;
+    }
+    int Find(const QString& key) const { return slots_[Probe(key, HashOf(key))].item; }
+
+private:
+    struct TSlot {
+        quint32 hash = 0;
+        int item = -1;  // -1 for a free slot
+    };
+    static std::size_t HashOf(const QString& key)
+    {
+        return std::hash<std::u16string_view>()(
+            {reinterpret_cast<const char16_t*>(key.utf16()), static_cast<std::size_t>(key.size())});
+    }
+    // The slot of the key, or the free slot where it would go.
+    std::size_t Probe(const QString& key, std::size_t hash) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const TSlot& slot = slots_[i];
+            if (slot.item < 0) return i;
+            if (slot.hash == static_cast<quint32>(hash) && keys_[static_cast<std::size_t>(slot.item)] == key) return i;
+        }
+    }
+    const std::vector<QString>& keys_;
+    std::vector<TSlot> slots_;
 };
 
 }  // namespace
@@ -60,13 +105,18 @@ std::vector<int> TDepend::Order()
 
     // Names are matched by one look-up each, so a list costs time in proportion to the names
     // its items use, not to the square of its length.
+    // The first item of each name, and for each item the next one of its name.
     std::vector<QString> names(static_cast<std::size_t>(n));
-    QHash<QString, std::vector<int>> byName;
-    byName.reserve(n);
-    for (int i = 0; i < n; ++i) {
+    std::vector<QString> keys(static_cast<std::size_t>(n));
+    TNameTable firstOfName(n, keys);
+    std::vector<int> nextOfName(static_cast<std::size_t>(n), -1);
+    for (int i = n - 1; i >= 0; --i) {
         names[i] = Items[i]->GetName();
-        if (!IsBlankText(names[i])) byName[AnsiLowerCase(names[i])].push_back(i);
+        if (IsBlankText(names[i])) continue;
+        keys[i] = AnsiLowerCase(names[i]);
+        nextOfName[i] = firstOfName.Push(i);
     }
+    auto firstNamed = [&](const QString& name) { return firstOfName.Find(AnsiLowerCase(name)); };
 
     TDependGraph g;
     g.selfUse.assign(static_cast<std::size_t>(n), 0);
@@ -84,12 +134,12 @@ std::vector<int> TDepend::Order()
         used.clear();
         if (item.ListUsedNames(used)) {
             for (const QString& name : std::as_const(used)) {
-                const auto it = byName.constFind(AnsiLowerCase(name));
-                if (it == byName.constEnd()) continue;
-                for (int j : *it) use(j);
+                for (int j = firstNamed(name); j >= 0; j = nextOfName[j]) use(j);
             }
-            std::sort(item.Deps.begin(), item.Deps.end());
-            item.Deps.erase(std::unique(item.Deps.begin(), item.Deps.end()), item.Deps.end());
+            if (item.Deps.size() > 1) {
+                std::sort(item.Deps.begin(), item.Deps.end());
+                item.Deps.erase(std::unique(item.Deps.begin(), item.Deps.end()), item.Deps.end());
+            }
         } else if (item.DependsOn(QString())) {
             for (int j = 0; j < n; ++j)
                 if (!IsBlankText(names[j]) && item.DependsOn(names[j])) use(j);
