@@ -261,4 +261,15 @@ TEST_P(CfgFunctionsTest, AnUnknownParameterIsNamedAndNothingIsKept)
     EXPECT_THROW(CfgInt(QStringLiteral("cfg_NoSuchParam")), Exception);
 }
 
+TEST_P(CfgFunctionsTest, TheDatabasesOwnIdentifiersAreKeptTheSameWay)
+{
+    TEvaluate ev;
+    ASSERT_EQ(Eval(ev, QStringLiteral("UserName")).result.AsString(), u"IVANOV");
+    EXPECT_NE(dynamic_cast<TEvIdCfg*>(ev.FindId(QStringLiteral("КОД_ПОЛЬЗОВАТЕЛЯ"))), nullptr);
+    user.code = QStringLiteral("PETROV");
+    EXPECT_EQ(Eval(ev, QStringLiteral("КОД_ПОЛЬЗОВАТЕЛЯ")).result.AsString(), u"IVANOV");
+    TEvaluate fresh;
+    EXPECT_EQ(Eval(fresh, QStringLiteral("UserName")).result.AsString(), u"PETROV");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, CfgFunctionsTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
