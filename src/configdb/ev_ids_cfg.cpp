@@ -67,39 +67,27 @@ void TEvIdsCfg::Reset()
     for (TEvIdCfg* id : cfgIds_) id->ClearCache();
 }
 
-QString CfgStr(const QString& name)
+namespace {
+
+// The parameter read by one of the database's typed readers, starting from `value`.
+template <class T>
+T ReadParam(const QString& name, T value, bool (TConfigDB::*read)(const QString&, T&, int))
 {
-    QString value;
-    GetConfigDB()->GetStr(name, value, 3);
+    (GetConfigDB()->*read)(name, value, 3);
     return value;
 }
 
-double CfgNum(const QString& name)
-{
-    double value = 0;
-    GetConfigDB()->GetFloat(name, value, 3);
-    return value;
-}
+}  // namespace
+
+QString CfgStr(const QString& name) { return ReadParam(name, QString(), &TConfigDB::GetStr); }
+double CfgNum(const QString& name) { return ReadParam(name, 0.0, &TConfigDB::GetFloat); }
+bool CfgBool(const QString& name) { return ReadParam(name, false, &TConfigDB::GetBool); }
+int CfgInt(const QString& name) { return ReadParam(name, 0, &TConfigDB::GetInt); }
 
 TMDate CfgDate(const QString& name)
 {
-    double value = NullDateNumber;
-    GetConfigDB()->GetDate(name, value, 3);
+    const double value = ReadParam(name, NullDateNumber, &TConfigDB::GetDate);
     return value == NullDateNumber ? TMDate() : TMDate(TDateTime(value), false);
-}
-
-bool CfgBool(const QString& name)
-{
-    bool value = false;
-    GetConfigDB()->GetBool(name, value, 3);
-    return value;
-}
-
-int CfgInt(const QString& name)
-{
-    int value = 0;
-    GetConfigDB()->GetInt(name, value, 3);
-    return value;
 }
 
 void RegisterCfgFunctions()

@@ -17,8 +17,8 @@ std::unique_ptr<TEvIdsBF> MakeArgumentIds(const TEvCallArgs& args)
 
 TEvIdMemFml::TEvIdMemFml(const QString& latinName, const QString& localName, quint8 resultType,
                          QString formula, QString caption, TEvGroup group)
-    : localName_(localName), latinName_(latinName), resultType_(resultType),
-      caption_(std::move(caption)), group_(std::move(group)), formula_(std::move(formula))
+    : TEvIdDescribed(latinName, localName, resultType, std::move(caption), std::move(group)),
+      formula_(std::move(formula))
 {
 }
 
