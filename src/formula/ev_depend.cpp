@@ -104,8 +104,8 @@ std::vector<int> TDepend::Order()
     Path.clear();
 
     // Names are matched by one look-up each, so a list costs time in proportion to the names
-    // its items use, not to the square of its length.
-    // The first item of each name, and for each item the next one of its name.
+    // its items use, not to the square of its length: the table gives the first item of each
+    // name, nextOfName the next item of the same name.
     std::vector<QString> names(static_cast<std::size_t>(n));
     std::vector<QString> keys(static_cast<std::size_t>(n));
     TNameTable firstOfName(n, keys);
