@@ -4,7 +4,7 @@
 // are cached per TDescript until the change counter moves.
 
 #include "config/config_db_services.h"
-#include "config/descript.h"
+#include "formula/descript.h"
 
 #include <QHash>
 #include <QString>

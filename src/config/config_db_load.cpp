@@ -8,6 +8,7 @@
 #include "config/config_db_messages.h"
 #include "config/config_db_services.h"
 #include "config/config_db_tables.h"
+#include "configdb/ev_ids_cfg.h"
 #include "formula/ev_ids.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/query.h"
@@ -168,9 +169,9 @@ Calc_Value CalcBuiltin(TEvCallArgs& args)
 
 void RegisterBuiltinIds()
 {
-    auto ids = std::make_unique<TEvIdsBF>(QString(), QString());
+    auto ids = std::make_unique<TEvIdsCfg>(QString(), QString());
     for (const TBuiltinId& b : kBuiltins)
-        ids->AddId(std::make_unique<TEvIdMem>(QString::fromUtf16(b.name), QString::fromUtf16(b.local), evtString,
+        ids->AddId(std::make_unique<TEvIdCfg>(QString::fromUtf16(b.name), QString::fromUtf16(b.local), evtString,
                                               CalcBuiltin, QString::fromUtf16(b.caption),
                                               TEvGroup(TEvGroup::Other, Msg(CfgDBText::ParamGroup))));
     EvFuncList().Add(new TEvFuncItem(std::move(ids)));

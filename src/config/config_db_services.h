@@ -4,7 +4,7 @@
 // window's definition component, the table forms and the table administration tools. Each
 // registers its side at start-up; until then the defaults answer.
 
-#include "config/descript.h"
+#include "formula/descript.h"
 
 #include <QString>
 #include <QStringList>

@@ -41,6 +41,17 @@ bool PlainNumbers(const Number_Value& l, const Number_Value& r)
            r.Value().Value().VType() == varDouble;
 }
 
+// An operand's slot made over into the operation's result: what a new value would carry.
+void MarkAsResultOf(const TPolItem& item, Calc_Value& slot)
+{
+    slot.Reserved = 0;
+    slot.Emitted = 0;
+    slot.Omitted = 0;
+    slot.Star = 0;
+    slot.Pos = item.Value.Pos;
+    slot.Width = kNoWidthHint;
+}
+
 // The four operations on two plain numbers without a new value: the same result as the
 // operations of number_value.h, which every other pair of operands goes through.
 void ArithmeticInPlace(const TPolItem& item, Calc_Value& left, const Number_Value& right)
@@ -57,12 +68,14 @@ void ArithmeticInPlace(const TPolItem& item, Calc_Value& left, const Number_Valu
         break;
     }
     left = x;
-    left.Reserved = 0;
-    left.Emitted = 0;
-    left.Omitted = 0;
-    left.Star = 0;
-    left.Pos = item.Value.Pos;
-    left.Width = kNoWidthHint;
+    MarkAsResultOf(item, left);
+}
+
+// The sum of two texts in the left operand's slot: the same value as operator+ gives.
+void AppendInPlace(const TPolItem& item, Calc_Value& left, const Number_Value& right)
+{
+    left.AppendText(right.AsString());
+    MarkAsResultOf(item, left);
 }
 
 const QString& NameOf(const TPolItem& item) { return item.Value.Value().Value().StringRef(); }
@@ -420,6 +433,12 @@ TEvError TEvaluate::CalcPol(TPolList& list)
             case evoEqual: case evoNotEqual: case evoAnd: case evoOr: {
                 need(2);
                 Calc_Value& left = stack_[sp_ - 2];
+                if (item.Kind == evoAdd && left.Type == evtString && stack_[sp_ - 1].Type == evtString) {
+                    // The sum of texts grows in its own slot: a long sum stays linear.
+                    AppendInPlace(item, left, stack_[sp_ - 1]);
+                    --sp_;
+                    break;
+                }
                 Calc_Value result = Binary(item.Kind, left, stack_[sp_ - 1]);
                 result.Pos = item.Value.Pos;
                 left = std::move(result);

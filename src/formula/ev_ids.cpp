@@ -89,10 +89,17 @@ TEvId* TEvIdsBF::Lookup(const TEvSId& key)
     return nullptr;
 }
 
+TEvIdDescribed::TEvIdDescribed(const QString& latinName, const QString& localName,
+                               quint8 resultType, QString caption, TEvGroup group)
+    : localName_(localName), latinName_(latinName), resultType_(resultType),
+      caption_(std::move(caption)), group_(std::move(group))
+{
+}
+
 TEvIdMem::TEvIdMem(const QString& latinName, const QString& localName, quint8 resultType,
                    TCalcFunc calc, QString caption, TEvGroup group)
-    : localName_(localName), latinName_(latinName), calc_(calc), resultType_(resultType),
-      caption_(std::move(caption)), group_(std::move(group))
+    : TEvIdDescribed(latinName, localName, resultType, std::move(caption), std::move(group)),
+      calc_(calc)
 {
 }
 

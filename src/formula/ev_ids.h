@@ -179,14 +179,9 @@ private:
     TMap::const_iterator walk_ = main_.end();
 };
 
-// An identifier computed by a function of the program.
-class TEvIdMem : public TEvId {
+// An identifier that keeps its own names, parameters, result type, caption and group.
+class TEvIdDescribed : public TEvId {
 public:
-    using TCalcFunc = Calc_Value (*)(TEvCallArgs& args);
-
-    TEvIdMem(const QString& latinName, const QString& localName, quint8 resultType,
-             TCalcFunc calc, QString caption, TEvGroup group);
-
     TEvSId LocalName() const override { return localName_; }
     TEvSId LatinName() const override { return latinName_; }
     QString Caption() const override { return caption_; }
@@ -194,21 +189,37 @@ public:
     int ArgCount() const override { return static_cast<int>(args_.size()); }
     void AddArg(const TEvCallArg& arg) override { args_.push_back(arg); }
     TEvCallArg Arg(int i) const override { return args_.at(static_cast<std::size_t>(i)); }
-    // The depth and the caller are not passed on; without a function the result is 0.
-    Calc_Value Calc(TEvCallArgs& args, int depth, TEvaluate* evaluator) override;
     quint8 ResultType() const override { return resultType_; }
-    bool IsHidden() const override { return hidden_ != 0; }
 
-    void SetHidden(bool hidden) { hidden_ = hidden ? 1 : 0; }
+protected:
+    TEvIdDescribed(const QString& latinName, const QString& localName, quint8 resultType,
+                   QString caption, TEvGroup group);
 
 private:
     std::vector<TEvCallArg> args_;
     TEvSId localName_;
     TEvSId latinName_;
-    TCalcFunc calc_;
     quint8 resultType_;
     QString caption_;
     TEvGroup group_;
+};
+
+// An identifier computed by a function of the program.
+class TEvIdMem : public TEvIdDescribed {
+public:
+    using TCalcFunc = Calc_Value (*)(TEvCallArgs& args);
+
+    TEvIdMem(const QString& latinName, const QString& localName, quint8 resultType,
+             TCalcFunc calc, QString caption, TEvGroup group);
+
+    // The depth and the caller are not passed on; without a function the result is 0.
+    Calc_Value Calc(TEvCallArgs& args, int depth, TEvaluate* evaluator) override;
+    bool IsHidden() const override { return hidden_ != 0; }
+
+    void SetHidden(bool hidden) { hidden_ = hidden ? 1 : 0; }
+
+private:
+    TCalcFunc calc_;
     quint8 hidden_ = 0;
 };
 

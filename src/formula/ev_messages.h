@@ -15,6 +15,7 @@ inline constexpr char16_t Version[] = u"V3.00 ";
 inline constexpr char16_t QuarterCaption[] = u"Квартал";
 inline constexpr char16_t PeriodFromDateCaption[] = u"Период из даты";
 inline constexpr char16_t CalcFailure[] = u"Сбой при вычислении выражения";
+inline constexpr char16_t TextTooLong[] = u"Превышено ограничение на длину выражения";
 // Remarks of a translation of names: head, name, then the Latin tail, or the middle, the
 // language's name and the local tail; the language's name when the system gives none.
 inline constexpr char16_t NoEquivalentHead[] = u"Для имени ";

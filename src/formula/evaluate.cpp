@@ -239,7 +239,12 @@ TEvError TEvaluate::Compile(const QString& text)
             // The formula ends at its first NUL, as it always has.
             text_ = Text.constData();
             const qsizetype nul = Text.indexOf(QChar());
-            end_ = static_cast<int>(nul < 0 ? Text.size() : nul);
+            const qsizetype length = nul < 0 ? Text.size() : nul;
+            if (length > MaxTextLength) {
+                end_ = 0;
+                return TEvError(EvMessage(EvText::TextTooLong), -1, MaxTextLength + 1, QString());
+            }
+            end_ = static_cast<int>(length);
 
             Number_Value value;
             TEvError error = ReadToken(0);

@@ -57,6 +57,9 @@ public:
     };
     // Nested evaluators (default formulas, formula identifiers) stop at this depth.
     static constexpr int MaxDepth = 32;
+    // A formula text is refused beyond this many characters (up to a NUL), far above any
+    // formula a user writes, so that no text can hold an evaluator for long.
+    static constexpr int MaxTextLength = 1000000;
 
     // One entry of the identifier-set list.
     struct TIds {

@@ -133,6 +133,15 @@ Number_Value& Number_Value::operator=(bool logical)
     return *this;
 }
 
+void Number_Value::AppendText(const QString& tail)
+{
+    QString text = value_.AsString();
+    // Let go of the held copy first, so that the text is ours alone and grows in place.
+    value_ = TMValue();
+    text += tail;
+    value_ = TMValue(std::move(text));
+}
+
 void CompareValues(const Number_Value& left, int op, const Number_Value& right,
                    Number_Value& result)
 {

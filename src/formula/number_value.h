@@ -64,6 +64,10 @@ public:
     bool AsBool() const { return value_.AsBool(); }
     TMDate AsDate() const { return TMDate(value_); }
 
+    // Appends to a held text in place: a long sum of texts grows one buffer instead of
+    // copying the whole text at every term.
+    void AppendText(const QString& tail);
+
     TMValue GetValue() const { return value_; }
     const TMValue& Value() const { return value_; }
     void SetValue(const TMValue& value) { value_ = value; }

@@ -277,6 +277,41 @@ TEST(Evaluate, BadInputNeverBreaksTheEvaluator)
     EXPECT_EQ(Eval(QStringLiteral("'中文' + 'x'")).result.AsString(), QStringLiteral("中文x"));
 }
 
+TEST(Evaluate, LongSumsOfTextsAndTheLengthLimit)
+{
+    // Each term is appended in place; the literals of a kept form stay as they were, so a
+    // second run gives the same text.
+    QString text = QStringLiteral("'ab'");
+    QString expected = QStringLiteral("ab");
+    for (int i = 0; i < 60000; ++i) {
+        text += i % 3 ? QStringLiteral(" + 'cd'") : QStringLiteral(" + upper('e')");
+        expected += i % 3 ? QStringLiteral("cd") : QStringLiteral("E");
+    }
+    TEvaluate ev;
+    ev.Flags = TEvaluate::efKeepPol;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(ev.Compile(text).Code, 0);
+        EXPECT_EQ(ev.Result.Type, evtString);
+        EXPECT_EQ(ev.Result.AsString(), expected);
+    }
+    EXPECT_EQ(Eval(u"'a' + 'b' + 1").error.Code, 1034);
+    EXPECT_EQ(Eval(u"'x' + 'y' = 'xy'").result.AsBool(), true);
+
+    // A text at the limit is read; one character more is refused with the language's message.
+    const int limit = TEvaluate::MaxTextLength;
+    const QString atLimit = u'\'' + QString(limit - 2, u'z') + u'\'';
+    EXPECT_EQ(Eval(atLimit).error.Code, 0);
+    const Outcome over = Eval(atLimit + u' ');
+    EXPECT_EQ(over.error.Code, -1);
+    EXPECT_EQ(over.error.GetMessage(), QStringLiteral("Превышено ограничение на длину выражения"));
+    EXPECT_EQ(over.error.Pos, limit + 1);
+    // What follows a NUL is not part of the formula.
+    QString withNul = QStringLiteral("1");
+    withNul += QChar(0);
+    withNul += QString(limit, u' ');
+    EXPECT_EQ(Eval(withNul).result.AsDouble(), 1);
+}
+
 TEST(Evaluate, CalcTextRaisesWithZeroBasedPositions)
 {
     TEvaluate ev;
@@ -513,6 +548,9 @@ TEST(Evaluate, IdentifierSetList)
     seventh.SetName(QStringLiteral("7"));
     TEvIdsBF after(QString(), QStringLiteral("После"));
     TEvaluate ev;
+    // The numbering counts the sets in the list: start with this test's sets alone, since
+    // the registered ones (unnamed, too) were numbered by the first evaluator of the run.
+    while (ev.Ids.Count()) ev.RemoveIds(ev.Ids.Items(0)->Ids, false);
     ev.AddIds(&first, true, false);
     ev.AddIds(&second, true, false);
     EXPECT_EQ(first.GetName(), QStringLiteral("1"));

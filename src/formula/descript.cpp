@@ -1,4 +1,4 @@
-#include "config/descript.h"
+#include "formula/descript.h"
 
 #include "common/date_text.h"
 #include "platform/base/format_settings.h"
