@@ -5,7 +5,7 @@
 // runs the password change. The password a user types lives in memory only.
 
 #include "admin/desc_user.h"
-#include "config/descript.h"
+#include "formula/descript.h"
 
 #include <QString>
 

@@ -37,12 +37,6 @@ std::unique_ptr<TEvId> Declared(const QString& name, TValueType type, const QStr
 
 }  // namespace
 
-TEvIdConst::TEvIdConst(const QString& name, const QString& secondName, const Number_Value& value, QString comment,
-                       TEvGroup group)
-    : name_(name), secondName_(secondName), value_(value), comment_(std::move(comment)), group_(std::move(group))
-{
-}
-
 TValueType TblFieldTypeToValueType(quint8 kind, bool asNumber)
 {
     switch (kind) {

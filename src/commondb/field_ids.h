@@ -4,6 +4,7 @@
 // as a parameter list.
 
 #include "common/value_type.h"
+#include "formula/ev_id_const.h"
 #include "formula/ev_ids.h"
 #include "formula/number_value.h"
 #include "platform/db/param.h"
@@ -16,32 +17,6 @@
 class TDataSet;
 class TTblInfo;
 class TXTable;
-
-// A formula identifier that gives the value it was made with.
-class TEvIdConst final : public TEvId {
-public:
-    TEvIdConst(const QString& name, const QString& secondName, const Number_Value& value, QString comment,
-               TEvGroup group);
-
-    TEvSId LocalName() const override { return secondName_; }
-    TEvSId LatinName() const override { return name_; }
-    QString Caption() const override { return comment_; }
-    TEvGroup Group() const override { return group_; }
-    int ArgCount() const override { return 0; }
-    void AddArg(const TEvCallArg&) override {}
-    TEvCallArg Arg(int) const override { return {}; }
-    Calc_Value Calc(TEvCallArgs&, int, TEvaluate*) override { return Calc_Value(value_); }
-    quint8 ResultType() const override { return value_.Type; }
-
-    const Number_Value& Value() const { return value_; }
-
-private:
-    TEvSId name_;
-    TEvSId secondName_;
-    Number_Value value_;
-    QString comment_;
-    TEvGroup group_;
-};
 
 // The field list of a query description as the query library fills it: the query's caption
 // and, per field, its name, its kind (0 number, 1 string, 2 date, 3 logical, 4 integer,
