@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/firebird_ddl.h"
 #include "support/scripted_prompts.h"
+#include "support/error_text.h"
 #include "support/test_databases.h"
 #include "tables/ib_objects.h"
 #include "tables/tbl_errors.h"
@@ -79,15 +80,6 @@ protected:
             f->Decimals = d.decimals;
             f->NotNull = d.notNull;
         }
-    }
-    QString ErrorOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Exception& e) {
-            return e.Message();
-        }
-        return {};
     }
 
     ScriptedPrompts prompts;
@@ -217,6 +209,9 @@ TEST_F(IBObjectsTest, GeneratorAndTriggerOperations)
     db_->Execute(QStringLiteral("INSERT INTO %1 (N) VALUES (1)").arg(t));
     EXPECT_EQ(Ids(t), QStringLiteral("1"));
 
+    // A generator its trigger still uses cannot go: the server's refusal is reported.
+    EXPECT_FALSE(ErrorOf([&] { DropIBGenerator(t, kAlias, false); }).isEmpty());
+    EXPECT_EQ(GetIBGeneratorValue(g, kAlias), 1);
     EXPECT_EQ(DropIBTrigger(t, kAlias), QStringLiteral("ID"));
     EXPECT_EQ(DropIBTrigger(t, kAlias), QString());
     EXPECT_EQ(DropIBGenerator(t, kAlias, false), 1);

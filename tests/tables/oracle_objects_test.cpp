@@ -2,6 +2,7 @@
 // connection answers USER_OBJECTS from a list of objects and keeps every statement.
 
 #include "platform/db/db_error.h"
+#include "support/error_text.h"
 #include "support/scripted_prompts.h"
 #include "tables/oracle_objects.h"
 #include "tables/tbl_errors.h"
@@ -104,15 +105,6 @@ protected:
     }
     void TearDown() override { SetCreateIndexesHook({}); }
 
-    QString ErrorOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Exception& e) {
-            return e.Message();
-        }
-        return {};
-    }
 
     ScriptedPrompts prompts;
     RecordingOracle oracle;

@@ -4,6 +4,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/string_list.h"
 #include "platform/db/database.h"
+#include "support/error_text.h"
 #include "support/test_databases.h"
 #include "tables/server_ddl.h"
 #include "tables/tbl_codes.h"
@@ -43,15 +44,6 @@ QStringList Script(TTblInfo& info)
     return lines;
 }
 
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return {};
-}
 
 // The server kinds by type family, with the quoted column name F of each.
 struct TKindOf {

@@ -191,36 +191,26 @@ void TFirebirdDdl::ExecuteAll(const QStringList& statements)
 
 bool TFirebirdDdl::Exists(TObjectKind kind, const QString& name)
 {
-    QString sql;
-    switch (kind) {
-    case TObjectKind::Table:
-        sql = QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND RDB$RELATION_NAME = ?");
-        break;
-    case TObjectKind::View:
-        sql = QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND RDB$RELATION_NAME = ?");
-        break;
-    case TObjectKind::TableOrView:
-        sql = QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?");
-        break;
-    case TObjectKind::Trigger:
-        sql = QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?");
-        break;
-    case TObjectKind::Generator:
-        sql = QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?");
-        break;
-    case TObjectKind::Index:
-        sql = QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?");
-        break;
-    case TObjectKind::Constraint:
-        sql = QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?");
-        break;
-    }
-    return !Select(sql, {CatalogName(name)}).empty();
+    // By TObjectKind.
+    static const char* const kQueries[] = {
+        "SELECT 1 FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND RDB$RELATION_NAME = ?",
+        "SELECT 1 FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND RDB$RELATION_NAME = ?",
+        "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ?",
+        "SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = ?",
+        "SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?",
+        "SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?",
+        "SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = ?",
+    };
+    return !Select(QString::fromLatin1(kQueries[int(kind)]), {CatalogName(name)}).empty();
 }
 
-void TFirebirdDdl::RequireTable(const QString& table)
+void TFirebirdDdl::Require(TObjectKind kind, const QString& name)
 {
-    if (!Exists(TObjectKind::Table, table)) Fail(Text(FbText::TableMissing).arg(CatalogName(table)));
+    if (Exists(kind, name)) return;
+    const FbText text = kind == TObjectKind::Generator ? FbText::GeneratorMissing
+                        : kind == TObjectKind::Trigger ? FbText::TriggerMissing
+                                                       : FbText::TableMissing;
+    Fail(Text(text).arg(CatalogName(name)));
 }
 
 // ---- Generators ----
@@ -238,14 +228,14 @@ void TFirebirdDdl::SetGenerator(const QString& name, qint64 value)
     // SET GENERATOR gives the current value on Firebird 3 and 4 alike; ALTER SEQUENCE ...
     // RESTART changed its meaning between them.
     const QString q = Quoted(name);
-    if (!Exists(TObjectKind::Generator, name)) Fail(Text(FbText::GeneratorMissing).arg(CatalogName(name)));
+    Require(TObjectKind::Generator, name);
     Execute(QStringLiteral("SET GENERATOR %1 TO %2").arg(q).arg(std::max<qint64>(value, 0)));
 }
 
 qint64 TFirebirdDdl::GeneratorValue(const QString& name)
 {
     const QString q = Quoted(name);
-    if (!Exists(TObjectKind::Generator, name)) Fail(Text(FbText::GeneratorMissing).arg(CatalogName(name)));
+    Require(TObjectKind::Generator, name);
     const auto rows = Select(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(q), {});
     return rows.empty() ? 0 : rows.front().front().toLongLong();
 }
@@ -253,7 +243,7 @@ qint64 TFirebirdDdl::GeneratorValue(const QString& name)
 void TFirebirdDdl::DropGenerator(const QString& name)
 {
     const QString q = Quoted(name);
-    if (!Exists(TObjectKind::Generator, name)) Fail(Text(FbText::GeneratorMissing).arg(CatalogName(name)));
+    Require(TObjectKind::Generator, name);
     Execute(QStringLiteral("DROP SEQUENCE ") + q);
 }
 
@@ -276,7 +266,7 @@ void TFirebirdDdl::DropAutoIncTrigger(const QString& table)
 {
     CheckTableName(table);
     const QString trigger = TriggerName(table);
-    if (!Exists(TObjectKind::Trigger, trigger)) Fail(Text(FbText::TriggerMissing).arg(CatalogName(trigger)));
+    Require(TObjectKind::Trigger, trigger);
     Execute(QStringLiteral("DROP TRIGGER ") + Quoted(trigger));
 }
 
@@ -301,7 +291,7 @@ bool TFirebirdDdl::TriggerActive(const QString& trigger)
 void TFirebirdDdl::SetTriggerActive(const QString& trigger, bool active)
 {
     const QString q = Quoted(trigger);
-    if (!Exists(TObjectKind::Trigger, trigger)) Fail(Text(FbText::TriggerMissing).arg(CatalogName(trigger)));
+    Require(TObjectKind::Trigger, trigger);
     Execute(QStringLiteral("ALTER TRIGGER %1 %2").arg(q, active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
 }
 
@@ -572,7 +562,7 @@ void TFirebirdDdl::RenameTable(const QString& from, const QString& to, bool with
     CheckTableName(from);
     CheckTableName(to);
     if (db_.InTransaction()) Fail(Text(FbText::RenameInTransaction).arg(CatalogName(from)));
-    RequireTable(from);
+    Require(TObjectKind::Table, from);
     if (Exists(TObjectKind::TableOrView, to)) Fail(Text(FbText::TableExists).arg(CatalogName(to)));
     const QString oldGen = GeneratorName(from), newGen = GeneratorName(to);
     const QString oldTrg = TriggerName(from), newTrg = TriggerName(to);

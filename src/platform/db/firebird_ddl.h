@@ -20,6 +20,7 @@ public:
     // Firebird 3 keeps names of at most 31 bytes (UTF-8).
     static constexpr int kMaxNameBytes = 31;
 
+    // Exists keeps its catalogue queries in this order.
     enum class TObjectKind { Table, View, TableOrView, Trigger, Generator, Index, Constraint };
 
     // The generator and the trigger that serve a table's auto-increment field.
@@ -101,7 +102,8 @@ public:
 private:
     std::vector<std::vector<QVariant>> Select(const QString& sql, const QVariantList& binds);
     QString Quoted(const QString& name) const;
-    void RequireTable(const QString& table);
+    // Raises the missing-object text unless it exists.
+    void Require(TObjectKind kind, const QString& name);
     void CopyRows(const QString& from, const QString& to, const QStringList& columns);
 
     TDatabase& db_;

@@ -5,9 +5,15 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/firebird_ddl.h"
+#include "support/error_text.h"
 #include "support/test_databases.h"
 
+#include <QDir>
 #include <QSqlQuery>
+
+#ifdef TRAMIN_HAVE_FBCLIENT
+#include <ibase.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -70,15 +76,6 @@ protected:
     static inline TDatabase* db_ = nullptr;
 };
 
-QString ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -431,3 +428,47 @@ TEST_F(FirebirdDdlTest, ARenameIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(ddl.AutoIncTriggerField(t), QStringLiteral("ID"));
     EXPECT_EQ(ddl.GeneratorValue(TFirebirdDdl::GeneratorName(t)), 10);
 }
+
+#ifdef TRAMIN_HAVE_FBCLIENT
+TEST_F(FirebirdDdlTest, AReadOnlyDatabaseRefusesWithTheServersText)
+{
+    const QString alias = QStringLiteral("FBDDL_RO");
+    auto db = MakeTestDatabase(TestDriver::Firebird, inst_->Path(), alias);
+    db->Open();
+    db->Execute(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL)"));
+    db->Execute(QStringLiteral("INSERT INTO T VALUES (1)"));
+    TFirebirdDdl(*db).CreateGenerator(QStringLiteral("T_GEN"), 4);
+    db->Close();
+    // The database is switched to read-only the way gfix does it, through the attachment's
+    // parameters.
+    const QByteArray file = QDir(inst_->Path()).filePath(alias + QStringLiteral(".fdb")).toUtf8();
+    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
+                        isc_dpb_set_db_readonly, 1, 1};
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    ASSERT_EQ(isc_attach_database(status, 0, file.constData(), &handle, short(sizeof dpb), dpb), 0);
+    isc_detach_database(status, &handle);
+
+    db->Open();
+    TFirebirdDdl ddl(*db);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"generator", [&] { ddl.SetGenerator(QStringLiteral("T_GEN"), 9); }},
+        {"NOT NULL", [&] { ddl.SetNotNull(QStringLiteral("T"), QStringLiteral("ID"), false); }},
+        {"key", [&] { ddl.AddPrimaryKey(QStringLiteral("T"), QStringLiteral("T_PK"), {QStringLiteral("ID")}); }},
+        {"rename", [&] { ddl.RenameTable(QStringLiteral("T"), QStringLiteral("T2")); }},
+    };
+    for (const Case& c : cases) {
+        const QString error = ErrorOf(c.change);
+        EXPECT_TRUE(error.contains(QStringLiteral("read-only"))) << c.what << ": " << error.toStdString();
+    }
+    EXPECT_EQ(ddl.GeneratorValue(QStringLiteral("T_GEN")), 4);
+    EXPECT_EQ(ddl.NotNullFields(QStringLiteral("T")), QStringLiteral("ID"));
+    EXPECT_TRUE(ddl.KeyConstraints(QStringLiteral("T")).empty());
+    EXPECT_FALSE(ddl.Exists(TFirebirdDdl::TObjectKind::Table, QStringLiteral("T2")));
+    EXPECT_EQ(ddl.RowCount(QStringLiteral("T")), 1);
+}
+#endif
