@@ -484,6 +484,13 @@ QString ColumnType(const std::vector<QVariant>& r, const QString& column, const 
 
 QStringList TFirebirdDdl::ColumnDefinitions(const QString& table)
 {
+    QStringList definitions;
+    for (const TColumn& column : Columns(table)) definitions << column.Definition;
+    return definitions;
+}
+
+std::vector<TFirebirdDdl::TColumn> TFirebirdDdl::Columns(const QString& table)
+{
     const auto rows = Select(
         QStringLiteral("SELECT rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, COALESCE(f.RDB$FIELD_SUB_TYPE, 0), f.RDB$FIELD_LENGTH, "
                        "COALESCE(f.RDB$FIELD_PRECISION, 0), COALESCE(f.RDB$FIELD_SCALE, 0), COALESCE(f.RDB$CHARACTER_LENGTH, 0), "
@@ -495,12 +502,13 @@ QStringList TFirebirdDdl::ColumnDefinitions(const QString& table)
                        "AND co.RDB$COLLATION_ID = COALESCE(rf.RDB$COLLATION_ID, f.RDB$COLLATION_ID) "
                        "WHERE rf.RDB$RELATION_NAME = ? ORDER BY rf.RDB$FIELD_POSITION"),
         {CatalogName(table)});
-    QStringList definitions;
+    std::vector<TColumn> columns;
     for (const auto& r : rows) {
         const QString column = TrimmedText(r[0]);
         const QString domain = TrimmedText(r[12]);
         QString def = Quoted(column) + QLatin1Char(' ');
-        if (!TrimmedText(r[11]).isEmpty()) {
+        const bool computed = !TrimmedText(r[11]).isEmpty();
+        if (computed) {
             def += QStringLiteral("COMPUTED BY ") + TrimmedText(r[11]);
         } else {
             // A column of a user's domain keeps the domain; the system's own domains are spelt out.
@@ -508,9 +516,9 @@ QStringList TFirebirdDdl::ColumnDefinitions(const QString& table)
             const QString defaultSource = TrimmedText(r[10]);
             if (!defaultSource.isEmpty()) def += QLatin1Char(' ') + defaultSource;
         }
-        definitions << def;
+        columns.push_back({column, def, computed});
     }
-    return definitions;
+    return columns;
 }
 
 qint64 TFirebirdDdl::RowCount(const QString& table)
@@ -570,8 +578,7 @@ void TFirebirdDdl::RenameTable(const QString& from, const QString& to, bool with
     if (withObjects && Exists(TObjectKind::Trigger, newTrg)) Fail(Text(FbText::TriggerExists).arg(CatalogName(newTrg)));
 
     // What the old table has, read before anything changes.
-    const QStringList definitions = ColumnDefinitions(from);
-    const QStringList fields = FieldNames(from);
+    const std::vector<TColumn> columns = Columns(from);
     const QString notNull = NotNullFields(from);
     const QStringList newConstraints = KeyConstraintStatements(from, to);
     const QStringList oldConstraints = KeyConstraintStatements(from, from);
@@ -587,12 +594,13 @@ void TFirebirdDdl::RenameTable(const QString& from, const QString& to, bool with
     bool tableMade = false, genMade = false, oldConstraintsDropped = false;
     bool oldTrgDropped = false, oldGenDropped = false;
     try {
+        QStringList definitions, dataFields;
+        for (const TColumn& column : columns) {
+            definitions << column.Definition;
+            if (!column.Computed) dataFields << column.Name;
+        }
         Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(to), definitions.join(QLatin1String(", "))));
         tableMade = true;
-        QStringList dataFields;
-        for (int i = 0; i < fields.size(); ++i) {
-            if (!definitions[i].contains(QLatin1String(" COMPUTED BY "))) dataFields << fields[i];
-        }
         CopyRows(from, to, dataFields);
         if (withObjects) {
             if (hasGen) {

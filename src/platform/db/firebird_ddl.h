@@ -100,6 +100,12 @@ public:
     void ExecuteAll(const QStringList& statements);
 
 private:
+    struct TColumn {
+        QString Name;
+        QString Definition;
+        bool Computed = false;  // no data of its own to copy
+    };
+    std::vector<TColumn> Columns(const QString& table);
     std::vector<std::vector<QVariant>> Select(const QString& sql, const QVariantList& binds);
     QString Quoted(const QString& name) const;
     // Raises the missing-object text unless it exists.

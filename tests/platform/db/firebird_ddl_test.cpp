@@ -50,7 +50,7 @@ protected:
         TFirebirdDdl ddl(Db());
         Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, KOD VARCHAR(10) NOT NULL, "
                                     "NAME VARCHAR(40) CHARACTER SET UTF8, SUMMA NUMERIC(15,2) DEFAULT 0, "
-                                    "MEMO BLOB SUB_TYPE 1, D DATE)").arg(t));
+                                    "MEMO BLOB SUB_TYPE 1, D DATE, TWICE COMPUTED BY (SUMMA * 2))").arg(t));
         ddl.AddPrimaryKey(t, t + QStringLiteral("_PK"), {QStringLiteral("KOD"), QStringLiteral("ID")});
         ddl.CreateGenerator(TFirebirdDdl::GeneratorName(t), genValue);
         ddl.CreateAutoIncTrigger(t, QStringLiteral("ID"));
@@ -324,7 +324,8 @@ TEST_F(FirebirdDdlTest, ARenamedTableKeepsItsRowsAndEveryObjectUnderTheNewName)
     EXPECT_EQ(ddl.ColumnDefinitions(n).join(QLatin1Char('\n')),
               QStringLiteral("\"ID\" INTEGER\n\"KOD\" VARCHAR(10) CHARACTER SET UTF8\n\"NAME\" VARCHAR(40) CHARACTER SET UTF8\n"
                              "\"SUMMA\" NUMERIC(15,2) DEFAULT 0\n\"MEMO\" BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET UTF8\n"
-                             "\"D\" DATE"));
+                             "\"D\" DATE\n\"TWICE\" COMPUTED BY (SUMMA * 2)"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT TWICE FROM %1 WHERE KOD = 'A'").arg(n)).toDouble(), 21.0);
     EXPECT_EQ(ddl.NotNullFields(n), QStringLiteral("ID;KOD"));
     EXPECT_EQ(ddl.KeyConstraintStatements(n, n).join(QLatin1Char('\n')), statements);
     EXPECT_EQ(ddl.KeyConstraints(n).front().Columns, (QStringList{QStringLiteral("KOD"), QStringLiteral("ID")}));
