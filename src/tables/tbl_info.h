@@ -301,7 +301,8 @@ public:
     void FillIndexDefs(TIndexDefs& defs) const;
 
     // Server DDL (server_ddl.cpp, oracle_objects.cpp, ib_objects.cpp).
-    void BuildCreateTableSQL(const QString& tableName, int serverKind, const TStringList& fields, QStringList& lines, const TStringList& indexes);
+    void BuildCreateTableSQL(const QString& tableName, int serverKind, const TStringList& fields,
+                             QStringList& lines, const TStringList& indexes);
     void GetCreateScript(QStringList& lines);
     QString AutoIncFieldName() const;
     void CreateOracleTable(bool createObjects, bool createIndexes);
