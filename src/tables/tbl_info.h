@@ -300,6 +300,14 @@ public:
     TIndexDef MakeIndexDef(const TTblIndex& index) const;
     void FillIndexDefs(TIndexDefs& defs) const;
 
+    // Server DDL (server_ddl.cpp, oracle_objects.cpp, ib_objects.cpp).
+    void BuildCreateTableSQL(const QString& tableName, int serverKind, const TStringList& fields,
+                             QStringList& lines, const TStringList& indexes);
+    void GetCreateScript(QStringList& lines);
+    QString AutoIncFieldName() const;
+    void CreateOracleTable(bool createObjects, bool createIndexes);
+    void GrantOracleRights(const QString& objectName, int kind);
+
     quint8 Unsaved = 1;
     TTblItem* OwnerItem = nullptr;
     TXTable* OwnerTable = nullptr;

@@ -6,6 +6,8 @@
 
 QString TblServices::QualifyingOwner(const QString&) { return {}; }
 
+std::optional<QString> TblServices::OwnedBase(const QString&) { return std::nullopt; }
+
 std::optional<bool> TblServices::ConfigBool(const QString&) { return std::nullopt; }
 
 namespace {
@@ -42,6 +44,21 @@ TSeam<TblServices> g_services(g_default);
 TblServices& GetTblServices() { return g_services.Get(); }
 
 TblServices* SetTblServices(TblServices* services) { return g_services.Set(services); }
+
+namespace {
+TCreateIndexesHook g_createIndexes;
+}  // namespace
+
+TCreateIndexesHook SetCreateIndexesHook(TCreateIndexesHook hook)
+{
+    std::swap(g_createIndexes, hook);
+    return hook;
+}
+
+void CreateTableIndexes(TTblInfo& info)
+{
+    if (g_createIndexes) g_createIndexes(info);
+}
 
 QString NetUserName()
 {

@@ -9,12 +9,17 @@
 #include <functional>
 #include <optional>
 
+class TTblInfo;
+
 class TblServices {
 public:
     virtual ~TblServices() = default;
     // The owner base that names in the logical database alias are qualified with; empty when
     // the alias is unknown, names none, or reaches the owner's objects without a prefix.
     virtual QString QualifyingOwner(const QString& databaseAlias);
+    // The owner base of the logical database alias when its connecting user owns the data
+    // (grants on new objects name it); nothing when the alias is unknown or owns nothing.
+    virtual std::optional<QString> OwnedBase(const QString& databaseAlias);
     // A boolean of the configuration-parameter database; nothing while it is not open or the
     // key is not registered.
     virtual std::optional<bool> ConfigBool(const QString& key);
@@ -39,6 +44,12 @@ void SetTblAdminAnswers(TblAdminAnswers answers);
 TblServices& GetTblServices();
 // Installs `services` (not owned) and returns the one it replaces; nullptr restores the default.
 TblServices* SetTblServices(TblServices* services);
+
+// Creates the indexes and the primary key of a table just created from its description; the
+// table manager's index creation installs itself here, and until then nothing is created.
+using TCreateIndexesHook = std::function<void(TTblInfo&)>;
+TCreateIndexesHook SetCreateIndexesHook(TCreateIndexesHook hook);
+void CreateTableIndexes(TTblInfo& info);
 
 // The network logon name, "?" when it cannot be had.
 QString NetUserName();

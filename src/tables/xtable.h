@@ -65,6 +65,8 @@ public:
     // The value of the field in the previous record into the record being edited; refusals
     // only beep.
     static void CopyFieldFromPriorRecord(TDataSet& dataSet, TField& field);
+    // Puts the table on its first primary index that the last opening found (oracle_objects.cpp).
+    static void SetPrimaryIndex(TXTable& table);
 
     // The field value checks; installed on the fields whose description asks for one.
     virtual void CheckFieldValue(TField& field);

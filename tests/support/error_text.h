@@ -1,0 +1,19 @@
+#pragma once
+// The message of the error a step raises, for tests that compare texts.
+
+#include "platform/base/exception.h"
+
+#include <QString>
+
+#include <functional>
+
+// The message of the Exception the step raises; empty when it raises none.
+inline QString ErrorOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return {};
+}
