@@ -1,4 +1,4 @@
-#include "config/config_db.h"
+#include "configdb/config_db.h"
 
 #include "common/app_exception.h"
 #include "common/common_messages.h"
@@ -6,8 +6,8 @@
 #include "common/prompts.h"
 #include "common/seam.h"
 #include "common/wait_window.h"
-#include "config/config_db_messages.h"
-#include "config/config_db_services.h"
+#include "configdb/config_db_messages.h"
+#include "configdb/config_db_services.h"
 #include "formula/ev_ids.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"

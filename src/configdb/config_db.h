@@ -3,8 +3,8 @@
 // for a date range; the one used is current today, for everybody or for the operator; values
 // are cached per TDescript until the change counter moves.
 
-#include "config/config_db_services.h"
 #include "config/descript.h"
+#include "configdb/config_db_services.h"
 
 #include <QHash>
 #include <QString>
