@@ -13,6 +13,7 @@
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
@@ -114,6 +115,13 @@ QString CfgCodeCond(const QString& column, const QString& param)
 {
     // Codes compare as FindDescript compares them: the server folds both sides alike.
     return QStringLiteral("UPPER(%1) = UPPER(CAST(:%2 AS VARCHAR(250)))").arg(column, param);
+}
+
+QString CfgTableSql(const QString& database, const QString& table)
+{
+    TQuery probe;
+    probe.DatabaseName = database;
+    return SqlIdentifier(table, probe.Database().ServerKind(), true);
 }
 
 QString CfgOperCond(const QString& code, const QString& param)
@@ -396,7 +404,8 @@ void TConfigDB::ReadDescriptList(const std::vector<TDescript*>& list)
             conds << cond;
         }
         if (!conds.isEmpty()) {
-            q.SQL << QStringLiteral("/*** ReadDescripts ***/ SELECT XVALUE, XAR_OBOZ, DAT_BEG, DAT_END, COD_OPER FROM ") + ValueTable
+            const QString valueSql = CfgTableSql(ValueDatabase, ValueTable);
+            q.SQL << QStringLiteral("/*** ReadDescripts ***/ SELECT XVALUE, XAR_OBOZ, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql
                   << QStringLiteral("WHERE (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL)")
                   << QStringLiteral("AND (") + conds.join(QStringLiteral(" OR ")) + u')';
             for (size_t i = 0; i < list.size(); ++i)
@@ -475,6 +484,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
 {
     TQuery q;
     q.DatabaseName = ValueDatabase;
+    const QString valueSql = CfgTableSql(ValueDatabase, ValueTable);
     const QString codeCond = CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
     const QString rowsCond = d.Private ? codeCond + QStringLiteral(" AND ") + CfgOperCond(oper, QStringLiteral("oper")) : codeCond;
     auto bindKey = [&](TQuery& s) {
@@ -501,9 +511,9 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
 
     // A write of the code's rows first: the server makes a second writer wait here, before
     // it has read anything, so the two never decide on the same rows.
-    exec({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + ValueTable + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond}, {});
+    exec({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + valueSql + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond}, {});
 
-    q.SQL << QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + ValueTable
+    q.SQL << QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql
           << QStringLiteral("WHERE ") + rowsCond;
     bindKey(q);
     q.Open();
@@ -532,7 +542,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     if (state == 2) return TWriteOutcome::Unchanged;
     if (state == -1) {
         // Rows sharing a start, however they arose, become one.
-        exec({QStringLiteral("/*** WriteValue ***/ DELETE FROM ") + ValueTable + QStringLiteral(" WHERE ") + rowsCond,
+        exec({QStringLiteral("/*** WriteValue ***/ DELETE FROM ") + valueSql + QStringLiteral(" WHERE ") + rowsCond,
               rangeCond(begin, end)},
              [&](TQuery& s) { bindRange(s, begin, end); });
         state = 0;
@@ -540,7 +550,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     if (state == 1) {
         QString set = QStringLiteral("SET XVALUE = :xvalue");
         if (!d.Private) set += QStringLiteral(", COD_OPER = :oper, FIO_OPER = :fio");
-        const int changed = exec({QStringLiteral("/*** WriteValue ***/ UPDATE ") + ValueTable + u' ' + set + QStringLiteral(" WHERE ") + rowsCond,
+        const int changed = exec({QStringLiteral("/*** WriteValue ***/ UPDATE ") + valueSql + u' ' + set + QStringLiteral(" WHERE ") + rowsCond,
                                   rangeCond(begin, end)},
                                  [&](TQuery& s) {
                                      s.ParamByName(QStringLiteral("xvalue")).SetAsString(text);
@@ -556,7 +566,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     const TDateTime to = end < 0.5 ? kOpenEnd : TDateTime(end);
     TQuery s;
     s.DatabaseName = ValueDatabase;
-    s.SQL << QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + ValueTable +
+    s.SQL << QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + valueSql +
                  QStringLiteral(" (XAR_OBOZ, COD_OPER, DAT_BEG, DAT_END, XVALUE, FIO_OPER)")
           << QStringLiteral("VALUES (:oboz, :oper, :dbeg, :dend, :xvalue, :fio)");
     s.ParamByName(QStringLiteral("oboz")).SetAsString(d.Name);
@@ -685,7 +695,7 @@ void TConfigDB::ReadParamInfo(TParamInfoList& list, bool create)
     try {
         TQuery descr;
         descr.DatabaseName = ValueDatabase;
-        descr.SQL << QStringLiteral("select XAR_NAIM, XAR_TYPE, XAR_PRIV from XARACTER where ") +
+        descr.SQL << QStringLiteral("select XAR_NAIM, XAR_TYPE, XAR_PRIV from ") + CfgTableSql(ValueDatabase, QStringLiteral("XARACTER")) + QStringLiteral(" where ") +
                          CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
         descr.Prepare();
         for (TParamInfoEntry& entry : list) {

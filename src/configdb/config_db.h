@@ -146,6 +146,9 @@ TConfigDB* SetConfigDB(TConfigDB* db);
 
 // The SQL condition that a code column equals the bound code, letter case ignored on the server.
 QString CfgCodeCond(const QString& column, const QString& param);
+// A table's physical name as generated SQL writes it on the database that holds it: checked
+// against the identifier rule (EDatabaseError naming it) and quoted the server's way.
+QString CfgTableSql(const QString& database, const QString& table);
 // The operator condition for a code bound as `param`: a blank code admits NULL as well.
 QString CfgOperCond(const QString& code, const QString& param);
 

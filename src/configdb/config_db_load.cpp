@@ -11,6 +11,7 @@
 #include "formula/ev_ids.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -193,7 +194,7 @@ void TConfigDB::CheckStructure(QString& errors)
         TTblInfo info;
         const QString alias = QStringLiteral("CFGDB_VAL");
         const bool described = man.GetTblInfo(alias, info);
-        if (!described || BaseName(info.PhysicalName) != u"X_VALUE") {
+        if (!described || BaseName(info.PhysicalName) != u"X_VALUE" || !IsSqlIdentifier(info.PhysicalName, true)) {
             errors += Msg(CfgDBText::BadTableAlias) + alias;
         } else {
             ValueDatabase = info.Database;
@@ -205,7 +206,7 @@ void TConfigDB::CheckStructure(QString& errors)
     TTblInfo info;
     const QString alias = QStringLiteral("CFGDB_DSC");
     const bool described = man.GetTblInfo(alias, info);
-    if (!described || BaseName(info.PhysicalName) != u"X_DESCR") {
+    if (!described || BaseName(info.PhysicalName) != u"X_DESCR" || !IsSqlIdentifier(info.PhysicalName, true)) {
         errors += Msg(CfgDBText::BadTableAlias) + alias;
         return;
     }
@@ -224,7 +225,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
     if (values.ServerKind == TblServer::InterBase) {
         TQuery check;
         check.DatabaseName = ValueDatabase;
-        check.SQL << QStringLiteral("SELECT XVALUE FROM ") + ValueTable << QStringLiteral("WHERE Z_SUBSTR(XAR_OBOZ,1,4)='TEST'");
+        check.SQL << QStringLiteral("SELECT XVALUE FROM ") + CfgTableSql(ValueDatabase, ValueTable) << QStringLiteral("WHERE Z_SUBSTR(XAR_OBOZ,1,4)='TEST'");
         check.Open();
         check.Close();
     }
@@ -232,7 +233,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
     {
         TQuery q;
         q.DatabaseName = ValueDatabase;
-        q.SQL << QStringLiteral("SELECT XVALUE FROM ") + ValueTable
+        q.SQL << QStringLiteral("SELECT XVALUE FROM ") + CfgTableSql(ValueDatabase, ValueTable)
               << QStringLiteral("WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
         q.ParamByName(QStringLiteral("oboz")).SetAsString(QStringLiteral("kfg_PrepareCfg"));
         q.Open();
@@ -247,7 +248,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
         q->SQL = sql;
         if (prepare) q->Prepare();
     };
-    const QStringList common = {QStringLiteral("SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + ValueTable,
+    const QStringList common = {QStringLiteral("SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + CfgTableSql(ValueDatabase, ValueTable),
                                 QStringLiteral("WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz")),
                                 QStringLiteral("AND (DAT_BEG <= :dbuf OR DAT_BEG IS NULL)"),
                                 QStringLiteral("AND (DAT_END >= :dbuf OR DAT_END IS NULL)")};
@@ -260,7 +261,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
     DescrQuery->DatabaseName = descr.Database;
     if (errors.trimmed().isEmpty() && FHasAliasField) {
         DescrQuery->SQL = {QStringLiteral("SELECT XAR_OBOZ,XAR_NAIM,XAR_TYPE,XAR_ALIAS,XAR_PRIV"),
-                           QStringLiteral("FROM ") + DescrTable, QStringLiteral("WHERE XAR_ALIAS IS NOT NULL")};
+                           QStringLiteral("FROM ") + CfgTableSql(descr.Database, DescrTable), QStringLiteral("WHERE XAR_ALIAS IS NOT NULL")};
         TQuery& q = *DescrQuery;
         q.Open();
         for (; !q.Eof(); q.Next()) {
@@ -280,7 +281,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
         }
         q.Close();
     }
-    DescrQuery->SQL = {QStringLiteral("SELECT XAR_NAIM,XAR_TYPE,XAR_PRIV"), QStringLiteral("FROM ") + DescrTable,
+    DescrQuery->SQL = {QStringLiteral("SELECT XAR_NAIM,XAR_TYPE,XAR_PRIV"), QStringLiteral("FROM ") + CfgTableSql(descr.Database, DescrTable),
                        QStringLiteral("WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"))};
     if (prepare) DescrQuery->Prepare();
 }

@@ -1,6 +1,7 @@
 #include "config_db_fixture.h"
 
 #include "platform/base/sysutils.h"
+#include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 
 #include <atomic>
@@ -320,6 +321,10 @@ TEST_P(ConfigDBTest, TablesOfTheWrongStructureAreNamed)
     const StructureCase cases[] = {
         {"owner prefix", "CFGDB_VAL", "OWN.X_VALUE", nullptr, 0, nullptr},
         {"other table", "CFGDB_VAL", "X_VALUES", nullptr, 0, "\nНеверно описана таблица с псевдонимом CFGDB_VAL"},
+        {"value table name outside the identifier rule", "CFGDB_VAL", "OWN ER.X_VALUE", nullptr, 0,
+         "\nНеверно описана таблица с псевдонимом CFGDB_VAL"},
+        {"description table name outside the identifier rule", "CFGDB_DSC", "X;--.X_DESCR", nullptr, 0,
+         "\nНеверно описана таблица с псевдонимом CFGDB_DSC"},
         {"operator code of 21", "CFGDB_VAL", "X_VALUE", "COD_OPER", 21, "\nНеверный формат поля X_VALUE.COD_OPER"},
         {"value of 249", "CFGDB_VAL", "X_VALUE", "XVALUE", 249, "\nНеверный формат поля X_VALUE.XVALUE"},
         {"code longer than the value table's", "CFGDB_DSC", "X_DESCR", "XAR_OBOZ", 16,
@@ -344,6 +349,13 @@ TEST_P(ConfigDBTest, TablesOfTheWrongStructureAreNamed)
     }
 }
 
+TEST_P(ConfigDBTest, TableNamesAreWrittenByTheIdentifierRule)
+{
+    EXPECT_EQ(CfgTableSql(QStringLiteral("TRAMIN"), QStringLiteral("x_value")),
+              db->ServerKind() == TblServer::InterBase ? QStringLiteral("\"X_VALUE\"") : QStringLiteral("\"x_value\""));
+    EXPECT_THROW(CfgTableSql(QStringLiteral("TRAMIN"), QStringLiteral("X_VALUE; DELETE FROM X_DESCR")), EDatabaseError);
+    EXPECT_THROW(CfgTableSql(QStringLiteral("TRAMIN"), QStringLiteral("X\"VALUE")), EDatabaseError);
+}
 
 }  // namespace
 
