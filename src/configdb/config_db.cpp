@@ -14,9 +14,11 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -480,7 +482,7 @@ bool TConfigDB::SetBool(const QString& code, bool value)
 }
 
 TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text, const QString& oper,
-                                              const QString& name)
+                                              const QString& name, bool probe)
 {
     TQuery q;
     q.DatabaseName = ValueDatabase;
@@ -509,9 +511,13 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
         if (end != 0) SetDateParam(s, QStringLiteral("dend"), TDateTime(end));
     };
 
-    // A write of the code's rows first: the server makes a second writer wait here, before
-    // it has read anything, so the two never decide on the same rows.
-    exec({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + valueSql + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond}, {});
+    // Before writing, a write of the rows current today (which are the ones a write changes):
+    // the server makes a second writer wait here, before it has read anything, so the two
+    // never decide on the same rows. Past and future rows are left alone.
+    if (!probe)
+        exec({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + valueSql + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond,
+              QStringLiteral("AND (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL)")},
+             [&](TQuery& s) { SetDateParam(s, QStringLiteral("dbuf"), Today()); });
 
     q.SQL << QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql
           << QStringLiteral("WHERE ") + rowsCond;
@@ -540,6 +546,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
             if (&row != current && row.Begin == begin) state = -1;
     }
     if (state == 2) return TWriteOutcome::Unchanged;
+    if (probe) return TWriteOutcome::Pending;
     if (state == -1) {
         // Rows sharing a start, however they arose, become one.
         exec({QStringLiteral("/*** WriteValue ***/ DELETE FROM ") + valueSql + QStringLiteral(" WHERE ") + rowsCond,
@@ -594,14 +601,23 @@ bool TConfigDB::WriteValue(TDescript& d, const QString& text, const QString& ope
         TQuery probe;
         probe.DatabaseName = ValueDatabase;
         TDatabase& db = probe.Database();
-        bool ok = false;
-        for (int attempt = 1;; ++attempt) {
+        // A write that changes nothing needs no lock: a locked database does not stop it.
+        bool ok = WriteOnce(d, text, oper, name, true) == TWriteOutcome::Unchanged;
+        // All tries together wait at most one busy timeout for another writer's lock.
+        const int budget = db.BusyTimeoutMs() > 0 ? db.BusyTimeoutMs() : kSqliteBusyTimeoutMs;
+        const bool sqlite = db.Handle().driverName() == u"QSQLITE";
+        QElapsedTimer waited;
+        waited.start();
+        auto limitWait = [&](qint64 ms) {
+            if (sqlite) db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max<qint64>(ms, 0)));
+        };
+        for (int attempt = 1; !ok; ++attempt) {
             TXTransaction tx(&db);
             tx.Start();
             const bool own = tx.IsStarted();
             TWriteOutcome outcome;
             try {
-                outcome = WriteOnce(d, text, oper, name);
+                outcome = WriteOnce(d, text, oper, name, false);
                 if (outcome == TWriteOutcome::Failed) {
                     tx.Rollback();
                     break;
@@ -609,17 +625,27 @@ bool TConfigDB::WriteValue(TDescript& d, const QString& text, const QString& ope
                 tx.Commit();
             } catch (const EDBEngineError& e) {
                 tx.Rollback();
-                if (!own || e.ErrorCode() != DbiErr::Locked || attempt >= kWriteAttempts) throw;
-                QThread::msleep(unsigned(10 * attempt));
+                const qint64 pause = 10 * attempt;
+                const qint64 left = budget - waited.elapsed() - pause;
+                if (!own || e.ErrorCode() != DbiErr::Locked || attempt >= kWriteAttempts || left <= 0) {
+                    if (attempt > 1) limitWait(budget);
+                    throw;
+                }
+                QThread::msleep(unsigned(pause));
+                limitWait(left);
                 continue;
             } catch (...) {
                 tx.Rollback();
+                if (attempt > 1) limitWait(budget);
                 throw;
             }
+            if (attempt > 1) limitWait(budget);
             ok = true;
             // A row was inserted: a writer on a server that locks no absent rows may have
             // inserted one beside it; the next pass finds such twins and makes them one.
-            if (!own || outcome != TWriteOutcome::Inserted || attempt >= kWriteAttempts) break;
+            if (own && outcome == TWriteOutcome::Inserted && attempt < kWriteAttempts &&
+                WriteOnce(d, text, oper, name, true) != TWriteOutcome::Unchanged)
+                ok = false;
         }
         if (!ok) return false;
         d.ValueText = text;

@@ -112,9 +112,11 @@ public:
     QString DescrTable = QStringLiteral("X_DESCR");
 
 private:
-    enum class TWriteOutcome { Unchanged, Updated, Inserted, Failed };
+    enum class TWriteOutcome { Unchanged, Pending, Updated, Inserted, Failed };
+    // One read of the code's rows and the write they call for; `probe` only reads, giving
+    // Unchanged or Pending.
     TWriteOutcome WriteOnce(TDescript& d, const QString& text, const QString& oper,
-                            const QString& name);
+                            const QString& name, bool probe);
     bool CacheValid(const TDescript& d, int kind) const
     {
         return !d.NoCache && d.Type == kind && d.Stamp == ChangeCount && ChangeCount != 0;

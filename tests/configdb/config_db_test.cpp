@@ -4,6 +4,8 @@
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <barrier>
 #include <thread>
@@ -347,6 +349,47 @@ TEST_P(ConfigDBTest, TablesOfTheWrongStructureAreNamed)
             EXPECT_FALSE(bad.LoadErrorText().contains(QStringLiteral("Неверно описана"))) << c.name;
         GetTblMan()->SaveTblInfo(saved, false);
     }
+}
+
+// Another program holds the write lock of the installation's database: an open transaction
+// that has written the code's rows.
+TEST_P(ConfigDBTest, AWriteThatChangesNothingPassesALockedDatabase)
+{
+    const bool sqlite = GetParam() != TestDriver::Firebird;
+    constexpr int kBusyMs = 400;
+    db->Close();
+    db->Params << QStringLiteral("BUSY TIMEOUT=%1").arg(kBusyMs);
+    db->Open();
+    ASSERT_TRUE(Load());
+    TDescript d(QStringLiteral("cfg_same"), QStringLiteral("x"), ckString, false, QString());
+    ASSERT_TRUE(cfg->WriteStr(d, QStringLiteral("kept")));
+
+    TDatabase locker;
+    locker.DatabaseName = QStringLiteral("LOCKER");
+    locker.AliasName = QStringLiteral("TRAMIN");
+    locker.Params = db->Params;
+    locker.Open();
+    locker.StartTransaction();
+    locker.Execute(QStringLiteral("UPDATE X_VALUE SET XVALUE = XVALUE WHERE XAR_OBOZ = 'cfg_same'"));
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(cfg->WriteStr(d, QStringLiteral("kept")));
+    EXPECT_LT(timer.elapsed(), kBusyMs);
+    EXPECT_TRUE(prompts.shown().empty());
+
+    if (sqlite) {
+        // A write that changes the value waits for the lock once, not once per try.
+        prompts.Answer(mrOk, QStringLiteral("База данных занята другим процессом"));
+        timer.restart();
+        EXPECT_FALSE(cfg->WriteStr(d, QStringLiteral("changed")));
+        EXPECT_LT(timer.elapsed(), 2 * kBusyMs);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    locker.Rollback();
+    locker.Close();
+    EXPECT_TRUE(cfg->WriteStr(d, QStringLiteral("changed")));
+    EXPECT_EQ(Rows(QStringLiteral("cfg_same")), QStringList{QStringLiteral("1900-01-01..2095-12-07=changed")});
 }
 
 TEST_P(ConfigDBTest, TableNamesAreWrittenByTheIdentifierRule)
