@@ -3,6 +3,7 @@
 #include "common/forms/progress_forms.h"
 #include "common/forms/qt_prompts.h"
 #include "common/forms/qt_value_clipboard.h"
+#include "config/store_environment.h"
 #include "fixedassets/forms/main_form.h"
 #include "platform/db/session.h"
 #include "tables/xtable.h"
@@ -17,6 +18,9 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     app.SetTitle(QStringLiteral("Dezareri zirod"));
+    // The logon component's program version: the one version text new stores and the
+    // parameter database read.
+    SetProgramVersionText(QStringLiteral("10.85"));
 
     // The installation is the folder the program starts in: its ini files, stores and the
     // default database.

@@ -201,7 +201,7 @@ bool TConfigBaseFile::Open(const QString& name, bool askToCreate, const QString&
         }
         if (!create) return false;
         const QByteArray k = ToCp1251(kind.trimmed().isEmpty() ? QString() : kind);
-        const quint8 version = static_cast<quint8>(ParseVersionNumber(ProgramVersionText()) & 0xFF);
+        const quint8 version = static_cast<quint8>(ParseProgramVersion(ProgramVersionText()) & 0xFF);
         return CreateAt(path, blockSize, k.isEmpty() ? 0 : version, k);
     }
 

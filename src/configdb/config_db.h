@@ -162,7 +162,10 @@ void EncodeVer(int version, int index);
 int DecodeVer(int index);
 // The same on a given parameter database (the one being loaded).
 int DecodeVerOf(TConfigDB& db, int index);
-int ParseProgramVersion(const QString& text);
+// The program's version by ParseProgramVersion; a text that is no version of this module
+// (a minor of 0 outside the master module, and the reverse) shows the error and ends the
+// program, giving 0.
+int CheckProgramVersion(const QString& text);
 QString VersionText(int version);
 // The bit permutation of the stored minor byte; its own inverse.
 int PermuteMinor(int minor);

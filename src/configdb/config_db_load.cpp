@@ -4,6 +4,7 @@
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "common/wait_window.h"
+#include "config/store_environment.h"
 #include "configdb/config_db.h"
 #include "configdb/config_db_messages.h"
 #include "configdb/config_db_services.h"
@@ -328,7 +329,7 @@ bool TConfigDB::Load(bool checkVersion)
     if (checkVersion) {
         const int minimal = DecodeVerOf(*this, 1);
         const int structure = DecodeVerOf(*this, 2);
-        const int program = ParseProgramVersion(GetConfigDBServices().ProgramVersion());
+        const int program = CheckProgramVersion(GetConfigDBServices().ProgramVersion());
         if (program < minimal || program < structure) {
             FLoadError = Msg(CfgDBText::DatabaseTooNew) + VersionText(std::max(minimal, structure));
             return false;
@@ -427,25 +428,12 @@ int DecodeVerOf(TConfigDB& db, int index)
     return stored / 256 * 256 + PermuteMinor(stored % 256);
 }
 
-int ParseProgramVersion(const QString& text)
+int CheckProgramVersion(const QString& text)
 {
-    auto digits = [](const QString& s) {
-        if (s.isEmpty()) return false;
-        for (QChar c : s)
-            if (c < u'0' || c > u'9') return false;
-        return true;
-    };
-    const qsizetype dot = text.indexOf(u'.');
-    if (dot >= 0) {
-        const QString major = Trim(text.left(dot));
-        const QString minor = Trim(text.mid(dot + 1));
-        if (digits(major) && digits(minor) && major.size() <= 7 && minor.size() <= 3) {
-            const int ma = major.toInt();
-            const int mi = minor.toInt();
-            const bool master = GetConfigDBServices().ModuleCode() == u"master";
-            if (mi < 256 && (mi == 0) == master) return ma * 256 + mi;
-        }
-    }
+    const int version = ParseProgramVersion(text);
+    const bool master = GetConfigDBServices().ModuleCode() == u"master";
+    // The master module alone runs with a minor of 0.
+    if (version != 0 && (version % 256 == 0) == master) return version;
     ShowAppBox(TMsgKind::Error, Msg(CfgDBText::BadProgramVersion) + text + Msg(CfgDBText::BadProgramVersionTail));
     GetConfigDBServices().Terminate();
     return 0;

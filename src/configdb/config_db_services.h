@@ -5,6 +5,7 @@
 // registers its side at start-up; until then the defaults answer.
 
 #include "config/descript.h"
+#include "config/store_environment.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,8 +51,9 @@ public:
     virtual QString CurrCaption() { return {}; }
     virtual QString CurrTitle() { return {}; }
     virtual QString VersionText() { return {}; }
-    // The logon component's program version text and module code.
-    virtual QString ProgramVersion() { return QStringLiteral("10.85"); }
+    // The logon component's program version text (the program's one version text) and
+    // module code.
+    virtual QString ProgramVersion() { return ProgramVersionText(); }
     virtual QString ModuleCode() { return QStringLiteral("osn"); }
     // The value provider of the user administration; nothing while none is assigned.
     virtual std::optional<QString> ProvideParamText(const QString& /*code*/, bool /*flag*/)

@@ -748,16 +748,20 @@ namespace {
 
 TEST_F(DatStoreTest, CreatedStoreCarriesTheMinorVersionAndMessagesTheTitle)
 {
-    EXPECT_EQ(ParseVersionNumber(QStringLiteral("3.14")), 3u * 256 + 14);
-    EXPECT_EQ(ParseVersionNumber(QStringLiteral("beta")), 0u);
-    const QString oldVersion = QCoreApplication::applicationVersion();
-    QCoreApplication::setApplicationVersion(QStringLiteral("3.14"));
+    const struct {
+        const char* text;
+        int version;
+    } cases[] = {{"3.14", 3 * 256 + 14}, {"11.85-1 (31.01.2008)", 11 * 256 + 85}, {" 10 . 85 ", 2645},
+                 {"beta", 0}, {"10.", 0}, {"10.256", 0}, {"10.85b", 0}, {"", 0}};
+    for (const auto& c : cases) EXPECT_EQ(ParseProgramVersion(QString::fromUtf8(c.text)), c.version) << c.text;
+    const QString oldVersion = ProgramVersionText();
+    SetProgramVersionText(QStringLiteral("11.85-1 (31.01.2008)"));
     {
         TConfigBase s;
         ASSERT_TRUE(s.Open(QStringLiteral("CONFIG.DAT"), true, QStringLiteral("CO")));
     }
-    QCoreApplication::setApplicationVersion(oldVersion);
-    EXPECT_EQ(FileBytes(File("CONFIG.DAT")).mid(10, 3), QByteArray("\x0e" "CO"));
+    SetProgramVersionText(oldVersion);
+    EXPECT_EQ(FileBytes(File("CONFIG.DAT")).mid(10, 3), QByteArray("\x55" "CO"));
 
     WriteBytes(File("BAD.DAT"), "garbage");
     ScriptedPrompts prompts;

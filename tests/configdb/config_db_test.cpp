@@ -1,5 +1,6 @@
 #include "config_db_fixture.h"
 
+#include "config/store_environment.h"
 #include "platform/base/sysutils.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
@@ -286,21 +287,31 @@ TEST_P(ConfigDBTest, TheDatabaseVersionIsChecked)
     EXPECT_EQ(user.terminated, 1);
 }
 
-TEST(ProgramVersionTest, ParsedOrTheProgramEnds)
+TEST(ProgramVersionTest, CheckedOrTheProgramEnds)
 {
     TestUser user;
     ScriptedPrompts prompts;
-    EXPECT_EQ(ParseProgramVersion(QStringLiteral("10.85")), 2645);
-    EXPECT_EQ(ParseProgramVersion(QStringLiteral(" 10 . 85 ")), 2645);
-    for (const char* bad : {"1085", ".85", "10.", "10.256", "1a.85", "10.0"}) {
+    EXPECT_EQ(CheckProgramVersion(QStringLiteral("10.85")), 2645);
+    EXPECT_EQ(CheckProgramVersion(QStringLiteral(" 10 . 85 ")), 2645);
+    EXPECT_EQ(CheckProgramVersion(QStringLiteral("11.85-1 (31.01.2008)")), 11 * 256 + 85);
+    for (const char* bad : {"1085", ".85", "10.", "10.256", "1a.85", "10.0", "10.85a"}) {
         prompts.Answer(mrOk, QStringLiteral("Неверно задан номер версии программы: ") + QString::fromUtf8(bad));
-        EXPECT_EQ(ParseProgramVersion(QString::fromUtf8(bad)), 0) << bad;
+        EXPECT_EQ(CheckProgramVersion(QString::fromUtf8(bad)), 0) << bad;
     }
-    EXPECT_EQ(user.terminated, 6);
+    EXPECT_EQ(user.terminated, 7);
     user.module = QStringLiteral("master");
-    EXPECT_EQ(ParseProgramVersion(QStringLiteral("10.0")), 2560);
+    EXPECT_EQ(CheckProgramVersion(QStringLiteral("10.0")), 2560);
     prompts.Answer(mrOk, QStringLiteral("10.85"));
-    EXPECT_EQ(ParseProgramVersion(QStringLiteral("10.85")), 0);
+    EXPECT_EQ(CheckProgramVersion(QStringLiteral("10.85")), 0);
+}
+
+TEST(ProgramVersionTest, TheParameterDatabaseReadsTheProgramsOneVersionText)
+{
+    const QString old = ProgramVersionText();
+    SetProgramVersionText(QStringLiteral("12.3"));
+    ConfigDBServices defaults;
+    EXPECT_EQ(defaults.ProgramVersion(), QStringLiteral("12.3"));
+    SetProgramVersionText(old);
 }
 
 TEST(ProgramVersionTest, TheMinorPermutationIsItsOwnInverse)
