@@ -2,6 +2,7 @@
 // Each run forks a child that saves and is killed at one step of its save.
 
 #include "config/config_base.h"
+#include "config/config_base_file.h"
 #include "config/dat_block_file.h"
 #include "store_fixture.h"
 
@@ -133,7 +134,7 @@ TEST_F(CrashSafetyTest, KilledReplacementLeavesOldOrEmptyStore)
     KillAtEveryStep(oldBytes, save, [&](int step, const QString& content, bool finished) {
         EXPECT_TRUE(content == oldContent || content == QStringLiteral("<no C>")) << step;
         if (finished) {
-            EXPECT_EQ(FileBytes(File("K.DAT")).size(), 64);
+            EXPECT_EQ(FileBytes(File("K.DAT")).size(), 2 * kDefaultDatBlockSize);
         }
     });
 }
