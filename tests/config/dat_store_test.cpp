@@ -8,9 +8,11 @@
 #include "support/scripted_prompts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -841,6 +843,69 @@ TEST_F(DatStoreTest, CreatedStoreCarriesTheMinorVersionAndMessagesTheTitle)
     EXPECT_FALSE(s.Open(QStringLiteral("BAD.DAT"), false, {}));
     EXPECT_EQ(prompts.Captions(), QStringList{ApplicationTitle()});
     EXPECT_FALSE(ApplicationTitle().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A folder whose files the program may read but not write: a file system mounted read-only
+// when the tests run as root (who may write any file), else files without write permission.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : path_(path)
+    {
+        QDir().mkpath(path);
+        if (::geteuid() == 0)
+            mounted_ = ::mount("tramin-test", QFile::encodeName(path).constData(), "tmpfs", 0, "size=1m") == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_) ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+    }
+    bool Usable() const { return mounted_ || ::geteuid() != 0; }
+    bool Protect()
+    {
+        if (mounted_)
+            return ::mount(nullptr, QFile::encodeName(path_).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        for (const QString& f : QDir(path_).entryList(QDir::Files))
+            QFile::setPermissions(QDir(path_).filePath(f), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        return true;
+    }
+
+private:
+    QString path_;
+    bool mounted_ = false;
+};
+
+TEST_F(DatStoreTest, AStoreWithoutWriteRightsIsReadAndRefusesWritesSayingWhy)
+{
+    ReadOnlyFolder folder(File("RO"));
+    if (!folder.Usable()) GTEST_SKIP() << "no file system can be mounted here";
+    SetStartDirectory(File("RO"));
+    {
+        TConfigBase s;
+        ASSERT_TRUE(s.Open(QStringLiteral("CONFIG.DAT"), true, QStringLiteral("CO")));
+        const int c = s.OpenCollection(0, QStringLiteral("C"), true);
+        s.WriteString(c, 1, QStringLiteral("только чтение"));
+        s.CloseCollection(c);
+    }
+    ASSERT_TRUE(folder.Protect());
+    const QByteArray before = FileBytes(File("RO/CONFIG.DAT"));
+    ScriptedPrompts prompts;
+    TConfigBase s;
+    ASSERT_TRUE(s.Open(QStringLiteral("CONFIG.DAT"), true, QStringLiteral("CO")));
+    const int c = s.OpenCollection(0, QStringLiteral("C"), false);
+    QString value;
+    EXPECT_TRUE(s.ReadString(c, 1, value));
+    EXPECT_EQ(value, QStringLiteral("только чтение"));
+    prompts.Answer(mrOk, QStringLiteral("доступен только для чтения"));
+    EXPECT_THROW(s.WriteString(c, 1, QStringLiteral("другое")), EAbort);
+    s.CloseCollection(c);
+    s.Close();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(FileBytes(File("RO/CONFIG.DAT")), before);
+    SetStartDirectory(dir.Path());
 }
 
 }  // namespace
