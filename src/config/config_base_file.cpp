@@ -1032,6 +1032,7 @@ QString TConfigBaseFile::GetNodeName(int handle)
 
 void TConfigBaseFile::GetSign(quint8& version, QString& kind)
 {
+    if (file_.IsOpen()) Refresh();
     if (!file_.IsOpen() || !signRead_) ShowDatFileError();
     version = static_cast<quint8>(sign_[0]);
     const int n = sign_[1] == 0 ? 0 : (sign_[2] == 0 ? 1 : 2);

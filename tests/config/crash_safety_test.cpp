@@ -7,10 +7,12 @@
 #include "store_fixture.h"
 #include "support/scripted_prompts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,6 +245,52 @@ TEST_F(CrashSafetyTest, ASaveOnAFullDiskStaysWhatItWasReported)
     EXPECT_FALSE(QFileInfo::exists(File("K.DAT-journal")));
     WriteFirst(QStringLiteral("K.DAT"), QStringLiteral("more"));
     EXPECT_EQ(FirstValue(QStringLiteral("K.DAT")), QStringLiteral("more"));
+}
+
+// The same on a real full file system, where one can be mounted (the tests run as root).
+TEST_F(CrashSafetyTest, ASaveThatFindsTheDiskFullFailsAndChangesNothing)
+{
+    const QString mnt = File("FULL");
+    QDir().mkpath(mnt);
+    if (::geteuid() != 0 || ::mount("tramin-test", QFile::encodeName(mnt).constData(), "tmpfs", 0, "size=128k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount {
+        QString path;
+        ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
+    } unmount{mnt};
+    SetStartDirectory(mnt);
+    {
+        TConfigBase s;
+        ASSERT_TRUE(s.Create(QStringLiteral("K.DAT")));
+        const int c = s.OpenCollection(0, QStringLiteral("C"), true);
+        s.WriteString(c, 0, QStringLiteral("old"));
+        s.CloseCollection(c);
+    }
+    // The rest of the disk taken by another file.
+    QFile filler(mnt + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray chunk(4096, 'f');
+    while (filler.write(chunk) == chunk.size() && filler.flush()) {
+    }
+    filler.close();
+    const QByteArray before = FileBytes(mnt + QStringLiteral("/K.DAT"));
+    {
+        ScriptedPrompts prompts;
+        prompts.Answer(mrOk, QStringLiteral("Ошибка при открытии или обработке DAT-файла"));
+        TConfigBase s;
+        ASSERT_TRUE(s.Open(QStringLiteral("K.DAT"), false, {}));
+        const int c = s.OpenCollection(0, QStringLiteral("C"), false);
+        const QByteArray big(40000, 'n');
+        s.WriteBinary(c, 1, static_cast<qint32>(big.size()), big.constData());
+        s.CloseCollection(c);
+        EXPECT_THROW(s.Close(), EAbort);
+    }
+    EXPECT_EQ(FileBytes(mnt + QStringLiteral("/K.DAT")), before);
+    EXPECT_FALSE(QFileInfo::exists(mnt + QStringLiteral("/K.DAT-journal")));
+    QFile::remove(mnt + QStringLiteral("/filler"));
+    WriteFirst(QStringLiteral("K.DAT"), QStringLiteral("room again"));
+    EXPECT_EQ(FirstValue(QStringLiteral("K.DAT")), QStringLiteral("room again"));
+    SetStartDirectory(dir.Path());
 }
 
 }  // namespace
