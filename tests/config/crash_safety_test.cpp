@@ -7,12 +7,10 @@
 #include "store_fixture.h"
 #include "support/scripted_prompts.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,13 +249,8 @@ TEST_F(CrashSafetyTest, ASaveOnAFullDiskStaysWhatItWasReported)
 TEST_F(CrashSafetyTest, ASaveThatFindsTheDiskFullFailsAndChangesNothing)
 {
     const QString mnt = File("FULL");
-    QDir().mkpath(mnt);
-    if (::geteuid() != 0 || ::mount("tramin-test", QFile::encodeName(mnt).constData(), "tmpfs", 0, "size=128k") != 0)
-        GTEST_SKIP() << "no small file system can be mounted here";
-    struct Unmount {
-        QString path;
-        ~Unmount() { ::umount2(QFile::encodeName(path).constData(), MNT_DETACH); }
-    } unmount{mnt};
+    TinyFileSystem fs(mnt, "128k");
+    if (!fs.Mounted()) GTEST_SKIP() << "no small file system can be mounted here";
     SetStartDirectory(mnt);
     {
         TConfigBase s;

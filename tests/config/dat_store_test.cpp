@@ -12,7 +12,6 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -853,21 +852,11 @@ namespace {
 // when the tests run as root (who may write any file), else files without write permission.
 class ReadOnlyFolder {
 public:
-    explicit ReadOnlyFolder(const QString& path) : path_(path)
-    {
-        QDir().mkpath(path);
-        if (::geteuid() == 0)
-            mounted_ = ::mount("tramin-test", QFile::encodeName(path).constData(), "tmpfs", 0, "size=1m") == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        if (mounted_) ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
-    }
-    bool Usable() const { return mounted_ || ::geteuid() != 0; }
+    explicit ReadOnlyFolder(const QString& path) : path_(path), fs_(path, "1m") {}
+    bool Usable() const { return fs_.Mounted() || ::geteuid() != 0; }
     bool Protect()
     {
-        if (mounted_)
-            return ::mount(nullptr, QFile::encodeName(path_).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        if (fs_.Mounted()) return fs_.MakeReadOnly();
         for (const QString& f : QDir(path_).entryList(QDir::Files))
             QFile::setPermissions(QDir(path_).filePath(f), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         return true;
@@ -875,7 +864,7 @@ public:
 
 private:
     QString path_;
-    bool mounted_ = false;
+    TinyFileSystem fs_;
 };
 
 TEST_F(DatStoreTest, AStoreWithoutWriteRightsIsReadAndRefusesWritesSayingWhy)
