@@ -1042,6 +1042,7 @@ void TConfigBaseFile::GetSign(quint8& version, QString& kind)
 void TConfigBaseFile::SetSign(quint8 version, const QString& kind)
 {
     if (!file_.IsOpen()) ShowDatFileError();
+    Refresh();
     Touch();
     const QByteArray k = ToCp1251(kind);
     sign_[0] = static_cast<char>(version);
