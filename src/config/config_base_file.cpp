@@ -158,7 +158,11 @@ bool TConfigBaseFile::CreateAt(const QString& path, int blockSize, quint8 versio
         return false;
     }
     if (r == TDatBlockFile::Result::Locked) {
-        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), Text(kDatFileError), mbOK, mrOk);
+        QString message = Text(kDatFileError);
+        if (file_.LastRefusal() == TDatBlockFile::Refusal::ReadOnly) message = Text(kStoreReadOnly);
+        if (file_.LastRefusal() == TDatBlockFile::Refusal::OtherSession) message = Text(kStoreWrittenElsewhere);
+        message.replace(QLatin1String("%s"), path);
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), message, mbOK, mrOk);
         return false;
     }
     if (r != TDatBlockFile::Result::Ok) return false;

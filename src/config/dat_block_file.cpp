@@ -246,7 +246,6 @@ void TDatBlockFile::Close()
     sh_.reset();
     path_.clear();
     seen_ = 0;
-    refusal_ = Refusal::None;
 }
 
 void TDatBlockFile::Release()
@@ -281,6 +280,7 @@ QString TDatBlockFile::JournalPath() const { return sh_ ? sh_->journal : QString
 TDatBlockFile::Result TDatBlockFile::Open(const QString& path)
 {
     Close();
+    refusal_ = Refusal::None;
     const QByteArray native = Native(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return Result::CannotOpen;

@@ -32,7 +32,8 @@ public:
     // full disk), which then reads as that save left it.
     Result Open(const QString& path);
     // Makes `image` the whole content of the file in one save, creating or replacing it,
-    // and keeps it open for writing.
+    // and keeps it open for writing; Locked with the reason in LastRefusal when it cannot
+    // be written.
     Result Create(const QString& path, const QByteArray& image);
     bool IsOpen() const { return sh_ != nullptr; }
     // Releases the file; what was not saved is dropped.

@@ -709,7 +709,7 @@ TEST_F(DatStoreTest, StoresOfTheProgramShareTheFileAndOtherProgramsStayOut)
             prompts.Answer(mrOk, QStringLiteral("изменяется в другом окне программы"));
             EXPECT_THROW(reader.OpenCollection(0, QStringLiteral("R"), true), EAbort);
             TConfigBase third;
-            prompts.Answer(mrOk, kDatError);
+            prompts.Answer(mrOk, QStringLiteral("изменяется в другом окне программы"));
             EXPECT_FALSE(third.Create(QStringLiteral("L.DAT")));
             EXPECT_TRUE(prompts.AllAnswered());
         }
@@ -892,6 +892,9 @@ TEST_F(DatStoreTest, AStoreWithoutWriteRightsIsReadAndRefusesWritesSayingWhy)
     EXPECT_THROW(s.WriteString(c, 1, QStringLiteral("другое")), EAbort);
     s.CloseCollection(c);
     s.Close();
+    // Nor can it be replaced by a new empty store.
+    prompts.Answer(mrOk, QStringLiteral("доступен только для чтения"));
+    EXPECT_FALSE(s.Create(QStringLiteral("CONFIG.DAT")));
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(FileBytes(File("RO/CONFIG.DAT")), before);
     SetStartDirectory(dir.Path());
