@@ -5,6 +5,7 @@
 #include "common/forms/qt_prompts.h"
 #include "common/forms/qt_translation.h"
 #include "common/forms/qt_value_clipboard.h"
+#include "config/store_environment.h"
 #include "fixedassets/forms/main_form.h"
 #include "platform/db/session.h"
 #include "tables/xtable.h"
@@ -22,6 +23,9 @@ int main(int argc, char** argv)
     // to every window title (" — " and the name).
     SetApplicationTitle(QStringLiteral("Dezareri zirod"));
     InstallQtRussianTranslation();
+    // The logon component's program version: the one version text new stores and the
+    // parameter database read.
+    SetProgramVersionText(QStringLiteral("10.85"));
 
     // The installation is the folder the program starts in: its ini files, stores and the
     // default database.

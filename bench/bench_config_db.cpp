@@ -1,6 +1,6 @@
 // Parameters as formulas read them: by code, among a few hundred registered, from the cache.
 
-#include "config/config_db.h"
+#include "configdb/config_db.h"
 
 #include <benchmark/benchmark.h>
 

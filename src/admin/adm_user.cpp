@@ -7,7 +7,7 @@
 #include "common/prompts.h"
 #include "common/seam.h"
 #include "config/config_base.h"
-#include "config/config_db.h"
+#include "configdb/config_db.h"
 #include "config/store_environment.h"
 #include "platform/base/cp1251.h"
 #include "platform/base/sysutils.h"

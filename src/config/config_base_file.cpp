@@ -9,6 +9,7 @@
 #include "platform/base/cp1251.h"
 #include "platform/base/sysutils.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -48,6 +49,15 @@ bool SameName(const char* a, const QByteArray& b)
         if (x != y) return false;
     }
     return true;
+}
+
+// Shows a store message about the file `path` and ends the action silently.
+[[noreturn]] void ShowFileError(const char* text, const QString& path)
+{
+    QString message = Text(text);
+    message.replace(QLatin1String("%s"), path);
+    GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), message, mbOK, mrOk);
+    Abort();
 }
 
 }  // namespace
@@ -130,7 +140,7 @@ bool TConfigBaseFile::CreateFile(const QString& name, int blockSize)
 bool TConfigBaseFile::CreateAt(const QString& path, int blockSize, quint8 version,
                                const QByteArray& kind)
 {
-    const int bs = blockSize >= kMinBlockSize ? blockSize : kMinBlockSize;
+    const int bs = blockSize < 0 ? kDefaultDatBlockSize : std::max(blockSize, kMinBlockSize);
     if (bs > kMaxBlockSize) return false;
     // Block 0 with the header and block 1 with the empty root, written as one.
     QByteArray image(2 * bs, '\0');
@@ -143,8 +153,16 @@ bool TConfigBaseFile::CreateAt(const QString& path, int blockSize, quint8 versio
     h[10] = static_cast<char>(version);
     for (int i = 0; i < 2 && i < kind.size(); ++i) h[11 + i] = kind[i];
     const TDatBlockFile::Result r = file_.Create(path, image);
+    if (r == TDatBlockFile::Result::ForeignJournal) {
+        ShowForeignJournal(path);
+        return false;
+    }
     if (r == TDatBlockFile::Result::Locked) {
-        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), Text(kDatFileError), mbOK, mrOk);
+        QString message = Text(kDatFileError);
+        if (file_.LastRefusal() == TDatBlockFile::Refusal::ReadOnly) message = Text(kStoreReadOnly);
+        if (file_.LastRefusal() == TDatBlockFile::Refusal::OtherSession) message = Text(kStoreWrittenElsewhere);
+        message.replace(QLatin1String("%s"), path);
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), message, mbOK, mrOk);
         return false;
     }
     if (r != TDatBlockFile::Result::Ok) return false;
@@ -180,6 +198,10 @@ bool TConfigBaseFile::Open(const QString& name, bool askToCreate, const QString&
         return false;
     }
     const TDatBlockFile::Result r = file_.Open(path);
+    if (r == TDatBlockFile::Result::ForeignJournal) {
+        ShowForeignJournal(path);
+        return false;
+    }
     if (r == TDatBlockFile::Result::Locked || r == TDatBlockFile::Result::Failed) {
         prompts.Message(TMsgKind::Error, title, Text(kDatFileError), mbOK, mrOk);
         return false;
@@ -201,7 +223,7 @@ bool TConfigBaseFile::Open(const QString& name, bool askToCreate, const QString&
         }
         if (!create) return false;
         const QByteArray k = ToCp1251(kind.trimmed().isEmpty() ? QString() : kind);
-        const quint8 version = static_cast<quint8>(ParseVersionNumber(ProgramVersionText()) & 0xFF);
+        const quint8 version = static_cast<quint8>(ParseProgramVersion(ProgramVersionText()) & 0xFF);
         return CreateAt(path, blockSize, k.isEmpty() ? 0 : version, k);
     }
 
@@ -267,13 +289,57 @@ void TConfigBaseFile::Close()
     if (!saved) ShowDatFileError();
 }
 
+void TConfigBaseFile::ShowForeignJournal(const QString& path)
+{
+    QString message = Text(kForeignJournal);
+    message.replace(QLatin1String("%s"), path);
+    message.replace(QLatin1String("%j"), QFileInfo(path).canonicalFilePath() + QStringLiteral("-journal"));
+    GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), message, mbOK, mrOk);
+}
+
 void TConfigBaseFile::Touch()
 {
-    if (!file_.MakeWritable()) ShowDatFileError();
+    if (file_.MakeWritable()) return;
+    switch (file_.LastRefusal()) {
+    case TDatBlockFile::Refusal::ReadOnly: ShowFileError(kStoreReadOnly, file_.Path());
+    case TDatBlockFile::Refusal::OtherSession: ShowFileError(kStoreWrittenElsewhere, file_.Path());
+    case TDatBlockFile::Refusal::Unfinished: ShowFileError(kStoreSaveUnfinished, file_.Path());
+    default: ShowDatFileError();
+    }
+}
+
+void TConfigBaseFile::Refresh()
+{
+    if (!file_.Stale()) return;
+    // Another store of the program saved the file: this one goes on from what it saved.
+    file_.Resync();
+    ReloadSaved();
+}
+
+bool TConfigBaseFile::HasRoom(const TCbNode& grown, qint64 newLength, qint64 newNodes)
+{
+    // The blocks still to be taken by every changed node, this one at its new length.
+    qint64 need = newNodes;
+    std::vector<const TCbNode*> counted;
+    for (const CB_OBJECT& o : nodes_) {
+        if (!o.IsOpen() || o.node->stale) continue;
+        const TCbNode* n = o.node.get();
+        if (std::find(counted.begin(), counted.end(), n) != counted.end()) continue;
+        counted.push_back(n);
+        if (n != &grown && !n->changed) continue;
+        const qint64 length = n == &grown ? newLength : n->Length();
+        need += std::max<qint64>(0, ChainBlocks(length, blockSize_) - static_cast<qint64>(n->blocks.size()));
+    }
+    qint64 have = static_cast<qint64>(kMaxBlockNumber) - highest_;
+    if (need <= have) return true;
+    KnowFreeList();
+    have += std::count(freeSet_.begin(), freeSet_.end(), true);
+    return need <= have;
 }
 
 CB_OBJECT& TConfigBaseFile::GetNode(int handle, quint8 kind)
 {
+    Refresh();
     if (handle < 0 || handle >= kMaxNodes) ShowDatFileError();
     CB_OBJECT& o = nodes_[static_cast<size_t>(handle)];
     if (!o.IsOpen() || o.kind != kind || o.node->stale) ShowDatFileError();
@@ -523,8 +589,8 @@ int TConfigBaseFile::OpenNode(int parent, const QString& name, bool create, quin
     // Everything that can refuse is checked before the tree changes.
     const int slot = FreeSlot();
     if (slot < 0) ShowDatFileError();
-    if (entry < 0 && static_cast<qint64>(pn.Length()) + 6 + bytes.size() > MaxNodeLength())
-        ShowDatFileError();
+    const qint64 parentLength = pn.Length() + (entry < 0 ? 6 + bytes.size() : 0);
+    if (parentLength > MaxNodeLength() || !HasRoom(pn, parentLength, 1)) ShowFileError(kStoreFull, file_.Path());
     Touch();
     if (entry < 0) {
         entry = pn.Length();
@@ -723,13 +789,14 @@ char* TConfigBaseFile::SetProperty(int coll, int number, quint8 type, qint32 siz
     TCbNode& n = *GetNode(coll, 1).node;
     if (number < 0 || number > kMaxPropertyNumber) ShowDatFileError();
     const qint32 header = type == cptBinary ? 6 : 2;
-    if (size < 0 || size > MaxNodeLength() - header) ShowDatFileError();
+    if (size < 0) ShowDatFileError();
+    if (size > MaxNodeLength() - header) ShowFileError(kStoreFull, file_.Path());
     const qint32 total = header + size;
     Prop p;
     const bool found = FindProperty(n, number, p);
     const qint64 newLength = static_cast<qint64>(n.Length()) + total -
                              (found ? p.headerSize + p.size : 0);
-    if (newLength > MaxNodeLength()) ShowDatFileError();
+    if (newLength > MaxNodeLength() || !HasRoom(n, newLength, 0)) ShowFileError(kStoreFull, file_.Path());
     Touch();
     qint32 pos = n.Length();
     if (found) {
@@ -969,6 +1036,7 @@ QString TConfigBaseFile::GetNodeName(int handle)
 
 void TConfigBaseFile::GetSign(quint8& version, QString& kind)
 {
+    if (file_.IsOpen()) Refresh();
     if (!file_.IsOpen() || !signRead_) ShowDatFileError();
     version = static_cast<quint8>(sign_[0]);
     const int n = sign_[1] == 0 ? 0 : (sign_[2] == 0 ? 1 : 2);
@@ -978,6 +1046,7 @@ void TConfigBaseFile::GetSign(quint8& version, QString& kind)
 void TConfigBaseFile::SetSign(quint8 version, const QString& kind)
 {
     if (!file_.IsOpen()) ShowDatFileError();
+    Refresh();
     Touch();
     const QByteArray k = ToCp1251(kind);
     sign_[0] = static_cast<char>(version);
@@ -1015,17 +1084,26 @@ void TConfigBaseFile::ImportText(const QString& fileName)
 void TConfigBaseFile::Rollback(const std::array<bool, kMaxNodes>& openBefore)
 {
     file_.Discard();
-    char head[13] = {};
-    if (file_.ReadSaved(0, head, sizeof head) < 10) return;
-    LoadHead(head);
-    std::memcpy(sign_, head + 10, 3);
-    freeSet_.clear();
-    freeKnown_ = false;
     for (int i = 0; i < kMaxNodes; ++i) {
         CB_OBJECT& o = nodes_[static_cast<size_t>(i)];
         if (!openBefore[static_cast<size_t>(i)]) o = CB_OBJECT();
     }
     // Every node still open was saved before the import: its saved bytes are its own.
+    ReloadSaved();
+}
+
+void TConfigBaseFile::ReloadSaved()
+{
+    char head[13] = {};
+    const qint64 got = file_.ReadSaved(0, head, sizeof head);
+    if (got < 10) return;
+    LoadHead(head);
+    std::memcpy(sign_, head + 10, 3);
+    signRead_ = got == 13;
+    file_.SetBlockSize(blockSize_);
+    block_.assign(static_cast<size_t>(blockSize_), '\0');
+    freeSet_.clear();
+    freeKnown_ = false;
     for (CB_OBJECT& o : nodes_) {
         if (!o.IsOpen() || o.node->stale) continue;
         TCbNode fresh;

@@ -35,6 +35,10 @@ struct CB_OBJECT {
     qint32 Length() const { return node ? node->Length() : 0; }
 };
 
+// The block size of the stores the program creates: room for thousands of large
+// descriptions within the 65535 blocks a file can have.
+constexpr int kDefaultDatBlockSize = 4096;
+
 class TConfigBaseFile final : public TCustomConfigBase {
 public:
     static constexpr int kMaxNodes = 30;
@@ -45,7 +49,8 @@ public:
     void* GetNodeBuffer(int handle) override;
     bool Create(const QString& name) override;
     bool Open(const QString& name, bool askToCreate, const QString& kind) override;
-    // As Open; a store created here gets the block size (32 when below).
+    // As Open; a store created here gets the block size (32 when below, the default
+    // kDefaultDatBlockSize for -1).
     bool Open(const QString& name, bool askToCreate, const QString& kind, int blockSize);
     // Creates or replaces the file at a resolved store name.
     bool CreateFile(const QString& name, int blockSize);
@@ -104,7 +109,16 @@ private:
     bool CreateAt(const QString& path, int blockSize, quint8 version, const QByteArray& kind);
     void LoadHead(const char* head);
     void ResetNodes();
+    // Takes the file for writing; a refusal shows why (read-only, written by another store of
+    // the program, an unfinished save) and ends the action.
     void Touch();
+    // Goes on from another store's save of the same file, when there was one.
+    void Refresh();
+    void ReloadSaved();
+    // Whether the file's blocks hold every changed node, `grown` at `newLength`, and
+    // `newNodes` more; a write checks before it changes anything.
+    bool HasRoom(const TCbNode& grown, qint64 newLength, qint64 newNodes);
+    void ShowForeignJournal(const QString& path);
     CB_OBJECT& GetNode(int handle, quint8 kind);
     int FreeSlot() const;
     std::shared_ptr<TCbNode> OpenNodeAt(quint16 block, quint8 kind);

@@ -32,6 +32,21 @@ const char* const kFileHasNoAfterPath = "\n\nФайл не содержит ";
 const char* const kConfigDatName = "CONFIG.DAT";
 const char* const kPathOutsideInstallation =
     "Путь к файлу выходит за пределы каталога программы: ";
+// %s: the file.
+const char* const kStoreReadOnly =
+    "Файл %s доступен только для чтения: изменения в нём не могут быть сохранены.";
+const char* const kStoreWrittenElsewhere =
+    "Файл %s сейчас изменяется в другом окне программы. Завершите там работу с ним и "
+    "повторите действие.";
+const char* const kStoreSaveUnfinished =
+    "Не удаётся завершить прошлое сохранение файла %s (нет места на диске?). Пока место не "
+    "освобождено, файл доступен только для чтения.";
+// %s: the file, %j: the journal.
+const char* const kForeignJournal =
+    "Не могу открыть файл %s: рядом с ним лежит журнал незавершённого сохранения другого "
+    "файла\n%j\nЕсли этот журнал не нужен, удалите или перенесите его.";
+const char* const kStoreFull =
+    "Изменение не сохранено: описания не помещаются в файл %s. Файл остался прежним.";
 
 const char* const kPlacesWrongKind =
     "описание массива общих мест.\nДоступ к массиву общих мест закрыт";

@@ -31,6 +31,11 @@ extern const char* const kFileHasNo;
 extern const char* const kFileHasNoAfterPath;
 extern const char* const kConfigDatName;
 extern const char* const kPathOutsideInstallation;
+extern const char* const kStoreReadOnly;
+extern const char* const kStoreWrittenElsewhere;
+extern const char* const kStoreSaveUnfinished;
+extern const char* const kForeignJournal;
+extern const char* const kStoreFull;
 
 // Store kinds: the two-letter kind and the words the messages use for its contents.
 struct StoreKind {

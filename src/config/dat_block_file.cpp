@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <mutex>
 #include <cerrno>
 #include <cstring>
 
@@ -15,17 +16,32 @@ namespace {
 
 constexpr qint64 kPageSize = 16384;
 constexpr size_t kMaxPages = 512;
-constexpr char kJournalMagic[8] = {'T', 'R', 'D', 'A', 'T', 'J', 'N', '1'};
+// Journals of the first format name no file; those of the second carry the identity
+// (device, inode) of the file they belong to.
+constexpr char kJournalMagic1[8] = {'T', 'R', 'D', 'A', 'T', 'J', 'N', '1'};
+constexpr char kJournalMagic[8] = {'T', 'R', 'D', 'A', 'T', 'J', 'N', '2'};
 constexpr char kJournalEnd[8] = {'T', 'R', 'D', 'A', 'T', 'E', 'N', 'D'};
 
 std::function<void(int)> g_saveHook;
 int g_saveStep = 0;
+int g_failFrom = -1;
 
 void Step()
 {
     if (g_saveHook) g_saveHook(g_saveStep);
     ++g_saveStep;
 }
+
+// A write refused by the test hook, as a full disk refuses it.
+bool Refused()
+{
+    if (g_failFrom < 0 || g_saveStep < g_failFrom) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+int Sync(int fd) { return Refused() ? -1 : ::fsync(fd); }
+int Truncate(int fd, qint64 length) { return Refused() ? -1 : ::ftruncate(fd, length); }
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
@@ -44,6 +60,7 @@ bool SetLock(int fd, short type)
 
 bool WriteAll(int fd, qint64 offset, const char* data, qint64 length)
 {
+    if (Refused()) return false;
     while (length > 0) {
         const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(length), offset);
         if (n < 0) {
@@ -112,36 +129,102 @@ quint64 Fnv1a(const char* data, qsizetype length)
     return h;
 }
 
+struct Journal {
+    bool named = false;  // carries the identity of its file
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 finalLength = 0;
+    std::vector<TDatBlockFile::Extent> extents;
+};
+
 // A whole journal as written by a finished first phase of a save; anything else (cut
 // short, damaged) is not one and the file was never touched by that save.
-bool ParseJournal(const QByteArray& j, qint64& finalLength, std::vector<qint64>& offsets,
-                  std::vector<QByteArray>& bytes)
+bool ParseJournal(const QByteArray& j, Journal& out)
 {
     if (j.size() < 8 + 8 + 4 + 8 + 8) return false;
-    if (std::memcmp(j.constData(), kJournalMagic, 8) != 0) return false;
+    const bool second = std::memcmp(j.constData(), kJournalMagic, 8) == 0;
+    if (!second && std::memcmp(j.constData(), kJournalMagic1, 8) != 0) return false;
     if (std::memcmp(j.constData() + j.size() - 8, kJournalEnd, 8) != 0) return false;
     const qsizetype body = j.size() - 16;
     qsizetype at = body;
     quint64 sum = 0;
     if (!Get(j, at, sum) || sum != Fnv1a(j.constData(), body)) return false;
     at = 8;
+    out.named = second;
+    if (second && (!Get(j, at, out.device) || !Get(j, at, out.inode))) return false;
     quint64 len = 0;
     quint32 count = 0;
     if (!Get(j, at, len) || !Get(j, at, count)) return false;
-    finalLength = static_cast<qint64>(len);
+    out.finalLength = static_cast<qint64>(len);
     for (quint32 i = 0; i < count; ++i) {
         quint64 off = 0;
         quint32 n = 0;
         if (!Get(j, at, off) || !Get(j, at, n)) return false;
         if (body - at < static_cast<qsizetype>(n)) return false;
-        offsets.push_back(static_cast<qint64>(off));
-        bytes.push_back(j.mid(at, n));
+        out.extents.push_back({static_cast<qint64>(off), j.mid(at, n)});
         at += n;
     }
     return at == body;
 }
 
+using Key = std::pair<quint64, quint64>;
+
+struct KeyHash {
+    size_t operator()(const Key& k) const { return std::hash<quint64>()(k.first * 1000003u ^ k.second); }
+};
+
+std::mutex g_openMutex;
+std::unordered_map<Key, std::weak_ptr<TDatBlockFile::Shared>, KeyHash> g_open;
+
 }  // namespace
+
+// One opening of a file for the whole program.
+struct TDatBlockFile::Shared {
+    int fd = -1;
+    Key key;
+    QString journal;
+    qint64 size = 0;  // as saved, a pending journal's bytes included
+    bool readOnly = false;
+    // A whole journal whose bytes the file has not all taken: read over the file's own.
+    bool pending = false;
+    std::vector<Extent> overlay;
+    std::unordered_map<qint64, QByteArray> pages;
+    const TDatBlockFile* writer = nullptr;
+    quint64 generation = 0;
+
+    ~Shared()
+    {
+        if (fd >= 0) ::close(fd);
+        std::lock_guard<std::mutex> guard(g_openMutex);
+        const auto it = g_open.find(key);
+        if (it != g_open.end() && it->second.expired()) g_open.erase(it);
+    }
+
+    // Makes the file hold `extents` at `finalLength`; false when the file system refused.
+    bool Apply(qint64 finalLength, const std::vector<Extent>& extents, bool steps)
+    {
+        qint64 fileSize = finalLength;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) fileSize = st.st_size;
+        if (finalLength != fileSize && Truncate(fd, finalLength) != 0) return false;
+        if (steps) Step();
+        for (const Extent& e : extents) {
+            if (!WriteAll(fd, e.offset, e.bytes.constData(), e.bytes.size())) return false;
+            if (steps) Step();
+        }
+        if (Sync(fd) != 0) return false;
+        if (steps) Step();
+        return true;
+    }
+
+    void KeepPending(qint64 finalLength, std::vector<Extent> extents)
+    {
+        pending = true;
+        overlay = std::move(extents);
+        size = finalLength;
+        pages.clear();
+    }
+};
 
 void TDatBlockFile::SetSaveHook(std::function<void(int)> hook)
 {
@@ -149,17 +232,30 @@ void TDatBlockFile::SetSaveHook(std::function<void(int)> hook)
     g_saveStep = 0;
 }
 
+void TDatBlockFile::SetFailWritesFrom(int step)
+{
+    g_failFrom = step;
+    g_saveStep = 0;
+}
+
 TDatBlockFile::~TDatBlockFile() { Close(); }
 
 void TDatBlockFile::Close()
 {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    writable_ = false;
-    broken_ = false;
-    size_ = 0;
-    DropCache();
     Discard();
+    sh_.reset();
+    path_.clear();
+    seen_ = 0;
+}
+
+void TDatBlockFile::Release()
+{
+    if (!writable_) return;
+    writable_ = false;
+    if (sh_ && sh_->writer == this) {
+        sh_->writer = nullptr;
+        SetLock(sh_->fd, F_RDLCK);
+    }
 }
 
 void TDatBlockFile::Discard()
@@ -169,36 +265,87 @@ void TDatBlockFile::Discard()
     headDirty_ = false;
     headFrom_ = 13;
     headTo_ = 0;
+    Release();
 }
+
+bool TDatBlockFile::ReadOnly() const { return sh_ && sh_->readOnly; }
+bool TDatBlockFile::Stale() const { return sh_ && seen_ != sh_->generation; }
+void TDatBlockFile::Resync()
+{
+    if (sh_) seen_ = sh_->generation;
+}
+
+QString TDatBlockFile::JournalPath() const { return sh_ ? sh_->journal : QString(); }
 
 TDatBlockFile::Result TDatBlockFile::Open(const QString& path)
 {
     Close();
-    const int fd = ::open(Native(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return Result::CannotOpen;
+    refusal_ = Refusal::None;
+    const QByteArray native = Native(path);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Result::CannotOpen;
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return Result::CannotOpen;
+    {
+        std::lock_guard<std::mutex> guard(g_openMutex);
+        const auto it = g_open.find(Key(st.st_dev, st.st_ino));
+        if (it != g_open.end()) sh_ = it->second.lock();
     }
-    fd_ = fd;
+    if (sh_) {
+        path_ = path;
+        seen_ = sh_->generation;
+        return Result::Ok;
+    }
+    bool readOnly = false;
+    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        readOnly = true;
+    }
+    if (fd < 0) return Result::CannotOpen;
+    auto sh = std::make_shared<Shared>();
+    sh->fd = fd;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return Result::CannotOpen;
+    sh->key = Key(st.st_dev, st.st_ino);
+    sh->size = st.st_size;
+    sh->readOnly = readOnly;
+    // The journal goes with the real file: a save begun under one name of it is found
+    // under any other.
+    QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty()) real = QFileInfo(path).absoluteFilePath();
+    sh->journal = real + QStringLiteral("-journal");
+    if (!SetLock(fd, F_RDLCK)) return Result::Locked;
+
+    const QByteArray jnative = Native(sh->journal);
+    if (QFileInfo::exists(sh->journal)) {
+        QFile jf(sh->journal);
+        if (!jf.open(QIODevice::ReadOnly)) return Result::Failed;
+        Journal j;
+        const bool whole = ParseJournal(jf.readAll(), j);
+        jf.close();
+        if (whole && j.named && Key(j.device, j.inode) != sh->key) return Result::ForeignJournal;
+        if (!readOnly) {
+            if (!SetLock(fd, F_WRLCK)) return Result::Locked;
+            if (!whole) {
+                // Cut short: that save never touched the file.
+                ::unlink(jnative.constData());
+            } else if (sh->Apply(j.finalLength, j.extents, false)) {
+                sh->size = j.finalLength;
+                if (::unlink(jnative.constData()) != 0) sh->KeepPending(j.finalLength, std::move(j.extents));
+            } else {
+                // Not now (a full disk): read as that save left it, written once it can finish.
+                sh->KeepPending(j.finalLength, std::move(j.extents));
+            }
+            SetLock(fd, F_RDLCK);
+        } else if (whole) {
+            sh->KeepPending(j.finalLength, std::move(j.extents));
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(g_openMutex);
+        g_open[sh->key] = sh;
+    }
+    sh_ = std::move(sh);
     path_ = path;
-    size_ = st.st_size;
-    if (!SetLock(fd_, F_RDLCK)) {
-        Close();
-        return Result::Locked;
-    }
-    if (QFileInfo::exists(JournalPath())) {
-        if (!SetLock(fd_, F_WRLCK)) {
-            Close();
-            return Result::Locked;
-        }
-        if (!Recover()) {
-            Close();
-            return Result::Failed;
-        }
-        SetLock(fd_, F_RDLCK);
-    }
+    seen_ = sh_->generation;
     return Result::Ok;
 }
 
@@ -211,7 +358,7 @@ TDatBlockFile::Result TDatBlockFile::Create(const QString& path, const QByteArra
         const QByteArray temp = native + ".new";
         const int tfd = ::open(temp.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (tfd < 0) return Result::CannotOpen;
-        bool ok = WriteAll(tfd, 0, image.constData(), image.size()) && ::fsync(tfd) == 0;
+        bool ok = WriteAll(tfd, 0, image.constData(), image.size()) && Sync(tfd) == 0;
         ::close(tfd);
         if (ok) {
             // A link never replaces a file that appeared meanwhile; a file system without
@@ -242,33 +389,85 @@ TDatBlockFile::Result TDatBlockFile::Create(const QString& path, const QByteArra
         Close();
         return Result::Failed;
     }
-    size_ = image.size();
-    DropCache();
     return Result::Ok;
+}
+
+bool TDatBlockFile::FinishPending()
+{
+    Shared& sh = *sh_;
+    if (!sh.pending) return true;
+    if (!sh.Apply(sh.size, sh.overlay, false)) return false;
+    if (::unlink(Native(sh.journal).constData()) != 0) return false;
+    sh.pending = false;
+    sh.overlay.clear();
+    sh.pages.clear();
+    return true;
 }
 
 bool TDatBlockFile::MakeWritable()
 {
-    if (fd_ < 0) return false;
-    if (!writable_) writable_ = SetLock(fd_, F_WRLCK);
-    return writable_;
+    refusal_ = Refusal::None;
+    if (!sh_) return false;
+    if (writable_) return true;
+    Shared& sh = *sh_;
+    if (sh.writer) {
+        refusal_ = Refusal::OtherSession;
+        return false;
+    }
+    if (sh.readOnly && !sh.pending) {
+        refusal_ = Refusal::ReadOnly;
+        return false;
+    }
+    // A session that has not seen the last save would write over it.
+    if (seen_ != sh.generation) {
+        refusal_ = Refusal::OtherSession;
+        return false;
+    }
+    if (!SetLock(sh.fd, F_WRLCK)) {
+        refusal_ = Refusal::Locked;
+        return false;
+    }
+    if (sh.pending) {
+        // An unfinished save is finished before the next: on a full disk not yet.
+        if (sh.readOnly || !FinishPending()) {
+            SetLock(sh.fd, F_RDLCK);
+            refusal_ = Refusal::Unfinished;
+            return false;
+        }
+    }
+    sh.writer = this;
+    writable_ = true;
+    return true;
 }
 
 qint64 TDatBlockFile::ReadSaved(qint64 offset, char* dst, qint64 length)
 {
-    if (fd_ < 0 || broken_ || offset < 0) return -1;
+    if (!sh_ || offset < 0) return -1;
+    Shared& sh = *sh_;
     qint64 done = 0;
-    while (done < length && offset + done < size_) {
+    while (done < length && offset + done < sh.size) {
         const qint64 pos = offset + done;
         const qint64 index = pos / kPageSize;
-        auto it = pages_.find(index);
-        if (it == pages_.end()) {
-            if (pages_.size() >= kMaxPages) pages_.clear();
-            QByteArray page(kPageSize, Qt::Uninitialized);
-            const qint64 n = ReadAll(fd_, index * kPageSize, page.data(), kPageSize);
+        auto it = sh.pages.find(index);
+        if (it == sh.pages.end()) {
+            if (sh.pages.size() >= kMaxPages) sh.pages.clear();
+            const qint64 start = index * kPageSize;
+            const qint64 want = std::min(kPageSize, sh.size - start);
+            QByteArray page(want, '\0');
+            const qint64 n = ReadAll(sh.fd, start, page.data(), want);
             if (n < 0) return -1;
-            page.truncate(n);
-            it = pages_.emplace(index, std::move(page)).first;
+            if (!sh.pending) {
+                page.truncate(n);
+            } else {
+                for (const Extent& e : sh.overlay) {
+                    const qint64 from = std::max(start, e.offset);
+                    const qint64 to = std::min(start + want, e.offset + e.bytes.size());
+                    if (from < to)
+                        std::memcpy(page.data() + (from - start), e.bytes.constData() + (from - e.offset),
+                                    static_cast<size_t>(to - from));
+                }
+            }
+            it = sh.pages.emplace(index, std::move(page)).first;
         }
         const QByteArray& page = it->second;
         const qint64 inPage = pos - index * kPageSize;
@@ -314,8 +513,11 @@ void TDatBlockFile::WriteHead(int at, const char* src, int length)
 
 bool TDatBlockFile::Save()
 {
-    if (!HasChanges()) return true;
-    if (fd_ < 0 || broken_ || !writable_) return false;
+    if (!HasChanges()) {
+        Release();
+        return true;
+    }
+    if (!sh_ || !writable_) return false;
     std::vector<Extent> extents;
     if (headDirty_)
         extents.push_back({headFrom_, QByteArray(head_ + headFrom_, headTo_ - headFrom_)});
@@ -323,7 +525,7 @@ bool TDatBlockFile::Save()
     blocks.reserve(dirty_.size());
     for (const auto& [b, at] : dirty_) blocks.push_back(b);
     std::sort(blocks.begin(), blocks.end());
-    qint64 finalLength = size_;
+    qint64 finalLength = sh_->size;
     for (size_t i = 0; i < blocks.size();) {
         size_t j = i + 1;
         while (j < blocks.size() && blocks[j] == blocks[j - 1] + 1) ++j;
@@ -335,20 +537,18 @@ bool TDatBlockFile::Save()
         extents.push_back({offset, std::move(bytes)});
         i = j;
     }
-    if (!WriteJournalAndApply(finalLength, extents)) {
-        broken_ = true;
-        return false;
-    }
-    size_ = finalLength;
-    DropCache();
+    if (!WriteJournalAndApply(finalLength, extents)) return false;
     Discard();
     return true;
 }
 
 bool TDatBlockFile::WriteJournalAndApply(qint64 finalLength, const std::vector<Extent>& extents)
 {
+    Shared& sh = *sh_;
     QByteArray journal;
     journal.append(kJournalMagic, 8);
+    Put<quint64>(journal, sh.key.first);
+    Put<quint64>(journal, sh.key.second);
     Put<quint64>(journal, static_cast<quint64>(finalLength));
     Put<quint32>(journal, static_cast<quint32>(extents.size()));
     for (const Extent& e : extents) {
@@ -358,7 +558,7 @@ bool TDatBlockFile::WriteJournalAndApply(qint64 finalLength, const std::vector<E
     }
     Put<quint64>(journal, Fnv1a(journal.constData(), journal.size()));
     journal.append(kJournalEnd, 8);
-    const QByteArray jpath = Native(JournalPath());
+    const QByteArray jpath = Native(sh.journal);
     Step();
     const int jfd = ::open(jpath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (jfd < 0) return false;
@@ -367,45 +567,26 @@ bool TDatBlockFile::WriteJournalAndApply(qint64 finalLength, const std::vector<E
     Step();
     ok = ok && WriteAll(jfd, half, journal.constData() + half, journal.size() - half);
     Step();
-    ok = ok && ::fsync(jfd) == 0;
+    ok = ok && Sync(jfd) == 0;
     ::close(jfd);
     if (!ok) {
+        // The save did not happen: no journal of it may finish it later.
         ::unlink(jpath.constData());
         return false;
     }
-    SyncDirectoryOf(path_);
+    SyncDirectoryOf(sh.journal);
     Step();
-    // From here on the journal holds the whole save: a crash is finished by the next opening.
-    if (finalLength != size_ && ::ftruncate(fd_, finalLength) != 0) return false;
-    Step();
-    for (const Extent& e : extents) {
-        if (!WriteAll(fd_, e.offset, e.bytes.constData(), e.bytes.size())) return false;
-        Step();
+    // From here on the save is done: the journal holds it whole, and whatever the file does
+    // not take now the next opening or save finishes.
+    ++sh.generation;
+    seen_ = sh.generation;
+    if (!sh.Apply(finalLength, extents, true)) {
+        sh.KeepPending(finalLength, extents);
+        return true;
     }
-    if (::fsync(fd_) != 0) return false;
-    Step();
-    ::unlink(jpath.constData());
+    sh.size = finalLength;
+    sh.pages.clear();
+    if (::unlink(jpath.constData()) != 0) sh.KeepPending(finalLength, extents);
     Step();
     return true;
-}
-
-bool TDatBlockFile::Recover()
-{
-    QFile jf(JournalPath());
-    if (!jf.open(QIODevice::ReadOnly)) return false;
-    const QByteArray journal = jf.readAll();
-    jf.close();
-    qint64 finalLength = 0;
-    std::vector<qint64> offsets;
-    std::vector<QByteArray> bytes;
-    if (ParseJournal(journal, finalLength, offsets, bytes)) {
-        if (::ftruncate(fd_, finalLength) != 0) return false;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            if (!WriteAll(fd_, offsets[i], bytes[i].constData(), bytes[i].size())) return false;
-        }
-        if (::fsync(fd_) != 0) return false;
-        size_ = finalLength;
-        DropCache();
-    }
-    return ::unlink(Native(JournalPath()).constData()) == 0;
 }

@@ -1,34 +1,46 @@
 #pragma once
 // The file under a DAT store: block reads through a small page cache, the session's
 // writes kept aside until a save, and saves that survive a crash at any point (the new
-// bytes go to a journal beside the file first, which the next opening finishes). An
-// advisory lock keeps a second writer out: shared while reading, exclusive once writing.
+// bytes go to a journal beside the real file first, which the next opening finishes). An
+// advisory lock keeps other programs out: shared while reading, exclusive while one session
+// writes. Within the program every session on one file shares one opening, its lock and its
+// page cache, so a reader never stops another session's write and sees its saves.
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 class TDatBlockFile {
 public:
-    enum class Result { Ok, CannotOpen, Locked, Failed };
+    // ForeignJournal: beside the file lies an unfinished save of another file (a file put in
+    // place of the one that was being saved); neither is touched.
+    enum class Result { Ok, CannotOpen, Locked, Failed, ForeignJournal };
+    // Why MakeWritable refused.
+    enum class Refusal { None, ReadOnly, OtherSession, Locked, Unfinished };
 
     TDatBlockFile() = default;
     TDatBlockFile(const TDatBlockFile&) = delete;
     TDatBlockFile& operator=(const TDatBlockFile&) = delete;
     ~TDatBlockFile();
 
-    // Opens an existing file under a shared lock, finishing an interrupted save first.
+    // Opens an existing file, finishing an interrupted save first. A file the program may not
+    // write opens read-only; so does one whose interrupted save cannot be finished now (a
+    // full disk), which then reads as that save left it.
     Result Open(const QString& path);
     // Makes `image` the whole content of the file in one save, creating or replacing it,
-    // and keeps it open under an exclusive lock.
+    // and keeps it open for writing; Locked with the reason in LastRefusal when it cannot
+    // be written.
     Result Create(const QString& path, const QByteArray& image);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return sh_ != nullptr; }
     // Releases the file; what was not saved is dropped.
     void Close();
     const QString& Path() const { return path_; }
+    // The journal of the file's saves: beside the real file, whatever name it was opened by.
+    QString JournalPath() const;
 
     // Bytes of the file as saved; returns how many could be read.
     qint64 ReadSaved(qint64 offset, char* dst, qint64 length);
@@ -42,36 +54,48 @@ public:
     // The session's bytes at the start of block 0 (the header).
     void WriteHead(int at, const char* src, int length);
 
-    // Takes the exclusive lock for writing; false when another holder keeps it.
+    // Takes the file for writing (the exclusive lock, and the program's one writing session);
+    // false with the reason in LastRefusal when it cannot be had now.
     bool MakeWritable();
+    Refusal LastRefusal() const { return refusal_; }
     bool Writable() const { return writable_; }
+    bool ReadOnly() const;
     bool HasChanges() const { return headDirty_ || !dirty_.empty(); }
-    // Saves the session's changes; false on a failed write (the saved file stays whole).
+    // Saves the session's changes and gives up writing; false when the save did not happen
+    // (the saved file is as before). Once its journal is whole a save is done: should the file
+    // itself then not take the bytes (a full disk), they are read from the journal until a
+    // later opening or save can finish it.
     bool Save();
-    // Drops the session's changes.
+    // Drops the session's changes and gives up writing.
     void Discard();
+    // Another session of the program saved since this one last looked (Resync).
+    bool Stale() const;
+    void Resync();
 
     // A test hook called at every step of a save with the step's number.
     static void SetSaveHook(std::function<void(int)> hook);
+    // A test hook: from save step `step` on (-1: never), every write to the file system fails
+    // as on a full disk.
+    static void SetFailWritesFrom(int step);
 
-private:
     struct Extent {
         qint64 offset;
         QByteArray bytes;
     };
-    bool WriteJournalAndApply(qint64 finalLength, const std::vector<Extent>& extents);
-    bool Recover();
-    QString JournalPath() const { return path_ + QStringLiteral("-journal"); }
-    void DropCache() { pages_.clear(); }
+    struct Shared;
 
-    int fd_ = -1;
+private:
+    bool WriteJournalAndApply(qint64 finalLength, const std::vector<Extent>& extents);
+    bool FinishPending();
+    void Release();
+
+    std::shared_ptr<Shared> sh_;
     QString path_;
-    qint64 size_ = 0;
+    quint64 seen_ = 0;
     int blockSize_ = 32;
     bool writable_ = false;
-    bool broken_ = false;
+    Refusal refusal_ = Refusal::None;
 
-    std::unordered_map<qint64, QByteArray> pages_;
     std::unordered_map<quint32, size_t> dirty_;  // block -> offset in pool_
     std::vector<char> pool_;
     char head_[13] = {};

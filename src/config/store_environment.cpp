@@ -13,19 +13,32 @@ std::function<int()>& KindProvider()
 
 }  // namespace
 
-quint32 ParseVersionNumber(const QString& version)
+int ParseProgramVersion(const QString& text)
 {
-    const QStringList parts = version.trimmed().split(u'.');
-    if (parts.size() < 2) return 0;
-    bool okMajor = false;
-    bool okMinor = false;
-    const uint major = parts[0].toUInt(&okMajor);
-    const uint minor = parts[1].toUInt(&okMinor);
-    if (!okMajor || !okMinor || major > 0xFFFFFF || minor > 255) return 0;
-    return major * 256 + minor;
+    auto digits = [](QStringView s) {
+        if (s.isEmpty()) return false;
+        for (QChar c : s)
+            if (c < u'0' || c > u'9') return false;
+        return true;
+    };
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot < 0) return 0;
+    const QString major = text.left(dot).trimmed();
+    const QString rest = text.mid(dot + 1).trimmed();
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] >= u'0' && rest[end] <= u'9') ++end;
+    // The minor ends at a blank, a dash or a bracket; a letter there makes no version.
+    if (end < rest.size() && rest[end].isLetter()) return 0;
+    const QStringView minor = QStringView(rest).left(end);
+    if (!digits(major) || !digits(minor) || major.size() > 7 || minor.size() > 3) return 0;
+    const int mi = minor.toInt();
+    if (mi > 255) return 0;
+    return major.toInt() * 256 + mi;
 }
 
 QString ProgramVersionText() { return QCoreApplication::applicationVersion(); }
+
+void SetProgramVersionText(const QString& text) { QCoreApplication::setApplicationVersion(text); }
 
 int CurrentUserKind()
 {

@@ -8,10 +8,15 @@
 
 #include <functional>
 
-// "major.minor" as major * 256 + minor; 0 for a text that is not a version.
-quint32 ParseVersionNumber(const QString& version);
-// The program's own version text (the application's version).
+// The program's one version text, "major.minor" (the logon component's VerReg): set once at
+// start-up, replaced only by the version check. New stores take their version byte from it and
+// the parameter database checks its tables against it.
 QString ProgramVersionText();
+void SetProgramVersionText(const QString& text);
+// "major.minor" as major * 256 + minor (minor 0 to 255), blanks around either number allowed
+// and any text after the minor's digits ignored, so "11.85-1 (31.01.2008)" is 11.85; 0 for a
+// text that is not a version.
+int ParseProgramVersion(const QString& text);
 
 // User kinds of the user administration.
 enum TUserKind : int { ukAdministrator = 1, ukOrdinary = 2, ukBarred = 3 };

@@ -1,6 +1,6 @@
 #include "configdb/ev_ids_cfg.h"
 
-#include "config/config_db.h"
+#include "configdb/config_db.h"
 #include "configdb/ev_ids_cfg_messages.h"
 #include "platform/base/date_time.h"
 

@@ -1,7 +1,7 @@
 // The password policy through the parameter database on SQLite and Firebird.
 
 #include "admin/adm_user.h"
-#include "config/config_db_fixture.h"
+#include "configdb/config_db_fixture.h"
 
 using PolicyTest = ConfigDBTest;
 

@@ -8,7 +8,12 @@
 #include "support/scripted_prompts.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,15 +27,18 @@ quint16 HeaderField(const QByteArray& file, int at)
 
 class DatStoreTest : public StoreTest {
 protected:
-    // A store with one collection "C" under the root; returns its handle.
+    // A new store of 32-byte blocks with one collection "C" under the root; returns its handle.
     int NewWithCollection(TConfigBase& s, const QString& name = QStringLiteral("T.DAT"))
     {
-        EXPECT_TRUE(s.Create(name));
+        DatImage empty(32, 2);
+        empty.Header(1, 0).Node(1, 0);
+        WriteBytes(dir.File(name), empty.Bytes());
+        EXPECT_TRUE(s.Open(name, false, {}));
         return s.OpenCollection(0, QStringLiteral("C"), true);
     }
 };
 
-TEST_F(DatStoreTest, NewStoreIsSixtyFourBytesAsLaidOut)
+TEST_F(DatStoreTest, NewStoreIsTwoBlocksOfTheDefaultSizeAsLaidOut)
 {
     {
         TConfigBase s;
@@ -38,7 +46,7 @@ TEST_F(DatStoreTest, NewStoreIsSixtyFourBytesAsLaidOut)
         s.Close();
     }
     const QByteArray file = FileBytes(File("NEW.DAT"));
-    DatImage expected(32, 2);
+    DatImage expected(kDefaultDatBlockSize, 2);
     expected.Header(1, 0).Node(1, 0);
     EXPECT_EQ(file.toHex(), expected.Bytes().toHex());
 
@@ -663,38 +671,101 @@ TEST_F(DatStoreTest, HandlesOfADeletedNodeFailAndWriteNothing)
     EXPECT_EQ(s.OpenPart(0, QStringLiteral("P"), false), -1);
 }
 
-TEST_F(DatStoreTest, SecondWriterIsLockedOut)
+// Whether another program could take the file for writing now.
+bool OtherProgramCanWrite(const QString& path)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(DatStoreTest, StoresOfTheProgramShareTheFileAndOtherProgramsStayOut)
 {
     {
         TConfigBase s;
         ASSERT_TRUE(s.Create(QStringLiteral("L.DAT")));
     }
+    TConfigBase reader;
+    ASSERT_TRUE(reader.Open(QStringLiteral("L.DAT"), false, {}));
+    EXPECT_EQ(reader.OpenCollection(0, QStringLiteral("B"), false), -1);
+    EXPECT_FALSE(OtherProgramCanWrite(File("L.DAT")));  // a reader keeps writers out
     {
-        TConfigBase a;
-        TConfigBase b;
-        ASSERT_TRUE(a.Open(QStringLiteral("L.DAT"), false, {}));
-        ASSERT_TRUE(b.Open(QStringLiteral("L.DAT"), false, {}));  // two readers
-        ScriptedPrompts prompts;
-        prompts.Answer(mrOk, kDatError);
-        EXPECT_THROW(b.OpenCollection(0, QStringLiteral("B"), true), EAbort);
+        // A write through another store while the reader holds the file open.
+        TConfigBase writer;
+        ASSERT_TRUE(writer.Open(QStringLiteral("L.DAT"), false, {}));
+        const int h = writer.OpenCollection(0, QStringLiteral("B"), true);
+        writer.WriteString(h, 1, QStringLiteral("из второго"));
+        {
+            // While it writes, a third store of the program is refused, and says why.
+            ScriptedPrompts prompts;
+            prompts.Answer(mrOk, QStringLiteral("изменяется в другом окне программы"));
+            EXPECT_THROW(reader.OpenCollection(0, QStringLiteral("R"), true), EAbort);
+            TConfigBase third;
+            prompts.Answer(mrOk, QStringLiteral("изменяется в другом окне программы"));
+            EXPECT_FALSE(third.Create(QStringLiteral("L.DAT")));
+            EXPECT_TRUE(prompts.AllAnswered());
+        }
+        EXPECT_FALSE(OtherProgramCanWrite(File("L.DAT")));
+        writer.CloseCollection(h);
     }
-    const QByteArray before = FileBytes(File("L.DAT"));
-    TConfigBase a;
-    ASSERT_TRUE(a.Open(QStringLiteral("L.DAT"), false, {}));
-    const int h = a.OpenCollection(0, QStringLiteral("A"), true);
+    // The reader sees the save and may write in turn.
+    const int b = reader.OpenCollection(0, QStringLiteral("B"), false);
+    ASSERT_NE(b, -1);
+    QString value;
+    EXPECT_TRUE(reader.ReadString(b, 1, value));
+    EXPECT_EQ(value, QStringLiteral("из второго"));
+    reader.CloseCollection(b);
+    reader.CloseCollection(reader.OpenCollection(0, QStringLiteral("R"), true));
+    reader.Close();
+    EXPECT_TRUE(OtherProgramCanWrite(File("L.DAT")));
+    TConfigBase check;
+    ASSERT_TRUE(check.Open(QStringLiteral("L.DAT"), false, {}));
+    EXPECT_NE(check.OpenCollection(0, QStringLiteral("R"), false), -1);
+    EXPECT_NE(check.OpenCollection(0, QStringLiteral("B"), false), -1);
+}
+
+TEST_F(DatStoreTest, AWritePastTheBlockLimitIsRefusedBeforeAnythingChanges)
+{
+    // Blocks of 32 bytes: 65535 of them; two values of 30000 blocks each leave too few for a
+    // third of 10000.
+    const QByteArray big(900000, 'b');
+    {
+        TConfigBase s;
+        const int c = NewWithCollection(s);
+        s.WriteBinary(c, 1, static_cast<qint32>(big.size()), big.constData());
+        s.CloseCollection(c);
+        const int d = s.OpenCollection(0, QStringLiteral("D"), true);
+        s.WriteBinary(d, 1, static_cast<qint32>(big.size()), big.constData());
+        s.CloseCollection(d);
+    }
+    TConfigBase s;
+    ASSERT_TRUE(s.Open(QStringLiteral("T.DAT"), false, {}));
+    const int e = s.OpenCollection(0, QStringLiteral("E"), true);
+    s.WriteByte(e, 1, 7);
     {
         ScriptedPrompts prompts;
-        prompts.Answer(mrOk, kDatError).Answer(mrOk, kDatError);
-        TConfigBase b;
-        EXPECT_FALSE(b.Open(QStringLiteral("L.DAT"), false, {}));
-        EXPECT_FALSE(b.Create(QStringLiteral("L.DAT")));
+        prompts.Answer(mrOk, QStringLiteral("описания не помещаются в файл"));
+        const QByteArray more(300000, 'm');
+        EXPECT_THROW(s.WriteBinary(e, 2, static_cast<qint32>(more.size()), more.constData()), EAbort);
     }
-    EXPECT_EQ(FileBytes(File("L.DAT")), before);  // nothing reaches the file before closing
-    a.CloseCollection(h);
-    a.Close();
-    TConfigBase b;
-    ASSERT_TRUE(b.Open(QStringLiteral("L.DAT"), false, {}));
-    EXPECT_NE(b.OpenCollection(0, QStringLiteral("A"), false), -1);
+    s.CloseCollection(e);
+    s.Close();
+    ASSERT_TRUE(s.Open(QStringLiteral("T.DAT"), false, {}));
+    const int back = s.OpenCollection(0, QStringLiteral("E"), false);
+    ASSERT_NE(back, -1);
+    quint8 kept = 0;
+    EXPECT_TRUE(s.ReadByte(back, 1, kept));
+    EXPECT_EQ(kept, 7);
+    EXPECT_EQ(s.GetPropertySize(back, 2), -1);
+    EXPECT_EQ(s.GetPropertySize(s.OpenCollection(0, QStringLiteral("D"), false), 1), big.size());
 }
 
 TEST_F(DatStoreTest, OutOfRangeWritesChangeNothing)
@@ -706,7 +777,8 @@ TEST_F(DatStoreTest, OutOfRangeWritesChangeNothing)
     s.Close();
     const QByteArray before = FileBytes(File("T.DAT"));
     ScriptedPrompts prompts;
-    for (int i = 0; i < 5; ++i) prompts.Answer(mrOk, kDatError);
+    const QString full = QStringLiteral("не помещаются в файл");
+    prompts.Answer(mrOk, kDatError).Answer(mrOk, kDatError).Answer(mrOk, kDatError).Answer(mrOk, full).Answer(mrOk, kDatError);
     ASSERT_TRUE(s.Open(QStringLiteral("T.DAT"), false, {}));
     const int c = s.OpenCollection(0, QStringLiteral("C"), false);
     EXPECT_THROW(s.WriteByte(c, 4096, 1), EAbort);
@@ -748,16 +820,20 @@ namespace {
 
 TEST_F(DatStoreTest, CreatedStoreCarriesTheMinorVersionAndMessagesTheTitle)
 {
-    EXPECT_EQ(ParseVersionNumber(QStringLiteral("3.14")), 3u * 256 + 14);
-    EXPECT_EQ(ParseVersionNumber(QStringLiteral("beta")), 0u);
-    const QString oldVersion = QCoreApplication::applicationVersion();
-    QCoreApplication::setApplicationVersion(QStringLiteral("3.14"));
+    const struct {
+        const char* text;
+        int version;
+    } cases[] = {{"3.14", 3 * 256 + 14}, {"11.85-1 (31.01.2008)", 11 * 256 + 85}, {" 10 . 85 ", 2645},
+                 {"beta", 0}, {"10.", 0}, {"10.256", 0}, {"10.85b", 0}, {"", 0}};
+    for (const auto& c : cases) EXPECT_EQ(ParseProgramVersion(QString::fromUtf8(c.text)), c.version) << c.text;
+    const QString oldVersion = ProgramVersionText();
+    SetProgramVersionText(QStringLiteral("11.85-1 (31.01.2008)"));
     {
         TConfigBase s;
         ASSERT_TRUE(s.Open(QStringLiteral("CONFIG.DAT"), true, QStringLiteral("CO")));
     }
-    QCoreApplication::setApplicationVersion(oldVersion);
-    EXPECT_EQ(FileBytes(File("CONFIG.DAT")).mid(10, 3), QByteArray("\x0e" "CO"));
+    SetProgramVersionText(oldVersion);
+    EXPECT_EQ(FileBytes(File("CONFIG.DAT")).mid(10, 3), QByteArray("\x55" "CO"));
 
     WriteBytes(File("BAD.DAT"), "garbage");
     ScriptedPrompts prompts;
@@ -766,6 +842,62 @@ TEST_F(DatStoreTest, CreatedStoreCarriesTheMinorVersionAndMessagesTheTitle)
     EXPECT_FALSE(s.Open(QStringLiteral("BAD.DAT"), false, {}));
     EXPECT_EQ(prompts.Captions(), QStringList{ApplicationTitle()});
     EXPECT_FALSE(ApplicationTitle().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A folder whose files the program may read but not write: a file system mounted read-only
+// when the tests run as root (who may write any file), else files without write permission.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : path_(path), fs_(path, "1m") {}
+    bool Usable() const { return fs_.Mounted() || ::geteuid() != 0; }
+    bool Protect()
+    {
+        if (fs_.Mounted()) return fs_.MakeReadOnly();
+        for (const QString& f : QDir(path_).entryList(QDir::Files))
+            QFile::setPermissions(QDir(path_).filePath(f), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        return true;
+    }
+
+private:
+    QString path_;
+    TinyFileSystem fs_;
+};
+
+TEST_F(DatStoreTest, AStoreWithoutWriteRightsIsReadAndRefusesWritesSayingWhy)
+{
+    ReadOnlyFolder folder(File("RO"));
+    if (!folder.Usable()) GTEST_SKIP() << "no file system can be mounted here";
+    SetStartDirectory(File("RO"));
+    {
+        TConfigBase s;
+        ASSERT_TRUE(s.Open(QStringLiteral("CONFIG.DAT"), true, QStringLiteral("CO")));
+        const int c = s.OpenCollection(0, QStringLiteral("C"), true);
+        s.WriteString(c, 1, QStringLiteral("только чтение"));
+        s.CloseCollection(c);
+    }
+    ASSERT_TRUE(folder.Protect());
+    const QByteArray before = FileBytes(File("RO/CONFIG.DAT"));
+    ScriptedPrompts prompts;
+    TConfigBase s;
+    ASSERT_TRUE(s.Open(QStringLiteral("CONFIG.DAT"), true, QStringLiteral("CO")));
+    const int c = s.OpenCollection(0, QStringLiteral("C"), false);
+    QString value;
+    EXPECT_TRUE(s.ReadString(c, 1, value));
+    EXPECT_EQ(value, QStringLiteral("только чтение"));
+    prompts.Answer(mrOk, QStringLiteral("доступен только для чтения"));
+    EXPECT_THROW(s.WriteString(c, 1, QStringLiteral("другое")), EAbort);
+    s.CloseCollection(c);
+    s.Close();
+    // Nor can it be replaced by a new empty store.
+    prompts.Answer(mrOk, QStringLiteral("доступен только для чтения"));
+    EXPECT_FALSE(s.Create(QStringLiteral("CONFIG.DAT")));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(FileBytes(File("RO/CONFIG.DAT")), before);
+    SetStartDirectory(dir.Path());
 }
 
 }  // namespace

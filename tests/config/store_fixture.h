@@ -7,6 +7,7 @@
 #include "support/temp_folder.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <initializer_list>
 #include <vector>
 
@@ -130,3 +133,30 @@ inline QByteArray BlockOf(const QByteArray& file, int blockSize, int n)
 {
     return file.mid(n * blockSize, blockSize);
 }
+
+// A small file system of its own at `path` (a folder made here), where the tests may mount
+// one (they run as root); gone again with the object.
+class TinyFileSystem {
+public:
+    TinyFileSystem(const QString& path, const char* size) : path_(QFile::encodeName(path))
+    {
+        QDir().mkpath(path);
+        const QByteArray options = QByteArray("size=") + size;
+        mounted_ = ::geteuid() == 0 && ::mount("tramin-test", path_.constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~TinyFileSystem()
+    {
+        if (mounted_) ::umount2(path_.constData(), MNT_DETACH);
+    }
+    TinyFileSystem(const TinyFileSystem&) = delete;
+    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
+    bool Mounted() const { return mounted_; }
+    bool MakeReadOnly()
+    {
+        return ::mount(nullptr, path_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray path_;
+    bool mounted_ = false;
+};

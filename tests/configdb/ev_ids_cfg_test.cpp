@@ -1,6 +1,6 @@
 #include "configdb/ev_ids_cfg.h"
 
-#include "config/config_db_fixture.h"
+#include "configdb/config_db_fixture.h"
 #include "formula/ev_id_fml.h"
 #include "formula/evaluate.h"
 #include "platform/base/sysutils.h"

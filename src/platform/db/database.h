@@ -63,6 +63,8 @@ public:
     QString ResolvedDriverName() const;
     bool IsSQLBased() const;
     int ServerKind() const { return serverKind_; }
+    // SQLite: how long a write waits for another's lock (0 on other servers).
+    int BusyTimeoutMs() const { return busyTimeoutMs_; }
     // The SQLite file, the Firebird database or the ODBC data source.
     const QString& Location() const { return location_; }
 

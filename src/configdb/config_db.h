@@ -3,7 +3,7 @@
 // for a date range; the one used is current today, for everybody or for the operator; values
 // are cached per TDescript until the change counter moves.
 
-#include "config/config_db_services.h"
+#include "configdb/config_db_services.h"
 #include "formula/descript.h"
 
 #include <QHash>
@@ -112,9 +112,11 @@ public:
     QString DescrTable = QStringLiteral("X_DESCR");
 
 private:
-    enum class TWriteOutcome { Unchanged, Updated, Inserted, Failed };
+    enum class TWriteOutcome { Unchanged, Pending, Updated, Inserted, Failed };
+    // One read of the code's rows and the write they call for; `probe` only reads, giving
+    // Unchanged or Pending.
     TWriteOutcome WriteOnce(TDescript& d, const QString& text, const QString& oper,
-                            const QString& name);
+                            const QString& name, bool probe);
     bool CacheValid(const TDescript& d, int kind) const
     {
         return !d.NoCache && d.Type == kind && d.Stamp == ChangeCount && ChangeCount != 0;
@@ -146,6 +148,9 @@ TConfigDB* SetConfigDB(TConfigDB* db);
 
 // The SQL condition that a code column equals the bound code, letter case ignored on the server.
 QString CfgCodeCond(const QString& column, const QString& param);
+// A table's physical name as generated SQL writes it on the database that holds it: checked
+// against the identifier rule (EDatabaseError naming it) and quoted the server's way.
+QString CfgTableSql(const QString& database, const QString& table);
 // The operator condition for a code bound as `param`: a blank code admits NULL as well.
 QString CfgOperCond(const QString& code, const QString& param);
 
@@ -157,7 +162,10 @@ void EncodeVer(int version, int index);
 int DecodeVer(int index);
 // The same on a given parameter database (the one being loaded).
 int DecodeVerOf(TConfigDB& db, int index);
-int ParseProgramVersion(const QString& text);
+// The program's version by ParseProgramVersion; a text that is no version of this module
+// (a minor of 0 outside the master module, and the reverse) shows the error and ends the
+// program, giving 0.
+int CheckProgramVersion(const QString& text);
 QString VersionText(int version);
 // The bit permutation of the stored minor byte; its own inverse.
 int PermuteMinor(int minor);

@@ -1,4 +1,4 @@
-#include "config/config_db.h"
+#include "configdb/config_db.h"
 
 #include "common/app_exception.h"
 #include "common/common_messages.h"
@@ -6,16 +6,19 @@
 #include "common/prompts.h"
 #include "common/seam.h"
 #include "common/wait_window.h"
-#include "config/config_db_messages.h"
-#include "config/config_db_services.h"
+#include "configdb/config_db_messages.h"
+#include "configdb/config_db_services.h"
 #include "formula/ev_ids.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -114,6 +117,13 @@ QString CfgCodeCond(const QString& column, const QString& param)
 {
     // Codes compare as FindDescript compares them: the server folds both sides alike.
     return QStringLiteral("UPPER(%1) = UPPER(CAST(:%2 AS VARCHAR(250)))").arg(column, param);
+}
+
+QString CfgTableSql(const QString& database, const QString& table)
+{
+    TQuery probe;
+    probe.DatabaseName = database;
+    return SqlIdentifier(table, probe.Database().ServerKind(), true);
 }
 
 QString CfgOperCond(const QString& code, const QString& param)
@@ -396,7 +406,8 @@ void TConfigDB::ReadDescriptList(const std::vector<TDescript*>& list)
             conds << cond;
         }
         if (!conds.isEmpty()) {
-            q.SQL << QStringLiteral("/*** ReadDescripts ***/ SELECT XVALUE, XAR_OBOZ, DAT_BEG, DAT_END, COD_OPER FROM ") + ValueTable
+            const QString valueSql = CfgTableSql(ValueDatabase, ValueTable);
+            q.SQL << QStringLiteral("/*** ReadDescripts ***/ SELECT XVALUE, XAR_OBOZ, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql
                   << QStringLiteral("WHERE (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL)")
                   << QStringLiteral("AND (") + conds.join(QStringLiteral(" OR ")) + u')';
             for (size_t i = 0; i < list.size(); ++i)
@@ -471,10 +482,11 @@ bool TConfigDB::SetBool(const QString& code, bool value)
 }
 
 TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text, const QString& oper,
-                                              const QString& name)
+                                              const QString& name, bool probe)
 {
     TQuery q;
     q.DatabaseName = ValueDatabase;
+    const QString valueSql = CfgTableSql(ValueDatabase, ValueTable);
     const QString codeCond = CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
     const QString rowsCond = d.Private ? codeCond + QStringLiteral(" AND ") + CfgOperCond(oper, QStringLiteral("oper")) : codeCond;
     auto bindKey = [&](TQuery& s) {
@@ -499,11 +511,15 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
         if (end != 0) SetDateParam(s, QStringLiteral("dend"), TDateTime(end));
     };
 
-    // A write of the code's rows first: the server makes a second writer wait here, before
-    // it has read anything, so the two never decide on the same rows.
-    exec({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + ValueTable + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond}, {});
+    // Before writing, a write of the rows current today (which are the ones a write changes):
+    // the server makes a second writer wait here, before it has read anything, so the two
+    // never decide on the same rows. Past and future rows are left alone.
+    if (!probe)
+        exec({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + valueSql + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond,
+              QStringLiteral("AND (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL)")},
+             [&](TQuery& s) { SetDateParam(s, QStringLiteral("dbuf"), Today()); });
 
-    q.SQL << QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + ValueTable
+    q.SQL << QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql
           << QStringLiteral("WHERE ") + rowsCond;
     bindKey(q);
     q.Open();
@@ -530,9 +546,10 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
             if (&row != current && row.Begin == begin) state = -1;
     }
     if (state == 2) return TWriteOutcome::Unchanged;
+    if (probe) return TWriteOutcome::Pending;
     if (state == -1) {
         // Rows sharing a start, however they arose, become one.
-        exec({QStringLiteral("/*** WriteValue ***/ DELETE FROM ") + ValueTable + QStringLiteral(" WHERE ") + rowsCond,
+        exec({QStringLiteral("/*** WriteValue ***/ DELETE FROM ") + valueSql + QStringLiteral(" WHERE ") + rowsCond,
               rangeCond(begin, end)},
              [&](TQuery& s) { bindRange(s, begin, end); });
         state = 0;
@@ -540,7 +557,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     if (state == 1) {
         QString set = QStringLiteral("SET XVALUE = :xvalue");
         if (!d.Private) set += QStringLiteral(", COD_OPER = :oper, FIO_OPER = :fio");
-        const int changed = exec({QStringLiteral("/*** WriteValue ***/ UPDATE ") + ValueTable + u' ' + set + QStringLiteral(" WHERE ") + rowsCond,
+        const int changed = exec({QStringLiteral("/*** WriteValue ***/ UPDATE ") + valueSql + u' ' + set + QStringLiteral(" WHERE ") + rowsCond,
                                   rangeCond(begin, end)},
                                  [&](TQuery& s) {
                                      s.ParamByName(QStringLiteral("xvalue")).SetAsString(text);
@@ -556,7 +573,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     const TDateTime to = end < 0.5 ? kOpenEnd : TDateTime(end);
     TQuery s;
     s.DatabaseName = ValueDatabase;
-    s.SQL << QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + ValueTable +
+    s.SQL << QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + valueSql +
                  QStringLiteral(" (XAR_OBOZ, COD_OPER, DAT_BEG, DAT_END, XVALUE, FIO_OPER)")
           << QStringLiteral("VALUES (:oboz, :oper, :dbeg, :dend, :xvalue, :fio)");
     s.ParamByName(QStringLiteral("oboz")).SetAsString(d.Name);
@@ -584,14 +601,23 @@ bool TConfigDB::WriteValue(TDescript& d, const QString& text, const QString& ope
         TQuery probe;
         probe.DatabaseName = ValueDatabase;
         TDatabase& db = probe.Database();
-        bool ok = false;
-        for (int attempt = 1;; ++attempt) {
+        // A write that changes nothing needs no lock: a locked database does not stop it.
+        bool ok = WriteOnce(d, text, oper, name, true) == TWriteOutcome::Unchanged;
+        // All tries together wait at most one busy timeout for another writer's lock.
+        const int budget = db.BusyTimeoutMs() > 0 ? db.BusyTimeoutMs() : kSqliteBusyTimeoutMs;
+        const bool sqlite = db.Handle().driverName() == u"QSQLITE";
+        QElapsedTimer waited;
+        waited.start();
+        auto limitWait = [&](qint64 ms) {
+            if (sqlite) db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max<qint64>(ms, 0)));
+        };
+        for (int attempt = 1; !ok; ++attempt) {
             TXTransaction tx(&db);
             tx.Start();
             const bool own = tx.IsStarted();
             TWriteOutcome outcome;
             try {
-                outcome = WriteOnce(d, text, oper, name);
+                outcome = WriteOnce(d, text, oper, name, false);
                 if (outcome == TWriteOutcome::Failed) {
                     tx.Rollback();
                     break;
@@ -599,17 +625,27 @@ bool TConfigDB::WriteValue(TDescript& d, const QString& text, const QString& ope
                 tx.Commit();
             } catch (const EDBEngineError& e) {
                 tx.Rollback();
-                if (!own || e.ErrorCode() != DbiErr::Locked || attempt >= kWriteAttempts) throw;
-                QThread::msleep(unsigned(10 * attempt));
+                const qint64 pause = 10 * attempt;
+                const qint64 left = budget - waited.elapsed() - pause;
+                if (!own || e.ErrorCode() != DbiErr::Locked || attempt >= kWriteAttempts || left <= 0) {
+                    if (attempt > 1) limitWait(budget);
+                    throw;
+                }
+                QThread::msleep(unsigned(pause));
+                limitWait(left);
                 continue;
             } catch (...) {
                 tx.Rollback();
+                if (attempt > 1) limitWait(budget);
                 throw;
             }
+            if (attempt > 1) limitWait(budget);
             ok = true;
             // A row was inserted: a writer on a server that locks no absent rows may have
             // inserted one beside it; the next pass finds such twins and makes them one.
-            if (!own || outcome != TWriteOutcome::Inserted || attempt >= kWriteAttempts) break;
+            if (own && outcome == TWriteOutcome::Inserted && attempt < kWriteAttempts &&
+                WriteOnce(d, text, oper, name, true) != TWriteOutcome::Unchanged)
+                ok = false;
         }
         if (!ok) return false;
         d.ValueText = text;
@@ -685,7 +721,7 @@ void TConfigDB::ReadParamInfo(TParamInfoList& list, bool create)
     try {
         TQuery descr;
         descr.DatabaseName = ValueDatabase;
-        descr.SQL << QStringLiteral("select XAR_NAIM, XAR_TYPE, XAR_PRIV from XARACTER where ") +
+        descr.SQL << QStringLiteral("select XAR_NAIM, XAR_TYPE, XAR_PRIV from ") + CfgTableSql(ValueDatabase, QStringLiteral("XARACTER")) + QStringLiteral(" where ") +
                          CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
         descr.Prepare();
         for (TParamInfoEntry& entry : list) {

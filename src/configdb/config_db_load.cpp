@@ -4,14 +4,16 @@
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "common/wait_window.h"
-#include "config/config_db.h"
-#include "config/config_db_messages.h"
-#include "config/config_db_services.h"
-#include "config/config_db_tables.h"
+#include "config/store_environment.h"
+#include "configdb/config_db.h"
+#include "configdb/config_db_messages.h"
+#include "configdb/config_db_services.h"
+#include "configdb/config_db_tables.h"
 #include "configdb/ev_ids_cfg.h"
 #include "formula/ev_ids.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -194,7 +196,7 @@ void TConfigDB::CheckStructure(QString& errors)
         TTblInfo info;
         const QString alias = QStringLiteral("CFGDB_VAL");
         const bool described = man.GetTblInfo(alias, info);
-        if (!described || BaseName(info.PhysicalName) != u"X_VALUE") {
+        if (!described || BaseName(info.PhysicalName) != u"X_VALUE" || !IsSqlIdentifier(info.PhysicalName, true)) {
             errors += Msg(CfgDBText::BadTableAlias) + alias;
         } else {
             ValueDatabase = info.Database;
@@ -206,7 +208,7 @@ void TConfigDB::CheckStructure(QString& errors)
     TTblInfo info;
     const QString alias = QStringLiteral("CFGDB_DSC");
     const bool described = man.GetTblInfo(alias, info);
-    if (!described || BaseName(info.PhysicalName) != u"X_DESCR") {
+    if (!described || BaseName(info.PhysicalName) != u"X_DESCR" || !IsSqlIdentifier(info.PhysicalName, true)) {
         errors += Msg(CfgDBText::BadTableAlias) + alias;
         return;
     }
@@ -225,7 +227,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
     if (values.ServerKind == TblServer::InterBase) {
         TQuery check;
         check.DatabaseName = ValueDatabase;
-        check.SQL << QStringLiteral("SELECT XVALUE FROM ") + ValueTable << QStringLiteral("WHERE Z_SUBSTR(XAR_OBOZ,1,4)='TEST'");
+        check.SQL << QStringLiteral("SELECT XVALUE FROM ") + CfgTableSql(ValueDatabase, ValueTable) << QStringLiteral("WHERE Z_SUBSTR(XAR_OBOZ,1,4)='TEST'");
         check.Open();
         check.Close();
     }
@@ -233,7 +235,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
     {
         TQuery q;
         q.DatabaseName = ValueDatabase;
-        q.SQL << QStringLiteral("SELECT XVALUE FROM ") + ValueTable
+        q.SQL << QStringLiteral("SELECT XVALUE FROM ") + CfgTableSql(ValueDatabase, ValueTable)
               << QStringLiteral("WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
         q.ParamByName(QStringLiteral("oboz")).SetAsString(QStringLiteral("kfg_PrepareCfg"));
         q.Open();
@@ -248,7 +250,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
         q->SQL = sql;
         if (prepare) q->Prepare();
     };
-    const QStringList common = {QStringLiteral("SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + ValueTable,
+    const QStringList common = {QStringLiteral("SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + CfgTableSql(ValueDatabase, ValueTable),
                                 QStringLiteral("WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz")),
                                 QStringLiteral("AND (DAT_BEG <= :dbuf OR DAT_BEG IS NULL)"),
                                 QStringLiteral("AND (DAT_END >= :dbuf OR DAT_END IS NULL)")};
@@ -261,7 +263,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
     DescrQuery->DatabaseName = descr.Database;
     if (errors.trimmed().isEmpty() && FHasAliasField) {
         DescrQuery->SQL = {QStringLiteral("SELECT XAR_OBOZ,XAR_NAIM,XAR_TYPE,XAR_ALIAS,XAR_PRIV"),
-                           QStringLiteral("FROM ") + DescrTable, QStringLiteral("WHERE XAR_ALIAS IS NOT NULL")};
+                           QStringLiteral("FROM ") + CfgTableSql(descr.Database, DescrTable), QStringLiteral("WHERE XAR_ALIAS IS NOT NULL")};
         TQuery& q = *DescrQuery;
         q.Open();
         for (; !q.Eof(); q.Next()) {
@@ -281,7 +283,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
         }
         q.Close();
     }
-    DescrQuery->SQL = {QStringLiteral("SELECT XAR_NAIM,XAR_TYPE,XAR_PRIV"), QStringLiteral("FROM ") + DescrTable,
+    DescrQuery->SQL = {QStringLiteral("SELECT XAR_NAIM,XAR_TYPE,XAR_PRIV"), QStringLiteral("FROM ") + CfgTableSql(descr.Database, DescrTable),
                        QStringLiteral("WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"))};
     if (prepare) DescrQuery->Prepare();
 }
@@ -328,7 +330,7 @@ bool TConfigDB::Load(bool checkVersion)
     if (checkVersion) {
         const int minimal = DecodeVerOf(*this, 1);
         const int structure = DecodeVerOf(*this, 2);
-        const int program = ParseProgramVersion(GetConfigDBServices().ProgramVersion());
+        const int program = CheckProgramVersion(GetConfigDBServices().ProgramVersion());
         if (program < minimal || program < structure) {
             FLoadError = Msg(CfgDBText::DatabaseTooNew) + VersionText(std::max(minimal, structure));
             return false;
@@ -427,25 +429,12 @@ int DecodeVerOf(TConfigDB& db, int index)
     return stored / 256 * 256 + PermuteMinor(stored % 256);
 }
 
-int ParseProgramVersion(const QString& text)
+int CheckProgramVersion(const QString& text)
 {
-    auto digits = [](const QString& s) {
-        if (s.isEmpty()) return false;
-        for (QChar c : s)
-            if (c < u'0' || c > u'9') return false;
-        return true;
-    };
-    const qsizetype dot = text.indexOf(u'.');
-    if (dot >= 0) {
-        const QString major = Trim(text.left(dot));
-        const QString minor = Trim(text.mid(dot + 1));
-        if (digits(major) && digits(minor) && major.size() <= 7 && minor.size() <= 3) {
-            const int ma = major.toInt();
-            const int mi = minor.toInt();
-            const bool master = GetConfigDBServices().ModuleCode() == u"master";
-            if (mi < 256 && (mi == 0) == master) return ma * 256 + mi;
-        }
-    }
+    const int version = ParseProgramVersion(text);
+    const bool master = GetConfigDBServices().ModuleCode() == u"master";
+    // The master module alone runs with a minor of 0.
+    if (version != 0 && (version % 256 == 0) == master) return version;
     ShowAppBox(TMsgKind::Error, Msg(CfgDBText::BadProgramVersion) + text + Msg(CfgDBText::BadProgramVersionTail));
     GetConfigDBServices().Terminate();
     return 0;

@@ -1,7 +1,11 @@
 #include "config_db_fixture.h"
 
+#include "config/store_environment.h"
 #include "platform/base/sysutils.h"
+#include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
+
+#include <QElapsedTimer>
 
 #include <atomic>
 #include <barrier>
@@ -283,21 +287,31 @@ TEST_P(ConfigDBTest, TheDatabaseVersionIsChecked)
     EXPECT_EQ(user.terminated, 1);
 }
 
-TEST(ProgramVersionTest, ParsedOrTheProgramEnds)
+TEST(ProgramVersionTest, CheckedOrTheProgramEnds)
 {
     TestUser user;
     ScriptedPrompts prompts;
-    EXPECT_EQ(ParseProgramVersion(QStringLiteral("10.85")), 2645);
-    EXPECT_EQ(ParseProgramVersion(QStringLiteral(" 10 . 85 ")), 2645);
-    for (const char* bad : {"1085", ".85", "10.", "10.256", "1a.85", "10.0"}) {
+    EXPECT_EQ(CheckProgramVersion(QStringLiteral("10.85")), 2645);
+    EXPECT_EQ(CheckProgramVersion(QStringLiteral(" 10 . 85 ")), 2645);
+    EXPECT_EQ(CheckProgramVersion(QStringLiteral("11.85-1 (31.01.2008)")), 11 * 256 + 85);
+    for (const char* bad : {"1085", ".85", "10.", "10.256", "1a.85", "10.0", "10.85a"}) {
         prompts.Answer(mrOk, QStringLiteral("Неверно задан номер версии программы: ") + QString::fromUtf8(bad));
-        EXPECT_EQ(ParseProgramVersion(QString::fromUtf8(bad)), 0) << bad;
+        EXPECT_EQ(CheckProgramVersion(QString::fromUtf8(bad)), 0) << bad;
     }
-    EXPECT_EQ(user.terminated, 6);
+    EXPECT_EQ(user.terminated, 7);
     user.module = QStringLiteral("master");
-    EXPECT_EQ(ParseProgramVersion(QStringLiteral("10.0")), 2560);
+    EXPECT_EQ(CheckProgramVersion(QStringLiteral("10.0")), 2560);
     prompts.Answer(mrOk, QStringLiteral("10.85"));
-    EXPECT_EQ(ParseProgramVersion(QStringLiteral("10.85")), 0);
+    EXPECT_EQ(CheckProgramVersion(QStringLiteral("10.85")), 0);
+}
+
+TEST(ProgramVersionTest, TheParameterDatabaseReadsTheProgramsOneVersionText)
+{
+    const QString old = ProgramVersionText();
+    SetProgramVersionText(QStringLiteral("12.3"));
+    ConfigDBServices defaults;
+    EXPECT_EQ(defaults.ProgramVersion(), QStringLiteral("12.3"));
+    SetProgramVersionText(old);
 }
 
 TEST(ProgramVersionTest, TheMinorPermutationIsItsOwnInverse)
@@ -320,6 +334,10 @@ TEST_P(ConfigDBTest, TablesOfTheWrongStructureAreNamed)
     const StructureCase cases[] = {
         {"owner prefix", "CFGDB_VAL", "OWN.X_VALUE", nullptr, 0, nullptr},
         {"other table", "CFGDB_VAL", "X_VALUES", nullptr, 0, "\nНеверно описана таблица с псевдонимом CFGDB_VAL"},
+        {"value table name outside the identifier rule", "CFGDB_VAL", "OWN ER.X_VALUE", nullptr, 0,
+         "\nНеверно описана таблица с псевдонимом CFGDB_VAL"},
+        {"description table name outside the identifier rule", "CFGDB_DSC", "X;--.X_DESCR", nullptr, 0,
+         "\nНеверно описана таблица с псевдонимом CFGDB_DSC"},
         {"operator code of 21", "CFGDB_VAL", "X_VALUE", "COD_OPER", 21, "\nНеверный формат поля X_VALUE.COD_OPER"},
         {"value of 249", "CFGDB_VAL", "X_VALUE", "XVALUE", 249, "\nНеверный формат поля X_VALUE.XVALUE"},
         {"code longer than the value table's", "CFGDB_DSC", "X_DESCR", "XAR_OBOZ", 16,
@@ -344,6 +362,54 @@ TEST_P(ConfigDBTest, TablesOfTheWrongStructureAreNamed)
     }
 }
 
+// Another program holds the write lock of the installation's database: an open transaction
+// that has written the code's rows.
+TEST_P(ConfigDBTest, AWriteThatChangesNothingPassesALockedDatabase)
+{
+    const bool sqlite = GetParam() != TestDriver::Firebird;
+    constexpr int kBusyMs = 400;
+    db->Close();
+    db->Params << QStringLiteral("BUSY TIMEOUT=%1").arg(kBusyMs);
+    db->Open();
+    ASSERT_TRUE(Load());
+    TDescript d(QStringLiteral("cfg_same"), QStringLiteral("x"), ckString, false, QString());
+    ASSERT_TRUE(cfg->WriteStr(d, QStringLiteral("kept")));
+
+    TDatabase locker;
+    locker.DatabaseName = QStringLiteral("LOCKER");
+    locker.AliasName = QStringLiteral("TRAMIN");
+    locker.Params = db->Params;
+    locker.Open();
+    locker.StartTransaction();
+    locker.Execute(QStringLiteral("UPDATE X_VALUE SET XVALUE = XVALUE WHERE XAR_OBOZ = 'cfg_same'"));
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(cfg->WriteStr(d, QStringLiteral("kept")));
+    EXPECT_LT(timer.elapsed(), kBusyMs);
+    EXPECT_TRUE(prompts.shown().empty());
+
+    if (sqlite) {
+        // A write that changes the value waits for the lock once, not once per try.
+        prompts.Answer(mrOk, QStringLiteral("База данных занята другим процессом"));
+        timer.restart();
+        EXPECT_FALSE(cfg->WriteStr(d, QStringLiteral("changed")));
+        EXPECT_LT(timer.elapsed(), 2 * kBusyMs);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    locker.Rollback();
+    locker.Close();
+    EXPECT_TRUE(cfg->WriteStr(d, QStringLiteral("changed")));
+    EXPECT_EQ(Rows(QStringLiteral("cfg_same")), QStringList{QStringLiteral("1900-01-01..2095-12-07=changed")});
+}
+
+TEST_P(ConfigDBTest, TableNamesAreWrittenByTheIdentifierRule)
+{
+    EXPECT_EQ(CfgTableSql(QStringLiteral("TRAMIN"), QStringLiteral("x_value")),
+              db->ServerKind() == TblServer::InterBase ? QStringLiteral("\"X_VALUE\"") : QStringLiteral("\"x_value\""));
+    EXPECT_THROW(CfgTableSql(QStringLiteral("TRAMIN"), QStringLiteral("X_VALUE; DELETE FROM X_DESCR")), EDatabaseError);
+    EXPECT_THROW(CfgTableSql(QStringLiteral("TRAMIN"), QStringLiteral("X\"VALUE")), EDatabaseError);
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // window's definition component, the table forms and the table administration tools. Each
 // registers its side at start-up; until then the defaults answer.
 
+#include "config/store_environment.h"
 #include "formula/descript.h"
 
 #include <QString>
@@ -50,8 +51,9 @@ public:
     virtual QString CurrCaption() { return {}; }
     virtual QString CurrTitle() { return {}; }
     virtual QString VersionText() { return {}; }
-    // The logon component's program version text and module code.
-    virtual QString ProgramVersion() { return QStringLiteral("10.85"); }
+    // The logon component's program version text (the program's one version text) and
+    // module code.
+    virtual QString ProgramVersion() { return ProgramVersionText(); }
     virtual QString ModuleCode() { return QStringLiteral("osn"); }
     // The value provider of the user administration; nothing while none is assigned.
     virtual std::optional<QString> ProvideParamText(const QString& /*code*/, bool /*flag*/)

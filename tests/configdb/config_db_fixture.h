@@ -2,8 +2,8 @@
 // Parameter-database tests on each server: a fresh installation whose own database TRAMIN is
 // of the driver, an empty table dictionary, the test's own TConfigDB and a user logged on.
 
-#include "config/config_db.h"
-#include "config/config_db_services.h"
+#include "configdb/config_db.h"
+#include "configdb/config_db_services.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "support/scripted_prompts.h"

@@ -1,4 +1,4 @@
-#include "config/config_db_tables.h"
+#include "configdb/config_db_tables.h"
 
 #include "platform/db/alias_config.h"
 #include "platform/db/database.h"
