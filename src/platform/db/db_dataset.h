@@ -66,6 +66,9 @@ protected:
     QSqlQuery Run(const QString& sql, const std::vector<QVariant>& binds);
     int ServerKind();
     QVariant Stored(const QVariant& value, int column);
+    // A field name checked and quoted for this database's server kind (the identifier rule
+    // of sql_dialect.h), as every generated statement writes it.
+    QString Quoted(const QString& fieldName);
 
     void RecordInserted(QVariant* row) override;
 
@@ -85,6 +88,7 @@ private:
     QString WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds);
     void ReadBack(std::vector<QVariant>& values);
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
+    QString QuotedWriteTable();
 
     TDatabase* database_ = nullptr;
     std::vector<int> keyColumns_;

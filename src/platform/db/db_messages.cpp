@@ -64,6 +64,8 @@ constexpr std::array kTexts{
     Entry{DbText::BadQualifiedIdentifier,
           "Недопустимое имя '%1' в SQL-запросе: ожидается ИМЯ или ВЛАДЕЛЕЦ.ИМЯ из букв, цифр и "
           "знаков '_', '$', '#'"},
+    Entry{DbText::IsolationNotSupported,
+          "Уровень изоляции транзакций %1 не поддерживается драйвером базы данных %2"},
 };
 
 }  // namespace

@@ -51,6 +51,7 @@ enum class DbText {
     LookupFieldsMissing,
     BadIdentifier,
     BadQualifiedIdentifier,
+    IsolationNotSupported,
 };
 
 // The text of `id`; arguments are filled with QString::arg by the caller.
