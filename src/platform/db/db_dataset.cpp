@@ -244,7 +244,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
         UpdateObject->Apply(*this, ukInsert, values.data(), nullptr);
         return;
     }
-    if (writeTable_.isEmpty()) DatabaseError(DbText::DataSetReadOnly);
+    if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     const TFieldDefs& defs = FieldDefs();
     std::vector<bool> mask(size_t(defs.Count()));
     for (int c = 0; c < defs.Count(); ++c) mask[size_t(c)] = !values[size_t(c)].isNull();
@@ -331,7 +331,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         UpdateObject->Apply(*this, ukModify, values.data(), old);
         return;
     }
-    if (writeTable_.isEmpty()) DatabaseError(DbText::DataSetReadOnly);
+    if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     const TFieldDefs& defs = FieldDefs();
     std::vector<bool> changed(size_t(defs.Count()), false);
     QString set;
@@ -352,7 +352,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     const QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
                         QLatin1String(" WHERE ") + where;
     QSqlQuery q = Run(sql, binds);
-    if (q.numRowsAffected() == 0) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordChanged), sql);
+    if (q.numRowsAffected() == 0) RaiseRowNotFound(old, sql);
     if (ServerKind() != skLocal) ReadBack(values);
 }
 
@@ -362,13 +362,38 @@ void TDBDataSet::WriteDelete(const QVariant* old)
         UpdateObject->Apply(*this, ukDelete, nullptr, old);
         return;
     }
-    if (writeTable_.isEmpty()) DatabaseError(DbText::DataSetReadOnly);
+    if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     std::vector<QVariant> binds;
     const QString where = WhereOfRow(old, nullptr, binds);
     CheckSingleRow(where, binds);
     const QString sql = QLatin1String("DELETE FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where;
     QSqlQuery q = Run(sql, binds);
-    if (q.numRowsAffected() == 0) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordChanged), sql);
+    if (q.numRowsAffected() == 0) RaiseRowNotFound(old, sql);
+}
+
+// The row is read again by its key: still there means another user changed it, gone means
+// deleted. Without a key the row was found by all its values and cannot be told apart.
+void TDBDataSet::RaiseRowNotFound(const QVariant* old, const QString& statement)
+{
+    bool deleted = false;
+    if (!keyColumns_.empty() && !writeTable_.isEmpty()) {
+        QString where;
+        std::vector<QVariant> binds;
+        bool complete = true;
+        for (int c : keyColumns_) {
+            if (old[c].isNull()) complete = false;
+            where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(FieldDefs().Items(c).Name) +
+                     QLatin1String(" = ?");
+            binds.push_back(Stored(old[c], c));
+        }
+        if (complete) {
+            QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where,
+                              binds);
+            deleted = q.next() && q.value(0).toLongLong() == 0;
+        }
+    }
+    if (deleted) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordDeleted), statement);
+    RaiseEngineError(DbiErr::RecChanged, DbMessage(DbText::RecordChanged), statement);
 }
 
 void TDBDataSet::CopyCursorSettings(TDataSet& source)

@@ -42,6 +42,9 @@ public:
     TDatabase& Database();
     bool CanModify() const override;
     void DatabaseGone(TDatabase* db) override;
+    // A write that found no row: EDBEngineError RecChanged when the row is still there
+    // under its key, RecDeleted when it is gone. `old` is the row as it was read.
+    [[noreturn]] void RaiseRowNotFound(const QVariant* old, const QString& statement);
 
 protected:
     // The SELECT of the rows, with ? markers, and the values bound to them.

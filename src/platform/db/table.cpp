@@ -41,7 +41,7 @@ QStringList TTable::IndexFields()
     if (!indexDefsRead_) UpdateIndexDefs();
     if (!indexName_.isEmpty()) {
         const TIndexDef* d = indexDefs_.Find(indexName_);
-        if (!d) DatabaseError(DbMessage(DbText::IndexNotFound).arg(indexName_, TableName));
+        if (!d) RaiseEngineError(DbiErr::NoSuchIndex, DbMessage(DbText::IndexNotFound).arg(indexName_, TableName), {});
         return SplitFieldNames(d->Fields);
     }
     return KeyOfIndexes(indexDefs_);
@@ -50,6 +50,12 @@ QStringList TTable::IndexFields()
 void TTable::SetIndexName(const QString& name)
 {
     if (name == indexName_ && indexFieldNames_.isEmpty()) return;
+    // An index that does not exist leaves the order as it was.
+    if (Active() && !name.isEmpty()) {
+        if (!indexDefsRead_) UpdateIndexDefs();
+        if (!indexDefs_.Find(name))
+            RaiseEngineError(DbiErr::NoSuchIndex, DbMessage(DbText::IndexNotFound).arg(name, TableName), {});
+    }
     indexName_ = name;
     indexFieldNames_.clear();
     DropRange();

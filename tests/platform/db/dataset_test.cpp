@@ -154,7 +154,7 @@ TEST_P(DataSetTest, RecordChangedByAnotherUserIsNotOverwritten)
         FAIL();
     } catch (const EDBEngineError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Запись изменена другим пользователем"));
-        EXPECT_EQ(e.ErrorCode(), DbiErr::RecDeleted);
+        EXPECT_EQ(e.ErrorCode(), DbiErr::RecChanged);
     }
     EXPECT_EQ(table.State(), dsEdit);
     table.Cancel();
