@@ -1,6 +1,7 @@
 #include "common/forms/qt_prompts.h"
 
 #include "common/forms/choice_forms.h"
+#include "common/forms/get_messages.h"
 #include "common/forms/progress_forms.h"
 #include "common/forms/wait_form.h"
 #include "common/wait_window.h"
@@ -211,3 +212,19 @@ void TQtPrompts::Beep() { QApplication::beep(); }
 bool TQtPrompts::ApplicationActive() const { return QApplication::activeWindow() != nullptr; }
 
 void TQtPrompts::ProcessMessages() { QCoreApplication::processEvents(); }
+
+// The password input: the typed text is masked and leaves the dialog only through `value`.
+bool TQtPrompts::InputPassword(const QString& caption, const QString& label, QString& value)
+{
+    QInputDialog dialog(OwnerWindow());
+    dialog.setObjectName(QStringLiteral("PasswordInput"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(GetMessage(GetText::OkText));
+    dialog.setCancelButtonText(GetMessage(GetText::CancelText));
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok) value = dialog.textValue();
+    dialog.setTextValue(QString());
+    return ok;
+}

@@ -1,6 +1,6 @@
 #include "platform/db/database.h"
 
-#include "common/prompts.h"
+#include "platform/base/prompts.h"
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 #include "platform/db/dataset.h"
@@ -82,8 +82,8 @@ void TDatabase::AskLogin(QStringList& params)
     } else {
         QString user = ParamValue(login, QStringLiteral("USER NAME"));
         QString password;
-        if (!GetPrompts().InputText(DatabaseName, QStringLiteral("Имя пользователя"), user) ||
-            !GetPrompts().InputText(DatabaseName, QStringLiteral("Пароль"), password))
+        if (!GetPrompts().InputText(DatabaseName, DbMessage(DbText::LoginUserName), user) ||
+            !GetPrompts().InputPassword(DatabaseName, DbMessage(DbText::LoginPassword), password))
             Abort();
         login = QStringList{QStringLiteral("USER NAME=") + user, QStringLiteral("PASSWORD=") + password};
     }

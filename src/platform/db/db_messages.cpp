@@ -66,6 +66,8 @@ constexpr std::array kTexts{
           "знаков '_', '$', '#'"},
     Entry{DbText::IsolationNotSupported,
           "Уровень изоляции транзакций %1 не поддерживается драйвером базы данных %2"},
+    Entry{DbText::LoginUserName, "Имя пользователя"},
+    Entry{DbText::LoginPassword, "Пароль"},
 };
 
 }  // namespace

@@ -52,6 +52,8 @@ enum class DbText {
     BadIdentifier,
     BadQualifiedIdentifier,
     IsolationNotSupported,
+    LoginUserName,
+    LoginPassword,
 };
 
 // The text of `id`; arguments are filled with QString::arg by the caller.
