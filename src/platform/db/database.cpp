@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 #include "platform/db/dataset.h"
+#include "platform/db/firebird_embedded.h"
 #include "platform/db/param.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
@@ -165,6 +166,7 @@ void TDatabase::OpenFirebird(const QStringList& params)
     location_ = server;
     if (!remote && !QFileInfo::exists(server))
         RaiseEngineError(DbiErr::NoDatabase, DbMessage(DbText::DatabaseFileMissing).arg(server), {});
+    PrepareFirebirdClient();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName_);
     db_.setDatabaseName(server);
     QString user = ParamValue(params, QStringLiteral("USER NAME"));

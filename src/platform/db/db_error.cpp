@@ -119,6 +119,12 @@ void RaiseSqlError(const QSqlError& error, const QString& statement, int serverK
         code = ClassifyOther(text);
 
     QString message;
+    // The embedded engine of another program that holds the file alone (its own server
+    // mode, not the shared one this program sets up).
+    if (serverKind == skInterBase && text.contains(QLatin1String("already opened with engine instance"))) {
+        throw EDBEngineError(DbMessage(DbText::DatabaseOpenElsewhere) + QLatin1Char('\n') + text,
+                             {TDBError{DbiErr::Locked, ok ? native : 0, text}}, statement);
+    }
     switch (code) {
     case DbiErr::KeyViol:
         message = DbMessage(DbText::KeyViolation) + QLatin1Char('\n') + text;

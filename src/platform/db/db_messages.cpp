@@ -68,6 +68,8 @@ constexpr std::array kTexts{
           "Уровень изоляции транзакций %1 не поддерживается драйвером базы данных %2"},
     Entry{DbText::LoginUserName, "Имя пользователя"},
     Entry{DbText::LoginPassword, "Пароль"},
+    Entry{DbText::DatabaseOpenElsewhere,
+          "База данных открыта в другой программе, которая не допускает совместной работы с ней"},
 };
 
 }  // namespace

@@ -54,6 +54,7 @@ enum class DbText {
     IsolationNotSupported,
     LoginUserName,
     LoginPassword,
+    DatabaseOpenElsewhere,
 };
 
 // The text of `id`; arguments are filled with QString::arg by the caller.

@@ -1,6 +1,7 @@
 #include "platform/db/firebird_create.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/firebird_embedded.h"
 #include "platform/db/sql_dialect.h"
 
 #ifdef TRAMIN_HAVE_FBCLIENT
@@ -17,6 +18,7 @@ void CreateFirebirdDatabase(const QString& database, const QString& user, const 
                         SqlTextLiteral(user) + QLatin1String(" PASSWORD ") + SqlTextLiteral(password) +
                         QLatin1String(" PAGE_SIZE ") + QString::number(pageSize) +
                         QLatin1String(" DEFAULT CHARACTER SET UTF8");
+    PrepareFirebirdClient();
     const QByteArray bytes = sql.toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
