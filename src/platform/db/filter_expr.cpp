@@ -2,6 +2,7 @@
 
 #include "platform/base/sysutils.h"
 #include "platform/db/dataset.h"
+#include "platform/db/db_messages.h"
 #include "platform/db/sql_dialect.h"
 
 #include <algorithm>
@@ -32,26 +33,26 @@ enum class Msg {
 };
 
 // %1 is always the position; %2 and %3 what the message names.
-constexpr std::array<const char16_t*, static_cast<size_t>(Msg::Count)> kMessages = {
-    u"Ошибка в выражении фильтра: не закрыта строковая константа (позиция %1)",
-    u"Ошибка в выражении фильтра: не закрыта квадратная скобка имени поля (позиция %1)",
-    u"Ошибка в выражении фильтра: недопустимый символ '%2' (позиция %1)",
-    u"Ошибка в выражении фильтра: ожидается выражение, а найдено %2 (позиция %1)",
-    u"Ошибка в выражении фильтра: ожидается ')', а найдено %2 (позиция %1)",
-    u"Ошибка в выражении фильтра: после IS ожидается NULL, а найдено %2 (позиция %1)",
-    u"Ошибка в выражении фильтра: лишний текст %2 после конца выражения (позиция %1)",
-    u"Ошибка в выражении фильтра: сравнивать можно только поле с константой (позиция %1)",
-    u"Ошибка в выражении фильтра: NULL допустим только с '=' и '<>' (позиция %1)",
-    u"Ошибка в выражении фильтра: константа %2 не является условием (позиция %1)",
-    u"Ошибка в выражении фильтра: поле '%2' не найдено (позиция %1)",
-    u"Ошибка в выражении фильтра: поле '%2' не логического типа (позиция %1)",
-    u"Ошибка в выражении фильтра: значение %2 нельзя сравнить с полем '%3' (позиция %1)",
-    u"Ошибка в выражении фильтра: поле '%2' нельзя использовать в фильтре (позиция %1)",
-    u"Ошибка в выражении фильтра: имя поля '%2' нельзя передать в запрос SQL (позиция %1)",
-    u"конец текста",
+constexpr std::array<DbText, static_cast<size_t>(Msg::Count)> kMessages = {
+    DbText::FilterUnterminatedString,
+    DbText::FilterUnterminatedName,
+    DbText::FilterInvalidChar,
+    DbText::FilterExpressionExpected,
+    DbText::FilterRParenExpected,
+    DbText::FilterNullExpected,
+    DbText::FilterExtraText,
+    DbText::FilterFieldAndConstant,
+    DbText::FilterNullOperator,
+    DbText::FilterConditionExpected,
+    DbText::FilterFieldNotFound,
+    DbText::FilterNotBoolean,
+    DbText::FilterBadConstant,
+    DbText::FilterNotComparable,
+    DbText::FilterSqlName,
+    DbText::FilterEndOfText,
 };
 
-QString Text(Msg msg) { return QString::fromUtf16(kMessages[static_cast<size_t>(msg)]); }
+QString Text(Msg msg) { return DbMessage(kMessages[static_cast<size_t>(msg)]); }
 
 [[noreturn]] void Fail(EFilterError::TReason reason, Msg msg, int position,
                        const QString& field = {}, const QString& what = {},
