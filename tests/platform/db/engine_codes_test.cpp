@@ -20,15 +20,6 @@ protected:
             Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (%2, 'n%2')").arg(t).arg(i));
         return t;
     }
-    std::unique_ptr<TDatabase> OtherUser()
-    {
-        auto other = std::make_unique<TDatabase>();
-        other->DatabaseName = Db().DatabaseName + QStringLiteral("_OTHER");
-        other->AliasName = Db().AliasName;
-        other->Params = Db().Params;
-        other->Open();
-        return other;
-    }
 };
 
 namespace {

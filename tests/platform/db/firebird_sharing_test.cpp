@@ -14,15 +14,6 @@ namespace {
 
 const char* const kSharedFile = "TRAMIN_TEST_SHARED_FDB";
 
-int Count(TDatabase& db, const QString& table)
-{
-    TQuery q;
-    q.DatabaseName = db.DatabaseName;
-    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM ") + table};
-    q.Open();
-    return q.Fields()[0].AsInteger();
-}
-
 }  // namespace
 
 // Run only as the second process of the test below.
@@ -37,7 +28,7 @@ TEST(FirebirdSharing, DISABLED_SecondProcessWritesARow)
     db.Params = {QStringLiteral("PASSWORD=masterkey")};
     db.Open();
     db.Execute(QStringLiteral("INSERT INTO SHARED (ID) VALUES (2)"));
-    EXPECT_EQ(Count(db, QStringLiteral("SHARED")), 2);
+    EXPECT_EQ(ScalarInt(db, QStringLiteral("SELECT COUNT(*) FROM SHARED")), 2);
 }
 
 TEST(FirebirdSharing, ASecondProcessWorksOnAFileTheFirstHoldsOpen)
@@ -58,7 +49,7 @@ TEST(FirebirdSharing, ASecondProcessWorksOnAFileTheFirstHoldsOpen)
                   QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
-    EXPECT_EQ(Count(*db, QStringLiteral("SHARED")), 2);
+    EXPECT_EQ(ScalarInt(*db, QStringLiteral("SELECT COUNT(*) FROM SHARED")), 2);
 }
 
 TEST(FirebirdSharing, AFileHeldAloneByAnotherProgramIsSaidSo)

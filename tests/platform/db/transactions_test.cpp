@@ -9,19 +9,6 @@
 
 #include <atomic>
 
-namespace {
-
-int Scalar(TDatabase& db, const QString& sql)
-{
-    TQuery q;
-    q.DatabaseName = db.DatabaseName;
-    q.SQL = {sql};
-    q.Open();
-    return q.Fields()[0].AsInteger();
-}
-
-}  // namespace
-
 TEST(SqliteTransactions, ASecondReadThenWriteTransactionWaitsAndSucceeds)
 {
     TestInstallation inst;
@@ -43,7 +30,7 @@ TEST(SqliteTransactions, ASecondReadThenWriteTransactionWaitsAndSucceeds)
             started = true;
             own.StartTransaction();
             // Read, then write what was read: a lost update unless the read saw the commit.
-            const int n = Scalar(own, QStringLiteral("SELECT N FROM COUNTER WHERE ID = 1"));
+            const int n = ScalarInt(own, QStringLiteral("SELECT N FROM COUNTER WHERE ID = 1"));
             TParams p;
             p.CreateParam(ftInteger, QStringLiteral("N"), ptInput).SetAsInteger(n + 1);
             own.Execute(QStringLiteral("UPDATE COUNTER SET N = :N WHERE ID = 1"), &p);
@@ -59,7 +46,7 @@ TEST(SqliteTransactions, ASecondReadThenWriteTransactionWaitsAndSucceeds)
     other->wait();
     delete other;
     EXPECT_EQ(error, QString());
-    EXPECT_EQ(Scalar(*db, QStringLiteral("SELECT N FROM COUNTER WHERE ID = 1")), 2);
+    EXPECT_EQ(ScalarInt(*db, QStringLiteral("SELECT N FROM COUNTER WHERE ID = 1")), 2);
 }
 
 class TransactionTest : public DriverTest {};

@@ -195,32 +195,28 @@ inline void ExpectSameRows(QSqlDatabase db, TServerKind kind, const QString& cre
         for (auto it = row.begin(); it != row.end(); ++it) q.bindValue(u':' + it.key(), bind(it.value()));
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
-    for (const MatchCase& c : kMatchCases) {
-        if (sqlite && !c.onSqlite) continue;
-        const QString text = QString::fromUtf16(c.text);
-        const TFilterExpr e(text, c.options);
+    // The rows the server selects by the SQL form; they must be the rows the records pass.
+    const auto selected = [&](const TFilterExpr& e, const QString& text) {
         const TFilterSql sql = e.ToSql(kind, f.TypeOf());
         QString select = QStringLiteral("SELECT ID FROM T");
         if (!sql.condition.isEmpty()) select += QStringLiteral(" WHERE ") + sql.condition;
-        ASSERT_TRUE(q.prepare(select)) << select.toStdString() << q.lastError().text().toStdString();
-        for (const auto& [name, value] : sql.params) q.bindValue(u':' + name, bind(value));
-        ASSERT_TRUE(q.exec()) << select.toStdString() << q.lastError().text().toStdString();
         Ids ids;
+        if (!q.prepare(select)) {
+            ADD_FAILURE() << select.toStdString() << q.lastError().text().toStdString();
+            return ids;
+        }
+        for (const auto& [name, value] : sql.params) q.bindValue(u':' + name, bind(value));
+        if (!q.exec()) ADD_FAILURE() << select.toStdString() << q.lastError().text().toStdString();
         while (q.next()) ids.insert(q.value(0).toInt());
         EXPECT_EQ(ids, f.Matching(e)) << text.toStdString() << " -> " << select.toStdString();
-        EXPECT_EQ(ids, c.ids) << select.toStdString();
+        return ids;
+    };
+    for (const MatchCase& c : kMatchCases) {
+        if (sqlite && !c.onSqlite) continue;
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(selected(TFilterExpr(text, c.options), text), c.ids) << text.toStdString();
     }
-    for (const QString& text : FuzzFilters(400)) {
-        const TFilterExpr e(text, 0);
-        const TFilterSql sql = e.ToSql(kind, f.TypeOf());
-        const QString select = QStringLiteral("SELECT ID FROM T WHERE ") + sql.condition;
-        ASSERT_TRUE(q.prepare(select)) << select.toStdString() << q.lastError().text().toStdString();
-        for (const auto& [name, value] : sql.params) q.bindValue(u':' + name, bind(value));
-        ASSERT_TRUE(q.exec()) << select.toStdString() << q.lastError().text().toStdString();
-        Ids ids;
-        while (q.next()) ids.insert(q.value(0).toInt());
-        EXPECT_EQ(ids, f.Matching(e)) << text.toStdString() << " -> " << select.toStdString();
-    }
+    for (const QString& text : FuzzFilters(400)) selected(TFilterExpr(text, 0), text);
 }
 
 }  // namespace filter_test
