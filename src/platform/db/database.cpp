@@ -300,6 +300,9 @@ void TDatabase::EndTransaction(bool commit)
         QSqlQuery q(db);
         ok = q.exec(statement);
         error = q.lastError();
+        // SQLite has already rolled back by itself after some failures (a full disk, an
+        // I/O error): the transaction is over all the same.
+        if (!ok && !commit && error.text().contains(QLatin1String("no transaction is active"))) ok = true;
     } else {
         ok = commit ? db.commit() : db.rollback();
         error = db.lastError();

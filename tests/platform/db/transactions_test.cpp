@@ -49,6 +49,22 @@ TEST(SqliteTransactions, ASecondReadThenWriteTransactionWaitsAndSucceeds)
     EXPECT_EQ(ScalarInt(*db, QStringLiteral("SELECT N FROM COUNTER WHERE ID = 1")), 2);
 }
 
+TEST(SqliteTransactions, ARollbackAfterSqliteEndedTheTransactionItselfSucceeds)
+{
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("AUTOROLL"));
+    db->Open();
+    int rollbacks = 0;
+    db->AfterRollback = [&](TDatabase&) { ++rollbacks; };
+    db->StartTransaction();
+    db->Execute(QStringLiteral("ROLLBACK"));  // as SQLite does on a full disk
+    db->Rollback();
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(rollbacks, 1);
+    db->StartTransaction();
+    db->Commit();
+}
+
 class TransactionTest : public DriverTest {};
 
 TEST_P(TransactionTest, EveryEndOfATransactionIsAnEvent)
