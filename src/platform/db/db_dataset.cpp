@@ -162,7 +162,8 @@ void TDBDataSet::DefineFields(const QSqlQuery& query)
             type = FieldTypeOfMeta(f.metaType().id(), size, precision);
         }
         if (type == ftUnknown) type = ftString;
-        TFieldDef& d = defs.Add(ColumnNameOf(f.name(), ServerKind()), type, type == ftString ? size : 0, f.requiredStatus() == QSqlField::Required);
+        TFieldDef& d = defs.Add(ColumnNameOf(f.name(), ServerKind()), type, type == ftString ? size : 0,
+                                f.requiredStatus() == QSqlField::Required);
         d.Precision = precision;
     }
 }
@@ -312,11 +313,7 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
     QString names, where;
     std::vector<QVariant> binds;
     for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + Quoted(defs.Items(c).Name);
-    for (int c : keyColumns_) {
-        if (values[size_t(c)].isNull()) return;
-        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(defs.Items(c).Name) + QLatin1String(" = ?");
-        binds.push_back(Stored(values[size_t(c)], c));
-    }
+    if (!KeyWhere(values.data(), where, binds)) return;
     QSqlQuery q = Run(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + QuotedWriteTable() +
                           QLatin1String(" WHERE ") + where,
                       binds);
@@ -371,26 +368,28 @@ void TDBDataSet::WriteDelete(const QVariant* old)
     if (q.numRowsAffected() == 0) RaiseRowNotFound(old, sql);
 }
 
+bool TDBDataSet::KeyWhere(const QVariant* row, QString& where, std::vector<QVariant>& binds)
+{
+    for (int c : keyColumns_) {
+        if (row[c].isNull()) return false;
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(FieldDefs().Items(c).Name) +
+                 QLatin1String(" = ?");
+        binds.push_back(Stored(row[c], c));
+    }
+    return true;
+}
+
 // The row is read again by its key: still there means another user changed it, gone means
 // deleted. Without a key the row was found by all its values and cannot be told apart.
 void TDBDataSet::RaiseRowNotFound(const QVariant* old, const QString& statement)
 {
     bool deleted = false;
-    if (!keyColumns_.empty() && !writeTable_.isEmpty()) {
-        QString where;
-        std::vector<QVariant> binds;
-        bool complete = true;
-        for (int c : keyColumns_) {
-            if (old[c].isNull()) complete = false;
-            where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(FieldDefs().Items(c).Name) +
-                     QLatin1String(" = ?");
-            binds.push_back(Stored(old[c], c));
-        }
-        if (complete) {
-            QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where,
-                              binds);
-            deleted = q.next() && q.value(0).toLongLong() == 0;
-        }
+    QString where;
+    std::vector<QVariant> binds;
+    if (!keyColumns_.empty() && !writeTable_.isEmpty() && KeyWhere(old, where, binds)) {
+        QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where,
+                          binds);
+        deleted = q.next() && q.value(0).toLongLong() == 0;
     }
     if (deleted) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordDeleted), statement);
     RaiseEngineError(DbiErr::RecChanged, DbMessage(DbText::RecordChanged), statement);

@@ -92,6 +92,8 @@ private:
     void ReadBack(std::vector<QVariant>& values);
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
     QString QuotedWriteTable();
+    // "KEY1 = ? AND ..." of the row's key values; false when one of them is null.
+    bool KeyWhere(const QVariant* row, QString& where, std::vector<QVariant>& binds);
 
     TDatabase* database_ = nullptr;
     std::vector<int> keyColumns_;
