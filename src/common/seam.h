@@ -1,23 +1,5 @@
 #pragma once
-// A replaceable implementation that the engine reaches through a getter: the one a later
-// layer installed at start-up (or a test), else the built-in default.
+// The seam template lives with the platform's base types, so the platform reaches its seams
+// without including anything above it.
 
-template <class T>
-class TSeam {
-public:
-    explicit TSeam(T& fallback) : fallback_(&fallback), current_(&fallback) {}
-
-    T& Get() const { return *current_; }
-    // Installs `impl` (not owned) and returns the one it replaces; nullptr restores the
-    // default (and the default is never returned).
-    T* Set(T* impl)
-    {
-        T* old = current_ == fallback_ ? nullptr : current_;
-        current_ = impl ? impl : fallback_;
-        return old;
-    }
-
-private:
-    T* fallback_;
-    T* current_;
-};
+#include "platform/base/seam.h"

@@ -9,6 +9,7 @@ const char* CallName(ScriptedPrompts::Call c)
     switch (c) {
     case ScriptedPrompts::Call::Message: return "message box";
     case ScriptedPrompts::Call::InputText: return "input";
+    case ScriptedPrompts::Call::InputPassword: return "password input";
     case ScriptedPrompts::Call::Choose: return "choice";
     }
     return "?";
@@ -36,6 +37,12 @@ ScriptedPrompts& ScriptedPrompts::Answer(int result, const QString& fragment)
 ScriptedPrompts& ScriptedPrompts::AnswerText(const QString& text, bool ok, const QString& fragment)
 {
     script_.push_back({Call::InputText, fragment, 0, text, ok});
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::AnswerPassword(const QString& password, bool ok, const QString& fragment)
+{
+    script_.push_back({Call::InputPassword, fragment, 0, password, ok});
     return *this;
 }
 
@@ -94,6 +101,16 @@ bool ScriptedPrompts::InputText(const QString& caption, const QString& label, QS
     if (!s || !s->ok) return false;
     value = s->text;
     return true;
+}
+
+bool ScriptedPrompts::InputPassword(const QString& caption, const QString& label, QString& value)
+{
+    shown_.push_back({Call::InputPassword, TMsgKind::Plain, caption, label, 0, 0, wait.visible});
+    const Step* s = Next(Call::InputPassword, caption, label);
+    const bool ok = s && s->ok;
+    if (ok) value = s->text;
+    current_.text.clear();
+    return ok;
 }
 
 int ScriptedPrompts::Choose(const QString& caption, const QString& text, const QStringList& items,

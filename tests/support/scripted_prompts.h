@@ -55,7 +55,7 @@ public:
 
 class ScriptedPrompts final : public Prompts {
 public:
-    enum class Call { Message, InputText, Choose };
+    enum class Call { Message, InputText, InputPassword, Choose };
 
     struct Shown {
         Call call;
@@ -76,6 +76,9 @@ public:
     ScriptedPrompts& Answer(int result, const QString& fragment = {});
     // The next input is answered with `text` (or cancelled when `ok` is false).
     ScriptedPrompts& AnswerText(const QString& text, bool ok = true, const QString& fragment = {});
+    // The next password input is answered with `password`. What is recorded of it is its
+    // caption and label; the password itself is forgotten once given.
+    ScriptedPrompts& AnswerPassword(const QString& password, bool ok = true, const QString& fragment = {});
     // The next choice is answered with the item index (-1 cancels).
     ScriptedPrompts& AnswerChoice(int index, const QString& fragment = {});
 
@@ -87,6 +90,7 @@ public:
     int Message(TMsgKind kind, const QString& caption, const QString& text, int buttons,
                 int defaultResult) override;
     bool InputText(const QString& caption, const QString& label, QString& value) override;
+    bool InputPassword(const QString& caption, const QString& label, QString& value) override;
     int Choose(const QString& caption, const QString& text, const QStringList& items,
                int current) override;
 

@@ -259,3 +259,19 @@ void TQtPrompts::Beep() { QApplication::beep(); }
 bool TQtPrompts::ApplicationActive() const { return QApplication::activeWindow() != nullptr; }
 
 void TQtPrompts::ProcessMessages() { QCoreApplication::processEvents(); }
+
+// The password input: the typed text is masked and leaves the dialog only through `value`.
+bool TQtPrompts::InputPassword(const QString& caption, const QString& label, QString& value)
+{
+    QInputDialog dialog(OwnerWindow());
+    dialog.setObjectName(QStringLiteral("PasswordInput"));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(GetMessage(GetText::OkText));
+    dialog.setCancelButtonText(GetMessage(GetText::CancelText));
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    if (ok) value = dialog.textValue();
+    dialog.setTextValue(QString());
+    return ok;
+}

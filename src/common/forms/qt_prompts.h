@@ -22,6 +22,7 @@ public:
     int Message(TMsgKind kind, const QString& caption, const QString& text, int buttons,
                 int defaultResult) override;
     bool InputText(const QString& caption, const QString& label, QString& value) override;
+    bool InputPassword(const QString& caption, const QString& label, QString& value) override;
     int Choose(const QString& caption, const QString& text, const QStringList& items,
                int current) override;
     int AskChoice(const TAskChoiceArgs& args) override;

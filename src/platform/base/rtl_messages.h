@@ -1,5 +1,6 @@
 #pragma once
-// The run-time library's own messages, as a Russian Windows shows them; %1, %2 are filled in.
+// The run-time library's own messages, as a Russian Windows shows them, and the other texts
+// of the platform's base; %1, %2 are filled in.
 
 #include <QString>
 
@@ -20,6 +21,7 @@ inline constexpr char16_t ListIndexError[] = u"Индекс списка вне 
 inline constexpr char16_t SortedListError[] = u"Операция не разрешена для отсортированного списка строк";
 inline constexpr char16_t FileOpenError[] = u"Не удается открыть файл %1";
 inline constexpr char16_t FileCreateError[] = u"Не удается создать файл %1";
+inline constexpr char16_t ErrorCaption[] = u"Ошибка!";
 }  // namespace RtlText
 
 inline QString RtlMessage(const char16_t* text) { return QString::fromUtf16(text); }

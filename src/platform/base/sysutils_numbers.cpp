@@ -472,6 +472,14 @@ QString ScientificText(double value, int precision)
 
 QString CurrToStr(Currency value) { return FloatToStr(value.ToDouble()); }
 
+namespace {
+
+// No text of the program pads to more; a larger width or precision is a damaged format,
+// refused before it can overflow or ask for gigabytes.
+constexpr int kMaxFormatWidth = 65536;
+
+}  // namespace
+
 QString Format(const QString& format, std::initializer_list<FormatArg> args)
 {
     const auto invalid = [&]() -> EConvertError { return EConvertError(RtlMessage(RtlText::InvalidFormat, format)); };
@@ -486,12 +494,17 @@ QString Format(const QString& format, std::initializer_list<FormatArg> args)
         if (i < n && format[i] == u'*') {
             ++i;
             if (next >= argc || argv[next].kind() != FormatArg::Integer) throw invalid();
-            value = static_cast<int>(argv[next++].integer());
+            const qint64 given = argv[next++].integer();
+            if (given > kMaxFormatWidth) throw invalid();
+            value = static_cast<int>(std::max<qint64>(given, std::numeric_limits<int>::min()));
             return true;
         }
         const qsizetype start = i;
         value = 0;
-        while (i < n && format[i].isDigit() && format[i].unicode() < 0x80) value = value * 10 + (format[i++].unicode() - u'0');
+        while (i < n && format[i].isDigit() && format[i].unicode() < 0x80) {
+            value = value * 10 + (format[i++].unicode() - u'0');
+            if (value > kMaxFormatWidth) throw invalid();
+        }
         return i > start;
     };
     while (i < n) {

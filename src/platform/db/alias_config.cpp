@@ -48,16 +48,50 @@ void SetParamValue(QStringList& params, const QString& name, const QString& valu
     params.append(name + QLatin1Char('=') + value);
 }
 
+namespace {
+
+bool IsPasswordLine(const QString& line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq > 0 && line.left(eq).trimmed().compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0;
+}
+
+// The file again without its password lines, everything else as it stood, readable by its
+// owner only.
+void RemovePasswords(const QString& fileName, const QStringList& lines)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        DatabaseError(file.errorString() + QLatin1String(": ") + fileName);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QTextStream out(&file);
+    for (const QString& line : lines) {
+        if (!IsPasswordLine(line)) out << line << '\n';
+    }
+    out.flush();
+    if (!file.commit()) DatabaseError(file.errorString() + QLatin1String(": ") + fileName);
+    QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+}  // namespace
+
 void TAliasConfig::Load(const QString& fileName)
 {
     aliases_.clear();
     QFile file(fileName);
+    QStringList lines;
+    bool passwordFound = false;
     if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&file);
+        while (!in.atEnd()) lines.append(in.readLine());
+        file.close();
         TAliasDef* current = nullptr;
-        while (!in.atEnd()) {
-            const QString line = in.readLine().trimmed();
+        for (const QString& raw : lines) {
+            const QString line = raw.trimmed();
             if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
+            // A password an older version wrote serves this run's connections, and leaves
+            // the file at once.
+            passwordFound = passwordFound || IsPasswordLine(line);
             if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
                 Add(TAliasDef{line.mid(1, line.size() - 2).trimmed(), {}, {}});
                 current = &aliases_.back();
@@ -75,6 +109,7 @@ void TAliasConfig::Load(const QString& fileName)
                 current->Params.append(key + QLatin1Char('=') + line.mid(eq + 1).trimmed());
         }
     }
+    if (passwordFound) RemovePasswords(fileName, lines);
     if (!Find(QLatin1String(kDefaultAlias)))
         aliases_.insert(aliases_.begin(),
                         TAliasDef{QLatin1String(kDefaultAlias), QStringLiteral("STANDARD"),
@@ -89,7 +124,10 @@ void TAliasConfig::Save(const QString& fileName) const
     QTextStream out(&file);
     for (const auto& a : aliases_) {
         out << '[' << a.Name << "]\n" << "DRIVER=" << a.DriverName << '\n';
-        for (const QString& p : a.Params) out << p << '\n';
+        // Passwords come with the connection or the login, never from this file.
+        for (const QString& p : a.Params) {
+            if (!IsPasswordLine(p)) out << p << '\n';
+        }
         out << '\n';
     }
     out.flush();

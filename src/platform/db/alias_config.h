@@ -31,9 +31,11 @@ void SetParamValue(QStringList& params, const QString& name, const QString& valu
 class TAliasConfig {
 public:
     // Reads the file; a missing file gives an empty list. The default alias is added when
-    // the file does not define it: a SQLite file in the installation folder.
+    // the file does not define it: a SQLite file in the installation folder. A PASSWORD line
+    // is kept for this run only: the file is rewritten at once without it (mode 0600).
     void Load(const QString& fileName);
-    // Written to a temporary name and renamed, so a failure leaves the old file whole.
+    // Written to a temporary name and renamed, so a failure leaves the old file whole; no
+    // PASSWORD line is ever written.
     void Save(const QString& fileName) const;
 
     const std::vector<TAliasDef>& Aliases() const { return aliases_; }

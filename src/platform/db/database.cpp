@@ -1,9 +1,10 @@
 #include "platform/db/database.h"
 
-#include "common/prompts.h"
+#include "platform/base/prompts.h"
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 #include "platform/db/dataset.h"
+#include "platform/db/firebird_embedded.h"
 #include "platform/db/param.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
@@ -82,8 +83,8 @@ void TDatabase::AskLogin(QStringList& params)
     } else {
         QString user = ParamValue(login, QStringLiteral("USER NAME"));
         QString password;
-        if (!GetPrompts().InputText(DatabaseName, QStringLiteral("Имя пользователя"), user) ||
-            !GetPrompts().InputText(DatabaseName, QStringLiteral("Пароль"), password))
+        if (!GetPrompts().InputText(DatabaseName, DbMessage(DbText::LoginUserName), user) ||
+            !GetPrompts().InputPassword(DatabaseName, DbMessage(DbText::LoginPassword), password))
             Abort();
         login = QStringList{QStringLiteral("USER NAME=") + user, QStringLiteral("PASSWORD=") + password};
     }
@@ -165,6 +166,7 @@ void TDatabase::OpenFirebird(const QStringList& params)
     location_ = server;
     if (!remote && !QFileInfo::exists(server))
         RaiseEngineError(DbiErr::NoDatabase, DbMessage(DbText::DatabaseFileMissing).arg(server), {});
+    PrepareFirebirdClient();
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName_);
     db_.setDatabaseName(server);
     QString user = ParamValue(params, QStringLiteral("USER NAME"));
@@ -195,8 +197,11 @@ void TDatabase::Close()
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();
     if (inTransaction_) {
         // An open transaction is never committed by a disconnect.
-        db_.rollback();
-        inTransaction_ = false;
+        try {
+            Rollback();
+        } catch (const EDatabaseError&) {
+            inTransaction_ = false;  // the connection goes all the same
+        }
     }
     for (const QString& name : allReaders_) {
         QSqlDatabase::database(name, false).close();
@@ -254,31 +259,69 @@ std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection()
     });
 }
 
+// SQLite and Firebird (through Qt, a snapshot transaction) give at least every level asked;
+// an ODBC connection stays at the driver's default, read committed, which is no repeatable
+// read.
+void TDatabase::CheckIsolation() const
+{
+    const bool known = TransIsolation == tiDirtyRead || TransIsolation == tiReadCommitted ||
+                       TransIsolation == tiRepeatableRead;
+    const bool odbc = serverKind_ != skLocal && serverKind_ != skInterBase;
+    if (known && !(odbc && TransIsolation == tiRepeatableRead)) return;
+    static const char* const kNames[] = {"tiDirtyRead", "tiReadCommitted", "tiRepeatableRead"};
+    const QString level = known ? QLatin1String(kNames[TransIsolation]) : QString::number(int(TransIsolation));
+    DatabaseError(DbMessage(DbText::IsolationNotSupported).arg(level, DatabaseName));
+}
+
 void TDatabase::StartTransaction()
 {
     QSqlDatabase& db = Handle();
     if (inTransaction_) DatabaseError(DbText::AlreadyInTransaction);
-    if (!db.transaction()) RaiseError(db.lastError(), QStringLiteral("START TRANSACTION"));
+    CheckIsolation();
+    if (serverKind_ == skLocal) {
+        // Qt's transaction() is a deferred BEGIN; the layer keeps the state itself.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) RaiseError(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (!db.transaction()) {
+        RaiseError(db.lastError(), QStringLiteral("START TRANSACTION"));
+    }
     inTransaction_ = true;
 }
 
-void TDatabase::Commit()
+void TDatabase::EndTransaction(bool commit)
 {
     QSqlDatabase& db = Handle();
     if (!inTransaction_) DatabaseError(DbText::NotInTransaction);
     for (TDataSet* ds : dataSets_) ds->FetchPending();
-    if (!db.commit()) RaiseError(db.lastError(), QStringLiteral("COMMIT"));
+    const QString statement = commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK");
+    bool ok = false;
+    QSqlError error;
+    if (serverKind_ == skLocal) {
+        QSqlQuery q(db);
+        ok = q.exec(statement);
+        error = q.lastError();
+        // SQLite has already rolled back by itself after some failures (a full disk, an
+        // I/O error): the transaction is over all the same.
+        if (!ok && !commit && error.text().contains(QLatin1String("no transaction is active"))) ok = true;
+    } else {
+        ok = commit ? db.commit() : db.rollback();
+        error = db.lastError();
+    }
+    // A failed commit leaves the transaction open, to be rolled back; a rollback ends it
+    // whatever the server says.
+    if (!ok && commit) RaiseError(error, statement);
     inTransaction_ = false;
+    if (!ok) RaiseError(error, statement);
+    if (commit) {
+        if (AfterCommit) AfterCommit(*this);
+    } else if (AfterRollback) {
+        AfterRollback(*this);
+    }
 }
 
-void TDatabase::Rollback()
-{
-    QSqlDatabase& db = Handle();
-    if (!inTransaction_) DatabaseError(DbText::NotInTransaction);
-    for (TDataSet* ds : dataSets_) ds->FetchPending();
-    inTransaction_ = false;
-    if (!db.rollback()) RaiseError(db.lastError(), QStringLiteral("ROLLBACK"));
-}
+void TDatabase::Commit() { EndTransaction(true); }
+
+void TDatabase::Rollback() { EndTransaction(false); }
 
 int TDatabase::Execute(const QString& sql, TParams* params)
 {

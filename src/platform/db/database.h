@@ -39,6 +39,9 @@ public:
     // Asked for the login when LoginPrompt is set: fills "USER NAME" and "PASSWORD".
     std::function<void(TDatabase&, QStringList& loginParams)> OnLogin;
     std::function<void(TDatabase&)> BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+    // Run once a transaction has ended, however it was ended (a data set, a table layer's
+    // transaction object, a disconnect): the one place where open views refresh.
+    std::function<void(TDatabase&)> AfterCommit, AfterRollback;
 
     TSession& Session() const { return *session_; }
 
@@ -47,6 +50,9 @@ public:
     bool Connected() const { return connected_; }
     void SetConnected(bool value) { value ? Open() : Close(); }
 
+    // On SQLite the transaction takes the write lock at once (BEGIN IMMEDIATE), so one that
+    // reads and then writes waits for another writer instead of failing on a stale snapshot.
+    // Raises for a TransIsolation the driver cannot give.
     void StartTransaction();
     void Commit();
     void Rollback();
@@ -100,6 +106,8 @@ private:
     void OpenOdbc(const QStringList& params);
     QStringList EffectiveParams(QString& driver) const;
     void AskLogin(QStringList& params);
+    void CheckIsolation() const;
+    void EndTransaction(bool commit);
 
     TSession* session_;
     QSqlDatabase db_;

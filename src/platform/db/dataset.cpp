@@ -442,7 +442,7 @@ void TDataSet::Edit()
         return;
     }
     WithErrorEvent(*this, OnEditError, [this] {
-        if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
+        if (!CanModify()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
         CheckBrowseMode();
         if (BeforeEdit) BeforeEdit(*this);
     });
@@ -457,7 +457,7 @@ void TDataSet::Edit()
 void TDataSet::Insert()
 {
     CheckActive();
-    if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
+    if (!CanModify()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     CheckBrowseMode();
     if (BeforeInsert) BeforeInsert(*this);
     if (BeforeScroll) BeforeScroll(*this);
@@ -560,7 +560,7 @@ void TDataSet::Delete()
         return;
     }
     if (cur_ < 0) DatabaseError(DbText::DataSetEmpty);
-    if (!CanModify()) DatabaseError(DbText::DataSetReadOnly);
+    if (!CanModify()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     DataEvent(deCheckBrowseMode);
     if (state_ == dsEdit) Cancel();
     if (BeforeDelete) BeforeDelete(*this);
@@ -662,7 +662,7 @@ void TDataSet::SetFieldData(TField& field, const QVariant& value)
     }
     if (state_ != dsEdit && state_ != dsInsert && state_ != dsSetKey) DatabaseError(DbText::NotEditing);
     if (field.ReadOnly && state_ != dsSetKey)
-        DatabaseError(DbMessage(DbText::FieldReadOnly).arg(field.DisplayLabel()));
+        RaiseEngineError(DbiErr::ReadOnlyField, DbMessage(DbText::FieldReadOnly).arg(field.DisplayLabel()), {});
     QVariant& slot = editBuf_[size_t(field.column_)];
     QVariant previous = slot;
     slot = value;

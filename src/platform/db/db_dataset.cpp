@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "platform/db/session.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/db/sqlite_setup.h"
 #include "platform/db/update_sql.h"
 
@@ -128,6 +129,10 @@ QVariant TDBDataSet::Stored(const QVariant& value, int column)
     return ToStoredValue(value, FieldDefs().Items(column).DataType, ServerKind());
 }
 
+QString TDBDataSet::Quoted(const QString& fieldName) { return SqlIdentifier(fieldName, ServerKind()); }
+
+QString TDBDataSet::QuotedWriteTable() { return SqlIdentifier(writeTable_, ServerKind(), true); }
+
 QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds)
 {
     TDatabase& db = Database();
@@ -157,7 +162,8 @@ void TDBDataSet::DefineFields(const QSqlQuery& query)
             type = FieldTypeOfMeta(f.metaType().id(), size, precision);
         }
         if (type == ftUnknown) type = ftString;
-        TFieldDef& d = defs.Add(f.name(), type, type == ftString ? size : 0, f.requiredStatus() == QSqlField::Required);
+        TFieldDef& d = defs.Add(ColumnNameOf(f.name(), ServerKind()), type, type == ftString ? size : 0,
+                                f.requiredStatus() == QSqlField::Required);
         d.Precision = precision;
     }
 }
@@ -214,9 +220,9 @@ QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* cha
         if (!used[size_t(c)]) continue;
         if (!where.isEmpty()) where += QLatin1String(" AND ");
         if (old[c].isNull()) {
-            where += defs.Items(c).Name + QLatin1String(" IS NULL");
+            where += Quoted(defs.Items(c).Name) + QLatin1String(" IS NULL");
         } else {
-            where += defs.Items(c).Name + QLatin1String(" = ?");
+            where += Quoted(defs.Items(c).Name) + QLatin1String(" = ?");
             binds.push_back(Stored(old[c], c));
         }
     }
@@ -228,7 +234,7 @@ QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* cha
 void TDBDataSet::CheckSingleRow(const QString& where, const std::vector<QVariant>& binds)
 {
     if (!keyColumns_.empty()) return;
-    QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + writeTable_ + QLatin1String(" WHERE ") + where, binds);
+    QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where, binds);
     if (q.next() && q.value(0).toLongLong() > 1)
         RaiseEngineError(DbiErr::General, DbMessage(DbText::NoKeyForUpdate).arg(writeTable_), where);
 }
@@ -239,7 +245,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
         UpdateObject->Apply(*this, ukInsert, values.data(), nullptr);
         return;
     }
-    if (writeTable_.isEmpty()) DatabaseError(DbText::DataSetReadOnly);
+    if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     const TFieldDefs& defs = FieldDefs();
     std::vector<bool> mask(size_t(defs.Count()));
     for (int c = 0; c < defs.Count(); ++c) mask[size_t(c)] = !values[size_t(c)].isNull();
@@ -262,15 +268,15 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
                 names += QLatin1String(", ");
                 marks += QLatin1String(", ");
             }
-            names += defs.Items(c).Name;
+            names += Quoted(defs.Items(c).Name);
             marks += QLatin1Char('?');
         }
-        QString sql = QLatin1String("INSERT INTO ") + writeTable_ +
+        QString sql = QLatin1String("INSERT INTO ") + QuotedWriteTable() +
                       (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
                                        : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
         if (returning) {
             QString ret;
-            for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + defs.Items(c).Name;
+            for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + Quoted(defs.Items(c).Name);
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
@@ -306,13 +312,9 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
     const TFieldDefs& defs = FieldDefs();
     QString names, where;
     std::vector<QVariant> binds;
-    for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + defs.Items(c).Name;
-    for (int c : keyColumns_) {
-        if (values[size_t(c)].isNull()) return;
-        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + defs.Items(c).Name + QLatin1String(" = ?");
-        binds.push_back(Stored(values[size_t(c)], c));
-    }
-    QSqlQuery q = Run(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + writeTable_ +
+    for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + Quoted(defs.Items(c).Name);
+    if (!KeyWhere(values.data(), where, binds)) return;
+    QSqlQuery q = Run(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + QuotedWriteTable() +
                           QLatin1String(" WHERE ") + where,
                       binds);
     if (q.next()) {
@@ -326,7 +328,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         UpdateObject->Apply(*this, ukModify, values.data(), old);
         return;
     }
-    if (writeTable_.isEmpty()) DatabaseError(DbText::DataSetReadOnly);
+    if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     const TFieldDefs& defs = FieldDefs();
     std::vector<bool> changed(size_t(defs.Count()), false);
     QString set;
@@ -336,7 +338,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         if (now == Stored(old[c], c) && now.isNull() == old[c].isNull()) continue;
         changed[size_t(c)] = true;
         if (!set.isEmpty()) set += QLatin1String(", ");
-        set += defs.Items(c).Name + QLatin1String(" = ?");
+        set += Quoted(defs.Items(c).Name) + QLatin1String(" = ?");
         binds.push_back(now);
     }
     if (set.isEmpty()) return;
@@ -344,10 +346,10 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     const QString where = WhereOfRow(old, &changed, whereBinds);
     CheckSingleRow(where, whereBinds);
     binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
-    const QString sql = QLatin1String("UPDATE ") + writeTable_ + QLatin1String(" SET ") + set +
+    const QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
                         QLatin1String(" WHERE ") + where;
     QSqlQuery q = Run(sql, binds);
-    if (q.numRowsAffected() == 0) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordChanged), sql);
+    if (q.numRowsAffected() == 0) RaiseRowNotFound(old, sql);
     if (ServerKind() != skLocal) ReadBack(values);
 }
 
@@ -357,13 +359,40 @@ void TDBDataSet::WriteDelete(const QVariant* old)
         UpdateObject->Apply(*this, ukDelete, nullptr, old);
         return;
     }
-    if (writeTable_.isEmpty()) DatabaseError(DbText::DataSetReadOnly);
+    if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     std::vector<QVariant> binds;
     const QString where = WhereOfRow(old, nullptr, binds);
     CheckSingleRow(where, binds);
-    const QString sql = QLatin1String("DELETE FROM ") + writeTable_ + QLatin1String(" WHERE ") + where;
+    const QString sql = QLatin1String("DELETE FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where;
     QSqlQuery q = Run(sql, binds);
-    if (q.numRowsAffected() == 0) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordChanged), sql);
+    if (q.numRowsAffected() == 0) RaiseRowNotFound(old, sql);
+}
+
+bool TDBDataSet::KeyWhere(const QVariant* row, QString& where, std::vector<QVariant>& binds)
+{
+    for (int c : keyColumns_) {
+        if (row[c].isNull()) return false;
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(FieldDefs().Items(c).Name) +
+                 QLatin1String(" = ?");
+        binds.push_back(Stored(row[c], c));
+    }
+    return true;
+}
+
+// The row is read again by its key: still there means another user changed it, gone means
+// deleted. Without a key the row was found by all its values and cannot be told apart.
+void TDBDataSet::RaiseRowNotFound(const QVariant* old, const QString& statement)
+{
+    bool deleted = false;
+    QString where;
+    std::vector<QVariant> binds;
+    if (!keyColumns_.empty() && !writeTable_.isEmpty() && KeyWhere(old, where, binds)) {
+        QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where,
+                          binds);
+        deleted = q.next() && q.value(0).toLongLong() == 0;
+    }
+    if (deleted) RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordDeleted), statement);
+    RaiseEngineError(DbiErr::RecChanged, DbMessage(DbText::RecordChanged), statement);
 }
 
 void TDBDataSet::CopyCursorSettings(TDataSet& source)

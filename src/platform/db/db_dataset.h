@@ -42,6 +42,9 @@ public:
     TDatabase& Database();
     bool CanModify() const override;
     void DatabaseGone(TDatabase* db) override;
+    // A write that found no row: EDBEngineError RecChanged when the row is still there
+    // under its key, RecDeleted when it is gone. `old` is the row as it was read.
+    [[noreturn]] void RaiseRowNotFound(const QVariant* old, const QString& statement);
 
 protected:
     // The SELECT of the rows, with ? markers, and the values bound to them.
@@ -66,6 +69,9 @@ protected:
     QSqlQuery Run(const QString& sql, const std::vector<QVariant>& binds);
     int ServerKind();
     QVariant Stored(const QVariant& value, int column);
+    // A field name checked and quoted for this database's server kind (the identifier rule
+    // of sql_dialect.h), as every generated statement writes it.
+    QString Quoted(const QString& fieldName);
 
     void RecordInserted(QVariant* row) override;
 
@@ -85,6 +91,9 @@ private:
     QString WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds);
     void ReadBack(std::vector<QVariant>& values);
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
+    QString QuotedWriteTable();
+    // "KEY1 = ? AND ..." of the row's key values; false when one of them is null.
+    bool KeyWhere(const QVariant* row, QString& where, std::vector<QVariant>& binds);
 
     TDatabase* database_ = nullptr;
     std::vector<int> keyColumns_;

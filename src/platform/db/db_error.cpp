@@ -40,9 +40,12 @@ int ClassifySqlite(int native, const QString& text)
         return DbiErr::Locked;
     case 14:  // SQLITE_CANTOPEN
         return DbiErr::NoDatabase;
+    case 8:  // SQLITE_READONLY: a read-only file or connection
+        return DbiErr::TableReadOnly;
     default:
         break;
     }
+    if (text.contains(QLatin1String("generated column"))) return DbiErr::ReadOnlyField;
     if (text.contains(QLatin1String("no such table"))) return DbiErr::NoSuchTable;
     if (text.contains(QLatin1String("syntax error"))) return DbiErr::QryError;
     return DbiErr::General;
@@ -66,9 +69,20 @@ int ClassifyFirebird(int native, const QString& text)
         return DbiErr::Locked;
     case -104:
         return DbiErr::QryError;
+    case -151:  // read-only column: computed, or of a view
+    case 335544359:
+        return DbiErr::ReadOnlyField;
+    case -150:  // read-only table or view
+    case -817:  // read-only database or transaction
+    case 335544360:
+    case 335544765:
+        return DbiErr::TableReadOnly;
     default:
         break;
     }
+    if (text.contains(QLatin1String("read-only column"))) return DbiErr::ReadOnlyField;
+    if (text.contains(QLatin1String("identity column"), Qt::CaseInsensitive)) return DbiErr::IdentityField;
+    if (text.contains(QLatin1String("read-only"))) return DbiErr::TableReadOnly;
     if (text.contains(QLatin1String("violation of PRIMARY or UNIQUE KEY"))) return DbiErr::KeyViol;
     if (text.contains(QLatin1String("Table unknown"))) return DbiErr::NoSuchTable;
     if (text.contains(QLatin1String("lock conflict"))) return DbiErr::Locked;
@@ -82,6 +96,9 @@ int ClassifyOther(const QString& text)
     if (t.contains(QLatin1String("unique")) || t.contains(QLatin1String("duplicate")))
         return DbiErr::KeyViol;
     if (t.contains(QLatin1String("no such table"))) return DbiErr::NoSuchTable;
+    if (t.contains(QLatin1String("identity column"))) return DbiErr::IdentityField;
+    if (t.contains(QLatin1String("read-only")) || t.contains(QLatin1String("read only")))
+        return DbiErr::TableReadOnly;
     if (t.contains(QLatin1String("syntax"))) return DbiErr::QryError;
     return DbiErr::General;
 }
@@ -102,12 +119,21 @@ void RaiseSqlError(const QSqlError& error, const QString& statement, int serverK
         code = ClassifyOther(text);
 
     QString message;
+    // The embedded engine of another program that holds the file alone (its own server
+    // mode, not the shared one this program sets up).
+    if (serverKind == skInterBase && text.contains(QLatin1String("already opened with engine instance"))) {
+        throw EDBEngineError(DbMessage(DbText::DatabaseOpenElsewhere) + QLatin1Char('\n') + text,
+                             {TDBError{DbiErr::Locked, ok ? native : 0, text}}, statement);
+    }
     switch (code) {
     case DbiErr::KeyViol:
         message = DbMessage(DbText::KeyViolation) + QLatin1Char('\n') + text;
         break;
     case DbiErr::Locked:
         message = DbMessage(DbText::DatabaseLocked) + QLatin1Char('\n') + text;
+        break;
+    case DbiErr::TableReadOnly:
+        message = DbMessage(DbText::DataSetReadOnly) + QLatin1Char('\n') + text;
         break;
     default:
         message = DbMessage(DbText::GeneralSqlError) + QLatin1Char('\n') + text;

@@ -14,12 +14,18 @@ class QSqlError;
 // Engine error codes, with the numbers of the class library's engine, which the table layer
 // keys its translations on.
 namespace DbiErr {
-inline constexpr int RecDeleted = 8708;     // a row read is gone or was changed meanwhile
+inline constexpr int RecDeleted = 8708;     // a row read was deleted meanwhile
 inline constexpr int KeyViol = 9729;        // unique or primary key violated
 inline constexpr int RequiredErr = 9732;    // a NOT NULL field without a value
 inline constexpr int NoSuchTable = 10024;   // the table does not exist
 inline constexpr int Locked = 10241;        // the database or table is locked by another
+inline constexpr int RecChanged = 10259;    // a row read was changed meanwhile by another
 inline constexpr int ReadOnlyField = 10502; // writing a field that cannot be written
+// The engine had no code of its own for an identity column written to; it reported the
+// server's text. A number in the same range, next to the read-only field.
+inline constexpr int IdentityField = 10503; // writing a column the server numbers itself
+inline constexpr int NoSuchIndex = 10757;   // the index asked for does not exist
+inline constexpr int TableReadOnly = 10763; // the table or database is open for reading only
 inline constexpr int QryError = 10770;      // the statement cannot be understood
 inline constexpr int General = 13059;       // any other error of the server
 inline constexpr int NoDatabase = 10010;    // missing alias or database file

@@ -64,6 +64,58 @@ constexpr std::array kTexts{
     Entry{DbText::BadQualifiedIdentifier,
           "Недопустимое имя '%1' в SQL-запросе: ожидается ИМЯ или ВЛАДЕЛЕЦ.ИМЯ из букв, цифр и "
           "знаков '_', '$', '#'"},
+    Entry{DbText::IsolationNotSupported,
+          "Уровень изоляции транзакций %1 не поддерживается драйвером базы данных %2"},
+    Entry{DbText::LoginUserName, "Имя пользователя"},
+    Entry{DbText::LoginPassword, "Пароль"},
+    Entry{DbText::DatabaseOpenElsewhere,
+          "База данных открыта в другой программе, которая не допускает совместной работы с ней"},
+    Entry{DbText::FilterUnterminatedString,
+          "Ошибка в выражении фильтра: "
+          "не закрыта строковая константа (позиция %1)"},
+    Entry{DbText::FilterUnterminatedName,
+          "Ошибка в выражении фильтра: "
+          "не закрыта квадратная скобка имени поля (позиция %1)"},
+    Entry{DbText::FilterInvalidChar,
+          "Ошибка в выражении фильтра: "
+          "недопустимый символ '%2' (позиция %1)"},
+    Entry{DbText::FilterExpressionExpected,
+          "Ошибка в выражении фильтра: "
+          "ожидается выражение, а найдено %2 (позиция %1)"},
+    Entry{DbText::FilterRParenExpected,
+          "Ошибка в выражении фильтра: "
+          "ожидается ')', а найдено %2 (позиция %1)"},
+    Entry{DbText::FilterNullExpected,
+          "Ошибка в выражении фильтра: "
+          "после IS ожидается NULL, а найдено %2 (позиция %1)"},
+    Entry{DbText::FilterExtraText,
+          "Ошибка в выражении фильтра: "
+          "лишний текст %2 после конца выражения (позиция %1)"},
+    Entry{DbText::FilterFieldAndConstant,
+          "Ошибка в выражении фильтра: "
+          "сравнивать можно только поле с константой (позиция %1)"},
+    Entry{DbText::FilterNullOperator,
+          "Ошибка в выражении фильтра: "
+          "NULL допустим только с '=' и '<>' (позиция %1)"},
+    Entry{DbText::FilterConditionExpected,
+          "Ошибка в выражении фильтра: "
+          "константа %2 не является условием (позиция %1)"},
+    Entry{DbText::FilterFieldNotFound,
+          "Ошибка в выражении фильтра: "
+          "поле '%2' не найдено (позиция %1)"},
+    Entry{DbText::FilterNotBoolean,
+          "Ошибка в выражении фильтра: "
+          "поле '%2' не логического типа (позиция %1)"},
+    Entry{DbText::FilterBadConstant,
+          "Ошибка в выражении фильтра: "
+          "значение %2 нельзя сравнить с полем '%3' (позиция %1)"},
+    Entry{DbText::FilterNotComparable,
+          "Ошибка в выражении фильтра: "
+          "поле '%2' нельзя использовать в фильтре (позиция %1)"},
+    Entry{DbText::FilterSqlName,
+          "Ошибка в выражении фильтра: "
+          "имя поля '%2' нельзя передать в запрос SQL (позиция %1)"},
+    Entry{DbText::FilterEndOfText, "конец текста"},
 };
 
 }  // namespace

@@ -51,6 +51,27 @@ enum class DbText {
     LookupFieldsMissing,
     BadIdentifier,
     BadQualifiedIdentifier,
+    IsolationNotSupported,
+    LoginUserName,
+    LoginPassword,
+    DatabaseOpenElsewhere,
+    // The filter expression's errors: %1 is always the position, %2 and %3 what they name.
+    FilterUnterminatedString,
+    FilterUnterminatedName,
+    FilterInvalidChar,
+    FilterExpressionExpected,
+    FilterRParenExpected,
+    FilterNullExpected,
+    FilterExtraText,
+    FilterFieldAndConstant,
+    FilterNullOperator,
+    FilterConditionExpected,
+    FilterFieldNotFound,
+    FilterNotBoolean,
+    FilterBadConstant,
+    FilterNotComparable,
+    FilterSqlName,
+    FilterEndOfText,
 };
 
 // The text of `id`; arguments are filled with QString::arg by the caller.

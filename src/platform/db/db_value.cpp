@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTime>
 
 #include "platform/base/date_time.h"
@@ -19,14 +20,18 @@ QVariant ToStoredValue(const QVariant& value, TFieldType type, int serverKind)
             return value;
         }
     }
+    // SQLite compares dates as texts, so every date has one form whatever road it came by:
+    // a day without time is 'yyyy-mm-dd' in DATE and TIMESTAMP columns alike, so that
+    // D = :D finds the row as it does on Firebird; a moment with a time is the ISO text.
     switch (value.typeId()) {
     case QMetaType::QDate:
-        if (type == ftDateTime) return value.toDate().toString(u"yyyy-MM-dd 00:00:00.000");
         return value.toDate().toString(u"yyyy-MM-dd");
-    case QMetaType::QDateTime:
-        if (type == ftDate) return value.toDateTime().date().toString(u"yyyy-MM-dd");
-        if (type == ftTime) return value.toDateTime().time().toString(u"hh:mm:ss");
-        return value.toDateTime().toString(u"yyyy-MM-dd hh:mm:ss.zzz");
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        if (type == ftTime) return dt.time().toString(u"hh:mm:ss");
+        if (type == ftDate || dt.time().msecsSinceStartOfDay() == 0) return dt.date().toString(u"yyyy-MM-dd");
+        return dt.toString(u"yyyy-MM-dd hh:mm:ss.zzz");
+    }
     case QMetaType::QTime:
         return value.toTime().toString(u"hh:mm:ss");
     case QMetaType::Bool:
@@ -110,6 +115,20 @@ QVariant FromStoredValue(const QVariant& value, TFieldType type)
     default:
         return value;
     }
+}
+
+QString ColumnNameOf(const QString& reported, int serverKind)
+{
+    if (serverKind != skInterBase) return reported;
+    bool wide = false;
+    for (const QChar c : reported) {
+        if (c.unicode() > 0xff) return reported;
+        wide = wide || c.unicode() > 0x7f;
+    }
+    if (!wide) return reported;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(reported.toLatin1());
+    return utf8.hasError() ? reported : decoded;
 }
 
 TFieldType FieldTypeOfDeclared(const QString& declared, int& size, int& precision)

@@ -9,13 +9,18 @@
 #include <QVariant>
 
 // The value to bind for a parameter or field of `type` on `serverKind`. SQLite keeps dates
-// as 'yyyy-mm-dd' texts (so they compare correctly as text), date-times as
-// 'yyyy-mm-dd hh:mm:ss.zzz', times as 'hh:mm:ss' and booleans as 0 and 1.
+// as 'yyyy-mm-dd' texts (so they compare correctly as text), date-times with a time as
+// 'yyyy-mm-dd hh:mm:ss.zzz' and without one as a date, times as 'hh:mm:ss' and booleans as
+// 0 and 1.
 QVariant ToStoredValue(const QVariant& value, TFieldType type, int serverKind);
 
 // The value of a fetched column as its field type holds it (QDate, QTime, QDateTime, bool,
 // int, double, QString, QByteArray); a value that does not convert comes back unchanged.
 QVariant FromStoredValue(const QVariant& value, TFieldType type);
+
+// The name of a result column. Qt reads Firebird's column names as Latin-1 although the
+// connection speaks UTF-8, so a Cyrillic name is decoded again from its bytes.
+QString ColumnNameOf(const QString& reported, int serverKind);
 
 // The field type of a column by its declared SQL type ("VARCHAR(30)", "NUMERIC(15,2)",
 // "DATE"...), with the size for texts and the precision for numbers.

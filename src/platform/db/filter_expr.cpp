@@ -2,6 +2,8 @@
 
 #include "platform/base/sysutils.h"
 #include "platform/db/dataset.h"
+#include "platform/db/db_messages.h"
+#include "platform/db/sql_dialect.h"
 
 #include <algorithm>
 #include <array>
@@ -31,26 +33,26 @@ enum class Msg {
 };
 
 // %1 is always the position; %2 and %3 what the message names.
-constexpr std::array<const char16_t*, static_cast<size_t>(Msg::Count)> kMessages = {
-    u"Ошибка в выражении фильтра: не закрыта строковая константа (позиция %1)",
-    u"Ошибка в выражении фильтра: не закрыта квадратная скобка имени поля (позиция %1)",
-    u"Ошибка в выражении фильтра: недопустимый символ '%2' (позиция %1)",
-    u"Ошибка в выражении фильтра: ожидается выражение, а найдено %2 (позиция %1)",
-    u"Ошибка в выражении фильтра: ожидается ')', а найдено %2 (позиция %1)",
-    u"Ошибка в выражении фильтра: после IS ожидается NULL, а найдено %2 (позиция %1)",
-    u"Ошибка в выражении фильтра: лишний текст %2 после конца выражения (позиция %1)",
-    u"Ошибка в выражении фильтра: сравнивать можно только поле с константой (позиция %1)",
-    u"Ошибка в выражении фильтра: NULL допустим только с '=' и '<>' (позиция %1)",
-    u"Ошибка в выражении фильтра: константа %2 не является условием (позиция %1)",
-    u"Ошибка в выражении фильтра: поле '%2' не найдено (позиция %1)",
-    u"Ошибка в выражении фильтра: поле '%2' не логического типа (позиция %1)",
-    u"Ошибка в выражении фильтра: значение %2 нельзя сравнить с полем '%3' (позиция %1)",
-    u"Ошибка в выражении фильтра: поле '%2' нельзя использовать в фильтре (позиция %1)",
-    u"Ошибка в выражении фильтра: имя поля '%2' нельзя передать в запрос SQL (позиция %1)",
-    u"конец текста",
+constexpr std::array<DbText, static_cast<size_t>(Msg::Count)> kMessages = {
+    DbText::FilterUnterminatedString,
+    DbText::FilterUnterminatedName,
+    DbText::FilterInvalidChar,
+    DbText::FilterExpressionExpected,
+    DbText::FilterRParenExpected,
+    DbText::FilterNullExpected,
+    DbText::FilterExtraText,
+    DbText::FilterFieldAndConstant,
+    DbText::FilterNullOperator,
+    DbText::FilterConditionExpected,
+    DbText::FilterFieldNotFound,
+    DbText::FilterNotBoolean,
+    DbText::FilterBadConstant,
+    DbText::FilterNotComparable,
+    DbText::FilterSqlName,
+    DbText::FilterEndOfText,
 };
 
-QString Text(Msg msg) { return QString::fromUtf16(kMessages[static_cast<size_t>(msg)]); }
+QString Text(Msg msg) { return DbMessage(kMessages[static_cast<size_t>(msg)]); }
 
 [[noreturn]] void Fail(EFilterError::TReason reason, Msg msg, int position,
                        const QString& field = {}, const QString& what = {},
@@ -638,15 +640,13 @@ bool IsReserved(const QString& name)
                               [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
 }
 
-bool IsPlainIdentifier(const QString& name)
+// A Latin name that no server reads as its own word may stand unquoted.
+bool NeedsNoQuotes(const QString& name)
 {
-    if (name.isEmpty()) return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-        if (!letter && (i == 0 || c < u'0' || c > u'9')) return false;
+    for (const QChar c : name) {
+        if (c.unicode() > 0x7f || c == u'$' || c == u'#') return false;
     }
-    return true;
+    return !IsReserved(name);
 }
 
 bool IsIntegerType(TVarType type)
@@ -717,7 +717,9 @@ public:
                                   : n.constant;
             const QString target = ci ? QLatin1String("UPPER(") + col + u')' : col;
             if (!n.partial) {
-                Guarded(col, negated, target + opText + Param(Variant(c)));
+                // An empty constant is an empty text, never a null the driver would bind as
+                // NULL: the records compare with '' and so must the server.
+                Guarded(col, negated, target + opText + Param(Variant(c.isNull() ? QStringLiteral("") : c)));
                 return;
             }
             const QStringView prefix = ci ? QStringView(c) : QStringView(c).chopped(1);
@@ -734,8 +736,9 @@ public:
         }
         case ValueClass::Number: {
             const double v = e_.ConvertFor(index, ValueClass::Number).number;
-            if (IsIntegerType(type) && v == static_cast<double>(static_cast<qint32>(v)) &&
-                v >= -2147483648.0 && v <= 2147483647.0) {
+            // The range first: a double beyond an int's range cannot be cast to one.
+            if (IsIntegerType(type) && v >= -2147483648.0 && v <= 2147483647.0 &&
+                v == static_cast<double>(static_cast<qint32>(v))) {
                 Guarded(col, negated, col + opText + Param(Variant(static_cast<int>(v))));
                 return;
             }
@@ -798,17 +801,9 @@ private:
     QString Column(const TFilterNode& n) const
     {
         if (!forSql_) return n.field;
-        if (!IsPlainIdentifier(n.field))
+        if (!IsSqlIdentifier(n.field))
             Fail(EFilterError::frSqlName, Msg::SqlName, n.fieldFirst, n.field, n.field);
-        if (!IsReserved(n.field)) return n.field;
-        switch (kind_) {
-        case skMSSQL:
-        case skSybase: return u'[' + n.field + u']';
-        // Unquoted names are kept in capitals there, so the quoted form must be too.
-        case skInterBase:
-        case skOracle: return u'"' + n.field.toUpper() + u'"';
-        default: return u'"' + n.field + u'"';
-        }
+        return NeedsNoQuotes(n.field) ? n.field : SqlIdentifier(n.field, kind_);
     }
 
     const TFilterExpr& e_;

@@ -1,31 +1,24 @@
 #include "platform/db/firebird_create.h"
 
 #include "platform/db/db_error.h"
+#include "platform/db/firebird_embedded.h"
+#include "platform/db/sql_dialect.h"
 
 #ifdef TRAMIN_HAVE_FBCLIENT
 #include <ibase.h>
 #endif
 
-namespace {
-
-// The statement carries the path and the login as SQL string literals.
-QString Literal(const QString& text)
-{
-    QString r = text;
-    r.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + r + QLatin1Char('\'');
-}
-
-}  // namespace
-
 void CreateFirebirdDatabase(const QString& database, const QString& user, const QString& password,
                             int pageSize)
 {
 #ifdef TRAMIN_HAVE_FBCLIENT
-    const QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4 "
-                                       "DEFAULT CHARACTER SET UTF8")
-                            .arg(Literal(database), Literal(user), Literal(password))
-                            .arg(pageSize);
+    // The path and the login are quoted values put in whole: a "%" in them is theirs, never
+    // a marker of a format.
+    const QString sql = QLatin1String("CREATE DATABASE ") + SqlTextLiteral(database) + QLatin1String(" USER ") +
+                        SqlTextLiteral(user) + QLatin1String(" PASSWORD ") + SqlTextLiteral(password) +
+                        QLatin1String(" PAGE_SIZE ") + QString::number(pageSize) +
+                        QLatin1String(" DEFAULT CHARACTER SET UTF8");
+    PrepareFirebirdClient();
     const QByteArray bytes = sql.toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;

@@ -3,6 +3,8 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 
+#include <cmath>
+
 void TParam::SetValue(const QVariant& value)
 {
     value_ = value;
@@ -40,11 +42,16 @@ Variant TParam::AsVariant() const { return ToVariant(value_, DataType); }
 
 void TParam::SetAsVariant(const Variant& v)
 {
-    const QVariant q = FromVariant(v);
-    if (v.VType() == varDate && DataType == ftDate)
-        SetValue(ToQDate(v.AsDateTime()));
-    else
-        SetValue(q);
+    // A date without a time part is a day: an ftDate parameter, as SetAsDate gives.
+    if (v.VType() == varDate) {
+        const TDateTime d = v.AsDateTime();
+        const bool wholeDay = double(d) == std::floor(double(d));
+        if (DataType == ftDate || (DataType == ftUnknown && wholeDay)) {
+            Set(ftDate, ToQDate(d));
+            return;
+        }
+    }
+    SetValue(FromVariant(v));
 }
 
 TParams::TParams(const TParams& other) { *this = other; }

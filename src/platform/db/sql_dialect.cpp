@@ -21,13 +21,21 @@ QString SqlDateTimeLiteral(const QDateTime& dateTime, int serverKind)
 {
     const QString iso = dateTime.toString(u"yyyy-MM-dd hh:mm:ss");
     switch (serverKind) {
-    case skLocal: return QLatin1Char('\'') + dateTime.toString(u"yyyy-MM-dd hh:mm:ss.zzz") + QLatin1Char('\'');
+    case skLocal:
+        if (dateTime.time().msecsSinceStartOfDay() == 0) return SqlDateLiteral(dateTime.date(), serverKind);
+        return QLatin1Char('\'') + dateTime.toString(u"yyyy-MM-dd hh:mm:ss.zzz") + QLatin1Char('\'');
     case skInterBase: return QLatin1String("TIMESTAMP '") + iso + QLatin1Char('\'');
     case skMSSQL:
     case skSybase: return QLatin1Char('\'') + dateTime.toString(u"yyyyMMdd hh:mm:ss") + QLatin1Char('\'');
     case skOracle: return QLatin1String("TO_DATE('") + iso + QLatin1String("','YYYY-MM-DD HH24:MI:SS')");
     default: return QLatin1String("{ts '") + iso + QLatin1String("'}");
     }
+}
+
+QString SqlBooleanLiteral(bool value, int serverKind)
+{
+    if (serverKind == skInterBase) return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 QString SqlTextLiteral(const QString& text)

@@ -10,7 +10,10 @@
 // stores and compares dates as such texts), DATE 'yyyy-mm-dd' for InterBase, and the forms of
 // MS SQL, Oracle, Sybase and ODBC.
 QString SqlDateLiteral(const QDate& date, int serverKind);
+// On the local kinds a moment at midnight is written as its day, the form SQLite stores it in.
 QString SqlDateTimeLiteral(const QDateTime& dateTime, int serverKind);
+// TRUE and FALSE on InterBase (Firebird's BOOLEAN), 1 and 0 everywhere else.
+QString SqlBooleanLiteral(bool value, int serverKind);
 // The first word of a statement in upper case, after blanks, comments and opening brackets
 // (statements built in code begin with a comment that names them).
 QString LeadingKeyword(const QString& sql);

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
+#include "platform/db/sql_dialect.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -55,7 +56,7 @@ QString TStoredProc::CallText(std::vector<QVariant>& binds, bool select)
         marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
         binds.push_back(ToStoredValue(p.Value(), p.DataType, ServerKind()));
     }
-    const QString name = StoredProcName.trimmed();
+    const QString name = SqlIdentifier(StoredProcName.trimmed(), ServerKind(), true);
     if (ServerKind() == skInterBase) {
         if (select) return QLatin1String("SELECT * FROM ") + name + (marks.isEmpty() ? QString() : QLatin1Char('(') + marks + QLatin1Char(')'));
         return QLatin1String("EXECUTE PROCEDURE ") + name + (marks.isEmpty() ? QString() : QLatin1Char(' ') + marks);
@@ -79,7 +80,7 @@ void TStoredProc::ExecProc()
     if (q.isSelect() && q.next()) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) {
-            if (TParam* p = params_.FindParam(rec.fieldName(i)); p && p->ParamType != ptInput) p->SetValue(q.value(i));
+            if (TParam* p = params_.FindParam(ColumnNameOf(rec.fieldName(i), ServerKind())); p && p->ParamType != ptInput) p->SetValue(q.value(i));
         }
     }
 }

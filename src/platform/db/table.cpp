@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
+#include "platform/db/sql_dialect.h"
 #include "platform/db/table_catalog.h"
 
 #include <QSqlError>
@@ -25,6 +26,8 @@ void TTable::CheckTableName() const
     if (TableName.trimmed().isEmpty()) DatabaseError(DbText::TableNameMissing);
 }
 
+QString TTable::QuotedTable() { return SqlIdentifier(TableName.trimmed(), ServerKind(), true); }
+
 void TTable::UpdateIndexDefs()
 {
     CheckTableName();
@@ -38,7 +41,7 @@ QStringList TTable::IndexFields()
     if (!indexDefsRead_) UpdateIndexDefs();
     if (!indexName_.isEmpty()) {
         const TIndexDef* d = indexDefs_.Find(indexName_);
-        if (!d) DatabaseError(DbMessage(DbText::IndexNotFound).arg(indexName_, TableName));
+        if (!d) RaiseEngineError(DbiErr::NoSuchIndex, DbMessage(DbText::IndexNotFound).arg(indexName_, TableName), {});
         return SplitFieldNames(d->Fields);
     }
     return KeyOfIndexes(indexDefs_);
@@ -47,6 +50,12 @@ QStringList TTable::IndexFields()
 void TTable::SetIndexName(const QString& name)
 {
     if (name == indexName_ && indexFieldNames_.isEmpty()) return;
+    // An index that does not exist leaves the order as it was.
+    if (Active() && !name.isEmpty()) {
+        if (!indexDefsRead_) UpdateIndexDefs();
+        if (!indexDefs_.Find(name))
+            RaiseEngineError(DbiErr::NoSuchIndex, DbMessage(DbText::IndexNotFound).arg(name, TableName), {});
+    }
     indexName_ = name;
     indexFieldNames_.clear();
     DropRange();
@@ -125,14 +134,15 @@ QString TTable::KeyCondition(const QStringList& fields, const QVariantList& valu
         const int c = ColumnOf(fields[i]);
         const TFieldType t = c >= 0 ? FieldDefs().Items(c).DataType : ftUnknown;
         const QVariant v = ToStoredValue(values[i], t, ServerKind());
+        const QString field = Quoted(fields[i]);
         if (i == n - 1) {
-            text += fields[i] + QLatin1Char(' ') + (op == QLatin1String("=") ? op : op) + QLatin1String(" ?");
+            text += field + QLatin1Char(' ') + op + QLatin1String(" ?");
             binds.push_back(v);
         } else if (op == QLatin1String("=")) {
-            text += fields[i] + QLatin1String(" = ? AND ");
+            text += field + QLatin1String(" = ? AND ");
             binds.push_back(v);
         } else {
-            text += QLatin1Char('(') + fields[i] + QLatin1Char(' ') + strict + QLatin1String(" ? OR (") + fields[i] +
+            text += QLatin1Char('(') + field + QLatin1Char(' ') + strict + QLatin1String(" ? OR (") + field +
                     QLatin1String(" = ? AND ");
             binds.push_back(v);
             binds.push_back(v);
@@ -176,15 +186,15 @@ QString TTable::SelectSql(std::vector<QVariant>& binds)
 {
     CheckTableName();
     if (!Active()) indexDefsRead_ = false;
-    QString sql = QLatin1String("SELECT * FROM ") + TableName.trimmed();
+    QString sql = QLatin1String("SELECT * FROM ") + QuotedTable();
     const QString where = WhereText(binds);
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
-    const QStringList order = IndexFields();
+    QStringList order = IndexFields();
     if (!order.isEmpty()) {
         const TIndexDef* d = indexName_.isEmpty() ? nullptr : indexDefs_.Find(indexName_);
         const bool desc = d && (d->Options & ixDescending);
-        sql += QLatin1String(" ORDER BY ") + order.join(desc ? QLatin1String(" DESC, ") : QLatin1String(", ")) +
-               (desc ? QLatin1String(" DESC") : QString());
+        for (QString& f : order) f = Quoted(f) + (desc ? QLatin1String(" DESC") : QString());
+        sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
     }
     return sql;
 }
@@ -194,7 +204,7 @@ int TTable::RecordCount()
     CheckActive();
     if (Filtered() || Store()->Complete()) return TDataSet::RecordCount();
     std::vector<QVariant> binds;
-    QString sql = QLatin1String("SELECT COUNT(*) FROM ") + TableName.trimmed();
+    QString sql = QLatin1String("SELECT COUNT(*) FROM ") + QuotedTable();
     const QString where = WhereText(binds);
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
     QSqlQuery q = Run(sql, binds);
@@ -297,7 +307,7 @@ void TTable::GotoNearest()
     // The rows before the key are counted by the server in its own order, so the position
     // agrees with the ORDER BY whatever the collation.
     std::vector<QVariant> binds;
-    QString sql = QLatin1String("SELECT COUNT(*) FROM ") + TableName.trimmed();
+    QString sql = QLatin1String("SELECT COUNT(*) FROM ") + QuotedTable();
     QString where = WhereText(binds);
     const QString before = KeyCondition(IndexFields(), key, QStringLiteral("<"), binds);
     where = where.isEmpty() ? before : where + QLatin1String(" AND ") + before;
@@ -393,14 +403,14 @@ void TTable::DeleteTable()
 {
     CheckTableName();
     if (Active()) DatabaseError(DbText::DataSetOpen);
-    Database().Execute(QLatin1String("DROP TABLE ") + TableName.trimmed());
+    Database().Execute(QLatin1String("DROP TABLE ") + QuotedTable());
     indexDefsRead_ = false;
 }
 
 void TTable::EmptyTable()
 {
     CheckTableName();
-    Database().Execute(QLatin1String("DELETE FROM ") + TableName.trimmed());
+    Database().Execute(QLatin1String("DELETE FROM ") + QuotedTable());
     if (Active()) {
         ReopenCursor();
         GoToRow(0);

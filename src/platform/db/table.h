@@ -61,6 +61,8 @@ public:
 protected:
     QString SelectSql(std::vector<QVariant>& binds) override;
     QString WriteTable() const override { return TableName.trimmed(); }
+    // TableName checked and quoted (OWNER.NAME allowed) for the generated statements.
+    QString QuotedTable();
     QStringList KeyFieldNames() override;
     void DefineFields(const QSqlQuery& query) override;
     bool ReadOnlyFlag() const override { return ReadOnly; }

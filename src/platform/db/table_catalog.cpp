@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/sql_dialect.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -140,6 +141,12 @@ bool TableExists(TDatabase& db, const QString& table)
 QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
                                   int serverKind)
 {
+    const auto quoted = [serverKind](const QStringList& names) {
+        QStringList r;
+        for (const QString& n : names) r.append(SqlIdentifier(n, serverKind));
+        return r.join(QLatin1String(", "));
+    };
+    const QString tableName = SqlIdentifier(table, serverKind, true);
     const TIndexDef* primary = indexes.Primary();
     QStringList pk = primary ? SplitFieldNames(primary->Fields) : QStringList();
     QString cols;
@@ -147,7 +154,7 @@ QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields
     for (int i = 0; i < fields.Count(); ++i) {
         const TFieldDef& d = fields.Items(i);
         if (!cols.isEmpty()) cols += QLatin1String(", ");
-        cols += d.Name + QLatin1Char(' ') + TypeName(d, serverKind);
+        cols += SqlIdentifier(d.Name, serverKind) + QLatin1Char(' ') + TypeName(d, serverKind);
         if (d.DataType == ftAutoInc && serverKind == skLocal) {
             // SQLite numbers a single INTEGER PRIMARY KEY itself.
             cols += QLatin1String(" PRIMARY KEY AUTOINCREMENT");
@@ -157,16 +164,16 @@ QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields
         }
         if (d.Required || pk.contains(d.Name, Qt::CaseInsensitive)) cols += QLatin1String(" NOT NULL");
     }
-    if (!pk.isEmpty() && !rowIdKey) cols += QLatin1String(", PRIMARY KEY (") + pk.join(QLatin1String(", ")) + QLatin1Char(')');
-    QStringList r{QLatin1String("CREATE TABLE ") + table + QLatin1String(" (") + cols + QLatin1Char(')')};
+    if (!pk.isEmpty() && !rowIdKey) cols += QLatin1String(", PRIMARY KEY (") + quoted(pk) + QLatin1Char(')');
+    QStringList r{QLatin1String("CREATE TABLE ") + tableName + QLatin1String(" (") + cols + QLatin1Char(')')};
     for (int i = 0; i < indexes.Count(); ++i) {
         const TIndexDef& x = indexes.Items(i);
         if (x.Options & ixPrimary) continue;
         QStringList f = SplitFieldNames(x.Fields);
         r.append(QLatin1String(x.Options & ixUnique ? "CREATE UNIQUE " : "CREATE ") +
                  QLatin1String(x.Options & ixDescending && serverKind == skInterBase ? "DESCENDING " : "") +
-                 QLatin1String("INDEX ") + x.Name + QLatin1String(" ON ") + table + QLatin1String(" (") +
-                 f.join(QLatin1String(", ")) + QLatin1Char(')'));
+                 QLatin1String("INDEX ") + SqlIdentifier(x.Name, serverKind) + QLatin1String(" ON ") + tableName +
+                 QLatin1String(" (") + quoted(f) + QLatin1Char(')'));
     }
     return r;
 }

@@ -40,7 +40,7 @@ void TUpdateSQL::Apply(TDBDataSet& dataSet, TUpdateKind kind, const QVariant* va
     }
     if (!q.exec()) db.RaiseError(q.lastError(), text);
     if (kind != ukInsert && q.numRowsAffected() == 0)
-        RaiseEngineError(DbiErr::RecDeleted, DbMessage(DbText::RecordChanged), text);
+        dataSet.RaiseRowNotFound(old ? old : values, text);
 }
 
 void TUpdateSQL::Apply(TDBDataSet& dataSet, TUpdateKind kind)

@@ -2,6 +2,7 @@
 
 #include "platform/os/file_names.h"
 #include "platform/os/locations.h"
+#include "platform/os/os_messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,6 @@
 #include <dlfcn.h>
 
 namespace {
-
-const char* const kBadName = "Недопустимое имя модуля надстройки: '%1'";
-const char* const kNoModule = "Не удалось загрузить модуль '%1' из папки надстроек '%2'";
-const char* const kNoFunction = "В модуле '%1' нет функции '%2'";
-const char* const kNoProgramFunction = "В программе нет функции '%1'";
 
 struct Modules {
     QMutex mutex;
@@ -50,7 +46,7 @@ QStringList Candidates(const QString& name)
 void* LoadAddInModule(const QString& module)
 {
     if (!BareName(module))
-        throw EModuleError(EModuleError::BadName, QString::fromUtf8(kBadName).arg(module), module);
+        throw EModuleError(EModuleError::BadName, OsMessage(OsText::BadModuleName, module), module);
     const QString folder = AddInFolder();
     Modules& m = Loaded();
     QMutexLocker lock(&m.mutex);
@@ -77,7 +73,7 @@ void* LoadAddInModule(const QString& module)
         m.byName.insert(module, handle);
         return handle;
     }
-    QString message = QString::fromUtf8(kNoModule).arg(module, folder);
+    QString message = OsMessage(OsText::NoModule, module, folder);
     if (!detail.isEmpty()) message += u'\n' + detail;
     throw EModuleError(EModuleError::ModuleMissing, message, module);
 }
@@ -87,7 +83,7 @@ TExportProc AddInFunction(const QString& module, const QString& function)
     void* handle = LoadAddInModule(module);
     void* address = function.isEmpty() ? nullptr : dlsym(handle, function.toUtf8().constData());
     if (!address)
-        throw EModuleError(EModuleError::FunctionMissing, QString::fromUtf8(kNoFunction).arg(module, function),
+        throw EModuleError(EModuleError::FunctionMissing, OsMessage(OsText::NoFunction, module, function),
                            module, function);
     return reinterpret_cast<TExportProc>(address);
 }
@@ -96,7 +92,7 @@ TExportProc ResolveFunction(const QString& module, const QString& function)
 {
     if (TExportProc proc = FindExport(function)) return proc;
     if (module.trimmed().isEmpty())
-        throw EModuleError(EModuleError::FunctionMissing, QString::fromUtf8(kNoProgramFunction).arg(function),
+        throw EModuleError(EModuleError::FunctionMissing, OsMessage(OsText::NoProgramFunction, function),
                            QString(), function);
     return AddInFunction(module, function);
 }

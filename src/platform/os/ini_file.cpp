@@ -3,6 +3,7 @@
 #include "platform/base/cp1251.h"
 #include "platform/base/exception.h"
 #include "platform/os/file_names.h"
+#include "platform/os/os_messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,14 +16,6 @@
 
 namespace {
 
-const char* const kBadSection = "Недопустимое имя раздела ini-файла: '%1'";
-const char* const kBadKey = "Недопустимое имя параметра ini-файла: '%1'";
-const char* const kBadValue = "Значение параметра '%1' ini-файла не может содержать перевод строки";
-const char* const kCannotRead = "Не удалось прочитать файл '%1'";
-const char* const kCannotWrite = "Не удалось записать файл '%1'";
-
-QString Text(const char* message, const QString& arg) { return QString::fromUtf8(message).arg(arg); }
-
 bool HasLineBreak(const QString& text)
 {
     return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0));
@@ -32,7 +25,7 @@ QString CheckedSection(const QString& section)
 {
     const QString name = section.trimmed();
     if (name.isEmpty() || name.contains(u']') || HasLineBreak(name))
-        throw Exception(Text(kBadSection, section));
+        throw Exception(OsMessage(OsText::BadIniSection, section));
     return name;
 }
 
@@ -41,7 +34,7 @@ QString CheckedKey(const QString& ident)
     const QString key = ident.trimmed();
     if (key.isEmpty() || key.contains(u'=') || key.startsWith(u'[') || key.startsWith(u';') ||
         HasLineBreak(key))
-        throw Exception(Text(kBadKey, ident));
+        throw Exception(OsMessage(OsText::BadIniKey, ident));
     return key;
 }
 
@@ -209,7 +202,7 @@ void TIniFile::Save()
     const QByteArray bytes = ToCp1251(text);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         loaded_ = false;  // what is on disk is read again next time
-        throw Exception(Text(kCannotWrite, fileName_));
+        throw Exception(OsMessage(OsText::CannotWriteFile, fileName_));
     }
     stamp_ = StampOf(fileName_);
 }
@@ -244,9 +237,9 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
 {
     const QString name = CheckedSection(section);
     const QString key = CheckedKey(ident);
-    if (HasLineBreak(value)) throw Exception(Text(kBadValue, ident));
+    if (HasLineBreak(value)) throw Exception(OsMessage(OsText::BadIniValue, ident));
     Refresh();
-    if (unreadable_) throw Exception(Text(kCannotRead, fileName_));
+    if (unreadable_) throw Exception(OsMessage(OsText::CannotReadFile, fileName_));
 
     if (Line* line = FindKey(name, key)) {
         if (line->value == value) return;
@@ -339,7 +332,7 @@ bool TIniFile::ValueExists(const QString& section, const QString& ident)
 void TIniFile::EraseSection(const QString& section)
 {
     Refresh();
-    if (unreadable_) throw Exception(Text(kCannotRead, fileName_));
+    if (unreadable_) throw Exception(OsMessage(OsText::CannotReadFile, fileName_));
     const QString name = section.trimmed();
     const auto before = sections_.size();
     std::erase_if(sections_, [&](const Section& s) { return IsSection(s, name); });
@@ -349,7 +342,7 @@ void TIniFile::EraseSection(const QString& section)
 void TIniFile::DeleteKey(const QString& section, const QString& ident)
 {
     Refresh();
-    if (unreadable_) throw Exception(Text(kCannotRead, fileName_));
+    if (unreadable_) throw Exception(OsMessage(OsText::CannotReadFile, fileName_));
     const QString name = section.trimmed();
     const QString key = ident.trimmed();
     bool changed = false;

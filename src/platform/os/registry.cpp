@@ -1,17 +1,12 @@
 #include "platform/os/registry.h"
 
 #include "platform/os/locations.h"
+#include "platform/os/os_messages.h"
 
 #include <QDir>
 #include <QSettings>
 
 namespace {
-
-const char* const kReadFailed = "Не удалось прочитать значение '%1' реестра";
-const char* const kWrongType = "Неверный тип данных значения '%1' реестра";
-const char* const kWriteFailed = "Не удалось записать значение '%1' реестра";
-
-QString Text(const char* message, const QString& arg) { return QString::fromUtf8(message).arg(arg); }
 
 // A key of its own in every key, so that a key without values is still there; escaped
 // names never hold "%%".
@@ -250,16 +245,16 @@ QString TRegistry::ReadString(const QString& name)
     const QString key = FindValue(name);
     if (key.isEmpty()) return QString();
     const Stored v = Decode(Settings().value(key));
-    if (v.kind != Stored::String) throw ERegistryException(Text(kWrongType, name));
+    if (v.kind != Stored::String) throw ERegistryException(OsMessage(OsText::RegistryWrongType, name));
     return v.text;
 }
 
 int TRegistry::ReadInteger(const QString& name)
 {
     const QString key = FindValue(name);
-    if (key.isEmpty()) throw ERegistryException(Text(kReadFailed, name));
+    if (key.isEmpty()) throw ERegistryException(OsMessage(OsText::RegistryReadFailed, name));
     const Stored v = Decode(Settings().value(key));
-    if (v.kind != Stored::Integer) throw ERegistryException(Text(kWrongType, name));
+    if (v.kind != Stored::Integer) throw ERegistryException(OsMessage(OsText::RegistryWrongType, name));
     return v.number;
 }
 
@@ -267,7 +262,7 @@ bool TRegistry::ReadBool(const QString& name) { return ReadInteger(name) != 0; }
 
 void TRegistry::Write(const QString& name, const QString& stored)
 {
-    if (!open_ || readOnly_) throw ERegistryException(Text(kWriteFailed, name));
+    if (!open_ || readOnly_) throw ERegistryException(OsMessage(OsText::RegistryWriteFailed, name));
     QString key = FindValue(name);
     if (key.isEmpty()) {
         const QString group = GroupOf(path_);
@@ -281,7 +276,7 @@ void TRegistry::Sync(const QString& name)
 {
     QSettings& s = Settings();
     s.sync();
-    if (s.status() != QSettings::NoError) throw ERegistryException(Text(kWriteFailed, name));
+    if (s.status() != QSettings::NoError) throw ERegistryException(OsMessage(OsText::RegistryWriteFailed, name));
 }
 
 void TRegistry::WriteString(const QString& name, const QString& value)

@@ -406,4 +406,20 @@ TEST(NumberTexts, FormatFillsItsSpecifiers)
     EXPECT_EQ(CurrToStr(Currency::FromDouble(-1234.5678)), U("-1234.5678"));
 }
 
+TEST(NumberTexts, FormatRefusesWidthsNoTextNeeds)
+{
+    // Widths whose digits overflow an int, or that would pad to gigabytes, are a damaged
+    // format; a wide but sane width still pads.
+    for (const char* bad : {"%4294967297d", "%99999999999999999999s", "%2000000000d", "%.2000000000s", "%70000d"}) {
+        try {
+            Format(U(bad), {1});
+            ADD_FAILURE() << bad;
+        } catch (const EConvertError& e) {
+            EXPECT_TRUE(e.Message().contains(U(bad))) << bad;
+        }
+    }
+    EXPECT_THROW(Format(U("%*d"), {1000000000, 5}), EConvertError);
+    EXPECT_EQ(Format(U("%1000d"), {5}).size(), 1000);
+}
+
 }  // namespace

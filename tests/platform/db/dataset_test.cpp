@@ -55,16 +55,6 @@ protected:
         q.Open();
         return q.IsEmpty() ? QString() : q.Fields()[0].AsString();
     }
-    // A second connection to the same database: another user.
-    std::unique_ptr<TDatabase> OtherUser()
-    {
-        auto other = std::make_unique<TDatabase>();
-        other->DatabaseName = Db().DatabaseName + QStringLiteral("_OTHER");
-        other->AliasName = Db().AliasName;
-        other->Params = Db().Params;
-        other->Open();
-        return other;
-    }
 };
 
 TEST_P(DataSetTest, ValuesOfEveryKindRoundTrip)
@@ -154,7 +144,7 @@ TEST_P(DataSetTest, RecordChangedByAnotherUserIsNotOverwritten)
         FAIL();
     } catch (const EDBEngineError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Запись изменена другим пользователем"));
-        EXPECT_EQ(e.ErrorCode(), DbiErr::RecDeleted);
+        EXPECT_EQ(e.ErrorCode(), DbiErr::RecChanged);
     }
     EXPECT_EQ(table.State(), dsEdit);
     table.Cancel();

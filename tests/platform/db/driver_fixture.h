@@ -3,6 +3,7 @@
 // makes tables of its own names, so the tests stay independent.
 
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,16 @@ public:
         }
         return *db;
     }
+    // A second connection to the same database: another user.
+    std::unique_ptr<TDatabase> OtherUser()
+    {
+        auto other = std::make_unique<TDatabase>();
+        other->DatabaseName = Db().DatabaseName + QStringLiteral("_OTHER");
+        other->AliasName = Db().AliasName;
+        other->Params = Db().Params;
+        other->Open();
+        return other;
+    }
     struct Shared {
         TestInstallation inst;
         std::unique_ptr<TDatabase> dbs[3];
@@ -34,6 +45,16 @@ public:
     static inline Shared* shared_ = nullptr;
 };
 
+
+// The first column of the first row of `sql` on `db`, as an integer.
+inline int ScalarInt(TDatabase& db, const QString& sql)
+{
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {sql};
+    q.Open();
+    return q.Fields()[0].AsInteger();
+}
 
 inline const auto kBothDrivers = ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird);
 inline std::string DriverTestName(const ::testing::TestParamInfo<TestDriver>& info)

@@ -84,6 +84,21 @@ TEST(Firebird, CreateRefusesAnExistingFile)
     EXPECT_THROW(CreateFirebirdDatabase(file, QStringLiteral("SYSDBA"), QStringLiteral("masterkey")), EDBEngineError);
 }
 
+TEST(Firebird, PercentSignsInThePathAndLoginAreKept)
+{
+    TempFolder dir;
+    const QString file = dir.File(QStringLiteral("db%4 %1.fdb"));
+    CreateFirebirdDatabase(file, QStringLiteral("SYSDBA"), QStringLiteral("pa%1ss%4"));
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(dir.File(QStringLiteral("db8192 %1.fdb"))));
+    try {
+        CreateFirebirdDatabase(file, QStringLiteral("SYSDBA"), QStringLiteral("pa%1ss%4"));
+        ADD_FAILURE();
+    } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
+    }
+}
+
 TEST(Odbc, SqliteThroughOdbcRunsStatements)
 {
     TestInstallation inst;

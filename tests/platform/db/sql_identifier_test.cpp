@@ -1,5 +1,5 @@
 // The identifier rule of generated SQL: what passes, what is refused, and each server kind's
-// quoting.
+// quoting; the literals of each server kind as text.
 
 #include "platform/db/db_error.h"
 #include "platform/db/db_types.h"
@@ -67,4 +67,39 @@ TEST(SqlIdentifier, ARefusedNameIsNamedInTheMessage)
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Недопустимое имя")));
     }
     EXPECT_THROW(SqlIdentifier(QStringLiteral("A.B"), skLocal), EDatabaseError);
+}
+
+TEST(SqlLiterals, EveryServerKindWritesItsOwnForm)
+{
+    const QDate day(2024, 3, 9);
+    const QDateTime moment(day, QTime(7, 5, 3, 250));
+    const QDateTime midnight(day, QTime(0, 0));
+    struct Case {
+        int kind;
+        const char* date;
+        const char* moment;
+        const char* midnight;
+        const char* yes;
+        const char* no;
+    };
+    const Case cases[] = {
+        {skLocal, "'2024-03-09'", "'2024-03-09 07:05:03.250'", "'2024-03-09'", "1", "0"},
+        {skMSSQL, "'20240309'", "'20240309 07:05:03'", "'20240309 00:00:00'", "1", "0"},
+        {skInterBase, "DATE '2024-03-09'", "TIMESTAMP '2024-03-09 07:05:03'", "TIMESTAMP '2024-03-09 00:00:00'", "TRUE",
+         "FALSE"},
+        {skSybase, "'20240309'", "'20240309 07:05:03'", "'20240309 00:00:00'", "1", "0"},
+        {skOtherSQL, "{d '2024-03-09'}", "{ts '2024-03-09 07:05:03'}", "{ts '2024-03-09 00:00:00'}", "1", "0"},
+        {skOracle, "TO_DATE('2024-03-09','YYYY-MM-DD')", "TO_DATE('2024-03-09 07:05:03','YYYY-MM-DD HH24:MI:SS')",
+         "TO_DATE('2024-03-09 00:00:00','YYYY-MM-DD HH24:MI:SS')", "1", "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SqlDateLiteral(day, c.kind), QString::fromUtf8(c.date)) << c.kind;
+        EXPECT_EQ(SqlDateTimeLiteral(moment, c.kind), QString::fromUtf8(c.moment)) << c.kind;
+        EXPECT_EQ(SqlDateTimeLiteral(midnight, c.kind), QString::fromUtf8(c.midnight)) << c.kind;
+        EXPECT_EQ(SqlBooleanLiteral(true, c.kind), QString::fromUtf8(c.yes)) << c.kind;
+        EXPECT_EQ(SqlBooleanLiteral(false, c.kind), QString::fromUtf8(c.no)) << c.kind;
+    }
+    // Text is quoted alike on every kind: quotes doubled, nothing else touched.
+    EXPECT_EQ(SqlTextLiteral(QStringLiteral("O'Brien \\ «Ёлка» %1")), QStringLiteral("'O''Brien \\ «Ёлка» %1'"));
+    EXPECT_EQ(SqlTextLiteral(QString()), QStringLiteral("''"));
 }

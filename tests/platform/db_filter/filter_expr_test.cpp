@@ -257,10 +257,14 @@ TEST(FilterSql, WritesConditionsWithEveryValueBound)
         {u"Date = '01.01.2020'", 0, skInterBase, u"\"DATE\" = :FLT1", {Variant(Day(2020, 1, 1))}},
         {u"Date = '01.01.2020'", 0, skOracle, u"\"DATE\" = :FLT1", {Variant(Day(2020, 1, 1))}},
         {u"Date = '01.01.2020'", 0, skMSSQL, u"[Date] = :FLT1", {Variant(Day(2020, 1, 1))}},
+        {u"Имя = 'x'", 0, skInterBase, u"\"ИМЯ\" = :FLT1", {Variant("x")}},
+        {u"Имя = 'x'", 0, skLocal, u"\"Имя\" = :FLT1", {Variant("x")}},
+        {u"GRP = ''", 0, skLocal, u"GRP = :FLT1", {Variant("")}},
         {u"", 0, skLocal, u"", {}},
     };
     Fixture typed = f;
     typed.types.insert(QStringLiteral("DATE"), varDate);
+    typed.types.insert(QStringLiteral("ИМЯ"), varString);
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         const TFilterSql sql = TFilterExpr(text, c.options).ToSql(c.kind, typed.TypeOf());
@@ -288,7 +292,6 @@ TEST(FilterSql, NamesThatCannotGoIntoSqlAreRefused)
     Fixture f;
     f.types.insert(QStringLiteral("A B"), varString);
     f.types.insert(QStringLiteral("A\"--"), varString);
-    f.types.insert(QStringLiteral("ИМЯ"), varString);
     const struct {
         const char16_t* text;
         EFilterError::TReason reason;
@@ -296,7 +299,6 @@ TEST(FilterSql, NamesThatCannotGoIntoSqlAreRefused)
     } cases[] = {
         {u"[A B] = 'x'", EFilterError::frSqlName, 2},
         {u"CNT = 1 OR [A\"--] = 'x'", EFilterError::frSqlName, 13},
-        {u"ИМЯ = 'x'", EFilterError::frSqlName, 1},
         {u"KOD = 1", EFilterError::frFieldNotFound, 1},
         {u"NAME", EFilterError::frFieldType, 1},
         {u"CNT = 'x'", EFilterError::frConstant, 7},

@@ -139,7 +139,49 @@ inline const MatchCase kMatchCases[] = {
     {u"", 0, {1, 2, 3, 4, 5, 6}, true},
 };
 
-// Fills table T on `db` with the fixture's rows and checks every case's SQL form against it.
+// Filters made at random (the same ones on every run) from comparisons of every field with
+// the values the rows hold, empty texts and numbers beyond an integer's range among them,
+// joined by AND, OR and NOT.
+inline QStringList FuzzFilters(int count)
+{
+    const QStringList texts{u"NAME"_qs, u"GRP"_qs};
+    const QStringList numbers{u"SUMMA"_qs, u"CNT"_qs};
+    const QStringList ops{u"="_qs, u"<>"_qs, u"<"_qs, u">"_qs, u"<="_qs, u">="_qs};
+    const QStringList textValues{u"''"_qs, u"'A1'"_qs, u"'a1'"_qs, u"'Al*'"_qs, u"'B%'"_qs, u"'Beta'"_qs,
+                                 u"'*'"_qs, u"'O''Brien'"_qs};
+    const QStringList numberValues{u"0"_qs,          u"2"_qs,           u"2.5"_qs,        u"-5"_qs,
+                                   u"3000000000"_qs, u"-3000000000"_qs, u"2147483648"_qs, u"1e10"_qs,
+                                   u"'3'"_qs,        u"100"_qs};
+    quint32 state = 20240101u;
+    const auto pick = [&state](const QStringList& list) {
+        state = state * 1664525u + 1013904223u;
+        return list[qsizetype((state >> 8) % quint32(list.size()))];
+    };
+    const auto atom = [&]() -> QString {
+        switch (pick({u"t"_qs, u"t"_qs, u"n"_qs, u"n"_qs, u"d"_qs, u"f"_qs, u"z"_qs}).at(0).unicode()) {
+        case u't': return pick(texts) + u' ' + pick(ops) + u' ' + pick(textValues);
+        case u'n': return pick(numbers) + u' ' + pick(ops) + u' ' + pick(numberValues);
+        case u'd': return u"D "_qs + pick(ops) + pick({u" '31.01.2020'"_qs, u" '01.01.2020'"_qs});
+        case u'f': return pick({u"FLAG"_qs, u"NOT FLAG"_qs, u"FLAG = 'False'"_qs});
+        default: return pick(texts + numbers) + pick({u" = Null"_qs, u" IS NOT NULL"_qs});
+        }
+    };
+    QStringList out;
+    for (int i = 0; i < count; ++i) {
+        QString text = atom();
+        const int joins = int(state % 3u);
+        for (int j = 0; j < joins; ++j) {
+            const QString op = pick({u" AND "_qs, u" OR "_qs, u" AND NOT "_qs});
+            const QString next = op.endsWith(u"NOT "_qs) ? u'(' + atom() + u')' : atom();
+            text = pick({u"x"_qs, u"y"_qs}) == u"x"_qs ? u'(' + text + u')' + op + next : text + op + next;
+        }
+        out.append(text);
+    }
+    return out;
+}
+
+// Fills table T on `db` with the fixture's rows and checks every case's SQL form against it,
+// then the random filters against what the records pass.
 inline void ExpectSameRows(QSqlDatabase db, TServerKind kind, const QString& createTable,
                            const std::function<QVariant(const Variant&)>& bind, bool sqlite)
 {
@@ -153,21 +195,28 @@ inline void ExpectSameRows(QSqlDatabase db, TServerKind kind, const QString& cre
         for (auto it = row.begin(); it != row.end(); ++it) q.bindValue(u':' + it.key(), bind(it.value()));
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
-    for (const MatchCase& c : kMatchCases) {
-        if (sqlite && !c.onSqlite) continue;
-        const QString text = QString::fromUtf16(c.text);
-        const TFilterExpr e(text, c.options);
+    // The rows the server selects by the SQL form; they must be the rows the records pass.
+    const auto selected = [&](const TFilterExpr& e, const QString& text) {
         const TFilterSql sql = e.ToSql(kind, f.TypeOf());
         QString select = QStringLiteral("SELECT ID FROM T");
         if (!sql.condition.isEmpty()) select += QStringLiteral(" WHERE ") + sql.condition;
-        ASSERT_TRUE(q.prepare(select)) << select.toStdString() << q.lastError().text().toStdString();
-        for (const auto& [name, value] : sql.params) q.bindValue(u':' + name, bind(value));
-        ASSERT_TRUE(q.exec()) << select.toStdString() << q.lastError().text().toStdString();
         Ids ids;
+        if (!q.prepare(select)) {
+            ADD_FAILURE() << select.toStdString() << q.lastError().text().toStdString();
+            return ids;
+        }
+        for (const auto& [name, value] : sql.params) q.bindValue(u':' + name, bind(value));
+        if (!q.exec()) ADD_FAILURE() << select.toStdString() << q.lastError().text().toStdString();
         while (q.next()) ids.insert(q.value(0).toInt());
         EXPECT_EQ(ids, f.Matching(e)) << text.toStdString() << " -> " << select.toStdString();
-        EXPECT_EQ(ids, c.ids) << select.toStdString();
+        return ids;
+    };
+    for (const MatchCase& c : kMatchCases) {
+        if (sqlite && !c.onSqlite) continue;
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(selected(TFilterExpr(text, c.options), text), c.ids) << text.toStdString();
     }
+    for (const QString& text : FuzzFilters(400)) selected(TFilterExpr(text, 0), text);
 }
 
 }  // namespace filter_test

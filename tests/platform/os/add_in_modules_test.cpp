@@ -104,8 +104,7 @@ TEST_F(AddInTest, MissingModuleOrFunctionIsNamed)
     e = ErrorOf([] { AddInFunction(QStringLiteral("TestAddIn.dll"), QStringLiteral("NoSuchFunction")); });
     EXPECT_EQ(e.ErrorKind(), EModuleError::FunctionMissing);
     EXPECT_EQ(e.FunctionName(), QStringLiteral("NoSuchFunction"));
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("NoSuchFunction")) && e.Message().contains(QStringLiteral("TestAddIn.dll")))
-        << e.what();
+    EXPECT_EQ(e.Message(), QStringLiteral("В модуле 'TestAddIn.dll' нет функции 'NoSuchFunction'"));
 }
 
 TEST_F(AddInTest, NamesThatLeaveTheAddInFolderAreRefused)

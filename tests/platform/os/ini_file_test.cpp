@@ -199,7 +199,7 @@ TEST_F(IniFileTest, NamesAndValuesThatWouldBreakTheFileAreRefused)
         ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("one\r\n[Injected]\r\nx=1"));
         ADD_FAILURE() << "a value with a line break was written";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("'k'"))) << e.what();
+        EXPECT_EQ(e.Message(), QStringLiteral("Значение параметра 'k' ini-файла не может содержать перевод строки"));
     }
     EXPECT_EQ(ReadBytes(path), before);
 }
@@ -228,6 +228,6 @@ TEST_F(IniFileTest, WriteThatCannotBeMadeNamesTheFile)
         ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v"));
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("x.ini"))) << e.what();
+        EXPECT_EQ(e.Message(), QStringLiteral("Не удалось записать файл '%1'").arg(ini.FileName()));
     }
 }

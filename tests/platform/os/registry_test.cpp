@@ -64,7 +64,7 @@ TEST_F(RegistryTest, ReadsCheckTheTypeAsTheRegistryDoes)
         reg.ReadString(QStringLiteral("Number"));
         ADD_FAILURE() << "an integer read as text";
     } catch (const ERegistryException& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("'Number'"))) << e.what();
+        EXPECT_EQ(e.Message(), QStringLiteral("Неверный тип данных значения 'Number' реестра"));
     }
 }
 

@@ -1,6 +1,7 @@
-#include "common/prompts.h"
+#include "platform/base/prompts.h"
 
-#include "common/seam.h"
+#include "platform/base/rtl_messages.h"
+#include "platform/base/seam.h"
 
 #include <cstdio>
 
@@ -66,9 +67,11 @@ int Prompts::AskPrintChoice(TAskPrintChoiceArgs& args)
 
 int Prompts::AskNotFound(const QString& text, bool, bool)
 {
-    Message(TMsgKind::Error, QStringLiteral("Ошибка!"), text, mbOK, mrOk);
+    Message(TMsgKind::Error, RtlMessage(RtlText::ErrorCaption), text, mbOK, mrOk);
     return nfCancel;
 }
+
+bool Prompts::InputPassword(const QString&, const QString&, QString&) { return false; }
 
 QString Prompts::SelectFolder(const QString&, const QString&) { return {}; }
 
