@@ -1,6 +1,7 @@
 // Program entry: the application object, the window side of the seams and the main window.
 
 #include "common/app_exception.h"
+#include "common/forms/control_utils.h"
 #include "common/forms/progress_forms.h"
 #include "common/forms/qt_prompts.h"
 #include "common/forms/qt_translation.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     // to every window title (" — " and the name).
     SetApplicationTitle(QStringLiteral("Dezareri zirod"));
     InstallQtRussianTranslation();
+    SetApplicationHelpFile(QStringLiteral("..\\HELP\\BRIXTAL.HLP"));
 
     // The installation is the folder the program starts in: its ini files, stores and the
     // default database.
