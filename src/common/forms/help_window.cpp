@@ -81,6 +81,10 @@ THelpWindow::THelpWindow() : QWidget(nullptr, Qt::Window)
     bar->addWidget(find_);
     findStatus_ = new QLabel(bar);
     findStatus_->setObjectName(QStringLiteral("HelpFindStatus"));
+    findStatus_->setContentsMargins(6, 0, 8, 0);
+    QPalette red = findStatus_->palette();
+    red.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    findStatus_->setPalette(red);
     bar->addWidget(findStatus_);
     auto* findKey = new QAction(this);
     findKey->setShortcut(QKeySequence::Find);
@@ -94,6 +98,7 @@ THelpWindow::THelpWindow() : QWidget(nullptr, Qt::Window)
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
+    browser_->document()->setDocumentMargin(10);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
