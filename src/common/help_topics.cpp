@@ -37,7 +37,16 @@ QString FileFolder(const QString& fileKey)
 
 bool FileKnown(const QString& fileKey)
 {
-    return !fileKey.isEmpty() && PageExists(PageResource(FileFolder(fileKey) + QStringLiteral("/contents.html")));
+    return !fileKey.isEmpty() &&
+           PageExists(PageResource(FileFolder(fileKey) + QStringLiteral("/contents.html")));
+}
+
+THelpPage FilePage(const QString& fileKey, const QString& name)
+{
+    THelpPage p;
+    p.fileKey = fileKey;
+    p.resource = PageResource(FileFolder(fileKey) + QLatin1Char('/') + name);
+    return p;
 }
 
 THelpPage Refused(const QString& name)
@@ -168,18 +177,13 @@ THelpPage HelpProgramContents()
 THelpPage HelpFileContents(const QString& fileKey)
 {
     if (!FileKnown(fileKey)) return HelpProgramContents();
-    THelpPage p;
-    p.fileKey = fileKey;
-    p.resource = PageResource(FileFolder(fileKey) + QStringLiteral("/contents.html"));
-    return p;
+    return FilePage(fileKey, QStringLiteral("contents.html"));
 }
 
 THelpPage HelpFileIndex(const QString& fileKey)
 {
     if (!FileKnown(fileKey)) return HelpProgramContents();
-    THelpPage p;
-    p.fileKey = fileKey;
-    p.resource = PageResource(FileFolder(fileKey) + QStringLiteral("/index.html"));
+    const THelpPage p = FilePage(fileKey, QStringLiteral("index.html"));
     if (!PageExists(p.resource)) {
         qCWarning(lcHelp) << "help index missing for" << fileKey;
         return HelpFileContents(fileKey);
@@ -203,22 +207,16 @@ THelpPage ResolveHelpContext(const QString& file, int context)
 
 THelpPage ResolveHelpTopic(const QString& file, const QString& topic)
 {
-    const QString t = topic.trimmed();
-    if (t.isEmpty() || IsDigits(t)) {
-        bool ok = false;
-        const int context = t.isEmpty() ? 0 : t.toInt(&ok);
-        if (!t.isEmpty() && !ok) {
-            QString key;
-            THelpPage early;
-            if (!RequestFile(file, &key, &early)) return early;
-            return HelpFileIndex(key);
-        }
-        return ResolveHelpContext(file, context);
-    }
     QString key;
     THelpPage early;
     if (!RequestFile(file, &key, &early)) return early;
-    return PageOf(key, FindLine(HelpMap(), key, 0, t.toUpper()));
+    const QString t = topic.trimmed();
+    if (t.isEmpty()) return HelpFileContents(key);
+    if (!IsDigits(t)) return PageOf(key, FindLine(HelpMap(), key, 0, t.toUpper()));
+    bool ok = false;
+    const int context = t.toInt(&ok);
+    if (!ok) return HelpFileIndex(key);
+    return context == 0 ? HelpFileContents(key) : PageOf(key, FindLine(HelpMap(), key, context, {}));
 }
 
 bool HasHelpTopic(const QString& file, int context)

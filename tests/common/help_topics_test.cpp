@@ -38,7 +38,9 @@ TEST(HelpMap, EveryLineNamesAnExistingPageAndNoTwoLinesShareAKey)
         EXPECT_TRUE(line.page.startsWith(line.fileKey.section(QLatin1Char('.'), 0, 0).toLower() +
                                          QLatin1Char('/')))
             << line.page.toStdString();
-        if (line.topic.isEmpty()) EXPECT_NE(line.context, 0) << "context 0 is always the contents";
+        if (line.topic.isEmpty()) {
+            EXPECT_NE(line.context, 0) << "context 0 is always the contents";
+        }
     }
 }
 

@@ -113,8 +113,8 @@ THelpWindow::THelpWindow() : QWidget(nullptr, Qt::Window)
     connect(forward_, &QAction::triggered, browser_, &QTextBrowser::forward);
     connect(browser_, &QTextBrowser::backwardAvailable, back_, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QAction::setEnabled);
-    connect(contents, &QAction::triggered, this, &THelpWindow::ShowContents);
-    connect(index, &QAction::triggered, this, &THelpWindow::ShowIndex);
+    connect(contents, &QAction::triggered, this, [this] { ShowFolderPage(QStringLiteral("contents.html")); });
+    connect(index, &QAction::triggered, this, [this] { ShowFolderPage(QStringLiteral("index.html")); });
     connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
         findStatus_->clear();
         UpdateCaption();
@@ -138,20 +138,13 @@ QString THelpWindow::CurrentFolder() const
     return parts.size() == 3 ? parts[1] : QString();
 }
 
-void THelpWindow::ShowContents()
+void THelpWindow::ShowFolderPage(const QString& name)
 {
+    // The contents and index of the file the current page belongs to.
     const QString folder = CurrentFolder();
     browser_->setSource(ResourceUrl(folder.isEmpty() ? HelpProgramContents().resource
                                                      : QStringLiteral(":/help/") + folder +
-                                                           QStringLiteral("/contents.html")));
-}
-
-void THelpWindow::ShowIndex()
-{
-    const QString folder = CurrentFolder();
-    browser_->setSource(ResourceUrl(folder.isEmpty() ? HelpProgramContents().resource
-                                                     : QStringLiteral(":/help/") + folder +
-                                                           QStringLiteral("/index.html")));
+                                                           QLatin1Char('/') + name));
 }
 
 void THelpWindow::UpdateCaption()
@@ -189,7 +182,6 @@ void THelpWindow::OpenPage(const THelpPage& page)
         ShowError(page.error);
         return;
     }
-    fileKey_ = page.fileKey;
     AttachToModalDialog();
     browser_->setSource(ResourceUrl(page.resource));
     UpdateCaption();
@@ -205,7 +197,7 @@ void THelpWindow::AttachToModalDialog()
     if (modal == this) modal = nullptr;
     if (modal == dialog_ && (modal || !parentWidget())) return;
     const QRect frame = geometry();
-    const bool wasVisible = isVisible();
+    const bool wasVisible = !isHidden();
     Detach();
     if (modal) {
         // A child window of the running dialog is not blocked by it.
@@ -222,7 +214,7 @@ void THelpWindow::Detach()
     dialog_ = nullptr;
     if (parentWidget()) {
         const QRect frame = geometry();
-        const bool wasVisible = isVisible();
+        const bool wasVisible = !isHidden();
         setParent(nullptr, Qt::Window);
         setGeometry(frame);
         if (wasVisible) show();

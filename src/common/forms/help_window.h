@@ -39,8 +39,7 @@ private:
     THelpWindow();
     void AttachToModalDialog();
     void Detach();
-    void ShowContents();
-    void ShowIndex();
+    void ShowFolderPage(const QString& name);
     void UpdateCaption();
     QString CurrentFolder() const;
 
@@ -49,6 +48,5 @@ private:
     QAction* forward_ = nullptr;
     QLineEdit* find_ = nullptr;
     QLabel* findStatus_ = nullptr;
-    QString fileKey_;
     QWidget* dialog_ = nullptr;
 };
