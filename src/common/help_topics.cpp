@@ -165,8 +165,6 @@ QString HelpFileKey(const QString& name, bool* valid)
     return n.toUpper();
 }
 
-QString HelpResourceRoot() { return QStringLiteral("qrc:/help/"); }
-
 THelpPage HelpProgramContents()
 {
     THelpPage p;

@@ -36,8 +36,7 @@ QList<THelpMapLine> ParseHelpMap(const QString& text);
 // and gives the empty key.
 QString HelpFileKey(const QString& name, bool* valid = nullptr);
 
-// The resource URL root of the help ("qrc:/help/") and the program's contents page.
-QString HelpResourceRoot();
+// The program's contents page, and the contents and index pages of a file.
 THelpPage HelpProgramContents();
 THelpPage HelpFileContents(const QString& fileKey);
 THelpPage HelpFileIndex(const QString& fileKey);
