@@ -1,6 +1,7 @@
 // Program entry: the application object, the window side of the seams and the main window.
 
 #include "common/app_exception.h"
+#include "common/forms/control_utils.h"
 #include "common/forms/progress_forms.h"
 #include "common/forms/qt_prompts.h"
 #include "common/forms/qt_translation.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     // The logon component's program version: the one version text new stores and the
     // parameter database read.
     SetProgramVersionText(QStringLiteral("10.85"));
+    SetApplicationHelpFile(QStringLiteral("..\\HELP\\BRIXTAL.HLP"));
 
     // The installation is the folder the program starts in: its ini files, stores and the
     // default database.

@@ -3,6 +3,7 @@
 #include "common/common_messages.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/get_messages.h"
+#include "common/help_topics.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -149,7 +150,7 @@ void TFAskChoice::LayOut()
     TopPanel->resize(width(), TopPanel->height());
     AskGroup->setGeometry(0, top, width(), h - 41 - top);
 
-    if (helpContext_ == 0 || ApplicationHelpFile().isEmpty()) {
+    if (!HasHelpTopic(ApplicationHelpFile(), helpContext_)) {
         HelpButton->hide();
         const int pw = BottomPanel->width();
         if (cancelVisible_)

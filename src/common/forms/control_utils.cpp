@@ -1,6 +1,10 @@
 #include "common/forms/control_utils.h"
 
 #include "common/app_exception.h"
+#include "common/forms/help_window.h"
+#include "common/help_messages.h"
+#include "common/help_topics.h"
+#include "common/message_boxes.h"
 #include "platform/base/exception.h"
 
 #include <QApplication>
@@ -153,12 +157,22 @@ const QString& ApplicationHelpFile() { return g_helpFile; }
 
 void ShowHelp(int context, const QString& helpFile)
 {
-    const QString file =
-        helpFile.trimmed().isEmpty() ? g_helpFile : QStringLiteral("..\\HELP\\") + helpFile;
-    if (!g_helpViewer) return;
+    // The name is only a key of our own pages: a directory part opens nothing.
+    const QString file = helpFile.trimmed().isEmpty() ? g_helpFile : helpFile;
     try {
-        g_helpViewer(file, context);
+        bool valid = true;
+        HelpFileKey(file, &valid);
+        if (!valid) {
+            ShowError(QString::fromUtf16(HelpText::BadHelpFileName).arg(file.trimmed()));
+            return;
+        }
+        if (g_helpViewer)
+            g_helpViewer(file, context);
+        else
+            THelpWindow::Instance()->OpenContext(file, context);
+    } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);
+    } catch (...) {
     }
 }

@@ -54,11 +54,14 @@ intptr_t SendToControlTree(QWidget* control, int msg, intptr_t wParam, intptr_t 
 // The last child whose bounds hold the point: itself when enabled or `acceptDisabled`.
 QWidget* ControlAtPoint(QWidget* parent, const QPoint& point, bool acceptDisabled);
 
-// The help viewer: given the help file and the topic number. The program has none until
-// its help is built; an error of the viewer is shown and goes no further.
+// The help viewer: given the help file and the topic number. Without one set, the
+// program's help window shows our own pages; an error of the viewer is shown and goes no
+// further.
 using THelpViewer = std::function<void(const QString& helpFile, int context)>;
 void SetHelpViewer(THelpViewer viewer);
 void SetApplicationHelpFile(const QString& file);
 const QString& ApplicationHelpFile();
-// A help file name that is not blank stands, for this call, as "..\HELP\" + the name.
+// A help file name that is not blank stands for the application's file in this call. It is
+// a key ("name", "..\HELP\name" or "..\help\name"); any other path is refused with a
+// message and opens nothing.
 void ShowHelp(int context, const QString& helpFile = {});

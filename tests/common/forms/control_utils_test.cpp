@@ -194,7 +194,7 @@ TEST(ControlUtils, HelpGoesToTheViewerWithTheFileAndTopic)
     EXPECT_EQ(file, QStringLiteral("..\\HELP\\BRIXTAL.HLP"));
     EXPECT_EQ(topic, 101);
     ShowHelp(36, QStringLiteral("Tramin2.hlp"));
-    EXPECT_EQ(file, QStringLiteral("..\\HELP\\Tramin2.hlp"));
+    EXPECT_EQ(file, QStringLiteral("Tramin2.hlp"));
     ShowHelp(1);
     EXPECT_EQ(file, QStringLiteral("..\\HELP\\BRIXTAL.HLP"));  // restored after the call
     SetHelpViewer({});
