@@ -98,7 +98,8 @@ TEST_P(OCTest, ClosedPeriodsInOrderWithBadRowsLeftOut)
     AddClose(QStringLiteral("200401"), std::nullopt);
     period.LoadClosedPeriods();
     EXPECT_EQ(List(), QStringList({"200310:closed", "200311:open", "200312:closed", "200401:open"}));
-    EXPECT_FALSE(period.Periods[0].Info->DateCalc.isEmpty());
+    EXPECT_EQ(period.Periods[0].Info->DateCalc, "03.11.2003");
+    EXPECT_EQ(period.Periods[2].Info->DateCalc, "05.01.2004");
     EXPECT_TRUE(period.Periods[3].Info->DateCalc.isEmpty());
     EXPECT_TRUE(prompts.shown().empty());
     // Read again, the list is rebuilt, not added to.

@@ -1,5 +1,7 @@
 #include "oc_fixture.h"
 
+#include "platform/base/format_settings.h"
+
 namespace {
 
 TEST_P(OCTest, SixArraysOfGroupsClosedByEmptyRecords)
@@ -147,6 +149,24 @@ TEST_P(OCTest, NothingStoredGivesTheDefaultCurrency)
 {
     EXPECT_EQ(CfgOCValue(QStringLiteral("cfg_OCusd")), "USD");
     EXPECT_EQ(CfgOCValue(QStringLiteral("cfg_OCaddtable")), "OC_ZDAN;OC_PS;OC_OTHER;OC_NAKT");
+}
+
+TEST(OCSettingsDefaults, DatesAndColoursAreWrittenTheSameWhateverTheDateFormat)
+{
+    const QString format = ShortDateFormat;
+    const QChar separator = DateSeparator;
+    ShortDateFormat = QStringLiteral("yyyy/mm/dd");
+    DateSeparator = u'-';
+    TOCSettings built;
+    ShortDateFormat = format;
+    DateSeparator = separator;
+    EXPECT_EQ(built.Find(4, QStringLiteral("cfg_OC_I_N"))->DefaultText, "01.01.2002");
+    EXPECT_EQ(built.Find(4, QStringLiteral("cfg_OC_I_K"))->DefaultText, "30.06.2002");
+    EXPECT_EQ(built.Find(6, QStringLiteral("cfg_OC_BEGF11"))->DefaultText, "01.01.2005");
+    EXPECT_EQ(built.Find(6, QStringLiteral("cfg_OC_ENDF11"))->DefaultText, "31.12.2005");
+    EXPECT_EQ(built.Find(1, QStringLiteral("cfg_OCFCColor"))->DefaultText, "   8388608");
+    EXPECT_EQ(built.Find(1, QStringLiteral("cfg_OCFSColor"))->DefaultText, "   8421376");
+    EXPECT_EQ(built.Find(1, QStringLiteral("cfg_OCFPColor"))->DefaultText, "       255");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
