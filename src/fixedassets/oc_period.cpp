@@ -1,9 +1,11 @@
 #include "fixedassets/oc_period.h"
 
 #include "common/app_exception.h"
+#include "common/month_texts.h"
 #include "common/period_text.h"
 #include "common/prompts.h"
 #include "common/var_text.h"
+#include "common/seam.h"
 #include "config/config_db.h"
 #include "fixedassets/oc_messages.h"
 #include "fixedassets/oc_settings.h"
@@ -15,8 +17,6 @@
 #include "tables/tbl_man.h"
 
 namespace {
-
-TOCPeriod* g_installed = nullptr;
 
 bool IsAsciiDigits(const QString& text)
 {
@@ -107,8 +107,7 @@ QString TOCPeriod::NextPeriod(const QString& period) const
 
 QString TOCPeriod::PeriodOfDate(const TMDate& date)
 {
-    if (date.IsNull()) return {};
-    return PeriodOf(date.Year(), date.Month());
+    return date.IsNull() ? QString() : YearMonthText(date);
 }
 
 TMDate TOCPeriod::FirstDay(const QString& period) const
@@ -244,18 +243,17 @@ void TOCPeriod::LoadClosedPeriods()
     }
 }
 
-TOCPeriod& GetOCPeriod()
+namespace {
+TSeam<TOCPeriod>& InstalledPeriod()
 {
     static TOCPeriod program;
-    return g_installed ? *g_installed : program;
+    static TSeam<TOCPeriod> seam(program);
+    return seam;
 }
+}  // namespace
 
-TOCPeriod* SetOCPeriod(TOCPeriod* period)
-{
-    TOCPeriod* previous = g_installed;
-    g_installed = period;
-    return previous;
-}
+TOCPeriod& GetOCPeriod() { return InstalledPeriod().Get(); }
+TOCPeriod* SetOCPeriod(TOCPeriod* period) { return InstalledPeriod().Set(period); }
 
 bool CheckPeriodChoice(const QString& period)
 {

@@ -1,5 +1,6 @@
 #include "fixedassets/oc_settings.h"
 
+#include "common/seam.h"
 #include "config/config_db.h"
 
 #include <QDate>
@@ -130,8 +131,6 @@ QString DefaultOf(const TOCSettingRow& row)
     return row.Default ? QString::fromUtf16(row.Default) : QString();
 }
 
-TOCSettings* g_installed = nullptr;
-
 }  // namespace
 
 TOCSettings::TOCSettings()
@@ -180,18 +179,17 @@ QString TOCSettings::CfgOCValue(const QString& key)
     return d ? d->Value.AsString() : QString();
 }
 
-TOCSettings& GetOCSettings()
+namespace {
+TSeam<TOCSettings>& InstalledSettings()
 {
     static TOCSettings program;
-    return g_installed ? *g_installed : program;
+    static TSeam<TOCSettings> seam(program);
+    return seam;
 }
+}  // namespace
 
-TOCSettings* SetOCSettings(TOCSettings* settings)
-{
-    TOCSettings* previous = g_installed;
-    g_installed = settings;
-    return previous;
-}
+TOCSettings& GetOCSettings() { return InstalledSettings().Get(); }
+TOCSettings* SetOCSettings(TOCSettings* settings) { return InstalledSettings().Set(settings); }
 
 void RegisterOCSettings()
 {
