@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <array>
-#include <memory>
 #include <vector>
 
 class TConfigDB;
