@@ -27,6 +27,7 @@ inline constexpr const char16_t* MonthNamesEnglish[] = {
 
 // Periods
 inline constexpr char16_t YearTail[] = u" года";
+inline constexpr char16_t YearShortTail[] = u" г.";
 inline constexpr char16_t QuarterWord[] = u" квартал";
 inline constexpr char16_t QuarterWordBlank[] = u" квартал ";
 inline constexpr char16_t AtDate[] = u"на ";

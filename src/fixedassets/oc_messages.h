@@ -1,0 +1,22 @@
+#pragma once
+// The texts of the fixed-asset module's period object, each kept once.
+
+#include <QString>
+
+namespace OCText {
+inline constexpr char16_t NoData[] = u"Нет данных";
+inline constexpr char16_t ClosedListIncomplete[] = u"Не удалось полностью прочитать список закрытых периодов";
+// A period that is not yyyymm: the caption of its setting, then the value.
+inline constexpr char16_t BadPeriod[] =
+    u"%1: неверное значение \"%2\". Период задается в виде ггггмм (месяц от 01 до 12); значение не принято.";
+// The questions on a newly chosen current period.
+inline constexpr char16_t PeriodCaption[] = u"Расчетный период";
+inline constexpr char16_t StillWantPeriod[] = u"Вы все еще хотите установить выбранный период ?";
+inline constexpr char16_t ChosenClosed[] = u"Выбранный расчетный период уже закрыт.";
+inline constexpr char16_t PrevNotCalculated[] = u"Амортизация за предыдущий период еще не рассчитана.\n";
+inline constexpr char16_t PrevNotClosed[] = u"Предыдущий период еще не закрыт.\n";
+inline constexpr char16_t LaterCalculated[] = u"Уже расчитана амортизация за последующие периоды\n";
+inline constexpr char16_t LaterClosed[] = u"Уже закрыты последующие периоды\n";
+}  // namespace OCText
+
+inline QString OCMessage(const char16_t* text) { return QString::fromUtf16(text); }
