@@ -6,7 +6,7 @@
 #include "common/prompts.h"
 #include "common/seam.h"
 #include "common/var_text.h"
-#include "config/config_db.h"
+#include "configdb/config_db.h"
 #include "fixedassets/oc_messages.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/base/sysutils.h"

@@ -1,7 +1,7 @@
 #include "fixedassets/oc_settings.h"
 
 #include "common/seam.h"
-#include "config/config_db.h"
+#include "configdb/config_db.h"
 
 #include <QDate>
 

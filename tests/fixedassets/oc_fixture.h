@@ -3,7 +3,7 @@
 // settings arrays registered, a period object of the test's own, and OC_CLOSE described in
 // the table dictionary as the default installation will describe it.
 
-#include "config/config_db_fixture.h"
+#include "configdb/config_db_fixture.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/db/table.h"
