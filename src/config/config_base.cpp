@@ -67,6 +67,73 @@ int TCustomConfigBase::OpenPath(int start, const QString& path, bool create, boo
     return current;
 }
 
+bool TCustomConfigBase::RenamePart(int parent, const QString& name, const QString& newName)
+{
+    const int source = OpenPart(parent, name, false);
+    if (source == -1) return false;
+    const int existing = OpenPart(parent, newName, false);
+    if (existing != -1) {
+        ClosePart(existing);
+        ClosePart(source);
+        return false;
+    }
+    try {
+        const int destination = OpenPart(parent, newName, true);
+        if (destination == -1) throw EConfigBase(Text(kCannotCreatePart) + newName + Text(kNameClose));
+        try {
+            CopyParts(destination, *this, source);
+        } catch (...) {
+            ClosePart(destination);
+            throw;
+        }
+        ClosePart(destination);
+    } catch (...) {
+        ClosePart(source);
+        throw;
+    }
+    ClosePart(source);
+    return DeletePart(parent, name);
+}
+
+void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
+                     const std::function<void(const QString& writeName)>& write)
+{
+    auto exists = [&](const QString& n) {
+        const int part = store.OpenPart(parent, n, false);
+        if (part == -1) return false;
+        store.ClosePart(part);
+        return true;
+    };
+    if (!exists(name)) {
+        // Nothing to lose: a failure leaves no old part behind, and a half-written new one
+        // goes.
+        try {
+            write(name);
+        } catch (...) {
+            try {
+                store.DeletePart(parent, name);
+            } catch (...) {
+                // The store has told the user; the failure that matters is the first.
+            }
+            throw;
+        }
+        return;
+    }
+    QString spare = QStringLiteral("~") + name;
+    while (exists(spare)) spare.prepend(u'~');
+    try {
+        write(spare);
+    } catch (...) {
+        try {
+            store.DeletePart(parent, spare);
+        } catch (...) {
+        }
+        throw;
+    }
+    store.DeletePart(parent, name);
+    if (!store.RenamePart(parent, spare, name)) throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
+}
+
 bool TCustomConfigBase::Reserved(int, const QString&, bool, qint32) { return false; }
 
 void TCustomConfigBase::Assign(TCustomConfigBase& source)
@@ -245,6 +312,10 @@ int TConfigBase::OpenPart(int parent, const QString& name, bool create)
     return GetImpl().OpenPart(parent, name, create);
 }
 bool TConfigBase::DeletePart(int parent, const QString& name) { return GetImpl().DeletePart(parent, name); }
+bool TConfigBase::RenamePart(int parent, const QString& name, const QString& newName)
+{
+    return GetImpl().RenamePart(parent, name, newName);
+}
 void TConfigBase::ClosePart(int part) { GetImpl().ClosePart(part); }
 int TConfigBase::OpenCollection(int parent, const QString& name, bool create)
 {

@@ -113,7 +113,9 @@ void TTblMan::ReadTblInfo(const QString& alias, TTblInfo& info, int options)
     if (!item) throw EXTableError(alias, alias, TblMsg::NoTableInfo);
     TConfigBase store;
     OpenStore(store, storeName_, false, QString());
-    const bool found = info.LoadFromConfig(store, -1, false, options, alias);
+    // The store compares names by Latin letters only: the part is read under the name the
+    // list found, not the caller's spelling of it.
+    const bool found = info.LoadFromConfig(store, -1, false, options, item->Alias());
     store.Close();
     // Removed from the store behind the list's back.
     if (!found) throw EXTableError(alias, alias, TblMsg::NoTableInfo);
@@ -160,14 +162,10 @@ void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
 
     TConfigBase store;
     OpenStore(store, storeName_, false, QString());
-    if (renamed && StoreSameName(oldAlias, info.Alias)) {
-        // The store sees one part under both names: it is written under a spare name first,
-        // so that a failure between removing the old part and writing the new one loses
-        // nothing.
-        QString spare = QStringLiteral("~") + info.Alias;
-        while (FindItem(spare)) spare.prepend(u'~');
+    // All or nothing: a failure halfway (a full store) leaves the stored description whole.
+    SavePartBySpare(store, -1, info.Alias, [&](const QString& writeName) {
         const QString alias = info.Alias;
-        info.Alias = spare;
+        info.Alias = writeName;
         try {
             info.SaveToConfig(store, -1, qualifyIndexNames);
         } catch (...) {
@@ -175,14 +173,10 @@ void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
             throw;
         }
         info.Alias = alias;
-        store.DeletePart(-1, oldAlias);
-        info.SaveToConfig(store, -1, qualifyIndexNames);
-        store.DeletePart(-1, spare);
-    } else {
-        // The new part first: a failure leaves the old description whole.
-        info.SaveToConfig(store, -1, qualifyIndexNames);
-        if (renamed) store.DeletePart(-1, oldAlias);
-    }
+    });
+    // The store sees one part under names differing only in the case of Latin letters: the
+    // swap above has renamed it already.
+    if (renamed && !StoreSameName(oldAlias, info.Alias)) store.DeletePart(-1, oldAlias);
     store.Close();
 
     if (!item) item = list_.Append(std::make_unique<TTblItem>());

@@ -43,6 +43,9 @@ inline constexpr char16_t TableKindParadox[] = u"PARADOX";
 // Saving a description under an alias that another description already holds.
 inline constexpr char16_t AliasTaken[] =
     u"Описание таблицы '%s' уже есть.\nСохранение под этим псевдонимом заменило бы его";
+// A field with more imported look-ups than a description can store.
+inline constexpr char16_t TooManyImportedLookups[] =
+    u"У поля '%s' больше %s импортированных подстановок.\nОписание не сохранено: удалите лишние";
 // The extended table's own texts.
 inline constexpr char16_t LookupFieldError[] = u"Ошибка создания lookup-поля для таблицы ";
 inline constexpr char16_t LookupNoResult[] = u":\nне указано поле результата в таблице ";

@@ -188,6 +188,37 @@ TEST_P(XTableOpen, BadInputGivesTheTableLayersMessageAndLeavesTheTableClosed)
     EXPECT_EQ(t.Fields().Count(), 5);
 }
 
+// Keys kept as BIGINT or NUMERIC(18,0) are whole numbers of a number description.
+TEST_P(XTableOpen, BigIntegerColumnsMatchANumberDescription)
+{
+    {
+        TTable t;
+        t.DatabaseName = "XTEST";
+        t.TableName = "BIGKEYS";
+        t.FieldDefs().Add("ID", ftLargeint);
+        t.FieldDefs().Add("NUM", ftBCD, 18).Precision = 0;
+        t.CreateTable();
+        t.Open();
+        t.Append();
+        t.Fields()[0].SetValue(QVariant(qint64(9000000000)));
+        t.Fields()[1].SetValue(QVariant(qint64(123456789012)));
+        t.Post();
+        t.Close();
+    }
+    TTblInfo info;
+    Describe(info, "BIGKEYS");
+    AddField(info, "ID", 0, 18, 0, {}, 11);
+    AddField(info, "NUM", 0, 18);
+    GetTblMan()->SaveTblInfo(info, false);
+    ScriptedPrompts prompts;
+    TXTable t;
+    t.SetTblAlias("BIGKEYS");
+    t.Open();
+    EXPECT_EQ(t.FieldByAlias("ID").Value().toLongLong(), 9000000000LL);
+    EXPECT_EQ(t.FieldByAlias("NUM").Value().toLongLong(), 123456789012LL);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
+}
+
 TEST_P(XTableOpen, AGuidFieldIsAStoredTextOnEveryServer)
 {
     TTblInfo info;
