@@ -54,6 +54,8 @@ inline constexpr char16_t LookupCalcError[] = u"Ошибка вычислени�
 inline constexpr char16_t LookupCalcTable[] = u"\nпо справочной таблице ";
 inline constexpr char16_t MissingIndex[] = u"Отсутствует индекс ";
 inline constexpr char16_t TransactionNotEnded[] = u"Нет завершения транзакции.";
+// A formula naming a table alias that the table manager does not know.
+inline constexpr char16_t BadTableName[] = u"Неверное имя таблицы";
 // A formula checked against a description.
 inline constexpr char16_t ExprMessage[] = u"Сообщение:  ";
 inline constexpr char16_t ExprPosition[] = u"\nПозиция ошибки:  ";

@@ -113,7 +113,8 @@ private:
         TEvaluate* Formula = nullptr;
         TTblField* DictBase = nullptr;
         std::vector<std::pair<QString, QString>> Dict;
-        bool Skip = false;  // its message was shown: the field stays empty until reopened
+        bool Skip = false;        // a result of the wrong kind: empty until reopened
+        bool ErrorShown = false;  // a record's failure was shown once for this opening
     };
 
     void ApplyTableType();

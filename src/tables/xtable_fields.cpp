@@ -14,7 +14,7 @@
 #include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
 #include "tables/xtable_calc_sql.h"
-#include "tables/xtable_field_ids.h"
+#include "tables/ev_ids_db.h"
 
 namespace {
 
@@ -212,7 +212,9 @@ void TXTable::CreateFields(QStringList& differences)
     PrepareCalcEntries();
 }
 
-// Formulas name every field of the table, so they are compiled once all fields stand; a
+// Formulas name every field of the table, so they are compiled once all fields stand. The
+// compilation checks names and syntax only: nothing is calculated before the first record,
+// so a formula that fails on an empty record (a division by an empty field) still opens. A
 // formula that does not compile stops the opening.
 void TXTable::PrepareCalcEntries()
 {
@@ -223,8 +225,11 @@ void TXTable::PrepareCalcEntries()
         entry.Desc = desc;
         if (desc->ColumnKind == 1) {
             TEvaluate& ev = *FExtras[desc].Formula;
-            ev.AddIds(new TXTableFieldIds(FTblAlias, *this), true, true);
+            ev.AddIds(new TEvIdsDB(this, QString()), true, true);
+            const quint32 flags = ev.Flags;
+            ev.Flags |= TEvaluate::efSyntaxOnly;
             const TEvError error = ev.Compile(ev.GetText());
+            ev.Flags = flags;
             if (error.Code != 0)
                 throw EXTableError(FTblAlias, TblString(TblMsg::BadDescription) + error.GetMessage() +
                                                   QStringLiteral("\n'") + desc->Formula + u'\'');
@@ -242,7 +247,7 @@ void TXTable::PrepareCalcEntries()
         FCalcEntries.push_back(std::move(entry));
     }
     for (const auto& [desc, extras] : FExtras) {
-        if (extras.Check) extras.Check->AddIds(new TXTableFieldIds(FTblAlias, *this), true, true);
+        if (extras.Check) extras.Check->AddIds(new TEvIdsDB(this, QString()), true, true);
     }
 }
 
@@ -286,16 +291,23 @@ void TXTable::CalcDictionaryField(const TCalcEntry& entry)
     entry.Desc->Field->SetAsString(QString());
 }
 
+// A record the formula fails on keeps its value empty, and the message is shown once for
+// the opening; a result of the wrong kind would be wrong for every record, so it switches the
+// column off.
 void TXTable::CalcFormulaField(TCalcEntry& entry)
 {
     TEvaluate& ev = *entry.Formula;
     TField& f = *entry.Desc->Field;
+    auto failed = [&](const std::exception& e) {
+        f.Clear();
+        if (entry.ErrorShown) return;
+        entry.ErrorShown = true;
+        ShowError(QString::fromUtf8(e.what()));
+    };
     try {
         ev.Calc();
     } catch (const std::exception& e) {
-        // Shown once: every further record would fail the same way.
-        entry.Skip = true;
-        ShowError(QString::fromUtf8(e.what()));
+        failed(e);
         return;
     }
     const Number_Value& r = ev.Result;
@@ -315,11 +327,11 @@ void TXTable::CalcFormulaField(TCalcEntry& entry)
         default: break;
         }
     } catch (const std::exception& e) {
-        entry.Skip = true;
-        ShowError(QString::fromUtf8(e.what()));
+        failed(e);
         return;
     }
     entry.Skip = true;
+    f.Clear();
     ShowError(TblString(TblMsg::BadDescription) + FormatTblString(TblMsg::BadExpressionType, {entry.Desc->Formula}));
 }
 
