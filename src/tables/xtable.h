@@ -137,11 +137,12 @@ private:
     TOrders FOrders;
     // SQL look-ups by reference table and key pair.
     std::map<QString, std::unique_ptr<TCalcSQL>> FSqlLookups;
-    // Per field description, what CreateFields made for it: evaluators and private tables.
+    // Per field description, what CreateFields made for it: evaluators, and the table
+    // manager's shared look-up table it took.
     struct TFieldExtras {
         std::unique_ptr<TEvaluate> Formula;
         std::unique_ptr<TEvaluate> Check;
-        std::unique_ptr<TXTable> LookupTable;
+        TXTable* SharedLookup = nullptr;
     };
     std::map<const TTblField*, TFieldExtras> FExtras;
     std::vector<TCalcEntry> FCalcEntries;

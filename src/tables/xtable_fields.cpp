@@ -145,34 +145,26 @@ void TXTable::CreateSqlLookupField(TTblField& desc)
     desc.Field = f;
 }
 
+// Local look-ups read the table manager's shared look-up table of the reference alias; it
+// reports its own failures, and the description then gets no field.
 void TXTable::CreateLocalLookupField(TTblField& desc)
 {
-    auto table = std::make_unique<TXTable>();
-    try {
-        table->SetTblAlias(desc.LookupTable);
-    } catch (const std::exception& e) {
-        WarningBox(QString(), QString::fromUtf8(e.what()));
-        return;
-    }
-    table->ReadOnly = true;
-    try {
-        table->Open();
-    } catch (const Exception& e) {
-        throw EXTableError(FTblAlias, AddTableToMessage(desc.LookupTable, e.Message()));
-    }
+    TXTable* table = GetTblMan()->GetLookupTable(desc.LookupTable);
+    if (!table) return;
+    FExtras[&desc].SharedLookup = table;
     const TField* result = table->FindField(desc.LookupResult);
     if (!result) {
         WarningBox(QString(), FormatTblString(TblMsg::NoLookupResult, {desc.LookupTable, desc.LookupResult}));
         return;
     }
     TField& f = AddField(desc.FieldName, result->DataType(), result->Size(), fkLookup);
-    f.LookupDataSet = table.get();
+    f.LookupDataSet = table;
     f.KeyFields = desc.KeyFields;
     f.LookupKeyFields = desc.LookupKeyFields;
     f.LookupResultField = desc.LookupResult;
-    // The private table is read once per opening, so keeping what was found loses nothing.
+    // The shared table is read once per opening of this table, so keeping what was found
+    // loses nothing.
     f.LookupCache = true;
-    FExtras[&desc].LookupTable = std::move(table);
     desc.Field = &f;
 }
 
@@ -258,7 +250,11 @@ void TXTable::FreeFields()
     FSqlLookups.clear();
     for (const auto& desc : FTblInfo->Fields) desc->Field = nullptr;
     if (!Active()) DestroyFields();
-    // The private look-up tables go after the fields that looked into them.
+    // The shared look-up tables are given back after the fields that looked into them.
+    for (auto& [desc, extras] : FExtras) {
+        if (extras.SharedLookup) GetTblMan()->ReleaseLookupTable(extras.SharedLookup);
+        extras.SharedLookup = nullptr;
+    }
     FExtras.clear();
     FFieldsBuilt = false;
 }
