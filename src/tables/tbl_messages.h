@@ -22,6 +22,7 @@ inline constexpr int FieldNameTooLong = 10023;
 inline constexpr int FieldTypeDiffers = 10024;
 inline constexpr int FieldSizeDiffers = 10025;
 inline constexpr int FieldDecimalsDiffer = 10026;
+inline constexpr int NoLookupKeyField = 10029;
 inline constexpr int NoLookupResult = 10030;
 inline constexpr int BadExpressionType = 10038;
 inline constexpr int LookupLimit = 10043;

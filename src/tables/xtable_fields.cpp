@@ -123,7 +123,17 @@ void TXTable::CreateSqlLookupField(TTblField& desc)
                     calc.Enabled = false;
                     break;
                 }
-                calc.Keys.emplace_back(theirs[i], k);
+                // The reference table's key field must be one of its described fields: the
+                // statement names only what the dictionary knows.
+                const TTblField* ref = calc.RefInfo.FindFieldByName(theirs[i]);
+                if (!ref) ref = calc.RefInfo.FindFieldByName(theirs[i].toUpper());
+                if (!ref) {
+                    WarningBox(caption, AddTableToMessage(FTblAlias, FormatTblString(TblMsg::NoLookupKeyField,
+                                                                                       {desc.LookupTable, theirs[i]})));
+                    calc.Enabled = false;
+                    break;
+                }
+                calc.Keys.emplace_back(ref->FieldName, k);
             }
         } catch (const std::exception& e) {
             calc.Enabled = false;
@@ -141,7 +151,7 @@ void TXTable::CreateSqlLookupField(TTblField& desc)
     }
     TField* f = AddCalcField(desc, result->Kind, result->Length);
     if (!f) return;
-    calc.Results.emplace_back(desc.LookupResult, f);
+    calc.Results.emplace_back(result->FieldName, f);
     desc.Field = f;
 }
 
@@ -152,6 +162,12 @@ void TXTable::CreateLocalLookupField(TTblField& desc)
     TXTable* table = GetTblMan()->GetLookupTable(desc.LookupTable);
     if (!table) return;
     FExtras[&desc].SharedLookup = table;
+    for (const QString& key : desc.LookupKeyFields.split(u';', Qt::SkipEmptyParts)) {
+        if (table->FindField(key.trimmed())) continue;
+        WarningBox(QString(), AddTableToMessage(FTblAlias, FormatTblString(TblMsg::NoLookupKeyField,
+                                                                             {desc.LookupTable, key.trimmed()})));
+        return;
+    }
     const TField* result = table->FindField(desc.LookupResult);
     if (!result) {
         WarningBox(QString(), FormatTblString(TblMsg::NoLookupResult, {desc.LookupTable, desc.LookupResult}));
