@@ -144,10 +144,11 @@ Calc_Value TEvIdDB::Calc(TEvCallArgs&, int, TEvaluate*)
         if (!field_) return Calc_Value(Number_Value(), kNoWidthHint);
     }
     const quint8 type = ResultType();
+    // The hot path of formula columns: a null number reads as 0 already.
+    if (type == evtNumber) return Calc_Value(Number_Value(field_->AsFloat()), kNoWidthHint);
     const bool blank = field_->IsNull();
     Number_Value value;
     switch (type) {
-    case evtNumber: value = blank ? 0.0 : field_->AsFloat(); break;
     case evtString: value = blank ? QString() : TrimRight(field_->AsString()); break;
     case evtDate: value = blank ? TMDate(TDateTime(0.0), true) : TMDate(field_->AsDateTime(), false); break;
     case evtLogical: value = blank ? false : field_->AsBoolean(); break;
