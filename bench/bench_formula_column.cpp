@@ -2,14 +2,13 @@
 // table, against the same walk computing the expression in C++ over the field values; the
 // formula column should cost at most 1.5 times the C++ walk.
 
-#include "config/config_base.h"
-#include "config/dat_path.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
 #include <QSqlQuery>
 
 #include "bench_database.h"
+#include "bench_dictionary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,14 +31,7 @@ struct Fixture : BenchDatabase {
         }
         db.Commit();
 
-        SetStartDirectory(dir.path());
-        ClearDatPathList();
-        const QString store = dir.filePath(QStringLiteral("TBLMAN.DAT"));
-        TConfigBase base;
-        base.Create(store);
-        base.SetSign(2, QStringLiteral("TB"));
-        base.Close();
-        GetTblMan()->SetStoreName(store);
+        UseBenchDictionary(dir.path());
         info.Alias = info.PhysicalName = QStringLiteral("AB");
         info.Database = QStringLiteral("BENCH");
         for (const char* name : {"ID", "A", "B"}) {

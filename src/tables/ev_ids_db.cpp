@@ -1,5 +1,6 @@
 #include "tables/ev_ids_db.h"
 
+#include "common/db_variant.h"
 #include "common/mdate.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
@@ -14,27 +15,9 @@
 
 namespace {
 
-quint8 TypeOfField(TFieldType type)
-{
-    switch (type) {
-    case ftString:
-    case ftMemo: return evtString;
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftAutoInc:
-    // Whole numbers of BIGINT and NUMERIC(18,0) keys are numbers of the description too.
-    case ftLargeint:
-    case ftBCD: return evtNumber;
-    case ftBoolean: return evtLogical;
-    case ftDate:
-    case ftDateTime: return evtDate;
-    case ftBlob: return evtBinary;
-    default: return evtNone;
-    }
-}
+// The value type of the field's data type is its formula type: BIGINT and NUMERIC(18,0) keys
+// and amounts with decimals read as numbers.
+quint8 TypeOfField(TFieldType type) { return static_cast<quint8>(FieldTypeToValueType(type)); }
 
 quint8 TypeOfDescription(const TTblField& desc)
 {
