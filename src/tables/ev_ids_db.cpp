@@ -128,7 +128,7 @@ Calc_Value TEvIdDB::Calc(TEvCallArgs&, int, TEvaluate*)
     }
     const quint8 type = ResultType();
     // The hot path of formula columns: a null number reads as 0 already.
-    if (type == evtNumber) return Calc_Value(Number_Value(field_->AsFloat()), kNoWidthHint);
+    if (type == evtNumber) return Calc_Value(Number_Value(field_->AsFloat()));
     const bool blank = field_->IsNull();
     Number_Value value;
     switch (type) {

@@ -38,7 +38,7 @@ public:
 
 // A field of an entry: of its data set, or known from its description until the first
 // calculation opens the table. Made fresh by every look-up and walk step.
-class TEvIdDB : public TEvId {
+class TEvIdDB final : public TEvId {
 public:
     TEvIdDB(TField* field, const TTblField* desc, TDSInfo& entry);
 

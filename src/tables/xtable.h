@@ -115,6 +115,7 @@ private:
         std::vector<std::pair<QString, QString>> Dict;
         bool Skip = false;        // a result of the wrong kind: empty until reopened
         bool ErrorShown = false;  // a record's failure was shown once for this opening
+        bool Compiled = false;    // the kept form stands
     };
 
     void ApplyTableType();

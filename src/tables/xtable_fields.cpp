@@ -317,7 +317,13 @@ void TXTable::CalcFormulaField(TCalcEntry& entry)
         ShowError(QString::fromUtf8(e.what()));
     };
     try {
-        ev.Calc();
+        if (!entry.Compiled) {
+            // The first record compiles the kept form; later ones only run it.
+            ev.Calc();
+            entry.Compiled = true;
+        } else if (const TEvError error = ev.CalcPol(*ev.Pol); error.Code != 0) {
+            throw Exception(error.GetMessage());
+        }
     } catch (const std::exception& e) {
         failed(e);
         return;
