@@ -75,9 +75,15 @@ TEST_P(FieldIds, BothNameFormsReadTheCurrentRecord)
     t.Next();
     EXPECT_EQ(Calc(&ids, "NAIM").AsString(), QStringLiteral("Здание"));
     EXPECT_EQ(Calc(&ids, "DATA").AsDate(), TMDate(EncodeDate(2023, 6, 1), false));
-    // A field the set lacks, and an alias it lacks, are unknown names.
-    EXPECT_NE(ErrorOf(&ids, "NOPE").indexOf("NOPE"), -1);
-    EXPECT_NE(ErrorOf(&ids, "OTHER.SUMMA").indexOf("OTHER.SUMMA"), -1);
+    // A field the set lacks, and an alias it lacks, are unknown names (1013).
+    for (const char* name : {"NOPE", "OTHER.SUMMA", "CARDS.NOPE"}) {
+        SCOPED_TRACE(name);
+        TEvaluate ev(QString::fromLatin1(name), TEvaluate::efDottedNames, false);
+        ev.AddIds(&ids, true, false);
+        const TEvError error = ev.Compile(ev.GetText());
+        EXPECT_EQ(error.Code, 1013);
+        EXPECT_NE(error.GetMessage().indexOf(QString::fromLatin1(name)), -1) << qUtf8Printable(error.GetMessage());
+    }
 }
 
 TEST_P(FieldIds, KeysCurrentEntriesAndBlankValues)
