@@ -104,32 +104,27 @@ void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
         store.ClosePart(part);
         return true;
     };
-    if (!exists(name)) {
-        // Nothing to lose: a failure leaves no old part behind, and a half-written new one
-        // goes.
+    // A half-written part goes; the failure that matters is the write's, which the store
+    // has told the user about already.
+    auto writeOrDrop = [&](const QString& writeName) {
         try {
-            write(name);
+            write(writeName);
         } catch (...) {
             try {
-                store.DeletePart(parent, name);
+                store.DeletePart(parent, writeName);
             } catch (...) {
-                // The store has told the user; the failure that matters is the first.
             }
             throw;
         }
+    };
+    // Without a stored part there is nothing to lose.
+    if (!exists(name)) {
+        writeOrDrop(name);
         return;
     }
     QString spare = QStringLiteral("~") + name;
     while (exists(spare)) spare.prepend(u'~');
-    try {
-        write(spare);
-    } catch (...) {
-        try {
-            store.DeletePart(parent, spare);
-        } catch (...) {
-        }
-        throw;
-    }
+    writeOrDrop(spare);
     store.DeletePart(parent, name);
     if (!store.RenamePart(parent, spare, name)) throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
 }
