@@ -2,8 +2,6 @@
 // walking all of them, against a plain query on the same SQLite table; the extended table
 // should stay within 1.5 times of the query, and the first rows must not wait for the rest.
 
-#include "config/config_base.h"
-#include "config/dat_path.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
@@ -15,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "bench_database.h"
+#include "bench_dictionary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,14 +38,7 @@ struct Fixture : BenchDatabase {
         }
         db.Commit();
 
-        SetStartDirectory(dir.path());
-        ClearDatPathList();
-        const QString store = dir.filePath(QStringLiteral("TBLMAN.DAT"));
-        TConfigBase base;
-        base.Create(store);
-        base.SetSign(2, QStringLiteral("TB"));
-        base.Close();
-        GetTblMan()->SetStoreName(store);
+        UseBenchDictionary(dir.path());
         TTblInfo info;
         info.Alias = info.PhysicalName = QStringLiteral("BIG");
         info.Database = QStringLiteral("BENCH");

@@ -67,6 +67,68 @@ int TCustomConfigBase::OpenPath(int start, const QString& path, bool create, boo
     return current;
 }
 
+bool TCustomConfigBase::RenamePart(int parent, const QString& name, const QString& newName)
+{
+    const int source = OpenPart(parent, name, false);
+    if (source == -1) return false;
+    const int existing = OpenPart(parent, newName, false);
+    if (existing != -1) {
+        ClosePart(existing);
+        ClosePart(source);
+        return false;
+    }
+    try {
+        const int destination = OpenPart(parent, newName, true);
+        if (destination == -1) throw EConfigBase(Text(kCannotCreatePart) + newName + Text(kNameClose));
+        try {
+            CopyParts(destination, *this, source);
+        } catch (...) {
+            ClosePart(destination);
+            throw;
+        }
+        ClosePart(destination);
+    } catch (...) {
+        ClosePart(source);
+        throw;
+    }
+    ClosePart(source);
+    return DeletePart(parent, name);
+}
+
+void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
+                     const std::function<void(const QString& writeName)>& write)
+{
+    auto exists = [&](const QString& n) {
+        const int part = store.OpenPart(parent, n, false);
+        if (part == -1) return false;
+        store.ClosePart(part);
+        return true;
+    };
+    // A half-written part goes; the failure that matters is the write's, which the store
+    // has told the user about already.
+    auto writeOrDrop = [&](const QString& writeName) {
+        try {
+            write(writeName);
+        } catch (...) {
+            try {
+                store.DeletePart(parent, writeName);
+            } catch (...) {
+            }
+            throw;
+        }
+    };
+    // Without a stored part there is nothing to lose.
+    if (!exists(name)) {
+        writeOrDrop(name);
+        return;
+    }
+    QString spare = QStringLiteral("~") + name;
+    while (exists(spare)) spare.prepend(u'~');
+    writeOrDrop(spare);
+    store.DeletePart(parent, name);
+    if (!store.RenamePart(parent, spare, name)) throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
+}
+
 bool TCustomConfigBase::Reserved(int, const QString&, bool, qint32) { return false; }
 
 void TCustomConfigBase::Assign(TCustomConfigBase& source)
@@ -245,6 +307,10 @@ int TConfigBase::OpenPart(int parent, const QString& name, bool create)
     return GetImpl().OpenPart(parent, name, create);
 }
 bool TConfigBase::DeletePart(int parent, const QString& name) { return GetImpl().DeletePart(parent, name); }
+bool TConfigBase::RenamePart(int parent, const QString& name, const QString& newName)
+{
+    return GetImpl().RenamePart(parent, name, newName);
+}
 void TConfigBase::ClosePart(int part) { GetImpl().ClosePart(part); }
 int TConfigBase::OpenCollection(int parent, const QString& name, bool create)
 {

@@ -75,6 +75,10 @@ public:
 
     virtual int OpenPart(int parent, const QString& name, bool create) = 0;
     virtual bool DeletePart(int parent, const QString& name) = 0;
+    // Gives the part `name` of `parent` the name `newName`; false when there is no such part
+    // or another part already has the new name. This default copies the part and deletes
+    // the old one; a store that can rename in place does so.
+    virtual bool RenamePart(int parent, const QString& name, const QString& newName);
     virtual void ClosePart(int part) = 0;
     virtual int OpenCollection(int parent, const QString& name, bool create) = 0;
     virtual bool DeleteCollection(int parent, const QString& name) = 0;
@@ -141,6 +145,7 @@ public:
 
     int OpenPart(int parent, const QString& name, bool create) override;
     bool DeletePart(int parent, const QString& name) override;
+    bool RenamePart(int parent, const QString& name, const QString& newName) override;
     void ClosePart(int part) override;
     int OpenCollection(int parent, const QString& name, bool create) override;
     bool DeleteCollection(int parent, const QString& name) override;
@@ -189,6 +194,13 @@ private:
 
     std::unique_ptr<TCustomConfigBase> impl_;
 };
+
+// The spare-and-swap part save: `write` writes the whole part under the name it is handed.
+// When the part exists already that is a spare name, and only after the write has succeeded
+// the old part is deleted and the spare renamed in its place, so a failure halfway (a full
+// store, a refused value) leaves the stored part as it was; the spare is then removed.
+void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
+                     const std::function<void(const QString& writeName)>& write);
 
 // The database store registers its maker when it is built into the program; until then a
 // database store name is refused.

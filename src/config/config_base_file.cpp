@@ -691,6 +691,73 @@ bool TConfigBaseFile::DeletePart(int parent, const QString& name)
     return DeleteNode(parent, name, 0);
 }
 
+bool TConfigBaseFile::RenamePart(int parent, const QString& name, const QString& newName)
+{
+    if (parent < 0) parent = 0;
+    TCbNode& pn = *GetNode(parent, 0).node;
+    const QByteArray from = ToCp1251(name);
+    const QByteArray to = ToCp1251(newName);
+    if (to.isEmpty() || to.contains('\0')) return false;
+    if (to.size() > kMaxNameBytes) ShowDatFileError();
+    auto find = [&pn](const QByteArray& bytes) {
+        for (qint32 pos = 0; pos < pn.Length();) {
+            const char* e = pn.data.data() + pos;
+            const qint16 n = I16(e + 4);
+            if (n == bytes.size() && SameName(e + 6, bytes)) return pos;
+            pos += 6 + n;
+        }
+        return qint32(-1);
+    };
+    const qint32 entry = find(from);
+    if (entry < 0) return false;
+    const quint16 block = U16(pn.data.data() + entry);
+    if (block == 0) return false;
+    const qint32 target = find(to);
+    if (target >= 0 && target != entry && U16(pn.data.data() + target) != 0) return false;
+    const qint16 oldSize = I16(pn.data.data() + entry + 4);
+    const bool keepsCollection = U16(pn.data.data() + entry + 2) != 0;
+    // Everything that can refuse is checked before the tree changes.
+    qint64 grow = 0;
+    if (target == entry || (target < 0 && !keepsCollection)) grow = to.size() - oldSize;
+    else if (target < 0) grow = 6 + to.size();
+    if (static_cast<qint64>(pn.Length()) + grow > MaxNodeLength()) ShowDatFileError();
+    Touch();
+    if (target == entry || (target < 0 && !keepsCollection)) {
+        // The entry itself takes the new name (a change of letter case included).
+        const qint32 tail = entry + 6 + oldSize;
+        std::vector<char> rest(pn.data.begin() + tail, pn.data.end());
+        pn.data.resize(static_cast<size_t>(entry) + 6);
+        PutU16(pn.data.data() + entry + 4, static_cast<quint16>(to.size()));
+        pn.data.insert(pn.data.end(), to.constData(), to.constData() + to.size());
+        pn.data.insert(pn.data.end(), rest.begin(), rest.end());
+    } else {
+        // The part moves to an entry of the new name; the old entry stays while it still
+        // holds a collection.
+        if (target >= 0) {
+            PutU16(pn.data.data() + target, block);
+            PutU16(pn.data.data() + entry, 0);
+            if (!keepsCollection)
+                pn.data.erase(pn.data.begin() + entry, pn.data.begin() + entry + 6 + oldSize);
+        } else {
+            PutU16(pn.data.data() + entry, 0);
+            const qint32 at = pn.Length();
+            pn.data.resize(static_cast<size_t>(at) + 6 + static_cast<size_t>(to.size()));
+            char* e = pn.data.data() + at;
+            PutU16(e, block);
+            PutU16(e + 2, 0);
+            PutU16(e + 4, static_cast<quint16>(to.size()));
+            std::memcpy(e + 6, to.constData(), static_cast<size_t>(to.size()));
+        }
+    }
+    pn.changed = true;
+    WriteNode(pn);
+    WriteHeader();
+    for (CB_OBJECT& o : nodes_) {
+        if (o.IsOpen() && o.kind == 0 && !o.node->stale && o.node->blocks.front() == block) o.name = newName;
+    }
+    return true;
+}
+
 bool TConfigBaseFile::DeleteCollection(int parent, const QString& name)
 {
     return DeleteNode(parent, name, 1);

@@ -58,6 +58,8 @@ public:
 
     int OpenPart(int parent, const QString& name, bool create) override;
     bool DeletePart(int parent, const QString& name) override;
+    // Renames the entry in place, so the part keeps its blocks and its place in the list.
+    bool RenamePart(int parent, const QString& name, const QString& newName) override;
     void ClosePart(int part) override;
     int OpenCollection(int parent, const QString& name, bool create) override;
     bool DeleteCollection(int parent, const QString& name) override;

@@ -5,7 +5,7 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_messages.h"
 #include "tables/xtable.h"
-#include "tables/xtable_field_ids.h"
+#include "tables/ev_ids_db.h"
 
 #include "common/app_exception.h"
 
@@ -22,7 +22,8 @@ std::function<bool(TEvaluate&, int, const QString&)>& ExprBuilder()
     return builder;
 }
 
-// Temporary tables of the descriptions with their fields, named to the evaluator.
+// Temporary tables of the descriptions with their fields, never opened, each named to the
+// evaluator by a set of its own: FIELD reads the own table's fields first, ALIAS.FIELD either.
 struct ExprTables {
     ExprTables(TEvaluate& ev, const TTblInfo* own, const TTblInfo* second)
     {
@@ -30,8 +31,9 @@ struct ExprTables {
         for (int i = 0; i < 2; ++i) {
             if (!infos[i]) continue;
             tables[i] = std::make_unique<TXTable>();
+            tables[i]->SetTblInfo(*infos[i]);
             infos[i]->CreateFields(*tables[i]);
-            ev.AddIds(new TXTableFieldIds(infos[i]->Alias, *tables[i]), true, true);
+            ev.AddIds(new TEvIdsDB(tables[i].get(), QString()), true, true);
         }
     }
     std::unique_ptr<TXTable> tables[2];
@@ -67,16 +69,31 @@ bool TTblInfo::CheckExpression(const QString& formula, int* resultKind, bool wit
     // The tables are never opened: their fields exist and are empty, so the formula sees
     // the kinds of the fields and no record.
     ExprTables tables(ev, withOwnFields ? this : nullptr, second);
-    try {
-        ev.Calc();
-    } catch (const EEvExcept& e) {
-        const QString text = TblTextOf(TblText::ExprMessage) + e.Message() +
-                             TblTextOf(TblText::ExprPosition) + QString::number(e.Position);
+    auto fail = [&](const EEvExcept& e) {
+        const QString text = TblTextOf(TblText::ExprMessage) + e.Message() + TblTextOf(TblText::ExprPosition) +
+                             QString::number(e.Position);
         if (errorText)
             *errorText = text;
         else
             ErrorBox(TblTextOf(TblText::ExprErrorCaption), text, false);
         return false;
+    };
+    // Names and syntax first: what fails there is the formula's own fault.
+    ev.Flags |= TEvaluate::efSyntaxOnly;
+    try {
+        ev.Calc();
+    } catch (const EEvExcept& e) {
+        return fail(e);
+    }
+    const quint8 compiledKind = ev.Result.Type;
+    ev.Flags &= ~quint32(TEvaluate::efSyntaxOnly);
+    try {
+        ev.Calc();
+    } catch (const EEvExcept& e) {
+        // A formula that fails only on the empty record (a division by an empty field) is
+        // sound when its kind is known without a value.
+        if (compiledKind > evtLogical) return fail(e);
+        ev.Result.Type = compiledKind;
     }
     if (resultKind) *resultKind = ev.Result.Type;
     return true;

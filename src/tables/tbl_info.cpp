@@ -2,7 +2,10 @@
 
 #include "config/config_base.h"
 #include "config/config_base_file.h"
+#include "platform/base/sysutils.h"
 #include "tables/tbl_codes.h"
+#include "tables/tbl_errors.h"
+#include "tables/tbl_messages.h"
 #include "tables/tbl_services.h"
 
 #include <variant>
@@ -273,6 +276,7 @@ void TTblField::SaveProperties(TConfigBase& store, int coll) const
     int position = 0;
     for (const auto& l : ImportedLookups) {
         if (l->IsEmpty()) continue;
+        // SaveToConfig refuses more; past ten the numbers of two entries would meet.
         if (position == TImportedLookup::kMaxCount) break;
         WriteProps(store, coll, *l, kLookupProps, position++);
     }
@@ -515,6 +519,15 @@ bool TTblInfo::LoadFromConfig(TConfigBase& store, int parentNode, bool withImage
 
 void TTblInfo::SaveToConfig(TConfigBase& store, int parentNode, bool qualifyIndexNames)
 {
+    // Refused before anything is written: entries past the last stored position would be
+    // lost without a word.
+    for (const auto& f : Fields) {
+        int count = 0;
+        for (const auto& l : f->ImportedLookups) count += l->IsEmpty() ? 0 : 1;
+        if (count > TImportedLookup::kMaxCount)
+            throw EXTableError(Alias, Format(TblTextOf(TblText::TooManyImportedLookups),
+                                             {f->FieldName, QString::number(TImportedLookup::kMaxCount)}));
+    }
     const int part = store.OpenPart(parentNode, Alias, true);
     try {
         WriteCollection(store, part, kProperty, [&](int props) { WriteProps(store, props, *this, kInfoProps); });

@@ -231,7 +231,9 @@ void FieldTypeToKindOut(TFieldType type, int& kind, int& subtype)
     switch (type) {
     case ftString: kind = TblKind::Character; break;
     case ftSmallint: kind = TblKind::Number; subtype = TblSubtype::ShortInt; break;
-    case ftInteger: kind = TblKind::Number; subtype = TblSubtype::LongInt; break;
+    case ftInteger:
+    // BIGINT, and NUMERIC(18,0) where the server reads it so, hold whole numbers.
+    case ftLargeint: kind = TblKind::Number; subtype = TblSubtype::LongInt; break;
     case ftWord: kind = TblKind::Number; subtype = TblSubtype::Word; break;
     case ftBoolean: kind = TblKind::Logical; subtype = TblSubtype::LogicalFromTable; break;
     case ftFloat: kind = TblKind::Number; subtype = TblSubtype::LongFloat; break;

@@ -6,9 +6,11 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/session.h"
+#include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_messages.h"
 #include "tables/tbl_services.h"
+#include "tables/xtable.h"
 
 namespace {
 
@@ -37,6 +39,18 @@ void OpenStore(TConfigBase& store, const QString& name, bool askToCreate, const 
 
 }  // namespace
 
+TTblItem::TTblItem() = default;
+
+TTblItem::~TTblItem()
+{
+    if (!LookupTable) return;
+    try {
+        LookupTable->Close();
+    } catch (...) {
+        // Freed all the same; the connection has reported it.
+    }
+}
+
 TTblMan::TTblMan() : storeName_(kDefaultStore) {}
 
 TTblMan::~TTblMan() = default;
@@ -51,7 +65,11 @@ bool TTblMan::InList(const TTblItem* item) const { return item && list_.IndexOf(
 
 void TTblMan::Retire(int index)
 {
-    if (std::unique_ptr<TTblItem> item = list_.Extract(index)) retired_.push_back(std::move(item));
+    std::unique_ptr<TTblItem> item = list_.Extract(index);
+    if (!item) return;
+    // A table still held stays open with its item until its last release.
+    if (item->UseCount == 0) FreeLookupTable(*item);
+    retired_.push_back(std::move(item));
 }
 
 void TTblMan::ReloadList(int options, bool withImage)
@@ -113,7 +131,9 @@ void TTblMan::ReadTblInfo(const QString& alias, TTblInfo& info, int options)
     if (!item) throw EXTableError(alias, alias, TblMsg::NoTableInfo);
     TConfigBase store;
     OpenStore(store, storeName_, false, QString());
-    const bool found = info.LoadFromConfig(store, -1, false, options, alias);
+    // The store compares names by Latin letters only: the part is read under the name the
+    // list found, not the caller's spelling of it.
+    const bool found = info.LoadFromConfig(store, -1, false, options, item->Alias());
     store.Close();
     // Removed from the store behind the list's back.
     if (!found) throw EXTableError(alias, alias, TblMsg::NoTableInfo);
@@ -160,14 +180,10 @@ void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
 
     TConfigBase store;
     OpenStore(store, storeName_, false, QString());
-    if (renamed && StoreSameName(oldAlias, info.Alias)) {
-        // The store sees one part under both names: it is written under a spare name first,
-        // so that a failure between removing the old part and writing the new one loses
-        // nothing.
-        QString spare = QStringLiteral("~") + info.Alias;
-        while (FindItem(spare)) spare.prepend(u'~');
+    // All or nothing: a failure halfway (a full store) leaves the stored description whole.
+    SavePartBySpare(store, -1, info.Alias, [&](const QString& writeName) {
         const QString alias = info.Alias;
-        info.Alias = spare;
+        info.Alias = writeName;
         try {
             info.SaveToConfig(store, -1, qualifyIndexNames);
         } catch (...) {
@@ -175,14 +191,10 @@ void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
             throw;
         }
         info.Alias = alias;
-        store.DeletePart(-1, oldAlias);
-        info.SaveToConfig(store, -1, qualifyIndexNames);
-        store.DeletePart(-1, spare);
-    } else {
-        // The new part first: a failure leaves the old description whole.
-        info.SaveToConfig(store, -1, qualifyIndexNames);
-        if (renamed) store.DeletePart(-1, oldAlias);
-    }
+    });
+    // The store sees one part under names differing only in the case of Latin letters: the
+    // swap above has renamed it already.
+    if (renamed && !StoreSameName(oldAlias, info.Alias)) store.DeletePart(-1, oldAlias);
     store.Close();
 
     if (!item) item = list_.Append(std::make_unique<TTblItem>());
@@ -216,6 +228,134 @@ TDatabase* TTblMan::GetDatabase(const QString& databaseAlias)
         throw EXTableError(TblMsg::DatabaseError, e.Message());
     }
 }
+
+void TTblMan::FreeLookupTable(TTblItem& item)
+{
+    if (!item.LookupTable) return;
+    std::unique_ptr<TXTable> table = std::move(item.LookupTable);
+    item.UseCount = 0;
+    --openLookups_;
+    table->Close();
+}
+
+TTblItem* TTblMan::ItemOfLookupTable(const TXTable* table) const
+{
+    for (const auto& item : list_)
+        if (item->LookupTable.get() == table) return item.get();
+    for (const auto& item : retired_)
+        if (item->LookupTable.get() == table) return item.get();
+    return nullptr;
+}
+
+TXTable* TTblMan::GetLookupTable(const QString& alias)
+{
+    TTblItem* item = FindItem(alias);
+    if (!item) {
+        ShowError(alias, FormatTblString(TblMsg::NoTableInfo, {alias}));
+        return nullptr;
+    }
+    if (item->LookupTable) {
+        try {
+            if (item->LookupTable->Active())
+                item->LookupTable->Refresh();
+            else
+                item->LookupTable->Open();
+        } catch (const std::exception& e) {
+            ShowError(alias, QString::fromUtf8(e.what()));
+            return nullptr;
+        }
+    } else {
+        // Room is made from the tail: the tables taken least recently go first.
+        for (int i = list_.Count() - 1; i >= 0 && openLookups_ >= LookupLimit; --i) {
+            TTblItem& other = *list_.GetItem(i);
+            if (other.LookupTable && other.UseCount == 0) FreeLookupTable(other);
+        }
+        if (openLookups_ >= LookupLimit) {
+            ShowError(alias, TblString(TblMsg::LookupLimit));
+            return nullptr;
+        }
+        auto table = std::make_unique<TXTable>();
+        try {
+            table->ReadOnly = true;
+            table->SetTblAlias(item->Alias());
+            if (table->TblInfo().ServerKind == TblServer::Oracle) {
+                for (const auto& index : table->TblInfo().Indexes)
+                    if (index->Primary) table->SetIndexName(index->Name);
+            }
+            table->Open();
+        } catch (const std::exception& e) {
+            ShowError(alias, QString::fromUtf8(e.what()));
+            return nullptr;
+        }
+        item->LookupTable = std::move(table);
+        item->UseCount = 0;
+        ++openLookups_;
+    }
+    ++item->UseCount;
+    list_.Move(list_.IndexOf(item), 0);
+    return item->LookupTable.get();
+}
+
+void TTblMan::ReleaseLookupTable(TXTable* table)
+{
+    if (!table) return;
+    TTblItem* item = ItemOfLookupTable(table);
+    if (!item) return;
+    if (--item->UseCount < 0) {
+        ShowError(table->TblAlias(), TblTextOf(TblText::ExtraRelease));
+        item->UseCount = 0;
+    }
+    // An item that left the list keeps its table only while it is held.
+    if (item->UseCount == 0 && !InList(item)) FreeLookupTable(*item);
+}
+
+bool TTblMan::CloseLookupTable(const QString& alias)
+{
+    TTblItem* item = FindItem(alias);
+    if (!item) return false;
+    if (item->LookupTable && item->UseCount > 0) throw EXTableError(TblMsg::LookupTaken, item->Alias());
+    FreeLookupTable(*item);
+    return true;
+}
+
+void TTblMan::CloseLookupTables(bool force)
+{
+    for (const auto& item : list_) {
+        if (!item->LookupTable) continue;
+        if (item->UseCount == 0)
+            FreeLookupTable(*item);
+        else if (!force)
+            throw EXTableError(TblMsg::LookupTaken, item->Alias());
+    }
+}
+
+bool TTblMan::OpenTable(const QString& alias, TXTable& table, const QString& indexName)
+{
+    try {
+        table.SetTblAlias(alias);
+        table.Open();
+        // The index by its name in the description, which is the name the table knows.
+        if (!indexName.isEmpty()) table.SetIndexName(indexName);
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(alias, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool TTblMan::OpenTableByInfo(TXTable& table, const TTblInfo& info)
+{
+    try {
+        table.SetTblInfo(info);
+        table.Open();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(info.Alias, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TTblMan::CloseTable(TDataSet& dataSet) { dataSet.Close(); }
 
 void TTblMan::ShowError(const QString& alias, const QString& message) { ShowTblError(alias, message); }
 

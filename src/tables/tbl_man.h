@@ -11,13 +11,17 @@
 #include <memory>
 #include <vector>
 
+class TDataSet;
 class TDatabase;
 class TStringList;
+class TXTable;
 
-// One entry of the list: the header of a description.
+// One entry of the list: the header of a description, and the shared look-up table of its
+// alias while one is open.
 class TTblItem {
 public:
-    TTblItem() = default;
+    TTblItem();
+    ~TTblItem();
     TTblItem(const TTblItem&) = delete;
     TTblItem& operator=(const TTblItem&) = delete;
 
@@ -25,6 +29,8 @@ public:
     const QString& Alias() const { return Info.Alias; }
 
     TTblInfo Info;
+    std::unique_ptr<TXTable> LookupTable;
+    int UseCount = 0;
 };
 
 class TTblCollect : public TTblCollection<TTblItem> {};
@@ -64,9 +70,30 @@ public:
     // The session's database of that name, opened when it is not yet; 10014 when it cannot be.
     TDatabase* GetDatabase(const QString& databaseAlias);
 
+    // Shared read-only look-up tables: every successful GetLookupTable is matched by one
+    // ReleaseLookupTable. At most LookupLimit are open; the least recently taken of those
+    // no one holds make room. An error box and null for an unknown alias, for the limit
+    // reached with all tables held, and for a table that cannot be opened.
+    TXTable* GetLookupTable(const QString& alias);
+    void ReleaseLookupTable(TXTable* table);
+    // False for an unknown alias; 10044 for a table still held.
+    bool CloseLookupTable(const QString& alias);
+    // Closes every table no one holds; a held one raises 10044 unless forced, and stays.
+    void CloseLookupTables(bool force);
+    int OpenLookupCount() const { return openLookups_; }
+    int LookupLimit = 25;
+
+    // Opens the table by alias (and sets the index when one is named), or by a description;
+    // a failure is shown in the manager's box and gives false.
+    bool OpenTable(const QString& alias, TXTable& table, const QString& indexName = QString());
+    bool OpenTableByInfo(TXTable& table, const TTblInfo& info);
+    static void CloseTable(TDataSet& dataSet);
+
     static void ShowError(const QString& alias, const QString& message);
 
 private:
+    TTblItem* ItemOfLookupTable(const TXTable* table) const;
+    void FreeLookupTable(TTblItem& item);
     bool InList(const TTblItem* item) const;
     // Keeps an item that leaves the list alive for the manager's life: descriptions taken
     // from it still point at it.
@@ -76,6 +103,7 @@ private:
     std::vector<std::unique_ptr<TTblItem>> retired_;
     bool loaded_ = false;
     QString storeName_;
+    int openLookups_ = 0;
 };
 
 // The program's table manager.

@@ -22,8 +22,11 @@ inline constexpr int FieldNameTooLong = 10023;
 inline constexpr int FieldTypeDiffers = 10024;
 inline constexpr int FieldSizeDiffers = 10025;
 inline constexpr int FieldDecimalsDiffer = 10026;
+inline constexpr int NoLookupKeyField = 10029;
 inline constexpr int NoLookupResult = 10030;
 inline constexpr int BadExpressionType = 10038;
+inline constexpr int LookupLimit = 10043;
+inline constexpr int LookupTaken = 10044;
 inline constexpr int NoArrayElementField = 10045;
 inline constexpr int BadStructure = 11021;
 inline constexpr int TableLine = 11030;
@@ -37,12 +40,16 @@ inline constexpr char16_t ManagerCaption[] = u"Менеджер таблиц";
 inline constexpr char16_t LogCreated[] = u"Созданно описание таблицы ";
 inline constexpr char16_t LogChanged[] = u"Изменено описание таблицы ";
 inline constexpr char16_t LogDeleted[] = u"Удалено описание таблицы ";
+inline constexpr char16_t ExtraRelease[] = u"Лишний вызов: 'ReleaseLookupTable'";
 inline constexpr char16_t UnknownServerKind[] = u"Неизвестный тип БД";
 inline constexpr char16_t TableKindDbase[] = u"DBASE";
 inline constexpr char16_t TableKindParadox[] = u"PARADOX";
 // Saving a description under an alias that another description already holds.
 inline constexpr char16_t AliasTaken[] =
     u"Описание таблицы '%s' уже есть.\nСохранение под этим псевдонимом заменило бы его";
+// A field with more imported look-ups than a description can store.
+inline constexpr char16_t TooManyImportedLookups[] =
+    u"У поля '%s' больше %s импортированных подстановок.\nОписание не сохранено: удалите лишние";
 // The extended table's own texts.
 inline constexpr char16_t LookupFieldError[] = u"Ошибка создания lookup-поля для таблицы ";
 inline constexpr char16_t LookupNoResult[] = u":\nне указано поле результата в таблице ";
@@ -51,6 +58,8 @@ inline constexpr char16_t LookupCalcError[] = u"Ошибка вычислени�
 inline constexpr char16_t LookupCalcTable[] = u"\nпо справочной таблице ";
 inline constexpr char16_t MissingIndex[] = u"Отсутствует индекс ";
 inline constexpr char16_t TransactionNotEnded[] = u"Нет завершения транзакции.";
+// A formula naming a table alias that the table manager does not know.
+inline constexpr char16_t BadTableName[] = u"Неверное имя таблицы";
 // A formula checked against a description.
 inline constexpr char16_t ExprMessage[] = u"Сообщение:  ";
 inline constexpr char16_t ExprPosition[] = u"\nПозиция ошибки:  ";

@@ -2,6 +2,8 @@
 
 #include "common/extended_tables.h"
 #include "common/message_boxes.h"
+#include "platform/db/db_error.h"
+#include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_man.h"
@@ -131,6 +133,13 @@ std::shared_ptr<TRowStore> TXTable::ReadPhysicalTable()
 std::shared_ptr<TRowStore> TXTable::OpenByDescription()
 {
     if (FTblAlias.isEmpty()) throw EXTableError(QString(), TblMsg::NoTableAlias);
+    // The physical name goes into the statements that read the table: one that is no
+    // identifier is refused before anything reaches the server.
+    try {
+        CheckSqlIdentifier(TableName, true);
+    } catch (const EDatabaseError& e) {
+        OpenFailed(e.Message());
+    }
     ApplyTableType();
     if (TableType != ttDBase && UpdateMode == upWhereAll) {
         for (const auto& index : FTblInfo->Indexes) {

@@ -117,7 +117,9 @@ private:
         TEvaluate* Formula = nullptr;
         TTblField* DictBase = nullptr;
         std::vector<std::pair<QString, QString>> Dict;
-        bool Skip = false;  // its message was shown: the field stays empty until reopened
+        bool Skip = false;        // a result of the wrong kind: empty until reopened
+        bool ErrorShown = false;  // a record's failure was shown once for this opening
+        bool Compiled = false;    // the kept form stands
     };
 
     void ApplyTableType();
@@ -140,11 +142,12 @@ private:
     TOrders FOrders;
     // SQL look-ups by reference table and key pair.
     std::map<QString, std::unique_ptr<TCalcSQL>> FSqlLookups;
-    // Per field description, what CreateFields made for it: evaluators and private tables.
+    // Per field description, what CreateFields made for it: evaluators, and the table
+    // manager's shared look-up table it took.
     struct TFieldExtras {
         std::unique_ptr<TEvaluate> Formula;
         std::unique_ptr<TEvaluate> Check;
-        std::unique_ptr<TXTable> LookupTable;
+        TXTable* SharedLookup = nullptr;
     };
     std::map<const TTblField*, TFieldExtras> FExtras;
     std::vector<TCalcEntry> FCalcEntries;

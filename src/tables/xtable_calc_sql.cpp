@@ -2,7 +2,10 @@
 
 #include "common/app_exception.h"
 #include "common/prompts.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
@@ -19,12 +22,13 @@ void TCalcSQL::Prepare(TXTable& table)
             Enabled = false;
             return;
         }
+        // Every name goes through the identifier rule and is quoted the server's way: a
+        // bad name in a description is refused before anything reaches the server.
+        TDatabase* db = GetTblMan()->GetDatabase(RefInfo.Database);
+        const int kind = db ? db->ServerKind() : RefInfo.ServerKind;
         QStringList names;
-        for (const auto& r : Results) names << r.first;
-        query_ = std::make_unique<TQuery>();
-        query_->DatabaseName = RefInfo.Database;
-        query_->SQL << QStringLiteral("SELECT ") + names.join(QLatin1Char(','))
-                    << QStringLiteral("FROM ") + RefInfo.PhysicalName;
+        for (const auto& r : Results) names << SqlIdentifier(r.first, kind);
+        const QString from = SqlIdentifier(RefInfo.PhysicalName, kind, true);
         QStringList conditions;
         for (size_t n = 0; n < Keys.size(); ++n) {
             TField* f = Keys[n].second ? Keys[n].second->Field : table.FindField(Keys[n].first);
@@ -33,13 +37,16 @@ void TCalcSQL::Prepare(TXTable& table)
                 return;
             }
             keyFields_.push_back(f);
-            conditions << Keys[n].first.toUpper() + QStringLiteral("=:key") + QString::number(n);
+            conditions << SqlIdentifier(Keys[n].first, kind) + QStringLiteral("=:key") + QString::number(n);
         }
         if (conditions.isEmpty()) {
             Enabled = false;
             return;
         }
-        query_->SQL << QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND "));
+        query_ = std::make_unique<TQuery>();
+        query_->DatabaseName = RefInfo.Database;
+        query_->SQL << QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) << QStringLiteral("FROM ") + from
+                    << QStringLiteral("WHERE ") + conditions.join(QStringLiteral(" AND "));
         if (GetTblServices().ConfigBool(QStringLiteral("kfg_PrepareSQL")).value_or(true)) query_->Prepare();
     } catch (const std::exception& e) {
         Enabled = false;

@@ -14,7 +14,7 @@
 #include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
 #include "tables/xtable_calc_sql.h"
-#include "tables/xtable_field_ids.h"
+#include "tables/ev_ids_db.h"
 
 namespace {
 
@@ -123,7 +123,17 @@ void TXTable::CreateSqlLookupField(TTblField& desc)
                     calc.Enabled = false;
                     break;
                 }
-                calc.Keys.emplace_back(theirs[i], k);
+                // The reference table's key field must be one of its described fields: the
+                // statement names only what the dictionary knows.
+                const TTblField* ref = calc.RefInfo.FindFieldByName(theirs[i]);
+                if (!ref) ref = calc.RefInfo.FindFieldByName(theirs[i].toUpper());
+                if (!ref) {
+                    WarningBox(caption, AddTableToMessage(FTblAlias, FormatTblString(TblMsg::NoLookupKeyField,
+                                                                                       {desc.LookupTable, theirs[i]})));
+                    calc.Enabled = false;
+                    break;
+                }
+                calc.Keys.emplace_back(ref->FieldName, k);
             }
         } catch (const std::exception& e) {
             calc.Enabled = false;
@@ -141,24 +151,22 @@ void TXTable::CreateSqlLookupField(TTblField& desc)
     }
     TField* f = AddCalcField(desc, result->Kind, result->Length);
     if (!f) return;
-    calc.Results.emplace_back(desc.LookupResult, f);
+    calc.Results.emplace_back(result->FieldName, f);
     desc.Field = f;
 }
 
+// Local look-ups read the table manager's shared look-up table of the reference alias; it
+// reports its own failures, and the description then gets no field.
 void TXTable::CreateLocalLookupField(TTblField& desc)
 {
-    auto table = std::make_unique<TXTable>();
-    try {
-        table->SetTblAlias(desc.LookupTable);
-    } catch (const std::exception& e) {
-        WarningBox(QString(), QString::fromUtf8(e.what()));
+    TXTable* table = GetTblMan()->GetLookupTable(desc.LookupTable);
+    if (!table) return;
+    FExtras[&desc].SharedLookup = table;
+    for (const QString& key : desc.LookupKeyFields.split(u';', Qt::SkipEmptyParts)) {
+        if (table->FindField(key.trimmed())) continue;
+        WarningBox(QString(), AddTableToMessage(FTblAlias, FormatTblString(TblMsg::NoLookupKeyField,
+                                                                             {desc.LookupTable, key.trimmed()})));
         return;
-    }
-    table->ReadOnly = true;
-    try {
-        table->Open();
-    } catch (const Exception& e) {
-        throw EXTableError(FTblAlias, AddTableToMessage(desc.LookupTable, e.Message()));
     }
     const TField* result = table->FindField(desc.LookupResult);
     if (!result) {
@@ -166,13 +174,13 @@ void TXTable::CreateLocalLookupField(TTblField& desc)
         return;
     }
     TField& f = AddField(desc.FieldName, result->DataType(), result->Size(), fkLookup);
-    f.LookupDataSet = table.get();
+    f.LookupDataSet = table;
     f.KeyFields = desc.KeyFields;
     f.LookupKeyFields = desc.LookupKeyFields;
     f.LookupResultField = desc.LookupResult;
-    // The private table is read once per opening, so keeping what was found loses nothing.
+    // The shared table is read once per opening of this table, so keeping what was found
+    // loses nothing.
     f.LookupCache = true;
-    FExtras[&desc].LookupTable = std::move(table);
     desc.Field = &f;
 }
 
@@ -212,7 +220,9 @@ void TXTable::CreateFields(QStringList& differences)
     PrepareCalcEntries();
 }
 
-// Formulas name every field of the table, so they are compiled once all fields stand; a
+// Formulas name every field of the table, so they are compiled once all fields stand. The
+// compilation checks names and syntax only: nothing is calculated before the first record,
+// so a formula that fails on an empty record (a division by an empty field) still opens. A
 // formula that does not compile stops the opening.
 void TXTable::PrepareCalcEntries()
 {
@@ -223,8 +233,11 @@ void TXTable::PrepareCalcEntries()
         entry.Desc = desc;
         if (desc->ColumnKind == 1) {
             TEvaluate& ev = *FExtras[desc].Formula;
-            ev.AddIds(new TXTableFieldIds(FTblAlias, *this), true, true);
+            ev.AddIds(new TEvIdsDB(this, QString()), true, true);
+            const quint32 flags = ev.Flags;
+            ev.Flags |= TEvaluate::efSyntaxOnly;
             const TEvError error = ev.Compile(ev.GetText());
+            ev.Flags = flags;
             if (error.Code != 0)
                 throw EXTableError(FTblAlias, TblString(TblMsg::BadDescription) + error.GetMessage() +
                                                   QStringLiteral("\n'") + desc->Formula + u'\'');
@@ -242,7 +255,7 @@ void TXTable::PrepareCalcEntries()
         FCalcEntries.push_back(std::move(entry));
     }
     for (const auto& [desc, extras] : FExtras) {
-        if (extras.Check) extras.Check->AddIds(new TXTableFieldIds(FTblAlias, *this), true, true);
+        if (extras.Check) extras.Check->AddIds(new TEvIdsDB(this, QString()), true, true);
     }
 }
 
@@ -253,7 +266,11 @@ void TXTable::FreeFields()
     FSqlLookups.clear();
     for (const auto& desc : FTblInfo->Fields) desc->Field = nullptr;
     if (!Active()) DestroyFields();
-    // The private look-up tables go after the fields that looked into them.
+    // The shared look-up tables are given back after the fields that looked into them.
+    for (auto& [desc, extras] : FExtras) {
+        if (extras.SharedLookup) GetTblMan()->ReleaseLookupTable(extras.SharedLookup);
+        extras.SharedLookup = nullptr;
+    }
     FExtras.clear();
     FFieldsBuilt = false;
 }
@@ -286,16 +303,29 @@ void TXTable::CalcDictionaryField(const TCalcEntry& entry)
     entry.Desc->Field->SetAsString(QString());
 }
 
+// A record the formula fails on keeps its value empty, and the message is shown once for
+// the opening; a result of the wrong kind would be wrong for every record, so it switches the
+// column off.
 void TXTable::CalcFormulaField(TCalcEntry& entry)
 {
     TEvaluate& ev = *entry.Formula;
     TField& f = *entry.Desc->Field;
-    try {
-        ev.Calc();
-    } catch (const std::exception& e) {
-        // Shown once: every further record would fail the same way.
-        entry.Skip = true;
+    auto failed = [&](const std::exception& e) {
+        f.Clear();
+        if (entry.ErrorShown) return;
+        entry.ErrorShown = true;
         ShowError(QString::fromUtf8(e.what()));
+    };
+    try {
+        if (!entry.Compiled) {
+            // The first record compiles the kept form; later ones only run it.
+            ev.Calc();
+            entry.Compiled = true;
+        } else if (const TEvError error = ev.CalcPol(*ev.Pol); error.Code != 0) {
+            throw Exception(error.GetMessage());
+        }
+    } catch (const std::exception& e) {
+        failed(e);
         return;
     }
     const Number_Value& r = ev.Result;
@@ -315,11 +345,11 @@ void TXTable::CalcFormulaField(TCalcEntry& entry)
         default: break;
         }
     } catch (const std::exception& e) {
-        entry.Skip = true;
-        ShowError(QString::fromUtf8(e.what()));
+        failed(e);
         return;
     }
     entry.Skip = true;
+    f.Clear();
     ShowError(TblString(TblMsg::BadDescription) + FormatTblString(TblMsg::BadExpressionType, {entry.Desc->Formula}));
 }
 

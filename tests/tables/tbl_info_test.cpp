@@ -1,6 +1,7 @@
 #include "tables/tbl_info.h"
 
 #include "tables/tbl_codes.h"
+#include "tables/tbl_errors.h"
 #include "tables_fixture.h"
 
 namespace {
@@ -343,17 +344,27 @@ TEST_F(TableDescription, ImportedLookupsBehindAnEmptyOneAreNotLost)
     ASSERT_EQ(gapped.Fields.GetItem(0)->ImportedLookups.Count(), 3);
     EXPECT_EQ(gapped.Fields.GetItem(0)->ImportedLookups.GetItem(2)->Text1, QStringLiteral("gap"));
 
-    // Past ten entries the stored numbers of two entries would meet: the eleventh is not
-    // written, and nothing written reads back as an entry of its own.
+    // Past ten entries the stored numbers of two entries would meet: eleven are refused
+    // before anything is written, ten are kept whole.
     TTblInfo many;
     many.Alias = "M";
     TTblField* m = many.Fields.Add();
-    m->Alias = "A";
+    m->Alias = m->FieldName = "A";
     for (int i = 0; i < 11; ++i) {
         TImportedLookup* l = m->ImportedLookups.Add();
         l->Number = i + 1;
         l->Code = 7;
     }
+    try {
+        many.SaveToConfig(*store, -1, false);
+        ADD_FAILURE();
+    } catch (const EXTableError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Таблица:  M\nУ поля 'A' больше 10 импортированных подстановок.\n"
+                                              "Описание не сохранено: удалите лишние"));
+    }
+    TTblInfo none;
+    EXPECT_FALSE(none.LoadFromConfig(*store, -1, false, 0, "M"));
+    m->ImportedLookups.Delete(10);
     many.SaveToConfig(*store, -1, false);
     TTblInfo manyLoaded;
     ASSERT_TRUE(manyLoaded.LoadFromConfig(*store, -1, false, 0, "M"));

@@ -6,6 +6,7 @@
 #include "tables_fixture.h"
 
 #include <QFile>
+#include <QtEndian>
 
 namespace {
 
@@ -151,6 +152,65 @@ TEST_F(TableManager, SavingRenamesWithoutLosingAndLogs)
     ASSERT_NE(man.FindItem("NEW_T"), nullptr);
     EXPECT_EQ(fresh.OwnerItem, man.FindItem("NEW_T"));
     EXPECT_EQ(services.log.last(), QStringLiteral("Созданно описание таблицы NEW_T"));
+}
+
+TEST_F(TableManager, ACyrillicAliasIsReadAndSavedInAnyLetterCase)
+{
+    {
+        OpenStore store;
+        TTblInfo info;
+        info.Alias = "ОС_КАРТ";
+        AddField(info, "ID", 0);
+        info.SaveToConfig(*store, -1, false);
+    }
+    man.LoadList();
+    TTblInfo info;
+    man.ReadTblInfo("ос_карт", info);
+    EXPECT_EQ(info.Alias, QStringLiteral("ОС_КАРТ"));
+    EXPECT_EQ(info.Fields.Count(), 1);
+    // Saved under the other spelling: one part, under the new one.
+    info.Alias = "Ос_Карт";
+    man.SaveTblInfo(info, false);
+    EXPECT_EQ(StoredAliases().filter("карт", Qt::CaseInsensitive), QStringList{"Ос_Карт"});
+    TTblInfo again;
+    man.ReadTblInfo("ОС_КАРТ", again);
+    EXPECT_EQ(again.Fields.Count(), 1);
+}
+
+// A TBLMAN.DAT so full that the new description cannot be written: the old one is read
+// back whole, the list and the audit log unchanged.
+TEST_F(TableManager, ASaveThatFailsHalfwayLeavesTheOldDescription)
+{
+    auto freeBlocks = [&] {
+        const QByteArray file = StoreBytes();
+        return 65535 - int(qFromLittleEndian<quint16>(file.constData() + 6));
+    };
+    {
+        int n = 0;
+        for (int left = freeBlocks(); left > 12; left = freeBlocks()) {
+            OpenStore store;
+            const QByteArray fill(std::min(left - 8, 30000) * 30 - 40, 'x');
+            const int c = store->OpenCollection(-1, "FILL" + QString::number(n++), true);
+            store->WriteBinary(c, 1, qint32(fill.size()), fill.constData());
+            store->CloseCollection(c);
+        }
+    }
+    TTblInfo info;
+    man.ReadTblInfo("OC_NOM", info);
+    info.Caption = "Не сохранится";
+    for (int i = 0; i < 40; ++i) AddField(info, "F" + QString::number(i), 1, 20, 0, QString(30, u'я'));
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, "DAT");
+    EXPECT_THROW(man.SaveTblInfo(info, false), EAbort);
+    EXPECT_EQ(prompts.shown().size(), 1u);  // the store's own message, once
+    EXPECT_TRUE(services.log.isEmpty());
+    EXPECT_EQ(man.FindItem("OC_NOM")->Info.Caption, QStringLiteral("Картотека"));
+    TTblMan fresh;
+    TTblInfo stored;
+    fresh.ReadTblInfo("OC_NOM", stored);
+    EXPECT_EQ(stored.Caption, QStringLiteral("Картотека"));
+    EXPECT_EQ(stored.Fields.Count(), 1);
+    EXPECT_EQ(StoredAliases().filter("OC_NOM"), QStringList{"OC_NOM"});
 }
 
 TEST_F(TableManager, SavingOverAnotherDescriptionOrWithoutAliasChangesNothing)

@@ -188,6 +188,37 @@ TEST_P(XTableOpen, BadInputGivesTheTableLayersMessageAndLeavesTheTableClosed)
     EXPECT_EQ(t.Fields().Count(), 5);
 }
 
+// Keys kept as BIGINT or NUMERIC(18,0) are whole numbers of a number description.
+TEST_P(XTableOpen, BigIntegerColumnsMatchANumberDescription)
+{
+    {
+        TTable t;
+        t.DatabaseName = "XTEST";
+        t.TableName = "BIGKEYS";
+        t.FieldDefs().Add("ID", ftLargeint);
+        t.FieldDefs().Add("NUM", ftBCD, 18).Precision = 0;
+        t.CreateTable();
+        t.Open();
+        t.Append();
+        t.Fields()[0].SetValue(QVariant(qint64(9000000000)));
+        t.Fields()[1].SetValue(QVariant(qint64(123456789012)));
+        t.Post();
+        t.Close();
+    }
+    TTblInfo info;
+    Describe(info, "BIGKEYS");
+    AddField(info, "ID", 0, 18, 0, {}, 11);
+    AddField(info, "NUM", 0, 18);
+    GetTblMan()->SaveTblInfo(info, false);
+    ScriptedPrompts prompts;
+    TXTable t;
+    t.SetTblAlias("BIGKEYS");
+    t.Open();
+    EXPECT_EQ(t.FieldByAlias("ID").Value().toLongLong(), 9000000000LL);
+    EXPECT_EQ(t.FieldByAlias("NUM").Value().toLongLong(), 123456789012LL);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
+}
+
 TEST_P(XTableOpen, AGuidFieldIsAStoredTextOnEveryServer)
 {
     TTblInfo info;
@@ -312,6 +343,64 @@ TEST_P(XTableColumns, ColumnsThatCannotBeMadeAreLeftOutWithOneMessageEach)
     const QString lookupText = prompts.Texts().value(0);
     EXPECT_NE(lookupText.indexOf(QStringLiteral("В справочной таблице 'DEPS'\nотсутствует в поле результата 'MISSING'")), -1)
         << lookupText.toStdString();
+}
+
+// What an SQL look-up names comes from the dictionary and passes the identifier rule: a
+// key field the reference table lacks, or a name that is no identifier, leaves the column
+// out or empty with its message, and nothing reaches the server.
+TEST_P(XTableColumns, SqlLookUpsNameOnlyDescribedFieldsAndSoundIdentifiers)
+{
+    MakeCards();
+    TTblInfo deps;
+    Describe(deps, "DEPS");
+    AddField(deps, "KOD", 1, 10);
+    AddField(deps, "NAME", 1, 30);
+    MakeTable(deps, {{QStringLiteral("A"), QStringLiteral("Цех")}});
+    TTblInfo evil;
+    Describe(evil, "EVIL");
+    evil.PhysicalName = "DEPS; DELETE FROM CARDS";
+    AddField(evil, "KOD", 1, 10);
+    AddField(evil, "NAME", 1, 30);
+    GetTblMan()->SaveTblInfo(evil, false);
+
+    struct Case {
+        const char* table;
+        const char* theirKey;
+        const char* message;  // empty: the look-up works
+        int fieldMade;  // -1: the look-up is local on this server, and left out
+    };
+    const Case cases[] = {
+        {"DEPS", "kod", "", 1},
+        {"DEPS", "NOKEY", "В таблице справочника 'DEPS' нет поля для поиска: 'NOKEY'", 0},
+        {"EVIL", "KOD", "Недопустимое имя 'DEPS; DELETE FROM CARDS' в SQL-запросе", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table + std::string(" ") + c.theirKey);
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo("CARDS", info);
+        TTblField* f = AddField(info, "DEPNAME", 1, 30);
+        f->ColumnKind = 2;
+        f->Physical = false;
+        f->LookupTable = c.table;
+        f->KeyFields = "KOD";
+        f->LookupKeyFields = c.theirKey;
+        f->LookupResult = "NAME";
+        ScriptedPrompts prompts;
+        if (*c.message) prompts.Answer(mrOk, QString::fromUtf8(c.message));
+        TXTable t;
+        t.SetTblInfo(info);
+        t.Open();
+        if (c.fieldMade >= 0) EXPECT_EQ(t.FindField("DEPNAME") != nullptr, c.fieldMade == 1);
+        if (t.FindField("DEPNAME")) EXPECT_EQ(t.FieldByName("DEPNAME").AsString(), *c.message ? QString() : QStringLiteral("Цех"));
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.Texts().size(), *c.message ? 1 : 0) << prompts.Texts().join("|").toStdString();
+        t.Close();
+    }
+    TTable cards;
+    cards.DatabaseName = "XTEST";
+    cards.TableName = "CARDS";
+    cards.Open();
+    EXPECT_EQ(cards.RecordCount(), 3);
 }
 
 using XTableAccess = XTableTest;
