@@ -137,7 +137,14 @@ TEST_F(PartRenameTest, TheSpareAndSwapSaveReplacesWholeOrNotAtAll)
 
 TEST_F(PartRenameTest, AFullStoreFailsTheSpareAndKeepsTheStoredPart)
 {
-    // Fill the file until a few blocks are left: each block of 32 bytes holds 30 of a chain.
+    // A store of 32-byte blocks, filled until a few blocks are left: each block holds 30
+    // bytes of a chain.
+    store.Close();
+    DatImage empty(32, 2);
+    empty.Header(1, 0).Node(1, 0);
+    WriteBytes(File("T.DAT"), empty.Bytes());
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    WritePart("FIRST", "FIRST");
     auto highest = [&] {
         store.Close();
         const QByteArray file = FileBytes(File("T.DAT"));
