@@ -8,6 +8,7 @@
 #include "tables/cond_group.h"
 
 #include <QDate>
+#include <gtest/gtest.h>
 #include <QVariant>
 
 #include <vector>
@@ -75,3 +76,14 @@ inline TCondItem& AddCond(TCondGroup& group, const QString& fields, int op, cons
     if (!v2.isEmpty()) c.Value2.SetAsString(v2);
     return c;
 }
+
+// A data set of the condition fields over the rows, open.
+class CondDataTest : public ::testing::Test {
+protected:
+    explicit CondDataTest(std::vector<std::vector<QVariant>> rows) : ds(std::move(rows))
+    {
+        DefineCondFields(ds);
+        ds.Open();
+    }
+    CondMemoryDataSet ds;
+};
