@@ -75,7 +75,11 @@ QString TextComparison(const TCondItem& item, int serverKind, const QString& f)
     case coLiteral:
         if (local) return QStringLiteral("RTRIM(") + f + QStringLiteral(")='") + TrimRightBlanks(r) + q;
         return f + QStringLiteral("='") + r + q;
-    case coContains: return Like(e, QStringLiteral("%"), t1.toUpper(), QStringLiteral("%"));
+    case coContains:
+        // Fetched records look for the value in the untrimmed text; so does SQL when blanks at
+        // the value's ends make the trimming matter.
+        return Like(TrimBlanks(t1) == t1 ? e : QStringLiteral("UPPER(") + f + u')', QStringLiteral("%"),
+                    t1.toUpper(), QStringLiteral("%"));
     case coStartsWith: return Like(e, {}, TrimBlanks(t1).toUpper(), QStringLiteral("%"));
     case coEndsWith: return Like(e, QStringLiteral("%"), TrimBlanks(t1).toUpper(), {});
     case coRange:
@@ -113,7 +117,9 @@ bool HasSqlForm(const TCondItem& item)
 {
     if (!item.Active() || item.FieldCount == 0) return false;
     if (item.Kind == cvkText) return item.Op != coInString && item.Op != coSimilar && item.Op <= coRange;
-    return Sign(item.Op) || item.Op == coRange;
+    // A number or date range without bounds holds for every record.
+    if (item.Op == coRange) return !item.Value1.IsNull() || !item.Value2.IsNull();
+    return Sign(item.Op) != nullptr;
 }
 
 }  // namespace
