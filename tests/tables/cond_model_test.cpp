@@ -13,12 +13,6 @@ protected:
     void SetUp() override
     {
         DefineCondFields(ds);
-        ds.AddField(QStringLiteral("NAME"), ftString, 40);
-        ds.AddField(QStringLiteral("NAME2"), ftString, 40);
-        ds.AddField(QStringLiteral("SUMMA"), ftFloat);
-        ds.AddField(QStringLiteral("D"), ftDate);
-        ds.AddField(QStringLiteral("NOTE"), ftMemo);
-        ds.AddField(QStringLiteral("PIC"), ftBlob);
         ds.AddField(QStringLiteral("CALC"), ftString, 10, fkCalculated);
         ds.Open();
     }
