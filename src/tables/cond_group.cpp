@@ -177,14 +177,15 @@ void TCondGroup::ClearConditions()
 
 void TCondGroup::Load(TConfigBase& store, int parent, bool keepRaw, const QString& partName)
 {
-    items_.clear();
+    // Read whole before anything is replaced, so a store error leaves the group as it was.
+    std::vector<std::unique_ptr<TCondItem>> read;
     OpenNode part(store, store.OpenPart(parent, partName, false), true);
-    if (!part) return;
-    ForEachCollection(store, part.Handle(), [&](const QString& name, int coll) {
+    if (part) ForEachCollection(store, part.Handle(), [&](const QString& name, int coll) {
         bool ok = false;
         const int id = name.toInt(&ok, 10);
         if (!ok) return;
-        TCondItem& item = Add();
+        read.push_back(std::make_unique<TCondItem>(this));
+        TCondItem& item = *read.back();
         item.ID = id;
         if (keepRaw) item.RawData = CollectionImage(store, coll);
         ReadText(store, coll, 1, item.Name);
@@ -200,6 +201,7 @@ void TCondGroup::Load(TConfigBase& store, int parent, bool keepRaw, const QStrin
         ReadText(store, coll, 10, item.LookupCaption);
         ReadFlag(store, coll, 11, item.CallLookupEvent);
     });
+    items_.swap(read);
 }
 
 void TCondGroup::Save(TConfigBase& store, int parent, const QString& partName) const
@@ -225,8 +227,8 @@ void TCondGroup::Save(TConfigBase& store, int parent, const QString& partName) c
 
 void TCondGroup::LoadScheme(TConfigBase& store, int parent, bool isFilterScheme, const QString& schemeName)
 {
-    ClearConditions();
     OpenNode part(store, store.OpenPart(parent, schemeName, false), true);
+    ClearConditions();
     if (!part) return;
     Name = schemeName;
     ForEachCollection(store, part.Handle(), [&](const QString& name, int coll) {

@@ -245,9 +245,25 @@ TEST_F(CondStore, ASchemeWithoutANameIsRefusedAndNothingIsStored)
     g[0].Op = coEqual;
     OpenStore s;
     EXPECT_THROW(g.SaveScheme(*s, 0, cskPlain), Exception);
+    // Reading what is not there creates nothing either.
+    g.LoadScheme(*s, 0, true, QStringLiteral("Нет"));
+    g.Load(*s, 0, false, QStringLiteral("CONDS"));
     QString name;
     TConfigBaseFindRec rec;
     EXPECT_FALSE(s->FindFirst(0, name, rec));
+}
+
+TEST_F(CondStore, TheStoreOwnErrorsReachTheCaller)
+{
+    TCondGroup g(QStringLiteral("Схема"));
+    Define(g);
+    g[0].Op = coEqual;
+    TConfigBase closed;
+    EXPECT_THROW(g.LoadScheme(closed, 0, false, QStringLiteral("Схема")), Exception);
+    EXPECT_EQ(g[0].Op, coEqual);
+    EXPECT_THROW(g.Load(closed, 0, false, QStringLiteral("CONDS")), Exception);
+    EXPECT_EQ(g.Count(), 3);
+    EXPECT_THROW(g.SaveScheme(closed, 0, cskFilter), Exception);
 }
 
 TEST(TableConds, TheTableKeepsItsNamedGroups)
