@@ -199,7 +199,8 @@ void TCondItem::GetText(const QString& caption, QString& text) const
     else u = TrimBlanks(t1).toUpper();
     if (u.isEmpty()) u = QStringLiteral(" ");
     if (shown == coRange) {
-        text = p + u + (isText ? QStringLiteral("' до '") : QStringLiteral(" до ")) +
+        const QString to = CondTextOf(CondText::RangeTo);
+        text = p + u + (isText ? QStringLiteral("' ") + to + QStringLiteral(" '") : u' ' + to + u' ') +
                TrimBlanks(CondValueText(Value2));
     } else if (shown == coContains) {
         text = p + t1.toUpper();

@@ -19,7 +19,7 @@ inline constexpr char16_t UnknownOp[] = u"Неизвестный тип элем
 inline constexpr char16_t FilterGroup[] = u"Фильтр";
 inline constexpr char16_t SearchGroup[] = u"Поиск";
 inline constexpr char16_t TotalsFilterGroup[] = u"Фильтр для подсчета итогов";
-// The editor's caption of the second value of a range.
+// The second value of a range, in the editor and in readable texts.
 inline constexpr char16_t RangeTo[] = u"до";
 // Readable texts of a group: fields of one condition, conditions of the group.
 inline constexpr char16_t OrJoin[] = u" ИЛИ ";
