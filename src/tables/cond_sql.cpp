@@ -15,12 +15,6 @@ namespace {
 
 bool IsLocalKind(int serverKind) { return serverKind == skLocal || serverKind == 1 || serverKind == 2; }
 
-QString Doubled(QString text)
-{
-    text.replace(u'\'', QStringLiteral("''"));
-    return text;
-}
-
 QString TextExpression(int serverKind, const QString& field)
 {
     if (serverKind == skMSSQL || serverKind == skOracle)
@@ -46,8 +40,7 @@ const char16_t* Sign(quint8 op)
 QString Like(const QString& expr, const QString& head, const QString& value, const QString& tail)
 {
     bool escaped = false;
-    const QString pattern = Doubled(SqlLikeEscape(value, &escaped));
-    QString sql = expr + QStringLiteral(" LIKE '") + head + pattern + tail + u'\'';
+    QString sql = expr + QStringLiteral(" LIKE ") + SqlTextLiteral(head + SqlLikeEscape(value, &escaped) + tail);
     if (escaped) sql += QStringLiteral(" ESCAPE '\\'");
     return sql;
 }
@@ -62,31 +55,29 @@ QString TextComparison(const TCondItem& item, int serverKind, const QString& f)
     const bool local = IsLocalKind(serverKind);
     const QString e = TextExpression(serverKind, f);
     const QString t1 = CondValueText(item.Value1);
-    const QString r = Doubled(t1);
     // SQLite compares without blank padding, so the empty value stays empty there; the
-    // servers pad, and a blank stands for it as the BDE wrote it.
-    QString v = TrimBlanks(r).toUpper();
+    // servers pad, and a blank stands for it as the original wrote it.
+    QString v = TrimBlanks(t1).toUpper();
     if (v.isEmpty() && !local) v = QStringLiteral(" ");
     // Upper-cased like the field's expression, so the upper bound means on the server what
     // it means on fetched records.
-    const QString w = TrimBlanks(Doubled(CondValueText(item.Value2))).toUpper();
-    const QString q = QStringLiteral("'");
+    const QString w = TrimBlanks(CondValueText(item.Value2)).toUpper();
     switch (item.Op) {
     case coLiteral:
-        if (local) return QStringLiteral("RTRIM(") + f + QStringLiteral(")='") + TrimRightBlanks(r) + q;
-        return f + QStringLiteral("='") + r + q;
+        if (local) return QStringLiteral("RTRIM(") + f + QStringLiteral(")=") + SqlTextLiteral(TrimRightBlanks(t1));
+        return f + u'=' + SqlTextLiteral(t1);
     case coContains:
         // Fetched records look for the value in the untrimmed text; so does SQL when blanks at
         // the value's ends make the trimming matter.
         return Like(TrimBlanks(t1) == t1 ? e : QStringLiteral("UPPER(") + f + u')', QStringLiteral("%"),
                     t1.toUpper(), QStringLiteral("%"));
-    case coStartsWith: return Like(e, {}, TrimBlanks(t1).toUpper(), QStringLiteral("%"));
+    case coStartsWith: return SqlLikePrefix(e, TrimBlanks(t1).toUpper());
     case coEndsWith: return Like(e, QStringLiteral("%"), TrimBlanks(t1).toUpper(), {});
     case coRange:
-        if (item.Value2.IsNull()) return e + QStringLiteral(">='") + v + q;
-        if (item.Value1.IsNull()) return e + QStringLiteral("<='") + w + q;
-        return e + QStringLiteral(" BETWEEN '") + v + QStringLiteral("' AND '") + w + q;
-    default: return e + QString::fromUtf16(Sign(item.Op)) + q + v + q;
+        if (item.Value2.IsNull()) return e + QStringLiteral(">=") + SqlTextLiteral(v);
+        if (item.Value1.IsNull()) return e + QStringLiteral("<=") + SqlTextLiteral(w);
+        return e + QStringLiteral(" BETWEEN ") + SqlTextLiteral(v) + QStringLiteral(" AND ") + SqlTextLiteral(w);
+    default: return e + QString::fromUtf16(Sign(item.Op)) + SqlTextLiteral(v);
     }
 }
 
