@@ -5,6 +5,7 @@
 // opening builds the data set's fields from the description.
 
 #include "platform/db/table.h"
+#include "tables/table_conds.h"
 #include "tables/restrict_info.h"
 #include "tables/tbl_info.h"
 #include "tables/xorders.h"
@@ -102,6 +103,7 @@ public:
     // The settings store of the table's user settings and the node of this table in it.
     QString FSettingsStore;
     QString FSettingsPath;
+    TTableConds Conds;
 
     void SetTblAlias(const QString& alias) override;
 
