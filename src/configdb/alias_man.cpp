@@ -438,6 +438,7 @@ bool TAliasMan::WriteSection(const QString& path, const TAliasInfo& info)
 
 bool TAliasMan::SaveAlias(const TAliasInfo& info)
 {
+    bool appended = false;
     try {
         TAliasInfo* entry = FindAlias(info.Name);
         if (!entry) {
@@ -445,10 +446,16 @@ bool TAliasMan::SaveAlias(const TAliasInfo& info)
             entry = made.get();
             FNames << info.Name;
             FEntries.push_back(std::move(made));
+            appended = true;
         }
         entry->Assign(info);
         return WriteSection(IniFileName, *entry);
     } catch (const std::exception&) {
+        // A new alias the file did not take is not kept: the list stays what the file holds.
+        if (appended) {
+            FNames.removeLast();
+            FEntries.pop_back();
+        }
         return false;
     }
 }

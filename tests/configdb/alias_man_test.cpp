@@ -200,6 +200,7 @@ TEST_F(AliasManTest, DeleteAndSaveWorkOnTheFileOfTheLastLoad)
     bad.Name = QStringLiteral("a]b");
     EXPECT_FALSE(man.SaveAlias(bad));
     EXPECT_FALSE(ReadIni(Ini()).contains(QStringLiteral("a]b")));
+    EXPECT_EQ(man.FindAlias(QStringLiteral("a]b")), nullptr);
 
     // Without a loaded file nothing is written anywhere.
     TAliasMan none;
