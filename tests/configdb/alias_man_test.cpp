@@ -326,6 +326,13 @@ TEST_F(AliasManTest, ActiveNamesFollowTheKindsAndTheMainServer)
     EXPECT_EQ(list, (QStringList{QStringLiteral("TRAMIN"), QStringLiteral("TraminTMP"), QStringLiteral("FileOnly"),
                                  QStringLiteral("DBDEMOS"), QStringLiteral("all")}));
 
+    for (const char* driver : {"INTRBASE", "ORACLE", "MSSQL", "SYBASE", "DB2", "STANDARD"}) {
+        Session().AddAlias(QStringLiteral("SRV"), QLatin1String(driver), {});
+        man.FindAlias(QStringLiteral("TRAMIN"))->BdeAlias = QStringLiteral("SRV");
+        EXPECT_EQ(IsServerAliasSQL(man), QByteArray(driver) == "INTRBASE" || QByteArray(driver) == "ORACLE" ||
+                                             QByteArray(driver) == "MSSQL")
+            << driver;
+    }
     man.FindAlias(QStringLiteral("TRAMIN"))->BdeAlias = QStringLiteral("FBMAIN");
     EXPECT_TRUE(IsServerAliasSQL(man));
     list.clear();
@@ -395,6 +402,10 @@ TEST_F(AliasManTest, SynonymStatementsAndTheirRefusals)
     EXPECT_EQ(MessageOf([&] { a.CreateSynonyms(); }), QString());  // the owner needs none, connected or not
     a.IsOwner = false;
     EXPECT_EQ(MessageOf([&] { a.CreateSynonyms(); }), QStringLiteral("Соединение с БД не установлено"));
+    TDatabase db;
+    a.Database = &db;
+    a.Connected = true;
+    EXPECT_EQ(MessageOf([&] { a.CreateSynonyms(); }), QStringLiteral("Не задан владелец БД"));
 }
 
 TEST_F(AliasManTest, LogicalAliasesConnectThroughTheirEngineAliases)
@@ -446,6 +457,22 @@ TEST_F(AliasManTest, ConnectionFailuresAndTheStandardDefaults)
     a.BdeAlias = QStringLiteral("NOPE");
     EXPECT_EQ(MessageOf([&] { a.Connect(); }), QStringLiteral("Не установить связь с 'NOPE' !"));
     EXPECT_FALSE(a.Connected);
+
+    // The stored login goes in only without the login prompt; otherwise the parameters are
+    // exactly the stored ones.
+    std::unique_ptr<TDatabase> made = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("LITE"));
+    a.BdeAlias = QStringLiteral("LITE");
+    a.Params = QStringLiteral("BUSY TIMEOUT=500\r\n\r\nX=1");
+    a.User.Login = QStringLiteral("ivanov");
+    a.User.SetPassword(QStringLiteral("p"));
+    for (bool prompt : {true, false}) {
+        a.LoginPrompt = prompt;
+        ASSERT_TRUE(a.Connect());
+        EXPECT_EQ(db.Params, prompt ? (QStringList{QStringLiteral("BUSY TIMEOUT=500"), QStringLiteral("X=1")})
+                                    : (QStringList{QStringLiteral("BUSY TIMEOUT=500"), QStringLiteral("X=1"),
+                                                   QStringLiteral("USER NAME=ivanov"), QStringLiteral("PASSWORD=p")}));
+        db.Close();
+    }
 
     // The standard aliases on their own names get the installation's SQLite files.
     man.LoadFromIni(Ini());

@@ -227,6 +227,20 @@ TEST_F(AliasFormsTest, NewRenameAndDelete)
         EXPECT_EQ(r->Type, akSqlOnly);
     }
 
+    // A rename whose new section the file refuses loses nothing: the old alias is back.
+    form.RunEditor = [&](TAlEditForm& editor) {
+        editor.edAlias->setText(QStringLiteral("bad]name"));
+        return int(QDialog::Accepted);
+    };
+    form.EditAlias();
+    EXPECT_EQ(form.lbAliases->currentItem()->text(), QStringLiteral("СКЛАД2"));
+    TAliasMan restored;
+    restored.LoadFromIni(Ini());
+    ASSERT_NE(restored.FindAlias(QStringLiteral("СКЛАД2")), nullptr);
+    EXPECT_EQ(restored.FindAlias(QStringLiteral("СКЛАД2"))->User.GetPassword(), QStringLiteral("секрет"));
+    EXPECT_EQ(restored.FindAlias(QStringLiteral("bad]name")), nullptr);
+    EXPECT_NE(man.FindAlias(QStringLiteral("СКЛАД2")), nullptr);
+
     // Delete: asked first; No keeps it, Yes removes it and selects the entry in its place.
     form.lbAliases->setCurrentRow(2);
     ASSERT_EQ(form.lbAliases->currentItem()->text(), QStringLiteral("Архив"));
