@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const TStdAlias kStdAliases[kStdAliasCount] = {
@@ -425,6 +427,9 @@ bool TAliasMan::WriteSection(const QString& path, const TAliasInfo& info)
 {
     if (path.trimmed().isEmpty()) throw Exception(AliasMessage(AliasText::NoIniFile));
     TIniFile ini(path);
+    // A file that keeps a password of any alias is kept private, whichever section changes.
+    if (std::any_of(FEntries.begin(), FEntries.end(), [](const auto& e) { return e->StorePassword; }))
+        MakePrivate(ini.FileName());
     if (FStoredMain && info.Name.compare(QLatin1String(kMainAlias), Qt::CaseInsensitive) == 0) {
         // Another database stands in for "TRAMIN" in this run: the file keeps its own
         // settings and takes only the description.

@@ -281,7 +281,8 @@ TEST_F(AliasManTest, PasswordIsStoredSealedOnlyWhenAskedAndTheFileIsPrivate)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(Ini()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    // Later rewrites keep the file private.
+    // Later rewrites keep the file private, also one another program opened up.
+    ASSERT_EQ(::chmod(QFile::encodeName(Ini()).constData(), 0644), 0);
     TAliasInfo other;
     other.Name = QStringLiteral("Other");
     ASSERT_TRUE(man.SaveAlias(other));
