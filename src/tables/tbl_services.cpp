@@ -4,8 +4,6 @@
 #include "platform/base/exception.h"
 #include "platform/os/system_info.h"
 
-QString TblServices::QualifyingOwner(const QString&) { return {}; }
-
 std::optional<QString> TblServices::OwnedBase(const QString&) { return std::nullopt; }
 
 std::optional<bool> TblServices::ConfigBool(const QString&) { return std::nullopt; }
@@ -19,6 +17,24 @@ TblAdminAnswers& AdminAnswers()
 }  // namespace
 
 void SetTblAdminAnswers(TblAdminAnswers answers) { AdminAnswers() = std::move(answers); }
+
+namespace {
+std::function<QString(const QString&)>& OwnerAnswer()
+{
+    static std::function<QString(const QString&)> answer;
+    return answer;
+}
+}  // namespace
+
+void SetTblQualifyingOwner(std::function<QString(const QString& databaseAlias)> answer)
+{
+    OwnerAnswer() = std::move(answer);
+}
+
+QString TblServices::QualifyingOwner(const QString& databaseAlias)
+{
+    return OwnerAnswer() ? OwnerAnswer()(databaseAlias) : QString();
+}
 
 void TblServices::LogMetaDataChange(const QString& text)
 {

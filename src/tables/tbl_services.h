@@ -41,6 +41,9 @@ struct TblAdminAnswers {
 };
 void SetTblAdminAnswers(TblAdminAnswers answers);
 
+// The logical aliases' answer to the default QualifyingOwner, installed by the alias manager.
+void SetTblQualifyingOwner(std::function<QString(const QString& databaseAlias)> answer);
+
 TblServices& GetTblServices();
 // Installs `services` (not owned) and returns the one it replaces; nullptr restores the default.
 TblServices* SetTblServices(TblServices* services);
