@@ -3,6 +3,7 @@
 // TBLMAN.DAT of its kind, and neighbour services that a test can set.
 
 #include "config/config_base.h"
+#include "config/config_base_file.h"
 #include "config/dat_path.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
@@ -52,8 +53,14 @@ protected:
     {
         SetStartDirectory(dir.Path());
         ClearDatPathList();
+        {
+            // Blocks of 32 bytes, so that a test can fill the store to its limit in moments.
+            TConfigBaseFile file;
+            ASSERT_TRUE(file.CreateFile(dir.File(QStringLiteral("TBLMAN.DAT")), 32));
+            file.Close();
+        }
         TConfigBase store;
-        ASSERT_TRUE(store.Create(QStringLiteral("TBLMAN.DAT")));
+        ASSERT_TRUE(store.Open(QStringLiteral("TBLMAN.DAT"), false, QString()));
         store.SetSign(2, QStringLiteral("TB"));
         store.Close();
     }
