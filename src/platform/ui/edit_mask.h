@@ -1,0 +1,10 @@
+#pragma once
+// Edit masks as the program stores them (the class library's mask edit: mask, ";" the
+// save-literals flag, ";" the blank character) turned into a QLineEdit input mask.
+
+#include <QString>
+
+// An empty text gives an empty mask (free input). The mask characters that Qt limits to
+// ASCII letters take any character here, so that Cyrillic can be typed where a letter is
+// asked for; the date separator "/" is the program's ".".
+QString QtInputMask(const QString& editMask);
