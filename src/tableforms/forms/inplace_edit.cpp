@@ -39,17 +39,13 @@ void TXInplaceEdit::SetMaxLength(int value)
 void TXInplaceEdit::SetEditMask(const QString& mask)
 {
     editMask_ = mask;
-    const QString qtMask = QtInputMask(mask);
-    blank_ = qtMask.isEmpty() ? QChar(u'_') : qtMask.back();
-    setInputMask(qtMask);
+    setInputMask(QtInputMask(mask));
 }
 
 QString TXInplaceEdit::Text() const
 {
     if (inputMask().isEmpty()) return text();
-    QString t = displayText();
-    t.replace(blank_, u' ');
-    return t;
+    return MaskedEditText(editMask_, displayText());
 }
 
 void TXInplaceEdit::SetText(const QString& text) { setText(text); }

@@ -48,5 +48,4 @@ private:
     TXCustomGrid* grid_;
     int maxLength_ = 0;
     QString editMask_;
-    QChar blank_ = u'_';
 };

@@ -480,6 +480,79 @@ TEST_F(GridTest, EachKeyGateRefusesItsKeyAndChangesNothing)
     EXPECT_EQ(Editor()->text(), QStringLiteral("1.45"));
 }
 
+TEST_F(GridTest, TheEditorHandsMovesAndItsNeighboursKeysToTheGrid)
+{
+    Frozen();
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool always;     // goAlwaysShowEditor
+        bool reaches;    // the key reaches the grid's key-down handling
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_Escape, Qt::NoModifier, false, true},
+        {Qt::Key_Insert, Qt::NoModifier, false, true},
+        {Qt::Key_Delete, Qt::ControlModifier, false, true},
+        {Qt::Key_Delete, Qt::NoModifier, false, false},
+        {Qt::Key_Left, Qt::NoModifier, false, false},
+        {Qt::Key_Home, Qt::NoModifier, false, false},
+        {Qt::Key_Left, Qt::NoModifier, true, false},    // the caret is not at the start
+        {Qt::Key_Right, Qt::NoModifier, true, true},    // but it is at the end
+        {Qt::Key_Left, Qt::ControlModifier, true, true},
+        {Qt::Key_PageDown, Qt::NoModifier, false, true},
+        {Qt::Key_Tab, Qt::NoModifier, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        grid->HideEditor();
+        grid->SetOptions(c.always ? grid->Options() | goAlwaysShowEditor
+                                  : grid->Options() & ~TGridOptions(goAlwaysShowEditor));
+        grid->SetCol(2);
+        grid->SetRow(2);
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(EditorShown());
+        ASSERT_TRUE(Editor()->hasFocus());
+        grid->gridKeys.clear();
+        Key(c.key, c.mods);
+        EXPECT_EQ(!grid->gridKeys.empty(), c.reaches);
+    }
+}
+
+TEST_F(GridTest, ThumbTrackingScrollsWhileTheThumbIsDragged)
+{
+    Frozen();
+    QScrollBar* bar = grid->horizontalScrollBar();
+    for (bool tracking : {false, true}) {
+        SCOPED_TRACE(tracking);
+        grid->SetLeftCol(3);
+        grid->SetOptions(tracking ? grid->Options() | goThumbTracking
+                                  : grid->Options() & ~TGridOptions(goThumbTracking));
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum());
+        EXPECT_EQ(grid->LeftCol() == bar->maximum(), tracking);
+        bar->setSliderDown(false);
+        EXPECT_EQ(grid->LeftCol(), bar->maximum());
+    }
+}
+
+TEST_F(GridTest, RowSelectMarksTheWholeRowAndShowsNoEditor)
+{
+    Frozen();
+    grid->SetOptions(grid->Options() | goRowSelect);
+    Key(Qt::Key_Right);  // moves a row down in row select
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 1);
+    const TGridRect sel = grid->Selection();
+    EXPECT_EQ(sel.Left, 1);
+    EXPECT_EQ(sel.Right, 9);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(EditorShown());
+    Render();
+    EXPECT_TRUE(grid->DrawnCell(4, 2)->state & gdSelected);
+    EXPECT_TRUE(grid->DrawnCell(2, 2)->state & gdSelected);
+    EXPECT_FALSE(grid->DrawnCell(4, 3)->state & gdSelected);
+}
+
 TEST_F(GridTest, BeforeEditCellRunsBeforeTheCellIsLoaded)
 {
     Frozen();
