@@ -410,7 +410,6 @@ void TXCustomGrid::MoveCurrent(int col, int row, bool moveAnchor, bool show)
     if (col < 0 || row < 0 || col >= colCount_ || row >= rowCount_)
         InvalidOp(GridText::IndexOutOfRange);
     if (!SelectCell(col, row)) return;
-    InvalidateCell(current_.X, current_.Y);
     current_ = {col, row};
     if (!(options_ & goAlwaysShowEditor)) HideEditor();
     if (moveAnchor) {
@@ -759,32 +758,51 @@ void TXCustomGrid::KeyPress(QChar& key)
     }
 }
 
+namespace {
+bool IsTab(const QKeyEvent* e) { return e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab; }
+}  // namespace
+
+bool TXCustomGrid::GridTakesTab(const QKeyEvent* e) const
+{
+    return IsTab(e) && (options_ & goTabs) &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool TXCustomGrid::DialogTakesTab(const QKeyEvent* e) const
+{
+    return IsTab(e) && !(options_ & goTabs);
+}
+
+void TXCustomGrid::KeyOf(const QKeyEvent* e, int& key, Qt::KeyboardModifiers& shift)
+{
+    key = e->key();
+    shift = e->modifiers();
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        shift |= Qt::ShiftModifier;
+    }
+}
+
 bool TXCustomGrid::event(QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
-        if (tab && (options_ & goTabs) &&
-            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            keyPressEvent(k);
-            return true;
-        }
+    if (e->type() == QEvent::KeyPress && GridTakesTab(static_cast<QKeyEvent*>(e))) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
     }
     return QAbstractScrollArea::event(e);
 }
 
 void TXCustomGrid::keyPressEvent(QKeyEvent* e)
 {
-    // Without goTabs the Tab key belongs to the dialog, not to the grid.
-    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && !(options_ & goTabs)) {
+    if (DialogTakesTab(e)) {
         e->ignore();
         return;
     }
     e->accept();
     Deliver([&] {
-        int key = e->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : e->key();
-        Qt::KeyboardModifiers shift = e->modifiers();
-        if (e->key() == Qt::Key_Backtab) shift |= Qt::ShiftModifier;
+        int key = 0;
+        Qt::KeyboardModifiers shift;
+        KeyOf(e, key, shift);
         KeyDown(key, shift);
         QChar ch = TXInplaceEdit::TypedChar(e);
         if (ch.isNull()) return;
@@ -822,13 +840,9 @@ bool TXCustomGrid::CalcColSizing(int x, int y, const TGridDrawInfo& info, int& i
         back = (range - h.EffectiveLineWidth) >> 1;
     }
     bool found = false;
-    bool pastGrid = false;
     WalkSizableColumns(info, [&](int i, int& line) {
         line += ColWidths(i);
-        if (line > h.GridBoundary) {
-            pastGrid = true;
-            return false;
-        }
+        if (line > h.GridBoundary) return false;
         if (x >= line - back && x <= line - back + range) {
             index = i;
             pos = line;
@@ -847,7 +861,6 @@ bool TXCustomGrid::CalcColSizing(int x, int y, const TGridDrawInfo& info, int& i
         ofs = h.GridExtent - x;
         return true;
     }
-    (void)pastGrid;
     return false;
 }
 

@@ -43,6 +43,7 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
 class QPainter;
 class TXInplaceEdit;
 
@@ -273,6 +274,11 @@ private:
     bool GridFocused() const;
     template <class Handler>
     void Deliver(Handler&& handler);
+    // A Tab is the grid's with goTabs (it moves between cells), else the dialog's.
+    bool GridTakesTab(const QKeyEvent* e) const;
+    bool DialogTakesTab(const QKeyEvent* e) const;
+    // The key and shift state as the class library saw them: Shift+Tab arrives as Backtab.
+    static void KeyOf(const QKeyEvent* e, int& key, Qt::KeyboardModifiers& shift);
 
     int colCount_ = 5;
     int rowCount_ = 5;

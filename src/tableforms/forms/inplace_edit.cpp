@@ -207,30 +207,24 @@ void TXInplaceEdit::KeyPress(QChar& key)
 
 bool TXInplaceEdit::event(QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
-        if (tab && (grid_->Options() & goTabs) &&
-            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            keyPressEvent(k);
-            return true;
-        }
+    if (e->type() == QEvent::KeyPress && grid_->GridTakesTab(static_cast<QKeyEvent*>(e))) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
     }
     return QLineEdit::event(e);
 }
 
 void TXInplaceEdit::keyPressEvent(QKeyEvent* e)
 {
-    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
-        !(grid_->Options() & goTabs)) {
+    if (grid_->DialogTakesTab(e)) {
         e->ignore();
         return;
     }
     e->accept();
     grid_->Deliver([&] {
-        int key = e->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : e->key();
-        Qt::KeyboardModifiers shift = e->modifiers();
-        if (e->key() == Qt::Key_Backtab) shift |= Qt::ShiftModifier;
+        int key = 0;
+        Qt::KeyboardModifiers shift;
+        TXCustomGrid::KeyOf(e, key, shift);
         // Keys that clear to the line's end or start delete text as the Delete key does.
         if ((e->matches(QKeySequence::DeleteEndOfLine) ||
              e->matches(QKeySequence::DeleteCompleteLine) ||

@@ -292,7 +292,6 @@ TEST_F(GridTest, FrozenColumnsStayInPlaceWhileScrolling)
     // The scroll bar moves the scrolling columns only.
     grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
     EXPECT_GT(grid->LeftCol(), 3);
-    EXPECT_EQ(grid->CellRect(1, 3), grid->CellRect(1, 3));
     EXPECT_EQ(grid->CellRect(2, 3), frozenBefore);
     EXPECT_EQ(grid->horizontalScrollBar()->minimum(), grid->FixedCols());
 }
