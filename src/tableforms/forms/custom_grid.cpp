@@ -944,7 +944,9 @@ void TXCustomGrid::mousePressEvent(QMouseEvent* e)
     Deliver([&] { MouseDown(e->button(), e->modifiers(), p.x(), p.y()); });
 }
 
-void TXCustomGrid::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+// The second press of a double click neither moves nor opens the editor: it is the host's
+// double click.
+void TXCustomGrid::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
 
 void TXCustomGrid::mouseMoveEvent(QMouseEvent* e)
 {
