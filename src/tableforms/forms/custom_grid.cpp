@@ -8,8 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 // The class library's bound on the entries of a list, and so on a grid's counts.
@@ -984,6 +982,21 @@ void TXCustomGrid::focusOutEvent(QFocusEvent* e)
 
 // ---- drawing ------------------------------------------------------------------------------
 
+void TXCustomGrid::DrawFocusRect(QPainter& p, const QRect& rect)
+{
+    // The dotted focus frame of the class library's grid, which every style shows; a style's
+    // own focus frame may stay hidden until the keyboard has moved the focus.
+    p.save();
+    p.setClipping(false);
+    QPen pen(palette().color(QPalette::WindowText));
+    pen.setStyle(Qt::DotLine);
+    pen.setWidth(1);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect.adjusted(0, 0, -1, -1));
+    p.restore();
+}
+
 void TXCustomGrid::DrawLines(QPainter& p, const TGridDrawInfo& info, int firstCol, int firstRow,
                              int x, int y, int right, int bottom, bool fixed)
 {
@@ -1077,11 +1090,7 @@ void TXCustomGrid::DrawCells(QPainter& p, const TGridDrawInfo& info, int firstCo
                         (options_ & (goEditing | goAlwaysShowEditor)) !=
                             (goEditing | goAlwaysShowEditor) &&
                         !(options_ & goRowSelect)) {
-                        QStyleOptionFocusRect opt;
-                        opt.initFrom(this);
-                        opt.rect = where;
-                        opt.backgroundColor = pal.color(QPalette::Highlight);
-                        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
+                        DrawFocusRect(p, where);
                     }
                 }
             }
@@ -1117,12 +1126,7 @@ void TXCustomGrid::paintEvent(QPaintEvent*)
         QRect focus;
         for (int c = sel.Left; c <= sel.Right; ++c)
             for (int r = sel.Top; r <= sel.Bottom; ++r) focus |= CellRect(c, r);
-        if (!focus.isEmpty()) {
-            QStyleOptionFocusRect opt;
-            opt.initFrom(this);
-            opt.rect = focus;
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opt, &p, this);
-        }
+        if (!focus.isEmpty()) DrawFocusRect(p, focus);
     }
     if (gridX < info.Horz.GridExtent)
         p.fillRect(QRect(gridX, 0, info.Horz.GridExtent - gridX, gridY), color_);

@@ -269,6 +269,7 @@ private:
     void DrawCells(QPainter& p, const TGridDrawInfo& info, int firstCol, int firstRow,
                    int x, int y, int right, int bottom, const QColor& fill,
                    TGridDrawState include);
+    void DrawFocusRect(QPainter& p, const QRect& rect);
     void DrawLines(QPainter& p, const TGridDrawInfo& info, int firstCol, int firstRow,
                    int x, int y, int right, int bottom, bool fixed);
     bool GridFocused() const;

@@ -63,7 +63,9 @@ protected:
     void DrawCell(int col, int row, const QRect& rect, TGridDrawState state, QPainter& p) override
     {
         drawn.push_back({col, row, state});
-        if (!(state & gdFixed) && !(state & gdSelected)) p.fillRect(rect, Qt::white);
+        // Data cells, frozen ones included, on white; the grid's highlight stays.
+        const bool highlighted = (state & gdSelected) && !(state & gdFocused);
+        if (!(state & gdFixed) && !highlighted) p.fillRect(rect, Qt::white);
         p.drawText(rect.adjusted(3, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    cells.count({col, row}) ? cells.at({col, row}) : QString());
     }
@@ -637,6 +639,7 @@ TEST_F(GridTest, PictureOfTheGridWithFrozenColumnsAndTheEditor)
     for (int c = 1; c < 10; ++c) grid->cells[{c, 0}] = QStringLiteral("Графа %1").arg(c);
     grid->SetLeftCol(5);
     Key(Qt::Key_Down);
+    EXPECT_TRUE(window.grab().save(DialogPicturesFolder() + QStringLiteral("/tableforms_grid_focus.png")));
     Key(Qt::Key_Right);
     Key(Qt::Key_Return);
     Type(QStringLiteral("Ввод"));
