@@ -22,7 +22,11 @@
 //   - `MouseCoord` and `CellRect` for the hosts' own mouse handling and drawing;
 //   - `DefaultDrawing`, `Ctl3D`, `Color`, `FixedColor`, the draw states of `DrawCell`.
 // Left out until a host needs them: range selection with the mouse or Shift (and the timed
-// scroll that goes with it), moving rows and columns, row sizing, right-to-left layout.
+// scroll that goes with it, `TimedScroll`), moving rows and columns (`ColumnMoved`,
+// `RowMoved`), inserting and removing them (`AdjustSize`), row sizing, tab stops per column,
+// the double-click event, right-to-left layout.
+// Frozen columns are data columns, so the current cell reaches them by keys and clicks:
+// Home, Ctrl+Home and Tab wrap to the first column after the frame columns.
 //
 // Why an own QAbstractScrollArea and not a QTableView with an overlay view for the frozen
 // columns: the hosts override `DrawCell` per cell with the class library's draw states,
