@@ -562,4 +562,11 @@ void InstallAliasServices()
         const TAliasInfo* info = man.FindAlias(databaseAlias);
         return info && info->NeedsOwner() ? info->OwnerBase.trimmed() : QString();
     });
+    SetTblOwnedBase([](const QString& databaseAlias) -> std::optional<QString> {
+        TAliasMan& man = AliasMan();
+        if (!man.Loaded()) return std::nullopt;
+        const TAliasInfo* info = man.FindAlias(databaseAlias);
+        if (!info || !info->IsOwner || info->OwnerBase.trimmed().isEmpty()) return std::nullopt;
+        return info->OwnerBase.trimmed();
+    });
 }

@@ -4,7 +4,6 @@
 #include "platform/base/exception.h"
 #include "platform/os/system_info.h"
 
-std::optional<QString> TblServices::OwnedBase(const QString&) { return std::nullopt; }
 
 std::optional<bool> TblServices::ConfigBool(const QString&) { return std::nullopt; }
 
@@ -34,6 +33,24 @@ void SetTblQualifyingOwner(std::function<QString(const QString& databaseAlias)> 
 QString TblServices::QualifyingOwner(const QString& databaseAlias)
 {
     return OwnerAnswer() ? OwnerAnswer()(databaseAlias) : QString();
+}
+
+namespace {
+std::function<std::optional<QString>(const QString&)>& OwnedBaseAnswer()
+{
+    static std::function<std::optional<QString>(const QString&)> answer;
+    return answer;
+}
+}  // namespace
+
+void SetTblOwnedBase(std::function<std::optional<QString>(const QString& databaseAlias)> answer)
+{
+    OwnedBaseAnswer() = std::move(answer);
+}
+
+std::optional<QString> TblServices::OwnedBase(const QString& databaseAlias)
+{
+    return OwnedBaseAnswer() ? OwnedBaseAnswer()(databaseAlias) : std::nullopt;
 }
 
 void TblServices::LogMetaDataChange(const QString& text)

@@ -43,6 +43,8 @@ void SetTblAdminAnswers(TblAdminAnswers answers);
 
 // The logical aliases' answer to the default QualifyingOwner, installed by the alias manager.
 void SetTblQualifyingOwner(std::function<QString(const QString& databaseAlias)> answer);
+// The logical aliases' answer to the default OwnedBase, installed by the alias manager.
+void SetTblOwnedBase(std::function<std::optional<QString>(const QString& databaseAlias)> answer);
 
 TblServices& GetTblServices();
 // Installs `services` (not owned) and returns the one it replaces; nullptr restores the default.

@@ -376,10 +376,15 @@ TEST_F(AliasManTest, OwnerNamesQualifyOnlyWhenTheUserDoesNotOwnTheTables)
     EXPECT_EQ(GetTblServices().QualifyingOwner(QStringLiteral("ora")), QStringLiteral("BUH"));
     EXPECT_EQ(GetTblServices().QualifyingOwner(QStringLiteral("MINE")), QString());
     EXPECT_EQ(GetTblServices().QualifyingOwner(QStringLiteral("NONE")), QString());
+    // Grants on new objects name the owner base of an alias whose user owns the data.
+    EXPECT_EQ(GetTblServices().OwnedBase(QStringLiteral("ORA")), std::nullopt);
     AliasMan().FindAlias(QStringLiteral("ORA"))->IsOwner = true;
     EXPECT_EQ(GetTblServices().QualifyingOwner(QStringLiteral("ORA")), QString());
+    EXPECT_EQ(GetTblServices().OwnedBase(QStringLiteral("ora")), std::optional<QString>(QStringLiteral("BUH")));
+    EXPECT_EQ(GetTblServices().OwnedBase(QStringLiteral("MINE")), std::nullopt);
     AliasMan().Clear();
     SetTblQualifyingOwner({});
+    SetTblOwnedBase({});
 }
 
 TEST_F(AliasManTest, SynonymStatementsAndTheirRefusals)
