@@ -2,7 +2,10 @@
 
 #include "common/text_utils.h"
 #include "configdb/alias_man.h"
+#include "common/app_exception.h"
+#include "common/prompts.h"
 #include "configdb/config_db_services.h"
+#include "configdb/store_paths.h"
 #include "configdb/store_paths_messages.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
@@ -113,6 +116,24 @@ qint32 TAppConfiguration::SaveConfiguration(int configurationId)
         // Another administrator stored the identity meanwhile: the unique key refused ours.
         if (update() > 0) return -1;
         throw;
+    }
+    return id;
+}
+
+int MapAppConfiguration(TAppConfiguration& app, const QString& roles, const QString& mainRole)
+{
+    int id = -1;
+    try {
+        id = app.FindConfiguration(roles, mainRole);
+    } catch (const Exception&) {
+        return -1;
+    }
+    if (id < 0) return -1;
+    try {
+        MapConfigurationDatFiles(id);
+    } catch (const Exception& e) {
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(),
+                             QString::fromUtf16(StorePathText::MetadataPathsError) + e.Message(), mbOK, mrOk);
     }
     return id;
 }

@@ -28,3 +28,9 @@ private:
     QString module_;
     QString user_;
 };
+
+// The logon's step after the user is known: the configuration of this program's identity,
+// its stores mapped to the database store. A search that fails counts as none (the stores
+// stay files); a mapping that fails is shown ("Ошибка при считывании путей к метаданным:")
+// and leaves the mapping as it was. The configuration found, or -1.
+int MapAppConfiguration(TAppConfiguration& app, const QString& roles, const QString& mainRole);

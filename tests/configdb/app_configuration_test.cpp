@@ -157,6 +157,32 @@ TEST_P(StoreDbTest, AFailingConfigurationQueryRaisesAndMapsNothing)
     ClearDatPathList();
 }
 
+TEST_P(StoreDbTest, TheLogonMapsTheConfigurationFound)
+{
+    StoreReceivers receivers;
+    TAppConfiguration app("PC1", "osn", "IVANOV");
+    EXPECT_EQ(MapAppConfiguration(app, "", ""), -1);
+    EXPECT_TRUE(DatPathList().isEmpty());
+
+    Exec("INSERT INTO CFG_CONFIGURATION (ID, NAME) VALUES (3, 'BASE')");
+    Store(3, "TFMAN.DAT");
+    Row(kAny, kAny, 3);
+    EXPECT_EQ(MapAppConfiguration(app, "", ""), 3);
+    EXPECT_EQ(FindDatPath("TFMAN.DAT"), "~TRAMIN:BASE\\TFMAN.DAT");
+
+    ClearDatPathList();
+    receivers.failing << "~TRAMIN:BASE\\TFMAN.DAT";
+    prompts.Answer(mrOk, "Ошибка при считывании путей к метаданным:\nОшибка открытия");
+    EXPECT_EQ(MapAppConfiguration(app, "", ""), 3);
+    EXPECT_TRUE(DatPathList().isEmpty());
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    // A search that fails leaves the stores as files, without a word.
+    Exec("DROP TABLE CFG_APPLICATION");
+    EXPECT_EQ(MapAppConfiguration(app, "", ""), -1);
+    ClearDatPathList();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, StoreDbTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 

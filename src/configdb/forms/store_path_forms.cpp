@@ -5,6 +5,7 @@
 #include "common/prompts.h"
 #include "config/dat_path.h"
 #include "configdb/alias_man.h"
+#include "configdb/config_db_services.h"
 #include "configdb/store_paths_messages.h"
 #include "platform/base/exception.h"
 #include "platform/db/session.h"
@@ -72,7 +73,7 @@ int Ask(TMsgKind kind, const char16_t* text, int buttons, int deflt)
 void EndProgram()
 {
     const auto& terminate = StorePathHooks().Terminate;
-    if (terminate) terminate();
+    terminate ? terminate() : GetConfigDBServices().Terminate();
 }
 
 enum Column { colMaster, colIdent, colPlace };
