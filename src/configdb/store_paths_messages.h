@@ -48,6 +48,4 @@ inline constexpr char16_t SelectDbHint[] = u"Список доступных Б�
 inline constexpr char16_t GetAliasCaption[] = u"Выбрать базу данных";
 inline constexpr char16_t GetAliasLabel[] = u"Псевдоним базы данных:";
 inline constexpr char16_t PathAndFile[] = u"<Путь и файл>";
-inline constexpr char16_t Ok[] = u"OK";
-inline constexpr char16_t Cancel[] = u"Отмена";
 }  // namespace StorePathText

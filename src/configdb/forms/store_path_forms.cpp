@@ -2,6 +2,7 @@
 
 #include "common/app_exception.h"
 #include "common/forms/get_controls.h"
+#include "common/forms/get_messages.h"
 #include "common/prompts.h"
 #include "config/dat_path.h"
 #include "configdb/alias_man.h"
@@ -108,9 +109,9 @@ TfmInputPath::TfmInputPath(const QString& storeName, const QString& place, QWidg
     auto* f7 = new QShortcut(QKeySequence(Qt::Key_F7), edPath, nullptr, nullptr, Qt::WidgetShortcut);
     connect(f7, &QShortcut::activated, this, &TfmInputPath::Browse);
 
-    OkButton = Button(StorePathText::Ok, "OkButton", this);
+    OkButton = Button(GetText::OkText, "OkButton", this);
     OkButton->setDefault(true);
-    CancelButton = Button(StorePathText::Cancel, "CancelButton", this);
+    CancelButton = Button(GetText::CancelText, "CancelButton", this);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -367,9 +368,9 @@ TfrmSelectDB::TfrmSelectDB(QWidget* parent) : QDialog(parent)
     cbDB->setToolTip(Text(StorePathText::SelectDbHint));
     cbDB->setMinimumWidth(240);
     label->setBuddy(cbDB);
-    OkButton = Button(StorePathText::Ok, "OkButton", this);
+    OkButton = Button(GetText::OkText, "OkButton", this);
     OkButton->setDefault(true);
-    CancelButton = Button(StorePathText::Cancel, "CancelButton", this);
+    CancelButton = Button(GetText::CancelText, "CancelButton", this);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -419,11 +420,11 @@ TFGetDBAlias::TFGetDBAlias(const QString& captionText, QWidget* parent) : TKGetF
     gcbDbAliasesP->addItem(Text(StorePathText::PathAndFile));
     gcbDbAliasesP->addItems(aliases);
     gcbDbAliasesP->setCurrentIndex(-1);
-    OkButton = new TGetButton(Text(StorePathText::Ok), this);
+    OkButton = new TGetButton(Text(GetText::OkText), this);
     OkButton->setObjectName(QStringLiteral("OkButton"));
     OkButton->setDefault(true);
     OkButton->AutoClose = true;
-    CancelButton = new TGetButton(Text(StorePathText::Cancel), this);
+    CancelButton = new TGetButton(Text(GetText::CancelText), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->Cancel = true;
     CancelButton->AutoClose = true;
