@@ -112,6 +112,17 @@ TEST_F(StorePathsTest, MissingTableEndsTheLogonWithTheMessage)
     EXPECT_EQ(FindDatPath("TBLMAN.DAT"), "/kept/");
 }
 
+TEST_F(StorePathsTest, DamagedLinesOfTheTableAreSkipped)
+{
+    QFile file(env.dir.File("FILES.INI"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("garbage without a section\r\n[1]\r\nMASTER_ID=TBLMAN.DAT\r\n\x01\x02 junk\r\nMASTER_FILE=cfg\r\n"
+               "[2]\r\nMASTER_FILE=lost\r\n[3\r\n");
+    file.close();
+    ASSERT_TRUE(ReadDatPathsTable("FILES.INI"));
+    EXPECT_EQ(DatPathList(), QStringList{"TBLMAN.DAT|" + env.Folder() + "/cfg/"});
+}
+
 TEST_F(StorePathsTest, StoreThatDoesNotOpenAsksForAnotherPlace)
 {
     const QString f = env.Folder();
