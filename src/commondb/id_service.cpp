@@ -220,7 +220,10 @@ QString MaxStatement(const QString& table, const QString& database, const QStrin
     if (!described) throw Exception(DbScopeMessage(DbScopeText::TableNotDescribed).arg(table, database));
     TTblInfo info;
     man->ReadTblInfo(described->Alias(), info);
-    if (!info.FindFieldByName(field))
+    bool fieldDescribed = false;
+    for (int i = 0; i < info.Fields.Count() && !fieldDescribed; ++i)
+        fieldDescribed = info.Fields.GetItem(i)->FieldName.compare(field, Qt::CaseInsensitive) == 0;
+    if (!fieldDescribed)
         throw Exception(DbScopeMessage(DbScopeText::FieldNotDescribed).arg(described->Alias(), field));
     const QString f = SqlIdentifier(field, serverKind);
     const QString sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 BETWEEN ? AND ?")
