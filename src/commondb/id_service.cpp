@@ -202,6 +202,11 @@ quint32 NewIdFromQuery(const QString& table, const QString& database, const QStr
     }
 }
 
+TDatabase* DatabaseFor(const QString& databaseName)
+{
+    return databaseName.isEmpty() ? &RequireMainDatabase() : GetTblMan()->GetDatabase(databaseName);
+}
+
 // The MAX statement of a described table's field, its names checked and quoted.
 QString MaxStatement(const QString& table, const QString& database, const QString& field, int serverKind)
 {
@@ -234,7 +239,7 @@ QString MaxStatement(const QString& table, const QString& database, const QStrin
 
 class TIdTblServices final : public TblServices {
 public:
-    explicit TIdTblServices(TblServices* previous) : previous_(previous) {}
+    void SetPrevious(TblServices* previous) { previous_ = previous; }
     QString QualifyingOwner(const QString& alias) override
     {
         return previous_ ? previous_->QualifyingOwner(alias) : TblServices::QualifyingOwner(alias);
@@ -258,7 +263,7 @@ public:
     }
 
 private:
-    TblServices* previous_;
+    TblServices* previous_ = nullptr;
 };
 
 }  // namespace
@@ -341,10 +346,15 @@ void GetIdRange(quint32& begin, quint32& end)
     end = State().End;
 }
 
+QString MaxIdInRangeStatement(const QString& tableName, const QString& databaseName, const QString& fieldName)
+{
+    return MaxStatement(tableName, databaseName, fieldName, DatabaseFor(databaseName)->ServerKind());
+}
+
 qint32 MaxIdInRange(const QString& tableName, const QString& databaseName, const QString& fieldName)
 {
     InitIdService();
-    TDatabase* db = databaseName.isEmpty() ? &RequireMainDatabase() : GetTblMan()->GetDatabase(databaseName);
+    TDatabase* db = DatabaseFor(databaseName);
     const QString sql = MaxStatement(tableName, databaseName, fieldName, db->ServerKind());
     QSqlQuery q(db->Handle());
     Exec(*db, q, sql, {qint64(State().Begin), qint64(State().End)});
@@ -413,10 +423,9 @@ void SetGetAndIncMaker(TGetAndIncMaker maker)
 
 void InstallIdServiceForTables()
 {
-    static TIdTblServices* installed = nullptr;
-    if (installed) return;
-    static TIdTblServices services(nullptr);
-    TblServices* previous = SetTblServices(&services);
-    services = TIdTblServices(previous);
-    installed = &services;
+    static TIdTblServices services;
+    TblServices* current = &GetTblServices();
+    if (current == &services) return;
+    services.SetPrevious(current);
+    SetTblServices(&services);
 }

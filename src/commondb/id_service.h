@@ -43,6 +43,8 @@ void GetIdRange(quint32& begin, quint32& end);
 // The field's largest value within the range, 0 when none. The table and field must be
 // described in the table dictionary; both are checked and quoted, the range is bound.
 qint32 MaxIdInRange(const QString& tableName, const QString& databaseName, const QString& fieldName);
+// The statement MaxIdInRange runs, with a marker for each end of the range.
+QString MaxIdInRangeStatement(const QString& tableName, const QString& databaseName, const QString& fieldName);
 
 // Maintenance over a whole dataset, first row to last.
 void NumberNullIds(TDataSet& dataSet, const QString& fieldName, int& counter);

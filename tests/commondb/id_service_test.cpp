@@ -194,6 +194,9 @@ TEST_P(IdOnServer, NamesFromOutsideAreCheckedAgainstTheDictionary)
     EXPECT_EQ(Stored(), QList<int>{1});
     SetRows({7, 9});
     EXPECT_EQ(MaxIdInRange("g_x", "XTEST", "id"), 9);
+    EXPECT_EQ(MaxIdInRangeStatement("g_x", "XTEST", "id"),
+              GetParam() == TestDriver::Firebird ? R"(SELECT MAX("ID") FROM "G_X" WHERE "ID" BETWEEN ? AND ?)"
+                                                 : R"(SELECT MAX("id") FROM "g_x" WHERE "id" BETWEEN ? AND ?)");
 }
 
 TEST_P(IdOnServer, BrokenCounterTablesAndServersAreSaidAndChangeNothing)
@@ -258,6 +261,17 @@ TEST_P(IdOnServer, FieldsGetIdentifiersOnlyWhenTheyHoldNone)
     CopyFieldValues(t, "NAME", "ID");
     t.First();
     EXPECT_EQ(t.FieldByName("NAME").AsString(), t.FieldByName("ID").AsString());
+}
+
+TEST_P(IdOnServer, TheTableLayerDrawsItsIdentifiersHere)
+{
+    SetCounter(30);
+    services.user = "IVANOV";
+    InstallIdServiceForTables();
+    InstallIdServiceForTables();
+    EXPECT_EQ(GetTblServices().NewId("G_X", "XTEST", "ID", 2), 32);
+    EXPECT_EQ(GetTblServices().LogonUserName(), "IVANOV");  // the other services stay
+    SetTblServices(&services);
 }
 
 // Run only as a child of the test below: draws identifiers and writes them down.
