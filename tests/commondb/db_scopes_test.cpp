@@ -290,4 +290,27 @@ TEST_P(ScopesOnServer, TableChecksStopAtTheFirstFailure)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ScopesOnServer, kBothServers, XTableDriverName);
 
+// A commit the server refuses (here a deferred foreign key on SQLite) is not tried again by
+// the scope's destructor: the transaction stays for the caller to roll back.
+class FailedCommit : public ScopesOnServer {};
+
+TEST_P(FailedCommit, IsNeverRetriedByTheDestructor)
+{
+    db->Execute("PRAGMA foreign_keys = ON");
+    db->Execute("CREATE TABLE P (ID INTEGER PRIMARY KEY)");
+    db->Execute("CREATE TABLE C (PID INTEGER REFERENCES P (ID) DEFERRABLE INITIALLY DEFERRED)");
+    {
+        TTransaction tr(db.get());
+        db->Execute("INSERT INTO C VALUES (99)");
+        EXPECT_NE(MessageOf([&] { tr.Commit(); }), "no error");
+        EXPECT_FALSE(tr.Owns());
+    }
+    EXPECT_TRUE(db->InTransaction());
+    EXPECT_TRUE(recorder.notices.isEmpty());
+    db->Rollback();
+    EXPECT_EQ(recorder.notices, QStringList{"rollback tran"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, FailedCommit, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
+
 }  // namespace
