@@ -8,6 +8,7 @@
 #include "commondb/table_state.h"
 #include "commondb/transactions.h"
 #include "commondb_fixture.h"
+#include "main_database_scope.h"
 #include "platform/db/query.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
@@ -24,16 +25,6 @@ public:
         EXPECT_EQ(excluded, nullptr);
     }
     QStringList notices;
-};
-
-class MainIs final : public TCommonDbConnections {
-public:
-    explicit MainIs(TDatabase* db) : db_(db) { CommonDbConnectionsSeam().Set(this); }
-    ~MainIs() override { CommonDbConnectionsSeam().Set(nullptr); }
-    TDatabase* MainDatabase() override { return db_; }
-
-private:
-    TDatabase* db_;
 };
 
 class ScopesOnServer : public CommonDbTest {

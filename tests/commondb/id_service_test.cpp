@@ -5,6 +5,7 @@
 #include "commondb/commondb_seams.h"
 #include "commondb/id_service.h"
 #include "commondb_fixture.h"
+#include "main_database_scope.h"
 #include "formula/evaluate.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
@@ -33,16 +34,6 @@ public:
 
 private:
     ConfigParamSource* previous_;
-};
-
-class MainIs final : public TCommonDbConnections {
-public:
-    explicit MainIs(TDatabase* db) : db_(db) { CommonDbConnectionsSeam().Set(this); }
-    ~MainIs() override { CommonDbConnectionsSeam().Set(nullptr); }
-    TDatabase* MainDatabase() override { return db_; }
-
-private:
-    TDatabase* db_;
 };
 
 const char* const kCounterDdl = "CREATE TABLE ID_SRVC (ID INTEGER, TABLENAME VARCHAR(40), ID_VALUE INTEGER)";
