@@ -1,5 +1,7 @@
 #include "commondb/commondb_seams.h"
 
+#include "commondb/transactions.h"
+
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 
@@ -56,4 +58,11 @@ TSeam<TCommonDbConnections>& CommonDbConnectionsSeam()
     return seam;
 }
 
-TDatabase* MainDatabase() { return CommonDbConnectionsSeam().Get().MainDatabase(); }
+TDatabase* MainDatabase()
+{
+    // Once the common services know the main connection, every ending of its transactions
+    // reaches the table forms, whoever ends it.
+    TDatabase* db = CommonDbConnectionsSeam().Get().MainDatabase();
+    if (db) HangTransactionNotices(*db);
+    return db;
+}

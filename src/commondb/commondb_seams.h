@@ -44,4 +44,5 @@ public:
     virtual std::unique_ptr<TDatabase> CreateTempConnection(const QString& name);
 };
 TSeam<TCommonDbConnections>& CommonDbConnectionsSeam();
+// The main connection, with the transaction notices hung on it.
 TDatabase* MainDatabase();

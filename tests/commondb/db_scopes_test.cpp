@@ -194,6 +194,15 @@ TEST_P(ScopesOnServer, ATransactionScopeUndoesItsWritesOnEveryServer)
     EXPECT_EQ(Count(" WHERE ID = 13"), 0);
 }
 
+TEST_P(ScopesOnServer, TheMainConnectionSendsItsNoticesOnceItIsKnown)
+{
+    ASSERT_EQ(MainDatabase(), db.get());
+    TXTransaction guard(db.get());
+    guard.Start();
+    guard.Rollback();
+    EXPECT_EQ(recorder.notices, QStringList{"rollback tran"});
+}
+
 TEST_P(ScopesOnServer, TableTransactionsAskBeforeThrowingAwayARunningOne)
 {
     StartTableTransaction(nullptr);
