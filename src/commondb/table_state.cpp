@@ -1,0 +1,106 @@
+#include "commondb/table_state.h"
+
+#include "commondb/db_scope_messages.h"
+#include "common/app_exception.h"
+#include "platform/base/exception.h"
+#include "tables/xtable.h"
+
+TSaveArea::TSaveArea(TXTable& table, qint32 flags)
+    : IndexName(table.IndexName()),
+      Bookmark(table.Active() && !table.IsEmpty() ? table.GetBookmark() : TBookmark{}),
+      IndexFieldNames(table.IndexFieldNames()),
+      Table(&table),
+      WasEof(table.Eof()),
+      ChecksOff(table.FChecksOff),
+      Filtered(table.Filtered()),
+      OwnFilterOn(table.FXFiltered),
+      Filter(table.Filter()),
+      OnFilterRecord(table.OnFilterRecord),
+      Flags(flags)
+{
+    table.FChecksOff = true;
+    table.DisableControls();
+}
+
+TSaveArea::~TSaveArea()
+{
+    if (!Table) return;
+    try {
+        Restore();
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void TSaveArea::Restore()
+{
+    TXTable* table = Table;
+    if (!table) return;
+    TBookmark current;
+    if ((Flags & saCurrentRecord) && table->Active() && !table->IsEmpty()) current = table->GetBookmark();
+    if (!IndexName.trimmed().isEmpty())
+        table->SetIndexName(IndexName);
+    else if (!IndexFieldNames.trimmed().isEmpty())
+        table->SetIndexFieldNames(IndexFieldNames);
+    table->FChecksOff = ChecksOff;
+    table->SetFiltered(false);
+    table->SetFilter(Filter);
+    table->OnFilterRecord = OnFilterRecord;
+    table->FXFiltered = OwnFilterOn;
+    try {
+        table->SetFiltered(Filtered);
+    } catch (const Exception& e) {
+        // A table closed meanwhile says so "of table"; that is no news to the user.
+        if (!e.Message().contains(QLatin1String("of table"))) ShowAppException(e);
+    }
+    // The saved key restriction goes back here once the extended table applies one
+    // (saKeepRestrict then leaves the operation's restriction in place).
+    if (table->Active()) {
+        if (Flags & (saCurrentRecord | saKeepPosition)) {
+            if ((Flags & saCurrentRecord) && current.IsValid()) {
+                try {
+                    table->GotoBookmark(current);
+                } catch (const Exception&) {
+                }
+            }
+        } else if (WasEof) {
+            if (!table->Eof()) table->Last();
+        } else if (Bookmark.IsValid() && BookmarkIsValid(*table, Bookmark)) {
+            try {
+                table->GotoBookmark(Bookmark);
+            } catch (const Exception& e) {
+                ShowAppException(e);
+            }
+        }
+    }
+    table->EnableControls();
+    Table = nullptr;
+}
+
+void TSaveArea::ClearFilter()
+{
+    if (!Table) return;
+    Table->RestrictInfo.ClearKeyVals();
+    Table->SetFiltered(false);
+    Table->SetFilter(QString());
+    Table->OnFilterRecord = nullptr;
+}
+
+TSaveArea* FindSavedArea(const TTList<TSaveArea>& list, const TDataSet* dataSet)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        TSaveArea* area = list[i];
+        if (area && static_cast<const TDataSet*>(area->Table) == dataSet) return area;
+    }
+    throw EListError(DbScopeMessage(DbScopeText::ListIndexOutOfBounds));
+}
+
+bool BookmarkIsValid(TDataSet& dataSet, const TBookmark& bookmark)
+{
+    if (!dataSet.Active()) return false;
+    try {
+        return dataSet.BookmarkValid(bookmark);
+    } catch (const Exception&) {
+        return false;
+    }
+}
