@@ -1,6 +1,7 @@
 #include "tableforms/tf_info.h"
 
 #include "config/config_base.h"
+#include "platform/base/exception.h"
 #include "tableforms/stored_part_copy.h"
 #include "tableforms/tf_messages.h"
 #include "tableforms/tf_props.h"
@@ -183,6 +184,7 @@ bool TTfInfo::Load(TConfigBase& store, int parent, bool withTable, bool mergeTyp
 
 void TTfInfo::Save(TConfigBase& store, int parent, bool withTable)
 {
+    if (TfAlias.isEmpty()) throw Exception(QString::fromUtf16(kTfNoAlias));
     TTblItem* table = DictionaryEntry(withTable, TblAlias);
     const QString database = table ? table->Info.Database : QString();
     QString spare;

@@ -13,3 +13,6 @@ inline constexpr const char16_t* kTfEventNameTexts[] = {
     u"после удаления записи",
     u"перед закрытием формы",
 };
+
+// A description without an alias would be stored under a name the store makes up.
+inline constexpr char16_t kTfNoAlias[] = u"Не задан псевдоним табличной формы";

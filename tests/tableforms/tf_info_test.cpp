@@ -422,6 +422,17 @@ TEST_F(TfInfoTest, ANameTheStoreRefusesLeavesTheStoreAsItWas)
     EXPECT_ANY_THROW(bad.Save(store, -1, false));
     EXPECT_EQ(prompts.Texts().size(), 1);
     EXPECT_EQ(StoreText(), before);
+
+    // Without an alias the store would make a name up.
+    TTfInfo unnamed;
+    unnamed.Title = QStringLiteral("Без имени");
+    try {
+        unnamed.Save(store, -1, false);
+        ADD_FAILURE() << "saved without an alias";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Не задан псевдоним табличной формы"));
+    }
+    EXPECT_EQ(StoreText(), before);
 }
 
 TEST_F(TfInfoTest, FindColumnUsesTheNamesTheTableGivesTheFields)
