@@ -139,4 +139,34 @@ TEST(TfMergeTypeToolBar, FollowsTheTypeAndLeavesTheFormsOwnButtons)
     EXPECT_EQ(Buttons(form.ToolBar), (QStringList{"CALC:2:своя", "EDIT:2:изменённая", "copy:2:другая"}));
 }
 
+TEST_F(TfToolBarTest, ALoadWithTheTableMergesTheButtonsOfItsType)
+{
+    {
+        TConfigBase tables;
+        ASSERT_TRUE(tables.Create(QStringLiteral("TBLMAN.DAT")));
+        tables.SetSign(2, QStringLiteral("TB"));
+        TTblInfo info;
+        info.Alias = QStringLiteral("OC_NOM");
+        info.TableType = QStringLiteral("OCT");
+        info.SaveToConfig(tables, -1, false);
+        tables.Close();
+    }
+    GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
+    TTfInfo form;
+    form.TfAlias = QStringLiteral("OC_KART");
+    form.TblAlias = QStringLiteral("oc_nom");
+    AddButton(form.ToolBar, QStringLiteral("PRINT"), tboFromType);
+    form.Save(store, -1, true);
+
+    TypeToolBars types;
+    AddButton(types.typeBar, QStringLiteral("PRINT"), tboOwn, QStringLiteral("Печать"));
+    TTfInfo plain;
+    ASSERT_TRUE(plain.Load(store, -1, true, false, QStringLiteral("OC_KART")));
+    EXPECT_EQ(Buttons(plain.ToolBar), QStringList{"PRINT:0:"});
+    TTfInfo merged;
+    ASSERT_TRUE(merged.Load(store, -1, true, true, QStringLiteral("OC_KART")));
+    EXPECT_EQ(Buttons(merged.ToolBar), QStringList{"PRINT:0:Печать"});
+    EXPECT_EQ(types.asked, QStringList{"OCT"});
+}
+
 }  // namespace
