@@ -8,6 +8,7 @@
 #include "tables/table_conds.h"
 #include "tables/restrict_info.h"
 #include "tables/tbl_info.h"
+#include "tables/totals.h"
 #include "tables/xorders.h"
 
 #include <QString>
@@ -104,6 +105,7 @@ public:
     QString FSettingsStore;
     QString FSettingsPath;
     TTableConds Conds;
+    std::array<TTotals, 3> FTotals;  // without filter, with the current filter, with the alternative one
 
     void SetTblAlias(const QString& alias) override;
 

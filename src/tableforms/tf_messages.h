@@ -1,0 +1,18 @@
+#pragma once
+// The texts of table-form descriptions.
+
+// The events a description attaches procedures to, in the order of its EventProcs.
+inline constexpr const char16_t* kTfEventNameTexts[] = {
+    u"показ табличной формы",
+    u"добавление записи",
+    u"перед сохранением новой записи",
+    u"после сохранения новой записи",
+    u"перед сохранением старой записи",
+    u"после сохранения старой записи",
+    u"перед удалением записи",
+    u"после удаления записи",
+    u"перед закрытием формы",
+};
+
+// A description without an alias would be stored under a name the store makes up.
+inline constexpr char16_t kTfNoAlias[] = u"Не задан псевдоним табличной формы";

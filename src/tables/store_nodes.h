@@ -1,0 +1,68 @@
+#pragma once
+// Small helpers for readers and writers of descriptions in the configuration store: a part or
+// collection closed however the block is left, the walk over the collections of a part, and
+// the stored bytes of a collection.
+
+#include "config/config_base.h"
+#include "config/config_base_file.h"
+#include "config/config_messages.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TStoreNode {
+public:
+    TStoreNode(TConfigBase& store, int handle, bool isPart) : store_(store), handle_(handle), isPart_(isPart) {}
+    TStoreNode(const TStoreNode&) = delete;
+    TStoreNode& operator=(const TStoreNode&) = delete;
+    ~TStoreNode()
+    {
+        if (handle_ < 0) return;
+        try {
+            if (isPart_) store_.ClosePart(handle_);
+            else store_.CloseCollection(handle_);
+        } catch (...) {
+            // The failure that ended the block is the one to report.
+        }
+    }
+    int Handle() const { return handle_; }
+    explicit operator bool() const { return handle_ >= 0; }
+
+private:
+    TConfigBase& store_;
+    int handle_;
+    bool isPart_;
+};
+
+// A part or collection opened with creation: a store that gives no handle must not let the
+// writes that follow land in the root.
+inline int CreatedNode(int handle, const QString& name, bool isPart)
+{
+    if (handle < 0)
+        throw EConfigBase(ConfigText::Text(isPart ? ConfigText::kCannotCreatePart : ConfigText::kCannotCreateCollection) + name +
+                          ConfigText::Text(ConfigText::kNameClose));
+    return handle;
+}
+
+// Every collection directly below a part, in stored order, opened for `read(name, handle)`.
+template <class Read>
+void ForEachStoredCollection(TConfigBase& store, int part, Read read)
+{
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
+        if (!rec.isCollection) continue;
+        TStoreNode coll(store, store.OpenCollection(part, name, false), false);
+        if (coll) read(name, coll.Handle());
+    }
+}
+
+// The stored bytes of an open collection; only a DAT file store can give them.
+inline QByteArray StoredCollectionImage(TConfigBase& store, int handle)
+{
+    auto* file = dynamic_cast<TConfigBaseFile*>(store.Impl());
+    if (!file) return {};
+    const auto* node = static_cast<const CB_OBJECT*>(file->GetNodeBuffer(handle));
+    if (!node || !node->IsOpen()) return {};
+    return QByteArray(node->Data(), node->Length());
+}
