@@ -17,6 +17,7 @@
 namespace {
 
 // Registered with the parameter database once per database; they live as long as the program.
+// Codes hold at most 15 characters.
 TDescript& NewRightsParam()
 {
     static TDescript d(QStringLiteral("kfg_NewRights"), QString(), ckInteger, false, QStringLiteral("0"));
@@ -24,7 +25,7 @@ TDescript& NewRightsParam()
 }
 TDescript& UnlistedItemsParam()
 {
-    static TDescript d(QStringLiteral("kfg_OpenUnlisted"), AdmMessage(AdmText::UnlistedItemsCaption), ckBoolean,
+    static TDescript d(QStringLiteral("kfg_OpenNoRight"), AdmMessage(AdmText::UnlistedItemsCaption), ckBoolean,
                        false, QStringLiteral("0"));
     return d;
 }
