@@ -59,6 +59,9 @@ void TAdmUser::ReadRightsRule()
     TConfigDB* db = GetConfigDB();
     Register(*db, NewRightsParam());
     Register(*db, UnlistedItemsParam());
+    // Read afresh: a value cached for another database (or an earlier logon) does not count.
+    NewRightsParam().Stamp = 0;
+    UnlistedItemsParam().Stamp = 0;
     int rule = 0;
     db->ReadInt(NewRightsParam(), rule);
     NewRights = rule;
