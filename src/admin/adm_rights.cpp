@@ -133,11 +133,11 @@ void TAdmUser::ItemAccessByType(const TAccessMenuIt* entry, int kind, TAcsUser& 
         return;
     }
     for (const auto& a : entry->Users)
-        if (a->UserNumber == u) {
-            result.UserNumber = a->UserNumber;
-            result.Level = a->Level;
-            result.Parameter = a->Parameter;
-            result.RecordAuth = a->RecordAuth;
+        if (a.UserNumber == u) {
+            result.UserNumber = a.UserNumber;
+            result.Level = a.Level;
+            result.Parameter = a.Parameter;
+            result.RecordAuth = a.RecordAuth;
             return;
         }
     SetDenied(result, u);
@@ -151,7 +151,11 @@ void TAdmUser::ItemAccessByType(const TAccessMenuIt* entry, int kind, TAcsUser& 
 const std::vector<QString>& TAdmUser::EnabledRoleParts()
 {
     TRoleMan& man = GetRoleMan();
-    if (FRolePartsMan == &man && FRolePartsOf == CurrentUser.RoleList && FRolePartsGeneration == man.Generation())
+    const QString& list = CurrentUser.RoleList;
+    // The list is usually the very text it was made of: no need to compare its characters.
+    const bool sameList =
+        FRolePartsOf.size() == list.size() && (FRolePartsOf.constData() == list.constData() || FRolePartsOf == list);
+    if (FRolePartsMan == &man && sameList && FRolePartsGeneration == man.Generation())
         return FRoleParts;
     std::vector<QString> parts;
     if (!CurrentUser.RoleList.isEmpty()) {
@@ -176,70 +180,69 @@ void TAdmUser::ItemAccessByRoles(const TAccessMenuIt* entry, TAcsUser& result)
     const qint32 u = CurrentUser.UserNumber;
     SetDenied(result, u);
     if (!entry) return;
-    auto banned = [&](const QString& role) {
-        SetDenied(result, u);
-        result.Parameter.clear();
-        result.Role = role;
-    };
-    for (const auto& b : entry->Bans)
-        if (b->UserNumber == u) {
-            banned(QString());
-            return;
-        }
-    bool found = false;
-    for (const auto& a : entry->Users)
-        if (a->UserNumber == u) {
-            result.UserNumber = a->UserNumber;
-            result.Level = a->Level;
-            result.Parameter = a->Parameter;
-            result.RecordAuth = a->RecordAuth;
-            result.Role = a->Role;
-            found = true;
-        }
     const std::vector<QString>& parts = EnabledRoleParts();
-    if (!parts.empty()) {
-        // Position of each designation in the user's list, exact comparison.
-        auto position = [&](const QString& role) { return FRolePartAt.value(role, -1); };
-        // A ban of any enabled role beats every permission; the earliest role names it.
-        int banAt = INT_MAX;
-        QString banRole;
-        for (const auto& b : entry->Bans) {
-            if (b->UserNumber != -1) continue;
-            const int at = position(b->Role);
-            if (at >= 0 && at < banAt) {
-                banAt = at;
-                banRole = b->Role;
-            }
+    // Position of a designation in the user's list of enabled roles, exact comparison.
+    auto position = [&](const QString& role) { return parts.empty() ? -1 : FRolePartAt.value(role, -1); };
+
+    // A ban of the user, then a ban of any enabled role (the earliest in his list), beats
+    // every permission.
+    int banAt = INT_MAX;
+    const TBanUser* ban = nullptr;
+    for (const auto& b : entry->Bans) {
+        if (b.UserNumber == u) {
+            ban = &b;
+            banAt = -1;
+            break;
         }
-        if (banAt != INT_MAX) {
-            banned(banRole);
-            return;
-        }
-        // The most generous level; the parameter of the first permission met in the order of
-        // the user's roles, unless the user's own entry gave one.
-        int paramAt = INT_MAX;
-        const TAcsUser* paramFrom = nullptr;
-        bool byRole = false;
-        for (const auto& a : entry->Users) {
-            if (a->UserNumber != -1) continue;
-            const int at = position(a->Role);
-            if (at < 0) continue;
-            result.UserNumber = u;
-            result.Level = std::min(result.Level, a->Level);
-            result.RecordAuth = result.RecordAuth || a->RecordAuth;
-            result.Role.clear();
-            byRole = true;
-            if (at < paramAt) {
-                paramAt = at;
-                paramFrom = a.get();
-            }
-        }
-        if (byRole) {
-            if (!found && paramFrom) result.Parameter = paramFrom->Parameter;
-            found = true;
+        if (b.UserNumber != -1) continue;
+        const int at = position(b.Role);
+        if (at >= 0 && at < banAt) {
+            banAt = at;
+            ban = &b;
         }
     }
-    if (!found) SetDenied(result, u);
+    if (ban) {
+        result.Parameter.clear();
+        result.Role = banAt < 0 ? QString() : ban->Role;
+        return;
+    }
+
+    // The user's own entries: the last one. His roles': the most generous level, either
+    // flag, and the parameter of the first met in the order of his roles.
+    const TAcsUser* own = nullptr;
+    const TAcsUser* paramFrom = nullptr;
+    int paramAt = INT_MAX;
+    int roleLevel = kAccessNone;
+    bool roleAuth = false;
+    for (const auto& a : entry->Users) {
+        if (a.UserNumber == u) {
+            own = &a;
+            continue;
+        }
+        if (a.UserNumber != -1) continue;
+        const int at = position(a.Role);
+        if (at < 0) continue;
+        roleLevel = std::min(roleLevel, int(a.Level));
+        roleAuth = roleAuth || a.RecordAuth;
+        if (at < paramAt) {
+            paramAt = at;
+            paramFrom = &a;
+        }
+    }
+    if (own) {
+        result.UserNumber = own->UserNumber;
+        result.Level = own->Level;
+        result.Parameter = own->Parameter;
+        result.RecordAuth = own->RecordAuth;
+        result.Role = own->Role;
+    }
+    if (paramFrom) {
+        result.UserNumber = u;
+        result.Level = quint8(std::min(int(result.Level), roleLevel));
+        result.RecordAuth = result.RecordAuth || roleAuth;
+        result.Role.clear();
+        if (!own) result.Parameter = paramFrom->Parameter;
+    }
 }
 
 QString RoleUsageText(TAdmUser& adm, const QString& role)
@@ -262,9 +265,9 @@ QString RoleUsageText(TAdmUser& adm, const QString& role)
     for (const auto& entry : *rights) {
         const bool named =
             std::any_of(entry->Users.begin(), entry->Users.end(),
-                        [&](const auto& u) { return u->UserNumber == -1 && same(u->Role); }) ||
+                        [&](const auto& u) { return u.UserNumber == -1 && same(u.Role); }) ||
             std::any_of(entry->Bans.begin(), entry->Bans.end(),
-                        [&](const auto& b) { return b->UserNumber == -1 && same(b->Role); });
+                        [&](const auto& b) { return b.UserNumber == -1 && same(b.Role); });
         if (named) items << entry->ItemCode;
     }
     QStringList all;

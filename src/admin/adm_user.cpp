@@ -383,8 +383,8 @@ void TAdmUser::DeleteUser(qint32 userNumber)
         // Read first, so that rights nobody loaded are not written over.
         if (!RightsLoaded) LoadRights();
         for (const auto& entry : Rights) {
-            std::erase_if(entry->Users, [&](const auto& u) { return u->UserNumber == userNumber; });
-            std::erase_if(entry->Bans, [&](const auto& b) { return b->UserNumber == userNumber; });
+            std::erase_if(entry->Users, [&](const auto& u) { return u.UserNumber == userNumber; });
+            std::erase_if(entry->Bans, [&](const auto& b) { return b.UserNumber == userNumber; });
         }
         SaveRights();
     }

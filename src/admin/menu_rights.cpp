@@ -55,14 +55,14 @@ void ReadEntry(TConfigBase& s, int part, bool newRights, TAccessMenuIt& entry)
     const int users = s.OpenPart(part, kLstUser, false);
     if (users >= 1) {
         ForEachCollection(s, users, [&](int coll) {
-            auto u = std::make_unique<TAcsUser>();
-            u->UserNumber = ReadNumber(s, coll, 10, 0);
-            s.ReadString(coll, 30, u->Parameter);
-            s.ReadBool(coll, 40, u->RecordAuth);
-            s.ReadString(coll, 50, u->Role);
+            TAcsUser u;
+            u.UserNumber = ReadNumber(s, coll, 10, 0);
+            s.ReadString(coll, 30, u.Parameter);
+            s.ReadBool(coll, 40, u.RecordAuth);
+            s.ReadString(coll, 50, u.Role);
             // A damaged or missing level never grants.
             const qint32 level = ReadNumber(s, coll, 20, kAccessNone);
-            u->Level = quint8(level >= kAccessFull && level <= kAccessNone ? level : kAccessNone);
+            u.Level = quint8(level >= kAccessFull && level <= kAccessNone ? level : kAccessNone);
             entry.Users.push_back(std::move(u));
         });
         s.ClosePart(users);
@@ -70,9 +70,9 @@ void ReadEntry(TConfigBase& s, int part, bool newRights, TAccessMenuIt& entry)
     const int bans = s.OpenPart(part, kLstBan, false);
     if (bans >= 1) {
         ForEachCollection(s, bans, [&](int coll) {
-            auto b = std::make_unique<TBanUser>();
-            b->UserNumber = ReadNumber(s, coll, 10, 0);
-            s.ReadString(coll, 20, b->Role);
+            TBanUser b;
+            b.UserNumber = ReadNumber(s, coll, 10, 0);
+            s.ReadString(coll, 20, b.Role);
             entry.Bans.push_back(std::move(b));
         });
         s.ClosePart(bans);
@@ -90,20 +90,20 @@ void WriteEntry(TConfigBase& s, int root, const TAccessMenuIt& entry)
 
     const int users = s.OpenPart(part, kLstUser, true);
     for (const auto& u : entry.Users) {
-        const int coll = s.OpenCollection(users, EntryName(u->UserNumber, u->Role), true);
-        s.WriteInteger(coll, 20, u->Level);
-        s.WriteInteger(coll, 10, u->UserNumber);
-        s.WriteString(coll, 30, u->Parameter);
-        s.WriteBool(coll, 40, u->RecordAuth);
-        s.WriteString(coll, 50, u->Role);
+        const int coll = s.OpenCollection(users, EntryName(u.UserNumber, u.Role), true);
+        s.WriteInteger(coll, 20, u.Level);
+        s.WriteInteger(coll, 10, u.UserNumber);
+        s.WriteString(coll, 30, u.Parameter);
+        s.WriteBool(coll, 40, u.RecordAuth);
+        s.WriteString(coll, 50, u.Role);
         s.CloseCollection(coll);
     }
     s.ClosePart(users);
     const int bans = s.OpenPart(part, kLstBan, true);
     for (const auto& b : entry.Bans) {
-        const int coll = s.OpenCollection(bans, EntryName(b->UserNumber, b->Role), true);
-        s.WriteInteger(coll, 10, b->UserNumber);
-        s.WriteString(coll, 20, b->Role);
+        const int coll = s.OpenCollection(bans, EntryName(b.UserNumber, b.Role), true);
+        s.WriteInteger(coll, 10, b.UserNumber);
+        s.WriteString(coll, 20, b.Role);
         s.CloseCollection(coll);
     }
     s.ClosePart(bans);

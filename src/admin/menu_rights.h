@@ -51,8 +51,8 @@ public:
     quint8 ItemType = kItemBlackList;
     QString DefaultParameter;
     quint8 ExtraNumber = 0;  // read and written back, no decision uses it
-    std::vector<std::unique_ptr<TAcsUser>> Users;
-    std::vector<std::unique_ptr<TBanUser>> Bans;
+    std::vector<TAcsUser> Users;
+    std::vector<TBanUser> Bans;
 };
 
 using TAccessMenuList = std::vector<std::unique_ptr<TAccessMenuIt>>;

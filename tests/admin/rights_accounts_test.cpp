@@ -21,14 +21,14 @@ TEST_P(RightsAccountsTest, DeletingAUserRemovesHisRightsEntries)
         writer.MenuFileName = usersFile;
         TAccessMenuIt* e = writer.AddItemRights(QStringLiteral("M.1"));
         for (qint32 n : {1, 2, -1}) {
-            auto u = std::make_unique<TAcsUser>();
-            u->UserNumber = n;
-            u->Role = n == -1 ? QStringLiteral("R") : QString();
-            e->Users.push_back(std::move(u));
+            TAcsUser u;
+            u.UserNumber = n;
+            u.Role = n == -1 ? QStringLiteral("R") : QString();
+            e->Users.push_back(u);
         }
-        auto ban = std::make_unique<TBanUser>();
-        ban->UserNumber = 1;
-        e->Bans.push_back(std::move(ban));
+        TBanUser ban;
+        ban.UserNumber = 1;
+        e->Bans.push_back(ban);
         writer.AddItemRights(QStringLiteral("M.2"));
         writer.SaveRights();
     }
@@ -38,8 +38,8 @@ TEST_P(RightsAccountsTest, DeletingAUserRemovesHisRightsEntries)
     ASSERT_EQ(adm.Rights.size(), 2u);
     const TAccessMenuIt& e = *adm.Rights[0];
     ASSERT_EQ(e.Users.size(), 2u);
-    EXPECT_EQ(e.Users[0]->UserNumber, 2);
-    EXPECT_EQ(e.Users[1]->Role, QStringLiteral("R"));
+    EXPECT_EQ(e.Users[0].UserNumber, 2);
+    EXPECT_EQ(e.Users[1].Role, QStringLiteral("R"));
     EXPECT_TRUE(e.Bans.empty());
     EXPECT_EQ(FileParts(), (QStringList{QStringLiteral("USER2")}));
 }

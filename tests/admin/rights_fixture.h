@@ -54,21 +54,21 @@ protected:
     static TAcsUser* AddUser(TAccessMenuIt* entry, qint32 number, int level, const QString& role = {},
                              const QString& parameter = {}, bool auth = false)
     {
-        auto u = std::make_unique<TAcsUser>();
-        u->UserNumber = number;
-        u->Level = quint8(level);
-        u->Role = role;
-        u->Parameter = parameter;
-        u->RecordAuth = auth;
-        entry->Users.push_back(std::move(u));
-        return entry->Users.back().get();
+        TAcsUser u;
+        u.UserNumber = number;
+        u.Level = quint8(level);
+        u.Role = role;
+        u.Parameter = parameter;
+        u.RecordAuth = auth;
+        entry->Users.push_back(u);
+        return &entry->Users.back();
     }
     static void AddBan(TAccessMenuIt* entry, qint32 number, const QString& role = {})
     {
-        auto b = std::make_unique<TBanUser>();
-        b->UserNumber = number;
-        b->Role = role;
-        entry->Bans.push_back(std::move(b));
+        TBanUser b;
+        b.UserNumber = number;
+        b.Role = role;
+        entry->Bans.push_back(b);
     }
     TAcsUser Access(const QString& code, int kind = 0)
     {

@@ -235,15 +235,15 @@ TEST_F(RightsTest, RightsAreWrittenAndReadBack)
     EXPECT_EQ(r.DefaultParameter, QStringLiteral("по умолчанию"));
     EXPECT_EQ(r.ExtraNumber, 2);
     ASSERT_EQ(r.Users.size(), 2u);
-    EXPECT_EQ(r.Users[0]->UserNumber, 5);
-    EXPECT_EQ(r.Users[0]->Level, 1);
-    EXPECT_EQ(r.Users[0]->Parameter, QStringLiteral("П"));
-    EXPECT_TRUE(r.Users[0]->RecordAuth);
-    EXPECT_EQ(r.Users[1]->UserNumber, -1);
-    EXPECT_EQ(r.Users[1]->Role, QStringLiteral("Бухгалтер"));
+    EXPECT_EQ(r.Users[0].UserNumber, 5);
+    EXPECT_EQ(r.Users[0].Level, 1);
+    EXPECT_EQ(r.Users[0].Parameter, QStringLiteral("П"));
+    EXPECT_TRUE(r.Users[0].RecordAuth);
+    EXPECT_EQ(r.Users[1].UserNumber, -1);
+    EXPECT_EQ(r.Users[1].Role, QStringLiteral("Бухгалтер"));
     ASSERT_EQ(r.Bans.size(), 2u);
-    EXPECT_EQ(r.Bans[0]->UserNumber, 7);
-    EXPECT_EQ(r.Bans[1]->Role, QStringLiteral("Кассир"));
+    EXPECT_EQ(r.Bans[0].UserNumber, 7);
+    EXPECT_EQ(r.Bans[1].Role, QStringLiteral("Кассир"));
     EXPECT_EQ(adm.Rights[1]->ItemCode, QStringLiteral("EMPTY"));
 
     TConfigBase s;
@@ -313,8 +313,8 @@ TEST_F(RightsTest, DamagedRightsNeverGrant)
     EXPECT_EQ(odd.ItemType, 7);
     EXPECT_EQ(odd.ExtraNumber, 0);
     ASSERT_EQ(odd.Users.size(), 2u);
-    EXPECT_EQ(odd.Users[0]->Level, kAccessNone);
-    EXPECT_EQ(odd.Users[1]->Level, kAccessNone);
+    EXPECT_EQ(odd.Users[0].Level, kAccessNone);
+    EXPECT_EQ(odd.Users[1].Level, kAccessNone);
     EXPECT_EQ(Access(QStringLiteral("ODD")).Level, kAccessNone);
     adm.CurrentUser.UserNumber = 8;
     adm.CurrentUser.Kind = kUserAdministrator;
@@ -358,7 +358,7 @@ TEST_F(RightsTest, AFailedSaveLeavesTheOldRights)
     ASSERT_EQ(adm.Rights.size(), 1u);
     EXPECT_EQ(adm.Rights[0]->ItemCode, QStringLiteral("KEEP"));
     ASSERT_EQ(adm.Rights[0]->Users.size(), 1u);
-    EXPECT_EQ(adm.Rights[0]->Users[0]->Level, 1);
+    EXPECT_EQ(adm.Rights[0]->Users[0].Level, 1);
 }
 
 // A menu tree for the menu editor's deletions.
