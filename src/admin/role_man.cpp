@@ -254,10 +254,14 @@ void TRoleMan::SaveRole(TRoleInfo& record)
     if (rename) CheckNotUsed(item->Info.Name);
     TRoleStore rs(FileName, QString());
     TConfigBase& s = rs.store;
-    if (rename) s.DeletePart(rs.roles, item->Info.Name);
-    const int part = s.OpenPart(rs.roles, record.Name, true);
-    record.Save(s, part);
-    s.ClosePart(part);
+    // The role is written whole before the stored one goes, so a failure halfway loses
+    // neither; a change of letter case alone replaces the part of the old form.
+    SavePartBySpare(s, rs.roles, record.Name, [&](const QString& writeName) {
+        const int part = s.OpenPart(rs.roles, writeName, true);
+        record.Save(s, part);
+        s.ClosePart(part);
+    });
+    if (rename && !SameRole(item->Info.Name, record.Name)) s.DeletePart(rs.roles, item->Info.Name);
     rs.Close();
     if (item) item->Info.Assign(record);
     ++generation_;

@@ -200,6 +200,20 @@ TEST_F(RolesTest, ARoleNamedByUsersOrRightsIsNeitherRenamedNorDeleted)
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("Cash")});
 }
 
+TEST_F(RolesTest, AFailedRenameKeepsTheStoredRole)
+{
+    StoreRole(QStringLiteral("Kassa"), QStringLiteral("Касса"));
+    TRoleInfo record;
+    roles.ReadRole(QStringLiteral("Kassa"), record);
+    record.Name = QString(300, u'K');
+    prompts.Answer(mrOk);
+    EXPECT_THROW(roles.SaveRole(record), EAbort);
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("Kassa")});
+    EXPECT_EQ(roles.FindRole(QStringLiteral("Kassa"))->Info.Description, QStringLiteral("Касса"));
+    roles.Load();
+    EXPECT_EQ(Names(true), QStringList{QStringLiteral("Kassa - [Касса]")});
+}
+
 TEST_F(RolesTest, ARoleMissingFromTheListIsNotRead)
 {
     roles.GetRoles();
