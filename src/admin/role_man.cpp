@@ -115,19 +115,27 @@ void TRoleInfo::Clear()
     ChangedAt.clear();
 }
 
+namespace {
+// The properties of a role's collection.
+struct TRoleText {
+    int number;
+    QString TRoleInfo::*field;
+};
+constexpr TRoleText kRoleTexts[] = {
+    {0, &TRoleInfo::Description}, {100, &TRoleInfo::VersionFrom}, {101, &TRoleInfo::VersionTo},
+    {102, &TRoleInfo::Notes},     {103, &TRoleInfo::ChangedBy},    {104, &TRoleInfo::ChangedAt},
+};
+constexpr int kEnabledNumber = 1;
+}  // namespace
+
 bool TRoleInfo::Load(TConfigBase& s, int part, const QString& name)
 {
     Name = name;
     const int coll = s.OpenCollection(part, name, false);
     if (coll < 1) return false;
     IsNew = false;
-    s.ReadString(coll, 0, Description);
-    s.ReadBool(coll, 1, Enabled);
-    s.ReadString(coll, 100, VersionFrom);
-    s.ReadString(coll, 101, VersionTo);
-    s.ReadString(coll, 102, Notes);
-    s.ReadString(coll, 103, ChangedBy);
-    s.ReadString(coll, 104, ChangedAt);
+    for (const TRoleText& t : kRoleTexts) s.ReadString(coll, t.number, this->*t.field);
+    s.ReadBool(coll, kEnabledNumber, Enabled);
     s.CloseCollection(coll);
     return true;
 }
@@ -135,13 +143,8 @@ bool TRoleInfo::Load(TConfigBase& s, int part, const QString& name)
 void TRoleInfo::Save(TConfigBase& s, int part)
 {
     const int coll = s.OpenCollection(part, Name, true);
-    s.WriteString(coll, 0, Description);
-    s.WriteBool(coll, 1, Enabled);
-    s.WriteString(coll, 100, VersionFrom);
-    s.WriteString(coll, 101, VersionTo);
-    s.WriteString(coll, 102, Notes);
-    s.WriteString(coll, 103, ChangedBy);
-    s.WriteString(coll, 104, ChangedAt);
+    for (const TRoleText& t : kRoleTexts) s.WriteString(coll, t.number, this->*t.field);
+    s.WriteBool(coll, kEnabledNumber, Enabled);
     s.CloseCollection(coll);
     IsNew = false;
 }
