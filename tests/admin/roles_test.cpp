@@ -4,6 +4,7 @@
 #include "rights_fixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -249,6 +250,18 @@ TEST_F(RolesTest, AForeignStoreStopsSilentlyAndKeepsTheList)
     roles.SetStorePath(dir.Path());
     EXPECT_EQ(roles.FileName, QDir(dir.Path()).filePath(QStringLiteral("ROLES.DAT")));
     EXPECT_EQ(Names(), QStringList{QStringLiteral("A")});
+}
+
+TEST_F(RolesTest, AMissingStoreIsToldOnceThenTheListStaysEmpty)
+{
+    ASSERT_TRUE(QFile::remove(roleFile));
+    prompts.Answer(mrOk, QStringLiteral("ROLES.DAT"));
+    EXPECT_THROW(roles.FindRole(QStringLiteral("A")), EAbort);
+    EXPECT_TRUE(prompts.AllAnswered());
+    // Later look-ups do not read again.
+    EXPECT_EQ(roles.FindRole(QStringLiteral("A")), nullptr);
+    EXPECT_TRUE(roles.GetRoles().empty());
+    EXPECT_EQ(prompts.shown().size(), 1u);
 }
 
 TEST_F(RolesTest, TheDialogsAreReachedThroughTheirSeams)
