@@ -378,6 +378,16 @@ void TAdmUser::DeleteUser(qint32 userNumber)
             file.store.ClosePart(list);
         }
     }
+    // Role entries carry -1.
+    if (!MenuFileName.isEmpty() && userNumber != -1) {
+        // Read first, so that rights nobody loaded are not written over.
+        if (!RightsLoaded) LoadRights();
+        for (const auto& entry : Rights) {
+            std::erase_if(entry->Users, [&](const auto& u) { return u.UserNumber == userNumber; });
+            std::erase_if(entry->Bans, [&](const auto& b) { return b.UserNumber == userNumber; });
+        }
+        SaveRights();
+    }
     const TDelUserEvent event(login);
     AuditLog().Write(&event);
 }

@@ -5,6 +5,7 @@
 // runs the password change. The password a user types lives in memory only.
 
 #include "admin/desc_user.h"
+#include "admin/menu_rights.h"
 #include "formula/descript.h"
 
 #include <QString>
@@ -67,7 +68,33 @@ public:
     int GetPassValidity();
     void SetPassValidity(int days);
 
+    // The rights of menu items, in the menu file's order. Code that changes an entry's item
+    // code in place calls RightsChanged.
+    void LoadRights();
+    void SaveRights();
+    void ClearRights();
+    TAccessMenuIt* AddItemRights(const QString& code);
+    // Exact comparison, the first entry.
+    int IndexOfItemRights(const QString& code);
+    // The entries of the item and of every item below it.
+    void RemoveItemRights(const TRightsMenuItem& item);
+    void RightsChanged() { FRightsIndex.Invalidate(); }
+    // The rule of the rights and the access of items without an entry, read once at start-up.
+    void ReadRightsRule();
+    // The access of the user logged on to the item of that code and kind; `result`'s texts
+    // come prepared (empty).
+    void GetItemAccess(const QString& code, int kind, TAcsUser& result);
+
     QString UsersFileName = QStringLiteral("USERS.DAT");
+    // Named by the menu administration.
+    QString MenuFileName;
+    TAccessMenuList Rights;
+    bool RightsLoaded = false;
+    // kfg_NewRights: 0 the rule of item types, else the rule of roles.
+    int NewRights = 0;
+    // Under the rule of item types, whether an item without a rights entry is open to all
+    // (the installation setting; it denies unless set).
+    bool UnlistedItemsOpen = false;
     bool MustChangePassword = false;
     TDescUser CurrentUser;
     std::vector<std::unique_ptr<TDescUser>> Users;
@@ -81,8 +108,20 @@ private:
     QString ReadOldFilePassword(qint32 userNumber);
     void WriteUserCard(const TDescUser& card);
 
+    void ItemAccessByType(const TAccessMenuIt* entry, int kind, TAcsUser& result);
+    void ItemAccessByRoles(const TAccessMenuIt* entry, TAcsUser& result);
+    const std::vector<QString>& EnabledRoleParts();
+
     TDescript FMinPassLen;
     TDescript FPassValPer;
+    TRightsIndex FRightsIndex;
+    // The current user's role-list parts whose roles are known and enabled, for the role
+    // list and the role manager state they were made of.
+    std::vector<QString> FRoleParts;
+    QHash<QString, int> FRolePartAt;  // first position of each part
+    QString FRolePartsOf;
+    const void* FRolePartsMan = nullptr;
+    quint64 FRolePartsGeneration = 0;
 };
 
 // The program's user administration; tests install their own.
@@ -93,6 +132,11 @@ TAdmUser* SetAdmUser(TAdmUser* adm);
 // no password, or the old password of the users file); the text of the errors, empty when
 // all went well.
 QString ListUserLogins(TAdmUser& adm);
+
+// Who names the role (letter case ignored): the users whose role list or main role holds it
+// and the rights entries of menu items that list it; empty when nobody does. Rights not yet
+// read are read from the menu file when it is named.
+QString RoleUsageText(TAdmUser& adm, const QString& role);
 
 bool HasNativeError(const EDBEngineError& error, int code);
 

@@ -49,6 +49,21 @@ inline constexpr char16_t EventMetaData[] = u"Изменение метадан�
 inline constexpr char16_t NoEventSource[] = u"Инициализируйте источник сообщений";
 inline constexpr char16_t NoLogTable[] =
     u"Таблица журнала аудита '%1' не найдена в базе данных: событие \"%2\" не записано";
+// Access levels.
+inline constexpr char16_t LevelFull[] = u"Полный доступ";
+inline constexpr char16_t LevelReadOnly[] = u"Только чтение";
+inline constexpr char16_t LevelNone[] = u"Пункт недоступен";
+// The rights of menu items.
+inline constexpr char16_t CannotOpenMenuFile[] = u"Не могу открыть файл меню ";
+inline constexpr char16_t UnlistedItemsCaption[] = u"Пункты меню без описания прав доступны всем";
+// Roles.
+inline constexpr char16_t RoleImportCaption[] = u"Импорт описания роли  (Файл: %s)";
+inline constexpr char16_t RoleListCaption[] = u"Роли  (Файл: %s)";
+inline constexpr char16_t RoleNotDescribed[] = u"Нет описания роли с именем '%s'";
+inline constexpr char16_t RoleInUse[] =
+    u"Роль '%1' нельзя переименовать или удалить, пока на нее ссылаются: %2";
+inline constexpr char16_t RoleUsedByUser[] = u"пользователь %1";
+inline constexpr char16_t RoleUsedByItem[] = u"права пункта меню %1";
 }  // namespace AdmText
 
 inline QString AdmMessage(const char16_t* text) { return QString::fromUtf16(text); }
