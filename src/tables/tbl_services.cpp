@@ -8,6 +8,8 @@ std::optional<QString> TblServices::OwnedBase(const QString&) { return std::null
 
 std::optional<bool> TblServices::ConfigBool(const QString&) { return std::nullopt; }
 
+int TblServices::DecodeVer(int) { return 0; }
+
 namespace {
 TblAdminAnswers& AdminAnswers()
 {
