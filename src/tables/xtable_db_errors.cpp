@@ -44,15 +44,19 @@ QStringList KeyColumns(const TTblIndex& index)
 
 const TTblIndex* ViolatedIndex(const TTblInfo& info, const QString& report)
 {
-    // SQLite: "UNIQUE constraint failed: T.A, T.B" names the columns of the violated key.
-    static const QRegularExpression sqliteColumns(QStringLiteral("constraint failed: ([^\\n]+)"));
+    // SQLite names the columns of the violated key ("UNIQUE constraint failed: T.A, T.B"),
+    // Firebird 3 lists them with the values ("Problematic key value is ("A" = 1)").
+    static const QRegularExpression sqliteKey(QStringLiteral("constraint failed: (\\w+\\.\\w+(?:\\s*,\\s*\\w+\\.\\w+)*)"));
+    static const QRegularExpression firebirdKey(QStringLiteral("Problematic key value is \\((.*)\\)"));
+    static const QRegularExpression firebirdColumn(QStringLiteral("\"([^\"]+)\"\\s*="));
     QStringList columns;
-    const QRegularExpressionMatch m = sqliteColumns.match(report);
-    if (m.hasMatch()) {
+    if (const QRegularExpressionMatch m = sqliteKey.match(report); m.hasMatch()) {
         for (QString c : m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             c = c.trimmed();
             columns << c.mid(c.lastIndexOf(QLatin1Char('.')) + 1).toUpper();
         }
+    } else if (const QRegularExpressionMatch k = firebirdKey.match(report); k.hasMatch()) {
+        for (auto it = firebirdColumn.globalMatch(k.captured(1)); it.hasNext();) columns << it.next().captured(1).toUpper();
     }
     // Firebird quotes the constraint or the unique index it refused the row for.
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));

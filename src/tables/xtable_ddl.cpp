@@ -258,8 +258,13 @@ void TXTable::CreateIndex(TTblIndex& index, bool showProgress)
         default: {
             // SQLite keeps a primary key in the table itself; a described one missing from it
             // is kept by a unique index of its name.
+            // In brackets: SQLite takes a double-quoted name it does not know for a text, and
+            // would index a constant.
             QStringList key;
-            for (const QString& n : KeyNames(index)) key << SqlIdentifier(n, db.ServerKind());
+            for (const QString& n : KeyNames(index)) {
+                CheckSqlIdentifier(n);
+                key << QLatin1Char('[') + n + QLatin1Char(']');
+            }
             db.Execute(QStringLiteral("CREATE ") + (index.Unique || index.Primary ? QStringLiteral("UNIQUE ") : QString()) +
                        QStringLiteral("INDEX ") + SqlIdentifier(index.Name.trimmed(), db.ServerKind()) +
                        QStringLiteral(" ON ") + SqlIdentifier(table, db.ServerKind(), true) + QStringLiteral(" (") +
