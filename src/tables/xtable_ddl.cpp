@@ -70,6 +70,30 @@ void RunSql(const TTblInfo& info, const QString& sql)
         DatabaseOf(info).Execute(sql);
 }
 
+bool TablePrimaryKeyIs(TDatabase& db, const QString& table, const QStringList& key)
+{
+    TIndexDefs defs;
+    ReadIndexDefs(db, table, defs);
+    const TIndexDef* primary = defs.Primary();
+    if (!primary) return false;
+    return SplitFieldNames(primary->Fields).join(QLatin1Char(';')).compare(key.join(QLatin1Char(';')), Qt::CaseInsensitive) == 0;
+}
+
+int EngineCodeOf(const EDatabaseError& e)
+{
+    const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
+    return engine ? engine->ErrorCode() : 0;
+}
+
+// A server's refusal of index DDL follows the text `sqlPrefix`; the local database's is
+// 10018 with the index name and the engine's code.
+[[noreturn]] void RaiseIndexError(const TTblInfo& info, const TTblIndex& index, const EDatabaseError& e,
+                                  const char16_t* sqlPrefix)
+{
+    if (IsSqlServerKind(info.ServerKind)) throw EXTableError(info.Alias, Txt(sqlPrefix) + e.Message());
+    throw EXTableError(info.Alias, QStringList{index.Name, e.Message()}, EngineCodeOf(e), 10018);
+}
+
 // The process message and the hourglass of an index creation, taken down however it ends.
 class TIndexingShown {
 public:
@@ -89,6 +113,14 @@ private:
 };
 
 }  // namespace
+
+TTblIndex* FirstPrimary(const TTblInfo& info)
+{
+    for (const auto& index : info.Indexes) {
+        if (index->Primary) return index.get();
+    }
+    return nullptr;
+}
 
 QString IndexKeyList(const TTblIndex& index)
 {
@@ -208,11 +240,17 @@ void TXTable::CreateTable(bool overwrite, bool withIndexes)
             t.DeleteTable();
         }
         info.FillFieldDefs(t.FieldDefs());
-        if (indexes) info.FillIndexDefs(t.IndexDefs());
+        // SQLite keeps the primary key in the table itself and cannot add it later: it is
+        // made with the table whatever the index mode, the other indexes only when wanted.
+        if (indexes) {
+            info.FillIndexDefs(t.IndexDefs());
+        } else if (const TTblIndex* primary = FirstPrimary(info)) {
+            const TIndexDef def = info.MakeIndexDef(*primary);
+            t.IndexDefs().Add(def.Name, def.Fields, def.Options);
+        }
         t.CreateTable();
     } catch (const EDatabaseError& e) {
-        const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
-        throw EXTableError(FTblAlias, QStringList{FTblAlias, e.Message()}, engine ? engine->ErrorCode() : 0, 10015);
+        throw EXTableError(FTblAlias, QStringList{FTblAlias, e.Message()}, EngineCodeOf(e), 10015);
     }
 }
 
@@ -256,8 +294,9 @@ void TXTable::CreateIndex(TTblIndex& index, bool showProgress)
             for (const QString& sql : IndexCreateSql(info, index, true)) RunSql(info, sql);
             break;
         default: {
-            // SQLite keeps a primary key in the table itself; a described one missing from it
-            // is kept by a unique index of its name.
+            // SQLite keeps a primary key in the table itself: one that is there stands; a
+            // described one missing from it is kept by a unique index of its name.
+            if (index.Primary && TablePrimaryKeyIs(db, table, KeyNames(index))) break;
             // In brackets: SQLite takes a double-quoted name it does not know for a text, and
             // would index a constant.
             QStringList key;
@@ -273,9 +312,7 @@ void TXTable::CreateIndex(TTblIndex& index, bool showProgress)
         }
         }
     } catch (const EDatabaseError& e) {
-        if (IsSqlServerKind(info.ServerKind)) throw EXTableError(FTblAlias, Txt(XTableText::IndexCreateFailed) + e.Message());
-        const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
-        throw EXTableError(FTblAlias, QStringList{index.Name, e.Message()}, engine ? engine->ErrorCode() : 0, 10018);
+        RaiseIndexError(info, index, e, XTableText::IndexCreateFailed);
     }
     db.FlushSchemaCache(table);
 }
@@ -306,9 +343,7 @@ void TXTable::DropIndex(TTblIndex& index)
             break;
         }
     } catch (const EDatabaseError& e) {
-        if (IsSqlServerKind(info.ServerKind)) throw EXTableError(FTblAlias, Txt(XTableText::IndexDropFailed) + e.Message());
-        const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
-        throw EXTableError(FTblAlias, QStringList{index.Name, e.Message()}, engine ? engine->ErrorCode() : 0, 10018);
+        RaiseIndexError(info, index, e, XTableText::IndexDropFailed);
     }
     db.FlushSchemaCache(table);
 }
@@ -317,14 +352,7 @@ void TXTable::CreateAllIndexes(bool showProgress, bool interactive)
 {
     if (interactive) RequireAdministrator(FTblAlias);
     if (!FTempMode) DropAllIndexes();
-    TTblIndex* primary = nullptr;
-    for (const auto& index : FTblInfo->Indexes) {
-        if (index->Primary) {
-            primary = index.get();
-            break;
-        }
-    }
-    if (primary) CreateIndex(*primary, showProgress);
+    if (TTblIndex* primary = FirstPrimary(*FTblInfo)) CreateIndex(*primary, showProgress);
     for (const auto& index : FTblInfo->Indexes) {
         if (!index->Primary) CreateIndex(*index, showProgress);
     }

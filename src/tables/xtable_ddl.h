@@ -9,6 +9,8 @@
 class TTblIndex;
 class TTblInfo;
 
+// The first index description marked primary, null when there is none; it is made first.
+TTblIndex* FirstPrimary(const TTblInfo& info);
 // The key list of the index with "," between the names.
 QString IndexKeyList(const TTblIndex& index);
 // Oracle and MS SQL: the statements that drop the index, and those that create it

@@ -10,6 +10,7 @@
 #include "tables/tbl_messages.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
+#include "tables/xtable_ddl.h"
 #include "tables/xtable_texts.h"
 
 namespace {
@@ -95,13 +96,7 @@ bool CreateMissingTableIndexes(TXTable& table)
             table.ShowError(e.Message());
         }
     };
-    TTblIndex* primary = nullptr;
-    for (const auto& index : table.TblInfo().Indexes) {
-        if (index->Primary) {
-            primary = index.get();
-            break;
-        }
-    }
+    TTblIndex* primary = FirstPrimary(table.TblInfo());
     if (primary && !primary->Present) create(*primary);
     for (const auto& index : table.TblInfo().Indexes) {
         if (!index->Primary && !index->Present) create(*index);

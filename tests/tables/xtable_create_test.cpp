@@ -294,6 +294,21 @@ TEST_P(XTableCreate, TablesAreCreatedByIndexModeAndNeverOverARecord)
         t.CreateTable(false, c.withIndexes);
         EXPECT_TRUE(TableExists(*db, "CARDS"));
         EXPECT_EQ(IndexNames(*db, "CARDS").contains("CARDS_NAIM"), c.naimIndex);
+        // SQLite cannot add a primary key later: it comes with the table in every mode.
+        TIndexDefs defs;
+        ReadIndexDefs(*db, "CARDS", defs);
+        EXPECT_EQ(defs.Primary() != nullptr, c.naimIndex || GetParam() == TestDriver::Sqlite);
+        if (GetParam() == TestDriver::Sqlite || c.naimIndex) {
+            // The opening finds the primary index and makes none again.
+            ScriptedPrompts prompts;
+            TTblInfo described;
+            DescribeCardsWithNames(described);
+            described.IndexCreateMode = 0;
+            t.SetTblInfo(described);
+            t.Open();
+            EXPECT_TRUE(t.TblInfo().Indexes.GetItem(0)->Present);
+            t.Close();
+        }
         TTable drop;
         drop.DatabaseName = "XTEST";
         drop.TableName = "CARDS";
