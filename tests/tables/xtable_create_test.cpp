@@ -502,3 +502,33 @@ TEST(XTableIndexSql, OracleDropsAPrimaryKeysIndexWithItsConstraint)
     EXPECT_EQ(oracle.sent, (QStringList{IndexListSql(7) + " [CARDS]", "ALTER TABLE CARDS DROP CONSTRAINT CARDS_PK",
                                         "DROP INDEX CARDS_NAIM"}));
 }
+
+// Indexes the opening does not find are made, the primary one first, with the process
+// message; one that cannot be made is shown and the table opens without it.
+TEST_P(XTableCreate, MissingIndexesAreMadeAtOpeningAndAFailureIsShown)
+{
+    MakeCards();
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo("CARDS", info);
+    info.IndexCreateMode = 3;
+    TTblIndex* naim = info.Indexes.Add();
+    naim->Name = "CARDS_NAIM";
+    naim->Caption = "По наименованию";
+    naim->Key = "NAIM";
+    TTblIndex* bad = info.Indexes.Add();
+    bad->Name = "CARDS_BAD";
+    bad->Key = "NOSUCH";
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("CARDS_BAD"));
+    TXTable t;
+    t.SetTblInfo(info);
+    t.Open();
+    EXPECT_TRUE(t.Active());
+    EXPECT_TRUE(t.TblInfo().Indexes.GetItem(1)->Present);
+    EXPECT_FALSE(t.TblInfo().Indexes.GetItem(2)->Present);
+    EXPECT_TRUE(prompts.AllAnswered());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(CountOf(prompts.shown()[0].text, QStringLiteral("Таблица:  CARDS")), 1);
+    EXPECT_FALSE(prompts.procMsgVisible);
+    EXPECT_EQ(t.RecordCount(), 3);
+}
