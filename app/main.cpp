@@ -9,6 +9,7 @@
 #include "config/store_environment.h"
 #include "fixedassets/forms/main_form.h"
 #include "platform/db/session.h"
+#include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     // default database.
     Session().SetInstallationDir(QDir::currentPath());
     InstallExtendedTables();
+    InstallTblStruErrForm();
 
     TQtPrompts prompts;
     SetPrompts(&prompts);

@@ -7,6 +7,8 @@
 
 std::optional<bool> TblServices::ConfigBool(const QString&) { return std::nullopt; }
 
+int TblServices::DecodeVer(int) { return 0; }
+
 namespace {
 TblAdminAnswers& AdminAnswers()
 {

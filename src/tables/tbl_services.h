@@ -27,6 +27,9 @@ public:
     virtual void LogMetaDataChange(const QString& text);
     // The name of the user logged on to the program; empty before logon.
     virtual QString LogonUserName();
+    // Version number `index` (1 or 2) of the database, as the configuration-parameter
+    // database keeps it (major * 256 + minor); 0 while it is not open.
+    virtual int DecodeVer(int index);
     // The next identifier of a table's field from the new-identifier service, reserved by
     // the call; raises when the service cannot give one.
     virtual qint64 NewId(const QString& table, const QString& database, const QString& field,

@@ -59,6 +59,16 @@ public:
     // Frees all that CreateFields made.
     void FreeFields();
 
+    // The physical table and its indexes made from the description (xtable_ddl.cpp). A table
+    // with rows is never replaced; `overwrite` lets an empty one be made anew. Interactive
+    // index creation is an administrator's and is recorded in the audit log; the table
+    // manager and the installation call it before anyone logs on.
+    void CreateTable(bool overwrite, bool withIndexes);
+    void CreateIndex(TTblIndex& index, bool showProgress);
+    void DropIndex(TTblIndex& index);
+    void CreateAllIndexes(bool showProgress, bool interactive = false);
+    void DropAllIndexes();
+
     // Field access by description.
     TTblField& GetTblField(const TField& field) const;
     TField& FieldByAlias(const QString& alias) const;

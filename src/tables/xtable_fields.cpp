@@ -36,6 +36,13 @@ bool AcceptedAsCharacter(const TTblField& desc, int serverKind)
     }
 }
 
+// The servers without a boolean type keep a logical field as a small number (InterBase
+// SMALLINT, Oracle NUMBER(1)): a table made from its description must match it.
+bool AcceptedAsNumber(const TTblField& desc, int serverKind)
+{
+    return desc.Kind == TblKind::Logical && (serverKind == TblServer::InterBase || serverKind == TblServer::Oracle);
+}
+
 }  // namespace
 
 QString TXTable::LookupCaption(const TTblField& desc) const
@@ -64,7 +71,8 @@ void TXTable::CreateStoredField(TTblField& desc, QStringList& differences)
     int subtype = 0;
     const int kind = FieldTypeToKind(def->DataType, subtype);
     Q_UNUSED(subtype);
-    if (kind != desc.Kind && !(kind == TblKind::Character && AcceptedAsCharacter(desc, FTblInfo->ServerKind))) {
+    if (kind != desc.Kind && !(kind == TblKind::Character && AcceptedAsCharacter(desc, FTblInfo->ServerKind)) &&
+        !(kind == TblKind::Number && AcceptedAsNumber(desc, FTblInfo->ServerKind))) {
         differences << FormatTblString(TblMsg::FieldTypeDiffers, {def->Name});
         return;
     }

@@ -1,14 +1,24 @@
 #include "tables/xtable_hooks.h"
 
 #include "common/seam.h"
+#include "tables/xtable.h"
+#include "tables/xtable_db_errors.h"
+#include "tables/xtable_structure.h"
 
-bool XTableHooks::OfferCreate(TXTable&, const EDatabaseError&) { return false; }
+bool XTableHooks::OfferCreate(TXTable& table, const EDatabaseError& error) { return OfferCreateTable(table, error); }
 
-bool XTableHooks::ResolveDifferences(TXTable&, const QStringList&) { return false; }
+bool XTableHooks::ResolveDifferences(TXTable& table, const QStringList& differences)
+{
+    return ResolveStructureDifferences(table, differences);
+}
 
-bool XTableHooks::CreateMissingIndexes(TXTable&) { return false; }
+bool XTableHooks::CreateMissingIndexes(TXTable& table) { return CreateMissingTableIndexes(table); }
 
-void XTableHooks::InstallErrorHandlers(TXTable&) {}
+void XTableHooks::InstallErrorHandlers(TXTable& table)
+{
+    table.OnPostError = XTableDbErrorHandler;
+    table.OnDeleteError = XTableDbErrorHandler;
+}
 
 namespace {
 XTableHooks g_default;

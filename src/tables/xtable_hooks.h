@@ -1,7 +1,7 @@
 #pragma once
 // What the opening of an extended table asks of the structure check, table creation and
-// database-error translation, which are installed by their own units; until then the
-// defaults below let the opening fail with the table layer's own messages.
+// database-error translation. The defaults are those of the program (xtable_structure.h,
+// xtable_db_errors.h); a test installs its own answers here.
 
 #include <QStringList>
 

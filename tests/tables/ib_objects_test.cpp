@@ -37,11 +37,11 @@ protected:
     }
     void SetUp() override
     {
-        SetCreateIndexesHook([this](TTblInfo& i) { indexed << i.Alias; });
+        previousIndexHook = SetCreateIndexesHook([this](TTblInfo& i) { indexed << i.Alias; });
     }
     void TearDown() override
     {
-        SetCreateIndexesHook({});
+        SetCreateIndexesHook(previousIndexHook);
         EXPECT_TRUE(prompts.AllAnswered());
     }
 
@@ -84,6 +84,7 @@ protected:
 
     ScriptedPrompts prompts;
     QStringList indexed;
+    TCreateIndexesHook previousIndexHook;
     static inline TestInstallation* inst_ = nullptr;
     static inline TDatabase* db_ = nullptr;
 };

@@ -101,9 +101,9 @@ protected:
         name->Kind = 1;
         name->SubType = 33;
         name->Length = 40;
-        SetCreateIndexesHook([this](TTblInfo& i) { indexed << i.Alias; });
+        previousIndexHook = SetCreateIndexesHook([this](TTblInfo& i) { indexed << i.Alias; });
     }
-    void TearDown() override { SetCreateIndexesHook({}); }
+    void TearDown() override { SetCreateIndexesHook(previousIndexHook); }
 
 
     ScriptedPrompts prompts;
@@ -111,6 +111,7 @@ protected:
     OwnerServices services;
     TTblInfo info;
     QStringList indexed;
+    TCreateIndexesHook previousIndexHook;
 };
 
 const QString kScript = QStringLiteral("CREATE TABLE \"OC_GROUP\"\n(\n\"ID\" INT not NULL,\n\"NAME\" VARCHAR2(40)\n)");

@@ -1,0 +1,105 @@
+#include "tables/xtable_structure.h"
+
+#include "common/prompts.h"
+#include "config/store_environment.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/table_catalog.h"
+#include "tables/tbl_errors.h"
+#include "tables/tbl_man.h"
+#include "tables/tbl_messages.h"
+#include "tables/tbl_services.h"
+#include "tables/xtable.h"
+#include "tables/xtable_ddl.h"
+#include "tables/xtable_texts.h"
+
+namespace {
+
+QString Txt(const char16_t* text) { return QString::fromUtf16(text); }
+
+TStruErrDialog& Dialog()
+{
+    static TStruErrDialog dialog;
+    return dialog;
+}
+
+// Only the catalogue tells a missing table from one that could not be read for another
+// reason (a lock, a broken connection): only a missing one is offered for creation.
+bool CatalogueSaysAbsent(TXTable& table)
+{
+    try {
+        TDatabase* db = GetTblMan()->GetDatabase(table.TblInfo().Database);
+        return db && !TableExists(*db, table.TblInfo().PhysicalName);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+TStruErrDialog SetTblStruErrDialog(TStruErrDialog dialog)
+{
+    std::swap(Dialog(), dialog);
+    return dialog;
+}
+
+TStruErrView MakeStruErrView(const QString& alias, const QStringList& differences)
+{
+    TStruErrView v;
+    v.Caption = FormatTblString(11022, {alias});
+    v.Message = Txt(XTableText::StruErrMessage);
+    v.Details = differences;
+    v.CancelText = Txt(XTableText::StruErrCancel);
+    if (CurrentUserKind() != ukAdministrator) {
+        v.RestructVisible = false;
+        v.CancelText = Txt(XTableText::StruErrExit);
+        return v;
+    }
+    const int program = ParseProgramVersion(ProgramVersionText());
+    if (program > GetTblServices().DecodeVer(1) && program > GetTblServices().DecodeVer(2)) {
+        v.RestructVisible = false;
+        v.CancelText = Txt(XTableText::StruErrExit);
+        v.Message += Txt(XTableText::StruErrVersionTail);
+    }
+    return v;
+}
+
+bool OfferCreateTable(TXTable& table, const EDatabaseError& error)
+{
+    if (CurrentUserKind() != ukAdministrator || !CatalogueSaysAbsent(table)) return false;
+    const QString question = FormatTblString(TblMsg::CannotOpen, {table.TblAlias(), error.Message()}) +
+                             Txt(XTableText::CreateNewTable);
+    if (GetPrompts().Message(TMsgKind::Warning, TblTextOf(TblText::ManagerCaption), question, mbYes | mbNo, mrYes) !=
+        mrYes)
+        return false;
+    table.CreateTable(false, true);
+    return true;
+}
+
+bool ResolveStructureDifferences(TXTable& table, const QStringList& differences)
+{
+    const TStruErrView view = MakeStruErrView(table.TblAlias(), differences);
+    if (Dialog()) Dialog()(view);
+    // The restructuring after the description is not built yet: leaving the dialog with OK
+    // changes nothing, and the opening stops as for a refusal.
+    return false;
+}
+
+bool CreateMissingTableIndexes(TXTable& table)
+{
+    bool made = false;
+    auto create = [&](TTblIndex& index) {
+        try {
+            table.CreateIndex(index, true);
+            made = true;
+        } catch (const Exception& e) {
+            table.ShowError(e.Message());
+        }
+    };
+    TTblIndex* primary = FirstPrimary(table.TblInfo());
+    if (primary && !primary->Present) create(*primary);
+    for (const auto& index : table.TblInfo().Indexes) {
+        if (!index->Primary && !index->Present) create(*index);
+    }
+    return made;
+}
