@@ -172,7 +172,8 @@ private:
     // Sort orders and the key restriction.
     bool IsPlainDbase() const { return TableType == ttDBase && !FUseTempCargo; }
     void MarkUsableOrders(bool withKeys);
-    void SetRestrictionRange();
+    void RestrictionRange(std::vector<Variant>& start, std::vector<Variant>& end) const;
+    void SetRestrictionRange(const std::vector<Variant>& start, const std::vector<Variant>& end);
     void SetRestrictedFieldStates(bool withKeys);
     std::vector<const TTblField*> FRestrictFixed;
 };

@@ -129,8 +129,11 @@ void TXTable::ApplyRestriction(const TRestrictInfo* restriction)
     RestrictInfo.Merge(restriction);
     RestrictInfo.CountKeys();
     MarkUsableOrders(true);
-    if (FOrders.CurrentOrder) SetIndexByName(FOrders.CurrentOrder->IndexName);
     const int n = std::min(RestrictInfo.NumKeyVals, TRestrictInfo::kMaxKeys);
+    // Everything that can refuse the keys runs before the index changes: a new index ends the
+    // range, and a refused restriction leaves the rows the table showed.
+    std::vector<Variant> start;
+    std::vector<Variant> end;
     if (n > 0) {
         if (!FOrders.CurrentOrder) throw EXTableError(FTblAlias, TblMsg::NoCompatibleOrders);
         for (int i = 0; i < n; ++i) {
@@ -138,8 +141,10 @@ void TXTable::ApplyRestriction(const TRestrictInfo* restriction)
             if (!RestrictInfo.KeyFieldObj[i])
                 throw EXTableError(FTblAlias, RestrictInfo.KeyField[i], TblMsg::NoKeyField);
         }
-        SetRestrictionRange();
+        RestrictionRange(start, end);
     }
+    if (FOrders.CurrentOrder) SetIndexByName(FOrders.CurrentOrder->IndexName);
+    if (n > 0) SetRestrictionRange(start, end);
     SetRestrictedFieldStates(true);
     try {
         First();
@@ -149,11 +154,9 @@ void TXTable::ApplyRestriction(const TRestrictInfo* restriction)
 
 // The range from the key values to the key values, both ends inclusive, a prefix of a string
 // field as its last, partial field.
-void TXTable::SetRestrictionRange()
+void TXTable::RestrictionRange(std::vector<Variant>& start, std::vector<Variant>& end) const
 {
     const int n = std::min(RestrictInfo.NumKeyVals, TRestrictInfo::kMaxKeys);
-    std::vector<Variant> start;
-    std::vector<Variant> end;
     try {
         for (int i = 0; i < n; ++i) {
             const TField& field = *RestrictInfo.KeyFieldObj[i];
@@ -181,6 +184,10 @@ void TXTable::SetRestrictionRange()
             if (!FTblInfo->FindFieldByName(Trim(RestrictInfo.KeyField[i])))
                 throw EXTableError(FTblAlias, RestrictInfo.KeyField[i], TblMsg::NoDescribedField);
     }
+}
+
+void TXTable::SetRestrictionRange(const std::vector<Variant>& start, const std::vector<Variant>& end)
+{
     try {
         // The table keeps the current record where it still belongs to the rows.
         const TBookmark mark = GetBookmark();
