@@ -274,6 +274,9 @@ void TRestrictInfo::CountKeys()
     while (NumKeyFields < kMaxKeys && !KeyField[NumKeyFields].isEmpty()) ++NumKeyFields;
     if (NumKeyVals == 0)
         while (NumKeyVals < NumKeyFields && !KeyVal[NumKeyVals].isEmpty()) ++NumKeyVals;
+    // Values claimed beyond the key fields (a stored count above four among them) have no
+    // field to restrict.
+    NumKeyVals = std::clamp(NumKeyVals, 0, NumKeyFields);
 }
 
 bool TRestrictInfo::HasKeys()

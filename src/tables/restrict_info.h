@@ -60,7 +60,7 @@ public:
     // look-up's parameters; the key fields stay. Nothing happens for null.
     void SetFromParam(const TRestrictParam* param);
     // NumKeyFields from the leading non-empty key fields; NumKeyVals, when 0, from the leading
-    // non-empty key values among them.
+    // non-empty key values among them; never more values than key fields.
     void CountKeys();
     bool HasKeys();
     void ClearKeyValues();

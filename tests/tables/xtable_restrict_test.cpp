@@ -5,6 +5,9 @@
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "commondb/key_ranges.h"
+#include "commondb/xtable_restriction.h"
+#include "config/config_base.h"
 #include "tables/restrict_info.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_messages.h"
@@ -41,6 +44,7 @@ protected:
         AddIndex(info, "DOCS_PK", "По номеру", "NUM", true);
         AddIndex(info, "DOCS_REG", "По регистру", "REG; NOM", false);
         AddIndex(info, "DOCS_DT", "По дате", "DT", false);
+        AddIndex(info, "DOCS_ALL", "По всем ключам", "REG;NOM;DT;NUM", false);
         MakeTable(info, {{1, "A", "X1", QDate(2024, 1, 5), "один"},
                          {2, "A", "X2", QDate(2024, 1, 5), "два"},
                          {3, "A", "Y1", QDate(2024, 2, 1), "три"},
@@ -118,6 +122,8 @@ TEST_P(XTableRestrict, RangesTextsAndBoundFormsSelectTheSameRows)
         {{"DT"}, {"05.01.2024"}, false, {1, 2}, "DOCS_DT"},
         {{"NUM"}, {"3"}, false, {3}, ""},
         {{"NUM"}, {" 3.0 "}, false, {3}, ""},
+        {{"REG", "NOM", "DT", "NUM"}, {"A", "X1", "5/1/2024", "1"}, false, {1}, "DOCS_ALL"},
+        {{"REG", "NOM", "DT", "NUM"}, {"A", "X", "05.01.24"}, false, {}, "DOCS_ALL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields.join(u';').toStdString() + "=" + c.vals.join(u';').toStdString());
@@ -165,7 +171,7 @@ TEST_P(XTableRestrict, KeyFieldsAreFixedAndComeBackOnCancel)
     EXPECT_EQ(t.RestrictInfo.NumKeyVals, 0);
     EXPECT_EQ(t.RestrictInfo.KeyField[0], QStringLiteral("REG"));
     EXPECT_EQ(Nums().size(), 7U);
-    EXPECT_EQ(t.Orders().UsableCount, 3);
+    EXPECT_EQ(t.Orders().UsableCount, 4);
 }
 
 TEST_P(XTableRestrict, RefusalsKeepThePreviousRange)
@@ -190,6 +196,13 @@ TEST_P(XTableRestrict, RefusalsKeepThePreviousRange)
         t.FieldByName("REG");  // the table stays open and usable
         EXPECT_EQ(Nums(), before);
     }
+    // More values claimed than there are key fields: the fields restrict.
+    TRestrictInfo many = Keys({"REG", "NOM"}, {"A", "X1", "x", "y"});
+    many.NumKeyVals = 6;
+    t.ApplyRestriction(&many);
+    EXPECT_EQ(t.RestrictInfo.NumKeyVals, 2);
+    EXPECT_EQ(Nums(), std::vector<int>({1}));
+    t.ApplyRestriction(&good);
     // A key field the data set lacks, behind an order that claims it.
     TTblIndex* ghost = t.TblInfo().Indexes.Add();
     ghost->Name = "GHOST_PK";
@@ -216,6 +229,50 @@ TEST_P(XTableRestrict, SetIndexByNameOnAnOpenTable)
               "Таблица:  DOCS\nНевозможно установить индекс 'NOPE':\nНет описания");
     t.SetIndexByName(QString());
     EXPECT_EQ(t.IndexName(), "");
+}
+
+// Orders read from a table form's ORDERS: the default one is taken, an order whose index the
+// description lacks is never usable.
+TEST_P(XTableRestrict, OrdersFromTheStoreWithAndWithoutOwner)
+{
+    MakeDocs();
+    OpenDocs();
+    services.owners["OWNED"] = "dbo";
+    {
+        OpenStore s;
+        const int parent = s->OpenPath(0, QStringLiteral("TF\\DOCS"), true, false);
+        TOrders stored;
+        for (const char* name : {"DOCS_REG", "DOCS_DT"}) stored.Add()->IndexName = name;
+        stored.GetItem(1)->IsDefault = true;
+        stored.Save(*s, parent, false, QString());
+        t.Orders().Load(*s, parent, false, true, "XTEST");
+    }
+    t.ApplyRestriction(nullptr);
+    EXPECT_EQ(t.Orders().UsableCount, 2);
+    EXPECT_EQ(t.IndexName(), "DOCS_DT");
+    EXPECT_EQ(Nums(), std::vector<int>({4, 5, 6, 7, 1, 2, 3}));
+    {
+        OpenStore s;
+        const int parent = s->OpenPath(0, QStringLiteral("TF\\DOCS"), false, false);
+        t.Orders().Load(*s, parent, false, true, "OWNED");
+    }
+    EXPECT_EQ(t.Orders().GetItem(0)->IndexName, "dbo.DOCS_REG");
+    const TRestrictInfo r = Keys({"REG"}, {"A"});
+    EXPECT_EQ(ErrorText([&] { t.ApplyRestriction(&r); }),
+              "Таблица:  DOCS\nОшибка ограничения по ключу.\nНет совместимых сортировок");
+    EXPECT_EQ(t.Orders().UsableCount, 0);
+}
+
+// The common services' ranges from formulas reach the table through the restriction seam.
+TEST_P(XTableRestrict, TheRestrictionSeamAppliesTheTablesRestriction)
+{
+    MakeDocs();
+    OpenDocs();
+    InstallXTableRestriction();
+    t.RestrictInfo = Keys({"REG", "NOM"}, {"A", "X2"});
+    GetRestrictionService().ApplyRestriction(t);
+    SetRestrictionService(nullptr);
+    EXPECT_EQ(Nums(), std::vector<int>({2}));
 }
 
 // The name an index is set by, per server kind, on a table that is not open.
