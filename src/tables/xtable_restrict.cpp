@@ -42,11 +42,17 @@ QStringList KeyNames(const QString& key)
     return names;
 }
 
-// The key value as the field's type: strings as given (at most the field's size), dates by
+// The key value as the field's type: strings without trailing blanks (at most the field's
+// size), dates by
 // the package's date parser, the rest as a query parameter converts a text.
 Variant KeyValue(const TField& field, const QString& text)
 {
-    if (IsStringField(field)) return Variant(field.Size() > 0 ? text.left(field.Size()) : text);
+    if (IsStringField(field)) {
+        // Trailing blanks do not count, as in the condition texts; the servers here compare
+        // them apart (SQLite exactly, Firebird padded), so a blank key is one blank on both.
+        QString value = TrimRight(field.Size() > 0 ? text.left(field.Size()) : text);
+        return Variant(value.isEmpty() ? QStringLiteral(" ") : value);
+    }
     const QString value = Trim(text);
     switch (field.DataType()) {
     case ftDate:

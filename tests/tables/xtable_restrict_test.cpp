@@ -138,6 +138,14 @@ TEST_P(XTableRestrict, RangesTextsAndBoundFormsSelectTheSameRows)
         EXPECT_EQ(CountWhere(bound.Text, bound.Params), expected) << bound.Text.toStdString();
     }
     // Blanks: the texts also take NULL and one blank.
+    // The range takes the blank value on both servers, and a value with trailing blanks as
+    // without them.
+    for (const char* value : {"   ", ""}) {
+        const TRestrictInfo r = Keys({"REG", "NOM"}, {value, "W  "});
+        t.ApplyRestriction(&r);
+        EXPECT_EQ(Nums(), std::vector<int>({7}));
+        t.CancelRestriction();
+    }
     const TRestrictInfo blanks = Keys({"REG"}, {"   "});
     EXPECT_EQ(CountWhere(blanks.BuildSQL(QString(), &info)), 1);
     const TBoundSQL bound = blanks.BuildSQLBound(QString(), &info);
@@ -186,6 +194,12 @@ TEST_P(XTableRestrict, RefusalsKeepThePreviousRange)
         QString message;
     };
     const QString head = QStringLiteral("Таблица:  DOCS\nОшибка ограничения по ключу.\n");
+    // An expression index serves no key values.
+    const TRestrictInfo byExpression = Keys({"NUM"}, {"2"});
+    t.TblInfo().Indexes.FindByName("DOCS_PK")->KeyIsExpression = true;
+    EXPECT_EQ(ErrorText([&] { t.ApplyRestriction(&byExpression); }), head + QStringLiteral("Нет совместимых сортировок"));
+    t.TblInfo().Indexes.FindByName("DOCS_PK")->KeyIsExpression = false;
+    EXPECT_EQ(Nums(), before);
     const std::vector<Case> cases = {
         {Keys({"NOM"}, {"X1"}), head + QStringLiteral("Нет совместимых сортировок")},
         {Keys({"DT"}, {"31.02.2024x"}), head + QStringLiteral("Неверный формат даты: 31.02.2024x")},
