@@ -5,6 +5,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/dataset.h"
 #include "tables/cond_messages.h"
+#include "tables/config_node_image.h"
 #include "tables/table_conds.h"
 #include "tables/xtable.h"
 
@@ -32,16 +33,6 @@ private:
     int handle_;
     bool isPart_;
 };
-
-// The stored bytes of an open collection; only a DAT file store can give them.
-QByteArray CollectionImage(TConfigBase& store, int handle)
-{
-    auto* file = dynamic_cast<TConfigBaseFile*>(store.Impl());
-    if (!file) return {};
-    const auto* node = static_cast<const CB_OBJECT*>(file->GetNodeBuffer(handle));
-    if (!node || !node->IsOpen()) return {};
-    return QByteArray(node->Data(), node->Length());
-}
 
 // Every collection directly below a part, in stored order.
 template <class Read>
@@ -187,7 +178,7 @@ void TCondGroup::Load(TConfigBase& store, int parent, bool keepRaw, const QStrin
         read.push_back(std::make_unique<TCondItem>(this));
         TCondItem& item = *read.back();
         item.ID = id;
-        if (keepRaw) item.RawData = CollectionImage(store, coll);
+        if (keepRaw) item.RawData = ConfigNodeImage(store, coll);
         ReadText(store, coll, 1, item.Name);
         ReadText(store, coll, 2, item.FieldNames);
         ReadFlag(store, coll, 3, item.HasLookup);

@@ -4,6 +4,7 @@
 #include "common/mvalue.h"
 #include "common/sql_literal.h"
 #include "platform/base/exception.h"
+#include "platform/base/date_time.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/db_dataset.h"
 #include "platform/db/database.h"
@@ -15,6 +16,7 @@
 #include "tables/tbl_messages.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -50,31 +52,122 @@ int ServerKindOfField(const TField* field)
     return skLocal;
 }
 
-// The comparison of a key field with its value as the kind of the field asks.
-QString KeyCondition(const QString& f, const QString& stored, KeyKind kind, int serverKind)
+// Writes the comparisons of the keys either with literals or with bound parameters; one code
+// for both forms, so that they cannot drift apart.
+class TKeyWriter {
+public:
+    TKeyWriter(const QString& alias, TBoundSQL* bound, const QString& paramPrefix)
+        : alias_(alias), bound_(bound), paramPrefix_(paramPrefix)
+    {
+    }
+
+    QString Condition(const QString& f, const QString& stored, KeyKind kind, int serverKind, int key)
+    {
+        const QString w = TrimRight(stored);
+        switch (kind) {
+        case KeyKind::String: {
+            if (!w.isEmpty()) return f + u'=' + Text(w, key, QString());
+            QString sql = u'(' + f + QStringLiteral(" IS NULL OR ") + f + u'=' + Text(QStringLiteral(" "), key, QString());
+            // A value of several blanks also matches itself.
+            if (stored.size() >= 2) sql += QStringLiteral(" OR ") + f + u'=' + Text(stored, key, QStringLiteral("B"));
+            return sql + u')';
+        }
+        case KeyKind::Date: {
+            if (Trim(w).isEmpty()) return f + QStringLiteral(" IS NULL");
+            bool ok = false;
+            const TMDate date = TMDate::Parse(w, ok);
+            if (!ok || date.IsNull()) Refuse(CommonMessage(CommonText::BadDateFormat) + QStringLiteral(": ") + w);
+            if (bound_) return f + u'=' + Bind(key, QString(), ToQDate(date.DateTime()));
+            return f + u'=' + SqlKindDateLiteral(date, serverKind, true);
+        }
+        case KeyKind::Number: {
+            QString literal;
+            try {
+                literal = SqlNumberLiteral(w);
+            } catch (const Exception& e) {
+                Refuse(e.Message());
+            }
+            if (bound_) {
+                double number = 0;
+                TryStrToFloat(w, number);
+                const bool whole = number == std::floor(number) && std::fabs(number) < 9e15;
+                return f + u'=' + Bind(key, QString(), whole ? QVariant(qlonglong(number)) : QVariant(number));
+            }
+            return f + u'=' + literal;
+        }
+        case KeyKind::Logical: {
+            const bool value = TMValue(w).AsBool();
+            if (bound_) return f + u'=' + Bind(key, QString(), value);
+            return f + u'=' + FmtSQL(TMValue(value), false, serverKind);
+        }
+        case KeyKind::Other: return f + u'=' + Text(w, key, QString());
+        }
+        return {};
+    }
+
+    QString Prefix(const QString& f, const QString& value, int key)
+    {
+        if (!bound_) return SqlLikePrefix(f, value);
+        return f + QStringLiteral(" LIKE ") + Bind(key, QString(), SqlLikeEscape(value) + u'%') +
+               QStringLiteral(" ESCAPE '\\'");
+    }
+
+private:
+    [[noreturn]] void Refuse(const QString& reason) const
+    {
+        throw EXTableError(alias_, reason, TblMsg::KeyRestrictionError);
+    }
+    QString Text(const QString& value, int key, const QString& suffix)
+    {
+        return bound_ ? Bind(key, suffix, value) : SqlTextLiteral(value);
+    }
+    QString Bind(int key, const QString& suffix, const QVariant& value)
+    {
+        const QString name = paramPrefix_ + QString::number(key) + suffix;
+        bound_->Params.emplace_back(name, value);
+        return u':' + name;
+    }
+
+    QString alias_;
+    TBoundSQL* bound_;
+    QString paramPrefix_;
+};
+
+QString BuildCondition(const TRestrictInfo& r, const QString& prefix, const TTblInfo* description,
+                       TBoundSQL* bound, const QString& paramPrefix)
 {
-    const QString w = TrimRight(stored);
-    switch (kind) {
-    case KeyKind::String: {
-        if (!w.isEmpty()) return f + u'=' + SqlTextLiteral(w);
-        QString sql = u'(' + f + QStringLiteral(" IS NULL OR ") + f + QStringLiteral("=' '");
-        // A value of several blanks also matches itself.
-        if (stored.size() >= 2) sql += QStringLiteral(" OR ") + f + u'=' + SqlTextLiteral(stored);
-        return sql + u')';
+    QString p = prefix;
+    if (!p.isEmpty() && !p.endsWith(u'.')) p += u'.';
+    const int count = std::min(r.NumKeyVals, TRestrictInfo::kMaxKeys);
+    TKeyWriter writer(description ? description->Alias : QString(), bound, paramPrefix);
+    QString sql;
+    for (int i = 0; i < count; ++i) {
+        const QString name = Trim(r.KeyField[i]);
+        CheckSqlIdentifier(name);
+        KeyKind kind;
+        int serverKind;
+        if (description) {
+            const TTblField* field = description->FindFieldByName(name);
+            if (!field) throw EXTableError(description->Alias, name, TblMsg::NoDescribedField);
+            kind = KindOfDescription(field->Kind);
+            serverKind = description->EffectiveServerKind();
+        } else {
+            kind = KindOfField(r.KeyFieldObj[i]);
+            serverKind = ServerKindOfField(r.KeyFieldObj[i]);
+        }
+        const QString f = p + SqlIdentifier(name, serverKind);
+        if (!sql.isEmpty()) sql += QStringLiteral(" AND ");
+        if (r.CheckPrefix && i == count - 1)
+            sql += writer.Prefix(f, TrimRight(r.KeyVal[i]), i);
+        else
+            sql += writer.Condition(f, r.KeyVal[i], kind, serverKind, i);
     }
-    case KeyKind::Date: {
-        if (Trim(w).isEmpty()) return f + QStringLiteral(" IS NULL");
-        bool ok = false;
-        const TMDate date = TMDate::Parse(w, ok);
-        if (!ok || date.IsNull()) throw Exception(CommonMessage(CommonText::BadDateFormat) + QStringLiteral(": ") + w);
-        return f + u'=' + SqlKindDateLiteral(date, serverKind, true);
-    }
-    case KeyKind::Number: return f + u'=' + SqlNumberLiteral(w);
-    case KeyKind::Logical: return f + u'=' + FmtSQL(TMValue(TMValue(w).AsBool()), false, serverKind);
-    case KeyKind::Other: return f + u'=' + SqlTextLiteral(w);
-    }
-    return {};
+    return Trim(sql).isEmpty() ? sql : u'(' + sql + u')';
 }
+
+}  // namespace
+
+namespace {
 
 using Getter = QVariant (*)(const TRestrictInfo&);
 using Setter = void (*)(TRestrictInfo&, const QVariant&);
@@ -137,7 +230,7 @@ void TRestrictInfo::SetProperty(const QString& name, const QVariant& value)
 
 void TRestrictInfo::Assign(const TRestrictInfo& source) { *this = source; }
 
-void TRestrictInfo::AssignKeys(const TRestrictInfo* source)
+void TRestrictInfo::Merge(const TRestrictInfo* source)
 {
     if (!source) return;
     const int fields = std::clamp(source->NumKeyFields, 0, kMaxKeys);
@@ -153,13 +246,26 @@ void TRestrictInfo::AssignKeys(const TRestrictInfo* source)
         for (int i = 0; i < kMaxKeys; ++i) {
             if (i < vals) {
                 KeyVal[i] = source->KeyVal[i];
-                KeyMark[i] = source->KeyMark[i];
+                KeyDateText[i] = source->KeyDateText[i];
             } else {
                 KeyVal[i].clear();
             }
         }
     }
     if (!source->KeyExpr.isEmpty()) KeyExpr = source->KeyExpr;
+    if (!source->Caption.isEmpty()) Caption = source->Caption;
+}
+
+void TRestrictInfo::SetFromParam(const TRestrictParam* param)
+{
+    if (!param) return;
+    if (param->Count > 0) {
+        const int n = std::min(param->Count, kMaxKeys);
+        for (int i = 0; i < kMaxKeys; ++i) KeyVal[i] = i < n ? param->Values[i] : QString();
+        NumKeyVals = n;
+        CheckPrefix = param->CheckPrefix;
+    }
+    if (!param->Caption.isEmpty()) Caption = param->Caption;
 }
 
 void TRestrictInfo::CountKeys()
@@ -168,6 +274,9 @@ void TRestrictInfo::CountKeys()
     while (NumKeyFields < kMaxKeys && !KeyField[NumKeyFields].isEmpty()) ++NumKeyFields;
     if (NumKeyVals == 0)
         while (NumKeyVals < NumKeyFields && !KeyVal[NumKeyVals].isEmpty()) ++NumKeyVals;
+    // Values claimed beyond the key fields (a stored count above four among them) have no
+    // field to restrict.
+    NumKeyVals = std::clamp(NumKeyVals, 0, NumKeyFields);
 }
 
 bool TRestrictInfo::HasKeys()
@@ -176,7 +285,7 @@ bool TRestrictInfo::HasKeys()
     return NumKeyVals > 0;
 }
 
-void TRestrictInfo::ClearKeyVals()
+void TRestrictInfo::ClearKeyValues()
 {
     for (QString& v : KeyVal) v.clear();
     NumKeyVals = 0;
@@ -191,30 +300,13 @@ bool TRestrictInfo::IsKeyField(const QString& fieldName) const
 
 QString TRestrictInfo::BuildSQL(const QString& prefix, const TTblInfo* description) const
 {
-    QString p = prefix;
-    if (!p.isEmpty() && !p.endsWith(u'.')) p += u'.';
-    const int count = std::min(NumKeyVals, kMaxKeys);
-    QString sql;
-    for (int i = 0; i < count; ++i) {
-        const QString name = Trim(KeyField[i]);
-        CheckSqlIdentifier(name);
-        KeyKind kind;
-        int serverKind;
-        if (description) {
-            const TTblField* field = description->FindFieldByName(name);
-            if (!field) throw EXTableError(description->Alias, name, TblMsg::NoDescribedField);
-            kind = KindOfDescription(field->Kind);
-            serverKind = description->EffectiveServerKind();
-        } else {
-            kind = KindOfField(KeyFieldObj[i]);
-            serverKind = ServerKindOfField(KeyFieldObj[i]);
-        }
-        const QString f = p + name;
-        if (!sql.isEmpty()) sql += QStringLiteral(" AND ");
-        if (CheckPrefix && i == count - 1)
-            sql += SqlLikePrefix(f, TrimRight(KeyVal[i]));
-        else
-            sql += KeyCondition(f, KeyVal[i], kind, serverKind);
-    }
-    return Trim(sql).isEmpty() ? sql : u'(' + sql + u')';
+    return BuildCondition(*this, prefix, description, nullptr, QString());
+}
+
+TBoundSQL TRestrictInfo::BuildSQLBound(const QString& prefix, const TTblInfo* description,
+                                      const QString& paramPrefix) const
+{
+    TBoundSQL bound;
+    bound.Text = BuildCondition(*this, prefix, description, &bound, paramPrefix);
+    return bound;
 }

@@ -3,6 +3,7 @@
 #include "config/config_base.h"
 #include "config/config_base_file.h"
 #include "platform/base/sysutils.h"
+#include "tables/config_node_image.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_messages.h"
@@ -149,16 +150,6 @@ const QString kFields = QStringLiteral("FIELDS");
 const QString kIndexes = QStringLiteral("INDEXES");
 const QString kTriggers = QStringLiteral("TRIGGERS");
 
-// The stored bytes of an open node; only a DAT file store can give them.
-QByteArray NodeImage(TConfigBase& store, int handle)
-{
-    auto* file = dynamic_cast<TConfigBaseFile*>(store.Impl());
-    if (!file) return {};
-    const auto* node = static_cast<const CB_OBJECT*>(file->GetNodeBuffer(handle));
-    if (!node || !node->IsOpen()) return {};
-    return QByteArray(node->Data(), node->Length());
-}
-
 // Every collection directly under a part, in stored order, opened for `read`.
 template <class Read>
 void ForEachCollection(TConfigBase& store, int part, Read read)
@@ -257,7 +248,7 @@ void TTblField::Assign(const TTblField& source)
 
 void TTblField::LoadProperties(TConfigBase& store, int coll, bool withImage)
 {
-    if (withImage) Image = NodeImage(store, coll);
+    if (withImage) Image = ConfigNodeImage(store, coll);
     ReadProps(store, coll, *this, kFieldProps);
     if (FieldName.isEmpty()) FieldName = Alias;
     // Every stored position is read: a gap left by an older save must not cut off the
@@ -344,7 +335,7 @@ void TTblIndex::Assign(const TTblIndex& source)
 
 void TTblIndex::LoadProperties(TConfigBase& store, int coll, bool withImage)
 {
-    if (withImage) Image = NodeImage(store, coll);
+    if (withImage) Image = ConfigNodeImage(store, coll);
     ReadProps(store, coll, *this, kIndexProps);
 }
 
@@ -408,7 +399,7 @@ void TTblTrigger::Assign(const TTblTrigger& source)
 
 void TTblTrigger::LoadProperties(TConfigBase& store, int coll, bool withImage)
 {
-    if (withImage) Image = NodeImage(store, coll);
+    if (withImage) Image = ConfigNodeImage(store, coll);
     ReadProps(store, coll, *this, kTriggerProps);
 }
 
@@ -484,7 +475,7 @@ bool TTblInfo::LoadFromConfig(TConfigBase& store, int parentNode, bool withImage
             return false;
         }
         try {
-            if (withImage) Image = NodeImage(store, props);
+            if (withImage) Image = ConfigNodeImage(store, props);
             ReadProps(store, props, *this, kInfoProps);
         } catch (...) {
             store.CloseCollection(props);

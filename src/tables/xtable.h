@@ -119,6 +119,19 @@ public:
 
     void SetTblAlias(const QString& alias) override;
 
+    // Sort orders and the key restriction (xtable_restrict.cpp).
+    // Switches the open table to the index of that name: qualified with the owner where the
+    // server needs it, the primary index by the empty name; 10019 when the description lacks
+    // it or the table refuses it.
+    void SetIndexByName(const QString& name);
+    // Merges `restriction` (may be null) into RestrictInfo, chooses the order, sets the range
+    // of the key values on its index and the fields' states; 10032, 10033, 10034, 10021.
+    void ApplyRestriction(const TRestrictInfo* restriction);
+    // Removes the range and the key values; the key fields and the current index stay.
+    void CancelRestriction();
+    // The field description is fixed by the key restriction (read-only, perhaps hidden).
+    bool IsFixedByRestriction(const TTblField& desc) const;
+
 protected:
     std::shared_ptr<TRowStore> OpenCursor() override;
     void CloseCursor() override;
@@ -167,6 +180,14 @@ private:
     std::vector<TCalcEntry> FCalcEntries;
     // The fields stand for this opening (a reopening for a new order keeps them).
     bool FFieldsBuilt = false;
+
+    // Sort orders and the key restriction.
+    bool IsPlainDbase() const { return TableType == ttDBase && !FUseTempCargo; }
+    void MarkUsableOrders(bool withKeys);
+    void RestrictionRange(std::vector<Variant>& start, std::vector<Variant>& end) const;
+    void SetRestrictionRange(const std::vector<Variant>& start, const std::vector<Variant>& end);
+    void SetRestrictedFieldStates(bool withKeys);
+    std::vector<const TTblField*> FRestrictFixed;
 };
 
 // The alias of the description bound to a field of the table (10021 when none is).

@@ -33,7 +33,7 @@ TEST(RestrictInfo, DefaultsAndPublishedOrder)
     EXPECT_EQ(names, expected);
     EXPECT_TRUE(r.HideKeyColumns);
     EXPECT_FALSE(r.CheckPrefix);
-    EXPECT_EQ(r.KeyMark[3], 0);
+    EXPECT_FALSE(r.KeyDateText[3]);
     EXPECT_EQ(r.KeyFieldObj[0], nullptr);
 
     TRestrictInfo w;
@@ -62,12 +62,12 @@ TEST(RestrictInfo, CountKeysAndKeyFields)
     r.NumKeyVals = 1;
     r.CountKeys();  // a count in use stays
     EXPECT_EQ(r.NumKeyVals, 1);
-    r.ClearKeyVals();
+    r.ClearKeyValues();
     EXPECT_EQ(r.NumKeyVals, 0);
     EXPECT_TRUE(r.KeyVal[0].isEmpty());
 }
 
-TEST(RestrictInfo, AssignAndAssignKeys)
+TEST(RestrictInfo, AssignAndMerge)
 {
     TRestrictInfo target = Keys({"A", "B", "C"}, {"1", "2", "3"});
     target.KeyExpr = "old";
@@ -75,15 +75,15 @@ TEST(RestrictInfo, AssignAndAssignKeys)
     TRestrictInfo valuesOnly;
     valuesOnly.KeyVal[0] = "x";
     valuesOnly.KeyVal[1] = "y";
-    valuesOnly.KeyMark[1] = 7;
+    valuesOnly.KeyDateText[1] = true;
     valuesOnly.NumKeyVals = 2;
     valuesOnly.CheckPrefix = true;
-    target.AssignKeys(&valuesOnly);
+    target.Merge(&valuesOnly);
     EXPECT_EQ(target.KeyField[2], "C");  // fields kept
     EXPECT_EQ(target.NumKeyFields, 3);
     EXPECT_EQ(target.NumKeyVals, 2);
     EXPECT_EQ(target.KeyVal[1], "y");
-    EXPECT_EQ(target.KeyMark[1], 7);
+    EXPECT_TRUE(target.KeyDateText[1]);
     EXPECT_TRUE(target.KeyVal[2].isEmpty());
     EXPECT_TRUE(target.CheckPrefix);
     EXPECT_EQ(target.KeyExpr, "old");
@@ -92,14 +92,14 @@ TEST(RestrictInfo, AssignAndAssignKeys)
     fields.HideKeyColumns = false;
     fields.KeyExpr = "new";
     fields.NumKeyVals = -1;
-    target.AssignKeys(&fields);
+    target.Merge(&fields);
     EXPECT_EQ(target.NumKeyFields, 1);
     EXPECT_EQ(target.KeyField[0], "P");
     EXPECT_TRUE(target.KeyField[1].isEmpty());
     EXPECT_EQ(target.NumKeyVals, 0);
     EXPECT_FALSE(target.HideKeyColumns);
     EXPECT_EQ(target.KeyExpr, "new");
-    target.AssignKeys(nullptr);
+    target.Merge(nullptr);
 
     TRestrictInfo copy;
     copy.Assign(target);
@@ -131,19 +131,19 @@ protected:
 
 TEST_F(RestrictSql, ConditionTexts)
 {
-    EXPECT_EQ(Sql({"NAIM"}, {"AB"}, true), "(NAIM LIKE 'AB%')");
-    EXPECT_EQ(Sql({"NAIM"}, {"5%_"}, true), "(NAIM LIKE '5\\%\\_%' ESCAPE '\\')");
-    EXPECT_EQ(Sql({"NAIM"}, {" "}, false), "((NAIM IS NULL OR NAIM=' '))");
-    EXPECT_EQ(Sql({"NAIM"}, {"   "}, false), "((NAIM IS NULL OR NAIM=' ' OR NAIM='   '))");
-    EXPECT_EQ(Sql({"NAIM"}, {"O'Neil  "}, false), "(NAIM='O''Neil')");
-    EXPECT_EQ(Sql({"ID", "NAIM"}, {"12", "Ст"}, true, 0, "T"), "(T.ID=12 AND T.NAIM LIKE 'Ст%')");
-    EXPECT_EQ(Sql({" ID "}, {"007"}, false), "(ID=7)");
-    EXPECT_EQ(Sql({"OK"}, {"True"}, false), "(OK=True)");
-    EXPECT_EQ(Sql({"DATA"}, {"05.03.2001"}, false, 0), "(DATA='2001-03-05')");
-    EXPECT_EQ(Sql({"DATA"}, {"05.03.2001"}, false, 4), "(DATA=DATE '2001-03-05')");
-    EXPECT_EQ(Sql({"DATA"}, {"05.03.2001"}, false, 3), "(DATA='20010305')");
-    EXPECT_EQ(Sql({"DATA"}, {"05.03.2001"}, false, 7), "(DATA=TO_DATE('2001-03-05','YYYY-MM-DD'))");
-    EXPECT_EQ(Sql({"DATA"}, {""}, false), "(DATA IS NULL)");
+    EXPECT_EQ(Sql({"NAIM"}, {"AB"}, true), "(\"NAIM\" LIKE 'AB%')");
+    EXPECT_EQ(Sql({"NAIM"}, {"5%_"}, true), "(\"NAIM\" LIKE '5\\%\\_%' ESCAPE '\\')");
+    EXPECT_EQ(Sql({"NAIM"}, {" "}, false), "((\"NAIM\" IS NULL OR \"NAIM\"=' '))");
+    EXPECT_EQ(Sql({"NAIM"}, {"   "}, false), "((\"NAIM\" IS NULL OR \"NAIM\"=' ' OR \"NAIM\"='   '))");
+    EXPECT_EQ(Sql({"NAIM"}, {"O'Neil  "}, false), "(\"NAIM\"='O''Neil')");
+    EXPECT_EQ(Sql({"ID", "NAIM"}, {"12", "Ст"}, true, 0, "T"), "(T.\"ID\"=12 AND T.\"NAIM\" LIKE 'Ст%')");
+    EXPECT_EQ(Sql({" ID "}, {"007"}, false), "(\"ID\"=7)");
+    EXPECT_EQ(Sql({"OK"}, {"True"}, false), "(\"OK\"=True)");
+    EXPECT_EQ(Sql({"DATA"}, {"05.03.2001"}, false, 0), "(\"DATA\"='2001-03-05')");
+    EXPECT_EQ(Sql({"DATA"}, {"05.03.2001"}, false, 4), "(\"DATA\"=DATE '2001-03-05')");
+    EXPECT_EQ(Sql({"DATA"}, {"05.03.2001"}, false, 3), "([DATA]='20010305')");
+    EXPECT_EQ(Sql({"DATA"}, {"05.03.2001"}, false, 7), "(\"DATA\"=TO_DATE('2001-03-05','YYYY-MM-DD'))");
+    EXPECT_EQ(Sql({"DATA"}, {""}, false), "(\"DATA\" IS NULL)");
     EXPECT_EQ(Sql({"ID"}, {}, false), "");
 }
 
@@ -152,6 +152,12 @@ TEST_F(RestrictSql, BadKeysRaiseBeforeAnyStatement)
     EXPECT_THROW(Sql({"ID"}, {"1 OR 1=1"}, false), Exception);
     EXPECT_THROW(Sql({"DATA"}, {"31.02.2001x"}, false), Exception);
     EXPECT_THROW(Sql({"ID=1 OR ID"}, {"1"}, false), EDatabaseError);
+    try {
+        Sql({"ID"}, {"12a"}, false);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Таблица:  CARDS\nОшибка ограничения по ключу.\nЗначение '12a' не является числом");
+    }
     try {
         Sql({"NOPE"}, {"1"}, false);
         ADD_FAILURE();
@@ -163,7 +169,7 @@ TEST_F(RestrictSql, BadKeysRaiseBeforeAnyStatement)
 TEST(RestrictInfo, WithoutDescriptionTheStringRuleStands)
 {
     TRestrictInfo r = Keys({"KOD"}, {"A'1"});
-    EXPECT_EQ(r.BuildSQL("X.", nullptr), "(X.KOD='A''1')");
+    EXPECT_EQ(r.BuildSQL("X.", nullptr), "(X.\"KOD\"='A''1')");
 }
 
 }  // namespace
