@@ -80,7 +80,7 @@ void TSaveArea::Restore()
 void TSaveArea::ClearFilter()
 {
     if (!Table) return;
-    Table->RestrictInfo.ClearKeyVals();
+    Table->RestrictInfo.ClearKeyValues();
     Table->SetFiltered(false);
     Table->SetFilter(QString());
     Table->OnFilterRecord = nullptr;

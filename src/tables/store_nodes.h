@@ -1,11 +1,11 @@
 #pragma once
 // Small helpers for readers and writers of descriptions in the configuration store: a part or
-// collection closed however the block is left, the walk over the collections of a part, and
-// the stored bytes of a collection.
+// collection closed however the block is left and the walk over the collections of a part
+// (the stored bytes of a collection are ConfigNodeImage).
 
 #include "config/config_base.h"
-#include "config/config_base_file.h"
 #include "config/config_messages.h"
+#include "tables/config_node_image.h"
 
 #include <QByteArray>
 #include <QString>
@@ -55,14 +55,4 @@ void ForEachStoredCollection(TConfigBase& store, int part, Read read)
         TStoreNode coll(store, store.OpenCollection(part, name, false), false);
         if (coll) read(name, coll.Handle());
     }
-}
-
-// The stored bytes of an open collection; only a DAT file store can give them.
-inline QByteArray StoredCollectionImage(TConfigBase& store, int handle)
-{
-    auto* file = dynamic_cast<TConfigBaseFile*>(store.Impl());
-    if (!file) return {};
-    const auto* node = static_cast<const CB_OBJECT*>(file->GetNodeBuffer(handle));
-    if (!node || !node->IsOpen()) return {};
-    return QByteArray(node->Data(), node->Length());
 }

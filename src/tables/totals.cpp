@@ -33,7 +33,7 @@ void TTotals::Load(TConfigBase& store, int parent, bool keepRaw, const QString& 
     ForEachStoredCollection(store, part.Handle(), [&](const QString& name, int coll) {
         TTotal& total = *Add();
         total.Id = name.toInt(nullptr, 10);
-        if (keepRaw) total.RawData = StoredCollectionImage(store, coll);
+        if (keepRaw) total.RawData = ConfigNodeImage(store, coll);
         store.ReadString(coll, 1, total.Name);
         store.ReadString(coll, 2, total.Expr);
         store.ReadString(coll, 3, total.Format);
