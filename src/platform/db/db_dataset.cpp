@@ -113,7 +113,12 @@ TDatabase& TDBDataSet::Database()
 void TDBDataSet::DatabaseGone(TDatabase* db)
 {
     TDataSet::DatabaseGone(db);
-    if (database_ == db) database_ = nullptr;
+    if (database_ == db) {
+        insertCache_.clear();
+        statementCache_.clear();
+        oneOff_ = QSqlQuery();
+        database_ = nullptr;
+    }
 }
 
 int TDBDataSet::ServerKind() { return Database().ServerKind(); }
@@ -140,6 +145,44 @@ QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    return q;
+}
+
+void TDBDataSet::CheckStatementCaches()
+{
+    TDatabase& db = Database();
+    if (db.TransactionSerial() == cacheSerial_) return;
+    cacheSerial_ = db.TransactionSerial();
+    if (db.ServerKind() == skLocal) return;
+    insertCache_.clear();
+    statementCache_.clear();
+}
+
+QSqlQuery& TDBDataSet::RunPrepared(const QString& sql, const std::vector<QVariant>& binds, bool reads)
+{
+    TDatabase& db = Database();
+    CheckStatementCaches();
+    if (reads && db.ServerKind() != skLocal && !db.InTransaction()) {
+        // Outside a transaction Firebird gives a kept SELECT the snapshot of its first run:
+        // it would read the row as it was then.
+        oneOff_ = Run(sql, binds);
+        return oneOff_;
+    }
+    auto it = statementCache_.find(sql);
+    if (it == statementCache_.end()) {
+        // A data set writing ever new column sets keeps a bounded number of statements.
+        if (statementCache_.size() >= 64) statementCache_.clear();
+        QSqlQuery q(db.Handle());
+        if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+        it = statementCache_.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = it->second;
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        statementCache_.erase(it);
+        db.RaiseError(error, sql);
+    }
     return q;
 }
 
@@ -193,11 +236,18 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
         }
     }
     insertCache_.clear();
+    statementCache_.clear();
     const int columns = FieldDefs().Count();
     return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql);
 }
 
-void TDBDataSet::CloseCursor() { insertCache_.clear(); }
+void TDBDataSet::CloseCursor()
+{
+    // Kept statements hold the table in use on Firebird (a DROP would wait for them).
+    insertCache_.clear();
+    statementCache_.clear();
+    oneOff_ = QSqlQuery();
+}
 
 QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds)
 {
@@ -234,8 +284,11 @@ QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* cha
 void TDBDataSet::CheckSingleRow(const QString& where, const std::vector<QVariant>& binds)
 {
     if (!keyColumns_.empty()) return;
-    QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where, binds);
-    if (q.next() && q.value(0).toLongLong() > 1)
+    QSqlQuery& q = RunPrepared(QLatin1String("SELECT COUNT(*) FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where,
+                               binds, true);
+    const bool several = q.next() && q.value(0).toLongLong() > 1;
+    q.finish();
+    if (several)
         RaiseEngineError(DbiErr::General, DbMessage(DbText::NoKeyForUpdate).arg(writeTable_), where);
 }
 
@@ -258,6 +311,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     // the transaction of an INSERT ... RETURNING open while its statement lives, so that
     // statement is made for each row and dropped at once, never kept for the next one.
     const bool returning = !missingKeys.empty() && kind == skInterBase;
+    CheckStatementCaches();
     auto it = returning ? insertCache_.end() : insertCache_.find(mask);
     std::optional<QSqlQuery> once;
     if (it == insertCache_.end()) {
@@ -314,12 +368,13 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
     std::vector<QVariant> binds;
     for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + Quoted(defs.Items(c).Name);
     if (!KeyWhere(values.data(), where, binds)) return;
-    QSqlQuery q = Run(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + QuotedWriteTable() +
-                          QLatin1String(" WHERE ") + where,
-                      binds);
+    QSqlQuery& q = RunPrepared(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + QuotedWriteTable() +
+                                   QLatin1String(" WHERE ") + where,
+                               binds, true);
     if (q.next()) {
         for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = q.value(c);
     }
+    q.finish();
 }
 
 void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
@@ -348,8 +403,10 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
     const QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
                         QLatin1String(" WHERE ") + where;
-    QSqlQuery q = Run(sql, binds);
-    if (q.numRowsAffected() == 0) RaiseRowNotFound(old, sql);
+    QSqlQuery& q = RunPrepared(sql, binds);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    if (affected == 0) RaiseRowNotFound(old, sql);
     if (ServerKind() != skLocal) ReadBack(values);
 }
 
@@ -364,8 +421,10 @@ void TDBDataSet::WriteDelete(const QVariant* old)
     const QString where = WhereOfRow(old, nullptr, binds);
     CheckSingleRow(where, binds);
     const QString sql = QLatin1String("DELETE FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where;
-    QSqlQuery q = Run(sql, binds);
-    if (q.numRowsAffected() == 0) RaiseRowNotFound(old, sql);
+    QSqlQuery& q = RunPrepared(sql, binds);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    if (affected == 0) RaiseRowNotFound(old, sql);
 }
 
 bool TDBDataSet::KeyWhere(const QVariant* row, QString& where, std::vector<QVariant>& binds)

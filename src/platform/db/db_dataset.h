@@ -67,6 +67,9 @@ protected:
 
     // Runs a statement on the database; raises EDBEngineError on failure.
     QSqlQuery Run(const QString& sql, const std::vector<QVariant>& binds);
+    // The same through a statement prepared once per data set and kept while the cursor is
+    // open; a caller that reads rows from it (`reads`) finishes it.
+    QSqlQuery& RunPrepared(const QString& sql, const std::vector<QVariant>& binds, bool reads = false);
     int ServerKind();
     QVariant Stored(const QVariant& value, int column);
     // A field name checked and quoted for this database's server kind (the identifier rule
@@ -99,6 +102,13 @@ private:
     std::vector<int> keyColumns_;
     QString writeTable_;
     std::map<std::vector<bool>, QSqlQuery> insertCache_;
+    // Generated UPDATE, DELETE and re-read statements by their text: a column set and its
+    // NULL comparisons give one text, so a run of edits prepares each statement once.
+    std::map<QString, QSqlQuery> statementCache_;
+    quint64 cacheSerial_ = 0;
+    QSqlQuery oneOff_;
+    // Drops the kept statements that the database's transaction no longer admits.
+    void CheckStatementCaches();
     bool cachedUpdates_ = false;
     std::vector<TPendingUpdate> pending_;
     TPendingUpdate* lastInsert_ = nullptr;
