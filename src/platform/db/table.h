@@ -47,6 +47,7 @@ public:
     void CancelRange();
     void SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues);
     int KeyFieldCount = 0;  // 0: all fields given
+    bool RangeActive() const { return rangeActive_; }
 
     // The table itself.
     bool Exists();
