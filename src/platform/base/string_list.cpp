@@ -83,15 +83,20 @@ void TStringList::Settle() const
     if (pending_.empty()) return;
     // A pending line goes before settled lines equal to it, as a line added to a sorted list
     // goes before its equals.
+    // Each pending line finds its place by binary search, and the settled lines between two
+    // places move as a block: few comparisons, however long the list.
     std::vector<Item> merged;
     merged.reserve(items_.size() + pending_.size());
-    auto a = items_.begin(), b = pending_.begin();
-    while (a != items_.end() && b != pending_.end()) {
-        if (AnsiCompareText(b->text, a->text) <= 0) merged.push_back(std::move(*b++));
-        else merged.push_back(std::move(*a++));
+    auto from = items_.begin();
+    for (Item& item : pending_) {
+        const auto place = std::lower_bound(from, items_.end(), item.text, [](const Item& a, const QString& b) {
+            return AnsiCompareText(a.text, b) < 0;
+        });
+        std::move(from, place, std::back_inserter(merged));
+        merged.push_back(std::move(item));
+        from = place;
     }
-    std::move(a, items_.end(), std::back_inserter(merged));
-    std::move(b, pending_.end(), std::back_inserter(merged));
+    std::move(from, items_.end(), std::back_inserter(merged));
     items_ = std::move(merged);
     pending_.clear();
 }
