@@ -136,7 +136,22 @@ QVariant TDBDataSet::Stored(const QVariant& value, int column)
 
 QString TDBDataSet::Quoted(const QString& fieldName) { return SqlIdentifier(fieldName, ServerKind()); }
 
-QString TDBDataSet::QuotedWriteTable() { return SqlIdentifier(writeTable_, ServerKind(), true); }
+QString TDBDataSet::QuotedWriteTable()
+{
+    if (quotedWriteTable_.isEmpty()) quotedWriteTable_ = SqlIdentifier(writeTable_, ServerKind(), true);
+    return quotedWriteTable_;
+}
+
+const QString& TDBDataSet::QuotedColumn(int column)
+{
+    // Checked and quoted once per opening: every post writes the same names.
+    const TFieldDefs& defs = FieldDefs();
+    if (quotedColumns_.size() != size_t(defs.Count())) {
+        quotedColumns_.clear();
+        for (int c = 0; c < defs.Count(); ++c) quotedColumns_.push_back(Quoted(defs.Items(c).Name));
+    }
+    return quotedColumns_[size_t(column)];
+}
 
 QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds)
 {
@@ -237,6 +252,8 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     }
     insertCache_.clear();
     statementCache_.clear();
+    quotedColumns_.clear();
+    quotedWriteTable_.clear();
     const int columns = FieldDefs().Count();
     return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql);
 }
@@ -270,9 +287,9 @@ QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* cha
         if (!used[size_t(c)]) continue;
         if (!where.isEmpty()) where += QLatin1String(" AND ");
         if (old[c].isNull()) {
-            where += Quoted(defs.Items(c).Name) + QLatin1String(" IS NULL");
+            where += QuotedColumn(c) + QLatin1String(" IS NULL");
         } else {
-            where += Quoted(defs.Items(c).Name) + QLatin1String(" = ?");
+            where += QuotedColumn(c) + QLatin1String(" = ?");
             binds.push_back(Stored(old[c], c));
         }
     }
@@ -322,7 +339,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
                 names += QLatin1String(", ");
                 marks += QLatin1String(", ");
             }
-            names += Quoted(defs.Items(c).Name);
+            names += QuotedColumn(c);
             marks += QLatin1Char('?');
         }
         QString sql = QLatin1String("INSERT INTO ") + QuotedWriteTable() +
@@ -330,7 +347,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
                                        : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
         if (returning) {
             QString ret;
-            for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + Quoted(defs.Items(c).Name);
+            for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + QuotedColumn(c);
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
@@ -366,7 +383,7 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
     const TFieldDefs& defs = FieldDefs();
     QString names, where;
     std::vector<QVariant> binds;
-    for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + Quoted(defs.Items(c).Name);
+    for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + QuotedColumn(c);
     if (!KeyWhere(values.data(), where, binds)) return;
     QSqlQuery& q = RunPrepared(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + QuotedWriteTable() +
                                    QLatin1String(" WHERE ") + where,
@@ -388,12 +405,14 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     std::vector<bool> changed(size_t(defs.Count()), false);
     QString set;
     std::vector<QVariant> binds;
+    const int kind = ServerKind();
     for (int c = 0; c < defs.Count(); ++c) {
-        const QVariant now = Stored(values[size_t(c)], c);
-        if (now == Stored(old[c], c) && now.isNull() == old[c].isNull()) continue;
+        const TFieldType type = defs.Items(c).DataType;
+        const QVariant now = ToStoredValue(values[size_t(c)], type, kind);
+        if (now.isNull() == old[c].isNull() && now == ToStoredValue(old[c], type, kind)) continue;
         changed[size_t(c)] = true;
         if (!set.isEmpty()) set += QLatin1String(", ");
-        set += Quoted(defs.Items(c).Name) + QLatin1String(" = ?");
+        set += QuotedColumn(c) + QLatin1String(" = ?");
         binds.push_back(now);
     }
     if (set.isEmpty()) return;
@@ -431,7 +450,7 @@ bool TDBDataSet::KeyWhere(const QVariant* row, QString& where, std::vector<QVari
 {
     for (int c : keyColumns_) {
         if (row[c].isNull()) return false;
-        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(FieldDefs().Items(c).Name) +
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QuotedColumn(c) +
                  QLatin1String(" = ?");
         binds.push_back(Stored(row[c], c));
     }
@@ -468,6 +487,8 @@ void TDBDataSet::CopyCursorSettings(TDataSet& source)
     }
     writeTable_ = other->writeTable_;
     keyColumns_ = other->keyColumns_;
+    quotedColumns_.clear();
+    quotedWriteTable_.clear();
 }
 
 // Cached updates.

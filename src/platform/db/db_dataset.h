@@ -95,6 +95,7 @@ private:
     void ReadBack(std::vector<QVariant>& values);
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
     QString QuotedWriteTable();
+    const QString& QuotedColumn(int column);
     // "KEY1 = ? AND ..." of the row's key values; false when one of them is null.
     bool KeyWhere(const QVariant* row, QString& where, std::vector<QVariant>& binds);
 
@@ -106,6 +107,8 @@ private:
     // NULL comparisons give one text, so a run of edits prepares each statement once.
     std::map<QString, QSqlQuery> statementCache_;
     quint64 cacheSerial_ = 0;
+    std::vector<QString> quotedColumns_;
+    QString quotedWriteTable_;
     QSqlQuery oneOff_;
     // Drops the kept statements that the database's transaction no longer admits.
     void CheckStatementCaches();
