@@ -5,6 +5,7 @@
 // the pairs with the lowest and highest.
 //
 //   bench_scale [rows]          the comparisons (rows: 100000 unless given)
+//   bench_scale rows --firebird the same on an embedded Firebird database
 //   bench_scale --walk N        one walk of N rows, printing the peak resident memory
 
 #include "bench_database.h"
@@ -14,6 +15,7 @@
 #include "platform/db/batch_move.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "support/test_databases.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,12 +62,35 @@ void Compare(const char* what, const std::function<void()>& layer, const std::fu
     std::fflush(stdout);
 }
 
-struct Bench : BenchDatabase {
+// The database under the alias "BENCH": SQLite, or embedded Firebird.
+struct Bench {
+    explicit Bench(bool firebird)
+    {
+        if (firebird) {
+            inst = std::make_unique<TestInstallation>();
+            fb = MakeTestDatabase(TestDriver::Firebird, inst->Path(), QStringLiteral("BENCH"));
+            fb->Open();
+            database = fb.get();
+        } else {
+            sqlite = std::make_unique<BenchDatabase>();
+            database = &sqlite->db;
+        }
+    }
+    TDatabase& db() { return *database; }
+    // Drops the table where it exists and makes it anew.
+    void Recreate(const QString& table, const QString& columns)
+    {
+        if (db().ServerKind() == skLocal) {
+            db().Execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+            db().Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns));
+        } else {
+            db().Execute(QStringLiteral("RECREATE TABLE %1 (%2)").arg(table, columns));
+        }
+    }
     void Fill(const QString& table, int rows)
     {
-        db.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + table);
-        db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
-                                  "SUMMA NUMERIC(15,2), D DATE)").arg(table));
+        Recreate(table, QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), SUMMA NUMERIC(15,2), D DATE"));
+        TDatabase& db = this->db();
         db.StartTransaction();
         QSqlQuery q(db.Handle());
         q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(table));
@@ -78,6 +103,11 @@ struct Bench : BenchDatabase {
         }
         db.Commit();
     }
+
+    std::unique_ptr<BenchDatabase> sqlite;
+    std::unique_ptr<TestInstallation> inst;
+    std::unique_ptr<TDatabase> fb;
+    TDatabase* database = nullptr;
 
     double WalkLayer(const QString& table)
     {
@@ -96,7 +126,7 @@ struct Bench : BenchDatabase {
 
     double WalkPlain(const QString& table)
     {
-        QSqlQuery q(db.Handle());
+        QSqlQuery q(db().Handle());
         q.setForwardOnly(true);
         q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
         double sum = 0;
@@ -116,7 +146,7 @@ long PeakKilobytes()
 
 int WalkMemory(int rows)
 {
-    Bench b;
+    Bench b(false);
     b.Fill(QStringLiteral("W"), rows);
     const long before = PeakKilobytes();
     volatile double sum = b.WalkLayer(QStringLiteral("W"));
@@ -143,7 +173,7 @@ void Comparisons(Bench& b, int rows)
             sink = t.FindKey({Variant(rows - 1)}) ? 1 : 0;
         },
         [&] {
-            QSqlQuery q(b.db.Handle());
+            QSqlQuery q(b.db().Handle());
             q.prepare(QStringLiteral("SELECT * FROM R WHERE ID = ?"));
             q.bindValue(0, rows - 1);
             q.exec();
@@ -159,7 +189,7 @@ void Comparisons(Bench& b, int rows)
             sink = t.FindKey({Variant(rows + 1)}) ? 1 : 0;
         },
         [&] {
-            QSqlQuery q(b.db.Handle());
+            QSqlQuery q(b.db().Handle());
             q.prepare(QStringLiteral("SELECT * FROM R WHERE ID = ?"));
             q.bindValue(0, rows + 1);
             q.exec();
@@ -181,16 +211,16 @@ void Comparisons(Bench& b, int rows)
             move.Source = &source;
             move.Destination = &dest;
             move.Mode = batUpdate;
-            b.db.StartTransaction();
+            b.db().StartTransaction();
             move.Execute();
-            b.db.Commit();
+            b.db().Commit();
         },
         [&] {
-            b.db.StartTransaction();
-            QSqlQuery src(b.db.Handle());
+            b.db().StartTransaction();
+            QSqlQuery src(b.db().Handle());
             src.setForwardOnly(true);
             src.exec(QStringLiteral("SELECT * FROM S"));
-            QSqlQuery q(b.db.Handle());
+            QSqlQuery q(b.db().Handle());
             q.prepare(QStringLiteral("UPDATE DST SET NAME = ?, SUMMA = ?, D = ? WHERE ID = ?"));
             while (src.next()) {
                 q.bindValue(0, src.value(1));
@@ -199,7 +229,7 @@ void Comparisons(Bench& b, int rows)
                 q.bindValue(3, src.value(0));
                 q.exec();
             }
-            b.db.Commit();
+            b.db().Commit();
         },
         refill);
 
@@ -212,25 +242,25 @@ void Comparisons(Bench& b, int rows)
             t.TableName = QStringLiteral("DST");
             t.UpdateMode = upWhereKeyOnly;
             t.Open();
-            b.db.StartTransaction();
+            b.db().StartTransaction();
             TField& name = t.FieldByName(QStringLiteral("NAME"));
             for (int i = 0; i < edits && !t.Eof(); ++i, t.Next()) {
                 t.Edit();
                 name.SetAsString(QStringLiteral("Новое %1").arg(i));
                 t.Post();
             }
-            b.db.Commit();
+            b.db().Commit();
         },
         [&] {
-            b.db.StartTransaction();
-            QSqlQuery q(b.db.Handle());
+            b.db().StartTransaction();
+            QSqlQuery q(b.db().Handle());
             q.prepare(QStringLiteral("UPDATE DST SET NAME = ? WHERE ID = ?"));
             for (int i = 0; i < edits; ++i) {
                 q.bindValue(0, QStringLiteral("Новое %1").arg(i));
                 q.bindValue(1, i);
                 q.exec();
             }
-            b.db.Commit();
+            b.db().Commit();
         },
         refill);
     auto empty = [&] { b.Fill(QStringLiteral("DST"), 0); };
@@ -241,42 +271,41 @@ void Comparisons(Bench& b, int rows)
             t.DatabaseName = QStringLiteral("BENCH");
             t.TableName = QStringLiteral("DST");
             t.Open();
-            b.db.StartTransaction();
+            b.db().StartTransaction();
             for (int i = 0; i < edits; ++i) {
                 t.Append();
                 t.Fields()[0].SetAsInteger(i);
                 t.Fields()[1].SetAsString(QStringLiteral("Новое %1").arg(i));
                 t.Post();
             }
-            b.db.Commit();
+            b.db().Commit();
         },
         [&] {
-            b.db.StartTransaction();
-            QSqlQuery q(b.db.Handle());
+            b.db().StartTransaction();
+            QSqlQuery q(b.db().Handle());
             q.prepare(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"));
             for (int i = 0; i < edits; ++i) {
                 q.bindValue(0, i);
                 q.bindValue(1, QStringLiteral("Новое %1").arg(i));
                 q.exec();
             }
-            b.db.Commit();
+            b.db().Commit();
         },
         empty);
 
     // The parameter read and write as the parameter database words them.
     for (int values : {100, 100000}) {
-        b.db.Execute(QStringLiteral("DROP TABLE IF EXISTS X_VALUE"));
-        b.db.Execute(QStringLiteral("CREATE TABLE X_VALUE (XAR_OBOZ VARCHAR(15), COD_OPER VARCHAR(20), DAT_BEG DATE, "
-                                    "DAT_END DATE, XVALUE VARCHAR(250), FIO_OPER VARCHAR(25))"));
-        b.db.StartTransaction();
-        QSqlQuery fill(b.db.Handle());
+        b.Recreate(QStringLiteral("X_VALUE"), QStringLiteral("XAR_OBOZ VARCHAR(15), COD_OPER VARCHAR(20), DAT_BEG DATE, "
+                                                             "DAT_END DATE, XVALUE VARCHAR(250), FIO_OPER VARCHAR(25)"));
+        b.db().StartTransaction();
+        QSqlQuery fill(b.db().Handle());
         fill.prepare(QStringLiteral("INSERT INTO X_VALUE VALUES (?, ' ', NULL, NULL, ?, 'x')"));
         for (int i = 0; i < values; ++i) {
             fill.bindValue(0, QStringLiteral("kfg_p%1").arg(i));
             fill.bindValue(1, QString::number(i));
             fill.exec();
         }
-        b.db.Commit();
+        b.db().Commit();
         EnsureConfigValueIndex(QStringLiteral("BENCH"), QStringLiteral("X_VALUE"));
         TQuery read;
         read.DatabaseName = QStringLiteral("BENCH");
@@ -323,10 +352,13 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() > 2 && args[1] == QLatin1String("--walk")) return WalkMemory(args[2].toInt());
     const int rows = args.size() > 1 ? args[1].toInt() : 100000;
+    const bool firebird = args.contains(QLatin1String("--firebird"));
     {
-        Bench b;
+        Bench b(firebird);
+        std::printf("%s, ", firebird ? "Firebird" : "SQLite");
         Comparisons(b, rows);
     }
+    if (firebird) return 0;
     // Peak memory of a walk, each size in a process of its own.
     for (int n : {10000, 100000, 1000000}) {
         QProcess p;
