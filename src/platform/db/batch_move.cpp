@@ -3,12 +3,11 @@
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/statement_cache.h"
 #include "platform/db/table.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -160,23 +159,7 @@ private:
         }
     }
 
-    QSqlQuery& Prepared(const QString& sql, const std::vector<QVariant>& binds)
-    {
-        auto it = statements_.find(sql);
-        if (it == statements_.end()) {
-            QSqlQuery q(db_.Handle());
-            if (!q.prepare(sql)) db_.RaiseError(q.lastError(), sql);
-            it = statements_.emplace(sql, std::move(q)).first;
-        }
-        QSqlQuery& q = it->second;
-        for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-        if (!q.exec()) {
-            const QSqlError error = q.lastError();
-            statements_.erase(it);
-            db_.RaiseError(error, sql);
-        }
-        return q;
-    }
+    QSqlQuery& Prepared(const QString& sql, const std::vector<QVariant>& binds) { return statements_.Run(db_, sql, binds); }
 
     int Run(const QString& sql, const std::vector<QVariant>& binds)
     {
@@ -194,7 +177,7 @@ private:
     std::vector<int> keyPairs_;  // per key field, its pair
     std::vector<int> setPairs_;  // the pairs outside the key
     std::vector<QVariant> values_;
-    std::map<QString, QSqlQuery> statements_;
+    TStatementCache statements_;
 };
 
 void TBatchMove::Execute()

@@ -4,6 +4,7 @@
 #include "platform/db/db_value.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/statement_cache.h"
 #include "platform/db/sqlite_setup.h"
 #include "platform/db/update_sql.h"
 
@@ -115,7 +116,7 @@ void TDBDataSet::DatabaseGone(TDatabase* db)
     TDataSet::DatabaseGone(db);
     if (database_ == db) {
         insertCache_.clear();
-        statementCache_.clear();
+        statementCache_.Clear();
         oneOff_ = QSqlQuery();
         database_ = nullptr;
     }
@@ -170,7 +171,7 @@ void TDBDataSet::CheckStatementCaches()
     cacheSerial_ = db.TransactionSerial();
     if (db.ServerKind() == skLocal) return;
     insertCache_.clear();
-    statementCache_.clear();
+    statementCache_.Clear();
 }
 
 QSqlQuery& TDBDataSet::RunPrepared(const QString& sql, const std::vector<QVariant>& binds, bool reads)
@@ -183,22 +184,7 @@ QSqlQuery& TDBDataSet::RunPrepared(const QString& sql, const std::vector<QVarian
         oneOff_ = Run(sql, binds);
         return oneOff_;
     }
-    auto it = statementCache_.find(sql);
-    if (it == statementCache_.end()) {
-        // A data set writing ever new column sets keeps a bounded number of statements.
-        if (statementCache_.size() >= 64) statementCache_.clear();
-        QSqlQuery q(db.Handle());
-        if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
-        it = statementCache_.emplace(sql, std::move(q)).first;
-    }
-    QSqlQuery& q = it->second;
-    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-    if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        statementCache_.erase(it);
-        db.RaiseError(error, sql);
-    }
-    return q;
+    return statementCache_.Run(db, sql, binds);
 }
 
 void TDBDataSet::DefineFields(const QSqlQuery& query)
@@ -251,7 +237,7 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
         }
     }
     insertCache_.clear();
-    statementCache_.clear();
+    statementCache_.Clear();
     quotedColumns_.clear();
     quotedWriteTable_.clear();
     const int columns = FieldDefs().Count();
@@ -262,7 +248,7 @@ void TDBDataSet::CloseCursor()
 {
     // Kept statements hold the table in use on Firebird (a DROP would wait for them).
     insertCache_.clear();
-    statementCache_.clear();
+    statementCache_.Clear();
     oneOff_ = QSqlQuery();
 }
 

@@ -4,6 +4,7 @@
 // DELETE statements keyed on the table's key, with every value bound.
 
 #include "platform/db/dataset.h"
+#include "platform/db/statement_cache.h"
 
 #include <QSqlQuery>
 
@@ -105,7 +106,7 @@ private:
     std::map<std::vector<bool>, QSqlQuery> insertCache_;
     // Generated UPDATE, DELETE and re-read statements by their text: a column set and its
     // NULL comparisons give one text, so a run of edits prepares each statement once.
-    std::map<QString, QSqlQuery> statementCache_;
+    TStatementCache statementCache_;
     quint64 cacheSerial_ = 0;
     std::vector<QString> quotedColumns_;
     QString quotedWriteTable_;
