@@ -109,6 +109,20 @@ struct Bench {
     std::unique_ptr<TDatabase> fb;
     TDatabase* database = nullptr;
 
+    // `count` runs of a prepared statement binding a number and a name, in one transaction.
+    void PlainWrites(const QString& sql, int count, bool idFirst)
+    {
+        db().StartTransaction();
+        QSqlQuery q(db().Handle());
+        q.prepare(sql);
+        for (int i = 0; i < count; ++i) {
+            q.bindValue(idFirst ? 0 : 1, i);
+            q.bindValue(idFirst ? 1 : 0, QStringLiteral("Новое %1").arg(i));
+            q.exec();
+        }
+        db().Commit();
+    }
+
     double WalkLayer(const QString& table)
     {
         TTable t;
@@ -251,17 +265,7 @@ void Comparisons(Bench& b, int rows)
             }
             b.db().Commit();
         },
-        [&] {
-            b.db().StartTransaction();
-            QSqlQuery q(b.db().Handle());
-            q.prepare(QStringLiteral("UPDATE DST SET NAME = ? WHERE ID = ?"));
-            for (int i = 0; i < edits; ++i) {
-                q.bindValue(0, QStringLiteral("Новое %1").arg(i));
-                q.bindValue(1, i);
-                q.exec();
-            }
-            b.db().Commit();
-        },
+        [&] { b.PlainWrites(QStringLiteral("UPDATE DST SET NAME = ? WHERE ID = ?"), edits, false); },
         refill);
     auto empty = [&] { b.Fill(QStringLiteral("DST"), 0); };
     Compare(
@@ -280,17 +284,7 @@ void Comparisons(Bench& b, int rows)
             }
             b.db().Commit();
         },
-        [&] {
-            b.db().StartTransaction();
-            QSqlQuery q(b.db().Handle());
-            q.prepare(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"));
-            for (int i = 0; i < edits; ++i) {
-                q.bindValue(0, i);
-                q.bindValue(1, QStringLiteral("Новое %1").arg(i));
-                q.exec();
-            }
-            b.db().Commit();
-        },
+        [&] { b.PlainWrites(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"), edits, true); },
         empty);
 
     // The parameter read and write as the parameter database words them.
