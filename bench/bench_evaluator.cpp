@@ -1,6 +1,7 @@
 // A formula compiled once and calculated again and again: arithmetic over memory variables,
-// a conditional and a string function. The arithmetic one is set against muparser on the
-// same expression, and the ratio of the two times is printed at the end.
+// a conditional and a string function. At the end arithmetic, a function call, если and a
+// string formula are each set against their nearest muparser form: the two sides alternate
+// batch by batch and the median ratio of the pairs is printed with the lowest and highest.
 
 #include "formula/evaluate.h"
 
@@ -10,7 +11,13 @@
 #include <muParser.h>
 #endif
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
 #include <map>
 #include <string>
 
@@ -105,29 +112,52 @@ void BM_MuparserArithmetic(benchmark::State& state)
 BENCHMARK(BM_MuparserArithmetic)->Iterations(kCalculations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 #endif
 
-// Keeps the time per iteration of every benchmark, the median when it is repeated.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+
+#ifdef TRAMIN_HAVE_MUPARSER
+// The nearest muparser form of substr(s, 3, 5): a string function of a string constant.
+mu::value_type MuSubstrLength(const mu::char_type* text) { return mu::value_type(std::strlen(text) > 7 ? 5 : 0); }
+
+// Seconds of `count` calculations.
+double Time(const std::function<void()>& once, int count)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < count; ++i) once();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+void CompareWithMuparser(const char16_t* ours, const char* theirs)
+{
+    TEvaluate ev;
+    ev.AddIds(&Variables(), true, false);
+    ev.Flags = TEvaluate::efKeepPol;
+    const QString text = QString::fromUtf16(ours);
+    if (ev.Compile(text).Code) {
+        std::printf("%s: does not compile\n", text.toUtf8().constData());
+        return;
     }
-    double TimeOf(const std::string& name) const
-    {
-        if (auto it = medians.find(name); it != medians.end()) return it->second;
-        if (auto it = times.find(name); it != times.end()) return it->second;
-        return 0;
+    mu::Parser parser;
+    parser.DefineVar("a", &gA);
+    parser.DefineVar("b", &gB);
+    parser.DefineVar("c", &gC);
+    parser.DefineVar("d", &gD);
+    parser.DefineStrConst("s", "Основные средства");
+    // Not folded into a constant, as our substr of a variable is not.
+    parser.DefineFun("substr_len", MuSubstrLength, false);
+    parser.SetExpr(theirs);
+    parser.Eval();
+    constexpr int kBatch = 200000, kPairs = 7;
+    std::vector<double> ratios;
+    for (int i = 0; i < kPairs; ++i) {
+        const double a = Time([&] { benchmark::DoNotOptimize(ev.Compile(text).Code); }, kBatch);
+        const double b = Time([&] { benchmark::DoNotOptimize(parser.Eval()); }, kBatch);
+        ratios.push_back(a / b);
     }
-    std::map<std::string, double> times;
-    std::map<std::string, double> medians;
-};
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%-30s against %-26s %6.2f times muparser (%.2f..%.2f)\n", text.toUtf8().constData(), theirs,
+                ratios[kPairs / 2], ratios.front(), ratios.back());
+}
+#endif
 
 }  // namespace
 
@@ -135,14 +165,15 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double ours = reporter.TimeOf("BM_Arithmetic");
-    const double theirs = reporter.TimeOf("BM_MuparserArithmetic");
-    if (ours > 0 && theirs > 0)
-        std::printf("(a+b)*c-d/2: %.2f times muparser's time per calculation\n", ours / theirs);
-    else
-        std::printf("(a+b)*c-d/2: no muparser in this build, no ratio\n");
+#ifdef TRAMIN_HAVE_MUPARSER
+    CompareWithMuparser(u"(a+b)*c-d/2", "(a+b)*c-d/2");
+    CompareWithMuparser(u"abs(a-d)", "abs(a-d)");
+    CompareWithMuparser(u"если(a > b, a - b, b - a)", "a > b ? a - b : b - a");
+    CompareWithMuparser(u"substr(s, 3, 5)", "substr_len(s)");
+#else
+    std::printf("no muparser in this build, no ratio\n");
+#endif
     return 0;
 }

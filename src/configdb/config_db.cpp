@@ -119,6 +119,12 @@ QString CfgCodeCond(const QString& column, const QString& param)
     return QStringLiteral("UPPER(%1) = UPPER(CAST(:%2 AS VARCHAR(250)))").arg(column, param);
 }
 
+QString CfgBaseName(const QString& physical)
+{
+    const qsizetype dot = physical.lastIndexOf(u'.');
+    return dot < 0 ? physical : physical.mid(dot + 1);
+}
+
 QString CfgTableSql(const QString& database, const QString& table)
 {
     TQuery probe;

@@ -151,6 +151,8 @@ QString CfgCodeCond(const QString& column, const QString& param);
 // A table's physical name as generated SQL writes it on the database that holds it: checked
 // against the identifier rule (EDatabaseError naming it) and quoted the server's way.
 QString CfgTableSql(const QString& database, const QString& table);
+// A physical table name without its owner.
+QString CfgBaseName(const QString& physical);
 // The operator condition for a code bound as `param`: a blank code admits NULL as well.
 QString CfgOperCond(const QString& code, const QString& param);
 

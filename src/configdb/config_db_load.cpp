@@ -77,12 +77,6 @@ int CheckFields(const TTblInfo& info, const QString& table, const TFieldRule* ru
     return firstSize;
 }
 
-QString BaseName(const QString& physical)
-{
-    const qsizetype dot = physical.lastIndexOf(u'.');
-    return dot < 0 ? physical : physical.mid(dot + 1);
-}
-
 // --- formula identifiers ---
 
 QString IdName(const TEvCallArgs& args) { return args.Id->LatinName().Text(); }
@@ -196,7 +190,7 @@ void TConfigDB::CheckStructure(QString& errors)
         TTblInfo info;
         const QString alias = QStringLiteral("CFGDB_VAL");
         const bool described = man.GetTblInfo(alias, info);
-        if (!described || BaseName(info.PhysicalName) != u"X_VALUE" || !IsSqlIdentifier(info.PhysicalName, true)) {
+        if (!described || CfgBaseName(info.PhysicalName) != u"X_VALUE" || !IsSqlIdentifier(info.PhysicalName, true)) {
             errors += Msg(CfgDBText::BadTableAlias) + alias;
         } else {
             ValueDatabase = info.Database;
@@ -208,7 +202,7 @@ void TConfigDB::CheckStructure(QString& errors)
     TTblInfo info;
     const QString alias = QStringLiteral("CFGDB_DSC");
     const bool described = man.GetTblInfo(alias, info);
-    if (!described || BaseName(info.PhysicalName) != u"X_DESCR" || !IsSqlIdentifier(info.PhysicalName, true)) {
+    if (!described || CfgBaseName(info.PhysicalName) != u"X_DESCR" || !IsSqlIdentifier(info.PhysicalName, true)) {
         errors += Msg(CfgDBText::BadTableAlias) + alias;
         return;
     }
@@ -224,6 +218,7 @@ void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
     TTblInfo values;
     GetTblMan()->GetTblInfo(QStringLiteral("CFGDB_VAL"), values);
 
+    EnsureConfigValueIndex(ValueDatabase, ValueTable);
     if (values.ServerKind == TblServer::InterBase) {
         TQuery check;
         check.DatabaseName = ValueDatabase;

@@ -1,5 +1,9 @@
 #include "configdb/config_db_tables.h"
 
+#include "configdb/config_db.h"
+#include "platform/db/db_error.h"
+#include "platform/db/sql_dialect.h"
+
 #include "platform/db/alias_config.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -66,6 +70,35 @@ void CreateZSubstr(TDatabase& db)
 
 }  // namespace
 
+void EnsureConfigValueIndex(const QString& database, const QString& table)
+{
+    TQuery probe;
+    probe.DatabaseName = database;
+    TDatabase& db = probe.Database();
+    // The reads fold the code with UPPER, so the index holds the folded code: the statement
+    // then finds its rows through the index whatever case the code was stored in.
+    const QString name = QStringLiteral("%1_OBOZ_UP").arg(CfgBaseName(table).toUpper());
+    const QString target = CfgTableSql(database, table);
+    try {
+        if (db.ServerKind() == skInterBase) {
+            TQuery q;
+            q.DatabaseName = database;
+            q.SQL << QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :n");
+            q.ParamByName(QStringLiteral("n")).SetAsString(name);
+            q.Open();
+            const bool present = q.Fields()[0].AsInteger() > 0;
+            q.Close();
+            if (!present)
+                db.Execute(QStringLiteral("CREATE INDEX %1 ON %2 COMPUTED BY (UPPER(XAR_OBOZ))").arg(name, target));
+        } else if (db.ServerKind() == skLocal) {
+            db.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (UPPER(XAR_OBOZ))").arg(name, target));
+        }
+    } catch (const EDatabaseError&) {
+        // A database the user may not change (read-only, no right to make indexes) still
+        // serves its parameters, only without the index.
+    }
+}
+
 bool DefaultConfigDBDescription(const QString& alias, TTblInfo& info)
 {
     for (const TDefaultTable& t : kTables) {
@@ -121,5 +154,7 @@ void CreateMissingConfigDBTables()
         info.FillFieldDefs(table.FieldDefs());
         info.FillIndexDefs(table.IndexDefs());
         table.CreateTable();
+        if (CfgBaseName(info.PhysicalName).compare(u"X_VALUE", Qt::CaseInsensitive) == 0)
+            EnsureConfigValueIndex(info.Database, info.PhysicalName);
     }
 }

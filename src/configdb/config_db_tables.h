@@ -13,3 +13,6 @@ void InstallConfigDBDescriptions();
 // Creates the physical tables of the three aliases that are missing from the installation's
 // own database, and on Firebird the function Z_SUBSTR the load checks for.
 void CreateMissingConfigDBTables();
+// Gives X_VALUE the index on the folded parameter code that the reads and writes search by,
+// where it has none; a database that refuses it keeps working without it.
+void EnsureConfigValueIndex(const QString& database, const QString& table);

@@ -6,6 +6,8 @@
 #include "tables/tbl_info.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <atomic>
 #include <barrier>
@@ -23,6 +25,42 @@ TEST_P(ConfigDBTest, AFreshInstallationGetsItsTablesAndLoads)
     // Already loaded: nothing happens.
     EXPECT_TRUE(Load());
     EXPECT_EQ(cfg->ChangeCount, 1);
+}
+
+TEST_P(ConfigDBTest, TheValueTableGetsAnIndexOnTheFoldedCode)
+{
+    auto indexCount = [&] {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << (db->ServerKind() == skInterBase
+                      ? QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'X_VALUE_OBOZ_UP'")
+                      : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'X_VALUE_OBOZ_UP'"));
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    };
+    ASSERT_TRUE(Load()) << cfg->LoadErrorText().toStdString();
+    EXPECT_EQ(indexCount(), 1);
+    if (db->ServerKind() == skLocal) {
+        // The read's own condition finds its rows through the index.
+        QSqlQuery plan(db->Handle());
+        ASSERT_TRUE(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT XVALUE FROM X_VALUE WHERE ") +
+                                 CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"))));
+        plan.bindValue(0, QStringLiteral("kfg_x"));
+        ASSERT_TRUE(plan.exec());
+        QString text;
+        while (plan.next()) text += plan.value(plan.record().count() - 1).toString();
+        EXPECT_TRUE(text.contains(QStringLiteral("X_VALUE_OBOZ_UP"))) << text.toStdString();
+    }
+
+    // An X_VALUE made without it gets it when the parameter database opens it.
+    cfg.reset();
+    Exec(QStringLiteral("DROP INDEX X_VALUE_OBOZ_UP"));
+    EXPECT_EQ(indexCount(), 0);
+    cfg = std::make_unique<TConfigDB>();
+    cfg->Today = &FixedToday;
+    SetConfigDB(cfg.get());
+    ASSERT_TRUE(Load()) << cfg->LoadErrorText().toStdString();
+    EXPECT_EQ(indexCount(), 1);
 }
 
 struct KindCase {

@@ -1,6 +1,7 @@
 #include "common/forms/title_text_width.h"
 
 #include <QFontMetrics>
+#include <QStringList>
 
 #include <algorithm>
 

@@ -9,6 +9,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 void TStringList::CheckIndex(int index) const
 {
@@ -18,12 +20,14 @@ void TStringList::CheckIndex(int index) const
 
 const QString& TStringList::Strings(int index) const
 {
+    Settle();
     CheckIndex(index);
     return items_[index].text;
 }
 
 void TStringList::Put(int index, const QString& s)
 {
+    Settle();
     if (sorted_) throw EStringListError(RtlMessage(RtlText::SortedListError));
     CheckIndex(index);
     items_[index].text = s;
@@ -31,12 +35,14 @@ void TStringList::Put(int index, const QString& s)
 
 void* TStringList::Objects(int index) const
 {
+    Settle();
     CheckIndex(index);
     return items_[index].object;
 }
 
 void TStringList::PutObject(int index, void* object)
 {
+    Settle();
     CheckIndex(index);
     items_[index].object = object;
 }
@@ -45,13 +51,54 @@ int TStringList::Add(const QString& s) { return AddObject(s, nullptr); }
 
 int TStringList::AddObject(const QString& s, void* object)
 {
-    int index = Count();
-    if (sorted_ && Find(s, index)) {
-        if (duplicates_ == dupIgnore) return index;
-        if (duplicates_ == dupError) throw EStringListError(RtlMessage(RtlText::DuplicateString));
+    if (!sorted_) {
+        const int index = Count();
+        InsertItem(index, s, object);
+        return index;
     }
-    InsertItem(index, s, object);
-    return index;
+    // The place in the whole list is the place in the settled lines plus the place among
+    // the pending ones; an equal line is looked for in both.
+    int inItems = 0, inPending = 0;
+    const bool foundItems = FindIn(items_, s, inItems);
+    const bool foundPending = FindIn(pending_, s, inPending);
+    if ((foundItems || foundPending) && duplicates_ != dupAccept) {
+        if (duplicates_ == dupError) throw EStringListError(RtlMessage(RtlText::DuplicateString));
+        return inItems + inPending;
+    }
+    if (inItems == int(items_.size())) {
+        // Past every settled line (lines added in order): straight to the end once the
+        // pending run is merged.
+        Settle();
+        items_.push_back(Item{s, object});
+        return Count() - 1;
+    }
+    pending_.insert(pending_.begin() + inPending, Item{s, object});
+    const size_t limit = std::max<size_t>(64, size_t(std::sqrt(double(items_.size()))));
+    if (pending_.size() > limit) Settle();
+    return inItems + inPending;
+}
+
+void TStringList::Settle() const
+{
+    if (pending_.empty()) return;
+    // A pending line goes before settled lines equal to it, as a line added to a sorted list
+    // goes before its equals.
+    // Each pending line finds its place by binary search, and the settled lines between two
+    // places move as a block: few comparisons, however long the list.
+    std::vector<Item> merged;
+    merged.reserve(items_.size() + pending_.size());
+    auto from = items_.begin();
+    for (Item& item : pending_) {
+        const auto place = std::lower_bound(from, items_.end(), item.text, [](const Item& a, const QString& b) {
+            return AnsiCompareText(a.text, b) < 0;
+        });
+        std::move(from, place, std::back_inserter(merged));
+        merged.push_back(std::move(item));
+        from = place;
+    }
+    std::move(from, items_.end(), std::back_inserter(merged));
+    items_ = std::move(merged);
+    pending_.clear();
 }
 
 void TStringList::AddStrings(const TStringList& other)
@@ -61,6 +108,7 @@ void TStringList::AddStrings(const TStringList& other)
         AddStrings(copy);
         return;
     }
+    other.Settle();
     for (const Item& item : other.items_) AddObject(item.text, item.object);
 }
 
@@ -75,6 +123,7 @@ void TStringList::Insert(int index, const QString& s) { InsertObject(index, s, n
 
 void TStringList::InsertObject(int index, const QString& s, void* object)
 {
+    Settle();
     if (sorted_) throw EStringListError(RtlMessage(RtlText::SortedListError));
     if (index < 0 || index > Count())
         throw EStringListError(RtlMessage(RtlText::ListIndexError, QString::number(index)));
@@ -88,14 +137,20 @@ void TStringList::InsertItem(int index, const QString& s, void* object)
 
 void TStringList::Delete(int index)
 {
+    Settle();
     CheckIndex(index);
     items_.erase(items_.begin() + index);
 }
 
-void TStringList::Clear() { items_.clear(); }
+void TStringList::Clear()
+{
+    items_.clear();
+    pending_.clear();
+}
 
 void TStringList::Exchange(int a, int b)
 {
+    Settle();
     CheckIndex(a);
     CheckIndex(b);
     std::swap(items_[a], items_[b]);
@@ -103,6 +158,7 @@ void TStringList::Exchange(int a, int b)
 
 int TStringList::IndexOf(const QString& s) const
 {
+    Settle();
     if (sorted_) {
         int index;
         return Find(s, index) ? index : -1;
@@ -114,6 +170,7 @@ int TStringList::IndexOf(const QString& s) const
 
 int TStringList::IndexOfName(const QString& name) const
 {
+    Settle();
     for (int i = 0; i < Count(); ++i) {
         const QString& s = items_[i].text;
         const qsizetype eq = s.indexOf(u'=');
@@ -124,6 +181,7 @@ int TStringList::IndexOfName(const QString& name) const
 
 int TStringList::IndexOfObject(const void* object) const
 {
+    Settle();
     for (int i = 0; i < Count(); ++i)
         if (items_[i].object == object) return i;
     return -1;
@@ -131,13 +189,19 @@ int TStringList::IndexOfObject(const void* object) const
 
 bool TStringList::Find(const QString& s, int& index) const
 {
+    Settle();
+    return FindIn(items_, s, index);
+}
+
+bool TStringList::FindIn(const std::vector<Item>& run, const QString& s, int& index) const
+{
     // With duplicates accepted the search runs on to the first equal line, so that a new one
     // goes in before its equals; otherwise it stops at the first equal line it meets.
     bool found = false;
-    int low = 0, high = Count() - 1;
+    int low = 0, high = int(run.size()) - 1;
     while (low <= high) {
         const int mid = (low + high) / 2;
-        const int c = AnsiCompareText(items_[mid].text, s);
+        const int c = AnsiCompareText(run[mid].text, s);
         if (c < 0) low = mid + 1;
         else {
             high = mid - 1;
@@ -153,6 +217,7 @@ bool TStringList::Find(const QString& s, int& index) const
 
 void TStringList::Sort()
 {
+    Settle();
     std::stable_sort(items_.begin(), items_.end(),
                      [](const Item& a, const Item& b) { return AnsiCompareText(a.text, b.text) < 0; });
 }
@@ -160,6 +225,7 @@ void TStringList::Sort()
 void TStringList::SetSorted(bool sorted)
 {
     if (sorted == sorted_) return;
+    Settle();
     if (sorted) Sort();
     sorted_ = sorted;
 }
@@ -206,6 +272,7 @@ void TStringList::SetValue(const QString& name, const QString& value)
 
 QString TStringList::Text() const
 {
+    Settle();
     qsizetype size = 0;
     for (const Item& item : items_) size += item.text.size() + 2;
     QString r;
@@ -233,6 +300,7 @@ void TStringList::SetText(const QString& text)
 
 QString TStringList::JoinDelimited(QChar delimiter, QChar quote) const
 {
+    Settle();
     if (Count() == 1 && items_[0].text.isEmpty()) return QString(2, quote);
     QString r;
     for (int i = 0; i < Count(); ++i) {

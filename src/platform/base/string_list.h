@@ -13,7 +13,7 @@ class TStringList {
 public:
     TStringList() = default;
 
-    int Count() const { return static_cast<int>(items_.size()); }
+    int Count() const { return static_cast<int>(items_.size() + pending_.size()); }
     // Raise EStringListError for an index outside the list.
     const QString& Strings(int index) const;
     const QString& operator[](int index) const { return Strings(index); }
@@ -77,10 +77,17 @@ private:
 
     void CheckIndex(int index) const;
     void InsertItem(int index, const QString& s, void* object);
+    // Binary search of one sorted run of lines (the rule of Find).
+    bool FindIn(const std::vector<Item>& run, const QString& s, int& index) const;
+    // Merges the lines a sorted list has taken in but not yet put in place.
+    void Settle() const;
     QString JoinDelimited(QChar delimiter, QChar quote) const;
     void SplitDelimited(const QString& text, QChar delimiter, QChar quote);
 
-    std::vector<Item> items_;
+    // A sorted list takes new lines into a short sorted run of their own and merges it in now
+    // and then, so adding n lines in no order moves about n * sqrt(n) items, not n * n / 2.
+    mutable std::vector<Item> items_;
+    mutable std::vector<Item> pending_;
     bool sorted_ = false;
     TDuplicates duplicates_ = dupIgnore;
 };

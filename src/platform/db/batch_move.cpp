@@ -1,7 +1,14 @@
 #include "platform/db/batch_move.h"
 
+#include "platform/db/database.h"
+#include "platform/db/db_value.h"
+#include "platform/db/sql_dialect.h"
+#include "platform/db/statement_cache.h"
 #include "platform/db/table.h"
 
+#include <QSqlQuery>
+
+#include <optional>
 #include <utility>
 
 namespace {
@@ -13,7 +20,165 @@ std::pair<QString, QString> SplitMapping(const QString& line)
     return {(eq < 0 ? line : line.left(eq)).trimmed(), (eq < 0 ? line : line.mid(eq + 1)).trimmed()};
 }
 
+// Whether the destination's records may be written by statements of the move's own: nothing
+// of the program's runs on its posts and deletes, and every row of the table is in its view
+// (a range, a master or a filter would hide rows from the search a record move makes).
+bool WritesDirectly(TTable& d)
+{
+    if (d.CachedUpdates() || d.UpdateObject || d.OnUpdateRecord || d.Filtered() || d.MasterSource() ||
+        d.RangeActive() || !d.CanModify())
+        return false;
+    for (const TDataSetNotify* e : {&d.BeforeInsert, &d.AfterInsert, &d.BeforeEdit, &d.AfterEdit, &d.BeforePost,
+                                    &d.AfterPost, &d.BeforeCancel, &d.AfterCancel, &d.BeforeDelete, &d.AfterDelete,
+                                    &d.BeforeScroll, &d.AfterScroll, &d.OnNewRecord, &d.OnCalcFields}) {
+        if (*e) return false;
+    }
+    if (d.OnPostError || d.OnDeleteError || d.OnEditError) return false;
+    for (int i = 0; i < d.Fields().Count(); ++i) {
+        const TField& f = d.Fields()[i];
+        if (f.OnValidate || f.OnChange || f.OnSetText || f.ReadOnly) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+// The keyed statements of one move, each prepared once: the record's key finds its row on
+// the server instead of a search through the fetched rows.
+class TBatchKeyedWriter {
+public:
+    TBatchKeyedWriter(TTable& table, const std::vector<std::pair<TField*, TField*>>& pairs, const QStringList& key)
+        : table_(table), db_(table.Database()), kind_(db_.ServerKind()), pairs_(pairs)
+    {
+        name_ = SqlIdentifier(table.TableName.trimmed(), kind_, true);
+        for (const QString& k : key) {
+            int found = -1;
+            for (size_t i = 0; i < pairs_.size(); ++i) {
+                if (pairs_[i].first->FieldName().compare(k, Qt::CaseInsensitive) == 0) found = int(i);
+            }
+            keyPairs_.push_back(found);
+        }
+        for (size_t i = 0; i < pairs_.size(); ++i) {
+            if (std::find(keyPairs_.begin(), keyPairs_.end(), int(i)) == keyPairs_.end()) setPairs_.push_back(int(i));
+        }
+    }
+
+    // Every key field is mapped, so a record names one row.
+    bool Keyed() const { return std::find(keyPairs_.begin(), keyPairs_.end(), -1) == keyPairs_.end(); }
+
+    // The current source record's values as the destination's fields take them.
+    void Read()
+    {
+        values_.clear();
+        for (const auto& [d, s] : pairs_) values_.push_back(d->Converted(s->Value()));
+    }
+
+    // Updates the record's row; false when the table has none under its key.
+    bool Update()
+    {
+        if (setPairs_.empty()) return Exists();
+        QString set;
+        std::vector<QVariant> binds;
+        for (int i : setPairs_) {
+            set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + Column(i) + QLatin1String(" = ?");
+            binds.push_back(Stored(i));
+        }
+        CheckRequired(false);
+        const QString where = Where(binds);
+        return Run(QLatin1String("UPDATE ") + name_ + QLatin1String(" SET ") + set + QLatin1String(" WHERE ") + where,
+                   binds) > 0;
+    }
+
+    void Insert()
+    {
+        CheckRequired(true);
+        QString names, marks;
+        std::vector<QVariant> binds;
+        for (size_t i = 0; i < pairs_.size(); ++i) {
+            if (values_[i].isNull()) continue;
+            names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + Column(int(i));
+            marks += (marks.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1Char('?');
+            binds.push_back(Stored(int(i)));
+        }
+        Run(QLatin1String("INSERT INTO ") + name_ +
+                (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
+                                 : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')')),
+            binds);
+    }
+
+    bool Delete()
+    {
+        std::vector<QVariant> binds;
+        const QString where = Where(binds);
+        return Run(QLatin1String("DELETE FROM ") + name_ + QLatin1String(" WHERE ") + where, binds) > 0;
+    }
+
+private:
+    QString Column(int pair) { return SqlIdentifier(pairs_[size_t(pair)].first->FieldName(), kind_); }
+    QVariant Stored(int pair)
+    {
+        return ToStoredValue(values_[size_t(pair)], pairs_[size_t(pair)].first->DataType(), kind_);
+    }
+
+    QString Where(std::vector<QVariant>& binds)
+    {
+        QString where;
+        for (int i : keyPairs_) {
+            where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Column(i);
+            if (values_[size_t(i)].isNull()) {
+                where += QLatin1String(" IS NULL");
+            } else {
+                where += QLatin1String(" = ?");
+                binds.push_back(Stored(i));
+            }
+        }
+        return where;
+    }
+
+    bool Exists()
+    {
+        std::vector<QVariant> binds;
+        const QString where = Where(binds);
+        QSqlQuery& q = Prepared(QLatin1String("SELECT COUNT(*) FROM ") + name_ + QLatin1String(" WHERE ") + where, binds);
+        const bool found = q.next() && q.value(0).toLongLong() > 0;
+        q.finish();
+        return found;
+    }
+
+    // A post refuses an empty required field; the move refuses the record the same way.
+    void CheckRequired(bool inserting)
+    {
+        for (int i = 0; i < table_.Fields().Count(); ++i) {
+            TField& f = table_.Fields()[i];
+            if (f.FieldKind() != fkData || !f.Required || f.DataType() == ftAutoInc) continue;
+            bool empty = inserting;
+            for (size_t p = 0; p < pairs_.size(); ++p) {
+                if (pairs_[p].first == &f) empty = values_[p].isNull();
+            }
+            if (empty) DatabaseError(DbMessage(DbText::FieldRequired).arg(f.DisplayLabel()));
+        }
+    }
+
+    QSqlQuery& Prepared(const QString& sql, const std::vector<QVariant>& binds) { return statements_.Run(db_, sql, binds); }
+
+    int Run(const QString& sql, const std::vector<QVariant>& binds)
+    {
+        QSqlQuery& q = Prepared(sql, binds);
+        const int affected = q.numRowsAffected();
+        q.finish();
+        return affected;
+    }
+
+    TTable& table_;
+    TDatabase& db_;
+    int kind_;
+    const std::vector<std::pair<TField*, TField*>>& pairs_;
+    QString name_;
+    std::vector<int> keyPairs_;  // per key field, its pair
+    std::vector<int> setPairs_;  // the pairs outside the key
+    std::vector<QVariant> values_;
+    TStatementCache statements_;
+};
 
 void TBatchMove::Execute()
 {
@@ -40,9 +205,66 @@ void TBatchMove::Execute()
         key = Destination->KeyFields();
         if (key.isEmpty()) DatabaseError(DbMessage(DbText::BatchMoveNoKey).arg(Destination->TableName));
     }
+    std::optional<TBatchKeyedWriter> writer;
+    if (mode != batAppend && WritesDirectly(*Destination)) {
+        writer.emplace(*Destination, pairs, key);
+        if (!writer->Keyed()) writer.reset();
+    }
     Source->DisableControls();
     Destination->DisableControls();
     try {
+        if (writer) {
+            MoveByKey(*writer, mode, pairs);
+        } else {
+            MoveByRecords(pairs, key, mode);
+        }
+    } catch (...) {
+        keyViol_.reset();
+        Source->EnableControls();
+        Destination->EnableControls();
+        if (writer) Destination->Refresh();
+        throw;
+    }
+    keyViol_.reset();
+    Source->EnableControls();
+    Destination->EnableControls();
+    // The destination's cursor shows the rows as the move left them.
+    if (writer) Destination->Refresh();
+}
+
+void TBatchMove::MoveByKey(TBatchKeyedWriter& writer, TBatchMode mode,
+                           const std::vector<std::pair<TField*, TField*>>& pairs)
+{
+    int done = 0;
+    for (Source->First(); !Source->Eof() && (RecordCount == 0 || done < RecordCount); Source->Next(), ++done) {
+        try {
+            writer.Read();
+            if (mode == batDelete) {
+                if (writer.Delete()) ++MovedCount;
+                continue;
+            }
+            const bool found = writer.Update();
+            if (!found) {
+                if (mode == batUpdate) continue;
+                writer.Insert();
+            }
+            ++MovedCount;
+            if (found) ++ChangedCount;
+        } catch (const EDBEngineError& e) {
+            if (mode == batDelete || e.ErrorCode() != DbiErr::KeyViol || AbortOnKeyViol) throw;
+            ++KeyViolCount;
+            if (!KeyViolTableName.trimmed().isEmpty()) KeepKeyViolation(pairs);
+        } catch (const EDatabaseError&) {
+            if (mode == batDelete || AbortOnProblem) throw;
+            ++ProblemCount;
+        }
+    }
+}
+
+void TBatchMove::MoveByRecords(const std::vector<std::pair<TField*, TField*>>& pairs, const QStringList& key,
+                               TBatchMode mode)
+{
+    {
         int done = 0;
         for (Source->First(); !Source->Eof() && (RecordCount == 0 || done < RecordCount); Source->Next(), ++done) {
             bool found = false;
@@ -83,15 +305,7 @@ void TBatchMove::Execute()
                 ++ProblemCount;
             }
         }
-    } catch (...) {
-        keyViol_.reset();
-        Source->EnableControls();
-        Destination->EnableControls();
-        throw;
     }
-    keyViol_.reset();
-    Source->EnableControls();
-    Destination->EnableControls();
 }
 
 // The destination is made anew with the source's columns (the mapped ones where Mappings

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class TBatchKeyedWriter;
 class TDataSet;
 class TField;
 
@@ -37,6 +38,10 @@ public:
 
 private:
     void CopyStructure();
+    // Update, append-update and delete moves by keyed statements, where the destination
+    // allows; otherwise record by record through the destination's cursor.
+    void MoveByKey(TBatchKeyedWriter& writer, TBatchMode mode, const std::vector<std::pair<TField*, TField*>>& pairs);
+    void MoveByRecords(const std::vector<std::pair<TField*, TField*>>& pairs, const QStringList& key, TBatchMode mode);
     void KeepKeyViolation(const std::vector<std::pair<TField*, TField*>>& pairs);
     std::unique_ptr<TTable> keyViol_;
 };

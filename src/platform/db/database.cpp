@@ -286,6 +286,7 @@ void TDatabase::StartTransaction()
         RaiseError(db.lastError(), QStringLiteral("START TRANSACTION"));
     }
     inTransaction_ = true;
+    ++transactionSerial_;
 }
 
 void TDatabase::EndTransaction(bool commit)
@@ -311,6 +312,7 @@ void TDatabase::EndTransaction(bool commit)
     // whatever the server says.
     if (!ok && commit) RaiseError(error, statement);
     inTransaction_ = false;
+    ++transactionSerial_;
     if (!ok) RaiseError(error, statement);
     if (commit) {
         if (AfterCommit) AfterCommit(*this);

@@ -69,6 +69,9 @@ public:
     QString ResolvedDriverName() const;
     bool IsSQLBased() const;
     int ServerKind() const { return serverKind_; }
+    // Changes whenever a transaction starts or ends: a Firebird statement prepared inside a
+    // transaction is bound to it, so statements kept for reuse are dropped when it changes.
+    quint64 TransactionSerial() const { return transactionSerial_; }
     // SQLite: how long a write waits for another's lock (0 on other servers).
     int BusyTimeoutMs() const { return busyTimeoutMs_; }
     // The SQLite file, the Firebird database or the ODBC data source.
@@ -115,6 +118,7 @@ private:
     QString location_;
     QThread* thread_ = nullptr;
     int serverKind_ = skLocal;
+    quint64 transactionSerial_ = 0;
     int busyTimeoutMs_ = 0;  // SQLite: how long a write waits for another's lock
     bool connected_ = false;
     bool inTransaction_ = false;

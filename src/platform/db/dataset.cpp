@@ -795,6 +795,16 @@ qsizetype TDataSet::FindRow(const std::vector<int>& columns, const QVariantList&
     return -1;
 }
 
+qsizetype TDataSet::SearchRow(const std::vector<int>& columns, const QVariantList& values, TLocateOptions options)
+{
+    if (columns.empty() || qsizetype(columns.size()) != values.size()) return -1;
+    const qsizetype start = SearchStart(columns, values, options);
+    if (start < 0) return -1;
+    const qsizetype r = FindRow(columns, values, options, start);
+    // Rows this cursor posted sit where they were posted, not where the server sorts them.
+    return r < 0 && start > 0 ? FindRow(columns, values, options, 0) : r;
+}
+
 qsizetype TDataSet::FindRowOf(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options)
 {
     std::vector<int> columns;
@@ -806,7 +816,7 @@ qsizetype TDataSet::FindRowOf(const QString& keyFields, const std::vector<Varian
     QVariantList wanted;
     wanted.reserve(qsizetype(values.size()));
     for (const Variant& v : values) wanted.append(FromVariant(v));
-    return FindRow(columns, wanted, options, 0);
+    return SearchRow(columns, wanted, options);
 }
 
 bool TDataSet::Locate(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options)

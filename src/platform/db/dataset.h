@@ -241,6 +241,16 @@ protected:
     std::vector<QVariant>& EditBuffer() { return editBuf_; }
     void SetState(TDataSetState state);
     int ColumnOf(const QString& name) const;
+    // Where a search of the fetched rows for these values may start: -1 when the server
+    // already says no row matches, else a row no later than the first match (the default
+    // asks nobody and starts at the top).
+    virtual qsizetype SearchStart(const std::vector<int>& /*columns*/, const QVariantList& /*values*/,
+                                  TLocateOptions /*options*/)
+    {
+        return 0;
+    }
+    // FindRow from where SearchStart says.
+    qsizetype SearchRow(const std::vector<int>& columns, const QVariantList& values, TLocateOptions options);
     // The row whose columns equal the values (compared as the fields' types), from `from`.
     qsizetype FindRow(const std::vector<int>& columns, const QVariantList& values,
                       TLocateOptions options, qsizetype from);

@@ -4,6 +4,7 @@
 #include "platform/db/db_value.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/statement_cache.h"
 #include "platform/db/sqlite_setup.h"
 #include "platform/db/update_sql.h"
 
@@ -113,7 +114,12 @@ TDatabase& TDBDataSet::Database()
 void TDBDataSet::DatabaseGone(TDatabase* db)
 {
     TDataSet::DatabaseGone(db);
-    if (database_ == db) database_ = nullptr;
+    if (database_ == db) {
+        insertCache_.clear();
+        statementCache_.Clear();
+        oneOff_ = QSqlQuery();
+        database_ = nullptr;
+    }
 }
 
 int TDBDataSet::ServerKind() { return Database().ServerKind(); }
@@ -131,7 +137,22 @@ QVariant TDBDataSet::Stored(const QVariant& value, int column)
 
 QString TDBDataSet::Quoted(const QString& fieldName) { return SqlIdentifier(fieldName, ServerKind()); }
 
-QString TDBDataSet::QuotedWriteTable() { return SqlIdentifier(writeTable_, ServerKind(), true); }
+QString TDBDataSet::QuotedWriteTable()
+{
+    if (quotedWriteTable_.isEmpty()) quotedWriteTable_ = SqlIdentifier(writeTable_, ServerKind(), true);
+    return quotedWriteTable_;
+}
+
+const QString& TDBDataSet::QuotedColumn(int column)
+{
+    // Checked and quoted once per opening: every post writes the same names.
+    const TFieldDefs& defs = FieldDefs();
+    if (quotedColumns_.size() != size_t(defs.Count())) {
+        quotedColumns_.clear();
+        for (int c = 0; c < defs.Count(); ++c) quotedColumns_.push_back(Quoted(defs.Items(c).Name));
+    }
+    return quotedColumns_[size_t(column)];
+}
 
 QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds)
 {
@@ -141,6 +162,29 @@ QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     if (!q.exec()) db.RaiseError(q.lastError(), sql);
     return q;
+}
+
+void TDBDataSet::CheckStatementCaches()
+{
+    TDatabase& db = Database();
+    if (db.TransactionSerial() == cacheSerial_) return;
+    cacheSerial_ = db.TransactionSerial();
+    if (db.ServerKind() == skLocal) return;
+    insertCache_.clear();
+    statementCache_.Clear();
+}
+
+QSqlQuery& TDBDataSet::RunPrepared(const QString& sql, const std::vector<QVariant>& binds, bool reads)
+{
+    TDatabase& db = Database();
+    CheckStatementCaches();
+    if (reads && db.ServerKind() != skLocal && !db.InTransaction()) {
+        // Outside a transaction Firebird gives a kept SELECT the snapshot of its first run:
+        // it would read the row as it was then.
+        oneOff_ = Run(sql, binds);
+        return oneOff_;
+    }
+    return statementCache_.Run(db, sql, binds);
 }
 
 void TDBDataSet::DefineFields(const QSqlQuery& query)
@@ -193,11 +237,20 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
         }
     }
     insertCache_.clear();
+    statementCache_.Clear();
+    quotedColumns_.clear();
+    quotedWriteTable_.clear();
     const int columns = FieldDefs().Count();
     return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql);
 }
 
-void TDBDataSet::CloseCursor() { insertCache_.clear(); }
+void TDBDataSet::CloseCursor()
+{
+    // Kept statements hold the table in use on Firebird (a DROP would wait for them).
+    insertCache_.clear();
+    statementCache_.Clear();
+    oneOff_ = QSqlQuery();
+}
 
 QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds)
 {
@@ -220,9 +273,9 @@ QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* cha
         if (!used[size_t(c)]) continue;
         if (!where.isEmpty()) where += QLatin1String(" AND ");
         if (old[c].isNull()) {
-            where += Quoted(defs.Items(c).Name) + QLatin1String(" IS NULL");
+            where += QuotedColumn(c) + QLatin1String(" IS NULL");
         } else {
-            where += Quoted(defs.Items(c).Name) + QLatin1String(" = ?");
+            where += QuotedColumn(c) + QLatin1String(" = ?");
             binds.push_back(Stored(old[c], c));
         }
     }
@@ -234,8 +287,11 @@ QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* cha
 void TDBDataSet::CheckSingleRow(const QString& where, const std::vector<QVariant>& binds)
 {
     if (!keyColumns_.empty()) return;
-    QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where, binds);
-    if (q.next() && q.value(0).toLongLong() > 1)
+    QSqlQuery& q = RunPrepared(QLatin1String("SELECT COUNT(*) FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where,
+                               binds, true);
+    const bool several = q.next() && q.value(0).toLongLong() > 1;
+    q.finish();
+    if (several)
         RaiseEngineError(DbiErr::General, DbMessage(DbText::NoKeyForUpdate).arg(writeTable_), where);
 }
 
@@ -258,6 +314,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     // the transaction of an INSERT ... RETURNING open while its statement lives, so that
     // statement is made for each row and dropped at once, never kept for the next one.
     const bool returning = !missingKeys.empty() && kind == skInterBase;
+    CheckStatementCaches();
     auto it = returning ? insertCache_.end() : insertCache_.find(mask);
     std::optional<QSqlQuery> once;
     if (it == insertCache_.end()) {
@@ -268,7 +325,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
                 names += QLatin1String(", ");
                 marks += QLatin1String(", ");
             }
-            names += Quoted(defs.Items(c).Name);
+            names += QuotedColumn(c);
             marks += QLatin1Char('?');
         }
         QString sql = QLatin1String("INSERT INTO ") + QuotedWriteTable() +
@@ -276,7 +333,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
                                        : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
         if (returning) {
             QString ret;
-            for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + Quoted(defs.Items(c).Name);
+            for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + QuotedColumn(c);
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
@@ -312,14 +369,15 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
     const TFieldDefs& defs = FieldDefs();
     QString names, where;
     std::vector<QVariant> binds;
-    for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + Quoted(defs.Items(c).Name);
+    for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + QuotedColumn(c);
     if (!KeyWhere(values.data(), where, binds)) return;
-    QSqlQuery q = Run(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + QuotedWriteTable() +
-                          QLatin1String(" WHERE ") + where,
-                      binds);
+    QSqlQuery& q = RunPrepared(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + QuotedWriteTable() +
+                                   QLatin1String(" WHERE ") + where,
+                               binds, true);
     if (q.next()) {
         for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = q.value(c);
     }
+    q.finish();
 }
 
 void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
@@ -333,12 +391,14 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     std::vector<bool> changed(size_t(defs.Count()), false);
     QString set;
     std::vector<QVariant> binds;
+    const int kind = ServerKind();
     for (int c = 0; c < defs.Count(); ++c) {
-        const QVariant now = Stored(values[size_t(c)], c);
-        if (now == Stored(old[c], c) && now.isNull() == old[c].isNull()) continue;
+        const TFieldType type = defs.Items(c).DataType;
+        const QVariant now = ToStoredValue(values[size_t(c)], type, kind);
+        if (now.isNull() == old[c].isNull() && now == ToStoredValue(old[c], type, kind)) continue;
         changed[size_t(c)] = true;
         if (!set.isEmpty()) set += QLatin1String(", ");
-        set += Quoted(defs.Items(c).Name) + QLatin1String(" = ?");
+        set += QuotedColumn(c) + QLatin1String(" = ?");
         binds.push_back(now);
     }
     if (set.isEmpty()) return;
@@ -348,8 +408,10 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
     const QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
                         QLatin1String(" WHERE ") + where;
-    QSqlQuery q = Run(sql, binds);
-    if (q.numRowsAffected() == 0) RaiseRowNotFound(old, sql);
+    QSqlQuery& q = RunPrepared(sql, binds);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    if (affected == 0) RaiseRowNotFound(old, sql);
     if (ServerKind() != skLocal) ReadBack(values);
 }
 
@@ -364,15 +426,17 @@ void TDBDataSet::WriteDelete(const QVariant* old)
     const QString where = WhereOfRow(old, nullptr, binds);
     CheckSingleRow(where, binds);
     const QString sql = QLatin1String("DELETE FROM ") + QuotedWriteTable() + QLatin1String(" WHERE ") + where;
-    QSqlQuery q = Run(sql, binds);
-    if (q.numRowsAffected() == 0) RaiseRowNotFound(old, sql);
+    QSqlQuery& q = RunPrepared(sql, binds);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    if (affected == 0) RaiseRowNotFound(old, sql);
 }
 
 bool TDBDataSet::KeyWhere(const QVariant* row, QString& where, std::vector<QVariant>& binds)
 {
     for (int c : keyColumns_) {
         if (row[c].isNull()) return false;
-        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(FieldDefs().Items(c).Name) +
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QuotedColumn(c) +
                  QLatin1String(" = ?");
         binds.push_back(Stored(row[c], c));
     }
@@ -409,6 +473,8 @@ void TDBDataSet::CopyCursorSettings(TDataSet& source)
     }
     writeTable_ = other->writeTable_;
     keyColumns_ = other->keyColumns_;
+    quotedColumns_.clear();
+    quotedWriteTable_.clear();
 }
 
 // Cached updates.

@@ -4,6 +4,7 @@
 // DELETE statements keyed on the table's key, with every value bound.
 
 #include "platform/db/dataset.h"
+#include "platform/db/statement_cache.h"
 
 #include <QSqlQuery>
 
@@ -67,6 +68,9 @@ protected:
 
     // Runs a statement on the database; raises EDBEngineError on failure.
     QSqlQuery Run(const QString& sql, const std::vector<QVariant>& binds);
+    // The same through a statement prepared once per data set and kept while the cursor is
+    // open; a caller that reads rows from it (`reads`) finishes it.
+    QSqlQuery& RunPrepared(const QString& sql, const std::vector<QVariant>& binds, bool reads = false);
     int ServerKind();
     QVariant Stored(const QVariant& value, int column);
     // A field name checked and quoted for this database's server kind (the identifier rule
@@ -92,6 +96,7 @@ private:
     void ReadBack(std::vector<QVariant>& values);
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
     QString QuotedWriteTable();
+    const QString& QuotedColumn(int column);
     // "KEY1 = ? AND ..." of the row's key values; false when one of them is null.
     bool KeyWhere(const QVariant* row, QString& where, std::vector<QVariant>& binds);
 
@@ -99,6 +104,15 @@ private:
     std::vector<int> keyColumns_;
     QString writeTable_;
     std::map<std::vector<bool>, QSqlQuery> insertCache_;
+    // Generated UPDATE, DELETE and re-read statements by their text: a column set and its
+    // NULL comparisons give one text, so a run of edits prepares each statement once.
+    TStatementCache statementCache_;
+    quint64 cacheSerial_ = 0;
+    std::vector<QString> quotedColumns_;
+    QString quotedWriteTable_;
+    QSqlQuery oneOff_;
+    // Drops the kept statements that the database's transaction no longer admits.
+    void CheckStatementCaches();
     bool cachedUpdates_ = false;
     std::vector<TPendingUpdate> pending_;
     TPendingUpdate* lastInsert_ = nullptr;

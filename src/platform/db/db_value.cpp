@@ -43,8 +43,56 @@ QVariant ToStoredValue(const QVariant& value, TFieldType type, int serverKind)
 
 namespace {
 
+// Digits at s[from, from + count) as a number; -1 when one is not a digit.
+int Digits(const QString& s, qsizetype from, int count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// 'yyyy-mm-dd' at the start of the text, read by hand: building a parser per value made a
+// DATE column cost more than the rest of the row.
+QDate ParseIsoDate(const QString& s)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return {};
+    const int y = Digits(s, 0, 4), m = Digits(s, 5, 2), d = Digits(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0) return {};
+    return QDate(y, m, d);
+}
+
+// 'hh:mm', 'hh:mm:ss' or 'hh:mm:ss.zzz' filling the whole of s from `from`; invalid otherwise.
+QTime ParseIsoTime(const QString& s, qsizetype from)
+{
+    const qsizetype n = s.size() - from;
+    if (n != 5 && n != 8 && n != 12) return {};
+    if (s[from + 2] != u':') return {};
+    const int h = Digits(s, from, 2), mi = Digits(s, from + 3, 2);
+    int sec = 0, ms = 0;
+    if (n >= 8) {
+        if (s[from + 5] != u':') return {};
+        sec = Digits(s, from + 6, 2);
+    }
+    if (n == 12) {
+        if (s[from + 8] != u'.') return {};
+        ms = Digits(s, from + 9, 3);
+    }
+    if (h < 0 || mi < 0 || sec < 0 || ms < 0) return {};
+    return QTime(h, mi, sec, ms);
+}
+
 QDateTime ParseDateTime(const QString& s)
 {
+    const QDate date = ParseIsoDate(s);
+    if (date.isValid()) {
+        if (s.size() == 10) return date.startOfDay();
+        const QTime time = s[10] == u' ' || s[10] == u'T' ? ParseIsoTime(s, 11) : QTime();
+        if (time.isValid()) return QDateTime(date, time);
+    }
     for (const auto fmt : {u"yyyy-MM-dd hh:mm:ss.zzz", u"yyyy-MM-dd hh:mm:ss", u"yyyy-MM-ddThh:mm:ss.zzz",
                            u"yyyy-MM-ddThh:mm:ss", u"yyyy-MM-dd hh:mm", u"yyyy-MM-dd"}) {
         QDateTime d = QDateTime::fromString(s, QString::fromUtf16(fmt));
@@ -65,7 +113,7 @@ QVariant FromStoredValue(const QVariant& value, TFieldType type)
         if (id == QMetaType::QDateTime) return value.toDateTime().date();
         if (id == QMetaType::QString) {
             const QString s = value.toString();
-            QDate d = QDate::fromString(s.left(10), u"yyyy-MM-dd");
+            const QDate d = ParseIsoDate(s);
             if (d.isValid()) return d;
         }
         return value;
@@ -81,8 +129,8 @@ QVariant FromStoredValue(const QVariant& value, TFieldType type)
         if (id == QMetaType::QTime) return value;
         if (id == QMetaType::QDateTime) return value.toDateTime().time();
         if (id == QMetaType::QString) {
-            QTime t = QTime::fromString(value.toString(), u"hh:mm:ss");
-            if (!t.isValid()) t = QTime::fromString(value.toString(), u"hh:mm:ss.zzz");
+            const QString s = value.toString();
+            const QTime t = s.size() == 5 ? QTime() : ParseIsoTime(s, 0);
             if (t.isValid()) return t;
         }
         return value;

@@ -117,6 +117,9 @@ public:
     // QDateTime, QByteArray).
     QVariant Value() const;
     void SetValue(const QVariant& value);
+    // The value as SetValue would store it (converted to the field's type, EDatabaseError
+    // when it does not convert), without touching the record.
+    QVariant Converted(const QVariant& value) const { return Convert(value); }
     Variant AsVariant() const;
     void SetAsVariant(const Variant& value);
     QVariant OldValue() const;

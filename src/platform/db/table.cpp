@@ -1,5 +1,7 @@
 #include "platform/db/table.h"
 
+#include <cmath>
+
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "platform/db/sql_dialect.h"
@@ -289,10 +291,73 @@ bool TTable::GotoKey()
     if (key.isEmpty()) return false;
     std::vector<int> columns;
     for (const QString& f : IndexFields().mid(0, key.size())) columns.push_back(ColumnOf(f));
-    const qsizetype r = FindRow(columns, key, 0, 0);
+    if (std::find(columns.begin(), columns.end(), -1) != columns.end()) return false;
+    const qsizetype r = SearchRow(columns, key, 0);
     if (r < 0) return false;
     GoToRow(r);
     return true;
+}
+
+qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantList& values, TLocateOptions options)
+{
+    // Only where the server's equality is the client's: exact integers and texts, every row
+    // of the cursor on the server (no cached updates), no value NULL. A text longer than its
+    // column is left to the client (Firebird refuses to bind it).
+    if (options != 0 || CachedUpdates()) return 0;
+    QString equal;
+    std::vector<QVariant> equalBinds;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const TFieldDef& def = FieldDefs().Items(columns[k]);
+        const QVariant& v = values[qsizetype(k)];
+        if (v.isNull() || !v.isValid()) return 0;
+        QVariant bound;
+        switch (def.DataType) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+        case ftLargeint: {
+            bool ok = false;
+            const double d = v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            // No integer equals a text that is not a number, or a fraction.
+            if (!ok || d != std::floor(d) || std::abs(d) > 9e15) return -1;
+            bound = qlonglong(d);
+            break;
+        }
+        case ftString: {
+            const QString text = v.toString();
+            if (def.Size > 0 && text.size() > def.Size) return 0;
+            bound = text;
+            break;
+        }
+        default: return 0;
+        }
+        equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(def.Name) + QLatin1String(" = ?");
+        equalBinds.push_back(bound);
+    }
+    std::vector<QVariant> binds;
+    QString where = WhereText(binds);
+    where = where.isEmpty() ? equal : where + QLatin1String(" AND ") + equal;
+    binds.insert(binds.end(), equalBinds.begin(), equalBinds.end());
+    const QString first = ServerKind() == skInterBase ? QStringLiteral("SELECT FIRST 1 1 FROM ") : QStringLiteral("SELECT 1 FROM ");
+    const QString limit = ServerKind() == skInterBase ? QString() : QStringLiteral(" LIMIT 1");
+    {
+        QSqlQuery q = Run(first + QuotedTable() + QLatin1String(" WHERE ") + where + limit, binds);
+        if (!q.next()) return -1;
+    }
+    // Values leading the index: the rows before the first match are counted in the server's
+    // order, so the scan of the fetched rows starts there.
+    const QStringList index = IndexFields();
+    if (index.size() < qsizetype(columns.size())) return 0;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        if (ColumnOf(index[qsizetype(k)]) != columns[k]) return 0;
+    }
+    binds.clear();
+    QString before = WhereText(binds);
+    const QString less = KeyCondition(index, values, QStringLiteral("<"), binds);
+    before = before.isEmpty() ? less : before + QLatin1String(" AND ") + less;
+    QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + QuotedTable() + QLatin1String(" WHERE ") + before, binds);
+    return q.next() ? q.value(0).toLongLong() : 0;
 }
 
 void TTable::GotoNearest()

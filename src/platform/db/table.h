@@ -47,6 +47,7 @@ public:
     void CancelRange();
     void SetRange(const std::vector<Variant>& startValues, const std::vector<Variant>& endValues);
     int KeyFieldCount = 0;  // 0: all fields given
+    bool RangeActive() const { return rangeActive_; }
 
     // The table itself.
     bool Exists();
@@ -68,6 +69,9 @@ protected:
     bool ReadOnlyFlag() const override { return ReadOnly; }
     void CopyCursorSettings(TDataSet& source) override;
     void InitNewRecord(std::vector<QVariant>& values) override;
+    // The server is asked whether a row of the view has the values, and how many rows come
+    // before the first when the values lead the index.
+    qsizetype SearchStart(const std::vector<int>& columns, const QVariantList& values, TLocateOptions options) override;
 
 private:
     class MasterLink final : public TDataLink {

@@ -1,10 +1,14 @@
 #include "platform/base/exception.h"
 #include "platform/base/string_list.h"
+#include "platform/base/sysutils.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -215,3 +219,51 @@ TEST(StringList, FilesAreWindows1251)
 }
 
 }  // namespace
+
+// Lines added to a sorted list in no order land where one sorted insert at a time would put
+// them, with the index Add returns, whatever the duplicates rule.
+TEST(StringList, SortedListsTakeManyLinesInAnyOrder)
+{
+    for (TDuplicates rule : {dupIgnore, dupAccept}) {
+        TStringList list;
+        list.SetSorted(true);
+        list.SetDuplicates(rule);
+        std::vector<QString> expected;
+        for (int i = 0; i < 3000; ++i) {
+            const QString s = QStringLiteral("Строка %1").arg((i * 7919) % 2000);
+            void* object = reinterpret_cast<void*>(quintptr(i + 1));
+            const int index = list.AddObject(s, object);
+            ASSERT_GE(index, 0);
+            auto place = std::lower_bound(expected.begin(), expected.end(), s,
+                                          [](const QString& a, const QString& b) { return AnsiCompareText(a, b) < 0; });
+            const bool present = place != expected.end() && AnsiCompareText(*place, s) == 0;
+            if (!present || rule == dupAccept) {
+                EXPECT_EQ(index, int(place - expected.begin()));
+                expected.insert(place, s);
+            } else {
+                EXPECT_EQ(AnsiCompareText(list[index], s), 0);
+            }
+            // Reading between adds sees every line in place.
+            if (i % 500 == 0) {
+                int found = -1;
+                ASSERT_TRUE(list.Find(s, found));
+                EXPECT_EQ(AnsiCompareText(list[found], s), 0);
+            }
+        }
+        ASSERT_EQ(list.Count(), int(expected.size()));
+        for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list[i], expected[size_t(i)]);
+        EXPECT_EQ(list.IndexOf(QStringLiteral("строка 1999")), list.IndexOf(QStringLiteral("Строка 1999")));
+        list.SetSorted(false);
+        list.Add(QStringLiteral("А"));
+        EXPECT_EQ(list[list.Count() - 1], QStringLiteral("А"));
+    }
+    // An error rule refuses a line equal to a pending one.
+    TStringList list;
+    list.SetSorted(true);
+    list.SetDuplicates(dupError);
+    list.Add(QStringLiteral("я"));
+    list.Add(QStringLiteral("б"));
+    EXPECT_THROW(list.Add(QStringLiteral("Б")), EStringListError);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0], QStringLiteral("б"));
+}

@@ -2,6 +2,7 @@
 // and whether the column is a DATE or a TIMESTAMP.
 
 #include "driver_fixture.h"
+#include "platform/db/db_value.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
@@ -104,6 +105,39 @@ TEST(BoundDates, ADateVariantGivesADateParameter)
     typed.DataType = ftDateTime;
     typed.SetAsVariant(Variant(EncodeDate(2024, 3, 2)));
     EXPECT_EQ(typed.DataType, ftDateTime);
+}
+
+// The texts SQLite holds for dates and times read back as the values they stand for; a text
+// that is no date stays the text.
+TEST(BoundDates, StoredTextsReadAsDatesAndTimes)
+{
+    struct Case {
+        const char* stored;
+        TFieldType type;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"2024-02-29", ftDate, QDate(2024, 2, 29)},
+        {"2024-02-29 13:45:10.250", ftDate, QDate(2024, 2, 29)},
+        {"2024-02-30", ftDate, QStringLiteral("2024-02-30")},
+        {"2024-2-9", ftDate, QStringLiteral("2024-2-9")},
+        {"29.02.2024", ftDate, QStringLiteral("29.02.2024")},
+        {"2024-02-29", ftDateTime, QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"2024-02-29 13:45:10.250", ftDateTime, QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250))},
+        {"2024-02-29T13:45:10", ftDateTime, QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10))},
+        {"2024-02-29 13:45", ftDateTime, QDateTime(QDate(2024, 2, 29), QTime(13, 45))},
+        {"2024-02-29 25:45", ftDateTime, QStringLiteral("2024-02-29 25:45")},
+        {"2024-02-29x13:45", ftDateTime, QStringLiteral("2024-02-29x13:45")},
+        {"13:45:10", ftTime, QTime(13, 45, 10)},
+        {"13:45:10.005", ftTime, QTime(13, 45, 10, 5)},
+        {"13:45", ftTime, QStringLiteral("13:45")},
+        {"1a:45:10", ftTime, QStringLiteral("1a:45:10")},
+    };
+    for (const Case& c : cases) {
+        const QVariant got = FromStoredValue(QString::fromLatin1(c.stored), c.type);
+        EXPECT_EQ(got, c.expected) << c.stored;
+        EXPECT_EQ(got.typeId(), c.expected.typeId()) << c.stored;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BoundDatesTest, kBothDrivers, DriverTestName);

@@ -1,0 +1,24 @@
+#include "platform/db/statement_cache.h"
+
+#include "platform/db/database.h"
+
+#include <QSqlError>
+
+QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds)
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        if (statements_.size() >= kLimit) statements_.clear();
+        QSqlQuery q(db.Handle());
+        if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+        it = statements_.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = it->second;
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        statements_.erase(it);
+        db.RaiseError(error, sql);
+    }
+    return q;
+}

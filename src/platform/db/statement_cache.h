@@ -1,0 +1,26 @@
+#pragma once
+// Statements kept by their text for reuse on one database: a run of writes of the same shape
+// prepares each statement once.
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <vector>
+
+class TDatabase;
+
+class TStatementCache {
+public:
+    // Prepares the statement the first time its text is met, binds the values and runs it;
+    // raises EDBEngineError on failure (and forgets that statement). A caller that reads
+    // rows from it finishes it.
+    QSqlQuery& Run(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds);
+    void Clear() { statements_.clear(); }
+
+private:
+    // A data set writing ever new column sets keeps a bounded number of statements.
+    static constexpr size_t kLimit = 64;
+    std::map<QString, QSqlQuery> statements_;
+};

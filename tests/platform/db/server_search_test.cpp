@@ -1,0 +1,233 @@
+// Searches answered by the server, batch moves by keyed statements and statements kept for
+// reuse across transactions, on every driver.
+
+#include "driver_fixture.h"
+#include "platform/db/batch_move.h"
+#include "platform/db/table.h"
+
+class ServerSearchTest : public DriverTest {
+protected:
+    // ID key, NAME indexed, CODE plain, with `rows` rows ID 1..rows, NAME "Имя<ID>", CODE 10*ID.
+    QString MakeTable(int rows, const QString& stem = QStringLiteral("SRCH"))
+    {
+        const QString t = UniqueTestName(stem);
+        TTable table;
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = t;
+        table.FieldDefs().Add(QStringLiteral("ID"), ftInteger, 0, true);
+        table.FieldDefs().Add(QStringLiteral("NAME"), ftString, 20, true);
+        table.FieldDefs().Add(QStringLiteral("CODE"), ftInteger);
+        table.IndexDefs().Add(QStringLiteral("PK_") + t, QStringLiteral("ID"), ixPrimary | ixUnique);
+        table.IndexDefs().Add(QStringLiteral("IX_") + t, QStringLiteral("NAME"), 0);
+        table.CreateTable();
+        for (int i = 1; i <= rows; ++i)
+            Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, CODE) VALUES (%2, 'Имя%2', %3)").arg(t).arg(i).arg(i * 10));
+        return t;
+    }
+    void OpenTable(TTable& table, const QString& name)
+    {
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = name;
+        table.Open();
+    }
+    int Id(TTable& table) { return table.FieldByName(QStringLiteral("ID")).AsInteger(); }
+};
+
+TEST_P(ServerSearchTest, FindKeyLocateAndLookupFindWhatTheClientScanFound)
+{
+    const QString t = MakeTable(50);
+    TTable table;
+    OpenTable(table, t);
+    // Hits and misses of the key, of a plain column and of a text; values that no integer
+    // equals are misses, not errors.
+    EXPECT_TRUE(table.FindKey({Variant(37)}));
+    EXPECT_EQ(Id(table), 37);
+    EXPECT_FALSE(table.FindKey({Variant(51)}));
+    EXPECT_EQ(Id(table), 37);
+    EXPECT_TRUE(table.Locate(QStringLiteral("CODE"), Variant(120)));
+    EXPECT_EQ(Id(table), 12);
+    EXPECT_FALSE(table.Locate(QStringLiteral("CODE"), Variant(125)));
+    EXPECT_FALSE(table.Locate(QStringLiteral("CODE"), Variant(QStringLiteral("сто"))));
+    EXPECT_FALSE(table.Locate(QStringLiteral("CODE"), Variant(12.5)));
+    EXPECT_TRUE(table.Locate(QStringLiteral("ID;NAME"), {Variant(9), Variant(QStringLiteral("Имя9"))}));
+    EXPECT_EQ(Id(table), 9);
+    EXPECT_FALSE(table.Locate(QStringLiteral("ID;NAME"), {Variant(9), Variant(QStringLiteral("Имя8"))}));
+    // A text longer than its column is compared by the client.
+    EXPECT_FALSE(table.Locate(QStringLiteral("NAME"), Variant(QString(40, u'я'))));
+    EXPECT_TRUE(table.Locate(QStringLiteral("NAME"), Variant(QStringLiteral("имя5")), loCaseInsensitive));
+    EXPECT_EQ(Id(table), 5);
+    EXPECT_EQ(table.Lookup(QStringLiteral("ID"), {Variant(44)}, QStringLiteral("CODE")).AsInteger(), 440);
+    EXPECT_TRUE(table.Lookup(QStringLiteral("ID"), {Variant(99)}, QStringLiteral("CODE")).IsNull());
+    EXPECT_EQ(Id(table), 5);
+
+    // In the order of another index the scan starts where the server counts the key.
+    table.SetIndexFieldNames(QStringLiteral("NAME"));
+    table.FindNearest({Variant(QStringLiteral("Имя3"))});
+    EXPECT_TRUE(table.FindKey({Variant(QStringLiteral("Имя30"))}));
+    EXPECT_EQ(Id(table), 30);
+    EXPECT_FALSE(table.FindKey({Variant(QStringLiteral("Имя300"))}));
+}
+
+TEST_P(ServerSearchTest, SearchesKeepToTheViewAndSeeTheCursorsOwnRows)
+{
+    const QString t = MakeTable(20);
+    TTable table;
+    OpenTable(table, t);
+    // A row this cursor posted is found where it was posted.
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(100);
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Имя0"));
+    table.Post();
+    table.First();
+    EXPECT_TRUE(table.FindKey({Variant(100)}));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Имя0"));
+
+    // A filter and a range hide rows from every search.
+    table.SetFilter(QStringLiteral("CODE > 100"));
+    table.SetFiltered(true);
+    EXPECT_FALSE(table.Locate(QStringLiteral("ID"), Variant(5)));
+    EXPECT_TRUE(table.Locate(QStringLiteral("ID"), Variant(15)));
+    table.SetFiltered(false);
+    table.SetRange({Variant(3)}, {Variant(6)});
+    EXPECT_FALSE(table.FindKey({Variant(7)}));
+    EXPECT_TRUE(table.FindKey({Variant(6)}));
+    EXPECT_TRUE(table.Lookup(QStringLiteral("ID"), {Variant(2)}, QStringLiteral("NAME")).IsNull());
+    table.CancelRange();
+
+    // A row another user deleted is no longer found, and the cursor stays where it was.
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 11").arg(t));
+    ASSERT_TRUE(table.FindKey({Variant(10)}));
+    EXPECT_FALSE(table.FindKey({Variant(11)}));
+    EXPECT_EQ(Id(table), 10);
+
+    // With cached updates the pending rows are on the client only, and still found.
+    table.SetCachedUpdates(true);
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(200);
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("кэш"));
+    table.Post();
+    table.First();
+    EXPECT_TRUE(table.FindKey({Variant(200)}));
+    table.CancelUpdates();
+}
+
+TEST_P(ServerSearchTest, KeyedBatchMovesUpdateAppendAndDelete)
+{
+    const QString dest = MakeTable(5, QStringLiteral("DST"));
+    // Source rows 4..8 under other names; the source asks for no name.
+    const QString src = UniqueTestName(QStringLiteral("SRC"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), CODE INTEGER)").arg(src));
+    for (int i = 4; i <= 8; ++i)
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, CODE) VALUES (%2, 'Новое%2', %2)").arg(src).arg(i));
+    TTable source, target;
+    source.DatabaseName = target.DatabaseName = Db().DatabaseName;
+    source.TableName = src;
+    target.TableName = dest;
+    TBatchMove move;
+    move.Source = &source;
+    move.Destination = &target;
+
+    move.Mode = batUpdate;
+    move.Execute();
+    EXPECT_EQ(move.MovedCount, 2);
+    EXPECT_EQ(move.ChangedCount, 2);
+    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NAME LIKE 'Новое%%'").arg(dest)), 2);
+    // The destination's cursor shows what was written.
+    ASSERT_TRUE(target.FindKey({Variant(5)}));
+    EXPECT_EQ(target.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Новое5"));
+
+    move.Mode = batAppendUpdate;
+    move.Execute();
+    EXPECT_EQ(move.MovedCount, 5);
+    EXPECT_EQ(move.ChangedCount, 2);
+    EXPECT_EQ(target.RecordCount(), 8);
+
+    // A record without a required value is a problem of its own; the rest moves.
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID, CODE) VALUES (9, 9)").arg(src));
+    source.Refresh();
+    move.AbortOnProblem = false;
+    move.Execute();
+    EXPECT_EQ(move.ProblemCount, 1);
+    EXPECT_EQ(move.MovedCount, 5);
+    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(dest)), 8);
+
+    move.Mode = batDelete;
+    move.Execute();
+    EXPECT_EQ(move.MovedCount, 5);
+    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(dest)), 3);
+    EXPECT_EQ(target.RecordCount(), 3);
+}
+
+TEST_P(ServerSearchTest, ABatchMoveIntoATableWithHandlersPostsRecordByRecord)
+{
+    const QString dest = MakeTable(3, QStringLiteral("DST"));
+    const QString src = MakeTable(4, QStringLiteral("SRC"));
+    TTable source, target;
+    source.DatabaseName = target.DatabaseName = Db().DatabaseName;
+    source.TableName = src;
+    target.TableName = dest;
+    int posts = 0;
+    target.BeforePost = [&](TDataSet& ds) {
+        ++posts;
+        ds.FieldByName(QStringLiteral("CODE")).SetAsInteger(-1);
+    };
+    TBatchMove move;
+    move.Source = &source;
+    move.Destination = &target;
+    move.Mode = batAppendUpdate;
+    move.Execute();
+    EXPECT_EQ(posts, 4);
+    EXPECT_EQ(move.ChangedCount, 3);
+    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CODE = -1").arg(dest)), 4);
+}
+
+TEST_P(ServerSearchTest, KeptStatementsWriteInsideAndOutsideTransactions)
+{
+    const QString t = MakeTable(3);
+    TTable table;
+    OpenTable(table, t);
+    auto rename = [&](int id, const QString& name) {
+        ASSERT_TRUE(table.FindKey({Variant(id)}));
+        table.Edit();
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(name);
+        table.Post();
+    };
+    auto nameOf = [&](int id) {
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL = {QStringLiteral("SELECT NAME FROM %1 WHERE ID = %2").arg(t).arg(id)};
+        q.Open();
+        return q.Fields()[0].AsString();
+    };
+    rename(1, QStringLiteral("вне"));
+    Db().StartTransaction();
+    rename(2, QStringLiteral("откат"));
+    Db().Rollback();
+    Db().StartTransaction();
+    rename(3, QStringLiteral("внутри"));
+    Db().Commit();
+    rename(1, QStringLiteral("снова"));
+    table.Refresh();
+    rename(2, QStringLiteral("после"));
+    EXPECT_EQ(nameOf(1), QStringLiteral("снова"));
+    EXPECT_EQ(nameOf(2), QStringLiteral("после"));
+    EXPECT_EQ(nameOf(3), QStringLiteral("внутри"));
+
+    // The same statement still refuses a row another user changed meanwhile.
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 3").arg(t));
+    ASSERT_TRUE(table.FindKey({Variant(3)}));
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
+    try {
+        table.Post();
+        FAIL();
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), DbiErr::RecChanged);
+    }
+    table.Cancel();
+    EXPECT_EQ(nameOf(3), QStringLiteral("чужое"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ServerSearchTest, kBothDrivers, DriverTestName);
