@@ -4,6 +4,8 @@
 
 #include "platform/db/db_types.h"
 
+#include <QString>
+
 class EDatabaseError;
 class TDataSet;
 class TTblIndex;

@@ -1,5 +1,7 @@
 #include "platform/ui/edit_mask.h"
 
+#include <QStringList>
+
 #include <vector>
 
 namespace {
