@@ -181,7 +181,7 @@ TConfigBaseDBItemsCache& TItemsCachePool::Get(qint32 handle)
 // ---- the store ----
 
 TConfigBaseDB::TConfigBaseDB()
-    : properties_(QStringLiteral("select ID, TYPE, VALUE from CFG_PROPERTY where COLLECTION_ID = :DATA_ID order by ID"))
+    : properties_(QStringLiteral("select ID, TYPE, \"VALUE\" from CFG_PROPERTY where COLLECTION_ID = :DATA_ID order by ID"))
 {
 }
 
@@ -503,12 +503,12 @@ bool TConfigBaseDB::WriteValue(int coll, int number, int type, const QString& te
 
     QString statement;
     if (!exists)
-        statement = QStringLiteral("insert into CFG_PROPERTY(ID, COLLECTION_ID, TYPE, VALUE)values(:ID, :COLLECTION_ID, :TYPE, :VALUE)");
+        statement = QStringLiteral("insert into CFG_PROPERTY(ID, COLLECTION_ID, TYPE, \"VALUE\")values(:ID, :COLLECTION_ID, :TYPE, :VALUE)");
     else if ((type == cptStr && newType != oldType) || (oldType == kTypeLongStr && newType != kTypeLongStr) ||
              (type != cptStr && newType != oldType))
-        statement = QStringLiteral("update CFG_PROPERTY set VALUE = :VALUE, TYPE = :TYPE where COLLECTION_ID = :COLLECTION_ID and ID = :ID");
+        statement = QStringLiteral("update CFG_PROPERTY set \"VALUE\" = :VALUE, TYPE = :TYPE where COLLECTION_ID = :COLLECTION_ID and ID = :ID");
     else
-        statement = QStringLiteral("update CFG_PROPERTY set VALUE = :VALUE where COLLECTION_ID = :COLLECTION_ID and ID = :ID");
+        statement = QStringLiteral("update CFG_PROPERTY set \"VALUE\" = :VALUE where COLLECTION_ID = :COLLECTION_ID and ID = :ID");
 
     const bool blobInvolved = oldType == kTypeLongStr || newType == kTypeLongStr;
     bool ok = true;
@@ -550,7 +550,7 @@ bool TConfigBaseDB::WriteValue(int coll, int number, int type, const QString& te
 
 bool TConfigBaseDB::ReadBlob(int coll, int number, qint32 length, QByteArray& data)
 {
-    Statement s(alias_, QStringLiteral("select VALUE from ") + BlobTable() + QStringLiteral(" where ID = ") + Num(number) +
+    Statement s(alias_, QStringLiteral("select \"VALUE\" from ") + BlobTable() + QStringLiteral(" where ID = ") + Num(number) +
                       QStringLiteral(" and COLLECTION_ID = ") + Num(coll));
     s.Open();
     if (s.Empty()) return false;
@@ -564,8 +564,8 @@ bool TConfigBaseDB::WriteBlob(int coll, int number, const QByteArray& data)
     Statement found(alias_, QStringLiteral("select count(*) from ") + BlobTable() + QStringLiteral(" where ID = ") + Num(number) +
                           QStringLiteral(" and COLLECTION_ID = ") + Num(coll));
     const bool exists = found.Open().Int(0) > 0;
-    Statement s(alias_, exists ? QStringLiteral("update ") + BlobTable() + QStringLiteral(" set VALUE = :VALUE where ID = :ID and COLLECTION_ID = :COLLECTION_ID")
-                         : QStringLiteral("insert into ") + BlobTable() + QStringLiteral("(ID, COLLECTION_ID, VALUE)values(:ID, :COLLECTION_ID, :VALUE)"));
+    Statement s(alias_, exists ? QStringLiteral("update ") + BlobTable() + QStringLiteral(" set \"VALUE\" = :VALUE where ID = :ID and COLLECTION_ID = :COLLECTION_ID")
+                         : QStringLiteral("insert into ") + BlobTable() + QStringLiteral("(ID, COLLECTION_ID, \"VALUE\")values(:ID, :COLLECTION_ID, :VALUE)"));
     s.Bind("ID", number).Bind("COLLECTION_ID", coll);
     s.q.ParamByName(QStringLiteral("VALUE")).SetValue(data.isNull() ? QByteArray("") : data);
     s.Exec();
@@ -671,14 +671,14 @@ void TConfigBaseDB::WriteBinary(int coll, int number, qint32 length, const void*
 qint32 TConfigBaseDB::GetPropertySize(int coll, int number)
 {
     if (coll < 0) coll = 0;
-    Statement s(alias_, QStringLiteral("select TYPE, VALUE from CFG_PROPERTY where COLLECTION_ID = ") + Num(coll) +
+    Statement s(alias_, QStringLiteral("select TYPE, \"VALUE\" from CFG_PROPERTY where COLLECTION_ID = ") + Num(coll) +
                       QStringLiteral(" and ID = ") + Num(number));
     s.Open();
     if (s.Empty()) return 0;
     const int type = s.Int(0);
     if (type == cptStr) return static_cast<qint32>(ToCp1251(s.Text(1)).size()) + 1;
     if (type != cptBinary && type != kTypeLongStr) return 0;
-    Statement b(alias_, (blobOnMssql_ ? QStringLiteral("select DATALENGTH(VALUE) from ") : QStringLiteral("select VALUE from ")) + BlobTable() +
+    Statement b(alias_, (blobOnMssql_ ? QStringLiteral("select DATALENGTH(\"VALUE\") from ") : QStringLiteral("select \"VALUE\" from ")) + BlobTable() +
                       QStringLiteral(" where COLLECTION_ID = ") + Num(coll) + QStringLiteral(" and ID = ") + Num(number));
     b.Open();
     if (b.Empty()) return 0;
