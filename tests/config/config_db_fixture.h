@@ -3,6 +3,7 @@
 // Firebird database under the alias CFGTEST, one configuration "MAIN", and new identifiers
 // from a counter of the test's own in place of the identifier service.
 
+#include "cfg_tables.h"
 #include "config/config_base_db.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -10,31 +11,6 @@
 #include "support/test_databases.h"
 
 #include <memory>
-
-inline void CreateCfgTables(TDatabase& db, bool firebird)
-{
-    const QString blob = firebird ? QStringLiteral("BLOB SUB_TYPE 0") : QStringLiteral("BLOB");
-    const QStringList ddl = {
-        "CREATE TABLE CFG_CONFIGURATION (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60) NOT NULL)",
-        "CREATE TABLE CFG_CONFIGDATA (ID INTEGER NOT NULL, METADATA_ID INTEGER NOT NULL, NAME VARCHAR(60) NOT NULL,"
-        " CONSTRAINT UQ_CFG_CONFIGDATA UNIQUE (ID, METADATA_ID))",
-        "CREATE TABLE CFG_METADATA (ID INTEGER NOT NULL PRIMARY KEY, DESCRIPTION VARCHAR(255), VERSION INTEGER, SIGN VARCHAR(2))",
-        "CREATE TABLE CFG_PART (ID INTEGER NOT NULL PRIMARY KEY, METADATA_ID INTEGER NOT NULL, OWNER_ID INTEGER NOT NULL,"
-        " NAME VARCHAR(60) NOT NULL)",
-        "CREATE TABLE CFG_COLLECTION (ID INTEGER NOT NULL PRIMARY KEY, PART_ID INTEGER NOT NULL, NAME VARCHAR(60) NOT NULL,"
-        " METADATA_ID INTEGER NOT NULL)",
-        "CREATE TABLE CFG_PROPERTY (ID INTEGER NOT NULL, COLLECTION_ID INTEGER NOT NULL, TYPE INTEGER NOT NULL,"
-        " \"VALUE\" VARCHAR(255), CONSTRAINT PK_CFG_PROPERTY PRIMARY KEY (ID, COLLECTION_ID))",
-        "CREATE TABLE CFG_BLB_PROPERTY (ID INTEGER NOT NULL, COLLECTION_ID INTEGER NOT NULL, \"VALUE\" " + blob +
-            ", CONSTRAINT PK_CFG_BLB_PROPERTY PRIMARY KEY (ID, COLLECTION_ID))",
-        "CREATE INDEX IX_CFG_PART_OWNER ON CFG_PART (METADATA_ID, OWNER_ID)",
-        "CREATE INDEX IX_CFG_COLLECTION_PART ON CFG_COLLECTION (METADATA_ID, PART_ID)",
-        "CREATE INDEX IX_CFG_PROPERTY_COLL ON CFG_PROPERTY (COLLECTION_ID)",
-        "INSERT INTO CFG_CONFIGURATION (ID, NAME) VALUES (1, 'MAIN')",
-        "INSERT INTO CFG_CONFIGURATION (ID, NAME) VALUES (2, 'SECOND')",
-    };
-    for (const QString& s : ddl) db.Execute(s);
-}
 
 // Installs a counting hook for the new identifiers while it lives.
 class CountingIds {
