@@ -48,9 +48,10 @@ struct Statement {
         q.ParamByName(QLatin1String(name)).SetValue(value);
         return *this;
     }
+    // An empty text goes as an empty text, never as NULL.
     Statement& BindText(const char* name, const QString& value)
     {
-        q.ParamByName(QLatin1String(name)).SetAsString(value);
+        q.ParamByName(QLatin1String(name)).SetAsString(value.isNull() ? QStringLiteral("") : value);
         return *this;
     }
     Statement& Open()

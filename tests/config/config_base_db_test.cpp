@@ -176,6 +176,14 @@ TEST_P(ConfigBaseDBTest, BadStoredValuesAndRefusedReads)
     store.WriteString(c, 1, QStringLiteral("не число"));
     store.WriteString(c, 2, QString(300, u'x'));
     store.WriteBinary(c, 3, 2, "\1\2");
+    // An empty text is bound as an empty text, not as NULL, and reads back empty.
+    store.WriteString(c, 4, QString());
+    EXPECT_EQ(D().Count(QStringLiteral("select count(*) from CFG_PROPERTY where ID = 4 and \"VALUE\" is null")), 0);
+    Db().Execute(QStringLiteral("update CFG_PROPERTY set \"VALUE\" = NULL where ID = 4"));
+    store.CloseCollection(c);
+    QString empty = QStringLiteral("x");
+    EXPECT_TRUE(store.ReadString(c, 4, empty));
+    EXPECT_TRUE(empty.isEmpty());
     qint32 v = 5;
     EXPECT_FALSE(ErrorOf([&] { store.ReadInteger(c, 1, v); }).isEmpty());
     EXPECT_EQ(v, 5);
