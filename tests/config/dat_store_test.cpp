@@ -813,10 +813,8 @@ TEST_F(DatStoreTest, FacadeNeedsAStore)
     RegisterDatPath(QStringLiteral("TFMAN.DAT"), QStringLiteral("~TRAMIN:MAIN\\TFMAN.DAT"));
     EXPECT_THROW(s.Open(QStringLiteral("TFMAN.DAT"), false, {}), EConfigBaseDB);
     EXPECT_EQ(s.Impl(), nullptr);
-    // Built in, the name reaches the database store, which finds no configuration tables here.
+    // Built in again (the contract suite opens database names through the facade).
     RegisterConfigBaseDBFactory([] { return std::make_unique<TConfigBaseDB>(); });
-    EXPECT_THROW(s.Open(QStringLiteral("TFMAN.DAT"), false, {}), Exception);
-    EXPECT_NE(dynamic_cast<TConfigBaseDB*>(s.Impl()), nullptr);
     ASSERT_TRUE(s.Create(QStringLiteral("R.DAT")));
     EXPECT_FALSE(s.Reserved(0, {}, false, 0));
 }
