@@ -3,6 +3,8 @@
 // database, without nesting: inside a transaction begun by anyone else it does nothing, and
 // the outer owner alone ends it.
 
+#include "platform/db/db_transaction.h"
+
 #include <QString>
 
 class TDatabase;
@@ -28,9 +30,8 @@ public:
     // Whether the database is inside a transaction now, whoever began it.
     bool InTransaction() const;
     // Whether the guard holds a transaction it began and has not ended.
-    bool IsStarted() const { return started_; }
+    bool IsStarted() const { return guard_.IsStarted(); }
 
 private:
-    TDatabase* database_ = nullptr;
-    bool started_ = false;
+    TDbTransactionGuard guard_;
 };

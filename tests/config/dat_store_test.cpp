@@ -2,6 +2,7 @@
 
 #include "common/app_exception.h"
 #include "config/config_base.h"
+#include "config/config_base_db.h"
 #include "config/config_base_file.h"
 #include "config/store_environment.h"
 #include "store_fixture.h"
@@ -806,10 +807,14 @@ TEST_F(DatStoreTest, FacadeNeedsAStore)
                                               "новое или открыть существующее хранилище метаданных"));
     }
     EXPECT_THROW(s.ClearPart(0), Exception);
+    // Without the database store built in, a database name is refused.
+    RegisterConfigBaseDBFactory({});
     EXPECT_THROW(s.Open(QStringLiteral("~TRAMIN:MAIN\\TFMAN.DAT"), false, {}), EConfigBaseDB);
     RegisterDatPath(QStringLiteral("TFMAN.DAT"), QStringLiteral("~TRAMIN:MAIN\\TFMAN.DAT"));
     EXPECT_THROW(s.Open(QStringLiteral("TFMAN.DAT"), false, {}), EConfigBaseDB);
     EXPECT_EQ(s.Impl(), nullptr);
+    // Built in again (the contract suite opens database names through the facade).
+    RegisterConfigBaseDBFactory([] { return std::make_unique<TConfigBaseDB>(); });
     ASSERT_TRUE(s.Create(QStringLiteral("R.DAT")));
     EXPECT_FALSE(s.Reserved(0, {}, false, 0));
 }
