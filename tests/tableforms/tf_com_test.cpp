@@ -8,20 +8,6 @@
 
 namespace {
 
-class FakeWindow final : public TTfWindowLink {
-public:
-    QString Caption() const override { return caption; }
-    void SetCaption(const QString& c) override { caption = c; }
-    void Close() override { ++closed; }
-    void PrintStandard() override { ++printed; }
-    void RefreshStatus() override { ++refreshed; }
-    bool IsLookup() const override { return lookup; }
-    void SetScrFormEnabled(bool on) override { scrForm = on; }
-    QString caption = "Окно";
-    int closed = 0, printed = 0, refreshed = 0;
-    bool lookup = false, scrForm = false;
-};
-
 std::unique_ptr<TTfCom> Com(const QString& alias, const QString& type = {})
 {
     auto com = std::make_unique<TTfCom>();

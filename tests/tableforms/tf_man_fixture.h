@@ -11,6 +11,21 @@
 #include "tables/tbl_services.h"
 #include "tf_fixture.h"
 
+// A table-form window as the component and the manager see it.
+class FakeWindow final : public TTfWindowLink {
+public:
+    QString Caption() const override { return caption; }
+    void SetCaption(const QString& c) override { caption = c; }
+    void Close() override { ++closed; }
+    void PrintStandard() override { ++printed; }
+    void RefreshStatus() override { ++refreshed; }
+    bool IsLookup() const override { return lookup; }
+    void SetScrFormEnabled(bool on) override { scrForm = on; }
+    QString caption = "Окно";
+    int closed = 0, printed = 0, refreshed = 0;
+    bool lookup = false, scrForm = false;
+};
+
 class RecordingWindows final : public TTfManWindows {
 public:
     RecordingWindows() { previous_ = SetTfManWindows(this); }

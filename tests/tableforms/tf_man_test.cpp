@@ -5,21 +5,6 @@
 #include "platform/os/export_table.h"
 #include "tf_man_fixture.h"
 
-namespace {
-
-class FakeWindow final : public TTfWindowLink {
-public:
-    QString Caption() const override { return caption; }
-    void SetCaption(const QString& c) override { caption = c; }
-    void Close() override { ++closed; }
-    void PrintStandard() override { ++printed; }
-    void RefreshStatus() override { ++refreshed; }
-    QString caption;
-    int closed = 0, printed = 0, refreshed = 0;
-};
-
-}  // namespace
-
 TEST_F(TfManTest, TheListComesFromTheStoreAndIsFoundWithoutCase)
 {
     Store("oc_nom", "Номенклатура", "OC_NOM_T", true);
