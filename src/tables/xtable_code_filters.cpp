@@ -52,12 +52,15 @@ int TXTable::RecordCount()
 void TXTable::UpdateFiltered()
 {
     const bool codes = CodeFilters.AnyActive();
-    if (codes)
+    // The data set holds one record filter: a Filter text keeps its own, and the code
+    // filters then limit the rows through the query alone.
+    const bool textFilter = !Filter().trimmed().isEmpty();
+    if (codes && !textFilter)
         SetFilterObject(std::make_shared<TCodeFilterRecords>(CodeFilters));
-    else if (FCodeFiltering)
+    else if (FCodeFiltering && !textFilter)
         SetFilterObject(nullptr);
     const bool wanted = codes || static_cast<bool>(OnFilterRecord);
-    if (wanted && !Filtered()) {
+    if (wanted && !Filtered() && !textFilter) {
         FCodeFiltering = true;
         SetFiltered(true);
     } else if (!wanted && FCodeFiltering) {

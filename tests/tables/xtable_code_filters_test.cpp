@@ -131,3 +131,19 @@ TEST(CodeFilters, KeptByNameWithoutCaseAndJoinedByAnd)
         EXPECT_EQ(e.Message(), "Фильтр не может быть преобразован в SQL");
     }
 }
+
+TEST_P(XTableCodeFilters, AFilterTextKeepsItsRecordTestNextToTheCodeFilters)
+{
+    MakeCards();
+    t.SetTblAlias("CARDS");
+    t.Open();
+    t.SetFilter("ID > 1");
+    t.SetFiltered(true);
+    t.CodeFilters.Add("Коды", std::make_unique<KodFilter>(QStringList{"A", "Z"}, true));
+    t.UpdateFiltered();
+    EXPECT_EQ(Ids(), std::vector<int>{3});
+    t.CodeFilters.Remove(t.CodeFilters.Find("Коды"));
+    t.UpdateFiltered();
+    EXPECT_EQ(Ids(), (std::vector<int>{2, 3}));
+    EXPECT_TRUE(t.Filtered());
+}
