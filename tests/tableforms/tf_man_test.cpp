@@ -3,6 +3,10 @@
 // error texts.
 
 #include "platform/os/export_table.h"
+#include "config/dat_path.h"
+
+#include <QDir>
+#include <QFile>
 #include "tf_man_fixture.h"
 
 TEST_F(TfManTest, TheListComesFromTheStoreAndIsFoundWithoutCase)
@@ -281,4 +285,34 @@ TEST_F(TfManTest, TheManagerIsInTheExportTable)
     const auto get = FindExportAs<TGetTfMan>("GetTfMan");
     ASSERT_NE(get, nullptr);
     EXPECT_EQ(get(), GetTfMan());
+}
+
+TEST_F(TfManTest, TheStoreNameFollowsTheDatPathMapping)
+{
+    // The mapped file is a copy with one more description; the list comes from it.
+    Store("HOME", "Дома", "T", false);
+    ASSERT_TRUE(QDir(dir.Path()).mkdir("mapped"));
+    ASSERT_TRUE(QFile::copy(dir.File("TFMAN.DAT"), dir.File("mapped/TFMAN.DAT")));
+    RegisterDatPath("TFMAN.DAT", dir.File("mapped/TFMAN.DAT"));
+    Store("AWAY", "В другом месте", "T", false);
+    EXPECT_NE(man().FindItem("AWAY"), nullptr);
+    EXPECT_NE(man().FindItem("HOME"), nullptr);
+    ClearDatPathList();
+    man().LoadList();
+    EXPECT_EQ(man().FindItem("AWAY"), nullptr);
+}
+
+TEST_F(TfManTest, ADescriptionWithoutAnAliasIsNotSaved)
+{
+    TTfInfo info;
+    info.Item = man().GetList().Add();
+    const QByteArray before = Bytes();
+    try {
+        man().SaveInfo(info, false);
+        FAIL() << "saved";
+    } catch (const ETfError& e) {
+        EXPECT_EQ(e.Message(), "Не задан псевдоним табличной формы");
+    }
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_TRUE(log.isEmpty());
 }
