@@ -5,6 +5,7 @@
 // opening builds the data set's fields from the description.
 
 #include "platform/db/table.h"
+#include "tables/code_filters.h"
 #include "tables/table_conds.h"
 #include "tables/restrict_info.h"
 #include "tables/tbl_info.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 class TCalcSQL;
+class TCondItem;
 class TEvaluate;
 
 // The engine's table types; the SQL kinds keep whatever was set.
@@ -118,6 +120,20 @@ public:
     std::array<TTotals, 3> FTotals;  // without filter, with the current filter, with the alternative one
 
     void SetTblAlias(const QString& alias) override;
+
+    // Code filters (xtable_code_filters.cpp): their SQL joins the table's own query and their
+    // record test hides fetched rows; UpdateFiltered re-applies both after a change. The
+    // look-up handlers of the table form come with them.
+    TCodeFilters CodeFilters;
+    void UpdateFiltered();
+    QString CodeFiltersSQL(const QString& tableAlias) const { return CodeFilters.SqlText(tableAlias); }
+    void SetOnFilterRecord(std::function<void(TDataSet&, bool& accept)> handler);
+    int RecordCount() override;
+    QString SelectSql(std::vector<QVariant>& binds) override;
+    bool FCodeFiltering = false;  // Filtered was switched on for the code filters
+    std::function<void(TField&)> FOnCallLookup;
+    std::function<void(TField&)> FOnCalcCallLookup;
+    std::function<bool(QString& value, TCondItem* item)> FOnDopCallLookup;
 
     // Sort orders and the key restriction (xtable_restrict.cpp).
     // Switches the open table to the index of that name: qualified with the owner where the

@@ -1,0 +1,151 @@
+#include "tableforms/tf_com.h"
+
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tables/xtable.h"
+
+TTfCom::TTfCom(QObject* owner) : owner_(owner), restrict_(std::make_unique<TRestrictInfo>())
+{
+    // Components are made in code here, never streamed into a designer: a permanent one
+    // is ready once constructed.
+    GetTfMan()->RegisterTfCom(this);
+}
+
+TTfCom::TTfCom(const TTfCom& source, CloneTag)
+    : owner_(source.owner_), restrict_(std::make_unique<TRestrictInfo>()), permanent_(false)
+{
+    TfAlias = source.TfAlias;
+    TblType = source.TblType;
+    caption_ = source.caption_;
+    PopupMenu = source.PopupMenu;
+    EmptyFieldValid = source.EmptyFieldValid;
+    LookupInPlace = source.LookupInPlace;
+    LookupScrForm = source.LookupScrForm;
+    restrict_->Assign(*source.restrict_);
+    OnInit = source.OnInit;
+    OnFormCreate = source.OnFormCreate;
+    OnFormCloseQuery = source.OnFormCloseQuery;
+    OnFormClose = source.OnFormClose;
+    OnDestroy = source.OnDestroy;
+    BeforeEdit = source.BeforeEdit;
+    BeforePost = source.BeforePost;
+    AfterPost = source.AfterPost;
+    BeforeDelete = source.BeforeDelete;
+    AfterDelete = source.AfterDelete;
+    OnEditError = source.OnEditError;
+    OnPostError = source.OnPostError;
+    OnDeleteError = source.OnDeleteError;
+    OnCalcFields = source.OnCalcFields;
+    OnNewRecord = source.OnNewRecord;
+    OnFilterRecord = source.OnFilterRecord;
+    OnFieldValidate = source.OnFieldValidate;
+    OnFieldChange = source.OnFieldChange;
+    OnCallLookup = source.OnCallLookup;
+    OnCalcCallLookup = source.OnCalcCallLookup;
+    onCallScrForm_ = source.onCallScrForm_;
+    OnColEnter = source.OnColEnter;
+    BeforeEditCell = source.BeforeEditCell;
+    AfterEditCell = source.AfterEditCell;
+    OnRowChanged = source.OnRowChanged;
+    OnKeyDown = source.OnKeyDown;
+    OnPrintClick = source.OnPrintClick;
+    OnCustButtonClick = source.OnCustButtonClick;
+    OnInsRecord = source.OnInsRecord;
+    OnPlusRecord = source.OnPlusRecord;
+    OnMinusRecord = source.OnMinusRecord;
+    OnDopCallLookup = source.OnDopCallLookup;
+}
+
+std::unique_ptr<TTfCom> TTfCom::CreateClone(const TTfCom& source)
+{
+    return std::unique_ptr<TTfCom>(new TTfCom(source, CloneTag{}));
+}
+
+TTfCom::~TTfCom()
+{
+    if (Registered) GetTfMan()->UnregisterTfCom(this);
+    if (SlaveDestroy) SlaveDestroy(*this);
+    if (OnDestroy) OnDestroy(*this);
+    // Only what a closed NoCloseTable window left behind is the component's; a table a
+    // window or control still uses is theirs.
+    if (Table == keptTable_.get()) Table = nullptr;
+    if (Info == keptInfo_.get()) Info = nullptr;
+    keptTable_.reset();
+    keptInfo_.reset();
+}
+
+QString TTfCom::Caption() const { return Form ? Form->Caption() : caption_; }
+
+void TTfCom::SetCaption(const QString& caption)
+{
+    caption_ = caption;
+    if (Form) Form->SetCaption(caption);
+}
+
+void TTfCom::SetMultiForm(bool value)
+{
+    if (permanent_ && !Form) multiForm_ = value;
+}
+
+void TTfCom::SetOnCallScrForm(TNotify handler)
+{
+    onCallScrForm_ = std::move(handler);
+    if (Form && !Form->IsLookup()) Form->SetScrFormEnabled(static_cast<bool>(onCallScrForm_));
+}
+
+void TTfCom::KeepClosedTable(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> info)
+{
+    keptTable_ = std::move(table);
+    keptInfo_ = std::move(info);
+    Table = keptTable_.get();
+    Info = keptInfo_.get();
+}
+
+void TTfCom::HookTable(TXTable& table)
+{
+    table.BeforeEdit = BeforeEdit;
+    table.BeforePost = BeforePost;
+    table.AfterPost = AfterPost;
+    table.BeforeDelete = BeforeDelete;
+    table.AfterDelete = AfterDelete;
+    table.OnCalcFields = OnCalcFields;
+    table.OnNewRecord = OnNewRecord;
+    table.OnEditError = OnEditError;
+    table.OnPostError = OnPostError;
+    table.OnDeleteError = OnDeleteError;
+    table.SetOnFilterRecord(OnFilterRecord);
+    table.FOnFieldValidate = OnFieldValidate;
+    table.FEmptyFieldValid = EmptyFieldValid;
+    table.FOnFieldChange = OnFieldChange;
+    table.FOnCallLookup = OnCallLookup;
+    table.FOnCalcCallLookup = OnCalcCallLookup;
+    table.FOnDopCallLookup = OnDopCallLookup;
+    table.RestrictInfo.Assign(*restrict_);
+}
+
+void TTfCom::ShowAs(bool modal)
+{
+    if (TfAlias.isEmpty() || !GetTfMan()->FindItem(TfAlias)) return;
+    GetTfManWindows().ShowForm(TfAlias, *this, modal);
+}
+
+void TTfCom::Show() { ShowAs(false); }
+
+void TTfCom::ShowModal() { ShowAs(true); }
+
+void TTfCom::CloseForm()
+{
+    if (Form) Form->Close();
+}
+
+void TTfCom::PrintForm()
+{
+    if (Form) Form->PrintStandard();
+}
+
+void TTfCom::ApplyRestriction()
+{
+    if (!Table) return;
+    Table->ApplyRestriction(restrict_.get());
+    if (Form) Form->RefreshStatus();
+}

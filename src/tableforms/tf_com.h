@@ -1,0 +1,157 @@
+#pragma once
+// TTfCom: the component through which an application unit attaches its own code to a table
+// form. It registers with the table-form manager when made, and every window the manager
+// opens for a matching alias (or table type) fires its events, takes its key restriction,
+// caption and extra popup commands, and hooks its dataset events onto the window's table.
+
+#include "platform/db/dataset.h"
+#include "tables/restrict_info.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+class TCondItem;
+class TField;
+class TTfCom;
+class TTfInfo;
+class TXTable;
+
+// The window of a table form as the component and the manager reach it; the windows
+// implement it.
+class TTfWindowLink {
+public:
+    virtual ~TTfWindowLink() = default;
+    virtual QString Caption() const = 0;
+    virtual void SetCaption(const QString& caption) = 0;
+    virtual void Close() = 0;
+    // Brings the table to browse state; when it is then in browse state, closes the
+    // in-place editor and opens the standard report of the window.
+    virtual void PrintStandard() = 0;
+    // The status line again (a look-up window its sort caption).
+    virtual void RefreshStatus() = 0;
+    virtual bool IsLookup() const { return false; }
+    // The screen-form command and button follow whether the component has a handler.
+    virtual void SetScrFormEnabled(bool /*enabled*/) {}
+};
+
+// Answers of the delete-row command: ask as usual, delete without asking, do not delete.
+enum TMRMode : int { mrmAsk = 0, mrmDelete = 1, mrmKeep = 2 };
+
+// The two published texts, apart so that a designer can offer its editors on them.
+class TPreTfCom {
+public:
+    virtual ~TPreTfCom() = default;
+    QString TfAlias;
+    QString TblType;
+};
+
+class TTfCom : public TPreTfCom {
+public:
+    using TNotify = std::function<void(TTfCom& sender)>;
+    using TFieldNotify = std::function<void(TField& field)>;
+    using TErrorEvent = TDataSetErrorEvent;
+
+    // A permanent component; it registers with the manager at once.
+    explicit TTfCom(QObject* owner = nullptr);
+    // A clone for one window of a MultiForm component: same owner, texts, references,
+    // restriction and handlers (not SlaveDestroy); neither permanent nor registered.
+    static std::unique_ptr<TTfCom> CreateClone(const TTfCom& source);
+    ~TTfCom() override;
+    TTfCom(const TTfCom&) = delete;
+    TTfCom& operator=(const TTfCom&) = delete;
+
+    QObject* Owner() const { return owner_; }
+
+    // The open window's caption while one is open, else the stored text.
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+    bool NoCloseTable = false;
+    TRestrictInfo& RestrictInfo() { return *restrict_; }
+    const TRestrictInfo& RestrictInfo() const { return *restrict_; }
+    bool MultiForm() const { return multiForm_; }
+    // Taken only by a permanent component without an open window.
+    void SetMultiForm(bool value);
+    bool NoLookupMode = false;
+    void* PopupMenu = nullptr;  // the window's extra commands; not owned
+
+    TNotify OnInit;
+    TNotify OnFormCreate;
+    std::function<void(TTfCom& sender, bool& canClose)> OnFormCloseQuery;
+    TNotify OnFormClose;
+    TNotify OnDestroy;
+    TNotify SlaveDestroy;
+    TDataSetNotify BeforeEdit;
+    TDataSetNotify BeforePost;
+    TDataSetNotify AfterPost;
+    TDataSetNotify BeforeDelete;
+    TDataSetNotify AfterDelete;
+    TErrorEvent OnEditError;
+    TErrorEvent OnPostError;
+    TErrorEvent OnDeleteError;
+    TDataSetNotify OnCalcFields;
+    TDataSetNotify OnNewRecord;
+    std::function<void(TDataSet& dataSet, bool& accept)> OnFilterRecord;
+    TFieldNotify OnFieldValidate;
+    bool EmptyFieldValid = false;
+    TFieldNotify OnFieldChange;
+    TFieldNotify OnCallLookup;
+    TFieldNotify OnCalcCallLookup;
+    const TNotify& OnCallScrForm() const { return onCallScrForm_; }
+    // Also enables the window's screen-form command while a handler is set (not in a
+    // look-up window).
+    void SetOnCallScrForm(TNotify handler);
+    TNotify OnColEnter;
+    TNotify BeforeEditCell;
+    TNotify AfterEditCell;
+    TNotify OnRowChanged;
+    std::function<void(TTfCom& sender, quint16& key, int shift)> OnKeyDown;
+    TNotify OnPrintClick;
+    std::function<void(TTfCom& com, const QString& buttonId)> OnCustButtonClick;
+    TNotify OnInsRecord;
+    TNotify OnPlusRecord;
+    std::function<void(TTfCom& com, TMRMode& res)> OnMinusRecord;
+    std::function<bool(QString& value, TCondItem* item)> OnDopCallLookup;
+
+    // Set by the manager and the windows.
+    TTfInfo* Info = nullptr;
+    TTfWindowLink* Form = nullptr;
+    TXTable* Table = nullptr;
+    void* Grid = nullptr;
+    bool Cancel = false;
+    bool Registered = false;
+    bool Permanent() const { return permanent_; }
+    bool InLookup = false;
+    bool ForRecordEdit = false;
+    void* SlaveForms = nullptr;
+    bool LookupInPlace = false;
+    bool LookupScrForm = false;
+    bool InRecordEdit = false;
+    // A table (and description) a NoCloseTable window left behind: the component frees them.
+    void KeepClosedTable(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> info);
+
+    // Copies every dataset event (an unassigned one clears the table's), the field and
+    // look-up handlers and the key restriction onto the table.
+    void HookTable(TXTable& table);
+    void Show();
+    void ShowModal();
+    void CloseForm();
+    void PrintForm();
+    void ApplyRestriction();
+
+private:
+    struct CloneTag {};
+    TTfCom(const TTfCom& source, CloneTag);
+    void ShowAs(bool modal);
+
+    QObject* owner_ = nullptr;
+    QString caption_;
+    std::unique_ptr<TRestrictInfo> restrict_;
+    bool multiForm_ = false;
+    bool permanent_ = true;
+    TNotify onCallScrForm_;
+    std::unique_ptr<TXTable> keptTable_;
+    std::unique_ptr<TTfInfo> keptInfo_;
+};

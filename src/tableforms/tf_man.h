@@ -1,0 +1,135 @@
+#pragma once
+// TTfMan: the program's one table-form manager. It keeps the list of the descriptions in
+// the table-form store (TFMAN.DAT or where the configuration maps it), loads, saves and
+// deletes them with a line in the audit log, and keeps the register of the TTfCom
+// components through which application units attach their code to table forms.
+
+#include "platform/base/exception.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QObject;
+class TTfCom;
+class TTfInfo;
+class TTfWindowLink;
+class TXTable;
+
+// One entry of the list of descriptions.
+class TTfItem {
+public:
+    // Copies what the store holds of the entry; the one-shot requests and the window stay.
+    void Assign(const TTfItem& source);
+
+    bool IsNew = true;
+    QString TfAlias;
+    QString TblAlias;
+    QString Title;
+    bool CanLookup = false;
+    bool AuthFilterOnce = false;
+    bool ReadOnlyOnce = false;
+    TTfWindowLink* Window = nullptr;  // not owned
+};
+
+class TTfCollect {
+public:
+    int Count() const { return int(items_.size()); }
+    TTfItem* GetItem(int index) const
+    {
+        return index >= 0 && index < Count() ? items_[size_t(index)].get() : nullptr;
+    }
+    TTfItem* Add();
+    // Removes and destroys the entry; false when it is not in the list.
+    bool Remove(const TTfItem* item);
+    void Clear() { items_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TTfItem>> items_;
+};
+
+// The manager's error: its message is a string of the string table, perhaps with arguments.
+class ETfError : public Exception {
+public:
+    explicit ETfError(int id);
+    ETfError(int id, const QString& text);
+    ETfError(int id, const QStringList& args);
+};
+// The string of the manager's string number (12010, 12011, 12012, 15011, 15012, 15014).
+QString TfManString(int id);
+
+// What the manager opens: the designer, the list of descriptions, the form chooser, the
+// table-form windows. The windows install theirs at start-up; the default answers as if
+// each was cancelled.
+struct TTfListArgs {
+    QString Caption;
+    bool Choice = false;        // a place for the chosen alias was given
+    bool SeveralLines = false;  // a string list for several aliases was given
+    bool ViewOnly = false;
+};
+class TTfManWindows {
+public:
+    virtual ~TTfManWindows() = default;
+    // The designer on `info` (its Item set); true when it was closed with OK.
+    virtual bool EditDescription(QObject* owner, TTfInfo& info, bool readOnly);
+    // The list of descriptions; with Choice it fills `chosen` and returns false on Cancel.
+    virtual bool ShowList(QObject* owner, const TTfListArgs& args, QStringList& chosen);
+    // The form chooser: the index of the chosen line or -1.
+    virtual int ChooseForm(QObject* owner, const QString& caption, const QStringList& aliases, int current);
+    virtual void PutOnClipboard(const QString& text);
+    // Opens the table form of the alias with `com` as its component (and owner).
+    virtual void ShowForm(const QString& tfAlias, TTfCom& com, bool modal);
+    // Lets the application process its pending messages after a window was closed.
+    virtual void ProcessMessages();
+};
+TTfManWindows& GetTfManWindows();
+TTfManWindows* SetTfManWindows(TTfManWindows* windows);
+
+class TTfMan {
+public:
+    TTfMan();
+    ~TTfMan();
+    TTfMan(const TTfMan&) = delete;
+    TTfMan& operator=(const TTfMan&) = delete;
+
+    void LoadList();
+    TTfCollect& GetList();
+    TTfItem* FindItem(const QString& alias);
+    // The aliases in list order, each with its entry.
+    void FillAliases(QStringList& aliases, std::vector<TTfItem*>* entries = nullptr);
+    void LoadInfo(const QString& alias, TTfInfo& info, bool withTable = true, bool mergeTypeToolBar = true);
+    void LoadItemInfo(TTfItem& item, TTfInfo& info, bool withTable = true, bool mergeTypeToolBar = true);
+    // Administrators only. An alias another entry holds (no case) is refused before
+    // anything is written; under a new alias the new part is written first and the old one
+    // deleted after.
+    void SaveInfo(TTfInfo& info, bool withTable = true);
+    void DeleteItem(TTfItem* item);
+    bool EditInfo(QObject* owner, TTfItem& item, bool readOnly, const TTfInfo* info = nullptr);
+    bool ShowManager(QObject* owner, QString* chosenAlias, QStringList* aliases, bool choice, bool import);
+    TTfItem* ChooseForm(QObject* owner, const QString& leaveOut, const QString& preselect);
+
+    void RegisterTfCom(TTfCom* com);
+    void UnregisterTfCom(TTfCom* com);
+    TTfCom* FindTfCom(const QString& tfAlias, const QString& tableType, bool lookup) const;
+    const std::vector<TTfCom*>& TfComs() const { return TfComs_; }
+
+    void SetAuthorizationFilter(TXTable& table);
+    void ShowTfError(const QString& alias, const QString& message);
+
+    QString StoreName;
+    QString ImportDir;
+    bool ListLoaded = false;
+    TTfWindowLink* ListWindow = nullptr;
+
+private:
+    // Refuses with "Команда доступна только администратору" for anyone else.
+    static void RequireAdministrator();
+
+    TTfCollect Items;
+    std::vector<TTfCom*> TfComs_;
+};
+
+// The manager; also in the export table as "GetTfMan".
+TTfMan* GetTfMan();
