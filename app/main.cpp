@@ -7,6 +7,7 @@
 #include "common/forms/qt_translation.h"
 #include "common/forms/qt_value_clipboard.h"
 #include "config/store_environment.h"
+#include "fixedassets/default_installation.h"
 #include "fixedassets/forms/main_form.h"
 #include "platform/db/session.h"
 #include "tables/forms/tbl_stru_err_form.h"
@@ -40,6 +41,17 @@ int main(int argc, char** argv)
     SetPrompts(&prompts);
     QtValueClipboard clipboard;
     SetValueClipboard(&clipboard);
+
+    // A folder without an installation becomes one before anything reads its files; one
+    // that cannot become one is told why and left as it was.
+    try {
+        BuildDefaultInstallation(QDir::currentPath());
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        SetValueClipboard(nullptr);
+        SetPrompts(nullptr);
+        return 1;
+    }
 
     TMainForm form;
     form.show();
