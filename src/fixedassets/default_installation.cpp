@@ -2,6 +2,7 @@
 
 #include "admin/account_sql.h"
 #include "admin/adm_user.h"
+#include "admin/menu_rights.h"
 #include "config/config_base.h"
 #include "config/config_base_file.h"
 #include "config/config_text.h"
@@ -11,6 +12,7 @@
 #include "configdb/config_db.h"
 #include "configdb/config_db_tables.h"
 #include "configdb/store_paths.h"
+#include "fixedassets/oc_commands.h"
 #include "fixedassets/oc_messages.h"
 #include "platform/db/alias_config.h"
 #include "platform/db/database.h"
@@ -37,7 +39,32 @@ struct TStoreFile {
 };
 const TStoreFile kStores[] = {
     {"TBLMAN.DAT", "TB", "TBLMAN.TXT"},
+    {kMenuFile, "ME", "ADMIN.TXT"},
+    {"ROLES.DAT", "RO", "ROLES.TXT"},
 };
+
+// The submenus of the default menu that the module's commands are put in.
+const char* GroupPart(TOCCommandGroup group)
+{
+    switch (group) {
+    case TOCCommandGroup::Settings: return "OC_SETTINGS";
+    case TOCCommandGroup::Help: return "OC_HELP";
+    case TOCCommandGroup::Amortisation: return "OC_AMORT";
+    case TOCCommandGroup::Mileage: return "OC_MILEAGE";
+    case TOCCommandGroup::Revaluation: return "OC_REVAL";
+    case TOCCommandGroup::Reports: return "OC_REPORTS";
+    case TOCCommandGroup::TaxRegisters: return "OC_TAXREG";
+    }
+    return "OC_SETTINGS";
+}
+
+// The built-in procedures that only administrators and users named in their rights may use.
+bool IsAdministratorsProcedure(int number)
+{
+    for (int n : {1, 2, 3, 4, 11, 14, 15, 16, 17, 18, 23, 29, 30})
+        if (n == number) return true;
+    return false;
+}
 
 // The local databases: engine alias and SQLite file.
 struct TLocalDb {
@@ -116,6 +143,79 @@ void ImportStore(const QString& folder, const QString& contentDir, const TStoreF
     store.Close();
 }
 
+// The module's commands go into their submenus from the one table of command texts.
+void AddModuleCommands(TConfigBase& store, int menu)
+{
+    for (int i = 0; i < OCCommandCount(); ++i) {
+        const TOCCommand& c = OCCommands()[i];
+        const int part = store.OpenPart(menu, QLatin1String(GroupPart(c.group)), false);
+        if (part < 1) Fail(Msg(OCText::InstallContentDamaged).arg(QLatin1String(kMenuFile), QLatin1String(GroupPart(c.group))));
+        const int coll = store.OpenCollection(part, QStringLiteral("OC_CMD%1").arg(i + 1, 2, 10, QLatin1Char('0')), true);
+        const QString text = QString::fromUtf16(c.text);
+        store.WriteString(coll, kMenuCaption, text);
+        store.WriteWord(coll, kMenuKind, kMenuKindActivator);
+        store.WriteString(coll, kMenuActivatorName, QLatin1String(kTuneActivatorName));
+        store.WriteString(coll, kMenuActivatorParam, text);
+        store.WriteInteger(coll, kMenuSysProc, 0);
+        store.WriteInteger(coll, kMenuToolPanel, -1);
+        store.CloseCollection(coll);
+        store.ClosePart(part);
+    }
+}
+
+// A rights entry for every item of the tree below `part`, the administrators' role allowed
+// everywhere; the administration's procedures are system items.
+void CollectRights(TConfigBase& store, int part, TAccessMenuList& rights)
+{
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
+        if (name == QLatin1String(kSubMenu)) continue;
+        auto entry = std::make_unique<TAccessMenuIt>();
+        entry->ItemCode = name;
+        TAcsUser role;
+        role.UserNumber = -1;
+        role.Level = kAccessFull;
+        role.Role = QLatin1String(kAdministratorsRole);
+        entry->Users.push_back(role);
+        if (rec.hasPart) {
+            rights.push_back(std::move(entry));
+            const int sub = store.OpenPart(part, name, false);
+            CollectRights(store, sub, rights);
+            store.ClosePart(sub);
+            continue;
+        }
+        const int coll = store.OpenCollection(part, name, false);
+        quint16 kind = 0;
+        qint32 procedure = 0;
+        store.ReadWord(coll, kMenuKind, kind);
+        store.ReadInteger(coll, kMenuSysProc, procedure);
+        store.CloseCollection(coll);
+        if (kind == 0 && IsAdministratorsProcedure(procedure)) entry->ItemType = kItemSystem;
+        rights.push_back(std::move(entry));
+    }
+}
+
+void CompleteMenu(const QString& folder)
+{
+    const QString file = QDir(folder).filePath(QLatin1String(kMenuFile));
+    TConfigBase store;
+    if (!store.Open(file, false, QStringLiteral("ME"))) Fail(Msg(OCText::InstallWriteFailed).arg(file));
+    try {
+        const int menu = store.OpenPart(-1, QLatin1String(kMenuRoot), false);
+        if (menu < 1) Fail(Msg(OCText::InstallContentDamaged).arg(QLatin1String(kMenuFile), QLatin1String(kMenuRoot)));
+        AddModuleCommands(store, menu);
+        TAccessMenuList rights;
+        CollectRights(store, menu, rights);
+        store.ClosePart(menu);
+        WriteMenuRights(store, rights);
+    } catch (...) {
+        store.Close();
+        throw;
+    }
+    store.Close();
+}
+
 void CreateTables(const QString& folder)
 {
     TTblMan& man = *GetTblMan();
@@ -147,8 +247,8 @@ void AddAdministrator()
     q.ParamByName(QStringLiteral("HASH")).SetAsString(QLatin1String(kFirstPasswordMark));
     q.ParamByName(QStringLiteral("EXP_DATE")).Clear();
     q.ParamByName(QStringLiteral("FIO")).SetAsString(Msg(OCText::AdministratorName));
-    q.ParamByName(QStringLiteral("ROLELIST")).SetAsString(QString());
-    q.ParamByName(QStringLiteral("MAINROLE")).SetAsString(QString());
+    q.ParamByName(QStringLiteral("ROLELIST")).SetAsString(QLatin1String(kAdministratorsRole));
+    q.ParamByName(QStringLiteral("MAINROLE")).SetAsString(QLatin1String(kAdministratorsRole));
     q.ParamByName(QStringLiteral("BANMODULELIST")).SetAsString(QString());
     q.ExecSQL();
 }
@@ -206,6 +306,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         // The aliases just written are read again.
         Session().SetInstallationDir(folder);
         for (const TStoreFile& s : kStores) ImportStore(folder, content, s, scratch);
+        CompleteMenu(folder);
         CreateTables(folder);
         AddAdministrator();
     } catch (...) {

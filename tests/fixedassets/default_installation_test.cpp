@@ -4,10 +4,14 @@
 
 #include "admin/account_sql.h"
 #include "admin/adm_user.h"
+#include "admin/desc_user.h"
+#include "admin/menu_rights.h"
+#include "admin/role_man.h"
 #include "config/config_base_file.h"
 #include "config/dat_path.h"
 #include "config/store_environment.h"
 #include "fixedassets/default_installation.h"
+#include "fixedassets/oc_commands.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "support/scripted_prompts.h"
@@ -20,6 +24,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -209,4 +217,132 @@ TEST_F(DefaultInstallation, BadFoldersAndContentLeaveEverythingAsItWas)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("поврежден"))) << e.what();
     }
     EXPECT_TRUE(Snapshot(target.Path()).isEmpty());
+}
+
+namespace {
+
+struct TMenuLeaf {
+    QString code;
+    quint16 kind = 0;
+    qint32 procedure = 0;
+    QString activator;
+    QString parameter;
+};
+
+// The tree of the menu file's MNUADM part: its leaves, and the submenus that lack their own
+// properties or a caption.
+void WalkMenu(TConfigBase& store, int part, std::vector<TMenuLeaf>& leaves, QStringList& codes, QStringList& bare)
+{
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
+        if (name == QLatin1String(kSubMenu)) continue;
+        codes << name;
+        if (rec.hasPart) {
+            const int sub = store.OpenPart(part, name, false);
+            const int own = store.OpenCollection(sub, QLatin1String(kSubMenu), false);
+            QString caption;
+            if (own < 1 || !store.ReadString(own, kMenuCaption, caption) || caption.isEmpty()) bare << name;
+            if (own >= 1) store.CloseCollection(own);
+            WalkMenu(store, sub, leaves, codes, bare);
+            store.ClosePart(sub);
+            continue;
+        }
+        TMenuLeaf leaf;
+        leaf.code = name;
+        const int coll = store.OpenCollection(part, name, false);
+        store.ReadWord(coll, kMenuKind, leaf.kind);
+        store.ReadInteger(coll, kMenuSysProc, leaf.procedure);
+        store.ReadString(coll, kMenuActivatorName, leaf.activator);
+        store.ReadString(coll, kMenuActivatorParam, leaf.parameter);
+        store.CloseCollection(coll);
+        leaves.push_back(leaf);
+    }
+}
+
+}  // namespace
+
+// The menu file holds the framework's procedures and every command of the module's table,
+// each once, as an item of the activator "Tune" whose parameter is the command's text; every
+// item, submenus included, has a rights entry that the administrators' role may use, and the
+// administration's procedures are system items.
+TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
+{
+    ScriptedPrompts prompts;
+    BuildDefaultInstallation(dir.Path());
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(dir.File(QLatin1String(kMenuFile)), false, QStringLiteral("ME")));
+    const int menu = store.OpenPart(-1, QLatin1String(kMenuRoot), false);
+    ASSERT_GE(menu, 1);
+    std::vector<TMenuLeaf> leaves;
+    QStringList codes, bare;
+    WalkMenu(store, menu, leaves, codes, bare);
+    store.ClosePart(menu);
+    EXPECT_TRUE(bare.isEmpty()) << bare.join(u' ').toStdString();
+    EXPECT_EQ(codes.size(), QSet<QString>(codes.begin(), codes.end()).size());
+
+    QStringList commands;
+    std::set<int> procedures;
+    for (const TMenuLeaf& leaf : leaves) {
+        if (leaf.kind == kMenuKindActivator) {
+            EXPECT_EQ(leaf.activator, QLatin1String(kTuneActivatorName)) << leaf.code.toStdString();
+            commands << leaf.parameter;
+        } else {
+            EXPECT_EQ(leaf.kind, 0) << leaf.code.toStdString();
+            procedures.insert(leaf.procedure);
+        }
+    }
+    QStringList expected = OCCommandTexts();
+    ASSERT_EQ(expected.size(), 55);
+    // Byte for byte: the dispatcher compares the stored parameter with its table exactly.
+    std::sort(commands.begin(), commands.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(commands, expected);
+    for (int procedure : {1, 2, 3, 8, 9, 10, 11, 22, 30}) EXPECT_TRUE(procedures.count(procedure)) << procedure;
+
+    TAccessMenuList rights;
+    ReadMenuRights(store, false, rights);
+    store.Close();
+    QStringList withRights;
+    for (const auto& entry : rights) {
+        withRights << entry->ItemCode;
+        ASSERT_EQ(entry->Users.size(), 1u) << entry->ItemCode.toStdString();
+        EXPECT_EQ(entry->Users[0].UserNumber, -1);
+        EXPECT_EQ(entry->Users[0].Role, QLatin1String(kAdministratorsRole));
+        EXPECT_EQ(entry->Users[0].Level, kAccessFull);
+    }
+    EXPECT_EQ(withRights, codes);
+    auto typeOf = [&](const QString& code) {
+        for (const auto& entry : rights)
+            if (entry->ItemCode == code) return int(entry->ItemType);
+        return -1;
+    };
+    EXPECT_EQ(typeOf(QStringLiteral("MNU_MENUADM")), kItemSystem);
+    EXPECT_EQ(typeOf(QStringLiteral("MNU_USERS")), kItemSystem);
+    EXPECT_EQ(typeOf(QStringLiteral("MNU_EXIT")), kItemBlackList);
+    EXPECT_EQ(typeOf(QStringLiteral("OC_CMD14")), kItemBlackList);
+}
+
+// The users file holds the administrator's card of kind 1 with the administrators' role,
+// which the role store describes and enables; the card and the account name the same login.
+TEST_F(DefaultInstallation, TheAdministratorsCardAndRole)
+{
+    ScriptedPrompts prompts;
+    BuildDefaultInstallation(dir.Path());
+    Opened opened(dir.Path());
+    TAdmUser adm;
+    adm.UsersFileName = dir.File(QLatin1String(kMenuFile));
+    adm.LoadUserFile();
+    ASSERT_EQ(adm.Users.size(), 1u);
+    const TDescUser& card = *adm.Users[0];
+    EXPECT_EQ(card.Login, QStringLiteral("ADMIN"));
+    EXPECT_EQ(card.Kind, ukAdministrator);
+    EXPECT_EQ(card.UserNumber, 1);
+    EXPECT_EQ(card.RoleList, QLatin1String(kAdministratorsRole));
+
+    TRoleMan roles;
+    roles.SetStorePath(dir.Path());
+    TRoleItem* role = roles.FindRole(QLatin1String(kAdministratorsRole));
+    ASSERT_NE(role, nullptr);
+    EXPECT_TRUE(role->Info.Enabled);
 }
