@@ -253,6 +253,23 @@ void AddAdministrator()
     q.ExecSQL();
 }
 
+// The parameter database of the new installation, for this build only.
+void WriteDatabaseVersion()
+{
+    TConfigDB params;
+    params.ValueDatabase = QLatin1String(kMainAlias);
+    TConfigDB* previous = SetConfigDB(&params);
+    try {
+        const int version = ParseProgramVersion(ProgramVersionText());
+        EncodeVer(version, 1);
+        EncodeVer(version, 2);
+    } catch (...) {
+        SetConfigDB(previous);
+        throw;
+    }
+    SetConfigDB(previous);
+}
+
 void WritePathsAndMark(const QString& folder)
 {
     std::vector<TDatPathRow> rows;
@@ -309,6 +326,9 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         CompleteMenu(folder);
         CreateTables(folder);
         AddAdministrator();
+        // The database is as new as this program: neither an older program nor the
+        // structure check at the next start takes it for one to bring up to date.
+        WriteDatabaseVersion();
     } catch (...) {
         // Nothing of this build stays: the next start finds the folder as it was.
         for (const QString& f : DefaultInstallationFiles())

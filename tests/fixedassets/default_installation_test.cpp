@@ -10,6 +10,7 @@
 #include "config/config_base_file.h"
 #include "config/dat_path.h"
 #include "config/store_environment.h"
+#include "configdb/config_db.h"
 #include "fixedassets/default_installation.h"
 #include "fixedassets/oc_commands.h"
 #include "platform/db/query.h"
@@ -155,6 +156,19 @@ TEST_F(DefaultInstallation, TheAdministratorHasAnAccountWithoutPassword)
     TAdmUser adm;
     EXPECT_TRUE(adm.CheckPassword(QStringLiteral("TRAMIN"), QStringLiteral("admin"), QString()));
     EXPECT_TRUE(adm.MustChangePassword);
+}
+
+// The database carries this program's version as its lowest and its structure's version.
+TEST_F(DefaultInstallation, TheDatabaseCarriesTheProgramsVersion)
+{
+    ScriptedPrompts prompts;
+    BuildDefaultInstallation(dir.Path());
+    Opened opened(dir.Path());
+    TConfigDB db;
+    db.ValueDatabase = QStringLiteral("TRAMIN");
+    EXPECT_EQ(DecodeVerOf(db, 1), 10 * 256 + 85);
+    EXPECT_EQ(DecodeVerOf(db, 2), 10 * 256 + 85);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // The stores are made with the default block size and this program's kind and version.
