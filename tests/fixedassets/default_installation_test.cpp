@@ -25,6 +25,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QtEndian>
 #include <QSet>
 
 #include <algorithm>
@@ -183,6 +184,16 @@ TEST_F(DefaultInstallation, StoresCarryTheirKind)
     store.GetSign(version, kind);
     EXPECT_EQ(kind, QStringLiteral("TB"));
     EXPECT_EQ(version, 85);
+    store.Close();
+    // The default content leaves nearly all of the 65535 blocks a store can have for growth.
+    for (const char* name : {"TBLMAN.DAT", "ADMIN.DAT", "ROLES.DAT"}) {
+        QFile f(dir.File(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        const QByteArray head = f.read(8);
+        ASSERT_EQ(head.size(), 8);
+        EXPECT_EQ(qFromLittleEndian<quint16>(head.constData() + 4), kDefaultDatBlockSize) << name;
+        EXPECT_LT(qFromLittleEndian<quint16>(head.constData() + 6), 65535 / 20) << name;
+    }
 }
 
 // A second start finds the installation and changes no file.
@@ -231,6 +242,25 @@ TEST_F(DefaultInstallation, BadFoldersAndContentLeaveEverythingAsItWas)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("поврежден"))) << e.what();
     }
     EXPECT_TRUE(Snapshot(target.Path()).isEmpty());
+
+    // A description whose table cannot be made: its alias is named, nothing stays.
+    TempFolder broken;
+    for (const char* name : {"ADMIN.TXT", "ROLES.TXT"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/") + QLatin1String(name), broken.File(QLatin1String(name))));
+    {
+        QFile f(broken.File(QStringLiteral("TBLMAN.TXT")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PART=\"LOST\"\r\nCOLLECT=\"PROPERTY\"\r\n2, STR=\"NOWHERE\"\r\n3, STR=\"LOST\"\r\nENDCOL\r\n"
+                "PART=\"FIELDS\"\r\nCOLLECT=\"ID\"\r\n2, WORD=0\r\nENDCOL\r\nENDPART\r\nENDPART\r\n");
+    }
+    TempFolder third;
+    try {
+        BuildDefaultInstallation(third.Path(), broken.Path());
+        ADD_FAILURE() << "a table that cannot be made was passed over";
+    } catch (const EDefaultInstallation& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("LOST"))) << e.what();
+    }
+    EXPECT_TRUE(Snapshot(third.Path()).isEmpty());
 }
 
 namespace {
