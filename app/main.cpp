@@ -43,14 +43,12 @@ int main(int argc, char** argv)
     SetValueClipboard(&clipboard);
 
     // A folder without an installation becomes one before anything reads its files; one
-    // that cannot become one is told why and left as it was.
+    // that cannot become one is told why, left as it was, and the program goes on with what
+    // the folder holds, as it did before there was a builder.
     try {
         BuildDefaultInstallation(QDir::currentPath());
     } catch (const std::exception& e) {
         ShowAppException(e);
-        SetValueClipboard(nullptr);
-        SetPrompts(nullptr);
-        return 1;
     }
 
     TMainForm form;
