@@ -4,6 +4,7 @@
 
 #include "admin/account_sql.h"
 #include "admin/adm_user.h"
+#include "admin/audit_log.h"
 #include "admin/desc_user.h"
 #include "admin/menu_rights.h"
 #include "admin/role_man.h"
@@ -100,11 +101,13 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
     ScriptedPrompts prompts;
     ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
     Opened opened(dir.Path());
-    std::vector<TStruErrView> differences;
     const TStruErrDialog previous = SetTblStruErrDialog([&](const TStruErrView& v) {
-        differences.push_back(v);
+        ADD_FAILURE() << (v.Message + u'\n' + v.Details.join(u'\n')).toStdString();
         return false;
     });
+    // As the administrator, whom the structure check asks about a missing table and shows
+    // the differences.
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
     QStringList aliases;
     for (const auto& item : GetTblMan()->GetItems()) aliases << item->Alias();
     for (const char* expected : {"CFG_USERACCS", "CFG_SYSLOG", "CFG_APPLICATION", "CFG_CONFIGURATION", "CFG_CONFIGDATA",
@@ -122,7 +125,7 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
         t.Close();
     }
     SetTblStruErrDialog(previous);
-    EXPECT_TRUE(differences.empty());
+    SetCurrentUserKindProvider(nullptr);
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
@@ -170,6 +173,37 @@ TEST_F(DefaultInstallation, TheDatabaseCarriesTheProgramsVersion)
     EXPECT_EQ(DecodeVerOf(db, 1), 10 * 256 + 85);
     EXPECT_EQ(DecodeVerOf(db, 2), 10 * 256 + 85);
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The administrator's log takes an event as the program writes it.
+TEST_F(DefaultInstallation, TheAdministratorsLogTakesAnEvent)
+{
+    ScriptedPrompts prompts;
+    BuildDefaultInstallation(dir.Path());
+    Opened opened(dir.Path());
+    TDBEventLog log;
+    ASSERT_TRUE(log.Open());
+    TChangeMetaDataEvent event(QStringLiteral("OC_NOM"));
+    log.Write(&event);
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT MESSAGE FROM CFG_SYSLOG");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("OC_NOM"));
+    q.Close();
+    // With its row the log still opens as described.
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    const TStruErrDialog previous = SetTblStruErrDialog([&](const TStruErrView& v) {
+        ADD_FAILURE() << (v.Message + u'\n' + v.Details.join(u'\n')).toStdString();
+        return false;
+    });
+    TXTable t;
+    t.SetTblAlias(QStringLiteral("CFG_SYSLOG"));
+    EXPECT_NO_THROW(t.Open());
+    t.Close();
+    SetTblStruErrDialog(previous);
+    SetCurrentUserKindProvider(nullptr);
 }
 
 // The stores are made with the default block size and this program's kind and version.
