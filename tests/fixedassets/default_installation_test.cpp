@@ -50,6 +50,28 @@ QMap<QString, QByteArray> Snapshot(const QString& folder)
     return files;
 }
 
+// While it lives, openings run as the administrator's, whom the structure check asks about a
+// missing table and shows the differences; any difference fails the test with its texts.
+class StrictOpening {
+public:
+    StrictOpening()
+    {
+        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+        previous_ = SetTblStruErrDialog([](const TStruErrView& v) {
+            ADD_FAILURE() << (v.Message + u'\n' + v.Details.join(u'\n')).toStdString();
+            return false;
+        });
+    }
+    ~StrictOpening()
+    {
+        SetTblStruErrDialog(previous_);
+        SetCurrentUserKindProvider(nullptr);
+    }
+
+private:
+    TStruErrDialog previous_;
+};
+
 class DefaultInstallation : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,13 +123,7 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
     ScriptedPrompts prompts;
     ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
     Opened opened(dir.Path());
-    const TStruErrDialog previous = SetTblStruErrDialog([&](const TStruErrView& v) {
-        ADD_FAILURE() << (v.Message + u'\n' + v.Details.join(u'\n')).toStdString();
-        return false;
-    });
-    // As the administrator, whom the structure check asks about a missing table and shows
-    // the differences.
-    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    StrictOpening strict;
     QStringList aliases;
     for (const auto& item : GetTblMan()->GetItems()) aliases << item->Alias();
     for (const char* expected : {"CFG_USERACCS", "CFG_SYSLOG", "CFG_APPLICATION", "CFG_CONFIGURATION", "CFG_CONFIGDATA",
@@ -124,8 +140,6 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
         for (const auto& index : t.TblInfo().Indexes) EXPECT_TRUE(index->Present) << index->Name.toStdString();
         t.Close();
     }
-    SetTblStruErrDialog(previous);
-    SetCurrentUserKindProvider(nullptr);
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
@@ -193,17 +207,11 @@ TEST_F(DefaultInstallation, TheAdministratorsLogTakesAnEvent)
     EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("OC_NOM"));
     q.Close();
     // With its row the log still opens as described.
-    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
-    const TStruErrDialog previous = SetTblStruErrDialog([&](const TStruErrView& v) {
-        ADD_FAILURE() << (v.Message + u'\n' + v.Details.join(u'\n')).toStdString();
-        return false;
-    });
+    StrictOpening strict;
     TXTable t;
     t.SetTblAlias(QStringLiteral("CFG_SYSLOG"));
     EXPECT_NO_THROW(t.Open());
     t.Close();
-    SetTblStruErrDialog(previous);
-    SetCurrentUserKindProvider(nullptr);
 }
 
 // The stores are made with the default block size and this program's kind and version.
