@@ -7,6 +7,7 @@
 #include "common/forms/qt_translation.h"
 #include "common/forms/qt_value_clipboard.h"
 #include "config/store_environment.h"
+#include "fixedassets/default_installation.h"
 #include "fixedassets/forms/main_form.h"
 #include "platform/db/session.h"
 #include "tables/forms/tbl_stru_err_form.h"
@@ -40,6 +41,15 @@ int main(int argc, char** argv)
     SetPrompts(&prompts);
     QtValueClipboard clipboard;
     SetValueClipboard(&clipboard);
+
+    // A folder without an installation becomes one before anything reads its files; one
+    // that cannot become one is told why, left as it was, and the program goes on with what
+    // the folder holds, as it did before there was a builder.
+    try {
+        BuildDefaultInstallation(QDir::currentPath());
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
 
     TMainForm form;
     form.show();

@@ -17,6 +17,16 @@ inline constexpr char16_t PrevNotCalculated[] = u"Амортизация за п
 inline constexpr char16_t PrevNotClosed[] = u"Предыдущий период еще не закрыт.\n";
 inline constexpr char16_t LaterCalculated[] = u"Уже расчитана амортизация за последующие периоды\n";
 inline constexpr char16_t LaterClosed[] = u"Уже закрыты последующие периоды\n";
+// The first start's installation builder.
+inline constexpr char16_t InstallPartial[] =
+    u"В папке %1 есть часть установки (%2), но нет ее отметки TRAMIN.INI. Установка не создана, файлы папки не изменены.";
+inline constexpr char16_t InstallFolderReadOnly[] = u"В папку %1 нельзя записать: установка не создана.";
+inline constexpr char16_t InstallWriteFailed[] = u"Не удалось записать файл %1: установка не создана.";
+inline constexpr char16_t InstallContentMissing[] = u"Нет файла начального содержимого %1: установка не создана.";
+inline constexpr char16_t InstallContentDamaged[] = u"Файл начального содержимого %1 поврежден: %2. Установка не создана.";
+inline constexpr char16_t InstallTableFailed[] = u"Не удалось создать таблицу %1: %2. Установка не создана.";
+inline constexpr char16_t InstallFailed[] = u"Установка не создана: %1";
+inline constexpr char16_t AdministratorName[] = u"Администратор";
 }  // namespace OCText
 
 inline QString OCMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,0 +1,347 @@
+#include "fixedassets/default_installation.h"
+
+#include "admin/account_sql.h"
+#include "admin/adm_user.h"
+#include "admin/menu_rights.h"
+#include "config/config_base.h"
+#include "config/config_base_file.h"
+#include "config/config_text.h"
+#include "commondb/commondb_seams.h"
+#include "config/store_environment.h"
+#include "configdb/alias_man.h"
+#include "configdb/config_db.h"
+#include "configdb/config_db_tables.h"
+#include "configdb/store_paths.h"
+#include "fixedassets/oc_commands.h"
+#include "fixedassets/oc_messages.h"
+#include "platform/db/alias_config.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/os/ini_file.h"
+#include "tables/tbl_man.h"
+#include "tables/xtable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kContent = QStringLiteral(":/default");
+
+// The stores of the installation: file, kind and the text export they are filled from.
+struct TStoreFile {
+    const char* file;
+    const char* kind;
+    const char* text;
+};
+const TStoreFile kStores[] = {
+    {"TBLMAN.DAT", "TB", "TBLMAN.TXT"},
+    {kMenuFile, "ME", "ADMIN.TXT"},
+    {"ROLES.DAT", "RO", "ROLES.TXT"},
+};
+
+// The submenus of the default menu that the module's commands are put in.
+const char* GroupPart(TOCCommandGroup group)
+{
+    switch (group) {
+    case TOCCommandGroup::Settings: return "OC_SETTINGS";
+    case TOCCommandGroup::Help: return "OC_HELP";
+    case TOCCommandGroup::Amortisation: return "OC_AMORT";
+    case TOCCommandGroup::Mileage: return "OC_MILEAGE";
+    case TOCCommandGroup::Revaluation: return "OC_REVAL";
+    case TOCCommandGroup::Reports: return "OC_REPORTS";
+    case TOCCommandGroup::TaxRegisters: return "OC_TAXREG";
+    }
+    return "OC_SETTINGS";
+}
+
+// The built-in procedures that only administrators and users named in their rights may use.
+bool IsAdministratorsProcedure(int number)
+{
+    for (int n : {1, 2, 3, 4, 11, 14, 15, 16, 17, 18, 23, 29, 30})
+        if (n == number) return true;
+    return false;
+}
+
+// The local databases: engine alias and SQLite file.
+struct TLocalDb {
+    const char* alias;
+    const char* file;
+};
+const TLocalDb kDatabases[] = {
+    {kMainAlias, "tramin.db"},
+    {kTempAlias, "tramintmp.db"},
+    {kIdServiceAlias, "traminids.db"},
+};
+
+constexpr auto kPathsFile = "FILES.INI";
+
+QString Msg(const char16_t* text) { return OCMessage(text); }
+
+[[noreturn]] void Fail(const QString& text) { throw EDefaultInstallation(text); }
+
+// The session's folder, put back when the build ends however it ends. The table dictionary
+// is left on the new installation's TBLMAN.DAT: it is the store the program goes on with.
+class TBuildScope {
+public:
+    explicit TBuildScope(const QString& folder) : dir_(Session().InstallationDir()) { Session().SetInstallationDir(folder); }
+    ~TBuildScope()
+    {
+        // The builder's databases are closed so that the files can be removed or used anew.
+        Session().CloseAll();
+        Session().SetInstallationDir(dir_);
+    }
+
+private:
+    QString dir_;
+};
+
+void WriteAliases(const QString& folder)
+{
+    TAliasConfig engine;
+    for (const TLocalDb& d : kDatabases)
+        engine.Add({QLatin1String(d.alias), QStringLiteral("STANDARD"),
+                    {QStringLiteral("PATH=."), QStringLiteral("DATABASE NAME=") + QLatin1String(d.file),
+                     QStringLiteral("CREATE=TRUE")}});
+    engine.Save(QDir(folder).filePath(QLatin1String(kAliasFileName)));
+
+    // The logical aliases: the two standard ones over the engine aliases of the same name.
+    TAliasMan logical;
+    const QString ini = QDir(folder).filePath(QLatin1String(kAliasIniFileName));
+    logical.LoadFromIni(ini);
+    logical.SaveToIni(ini);
+    if (!QFileInfo::exists(ini)) Fail(Msg(OCText::InstallWriteFailed).arg(ini));
+}
+
+QString ContentFile(const QString& contentDir, const char* name)
+{
+    const QString path = QDir(contentDir).filePath(QLatin1String(name));
+    if (!QFileInfo::exists(path)) Fail(Msg(OCText::InstallContentMissing).arg(path));
+    return path;
+}
+
+void ImportStore(const QString& folder, const QString& contentDir, const TStoreFile& s, QTemporaryDir& scratch)
+{
+    // The text import reads a file of the file system; the program's own content is a resource.
+    const QString source = ContentFile(contentDir, s.text);
+    const QString text = scratch.filePath(QLatin1String(s.text));
+    QFile::remove(text);
+    if (!QFile::copy(source, text)) Fail(Msg(OCText::InstallContentMissing).arg(source));
+    const QString file = QDir(folder).filePath(QLatin1String(s.file));
+    TConfigBaseFile store;
+    if (!store.CreateFile(file, kDefaultDatBlockSize)) Fail(Msg(OCText::InstallWriteFailed).arg(file));
+    try {
+        store.SetSign(static_cast<quint8>(ParseProgramVersion(ProgramVersionText()) & 0xFF), QLatin1String(s.kind));
+        ImportConfigText(store, text);
+    } catch (const Exception& e) {
+        store.Close();
+        Fail(Msg(OCText::InstallContentDamaged).arg(source, e.Message()));
+    }
+    store.Close();
+}
+
+// The module's commands go into their submenus from the one table of command texts.
+void AddModuleCommands(TConfigBase& store, int menu)
+{
+    for (int i = 0; i < OCCommandCount(); ++i) {
+        const TOCCommand& c = OCCommands()[i];
+        const int part = store.OpenPart(menu, QLatin1String(GroupPart(c.group)), false);
+        if (part < 1) Fail(Msg(OCText::InstallContentDamaged).arg(QLatin1String(kMenuFile), QLatin1String(GroupPart(c.group))));
+        const int coll = store.OpenCollection(part, QStringLiteral("OC_CMD%1").arg(i + 1, 2, 10, QLatin1Char('0')), true);
+        const QString text = QString::fromUtf16(c.text);
+        store.WriteString(coll, kMenuCaption, text);
+        store.WriteWord(coll, kMenuKind, kMenuKindActivator);
+        store.WriteString(coll, kMenuActivatorName, QLatin1String(kTuneActivatorName));
+        store.WriteString(coll, kMenuActivatorParam, text);
+        store.WriteInteger(coll, kMenuSysProc, 0);
+        store.WriteInteger(coll, kMenuToolPanel, -1);
+        store.CloseCollection(coll);
+        store.ClosePart(part);
+    }
+}
+
+// A rights entry for every item of the tree below `part`, the administrators' role allowed
+// everywhere; the administration's procedures are system items.
+void CollectRights(TConfigBase& store, int part, TAccessMenuList& rights)
+{
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
+        if (name == QLatin1String(kSubMenu)) continue;
+        auto entry = std::make_unique<TAccessMenuIt>();
+        entry->ItemCode = name;
+        TAcsUser role;
+        role.UserNumber = -1;
+        role.Level = kAccessFull;
+        role.Role = QLatin1String(kAdministratorsRole);
+        entry->Users.push_back(role);
+        if (rec.hasPart) {
+            rights.push_back(std::move(entry));
+            const int sub = store.OpenPart(part, name, false);
+            CollectRights(store, sub, rights);
+            store.ClosePart(sub);
+            continue;
+        }
+        const int coll = store.OpenCollection(part, name, false);
+        quint16 kind = 0;
+        qint32 procedure = 0;
+        store.ReadWord(coll, kMenuKind, kind);
+        store.ReadInteger(coll, kMenuSysProc, procedure);
+        store.CloseCollection(coll);
+        if (kind == 0 && IsAdministratorsProcedure(procedure)) entry->ItemType = kItemSystem;
+        rights.push_back(std::move(entry));
+    }
+}
+
+void CompleteMenu(const QString& folder)
+{
+    const QString file = QDir(folder).filePath(QLatin1String(kMenuFile));
+    TConfigBase store;
+    if (!store.Open(file, false, QStringLiteral("ME"))) Fail(Msg(OCText::InstallWriteFailed).arg(file));
+    try {
+        const int menu = store.OpenPart(-1, QLatin1String(kMenuRoot), false);
+        if (menu < 1) Fail(Msg(OCText::InstallContentDamaged).arg(QLatin1String(kMenuFile), QLatin1String(kMenuRoot)));
+        AddModuleCommands(store, menu);
+        TAccessMenuList rights;
+        CollectRights(store, menu, rights);
+        store.ClosePart(menu);
+        WriteMenuRights(store, rights);
+    } catch (...) {
+        store.Close();
+        throw;
+    }
+    store.Close();
+}
+
+void CreateTables(const QString& folder)
+{
+    TTblMan& man = *GetTblMan();
+    man.SetStoreName(QDir(folder).filePath(QStringLiteral("TBLMAN.DAT")));
+    InstallConfigDBDescriptions();
+    man.LoadList();
+    QStringList aliases;
+    for (const auto& item : man.GetItems()) aliases << item->Alias();
+    for (const QString& alias : aliases) {
+        try {
+            TXTable table;
+            table.SetTblAlias(alias);
+            table.CreateTable(false, true);
+        } catch (const Exception& e) {
+            Fail(Msg(OCText::InstallTableFailed).arg(alias, e.Message()));
+        }
+    }
+    CreateMissingConfigDBTables();
+}
+
+void AddAdministrator()
+{
+    const TAccountTable t = ReadAccountTable();
+    TQuery q;
+    q.DatabaseName = t.Database;
+    q.SQL = AccountInsertSql(t);
+    q.ParamByName(QStringLiteral("LOGIN")).SetAsString(QStringLiteral("ADMIN"));
+    // Not a hash: no password matches it; the first logon asks the administrator for one.
+    q.ParamByName(QStringLiteral("HASH")).SetAsString(QLatin1String(kFirstPasswordMark));
+    q.ParamByName(QStringLiteral("EXP_DATE")).Clear();
+    q.ParamByName(QStringLiteral("FIO")).SetAsString(Msg(OCText::AdministratorName));
+    q.ParamByName(QStringLiteral("ROLELIST")).SetAsString(QLatin1String(kAdministratorsRole));
+    q.ParamByName(QStringLiteral("MAINROLE")).SetAsString(QLatin1String(kAdministratorsRole));
+    q.ParamByName(QStringLiteral("BANMODULELIST")).SetAsString(QString());
+    q.ExecSQL();
+}
+
+// The parameter database of the new installation, for this build only.
+void WriteDatabaseVersion()
+{
+    TConfigDB params;
+    params.ValueDatabase = QLatin1String(kMainAlias);
+    TConfigDB* previous = SetConfigDB(&params);
+    try {
+        const int version = ParseProgramVersion(ProgramVersionText());
+        EncodeVer(version, 1);
+        EncodeVer(version, 2);
+    } catch (...) {
+        SetConfigDB(previous);
+        throw;
+    }
+    SetConfigDB(previous);
+}
+
+void WritePathsAndMark(const QString& folder)
+{
+    std::vector<TDatPathRow> rows;
+    int id = 0;
+    for (const TStoreFile& s : kStores)
+        rows.push_back({QString::number(++id), QLatin1String(s.file), QLatin1String(s.file), QString()});
+    WritePathsTableRows(QDir(folder).filePath(QLatin1String(kPathsFile)), rows);
+
+    // Written under another name and renamed: the mark appears whole or not at all.
+    const QString mark = QDir(folder).filePath(QLatin1String(kInstallationMark));
+    const QString part = mark + QStringLiteral(".part");
+    {
+        TIniFile ini(part);
+        ini.WriteString(QStringLiteral("Install"), QStringLiteral("Version"), ProgramVersionText());
+    }
+    if (!QFile::rename(part, mark)) {
+        QFile::remove(part);
+        Fail(Msg(OCText::InstallWriteFailed).arg(mark));
+    }
+}
+
+}  // namespace
+
+QStringList DefaultInstallationFiles()
+{
+    QStringList files{QLatin1String(kAliasFileName), QLatin1String(kAliasIniFileName)};
+    for (const TStoreFile& s : kStores) files << QLatin1String(s.file);
+    for (const TLocalDb& d : kDatabases) files << QLatin1String(d.file);
+    files << QLatin1String(kPathsFile) << QLatin1String(kInstallationMark);
+    return files;
+}
+
+TInstallResult BuildDefaultInstallation(const QString& folderName, const QString& contentDir)
+{
+    const QString folder = QDir(folderName).absolutePath();
+    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(kInstallationMark)))) return TInstallResult::Present;
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) Fail(Msg(OCText::InstallFolderReadOnly).arg(folder));
+    QStringList present;
+    for (const QString& f : DefaultInstallationFiles())
+        if (QFileInfo::exists(QDir(folder).filePath(f)) ||
+            QFileInfo::exists(QDir(folder).filePath(f + QStringLiteral("-wal"))))
+            present << f;
+    if (!present.isEmpty()) Fail(Msg(OCText::InstallPartial).arg(folder, present.join(QStringLiteral(", "))));
+    const QString content = contentDir.isEmpty() ? kContent : contentDir;
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) Fail(Msg(OCText::InstallWriteFailed).arg(scratch.path()));
+
+    try {
+        TBuildScope scope(folder);
+        WriteAliases(folder);
+        // The aliases just written are read again.
+        Session().SetInstallationDir(folder);
+        for (const TStoreFile& s : kStores) ImportStore(folder, content, s, scratch);
+        CompleteMenu(folder);
+        CreateTables(folder);
+        AddAdministrator();
+        // The database is as new as this program: neither an older program nor the
+        // structure check at the next start takes it for one to bring up to date.
+        WriteDatabaseVersion();
+    } catch (...) {
+        // Nothing of this build stays: the next start finds the folder as it was.
+        for (const QString& f : DefaultInstallationFiles())
+            for (const QString& tail : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+                QFile::remove(QDir(folder).filePath(f + tail));
+        try {
+            throw;
+        } catch (const EDefaultInstallation&) {
+            throw;
+        } catch (const Exception& e) {
+            Fail(Msg(OCText::InstallFailed).arg(e.Message()));
+        }
+    }
+    WritePathsAndMark(folder);
+    return TInstallResult::Built;
+}

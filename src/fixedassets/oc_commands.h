@@ -1,0 +1,23 @@
+#pragma once
+// The module's commands as the menu reaches them: items of the activator "Tune" whose
+// parameter text names the command. The dispatcher compares these texts byte for byte, so
+// stored menus keep working only while they are spelled as here; this table is the one place
+// they are written, for the menu the installation is built with and for the dispatcher.
+
+#include <QString>
+#include <QStringList>
+
+inline constexpr auto kTuneActivatorName = "Tune";
+
+// The submenu of the default menu a command is put in.
+enum class TOCCommandGroup { Settings, Help, Amortisation, Mileage, Revaluation, Reports, TaxRegisters };
+
+struct TOCCommand {
+    const char16_t* text;
+    TOCCommandGroup group;
+};
+
+// Every command, in the order the activator offers them to the menu editor.
+const TOCCommand* OCCommands();
+int OCCommandCount();
+QStringList OCCommandTexts();
