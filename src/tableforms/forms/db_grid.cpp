@@ -17,6 +17,13 @@ namespace {
 
 constexpr int kIndicatorWidth = 11;
 
+// Sets a flag of the grid for the time of one step.
+struct FlagScope {
+    bool& flag;
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+};
+
 // The second cursor that reads the rows the grid shows: it shares the data set's fetched
 // rows and its filter, and runs no event of the data set.
 class TGridRowReader final : public TDataSet {
@@ -651,11 +658,7 @@ void TXCustomDBGrid::SetFixedColumns(int count)
     const int selected = SelectedIndex();
     ApplyFixedColumns(count);
     if (selected >= 0 && selected + IndicatorOffset() < ColCount()) {
-        syncingRow_ = true;
-        struct Reset {
-            bool& f;
-            ~Reset() { f = false; }
-        } reset{syncingRow_};
+        const FlagScope following(syncingRow_);
         MoveCurrent(selected + IndicatorOffset(), Row(), true, true);
     }
 }
@@ -701,11 +704,7 @@ int TXCustomDBGrid::DefaultColumnWidth(const TXColumn& column) const
 void TXCustomDBGrid::LayoutChanged()
 {
     if (layingOut_) return;
-    layingOut_ = true;
-    struct Reset {
-        bool& f;
-        ~Reset() { f = false; }
-    } reset{layingOut_};
+    const FlagScope following(layingOut_);
     const int selected = std::max(0, SelectedIndex());
     if (columns_.State() == csDefault) columns_.RebuildColumns();
     const int ind = IndicatorOffset();
@@ -724,11 +723,7 @@ void TXCustomDBGrid::LayoutChanged()
     UpdateRowCount();
     UpdateActive();
     if (selected + ind < ColCount() && selected + ind != Col()) {
-        syncingRow_ = true;
-        struct R2 {
-            bool& f;
-            ~R2() { f = false; }
-        } r2{syncingRow_};
+        const FlagScope following(syncingRow_);
         MoveCurrent(selected + ind, Row(), true, false);
     }
     UpdateScrollBar();
@@ -747,11 +742,7 @@ void TXCustomDBGrid::UpdateRowCount()
 {
     const int rows = TitleOffset() + std::max(1, link_.RecordCount());
     if (rows == RowCount()) return;
-    syncingRow_ = true;
-    struct Reset {
-        bool& f;
-        ~Reset() { f = false; }
-    } reset{syncingRow_};
+    const FlagScope following(syncingRow_);
     SetRowCount(rows);
 }
 
@@ -759,11 +750,7 @@ void TXCustomDBGrid::UpdateActive()
 {
     const int row = TitleOffset() + link_.ActiveRecord();
     if (row == Row() || row >= RowCount()) return;
-    syncingRow_ = true;
-    struct Reset {
-        bool& f;
-        ~Reset() { f = false; }
-    } reset{syncingRow_};
+    const FlagScope following(syncingRow_);
     MoveCurrent(Col(), row, true, false);
 }
 
@@ -1008,11 +995,7 @@ bool TXCustomDBGrid::SelectCell(int col, int row)
         if (ds && ds->Active()) ds->MoveBy(row - Row());
         if (col != Col()) {
             link_.UpdateRecord();
-            syncingRow_ = true;
-            struct Reset {
-                bool& f;
-                ~Reset() { f = false; }
-            } reset{syncingRow_};
+            const FlagScope following(syncingRow_);
             MoveCurrent(col, Row(), true, true);
         }
         return false;

@@ -11,6 +11,7 @@
 #include "platform/ui/application.h"
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/grid_messages.h"
+#include "grid_keys.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -119,20 +120,8 @@ public:
         grid->setFocus();
         QApplication::processEvents();
     }
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
-        QTest::keyClick(target, Qt::Key(key), mods);
-    }
-    void Type(const QString& text)
-    {
-        for (QChar ch : text) {
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
-            const auto code = Qt::Key(ch.toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Press, target, code, QString(ch), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, target, code, QString(ch), Qt::NoModifier);
-        }
-    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { GridKey(grid, key, mods); }
+    void Type(const QString& text) { GridType(grid, text); }
     TXInplaceEdit* Editor() { return grid->InplaceEditor(); }
     bool EditorShown() { return Editor() && Editor()->isVisible(); }
     QPoint CellCenter(int col, int row) { return grid->CellRect(col, row).center(); }
@@ -393,8 +382,9 @@ TEST_F(DBGridTest, CellCommitsInTheirOrder)
             EXPECT_ANY_THROW(grid->CommitCellEdit());
         if (c.converts) {
             EXPECT_FALSE(grid->DataLink().Modified);
-            if (c.type == ftDate || c.type == ftDateTime) {
-                if (!c.stored.isValid()) EXPECT_TRUE(seenText.isEmpty());
+            // AfterEditCell sees the empty text of an emptied date mask.
+            if ((c.type == ftDate || c.type == ftDateTime) && !c.stored.isValid()) {
+                EXPECT_TRUE(seenText.isEmpty());
             }
             TField& f = mem->FieldByName(QStringLiteral("F"));
             if (!c.stored.isValid())
