@@ -284,6 +284,21 @@ TEST_F(DBGridTest, KeyboardMovesTheDataSetAndTheRowFollows)
     Key(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(ds->RecNo(), 1);
     EXPECT_EQ(grid->Row(), 1);
+    // The scroll bar shows the top, the middle or the end; its ends go to First and Last.
+    QScrollBar* bar = grid->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->minimum());
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QApplication::processEvents();
+    EXPECT_TRUE(ds->Eof());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QApplication::processEvents();
+    EXPECT_EQ(ds->RecNo(), 29);
+    EXPECT_GT(bar->value(), bar->minimum());
+    EXPECT_LT(bar->value(), bar->maximum());
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QApplication::processEvents();
+    EXPECT_EQ(ds->RecNo(), 1);
     // Without an EventSender the Sender is empty.
     grid->EventSender = nullptr;
     seen = &sender;
@@ -546,6 +561,10 @@ TEST_F(DBGridTest, BadStatesCrashNothing)
     Key(Qt::Key_Down);
     EXPECT_EQ(rows->RecNo(), 1);
     ASSERT_EQ(g_errors.size(), 1u);
+    // The same inside a click on another row.
+    Click(1, 3);
+    EXPECT_EQ(rows->RecNo(), 1);
+    EXPECT_EQ(g_errors.size(), 2u);
     rows->BeforeScroll = nullptr;
     Key(Qt::Key_Down);
     EXPECT_EQ(rows->RecNo(), 2);
