@@ -109,6 +109,22 @@ TField* TXColumn::Field() const
     return ds->FindField(FieldName);
 }
 
+Qt::Alignment TXColumn::Alignment() const
+{
+    if (alignment_) return *alignment_;
+    const TField* f = Field();
+    if (!f) return Qt::AlignLeft;
+    switch (f->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+    }
+}
+
 int TXColumn::Width() const { return width_ >= 0 ? width_ : grid_->DefaultColumnWidth(*this); }
 
 QFont TXColumn::Font() const { return font_ ? *font_ : grid_->font(); }
@@ -119,7 +135,7 @@ void TXColumn::Assign(const TXColumn& other)
     title_->Assign(*other.title_);
     width_ = other.width_;
     ReadOnly = other.ReadOnly;
-    Alignment = other.Alignment;
+    alignment_ = other.alignment_;
     PickList = other.PickList;
     ButtonStyle = other.ButtonStyle;
     DropDownRows = other.DropDownRows;
@@ -167,9 +183,6 @@ void TPreXDBGridColumns::RebuildColumns()
         if (!f.Visible) continue;
         auto c = std::make_unique<TPassthroughColumn>(grid_);
         c->FieldName = f.FieldName();
-        if (f.DataType() == ftInteger || f.DataType() == ftFloat || f.DataType() == ftCurrency ||
-            f.DataType() == ftSmallint || f.DataType() == ftLargeint)
-            c->Alignment = Qt::AlignRight;
         items_.push_back(std::move(c));
     }
 }
@@ -1280,7 +1293,7 @@ void TXCustomDBGrid::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     DefaultDrawColumnCell(p, rect, dataCol, column, drawState);
     p.save();
     p.setClipRect(rect);
-    p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (column.Alignment & Qt::AlignHorizontal_Mask),
+    p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (column.Alignment() & Qt::AlignHorizontal_Mask),
                text);
     p.restore();
     if (OnDrawColumnCell) OnDrawColumnCell(*this, rect, dataCol, column, drawState, p);

@@ -105,7 +105,9 @@ public:
     void SetWidth(int width) { width_ = width; }
     bool WidthAssigned() const { return width_ >= 0; }
     bool ReadOnly = false;
-    Qt::Alignment Alignment = Qt::AlignLeft;
+    // The alignment set, else the field's: numbers to the right, the rest to the left.
+    Qt::Alignment Alignment() const;
+    void SetAlignment(Qt::Alignment alignment) { alignment_ = alignment; }
     QStringList PickList;
     TColumnButtonStyle ButtonStyle = cbsAuto;
     int DropDownRows = 7;
@@ -125,6 +127,7 @@ private:
     TXCustomDBGrid* grid_;
     std::unique_ptr<TXColumnTitle> title_;
     int width_ = -1;
+    std::optional<Qt::Alignment> alignment_;
     std::optional<QFont> font_;
 };
 

@@ -124,6 +124,12 @@ public:
     void Type(const QString& text) { GridType(grid, text); }
     TXInplaceEdit* Editor() { return grid->InplaceEditor(); }
     bool EditorShown() { return Editor() && Editor()->isVisible(); }
+    // With DBGRID_PNG set, the window is saved there as a picture to look at.
+    void SavePicture(const QString& name)
+    {
+        if (const char* dir = std::getenv("DBGRID_PNG"))
+            window.grab().save(QString::fromUtf8(dir) + QStringLiteral("/db_grid_") + name + QStringLiteral(".png"));
+    }
     QPoint CellCenter(int col, int row) { return grid->CellRect(col, row).center(); }
     void Click(int col, int row, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {})
     {
@@ -209,6 +215,13 @@ TEST_F(DBGridTest, TitlesAreBoldAndTakeTheirHeightFromTheLines)
     wide.Title().SetCaption(QStringLiteral("Подразделение материально ответственного лица"));
     grid->LayoutChanged();
     EXPECT_EQ(grid->ColWidths(3), tfm.horizontalAdvance(wide.Title().Caption()) + 6);
+    // Narrower than its title: the lines start at the left and the long one is cut.
+    wide.Title().SetCaption(QStringLiteral("Подр.;   материально ответственного лица"));
+    wide.SetWidth(60);
+    grid->SetFixedColumns(1);
+    grid->LayoutChanged();
+    grid->viewport()->repaint();
+    SavePicture(QStringLiteral("titles"));
     // No columns: the title font's line.
     grid->Columns().Clear();
     EXPECT_EQ(grid->RowHeights(0), h + 4);
@@ -605,7 +618,7 @@ TEST_P(DBGridOverTables, EditsAndPostsARealTableByKeyboard)
     ASSERT_TRUE(EditorShown());
     Editor()->selectAll();
     Type(QStringLiteral("Станок"));
-    if (const char* dir = std::getenv("DBGRID_PNG")) grid->window()->grab().save(QString::fromUtf8(dir) + QStringLiteral("/db_grid_") + TestDriverName(GetParam()) + QStringLiteral(".png"));
+    SavePicture(TestDriverName(GetParam()));
     Key(Qt::Key_Down);  // leaves the record: posted
     EXPECT_EQ(table.State(), dsBrowse);
     TQuery q;
