@@ -478,8 +478,10 @@ void TXCustomGrid::UpdateScrollRange()
     settingScroll_ = true;
     horizontalScrollBar()->setRange(fixedCols_, std::max(fixedCols_, maxTopLeft.X));
     horizontalScrollBar()->setPageStep(std::max(1, info.Horz.LastFullVisibleCell - LeftCol() + 1));
-    verticalScrollBar()->setRange(fixedRows_, std::max(fixedRows_, maxTopLeft.Y));
-    verticalScrollBar()->setPageStep(std::max(1, info.Vert.LastFullVisibleCell - TopRow() + 1));
+    if (!VertScrollByData()) {
+        verticalScrollBar()->setRange(fixedRows_, std::max(fixedRows_, maxTopLeft.Y));
+        verticalScrollBar()->setPageStep(std::max(1, info.Vert.LastFullVisibleCell - TopRow() + 1));
+    }
     settingScroll_ = false;
     if (topLeft_.X > maxTopLeft.X || topLeft_.Y > maxTopLeft.Y)
         MoveTopLeft(std::max(fixedCols_, std::min(topLeft_.X, maxTopLeft.X)),
@@ -491,7 +493,7 @@ void TXCustomGrid::UpdateScrollPos()
 {
     settingScroll_ = true;
     horizontalScrollBar()->setValue(LeftCol());
-    verticalScrollBar()->setValue(TopRow());
+    if (!VertScrollByData()) verticalScrollBar()->setValue(TopRow());
     settingScroll_ = false;
 }
 
@@ -499,7 +501,7 @@ void TXCustomGrid::scrollContentsBy(int, int)
 {
     if (settingScroll_) return;
     const int left = std::max(fixedCols_, horizontalScrollBar()->value());
-    const int top = std::max(fixedRows_, verticalScrollBar()->value());
+    const int top = VertScrollByData() ? TopRow() : std::max(fixedRows_, verticalScrollBar()->value());
     Deliver([&] { MoveTopLeft(left, top); });
 }
 

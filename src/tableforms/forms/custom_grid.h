@@ -215,6 +215,9 @@ protected:
     virtual void TopLeftChanged();
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();
+    // True when a descendant drives the vertical scroll bar itself (the data grid, by the
+    // data set's position): the grid then neither sets its range nor scrolls rows by it.
+    virtual bool VertScrollByData() const { return false; }
 
     // Keyboard and mouse as the class library delivers them; key is a Qt::Key, 0 once used.
     virtual void KeyDown(int& key, Qt::KeyboardModifiers shift);
@@ -231,7 +234,18 @@ protected:
     void MoveTopLeft(int left, int top);
     void CalcDrawInfo(TGridDrawInfo& info) const;
     void UpdateEdit();
+    // The editor's cell shows other data now (the data grid moved its record): the text is
+    // loaded again, and the old one is not written back.
+    void InvalidateEditor()
+    {
+        inplaceLoaded_ = false;
+        UpdateEdit();
+    }
     bool IsActiveControl() const;
+    // Runs a handler of a user's action: an error repaints the grid and goes to the
+    // application's error box.
+    template <class Handler>
+    void Deliver(Handler&& handler);
     QPainter* Canvas() const { return canvas_; }
 
     bool event(QEvent* e) override;
@@ -277,8 +291,6 @@ private:
     void DrawLines(QPainter& p, const TGridDrawInfo& info, int firstCol, int firstRow,
                    int x, int y, int right, int bottom, bool fixed);
     bool GridFocused() const;
-    template <class Handler>
-    void Deliver(Handler&& handler);
     // A Tab is the grid's with goTabs (it moves between cells), else the dialog's.
     bool GridTakesTab(const QKeyEvent* e) const;
     bool DialogTakesTab(const QKeyEvent* e) const;

@@ -10,6 +10,10 @@ inline constexpr char16_t FixedColTooBig[] = u"Fixed column count must be less t
 inline constexpr char16_t FixedRowTooBig[] = u"Fixed row count must be less than row count";
 inline constexpr char16_t GridTooLarge[] = u"Grid too large for operation";
 inline constexpr char16_t TooManyDeleted[] = u"Too many rows or columns deleted";
+// The data grid's confirmations before Ctrl+Delete, in the class library's confirmation box.
+inline constexpr char16_t DeleteRecordQuestion[] = u"Delete record?";
+inline constexpr char16_t DeleteMultipleRecordsQuestion[] = u"Delete all selected records?";
+inline constexpr char16_t ConfirmCaption[] = u"Confirm";
 }  // namespace GridText
 
 inline QString GridMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -7,6 +7,7 @@
 #include "tableforms/forms/custom_grid.h"
 #include "tableforms/forms/grid_messages.h"
 #include "tableforms/forms/inplace_edit.h"
+#include "grid_keys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -131,21 +132,8 @@ public:
         grid->ApplyFixedColumns(2);
         grid->SetOptions(grid->Options() | goEditing | goColSizing | goTabs);
     }
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
-        QTest::keyClick(target, Qt::Key(key), mods);
-    }
-    void Type(const QString& text)
-    {
-        // Key by key as the keyboard types them, Cyrillic included.
-        for (QChar ch : text) {
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
-            const auto code = Qt::Key(ch.toUpper().unicode());
-            QTest::sendKeyEvent(QTest::Press, target, code, QString(ch), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, target, code, QString(ch), Qt::NoModifier);
-        }
-    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { GridKey(grid, key, mods); }
+    void Type(const QString& text) { GridType(grid, text); }
     void Render()
     {
         grid->drawn.clear();
