@@ -39,6 +39,9 @@ void InstallExtendedTables()
 TXTable::TXTable() : FSettingsStore(GetConfigDatName()), FTblInfo(std::make_unique<TTblInfo>())
 {
     FTblInfo->OwnerTable = this;
+    OnNewRecord = [this](TDataSet&) { DoOnNewRecord(); };
+    BeforePost = [this](TDataSet&) { DoBeforePost(); };
+    AfterPost = [this](TDataSet&) { DoAfterPost(); };
 }
 
 TXTable::~TXTable()

@@ -132,6 +132,24 @@ public:
     // The field description is fixed by the key restriction (read-only, perhaps hidden).
     bool IsFixedByRestriction(const TTblField& desc) const;
 
+    // New records, posting and the record-checked hooks (xtable_post.cpp). The table takes
+    // the data set's OnNewRecord, BeforePost and AfterPost events for these steps; the
+    // callers' handlers of those moments go into the three below, run where the steps say.
+    void DoOnNewRecord();
+    void DoBeforePost();
+    void DoAfterPost();
+    TDataSetNotify XOnNewRecord, XBeforePost, XAfterPost;
+    // Event procedure `index` of FEventProcs under its saver; true when the table goes on.
+    bool RunEventProc(int index);
+    // 10036 with the default value shown as "<пусто>" or "<пробел>" when it has no letters.
+    static QString DefaultValueMessage(const TTblField& desc);
+    // A new identifier for the first field of subtype 17, when it is still empty.
+    void AssignNewIdField();
+    // Whether the table writes through SQL (never on a local temporary copy), and whether it
+    // keeps the local kinds' NOT NULL check (SQLite and the temporary copy do).
+    bool OnSqlRoad() const;
+    bool KeepsLocalRules() const;
+
 protected:
     std::shared_ptr<TRowStore> OpenCursor() override;
     void CloseCursor() override;
@@ -160,6 +178,9 @@ private:
     TField* AddCalcField(const TTblField& desc, int kind, int length);
     void PrepareCalcEntries();
     void CalcFormulaField(TCalcEntry& entry);
+    void NewRecordSteps();
+    // The colour rules the record matches, as the bits of "__CalcCondDraw".
+    void StoreColorMask();
     static void CalcDictionaryField(const TCalcEntry& entry);
     QString LookupCaption(const TTblField& desc) const;
     [[noreturn]] void OpenFailed(const QString& reason);
@@ -194,6 +215,10 @@ private:
 QString XTableFieldAlias(const TXTable& table, const TField& field);
 // The physical name of the field bound to a field alias (10022 when none is).
 QString XTableFieldName(const TXTable& table, const QString& alias);
+
+// Whether the database of the alias is written through SQL statements; raises 10014 when the
+// alias cannot be opened.
+bool IsSQLDatabase(const QString& databaseAlias);
 
 // Where the table's user settings are stored.
 QString GetConfigDatName();
