@@ -20,6 +20,7 @@
 #include <vector>
 
 class TCalcSQL;
+class TQuery;
 class TEvaluate;
 
 // The engine's table types; the SQL kinds keep whatever was set.
@@ -149,6 +150,13 @@ public:
     // keeps the local kinds' NOT NULL check (SQLite and the temporary copy do).
     bool OnSqlRoad() const;
     bool KeepsLocalRules() const;
+
+    // The record being edited or inserted posted by one generated statement on the SQL road
+    // (xtable_sql_save.cpp): true when the statement wrote it (the table's edit is then
+    // cancelled and the row read again), false when the table posted or cancelled through
+    // its cursor, or wrote nothing (an update without a key stays in edit state).
+    static bool PostBySQL(TXTable& table, const QString& keyAlias);
+    static std::unique_ptr<TQuery> BuildPostQuery(TXTable& table, const QString& keyAlias);
 
 protected:
     std::shared_ptr<TRowStore> OpenCursor() override;
