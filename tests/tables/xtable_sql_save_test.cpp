@@ -5,6 +5,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "tables/xtable.h"
+#include "tables/ib_objects.h"
 #include "tables/xtable_sql_save.h"
 #include "xtable_fixture.h"
 
@@ -177,6 +178,45 @@ TEST_P(XTableSqlSave, PostBySqlWritesChangedRecordsOnly)
     // The key field of an insert is the server's to fill; without one every field is written.
     EXPECT_TRUE(TXTable::PostBySQL(t, ""));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DOCS").toInt(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+class XTableSqlIdentity : public XTableTest {};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, XTableSqlIdentity, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
+
+// The server numbers the row; SQLSave gives that number back.
+TEST_P(XTableSqlIdentity, InsertReturnsTheServersIdentity)
+{
+    TTblInfo info;
+    Describe(info, QStringLiteral("AUTOS"));
+    AddField(info, "ID", 0, 0, 0, {}, 15);
+    AddField(info, "NAIM", 1, 20);
+    TTblIndex* pk = info.Indexes.Add();
+    pk->Name = "AUTOS_PK";
+    pk->Key = "ID";
+    pk->Primary = pk->Unique = true;
+    MakeTable(info, {});
+    if (GetParam() == TestDriver::Firebird) CreateIBTrigger(info);
+    TXTable t;
+    t.SetTblAlias("AUTOS");
+    t.Open();
+    QString error;
+    std::vector<int> ids;
+    for (const char* naim : {"первый", "второй"}) {
+        t.Append();
+        t.FieldByName("NAIM").SetAsString(QString::fromUtf8(naim));
+        ids.push_back(SQLSave(t, error, nullptr, "", true));
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        t.Cancel();
+    }
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_GT(ids[0], 0);
+    EXPECT_EQ(ids[1], ids[0] + 1);
 }
 
 }  // namespace
