@@ -76,7 +76,7 @@ bool TXTable::RunEventProc(int index)
     if (!FRunEventProcs || index < 0 || index >= 7) return true;
     TEventProcSaver saver(FEventProcs[index], this);
     if (!saver.Run || saver.Saved().trimmed().isEmpty()) return true;
-    return RunEventProcedure(*this, saver.Saved()).trimmed() == QStringLiteral("0");
+    return RunEventProcedure(*this, saver.Saved()) == QStringLiteral("0");
 }
 
 void TXTable::AssignNewIdField()

@@ -218,6 +218,15 @@ TEST_P(XTablePost, EventProcedureAnswersGoOnOrRefuse)
             t.Delete();
         }
     }
+    // Only "0" goes on; any other answer refuses.
+    for (const char* answer : {"0", "1", "", " 0", "да", "-1"}) {
+        SCOPED_TRACE(answer);
+        ProcRunner runner;
+        runner.answers["P0"] = QString::fromUtf8(answer);
+        ErrorText([&] { t.Insert(); });
+        EXPECT_EQ(t.State(), QByteArray(answer) == "0" ? dsInsert : dsBrowse);
+        t.Cancel();
+    }
     // Without procedures to run nothing is asked.
     t.FRunEventProcs = false;
     ProcRunner runner;

@@ -172,6 +172,15 @@ TEST_P(XTableSqlSave, PostBySqlWritesChangedRecordsOnly)
     EXPECT_EQ(Scalar("SELECT REG FROM DOCS WHERE NUM=1").toString().trimmed(), "E");
     EXPECT_EQ(t.FieldByName("REG").AsString().trimmed(), "E");
 
+    // A key changed in the record: the update by the new key finds nothing, and the table
+    // posts the record itself by the row it read.
+    GoTo(2);
+    t.Edit();
+    t.FieldByName("NUM").SetAsInteger(20);
+    EXPECT_FALSE(TXTable::PostBySQL(t, "NUM"));
+    EXPECT_EQ(t.State(), dsBrowse);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DOCS WHERE NUM=20").toInt(), 1);
+
     t.Append();
     t.FieldByName("NUM").SetAsInteger(3);
     t.FieldByName("REG").SetAsString("I");
