@@ -1,7 +1,8 @@
 // The calculated fields of every record shown: 100,000 rows of a described table with two
 // looked-up groups over reference tables (keys repeating in runs of ten), one formula and one
 // dictionary column, against a plain query joining the same reference tables; the extended
-// table should stay within 3 times of the query.
+// table should stay within 3 times of the query. The groups query by statement only on a
+// server, so the database is an embedded Firebird one.
 
 #include "platform/db/database.h"
 #include "platform/db/field.h"
@@ -13,8 +14,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include "bench_database.h"
 #include "bench_dictionary.h"
+#include "support/test_databases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,9 +34,12 @@ TTblField* Add(TTblInfo& info, const char* name, int kind, int length = 0, int d
     return f;
 }
 
-struct Fixture : BenchDatabase {
+struct Fixture {
     Fixture()
     {
+        fb = MakeTestDatabase(TestDriver::Firebird, inst.Path(), QStringLiteral("BENCH"));
+        fb->Open();
+        TDatabase& db = *fb;
         db.Execute(QStringLiteral("CREATE TABLE ROWS_T (ID INTEGER NOT NULL PRIMARY KEY, K1 INTEGER, K2 VARCHAR(10), SUMMA NUMERIC(15,2))"));
         db.Execute(QStringLiteral("CREATE TABLE REF1 (K INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), RATE NUMERIC(10,2))"));
         db.Execute(QStringLiteral("CREATE TABLE REF2 (K VARCHAR(10) NOT NULL PRIMARY KEY, NAME VARCHAR(40))"));
@@ -70,6 +74,7 @@ struct Fixture : BenchDatabase {
         auto describe = [](TTblInfo& info, const char* alias) {
             info.Alias = info.PhysicalName = QString::fromLatin1(alias);
             info.Database = QStringLiteral("BENCH");
+            info.ServerKind = skInterBase;
         };
         TTblInfo ref1, ref2;
         describe(ref1, "REF1");
@@ -115,6 +120,9 @@ struct Fixture : BenchDatabase {
         dict->DictField = QStringLiteral("K2");
         dict->DictText = QStringLiteral("K0\tПервая\nK1\tВторая\nK2\tТретья");
     }
+    TestInstallation inst;
+    QTemporaryDir dir;
+    std::unique_ptr<TDatabase> fb;
     TTblInfo info;
 };
 

@@ -1,6 +1,6 @@
-// The looked-up groups of an extended table on a server: the query runs again only when
-// the key changes, a missing reference row is null and cached, and a failing query warns
-// once and switches the group off.
+// The looked-up groups of an extended table on a server: the query runs again only for a
+// key not met since the rows were read, a missing reference row is null and cached, and a
+// failing query warns once and switches the group off.
 
 #include "platform/db/field.h"
 #include "support/scripted_prompts.h"
@@ -67,7 +67,10 @@ TEST_P(XTableLookupCache, SameKeyIsAnsweredFromTheCache)
     db->Execute(QStringLiteral("INSERT INTO DEPS (KOD, NAME) VALUES ('Q', 'Поздний')"));
     t.Next();
     EXPECT_TRUE(Shown().isNull());
-    t.First();  // the key changed: asked again
+    t.First();  // a key met before keeps its answer until the rows are read again
+    EXPECT_EQ(Shown().toString(), "Цех");
+    t.Refresh();
+    t.First();
     EXPECT_EQ(Shown().toString(), "Новый");
 }
 
