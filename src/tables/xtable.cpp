@@ -39,6 +39,9 @@ void InstallExtendedTables()
 TXTable::TXTable() : FSettingsStore(GetConfigDatName()), FTblInfo(std::make_unique<TTblInfo>())
 {
     FTblInfo->OwnerTable = this;
+    OnNewRecord = [this](TDataSet&) { DoOnNewRecord(); };
+    BeforePost = [this](TDataSet&) { DoBeforePost(); };
+    AfterPost = [this](TDataSet&) { DoAfterPost(); };
 }
 
 TXTable::~TXTable()
@@ -104,7 +107,11 @@ void TXTable::OpenFailed(const QString& reason)
 std::shared_ptr<TRowStore> TXTable::OpenCursor()
 {
     // A new order or range reads the rows again over the fields of this opening.
-    if (FFieldsBuilt) return TTable::OpenCursor();
+    if (FFieldsBuilt) {
+        // The rows are read afresh, and so are the looked-up values they show.
+        for (const auto& [key, calc] : FSqlLookups) calc->ForgetResults();
+        return TTable::OpenCursor();
+    }
     return OpenByDescription();
 }
 

@@ -22,6 +22,7 @@
 
 class TCalcSQL;
 class TCondItem;
+class TQuery;
 class TEvaluate;
 
 // The engine's table types; the SQL kinds keep whatever was set.
@@ -148,6 +149,31 @@ public:
     // The field description is fixed by the key restriction (read-only, perhaps hidden).
     bool IsFixedByRestriction(const TTblField& desc) const;
 
+    // New records, posting and the record-checked hooks (xtable_post.cpp). The table takes
+    // the data set's OnNewRecord, BeforePost and AfterPost events for these steps; the
+    // callers' handlers of those moments go into the three below, run where the steps say.
+    void DoOnNewRecord();
+    void DoBeforePost();
+    void DoAfterPost();
+    TDataSetNotify XOnNewRecord, XBeforePost, XAfterPost;
+    // Event procedure `index` of FEventProcs under its saver; true when the table goes on.
+    bool RunEventProc(int index);
+    // 10036 with the default value shown as "<пусто>" or "<пробел>" when it has no letters.
+    static QString DefaultValueMessage(const TTblField& desc);
+    // A new identifier for the first field of subtype 17, when it is still empty.
+    void AssignNewIdField();
+    // Whether the table writes through SQL (never on a local temporary copy), and whether it
+    // keeps the local kinds' NOT NULL check (SQLite and the temporary copy do).
+    bool OnSqlRoad() const;
+    bool KeepsLocalRules() const;
+
+    // The record being edited or inserted posted by one generated statement on the SQL road
+    // (xtable_sql_save.cpp): true when the statement wrote it (the table's edit is then
+    // cancelled and the row read again), false when the table posted or cancelled through
+    // its cursor, or wrote nothing (an update without a key stays in edit state).
+    static bool PostBySQL(TXTable& table, const QString& keyAlias);
+    static std::unique_ptr<TQuery> BuildPostQuery(TXTable& table, const QString& keyAlias);
+
 protected:
     std::shared_ptr<TRowStore> OpenCursor() override;
     void CloseCursor() override;
@@ -176,6 +202,9 @@ private:
     TField* AddCalcField(const TTblField& desc, int kind, int length);
     void PrepareCalcEntries();
     void CalcFormulaField(TCalcEntry& entry);
+    void NewRecordSteps();
+    // The colour rules the record matches, as the bits of "__CalcCondDraw".
+    void StoreColorMask();
     static void CalcDictionaryField(const TCalcEntry& entry);
     QString LookupCaption(const TTblField& desc) const;
     [[noreturn]] void OpenFailed(const QString& reason);
@@ -210,6 +239,10 @@ private:
 QString XTableFieldAlias(const TXTable& table, const TField& field);
 // The physical name of the field bound to a field alias (10022 when none is).
 QString XTableFieldName(const TXTable& table, const QString& alias);
+
+// Whether the database of the alias is written through SQL statements; raises 10014 when the
+// alias cannot be opened.
+bool IsSQLDatabase(const QString& databaseAlias);
 
 // Where the table's user settings are stored.
 QString GetConfigDatName();

@@ -10,9 +10,19 @@
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
 
+namespace {
+constexpr qsizetype kSeenLimit = 8192;
+}  // namespace
+
 TCalcSQL::TCalcSQL() = default;
 
 TCalcSQL::~TCalcSQL() = default;
+
+void TCalcSQL::ForgetResults()
+{
+    seen_.clear();
+    cached_ = false;
+}
 
 void TCalcSQL::Prepare(TXTable& table)
 {
@@ -73,6 +83,14 @@ void TCalcSQL::Calculate(TXTable& table)
         for (size_t i = 0; i < Results.size() && i < resultCache_.size(); ++i) Results[i].second->SetValue(resultCache_[i]);
         return;
     }
+    QString seenKey;
+    for (const QVariant& v : keyCache_) seenKey += (v.isNull() ? QStringLiteral("\x01") : v.toString()) + QChar(0x1f);
+    if (const auto it = seen_.constFind(seenKey); it != seen_.constEnd()) {
+        resultCache_ = *it;
+        for (size_t i = 0; i < Results.size() && i < resultCache_.size(); ++i) Results[i].second->SetValue(resultCache_[i]);
+        cached_ = true;
+        return;
+    }
     try {
         for (size_t n = 0; n < keyFields_.size(); ++n)
             query_->ParamByName(QStringLiteral("key") + QString::number(n)).SetValue(keyCache_[n]);
@@ -86,6 +104,8 @@ void TCalcSQL::Calculate(TXTable& table)
         }
         query_->Close();
         cached_ = true;
+        if (seen_.size() >= kSeenLimit) seen_.clear();
+        seen_.insert(seenKey, resultCache_);
     } catch (const std::exception& e) {
         Enabled = false;
         cached_ = false;

@@ -5,6 +5,7 @@
 #include "tables/tbl_info.h"
 
 #include <QString>
+#include <QHash>
 #include <QVariant>
 
 #include <memory>
@@ -24,6 +25,8 @@ public:
 
     // Fills the group's result fields for the current record of the table.
     void Calculate(TXTable& table);
+    // Forgets the answers kept for keys met before: the table has read its rows again.
+    void ForgetResults();
 
     TTblInfo RefInfo;
     // Reference field names with the calculated fields that receive them, in SELECT order.
@@ -41,4 +44,7 @@ private:
     std::vector<QVariant> keyCache_;
     std::vector<QVariant> resultCache_;
     bool cached_ = false;
+    // Answers of keys met since the table last read its rows, so that a key coming back
+    // further down is not asked again; bounded, as a table can hold any number of keys.
+    QHash<QString, std::vector<QVariant>> seen_;
 };

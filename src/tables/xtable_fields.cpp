@@ -296,6 +296,27 @@ void TXTable::DoOnCalcFields()
             CalcDictionaryField(entry);
     }
     TTable::DoOnCalcFields();
+    StoreColorMask();
+}
+
+// Slot 16 gives the lowest bit and slot 1 the highest, so that the drawing side sees the
+// first matching rule as the largest number.
+void TXTable::StoreColorMask()
+{
+    if (!Conds.ColorRulesActive) return;
+    TField* target = FindField(QStringLiteral("__CalcCondDraw"));
+    if (!target) return;
+    int mask = 0;
+    int bit = 1;
+    for (int slot = kColorSlotCount - 1; slot >= 0; --slot, bit <<= 1) {
+        const TCondGroup* group = Conds.ColorSlots[size_t(slot)].get();
+        try {
+            if (group && group->Active && group->MatchRecord()) mask |= bit;
+        } catch (const std::exception&) {
+            // A rule the record cannot be tested against colours nothing.
+        }
+    }
+    target->SetValue(QVariant(mask));
 }
 
 void TXTable::CalcDictionaryField(const TCalcEntry& entry)

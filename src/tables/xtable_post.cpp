@@ -1,0 +1,185 @@
+// The steps an extended table runs around a new record and a post: the form's event
+// procedures, the key values of the restriction, defaults, new identifiers, NOT NULL.
+#include "tables/xtable.h"
+
+#include "common/common_messages.h"
+#include "common/mdate.h"
+#include "platform/base/date_time.h"
+#include "platform/base/exception.h"
+#include "platform/db/field.h"
+#include "tables/event_proc_saver.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_errors.h"
+#include "tables/tbl_messages.h"
+#include "tables/tbl_man.h"
+#include "platform/db/database.h"
+#include "tables/tbl_services.h"
+
+namespace {
+
+inline constexpr int kDefaultValueError = 10036;
+inline constexpr int kFieldRequired = 11015;
+
+// Puts the flag back whatever way the step list ends.
+class TChecksOffScope {
+public:
+    explicit TChecksOffScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+    ~TChecksOffScope() { flag_ = saved_; }
+    TChecksOffScope(const TChecksOffScope&) = delete;
+    TChecksOffScope& operator=(const TChecksOffScope&) = delete;
+
+private:
+    bool& flag_;
+    bool saved_;
+};
+
+// A read-only key field takes its value; its state comes back also on failure.
+class TWritableScope {
+public:
+    explicit TWritableScope(TField& field) : field_(field), saved_(field.ReadOnly) { field_.ReadOnly = false; }
+    ~TWritableScope() { field_.ReadOnly = saved_; }
+    TWritableScope(const TWritableScope&) = delete;
+    TWritableScope& operator=(const TWritableScope&) = delete;
+
+private:
+    TField& field_;
+    bool saved_;
+};
+
+}  // namespace
+
+QString TXTable::DefaultValueMessage(const TTblField& desc)
+{
+    QString shown = desc.DefaultValue;
+    if (shown.isEmpty())
+        shown = QStringLiteral("<пусто>");
+    else if (shown.trimmed().isEmpty())
+        shown = QStringLiteral("<пробел>");
+    return FormatTblString(kDefaultValueError, {shown, desc.FieldName});
+}
+
+// Every database here is reached through SQL: SQLite, which the engine reports as a local
+// kind, writes by statements as the servers do.
+bool IsSQLDatabase(const QString& databaseAlias) { return GetTblMan()->GetDatabase(databaseAlias) != nullptr; }
+
+bool TXTable::OnSqlRoad() const { return !FUseTempCargo && IsSQLDatabase(DatabaseName); }
+
+bool TXTable::KeepsLocalRules() const
+{
+    if (FUseTempCargo) return true;
+    TDatabase* db = GetTblMan()->GetDatabase(DatabaseName);
+    return !db || db->ServerKind() == skLocal;
+}
+
+bool TXTable::RunEventProc(int index)
+{
+    if (!FRunEventProcs || index < 0 || index >= 7) return true;
+    TEventProcSaver saver(FEventProcs[index], this);
+    if (!saver.Run || saver.Saved().trimmed().isEmpty()) return true;
+    return RunEventProcedure(*this, saver.Saved()) == QStringLiteral("0");
+}
+
+void TXTable::AssignNewIdField()
+{
+    for (const auto& desc : FTblInfo->Fields) {
+        if (desc->SubType != TblSubtype::AutoIncId) continue;
+        if (desc->Field && desc->Field->IsNull()) {
+            const qint64 id = GetTblServices().NewId(FTblInfo->PhysicalName, FTblInfo->Database, desc->FieldName, 1);
+            TWritableScope writable(*desc->Field);
+            desc->Field->SetValue(QVariant(id));
+        }
+        return;
+    }
+}
+
+void TXTable::DoOnNewRecord()
+{
+    // A refused or failed new record is not left standing: the data set would post it at
+    // the next move.
+    try {
+        NewRecordSteps();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+    if (XOnNewRecord) XOnNewRecord(*this);
+}
+
+void TXTable::NewRecordSteps()
+{
+    if (!RunEventProc(0)) Abort();
+    {
+        TChecksOffScope checksOff(FChecksOff);
+        for (int i = RestrictInfo.NumKeyVals - 1; i >= 0; --i) {
+            TField* field = RestrictInfo.KeyFieldObj[i];
+            if (!field) continue;
+            try {
+                TWritableScope writable(*field);
+                const QString text = RestrictInfo.KeyVal[i];
+                const bool dateField = field->DataType() == ftDate || field->DataType() == ftDateTime;
+                if (!text.trimmed().isEmpty() && RestrictInfo.KeyDateText[i] && dateField) {
+                    bool ok = false;
+                    const TMDate date = TMDate::Parse(text.trimmed(), ok);
+                    if (!ok || date.IsNull()) throw Exception(CommonMessage(CommonText::BadDateFormat));
+                    field->SetAsDate(ToQDate(date.DateTime()));
+                } else {
+                    const TTblField* desc = nullptr;
+                    for (const auto& d : FTblInfo->Fields)
+                        if (d->Field == field) desc = d.get();
+                    const bool character = desc ? desc->Kind == TblKind::Character : field->DataType() == ftString;
+                    field->SetAsString(character ? text : text.trimmed());
+                }
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw EXTableError(FTblAlias, QString::fromUtf8(e.what()), TblMsg::KeyRestrictionError);
+            }
+        }
+        for (const auto& desc : FTblInfo->Fields) {
+            if (!desc->Field || !desc->HasDefault || IsFixedByRestriction(*desc)) continue;
+            if (!TTblField::ApplyDefault(*desc, *desc->Field)) {
+                if (State() != dsInsert) Abort();
+                throw EXTableError(FTblAlias, DefaultValueMessage(*desc));
+            }
+        }
+        AssignNewIdField();
+    }
+}
+
+void TXTable::DoBeforePost()
+{
+    // The uniqueness of unique indexes is the server's: a unique index refuses a duplicate
+    // at the write itself, where a search beforehand could miss another user's row.
+    {
+        TChecksOffScope checksOff(FChecksOff);
+        for (const auto& desc : FTblInfo->Fields) {
+            if (!desc->Field || !desc->HasDefault || !desc->DefaultOnChange || IsFixedByRestriction(*desc)) continue;
+            if (!TTblField::ApplyDefault(*desc, *desc->Field)) throw EXTableError(FTblAlias, DefaultValueMessage(*desc));
+        }
+    }
+    // SQLite writes through SQL but keeps the local kinds' check and its message.
+    if (KeepsLocalRules()) {
+        for (const auto& desc : FTblInfo->Fields) {
+            if (!desc->NotNull || !desc->Field || desc->Field->DataType() == ftAutoInc ||
+                desc->SubType == TblSubtype::AutoInc)
+                continue;
+            if (desc->Field->IsNull() || desc->Field->AsString().trimmed().isEmpty())
+                throw EXTableError(FTblAlias, desc->Caption, kFieldRequired);
+        }
+    }
+    if (XBeforePost) XBeforePost(*this);
+    const bool editing = State() == dsEdit;
+    FLastPostState = editing ? 2 : 3;
+    if (!RunEventProc(editing ? 1 : 2)) Abort();
+    if (FOnRecordChecked) FOnRecordChecked(*this);
+    if (FOnRecordChecked2) FOnRecordChecked2(*this);
+}
+
+void TXTable::DoAfterPost()
+{
+    if (OnSqlRoad()) Refresh();
+    if (XAfterPost) XAfterPost(*this);
+    const int index = FLastPostState == 2 ? 3 : FLastPostState == 3 ? 4 : -1;
+    FLastPostState = 0;
+    if (index >= 0) RunEventProc(index);
+}

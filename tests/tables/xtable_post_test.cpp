@@ -1,0 +1,284 @@
+// New records and posts of an extended table on each server: the key values of the
+// restriction, defaults and new identifiers, NOT NULL, the answers of the event procedures,
+// the record-checked hooks and the colour mask of the calculated fields.
+
+#include "platform/base/exception.h"
+#include "platform/db/field.h"
+#include "support/scripted_prompts.h"
+#include "tables/cond_group.h"
+#include "tables/event_proc_saver.h"
+#include "tables/tbl_errors.h"
+#include "tables/xtable.h"
+#include "cond_fixture.h"
+#include "xtable_fixture.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ErrorText(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const EAbort&) {
+        return QStringLiteral("<abort>");
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+// Answers each procedure from a table and notes what it was asked, with the procedure text
+// the table held while it ran.
+class ProcRunner {
+public:
+    ProcRunner()
+    {
+        previous_ = SetEventProcRunner([this](TXTable& table, const QString& proc) {
+            QString during;
+            for (const QString& p : table.FEventProcs) during += p.isEmpty() ? u'-' : u'+';
+            calls << proc + u' ' + during;
+            return answers.value(proc, QStringLiteral("0"));
+        });
+    }
+    ~ProcRunner() { SetEventProcRunner(std::move(previous_)); }
+    QMap<QString, QString> answers;
+    QStringList calls;
+
+private:
+    TEventProcRunner previous_;
+};
+
+class XTablePost : public XTableTest {
+protected:
+    // DOCS: NUM (new identifier), REG, DT, NAIM (NOT NULL, default), SUMMA (default), STAMP
+    // (default on every change).
+    void MakeDocs(const QString& naimDefault = QStringLiteral("Новый"), const QString& summaDefault = QStringLiteral("5"))
+    {
+        TTblInfo info;
+        Describe(info, QStringLiteral("DOCS"));
+        AddField(info, "NUM", 0, 0, 0, {}, 17);
+        AddField(info, "REG", 1, 5);
+        AddField(info, "DT", 2);
+        TTblField* naim = AddField(info, "NAIM", 1, 20, 0, QStringLiteral("Наименование"));
+        naim->NotNull = true;
+        naim->HasDefault = !naimDefault.isNull();
+        naim->DefaultValue = naimDefault;
+        TTblField* summa = AddField(info, "SUMMA", 0, 12, 2);
+        summa->HasDefault = true;
+        summa->DefaultValue = summaDefault;
+        TTblField* stamp = AddField(info, "STAMP", 1, 20);
+        stamp->HasDefault = stamp->DefaultOnChange = true;
+        stamp->DefaultValue = "изменено";
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = "DOCS_PK";
+        pk->Key = "NUM";
+        pk->Primary = pk->Unique = true;
+        TTblIndex* reg = info.Indexes.Add();
+        reg->Name = "DOCS_REG";
+        reg->Key = "REG;DT";
+        MakeTable(info, {{1, "A", QDate(2024, 1, 5), "один", 1.0, "x"}});
+    }
+    void OpenDocs()
+    {
+        t.SetTblAlias("DOCS");
+        t.Open();
+    }
+    int Rows()
+    {
+        int n = 0;
+        for (t.First(); !t.Eof(); t.Next()) ++n;
+        return n;
+    }
+
+    TXTable t;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, XTablePost, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
+
+TEST_P(XTablePost, NewRecordTakesRestrictionKeysDefaultsAndIdentifier)
+{
+    MakeDocs();
+    OpenDocs();
+    TRestrictInfo r;
+    r.KeyField[0] = "REG";
+    r.KeyField[1] = "DT";
+    r.KeyVal[0] = " B";
+    r.KeyVal[1] = " 01.02.03 ";
+    r.KeyDateText[1] = true;
+    r.NumKeyFields = 2;
+    r.NumKeyVals = 2;
+    t.ApplyRestriction(&r);
+    t.FChecksOff = false;
+    t.Insert();
+    EXPECT_FALSE(t.FChecksOff);
+    EXPECT_EQ(t.FieldByName("REG").AsString(), " B");  // a character key is not trimmed
+    EXPECT_EQ(t.FieldByName("DT").Value().toDate(), QDate(2003, 2, 1));
+    EXPECT_TRUE(t.FieldByName("REG").ReadOnly);
+    EXPECT_EQ(t.FieldByName("NAIM").AsString(), "Новый");
+    EXPECT_DOUBLE_EQ(t.FieldByName("SUMMA").AsFloat(), 5.0);
+    EXPECT_EQ(t.FieldByName("NUM").AsInteger(), 101);
+    EXPECT_EQ(services.idRequests, QStringList{"DOCS|XTEST|NUM"});
+    t.Post();
+    EXPECT_EQ(t.FieldByName("NUM").AsInteger(), 101);
+    EXPECT_EQ(t.FieldByName("STAMP").AsString(), "изменено");
+
+    // A date key text that does not parse refuses the record; the flag comes back.
+    r.KeyVal[1] = "32.13.03";
+    t.CancelRestriction();
+    t.RestrictInfo.Assign(r);
+    t.RestrictInfo.KeyFieldObj[0] = &t.FieldByName("REG");
+    t.RestrictInfo.KeyFieldObj[1] = &t.FieldByName("DT");
+    const QString text = ErrorText([&] { t.Insert(); });
+    EXPECT_TRUE(text.contains("Ошибка ограничения по ключу.\nНеверный формат даты")) << text.toStdString();
+    EXPECT_FALSE(t.FChecksOff);
+}
+
+TEST_P(XTablePost, InvalidDefaultsNameValueAndField)
+{
+    struct Case {
+        QString value, shown;
+    } const cases[] = {{"abc", "'abc'"}, {"", "'<пусто>'"}, {"   ", "'<пробел>'"}};
+    for (const Case& c : cases) {
+        TTblField f;
+        f.FieldName = "SUMMA";
+        f.DefaultValue = c.value;
+        EXPECT_EQ(TXTable::DefaultValueMessage(f), "Ошибочное значение по умолчанию " + c.shown + " для поля SUMMA");
+    }
+    MakeDocs(QStringLiteral("Новый"), QStringLiteral("abc"));
+    OpenDocs();
+    const QString text = ErrorText([&] { t.Insert(); });
+    EXPECT_TRUE(text.contains("Ошибочное значение по умолчанию 'abc' для поля SUMMA")) << text.toStdString();
+    EXPECT_FALSE(t.FChecksOff);
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_P(XTablePost, BlankNotNullFieldIsRefusedAndTheRecordKeepsItsValues)
+{
+    MakeDocs(QString());
+    OpenDocs();
+    t.Insert();
+    t.FieldByName("REG").SetAsString("Q");
+    t.FieldByName("NAIM").SetAsString("   ");
+    const QString text = ErrorText([&] { t.Post(); });
+    if (GetParam() == TestDriver::Sqlite) {
+        // SQLite keeps the local kinds' check and its message.
+        EXPECT_TRUE(text.endsWith("Поле \"Наименование\" должно быть заполнено!")) << text.toStdString();
+        EXPECT_EQ(t.State(), dsInsert);
+        EXPECT_EQ(t.FieldByName("REG").AsString(), "Q");
+        t.FieldByName("NAIM").SetAsString("есть");
+        t.Post();
+    } else {
+        // The server's own rules answer; the table tests nothing.
+        EXPECT_FALSE(text.contains("должно быть заполнено")) << text.toStdString();
+        t.Cancel();
+    }
+}
+
+TEST_P(XTablePost, EventProcedureAnswersGoOnOrRefuse)
+{
+    MakeDocs();
+    OpenDocs();
+    for (int i = 0; i < 5; ++i) t.FEventProcs[i] = QStringLiteral("P%1").arg(i);
+    struct Case {
+        const char* refuses;  // the procedure that answers no, or none
+        TDataSetState after;  // state after the insertion and the post
+        int rows;
+        QStringList calls;
+    } const cases[] = {
+        {"", dsBrowse, 2, {"P0 -++++--", "P2 ++-++--", "P4 ++++---"}},
+        {"P0", dsBrowse, 1, {"P0 -++++--"}},
+        {"P2", dsInsert, 1, {"P0 -++++--", "P2 ++-++--"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refuses);
+        ProcRunner runner;
+        if (*c.refuses) runner.answers[c.refuses] = "1";
+        ErrorText([&] {
+            t.Insert();
+            t.FieldByName("REG").SetAsString("Z");
+            t.Post();
+        });
+        EXPECT_EQ(t.State(), c.after);
+        EXPECT_EQ(runner.calls, c.calls);
+        if (t.State() == dsInsert) EXPECT_EQ(t.FieldByName("REG").AsString(), "Z");
+        t.Cancel();
+        EXPECT_EQ(Rows(), c.rows);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(t.FEventProcs[i], QStringLiteral("P%1").arg(i));
+        if (c.rows == 2) {
+            // The edit runs the procedures of the changed record.
+            t.Last();
+            runner.calls.clear();
+            t.Edit();
+            t.FieldByName("REG").SetAsString("Y");
+            t.Post();
+            EXPECT_EQ(runner.calls, (QStringList{"P1 +-+++--", "P3 +++-+--"}));
+            t.Delete();
+        }
+    }
+    // Only "0" goes on; any other answer refuses.
+    for (const char* answer : {"0", "1", "", " 0", "да", "-1"}) {
+        SCOPED_TRACE(answer);
+        ProcRunner runner;
+        runner.answers["P0"] = QString::fromUtf8(answer);
+        ErrorText([&] { t.Insert(); });
+        EXPECT_EQ(t.State(), QByteArray(answer) == "0" ? dsInsert : dsBrowse);
+        t.Cancel();
+    }
+    // Without procedures to run nothing is asked.
+    t.FRunEventProcs = false;
+    ProcRunner runner;
+    t.Insert();
+    t.Cancel();
+    EXPECT_TRUE(runner.calls.isEmpty());
+}
+
+TEST_P(XTablePost, RecordCheckedHooksRunInOrderAfterTheChecks)
+{
+    MakeDocs();
+    OpenDocs();
+    QStringList seen;
+    t.FOnRecordChecked = [&](TDataSet&) { seen << "1:" + t.FieldByName("STAMP").AsString(); };
+    t.FOnRecordChecked2 = [&](TDataSet&) { seen << "2"; };
+    t.XBeforePost = [&](TDataSet&) { seen << "before"; };
+    t.XAfterPost = [&](TDataSet&) { seen << "after"; };
+    t.Edit();
+    t.FieldByName("STAMP").SetAsString("руками");
+    t.Post();
+    EXPECT_EQ(seen, (QStringList{"before", "1:изменено", "2", "after"}));
+}
+
+TEST_P(XTablePost, ColourMaskHasABitPerMatchingRule)
+{
+    MakeDocs();
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo("DOCS", info);
+    TTblField* draw = AddField(info, "__CalcCondDraw", 0, 10);
+    draw->ColumnKind = 1;
+    draw->Physical = false;
+    draw->Formula = "0";
+    t.SetTblInfo(info);
+    t.Open();
+    auto rule = [&](int position, const char* reg) {
+        TCondGroup g(QStringLiteral("Цвет"));
+        g.Position = position;
+        AddCond(g, QStringLiteral("REG"), coEqual, QString::fromUtf8(reg));
+        ASSERT_TRUE(t.Conds.PutColorRule(g));
+        t.Conds.ColorSlots[size_t(position - 1)]->BindFields(t);
+    };
+    rule(2, "A");
+    rule(16, "A");
+    rule(5, "B");
+    t.Conds.ColorRulesActive = true;
+    t.Refresh();
+    t.First();
+    EXPECT_EQ(t.FieldByName("__CalcCondDraw").AsInteger(), 16385);
+    t.Conds.ColorSlots[1]->Active = false;
+    t.Refresh();
+    t.First();
+    EXPECT_EQ(t.FieldByName("__CalcCondDraw").AsInteger(), 1);
+}
+
+}  // namespace
