@@ -128,7 +128,7 @@ TEST_F(TfComTest, HookTableCopiesEveryEventAndClearsUnassignedOnes)
     TXTable table;
     int calls = 0;
     const TDataSetNotify stale = [&](TDataSet&) { calls += 100; };
-    table.BeforeEdit = table.AfterPost = table.OnNewRecord = stale;
+    table.BeforeEdit = table.XAfterPost = table.XOnNewRecord = stale;
     table.FOnFieldChange = [&](TField&) { calls += 100; };
     table.RestrictInfo.KeyField[0] = "OLD";
 
@@ -144,14 +144,16 @@ TEST_F(TfComTest, HookTableCopiesEveryEventAndClearsUnassignedOnes)
     com->HookTable(table);
 
     EXPECT_FALSE(table.BeforeEdit);
-    EXPECT_FALSE(table.AfterPost);
-    EXPECT_FALSE(table.OnNewRecord);
+    EXPECT_FALSE(table.XAfterPost);
+    EXPECT_FALSE(table.XOnNewRecord);
+    // The table's own steps stay on the data set's events.
+    EXPECT_TRUE(table.BeforePost && table.AfterPost && table.OnNewRecord);
     EXPECT_FALSE(table.FOnFieldChange);
     EXPECT_FALSE(table.OnFilterRecord);
     EXPECT_FALSE(table.FOnCalcCallLookup);
-    ASSERT_TRUE(table.BeforePost && table.AfterDelete && table.FOnFieldValidate && table.FOnCallLookup &&
+    ASSERT_TRUE(table.XBeforePost && table.AfterDelete && table.FOnFieldValidate && table.FOnCallLookup &&
                 table.FOnDopCallLookup);
-    table.BeforePost(table);
+    table.XBeforePost(table);
     table.AfterDelete(table);
     QString value;
     table.FOnDopCallLookup(value, nullptr);
