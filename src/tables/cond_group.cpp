@@ -6,46 +6,13 @@
 #include "platform/db/dataset.h"
 #include "tables/cond_messages.h"
 #include "tables/config_node_image.h"
+#include "tables/store_nodes.h"
 #include "tables/table_conds.h"
 #include "tables/xtable.h"
 
 namespace {
 
 const QString kPropGroup = QStringLiteral("__PROP_GROUP");
-
-// A part or collection of the store, closed however the block is left.
-class OpenNode {
-public:
-    OpenNode(TConfigBase& store, int handle, bool isPart) : store_(store), handle_(handle), isPart_(isPart) {}
-    OpenNode(const OpenNode&) = delete;
-    OpenNode& operator=(const OpenNode&) = delete;
-    ~OpenNode()
-    {
-        if (handle_ < 0) return;
-        if (isPart_) store_.ClosePart(handle_);
-        else store_.CloseCollection(handle_);
-    }
-    int Handle() const { return handle_; }
-    explicit operator bool() const { return handle_ >= 0; }
-
-private:
-    TConfigBase& store_;
-    int handle_;
-    bool isPart_;
-};
-
-// Every collection directly below a part, in stored order.
-template <class Read>
-void ForEachCollection(TConfigBase& store, int part, Read read)
-{
-    QString name;
-    TConfigBaseFindRec rec;
-    for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
-        if (!rec.isCollection) continue;
-        OpenNode coll(store, store.OpenCollection(part, name, false), false);
-        if (coll) read(name, coll.Handle());
-    }
-}
 
 void ReadText(TConfigBase& store, int coll, int number, QString& target)
 {
@@ -170,8 +137,8 @@ void TCondGroup::Load(TConfigBase& store, int parent, bool keepRaw, const QStrin
 {
     // Read whole before anything is replaced, so a store error leaves the group as it was.
     std::vector<std::unique_ptr<TCondItem>> read;
-    OpenNode part(store, store.OpenPart(parent, partName, false), true);
-    if (part) ForEachCollection(store, part.Handle(), [&](const QString& name, int coll) {
+    TStoreNode part(store, store.OpenPart(parent, partName, false), true);
+    if (part) ForEachStoredCollection(store, part.Handle(), [&](const QString& name, int coll) {
         bool ok = false;
         const int id = name.toInt(&ok, 10);
         if (!ok) return;
@@ -198,9 +165,9 @@ void TCondGroup::Load(TConfigBase& store, int parent, bool keepRaw, const QStrin
 void TCondGroup::Save(TConfigBase& store, int parent, const QString& partName) const
 {
     store.DeletePart(parent, partName);
-    OpenNode part(store, store.OpenPart(parent, partName, true), true);
+    TStoreNode part(store, store.OpenPart(parent, partName, true), true);
     for (const auto& item : items_) {
-        OpenNode coll(store, store.OpenCollection(part.Handle(), QString::number(item->ID), true), false);
+        TStoreNode coll(store, store.OpenCollection(part.Handle(), QString::number(item->ID), true), false);
         const int c = coll.Handle();
         store.WriteString(c, 1, item->Name);
         store.WriteString(c, 2, item->FieldNames);
@@ -218,11 +185,11 @@ void TCondGroup::Save(TConfigBase& store, int parent, const QString& partName) c
 
 void TCondGroup::LoadScheme(TConfigBase& store, int parent, bool isFilterScheme, const QString& schemeName)
 {
-    OpenNode part(store, store.OpenPart(parent, schemeName, false), true);
+    TStoreNode part(store, store.OpenPart(parent, schemeName, false), true);
     ClearConditions();
     if (!part) return;
     Name = schemeName;
-    ForEachCollection(store, part.Handle(), [&](const QString& name, int coll) {
+    ForEachStoredCollection(store, part.Handle(), [&](const QString& name, int coll) {
         if (name == kPropGroup) {
             if (isFilterScheme) {
                 ReadFlag(store, coll, 1, IsDefault);
@@ -256,9 +223,9 @@ void TCondGroup::SaveScheme(TConfigBase& store, int parent, TCondSchemeKind kind
     if (Name.isEmpty()) throw Exception(CondTextOf(CondText::NoSchemeName));
     // The scheme is written whole, so a condition cleared since the last save stays cleared.
     store.DeletePart(parent, Name);
-    OpenNode part(store, store.OpenPart(parent, Name, true), true);
+    TStoreNode part(store, store.OpenPart(parent, Name, true), true);
     if (kind != cskPlain) {
-        OpenNode coll(store, store.OpenCollection(part.Handle(), kPropGroup, true), false);
+        TStoreNode coll(store, store.OpenCollection(part.Handle(), kPropGroup, true), false);
         if (kind == cskFilter) {
             store.WriteBool(coll.Handle(), 1, IsDefault);
         } else {
@@ -270,7 +237,7 @@ void TCondGroup::SaveScheme(TConfigBase& store, int parent, TCondSchemeKind kind
     }
     for (const auto& item : items_) {
         if (!item->Active()) continue;
-        OpenNode coll(store, store.OpenCollection(part.Handle(), QString::number(item->ID), true), false);
+        TStoreNode coll(store, store.OpenCollection(part.Handle(), QString::number(item->ID), true), false);
         store.WriteWord(coll.Handle(), 1, item->Op);
         store.WriteString(coll.Handle(), 2, CondValueText(item->Value1));
         store.WriteString(coll.Handle(), 3, CondValueText(item->Value2));
