@@ -168,11 +168,15 @@ QString Quoted(const char* prefix, const QString& name) { return Text(prefix) + 
 
 }  // namespace
 
-void TCustomConfigBase::CopyParts(int destination, TCustomConfigBase& source, int sourcePart)
+void TCustomConfigBase::CopyParts(int destination, TCustomConfigBase& source, int sourcePart,
+                                  const std::function<bool(const QString&)>& skipCollection,
+                                  const std::function<bool(const QString&)>& skipPart)
 {
     for (const Entry& e : ListEntries(source, sourcePart)) {
         for (const bool collection : {false, true}) {
             if (!(collection ? e.collection : e.part)) continue;
+            const auto& skip = collection ? skipCollection : skipPart;
+            if (skip && skip(e.name)) continue;
             HandlePair h{*this, source, collection};
             h.s = collection ? source.OpenCollection(sourcePart, e.name, false)
                              : source.OpenPart(sourcePart, e.name, false);
@@ -200,19 +204,22 @@ void TCustomConfigBase::CopyParts(int destination, TCustomConfigBase& source, in
 }
 
 void TCustomConfigBase::CopyProperties(int destination, TCustomConfigBase& source,
-                                       int sourceCollection)
+                                       int sourceCollection, const std::function<bool(int)>& skip)
 {
     TConfigBasePropRec rec;
     for (bool more = source.FirstProperty(sourceCollection, rec); more;
          more = source.NextProperty(sourceCollection, rec)) {
         const int n = rec.number;
+        if (skip && skip(n)) continue;
         bool ok = true;
         switch (rec.type) {
         case cptBinary: {
             QByteArray data;
+            static const char kNoBytes = 0;
             if (!source.ReadBinary(sourceCollection, n, rec.size, data))
                 throw EConfigBase(Text(kCannotReadBinary) + QString::number(n));
-            WriteBinary(destination, n, static_cast<qint32>(data.size()), data.constData());
+            WriteBinary(destination, n, static_cast<qint32>(data.size()),
+                        data.isEmpty() ? &kNoBytes : data.constData());
             continue;
         }
         case cptWord: {

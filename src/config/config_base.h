@@ -126,9 +126,16 @@ public:
     virtual void GetSign(quint8& version, QString& kind) = 0;
     virtual void SetSign(quint8 version, const QString& kind) = 0;
 
-protected:
-    void CopyParts(int destination, TCustomConfigBase& source, int sourcePart);
-    void CopyProperties(int destination, TCustomConfigBase& source, int sourceCollection);
+    // What `source` holds below `sourcePart`, copied into `destination`: every collection and
+    // part whole, but for the entries directly below that `skipCollection` and `skipPart`
+    // answer true for.
+    void CopyParts(int destination, TCustomConfigBase& source, int sourcePart,
+                   const std::function<bool(const QString& name)>& skipCollection = {},
+                   const std::function<bool(const QString& name)>& skipPart = {});
+    // Every property of a collection with its stored type, but for the numbers `skip`
+    // answers true for.
+    void CopyProperties(int destination, TCustomConfigBase& source, int sourceCollection,
+                        const std::function<bool(int number)>& skip = {});
 };
 
 // The store that managers hold: opened by name, it forwards every operation to the

@@ -2,7 +2,6 @@
 
 #include "config/config_base.h"
 #include "platform/base/exception.h"
-#include "tableforms/stored_part_copy.h"
 #include "tableforms/tf_messages.h"
 #include "tableforms/tf_props.h"
 #include "tables/store_nodes.h"
@@ -238,7 +237,7 @@ void TTfInfo::WriteWhole(TConfigBase& store, int parent, const QString& partName
         Restrict.CountKeys();
         if (oldPart >= 0) {
             TStoreNode oldProps(store, store.OpenCollection(oldPart, kProperty, false), false);
-            if (oldProps) CopyStoredProperties(store, oldProps.Handle(), c, IsOwnPropertyItem);
+            if (oldProps) store.CopyProperties(c, store, oldProps.Handle(), IsOwnPropertyItem);
         }
     }
     Columns.Save(store, part.Handle(), kColumns);
@@ -247,8 +246,8 @@ void TTfInfo::WriteWhole(TConfigBase& store, int parent, const QString& partName
     SaveOrders(Orders, store, part.Handle(), database);
     ToolBar.Save(store, part.Handle(), kToolBar);
     if (oldPart >= 0)
-        CopyStoredEntries(
-            store, oldPart, part.Handle(),
+        store.CopyParts(
+            part.Handle(), store, oldPart,
             [](const QString& name) { return kProperty.compare(name, Qt::CaseInsensitive) == 0; }, IsOwnPart);
 }
 
