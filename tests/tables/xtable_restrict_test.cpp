@@ -12,22 +12,13 @@
 #include "tables/tbl_errors.h"
 #include "tables/tbl_messages.h"
 #include "tables/tbl_services.h"
+#include "support/error_text.h"
 #include "tables/xtable.h"
 #include "xtable_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ErrorText(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 class XTableRestrict : public XTableTest {
 protected:
@@ -197,7 +188,7 @@ TEST_P(XTableRestrict, RefusalsKeepThePreviousRange)
     // An expression index serves no key values.
     const TRestrictInfo byExpression = Keys({"NUM"}, {"2"});
     t.TblInfo().Indexes.FindByName("DOCS_PK")->KeyIsExpression = true;
-    EXPECT_EQ(ErrorText([&] { t.ApplyRestriction(&byExpression); }), head + QStringLiteral("Нет совместимых сортировок"));
+    EXPECT_EQ(ErrorOf([&] { t.ApplyRestriction(&byExpression); }), head + QStringLiteral("Нет совместимых сортировок"));
     t.TblInfo().Indexes.FindByName("DOCS_PK")->KeyIsExpression = false;
     EXPECT_EQ(Nums(), before);
     const std::vector<Case> cases = {
@@ -206,7 +197,7 @@ TEST_P(XTableRestrict, RefusalsKeepThePreviousRange)
         {Keys({"NUM"}, {"1 OR 1=1"}), head + QStringLiteral("Значение '1 OR 1=1' не является числом")},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ErrorText([&] { t.ApplyRestriction(&c.r); }), c.message);
+        EXPECT_EQ(ErrorOf([&] { t.ApplyRestriction(&c.r); }), c.message);
         t.FieldByName("REG");  // the table stays open and usable
         EXPECT_EQ(Nums(), before);
     }
@@ -225,7 +216,7 @@ TEST_P(XTableRestrict, RefusalsKeepThePreviousRange)
     TOrder* order = t.Orders().Add();
     order->IndexName = "GHOST_PK";
     const TRestrictInfo missing = Keys({"GHOST"}, {"1"});
-    EXPECT_EQ(ErrorText([&] { t.ApplyRestriction(&missing); }), head + QStringLiteral("Нет поля 'GHOST'"));
+    EXPECT_EQ(ErrorOf([&] { t.ApplyRestriction(&missing); }), head + QStringLiteral("Нет поля 'GHOST'"));
 }
 
 TEST_P(XTableRestrict, SetIndexByNameOnAnOpenTable)
@@ -237,9 +228,9 @@ TEST_P(XTableRestrict, SetIndexByNameOnAnOpenTable)
     t.SetIndexByName("DOCS_PK");
     EXPECT_EQ(t.IndexName(), "");
     // The description knows the name only as given.
-    EXPECT_EQ(ErrorText([&] { t.SetIndexByName("OWNER.DOCS_REG"); }),
+    EXPECT_EQ(ErrorOf([&] { t.SetIndexByName("OWNER.DOCS_REG"); }),
               "Таблица:  DOCS\nНевозможно установить индекс 'DOCS_REG':\nНет описания");
-    EXPECT_EQ(ErrorText([&] { t.SetIndexByName("NOPE"); }),
+    EXPECT_EQ(ErrorOf([&] { t.SetIndexByName("NOPE"); }),
               "Таблица:  DOCS\nНевозможно установить индекс 'NOPE':\nНет описания");
     t.SetIndexByName(QString());
     EXPECT_EQ(t.IndexName(), "");
@@ -272,7 +263,7 @@ TEST_P(XTableRestrict, OrdersFromTheStoreWithAndWithoutOwner)
     }
     EXPECT_EQ(t.Orders().GetItem(0)->IndexName, "dbo.DOCS_REG");
     const TRestrictInfo r = Keys({"REG"}, {"A"});
-    EXPECT_EQ(ErrorText([&] { t.ApplyRestriction(&r); }),
+    EXPECT_EQ(ErrorOf([&] { t.ApplyRestriction(&r); }),
               "Таблица:  DOCS\nОшибка ограничения по ключу.\nНет совместимых сортировок");
     EXPECT_EQ(t.Orders().UsableCount, 0);
 }
