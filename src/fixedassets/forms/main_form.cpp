@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenuBar>
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this))
 {
@@ -12,4 +13,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(t
     setCentralWidget(mdi_);
     setWindowTitle(QStringLiteral("ТРАМИН - ") + ApplicationTitle());
     resize(1024, 720);
+    SetMainWindow(this);
 }
+
+TMainForm::~TMainForm()
+{
+    if (&MainWindow() == this)
+        SetMainWindow(nullptr);
+}
+
+QMenuBar* TMainForm::MainMenuBar() { return menuBar(); }

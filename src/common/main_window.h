@@ -1,0 +1,44 @@
+#pragma once
+// The main window as every subsystem below it sees it: its MDI area, menu bar and tool panels,
+// its period labels and the hooks of the logon. The main window registers itself at start-up;
+// nothing but the program's entry includes the window itself. Without a window (tests, batch
+// runs) the default answers with nothing: no area, no panels, and hooks that do nothing.
+
+#include <QString>
+
+#include <functional>
+
+class QMdiArea;
+class QMenuBar;
+class QWidget;
+
+class TMainWindowIface {
+public:
+    virtual ~TMainWindowIface() = default;
+
+    // The top-level window (the parent of the program's dialogs); nullptr without one.
+    virtual QWidget* Window() { return nullptr; }
+    virtual QMdiArea* MdiArea() { return nullptr; }
+    // The menu bar the menu model fills.
+    virtual QMenuBar* MainMenuBar() { return nullptr; }
+    // The panels of tool buttons the menu model fills: 0 the first row, 1 the second.
+    virtual QWidget* ToolPanel(int index)
+    {
+        (void)index;
+        return nullptr;
+    }
+    // Rebuilds the period labels after a command changed a period.
+    virtual void RefreshPeriodLabels() {}
+    // The window is created disabled and enabled once a user has logged on.
+    virtual void SetLoggedOn(bool loggedOn) { (void)loggedOn; }
+    // Text of the window's caption after the program's title.
+    virtual void SetCaptionText(const QString& text) { (void)text; }
+};
+
+// The registered window, or the default that has none.
+TMainWindowIface& MainWindow();
+// Registers `window` (not owned); nullptr restores the default. Returns the one replaced.
+TMainWindowIface* SetMainWindow(TMainWindowIface* window);
+
+// The parent for a dialog: the main window when there is one.
+inline QWidget* MainWindowWidget() { return MainWindow().Window(); }
