@@ -2,6 +2,8 @@
 
 #include "common/seam.h"
 
+#include <utility>
+
 namespace {
 
 TMainWindowIface& MainWindowSeamRef()
@@ -21,3 +23,17 @@ TSeam<TMainWindowIface>& MainWindowSeam()
 TMainWindowIface& MainWindow() { return MainWindowSeam().Get(); }
 
 TMainWindowIface* SetMainWindow(TMainWindowIface* window) { return MainWindowSeam().Set(window); }
+
+namespace {
+
+TMainCloseQuery& CloseQuery()
+{
+    static TMainCloseQuery query;
+    return query;
+}
+
+}  // namespace
+
+void SetMainCloseQuery(TMainCloseQuery query) { CloseQuery() = std::move(query); }
+
+bool RunMainCloseQuery() { return !CloseQuery() || CloseQuery()(); }

@@ -33,12 +33,20 @@ public:
     virtual void SetLoggedOn(bool loggedOn) { (void)loggedOn; }
     // Text of the window's caption after the program's title.
     virtual void SetCaptionText(const QString& text) { (void)text; }
+    // What the window does once a user has logged on (called by the logon component).
+    virtual void AfterLogon() {}
 };
 
 // The registered window, or the default that has none.
 TMainWindowIface& MainWindow();
 // Registers `window` (not owned); nullptr restores the default. Returns the one replaced.
 TMainWindowIface* SetMainWindow(TMainWindowIface* window);
+
+// The logon's own answer to closing the main window (its final actions and the exit record).
+// The window asks it last, after its own checks; without one the close goes on.
+using TMainCloseQuery = std::function<bool()>;
+void SetMainCloseQuery(TMainCloseQuery query);
+bool RunMainCloseQuery();
 
 // The parent for a dialog: the main window when there is one.
 inline QWidget* MainWindowWidget() { return MainWindow().Window(); }
