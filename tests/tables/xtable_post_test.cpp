@@ -10,6 +10,7 @@
 #include "tables/tbl_errors.h"
 #include "tables/xtable.h"
 #include "cond_fixture.h"
+#include "proc_runner.h"
 #include "xtable_fixture.h"
 
 #include <QDate>
@@ -28,27 +29,6 @@ QString ErrorText(const std::function<void()>& run)
     }
     return QString();
 }
-
-// Answers each procedure from a table and notes what it was asked, with the procedure text
-// the table held while it ran.
-class ProcRunner {
-public:
-    ProcRunner()
-    {
-        previous_ = SetEventProcRunner([this](TXTable& table, const QString& proc) {
-            QString during;
-            for (const QString& p : table.FEventProcs) during += p.isEmpty() ? u'-' : u'+';
-            calls << proc + u' ' + during;
-            return answers.value(proc, QStringLiteral("0"));
-        });
-    }
-    ~ProcRunner() { SetEventProcRunner(std::move(previous_)); }
-    QMap<QString, QString> answers;
-    QStringList calls;
-
-private:
-    TEventProcRunner previous_;
-};
 
 class XTablePost : public XTableTest {
 protected:
