@@ -50,6 +50,21 @@ protected:
         c.CalcFieldName = own;
         return c;
     }
+    // The orders of the two indexes, and a key restriction of NAIM or KOD.
+    void AddOrders(const char* first)
+    {
+        for (const char* index : {first, "CARDS_NAIM"}) {
+            TOrder* o = info.Orders.Add();
+            o->IndexName = index;
+            o->OrderTitle = index;
+        }
+    }
+    void Restrict(const QString& field, const QString& value)
+    {
+        info.Restrict.KeyField[0] = field;
+        info.Restrict.KeyVal[0] = value;
+        info.Restrict.NumKeyFields = info.Restrict.NumKeyVals = 1;
+    }
     // The fields the form added, as "name kind length".
     QStringList FormFields()
     {
@@ -246,15 +261,9 @@ TEST_P(TfTableSetup, TheDescriptionsStateReachesTheTable)
     total->Name = "Итого";
     total->Expr = "SUMMA";
     info.TotalsByLoop = true;
-    for (const char* index : {"OWNER.CARDS_PK", "CARDS_NAIM"}) {
-        TOrder* o = info.Orders.Add();
-        o->IndexName = index;
-        o->OrderTitle = index;
-    }
+    AddOrders("OWNER.CARDS_PK");
     info.Orders.CurrentOrder = info.Orders.GetItem(1);
-    info.Restrict.KeyField[0] = "KOD";
-    info.Restrict.KeyVal[0] = "A";
-    info.Restrict.NumKeyFields = info.Restrict.NumKeyVals = 1;
+    Restrict("KOD", "A");
     const QString procs[] = {"показ", "добавление", "перед новой", "после новой", "перед старой",
                              "после старой", "перед удалением", "после удаления", "закрытие"};
     for (int i = 0; i < kTfEventCount; ++i) info.EventProcs[size_t(i)] = procs[i];
@@ -411,15 +420,9 @@ TEST_P(TfTableSetup, ControlOwnerAndStoredSettingsAreReached)
 
 TEST_P(TfTableSetup, SelectOrderAppliesOnlyAChangedOrder)
 {
-    for (const char* index : {"CARDS_PK", "CARDS_NAIM"}) {
-        TOrder* o = info.Orders.Add();
-        o->IndexName = index;
-        o->OrderTitle = index;
-    }
+    AddOrders("CARDS_PK");
     info.Orders.CurrentOrder = info.Orders.GetItem(0);
-    info.Restrict.KeyField[0] = "NAIM";
-    info.Restrict.KeyVal[0] = "Здание";
-    info.Restrict.NumKeyFields = info.Restrict.NumKeyVals = 1;
+    Restrict("NAIM", "Здание");
     ApplyTfInfo(t, info);
     t.Open();
     int pick = -1;

@@ -3,6 +3,7 @@
 // attached-file rows that go with the record in one transaction.
 
 #include "platform/base/exception.h"
+#include "support/error_text.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "tables/xtable.h"
@@ -14,17 +15,6 @@
 
 namespace {
 
-QString Outcome(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const EAbort&) {
-        return QStringLiteral("<abort>");
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 class XTableDelete : public XTableTest {
 protected:
@@ -101,7 +91,7 @@ TEST_P(XTableDelete, ProceduresRunAroundTheDeleteWithTheirOwnTextEmpty)
         runner.answers["AFTER"] = "1";  // ignored: the record is gone by then
         t.FRunEventProcs = c.runProcs;
         ASSERT_TRUE(Locate(id));
-        EXPECT_EQ(Outcome([&] { t.Delete(); }), c.outcome);
+        EXPECT_EQ(OutcomeOf([&] { t.Delete(); }), c.outcome);
         EXPECT_EQ(runner.calls, c.calls);
         EXPECT_EQ(Stored(id), c.stored);
         // The texts come back whatever the outcome.
@@ -138,7 +128,7 @@ TEST_P(XTableDelete, ErrorHookDecidesOverAFailedBeforeStep)
                 action = quint8(c.action);
             };
         ASSERT_TRUE(Locate(1));
-        EXPECT_EQ(Outcome([&] { t.Delete(); }), c.outcome);
+        EXPECT_EQ(OutcomeOf([&] { t.Delete(); }), c.outcome);
         EXPECT_EQ(Stored(1), c.stored);
         if (c.action >= 0) {
             ASSERT_EQ(seen.size(), 1);
@@ -154,7 +144,7 @@ TEST_P(XTableDelete, TheRecordCurrentAtTheStartIsDeletedOrNone)
     // A procedure that moves the table still deletes the record it started on.
     runner.action = [](TXTable& table, const QString&) { table.Last(); };
     ASSERT_TRUE(Locate(1));
-    EXPECT_EQ(Outcome([&] { t.Delete(); }), "");
+    EXPECT_EQ(OutcomeOf([&] { t.Delete(); }), "");
     EXPECT_EQ(Stored(1), 0);
     EXPECT_EQ(Stored(3), 1);
 
@@ -165,7 +155,7 @@ TEST_P(XTableDelete, TheRecordCurrentAtTheStartIsDeletedOrNone)
     runner.action = [](TXTable& table, const QString&) { table.Delete(); };
     t.FOnDeleteErrorHook = [](TXTable&, Exception&, quint8& action) { action = 2; };
     ASSERT_TRUE(Locate(2));
-    EXPECT_EQ(Outcome([&] { t.Delete(); }), "Не удалось найти удаляемую запись");
+    EXPECT_EQ(OutcomeOf([&] { t.Delete(); }), "Не удалось найти удаляемую запись");
     EXPECT_EQ(runner.calls.size(), 1);
     EXPECT_EQ(Stored(2), 0);
     EXPECT_EQ(Stored(3), 1);
@@ -181,7 +171,7 @@ TEST_P(XTableDelete, ARecordDeletedByAnotherConnectionStopsTheDeletion)
     other.DatabaseName = "XTEST";
     other.SQL << "DELETE FROM FILES WHERE ID = 3";
     other.ExecSQL();
-    EXPECT_EQ(Outcome([&] { t.Delete(); }), "Не удалось найти удаляемую запись");
+    EXPECT_EQ(OutcomeOf([&] { t.Delete(); }), "Не удалось найти удаляемую запись");
     EXPECT_EQ(serverDeletes, 0);
     EXPECT_EQ(FileRows(), 3);  // the file of the vanished record is left for its owner
     EXPECT_EQ(Stored(1), 1);
@@ -245,7 +235,7 @@ TEST_P(XTableDelete, AFailureAfterTheMainDeleteLosesNothing)
             if (c.serverRowFails) throw Exception("сервер недоступен");
         };
         ASSERT_TRUE(Locate(1));
-        EXPECT_EQ(Outcome([&] { t.Delete(); }), c.outcome);
+        EXPECT_EQ(OutcomeOf([&] { t.Delete(); }), c.outcome);
         EXPECT_TRUE(recordGoneFirst);
         EXPECT_EQ(Stored(1), 1);
         EXPECT_EQ(FileRows(), 3);

@@ -3,6 +3,7 @@
 // the record-checked hooks and the colour mask of the calculated fields.
 
 #include "platform/base/exception.h"
+#include "support/error_text.h"
 #include "platform/db/field.h"
 #include "support/scripted_prompts.h"
 #include "tables/cond_group.h"
@@ -18,17 +19,6 @@
 
 namespace {
 
-QString ErrorText(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const EAbort&) {
-        return QStringLiteral("<abort>");
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
 
 class XTablePost : public XTableTest {
 protected:
@@ -111,7 +101,7 @@ TEST_P(XTablePost, NewRecordTakesRestrictionKeysDefaultsAndIdentifier)
     t.RestrictInfo.Assign(r);
     t.RestrictInfo.KeyFieldObj[0] = &t.FieldByName("REG");
     t.RestrictInfo.KeyFieldObj[1] = &t.FieldByName("DT");
-    const QString text = ErrorText([&] { t.Insert(); });
+    const QString text = OutcomeOf([&] { t.Insert(); });
     EXPECT_TRUE(text.contains("Ошибка ограничения по ключу.\nНеверный формат даты")) << text.toStdString();
     EXPECT_FALSE(t.FChecksOff);
 }
@@ -129,7 +119,7 @@ TEST_P(XTablePost, InvalidDefaultsNameValueAndField)
     }
     MakeDocs(QStringLiteral("Новый"), QStringLiteral("abc"));
     OpenDocs();
-    const QString text = ErrorText([&] { t.Insert(); });
+    const QString text = OutcomeOf([&] { t.Insert(); });
     EXPECT_TRUE(text.contains("Ошибочное значение по умолчанию 'abc' для поля SUMMA")) << text.toStdString();
     EXPECT_FALSE(t.FChecksOff);
     EXPECT_EQ(Rows(), 1);
@@ -142,7 +132,7 @@ TEST_P(XTablePost, BlankNotNullFieldIsRefusedAndTheRecordKeepsItsValues)
     t.Insert();
     t.FieldByName("REG").SetAsString("Q");
     t.FieldByName("NAIM").SetAsString("   ");
-    const QString text = ErrorText([&] { t.Post(); });
+    const QString text = OutcomeOf([&] { t.Post(); });
     if (GetParam() == TestDriver::Sqlite) {
         // SQLite keeps the local kinds' check and its message.
         EXPECT_TRUE(text.endsWith("Поле \"Наименование\" должно быть заполнено!")) << text.toStdString();
@@ -176,7 +166,7 @@ TEST_P(XTablePost, EventProcedureAnswersGoOnOrRefuse)
         SCOPED_TRACE(c.refuses);
         ProcRunner runner;
         if (*c.refuses) runner.answers[c.refuses] = "1";
-        ErrorText([&] {
+        OutcomeOf([&] {
             t.Insert();
             t.FieldByName("REG").SetAsString("Z");
             t.Post();
@@ -203,7 +193,7 @@ TEST_P(XTablePost, EventProcedureAnswersGoOnOrRefuse)
         SCOPED_TRACE(answer);
         ProcRunner runner;
         runner.answers["P0"] = QString::fromUtf8(answer);
-        ErrorText([&] { t.Insert(); });
+        OutcomeOf([&] { t.Insert(); });
         EXPECT_EQ(t.State(), QByteArray(answer) == "0" ? dsInsert : dsBrowse);
         t.Cancel();
     }
