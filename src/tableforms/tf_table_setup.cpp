@@ -276,11 +276,11 @@ void ApplyWithOwner(TXTable& table, TTfInfo& info, const TSetupOwner& owner)
     table.RestrictInfo.Assign(info.Restrict);
     table.FSettingsPath = QStringLiteral("TFORMS\\") + info.TfAlias + u'\\';
 
+    // The component hooks the table and becomes its owner itself.
     if (owner.Com) {
-        table.FOwnerComponent = owner.Com;
         owner.Com->HookTable(table);
     } else if (owner.Control) {
-        table.FOwnerComponent = owner.Control;
+        SetTableOwner(table, owner.Control);
         owner.Control->HookTableEvents(table);
     }
 

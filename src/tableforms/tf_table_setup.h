@@ -4,6 +4,8 @@
 // and formats), and its conditions, totals, sort orders, key restriction, settings path,
 // event procedures and owner's handlers go into the table.
 
+#include "tableforms/table_owner.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,7 +18,7 @@ class TTfInfo;
 class TXTable;
 
 // The table-form control as the set-up reaches it; the control implements it.
-class TTfTableControl {
+class TTfTableControl : public TTableOwner {
 public:
     virtual ~TTfTableControl() = default;
     // Copies the control's dataset and field handlers onto the table.

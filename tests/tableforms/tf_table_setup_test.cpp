@@ -385,7 +385,7 @@ TEST_P(TfTableSetup, OnInitRunsOnceAndMayCancelTheForm)
     com.RestrictInfo().KeyField[0] = "NAIM";
     ApplyTfInfo(t, info, &com);
     EXPECT_EQ(inits, 1);
-    EXPECT_EQ(t.FOwnerComponent, &com);
+    EXPECT_EQ(TableOwner(&t), &com);
     EXPECT_TRUE(static_cast<bool>(t.XBeforeDelete));
     EXPECT_EQ(t.RestrictInfo.KeyField[0], "NAIM");  // the component's restriction comes last
     EXPECT_EQ(FormFields(), (QStringList{"__CALC1 1 0", "__CalcCondDraw 1 0"}));
@@ -404,6 +404,7 @@ TEST_P(TfTableSetup, ControlOwnerAndStoredSettingsAreReached)
 {
     struct Control final : TTfTableControl {
         void HookTableEvents(TXTable& table) override { hooked = &table; }
+        QObject* OwnerForm() const override { return nullptr; }
         TXTable* hooked = nullptr;
     } control;
     QStringList loaded;
@@ -413,7 +414,7 @@ TEST_P(TfTableSetup, ControlOwnerAndStoredSettingsAreReached)
     ApplyTfInfo(t, info, control);
     SetFormSettingsLoader(std::move(previous));
     EXPECT_EQ(control.hooked, &t);
-    EXPECT_EQ(t.FOwnerComponent, &control);
+    EXPECT_EQ(TableOwner(&t), &control);
     EXPECT_EQ(loaded, QStringList{"TFORMS\\OC_CARDS\\OC_CARDS+"});
     EXPECT_EQ(FindOwnerTreeView(t), nullptr);
 }
