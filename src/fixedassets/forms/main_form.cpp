@@ -156,6 +156,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea)
 
     resize(1024, 720);
     RestorePlacement();
+    setWindowState(windowState() | Qt::WindowMaximized);
     // Nothing reaches the module before a user has logged on.
     setEnabled(false);
     progress_ = std::make_unique<TProgress>(*this);
