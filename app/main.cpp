@@ -74,6 +74,7 @@ int main(int argc, char** argv)
     userReg.Loaded();
     form.show();
     const int rc = app.exec();
+    CloseLogonConnections();
     SetValueClipboard(nullptr);
     SetPrompts(nullptr);
     return rc;

@@ -673,6 +673,11 @@ void InstallStartUpServices()
     StorePathHooks().IsAdministrator = [] { return GetAdmUser().CurrentUser.Kind == kUserAdministrator; };
     StorePathHooks().Terminate = [] { Terminate(); };
     RegisterStoreReceiver(QStringLiteral("ROLES.DAT"), [](const QString& place) { GetRoleMan().SetStorePath(place); });
+    InstallLogonCallbacks();
+}
+
+void InstallLogonCallbacks()
+{
     TLogonCallbacks& c = LogonCallbacks();
     c.ShowLoginDialog = [](TLogonInfo& info) { return GetAdmUser().ShowLoginDialog(info); };
     c.Login = [](const TLogonInfo& info) { return GetAdmUser().Login(info); };

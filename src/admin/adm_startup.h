@@ -120,6 +120,8 @@ TUserReg* UserReg();
 // connections, the logon's callbacks into the user administration, its answers to the
 // parameter database and the store paths, and the role store's receiver.
 void InstallStartUpServices();
+// The logon's callbacks into the user administration alone.
+void InstallLogonCallbacks();
 
 // "Список пользователей": installed by the user list dialog; nothing until then.
 void SetUserListDialog(std::function<void()> dialog);

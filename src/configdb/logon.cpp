@@ -203,6 +203,21 @@ QString AliasIniPath() { return QDir(Session().InstallationDir()).filePath(QLati
 
 void SaveAliasesToIni() { AliasMan().SaveToIni(AliasIniPath()); }
 
+void CloseLogonConnections()
+{
+    TAliasMan& man = AliasMan();
+    for (auto& db : OwnedDatabases()) {
+        for (int i = 0; man.Loaded() && i < man.Count(); ++i)
+            if (TAliasInfo* info = man.FindAlias(man.GetAliases().at(i)); info && info->Database == db.get()) {
+                info->Database = nullptr;
+                info->Connected = false;
+            }
+        if (DBDop().Database == db.get()) DBDop() = TDBDop();
+        db->Close();
+    }
+    OwnedDatabases().clear();
+}
+
 bool LogonAndConnect(const QString& bdeAlias)
 {
     TAliasMan& man = AliasMan();

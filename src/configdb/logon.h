@@ -87,6 +87,10 @@ void SaveAliasesToIni();
 // The path of tramindb.ini in the installation folder.
 QString AliasIniPath();
 
+// Closes and frees the databases the logon made for its aliases (the end of the run); the
+// aliases and the main connection forget them.
+void CloseLogonConnections();
+
 // Makes the common services' second connections (the new-identifier service) come from
 // CreateTempConnection on the SQL servers.
 void InstallLogonConnections();

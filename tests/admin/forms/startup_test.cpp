@@ -114,6 +114,7 @@ protected:
         SetMainCloseQuery({});
         AuditLog().CloseStatement();
         CloseIdService();
+        CloseLogonConnections();
         Session().CloseAll();
         DBDop() = TDBDop();
         AliasMan().Clear();
