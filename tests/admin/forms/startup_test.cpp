@@ -491,3 +491,39 @@ TEST_F(StartUpTest, TheFirstActivationStartsTheStartUpOnce)
     EXPECT_EQ(passwordDialogs, 1);
     EXPECT_EQ(startUps, 1);
 }
+
+// The first start through the program's own dialogs: the first password, then the logon
+// dialog with the name typed and "&Применить" pressed.
+TEST_F(StartUpTest, FirstStartThroughTheRealDialogs)
+{
+    InstallStartUpForms();
+    QStringList seen;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* passw = qobject_cast<TFPasswUser*>(modal)) {
+            if (seen.contains(QStringLiteral("passw"))) return;
+            seen << QStringLiteral("passw");
+            EXPECT_EQ(passw->Euser->text(), QStringLiteral("ADMIN"));
+            passw->Enewpassw->setText(QStringLiteral("Первый-1"));
+            passw->Eoknewpassw->setText(QStringLiteral("Первый-1"));
+            passw->BitBtn1->click();
+        } else if (auto* logon = qobject_cast<TRegUser*>(modal)) {
+            if (seen.contains(QStringLiteral("logon"))) return;
+            seen << QStringLiteral("logon");
+            EXPECT_FALSE(logon->cmbBase->isEnabled());
+            EXPECT_EQ(logon->cmbBase->currentText(), QStringLiteral("TRAMIN"));
+            logon->Ename->setText(QStringLiteral("ADMIN"));
+            logon->Epassw->setText(QStringLiteral("Первый-1"));
+            logon->Ok->click();
+        }
+    });
+    driver.start();
+    adm.StartUp();
+    driver.stop();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("passw"), QStringLiteral("logon")}));
+    EXPECT_EQ(terminated, 0) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(adm.LoggedOn);
+    EXPECT_EQ(Events(), (QStringList{QStringLiteral("Смена пароля пользователя"), QStringLiteral("Регистрация в системе")}));
+}
