@@ -3,6 +3,7 @@
 
 #include "commondb/calendar.h"
 #include "commondb_fixture.h"
+#include "memory_params.h"
 #include "support/scripted_prompts.h"
 
 #include "platform/base/date_time.h"
@@ -184,36 +185,6 @@ TEST_P(KalendTable, UnreadableTableWarnsAndGivesNoRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, KalendTable, kBothServers, XTableDriverName);
-
-// A parameter source that keeps texts in memory and counts the writes.
-class MemoryParams final : public ConfigParamSource {
-public:
-    MemoryParams() { previous_ = SetConfigParamSource(this); }
-    ~MemoryParams() override { SetConfigParamSource(previous_); }
-    std::optional<int> ReadInteger(const QString&) override { return std::nullopt; }
-    std::optional<QStringList> ReadTexts(const std::vector<TParamDef>& defs) override
-    {
-        ++batchReads;
-        QStringList texts;
-        for (const TParamDef& d : defs) texts << values.value(d.code, d.defaultText);
-        return texts;
-    }
-    bool WriteText(const TParamDef& def, const QString& text) override
-    {
-        writes << def.code + u'=' + text;
-        values[def.code] = text;
-        return true;
-    }
-    std::optional<qint32> ChangeCount() override { return count; }
-
-    QMap<QString, QString> values;
-    QStringList writes;
-    int batchReads = 0;
-    qint32 count = 1;
-
-private:
-    ConfigParamSource* previous_;
-};
 
 TEST(CalendarSettings, ReadInOneBatchWithDefaultsAndBadColoursIgnored)
 {

@@ -33,17 +33,6 @@ quint32 ToWindowsColor(const QColor& c) { return quint32(c.red()) | (quint32(c.g
 constexpr int kPanelHeight = 17;
 constexpr int kButtonTop = 165;
 
-QToolButton* ArrowButton(QWidget* parent, Qt::ArrowType arrow, const char* name, const QRect& r)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setArrowType(arrow);
-    b->setAutoRepeat(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setGeometry(r);
-    return b;
-}
-
 }  // namespace
 
 TfrmCCalendar::TfrmCCalendar(QWidget* parent) : QDialog(parent)
@@ -57,7 +46,19 @@ TfrmCCalendar::TfrmCCalendar(QWidget* parent) : QDialog(parent)
     TodayButton = new QToolButton(this);
     TodayButton->setObjectName(QStringLiteral("TodayButton"));
     TodayButton->setAutoRaise(true);
-    TodayButton->setText(QStringLiteral("•"));
+    {
+        // A page of a calendar with today's mark.
+        QPixmap pm(14, 14);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        p.drawRect(1, 2, 12, 11);
+        p.fillRect(2, 3, 11, 3, QColor(0, 0, 128));
+        p.fillRect(8, 8, 3, 3, QColor(255, 0, 0));
+        p.end();
+        TodayButton->setIcon(QIcon(pm));
+    }
     TodayButton->setToolTip(SelectionMessage(SelectionText::TodayHint));
     TodayButton->setFocusPolicy(Qt::NoFocus);
     TodayButton->setGeometry(4, 4, 20, 22);
@@ -65,14 +66,16 @@ TfrmCCalendar::TfrmCCalendar(QWidget* parent) : QDialog(parent)
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     for (const QString& name : LongMonthNames) ComboBox1->addItem(name);
     ComboBox1->setGeometry(25, 4, 80, 22);
-    MonthUp = ArrowButton(this, Qt::UpArrow, "UpDown2Up", QRect(106, 4, 12, 11));
-    MonthDown = ArrowButton(this, Qt::DownArrow, "UpDown2Down", QRect(106, 15, 12, 11));
+    UpDown2 = new TUpDown(this);
+    UpDown2->setObjectName(QStringLiteral("UpDown2"));
+    UpDown2->setGeometry(106, 4, 13, 22);
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setMaxLength(4);
     Edit2->setGeometry(121, 4, 46, 22);
-    YearUp = ArrowButton(this, Qt::UpArrow, "UpDown1Up", QRect(168, 4, 12, 11));
-    YearDown = ArrowButton(this, Qt::DownArrow, "UpDown1Down", QRect(168, 15, 12, 11));
+    UpDown1 = new TUpDown(this);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setGeometry(168, 4, 13, 22);
 
     DrawGrid1 = new TCalendarGrid(this);
     DrawGrid1->setObjectName(QStringLiteral("DrawGrid1"));
@@ -123,10 +126,10 @@ TfrmCCalendar::TfrmCCalendar(QWidget* parent) : QDialog(parent)
     };
 
     connect(TodayButton, &QToolButton::clicked, this, &TfrmCCalendar::TodayClick);
-    connect(MonthUp, &QToolButton::clicked, this, &TfrmCCalendar::NextMonth);
-    connect(MonthDown, &QToolButton::clicked, this, &TfrmCCalendar::PrevMonth);
-    connect(YearUp, &QToolButton::clicked, this, &TfrmCCalendar::NextYear);
-    connect(YearDown, &QToolButton::clicked, this, &TfrmCCalendar::PrevYear);
+    UpDown2->OnUp = [this] { NextMonth(); };
+    UpDown2->OnDown = [this] { PrevMonth(); };
+    UpDown1->OnUp = [this] { NextYear(); };
+    UpDown1->OnDown = [this] { PrevYear(); };
     connect(ComboBox1, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
             Refresh();
@@ -293,6 +296,34 @@ void TfrmCCalendar::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     DrawGrid1->setFocus();
+}
+
+TUpDown::TUpDown(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+void TUpDown::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int half = height() / 2;
+    for (int i = 0; i < 2; ++i) {
+        const QRect r(0, i * half, width(), i == 0 ? half : height() - half);
+        p.fillRect(r, palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::Mid));
+        const int cx = r.center().x();
+        const int cy = r.center().y();
+        const QPolygon up{QPoint(cx - 3, cy + 2), QPoint(cx + 4, cy + 2), QPoint(cx, cy - 2)};
+        const QPolygon down{QPoint(cx - 3, cy - 1), QPoint(cx + 4, cy - 1), QPoint(cx, cy + 3)};
+        p.drawPolygon(i == 0 ? up : down);
+    }
+}
+
+void TUpDown::mousePressEvent(QMouseEvent* event)
+{
+    const bool up = event->position().y() < height() / 2;
+    if (up && OnUp) OnUp();
+    if (!up && OnDown) OnDown();
 }
 
 TCalendarGrid::TCalendarGrid(TfrmCCalendar* form) : QWidget(form), form_(form)

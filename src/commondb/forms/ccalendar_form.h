@@ -22,6 +22,17 @@ class QTimer;
 class QToolButton;
 class TCalendarGrid;
 
+// A pair of small up and down arrows, the upper half up, the lower half down.
+class TUpDown : public QWidget {
+public:
+    explicit TUpDown(QWidget* parent);
+    std::function<void()> OnUp, OnDown;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
 class TfrmCCalendar : public QDialog {
     Q_OBJECT
 public:
@@ -64,11 +75,9 @@ public:
 
     QToolButton* TodayButton = nullptr;
     QComboBox* ComboBox1 = nullptr;
-    QToolButton* MonthUp = nullptr;
-    QToolButton* MonthDown = nullptr;
+    TUpDown* UpDown2 = nullptr;  // the month
     QLineEdit* Edit2 = nullptr;
-    QToolButton* YearUp = nullptr;
-    QToolButton* YearDown = nullptr;
+    TUpDown* UpDown1 = nullptr;  // the year
     TCalendarGrid* DrawGrid1 = nullptr;
     QLabel* Panel1 = nullptr;
     QPushButton* BitBtn1 = nullptr;
