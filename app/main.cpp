@@ -1,5 +1,6 @@
 // Program entry: the application object, the window side of the seams and the main window.
 
+#include "admin/forms/menu_bar_view.h"
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/progress_forms.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     Session().SetInstallationDir(QDir::currentPath());
     InstallExtendedTables();
     InstallTblStruErrForm();
+    InstallMenuForms();
 
     TQtPrompts prompts;
     SetPrompts(&prompts);
