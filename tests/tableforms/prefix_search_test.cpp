@@ -3,6 +3,7 @@
 // the shortening, a prefix key restriction and the window's lock.
 
 #include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/form_locks.h"
 #include "tableforms/prefix_search.h"
@@ -177,4 +178,29 @@ TEST_P(PrefixSearchDb, ALockedWindowRefusesTheSearch)
     EXPECT_TRUE(SearchPrefix(args, QStringLiteral("Ив")).Found);
     EXPECT_EQ(t.State(), dsBrowse);
     EXPECT_EQ(Naim(), QStringLiteral("Ива"));
+}
+
+TEST_P(PrefixSearchDb, ASeekIntoTheMiddleOfALargeTableReadsNothingPastTheKey)
+{
+    // Writing the rows takes minutes on embedded Firebird; the seek is the same SQL there.
+    if (GetParam() == TestDriver::Firebird) GTEST_SKIP();
+    t.Close();
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL << QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 10 UNION ALL SELECT X + 1 FROM C WHERE X < 200000) "
+                                "INSERT INTO NAMES (ID, NAIM, GRP) SELECT X, 'N' || substr('000000' || X, -6), 'G' FROM C");
+        q.ExecSQL();
+    }
+    t.Open();
+    UseOrder("NAMES_NAIM");
+    const TPrefixSearchArgs args = Lookup();
+    const qsizetype before = t.RecordsFetched();
+    const TPrefixOutcome out = SearchPrefix(args, QStringLiteral("N10000"));
+    EXPECT_TRUE(out.Found);
+    EXPECT_EQ(Naim(), QStringLiteral("N100000"));
+    // The server counts the rows before the key; the data layer still reads up to that row
+    // (its rows before a position are not yet read on demand), but nothing beyond a screen
+    // past it.
+    EXPECT_LT(t.RecordsFetched() - before, 100000 + 500);
 }
