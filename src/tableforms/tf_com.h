@@ -5,6 +5,7 @@
 // caption and extra popup commands, and hooks its dataset events onto the window's table.
 
 #include "platform/db/dataset.h"
+#include "tableforms/table_owner.h"
 #include "tables/restrict_info.h"
 
 #include <QString>
@@ -48,7 +49,7 @@ public:
     QString TblType;
 };
 
-class TTfCom : public TPreTfCom {
+class TTfCom : public TPreTfCom, public TTableOwner {
 public:
     using TNotify = std::function<void(TTfCom& sender)>;
     using TFieldNotify = std::function<void(TField& field)>;
@@ -132,8 +133,12 @@ public:
     // A table (and description) a NoCloseTable window left behind: the component frees them.
     void KeepClosedTable(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> info);
 
+    // The open window as the form locks see it.
+    QObject* OwnerForm() const override;
+    TXTable* OwnerWindowTable() const override { return Form ? Table : nullptr; }
+
     // Copies every dataset event (an unassigned one clears the table's), the field and
-    // look-up handlers and the key restriction onto the table.
+    // look-up handlers and the key restriction onto the table, and becomes its owner.
     void HookTable(TXTable& table);
     void Show();
     void ShowModal();
