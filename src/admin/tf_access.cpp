@@ -29,7 +29,8 @@ int LevelAccess(const TCustMenuItems& level, const QString& tfAlias)
         if (result < 1 || result > 5) continue;
         TAcsUser access;
         GetAdmUser().GetItemAccess(item.Code, item.Kind, access);
-        if (access.Level == kAccessReadOnly) result = std::max(result, kTfReadOnly);
+        // Read-only keeps the authorisation bit: 2 becomes 4, 3 becomes 5.
+        if (access.Level == kAccessReadOnly && result < kTfReadOnly) result += kTfReadOnly - kTfFull;
         if (access.Level == kAccessNone) result = std::max(result, kTfDenied);
         if (result <= 5) {
             const bool own = item.SubItems ? (result & kTfOwnRecordsBit) != 0 : access.RecordAuth;
