@@ -15,14 +15,7 @@ inline constexpr auto kMenuKind = "ME";
 enum : int {
     pCaption = 1,
     pKind = 2,
-    pTfAlias = 3,
-    pReportAlias = 4,
-    pQueryRef = 5,
-    pProcRef = 6,
-    pActivatorName = 7,
-    pActivatorParam = 8,
-    pAddInModule = 9,
-    pAddInFunction = 10,
+    pFirstCommandText = 3,  // the kind texts follow one another up to 10
     pSysProc = 11,
     pExecOnce = 12,
     pUserChangeMode = 13,
@@ -48,20 +41,7 @@ bool Skipped(const TVspActItem& a, int mode)
 
 void TVspActItem::AssignAction(const TVspActItem& source)
 {
-    Caption = source.Caption;
-    Kind = source.Kind;
-    TfAlias = source.TfAlias;
-    ReportAlias = source.ReportAlias;
-    QueryRef = source.QueryRef;
-    ProcRef = source.ProcRef;
-    ActivatorName = source.ActivatorName;
-    ActivatorParam = source.ActivatorParam;
-    AddInModule = source.AddInModule;
-    AddInFunction = source.AddInFunction;
-    SysProc = source.SysProc;
-    VerFrom = source.VerFrom;
-    VerTo = source.VerTo;
-    Description = source.Description;
+    AssignCommand(source);
     ExecOnce = source.ExecOnce;
     UserChangeMode = source.UserChangeMode;
     Executed = source.Executed;
@@ -74,14 +54,7 @@ void TVspActItem::LoadFromStore(TConfigBase& store, int c)
     store.ReadString(c, pCaption, Caption);
     quint16 word = 0;
     if (store.ReadWord(c, pKind, word)) Kind = quint8(word);
-    store.ReadString(c, pTfAlias, TfAlias);
-    store.ReadString(c, pReportAlias, ReportAlias);
-    store.ReadString(c, pQueryRef, QueryRef);
-    store.ReadString(c, pProcRef, ProcRef);
-    store.ReadString(c, pActivatorName, ActivatorName);
-    store.ReadString(c, pActivatorParam, ActivatorParam);
-    store.ReadString(c, pAddInModule, AddInModule);
-    store.ReadString(c, pAddInFunction, AddInFunction);
+    for (int i = 0; i < kCommandTextCount; ++i) store.ReadString(c, pFirstCommandText + i, this->*CommandTexts[i]);
     store.ReadLong(c, pSysProc, SysProc);
     store.ReadBool(c, pExecOnce, ExecOnce);
     if (store.ReadWord(c, pUserChangeMode, word)) UserChangeMode = quint8(word);
@@ -97,14 +70,7 @@ void TVspActItem::SaveToStore(TConfigBase& store, int c) const
 {
     store.WriteString(c, pCaption, Caption);
     store.WriteWord(c, pKind, Kind);
-    store.WriteString(c, pTfAlias, TfAlias);
-    store.WriteString(c, pReportAlias, ReportAlias);
-    store.WriteString(c, pQueryRef, QueryRef);
-    store.WriteString(c, pProcRef, ProcRef);
-    store.WriteString(c, pActivatorName, ActivatorName);
-    store.WriteString(c, pActivatorParam, ActivatorParam);
-    store.WriteString(c, pAddInModule, AddInModule);
-    store.WriteString(c, pAddInFunction, AddInFunction);
+    for (int i = 0; i < kCommandTextCount; ++i) store.WriteString(c, pFirstCommandText + i, this->*CommandTexts[i]);
     store.WriteInteger(c, pSysProc, SysProc);
     store.WriteBool(c, pExecOnce, ExecOnce);
     store.WriteWord(c, pUserChangeMode, UserChangeMode);
