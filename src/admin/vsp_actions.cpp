@@ -4,7 +4,11 @@
 #include "admin/cfg_base_open.h"
 #include "admin/menu_admin.h"
 #include "admin/sys_procs.h"
+#include "common/app_exception.h"
+#include "common/command_services.h"
+#include "common/main_window.h"
 #include "config/config_base.h"
+#include "configdb/logon.h"
 
 namespace {
 
@@ -171,4 +175,48 @@ void ClearFinalActionMarks()
 {
     TVspActItems& list = GetMenuAdmin().FinalActions;
     for (int i = 0; i < list.Count(); ++i) list.Items(i)->Executed = false;
+}
+
+namespace {
+
+// An action list that cannot run is told; the logon goes on as if it answered nothing.
+QString RunShowingErrors(int mode)
+{
+    try {
+        return RunPrepFinalActions(mode);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return {};
+    }
+}
+
+}  // namespace
+
+void InstallMenuStartUpHooks()
+{
+    TAdmStartUpHooks& hooks = AdmStartUpHooks();
+    hooks.MenuInit = [] {
+        TMenuAdmin& menu = GetMenuAdmin();
+        const TAdmUser& adm = GetAdmUser();
+        menu.MAAccess = adm.MAAccess != 0;
+        menu.NewDatFile = adm.NewDatFile;
+        if (menu.Initialized)
+            menu.BuildMenu();
+        else
+            menu.Init(&MainWindow());
+    };
+    hooks.PrepActions = [](TActionsWhen when) {
+        return RunShowingErrors(when == TActionsWhen::ProgramStart ? pfmStart : pfmAfterChange);
+    };
+    hooks.FinalActions = [](TActionsWhen when) {
+        return RunShowingErrors(when == TActionsWhen::ProgramEnd ? pfmClose : pfmBeforeChange);
+    };
+    hooks.ResetFinalMarks = ClearFinalActionMarks;
+    hooks.CloseAllMdi = CloseAllMdiChildren;
+    GetMenuAdmin().ChangeUser = [] { GetAdmUser().ChangeUser(); };
+    SetCommandWindow(TCommandWindow::UserList, [](const QString&) {
+        ShowUserListDialog();
+        return true;
+    });
+    SetCommandWindow(TCommandWindow::ChooseDatabase, [](const QString&) { return ChooseDatabase(); });
 }

@@ -3,6 +3,7 @@
 // program begins and ends and around a change of user. They are kept in the menu file (parts
 // BEG_ACT and END_ACT) and run through the menu's dispatch.
 
+#include "admin/adm_startup.h"
 #include "admin/menu_items.h"
 
 #include <QString>
@@ -17,10 +18,8 @@ enum TUserChangeMode : quint8 {
     ucmOnlyAtChange = 2,
 };
 
-// The results of an action that stop its list.
-inline constexpr auto kExitApplication = "EXIT_APPLICATION";
-inline constexpr auto kBreakClose = "BREAK";
-inline constexpr auto kNoChangeUser = "NOCHANGE_USER";
+// The results of an action that stop its list are the logon's: kExitApplication, kBreakClose
+// and kNoChangeUser.
 
 // The occasions an action list runs for.
 enum TPrepFinalMode : int {
@@ -79,3 +78,8 @@ private:
 QString RunPrepFinalActions(int mode);
 // After a completed change of user: the final actions may run once more.
 void ClearFinalActionMarks();
+
+// Fills the logon's hooks: the menu build after a logon, the action lists of the start, the
+// change of user and the close, closing the MDI windows; and the built-in procedures' change
+// of user, user list and choice of another database.
+void InstallMenuStartUpHooks();

@@ -164,3 +164,48 @@ TEST_F(ActionsTest, ResultsStopTheListExactlyAsSpelled)
     EXPECT_EQ(RunPrepFinalActions(pfmBeforeChange), QStringLiteral("NOCHANGE_USER"));
     EXPECT_TRUE(prompts.shown().empty());
 }
+
+TEST_F(ActionsTest, TheLogonsHooksBuildTheMenuAndRunTheActionLists)
+{
+    const TAdmStartUpHooks saved = AdmStartUpHooks();
+    InstallMenuStartUpHooks();
+    const TAdmStartUpHooks& hooks = AdmStartUpHooks();
+    adm.MAAccess = 1;
+    adm.NewDatFile = true;
+    TVspActItems& prep = menu.PrepActions;
+    prep.Loaded = true;
+    Action(prep, QStringLiteral("START"), {}, ucmNotAtChange);
+    Action(prep, QStringLiteral("AFTER"), QStringLiteral("EXIT_APPLICATION"), ucmOnlyAtChange);
+    TVspActItems& final = menu.FinalActions;
+    final.Loaded = true;
+    Action(final, QStringLiteral("ONCE"), {}, ucmAlways, true);
+    Action(final, QStringLiteral("STOP"), QStringLiteral("BREAK"));
+
+    hooks.MenuInit();
+    EXPECT_TRUE(menu.Initialized);
+    EXPECT_TRUE(menu.MAAccess);
+    EXPECT_TRUE(menu.NewDatFile);
+    EXPECT_EQ(view.builds, 1);
+    hooks.MenuInit();
+    EXPECT_EQ(view.builds, 2);
+
+    EXPECT_EQ(hooks.PrepActions(TActionsWhen::ProgramStart), QString());
+    EXPECT_EQ(Ran(), QStringList{QStringLiteral("START")});
+    EXPECT_EQ(hooks.PrepActions(TActionsWhen::UserChange), QStringLiteral("EXIT_APPLICATION"));
+    services.calls.clear();
+    EXPECT_EQ(hooks.FinalActions(TActionsWhen::UserLeaves), QStringLiteral("BREAK"));
+    EXPECT_EQ(hooks.FinalActions(TActionsWhen::ProgramEnd), QStringLiteral("BREAK"));
+    EXPECT_EQ(Ran(), (QStringList{QStringLiteral("ONCE"), QStringLiteral("STOP"), QStringLiteral("STOP")}));
+    hooks.ResetFinalMarks();
+    services.calls.clear();
+    hooks.FinalActions(TActionsWhen::ProgramEnd);
+    EXPECT_EQ(Ran(), (QStringList{QStringLiteral("ONCE"), QStringLiteral("STOP")}));
+
+    // A list whose store does not open answers nothing and stops nothing.
+    TVspActItems& other = menu.FinalActions;
+    other.Loaded = false;
+    other.FileName = dir.File(QStringLiteral("NOWHERE.DAT"));
+    EXPECT_EQ(hooks.FinalActions(TActionsWhen::ProgramEnd), QString());
+    EXPECT_TRUE(prompts.shown().empty());
+    AdmStartUpHooks() = saved;
+}

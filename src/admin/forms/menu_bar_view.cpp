@@ -264,6 +264,7 @@ void InstallMenuForms()
     SetMenuView(&view);
     InstallPlugInsForms();
     InstallTfMenuAccess();
+    InstallMenuStartUpHooks();
     SetMainCommand(TMainCommand::CascadeMdi, [] {
         if (QMdiArea* area = MainWindow().MdiArea()) area->cascadeSubWindows();
     });
