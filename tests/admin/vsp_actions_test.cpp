@@ -2,6 +2,7 @@
 // results that stop a list.
 
 #include "admin/dispatch_fixture.h"
+#include "config/config_base_file.h"
 
 namespace {
 
@@ -208,4 +209,49 @@ TEST_F(ActionsTest, TheLogonsHooksBuildTheMenuAndRunTheActionLists)
     EXPECT_EQ(hooks.FinalActions(TActionsWhen::ProgramEnd), QString());
     EXPECT_TRUE(prompts.shown().empty());
     AdmStartUpHooks() = saved;
+}
+
+// A store too small for what is written: the save fails, and the list and the menu stored
+// before are read back whole.
+TEST_F(ActionsTest, AFailedSaveLeavesTheStoredListAndMenuWhole)
+{
+    const QString small = dir.File(QStringLiteral("SMALL.DAT"));
+    {
+        TConfigBaseFile file;
+        ASSERT_TRUE(file.CreateFile(small, 32));
+        file.Close();
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(small, false, QString()));
+        store.SetSign(2, QStringLiteral("ME"));
+        store.Close();
+    }
+    adm.MenuFileName = small;
+    TVspActItems& list = menu.FinalActions;
+    list.Loaded = true;
+    Action(list, QStringLiteral("KEPT"));
+    list.Save();
+    TCustMenuItems tree;
+    Leaf(tree, QStringLiteral("KEPT"), QStringLiteral("Сохранённое"));
+    menu.SetItems(tree);
+
+    const QString huge(1100000, u'Ж');
+    list.Items(0)->Description = huge;
+    Action(list, QStringLiteral("NEW"));
+    // The store tells that it is full, then the save raises.
+    prompts.Answer(mrOk, QStringLiteral("Изменение не сохранено"));
+    prompts.Answer(mrOk, QStringLiteral("Изменение не сохранено"));
+    EXPECT_THROW(list.Save(), Exception);
+    tree.Items(0)->Description = huge;
+    EXPECT_THROW(menu.SetItems(tree), Exception);
+
+    TVspActItems read(false);
+    read.Load();
+    ASSERT_EQ(read.Count(), 1);
+    EXPECT_EQ(read.Items(0)->Caption, QStringLiteral("KEPT"));
+    EXPECT_TRUE(read.Items(0)->Description.isEmpty());
+    TMenuAdmin other;
+    other.LoadItems(false);
+    ASSERT_EQ(other.Items().Count(), 1);
+    EXPECT_TRUE(other.Items().Items(0)->Description.isEmpty());
+    EXPECT_TRUE(menu.Items().Items(0)->Description.isEmpty());
 }
