@@ -35,6 +35,10 @@ public:
     virtual void SetCaptionText(const QString& text) { (void)text; }
     // What the window does once a user has logged on (called by the logon component).
     virtual void AfterLogon() {}
+    // The status bar's single simple panel: whether the window shows one, and its text.
+    virtual bool HasSimpleStatus() { return false; }
+    virtual QString StatusText() { return {}; }
+    virtual void SetStatusText(const QString& text) { (void)text; }
 };
 
 // The registered window, or the default that has none.

@@ -36,6 +36,8 @@ public:
     virtual bool IsLookup() const { return false; }
     // The screen-form command and button follow whether the component has a handler.
     virtual void SetScrFormEnabled(bool /*enabled*/) {}
+    // The data set the window shows; none while it has no data source.
+    virtual TDataSet* FormDataSet() const { return nullptr; }
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.
