@@ -29,3 +29,6 @@ inline constexpr char16_t kTfRefreshTimeUnread[] =
     u"Не удалось прочитать значение конфигурационной переменной для автоматического обновления таблиц!\n"
     u"Для обновления будет использоваться интервал в одну минуту.";
 inline constexpr char16_t kTfRefreshTimeRefused[] = u"Нельзя устанавливать время обновления табличных форм!";
+
+// The stored window layout.
+inline constexpr char16_t kTfLayoutNotSaved[] = u"Не удалось сохранить расположение окна табличной формы: ";

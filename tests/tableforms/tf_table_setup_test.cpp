@@ -7,7 +7,9 @@
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/tf_layout.h"
 #include "tableforms/tf_table_setup.h"
+#include "tableforms/table_owner.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 
@@ -289,7 +291,7 @@ TEST_P(TfTableSetup, TheDescriptionsStateReachesTheTable)
     EXPECT_EQ(QStringList(std::begin(t.FEventProcs), std::end(t.FEventProcs)),
               (QStringList{"добавление", "перед старой", "перед новой", "после старой", "после новой",
                            "перед удалением", "после удаления"}));
-    EXPECT_EQ(t.FOwnerComponent, nullptr);
+    EXPECT_EQ(TableOwner(&t), nullptr);
 
     // A temporary local copy names its indexes without the server's owner.
     services.owners["XTEST"] = "OWNER";
@@ -373,7 +375,7 @@ TEST_P(TfTableSetup, OnInitRunsOnceAndMayCancelTheForm)
     EXPECT_EQ(inits, 1);
     EXPECT_TRUE(FormFields().isEmpty());
     EXPECT_TRUE(t.FSettingsPath.isEmpty());
-    EXPECT_EQ(t.FOwnerComponent, nullptr);
+    EXPECT_EQ(TableOwner(&t), nullptr);
     EXPECT_TRUE(com.InLookup);
     EXPECT_FALSE(com.NoLookupMode);
 
@@ -385,7 +387,7 @@ TEST_P(TfTableSetup, OnInitRunsOnceAndMayCancelTheForm)
     com.RestrictInfo().KeyField[0] = "NAIM";
     ApplyTfInfo(t, info, &com);
     EXPECT_EQ(inits, 1);
-    EXPECT_EQ(t.FOwnerComponent, &com);
+    EXPECT_EQ(TableOwner(&t), &com);
     EXPECT_TRUE(static_cast<bool>(t.XBeforeDelete));
     EXPECT_EQ(t.RestrictInfo.KeyField[0], "NAIM");  // the component's restriction comes last
     EXPECT_EQ(FormFields(), (QStringList{"__CALC1 1 0", "__CalcCondDraw 1 0"}));
@@ -404,16 +406,22 @@ TEST_P(TfTableSetup, ControlOwnerAndStoredSettingsAreReached)
 {
     struct Control final : TTfTableControl {
         void HookTableEvents(TXTable& table) override { hooked = &table; }
+        QObject* OwnerForm() const override { return nullptr; }
         TXTable* hooked = nullptr;
     } control;
+    TTfInfo stored;
+    stored.TfAlias = "OC_CARDS";
+    stored.MdiLeft = 77;
+    SaveTfLayout(stored, TTfWindowKind::Mdi, t.FSettingsStore);
     QStringList loaded;
     TFormSettingsLoader previous = SetFormSettingsLoader([&](TXTable& table, TTfInfo& d) {
         loaded << table.FSettingsPath + d.TfAlias + (table.TblInfo().FindFieldByName("__CalcCondDraw") ? "+" : "-");
     });
     ApplyTfInfo(t, info, control);
     SetFormSettingsLoader(std::move(previous));
+    EXPECT_EQ(info.MdiLeft, 77);  // the layout is read with the description
     EXPECT_EQ(control.hooked, &t);
-    EXPECT_EQ(t.FOwnerComponent, &control);
+    EXPECT_EQ(TableOwner(&t), &control);
     EXPECT_EQ(loaded, QStringList{"TFORMS\\OC_CARDS\\OC_CARDS+"});
     EXPECT_EQ(FindOwnerTreeView(t), nullptr);
 }
