@@ -1,0 +1,46 @@
+#pragma once
+// TXDBGrid: the data grid of the table-form windows, look-up windows and table-form
+// controls. Over the data grid it builds its columns from a table-form description, keeps
+// the form's window layout, paints its cells through the form's colour hooks, and changes a
+// few reactions: a right click selects the column under the mouse, Ctrl+Delete deletes
+// nothing, and a multi-line text field is never edited in the cell.
+// Not built yet: the memo editors and subordinate forms (their windows come later).
+
+#include "tableforms/forms/db_colors.h"
+#include "tableforms/forms/db_grid.h"
+#include "tableforms/tf_layout.h"
+
+#include <QString>
+
+class TTfInfo;
+
+class TXDBGrid : public TPreXDBGrid {
+    Q_OBJECT
+public:
+    explicit TXDBGrid(QWidget* parent = nullptr);
+
+    // The columns of the description over the data set; in look-up mode the columns marked
+    // for the look-up window, or the normal ones when none is.
+    void SetupColumns(TTfInfo& info, TDataSource* source, bool lookupMode);
+    // The form's layout written for the kind of window the grid stands in.
+    void SaveLayout(TTfInfo& info);
+    // The window the grid lies in: a look-up window (set by it), a modal window or an MDI
+    // child (found from the widget's parents), or none (kept as for an MDI child).
+    bool InLookupWindow = false;
+    TTfWindowKind WindowKind() const;
+    const QString& TfAlias() const { return tfAlias_; }
+
+    // The colour hooks of the owning form; the table's colour conditions by default.
+    TDBColors Colors;
+
+protected:
+    void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    bool CanEditModify() override;
+
+private:
+    QString tfAlias_;
+};
+
+// The table behind the grid's data source is an extended table with a multi-line text field.
+bool TfHasMemoFields(TXCustomDBGrid& grid);

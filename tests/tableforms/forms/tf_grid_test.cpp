@@ -1,0 +1,181 @@
+// The grid of table forms over a table set up from a description, on each server: its
+// columns in normal and look-up mode, their titles, alignment, read-only state, pick lists,
+// widths and formats, the layout it keeps per window kind, and its changed reactions.
+
+#include "platform/db/data_source.h"
+#include "platform/db/field.h"
+#include "support/scripted_prompts.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_layout.h"
+#include "tableforms/tf_table_setup.h"
+#include "tables/xtable.h"
+#include "tables/xtable_fixture.h"
+#include "grid_keys.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TfGrid : public XTableTest {
+protected:
+    void SetUp() override
+    {
+        XTableTest::SetUp();
+        if (HasFailure()) return;
+        TTblInfo cards;
+        DescribeCards(cards);
+        TTblField* kod = cards.FindFieldByName("KOD");
+        kod->HasValueList = true;
+        kod->ValueList = "A\r\nB\nZ";
+        MakeTable(cards, {{1, "Станок", 100.5, QDate(2024, 1, 31), true, "A"},
+                          {2, "Здание", -20.0, QDate(2023, 6, 1), false, "B"}});
+        info.TfAlias = "OC_CARDS";
+        info.TblAlias = "CARDS";
+        info.FixedCols = 1;
+        Col("NAIM", "Наименование").Align = 3;
+        info.Columns.GetItem(0)->TitleAlign = 0;
+        info.Columns.GetItem(0)->Width = 25;
+        TTfColumn& summa = Col("SUMMA", "Сумма");
+        summa.Format = "#,##0.00";
+        summa.LookupVisible = true;
+        Col("ID", "Номер").Hidden = true;
+        Col("DATA", "Дата").ReadOnly = true;
+        Col("KOD", "Код");
+        ApplyTfInfo(table, info);
+        table.Open();
+        source.SetDataSet(&table);
+    }
+    void TearDown() override
+    {
+        grid.SetDataSource(nullptr);
+        XTableTest::TearDown();
+    }
+    TTfColumn& Col(const QString& field, const QString& title)
+    {
+        TTfColumn& c = *info.Columns.Add();
+        c.FieldAlias = field;
+        c.ColTitle = title;
+        return c;
+    }
+    QStringList Shown()
+    {
+        QStringList list;
+        for (int i = 0; i < grid.Columns().Count(); ++i) list << grid.Columns()[i].FieldName;
+        return list;
+    }
+
+    ScriptedPrompts prompts;
+    TTfInfo info;
+    TXTable table;
+    TDataSource source;
+    TXDBGrid grid;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TfGrid, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
+
+TEST_P(TfGrid, ColumnsComeFromTheDescription)
+{
+    grid.SetupColumns(info, &source, false);
+    EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "DATA", "KOD"}));
+    EXPECT_EQ(grid.TfAlias(), "OC_CARDS");
+    EXPECT_EQ(grid.FixedColumns(), 1);
+    EXPECT_EQ(grid.Columns().State(), csCustomized);
+    const TXColumn& naim = grid.Columns()[0];
+    EXPECT_EQ(naim.Title().Caption(), "Наименование");
+    EXPECT_EQ(naim.Title().Alignment, Qt::AlignLeft);
+    EXPECT_EQ(naim.Alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(naim.Tag, 0);
+    EXPECT_EQ(info.Columns.GetItem(0)->GridColumn, &naim);
+    EXPECT_EQ(info.Columns.GetItem(2)->GridColumn, nullptr);  // hidden
+    EXPECT_EQ(table.FieldByName("NAIM").DisplayWidth, 25);
+    EXPECT_EQ(grid.Columns()[1].Title().Alignment, Qt::AlignHCenter);
+    EXPECT_FALSE(grid.Columns()[1].ReadOnly);
+    EXPECT_TRUE(grid.Columns()[2].ReadOnly);
+    EXPECT_EQ(grid.Columns()[3].PickList, (QStringList{"A", "B", "Z"}));
+    EXPECT_EQ(grid.Columns()[3].Tag, 4);
+    // The thousands commas are left out of the edit format.
+    EXPECT_EQ(table.FieldByName("SUMMA").DisplayFormat, "#,##0.00");
+    EXPECT_EQ(table.FieldByName("SUMMA").EditFormat, "###0.00");
+
+    // A field the key restriction hides is not shown.
+    table.FieldByName("DATA").Visible = false;
+    grid.SetupColumns(info, &source, false);
+    EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "KOD"}));
+}
+
+TEST_P(TfGrid, LookupModeShowsItsColumnsOrTheNormalOnes)
+{
+    grid.SetupColumns(info, &source, true);
+    EXPECT_EQ(Shown(), QStringList{"SUMMA"});
+    info.Columns.GetItem(1)->LookupVisible = false;
+    grid.SetupColumns(info, &source, true);
+    EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "DATA", "KOD"}));
+}
+
+TEST_P(TfGrid, TheLayoutFollowsTheWindowKind)
+{
+    info.MdiLeft = 1, info.ModalLeft = 2, info.LookupLeft = 3;
+    QMdiArea area;
+    QDialog dialog;
+    struct Case {
+        const char* name;
+        std::function<void()> place;
+        TTfWindowKind kind;
+        qint32 TTfInfo::* member;
+    } const cases[] = {
+        {"alone", [&] { grid.setParent(nullptr); }, TTfWindowKind::Mdi, &TTfInfo::MdiLeft},
+        {"mdi", [&] { area.addSubWindow(&grid); }, TTfWindowKind::Mdi, &TTfInfo::MdiLeft},
+        {"modal", [&] { grid.setParent(&dialog); }, TTfWindowKind::Modal, &TTfInfo::ModalLeft},
+        {"lookup", [&] { grid.InLookupWindow = true; }, TTfWindowKind::Lookup, &TTfInfo::LookupLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.File("CONFIG.DAT"));
+        c.place();
+        EXPECT_EQ(grid.WindowKind(), c.kind);
+        grid.SaveLayout(info);
+        TTfInfo read;
+        read.TfAlias = info.TfAlias;
+        LoadTfLayout(read, GetConfigDatName());
+        EXPECT_EQ(read.*c.member, info.*c.member);
+        for (qint32 TTfInfo::* other : {&TTfInfo::MdiLeft, &TTfInfo::ModalLeft, &TTfInfo::LookupLeft})
+            if (other != c.member) EXPECT_EQ(read.*other, -1);
+    }
+    grid.setParent(nullptr);
+    if (QMdiSubWindow* sub = area.subWindowList().value(0)) sub->setWidget(nullptr);
+}
+
+TEST_P(TfGrid, CtrlDeleteDeletesNothingAndARightClickSelectsTheColumn)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid.setParent(&window);
+    layout->addWidget(&grid);
+    window.resize(600, 300);
+    grid.SetupColumns(info, &source, false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid.setFocus();
+    GridKey(&grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_TRUE(prompts.shown().empty());
+
+    const QRect second = grid.CellRect(2, 1);  // the indicator is column 0
+    ASSERT_FALSE(second.isEmpty());
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, second.center());
+    EXPECT_EQ(grid.SelectedIndex(), 1);
+    const QRect indicator = grid.CellRect(0, 1);
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, indicator.center());
+    EXPECT_EQ(grid.SelectedIndex(), 1);
+    grid.setParent(nullptr);
+}
+
+}  // namespace
