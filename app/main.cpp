@@ -10,6 +10,7 @@
 #include "fixedassets/default_installation.h"
 #include "fixedassets/forms/main_form.h"
 #include "platform/db/session.h"
+#include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
@@ -50,6 +51,11 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
+
+    // Open table forms follow the changes of their tables and are re-read periodically.
+    InstallTableFormsRefresh();
+    StartTfAutoRefresh();
+    StartTfCursorTimer();
 
     TMainForm form;
     form.show();

@@ -122,6 +122,9 @@ void TTfRefresher::RefreshTableForms(const QString& text, TDataSet* excluded)
         GetTblMan()->CloseLookupTables(true);
 }
 
+// The class library's database wait cursor.
+constexpr int kSqlWaitCursor = -17;
+
 TTfRefreshSettings g_defaultSettings;
 TTfRefreshSettings* g_settings = &g_defaultSettings;
 std::unique_ptr<TTfAutoRefresh> g_autoRefresh;
@@ -274,4 +277,19 @@ void SetTfRefreshTime(const QString& text)
         return;
     }
     g_autoRefresh->SetTfRefreshTime(text);
+}
+
+void ResetSqlWaitCursorTick()
+{
+    if (GetPrompts().ScreenCursor() == kSqlWaitCursor) GetPrompts().SetScreenCursor(crDefault);
+}
+
+void StartTfCursorTimer()
+{
+    static QTimer* timer = nullptr;
+    if (timer) return;
+    timer = new QTimer();
+    timer->setInterval(1000);
+    QObject::connect(timer, &QTimer::timeout, [] { ResetSqlWaitCursorTick(); });
+    timer->start();
 }

@@ -54,3 +54,8 @@ void StartTfAutoRefresh();
 TTfAutoRefresh* TfAutoRefresh();
 // Applies a setting to the program's timer; without one says that it cannot.
 void SetTfRefreshTime(const QString& text);
+
+// A database wait cursor left standing goes back to the default one; a one-second timer
+// that the program starts in every case runs it.
+void ResetSqlWaitCursorTick();
+void StartTfCursorTimer();

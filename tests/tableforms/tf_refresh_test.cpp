@@ -6,6 +6,7 @@
 #include "common/main_window.h"
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
+#include "platform/base/prompts.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_man.h"
@@ -162,6 +163,37 @@ TEST_P(TfRefresh, RequestsInsideATransactionWaitForItsEnd)
     EXPECT_TRUE(PendingTfRefreshes().isEmpty());
 }
 
+TEST_P(TfRefresh, ATemporaryCopyWaitsForItsServersTransaction)
+{
+    // The copy lives in a local database of its own; its rows belong to the server's table.
+    std::unique_ptr<TDatabase> local = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), "XLOCAL");
+    local->Open();
+    TTblInfo copy;
+    Describe(copy, "COPY");
+    copy.Database = "XLOCAL";
+    copy.ServerKind = 0;
+    AddField(copy, "ID", 0, 0, 0, {}, 11);
+    MakeTable(copy, {{1}});
+    OpenForm* temp = Window("COPY");
+    temp->table.FUseTempCargo = true;
+    temp->table.TblInfo().Database = "XTEST";
+    Events();
+
+    local->StartTransaction();
+    RefreshTableForms("COPY");
+    EXPECT_EQ(Events(), "- - - O");  // the local transaction is not the server's
+    local->Rollback();
+    db->StartTransaction();
+    RefreshTableForms("COPY");
+    EXPECT_EQ(Events(), "- - - -");
+    EXPECT_EQ(PendingTfRefreshes(), QStringList{"COPY=2"});
+    db->Commit();
+    RefreshTableForms("commit tran");
+    EXPECT_EQ(Events(), "- - - O");
+    temp->table.FUseTempCargo = false;
+    temp->table.Close();
+}
+
 TEST_P(TfRefresh, SharedLookupTablesFollowTheirTable)
 {
     TXTable* shared = GetTblMan()->GetLookupTable("LOOK");
@@ -236,6 +268,16 @@ TEST_P(TfRefresh, RefreshTimeSettings)
     prompts.Answer(0, "Нельзя устанавливать время обновления табличных форм!");
     SetTfRefreshTime("130");
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(TfRefresh, ALeftWaitCursorGoesBackToTheDefault)
+{
+    const int cursors[][2] = {{-17, 0}, {-11, -11}, {0, 0}};
+    for (const auto& c : cursors) {
+        GetPrompts().SetScreenCursor(c[0]);
+        ResetSqlWaitCursorTick();
+        EXPECT_EQ(GetPrompts().ScreenCursor(), c[1]);
+    }
 }
 
 TEST_P(TfRefresh, TheFirstTickReadsTheSettingAndLaterTicksRefresh)
