@@ -9,6 +9,8 @@
 
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 namespace {
 
 TXTable* TableOf(TXCustomDBGrid& grid)
@@ -136,4 +138,41 @@ bool TfHasMemoFields(TXCustomDBGrid& grid)
     for (const auto& desc : table->TblInfo().Fields)
         if (IsMemoField(*desc)) return true;
     return false;
+}
+
+void ApplyMemoKey(TMemoEdit& edit, int key, const std::function<QString()>& clipboardText,
+                  const std::function<void(const QString&)>& setClipboard)
+{
+    edit.SelStart = std::clamp(edit.SelStart, 0, int(edit.Text.size()));
+    edit.SelLength = std::clamp(edit.SelLength, 0, int(edit.Text.size()) - edit.SelStart);
+    auto replace = [&](const QString& with) {
+        edit.Text.replace(edit.SelStart, edit.SelLength, with);
+        edit.SelStart += int(with.size());
+        edit.SelLength = 0;
+    };
+    switch (key) {
+    case 0: return;
+    case 7:
+        if (edit.SelLength == 0 && edit.SelStart < edit.Text.size()) edit.SelLength = 1;
+        replace(QString());
+        return;
+    case 8:
+        if (edit.SelLength == 0 && edit.SelStart > 0) {
+            --edit.SelStart;
+            edit.SelLength = 1;
+        }
+        replace(QString());
+        return;
+    case 22: {
+        const QString text = clipboardText ? clipboardText() : QString();
+        if (!text.isEmpty()) replace(text);
+        return;
+    }
+    case 24:
+        if (edit.SelLength == 0) return;
+        if (setClipboard) setClipboard(edit.Text.mid(edit.SelStart, edit.SelLength));
+        replace(QString());
+        return;
+    default: replace(QString(QChar(key)));
+    }
 }

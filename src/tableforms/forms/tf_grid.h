@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TTfInfo;
 
 class TXDBGrid : public TPreXDBGrid {
@@ -44,3 +46,16 @@ private:
 
 // The table behind the grid's data source is an extended table with a multi-line text field.
 bool TfHasMemoFields(TXCustomDBGrid& grid);
+
+// The text of a memo editor with its selection, as the cell editor hands it over.
+struct TMemoEdit {
+    QString Text;
+    int SelStart = 0;
+    int SelLength = 0;
+};
+// A key the window's clipboard commands or the cell pass to a memo editor: 0 nothing, 7
+// deletes the selection or the character at the cursor, 8 the selection or the character
+// before it, 22 pastes the clipboard's text, 24 cuts a selection; any other replaces the
+// selection with that character.
+void ApplyMemoKey(TMemoEdit& edit, int key, const std::function<QString()>& clipboardText,
+                  const std::function<void(const QString&)>& setClipboard);

@@ -178,4 +178,38 @@ TEST_P(TfGrid, CtrlDeleteDeletesNothingAndARightClickSelectsTheColumn)
     grid.setParent(nullptr);
 }
 
+TEST(TfMemoKeys, KeysEditTheSelectionOrTheCharacterAtTheCursor)
+{
+    struct Case {
+        const char* name;
+        int start, length, key;
+        QString text, clipboard;
+        int cursor;
+    } const cases[] = {
+        {"nothing", 2, 0, 0, "абвгд", "", 2},
+        {"delete at the cursor", 2, 0, 7, "абгд", "", 2},
+        {"delete the selection", 1, 2, 7, "агд", "", 1},
+        {"delete at the end", 5, 0, 7, "абвгд", "", 5},
+        {"backspace", 2, 0, 8, "авгд", "", 1},
+        {"backspace at the start", 0, 0, 8, "абвгд", "", 0},
+        {"paste", 1, 1, 22, "аXYвгд", "", 3},
+        {"cut", 1, 2, 24, "агд", "бв", 1},
+        {"cut without selection", 1, 0, 24, "абвгд", "", 1},
+        {"typed letter", 1, 2, u'ж', "ажгд", "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoEdit edit{"абвгд", c.start, c.length};
+        QString cut;
+        ApplyMemoKey(edit, c.key, [] { return QStringLiteral("XY"); }, [&](const QString& t) { cut = t; });
+        EXPECT_EQ(edit.Text, c.text);
+        EXPECT_EQ(cut, c.clipboard);
+        EXPECT_EQ(edit.SelStart, c.cursor);
+        EXPECT_EQ(edit.SelLength, 0);
+    }
+    TMemoEdit empty{"аб", 1, 0};
+    ApplyMemoKey(empty, 22, [] { return QString(); }, nullptr);
+    EXPECT_EQ(empty.Text, "аб");
+}
+
 }  // namespace
