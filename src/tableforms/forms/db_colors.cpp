@@ -40,8 +40,8 @@ void TDBColors::PaintCell(QPainter& painter, const QRect& rect, const QString& t
     painter.restore();
 }
 
-void TDBColors::DrawColumnCell(TXCustomDBGrid& grid, const QRect& rect, int, TXColumn& column, TGridDrawState state,
-                               QPainter& painter) const
+void TDBColors::DrawColumnCell(TXCustomDBGrid& grid, const QRect& rect, int dataCol, TXColumn& column,
+                               TGridDrawState state, QPainter& painter) const
 {
     TField* field = column.Field();
     if (!field) return;
@@ -56,6 +56,15 @@ void TDBColors::DrawColumnCell(TXCustomDBGrid& grid, const QRect& rect, int, TXC
     TCellColors colors{highlight ? grid.palette().color(QPalette::Highlight)
                                  : (column.Color.isValid() ? column.Color : grid.palette().color(QPalette::Base)),
                        grid.palette().color(highlight ? QPalette::HighlightedText : QPalette::Text)};
+    // The data set's fields hold the current record only; the other rows of the screen come
+    // from the grid's buffer, with their text and the sign of their numbers.
+    const int record = grid.DrawingRecord();
+    const bool current = record < 0 || record == grid.DataLink().ActiveRecord();
+    if (!current) {
+        if (coloured && grid.DataLink().RowNegative(record, dataCol)) colors.Font = Qt::red;
+        PaintCell(painter, rect, grid.DataLink().RowText(record, dataCol), column.Alignment(), colors);
+        return;
+    }
     if (coloured) ColourCell(colors, *field, dataSet);
     PaintCell(painter, rect, field->DisplayText(), column.Alignment(), colors);
 }

@@ -13,7 +13,9 @@
 #include "tables/xtable_fixture.h"
 #include "grid_keys.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -175,6 +177,43 @@ TEST_P(TfGrid, CtrlDeleteDeletesNothingAndARightClickSelectsTheColumn)
     const QRect indicator = grid.CellRect(0, 1);
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, indicator.center());
     EXPECT_EQ(grid.SelectedIndex(), 1);
+    grid.setParent(nullptr);
+}
+
+// Red pixels in a cell of the grid's picture.
+int RedPixels(const QImage& image, const QRect& rect)
+{
+    int n = 0;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++n;
+        }
+    return n;
+}
+
+TEST_P(TfGrid, EveryRowIsPaintedWithItsOwnValues)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid.setParent(&window);
+    layout->addWidget(&grid);
+    window.resize(700, 200);
+    grid.SetupColumns(info, &source, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    table.First();
+    QApplication::processEvents();
+    const QImage picture = grid.viewport()->grab().toImage();
+    if (const char* dir = std::getenv("DBGRID_PNG")) picture.save(QString::fromLocal8Bit(dir) + "/tf_grid.png");
+    // Row 1 (current) holds 100.5, row 2 the negative -20.
+    EXPECT_EQ(RedPixels(picture, grid.CellRect(2, 1)), 0);
+    EXPECT_GT(RedPixels(picture, grid.CellRect(2, 2)), 0);
+    table.Next();  // now the negative record is current: the same picture
+    QApplication::processEvents();
+    const QImage again = grid.viewport()->grab().toImage();
+    EXPECT_EQ(RedPixels(again, grid.CellRect(2, 1)), 0);
+    EXPECT_GT(RedPixels(again, grid.CellRect(2, 2)), 0);
     grid.setParent(nullptr);
 }
 
