@@ -24,10 +24,7 @@ protected:
         XTableTest::SetUp();
         if (HasFailure()) return;
         TTblInfo cards;
-        DescribeCards(cards);
-        TTblField* kod = cards.FindFieldByName("KOD");
-        kod->HasValueList = true;
-        kod->ValueList = "A\tАктив\r\nB\tБаланс длинный\nZ";
+        DescribeCardsWithList(cards, "A\tАктив\r\nB\tБаланс длинный\nZ");
         TTblField* money = AddField(cards, "CENA", 0, 0, 0, {}, 14);
         money->Caption = "Цена";
         TTblIndex* byName = cards.Indexes.Add();

@@ -31,10 +31,7 @@ protected:
         XTableTest::SetUp();
         if (HasFailure()) return;
         TTblInfo cards;
-        DescribeCards(cards);
-        TTblField* kod = cards.FindFieldByName("KOD");
-        kod->HasValueList = true;
-        kod->ValueList = "A\r\nB\nZ";
+        DescribeCardsWithList(cards, "A\r\nB\nZ");
         MakeTable(cards, {{1, "Станок", 100.5, QDate(2024, 1, 31), true, "A"},
                           {2, "Здание", -20.0, QDate(2023, 6, 1), false, "B"}});
         info.TfAlias = "OC_CARDS";
