@@ -14,6 +14,8 @@ inline constexpr char16_t TooManyDeleted[] = u"Too many rows or columns deleted"
 inline constexpr char16_t DeleteRecordQuestion[] = u"Delete record?";
 inline constexpr char16_t DeleteMultipleRecordsQuestion[] = u"Delete all selected records?";
 inline constexpr char16_t ConfirmCaption[] = u"Confirm";
+// The choice of a multi-line field of the record (Shift+F9 in the grid of table forms).
+inline constexpr char16_t ChooseMemoText[] = u"Выберите текст для редактирования:";
 }  // namespace GridText
 
 inline QString GridMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,12 +1,16 @@
 #include "tableforms/forms/tf_grid.h"
 
+#include "platform/base/prompts.h"
 #include "platform/db/data_source.h"
+#include "tableforms/forms/grid_messages.h"
 #include "platform/db/field.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_table_setup.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 
 #include <algorithm>
@@ -47,7 +51,15 @@ Qt::Alignment TitleAlignment(quint8 code)
     }
 }
 
+TTfMemoEditorMaker& MemoMaker()
+{
+    static TTfMemoEditorMaker maker;
+    return maker;
+}
+
 }  // namespace
+
+TTfMemoEditorMaker SetTfMemoEditorMaker(TTfMemoEditorMaker maker) { return std::exchange(MemoMaker(), std::move(maker)); }
 
 TXDBGrid::TXDBGrid(QWidget* parent) : TPreXDBGrid(parent)
 {
@@ -106,6 +118,11 @@ void TXDBGrid::SaveLayout(TTfInfo& info) { SaveTfLayout(info, WindowKind(), GetC
 
 void TXDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift)
 {
+    if (key == Qt::Key_F9 && (shift & Qt::ShiftModifier)) {
+        key = 0;
+        EditFieldText();
+        return;
+    }
     // The form's own command deletes, with its procedures and question.
     if (key == Qt::Key_Delete && (shift & Qt::ControlModifier)) {
         key = 0;
@@ -126,9 +143,80 @@ void TXDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, in
 
 bool TXDBGrid::CanEditModify()
 {
-    const TTblField* desc = DescriptionOf(*this, SelectedField());
-    if (desc && IsMemoField(*desc)) return false;
+    if (EditSelectedMemo(0)) return false;
     return TPreXDBGrid::CanEditModify();
+}
+
+bool TXDBGrid::CanEditModifyKey(QChar key)
+{
+    if (EditSelectedMemo(key.unicode())) return false;
+    return TPreXDBGrid::CanEditModifyKey(key);
+}
+
+bool TXDBGrid::EditSelectedMemo(int key)
+{
+    const TTblField* desc = DescriptionOf(*this, SelectedField());
+    if (!desc || !IsMemoField(*desc)) return false;
+    OpenMemoEditor(desc->Alias, key);
+    return true;
+}
+
+void TXDBGrid::EditFieldText()
+{
+    TXTable* table = TableOf(*this);
+    // Nothing is asked that could not be opened.
+    if (!table || !MemoMaker()) return;
+    QStringList titles;
+    QStringList aliases;
+    int current = 0;
+    const TField* selected = SelectedField();
+    for (const auto& desc : table->TblInfo().Fields) {
+        if (!IsMemoField(*desc)) continue;
+        if (selected && desc->FieldName == selected->FieldName()) current = int(aliases.size());
+        titles << (desc->Caption.isEmpty() ? desc->FieldName : desc->Caption);
+        aliases << desc->Alias;
+    }
+    if (aliases.isEmpty()) return;
+    int chosen = 0;
+    if (aliases.size() > 1) {
+        chosen = GetPrompts().Choose(QString(), GridMessage(GridText::ChooseMemoText), titles, current);
+        if (chosen < 0 || chosen >= aliases.size()) return;
+    }
+    OpenMemoEditor(aliases[chosen], 0);
+}
+
+void TXDBGrid::OpenMemoEditor(const QString& fieldAlias, int key)
+{
+    TTfMemoEditor* editor = nullptr;
+    for (const auto& e : memoEditors_)
+        if (e->FieldAlias().compare(fieldAlias, Qt::CaseInsensitive) == 0) editor = e.get();
+    const bool isNew = !editor;
+    if (isNew) {
+        if (!MemoMaker()) return;
+        std::unique_ptr<TTfMemoEditor> made = MemoMaker()(*this, fieldAlias);
+        if (!made) return;
+        editor = memoEditors_.emplace_back(std::move(made)).get();
+        editor->LoadFromRecord();
+    } else {
+        editor->BringToFront();
+    }
+    TMemoEdit& edit = editor->Edit();
+    TXTable* table = TableOf(*this);
+    TXInplaceEdit* cell = InplaceEditor();
+    if (EditorMode() && cell && table && SelectedField() &&
+        XTableFieldAlias(*table, *SelectedField()).compare(fieldAlias, Qt::CaseInsensitive) == 0) {
+        edit.SelStart = cell->hasSelectedText() ? cell->selectionStart() : cell->cursorPosition();
+        edit.SelLength = int(cell->selectedText().size());
+        ApplyMemoKey(
+            edit, key, [] { return QGuiApplication::clipboard()->text(); },
+            [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
+    }
+    if (isNew) editor->Show(window()->windowTitle(), edit.SelStart);
+}
+
+void TXDBGrid::RowChanged()
+{
+    for (const auto& editor : memoEditors_) editor->LoadFromRecord();
 }
 
 bool TfHasMemoFields(TXCustomDBGrid& grid)

@@ -4,7 +4,7 @@
 // the form's window layout, paints its cells through the form's colour hooks, and changes a
 // few reactions: a right click selects the column under the mouse, Ctrl+Delete deletes
 // nothing, and a multi-line text field is never edited in the cell.
-// Not built yet: the memo editors and subordinate forms (their windows come later).
+// Memo editors come through the memo-editor service; subordinate forms are not built yet.
 
 #include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/db_grid.h"
@@ -13,8 +13,33 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class TTfInfo;
+class TXDBGrid;
+
+// The text of a memo editor with its selection, as the cell editor hands it over.
+struct TMemoEdit {
+    QString Text;
+    int SelStart = 0;
+    int SelLength = 0;
+};
+
+// An open memo editor of a grid's multi-line text field; the memo-editor window implements it.
+class TTfMemoEditor {
+public:
+    virtual ~TTfMemoEditor() = default;
+    virtual QString FieldAlias() const = 0;
+    // The text of the field in the current record.
+    virtual void LoadFromRecord() = 0;
+    virtual void BringToFront() = 0;
+    virtual TMemoEdit& Edit() = 0;
+    virtual void Show(const QString& caption, int cursor) = 0;
+};
+// Makes the editor of a field for a grid; without one no memo editor opens.
+using TTfMemoEditorMaker = std::function<std::unique_ptr<TTfMemoEditor>(TXDBGrid& grid, const QString& fieldAlias)>;
+TTfMemoEditorMaker SetTfMemoEditorMaker(TTfMemoEditorMaker maker);
 
 class TXDBGrid : public TPreXDBGrid {
     Q_OBJECT
@@ -35,24 +60,29 @@ public:
     // The colour hooks of the owning form; the table's colour conditions by default.
     TDBColors Colors;
 
+    // Memo editors: the user chooses one of the record's multi-line fields (Shift+F9), the
+    // selected column's own, or one by its field alias, with the key of the command that
+    // opened it.
+    void EditFieldText();
+    bool EditSelectedMemo(int key);
+    void OpenMemoEditor(const QString& fieldAlias, int key);
+    const std::vector<std::unique_ptr<TTfMemoEditor>>& MemoEditors() const { return memoEditors_; }
+    void RowChanged() override;
+
 protected:
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     bool CanEditModify() override;
+    bool CanEditModifyKey(QChar key) override;
 
 private:
     QString tfAlias_;
+    std::vector<std::unique_ptr<TTfMemoEditor>> memoEditors_;
 };
 
 // The table behind the grid's data source is an extended table with a multi-line text field.
 bool TfHasMemoFields(TXCustomDBGrid& grid);
 
-// The text of a memo editor with its selection, as the cell editor hands it over.
-struct TMemoEdit {
-    QString Text;
-    int SelStart = 0;
-    int SelLength = 0;
-};
 // A key the window's clipboard commands or the cell pass to a memo editor: 0 nothing, 7
 // deletes the selection or the character at the cursor, 8 the selection or the character
 // before it, 22 pastes the clipboard's text, 24 cuts a selection; any other replaces the

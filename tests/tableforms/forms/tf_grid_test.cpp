@@ -32,6 +32,8 @@ protected:
         if (HasFailure()) return;
         TTblInfo cards;
         DescribeCardsWithList(cards, "A\r\nB\nZ");
+        AddField(cards, "PRIM", 4, 0, 0, "Примечание", 133);
+        AddField(cards, "OPIS", 4, 0, 0, "Описание", 133);
         MakeTable(cards, {{1, "Станок", 100.5, QDate(2024, 1, 31), true, "A"},
                           {2, "Здание", -20.0, QDate(2023, 6, 1), false, "B"}});
         info.TfAlias = "OC_CARDS";
@@ -46,6 +48,7 @@ protected:
         Col("ID", "Номер").Hidden = true;
         Col("DATA", "Дата").ReadOnly = true;
         Col("KOD", "Код");
+        Col("OPIS", "Описание");
         ApplyTfInfo(table, info);
         table.Open();
         source.SetDataSet(&table);
@@ -82,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Drivers, TfGrid, ::testing::Values(TestDriver::Sqlite, 
 TEST_P(TfGrid, ColumnsComeFromTheDescription)
 {
     grid.SetupColumns(info, &source, false);
-    EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "DATA", "KOD"}));
+    EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "DATA", "KOD", "OPIS"}));
+    EXPECT_TRUE(grid.Columns()[4].ReadOnly);  // a multi-line text is edited in its own editor
     EXPECT_EQ(grid.TfAlias(), "OC_CARDS");
     EXPECT_EQ(grid.FixedColumns(), 1);
     EXPECT_EQ(grid.Columns().State(), csCustomized);
@@ -106,7 +110,7 @@ TEST_P(TfGrid, ColumnsComeFromTheDescription)
     // A field the key restriction hides is not shown.
     table.FieldByName("DATA").Visible = false;
     grid.SetupColumns(info, &source, false);
-    EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "KOD"}));
+    EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "KOD", "OPIS"}));
 }
 
 TEST_P(TfGrid, LookupModeShowsItsColumnsOrTheNormalOnes)
@@ -115,7 +119,7 @@ TEST_P(TfGrid, LookupModeShowsItsColumnsOrTheNormalOnes)
     EXPECT_EQ(Shown(), QStringList{"SUMMA"});
     info.Columns.GetItem(1)->LookupVisible = false;
     grid.SetupColumns(info, &source, true);
-    EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "DATA", "KOD"}));
+    EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "DATA", "KOD", "OPIS"}));
 }
 
 TEST_P(TfGrid, TheLayoutFollowsTheWindowKind)
@@ -175,6 +179,63 @@ TEST_P(TfGrid, CtrlDeleteDeletesNothingAndARightClickSelectsTheColumn)
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, indicator.center());
     EXPECT_EQ(grid.SelectedIndex(), 1);
     grid.setParent(nullptr);
+}
+
+// Memo editors that note what the grid asked of them.
+class NotedMemo final : public TTfMemoEditor {
+public:
+    // The log is shared: the grid keeps its editors after the test's body.
+    NotedMemo(QString alias, std::shared_ptr<QStringList> log) : alias_(std::move(alias)), log_(std::move(log)) {}
+    QString FieldAlias() const override { return alias_; }
+    void LoadFromRecord() override { *log_ << "load " + alias_; }
+    void BringToFront() override { *log_ << "front " + alias_; }
+    TMemoEdit& Edit() override { return edit_; }
+    void Show(const QString& caption, int cursor) override
+    {
+        *log_ << QStringLiteral("show %1 %2 %3").arg(alias_, caption).arg(cursor);
+    }
+
+private:
+    QString alias_;
+    std::shared_ptr<QStringList> log_;
+    TMemoEdit edit_;
+};
+
+TEST_P(TfGrid, MemoEditorsOpenOncePerFieldAndFollowTheRecord)
+{
+    grid.setWindowTitle("Карточки");
+    grid.SetupColumns(info, &source, false);
+    EXPECT_TRUE(TfHasMemoFields(grid));
+    grid.EditFieldText();  // no memo-editor service: nothing opens
+    EXPECT_TRUE(grid.MemoEditors().empty());
+
+    auto shared = std::make_shared<QStringList>();
+    QStringList& log = *shared;
+    TTfMemoEditorMaker previous = SetTfMemoEditorMaker(
+        [shared](TXDBGrid&, const QString& alias) { return std::make_unique<NotedMemo>(alias, shared); });
+    prompts.AnswerChoice(1, "Выберите текст для редактирования:");
+    grid.EditFieldText();
+    EXPECT_EQ(log, (QStringList{"load OPIS", "show OPIS Карточки 0"}));
+    log.clear();
+    prompts.AnswerChoice(-1);
+    grid.EditFieldText();  // cancelled
+    EXPECT_TRUE(log.isEmpty());
+
+    // The selected column's own memo; a second opening brings the editor to the front.
+    grid.SetSelectedIndex(4);
+    EXPECT_TRUE(grid.EditSelectedMemo(0));
+    EXPECT_EQ(log, QStringList{"front OPIS"});
+    grid.SetSelectedIndex(0);
+    EXPECT_FALSE(grid.EditSelectedMemo(0));
+    log.clear();
+    table.Next();
+    EXPECT_EQ(log, QStringList{"load OPIS"});
+    EXPECT_EQ(grid.MemoEditors().size(), 1u);
+    SetTfMemoEditorMaker(std::move(previous));
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    TXDBGrid empty;
+    EXPECT_FALSE(TfHasMemoFields(empty));
 }
 
 // Red pixels in a cell of the grid's picture.
