@@ -5,6 +5,13 @@
 #include "tableforms/forms/grid_messages.h"
 #include "platform/db/field.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tf_toolbar.h"
+#include "tables/tbl_errors.h"
+#include "tables/tbl_man.h"
+#include "common/app_exception.h"
+#include "common/message_boxes.h"
 #include "tableforms/tf_table_setup.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
@@ -66,6 +73,8 @@ TXDBGrid::TXDBGrid(QWidget* parent) : TPreXDBGrid(parent)
     Colors.RowHook = [](TCellColors& canvas, TDataSet* dataSet) { return ApplyCondDrawColors(canvas, dataSet); };
     Colors.Install(*this);
 }
+
+TXDBGrid::~TXDBGrid() = default;
 
 void TXDBGrid::SetupColumns(TTfInfo& info, TDataSource* source, bool lookupMode)
 {
@@ -262,5 +271,81 @@ void ApplyMemoKey(TMemoEdit& edit, int key, const std::function<QString()>& clip
         replace(QString());
         return;
     default: replace(QString(QChar(key)));
+    }
+}
+
+void TXDBGrid::OpenSlaveForm(const TTfToolItem& item, bool modal)
+{
+    try {
+        OpenSlave(item, modal);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void TXDBGrid::OpenSlave(const TTfToolItem& tool, bool modal)
+{
+    const QString alias = tool.DetailTf;
+    for (auto it = slaves_.begin(); it != slaves_.end(); ++it) {
+        if (it->Alias.compare(alias, Qt::CaseInsensitive) != 0) continue;
+        // Shown again while its window stands.
+        if (it->Item && it->Item->Window) return;
+        slaves_.erase(it);
+        break;
+    }
+    TTfMan& man = *GetTfMan();
+    TTfItem* entry = man.FindItem(alias);
+    if (!entry) throw ETfError(12011, alias);
+    const QString refusal = GridMessage(GridText::SlaveRefusedHead) + alias + QStringLiteral(" (") + entry->Title +
+                            GridMessage(GridText::SlaveRefusedTail);
+    TTfCom* registered = man.FindTfCom(alias, QString(), false);
+    if (entry->Window) {
+        if (!modal) {
+            entry->Window->Close();
+            GetTfManWindows().ProcessMessages();
+            if (entry->Window)
+                throw Exception(GridMessage(GridText::SlaveOpenHead) + entry->Title + GridMessage(GridText::SlaveOpenTail));
+        } else if (!registered || !registered->MultiForm()) {
+            InfoBox(ApplicationTitle(), refusal);
+            return;
+        }
+    }
+    if (!GetTblMan()->FindItem(entry->TblAlias)) throw EXTableError(entry->TblAlias, 10010);
+    std::unique_ptr<TTfCom> com;
+    if (registered) {
+        if (!registered->MultiForm()) {
+            InfoBox(ApplicationTitle(), refusal);
+            return;
+        }
+        com = TTfCom::CreateClone(*registered);
+    } else {
+        com = std::make_unique<TTfCom>();
+        if (com->Registered) man.UnregisterTfCom(com.get());
+        com->MadeByManager = true;
+    }
+    entry->ReadOnlyOnce = tool.DetailReadOnly;
+    TTfCom* shown = com.get();
+    slaves_.push_back(TSlave{alias, std::move(com), entry});
+    GetTfManWindows().ShowForm(alias, *shown, modal);
+    // A form that did not open leaves no component behind.
+    if (!entry->Window) slaves_.pop_back();
+}
+
+bool TXDBGrid::CanCloseSlaves()
+{
+    for (auto it = slaves_.rbegin(); it != slaves_.rend(); ++it)
+        if (it->Item && it->Item->Window && !it->Item->Window->CloseQuery()) return false;
+    return true;
+}
+
+void TXDBGrid::CloseSlaves()
+{
+    while (!slaves_.empty()) {
+        TSlave& last = slaves_.back();
+        if (last.Item && last.Item->Window) {
+            last.Item->Window->Close();
+            GetTfManWindows().ProcessMessages();
+        }
+        slaves_.pop_back();
     }
 }

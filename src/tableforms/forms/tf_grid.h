@@ -4,7 +4,8 @@
 // the form's window layout, paints its cells through the form's colour hooks, and changes a
 // few reactions: a right click selects the column under the mouse, Ctrl+Delete deletes
 // nothing, and a multi-line text field is never edited in the cell.
-// Memo editors come through the memo-editor service; subordinate forms are not built yet.
+// Memo editors come through the memo-editor service; subordinate forms open through the
+// table-form manager's windows.
 
 #include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/db_grid.h"
@@ -16,7 +17,10 @@
 #include <memory>
 #include <vector>
 
+class TTfCom;
 class TTfInfo;
+class TTfItem;
+class TTfToolItem;
 class TXDBGrid;
 
 // The text of a memo editor with its selection, as the cell editor hands it over.
@@ -45,6 +49,7 @@ class TXDBGrid : public TPreXDBGrid {
     Q_OBJECT
 public:
     explicit TXDBGrid(QWidget* parent = nullptr);
+    ~TXDBGrid() override;
 
     // The columns of the description over the data set; in look-up mode the columns marked
     // for the look-up window, or the normal ones when none is.
@@ -69,6 +74,14 @@ public:
     const std::vector<std::unique_ptr<TTfMemoEditor>>& MemoEditors() const { return memoEditors_; }
     void RowChanged() override;
 
+    // Opens the subordinate form of a toolbar item over the grid's data set; refusals and
+    // errors are shown here, and a component made for a form that did not open goes.
+    void OpenSlaveForm(const TTfToolItem& item, bool modal);
+    // Asks the subordinate forms' windows, last first, whether they may close.
+    bool CanCloseSlaves();
+    void CloseSlaves();
+    int SlaveCount() const { return int(slaves_.size()); }
+
 protected:
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
@@ -78,6 +91,13 @@ protected:
 private:
     QString tfAlias_;
     std::vector<std::unique_ptr<TTfMemoEditor>> memoEditors_;
+    struct TSlave {
+        QString Alias;
+        std::unique_ptr<TTfCom> Com;
+        TTfItem* Item = nullptr;
+    };
+    std::vector<TSlave> slaves_;
+    void OpenSlave(const TTfToolItem& item, bool modal);
 };
 
 // The table behind the grid's data source is an extended table with a multi-line text field.

@@ -6,7 +6,10 @@
 #include "platform/db/field.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tf_toolbar.h"
 #include "tableforms/tf_layout.h"
 #include "tableforms/tf_table_setup.h"
 #include "tables/xtable.h"
@@ -236,6 +239,125 @@ TEST_P(TfGrid, MemoEditorsOpenOncePerFieldAndFollowTheRecord)
 
     TXDBGrid empty;
     EXPECT_FALSE(TfHasMemoFields(empty));
+}
+
+// The manager's windows: ShowForm "opens" a window for the entry unless told not to.
+class SlaveWindow final : public TTfWindowLink {
+public:
+    QString Caption() const override { return {}; }
+    void SetCaption(const QString&) override {}
+    void Close() override
+    {
+        ++closes;
+        if (closable && item) item->Window = nullptr;
+    }
+    void PrintStandard() override {}
+    void RefreshStatus() override {}
+    bool CloseQuery() override { return mayClose; }
+    TTfItem* item = nullptr;
+    bool closable = true, mayClose = true;
+    int closes = 0;
+};
+
+class SlaveWindows final : public TTfManWindows {
+public:
+    SlaveWindows() { previous_ = SetTfManWindows(this); }
+    ~SlaveWindows() override { SetTfManWindows(previous_); }
+    void ShowForm(const QString& alias, TTfCom& com, bool modal) override
+    {
+        shown << alias + (modal ? " modal" : "") + (com.Registered ? " registered" : "");
+        if (!open) return;
+        TTfItem* item = GetTfMan()->FindItem(alias);
+        window.item = item;
+        item->Window = &window;
+    }
+    QStringList shown;
+    bool open = true;
+    SlaveWindow window;
+
+private:
+    TTfManWindows* previous_ = nullptr;
+};
+
+TEST_P(TfGrid, SubordinateFormsOpenOnceOrAreRefused)
+{
+    TTfMan& man = *GetTfMan();
+    man.ListLoaded = true;
+    man.GetList().Clear();
+    auto entry = [&](const QString& alias, const QString& table) {
+        TTfItem* item = man.GetList().Add();
+        item->TfAlias = alias;
+        item->TblAlias = table;
+        item->Title = "Подчиненная";
+        return item;
+    };
+    TTfItem* detail = entry("OC_DETAIL", "CARDS");
+    entry("OC_NOTABLE", "NOSUCH");
+    SlaveWindows windows;
+    TTfToolItem tool;
+    tool.DetailReadOnly = true;
+    grid.SetupColumns(info, &source, false);
+
+    struct Case {
+        const char* name;
+        QString alias;
+        std::function<void()> before;
+        bool modal;
+        QString message;
+    } const cases[] = {
+        {"unknown alias", "OC_NONE", [] {}, false, "OC_NONE"},
+        {"undescribed table", "OC_NOTABLE", [] {}, false, "Таблица:"},
+        {"a window that stays", "OC_DETAIL",
+         [&] {
+             detail->Window = &windows.window;
+             windows.window.item = detail;
+             windows.window.closable = false;
+         },
+         false, "Для открытия табличной формы 'Подчиненная имеющаюся открытуя табличную форму надо закрыть"},
+        {"modal over an open window", "OC_DETAIL", [] {}, true,
+         "Табличную форму OC_DETAIL (Подчиненная) нельзя открывать в качестве подчиненной"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        tool.DetailTf = c.alias;
+        prompts.Answer(0, c.message);
+        grid.OpenSlaveForm(tool, c.modal);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_TRUE(windows.shown.isEmpty());
+        EXPECT_EQ(grid.SlaveCount(), 0);
+    }
+
+    // The open window closes, and the form opens with an unregistered component of its own.
+    windows.window.closable = true;
+    tool.DetailTf = "OC_DETAIL";
+    grid.OpenSlaveForm(tool, false);
+    EXPECT_EQ(windows.window.closes, 2);
+    EXPECT_EQ(windows.shown, QStringList{"OC_DETAIL"});
+    EXPECT_TRUE(detail->ReadOnlyOnce);
+    EXPECT_EQ(grid.SlaveCount(), 1);
+    grid.OpenSlaveForm(tool, false);  // shown again: nothing more
+    EXPECT_EQ(windows.shown.size(), 1);
+
+    windows.window.mayClose = false;
+    EXPECT_FALSE(grid.CanCloseSlaves());
+    windows.window.mayClose = true;
+    EXPECT_TRUE(grid.CanCloseSlaves());
+    grid.CloseSlaves();
+    EXPECT_EQ(grid.SlaveCount(), 0);
+    EXPECT_EQ(detail->Window, nullptr);
+
+    // A form that opens nothing leaves no entry; a registered single-window component refuses.
+    windows.open = false;
+    grid.OpenSlaveForm(tool, true);
+    EXPECT_EQ(grid.SlaveCount(), 0);
+    TTfCom single;
+    single.TfAlias = "OC_DETAIL";
+    prompts.Answer(0, "нельзя открывать в качестве подчиненной");
+    grid.OpenSlaveForm(tool, false);
+    EXPECT_TRUE(prompts.AllAnswered());
+    man.GetList().Clear();
+    man.ListLoaded = false;
 }
 
 // Red pixels in a cell of the grid's picture.
