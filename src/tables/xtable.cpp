@@ -177,6 +177,7 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
             CreateFields(differences);
         }
         CheckIndexes();
+        BindFilters();
         GetXTableHooks().InstallErrorHandlers(*this);
     } catch (...) {
         store.reset();
