@@ -83,7 +83,8 @@ QString MakeFilterCondition(const TDataSet* dataSet, const QString& filter, int 
 {
     QString text = filter.trimmed();
     if (text.isEmpty()) return {};
-    if (!prefix.isEmpty()) {
+    // Brackets of a field name are the filter's, not SQL's: such a text is rewritten too.
+    if (!prefix.isEmpty() || text.contains(u'[')) {
         const TExprParser parser(dataSet, filterOptions, text);
         std::vector<const TExprNode*> fields;
         for (const TExprNode* n = parser.Nodes(); n; n = n->next)
@@ -92,7 +93,8 @@ QString MakeFilterCondition(const TDataSet* dataSet, const QString& filter, int 
         // bracketed name's range takes in both brackets.
         std::sort(fields.begin(), fields.end(), [](const TExprNode* a, const TExprNode* b) { return a->first > b->first; });
         for (const TExprNode* n : fields)
-            text.replace(n->first - 1, n->last - n->first + 1, prefix + u'.' + n->value.toString());
+            text.replace(n->first - 1, n->last - n->first + 1,
+                         (prefix.isEmpty() ? QString() : prefix + u'.') + n->value.toString());
     }
     return MakeNullCondition(text);
 }

@@ -193,8 +193,8 @@ void TCondGroupFilter::SetDataSet(TDataSet* dataSet)
     Conditions.BindFields(*dataSet);
     for (int i = 0; i < Conditions.Count(); ++i) {
         const TCondItem& item = Conditions[i];
-        if (!item.Active()) continue;
-        for (int f = 0; f < item.FieldCount; ++f)
+        const QStringList names = item.FieldNames.split(u';', Qt::SkipEmptyParts);
+        for (int f = 0; f < item.FieldCount && f < names.size(); ++f)
             if (!item.BoundFields[size_t(f)]) throw Exception(FilterTextOf(FilterText::NotApplicable));
     }
     DataSet = dataSet;
@@ -232,7 +232,7 @@ void TExprFilter::Accept(TDataSet& /*dataSet*/, bool& accept)
     try {
         Evaluate->Calc();
     } catch (const Exception& e) {
-        throw EXTableError(TableAlias, FormatTblString(15032, {formula, e.Message()}));
+        throw EXTableError(TableAlias, FormatTblString(TblMsg::FormulaError, {formula, e.Message()}));
     }
     if (Evaluate->Result.Type != evtLogical)
         throw EXTableError(TableAlias, TblString(TblMsg::BadDescription) +
