@@ -1,0 +1,177 @@
+#pragma once
+// TOCAmCalc: the module's amortisation engine, one object for the program: the descriptions
+// of the tables a run reads and writes, the physical names of their fields, the maps of card
+// fields into amortisation rows, the run's group list and department shares, and the card
+// services (wear, carrying a period into the card totals and back).
+
+#include "tables/tbl_info.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TQuery;
+
+// The tax settings as last read (Init, every run).
+extern double TaxNPervMin;
+extern int TaxSrocPIMin;
+extern int TaxNPSS;
+extern int TaxNalRound;
+extern int AmFirst;
+
+// One asset group of OC_GROUP.
+class TGroupParam {
+public:
+    // The query's current row; a field the description or the row lacks stays 0.
+    TGroupParam(const TQuery& query, const TTblInfo& groupInfo);
+    TGroupParam() = default;
+
+    int COD = 0;
+    int SUBCOD = 0;
+    int FNEWDIV = 0;
+    int FAFTERC = 0;
+    bool FAMSTART = false;
+    bool FAMEND = false;
+    bool FAMKAP = false;
+    QString TEMPTABLE_FORM;
+};
+
+// The groups of OC_GROUP and the formulas of OC_FORMULA, read once for a run. A failed read
+// tells so and keeps what was read before.
+class TOC_AmGroupList {
+public:
+    TOC_AmGroupList();
+
+    // FAMSTART, FAMEND, FAMKAP (0 or 1), FNEWDIV, FAFTERC, FCOD, FSUBCOD; -1 for a group not
+    // listed or another name.
+    int GetParam(int groupCode, const QString& name) const;
+    QString GetTempTableForm(int groupCode) const;
+    QString GetFormula(int formulaCode) const;
+    const TGroupParam* FindGroup(int groupCode) const;
+    int Count() const { return int(groups_.size()); }
+
+private:
+    std::vector<std::pair<QString, TGroupParam>> groups_;
+    std::map<QString, QString> formulas_;
+};
+
+// One department's share of the current card's period.
+struct TOtdelStruct {
+    explicit TOtdelStruct(double share) : Share(share) {}
+    double Share;
+};
+
+struct TOC_ProbegInfo {
+    QString Account;
+    double Mileage = 0;
+};
+
+// A card's split over its cost accounts (0 by percent, 1 by mileage).
+struct TOC_DopChInfo {
+    QStringList Accounts;
+    QStringList AccountShpz;
+    QStringList Percents;
+    std::vector<TOC_ProbegInfo> MileageRows;
+    double TotalMileage = 0;
+    int SplitMode = 0;
+};
+
+// One additional cost account of a card.
+struct TOC_DopAccount {
+    QString Account;
+    QString Percent;
+    double Share = 0;
+    QString Extra;
+    int Position = 0;
+};
+
+// Accounts in ascending order of percentage; equal ones keep the order they came in.
+class TOC_DopSortAccounts {
+public:
+    void Add(std::unique_ptr<TOC_DopAccount> account);
+    // Every share rounded by the period's amortisation rounding; the last of several takes
+    // the remainder, so the shares add up to the amount.
+    void Distribute(double amount);
+    int Count() const { return int(accounts_.size()); }
+    TOC_DopAccount& At(int i) const { return *accounts_[size_t(i)]; }
+
+private:
+    std::vector<std::unique_ptr<TOC_DopAccount>> accounts_;
+};
+
+// What carrying and undoing ask of a card's row.
+enum TTransferMode : int { tmCarry = 1, tmUndo = 16 };
+
+class TOCAmCalc {
+public:
+    using TFieldMap = std::vector<std::pair<QString, QString>>;
+
+    // The fixed maps (logical names).
+    static const TFieldMap& NomToAmortMap();
+    static const TFieldMap& SplitMap();
+    static const TFieldMap& RowCarryMap();
+    static const TFieldMap& SplitRowMap();
+
+    // Loads the descriptions and names and reads the five settings; a failure is told as
+    // "Ошибка при инициализации компонента.\n" + the error, and false is returned.
+    bool Init();
+    bool Initialized() const { return initialized_; }
+
+    TTblInfo AmortInfo, MoveInfo, NomInfo, ProbInfo, AmortChInfo, DopChInfo;
+    // Physical name of a field of one of the descriptions, by alias; empty when Init has not
+    // resolved it.
+    QString Name(const TTblInfo& table, const QString& alias) const;
+
+    std::unique_ptr<TOC_AmGroupList> GroupList;
+    bool SplitByAccounts = false;
+    bool AmortiseMonth = false;
+
+    // The current card's department shares.
+    void CreateOtdelList();
+    void ClearOtdelList(bool free);
+    std::map<QString, std::unique_ptr<TOtdelStruct>>* OtdelList() { return otdel_.get(); }
+
+    // Wear at the end of a closed period from the card's main row (both never raise).
+    bool CardWearInPeriod(double& rub, double& cur, const QString& period, int card);
+    // The same from the latest main row up to the period.
+    bool CardWearByPeriods(double& rub, double& cur, const QString& period, int card);
+
+    // Whether a marked main row of the period exists, for the card (> 0) or any card.
+    bool HasTransfer(const QString& period, int card);
+    // Carries (tmCarry) or undoes (tmUndo) every card of the period once, or the one card.
+    // Each card is one transaction (the caller's when one is open); cards done stay done
+    // when a later one fails, and the error goes on.
+    void TransferPeriod(const QString& period, int mode, int card);
+    void TransferToCards(const QString& period, int card, int mode);
+    // Runs between a card's update and its mark (tests break a card there).
+    std::function<void(int card)> BetweenUpdateAndMark;
+
+private:
+    class TTransfer;
+    void ResolveNames();
+    void ReadSettings();
+    void CheckOneDatabase() const;
+
+    bool initialized_ = false;
+    std::map<const TTblInfo*, std::map<QString, QString>> names_;
+    std::unique_ptr<std::map<QString, std::unique_ptr<TOtdelStruct>>> otdel_;
+};
+
+// The program's engine (PTOCAmCalc), made on first use.
+TOCAmCalc& GetOCAmCalc();
+// Installs another (a test's) and returns the one it replaces; nullptr restores the program's.
+TOCAmCalc* SetOCAmCalc(TOCAmCalc* engine);
+
+// The module commands for the current period; the open OC_NOM forms are refreshed after.
+void CarryAmortToCards();
+// Refuses with "Расчет в текущий периоде амортизации не был разанесен по карточкам" when the
+// period was not carried.
+void UndoAmortToCards();
+
+// A field-change handler that does nothing.
+void EmptyFieldChange(class TField& field);
