@@ -316,7 +316,23 @@ bool TOCAmCalc::Init()
 
 void TOCAmCalc::CreateOtdelList()
 {
-    if (!otdel_) otdel_ = std::make_unique<std::map<QString, std::unique_ptr<TOtdelStruct>>>();
+    if (!otdel_) otdel_ = std::make_unique<TOtdelList>();
+}
+
+void AddOtdelShareTo(TOCAmCalc::TOtdelList& list, const QString& department, double share)
+{
+    for (auto& [code, entry] : list)
+        if (code == department) {
+            entry->Share += share;
+            return;
+        }
+    list.emplace_back(department, std::make_unique<TOtdelStruct>(share));
+}
+
+void TOCAmCalc::AddOtdelShare(const QString& department, double share)
+{
+    CreateOtdelList();
+    AddOtdelShareTo(*otdel_, department, share);
 }
 
 void TOCAmCalc::ClearOtdelList(bool free)

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+class TDataSet;
+class TMDate;
 class TQuery;
 
 // The tax settings as last read (Init, every run).
@@ -131,10 +133,28 @@ public:
     bool SplitByAccounts = false;
     bool AmortiseMonth = false;
 
-    // The current card's department shares.
+    // The current card's department shares, in the order the departments came up.
+    using TOtdelList = std::vector<std::pair<QString, std::unique_ptr<TOtdelStruct>>>;
     void CreateOtdelList();
     void ClearOtdelList(bool free);
-    std::map<QString, std::unique_ptr<TOtdelStruct>>* OtdelList() { return otdel_.get(); }
+    TOtdelList* OtdelList() { return otdel_.get(); }
+    // Adds the share to the department's entry (a new one at the end for a new department).
+    void AddOtdelShare(const QString& department, double share);
+
+    // The card's history (oc_am_moves.cpp). `row` is the new amortisation row of the current
+    // period in edit state, `card` the card's record; the group list must be there. Errors
+    // reach the caller and leave the row as it was.
+    void ApplyMovesToRow(TDataSet& row, TDataSet& card);
+    // The row's start wear from the card's main row of the previous period, when there is one.
+    void StartWearFromPrevPeriod(TDataSet& row);
+    // The card's mileage rows of the current period and, unless noFormula, its row of the
+    // group's additional table.
+    void OpenMileageQueries(int card, TQuery& probQuery, bool noFormula, const QString& tempTableForm, TQuery& dopQuery);
+    // The card's start values for the current period (current) or the next one from its
+    // amortisation row and movements; the date of the last movement that changed the wear.
+    TMDate ApplyMovesToCard(bool current, TDataSet& card, const TDataSet& amortRow);
+    // The card's department, responsible person and group as of the end of the current period.
+    void StateAtDate(TDataSet& card);
 
     // Wear at the end of a closed period from the card's main row (both never raise).
     bool CardWearInPeriod(double& rub, double& cur, const QString& period, int card);
@@ -159,8 +179,11 @@ private:
 
     bool initialized_ = false;
     std::map<const TTblInfo*, std::map<QString, QString>> names_;
-    std::unique_ptr<std::map<QString, std::unique_ptr<TOtdelStruct>>> otdel_;
+    std::unique_ptr<TOtdelList> otdel_;
 };
+
+// Adds the share to the department's entry of the list, or a new entry at its end.
+void AddOtdelShareTo(TOCAmCalc::TOtdelList& list, const QString& department, double share);
 
 // The program's engine (PTOCAmCalc), made on first use.
 TOCAmCalc& GetOCAmCalc();

@@ -55,7 +55,8 @@ protected:
                                 "VOCTV_KR", "VOCCT", "VOCCT_KR", "S_IZNOC", "S_IZNOV", "CTOIM", "CTOIV", "E_IZNOC",
                                 "E_IZNOV", "AMMEC", "AVMEC", "AMMEC_KR", "AVMEC_KR", "N_AMNI_K", "N_OST_K", "N_BAZ_K",
                                 "N_MNA_K", "N_MON_K", "N_MSB_K", "N_AM", "N_AMNI_N", "N_OST_N", "N_BAZ_N", "N_MNA_N",
-                                "N_MON_N", "N_MSB_N"});
+                                "N_MON_N", "N_MSB_N", "C_CTOIM", "C_CTOIV", "C_IZNOC", "C_IZNOV", "CONS"}) +
+                       Text("OTDEL", 10);
         if (withOnCard) amort = amort + Numbers({"ON_CARD"});
         DescribeTable(QStringLiteral("OC_AMORT"), amort);
         DescribeTable(QStringLiteral("OC_AMORT_CH"),
@@ -67,9 +68,14 @@ protected:
             if (QByteArray(t) == "S_IZNOC") continue;
             nom = nom + Numbers({t});
         }
-        nom = nom + Numbers({"S_IZNOC"});
+        nom = nom + Numbers({"S_IZNOC", "SUBCOD", "SUBCOD_OLD", "CONS", "IZNOC", "IZNOV", "N_PERV_K", "CTOIM", "CTOIV"}) +
+              Text("OTDEL", 10) + Text("OTD_OLD", 10) + Text("MOL", 10);
         DescribeTable(QStringLiteral("OC_NOM"), nom, {}, nomDatabase);
-        DescribeTable(QStringLiteral("OC_MOVE"), Numbers({"COD", "ID"}) + Date("OPER_DATE") + Text("OPER_TYPE", 10));
+        DescribeTable(QStringLiteral("OC_MOVE"),
+                      Numbers({"COD", "ID", "SUBCOD", "SUBCOD_OLD", "CONS", "CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV",
+                               "E_CTOIM", "E_CTOIV", "E_IZNOC", "E_IZNOV", "E_CTOIM_N"}) +
+                          Date("OPER_DATE") + Text("OPER_TYPE", 10) + Text("C_CHANGE", 10) + Text("OTDEL", 10) +
+                          Text("OTD_OLD", 10) + Text("MOL", 10) + Text("MOL_OLD", 10));
         DescribeTable(QStringLiteral("OC_PROB"), Numbers({"COD", "OB_PROB"}) + Text("CH_ZT", 20));
         DescribeTable(QStringLiteral("OC_DOP_CH"),
                       Numbers({"COD"}) + (dopChPercent ? Numbers({"PROCENT"}) : Fields()) + Text("CH_ZT", 20) + Text("SHPZ", 20));
@@ -349,7 +355,12 @@ TEST_P(OCAmCalcTest, DepartmentListIsMadeAndFreedSafely)
     engine.ClearOtdelList(true);
     EXPECT_EQ(engine.OtdelList(), nullptr);
     engine.CreateOtdelList();
-    engine.OtdelList()->emplace(QStringLiteral("10"), std::make_unique<TOtdelStruct>(0.5));
+    engine.AddOtdelShare(QStringLiteral("10"), 0.25);
+    engine.AddOtdelShare(QStringLiteral("20"), 0.5);
+    engine.AddOtdelShare(QStringLiteral("10"), 0.25);
+    ASSERT_EQ(engine.OtdelList()->size(), 2u);
+    EXPECT_EQ(engine.OtdelList()->front().first, QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(engine.OtdelList()->front().second->Share, 0.5);
     engine.ClearOtdelList(false);
     ASSERT_NE(engine.OtdelList(), nullptr);
     EXPECT_TRUE(engine.OtdelList()->empty());
@@ -357,6 +368,197 @@ TEST_P(OCAmCalcTest, DepartmentListIsMadeAndFreedSafely)
     engine.ClearOtdelList(true);
     EXPECT_EQ(engine.OtdelList(), nullptr);
 }
+
+// A movement of card 1; the values before are 100 and after 100 + rise.
+struct Move {
+    const char* date;  // yyyy-MM-dd
+    const char* type;
+    const char* change;
+    const char* otdOld;
+    const char* otdel;
+    double rise = 0;
+    int cons = 0;
+    int id = 0;
+};
+
+class OCMovesTest : public OCAmCalcTest {
+protected:
+    void SetUp() override
+    {
+        OCAmCalcTest::SetUp();
+        DescribeAll();
+        ASSERT_TRUE(engine.Init());
+        period.CurPeriod = QStringLiteral("200404");  // 30 days
+        engine.GroupList = std::make_unique<TOC_AmGroupList>();
+        AddCard(1, 50);
+        Run(QStringLiteral("UPDATE OC_NOM SET OTDEL = 'D0', SUBCOD = 7, CONS = 0, IZNOC = 3, IZNOV = 4"));
+    }
+    void AddMove(const Move& m)
+    {
+        TParams p;
+        p.CreateParam(ftDate, QStringLiteral("d"), ptInput).SetAsDate(QDate::fromString(QString::fromLatin1(m.date), u"yyyy-MM-dd"));
+        p.CreateParam(ftString, QStringLiteral("t"), ptInput).SetAsString(QString::fromUtf8(m.type));
+        p.CreateParam(ftString, QStringLiteral("c"), ptInput).SetAsString(QString::fromUtf8(m.change));
+        p.CreateParam(ftString, QStringLiteral("o"), ptInput).SetAsString(QString::fromLatin1(m.otdOld));
+        p.CreateParam(ftString, QStringLiteral("n"), ptInput).SetAsString(QString::fromLatin1(m.otdel));
+        p.CreateParam(ftFloat, QStringLiteral("e"), ptInput).SetAsFloat(100 + m.rise);
+        db->Execute(QStringLiteral("INSERT INTO OC_MOVE (COD, ID, OPER_DATE, OPER_TYPE, C_CHANGE, OTD_OLD, OTDEL, CONS, "
+                                   "CTOIM, CTOIV, S_IZNOC, S_IZNOV, E_CTOIM, E_CTOIV, E_IZNOC, E_IZNOV, E_CTOIM_N, "
+                                   "MOL, MOL_OLD, SUBCOD, SUBCOD_OLD) VALUES (1, %1, :d, :t, :c, :o, :n, %2, 100, 100, "
+                                   "100, 100, :e, :e, :e, :e, :e, 'M_' || :n, 'M_' || :o, 8, 7)")
+                        .arg(m.id)
+                        .arg(m.cons),
+                    &p);
+    }
+    // The new row of the period for card 1, in insert state.
+    void NewRow(TTable& row)
+    {
+        row.DatabaseName = QStringLiteral("TRAMIN");
+        row.TableName = QStringLiteral("OC_AMORT");
+        row.Open();
+        row.Insert();
+        row.FieldByName(QStringLiteral("PERIOD")).SetAsString(QStringLiteral("200404"));
+        row.FieldByName(QStringLiteral("COD")).SetAsInteger(1);
+        row.FieldByName(QStringLiteral("OTDEL")).SetAsString(QStringLiteral("D0"));
+        row.FieldByName(QStringLiteral("S_IZNOC")).SetAsFloat(50);
+    }
+    void OpenCard(TTable& card)
+    {
+        card.DatabaseName = QStringLiteral("TRAMIN");
+        card.TableName = QStringLiteral("OC_NOM");
+        card.Open();
+        card.Edit();
+    }
+    static QString Text(TDataSet& ds, const char* name) { return ds.FieldByName(QString::fromLatin1(name)).AsString().trimmed(); }
+    static double Num(TDataSet& ds, const char* name) { return ds.FieldByName(QString::fromLatin1(name)).AsFloat(); }
+};
+
+TEST_P(OCMovesTest, TheMonthsMovementsSetTheRow)
+{
+    struct Case {
+        std::vector<Move> moves;
+        const char* otdel;
+        double iznoc;
+        bool amortised;
+    };
+    const Case cases[] = {
+        {{}, "D0", 50, true},                                                        // no movements: the card's values
+        {{{"2004-04-05", "ПОСТ", "ТМЕС", "", "D1", 5}}, "D1", 105, false},           // received in the month
+        {{{"2004-04-05", "ПОСТ", "ТМЕС", "", "D1", 5}, {"2004-04-20", "ПЕРЕМ", "ТМЕС", "D1", "D2", 7}}, "D2", 107, true},
+        {{{"2004-04-05", "ПЕРЕМ", "СМЕС", "D0", "D1", 9}}, "D0", 50, true},          // counts from the next month only
+    };
+    for (const Case& c : cases) {
+        Run(QStringLiteral("DELETE FROM OC_MOVE"));
+        for (const Move& m : c.moves) AddMove(m);
+        TTable row, card;
+        NewRow(row);
+        OpenCard(card);
+        engine.AmortiseMonth = true;
+        engine.ApplyMovesToRow(row, card);
+        EXPECT_EQ(Text(row, "OTDEL"), QString::fromLatin1(c.otdel)) << c.moves.size();
+        EXPECT_DOUBLE_EQ(Num(row, "S_IZNOC"), c.iznoc) << c.moves.size();
+        EXPECT_EQ(engine.AmortiseMonth, c.amortised) << c.moves.size();
+        EXPECT_EQ(engine.OtdelList(), nullptr);  // FNEWDIV is not 3
+        row.Cancel();
+        card.Cancel();
+    }
+}
+
+TEST_P(OCMovesTest, ATransferDividesTheMonthAmongDepartments)
+{
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, FNEWDIV) VALUES (7, 7, 3)"));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
+    AddMove({"2004-04-10", "ПЕРЕМ", "ТМЕС", "D0", "D1", 0});
+    TTable row, card;
+    NewRow(row);
+    OpenCard(card);
+    engine.ApplyMovesToRow(row, card);
+    ASSERT_NE(engine.OtdelList(), nullptr);
+    ASSERT_EQ(engine.OtdelList()->size(), 2u);
+    EXPECT_EQ((*engine.OtdelList())[0].first, QStringLiteral("D0"));  // the days before belong to the old one
+    EXPECT_NEAR((*engine.OtdelList())[0].second->Share, 10.0 / 30, 1e-12);
+    EXPECT_EQ((*engine.OtdelList())[1].first, QStringLiteral("D1"));
+    EXPECT_NEAR((*engine.OtdelList())[1].second->Share, 20.0 / 30, 1e-12);
+    EXPECT_EQ(Text(row, "OTDEL"), QStringLiteral("D0"));  // the main row shows the first entry
+    row.Cancel();
+}
+
+TEST_P(OCMovesTest, AnEarlierMovementTakesTheStartWearFromThePreviousRow)
+{
+    AddMove({"2003-05-10", "ПЕРЕМ", "ТМЕС", "D0", "D1", 1});
+    AddRow(1, "200403");  // S_IZNOC 100 + E_IZNOC 1
+    TTable row, card;
+    NewRow(row);
+    OpenCard(card);
+    engine.ApplyMovesToRow(row, card);
+    EXPECT_EQ(Text(row, "OTDEL"), QStringLiteral("D1"));
+    EXPECT_DOUBLE_EQ(Num(row, "S_IZNOC"), 101);
+    EXPECT_DOUBLE_EQ(Num(row, "C_IZNOC"), 101);
+    row.Cancel();
+    // Without the previous period's row the movement's values stay.
+    Run(QStringLiteral("UPDATE OC_AMORT SET PERIOD = '200402'"));
+    TTable row2, card2;
+    NewRow(row2);
+    OpenCard(card2);
+    engine.ApplyMovesToRow(row2, card2);
+    EXPECT_DOUBLE_EQ(Num(row2, "S_IZNOC"), 101);  // the movement's E_IZNOC
+    row2.Cancel();
+}
+
+TEST_P(OCMovesTest, TheCardsStartValuesFollowItsMovements)
+{
+    AddMove({"2004-04-05", "ПЕРЕМ", "ТМЕС", "D0", "D1", 100});
+    AddMove({"2004-04-15", "ПЕРЕМ", "ТМЕС", "D1", "D2", 50});
+    TTable row;
+    NewRow(row);
+    row.FieldByName(QStringLiteral("C_IZNOC")).SetAsFloat(1000);
+    row.FieldByName(QStringLiteral("E_IZNOC")).SetAsFloat(20);
+    TTable card;
+    OpenCard(card);
+    const TMDate changed = engine.ApplyMovesToCard(true, card, row);
+    EXPECT_DOUBLE_EQ(Num(card, "S_IZNOC"), 850);
+    EXPECT_EQ(changed.Day(), 15);
+    EXPECT_DOUBLE_EQ(Num(card, "CTOIM"), 150);
+    card.Cancel();
+
+    Run(QStringLiteral("DELETE FROM OC_MOVE"));
+    AddMove({"2004-04-05", "ПЕРЕМ", "СМЕС", "D0", "D1", 5});
+    TTable card2;
+    OpenCard(card2);
+    engine.ApplyMovesToCard(false, card2, row);
+    EXPECT_DOUBLE_EQ(Num(card2, "S_IZNOC"), 1025);
+    card2.Cancel();
+    row.Cancel();
+}
+
+TEST_P(OCMovesTest, StateAtDateTakesTheLatestMovement)
+{
+    struct Case {
+        std::vector<Move> moves;
+        const char* otdel;
+        const char* mol;
+    };
+    const Case cases[] = {
+        {{}, "D0", ""},
+        {{{"2004-04-10", "ВЫБ", "ТМЕС", "D5", "D6", 0, 0, 1}}, "D5", "M_D5"},  // retired: the values before
+        {{{"2004-04-10", "ПЕРЕМ", "ТМЕС", "D0", "D1", 0, 0, 2}, {"2004-04-10", "ПЕРЕМ", "ТМЕС", "D1", "D2", 0, 0, 3}},
+         "D2", "M_D2"},  // the same day: the higher ID
+        {{{"2004-05-01", "ПЕРЕМ", "ТМЕС", "D0", "D9", 0, 0, 4}}, "D0", ""},  // after the period
+    };
+    for (const Case& c : cases) {
+        Run(QStringLiteral("DELETE FROM OC_MOVE"));
+        for (const Move& m : c.moves) AddMove(m);
+        TTable card;
+        OpenCard(card);
+        engine.StateAtDate(card);
+        EXPECT_EQ(Text(card, "OTDEL"), QString::fromLatin1(c.otdel)) << c.moves.size();
+        EXPECT_EQ(Text(card, "MOL"), QString::fromLatin1(c.mol)) << c.moves.size();
+        card.Cancel();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCMovesTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCAmCalcTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
