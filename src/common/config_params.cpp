@@ -44,3 +44,7 @@ std::optional<QString> ReadTextParam(const QString& code)
 {
     return ReadOrNothing([&](ConfigParamSource& s) { return s.ReadText(code); });
 }
+
+std::optional<int> ReadIntegerParamOrRaise(const QString& code) { return g_source.Get().ReadInteger(code); }
+
+std::optional<QString> ReadTextParamOrRaise(const QString& code) { return g_source.Get().ReadText(code); }

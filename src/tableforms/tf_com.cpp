@@ -4,6 +4,8 @@
 #include "tableforms/tf_man.h"
 #include "tables/xtable.h"
 
+#include <QObject>
+
 TTfCom::TTfCom(QObject* owner) : owner_(owner), restrict_(std::make_unique<TRestrictInfo>())
 {
     // Components are made in code here, never streamed into a designer: a permanent one
@@ -101,15 +103,18 @@ void TTfCom::KeepClosedTable(std::unique_ptr<TXTable> table, std::unique_ptr<TTf
     Info = keptInfo_.get();
 }
 
+QObject* TTfCom::OwnerForm() const { return dynamic_cast<QObject*>(Form); }
+
 void TTfCom::HookTable(TXTable& table)
 {
+    SetTableOwner(table, this);
     table.BeforeEdit = BeforeEdit;
-    // The data set's own new-record and post events run the table's steps, which call these
+    // The data set's own new-record, post and delete events run the table's steps, which call these
     // slots at their moment: assigning the events themselves would switch those steps off.
     table.XBeforePost = BeforePost;
     table.XAfterPost = AfterPost;
-    table.BeforeDelete = BeforeDelete;
-    table.AfterDelete = AfterDelete;
+    table.XBeforeDelete = BeforeDelete;
+    table.XAfterDelete = AfterDelete;
     table.OnCalcFields = OnCalcFields;
     table.XOnNewRecord = OnNewRecord;
     table.OnEditError = OnEditError;

@@ -5,6 +5,7 @@
 // caption and extra popup commands, and hooks its dataset events onto the window's table.
 
 #include "platform/db/dataset.h"
+#include "tableforms/table_owner.h"
 #include "tables/restrict_info.h"
 
 #include <QString>
@@ -48,7 +49,7 @@ public:
     QString TblType;
 };
 
-class TTfCom : public TPreTfCom {
+class TTfCom : public TPreTfCom, public TTableOwner {
 public:
     using TNotify = std::function<void(TTfCom& sender)>;
     using TFieldNotify = std::function<void(TField& field)>;
@@ -124,6 +125,11 @@ public:
     bool Registered = false;
     bool Permanent() const { return permanent_; }
     bool InLookup = false;
+    // The manager sets InitPending when it opens a form with the component; the set-up of
+    // the table clears it and runs OnInit, which cancels the form by setting it again.
+    bool InitPending = false;
+    // Made by the manager for one form, not registered by an application unit.
+    bool MadeByManager = false;
     bool ForRecordEdit = false;
     void* SlaveForms = nullptr;
     bool LookupInPlace = false;
@@ -132,8 +138,12 @@ public:
     // A table (and description) a NoCloseTable window left behind: the component frees them.
     void KeepClosedTable(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> info);
 
+    // The open window as the form locks see it.
+    QObject* OwnerForm() const override;
+    TXTable* OwnerWindowTable() const override { return Form ? Table : nullptr; }
+
     // Copies every dataset event (an unassigned one clears the table's), the field and
-    // look-up handlers and the key restriction onto the table.
+    // look-up handlers and the key restriction onto the table, and becomes its owner.
     void HookTable(TXTable& table);
     void Show();
     void ShowModal();

@@ -5,6 +5,7 @@
 #include "config/store_environment.h"
 #include "platform/os/export_table.h"
 #include "tableforms/tf_com.h"
+#include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man_messages.h"
 #include "tableforms/tf_messages.h"
@@ -125,7 +126,11 @@ TTfManWindows* SetTfManWindows(TTfManWindows* windows)
 
 // The manager.
 
-TTfMan::TTfMan() : StoreName(QStringLiteral("TFMAN.DAT")) {}
+TTfMan::TTfMan() : StoreName(QStringLiteral("TFMAN.DAT"))
+{
+    // The tables' event procedures run as the table forms run theirs.
+    InstallTfEventProcRunner();
+}
 
 TTfMan::~TTfMan()
 {

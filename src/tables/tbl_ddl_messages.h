@@ -45,6 +45,12 @@ inline constexpr char16_t TriggerServes[] = u",обеспечивающий ин
 inline constexpr char16_t TableDropped[] = u"Таблица успешно удалена";
 inline constexpr char16_t WizardCaption[] = u"Мастер таблиц";
 
+// The table manager's operations on physical tables.
+inline constexpr char16_t UnknownTableDriver[] = u"Неизвестный драйвер таблицы";
+inline constexpr char16_t DropOnlyVersion11[] = u"Эту таблицу можно удалять только в 11 версии";
+inline constexpr char16_t TableInUse[] = u"Таблица открыта другим пользователем";
+inline constexpr char16_t NoPrimaryIndex[] = u"Нет первичного индекса в описании таблицы ";
+
 // A grant the server refused: the creation stands.
 inline constexpr char16_t GrantRefused[] = u"Сервер не выдал роли AUTHEN_TRAMIN_USER права на %1:\n%2";
 }  // namespace DdlText

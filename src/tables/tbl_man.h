@@ -91,6 +91,34 @@ public:
 
     static void ShowError(const QString& alias, const QString& message);
 
+    // The physical table behind a description (tbl_physical.cpp). Creation and index DDL go
+    // through a temporary extended table that lives for the one call.
+    void CreateTable(const TTblInfo& info, bool overwrite);
+    void CreateTableByAlias(const QString& alias, bool overwrite);
+    void CreateIndex(const TTblInfo& info, const TTblIndex& index);
+    // Existing indexes dropped, then the primary index, then the others.
+    void CreateIndexes(const TTblInfo& info);
+    void CreatePrimaryIndex(const TTblInfo& info);
+    void DropIndexes(const TTblInfo& info);
+    void DropIndex(const TTblInfo& info, const TTblIndex& index);
+    // A rename that fails leaves the old table whole. On InterBase the generator (with its
+    // value), trigger, NOT NULL flags and key constraints move to the new name with `restore`
+    // and are left behind without it.
+    void RenameTable(const QString& physicalName, int serverKind, bool restore, const QString& newName,
+                     const QString& databaseAlias);
+    void RenameTableOfInfo(const TTblInfo& info, const QString& newName, bool restore);
+    // An empty name asks for the description's physical table.
+    bool TableExists(const TTblInfo& info, const QString& name = QString());
+    // What goes with the table (the generator or sequence) is dropped only once the table is
+    // gone; a failure raises the server's own text and drops nothing.
+    void DropTable(const QString& physicalName, int serverKind, bool dropGenerator, const QString& databaseAlias);
+    void DropTableOfInfo(const TTblInfo& info, bool dropGenerator);
+    void FlushSchemaCache(const TTblInfo& info);
+    void FlushSchemaCache(const QString& tableName, const QString& databaseAlias);
+    // Catalogue queries append to the list; where the driver's list answers, it replaces the
+    // list's contents (user tables only).
+    void GetTableNames(const QString& databaseAlias, TStringList& list, bool withExtensions);
+
 private:
     TTblItem* ItemOfLookupTable(const TXTable* table) const;
     void FreeLookupTable(TTblItem& item);

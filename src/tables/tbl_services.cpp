@@ -81,18 +81,23 @@ TblServices& GetTblServices() { return g_services.Get(); }
 TblServices* SetTblServices(TblServices* services) { return g_services.Set(services); }
 
 namespace {
-TCreateIndexesHook g_createIndexes;
+// Made on first use: the hook is installed while the program's statics are being made.
+TCreateIndexesHook& CreateIndexesHook()
+{
+    static TCreateIndexesHook hook;
+    return hook;
+}
 }  // namespace
 
 TCreateIndexesHook SetCreateIndexesHook(TCreateIndexesHook hook)
 {
-    std::swap(g_createIndexes, hook);
+    std::swap(CreateIndexesHook(), hook);
     return hook;
 }
 
 void CreateTableIndexes(TTblInfo& info)
 {
-    if (g_createIndexes) g_createIndexes(info);
+    if (CreateIndexesHook()) CreateIndexesHook()(info);
 }
 
 QString NetUserName()

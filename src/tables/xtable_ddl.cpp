@@ -429,14 +429,3 @@ void TXTable::DropAllIndexes()
     }
 }
 
-namespace {
-// The table manager's index creation for a table just made from its description.
-const bool kIndexHookInstalled = [] {
-    SetCreateIndexesHook([](TTblInfo& info) {
-        TXTable t;
-        t.SetTblInfo(info);
-        t.CreateAllIndexes(false);
-    });
-    return true;
-}();
-}  // namespace

@@ -1,5 +1,6 @@
 // The table manager's shared look-up tables, and its opening and closing of tables.
 
+#include "commondb/lookup_tables.h"
 #include "platform/base/string_list.h"
 #include "tables/tbl_errors.h"
 #include "tables/xtable.h"
@@ -132,6 +133,43 @@ TEST_P(LookupTables, ClosingATakenTableIsRefusedAndLeavesItOpen)
     man.ReleaseLookupTable(held);
     EXPECT_EQ(man.OpenLookupCount(), 0);
     EXPECT_TRUE(man.CloseLookupTable("L0"));
+}
+
+// A scoped look-up, a local look-up field and a direct taker hold one table of the alias;
+// the count falls back to 0 as each lets go, and a reload meanwhile takes nothing from them.
+TEST_P(LookupTables, EveryUserOfAReferenceTableSharesTheOneOfTheManager)
+{
+    MakeLookups(1);
+    TTblInfo main;
+    Describe(main, "MAIN");
+    AddField(main, "KOD", 1, 10);
+    MakeTable(main, {{QStringLiteral("K0")}}, false);
+    TTblField* name = AddField(main, "L_KOD", 1, 10);
+    name->ColumnKind = 2;
+    name->Physical = false;
+    name->LookupTable = "L0";
+    name->KeyFields = name->LookupKeyFields = name->LookupResult = "KOD";
+    // On a server the look-up field is read by SQL and takes no table.
+    const int fieldUsers = GetParam() == TestDriver::Sqlite ? 1 : 0;
+
+    TXTable* direct = man.GetLookupTable("L0");
+    ASSERT_NE(direct, nullptr);
+    {
+        TLookupTable scoped("l0");
+        EXPECT_EQ(scoped.Table, direct);
+        TXTable t;
+        t.SetTblInfo(main);
+        t.Open();
+        EXPECT_EQ(man.FindItem("L0")->UseCount, 2 + fieldUsers);
+        if (fieldUsers) EXPECT_EQ(t.FieldByName("L_KOD").AsString(), "K0");
+        man.LoadList();
+        EXPECT_TRUE(direct->Active());
+        t.Close();
+    }
+    EXPECT_EQ(man.OpenLookupCount(), 1);
+    man.ReleaseLookupTable(direct);
+    EXPECT_EQ(man.OpenLookupCount(), 0);
+    EXPECT_EQ(man.FindItem("L0")->UseCount, 0);
 }
 
 TEST_P(LookupTables, OpenTableAndOpenTableByInfoShowTheirFailures)

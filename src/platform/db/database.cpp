@@ -8,6 +8,7 @@
 #include "platform/db/param.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/table_catalog.h"
 #include "platform/db/sqlite_setup.h"
 
 #include <QAtomicInt>
@@ -70,6 +71,12 @@ QString TDatabase::ResolvedDriverName() const
     QString driver;
     EffectiveParams(driver);
     return driver.toUpper();
+}
+
+void TDatabase::FlushSchemaCache(const QString& tableName)
+{
+    CheckThread();
+    ForgetTableCatalog(*this, tableName);
 }
 
 bool TDatabase::IsSQLBased() const { return serverKind_ != skLocal; }

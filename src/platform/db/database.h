@@ -58,9 +58,8 @@ public:
     void Rollback();
     bool InTransaction() const { return inTransaction_; }
 
-    // The engine kept table structures of SQL servers between openings; here every opening
-    // reads the catalogue afresh, so there is nothing to forget.
-    void FlushSchemaCache(const QString& /*tableName*/) { CheckThread(); }
+    // Forgets what the catalogue said of the table (kept per connection on SQLite only).
+    void FlushSchemaCache(const QString& tableName);
 
     // Runs a statement that returns no rows; returns the rows affected.
     int Execute(const QString& sql, TParams* params = nullptr);

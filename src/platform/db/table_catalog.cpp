@@ -271,3 +271,9 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table)
     }
     return entry.catalog;
 }
+
+void ForgetTableCatalog(TDatabase& db, const QString& table)
+{
+    if (!db.CatalogCache) return;
+    static_cast<CatalogMap*>(db.CatalogCache.get())->erase(table.trimmed().toUpper());
+}

@@ -30,6 +30,8 @@ struct TTableCatalog {
 // same (any connection's DDL moves it), so reopening a table asks one small question instead
 // of reading the catalogue again.
 TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table);
+// Drops the kept answer for the table, so that the next reading asks the catalogue.
+void ForgetTableCatalog(TDatabase& db, const QString& table);
 // CREATE TABLE and CREATE INDEX statements of the server kind.
 QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
                                   int serverKind);

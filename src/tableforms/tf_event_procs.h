@@ -1,0 +1,65 @@
+#pragma once
+// The event procedures of table forms and tables, and the two opening routines every table
+// form shares: a table form by its alias, and the screen form a description names.
+// An event-procedure setting holds a procedure alias, or, when it has a line break, the
+// procedure's own text; only the answer "0" lets the action go on.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+class TDataSet;
+class TMasOb;
+class TTfCom;
+class TTfInfo;
+
+// The business-procedure manager as table forms reach it; the procedure language installs
+// its own at start-up. Until then an alias is unknown and a text cannot run.
+class TTfProcedures {
+public:
+    virtual ~TTfProcedures() = default;
+    // The procedure stored under the alias; raises "Нет бизнес-процедуры с псевдонимом "
+    // with the alias when there is none.
+    virtual QString RunBP(const QString& alias, TDataSet* dataSet, QObject* control, TMasOb* places);
+    // The answer of a procedure text: its Return value ("0" for a bare Return), empty
+    // without Return, "ошибка" when the run failed (the failure is reported here).
+    virtual QString RunBPText(const QString& text, const QString& name, TDataSet* dataSet,
+                              QObject* control, TMasOb* places);
+};
+TTfProcedures& GetTfProcedures();
+TTfProcedures* SetTfProcedures(TTfProcedures* procedures);
+
+// Common places and screen forms as table forms reach them; the screen-form layer installs
+// its own. Until then there are no arrays and no screen form can be loaded.
+class TTfScreenForms {
+public:
+    virtual ~TTfScreenForms() = default;
+    // The common-places array built for the data set and loaded with its current record;
+    // null when none can be built.
+    virtual std::shared_ptr<TMasOb> LoadCommonPlaces(TDataSet& dataSet);
+    // Loads the stored screen form of that name over the array and shows it, told whether
+    // the data set is inserting; false when the form cannot be loaded.
+    virtual bool ShowScreenForm(const QString& formName, TMasOb* places, bool inserting);
+};
+TTfScreenForms& GetTfScreenForms();
+TTfScreenForms* SetTfScreenForms(TTfScreenForms* screenForms);
+
+// True means "go on". Runs under the lock of `control`, or else of the data set's form:
+// exclusively with a control (a second run for it is refused with the message and false),
+// counted without one. A failing run passes its error on after the lock is released.
+bool RunTfEventProc(const QString& setting, TDataSet* dataSet, TMasOb* commonPlaces, QObject* control);
+// Makes the tables run their event procedures through RunTfEventProc.
+void InstallTfEventProcRunner();
+
+// Opens the table form of the alias with the component (null: the manager finds one); an
+// alias the manager's list lacks gives the warning 12011 with the application's title.
+void ShowTfByAlias(QObject* owner, const QString& tfAlias, bool modal, TTfCom* com);
+// How a listed table form is opened; the table-form window installs the manager's opening.
+using TTfFormOpener = std::function<void(QObject* owner, const QString& tfAlias, bool modal, TTfCom* com)>;
+TTfFormOpener SetTfFormOpener(TTfFormOpener opener);
+
+// The description's screen form for the current record, or for a new one appended to an
+// empty data set; errors are shown and give false.
+bool ShowScreenFormOfTf(TDataSet& dataSet, const TTfInfo& info);

@@ -1,0 +1,151 @@
+#include "tables/cond_texts.h"
+
+#include "platform/base/sysutils.h"
+#include "platform/db/dataset.h"
+#include "platform/db/db_types.h"
+#include "platform/db/field.h"
+#include "platform/db/filter_expr.h"
+#include "tables/restrict_info.h"
+#include "tables/tbl_errors.h"
+#include "tables/tbl_info.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <vector>
+
+namespace {
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// The index after a quoted text or bracketed name that starts at `i`.
+qsizetype SkipQuoted(const QString& text, qsizetype i)
+{
+    const QChar open = text[i];
+    const QChar close = open == u'[' ? u']' : open;
+    for (qsizetype j = i + 1; j < text.size(); ++j) {
+        if (text[j] != close) continue;
+        // Two quotes in a row stand for one inside the text.
+        if (open != u'[' && j + 1 < text.size() && text[j + 1] == close) {
+            ++j;
+            continue;
+        }
+        return j + 1;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+QString MakeNullCondition(const QString& text)
+{
+    QString out;
+    qsizetype copied = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u'\'' || c == u'"' || c == u'[') {
+            i = SkipQuoted(text, i);
+            continue;
+        }
+        if (!IsWordChar(c)) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && IsWordChar(text[i])) ++i;
+        if (text.mid(start, i - start).compare(u"NULL", Qt::CaseInsensitive) != 0) continue;
+        // The operator before the keyword: its character nearest the start decides, so
+        // "<>", "<=" and ">=" all test for not null.
+        qsizetype j = start - 1;
+        int test = 0;  // 1 null, 2 not null
+        for (; j >= copied; --j) {
+            const QChar p = text[j];
+            if (p == u' ' || p == u'\t' || p == u'\r' || p == u'\n') continue;
+            if (p == u'=') test = 1;
+            else if (p == u'<' || p == u'>') test = 2;
+            else break;
+        }
+        if (test == 0) continue;
+        out += text.mid(copied, j + 1 - copied);
+        out += test == 1 ? QStringLiteral(" IS NULL ") : QStringLiteral(" IS NOT NULL ");
+        copied = i;
+    }
+    out += text.mid(copied);
+    return out;
+}
+
+QString MakeFilterCondition(const TDataSet* dataSet, const QString& filter, int filterOptions,
+                            const QString& prefix)
+{
+    QString text = filter.trimmed();
+    if (text.isEmpty()) return {};
+    if (!prefix.isEmpty()) {
+        const TFilterExpr expr(text, filterOptions);
+        if (dataSet && dataSet->Fields().Count() > 0) {
+            expr.Check([dataSet](const QString& name, TVarType& type) {
+                const TField* f = dataSet->FindField(name);
+                if (!f) return false;
+                const TFieldType t = f->DataType();
+                if (f->Calculated()) type = varError;
+                else if (t == ftString || t == ftMemo) type = varString;
+                else if (t == ftBoolean) type = varBoolean;
+                else if (t == ftDate || t == ftTime || t == ftDateTime) type = varDate;
+                else if (IsNumericType(t)) type = varDouble;
+                else type = varError;
+                return true;
+            });
+        }
+        struct TRef {
+            qsizetype first, last;  // 0-based, inclusive
+            QString field;
+        };
+        std::vector<TRef> refs;
+        for (const TFilterNode& n : expr.Nodes()) {
+            if (n.kind == TFilterNodeKind::Not || n.kind == TFilterNodeKind::And || n.kind == TFilterNodeKind::Or)
+                continue;
+            qsizetype first = n.fieldFirst - 1, last = n.fieldLast - 1;
+            // A bracketed name is replaced with its brackets, so none is left unbalanced.
+            if (first > 0 && text[first - 1] == u'[') --first;
+            if (first >= 0 && text[first] == u'[' && last + 1 < text.size() && text[last] != u']' && text[last + 1] == u']')
+                ++last;
+            refs.push_back({first, last, n.field});
+        }
+        // From the end, so that the positions still to be replaced stay where they were.
+        std::sort(refs.begin(), refs.end(), [](const TRef& a, const TRef& b) { return a.first > b.first; });
+        for (const TRef& r : refs) text.replace(r.first, r.last - r.first + 1, prefix + u'.' + r.field);
+    }
+    return MakeNullCondition(text);
+}
+
+QString MakeRestrictSQL(const TTblInfo& description, const TRestrictInfo& restriction)
+{
+    const int count = std::min(restriction.NumKeyVals, TRestrictInfo::kMaxKeys);
+    for (int i = 0; i < count; ++i) {
+        const QString name = restriction.KeyField[i].trimmed();
+        if (!description.FindFieldByName(name)) throw EXTableError(description.Alias, name, TblMsg::NoKeyField);
+    }
+    return restriction.BuildSQL(QString(), &description);
+}
+
+QString MakeUniqueName(QStringList& list, int radixFlag)
+{
+    static std::mutex guard;
+    static std::set<qint64> given;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch()).count();
+    // The tick count of the system, kept to its 32 bits.
+    qint64 tick = qint64(quint32(ms));
+    auto text = [radixFlag](qint64 n) {
+        return radixFlag == 7 ? QString::number(n) : QString::number(n, 16).toUpper();
+    };
+    while (given.count(tick) || list.contains(text(tick))) ++tick;
+    given.insert(tick);
+    const QString name = text(tick);
+    list.append(name);
+    return name;
+}
