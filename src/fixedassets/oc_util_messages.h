@@ -55,3 +55,8 @@ inline constexpr char16_t Carrying[] = u"Происходит перенос а�
 inline constexpr char16_t Undoing[] = u"Происходит отмена переноса амортизации";
 inline constexpr char16_t NotCarried[] = u"Расчет в текущий периоде амортизации не был разанесен по карточкам";
 }  // namespace OCAmText
+
+namespace OCCloseText {
+inline constexpr char16_t DeleteFailed[] = u"Не удалось удалить запись из таблицы закрытых периодов\n";
+inline constexpr char16_t WriteFailed[] = u"Не удалось изменить запись в таблице закрытых и расчетных периодов\n";
+}  // namespace OCCloseText
