@@ -1,6 +1,5 @@
 #include "fixedassets/oc_am_calc.h"
 
-#include "common/after_logon.h"
 #include "common/main_window.h"
 #include "common/message_boxes.h"
 #include "common/prompts.h"
@@ -586,8 +585,6 @@ TSeam<TOCAmCalc>& EngineSeam()
 }
 
 void RefreshCards() { RefreshTableForms(L("OC_NOM")); }
-
-const bool kInitAfterLogon = (AddAfterLogonStep([] { GetOCAmCalc().Init(); }), true);
 }  // namespace
 
 TOCAmCalc& GetOCAmCalc() { return EngineSeam().Get(); }
