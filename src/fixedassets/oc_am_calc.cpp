@@ -69,37 +69,37 @@ TGroupParam::TGroupParam(const TQuery& query, const TTblInfo& info)
         if (const TField* f = query.FindField(d->FieldName)) TEMPTABLE_FORM = f->AsString().trimmed();
 }
 
-TOC_AmGroupList::TOC_AmGroupList()
+namespace {
+// Every row of the table, each handed to `row` with the description; a failure is told with
+// `incomplete` and keeps the rows taken before it.
+void ReadAllRows(const char* alias, const char16_t* incomplete,
+                 const std::function<void(const TQuery&, const TTblInfo&)>& row)
 {
     try {
         TTblInfo info;
-        GetTblMan()->ReadTblInfo(L("OC_GROUP"), info);
+        GetTblMan()->ReadTblInfo(L(alias), info);
         TQuery q;
         q.DatabaseName = info.Database;
         q.SQL << L("/*** GroupQuery ***/ SELECT * FROM ") + PhysicalTable(info);
         q.Open();
-        const QString cod = info.FieldNameByAlias(L("COD"));
-        for (; !q.Eof(); q.Next()) groups_.emplace_back(CodeKey(q.FieldByName(cod)), TGroupParam(q, info));
+        for (; !q.Eof(); q.Next()) row(q, info);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception&) {
-        ShowWarning(OCUtilMessage(OCAmText::GroupsIncomplete));
+        ShowWarning(OCUtilMessage(incomplete));
     }
-    try {
-        TTblInfo info;
-        GetTblMan()->ReadTblInfo(L("OC_FORMULA"), info);
-        TQuery q;
-        q.DatabaseName = info.Database;
-        q.SQL << L("/*** GroupQuery ***/ SELECT * FROM ") + PhysicalTable(info);
-        q.Open();
-        const QString cod = info.FieldNameByAlias(L("COD"));
-        const QString formula = info.FieldNameByAlias(L("FORMULA"));
-        for (; !q.Eof(); q.Next()) formulas_.emplace(CodeKey(q.FieldByName(cod)), q.FieldByName(formula).AsString());
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        ShowWarning(OCUtilMessage(OCAmText::FormulasIncomplete));
-    }
+}
+}  // namespace
+
+TOC_AmGroupList::TOC_AmGroupList()
+{
+    ReadAllRows("OC_GROUP", OCAmText::GroupsIncomplete, [this](const TQuery& q, const TTblInfo& info) {
+        groups_.emplace_back(CodeKey(q.FieldByName(info.FieldNameByAlias(L("COD")))), TGroupParam(q, info));
+    });
+    ReadAllRows("OC_FORMULA", OCAmText::FormulasIncomplete, [this](const TQuery& q, const TTblInfo& info) {
+        formulas_.emplace(CodeKey(q.FieldByName(info.FieldNameByAlias(L("COD")))),
+                          q.FieldByName(info.FieldNameByAlias(L("FORMULA"))).AsString());
+    });
 }
 
 const TGroupParam* TOC_AmGroupList::FindGroup(int groupCode) const

@@ -47,6 +47,11 @@ protected:
         AddField(info, QStringLiteral("PERIOD"), TblKind::Character, 6);
         AddField(info, QStringLiteral("CLOSE_FLAG"), TblKind::Number, 0, 0, {}, TblSubtype::ShortInt);
         if (withDateCalc) AddField(info, QStringLiteral("DATE_CALC"), TblKind::Date);
+        SaveDescribed(info, physical);
+    }
+    // The description into the dictionary, and its physical table made first when asked.
+    static void SaveDescribed(TTblInfo& info, bool physical = true)
+    {
         if (physical) {
             TTable t;
             t.DatabaseName = info.Database;
@@ -72,12 +77,7 @@ protected:
             x->Name = alias + QStringLiteral("_X");
             x->Key = index;
         }
-        TTable t;
-        t.DatabaseName = info.Database;
-        t.TableName = info.PhysicalName;
-        info.FillFieldDefs(t.FieldDefs());
-        t.CreateTable();
-        GetTblMan()->SaveTblInfo(info, false);
+        SaveDescribed(info);
     }
     // A row of OC_CLOSE; a null period or flag, or an empty date, is NULL.
     void AddClose(const QString& periodText, std::optional<int> flag, const QString& dateCalc = {})
