@@ -56,6 +56,7 @@ public:
     QString GetFormula(int formulaCode) const;
     const TGroupParam* FindGroup(int groupCode) const;
     int Count() const { return int(groups_.size()); }
+    const TGroupParam& At(int i) const { return groups_[size_t(i)].second; }
 
 private:
     std::vector<std::pair<QString, TGroupParam>> groups_;
@@ -132,6 +133,17 @@ public:
     std::unique_ptr<TOC_AmGroupList> GroupList;
     bool SplitByAccounts = false;
     bool AmortiseMonth = false;
+
+    // The card's cost accounts: its own CH_ZT and SHPZ first with what its OC_DOP_CH rows leave
+    // of 100, then those rows with their percentages cut to what is left. `dopChQuery` holds
+    // every OC_DOP_CH row ordered by COD and moves forward with the run's cards. A negative
+    // percentage is refused with "Отрицательный процент счета затрат у карточки " + COD.
+    std::unique_ptr<TOC_DopChInfo> LoadAccountSplit(TDataSet& card, TDataSet& dopChQuery);
+    // The card's mileage rows of the period into the split, which then goes by mileage.
+    void LoadMileageSplit(TDataSet& probQuery, TOC_DopChInfo& split);
+    // FIELD=code for the group and every group below it in the group list, joined by " OR ";
+    // a group reached twice (a cycle of parents) is listed once.
+    QString GroupCondition(int groupCode, const QString& fieldName) const;
 
     // The current card's department shares, in the order the departments came up.
     using TOtdelList = std::vector<std::pair<QString, std::unique_ptr<TOtdelStruct>>>;

@@ -7,6 +7,8 @@
 #include "common/field_access.h"
 #include "common/mvalue.h"
 #include "fixedassets/oc_period.h"
+#include "fixedassets/oc_util_messages.h"
+#include "platform/base/exception.h"
 #include "fixedassets/oc_utils.h"
 #include "platform/base/date_time.h"
 #include "platform/db/query.h"
@@ -14,6 +16,9 @@
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -347,4 +352,68 @@ void TOCAmCalc::StateAtDate(TDataSet& card)
     }
     q.Close();
     w.Apply(card);
+}
+
+std::unique_ptr<TOC_DopChInfo> TOCAmCalc::LoadAccountSplit(TDataSet& card, TDataSet& dopChQuery)
+{
+    const TTblInfo& n = NomInfo;
+    const TTblInfo& d = DopChInfo;
+    auto split = std::make_unique<TOC_DopChInfo>();
+    split->Accounts << Txt(card, Field(n, "CH_ZT"));
+    split->Percents << QStringLiteral("100");
+    split->AccountShpz << Txt(card, Field(n, "SHPZ"));
+    const QString codField = Field(d, "COD");
+    const double code = Num(card, Field(n, "COD"));
+    while (!dopChQuery.Eof() && Num(dopChQuery, codField) < code) dopChQuery.Next();
+    double rest = 100;
+    for (; !dopChQuery.Eof() && Num(dopChQuery, codField) == code; dopChQuery.Next()) {
+        double p = Num(dopChQuery, Field(d, "PROCENT"));
+        if (p < 0)
+            throw Exception(OCUtilMessage(OCAmText::NegativePercent) + QString::number(qint64(code)));
+        split->Accounts << Txt(dopChQuery, Field(d, "CH_ZT"));
+        split->AccountShpz << Txt(dopChQuery, Field(d, "SHPZ"));
+        if (p > rest) p = rest;
+        split->Percents << QString::number(p, 'g', 15);
+        rest = std::max(0.0, rest - p);
+    }
+    split->Percents[0] = QString::number(rest, 'g', 15);
+    return split;
+}
+
+void TOCAmCalc::LoadMileageSplit(TDataSet& probQuery, TOC_DopChInfo& split)
+{
+    split.TotalMileage = 0;
+    split.MileageRows.clear();
+    const QString mileage = Field(ProbInfo, "OB_PROB");
+    const QString account = Field(ProbInfo, "CH_ZT");
+    for (probQuery.First(); !probQuery.Eof(); probQuery.Next()) {
+        TOC_ProbegInfo row;
+        row.Mileage = Num(probQuery, mileage);
+        row.Account = Txt(probQuery, account);
+        split.TotalMileage += row.Mileage;
+        split.MileageRows.push_back(row);
+    }
+    split.SplitMode = 1;
+}
+
+QString TOCAmCalc::GroupCondition(int groupCode, const QString& fieldName) const
+{
+    std::vector<int> codes{groupCode};
+    QSet<int> listed{groupCode};
+    std::vector<int> round{groupCode};
+    while (!round.empty() && GroupList) {
+        std::vector<int> next;
+        for (int parent : round)
+            for (int i = 0; i < GroupList->Count(); ++i) {
+                const TGroupParam& g = GroupList->At(i);
+                if (g.SUBCOD != parent || g.COD == g.SUBCOD || listed.contains(g.COD)) continue;
+                listed.insert(g.COD);
+                codes.push_back(g.COD);
+                next.push_back(g.COD);
+            }
+        round = std::move(next);
+    }
+    QStringList terms;
+    for (int c : codes) terms << fieldName + QLatin1Char('=') + QString::number(c);
+    return terms.join(QStringLiteral(" OR "));
 }

@@ -557,6 +557,77 @@ TEST_P(OCMovesTest, StateAtDateTakesTheLatestMovement)
     }
 }
 
+TEST_P(OCMovesTest, GroupConditionListsTheSubgroupsAndStopsACycle)
+{
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (5, 5)"));
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (7, 5)"));
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (9, 7)"));
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (11, 12)"));
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (12, 11)"));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
+    struct Case {
+        int group;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {5, "SUBCOD=5 OR SUBCOD=7 OR SUBCOD=9"}, {7, "SUBCOD=7 OR SUBCOD=9"}, {9, "SUBCOD=9"},
+        {11, "SUBCOD=11 OR SUBCOD=12"},  // a cycle of parents ends
+        {40, "SUBCOD=40"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine.GroupCondition(c.group, QStringLiteral("SUBCOD")), QString::fromLatin1(c.expected)) << c.group;
+}
+
+TEST_P(OCMovesTest, AccountSplitCutsPercentagesToWhatIsLeft)
+{
+    Run(QStringLiteral("UPDATE OC_NOM SET CH_ZT = '20', SHPZ = 'S0'"));
+    Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (0, 50, '99', 'X')"));
+    Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (1, 60, '25', 'S1')"));
+    Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (1, 70, '26', 'S2')"));
+    Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (2, 10, '27', 'S3')"));
+    TQuery dop;
+    dop.DatabaseName = QStringLiteral("TRAMIN");
+    dop.SQL << QStringLiteral("SELECT * FROM OC_DOP_CH ORDER BY COD");
+    dop.Open();
+    TTable card;
+    OpenCard(card);
+    auto split = engine.LoadAccountSplit(card, dop);
+    EXPECT_EQ(split->Accounts, (QStringList{"20", "25", "26"}));
+    EXPECT_EQ(split->AccountShpz, (QStringList{"S0", "S1", "S2"}));
+    EXPECT_EQ(split->Percents, (QStringList{"0", "60", "40"}));
+    EXPECT_EQ(Num(dop, "COD"), 2);  // left on the next card's rows
+    card.Cancel();
+
+    Run(QStringLiteral("UPDATE OC_DOP_CH SET PROCENT = -5 WHERE COD = 1 AND CH_ZT = '26'"));
+    dop.Close();
+    dop.Open();
+    TTable card2;
+    OpenCard(card2);
+    try {
+        engine.LoadAccountSplit(card2, dop);
+        FAIL() << "a negative percentage was taken";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Отрицательный процент счета затрат у карточки 1"));
+    }
+    card2.Cancel();
+}
+
+TEST_P(OCMovesTest, MileageSplitSumsTheRows)
+{
+    Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT) VALUES (1, 100, '20')"));
+    Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT) VALUES (1, 50, '25')"));
+    TQuery prob;
+    prob.DatabaseName = QStringLiteral("TRAMIN");
+    prob.SQL << QStringLiteral("SELECT * FROM OC_PROB ORDER BY OB_PROB DESC");
+    prob.Open();
+    TOC_DopChInfo split;
+    engine.LoadMileageSplit(prob, split);
+    EXPECT_EQ(split.SplitMode, 1);
+    EXPECT_DOUBLE_EQ(split.TotalMileage, 150);
+    ASSERT_EQ(split.MileageRows.size(), 2u);
+    EXPECT_EQ(split.MileageRows[1].Account, QStringLiteral("25"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OCMovesTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 
