@@ -145,6 +145,11 @@ public:
     // a group reached twice (a cycle of parents) is listed once.
     QString GroupCondition(int groupCode, const QString& fieldName) const;
 
+    // The card's department rows of the period (OC_AMORT) and its extra account rows
+    // (OC_AMORT_CH): every row with MAINFLAG above 0. Errors reach the caller.
+    void DeleteSplitRows(const QString& period, int card);
+    void DeleteAccountRows(const QString& period, int card);
+
     // The current card's department shares, in the order the departments came up.
     using TOtdelList = std::vector<std::pair<QString, std::unique_ptr<TOtdelStruct>>>;
     void CreateOtdelList();

@@ -417,3 +417,24 @@ QString TOCAmCalc::GroupCondition(int groupCode, const QString& fieldName) const
     for (int c : codes) terms << fieldName + QLatin1Char('=') + QString::number(c);
     return terms.join(QStringLiteral(" OR "));
 }
+
+namespace {
+void DeleteRowsAboveMain(const TTblInfo& t, const char* name, const QString& period, int card)
+{
+    TQuery q;
+    q.DatabaseName = t.Database;
+    q.SQL << L("/*** ") + L(name) + L(" ***/ DELETE FROM ") + Table(t)
+          << L(" WHERE ") + Col(t, "PERIOD") + L(" = :PERIOD AND ") + Col(t, "COD") + L(" = :COD AND ") + Col(t, "MAINFLAG") +
+                 L(" > 0");
+    q.ParamByName(L("PERIOD")).SetAsString(period);
+    q.ParamByName(L("COD")).SetAsInteger(card);
+    q.ExecSQL();
+}
+}  // namespace
+
+void TOCAmCalc::DeleteSplitRows(const QString& period, int card) { DeleteRowsAboveMain(AmortInfo, "UpdateQuery", period, card); }
+
+void TOCAmCalc::DeleteAccountRows(const QString& period, int card)
+{
+    DeleteRowsAboveMain(AmortChInfo, "AmortChDel2", period, card);
+}

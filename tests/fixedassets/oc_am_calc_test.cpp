@@ -628,6 +628,28 @@ TEST_P(OCMovesTest, MileageSplitSumsTheRows)
     EXPECT_EQ(split.MileageRows[1].Account, QStringLiteral("25"));
 }
 
+TEST_P(OCMovesTest, SplitRowsOfTheCardAndPeriodGoTheMainRowStays)
+{
+    AddRow(1, "200404");
+    AddRow(1, "200404", 1);
+    AddRow(1, "200404", 2);
+    AddRow(1, "200403", 1);
+    AddRow(2, "200404", 1);
+    for (int flag : {0, 1, 2})
+        Run(QStringLiteral("INSERT INTO OC_AMORT_CH (MAINFLAG, COD, PERIOD) VALUES (%1, 1, '200404')").arg(flag));
+    engine.DeleteSplitRows(QStringLiteral("200404"), 1);
+    engine.DeleteAccountRows(QStringLiteral("200404"), 1);
+    auto count = [&](const char* table) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table));
+        q.Open();
+        return int(q.Fields()[0].AsFloat());
+    };
+    EXPECT_EQ(count("OC_AMORT"), 3);     // the main row, another period's and another card's
+    EXPECT_EQ(count("OC_AMORT_CH"), 1);  // the main row
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OCMovesTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 
