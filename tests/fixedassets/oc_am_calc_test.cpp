@@ -559,11 +559,8 @@ TEST_P(OCMovesTest, StateAtDateTakesTheLatestMovement)
 
 TEST_P(OCMovesTest, GroupConditionListsTheSubgroupsAndStopsACycle)
 {
-    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (5, 5)"));
-    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (7, 5)"));
-    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (9, 7)"));
-    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (11, 12)"));
-    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (12, 11)"));
+    for (const auto& [cod, parent] : std::vector<std::pair<int, int>>{{5, 5}, {7, 5}, {9, 7}, {11, 12}, {12, 11}})
+        Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (%1, %2)").arg(cod).arg(parent));
     engine.GroupList = std::make_unique<TOC_AmGroupList>();
     struct Case {
         int group;
@@ -581,10 +578,8 @@ TEST_P(OCMovesTest, GroupConditionListsTheSubgroupsAndStopsACycle)
 TEST_P(OCMovesTest, AccountSplitCutsPercentagesToWhatIsLeft)
 {
     Run(QStringLiteral("UPDATE OC_NOM SET CH_ZT = '20', SHPZ = 'S0'"));
-    Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (0, 50, '99', 'X')"));
-    Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (1, 60, '25', 'S1')"));
-    Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (1, 70, '26', 'S2')"));
-    Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (2, 10, '27', 'S3')"));
+    for (const char* values : {"0, 50, '99', 'X'", "1, 60, '25', 'S1'", "1, 70, '26', 'S2'", "2, 10, '27', 'S3'"})
+        Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (%1)").arg(QString::fromLatin1(values)));
     TQuery dop;
     dop.DatabaseName = QStringLiteral("TRAMIN");
     dop.SQL << QStringLiteral("SELECT * FROM OC_DOP_CH ORDER BY COD");
