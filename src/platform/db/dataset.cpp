@@ -948,5 +948,5 @@ void TDataSet::DatabaseGone(TDatabase*)
 
 void TDataSet::FetchPending()
 {
-    if (store_ && !store_->Complete() && store_->InTransaction()) store_->FetchAll();
+    if (store_ && !store_->Complete() && store_->InTransaction()) store_->TransactionEnds();
 }

@@ -66,6 +66,10 @@ public:
     // Whether the rows still to fetch belong to the database's open transaction (and would be
     // lost when it ends).
     virtual bool InTransaction() const { return false; }
+    // The transaction of the rows still to fetch is about to end. A store that can read its
+    // statement again afterwards and go on where it stopped does so; the default fetches
+    // every remaining row now.
+    virtual void TransactionEnds() { FetchAll(); }
 
 protected:
     // Reads the next row into NewRow() and keeps it with AddRow; false at the end.
@@ -206,8 +210,8 @@ public:
 
     // A database this data set used is being destroyed.
     virtual void DatabaseGone(TDatabase* db);
-    // The database ends a transaction: rows still to fetch are fetched first, since ending a
-    // transaction closes the server's cursors.
+    // The database ends a transaction, which closes the server's cursors: a cursor whose rows
+    // still to fetch belong to it stops there and reads its statement again when it moves on.
     void FetchPending();
 
 protected:

@@ -18,15 +18,38 @@
 
 namespace {
 
+// A forward-only SELECT run on the connection a cursor reads on at this moment.
+QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                        std::shared_ptr<QSqlDatabase>& lease)
+{
+    lease = db.CursorConnection();
+    QSqlQuery q(*lease);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    return q;
+}
+
 // Rows of an executed forward-only SELECT, read one by one as the cursor moves on.
 class TSqlRowStore final : public TRowStore {
 public:
     TSqlRowStore(std::shared_ptr<QSqlDatabase> lease, QSqlQuery query, int columns, std::vector<int> keys,
-                 TDatabase* db, QString sql)
+                 TDatabase* db, QString sql, std::vector<QVariant> binds)
         : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql)),
-          inTransaction_(db->InTransaction())
+          binds_(std::move(binds)), inTransaction_(db->InTransaction())
     {
         SetColumns(columns);
+    }
+
+    // The cursor closes with the transaction; the next fetch runs the statement again on the
+    // connection of that moment and goes on after the last row read. The rows read stay as
+    // they are, so nothing of the rest is held in memory meanwhile.
+    void TransactionEnds() override
+    {
+        query_ = QSqlQuery();
+        lease_.reset();
+        suspended_ = true;
     }
 
     void NoteInserted(const std::vector<QVariant>& values) override
@@ -40,6 +63,7 @@ public:
 protected:
     bool FetchOne() override
     {
+        if (suspended_) Resume();
         for (;;) {
             if (!query_.next()) {
                 if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
@@ -50,6 +74,8 @@ protected:
             const int n = Columns();
             QVariant* row = NewRow();
             for (int i = 0; i < n; ++i) row[i] = query_.value(i);
+            ++sourceRows_;
+            if (!keys_.empty()) lastKey_ = KeyText(row);
             // A row this cursor wrote itself is already held where it was posted.
             if (!inserted_.empty() && inserted_.erase(KeyText(row))) {
                 DropNewRow();
@@ -61,6 +87,32 @@ protected:
     }
 
 private:
+    QSqlQuery Execute() { return ExecuteCursor(*db_, sql_, binds_, lease_); }
+
+    // Reads the statement again up to the last row read before: by its key where there is
+    // one (rows written or removed meanwhile do not shift the place), else, or when that row
+    // is gone, by the number of rows read.
+    void Resume()
+    {
+        suspended_ = false;
+        inTransaction_ = db_->InTransaction();
+        query_ = Execute();
+        if (sourceRows_ == 0) return;
+        const int n = Columns();
+        std::vector<QVariant> row(size_t(std::max(n, 1)));
+        if (!keys_.empty()) {
+            while (query_.next()) {
+                for (int i = 0; i < n; ++i) row[size_t(i)] = query_.value(i);
+                if (KeyText(row.data()) == lastKey_) return;
+            }
+            if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
+            query_ = Execute();
+        }
+        for (qsizetype skipped = 0; skipped < sourceRows_ && query_.next(); ++skipped) {
+        }
+        if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
+    }
+
     QString KeyText(const QVariant* row) const
     {
         QString key;
@@ -76,8 +128,12 @@ private:
     std::vector<int> keys_;
     TDatabase* db_;
     QString sql_;
+    std::vector<QVariant> binds_;
     std::unordered_set<QString> inserted_;
     bool inTransaction_;
+    bool suspended_ = false;
+    qsizetype sourceRows_ = 0;  // rows the statement gave, those this cursor wrote included
+    QString lastKey_;
 };
 
 }  // namespace
@@ -217,12 +273,8 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     TDatabase& db = Database();
     std::vector<QVariant> binds;
     const QString sql = SelectSql(binds);
-    std::shared_ptr<QSqlDatabase> lease = db.CursorConnection();
-    QSqlQuery q(*lease);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
-    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-    if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    std::shared_ptr<QSqlDatabase> lease;
+    QSqlQuery q = ExecuteCursor(db, sql, binds, lease);
     DefineFields(q);
     writeTable_ = WriteTable();
     keyColumns_.clear();
@@ -241,7 +293,8 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     quotedColumns_.clear();
     quotedWriteTable_.clear();
     const int columns = FieldDefs().Count();
-    return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql);
+    return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql,
+                                          std::move(binds));
 }
 
 void TDBDataSet::CloseCursor()

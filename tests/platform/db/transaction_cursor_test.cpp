@@ -1,0 +1,115 @@
+// A cursor opened inside a transaction that ends before it has read all its rows: it keeps
+// only what it read and reads its statement again when it moves on, after the last row read.
+
+#include "driver_fixture.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+class TransactionCursorTest : public DriverTest {
+protected:
+    // A table of `rows` rows numbered 1.. with V = ID; keyed or not.
+    QString MakeTable(int rows, bool keyed)
+    {
+        TDatabase& db = Db();
+        const QString t = UniqueTestName(keyed ? QStringLiteral("TK") : QStringLiteral("TN"));
+        db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL%2, V INTEGER)")
+                       .arg(t, keyed ? QStringLiteral(" PRIMARY KEY") : QString()));
+        db.StartTransaction();
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+        for (int i = 1; i <= rows; ++i) {
+            p[0].SetAsInteger(i);
+            db.Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (:ID, :ID)").arg(t), &p);
+        }
+        db.Commit();
+        return t;
+    }
+    // The IDs from the cursor's place to its end, walking on.
+    static QList<int> Rest(TDataSet& ds)
+    {
+        QList<int> ids;
+        for (; !ds.Eof(); ds.Next()) ids << ds.FieldByName(QStringLiteral("ID")).AsInteger();
+        return ids;
+    }
+    static QList<int> Range(int from, int to)
+    {
+        QList<int> out;
+        for (int i = from; i <= to; ++i) out << i;
+        return out;
+    }
+};
+
+TEST_P(TransactionCursorTest, TheEndOfATransactionLeavesTheRestUnreadAndTheWalkGoesOnWhereItStopped)
+{
+    const QString t = MakeTable(3000, true);
+    TDatabase& db = Db();
+    for (bool commit : {true, false}) {
+        db.StartTransaction();
+        TQuery q;
+        q.DatabaseName = db.DatabaseName;
+        q.SQL = {QStringLiteral("SELECT ID, V FROM %1 ORDER BY ID").arg(t)};
+        q.Open();
+        for (int i = 0; i < 10; ++i) q.Next();
+        const qsizetype read = q.RecordsFetched();
+        ASSERT_LT(read, 3000);
+        commit ? db.Commit() : db.Rollback();
+        EXPECT_EQ(q.RecordsFetched(), read) << "the rest was fetched at the end of the transaction";
+        EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 11);
+        EXPECT_EQ(Rest(q), Range(11, 3000));
+        // Back again over what was read, and the count whole.
+        q.First();
+        EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+        EXPECT_EQ(q.RecordCount(), 3000);
+    }
+}
+
+TEST_P(TransactionCursorTest, ARowDeletedOrAddedMeanwhileDoesNotShiftTheReReadOfAKeyedCursor)
+{
+    const QString t = MakeTable(3000, true);
+    TDatabase& db = Db();
+    db.StartTransaction();
+    TTable table;
+    table.DatabaseName = db.DatabaseName;
+    table.TableName = t;
+    table.Open();
+    for (int i = 0; i < 4; ++i) table.Next();  // on ID 5
+    const qsizetype read = table.RecordsFetched();
+    ASSERT_LT(read, 2000);
+    // This cursor's own write, then the end of the transaction.
+    table.Edit();
+    table.FieldByName(QStringLiteral("V")).SetAsInteger(-5);
+    table.Post();
+    db.Commit();
+    // Another user deletes rows the cursor has read and adds one before them.
+    std::unique_ptr<TDatabase> other = OtherUser();
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID <= 3").arg(t));
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(read + 2));
+    other->Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (0, 0)").arg(t));
+    QList<int> expected = Range(int(read) + 1, 3000);
+    expected.removeOne(int(read) + 2);
+    table.Last();
+    table.First();
+    for (int i = 0; i < read; ++i) table.Next();
+    EXPECT_EQ(Rest(table), expected);
+    EXPECT_TRUE(table.Locate(QStringLiteral("ID"), Variant(5)));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("V")).AsInteger(), -5);
+}
+
+TEST_P(TransactionCursorTest, WithoutAKeyTheReReadGoesOnByPosition)
+{
+    const QString t = MakeTable(3000, false);
+    TDatabase& db = Db();
+    db.StartTransaction();
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID, V FROM %1 ORDER BY ID").arg(t)};
+    q.Open();
+    q.Next();
+    const qsizetype read = q.RecordsFetched();
+    db.Rollback();
+    q.First();
+    for (int i = 0; i < read; ++i) q.Next();
+    EXPECT_EQ(Rest(q), Range(int(read) + 1, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TransactionCursorTest, kBothDrivers, DriverTestName);
