@@ -287,6 +287,34 @@ void Comparisons(Bench& b, int rows)
         [&] { b.PlainWrites(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"), edits, true); },
         empty);
 
+    // Each insert its own transaction, as a form posts one record: the row the server stored
+    // comes back with the insert itself.
+    const int single = std::min(rows, 2000);
+    Compare(
+        "inserts, each in its own transaction",
+        [&] {
+            TTable t;
+            t.DatabaseName = QStringLiteral("BENCH");
+            t.TableName = QStringLiteral("DST");
+            t.Open();
+            for (int i = 0; i < single; ++i) {
+                t.Append();
+                t.Fields()[0].SetAsInteger(i);
+                t.Fields()[1].SetAsString(QStringLiteral("Новое %1").arg(i));
+                t.Post();
+            }
+        },
+        [&] {
+            QSqlQuery q(b.db().Handle());
+            q.prepare(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"));
+            for (int i = 0; i < single; ++i) {
+                q.bindValue(0, i);
+                q.bindValue(1, QStringLiteral("Новое %1").arg(i));
+                q.exec();
+            }
+        },
+        empty);
+
     // The parameter read and write as the parameter database words them.
     for (int values : {100, 100000}) {
         b.Recreate(QStringLiteral("X_VALUE"), QStringLiteral("XAR_OBOZ VARCHAR(15), COD_OPER VARCHAR(20), DAT_BEG DATE, "

@@ -363,12 +363,15 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     for (int c : keyColumns_) {
         if (values[size_t(c)].isNull()) missingKeys.push_back(c);
     }
-    // A key the server fills in (identity, generator trigger) is read back. Firebird keeps
-    // the transaction of an INSERT ... RETURNING open while its statement lives, so that
-    // statement is made for each row and dropped at once, never kept for the next one.
-    const bool returning = !missingKeys.empty() && kind == skInterBase;
+    // Firebird gives the whole row back as the server stored it (a key it filled in, values it
+    // rounded or padded) through RETURNING, so the row needs no second read. Outside a
+    // transaction Firebird keeps the transaction of an INSERT ... RETURNING open while its
+    // statement lives, so there that statement is made for each row and dropped at once;
+    // inside one it is kept until the transaction ends, as the other statements are.
+    const bool returning = kind == skInterBase && !keyColumns_.empty();
+    const bool keep = !returning || Database().InTransaction();
     CheckStatementCaches();
-    auto it = returning ? insertCache_.end() : insertCache_.find(mask);
+    auto it = keep ? insertCache_.find(mask) : insertCache_.end();
     std::optional<QSqlQuery> once;
     if (it == insertCache_.end()) {
         QString names, marks;
@@ -386,12 +389,12 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
                                        : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
         if (returning) {
             QString ret;
-            for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + QuotedColumn(c);
+            for (int c = 0; c < defs.Count(); ++c) ret += (c ? QStringLiteral(", ") : QString()) + QuotedColumn(c);
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
         if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
-        if (returning)
+        if (!keep)
             once.emplace(std::move(q));
         else
             it = insertCache_.emplace(mask, std::move(q)).first;
@@ -404,13 +407,14 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     if (!q.exec()) Database().RaiseError(q.lastError(), q.lastQuery());
     if (returning) {
         if (q.next()) {
-            for (size_t k = 0; k < missingKeys.size(); ++k) values[size_t(missingKeys[k])] = q.value(int(k));
+            for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = q.value(c);
         }
-        once.reset();
-    } else {
-        if (missingKeys.size() == 1) values[size_t(missingKeys.front())] = q.lastInsertId();
         q.finish();
+        once.reset();
+        return;
     }
+    if (missingKeys.size() == 1) values[size_t(missingKeys.front())] = q.lastInsertId();
+    q.finish();
     if (kind != skLocal) ReadBack(values);
 }
 
