@@ -45,8 +45,11 @@ public:
     // The cursor closes with the transaction; the next fetch runs the statement again on the
     // connection of that moment and goes on after the last row read. The rows read stay as
     // they are, so nothing of the rest is held in memory meanwhile.
-    void TransactionEnds() override
+    void TransactionEnds(bool pending) override
     {
+        reader_ = QSqlQuery();
+        readerLease_.reset();
+        if (!pending) return;
         query_ = QSqlQuery();
         lease_.reset();
         suspended_ = true;
@@ -74,16 +77,53 @@ protected:
             const int n = Columns();
             QVariant* row = NewRow();
             for (int i = 0; i < n; ++i) row[i] = query_.value(i);
-            ++sourceRows_;
-            if (!keys_.empty()) lastKey_ = KeyText(row);
+            const qint64 position = sourceRows_++;
+            // Only a cursor of a transaction goes on after its last row when it ends.
+            if (inTransaction_ && !keys_.empty()) lastKey_ = KeyText(row);
             // A row this cursor wrote itself is already held where it was posted.
             if (!inserted_.empty() && inserted_.erase(KeyText(row))) {
                 DropNewRow();
                 continue;
             }
-            AddRow(row);
+            AddRow(row, position);
             return true;
         }
+    }
+
+    bool CanReadAgain() const override { return true; }
+    QString RowCheck(const QVariant* row) const override { return keys_.empty() ? QString() : KeyText(row); }
+
+    // A second run of the statement walks on to the rows asked for; it starts again only for
+    // rows before its place. Rows whose keys are no longer where they were have been changed
+    // by another user.
+    bool ReadSource(qint64 first, int count, QVariant* into, const QString& firstCheck,
+                    const QString& lastCheck) override
+    {
+        if (!reader_.isActive() || readerPos_ > first) {
+            reader_ = ExecuteCursor(*db_, sql_, binds_, readerLease_);
+            readerPos_ = 0;
+        }
+        const int n = Columns();
+        auto next = [&] {
+            if (reader_.next()) {
+                ++readerPos_;
+                return true;
+            }
+            if (reader_.lastError().isValid()) db_->RaiseError(reader_.lastError(), sql_);
+            reader_ = QSqlQuery();
+            readerLease_.reset();
+            return false;
+        };
+        while (readerPos_ < first)
+            if (!next()) return false;
+        for (int r = 0; r < count; ++r) {
+            if (!next()) return false;
+            QVariant* row = into + size_t(r) * size_t(std::max(n, 1));
+            for (int i = 0; i < n; ++i) row[i] = reader_.value(i);
+        }
+        if (keys_.empty() || count == 0) return true;
+        return KeyText(into) == firstCheck &&
+               KeyText(into + size_t(count - 1) * size_t(std::max(n, 1))) == lastCheck;
     }
 
 private:
@@ -129,6 +169,9 @@ private:
     TDatabase* db_;
     QString sql_;
     std::vector<QVariant> binds_;
+    std::shared_ptr<QSqlDatabase> readerLease_;
+    QSqlQuery reader_;
+    qint64 readerPos_ = 0;
     std::unordered_set<QString> inserted_;
     bool inTransaction_;
     bool suspended_ = false;

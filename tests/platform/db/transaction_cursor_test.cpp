@@ -1,5 +1,6 @@
-// A cursor opened inside a transaction that ends before it has read all its rows: it keeps
-// only what it read and reads its statement again when it moves on, after the last row read.
+// A cursor reads its statement again where it does not hold the rows: after a transaction
+// ended before it had read all its rows (it goes on after the last row read), and when it
+// walks farther than the rows it keeps in memory (it reads the chunks it let go again).
 
 #include "driver_fixture.h"
 #include "platform/db/query.h"
@@ -110,6 +111,86 @@ TEST_P(TransactionCursorTest, WithoutAKeyTheReReadGoesOnByPosition)
     q.First();
     for (int i = 0; i < read; ++i) q.Next();
     EXPECT_EQ(Rest(q), Range(int(read) + 1, 3000));
+}
+
+// More rows than a cursor keeps in memory.
+constexpr int kManyRows = int(TRowStore::kChunkRows) * (TRowStore::kMaxLoadedChunks + 4);
+
+TEST_P(TransactionCursorTest, AWalkKeepsABoundedWindowAndReadsWhatItLetGoAgain)
+{
+    const QString t = MakeTable(kManyRows, true);
+    TDatabase& db = Db();
+    TTable table;
+    table.DatabaseName = db.DatabaseName;
+    table.TableName = t;
+    table.Open();
+    // An edit in the first chunk and a bookmark in the second keep working across the walk.
+    table.Edit();
+    table.FieldByName(QStringLiteral("V")).SetAsInteger(-1);
+    table.Post();
+    table.MoveBy(5000);
+    const TBookmark mark = table.GetBookmark();
+    ASSERT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 5001);
+    qint64 sum = 0;
+    int rows = 0;
+    for (table.First(); !table.Eof(); table.Next()) {
+        sum += table.FieldByName(QStringLiteral("V")).AsInteger();
+        ++rows;
+    }
+    EXPECT_EQ(rows, kManyRows);
+    EXPECT_EQ(sum, qint64(kManyRows) * (kManyRows + 1) / 2 - 2);
+    table.GotoBookmark(mark);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 5001);
+    table.First();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("V")).AsInteger(), -1);
+    // Back from the end, across chunks read again.
+    table.Last();
+    for (int i = 0; i < 3 * int(TRowStore::kChunkRows); ++i) table.Prior();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), kManyRows - 3 * int(TRowStore::kChunkRows));
+    EXPECT_EQ(table.RecNo(), kManyRows - 3 * int(TRowStore::kChunkRows));
+    EXPECT_TRUE(table.Locate(QStringLiteral("ID"), Variant(7)));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("V")).AsInteger(), 7);
+    EXPECT_LE(table.LoadedRowChunks(), TRowStore::kMaxLoadedChunks + 2);
+}
+
+TEST_P(TransactionCursorTest, RowsDeletedByAnotherUserAreReportedWhenTheirChunkIsReadAgain)
+{
+    const QString t = MakeTable(kManyRows, true);
+    TDatabase& db = Db();
+    TTable table;
+    table.DatabaseName = db.DatabaseName;
+    table.TableName = t;
+    table.Open();
+    table.Last();
+    std::unique_ptr<TDatabase> other = OtherUser();
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID <= 10").arg(t));
+    table.First();
+    EXPECT_THROW(table.FieldByName(QStringLiteral("ID")).AsInteger(), EDatabaseError);
+    // Nothing stored changed by the re-read; a refresh shows the rows as they are.
+    table.Refresh();
+    table.First();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 11);
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT COUNT(*), SUM(V) FROM %1").arg(t)};
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsInteger(), kManyRows - 10);
+}
+
+TEST_P(TransactionCursorTest, WithoutAKeyTheWindowIsReadAgainByPosition)
+{
+    const QString t = MakeTable(kManyRows, false);
+    TDatabase& db = Db();
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID, V FROM %1 ORDER BY ID").arg(t)};
+    q.Open();
+    q.Last();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), kManyRows);
+    q.First();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+    q.MoveBy(4500);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("ID")).AsInteger(), 4501);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TransactionCursorTest, kBothDrivers, DriverTestName);
