@@ -25,6 +25,12 @@ protected:
         db.Commit();
         return t;
     }
+    void OpenTable(TTable& table, const QString& name)
+    {
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = name;
+        table.Open();
+    }
     // The IDs from the cursor's place to its end, walking on.
     static QList<int> Rest(TDataSet& ds)
     {
@@ -70,9 +76,7 @@ TEST_P(TransactionCursorTest, ARowDeletedOrAddedMeanwhileDoesNotShiftTheReReadOf
     TDatabase& db = Db();
     db.StartTransaction();
     TTable table;
-    table.DatabaseName = db.DatabaseName;
-    table.TableName = t;
-    table.Open();
+    OpenTable(table, t);
     for (int i = 0; i < 4; ++i) table.Next();  // on ID 5
     const qsizetype read = table.RecordsFetched();
     ASSERT_LT(read, 2000);
@@ -119,11 +123,8 @@ constexpr int kManyRows = int(TRowStore::kChunkRows) * (TRowStore::kMaxLoadedChu
 TEST_P(TransactionCursorTest, AWalkKeepsABoundedWindowAndReadsWhatItLetGoAgain)
 {
     const QString t = MakeTable(kManyRows, true);
-    TDatabase& db = Db();
     TTable table;
-    table.DatabaseName = db.DatabaseName;
-    table.TableName = t;
-    table.Open();
+    OpenTable(table, t);
     // An edit in the first chunk and a bookmark in the second keep working across the walk.
     table.Edit();
     table.FieldByName(QStringLiteral("V")).SetAsInteger(-1);
@@ -158,9 +159,7 @@ TEST_P(TransactionCursorTest, RowsDeletedByAnotherUserAreReportedWhenTheirChunkI
     const QString t = MakeTable(kManyRows, true);
     TDatabase& db = Db();
     TTable table;
-    table.DatabaseName = db.DatabaseName;
-    table.TableName = t;
-    table.Open();
+    OpenTable(table, t);
     table.Last();
     std::unique_ptr<TDatabase> other = OtherUser();
     other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID <= 10").arg(t));
