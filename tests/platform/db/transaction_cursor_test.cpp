@@ -176,6 +176,35 @@ TEST_P(TransactionCursorTest, RowsDeletedByAnotherUserAreReportedWhenTheirChunkI
     EXPECT_EQ(q.Fields()[0].AsInteger(), kManyRows - 10);
 }
 
+TEST_P(TransactionCursorTest, ClonesAndCachedUpdatesKeepTheirRowsAcrossTheWindow)
+{
+    const QString t = MakeTable(kManyRows, true);
+    TTable table;
+    table.SetCachedUpdates(true);
+    OpenTable(table, t);
+    table.MoveBy(2);
+    table.Edit();
+    table.FieldByName(QStringLiteral("V")).SetAsInteger(-3);
+    table.Post();
+    TTable clone;
+    clone.CloneCursor(table);
+    clone.First();
+    clone.MoveBy(5000);
+    table.Last();
+    // The clone's row was let go with its chunk and is read again; the cached edit stayed.
+    EXPECT_EQ(clone.FieldByName(QStringLiteral("ID")).AsInteger(), 5001);
+    clone.First();
+    clone.MoveBy(2);
+    EXPECT_EQ(clone.FieldByName(QStringLiteral("V")).AsInteger(), -3);
+    table.ApplyUpdates();
+    table.CommitUpdates();
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT V FROM %1 WHERE ID = 3").arg(t)};
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsInteger(), -3);
+}
+
 TEST_P(TransactionCursorTest, WithoutAKeyTheWindowIsReadAgainByPosition)
 {
     const QString t = MakeTable(kManyRows, false);
