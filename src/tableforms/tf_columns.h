@@ -78,6 +78,10 @@ public:
     // Run time, never stored.
     void* GridColumn = nullptr;
     TTblField* TblField = nullptr;
+    // Set by a table form that switches to viewing: the column is in view mode, and it had a
+    // reference-book link before view mode cleared it.
+    bool ViewMode = false;
+    bool LinkBeforeView = false;
     bool PrintSelected = true;
     bool PrintNumeric = true;
     bool PrintTotal = false;

@@ -109,12 +109,12 @@ void TTfCom::HookTable(TXTable& table)
 {
     SetTableOwner(table, this);
     table.BeforeEdit = BeforeEdit;
-    // The data set's own new-record and post events run the table's steps, which call these
+    // The data set's own new-record, post and delete events run the table's steps, which call these
     // slots at their moment: assigning the events themselves would switch those steps off.
     table.XBeforePost = BeforePost;
     table.XAfterPost = AfterPost;
-    table.BeforeDelete = BeforeDelete;
-    table.AfterDelete = AfterDelete;
+    table.XBeforeDelete = BeforeDelete;
+    table.XAfterDelete = AfterDelete;
     table.OnCalcFields = OnCalcFields;
     table.XOnNewRecord = OnNewRecord;
     table.OnEditError = OnEditError;

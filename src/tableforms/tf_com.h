@@ -125,6 +125,11 @@ public:
     bool Registered = false;
     bool Permanent() const { return permanent_; }
     bool InLookup = false;
+    // The manager sets InitPending when it opens a form with the component; the set-up of
+    // the table clears it and runs OnInit, which cancels the form by setting it again.
+    bool InitPending = false;
+    // Made by the manager for one form, not registered by an application unit.
+    bool MadeByManager = false;
     bool ForRecordEdit = false;
     void* SlaveForms = nullptr;
     bool LookupInPlace = false;

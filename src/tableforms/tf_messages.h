@@ -16,3 +16,8 @@ inline constexpr const char16_t* kTfEventNameTexts[] = {
 
 // A description without an alias would be stored under a name the store makes up.
 inline constexpr char16_t kTfNoAlias[] = u"Не задан псевдоним табличной формы";
+
+// The set-up of a table for a description.
+inline constexpr char16_t kTfWizardCaption[] = u"Мастер табличных форм";
+inline constexpr char16_t kTfBadColumnFormula[] = u"Ошибка в формуле колонки";
+inline constexpr char16_t kTfExpressionViolated[] = u"Нарушена истинность выражения:\n";

@@ -121,6 +121,10 @@ public:
     bool Physical = true;
     int ColumnKind = 0;  // 0 table field, 1 calculated, 2 looked-up, 3 dictionary
     bool HandlerMarks[3] = {false, false, false};  // validate, change, look-up handler
+    // The table form's column of the field is in view mode; the field had a reference-book
+    // link that view mode switched off (a value is still chosen for it in conditions).
+    bool ViewMode = false;
+    bool LookupKeptForView = false;
     // What a table form's column adds to the description: the formula of a calculated
     // column; the look-up table alias, the own and the look-up key fields (';'-separated)
     // and the result field of a looked-up one; the source field and the "value<tab>text"

@@ -42,6 +42,8 @@ TXTable::TXTable() : FSettingsStore(GetConfigDatName()), FTblInfo(std::make_uniq
     OnNewRecord = [this](TDataSet&) { DoOnNewRecord(); };
     BeforePost = [this](TDataSet&) { DoBeforePost(); };
     AfterPost = [this](TDataSet&) { DoAfterPost(); };
+    BeforeDelete = [this](TDataSet&) { DoBeforeDelete(); };
+    AfterDelete = [this](TDataSet&) { DoAfterDelete(); };
 }
 
 TXTable::~TXTable()

@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+class Exception;
+class QWidget;
 class TCalcSQL;
 class TCondItem;
 class TQuery;
@@ -176,6 +178,37 @@ public:
     TDataSetNotify XOnNewRecord, XBeforePost, XAfterPost;
     // Event procedure `index` of FEventProcs under its saver; true when the table goes on.
     bool RunEventProc(int index);
+    // A procedure text already taken by its saver: true (nothing run) while FRunEventProcs
+    // is off or the text is empty, else whether the procedure let the table go on.
+    bool RunEventProc(const QString& procedure);
+
+    // Deleting a record (xtable_delete.cpp). The table takes the data set's BeforeDelete and
+    // AfterDelete events for these steps; the callers' handlers of those moments go into
+    // XBeforeDelete and XAfterDelete. The record, the server row of a temporary copy
+    // (FOnRecordDeleted) and the rows of its attached files are deleted in one transaction
+    // of the table's database, the record first.
+    void DoBeforeDelete();
+    void DoAfterDelete();
+    TDataSetNotify XBeforeDelete, XAfterDelete;
+    // Decides what becomes of a failure of the before-delete steps: action 0 lets it pass on,
+    // 1 aborts silently, any other drops it and deletes the record. A record that is no
+    // longer there always stops the deletion.
+    using TDeleteErrorHook = std::function<void(TXTable& table, Exception& error, quint8& action)>;
+    TDeleteErrorHook FOnDeleteErrorHook;
+
+    // The user chooses a sort order; true when it changed and the table follows it (the key
+    // restriction applied again). Failures give false.
+    bool SelectOrder(QWidget* parent);
+    // Whether the field offers a value choice: a reference book, handlers of the form, a
+    // list of allowed values, a calendar or a calculator.
+    bool HasLookup(const TField& field) const;
+    // Totals are computed record by record.
+    bool FTotalsByRecords = false;
+    // The description the table had before it became a temporary table with its own copy;
+    // the temporary-table steps set it, the form set-up renames orders by it.
+    const TTblInfo* FSavedTblInfo = nullptr;
+    // Called at the end of CreateFields, when every field of the description stands.
+    TDataSetNotify FOnFieldsCreated;
     // 10036 with the default value shown as "<пусто>" or "<пробел>" when it has no letters.
     static QString DefaultValueMessage(const TTblField& desc);
     // A new identifier for the first field of subtype 17, when it is still empty.
@@ -194,6 +227,7 @@ public:
 
 protected:
     std::shared_ptr<TRowStore> OpenCursor() override;
+    void ApplyDelete(const QVariant* old) override;
     void CloseCursor() override;
     void DoOnCalcFields() override;
 
@@ -258,6 +292,8 @@ private:
     void SetRestrictionRange(const std::vector<Variant>& start, const std::vector<Variant>& end);
     void SetRestrictedFieldStates(bool withKeys);
     std::vector<const TTblField*> FRestrictFixed;
+    // Between the before-delete steps and the main delete: the dependants go with the record.
+    bool FDeleteStepsDone = false;
 };
 
 // The alias of the description bound to a field of the table (10021 when none is).

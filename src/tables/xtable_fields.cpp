@@ -226,6 +226,7 @@ void TXTable::CreateFields(QStringList& differences)
         }
     }
     PrepareCalcEntries();
+    if (FOnFieldsCreated) FOnFieldsCreated(*this);
 }
 
 // Formulas name every field of the table, so they are compiled once all fields stand. The

@@ -75,8 +75,14 @@ bool TXTable::RunEventProc(int index)
 {
     if (!FRunEventProcs || index < 0 || index >= 7) return true;
     TEventProcSaver saver(FEventProcs[index], this);
-    if (!saver.Run || saver.Saved().trimmed().isEmpty()) return true;
-    return RunEventProcedure(*this, saver.Saved()) == QStringLiteral("0");
+    if (!saver.Run) return true;
+    return RunEventProc(saver.Saved());
+}
+
+bool TXTable::RunEventProc(const QString& procedure)
+{
+    if (!FRunEventProcs || procedure.trimmed().isEmpty()) return true;
+    return RunEventProcedure(*this, procedure) == QStringLiteral("0");
 }
 
 void TXTable::AssignNewIdField()

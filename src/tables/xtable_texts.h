@@ -38,4 +38,7 @@ inline constexpr char16_t LogScriptCreated[] = u"Создана по скрип�
 inline constexpr char16_t LogIndexesCreated[] = u"Созданы заново индексы таблицы ";
 // A table with rows is never replaced by a new empty one.
 inline constexpr char16_t TableHasRows[] = u"таблица с таким именем уже есть в базе и содержит записи";
+
+// Deleting a record.
+inline constexpr char16_t DeletedRecordMissing[] = u"Не удалось найти удаляемую запись";
 }  // namespace XTableText

@@ -17,3 +17,16 @@ inline QString ErrorOf(const std::function<void()>& step)
     }
     return {};
 }
+
+// The same, with a silent abort (EAbort) shown as "<abort>".
+inline QString OutcomeOf(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const EAbort&) {
+        return QStringLiteral("<abort>");
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return {};
+}

@@ -147,14 +147,14 @@ TEST_F(TfComTest, HookTableCopiesEveryEventAndClearsUnassignedOnes)
     EXPECT_FALSE(table.XAfterPost);
     EXPECT_FALSE(table.XOnNewRecord);
     // The table's own steps stay on the data set's events.
-    EXPECT_TRUE(table.BeforePost && table.AfterPost && table.OnNewRecord);
+    EXPECT_TRUE(table.BeforePost && table.AfterPost && table.OnNewRecord && table.BeforeDelete && table.AfterDelete);
     EXPECT_FALSE(table.FOnFieldChange);
     EXPECT_FALSE(table.OnFilterRecord);
     EXPECT_FALSE(table.FOnCalcCallLookup);
-    ASSERT_TRUE(table.XBeforePost && table.AfterDelete && table.FOnFieldValidate && table.FOnCallLookup &&
+    ASSERT_TRUE(table.XBeforePost && table.XAfterDelete && table.FOnFieldValidate && table.FOnCallLookup &&
                 table.FOnDopCallLookup);
     table.XBeforePost(table);
-    table.AfterDelete(table);
+    table.XAfterDelete(table);
     QString value;
     table.FOnDopCallLookup(value, nullptr);
     EXPECT_EQ(calls, 3);

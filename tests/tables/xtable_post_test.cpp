@@ -3,6 +3,7 @@
 // the record-checked hooks and the colour mask of the calculated fields.
 
 #include "platform/base/exception.h"
+#include "support/error_text.h"
 #include "platform/db/field.h"
 #include "support/scripted_prompts.h"
 #include "tables/cond_group.h"
@@ -10,6 +11,7 @@
 #include "tables/tbl_errors.h"
 #include "tables/xtable.h"
 #include "cond_fixture.h"
+#include "proc_runner.h"
 #include "xtable_fixture.h"
 
 #include <QDate>
@@ -17,38 +19,6 @@
 
 namespace {
 
-QString ErrorText(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const EAbort&) {
-        return QStringLiteral("<abort>");
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QString();
-}
-
-// Answers each procedure from a table and notes what it was asked, with the procedure text
-// the table held while it ran.
-class ProcRunner {
-public:
-    ProcRunner()
-    {
-        previous_ = SetEventProcRunner([this](TXTable& table, const QString& proc) {
-            QString during;
-            for (const QString& p : table.FEventProcs) during += p.isEmpty() ? u'-' : u'+';
-            calls << proc + u' ' + during;
-            return answers.value(proc, QStringLiteral("0"));
-        });
-    }
-    ~ProcRunner() { SetEventProcRunner(std::move(previous_)); }
-    QMap<QString, QString> answers;
-    QStringList calls;
-
-private:
-    TEventProcRunner previous_;
-};
 
 class XTablePost : public XTableTest {
 protected:
@@ -131,7 +101,7 @@ TEST_P(XTablePost, NewRecordTakesRestrictionKeysDefaultsAndIdentifier)
     t.RestrictInfo.Assign(r);
     t.RestrictInfo.KeyFieldObj[0] = &t.FieldByName("REG");
     t.RestrictInfo.KeyFieldObj[1] = &t.FieldByName("DT");
-    const QString text = ErrorText([&] { t.Insert(); });
+    const QString text = OutcomeOf([&] { t.Insert(); });
     EXPECT_TRUE(text.contains("Ошибка ограничения по ключу.\nНеверный формат даты")) << text.toStdString();
     EXPECT_FALSE(t.FChecksOff);
 }
@@ -149,7 +119,7 @@ TEST_P(XTablePost, InvalidDefaultsNameValueAndField)
     }
     MakeDocs(QStringLiteral("Новый"), QStringLiteral("abc"));
     OpenDocs();
-    const QString text = ErrorText([&] { t.Insert(); });
+    const QString text = OutcomeOf([&] { t.Insert(); });
     EXPECT_TRUE(text.contains("Ошибочное значение по умолчанию 'abc' для поля SUMMA")) << text.toStdString();
     EXPECT_FALSE(t.FChecksOff);
     EXPECT_EQ(Rows(), 1);
@@ -162,7 +132,7 @@ TEST_P(XTablePost, BlankNotNullFieldIsRefusedAndTheRecordKeepsItsValues)
     t.Insert();
     t.FieldByName("REG").SetAsString("Q");
     t.FieldByName("NAIM").SetAsString("   ");
-    const QString text = ErrorText([&] { t.Post(); });
+    const QString text = OutcomeOf([&] { t.Post(); });
     if (GetParam() == TestDriver::Sqlite) {
         // SQLite keeps the local kinds' check and its message.
         EXPECT_TRUE(text.endsWith("Поле \"Наименование\" должно быть заполнено!")) << text.toStdString();
@@ -196,7 +166,7 @@ TEST_P(XTablePost, EventProcedureAnswersGoOnOrRefuse)
         SCOPED_TRACE(c.refuses);
         ProcRunner runner;
         if (*c.refuses) runner.answers[c.refuses] = "1";
-        ErrorText([&] {
+        OutcomeOf([&] {
             t.Insert();
             t.FieldByName("REG").SetAsString("Z");
             t.Post();
@@ -223,7 +193,7 @@ TEST_P(XTablePost, EventProcedureAnswersGoOnOrRefuse)
         SCOPED_TRACE(answer);
         ProcRunner runner;
         runner.answers["P0"] = QString::fromUtf8(answer);
-        ErrorText([&] { t.Insert(); });
+        OutcomeOf([&] { t.Insert(); });
         EXPECT_EQ(t.State(), QByteArray(answer) == "0" ? dsInsert : dsBrowse);
         t.Cancel();
     }

@@ -1,0 +1,45 @@
+// What the table-form windows ask of an extended table before offering a choice: a sort
+// order to switch to, and whether a field has values to choose from.
+#include "tables/xtable.h"
+
+#include "tables/tbl_codes.h"
+
+bool TXTable::SelectOrder(QWidget* parent)
+{
+    try {
+        if (!FOrders.Choose(parent) || !FOrders.CurrentOrder) return false;
+        SetIndexByName(FOrders.CurrentOrder->IndexName);
+        if (RestrictInfo.NumKeyVals > 0) ApplyRestriction(nullptr);
+        return true;
+    } catch (const std::exception&) {
+        // The window stays on the order it had; the choice simply did not take.
+        return false;
+    }
+}
+
+bool TXTable::HasLookup(const TField& field) const
+{
+    const TTblField* desc = nullptr;
+    for (const auto& d : FTblInfo->Fields) {
+        if (d->Field == &field) {
+            desc = d.get();
+            break;
+        }
+    }
+    if (!desc) return false;
+    if (desc->ColumnKind == 3 && desc->ViewMode && !FViewOnly) return true;
+    // 0 "связь отсутствует" and 4 "забор значения из справочника" offer no choice.
+    if (desc->LookupType != 0 && desc->LookupType != 4) return true;
+    if (desc->HandlerMarks[2]) {
+        if (desc->ColumnKind == 0 && FOnCallLookup) return true;
+        if (desc->ColumnKind == 2 && FOnCalcCallLookup) return true;
+    }
+    if (desc->HasValueList && !desc->ValueList.trimmed().isEmpty()) return true;
+    if (desc->Kind == TblKind::Date) return true;
+    if (desc->Kind == TblKind::Number) {
+        const int sub = desc->SubType;
+        if (sub == TblSubtype::LongFloat || sub == TblSubtype::Float || sub == TblSubtype::Money) return true;
+        if (sub == 0 && desc->Decimals != 0) return true;
+    }
+    return false;
+}
