@@ -86,7 +86,7 @@ void TXTable::LoadFormSettings(TFormLayout& layout)
                     if (slot < 1 || slot > kColorSlotCount) continue;
                     auto& group = Conds.ColorSlots[size_t(slot - 1)];
                     if (!group) group = std::make_unique<TCondGroup>();
-                    group->Assign(working);
+                    group->AssignWithName(working);
                     group->Color = working.Color;
                     group->ColorIsText = working.ColorIsText;
                     group->Position = working.Position;
