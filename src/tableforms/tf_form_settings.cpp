@@ -7,30 +7,29 @@
 
 namespace {
 
+// The values the layout and the form description share, from one to the other.
+template <class From, class To>
+void CopyLayout(const From& from, To& to)
+{
+    to.MdiLeft = from.MdiLeft, to.MdiTop = from.MdiTop, to.MdiWidth = from.MdiWidth, to.MdiHeight = from.MdiHeight;
+    to.ModalLeft = from.ModalLeft, to.ModalTop = from.ModalTop;
+    to.ModalWidth = from.ModalWidth, to.ModalHeight = from.ModalHeight;
+    to.LookupLeft = from.LookupLeft, to.LookupTop = from.LookupTop;
+    to.LookupWidth = from.LookupWidth, to.LookupHeight = from.LookupHeight;
+    to.TreePanelWidth = from.TreePanelWidth;
+    to.TreeNodeKey = from.TreeNodeKey;
+}
+
 void LoadFormSettings(TXTable& table, TTfInfo& info)
 {
     TFormLayout layout;
     layout.WindowState = info.WindowState;
-    layout.MdiLeft = info.MdiLeft, layout.MdiTop = info.MdiTop;
-    layout.MdiWidth = info.MdiWidth, layout.MdiHeight = info.MdiHeight;
-    layout.ModalLeft = info.ModalLeft, layout.ModalTop = info.ModalTop;
-    layout.ModalWidth = info.ModalWidth, layout.ModalHeight = info.ModalHeight;
-    layout.LookupLeft = info.LookupLeft, layout.LookupTop = info.LookupTop;
-    layout.LookupWidth = info.LookupWidth, layout.LookupHeight = info.LookupHeight;
-    layout.TreePanelWidth = info.TreePanelWidth;
-    layout.Text71 = info.TreeNodeKey;
     layout.CalendarMode = info.Calendar.CalendarMode;
+    CopyLayout(info, layout);
     table.LoadFormSettings(layout);
     info.WindowState = quint8(layout.WindowState);
-    info.MdiLeft = layout.MdiLeft, info.MdiTop = layout.MdiTop;
-    info.MdiWidth = layout.MdiWidth, info.MdiHeight = layout.MdiHeight;
-    info.ModalLeft = layout.ModalLeft, info.ModalTop = layout.ModalTop;
-    info.ModalWidth = layout.ModalWidth, info.ModalHeight = layout.ModalHeight;
-    info.LookupLeft = layout.LookupLeft, info.LookupTop = layout.LookupTop;
-    info.LookupWidth = layout.LookupWidth, info.LookupHeight = layout.LookupHeight;
-    info.TreePanelWidth = layout.TreePanelWidth;
-    info.TreeNodeKey = layout.Text71;
     if (layout.CalendarMode >= 0) info.Calendar.CalendarMode = quint8(layout.CalendarMode);
+    CopyLayout(layout, info);
     // A loaded scheme is put into effect as the table opens.
     table.SetTableFilter(false);
 }

@@ -16,7 +16,7 @@ struct TFormLayout {
     qint32 ModalLeft = -1, ModalTop = -1, ModalWidth = -1, ModalHeight = -1;
     qint32 LookupLeft = -1, LookupTop = -1, LookupWidth = -1, LookupHeight = -1;
     qint32 TreePanelWidth = -1;
-    QString Text71;
+    QString TreeNodeKey;  // property 71
     qint32 CalendarMode = -1;
 };
 

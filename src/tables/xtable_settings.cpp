@@ -57,7 +57,7 @@ void TXTable::LoadFormSettings(TFormLayout& layout)
                                 {70, &layout.TreePanelWidth}, {72, &layout.CalendarMode}};
                     for (const auto& p : ints) ReadInt(store, c, p.number, *p.value);
                     QString text;
-                    if (store.ReadString(c, 71, text)) layout.Text71 = text;
+                    if (store.ReadString(c, 71, text)) layout.TreeNodeKey = text;
                 }
             }
             if (Conds.Filter.IsDefault) {

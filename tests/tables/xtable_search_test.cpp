@@ -268,7 +268,7 @@ TEST_P(XSearch, StoredSettingsFillTheLayoutTheFilterAndTheColourSlots)
     EXPECT_EQ(layout.MdiLeft, 11);
     EXPECT_EQ(layout.MdiTop, 7);  // not stored: kept
     EXPECT_EQ(layout.TreePanelWidth, 150);
-    EXPECT_EQ(layout.Text71, "узел");
+    EXPECT_EQ(layout.TreeNodeKey, "узел");
     EXPECT_EQ(t.Conds.Filter.Name, "Только B");
     EXPECT_EQ(t.Conds.Filter[0].Value1.AsString(), "B");
     ASSERT_TRUE(t.Conds.ColorSlots[2]);
