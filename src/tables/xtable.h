@@ -10,6 +10,7 @@
 #include "tables/restrict_info.h"
 #include "tables/tbl_info.h"
 #include "tables/totals.h"
+#include "tables/form_settings.h"
 #include "tables/xfilters.h"
 #include "tables/xorders.h"
 
@@ -155,6 +156,23 @@ public:
     std::function<void(TField&)> FOnCallLookup;
     std::function<void(TField&)> FOnCalcCallLookup;
     std::function<bool(QString& value, TCondItem* item)> FOnDopCallLookup;
+
+    // Search by the search conditions (xtable_search.cpp): on the server when
+    // CanSearchBySQL allows it, else record by record; the current record stays when
+    // nothing is found. SearchBySQL reports its own failures: a caller shows nothing more.
+    enum class TSearchOutcome { Found, NotFound, Failed };
+    bool FindFirstByCondition();
+    bool FindNextByCondition();
+    TSearchOutcome SearchBySQL(bool first);
+
+    // Stored form settings (xtable_settings.cpp): the layout values, the marked filter
+    // scheme and the colour schemes from CONFIG.DAT; a store that cannot be opened aborts
+    // silently after its own message.
+    void LoadFormSettings(TFormLayout& layout);
+    // Without edit the colour slots are bound to the fields; with edit the colour editor runs.
+    void UpdateColorConds(bool edit);
+    // The quick-totals window over the table, when one is registered.
+    void QuickTotals();
 
     // Sort orders and the key restriction (xtable_restrict.cpp).
     // Switches the open table to the index of that name: qualified with the owner where the
