@@ -13,6 +13,7 @@
 #include "tableforms/tf_layout.h"
 #include "tableforms/tf_table_setup.h"
 #include "tables/xtable.h"
+#include "tables/cond_fixture.h"
 #include "tables/xtable_fixture.h"
 #include "grid_keys.h"
 
@@ -394,6 +395,49 @@ TEST_P(TfGrid, EveryRowIsPaintedWithItsOwnValues)
     const QImage again = grid.viewport()->grab().toImage();
     EXPECT_EQ(RedPixels(again, grid.CellRect(2, 1)), 0);
     EXPECT_GT(RedPixels(again, grid.CellRect(2, 2)), 0);
+    grid.setParent(nullptr);
+}
+
+// How many pixels of a cell have the colour.
+int PixelsOf(const QImage& image, const QRect& rect, const QColor& color)
+{
+    int n = 0;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            if (image.pixelColor(x, y) == color) ++n;
+    return n;
+}
+
+TEST_P(TfGrid, ColourRulesPaintEveryRowTheyMatch)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    grid.setParent(&window);
+    layout->addWidget(&grid);
+    window.resize(700, 200);
+    TCondGroup rule(QStringLiteral("Цвет"));
+    rule.Position = 3;
+    rule.Color = 0x00FFFF;  // yellow, stored red first
+    rule.ColorIsText = false;
+    AddCond(rule, QStringLiteral("NAIM"), coEqual, QStringLiteral("Здание"));
+    ASSERT_TRUE(table.Conds.PutColorRule(rule));
+    table.Conds.ColorSlots[2]->BindFields(table);
+    table.Conds.ColorRulesActive = true;
+    table.First();
+    grid.SetupColumns(info, &source, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const QColor yellow(255, 255, 0);
+    QImage picture = grid.viewport()->grab().toImage();
+    if (const char* dir = std::getenv("DBGRID_PNG")) picture.save(QString::fromLocal8Bit(dir) + "/tf_grid_rules.png");
+    EXPECT_EQ(PixelsOf(picture, grid.CellRect(2, 1), yellow), 0);  // the current row does not match
+    EXPECT_GT(PixelsOf(picture, grid.CellRect(2, 2), yellow), 0);  // the other row does
+    table.Next();
+    QApplication::processEvents();
+    picture = grid.viewport()->grab().toImage();
+    EXPECT_EQ(PixelsOf(picture, grid.CellRect(3, 1), yellow), 0);
+    EXPECT_GT(PixelsOf(picture, grid.CellRect(3, 2), yellow), 0);  // now current: still yellow
     grid.setParent(nullptr);
 }
 
