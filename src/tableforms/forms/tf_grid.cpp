@@ -136,6 +136,11 @@ void TXDBGrid::SetupColumns(TTfInfo& info, TDataSource* source, bool lookupMode)
     if (take(lookupMode) == 0 && lookupMode) take(false);
     SetFixedColumns(info.FixedCols);
     SetDataSource(source);
+    // A stored filter of the form is on from the start, without the condition editor.
+    if (auto* table = dynamic_cast<TXTable*>(dataSet); table && table->Conds.Filter.HasConditions()) {
+        table->Conds.Filter.BindFields(*table);
+        table->SetTableFilter(false);
+    }
 }
 
 TTfWindowKind TXDBGrid::WindowKind() const

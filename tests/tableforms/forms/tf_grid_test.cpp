@@ -117,6 +117,20 @@ TEST_P(TfGrid, ColumnsComeFromTheDescription)
     EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "KOD", "OPIS"}));
 }
 
+TEST_P(TfGrid, AStoredFilterOfTheFormIsOnFromTheStart)
+{
+    grid.SetupColumns(info, &source, false);
+    EXPECT_FALSE(table.FTableFilterOn);
+    EXPECT_EQ(table.RecordCount(), 2);
+    AddCond(table.Conds.Filter, QStringLiteral("NAIM"), coEqual, QStringLiteral("Здание"));
+    grid.SetupColumns(info, &source, false);
+    EXPECT_TRUE(table.FTableFilterOn);
+    table.First();
+    EXPECT_EQ(table.FieldByName("NAIM").AsString(), "Здание");
+    table.Next();
+    EXPECT_TRUE(table.Eof());
+}
+
 TEST_P(TfGrid, LookupModeShowsItsColumnsOrTheNormalOnes)
 {
     grid.SetupColumns(info, &source, true);
