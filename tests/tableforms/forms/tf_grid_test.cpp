@@ -69,6 +69,14 @@ protected:
         c.ColTitle = title;
         return c;
     }
+    // The grid alone in a window of that size (the caller shows it).
+    void PlaceInWindow(QWidget& window, int width, int height)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        grid.setParent(&window);
+        layout->addWidget(&grid);
+        window.resize(width, height);
+    }
     QStringList Shown()
     {
         QStringList list;
@@ -176,10 +184,7 @@ TEST_P(TfGrid, TheLayoutFollowsTheWindowKind)
 TEST_P(TfGrid, CtrlDeleteDeletesNothingAndARightClickSelectsTheColumn)
 {
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    grid.setParent(&window);
-    layout->addWidget(&grid);
-    window.resize(600, 300);
+    PlaceInWindow(window, 600, 300);
     grid.SetupColumns(info, &source, false);
     window.show();
     window.activateWindow();
@@ -375,25 +380,28 @@ TEST_P(TfGrid, SubordinateFormsOpenOnceOrAreRefused)
     man.ListLoaded = false;
 }
 
-// Red pixels in a cell of the grid's picture.
-int RedPixels(const QImage& image, const QRect& rect)
+// How many pixels of a cell of the grid's picture pass the test.
+int PixelsWhere(const QImage& image, const QRect& rect, const std::function<bool(const QColor&)>& test)
 {
     int n = 0;
     for (int x = rect.left(); x <= rect.right(); ++x)
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++n;
-        }
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            if (test(image.pixelColor(x, y))) ++n;
     return n;
+}
+int RedPixels(const QImage& image, const QRect& rect)
+{
+    return PixelsWhere(image, rect, [](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; });
+}
+int PixelsOf(const QImage& image, const QRect& rect, const QColor& color)
+{
+    return PixelsWhere(image, rect, [&](const QColor& c) { return c == color; });
 }
 
 TEST_P(TfGrid, EveryRowIsPaintedWithItsOwnValues)
 {
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    grid.setParent(&window);
-    layout->addWidget(&grid);
-    window.resize(700, 200);
+    PlaceInWindow(window, 700, 200);
     grid.SetupColumns(info, &source, false);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -412,23 +420,10 @@ TEST_P(TfGrid, EveryRowIsPaintedWithItsOwnValues)
     grid.setParent(nullptr);
 }
 
-// How many pixels of a cell have the colour.
-int PixelsOf(const QImage& image, const QRect& rect, const QColor& color)
-{
-    int n = 0;
-    for (int x = rect.left(); x <= rect.right(); ++x)
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
-            if (image.pixelColor(x, y) == color) ++n;
-    return n;
-}
-
 TEST_P(TfGrid, ColourRulesPaintEveryRowTheyMatch)
 {
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    grid.setParent(&window);
-    layout->addWidget(&grid);
-    window.resize(700, 200);
+    PlaceInWindow(window, 700, 200);
     TCondGroup rule(QStringLiteral("Цвет"));
     rule.Position = 3;
     rule.Color = 0x00FFFF;  // yellow, stored red first
