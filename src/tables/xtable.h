@@ -271,6 +271,7 @@ private:
     bool LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVals* values);
     bool ChooseValue(TField& field, TTblField& desc, bool apply, TSelVals* values);
     void StoreChoice(TField& field, const QVariant& value);
+    int StoreLookupKeys(TTblField& desc, TDataSet& ref);
     std::vector<TTblField*> FCalcList;
     TOrders FOrders;
     // SQL look-ups by reference table and key pair.

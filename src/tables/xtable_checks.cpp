@@ -410,6 +410,41 @@ void TXTable::FillLinkedFields(TDataSet& source, bool apply, const QString& refA
     }
 }
 
+int TXTable::StoreLookupKeys(TTblField& desc, TDataSet& ref)
+{
+    // A looked-up column shows the reference row its key fields point at: the chosen row's
+    // keys are stored, and put back as they were when one of them cannot be stored.
+    const QStringList own = desc.KeyFields.split(u';', Qt::SkipEmptyParts);
+    const QStringList keys = desc.LookupKeyFields.split(u';', Qt::SkipEmptyParts);
+    int group = desc.GroupNumber;
+    std::vector<std::pair<TField*, QString>> remembered;
+    try {
+        for (qsizetype i = 0; i < own.size() && i < keys.size(); ++i) {
+            TField* key = FindField(own[i].trimmed());
+            TField* source = ref.FindField(keys[i].trimmed());
+            if (!key) throw EXTableError(FTblAlias, own[i].trimmed(), TblMsg::NoDescribedField);
+            if (!source) throw EXTableError(FTblAlias, keys[i].trimmed(), TblMsg::NoDescribedField);
+            if (group == 0) {
+                for (const auto& d : FTblInfo->Fields)
+                    if (d->Field == key) group = d->GroupNumber;
+            }
+            remembered.emplace_back(key, key->IsNull() ? QString() : key->AsString());
+            StoreChoice(*key, source->Value());
+        }
+    } catch (...) {
+        TCheckStateSaver saver(*this);
+        FChecksOff = true;
+        for (auto it = remembered.rbegin(); it != remembered.rend(); ++it) {
+            if (it->second.trimmed().isEmpty())
+                it->first->SetValue(QVariant());
+            else
+                it->first->SetAsString(it->second);
+        }
+        throw;
+    }
+    return group;
+}
+
 void TXTable::StoreChoice(TField& field, const QVariant& value)
 {
     if (State() != dsEdit && State() != dsInsert) Edit();
@@ -602,8 +637,12 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
     bool ok = false;
     FChecksOff = false;
     FFillingFromRefBook = true;
+    int group = desc.GroupNumber;
     try {
-        StoreChoice(field, chosen->Value());
+        if (desc.ColumnKind == 2)
+            group = StoreLookupKeys(desc, ref);
+        else
+            StoreChoice(field, chosen->Value());
         ok = true;
     } catch (EXTableInternal& e) {
         HandleCheckError(e);
@@ -618,7 +657,7 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
     if (ok) {
         FChecksOff = true;
         if (FChangedFields) FChangedFields->clear();
-        FillLinkedFields(ref, apply, desc.LookupForm, desc.GroupNumber, FChangedFields, &field, false);
+        FillLinkedFields(ref, apply, desc.LookupForm, group, FChangedFields, &field, false);
     }
     ref.Close();
     return ok;

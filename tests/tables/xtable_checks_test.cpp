@@ -275,6 +275,29 @@ TEST_P(XTableChecks, TheRestrictionFormulaBecomesAKeyValue)
     EXPECT_EQ(lookups, 1);
 }
 
+TEST_P(XTableChecks, ALookedUpColumnStoresItsKeysOrPutsThemBack)
+{
+    MakeItems(1);
+    TTblField& shown = t.GetTblField(F("OTHER"));
+    shown.ColumnKind = 2;
+    shown.LookupForm = QStringLiteral("F_REFS");
+    shown.LinkField = QStringLiteral("NAME");
+    shown.KeyFields = QStringLiteral("REF");
+    shown.LookupKeyFields = QStringLiteral("CODE");
+    chosenCode = QStringLiteral("B2");
+    EXPECT_TRUE(t.SelectFromRefBook(F("OTHER"), true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    // The second key is refused by its list of allowed values: both keep their old values.
+    shown.KeyFields = QStringLiteral("REF;KIND");
+    shown.LookupKeyFields = QStringLiteral("CODE;GRP");
+    chosenCode = QStringLiteral("A1");
+    prompts.Answer(mrOk, QStringLiteral("Недопустимое значение поля"));
+    EXPECT_FALSE(t.SelectFromRefBook(F("OTHER"), true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    EXPECT_EQ(F("KIND").AsString(), u"A");
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 TEST_P(XTableChecks, ValueChoicesWithoutAReferenceBook)
 {
     MakeItems();
