@@ -608,6 +608,37 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
     }
     TXTable ref;
     ref.LoadTblAlias(refAlias);
+    // The filter reads the reference rows (and this table's record, which the user typed)
+    // in memory: its result only accepts or hides a row.
+    std::unique_ptr<TEvaluate> filter;
+    auto broken = std::make_shared<bool>(false);
+    if (usable(desc.FilterExpr)) {
+        filter = std::make_unique<TEvaluate>(desc.FilterExpr, 0, true);
+        if (!values) filter->AddIds(new TEvIdsDB(this, FTblInfo->Alias), true, true);
+        filter->AddIds(new TEvIdsDB(&ref, ref.TblInfo().Alias), true, true);
+        TEvaluate* ev = filter.get();
+        const QString formula = desc.FilterExpr;
+        ref.SetOnFilterRecord([this, ev, formula, broken](TDataSet&, bool& accept) {
+            // A failed filter is switched off first, so the reference table can still close.
+            if (*broken) return;
+            try {
+                ev->Calc();
+            } catch (const std::exception& e) {
+                *broken = true;
+                const auto* ex = dynamic_cast<const Exception*>(&e);
+                throw EXTableError(FTblAlias, FormatTblString(kCalcFailed, {formula, ex ? ex->Message() : QString::fromUtf8(e.what())}));
+            }
+            if (ev->Result.Type != evtLogical) {
+                *broken = true;
+                throw EXTableError(FTblAlias, BadTypeText(formula));
+            }
+            accept = ev->Result.AsBool();
+        });
+    }
+    struct FilterOff {
+        TXTable& table;
+        ~FilterOff() { table.SetOnFilterRecord(nullptr); }
+    } filterOff{ref};
     if (usable(desc.CaptionExpr)) {
         TEvaluate ev(desc.CaptionExpr, 0, true);
         ev.AddIds(new TEvIdsDB(&ref, ref.TblInfo().Alias), true, true);

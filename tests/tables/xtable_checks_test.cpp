@@ -35,6 +35,8 @@ protected:
             lastParam = p ? p->Values[0] : QStringLiteral("<none>");
             if (chosenCode.isEmpty()) return false;
             ref.Open();
+            seenCodes.clear();
+            for (ref.First(); !ref.Eof(); ref.Next()) seenCodes << ref.FieldByName(QStringLiteral("CODE")).AsString();
             return ref.Locate(QStringLiteral("CODE"), Variant(chosenCode));
         };
         SetRefBookServices(s);
@@ -106,6 +108,7 @@ protected:
     int lookups = 0;
     QString lastParam;
     QString chosenCode;
+    QStringList seenCodes;
 };
 
 TEST_P(XTableChecks, EachCheckRefusesWithItsMessageAndPassesGoodValues)
@@ -295,6 +298,23 @@ TEST_P(XTableChecks, ALookedUpColumnStoresItsKeysOrPutsThemBack)
     EXPECT_FALSE(t.SelectFromRefBook(F("OTHER"), true, nullptr, nullptr, nullptr));
     EXPECT_EQ(F("REF").AsString(), u"B2");
     EXPECT_EQ(F("KIND").AsString(), u"A");
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(XTableChecks, TheFilterFormulaHidesReferenceRows)
+{
+    MakeItems(1);
+    TTblField& ref = t.GetTblField(F("REF"));
+    // The formula reads this table's record and the reference row.
+    ref.FilterExpr = QStringLiteral("REFS.CODE <> ITEMS.KIND + \"1\"");
+    chosenCode = QStringLiteral("B2");
+    EXPECT_TRUE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(seenCodes, QStringList{QStringLiteral("B2")});
+    // A filter of the wrong kind stops the look-up with its message.
+    ref.FilterExpr = QStringLiteral("REFS.GRP");
+    prompts.Answer(mrOk, QStringLiteral("Неверный тип выражения"));
+    EXPECT_FALSE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(F("REF").AsString(), u"B2");
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
