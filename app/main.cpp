@@ -1,6 +1,8 @@
 // Program entry: the application object, the window side of the seams and the main window.
 
+#include "admin/adm_startup.h"
 #include "admin/forms/menu_bar_view.h"
+#include "admin/forms/reg_user_form.h"
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/progress_forms.h"
@@ -9,9 +11,13 @@
 #include "common/forms/qt_value_clipboard.h"
 #include "commondb/forms/commondb_dialogs.h"
 #include "config/store_environment.h"
+#include "configdb/logon.h"
 #include "fixedassets/default_installation.h"
 #include "fixedassets/forms/main_form.h"
+#include "fixedassets/oc_settings.h"
+#include "platform/crypto/crypto_error.h"
 #include "platform/db/session.h"
+#include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
@@ -55,9 +61,30 @@ int main(int argc, char** argv)
         ShowAppException(e);
     }
 
+    // The services of the logon come after the builder: it writes no audit of its own.
+    CryptoInit();
+    InstallStartUpServices();
+    InstallStartUpForms();
+    RegisterOCSettings();
+    // The program maps its configuration stores through the installation's paths table.
+    UsePathsTable() = true;
+
+    // Open table forms follow the changes of their tables and are re-read periodically.
+    InstallTableFormsRefresh();
+    StartTfAutoRefresh();
+    StartTfCursorTimer();
+
     TMainForm form;
+    // The logon component: the window's first activation starts the logon.
+    TUserReg userReg(&form);
+    userReg.SetDataFile(QStringLiteral("ADMIN"));
+    userReg.SCodReg = QStringLiteral("osn");
+    userReg.PathFile = QStringLiteral("FILES.INI");
+    userReg.OnAfterReg = [] { MainWindow().AfterLogon(); };
+    userReg.Loaded();
     form.show();
     const int rc = app.exec();
+    CloseLogonConnections();
     SetValueClipboard(nullptr);
     SetPrompts(nullptr);
     return rc;

@@ -86,3 +86,9 @@ QStringList HashUpdateSql(const TAccountTable& t)
     return {QStringLiteral("update ") + t.Table + QStringLiteral(" set ") + t.Hash + QStringLiteral(" = :HASH where ") +
             t.Login + QStringLiteral(" = :LOGIN")};
 }
+
+QStringList MarkedLoginsSql(const TAccountTable& t)
+{
+    return {QStringLiteral("select ") + t.Login + QStringLiteral(" from ") + t.Table + QStringLiteral(" where ") + t.Hash +
+            QStringLiteral(" = :MARK")};
+}

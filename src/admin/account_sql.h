@@ -32,5 +32,7 @@ QStringList AccountLoginsSql(const TAccountTable& t);
 QStringList AccountUpdateSql(const TAccountTable& t, bool withPassword);
 QStringList AccountInsertSql(const TAccountTable& t);
 QStringList AccountDeleteSql(const TAccountTable& t);
+// The logins whose HASHP is the bound :MARK.
+QStringList MarkedLoginsSql(const TAccountTable& t);
 // Replaces the stored hash of one row (:HASH, :LOGIN exactly as stored).
 QStringList HashUpdateSql(const TAccountTable& t);

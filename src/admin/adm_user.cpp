@@ -62,6 +62,7 @@ public:
 }  // namespace
 
 void SetPasswUserDialog(TPasswUserDialog dialog) { Dialog() = std::move(dialog); }
+TPasswUserDialog& PasswUserDialog() { return Dialog(); }
 
 bool ValidateNewPassword(const TPasswUserArgs& args, const QString& password, const QString& confirmation)
 {
@@ -197,9 +198,11 @@ bool TAdmUser::CheckPassword(const QString& /*databaseName*/, const QString& log
         VerifyPassword(DummyHash(), password);
         return Deny();
     }
+    // The first-start mark waits for the first password, which the start-up asks before the
+    // logon dialog; until then no password opens the account.
     if (stored == QLatin1String(kFirstPasswordMark)) {
-        MustChangePassword = true;
-        return true;
+        VerifyPassword(DummyHash(), password);
+        return Deny();
     }
     if (password.isEmpty()) return Deny();
     const TPasswordMatch match = VerifyPassword(stored, password);

@@ -15,6 +15,9 @@
 #include <vector>
 
 class EDBEngineError;
+class TStartSplash;
+class TUserReg;
+struct TLogonInfo;
 
 // HASHP values that are no hash: no password matches the first (new accounts, until an
 // administrator sets one); the second, written only by the installation builder, lets the
@@ -36,6 +39,7 @@ struct TPasswUserArgs {
 // Shows the dialog; true when confirmed. The window layer installs it.
 using TPasswUserDialog = std::function<bool(TPasswUserArgs& args)>;
 void SetPasswUserDialog(TPasswUserDialog dialog);
+TPasswUserDialog& PasswUserDialog();
 
 // The checks of "Применить" in their order: the same password and an empty or short one
 // raise; a confirmation that differs is told in a box and answers false.
@@ -85,6 +89,39 @@ public:
     // come prepared (empty).
     void GetItemAccess(const QString& code, int kind, TAcsUser& result);
 
+    // The start-up (the logon component's timer runs it once): the logon, the menu and users
+    // files, the version check, the forced password change and the switches; afterwards the
+    // program is ready or has been told to end.
+    void StartUp();
+    // The logon's first step while an account holds the first-start mark: the first password
+    // asked and stored in place of the mark; false when the user gave up.
+    bool AskFirstPasswords();
+    // One logon dialog of the start-up; true when confirmed with a user name.
+    bool ShowLoginDialog(TLogonInfo& info);
+    // The account checks of one attempt, the databases connected.
+    bool Login(const TLogonInfo& info);
+    bool ReadMetadataPaths();
+    // The descriptions' version against the program's, then the parameters loaded.
+    bool CheckVersion(TStartSplash* splash);
+    void ApplyTitles(const QString& caption, const QString& title);
+    // The logon's answer to closing the main window: the final actions, then "Выход из
+    // системы" when the close goes on.
+    bool MainFormCloseQuery();
+    void ChangeUser();
+    // The logon dialog of a change of user (the database stays); whether a user logged on.
+    bool ReLogin(QString& name, bool done);
+    // Whether the module code is a whole entry of the banned-module list.
+    bool BannedFromModule(const TDescUser& card) const;
+
+    TUserReg* Reg = nullptr;
+    bool LoggedOn = false;
+    bool CloseHooked = false;
+    bool NewDatFile = false;
+    QString DefaultCaption;
+    QString DefaultTitle;
+    QString CurrentCaption;
+    QString CurrentTitle;
+
     QString UsersFileName = QStringLiteral("USERS.DAT");
     // Named by the menu administration.
     QString MenuFileName;
@@ -92,6 +129,8 @@ public:
     bool RightsLoaded = false;
     // kfg_NewRights: 0 the rule of item types, else the rule of roles.
     int NewRights = 0;
+    // kfg_MAAccess: the access to the administrator's menu item.
+    int MAAccess = 0;
     // Under the rule of item types, whether an item without a rights entry is open to all
     // (the installation setting; it denies unless set).
     bool UnlistedItemsOpen = false;

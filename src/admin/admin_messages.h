@@ -64,6 +64,32 @@ inline constexpr char16_t RoleInUse[] =
     u"Роль '%1' нельзя переименовать или удалить, пока на нее ссылаются: %2";
 inline constexpr char16_t RoleUsedByUser[] = u"пользователь %1";
 inline constexpr char16_t RoleUsedByItem[] = u"права пункта меню %1";
+// The start-up and the logon.
+inline constexpr char16_t EmptyDataFile[] = u"Имя .DAT файла не может быть пустым";
+inline constexpr char16_t WarningCaption[] = u"Предупреждение!";
+inline constexpr char16_t CannotWork[] = u"\nРабота программы невозможна...";
+inline constexpr char16_t UserNotFound[] = u"Пользователь не найден";
+inline constexpr char16_t ModuleBanned[] = u"Пользователь не имеет права на запуск данного модуля";
+inline constexpr char16_t TemporarilyBarred[] = u"Вы временно не допущены к работе с этой задачей";
+inline constexpr char16_t NoSuchUser[] = u"Такого пользователя в системе нет";
+inline constexpr char16_t VersionHead[] = u"Версия описаний таблиц (";
+inline constexpr char16_t VersionOlder[] = u")\nменьше версии программы (";
+inline constexpr char16_t VersionOlderTail[] = u").\n";
+inline constexpr char16_t AskChangePaths[] = u"Изменить настройку путей к DAT-файлам?";
+inline constexpr char16_t CannotWorkShort[] = u"Работа программы невозможна.";
+inline constexpr char16_t VersionDiffers[] = u") не соответствует версии программы (";
+inline constexpr char16_t ChoiceChangePaths[] = u"Настраивать пути к DAT-файлам";
+inline constexpr char16_t ChoiceSimulate[] = u"Имитировать режим новой версии";
+inline constexpr char16_t AskSimulate[] = u".\nИмитировать режим новой версии?";
+inline constexpr char16_t ConfigStep[] = u"Конфигурация раздела...";
+// The logon dialog and the splash.
+inline constexpr char16_t RegCaption[] = u"Регистрация пользователя";
+inline constexpr char16_t RegName[] = u"Введите Ваше имя :";
+inline constexpr char16_t RegPassword[] = u"Введите Ваш пароль :";
+inline constexpr char16_t RegBase[] = u"Выберите базу данных :";
+inline constexpr char16_t RegApply[] = u"&Применить";
+inline constexpr char16_t RegExit[] = u"&Выход";
+inline constexpr char16_t SplashCaption[] = u"ТРАМИН";
 }  // namespace AdmText
 
 inline QString AdmMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,7 +1,5 @@
 #include "admin/tool_buttons.h"
 
-#include "admin/menu_items.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -12,7 +10,7 @@ TToolOrderDialog g_orderDialog;
 int LargestPosition(const std::vector<TCustMenuItem*>& list)
 {
     int largest = list.front()->ToolPos;
-    for (const TCustMenuItem* item : list) largest = std::max(largest, item->ToolPos);
+    for (const TCustMenuItem* item : list) largest = std::max(largest, int(item->ToolPos));
     return largest;
 }
 
@@ -31,7 +29,7 @@ void RenumberToolButtons(const TCustMenuItems& items, int panel)
     CollectToolItems(items, panel, list);
     if (list.empty() || LargestPosition(list) < int(list.size())) return;
     SortToolItems(list);
-    for (size_t i = 0; i < list.size(); ++i) list[i]->ToolPos = int(i);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->ToolPos = qint32(i);
 }
 
 void SetToolOrderDialog(TToolOrderDialog dialog) { g_orderDialog = std::move(dialog); }

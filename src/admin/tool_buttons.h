@@ -1,10 +1,11 @@
 #pragma once
 // The order of the tool buttons of the main window's two panels, kept in the menu items:
 // each leaf item names its panel (0 upper, 1 lower, negative none) and its position there.
+// The collecting and the sort of the items are the menu model's (menu_items.h).
+
+#include "admin/menu_items.h"
 
 #include <functional>
-
-class TCustMenuItems;
 
 // The largest position among the leaf items on the panel + 1; 0 when there are none.
 int NextToolButtonIndex(const TCustMenuItems& items, int panel);

@@ -45,6 +45,9 @@ std::optional<QString> ReadTextParam(const QString& code)
     return ReadOrNothing([&](ConfigParamSource& s) { return s.ReadText(code); });
 }
 
+std::optional<int> ReadIntegerParamOrRaise(const QString& code) { return g_source.Get().ReadInteger(code); }
+
+std::optional<QString> ReadTextParamOrRaise(const QString& code) { return g_source.Get().ReadText(code); }
 std::optional<QStringList> ReadParamTexts(const std::vector<TParamDef>& defs)
 {
     return ReadOrNothing([&](ConfigParamSource& s) { return s.ReadTexts(defs); });

@@ -24,6 +24,7 @@ class ConfigParamSource {
 public:
     virtual ~ConfigParamSource() = default;
     // The parameter's value read as an integer; nothing when it is unset or not an integer.
+    // A source may raise for a parameter it knows nowhere (the strict readers pass it on).
     virtual std::optional<int> ReadInteger(const QString& code) = 0;
     // The same for boolean and text parameters (a source that keeps none answers nothing).
     virtual std::optional<bool> ReadBoolean(const QString&) { return std::nullopt; }
@@ -43,6 +44,10 @@ ConfigParamSource* SetConfigParamSource(ConfigParamSource* source);
 std::optional<int> ReadIntegerParam(const QString& code);
 std::optional<bool> ReadBooleanParam(const QString& code);
 std::optional<QString> ReadTextParam(const QString& code);
+// The same, but the source's error (a parameter defined nowhere, a failed read) reaches the
+// caller, for the readers whose own rules show it.
+std::optional<int> ReadIntegerParamOrRaise(const QString& code);
+std::optional<QString> ReadTextParamOrRaise(const QString& code);
 std::optional<QStringList> ReadParamTexts(const std::vector<TParamDef>& defs);
 bool WriteParamText(const TParamDef& def, const QString& text);
 bool WriteParamBool(const TParamDef& def, bool value);

@@ -257,6 +257,7 @@ public:
         previous_ ? previous_->LogMetaDataChange(text) : TblServices::LogMetaDataChange(text);
     }
     QString LogonUserName() override { return previous_ ? previous_->LogonUserName() : TblServices::LogonUserName(); }
+    int DecodeVer(int index) override { return previous_ ? previous_->DecodeVer(index) : TblServices::DecodeVer(index); }
     qint64 NewId(const QString& table, const QString& database, const QString& field, int count) override
     {
         return GetNewId(table, database, field, count, true);

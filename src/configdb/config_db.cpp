@@ -66,10 +66,20 @@ public:
     {
         TConfigDB* db = GetConfigDB();
         if (db->ChangeCount == 0) return std::nullopt;
-        TDescript* d = db->FindDescript(code, 2);
+        // A code defined nowhere raises the database's own message; the lenient readers of
+        // the common services take it for an unset parameter.
+        TDescript* d = db->FindDescript(code, 3);
         if (!d || d->Type != ckInteger) return std::nullopt;
         int value = 0;
         db->ReadInt(*d, value);
+        return value;
+    }
+    std::optional<QString> ReadText(const QString& code) override
+    {
+        TConfigDB* db = GetConfigDB();
+        if (db->ChangeCount == 0) return std::nullopt;
+        QString value;
+        if (!db->GetStr(code, value, 3)) return std::nullopt;
         return value;
     }
 

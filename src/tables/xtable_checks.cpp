@@ -618,7 +618,7 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
         filter->AddIds(new TEvIdsDB(&ref, ref.TblInfo().Alias), true, true);
         TEvaluate* ev = filter.get();
         const QString formula = desc.FilterExpr;
-        ref.SetOnFilterRecord([this, ev, formula, broken](TDataSet&, bool& accept) {
+        ref.SetLookupFilterHook([this, ev, formula, broken](TDataSet&, bool& accept) {
             // A failed filter is switched off first, so the reference table can still close.
             if (*broken) return;
             try {
@@ -637,7 +637,7 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
     }
     struct FilterOff {
         TXTable& table;
-        ~FilterOff() { table.SetOnFilterRecord(nullptr); }
+        ~FilterOff() { table.SetLookupFilterHook(nullptr); }
     } filterOff{ref};
     if (usable(desc.CaptionExpr)) {
         TEvaluate ev(desc.CaptionExpr, 0, true);

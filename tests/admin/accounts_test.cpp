@@ -48,7 +48,8 @@ TEST_P(AdminTest, LogonChecksOfNewHashesMarksAndExpiry)
         {"OLD", "abc", true, true, "Срок действия пароля истек."},
         {"NEWBIE", "", false, false, "Неверный логин или пароль."},
         {"NEWBIE", "!", false, false, "Неверный логин или пароль."},
-        {"SETUP", "", true, true, nullptr},
+        {"SETUP", "", false, false, "Неверный логин или пароль."},
+        {"SETUP", "!FIRST", false, false, "Неверный логин или пароль."},
         {"EMPTY", "", false, false, "Неверный логин или пароль."},
     };
     for (const Case& c : cases) {

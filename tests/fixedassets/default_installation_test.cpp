@@ -156,7 +156,7 @@ TEST_F(DefaultInstallation, IdentifierCountersHaveTheirOwnFile)
 }
 
 // The administrator's account is there with no password at all: the mark of the first logon
-// stands in for the hash, and whatever is typed lets him in only to choose his password.
+// stands in for the hash, and nothing typed at the logon dialog opens the account.
 TEST_F(DefaultInstallation, TheAdministratorHasAnAccountWithoutPassword)
 {
     ScriptedPrompts prompts;
@@ -171,9 +171,11 @@ TEST_F(DefaultInstallation, TheAdministratorHasAnAccountWithoutPassword)
     EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("ADMIN"));
     EXPECT_EQ(q.Fields()[1].AsString(), QLatin1String(kFirstPasswordMark));
     q.Close();
+    // The mark is no password: the start-up asks for the first one before anybody logs on.
     TAdmUser adm;
-    EXPECT_TRUE(adm.CheckPassword(QStringLiteral("TRAMIN"), QStringLiteral("admin"), QString()));
-    EXPECT_TRUE(adm.MustChangePassword);
+    prompts.Answer(mrOk, QStringLiteral("Неверный логин или пароль."));
+    EXPECT_FALSE(adm.CheckPassword(QStringLiteral("TRAMIN"), QStringLiteral("admin"), QString()));
+    EXPECT_FALSE(adm.MustChangePassword);
 }
 
 // The database carries this program's version as its lowest and its structure's version.

@@ -380,16 +380,6 @@ TfrmSelectDB::TfrmSelectDB(QWidget* parent) : QDialog(parent)
     cbDB->setFocus();
 }
 
-QStringList ReserveDatabaseNames(TAliasMan& man)
-{
-    QStringList names;
-    for (int i = 0; i < man.Count(); ++i) {
-        TAliasInfo* info = man.GetAliasInfo(i);
-        if (info && info->Type == akReserve && !IsStdAlias(info->Name)) names << info->Name;
-    }
-    return names;
-}
-
 bool RunSelectDB(const QStringList& names, QString& name)
 {
     if (names.isEmpty()) return false;

@@ -94,8 +94,6 @@ public:
     QPushButton* CancelButton;
 };
 
-// The reserve databases of the alias manager that are not standard ones, in its order.
-QStringList ReserveDatabaseNames(TAliasMan& man);
 // "Выбор БД" over the names with `name` (or the first) selected; false without showing
 // anything when there are none, or when cancelled; on OK `name` takes the choice.
 bool RunSelectDB(const QStringList& names, QString& name);
