@@ -44,3 +44,12 @@ std::optional<QString> ReadTextParam(const QString& code)
 {
     return ReadOrNothing([&](ConfigParamSource& s) { return s.ReadText(code); });
 }
+
+bool WriteTextParam(const QString& code, const QString& caption, const QString& value)
+{
+    try {
+        return g_source.Get().WriteText(code, caption, value);
+    } catch (const std::exception&) {
+        return false;
+    }
+}

@@ -15,6 +15,12 @@ public:
     // The same for boolean and text parameters (a source that keeps none answers nothing).
     virtual std::optional<bool> ReadBoolean(const QString&) { return std::nullopt; }
     virtual std::optional<QString> ReadText(const QString&) { return std::nullopt; }
+    // Writes a text parameter for every operator, registering it under the caption when the
+    // source does not know it; false when it could not be written.
+    virtual bool WriteText(const QString& /*code*/, const QString& /*caption*/, const QString& /*value*/)
+    {
+        return false;
+    }
 };
 
 // Installs the source (not owned) and returns the one it replaces; nullptr removes it.
@@ -23,3 +29,5 @@ ConfigParamSource* SetConfigParamSource(ConfigParamSource* source);
 std::optional<int> ReadIntegerParam(const QString& code);
 std::optional<bool> ReadBooleanParam(const QString& code);
 std::optional<QString> ReadTextParam(const QString& code);
+// False when no source is installed or the source could not write it.
+bool WriteTextParam(const QString& code, const QString& caption, const QString& value);

@@ -75,6 +75,12 @@ bool Prompts::InputPassword(const QString&, const QString&, QString&) { return f
 
 QString Prompts::SelectFolder(const QString&, const QString&) { return {}; }
 
+void Prompts::ShowProtocol(const QStringList& lines, const QString& caption, const QString&)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(caption));
+    for (const QString& line : lines) std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+}
+
 TWaitView& Prompts::WaitView()
 {
     if (!wait_) wait_ = std::make_unique<MemoryWaitView>();

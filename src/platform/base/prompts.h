@@ -136,6 +136,10 @@ public:
     // The not-found question with its message; returns a TNotFoundAnswer.
     virtual int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled);
 
+    // Shows a protocol (the lines of a long operation's log) in the protocol window, which
+    // offers `fileName` when the protocol is saved. Without a window the lines go to the
+    // standard error stream.
+    virtual void ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName);
     // A folder chosen by the user, or empty when cancelled.
     virtual QString SelectFolder(const QString& start, const QString& title);
 
