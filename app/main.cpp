@@ -1,6 +1,7 @@
 // Program entry: the application object, the window side of the seams and the main window.
 
 #include "admin/adm_startup.h"
+#include "admin/forms/menu_bar_view.h"
 #include "admin/forms/reg_user_form.h"
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
@@ -8,6 +9,7 @@
 #include "common/forms/qt_prompts.h"
 #include "common/forms/qt_translation.h"
 #include "common/forms/qt_value_clipboard.h"
+#include "commondb/forms/commondb_dialogs.h"
 #include "config/store_environment.h"
 #include "configdb/logon.h"
 #include "fixedassets/default_installation.h"
@@ -41,9 +43,11 @@ int main(int argc, char** argv)
     Session().SetInstallationDir(QDir::currentPath());
     InstallExtendedTables();
     InstallTblStruErrForm();
+    InstallMenuForms();
 
     TQtPrompts prompts;
     SetPrompts(&prompts);
+    InstallCommonDbDialogs();
     QtValueClipboard clipboard;
     SetValueClipboard(&clipboard);
 

@@ -2,6 +2,10 @@
 
 #include "common/seam.h"
 
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
 #include <utility>
 
 namespace {
@@ -37,3 +41,33 @@ TMainCloseQuery& CloseQuery()
 void SetMainCloseQuery(TMainCloseQuery query) { CloseQuery() = std::move(query); }
 
 bool RunMainCloseQuery() { return !CloseQuery() || CloseQuery()(); }
+
+namespace {
+
+TMainTitles& Titles()
+{
+    static TMainTitles titles;
+    return titles;
+}
+
+constexpr const char* kToolPanelProperty = "TraminToolPanel";
+
+}  // namespace
+
+const TMainTitles& MainTitles() { return Titles(); }
+
+void SetMainTitles(const TMainTitles& titles) { Titles() = titles; }
+
+void SetChildToolPanel(QObject* child, QObject* panel)
+{
+    if (!child) return;
+    // A guarded pointer: a panel that is gone reads as none.
+    child->setProperty(kToolPanelProperty, panel ? QVariant::fromValue(QPointer<QObject>(panel)) : QVariant());
+}
+
+QObject* ChildToolPanel(const QObject* child)
+{
+    if (!child) return nullptr;
+    const QVariant value = child->property(kToolPanelProperty);
+    return value.isValid() ? value.value<QPointer<QObject>>().data() : nullptr;
+}

@@ -10,6 +10,7 @@
 
 class QMdiArea;
 class QMenuBar;
+class QObject;
 class QWidget;
 
 class TMainWindowIface {
@@ -33,6 +34,7 @@ public:
     virtual void SetLoggedOn(bool loggedOn) { (void)loggedOn; }
     // Text of the window's caption after the program's title.
     virtual void SetCaptionText(const QString& text) { (void)text; }
+    virtual QString CaptionText() { return {}; }
     // What the window does once a user has logged on (called by the logon component).
     virtual void AfterLogon() {}
 };
@@ -47,6 +49,22 @@ TMainWindowIface* SetMainWindow(TMainWindowIface* window);
 using TMainCloseQuery = std::function<bool()>;
 void SetMainCloseQuery(TMainCloseQuery query);
 bool RunMainCloseQuery();
+
+// The program's titles as the main window set them when it was made: the application title,
+// the window's base caption (the form's caption and the title) and the version text. The
+// menu administrator and the configuration identifier of the first caption read them.
+struct TMainTitles {
+    QString Title;
+    QString BaseCaption;
+    QString VersionText;
+};
+const TMainTitles& MainTitles();
+void SetMainTitles(const TMainTitles& titles);
+
+// An MDI child names the panel that the main window's tool bar shows while the child is
+// active (the child, or the widget inside its sub-window); nullptr takes it back.
+void SetChildToolPanel(QObject* child, QObject* panel);
+QObject* ChildToolPanel(const QObject* child);
 
 // The parent for a dialog: the main window when there is one.
 inline QWidget* MainWindowWidget() { return MainWindow().Window(); }

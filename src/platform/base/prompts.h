@@ -90,6 +90,8 @@ struct TAskChoiceArgs {
 };
 
 class TAskPrintItem;
+struct TDetailDate;
+struct TInputParamArgs;
 
 // What the print choice dialog shows (see AskPrintChoice).
 struct TAskPrintChoiceArgs {
@@ -140,6 +142,16 @@ public:
     // offers `fileName` when the protocol is saved. Without a window the lines go to the
     // standard error stream.
     virtual void ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName);
+    // The windows of the common services that stand on described tables. The base shows
+    // none and answers mrNone; the callers then ask through InputText.
+    // The calendar: the modal result (1 a date chosen into the record).
+    virtual int SelectDate(TDetailDate* info);
+    // The one-value input dialog: the modal result; on 1 the args hold the entered value.
+    virtual int InputParamValue(TInputParamArgs& args);
+    // The list choice: the chosen line's index, or -1; the base answers kListNotShown.
+    static constexpr int kListNotShown = -2;
+    virtual int SelectFromList(const QStringList& lines, const QString& prompt, int index);
+
     // A folder chosen by the user, or empty when cancelled.
     virtual QString SelectFolder(const QString& start, const QString& title);
 

@@ -88,6 +88,18 @@ TExportProc AddInFunction(const QString& module, const QString& function)
     return reinterpret_cast<TExportProc>(address);
 }
 
+TExportProc FindModuleFunction(void* handle, const QString& function)
+{
+    if (!handle || function.isEmpty()) return nullptr;
+    return reinterpret_cast<TExportProc>(dlsym(handle, function.toUtf8().constData()));
+}
+
+void* ProgramModuleHandle()
+{
+    static void* self = dlopen(nullptr, RTLD_NOW);
+    return self;
+}
+
 TExportProc ResolveFunction(const QString& module, const QString& function)
 {
     if (TExportProc proc = FindExport(function)) return proc;

@@ -29,6 +29,10 @@ private:
 void* LoadAddInModule(const QString& module);
 // A function of the named module; raises EModuleError when the module or function is missing.
 TExportProc AddInFunction(const QString& module, const QString& function);
+// A function of a loaded module (a handle of LoadAddInModule), or null when it has none.
+TExportProc FindModuleFunction(void* handle, const QString& function);
+// The handle of the running program itself, as add-ins are handed it.
+void* ProgramModuleHandle();
 // A function by name as stored descriptions name it: the program's export table first,
 // whatever the module; then the module, where a blank module means the program itself.
 TExportProc ResolveFunction(const QString& module, const QString& function);

@@ -2,6 +2,7 @@
 #include "common/common_messages.h"
 #include "common/forms/qt_translation.h"
 #include "fixedassets/forms/main_form.h"
+#include "fixedassets/main_window_texts.h"
 #include "platform/base/exception.h"
 #include "platform/ui/application.h"
 #include "support/scripted_prompts.h"
@@ -46,11 +47,15 @@ TEST(ApplicationErrors, EveryEscapedErrorIsShownInTheErrorBoxAndAbortStaysSilent
 TEST(ApplicationTitle, MainWindowCaptionIsBuiltFromTheTitleAndQtAppendsNothing)
 {
     const QString displayName = QGuiApplication::applicationDisplayName();
-    SetApplicationTitle(QStringLiteral("Основные средства"));
+    TMainWindowTexts texts = MainWindowTexts();
+    texts.Title = QStringLiteral("Основные средства");
+    const TMainWindowTexts* previous = SetMainWindowTexts(&texts);
     {
         TMainForm form;
-        EXPECT_EQ(form.windowTitle(), QStringLiteral("ТРАМИН - Основные средства"));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("ТРАМИН - Основные средства. Версия 11.85-1 (31.01.2008)."));
+        EXPECT_EQ(ApplicationTitle(), QStringLiteral("Основные средства"));
     }
+    SetMainWindowTexts(previous);
     SetApplicationTitle(QString());
     // Qt appends " — " and the display name to every window title once one is set.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), displayName);

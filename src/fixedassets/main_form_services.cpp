@@ -1,0 +1,34 @@
+#include "fixedassets/main_form_services.h"
+
+#include "common/seam.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_settings.h"
+
+#include <QCoreApplication>
+
+void TMainFormServices::LoadClosedPeriods() { GetOCPeriod().LoadClosedPeriods(); }
+
+void TMainFormServices::ReadPeriodSettings() { GetOCPeriod().ReadSettings(true); }
+
+void TMainFormServices::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TMainFormServices::ReadModuleSettings()
+{
+    for (int array : {3, 2, 1})
+        if (TDescript* first = GetOCSettings().Array(array)) ReadCfgDescripts(first);
+}
+
+namespace {
+
+TSeam<TMainFormServices>& ServicesSeam()
+{
+    static TMainFormServices defaults;
+    static TSeam<TMainFormServices> seam(defaults);
+    return seam;
+}
+
+}  // namespace
+
+TMainFormServices& MainFormServices() { return ServicesSeam().Get(); }
+
+TMainFormServices* SetMainFormServices(TMainFormServices* services) { return ServicesSeam().Set(services); }

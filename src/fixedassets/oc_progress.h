@@ -1,0 +1,29 @@
+#pragma once
+// The progress panel that the amortisation run and the period operations show on the main
+// window: a text, a bar whose maximum is the number of cards, and a count "n из max". The
+// main window registers its panel; without one (tests, batch runs) nothing is shown.
+
+#include <QString>
+
+class TOCProgress {
+public:
+    virtual ~TOCProgress() = default;
+    // Shows the panel again (also after the user hid it with its "X") with the text and a
+    // bar at 0 of `maximum`.
+    virtual void Start(const QString& text, int maximum)
+    {
+        (void)text;
+        (void)maximum;
+    }
+    virtual void SetText(const QString& text) { (void)text; }
+    // The bar and the count at `position` of the maximum.
+    virtual void SetPosition(int position) { (void)position; }
+    // Shows the panel hidden by "X" or by a question the run asked, as it was.
+    virtual void Reshow() {}
+    virtual void Finish() {}
+    virtual bool Visible() const { return false; }
+};
+
+TOCProgress& OCProgress();
+// Installs `progress` (not owned) and returns the one it replaces; nullptr restores the default.
+TOCProgress* SetOCProgress(TOCProgress* progress);
