@@ -45,15 +45,6 @@ std::optional<QString> ReadTextParam(const QString& code)
     return ReadOrNothing([&](ConfigParamSource& s) { return s.ReadText(code); });
 }
 
-<<<<<<< HEAD
-bool WriteTextParam(const QString& code, const QString& caption, const QString& value)
-{
-    try {
-        return g_source.Get().WriteText(code, caption, value);
-    } catch (const std::exception&) {
-        return false;
-    }
-=======
 std::optional<int> ReadIntegerParamOrRaise(const QString& code) { return g_source.Get().ReadInteger(code); }
 
 std::optional<QString> ReadTextParamOrRaise(const QString& code) { return g_source.Get().ReadText(code); }
@@ -76,5 +67,4 @@ bool WriteParamBool(const TParamDef& def, bool value)
 std::optional<qint32> ConfigChangeCount()
 {
     return ReadOrNothing([&](ConfigParamSource& s) { return s.ChangeCount(); });
->>>>>>> main
 }

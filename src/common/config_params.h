@@ -29,14 +29,6 @@ public:
     // The same for boolean and text parameters (a source that keeps none answers nothing).
     virtual std::optional<bool> ReadBoolean(const QString&) { return std::nullopt; }
     virtual std::optional<QString> ReadText(const QString&) { return std::nullopt; }
-<<<<<<< HEAD
-    // Writes a text parameter for every operator, registering it under the caption when the
-    // source does not know it; false when it could not be written.
-    virtual bool WriteText(const QString& /*code*/, const QString& /*caption*/, const QString& /*value*/)
-    {
-        return false;
-    }
-=======
     // The value texts of several parameters in one read, in their order (the default text
     // where no value is current; booleans "True"/"False").
     virtual std::optional<QStringList> ReadTexts(const std::vector<TParamDef>&) { return std::nullopt; }
@@ -44,7 +36,6 @@ public:
     virtual bool WriteText(const TParamDef&, const QString&) { return false; }
     // The counter that moves whenever every cached parameter value becomes stale.
     virtual std::optional<qint32> ChangeCount() { return std::nullopt; }
->>>>>>> main
 };
 
 // Installs the source (not owned) and returns the one it replaces; nullptr removes it.
@@ -53,10 +44,6 @@ ConfigParamSource* SetConfigParamSource(ConfigParamSource* source);
 std::optional<int> ReadIntegerParam(const QString& code);
 std::optional<bool> ReadBooleanParam(const QString& code);
 std::optional<QString> ReadTextParam(const QString& code);
-<<<<<<< HEAD
-// False when no source is installed or the source could not write it.
-bool WriteTextParam(const QString& code, const QString& caption, const QString& value);
-=======
 // The same, but the source's error (a parameter defined nowhere, a failed read) reaches the
 // caller, for the readers whose own rules show it.
 std::optional<int> ReadIntegerParamOrRaise(const QString& code);
@@ -65,4 +52,3 @@ std::optional<QStringList> ReadParamTexts(const std::vector<TParamDef>& defs);
 bool WriteParamText(const TParamDef& def, const QString& text);
 bool WriteParamBool(const TParamDef& def, bool value);
 std::optional<qint32> ConfigChangeCount();
->>>>>>> main

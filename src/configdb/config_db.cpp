@@ -76,48 +76,20 @@ public:
         db->ReadInt(*d, value);
         return value;
     }
-<<<<<<< HEAD
     std::optional<bool> ReadBoolean(const QString& code) override
     {
         TConfigDB* db = GetConfigDB();
         if (db->ChangeCount == 0) return std::nullopt;
-        TDescript* d = db->FindDescript(code, 2);
+        TDescript* d = db->FindDescript(code, 3);
         if (!d || d->Type != ckBoolean) return std::nullopt;
         bool value = false;
         db->ReadBool(*d, value);
         return value;
     }
-=======
->>>>>>> main
     std::optional<QString> ReadText(const QString& code) override
     {
         TConfigDB* db = GetConfigDB();
         if (db->ChangeCount == 0) return std::nullopt;
-<<<<<<< HEAD
-        TDescript* d = db->FindDescript(code, 2);
-        if (!d || d->Type != ckString) return std::nullopt;
-        QString value;
-        if (!db->ReadStr(*d, value)) return std::nullopt;
-        return value;
-    }
-    bool WriteText(const QString& code, const QString& caption, const QString& value) override
-    {
-        TConfigDB* db = GetConfigDB();
-        if (db->ChangeCount == 0) return false;
-        TDescript* d = db->FindDescript(code, 2);
-        if (!d) {
-            // Kept for the program's life: the parameter database holds the pointer.
-            static std::deque<TDescript> made;
-            made.emplace_back(code, caption, ckString, false, QString());
-            db->RegisterDescripts(&made.back(), 1);
-            d = &made.back();
-        }
-        if (d->Type != ckString) return false;
-        if (!caption.isEmpty() && d->Caption != caption) d->Caption = caption;
-        // A blank operator code: the value holds for every operator.
-        return db->WriteValue(*d, value, QStringLiteral(" "), QStringLiteral(" "));
-    }
-=======
         QString value;
         if (!db->GetStr(code, value, 3)) return std::nullopt;
         return value;
@@ -170,7 +142,6 @@ private:
     }
 
     std::vector<std::unique_ptr<TDescript>> owned_;
->>>>>>> main
 };
 
 ConfigDBParamSource g_paramSource;

@@ -102,7 +102,7 @@ void FontConfigParam(QFont& font, const QString& key, const QString& caption, bo
 {
     if (save) {
         TFontText text{font.family(), font.pointSize() > 0 ? font.pointSize() : 8, font.bold(), font.italic()};
-        WriteTextParam(key, caption, FontParamText(text));
+        WriteParamText(TParamDef{key, caption, 2, false, QString()}, FontParamText(text));
         return;
     }
     const QString value = ReadTextParam(key).value_or(QString());

@@ -1,13 +1,9 @@
 #include "common/forms/qt_prompts.h"
 
-<<<<<<< HEAD
-#include "common/forms/protocol_forms.h"
-#include "common/main_window.h"
-
-=======
 #include "common/forms/dialog_hooks.h"
 #include "common/forms/list_choice_form.h"
->>>>>>> main
+#include "common/forms/protocol_forms.h"
+#include "common/main_window.h"
 #include "common/common_messages.h"
 #include "common/forms/choice_forms.h"
 #include "common/forms/get_messages.h"
@@ -284,13 +280,13 @@ bool TQtPrompts::InputPassword(const QString& caption, const QString& label, QSt
     return ok;
 }
 
-<<<<<<< HEAD
 void TQtPrompts::ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName)
 {
     TCashProtocol window(MainWindowWidget());
     window.SetContent(lines, caption, fileName);
     window.exec();
-=======
+}
+
 int TQtPrompts::SelectDate(TDetailDate* info)
 {
     return DateDialog() ? DateDialog()(info) : mrNone;
@@ -304,5 +300,4 @@ int TQtPrompts::InputParamValue(TInputParamArgs& args)
 int TQtPrompts::SelectFromList(const QStringList& lines, const QString& prompt, int index)
 {
     return ShowListChoice(lines, prompt, index);
->>>>>>> main
 }

@@ -29,13 +29,10 @@ public:
     int AskPrintChoice(TAskPrintChoiceArgs& args) override;
     int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled) override;
     QString SelectFolder(const QString& start, const QString& title) override;
-<<<<<<< HEAD
     void ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName) override;
-=======
     int SelectDate(TDetailDate* info) override;
     int InputParamValue(TInputParamArgs& args) override;
     int SelectFromList(const QStringList& lines, const QString& prompt, int index) override;
->>>>>>> main
     TWaitView& WaitView() override;
     void ProcessMessageWindow(bool visible, const QString& text) override;
     std::unique_ptr<TProgressView> CreateProgress(bool withStop) override;

@@ -33,10 +33,10 @@ public:
         if (it == texts.end()) return std::nullopt;
         return it->second;
     }
-    bool WriteText(const QString& code, const QString& caption, const QString& value) override
+    bool WriteText(const TParamDef& def, const QString& value) override
     {
-        texts[code] = value;
-        captions[code] = caption;
+        texts[def.code] = value;
+        captions[def.code] = def.caption;
         return true;
     }
     std::map<QString, QString> texts;
