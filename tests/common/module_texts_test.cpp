@@ -4,6 +4,7 @@
 
 #include "common/module_texts.h"
 #include "platform/base/exception.h"
+#include "support/error_text.h"
 #include "platform/os/export_table.h"
 #include "platform/os/locations.h"
 #include "support/temp_folder.h"
@@ -18,16 +19,6 @@ namespace {
 
 using TGetResource = void (*)(const char*, const char*, char*, int);
 using TResourceChange = void (*)(const char*, const char*, const char*);
-
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 QByteArray Bytes(const QString& path)
 {
@@ -97,10 +88,10 @@ TEST_F(ModuleTextsTest, RefusalsLeaveTheFilesAsTheyWere)
     const QString own = program.File(QStringLiteral("tramin.texts.json"));
     const QByteArray before = Bytes(own);
     char buffer[16] = {};
-    EXPECT_EQ(MessageOf([&] { get(nullptr, "NOPE", buffer, 16); }), QStringLiteral("В модуле tramin нет текста NOPE"));
-    EXPECT_TRUE(MessageOf([&] { get("Other", "VERSION", buffer, 16); }).startsWith(QStringLiteral("Не найден файл текстов модуля")));
-    EXPECT_EQ(MessageOf([&] { change("../tramin", "VERSION", "2"); }), QStringLiteral("Недопустимое имя модуля: ../tramin"));
-    EXPECT_EQ(MessageOf([&] { change("/tmp/x", "VERSION", "2"); }), QStringLiteral("Недопустимое имя модуля: /tmp/x"));
+    EXPECT_EQ(ErrorOf([&] { get(nullptr, "NOPE", buffer, 16); }), QStringLiteral("В модуле tramin нет текста NOPE"));
+    EXPECT_TRUE(ErrorOf([&] { get("Other", "VERSION", buffer, 16); }).startsWith(QStringLiteral("Не найден файл текстов модуля")));
+    EXPECT_EQ(ErrorOf([&] { change("../tramin", "VERSION", "2"); }), QStringLiteral("Недопустимое имя модуля: ../tramin"));
+    EXPECT_EQ(ErrorOf([&] { change("/tmp/x", "VERSION", "2"); }), QStringLiteral("Недопустимое имя модуля: /tmp/x"));
     EXPECT_EQ(Bytes(own), before);
 
     const QString damaged = addIns.File(QStringLiteral("Broken.texts.json"));
@@ -110,7 +101,7 @@ TEST_F(ModuleTextsTest, RefusalsLeaveTheFilesAsTheyWere)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
         f.close();
-        EXPECT_TRUE(MessageOf([&] { change("Broken", "VERSION", "4"); })
+        EXPECT_TRUE(ErrorOf([&] { change("Broken", "VERSION", "4"); })
                         .startsWith(QStringLiteral("Файл текстов модуля Broken поврежден: ")));
         EXPECT_EQ(Bytes(damaged), text);
     }

@@ -2,6 +2,7 @@
 
 #include "commondb/table_form_commands.h"
 #include "platform/base/exception.h"
+#include "support/error_text.h"
 #include "tables/tbl_info.h"
 
 #include <gtest/gtest.h>
@@ -31,16 +32,6 @@ public:
     QStringList hidden;
 };
 
-QString MessageOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return QStringLiteral("(no error)");
-}
-
 }  // namespace
 
 TEST(TableFormCommands, HotKeyFlags)
@@ -60,15 +51,15 @@ TEST(TableFormCommands, HotKeyFlags)
 
     const QString refused = QStringLiteral("Не могу открыть таблицу!");
     RecordingControl closed;
-    EXPECT_EQ(MessageOf([&] { SetTfHotKeys(&closed, 4); }), refused);
+    EXPECT_EQ(ErrorOf([&] { SetTfHotKeys(&closed, 4); }), refused);
     closed.opens = false;
-    EXPECT_EQ(MessageOf([&] { SetTfHotKeys(&closed, 6); }), refused);
+    EXPECT_EQ(ErrorOf([&] { SetTfHotKeys(&closed, 6); }), refused);
     EXPECT_FALSE(closed.readOnly);
     RecordingControl noTable;
     noTable.hasTable = false;
-    EXPECT_EQ(MessageOf([&] { SetTfHotKeys(&noTable, 1); }), refused);
+    EXPECT_EQ(ErrorOf([&] { SetTfHotKeys(&noTable, 1); }), refused);
     EXPECT_TRUE(noTable.hidden.isEmpty());
-    EXPECT_EQ(MessageOf([] { SetTfHotKeys(nullptr, 2); }), refused);
+    EXPECT_EQ(ErrorOf([] { SetTfHotKeys(nullptr, 2); }), refused);
 }
 
 TEST(TableFormCommands, ReadOnlyFieldRulesInTheirOrder)
