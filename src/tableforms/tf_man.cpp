@@ -6,6 +6,7 @@
 #include "platform/os/export_table.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_event_procs.h"
+#include "tableforms/tt_man.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man_messages.h"
 #include "tableforms/tf_messages.h"
@@ -130,6 +131,8 @@ TTfMan::TTfMan() : StoreName(QStringLiteral("TFMAN.DAT"))
 {
     // The tables' event procedures run as the table forms run theirs.
     InstallTfEventProcRunner();
+    // The descriptions of typed tables take their types' toolbars from the type manager.
+    GetTTypeMan();
 }
 
 TTfMan::~TTfMan()

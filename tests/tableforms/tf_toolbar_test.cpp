@@ -110,6 +110,7 @@ TEST(TfMergeTypeToolBar, FollowsTheTypeAndLeavesTheFormsOwnButtons)
     AddButton(form.ToolBar, QStringLiteral("copy"), tboOwn, QStringLiteral("другая"));
 
     // No table-type manager yet: nothing changes.
+    RegisterTypeToolBarSource({});
     form.MergeTypeToolBar(table);
     EXPECT_EQ(Buttons(form.ToolBar),
               (QStringList{"PRINT:0:старое", "CALC:2:своя", "EDIT:1:изменённая", "copy:2:другая"}));

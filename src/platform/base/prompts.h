@@ -87,6 +87,8 @@ struct TAskChoiceArgs {
     quint32 disabledMask = 0;
     bool cancelVisible = true;
     bool digitKeys = false;
+    // The design's first answer is not preselected: a defaultIndex of -1 leaves none chosen.
+    bool preselectNone = false;
 };
 
 class TAskPrintItem;
