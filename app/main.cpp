@@ -1,8 +1,7 @@
 // Program entry: the application object, the window side of the seams and the main window.
 
 #include "admin/adm_startup.h"
-#include "admin/adm_user.h"
-#include "admin/menu_admin.h"
+#include "admin/vsp_actions.h"
 #include "admin/forms/menu_bar_view.h"
 #include "admin/forms/reg_user_form.h"
 #include "common/app_exception.h"
@@ -67,16 +66,9 @@ int main(int argc, char** argv)
     InstallStartUpServices();
     InstallStartUpForms();
     RegisterOCSettings();
-    // The menu is built (and rebuilt after a change of user) for the user logged on.
-    AdmStartUpHooks().MenuInit = [] {
-        TMenuAdmin& menu = GetMenuAdmin();
-        menu.MAAccess = GetAdmUser().MAAccess != 0;
-        menu.NewDatFile = GetAdmUser().NewDatFile;
-        if (!menu.Initialized)
-            menu.Init(&MainWindow());
-        else
-            menu.BuildMenu();
-    };
+    // The menu, the preparatory and final actions and the closing of the MDI windows at a
+    // change of user.
+    InstallMenuStartUpHooks();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 
