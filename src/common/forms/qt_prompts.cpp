@@ -3,6 +3,8 @@
 #include "common/forms/calculator_form.h"
 #include "common/forms/dialog_hooks.h"
 #include "common/forms/list_choice_form.h"
+#include "common/forms/protocol_forms.h"
+#include "common/main_window.h"
 #include "common/common_messages.h"
 #include "common/forms/choice_forms.h"
 #include "common/forms/get_messages.h"
@@ -277,6 +279,13 @@ bool TQtPrompts::InputPassword(const QString& caption, const QString& label, QSt
     if (ok) value = dialog.textValue();
     dialog.setTextValue(QString());
     return ok;
+}
+
+void TQtPrompts::ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName)
+{
+    TCashProtocol window(MainWindowWidget());
+    window.SetContent(lines, caption, fileName);
+    window.exec();
 }
 
 int TQtPrompts::SelectDate(TDetailDate* info)

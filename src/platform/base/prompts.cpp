@@ -83,6 +83,12 @@ int Prompts::SelectFromList(const QStringList&, const QString&, int) { return kL
 
 QString Prompts::SelectFolder(const QString&, const QString&) { return {}; }
 
+void Prompts::ShowProtocol(const QStringList& lines, const QString& caption, const QString&)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(caption));
+    for (const QString& line : lines) std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+}
+
 TWaitView& Prompts::WaitView()
 {
     if (!wait_) wait_ = std::make_unique<MemoryWaitView>();

@@ -140,6 +140,10 @@ public:
     // The not-found question with its message; returns a TNotFoundAnswer.
     virtual int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled);
 
+    // Shows a protocol (the lines of a long operation's log) in the protocol window, which
+    // offers `fileName` when the protocol is saved. Without a window the lines go to the
+    // standard error stream.
+    virtual void ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName);
     // The windows of the common services that stand on described tables. The base shows
     // none and answers mrNone; the callers then ask through InputText.
     // The calendar: the modal result (1 a date chosen into the record).
