@@ -55,7 +55,8 @@ int main(int argc, char** argv)
     // that cannot become one is told why, left as it was, and the program goes on with what
     // the folder holds, as it did before there was a builder.
     try {
-        BuildDefaultInstallation(QDir::currentPath());
+        // The sample enterprise only when the starter asks for it (scripts/run does).
+        BuildDefaultInstallation(QDir::currentPath(), {}, qEnvironmentVariable("TRAMIN_SAMPLE_DATA") == u"1");
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
