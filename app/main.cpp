@@ -17,6 +17,7 @@
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/db/session.h"
+#include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
@@ -68,6 +69,11 @@ int main(int argc, char** argv)
     RegisterOCSettings();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
+
+    // Open table forms follow the changes of their tables and are re-read periodically.
+    InstallTableFormsRefresh();
+    StartTfAutoRefresh();
+    StartTfCursorTimer();
 
     TMainForm form;
     // The logon component: the window's first activation starts the logon.

@@ -37,6 +37,10 @@ public:
     virtual QString CaptionText() { return {}; }
     // What the window does once a user has logged on (called by the logon component).
     virtual void AfterLogon() {}
+    // The status bar's single simple panel: whether the window shows one, and its text.
+    virtual bool HasSimpleStatus() { return false; }
+    virtual QString StatusText() { return {}; }
+    virtual void SetStatusText(const QString& text) { (void)text; }
 };
 
 // The registered window, or the default that has none.

@@ -35,14 +35,15 @@ TAutorizationFilter::TAutorizationFilter(const QString& userName, const QStringL
 {
 }
 
-void TAutorizationFilter::Bind(TDataSet& dataSet)
+void TAutorizationFilter::SetDataSet(TDataSet* dataSet)
 {
     bound_.clear();
-    for (const QString& name : UserFields) bound_.push_back(dataSet.FindField(name));
-    TCodeFilter::Bind(dataSet);
+    if (dataSet)
+        for (const QString& name : UserFields) bound_.push_back(dataSet->FindField(name));
+    TCodeFilter::SetDataSet(dataSet);
 }
 
-std::unique_ptr<TCodeFilter> TAutorizationFilter::Copy() const
+std::unique_ptr<TCodeFilter> TAutorizationFilter::Clone() const
 {
     auto copy = std::make_unique<TAutorizationFilter>();
     copy->Assign(*this);
@@ -51,13 +52,14 @@ std::unique_ptr<TCodeFilter> TAutorizationFilter::Copy() const
 
 void TAutorizationFilter::Assign(const TAutorizationFilter& source)
 {
-    TCodeFilter::Assign(source);
+    if (&source == this) return;
     UserFields = source.UserFields;
     UserName = source.UserName;
-    bound_ = source.bound_;
+    // Binding the copy's fields needs its field names first.
+    TCodeFilter::Assign(const_cast<TAutorizationFilter&>(source));
 }
 
-void TAutorizationFilter::SqlText(const QString& tableAlias, QString& result) const
+void TAutorizationFilter::GetSQL(const QString& tableAlias, QString& result)
 {
     const QString prefix = tableAlias.isEmpty() ? QString() : tableAlias + QLatin1Char('.');
     QStringList parts;
@@ -71,7 +73,7 @@ void TAutorizationFilter::SqlText(const QString& tableAlias, QString& result) co
     result = parts.join(QLatin1String(" AND "));
 }
 
-void TAutorizationFilter::RecordTest(bool& result) const
+void TAutorizationFilter::Accept(bool& result)
 {
     result = true;
     for (const TField* field : bound_) {
@@ -110,7 +112,10 @@ void TTfMan::SetAuthorizationFilter(TXTable& table)
         WarningBox(table.TblInfo().Caption,
                    TfManMsg::Text(TfManMsg::AuthSeveralFields).arg(table.TblInfo().Alias));
     if (fields.isEmpty()) return;
-    table.CodeFilters.Add(TfManMsg::Text(TfManMsg::AuthFilterKey),
+    // Set again for a new user: the filter of the former one goes.
+    const QString key = TfManMsg::Text(TfManMsg::AuthFilterKey);
+    if (table.CodeFilters.Contains(key)) table.CodeFilters.Delete(key);
+    table.CodeFilters.Add(key,
                           std::make_unique<TAutorizationFilter>(GetTblServices().LogonUserName(), fields));
     table.UpdateFiltered();
 }

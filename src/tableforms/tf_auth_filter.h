@@ -19,14 +19,14 @@ public:
     // The filter of SetAuthorizationFilter for `userName` over the fields.
     TAutorizationFilter(const QString& userName, const QStringList& userFields);
 
-    void Bind(TDataSet& dataSet) override;
-    std::unique_ptr<TCodeFilter> Copy() const override;
+    void SetDataSet(TDataSet* dataSet) override;
+    std::unique_ptr<TCodeFilter> Clone() const override;
     // One condition per field joined by AND: the field equals the name as a literal, or,
     // for an empty name, is null or a single blank.
-    void SqlText(const QString& tableAlias, QString& result) const override;
+    void GetSQL(const QString& prefix, QString& result) override;
     // Every bound field's text, trailing blanks aside (the servers pad fixed-length texts
     // and compare without them), equals the name exactly, letter case included.
-    void RecordTest(bool& result) const override;
+    void Accept(bool& result) override;
     void Assign(const TAutorizationFilter& source);
 
     QString UserName;

@@ -36,6 +36,10 @@ public:
     virtual bool IsLookup() const { return false; }
     // The screen-form command and button follow whether the component has a handler.
     virtual void SetScrFormEnabled(bool /*enabled*/) {}
+    // The data set the window shows; none while it has no data source.
+    virtual TDataSet* FormDataSet() const { return nullptr; }
+    // The window's close query: whether it may close now.
+    virtual bool CloseQuery() { return true; }
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.

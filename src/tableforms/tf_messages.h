@@ -21,3 +21,14 @@ inline constexpr char16_t kTfNoAlias[] = u"Не задан псевдоним т
 inline constexpr char16_t kTfWizardCaption[] = u"Мастер табличных форм";
 inline constexpr char16_t kTfBadColumnFormula[] = u"Ошибка в формуле колонки";
 inline constexpr char16_t kTfExpressionViolated[] = u"Нарушена истинность выражения:\n";
+
+// The refresh of open table forms.
+inline constexpr char16_t kTfRefreshing[] = u"Обновление табличных форм...";
+inline constexpr char16_t kTfReadingRefreshTime[] = u"Чтение времени обновления табличных форм...";
+inline constexpr char16_t kTfRefreshTimeUnread[] =
+    u"Не удалось прочитать значение конфигурационной переменной для автоматического обновления таблиц!\n"
+    u"Для обновления будет использоваться интервал в одну минуту.";
+inline constexpr char16_t kTfRefreshTimeRefused[] = u"Нельзя устанавливать время обновления табличных форм!";
+
+// The stored window layout.
+inline constexpr char16_t kTfLayoutNotSaved[] = u"Не удалось сохранить расположение окна табличной формы: ";

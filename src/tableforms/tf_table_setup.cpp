@@ -5,7 +5,9 @@
 #include "platform/db/field.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/tf_layout.h"
 #include "tableforms/tf_messages.h"
+#include "tableforms/table_owner.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_services.h"
@@ -276,7 +278,7 @@ void ApplyWithOwner(TXTable& table, TTfInfo& info, const TSetupOwner& owner)
     table.RestrictInfo.Assign(info.Restrict);
     table.FSettingsPath = QStringLiteral("TFORMS\\") + info.TfAlias + u'\\';
 
-    // The component hooks the table and becomes its owner itself.
+    // The component makes itself the table's owner as it hooks the table.
     if (owner.Com) {
         owner.Com->HookTable(table);
     } else if (owner.Control) {
@@ -295,6 +297,7 @@ void ApplyWithOwner(TXTable& table, TTfInfo& info, const TSetupOwner& owner)
         mask.SubType = TblSubtype::LongInt;
     }
 
+    LoadTfLayout(info, table.FSettingsStore);
     if (SettingsLoader()) SettingsLoader()(table, info);
 }
 

@@ -17,10 +17,10 @@ class TTfCom;
 class TTfInfo;
 class TXTable;
 
-// The table-form control as the set-up reaches it; the control implements it.
+// The table-form control as the set-up reaches it; the control implements it and becomes
+// the owner of the table.
 class TTfTableControl : public TTableOwner {
 public:
-    virtual ~TTfTableControl() = default;
     // Copies the control's dataset and field handlers onto the table.
     virtual void HookTableEvents(TXTable& table) = 0;
 };
@@ -44,8 +44,9 @@ struct TTfColumnLook {
     void ApplyTo(TField& field) const;
 };
 
-// The form's stored settings (layout, stored filter, colour conditions) read for the table
-// once the description is applied; nothing is read until the settings service installs one.
+// The form's stored settings beyond its layout (stored filter, colour conditions), read for
+// the table once the description is applied and its LAYOUT read; nothing is read until the
+// settings service installs one.
 using TFormSettingsLoader = std::function<void(TXTable& table, TTfInfo& info)>;
 TFormSettingsLoader SetFormSettingsLoader(TFormSettingsLoader loader);
 

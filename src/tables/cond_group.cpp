@@ -108,8 +108,8 @@ bool TCondGroup::CanSearchBySQL(const TXTable& table) const
     const TTableConds& conds = table.Conds;
     if (table.FUseTempCargo && !conds.TempCopyAttached) return false;
     if (!CanBuildSQL() || !conds.Filter.CanBuildSQL()) return false;
-    if (table.OnFilterRecord) return false;
-    if (conds.CodeFiltersActive && conds.CodeFiltersActive()) return false;
+    if (table.FOnFilterRecord) return false;
+    if (table.CodeFilters.AnyEnabled() || (conds.CodeFiltersActive && conds.CodeFiltersActive())) return false;
     const TTblInfo& info = table.TblInfo();
     if ((info.ServerKind == 1 || info.ServerKind == 2) && !table.FUseTempCargo) return false;
     for (int i = 0; i < info.Indexes.Count(); ++i)

@@ -4,7 +4,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/db_types.h"
 #include "platform/db/field.h"
-#include "platform/db/filter_expr.h"
+#include "tables/expr_parser.h"
 #include "tables/restrict_info.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_info.h"
@@ -83,40 +83,18 @@ QString MakeFilterCondition(const TDataSet* dataSet, const QString& filter, int 
 {
     QString text = filter.trimmed();
     if (text.isEmpty()) return {};
-    if (!prefix.isEmpty()) {
-        const TFilterExpr expr(text, filterOptions);
-        if (dataSet && dataSet->Fields().Count() > 0) {
-            expr.Check([dataSet](const QString& name, TVarType& type) {
-                const TField* f = dataSet->FindField(name);
-                if (!f) return false;
-                const TFieldType t = f->DataType();
-                if (f->Calculated()) type = varError;
-                else if (t == ftString || t == ftMemo) type = varString;
-                else if (t == ftBoolean) type = varBoolean;
-                else if (t == ftDate || t == ftTime || t == ftDateTime) type = varDate;
-                else if (IsNumericType(t)) type = varDouble;
-                else type = varError;
-                return true;
-            });
-        }
-        struct TRef {
-            qsizetype first, last;  // 0-based, inclusive
-            QString field;
-        };
-        std::vector<TRef> refs;
-        for (const TFilterNode& n : expr.Nodes()) {
-            if (n.kind == TFilterNodeKind::Not || n.kind == TFilterNodeKind::And || n.kind == TFilterNodeKind::Or)
-                continue;
-            qsizetype first = n.fieldFirst - 1, last = n.fieldLast - 1;
-            // A bracketed name is replaced with its brackets, so none is left unbalanced.
-            if (first > 0 && text[first - 1] == u'[') --first;
-            if (first >= 0 && text[first] == u'[' && last + 1 < text.size() && text[last] != u']' && text[last + 1] == u']')
-                ++last;
-            refs.push_back({first, last, n.field});
-        }
-        // From the end, so that the positions still to be replaced stay where they were.
-        std::sort(refs.begin(), refs.end(), [](const TRef& a, const TRef& b) { return a.first > b.first; });
-        for (const TRef& r : refs) text.replace(r.first, r.last - r.first + 1, prefix + u'.' + r.field);
+    // Brackets of a field name are the filter's, not SQL's: such a text is rewritten too.
+    if (!prefix.isEmpty() || text.contains(u'[')) {
+        const TExprParser parser(dataSet, filterOptions, text);
+        std::vector<const TExprNode*> fields;
+        for (const TExprNode* n = parser.Nodes(); n; n = n->next)
+            if (n->kind == enField) fields.push_back(n);
+        // From the end, so that the ranges still to be replaced stay where they were; a
+        // bracketed name's range takes in both brackets.
+        std::sort(fields.begin(), fields.end(), [](const TExprNode* a, const TExprNode* b) { return a->first > b->first; });
+        for (const TExprNode* n : fields)
+            text.replace(n->first - 1, n->last - n->first + 1,
+                         (prefix.isEmpty() ? QString() : prefix + u'.') + n->value.toString());
     }
     return MakeNullCondition(text);
 }

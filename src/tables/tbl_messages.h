@@ -30,6 +30,7 @@ inline constexpr int LookupTaken = 10044;
 inline constexpr int NoArrayElementField = 10045;
 inline constexpr int BadStructure = 11021;
 inline constexpr int TableLine = 11030;
+inline constexpr int FormulaError = 15032;
 inline constexpr int DefaultDate = 15038;
 inline constexpr int DefaultUser = 15039;
 inline constexpr int DefaultUnique = 15040;

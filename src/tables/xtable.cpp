@@ -179,6 +179,17 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
             CreateFields(differences);
         }
         CheckIndexes();
+        BindFilters();
+        // The stored filter's SQL needs its fields: once they stand, the server is asked for
+        // the filtered rows.
+        if (ServerFilterCondition() != FSentFilterSql) {
+            store.reset();
+            try {
+                store = TTable::OpenCursor();
+            } catch (const EDatabaseError& e) {
+                OpenFailed(e.Message());
+            }
+        }
         GetXTableHooks().InstallErrorHandlers(*this);
     } catch (...) {
         store.reset();

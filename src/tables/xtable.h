@@ -10,6 +10,7 @@
 #include "tables/restrict_info.h"
 #include "tables/tbl_info.h"
 #include "tables/totals.h"
+#include "tables/xfilters.h"
 #include "tables/xorders.h"
 
 #include <QString>
@@ -124,16 +125,33 @@ public:
 
     void SetTblAlias(const QString& alias) override;
 
-    // Code filters (xtable_code_filters.cpp): their SQL joins the table's own query and their
-    // record test hides fetched rows; UpdateFiltered re-applies both after a change. The
-    // look-up handlers of the table form come with them.
+    // Record filters (xtable_filters.cpp). Every change of a filter's state goes through
+    // UpdateFilterHandler, so the data set's record-filter handler and Filtered always agree
+    // with it. Filters with an exact SQL form are also sent in the table's own query, so the
+    // server selects the rows and the record test only confirms them.
+    using TFilterHandler = std::function<void(TDataSet&, bool& accept)>;
     TCodeFilters CodeFilters;
+    TServFilters ServFilters;
+    TFilterHandler FOnFilterRecord;  // the application's
+    TFilterHandler FOnLookupFilter;  // a look-up's on its reference table
+    // Stores the application's handler and recomputes FXFiltered (UpdateFiltered).
+    void SetOnFilterRecord(TFilterHandler handler);
+    void SetXFiltered(bool value);
+    // Filtered by the application's filters: a text filter, its handler or an enabled code filter.
     void UpdateFiltered();
-    QString CodeFiltersSQL(const QString& tableAlias) const { return CodeFilters.SqlText(tableAlias); }
-    void SetOnFilterRecord(std::function<void(TDataSet&, bool& accept)> handler);
-    int RecordCount() override;
+    // Errors are shown, not raised.
+    void SetLookupFilterHook(TFilterHandler handler);
+    void UpdateFilterHandler(bool force);
+    // The combined handler: the look-up hook, the stored filter, the application's handler
+    // and the code filters, while the record still passes.
+    void FilterRecord(TDataSet& dataSet, bool& accept);
+    // With `edit` the condition editor first; then the stored filter on while its group
+    // holds a set condition.
+    void SetTableFilter(bool edit);
+    // The text filter and the code filters of the mode as one SQL condition; empty for none.
+    QString GetFilterSQL(int mode, const QString& prefix);
+    QString CodeFiltersSQL(const QString& tableAlias) const { return CodeFilters.GetSQL(2, tableAlias); }
     QString SelectSql(std::vector<QVariant>& binds) override;
-    bool FCodeFiltering = false;  // Filtered was switched on for the code filters
     std::function<void(TField&)> FOnCallLookup;
     std::function<void(TField&)> FOnCalcCallLookup;
     std::function<bool(QString& value, TCondItem* item)> FOnDopCallLookup;
@@ -239,6 +257,13 @@ private:
     void NewRecordSteps();
     // The colour rules the record matches, as the bits of "__CalcCondDraw".
     void StoreColorMask();
+    // The fields of a new opening bound to the filters that read them.
+    void BindFilters();
+    // What SelectSql adds to the table's query for the filters in force.
+    QString ServerFilterCondition();
+    enum class TInstalledFilter { None, Application, Combined };
+    TInstalledFilter FInstalledFilter = TInstalledFilter::None;
+    QString FSentFilterSql;
     static void CalcDictionaryField(const TCalcEntry& entry);
     QString LookupCaption(const TTblField& desc) const;
     [[noreturn]] void OpenFailed(const QString& reason);

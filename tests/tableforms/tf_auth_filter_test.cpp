@@ -70,7 +70,9 @@ TEST(AuthorizationFilter, TheUserFieldsAreChosenAndSeveralAreWarnedOf)
         } else {
             EXPECT_TRUE(prompts.shown().empty());
         }
-        const auto* filter = dynamic_cast<TAutorizationFilter*>(table.CodeFilters.Find("AutorizationFilter"));
+        const auto* filter = table.CodeFilters.Contains("AutorizationFilter")
+                                 ? dynamic_cast<TAutorizationFilter*>(table.CodeFilters.Find("AutorizationFilter"))
+                                 : nullptr;
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(table.CodeFilters.Empty());
             continue;
@@ -78,7 +80,7 @@ TEST(AuthorizationFilter, TheUserFieldsAreChosenAndSeveralAreWarnedOf)
         ASSERT_NE(filter, nullptr);
         EXPECT_EQ(filter->UserFields, c.expected);
         EXPECT_EQ(filter->UserName, "Иванов");
-        EXPECT_EQ(filter->Text, "Отчет по данному шаблону не может быть посторен\nпри работе с табличной формой в режиме авторизации");
+        EXPECT_EQ(filter->Name, "Отчет по данному шаблону не может быть посторен\nпри работе с табличной формой в режиме авторизации");
     }
 }
 
@@ -100,14 +102,14 @@ TEST(AuthorizationFilter, TheSqlTextComparesWithTheWholeName)
     for (const Case& c : cases) {
         TAutorizationFilter filter(c.user, c.fields);
         QString sql;
-        filter.SqlText(c.alias, sql);
+        filter.GetSQL(c.alias, sql);
         EXPECT_EQ(sql, c.sql);
-        const std::unique_ptr<TCodeFilter> copy = filter.Copy();
+        const std::unique_ptr<TCodeFilter> copy = filter.Clone();
         QString copied;
-        copy->SqlText(c.alias, copied);
+        copy->GetSQL(c.alias, copied);
         EXPECT_EQ(copied, c.sql);
     }
-    EXPECT_EQ(TAutorizationFilter().Text, "Фильтр авторизации");
+    EXPECT_EQ(TAutorizationFilter().Name, "Фильтр авторизации");
 }
 
 class AuthFilterRows : public XTableTest {
@@ -192,13 +194,13 @@ TEST_P(AuthFilterRows, TheRecordTestAloneSelectsTheSameRows)
     TAutorizationFilter filter("Иванов", {"AUTHOR"});
     std::vector<int> passing;
     for (t.First(); !t.Eof(); t.Next()) {
-        filter.Bind(t);
+        filter.SetDataSet(&t);
         bool pass = false;
-        filter.RecordTest(pass);
+        filter.Accept(pass);
         if (pass) passing.push_back(t.FieldByName("ID").AsInteger());
     }
     QString sql;
-    filter.SqlText({}, sql);
+    filter.GetSQL({}, sql);
     EXPECT_EQ(passing, IdsWhere(sql));
     EXPECT_EQ(passing, std::vector<int>{1});
 }

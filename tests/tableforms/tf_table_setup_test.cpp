@@ -7,7 +7,9 @@
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/tf_layout.h"
 #include "tableforms/tf_table_setup.h"
+#include "tableforms/table_owner.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 
@@ -22,10 +24,7 @@ protected:
         XTableTest::SetUp();
         if (HasFailure()) return;
         TTblInfo cards;
-        DescribeCards(cards);
-        TTblField* kod = cards.FindFieldByName("KOD");
-        kod->HasValueList = true;
-        kod->ValueList = "A\tАктив\r\nB\tБаланс длинный\nZ";
+        DescribeCardsWithList(cards, "A\tАктив\r\nB\tБаланс длинный\nZ");
         TTblField* money = AddField(cards, "CENA", 0, 0, 0, {}, 14);
         money->Caption = "Цена";
         TTblIndex* byName = cards.Indexes.Add();
@@ -289,7 +288,7 @@ TEST_P(TfTableSetup, TheDescriptionsStateReachesTheTable)
     EXPECT_EQ(QStringList(std::begin(t.FEventProcs), std::end(t.FEventProcs)),
               (QStringList{"добавление", "перед старой", "перед новой", "после старой", "после новой",
                            "перед удалением", "после удаления"}));
-    EXPECT_EQ(t.FOwnerComponent, nullptr);
+    EXPECT_EQ(TableOwner(&t), nullptr);
 
     // A temporary local copy names its indexes without the server's owner.
     services.owners["XTEST"] = "OWNER";
@@ -373,7 +372,7 @@ TEST_P(TfTableSetup, OnInitRunsOnceAndMayCancelTheForm)
     EXPECT_EQ(inits, 1);
     EXPECT_TRUE(FormFields().isEmpty());
     EXPECT_TRUE(t.FSettingsPath.isEmpty());
-    EXPECT_EQ(t.FOwnerComponent, nullptr);
+    EXPECT_EQ(TableOwner(&t), nullptr);
     EXPECT_TRUE(com.InLookup);
     EXPECT_FALSE(com.NoLookupMode);
 
@@ -407,12 +406,17 @@ TEST_P(TfTableSetup, ControlOwnerAndStoredSettingsAreReached)
         QObject* OwnerForm() const override { return nullptr; }
         TXTable* hooked = nullptr;
     } control;
+    TTfInfo stored;
+    stored.TfAlias = "OC_CARDS";
+    stored.MdiLeft = 77;
+    SaveTfLayout(stored, TTfWindowKind::Mdi, t.FSettingsStore);
     QStringList loaded;
     TFormSettingsLoader previous = SetFormSettingsLoader([&](TXTable& table, TTfInfo& d) {
         loaded << table.FSettingsPath + d.TfAlias + (table.TblInfo().FindFieldByName("__CalcCondDraw") ? "+" : "-");
     });
     ApplyTfInfo(t, info, control);
     SetFormSettingsLoader(std::move(previous));
+    EXPECT_EQ(info.MdiLeft, 77);  // the layout is read with the description
     EXPECT_EQ(control.hooked, &t);
     EXPECT_EQ(TableOwner(&t), &control);
     EXPECT_EQ(loaded, QStringList{"TFORMS\\OC_CARDS\\OC_CARDS+"});

@@ -41,7 +41,7 @@ TEST(CondSearch, AQueryOnlyWhenTheServerCanSelectAndFindTheRowByItsKey)
         table.SetTblInfo(info);
         table.FUseTempCargo = r.tempCopy;
         table.Conds.TempCopyAttached = r.attached;
-        if (r.filterHandler) table.OnFilterRecord = [](TDataSet&, bool& accept) { accept = true; };
+        if (r.filterHandler) table.FOnFilterRecord = [](TDataSet&, bool& accept) { accept = true; };
         const bool codeFilter = r.codeFilter;
         if (codeFilter) table.Conds.CodeFiltersActive = [] { return true; };
         AddCond(table.Conds.Search, QStringLiteral("NAME"), r.searchOp, QStringLiteral("a"));

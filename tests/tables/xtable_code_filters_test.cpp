@@ -4,6 +4,7 @@
 
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
+#include "support/error_text.h"
 #include "tables/code_filters.h"
 #include "tables/xtable.h"
 #include "xtable_fixture.h"
@@ -15,14 +16,17 @@ namespace {
 // Passes the records whose KOD is in the list; optionally also as SQL.
 class KodFilter final : public TCodeFilter {
 public:
-    KodFilter(QStringList kods, bool withSql) : TCodeFilter("коды"), kods_(std::move(kods)), withSql_(withSql) {}
-    std::unique_ptr<TCodeFilter> Copy() const override { return std::make_unique<KodFilter>(kods_, withSql_); }
-    void SqlText(const QString& alias, QString& result) const override
+    KodFilter(QStringList kods, bool withSql) : TCodeFilter("коды"), kods_(std::move(kods)), withSql_(withSql)
     {
-        if (!withSql_) TCodeFilter::SqlText(alias, result);
+        if (!withSql) State = fsNoSql;
+    }
+    std::unique_ptr<TCodeFilter> Clone() const override { return std::make_unique<KodFilter>(kods_, withSql_); }
+    void GetSQL(const QString& alias, QString& result) override
+    {
+        if (!withSql_) TCodeFilter::GetSQL(alias, result);
         result = (alias.isEmpty() ? QString() : alias + '.') + "KOD IN ('" + kods_.join("', '") + "')";
     }
-    void RecordTest(bool& result) const override
+    void Accept(bool& result) override
     {
         ++tests;
         result = kods_.contains(DataSet->FieldByName("KOD").AsString().trimmed());
@@ -84,6 +88,7 @@ TEST_P(XTableCodeFilters, TheFiltersLimitTheQueryAndTheFetchedRows)
         // Removing the filter shows every row again.
         EXPECT_TRUE(table.CodeFilters.Remove(filter));
         EXPECT_FALSE(table.CodeFilters.Remove(filter));
+        const std::unique_ptr<TCodeFilter> owned(filter);
         table.UpdateFiltered();
         ids.clear();
         for (table.First(); !table.Eof(); table.Next()) ids.push_back(table.FieldByName("ID").AsInteger());
@@ -108,28 +113,48 @@ TEST_P(XTableCodeFilters, TheConditionJoinsTheKeyRangeWithoutChangingIt)
     EXPECT_TRUE(select.contains(" ORDER BY ")) << select.toStdString();
 }
 
-TEST(CodeFilters, KeptByNameWithoutCaseAndJoinedByAnd)
+TEST(CodeFilters, KeptByExactNameInNameOrderAndJoinedByModes)
 {
     TCodeFilters filters;
     EXPECT_EQ(filters.Add("x", nullptr), nullptr);
     TCodeFilter* first = filters.Add("Коды", std::make_unique<KodFilter>(QStringList{"A"}, true));
-    TCodeFilter* second = filters.Add("КОДЫ", std::make_unique<KodFilter>(QStringList{"B"}, true));
-    EXPECT_NE(first, second);
-    EXPECT_EQ(filters.Find("коды"), second);
+    EXPECT_EQ(ErrorOf([&] { filters.Add("Коды", std::make_unique<KodFilter>(QStringList{"B"}, true)); }),
+              "Фильтр с именем 'Коды' уже существует");
+    EXPECT_EQ(filters.Find("Коды"), first);
+    EXPECT_EQ(ErrorOf([&] { filters.Find("коды"); }), "Фильтр с именем 'коды' не найден");
+    EXPECT_EQ(ErrorOf([&] { filters.Delete("нет"); }), "Фильтр с именем 'нет' не найден");
     filters.Add("Без SQL", std::make_unique<KodFilter>(QStringList{"C"}, false));
-    filters.Add("Ещё", std::make_unique<KodFilter>(QStringList{"D"}, true));
-    EXPECT_EQ(filters.SqlText("T"), "(T.KOD IN ('B')) AND (T.KOD IN ('D'))");
-    filters.Find("Ещё")->Active = false;
-    EXPECT_EQ(filters.SqlText(""), "(KOD IN ('B'))");
+    TCodeFilter* record = filters.Add("Вручную", std::make_unique<KodFilter>(QStringList{"E"}, true));
+    record->State = TCodeFilter::fsRecordOnly;
+    TCodeFilter* report = filters.Add("Ещё", std::make_unique<KodFilter>(QStringList{"D"}, true));
+    report->ReportMode = 2;
+    report->ForTempCopy = 0;
+    EXPECT_EQ(filters.Count(), 4);
+    // Name order: "Без SQL", "Вручную", "Ещё", "Коды".
+    struct Case {
+        int mode;
+        const char* sql;
+    } cases[] = {
+        {0, "(T.KOD IN ('E')) AND (T.KOD IN ('A'))"},
+        {1, "(T.KOD IN ('E')) AND (T.KOD IN ('A'))"},
+        {2, "(T.KOD IN ('D')) AND (T.KOD IN ('A'))"},
+        {3, "(T.KOD IN ('E')) AND (T.KOD IN ('D')) AND (T.KOD IN ('A'))"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(filters.GetSQL(c.mode, "T"), QString::fromUtf8(c.sql)) << c.mode;
     EXPECT_TRUE(filters.AnyActive());
-    try {
-        TCodeFilter* plain = filters.Find("Без SQL");
-        QString sql;
-        plain->TCodeFilter::SqlText("", sql);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Фильтр не может быть преобразован в SQL");
-    }
+    record->Enabled = 0;
+    EXPECT_TRUE(filters.AnyActive());  // the one that is never SQL
+    filters.Find("Без SQL")->Enabled = 0;
+    EXPECT_FALSE(filters.AnyActive());
+    EXPECT_TRUE(filters.AnyEnabled());
+    EXPECT_EQ(filters.GetSQL(3, ""), "(KOD IN ('D')) AND (KOD IN ('A'))");
+    EXPECT_EQ(ErrorOf([&] {
+                  QString sql;
+                  filters.Find("Без SQL")->TCodeFilter::GetSQL("", sql);
+              }),
+              "Фильтр не может быть преобразован в SQL");
+    filters.Delete("Коды");
+    EXPECT_FALSE(filters.Contains("Коды"));
 }
 
 TEST_P(XTableCodeFilters, AFilterTextKeepsItsRecordTestNextToTheCodeFilters)
@@ -142,7 +167,7 @@ TEST_P(XTableCodeFilters, AFilterTextKeepsItsRecordTestNextToTheCodeFilters)
     t.CodeFilters.Add("Коды", std::make_unique<KodFilter>(QStringList{"A", "Z"}, true));
     t.UpdateFiltered();
     EXPECT_EQ(Ids(), std::vector<int>{3});
-    t.CodeFilters.Remove(t.CodeFilters.Find("Коды"));
+    t.CodeFilters.Delete("Коды");
     t.UpdateFiltered();
     EXPECT_EQ(Ids(), (std::vector<int>{2, 3}));
     EXPECT_TRUE(t.Filtered());

@@ -55,6 +55,14 @@ protected:
         pk->Key = "ID";
         pk->Primary = pk->Unique = true;
     }
+    // The cards whose KOD offers a list of allowed values.
+    void DescribeCardsWithList(TTblInfo& info, const QString& kodList)
+    {
+        DescribeCards(info);
+        TTblField* kod = info.FindFieldByName("KOD");
+        kod->HasValueList = true;
+        kod->ValueList = kodList;
+    }
     // The physical table of the description with the rows, and the description stored.
     void MakeTable(TTblInfo& info, const std::vector<QVariantList>& rows, bool save = true)
     {

@@ -207,6 +207,13 @@ QString TXGridDataLink::RowText(int record, int column) const
     return column >= 0 && column < int(r.texts.size()) ? r.texts[size_t(column)] : QString();
 }
 
+bool TXGridDataLink::RowNegative(int record, int column) const
+{
+    if (record < 0 || record >= RecordCount()) return false;
+    const Row& r = rows_[size_t(record)];
+    return column >= 0 && column < int(r.negatives.size()) && r.negatives[size_t(column)];
+}
+
 TBookmark TXGridDataLink::RowBookmark(int record) const
 {
     if (record < 0 || record >= RecordCount()) return {};
@@ -233,6 +240,7 @@ void TXGridDataLink::ReadRows(int top)
         for (int c = 0; c < cols.Count(); ++c) {
             TField* f = cols[c].FieldName.isEmpty() ? nullptr : reader_->FindField(cols[c].FieldName);
             row.texts.push_back(f ? f->DisplayText() : QString());
+            row.negatives.push_back(f && IsNumericType(f->DataType()) && !f->IsNull() && f->AsFloat() < 0);
         }
         rows_.push_back(std::move(row));
         if (n + 1 == bufferCount_) break;
@@ -1296,5 +1304,9 @@ void TXCustomDBGrid::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (column.Alignment() & Qt::AlignHorizontal_Mask),
                text);
     p.restore();
-    if (OnDrawColumnCell) OnDrawColumnCell(*this, rect, dataCol, column, drawState, p);
+    if (OnDrawColumnCell) {
+        drawingRecord_ = record;
+        OnDrawColumnCell(*this, rect, dataCol, column, drawState, p);
+        drawingRecord_ = -1;
+    }
 }

@@ -178,6 +178,8 @@ public:
     int RecordCount() const { return int(rows_.size()); }
     // A record's display text in one column of the grid, by buffer index.
     QString RowText(int record, int column) const;
+    // The record's value in a numeric column is below zero.
+    bool RowNegative(int record, int column) const;
     TBookmark RowBookmark(int record) const;
     // The record is being edited through the grid; UpdateRecord writes it.
     bool Modified = false;
@@ -199,6 +201,7 @@ protected:
 private:
     struct Row {
         std::vector<QString> texts;
+        std::vector<bool> negatives;
         TBookmark bookmark;
     };
     void ReadRows(int top);
@@ -329,6 +332,8 @@ public:
                                TGridDrawState state);
     // The default width of a column that was given none.
     int DefaultColumnWidth(const TXColumn& column) const;
+    // The buffer record whose cell is being drawn (for OnDrawColumnCell), -1 outside drawing.
+    int DrawingRecord() const { return drawingRecord_; }
     // The height of the title row for the columns now present.
     int TitleRowHeight() const;
     // Rebuilds columns, counts, heights and the buffer.
@@ -401,6 +406,7 @@ private:
     // The editor's text was loaded from the current record; after the data set moved, what
     // the editor hands back belongs to the record left behind and modifies nothing.
     bool editorOnRecord_ = false;
+    int drawingRecord_ = -1;
 };
 
 // Replaces the text the grid will write into the edited cell's field, and the editor's text.

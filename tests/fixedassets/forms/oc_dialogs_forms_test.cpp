@@ -39,7 +39,8 @@ void OnModal(std::function<void(QWidget*)> act)
     });
 }
 
-void Key(QWidget* w, Qt::Key key) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, key); }
+// The key goes to the dialog itself: on the offscreen platform no window need be active.
+void Key(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
 
 struct QtPromptsScope {
     QtPromptsScope() : old(SetPrompts(&prompts)) {}

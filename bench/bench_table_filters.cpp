@@ -1,0 +1,107 @@
+// A described table of 1,000,000 rows opened under a stored filter that keeps 1,000 rows
+// spread over it, reading the first 50, against a plain query with the same WHERE: the table
+// sends the filter's exact SQL, so it should stay within 1.5 times of the query.
+
+#include "platform/db/query.h"
+#include "tables/tbl_man.h"
+#include "tables/xtable.h"
+
+#include <QSqlQuery>
+
+#include "bench_database.h"
+#include "bench_dictionary.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 1000000;
+
+struct Fixture : BenchDatabase {
+    Fixture()
+    {
+        db.Execute(QStringLiteral("CREATE TABLE BIGF (ID INTEGER NOT NULL PRIMARY KEY, GRP INTEGER, NAIM VARCHAR(40))"));
+        db.StartTransaction();
+        QSqlQuery q(db.Handle());
+        q.prepare(QStringLiteral("INSERT INTO BIGF VALUES (?, ?, ?)"));
+        for (int i = 0; i < kRows; ++i) {
+            q.bindValue(0, i);
+            q.bindValue(1, i % 1000);
+            q.bindValue(2, QStringLiteral("Основное средство %1").arg(i));
+            q.exec();
+        }
+        db.Commit();
+
+        UseBenchDictionary(dir.path());
+        TTblInfo info;
+        info.Alias = info.PhysicalName = QStringLiteral("BIGF");
+        info.Database = QStringLiteral("BENCH");
+        auto add = [&](const char* name, int kind, int length, int subtype) {
+            TTblField* f = info.Fields.Add();
+            f->Alias = f->FieldName = QString::fromLatin1(name);
+            f->Kind = quint8(kind);
+            f->Length = length;
+            f->SubType = quint8(subtype);
+        };
+        add("ID", 0, 0, 11);
+        add("GRP", 0, 0, 11);
+        add("NAIM", 1, 40, 0);
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = QStringLiteral("BIGF_PK");
+        pk->Key = QStringLiteral("ID");
+        pk->Primary = pk->Unique = true;
+        GetTblMan()->SaveTblInfo(info, false);
+    }
+};
+
+Fixture& F()
+{
+    static Fixture f;
+    return f;
+}
+
+int Walk(TDataSet& ds, int rows)
+{
+    TField& id = ds.FieldByName(QStringLiteral("ID"));
+    int n = 0;
+    qint64 sum = 0;
+    for (; !ds.Eof() && n != rows; ds.Next(), ++n) sum += id.AsInteger();
+    benchmark::DoNotOptimize(sum);
+    return n;
+}
+
+void BM_StoredFilterFirst50(benchmark::State& state)
+{
+    F();
+    for (auto _ : state) {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("BIGF"));
+        TCondItem& c = t.Conds.Filter.Add();
+        c.FieldNames = QStringLiteral("GRP");
+        c.Op = coEqual;
+        c.Value1.SetAsString(QStringLiteral("7"));
+        t.SetTableFilter(false);
+        t.Open();
+        if (Walk(t, 50) != 50) state.SkipWithError("the filter kept too few rows");
+
+    }
+}
+
+void BM_QuerySameWhereFirst50(benchmark::State& state)
+{
+    F();
+    for (auto _ : state) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("BENCH");
+        q.SQL << QStringLiteral("SELECT * FROM BIGF WHERE GRP = 7 ORDER BY ID");
+        q.Open();
+        if (Walk(q, 50) != 50) state.SkipWithError("the query kept too few rows");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_StoredFilterFirst50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuerySameWhereFirst50)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
