@@ -1,12 +1,17 @@
 #include "fixedassets/main_form_services.h"
 
 #include "common/seam.h"
+#include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
 
 #include <QCoreApplication>
 
 void TMainFormServices::LoadClosedPeriods() { GetOCPeriod().LoadClosedPeriods(); }
+
+void TMainFormServices::LoadOCGroupList() { ::LoadOCGroupList(); }
+
+void TMainFormServices::FreeOCGroupList(bool whole) { ::FreeOCGroupList(whole); }
 
 void TMainFormServices::ReadPeriodSettings() { GetOCPeriod().ReadSettings(true); }
 
