@@ -13,6 +13,7 @@
 #include "config/store_environment.h"
 #include "configdb/logon.h"
 #include "fixedassets/default_installation.h"
+#include "fixedassets/oc_register.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
     InstallStartUpServices();
     InstallStartUpForms();
     RegisterOCSettings();
+    // The register's components serve every form over a fixed-asset table from now on.
+    RegisterOCComponents();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 
