@@ -16,6 +16,7 @@
 #include "config/config_text.h"
 #include "fixedassets/default_installation.h"
 #include "fixedassets/default_sample_data.h"
+#include "fixedassets/oc_tables.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tt_man.h"
@@ -778,4 +779,19 @@ TEST_F(DefaultInstallation, BadSampleFilesLeaveNoSampleRow)
     }
     EXPECT_EQ(RowCount(QStringLiteral("KADRY")), 0);
     EXPECT_EQ(RowCount(QStringLiteral("OTDEL")), 0);
+}
+
+// The descriptions name every table and field the module's statements rely on.
+TEST_F(DefaultInstallation, DescriptionsNameEveryFieldTheModuleUses)
+{
+    ScriptedPrompts prompts;
+    BuildDefaultInstallation(dir.Path());
+    Opened opened(dir.Path());
+    for (int i = 0; i < OCTableCount(); ++i) {
+        const TOCTable& t = OCTables()[i];
+        SCOPED_TRACE(t.alias);
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(t.alias), info));
+        for (const QString& field : OCTableFields(t)) EXPECT_NE(info.FindField(field), nullptr) << field.toStdString();
+    }
 }
