@@ -18,3 +18,30 @@ inline void UseBenchDictionary(const QString& folder)
     base.Close();
     GetTblMan()->SetStoreName(store);
 }
+
+// One field of a described benchmark table.
+struct TBenchField {
+    const char* name;
+    int kind, length, subtype;
+};
+
+// Stores the description of the table on the database "BENCH", with a primary index named
+// table + "_PK" on its first field.
+inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenchField> fields)
+{
+    TTblInfo info;
+    info.Alias = info.PhysicalName = table;
+    info.Database = QStringLiteral("BENCH");
+    for (const TBenchField& d : fields) {
+        TTblField* f = info.Fields.Add();
+        f->Alias = f->FieldName = QString::fromLatin1(d.name);
+        f->Kind = quint8(d.kind);
+        f->Length = d.length;
+        f->SubType = quint8(d.subtype);
+    }
+    TTblIndex* pk = info.Indexes.Add();
+    pk->Name = table + QStringLiteral("_PK");
+    pk->Key = info.Fields.GetItem(0)->FieldName;
+    pk->Primary = pk->Unique = true;
+    GetTblMan()->SaveTblInfo(info, false);
+}

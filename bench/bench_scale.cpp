@@ -110,9 +110,10 @@ struct Bench {
     TDatabase* database = nullptr;
 
     // `count` runs of a prepared statement binding a number and a name, in one transaction.
-    void PlainWrites(const QString& sql, int count, bool idFirst)
+    // Without `oneTransaction` each statement is its own.
+    void PlainWrites(const QString& sql, int count, bool idFirst, bool oneTransaction = true)
     {
-        db().StartTransaction();
+        if (oneTransaction) db().StartTransaction();
         QSqlQuery q(db().Handle());
         q.prepare(sql);
         for (int i = 0; i < count; ++i) {
@@ -120,7 +121,24 @@ struct Bench {
             q.bindValue(idFirst ? 1 : 0, QStringLiteral("Новое %1").arg(i));
             q.exec();
         }
-        db().Commit();
+        if (oneTransaction) db().Commit();
+    }
+
+    // Rows appended to DST through a table, as PlainWrites inserts them.
+    void AppendRows(int count, bool oneTransaction)
+    {
+        TTable t;
+        t.DatabaseName = QStringLiteral("BENCH");
+        t.TableName = QStringLiteral("DST");
+        t.Open();
+        if (oneTransaction) db().StartTransaction();
+        for (int i = 0; i < count; ++i) {
+            t.Append();
+            t.Fields()[0].SetAsInteger(i);
+            t.Fields()[1].SetAsString(QStringLiteral("Новое %1").arg(i));
+            t.Post();
+        }
+        if (oneTransaction) db().Commit();
     }
 
     double WalkLayer(const QString& table)
@@ -269,22 +287,14 @@ void Comparisons(Bench& b, int rows)
         refill);
     auto empty = [&] { b.Fill(QStringLiteral("DST"), 0); };
     Compare(
-        "inserts through a table (Append, Post)",
-        [&] {
-            TTable t;
-            t.DatabaseName = QStringLiteral("BENCH");
-            t.TableName = QStringLiteral("DST");
-            t.Open();
-            b.db().StartTransaction();
-            for (int i = 0; i < edits; ++i) {
-                t.Append();
-                t.Fields()[0].SetAsInteger(i);
-                t.Fields()[1].SetAsString(QStringLiteral("Новое %1").arg(i));
-                t.Post();
-            }
-            b.db().Commit();
-        },
-        [&] { b.PlainWrites(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"), edits, true); },
+        "inserts through a table (Append, Post)", [&] { b.AppendRows(edits, true); },
+        [&] { b.PlainWrites(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"), edits, true); }, empty);
+    // Each insert its own transaction, as a form posts one record: the row the server stored
+    // comes back with the insert itself.
+    const int single = std::min(rows, 2000);
+    Compare(
+        "inserts, each in its own transaction", [&] { b.AppendRows(single, false); },
+        [&] { b.PlainWrites(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"), single, true, false); },
         empty);
 
     // The parameter read and write as the parameter database words them.

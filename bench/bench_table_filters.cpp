@@ -33,24 +33,7 @@ struct Fixture : BenchDatabase {
         db.Commit();
 
         UseBenchDictionary(dir.path());
-        TTblInfo info;
-        info.Alias = info.PhysicalName = QStringLiteral("BIGF");
-        info.Database = QStringLiteral("BENCH");
-        auto add = [&](const char* name, int kind, int length, int subtype) {
-            TTblField* f = info.Fields.Add();
-            f->Alias = f->FieldName = QString::fromLatin1(name);
-            f->Kind = quint8(kind);
-            f->Length = length;
-            f->SubType = quint8(subtype);
-        };
-        add("ID", 0, 0, 11);
-        add("GRP", 0, 0, 11);
-        add("NAIM", 1, 40, 0);
-        TTblIndex* pk = info.Indexes.Add();
-        pk->Name = QStringLiteral("BIGF_PK");
-        pk->Key = QStringLiteral("ID");
-        pk->Primary = pk->Unique = true;
-        GetTblMan()->SaveTblInfo(info, false);
+        DescribeBenchTable(QStringLiteral("BIGF"), {{"ID", 0, 0, 11}, {"GRP", 0, 0, 11}, {"NAIM", 1, 40, 0}});
     }
 };
 

@@ -1,6 +1,7 @@
 #include "fixedassets/main_form_services.h"
 
 #include "common/seam.h"
+#include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
@@ -37,3 +38,5 @@ TSeam<TMainFormServices>& ServicesSeam()
 TMainFormServices& MainFormServices() { return ServicesSeam().Get(); }
 
 TMainFormServices* SetMainFormServices(TMainFormServices* services) { return ServicesSeam().Set(services); }
+
+void TMainFormServices::InitAmortEngine() { GetOCAmCalc().Init(); }

@@ -31,7 +31,7 @@ public:
     virtual bool HasSaveTableEvent(const QString& alias) { return FSaveEvents.contains(alias); }
     virtual void AddSaveTableEvent(const QString& alias) { FSaveEvents.insert(alias); }
     // Initialises the amortisation engine; it reports its own failure.
-    virtual void InitAmortEngine() {}
+    virtual void InitAmortEngine();
 
     // Commands of the window's buttons.
     virtual void ShowAssetRegister() {}  // the table form OC_NOM

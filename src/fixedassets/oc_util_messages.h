@@ -45,3 +45,19 @@ inline constexpr char16_t DeleteRefused[] = u"Удаление записей з
 }  // namespace OCUtilText
 
 inline QString OCUtilMessage(const char16_t* text) { return QString::fromUtf16(text); }
+
+namespace OCAmText {
+inline constexpr char16_t InitFailed[] = u"Ошибка при инициализации компонента.\n";
+inline constexpr char16_t GroupsIncomplete[] = u"Не удалось полностью прочитать список групп";
+inline constexpr char16_t FormulasIncomplete[] = u"Не удалось полностью прочитать список формул";
+inline constexpr char16_t OneDatabase[] = u"Таблицы амортизации должны находиться в одной базе данных: ";
+inline constexpr char16_t Carrying[] = u"Происходит перенос амортизации";
+inline constexpr char16_t Undoing[] = u"Происходит отмена переноса амортизации";
+inline constexpr char16_t NegativePercent[] = u"Отрицательный процент счета затрат у карточки ";
+inline constexpr char16_t NotCarried[] = u"Расчет в текущий периоде амортизации не был разанесен по карточкам";
+}  // namespace OCAmText
+
+namespace OCCloseText {
+inline constexpr char16_t DeleteFailed[] = u"Не удалось удалить запись из таблицы закрытых периодов\n";
+inline constexpr char16_t WriteFailed[] = u"Не удалось изменить запись в таблице закрытых и расчетных периодов\n";
+}  // namespace OCCloseText

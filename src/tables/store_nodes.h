@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class TStoreNode {
 public:
@@ -54,5 +55,21 @@ void ForEachStoredCollection(TConfigBase& store, int part, Read read)
         if (!rec.isCollection) continue;
         TStoreNode coll(store, store.OpenCollection(part, name, false), false);
         if (coll) read(name, coll.Handle());
+    }
+}
+
+// Every part directly below a part, in stored order, opened for `read(name, handle)`.
+template <class Read>
+void ForEachStoredPart(TConfigBase& store, int part, Read read)
+{
+    QStringList names;
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec))
+        if (!rec.isCollection) names << name;
+    // Opened after the walk: opening a part may move the store's search position.
+    for (const QString& n : names) {
+        TStoreNode child(store, store.OpenPart(part, n, false), true);
+        if (child) read(n, child.Handle());
     }
 }

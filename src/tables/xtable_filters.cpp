@@ -162,6 +162,8 @@ QString TXTable::GetFilterSQL(int mode, const QString& prefix)
 void TXTable::BindFilters()
 {
     Conds.Filter.BindFields(*this);
+    Conds.Search.BindFields(*this);
+    UpdateColorConds(false);
     for (const auto& [name, filter] : CodeFilters) {
         // The fields are new: every filter binds again, and one that cannot is asked again
         // at its first record, where its error belongs.

@@ -10,6 +10,8 @@
 #include "tables/tbl_codes.h"
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 class OCTest : public ConfigDBTest {
 protected:
@@ -45,6 +47,11 @@ protected:
         AddField(info, QStringLiteral("PERIOD"), TblKind::Character, 6);
         AddField(info, QStringLiteral("CLOSE_FLAG"), TblKind::Number, 0, 0, {}, TblSubtype::ShortInt);
         if (withDateCalc) AddField(info, QStringLiteral("DATE_CALC"), TblKind::Date);
+        SaveDescribed(info, physical);
+    }
+    // The description into the dictionary, and its physical table made first when asked.
+    static void SaveDescribed(TTblInfo& info, bool physical = true)
+    {
         if (physical) {
             TTable t;
             t.DatabaseName = info.Database;
@@ -53,6 +60,24 @@ protected:
             t.CreateTable();
         }
         GetTblMan()->SaveTblInfo(info, false);
+    }
+    // A described table with a physical table of the same name on `database` (TRAMIN by
+    // default); each field is (name, kind, length, decimals); `index` is the key of an index,
+    // empty for none.
+    void DescribeTable(const QString& alias, const std::vector<std::tuple<QString, int, int, int>>& fields,
+                       const QString& index = {}, const QString& database = QStringLiteral("TRAMIN"))
+    {
+        TTblInfo info;
+        info.Alias = info.PhysicalName = alias;
+        info.Database = database;
+        info.ServerKind = static_cast<quint8>(Kind());
+        for (const auto& [name, kind, length, decimals] : fields) AddField(info, name, kind, length, decimals);
+        if (!index.isEmpty()) {
+            TTblIndex* x = info.Indexes.Add();
+            x->Name = alias + QStringLiteral("_X");
+            x->Key = index;
+        }
+        SaveDescribed(info);
     }
     // A row of OC_CLOSE; a null period or flag, or an empty date, is NULL.
     void AddClose(const QString& periodText, std::optional<int> flag, const QString& dateCalc = {})

@@ -188,27 +188,12 @@ TEST(OCTraminConfig, MissingValuesReadTrue)
 
 class OCUtilsDbTest : public OCTest {
 protected:
-    // A described table with a physical table of the same name; `index` names the key of an
-    // index, empty for none.
     void Describe(const QString& alias, const std::vector<std::tuple<QString, int, int>>& fields,
                   const QString& index = {})
     {
-        TTblInfo info;
-        info.Alias = info.PhysicalName = alias;
-        info.Database = QStringLiteral("TRAMIN");
-        info.ServerKind = static_cast<quint8>(Kind());
-        for (const auto& [name, kind, length] : fields) AddField(info, name, kind, length);
-        if (!index.isEmpty()) {
-            TTblIndex* x = info.Indexes.Add();
-            x->Name = alias + QStringLiteral("_X");
-            x->Key = index;
-        }
-        TTable t;
-        t.DatabaseName = info.Database;
-        t.TableName = info.PhysicalName;
-        info.FillFieldDefs(t.FieldDefs());
-        t.CreateTable();
-        GetTblMan()->SaveTblInfo(info, false);
+        std::vector<std::tuple<QString, int, int, int>> full;
+        for (const auto& [name, kind, length] : fields) full.emplace_back(name, kind, length, 0);
+        DescribeTable(alias, full, index);
     }
     void Insert(const QString& sql, const QStringList& values)
     {

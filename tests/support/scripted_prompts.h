@@ -93,6 +93,10 @@ public:
     bool InputPassword(const QString& caption, const QString& label, QString& value) override;
     int Choose(const QString& caption, const QString& text, const QStringList& items,
                int current) override;
+    // The not-found question is answered like a message box (Answer with a TNotFoundAnswer);
+    // it is recorded with the caption "NotFound" and, in `buttons`, 1 for an enabled "add"
+    // and 2 for an enabled "ignore".
+    int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled) override;
 
     TWaitView& WaitView() override { return wait; }
     void ProcessMessageWindow(bool visible, const QString& text) override;

@@ -1,5 +1,6 @@
 #include "common/forms/qt_prompts.h"
 
+#include "common/forms/calculator_form.h"
 #include "common/forms/dialog_hooks.h"
 #include "common/forms/list_choice_form.h"
 #include "common/common_messages.h"
@@ -292,3 +293,5 @@ int TQtPrompts::SelectFromList(const QStringList& lines, const QString& prompt, 
 {
     return ShowListChoice(lines, prompt, index);
 }
+
+int TQtPrompts::Calculator(double& value) { return ShowCalculator(value); }

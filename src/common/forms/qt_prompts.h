@@ -32,6 +32,7 @@ public:
     int SelectDate(TDetailDate* info) override;
     int InputParamValue(TInputParamArgs& args) override;
     int SelectFromList(const QStringList& lines, const QString& prompt, int index) override;
+    int Calculator(double& value) override;
     TWaitView& WaitView() override;
     void ProcessMessageWindow(bool visible, const QString& text) override;
     std::unique_ptr<TProgressView> CreateProgress(bool withStop) override;

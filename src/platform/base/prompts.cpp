@@ -77,6 +77,8 @@ int Prompts::SelectDate(TDetailDate*) { return mrNone; }
 
 int Prompts::InputParamValue(TInputParamArgs&) { return mrNone; }
 
+int Prompts::Calculator(double&) { return mrNone; }
+
 int Prompts::SelectFromList(const QStringList&, const QString&, int) { return kListNotShown; }
 
 QString Prompts::SelectFolder(const QString&, const QString&) { return {}; }

@@ -149,6 +149,8 @@ public:
     // The list choice: the chosen line's index, or -1; the base answers kListNotShown.
     static constexpr int kListNotShown = -2;
     virtual int SelectFromList(const QStringList& lines, const QString& prompt, int index);
+    // The calculator: the modal result (1 with the result in `value`).
+    virtual int Calculator(double& value);
 
     // A folder chosen by the user, or empty when cancelled.
     virtual QString SelectFolder(const QString& start, const QString& title);

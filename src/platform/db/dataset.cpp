@@ -73,43 +73,102 @@ bool TRowStore::FetchTo(qsizetype rows)
     return Fetched() >= rows;
 }
 
+QVariant* TRowStore::Row(qsizetype row)
+{
+    const TRowRef ref = rows_[size_t(row)];
+    TChunk& chunk = chunks_[ref.chunk];
+    if (!chunk.loaded) Load(chunk);
+    chunk.used = ++clock_;
+    return chunk.values.data() + size_t(ref.offset) * Width();
+}
+
 QVariant* TRowStore::NewRow()
 {
-    const size_t width = size_t(std::max(columns_, 1));
-    if (chunks_.empty() || chunks_.back().size() + width > chunks_.back().capacity()) {
+    const size_t width = Width();
+    if (chunks_.empty() || chunks_.back().values.size() + width > size_t(kChunkRows) * width) {
+        LetGo();
         chunks_.emplace_back();
-        chunks_.back().reserve(width * size_t(kChunkRows));
+        chunks_.back().values.reserve(width * size_t(kChunkRows));
+        chunks_.back().used = ++clock_;
+        ++loaded_;
     }
-    std::vector<QVariant>& chunk = chunks_.back();
-    const size_t start = chunk.size();
-    chunk.resize(start + width);
-    return chunk.data() + start;
+    TChunk& chunk = chunks_.back();
+    const size_t start = chunk.values.size();
+    chunk.values.resize(start + width);
+    lastNew_ = {quint32(chunks_.size() - 1), quint32(start / width)};
+    return chunk.values.data() + start;
+}
+
+void TRowStore::AddRow(QVariant* /*row*/, qint64 sourcePos)
+{
+    TChunk& chunk = chunks_[lastNew_.chunk];
+    // A chunk is read again as one run of the source: any other row keeps it in memory.
+    if (lastNew_.offset == 0 && chunk.rows == 0) chunk.firstSource = sourcePos;
+    if (sourcePos < 0 || chunk.firstSource < 0 || sourcePos != chunk.firstSource + lastNew_.offset) chunk.kept = true;
+    chunk.rows = int(lastNew_.offset) + 1;
+    rows_.push_back(lastNew_);
 }
 
 void TRowStore::DropNewRow()
 {
-    std::vector<QVariant>& chunk = chunks_.back();
-    chunk.resize(chunk.size() - size_t(std::max(columns_, 1)));
+    TChunk& chunk = chunks_.back();
+    chunk.values.resize(chunk.values.size() - Width());
 }
 
 void TRowStore::Replace(qsizetype row, const std::vector<QVariant>& values)
 {
-    std::copy(values.begin(), values.begin() + columns_, rows_[size_t(row)]);
+    QVariant* slot = Row(row);
+    chunks_[rows_[size_t(row)].chunk].kept = true;
+    std::copy(values.begin(), values.begin() + columns_, slot);
 }
 
 void TRowStore::InsertRow(qsizetype row, const std::vector<QVariant>& values)
 {
     QVariant* slot = NewRow();
     std::copy(values.begin(), values.begin() + columns_, slot);
-    rows_.insert(rows_.begin() + row, slot);
+    TChunk& chunk = chunks_[lastNew_.chunk];
+    chunk.kept = true;
+    chunk.rows = int(lastNew_.offset) + 1;
+    rows_.insert(rows_.begin() + row, lastNew_);
 }
 
 void TRowStore::RemoveRow(qsizetype row)
 {
     // The slot stays in its chunk; its values are released now.
-    QVariant* slot = rows_[size_t(row)];
+    QVariant* slot = Row(row);
+    chunks_[rows_[size_t(row)].chunk].kept = true;
     for (int c = 0; c < columns_; ++c) slot[c] = QVariant();
     rows_.erase(rows_.begin() + row);
+}
+
+void TRowStore::Load(TChunk& chunk)
+{
+    std::vector<QVariant> values(size_t(chunk.rows) * Width());
+    if (!ReadSource(chunk.firstSource, chunk.rows, values.data(), chunk.firstCheck, chunk.lastCheck))
+        DatabaseError(DbText::RecordChanged);
+    LetGo();
+    chunk.values = std::move(values);
+    chunk.loaded = true;
+    ++loaded_;
+}
+
+void TRowStore::LetGo()
+{
+    if (!CanReadAgain()) return;
+    while (loaded_ >= kMaxLoadedChunks) {
+        // The least recently used chunk of plain source rows; never the one being filled.
+        TChunk* oldest = nullptr;
+        for (size_t i = 0; i + 1 < chunks_.size(); ++i) {
+            TChunk& c = chunks_[i];
+            if (c.loaded && !c.kept && c.rows > 0 && (!oldest || c.used < oldest->used)) oldest = &c;
+        }
+        if (!oldest) return;
+        oldest->firstCheck = RowCheck(oldest->values.data());
+        oldest->lastCheck = RowCheck(oldest->values.data() + size_t(oldest->rows - 1) * Width());
+        std::vector<QVariant>().swap(oldest->values);
+        oldest->loaded = false;
+        --loaded_;
+    }
 }
 
 // Data set.
@@ -605,7 +664,13 @@ void TDataSet::Refresh()
 {
     CheckBrowseMode();
     if (BeforeRefresh) BeforeRefresh(*this);
-    const TBookmark mark = GetBookmark();
+    TBookmark mark;
+    try {
+        mark = GetBookmark();
+    } catch (const EDatabaseError&) {
+        // The current row could not be read again (another user changed the rows): the
+        // refresh is the way out and starts at the top.
+    }
     ReopenCursor();
     Resync();
     if (mark.IsValid()) {
@@ -948,5 +1013,5 @@ void TDataSet::DatabaseGone(TDatabase*)
 
 void TDataSet::FetchPending()
 {
-    if (store_ && !store_->Complete() && store_->InTransaction()) store_->FetchAll();
+    if (store_) store_->TransactionEnds(!store_->Complete() && store_->InTransaction());
 }

@@ -45,8 +45,12 @@ struct TBookmark {
 };
 
 // The rows fetched so far, shared by a cursor and its clones. Rows live in fixed chunks that
-// never move, so fetching a large table copies no row twice; the order is a list of row
-// pointers.
+// never move, so fetching a large table copies no row twice; the order is a list of
+// references into the chunks. A store that can read its source again (see ReadSource) keeps
+// only a bounded number of chunks in memory: the least recently used chunk of rows exactly as
+// the source gave them is let go and read again when a row of it is asked for. Chunks with a
+// row written, inserted or removed by the cursor are always kept. A row's address stays
+// valid while its chunk is in use: until rows of many other chunks have been asked for.
 class TRowStore {
 public:
     virtual ~TRowStore() = default;
@@ -56,8 +60,8 @@ public:
     // Fetches until `rows` rows are held or the source ends; true when they are.
     bool FetchTo(qsizetype rows);
     void FetchAll() { FetchTo(std::numeric_limits<qsizetype>::max()); }
-    const QVariant& At(qsizetype row, int column) const { return rows_[size_t(row)][column]; }
-    QVariant* Row(qsizetype row) { return rows_[size_t(row)]; }
+    const QVariant& At(qsizetype row, int column) const { return const_cast<TRowStore*>(this)->Row(row)[column]; }
+    QVariant* Row(qsizetype row);
     void Replace(qsizetype row, const std::vector<QVariant>& values);
     void InsertRow(qsizetype row, const std::vector<QVariant>& values);
     void RemoveRow(qsizetype row);
@@ -66,22 +70,77 @@ public:
     // Whether the rows still to fetch belong to the database's open transaction (and would be
     // lost when it ends).
     virtual bool InTransaction() const { return false; }
+    // The transaction of the database is about to end; `pending` when rows still to fetch
+    // belong to it. A store that can read its statement again afterwards and go on where it
+    // stopped does so; the default fetches every remaining row now.
+    virtual void TransactionEnds(bool pending)
+    {
+        if (pending) FetchAll();
+    }
+    // Chunks held in memory (for the tests of the bound).
+    int LoadedChunks() const { return loaded_; }
+    static constexpr qsizetype kChunkRows = 4096;
+    // A store that reads its source again keeps at most this many chunks.
+    static constexpr int kMaxLoadedChunks = 16;
 
 protected:
     // Reads the next row into NewRow() and keeps it with AddRow; false at the end.
     virtual bool FetchOne() = 0;
+    // Reads `count` rows from the source position `first` (0 the first row the source gave)
+    // into `into`, `check` the text that the first and the last of them gave (RowCheck) when
+    // they were read first. False when the source cannot be read again; a source whose rows
+    // have changed meanwhile raises.
+    virtual bool ReadSource(qint64 first, int count, QVariant* into, const QString& firstCheck,
+                            const QString& lastCheck)
+    {
+        (void)first;
+        (void)count;
+        (void)into;
+        (void)firstCheck;
+        (void)lastCheck;
+        return false;
+    }
+    // Whether chunks may be let go at all (a store that can read its source again).
+    virtual bool CanReadAgain() const { return false; }
+    // What identifies a row of the source (its key); empty when nothing does.
+    virtual QString RowCheck(const QVariant* row) const
+    {
+        (void)row;
+        return {};
+    }
     void SetColumns(int columns) { columns_ = columns; }
     void SetComplete() { complete_ = true; }
     // Room for one row at the end of the last chunk; DropNewRow gives it back.
     QVariant* NewRow();
-    void AddRow(QVariant* row) { rows_.push_back(row); }
+    // Keeps the row NewRow gave; `sourcePos` is where the source gave it, -1 for a row the
+    // source cannot give again.
+    void AddRow(QVariant* row, qint64 sourcePos = -1);
     void DropNewRow();
 
 private:
-    static constexpr qsizetype kChunkRows = 4096;
-    std::vector<std::vector<QVariant>> chunks_;
-    std::vector<QVariant*> rows_;
+    struct TChunk {
+        std::vector<QVariant> values;
+        qint64 firstSource = -1;
+        int rows = 0;
+        bool kept = false;  // holds a row the source cannot give again
+        bool loaded = true;
+        quint64 used = 0;
+        QString firstCheck, lastCheck;
+    };
+    struct TRowRef {
+        quint32 chunk;
+        quint32 offset;
+    };
+    size_t Width() const { return size_t(std::max(columns_, 1)); }
+    void Load(TChunk& chunk);
+    void LetGo();
+
+    std::vector<TChunk> chunks_;
+    std::vector<TRowRef> rows_;
+    TRowRef lastNew_{0, 0};
     int columns_ = 0;
+    int loaded_ = 0;
+    quint64 clock_ = 0;
     bool complete_ = false;
 };
 
@@ -123,6 +182,8 @@ public:
     // How many rows have been read from the server so far (a grid sizes its scroll bar by
     // it without fetching the rest).
     qsizetype RecordsFetched() const { return store_ ? store_->Fetched() : 0; }
+    // How many chunks of rows are held in memory now.
+    int LoadedRowChunks() const { return store_ ? store_->LoadedChunks() : 0; }
 
     // Editing.
     void Edit();
@@ -206,8 +267,8 @@ public:
 
     // A database this data set used is being destroyed.
     virtual void DatabaseGone(TDatabase* db);
-    // The database ends a transaction: rows still to fetch are fetched first, since ending a
-    // transaction closes the server's cursors.
+    // The database ends a transaction, which closes the server's cursors: a cursor whose rows
+    // still to fetch belong to it stops there and reads its statement again when it moves on.
     void FetchPending();
 
 protected:

@@ -18,15 +18,41 @@
 
 namespace {
 
+// A forward-only SELECT run on the connection a cursor reads on at this moment.
+QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                        std::shared_ptr<QSqlDatabase>& lease)
+{
+    lease = db.CursorConnection();
+    QSqlQuery q(*lease);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    return q;
+}
+
 // Rows of an executed forward-only SELECT, read one by one as the cursor moves on.
 class TSqlRowStore final : public TRowStore {
 public:
     TSqlRowStore(std::shared_ptr<QSqlDatabase> lease, QSqlQuery query, int columns, std::vector<int> keys,
-                 TDatabase* db, QString sql)
+                 TDatabase* db, QString sql, std::vector<QVariant> binds)
         : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql)),
-          inTransaction_(db->InTransaction())
+          binds_(std::move(binds)), inTransaction_(db->InTransaction())
     {
         SetColumns(columns);
+    }
+
+    // The cursor closes with the transaction; the next fetch runs the statement again on the
+    // connection of that moment and goes on after the last row read. The rows read stay as
+    // they are, so nothing of the rest is held in memory meanwhile.
+    void TransactionEnds(bool pending) override
+    {
+        reader_ = QSqlQuery();
+        readerLease_.reset();
+        if (!pending) return;
+        query_ = QSqlQuery();
+        lease_.reset();
+        suspended_ = true;
     }
 
     void NoteInserted(const std::vector<QVariant>& values) override
@@ -40,6 +66,7 @@ public:
 protected:
     bool FetchOne() override
     {
+        if (suspended_) Resume();
         for (;;) {
             if (!query_.next()) {
                 if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
@@ -50,17 +77,82 @@ protected:
             const int n = Columns();
             QVariant* row = NewRow();
             for (int i = 0; i < n; ++i) row[i] = query_.value(i);
+            const qint64 position = sourceRows_++;
+            // Only a cursor of a transaction goes on after its last row when it ends.
+            if (inTransaction_ && !keys_.empty()) lastKey_ = KeyText(row);
             // A row this cursor wrote itself is already held where it was posted.
             if (!inserted_.empty() && inserted_.erase(KeyText(row))) {
                 DropNewRow();
                 continue;
             }
-            AddRow(row);
+            AddRow(row, position);
             return true;
         }
     }
 
+    bool CanReadAgain() const override { return true; }
+    QString RowCheck(const QVariant* row) const override { return keys_.empty() ? QString() : KeyText(row); }
+
+    // A second run of the statement walks on to the rows asked for; it starts again only for
+    // rows before its place. Rows whose keys are no longer where they were have been changed
+    // by another user.
+    bool ReadSource(qint64 first, int count, QVariant* into, const QString& firstCheck,
+                    const QString& lastCheck) override
+    {
+        if (!reader_.isActive() || readerPos_ > first) {
+            reader_ = ExecuteCursor(*db_, sql_, binds_, readerLease_);
+            readerPos_ = 0;
+        }
+        const int n = Columns();
+        auto next = [&] {
+            if (reader_.next()) {
+                ++readerPos_;
+                return true;
+            }
+            if (reader_.lastError().isValid()) db_->RaiseError(reader_.lastError(), sql_);
+            reader_ = QSqlQuery();
+            readerLease_.reset();
+            return false;
+        };
+        while (readerPos_ < first)
+            if (!next()) return false;
+        for (int r = 0; r < count; ++r) {
+            if (!next()) return false;
+            QVariant* row = into + size_t(r) * size_t(std::max(n, 1));
+            for (int i = 0; i < n; ++i) row[i] = reader_.value(i);
+        }
+        if (keys_.empty() || count == 0) return true;
+        return KeyText(into) == firstCheck &&
+               KeyText(into + size_t(count - 1) * size_t(std::max(n, 1))) == lastCheck;
+    }
+
 private:
+    QSqlQuery Execute() { return ExecuteCursor(*db_, sql_, binds_, lease_); }
+
+    // Reads the statement again up to the last row read before: by its key where there is
+    // one (rows written or removed meanwhile do not shift the place), else, or when that row
+    // is gone, by the number of rows read.
+    void Resume()
+    {
+        suspended_ = false;
+        inTransaction_ = db_->InTransaction();
+        query_ = Execute();
+        if (sourceRows_ == 0) return;
+        const int n = Columns();
+        std::vector<QVariant> row(size_t(std::max(n, 1)));
+        if (!keys_.empty()) {
+            while (query_.next()) {
+                for (int i = 0; i < n; ++i) row[size_t(i)] = query_.value(i);
+                if (KeyText(row.data()) == lastKey_) return;
+            }
+            if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
+            query_ = Execute();
+        }
+        for (qsizetype skipped = 0; skipped < sourceRows_ && query_.next(); ++skipped) {
+        }
+        if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
+    }
+
     QString KeyText(const QVariant* row) const
     {
         QString key;
@@ -76,8 +168,15 @@ private:
     std::vector<int> keys_;
     TDatabase* db_;
     QString sql_;
+    std::vector<QVariant> binds_;
+    std::shared_ptr<QSqlDatabase> readerLease_;
+    QSqlQuery reader_;
+    qint64 readerPos_ = 0;
     std::unordered_set<QString> inserted_;
     bool inTransaction_;
+    bool suspended_ = false;
+    qsizetype sourceRows_ = 0;  // rows the statement gave, those this cursor wrote included
+    QString lastKey_;
 };
 
 }  // namespace
@@ -217,12 +316,8 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     TDatabase& db = Database();
     std::vector<QVariant> binds;
     const QString sql = SelectSql(binds);
-    std::shared_ptr<QSqlDatabase> lease = db.CursorConnection();
-    QSqlQuery q(*lease);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
-    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-    if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    std::shared_ptr<QSqlDatabase> lease;
+    QSqlQuery q = ExecuteCursor(db, sql, binds, lease);
     DefineFields(q);
     writeTable_ = WriteTable();
     keyColumns_.clear();
@@ -241,7 +336,8 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     quotedColumns_.clear();
     quotedWriteTable_.clear();
     const int columns = FieldDefs().Count();
-    return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql);
+    return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql,
+                                          std::move(binds));
 }
 
 void TDBDataSet::CloseCursor()
@@ -310,12 +406,15 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     for (int c : keyColumns_) {
         if (values[size_t(c)].isNull()) missingKeys.push_back(c);
     }
-    // A key the server fills in (identity, generator trigger) is read back. Firebird keeps
-    // the transaction of an INSERT ... RETURNING open while its statement lives, so that
-    // statement is made for each row and dropped at once, never kept for the next one.
-    const bool returning = !missingKeys.empty() && kind == skInterBase;
+    // Firebird gives the whole row back as the server stored it (a key it filled in, values it
+    // rounded or padded) through RETURNING, so the row needs no second read. Outside a
+    // transaction Firebird keeps the transaction of an INSERT ... RETURNING open while its
+    // statement lives, so there that statement is made for each row and dropped at once;
+    // inside one it is kept until the transaction ends, as the other statements are.
+    const bool returning = kind == skInterBase && !keyColumns_.empty();
+    const bool keep = !returning || Database().InTransaction();
     CheckStatementCaches();
-    auto it = returning ? insertCache_.end() : insertCache_.find(mask);
+    auto it = keep ? insertCache_.find(mask) : insertCache_.end();
     std::optional<QSqlQuery> once;
     if (it == insertCache_.end()) {
         QString names, marks;
@@ -333,12 +432,12 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
                                        : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
         if (returning) {
             QString ret;
-            for (int c : missingKeys) ret += (ret.isEmpty() ? QString() : QStringLiteral(", ")) + QuotedColumn(c);
+            for (int c = 0; c < defs.Count(); ++c) ret += (c ? QStringLiteral(", ") : QString()) + QuotedColumn(c);
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
         if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
-        if (returning)
+        if (!keep)
             once.emplace(std::move(q));
         else
             it = insertCache_.emplace(mask, std::move(q)).first;
@@ -351,13 +450,14 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     if (!q.exec()) Database().RaiseError(q.lastError(), q.lastQuery());
     if (returning) {
         if (q.next()) {
-            for (size_t k = 0; k < missingKeys.size(); ++k) values[size_t(missingKeys[k])] = q.value(int(k));
+            for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = q.value(c);
         }
-        once.reset();
-    } else {
-        if (missingKeys.size() == 1) values[size_t(missingKeys.front())] = q.lastInsertId();
         q.finish();
+        once.reset();
+        return;
     }
+    if (missingKeys.size() == 1) values[size_t(missingKeys.front())] = q.lastInsertId();
+    q.finish();
     if (kind != skLocal) ReadBack(values);
 }
 

@@ -1,0 +1,150 @@
+// Carrying one period of 100,000 cards into their totals and taking it back, through the
+// amortisation engine, against plain prepared statements that do the same per card (read the
+// row, update the card, mark the row, one transaction per card); the engine should stay
+// within 3 times of them.
+
+#include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_period.h"
+#include "platform/db/database.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "bench_database.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kCards = 100000;
+
+const char* const kRowFields[] = {"SAM",      "SAM_V",    "SAM_KR",   "SAM_KR_V", "E_IZNOC",  "E_IZNOV",  "S_IZNOC",
+                                  "S_IZNOV",  "AMMEC",    "AVMEC",    "AMMEC_KR", "AVMEC_KR", "N_AMNI_K", "N_OST_K",
+                                  "N_BAZ_K",  "N_MNA_K",  "N_MON_K",  "N_MSB_K",  "N_AM",     "N_AMNI_N", "N_OST_N",
+                                  "N_BAZ_N",  "N_MNA_N",  "N_MON_N",  "N_MSB_N"};
+const char* const kCardFields[] = {"S_IZNOC", "AMMEC",   "S_IZNOV", "AVMEC",   "AMMEC_KR", "AVMEC_KR", "N_AMNI_K",
+                                   "N_OST_K", "N_BAZ_K", "N_MNA_K", "N_MON_K", "N_MSB_K",  "N_AM"};
+
+void AddField(TTblInfo& info, const char* name, int kind, int length = 0)
+{
+    TTblField* f = info.Fields.Add();
+    f->Alias = f->FieldName = QString::fromLatin1(name);
+    f->Kind = quint8(kind);
+    f->Length = length;
+    f->Decimals = kind == 0 ? 2 : 0;
+}
+
+struct Fixture : BenchDatabase {
+    Fixture()
+    {
+        QStringList amortCols{"PERIOD VARCHAR(6)", "COD INTEGER", "MAINFLAG INTEGER", "ON_CARD INTEGER"};
+        for (const char* f : kRowFields) amortCols << QString::fromLatin1(f) + QStringLiteral(" NUMERIC(15,2)");
+        db.Execute(QStringLiteral("CREATE TABLE OC_AMORT (%1)").arg(amortCols.join(',')));
+        db.Execute(QStringLiteral("CREATE INDEX OC_AMORT_X ON OC_AMORT (COD, PERIOD)"));
+        QStringList nomCols{"COD INTEGER NOT NULL PRIMARY KEY", "DBBOD DATE"};
+        for (const char* f : kCardFields) nomCols << QString::fromLatin1(f) + QStringLiteral(" NUMERIC(15,2)");
+        db.Execute(QStringLiteral("CREATE TABLE OC_NOM (%1)").arg(nomCols.join(',')));
+        db.StartTransaction();
+        QSqlQuery a(db.Handle()), n(db.Handle());
+        QStringList marks;
+        for (size_t i = 0; i < std::size(kRowFields); ++i) marks << QStringLiteral("?");
+        a.prepare(QStringLiteral("INSERT INTO OC_AMORT VALUES ('200401', ?, 0, NULL, %1)").arg(marks.join(',')));
+        marks.clear();
+        for (size_t i = 0; i < std::size(kCardFields); ++i) marks << QStringLiteral("?");
+        n.prepare(QStringLiteral("INSERT INTO OC_NOM VALUES (?, NULL, %1)").arg(marks.join(',')));
+        for (int c = 1; c <= kCards; ++c) {
+            a.bindValue(0, c);
+            for (size_t i = 0; i < std::size(kRowFields); ++i) a.bindValue(int(i) + 1, 10.0 + double(i));
+            a.exec();
+            n.bindValue(0, c);
+            for (size_t i = 0; i < std::size(kCardFields); ++i) n.bindValue(int(i) + 1, 100.0);
+            n.exec();
+        }
+        db.Commit();
+
+        for (TTblInfo* info : {&engine.AmortInfo, &engine.NomInfo}) info->Database = QStringLiteral("BENCH");
+        engine.AmortInfo.Alias = engine.AmortInfo.PhysicalName = QStringLiteral("OC_AMORT");
+        AddField(engine.AmortInfo, "PERIOD", 1, 6);
+        AddField(engine.AmortInfo, "COD", 0);
+        AddField(engine.AmortInfo, "MAINFLAG", 0);
+        AddField(engine.AmortInfo, "ON_CARD", 0);
+        for (const char* f : kRowFields) AddField(engine.AmortInfo, f, 0);
+        engine.NomInfo.Alias = engine.NomInfo.PhysicalName = QStringLiteral("OC_NOM");
+        AddField(engine.NomInfo, "COD", 0);
+        AddField(engine.NomInfo, "DBBOD", 2);
+        for (const char* f : kCardFields) AddField(engine.NomInfo, f, 0);
+        period.CurPeriod = QStringLiteral("200401");
+        SetOCPeriod(&period);
+    }
+    TOCAmCalc engine;
+    TOCPeriod period;
+};
+
+Fixture& F()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_EngineCarryAndUndo(benchmark::State& state)
+{
+    Fixture& f = F();
+    for (auto _ : state) {
+        f.engine.TransferPeriod(QStringLiteral("200401"), tmCarry, 0);
+        f.engine.TransferPeriod(QStringLiteral("200401"), tmUndo, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * kCards * 2);
+}
+
+// The same work as plain statements: the row read, the card written and the row marked, one
+// transaction per card.
+void PlainPass(TDatabase& db, bool carry)
+{
+    QSqlDatabase& h = db.Handle();
+    QSqlQuery cards(h), row(h), card(h), mark(h);
+    cards.exec(QStringLiteral("SELECT DISTINCT COD FROM OC_AMORT WHERE PERIOD = '200401' AND MAINFLAG = 0 ORDER BY COD"));
+    std::vector<int> codes;
+    while (cards.next()) codes.push_back(cards.value(0).toInt());
+    QStringList cols;
+    for (const char* f : kRowFields) cols << QString::fromLatin1(f);
+    row.prepare(QStringLiteral("SELECT %1 FROM OC_AMORT WHERE COD = ? AND PERIOD = '200401' AND MAINFLAG = 0 AND %2")
+                    .arg(cols.join(','), carry ? QStringLiteral("(ON_CARD = 0 OR ON_CARD IS NULL)") : QStringLiteral("ON_CARD = 1")));
+    QStringList sets;
+    for (const char* f : kCardFields) sets << QString::fromLatin1(f) + QStringLiteral(" = ?");
+    card.prepare(QStringLiteral("UPDATE OC_NOM SET %1, DBBOD = ? WHERE COD = ?").arg(sets.join(',')));
+    mark.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = ? WHERE PERIOD = '200401' AND COD = ?"));
+    for (int cod : codes) {
+        row.bindValue(0, cod);
+        row.exec();
+        if (!row.next()) continue;
+        double v[std::size(kRowFields)];
+        for (size_t i = 0; i < std::size(kRowFields); ++i) v[i] = row.value(int(i)).toDouble();
+        row.finish();
+        h.transaction();
+        for (size_t i = 0; i < std::size(kCardFields); ++i) card.bindValue(int(i), carry ? v[i] + v[i + 4] : v[i + 6]);
+        card.bindValue(int(std::size(kCardFields)), carry ? QStringLiteral("2004-01-31") : QStringLiteral("2003-12-31"));
+        card.bindValue(int(std::size(kCardFields)) + 1, cod);
+        card.exec();
+        mark.bindValue(0, carry ? 1 : 0);
+        mark.bindValue(1, cod);
+        mark.exec();
+        h.commit();
+    }
+}
+
+void BM_PlainCarryAndUndo(benchmark::State& state)
+{
+    Fixture& f = F();
+    for (auto _ : state) {
+        PlainPass(f.db, true);
+        PlainPass(f.db, false);
+    }
+    state.SetItemsProcessed(state.iterations() * kCards * 2);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainCarryAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngineCarryAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

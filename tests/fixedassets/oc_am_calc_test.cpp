@@ -1,0 +1,691 @@
+// The amortisation engine: initialisation and its refusals, the group list, wear from the
+// amortisation rows, carrying a period into the card totals and back, and the split over
+// cost accounts.
+
+#include "fixedassets/oc_am_calc.h"
+#include "oc_fixture.h"
+#include "platform/base/date_time.h"
+#include "platform/db/query.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Fields = std::vector<std::tuple<QString, int, int, int>>;
+
+Fields Numbers(std::initializer_list<const char*> names)
+{
+    Fields f;
+    for (const char* n : names) f.emplace_back(QString::fromLatin1(n), TblKind::Number, 0, 2);
+    return f;
+}
+
+Fields operator+(Fields a, const Fields& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Fields Text(const char* name, int length) { return {{QString::fromLatin1(name), TblKind::Character, length, 0}}; }
+Fields Date(const char* name) { return {{QString::fromLatin1(name), TblKind::Date, 0, 0}}; }
+
+const char* const kTotals[] = {"S_IZNOC", "AMMEC", "S_IZNOV", "AVMEC", "AMMEC_KR", "AVMEC_KR", "N_AMNI_K",
+                               "N_OST_K", "N_BAZ_K", "N_MNA_K", "N_MON_K", "N_MSB_K",  "N_AM"};
+
+class OCAmCalcTest : public OCTest {
+protected:
+    void SetUp() override
+    {
+        OCTest::SetUp();
+        previousEngine = SetOCAmCalc(&engine);
+        period.RoundAm = 2;
+        period.RoundWay = 0;
+    }
+    void TearDown() override
+    {
+        SetOCAmCalc(previousEngine);
+        OCTest::TearDown();
+    }
+
+    void DescribeAll(bool withOnCard = true, const QString& nomDatabase = QStringLiteral("TRAMIN"),
+                     bool dopChPercent = true)
+    {
+        Fields amort = Text("PERIOD", 6) +
+                       Numbers({"LOC_YEAR", "MAINFLAG", "COD", "SUBCOD", "SAM", "SAM_KR", "SAM_V", "SAM_KR_V", "VOCTV",
+                                "VOCTV_KR", "VOCCT", "VOCCT_KR", "S_IZNOC", "S_IZNOV", "CTOIM", "CTOIV", "E_IZNOC",
+                                "E_IZNOV", "AMMEC", "AVMEC", "AMMEC_KR", "AVMEC_KR", "N_AMNI_K", "N_OST_K", "N_BAZ_K",
+                                "N_MNA_K", "N_MON_K", "N_MSB_K", "N_AM", "N_AMNI_N", "N_OST_N", "N_BAZ_N", "N_MNA_N",
+                                "N_MON_N", "N_MSB_N", "C_CTOIM", "C_CTOIV", "C_IZNOC", "C_IZNOV", "CONS"}) +
+                       Text("OTDEL", 10);
+        if (withOnCard) amort = amort + Numbers({"ON_CARD"});
+        DescribeTable(QStringLiteral("OC_AMORT"), amort);
+        DescribeTable(QStringLiteral("OC_AMORT_CH"),
+                      Numbers({"MAINFLAG", "COD", "SAM", "SAM_V", "PROCENT"}) + Text("PERIOD", 6) + Text("CH_ZT", 20));
+        Fields nom = Numbers({"COD", "RASCHET", "RASCHET_VAL", "RASCHET_KR", "RASCHET_KR_VAL"}) +
+                     Text("FORMULA_RUB", 20) + Text("FORMULA_KR_RUB", 20) + Text("FORMULA_VAL", 20) +
+                     Text("FORMULA_KR_VAL", 20) + Text("CH_ZT", 20) + Text("SHPZ", 20) + Date("DBBOD");
+        for (const char* t : kTotals) {
+            if (QByteArray(t) == "S_IZNOC") continue;
+            nom = nom + Numbers({t});
+        }
+        nom = nom + Numbers({"S_IZNOC", "SUBCOD", "SUBCOD_OLD", "CONS", "IZNOC", "IZNOV", "N_PERV_K", "CTOIM", "CTOIV"}) +
+              Text("OTDEL", 10) + Text("OTD_OLD", 10) + Text("MOL", 10);
+        DescribeTable(QStringLiteral("OC_NOM"), nom, {}, nomDatabase);
+        DescribeTable(QStringLiteral("OC_MOVE"),
+                      Numbers({"COD", "ID", "SUBCOD", "SUBCOD_OLD", "CONS", "CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV",
+                               "E_CTOIM", "E_CTOIV", "E_IZNOC", "E_IZNOV", "E_CTOIM_N"}) +
+                          Date("OPER_DATE") + Text("OPER_TYPE", 10) + Text("C_CHANGE", 10) + Text("OTDEL", 10) +
+                          Text("OTD_OLD", 10) + Text("MOL", 10) + Text("MOL_OLD", 10));
+        DescribeTable(QStringLiteral("OC_PROB"), Numbers({"COD", "OB_PROB"}) + Text("CH_ZT", 20));
+        DescribeTable(QStringLiteral("OC_DOP_CH"),
+                      Numbers({"COD"}) + (dopChPercent ? Numbers({"PROCENT"}) : Fields()) + Text("CH_ZT", 20) + Text("SHPZ", 20));
+        DescribeTable(QStringLiteral("OC_GROUP"), Numbers({"COD", "SUBCOD", "FNEWDIV", "FAFTERC", "FAMSTART", "FAMEND"}) +
+                                                      Text("TEMPTABLE_FORM", 20));
+        DescribeTable(QStringLiteral("OC_FORMULA"), Numbers({"COD"}) + Text("FORMULA", 200));
+    }
+    void Run(const QString& sql) { db->Execute(sql); }
+    // A card with every total at `base`.
+    void AddCard(int cod, double base)
+    {
+        QStringList cols{"COD"}, vals{QString::number(cod)};
+        for (const char* t : kTotals) {
+            cols << QString::fromLatin1(t);
+            vals << QString::number(base);
+        }
+        Run(QStringLiteral("INSERT INTO OC_NOM (%1) VALUES (%2)").arg(cols.join(','), vals.join(',')));
+    }
+    // The card's amortisation row of the period: the period's results 10, wear 1, opening
+    // values 100, tax values at the end 7 and at the start 5.
+    void AddRow(int cod, const char* per, int mainflag = 0, const char* onCard = "NULL")
+    {
+        Run(QStringLiteral("INSERT INTO OC_AMORT (PERIOD, COD, MAINFLAG, SAM, SAM_V, SAM_KR, SAM_KR_V, E_IZNOC, "
+                           "E_IZNOV, S_IZNOC, S_IZNOV, AMMEC, AVMEC, AMMEC_KR, AVMEC_KR, N_AMNI_K, N_OST_K, N_BAZ_K, "
+                           "N_MNA_K, N_MON_K, N_MSB_K, N_AM, N_AMNI_N, N_OST_N, N_BAZ_N, N_MNA_N, N_MON_N, N_MSB_N%1) "
+                           "VALUES ('%2', %3, %4, 10, 10, 10, 10, 1, 1, 100, 100, 100, 100, 100, 100, 7, 7, 7, 7, 7, 7, "
+                           "7, 5, 5, 5, 5, 5, 5%5)")
+                .arg(engine.AmortInfo.FindField(QStringLiteral("ON_CARD")) || onCardDescribed ? ", ON_CARD" : "")
+                .arg(QString::fromLatin1(per))
+                .arg(cod)
+                .arg(mainflag)
+                .arg(engine.AmortInfo.FindField(QStringLiteral("ON_CARD")) || onCardDescribed ? QStringLiteral(", ") + onCard
+                                                                                             : QString()));
+    }
+    // The card's totals and DBBOD as one text.
+    QString Card(int cod)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        QStringList cols;
+        for (const char* t : kTotals) cols << QString::fromLatin1(t);
+        q.SQL << QStringLiteral("SELECT %1, DBBOD FROM OC_NOM WHERE COD = %2").arg(cols.join(',')).arg(cod);
+        q.Open();
+        QStringList out;
+        for (int i = 0; i < q.Fields().Count() - 1; ++i) out << QString::number(q.Fields()[i].AsFloat());
+        const TField& d = q.Fields()[q.Fields().Count() - 1];
+        out << (d.IsNull() ? QStringLiteral("-") : ToQDate(d.AsDateTime()).toString(u"dd.MM.yyyy"));
+        return out.join(' ');
+    }
+    int Marked(const char* per)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '%1' AND ON_CARD = 1").arg(QString::fromLatin1(per));
+        q.Open();
+        return int(q.Fields()[0].AsFloat());
+    }
+
+    TOCAmCalc engine;
+    TOCAmCalc* previousEngine = nullptr;
+    bool onCardDescribed = true;
+};
+
+const char kCarried[] = "101 110 101 110 110 110 7 7 7 7 7 7 7 31.01.2004";
+const char kUndone[] = "100 100 100 100 100 100 5 5 5 5 5 5 0 31.12.2003";
+const char kUntouched[] = "50 50 50 50 50 50 50 50 50 50 50 50 50 -";
+
+TEST_P(OCAmCalcTest, InitResolvesTheTablesAndRefusesWhatIsMissing)
+{
+    DescribeAll();
+    EXPECT_TRUE(engine.Init());
+    EXPECT_EQ(engine.Name(engine.AmortInfo, QStringLiteral("MAINFLAG")).remove(QLatin1Char('"')).toUpper(),
+              QStringLiteral("MAINFLAG"));
+    EXPECT_EQ(TOCAmCalc::NomToAmortMap().size(), 35u);
+    EXPECT_EQ(TOCAmCalc::NomToAmortMap()[16], std::make_pair(QStringLiteral("CTOIM"), QStringLiteral("C_CTOIM")));
+    EXPECT_EQ(TOCAmCalc::SplitMap().size(), 12u);
+    EXPECT_EQ(TOCAmCalc::RowCarryMap().size(), 8u);
+    EXPECT_EQ(TOCAmCalc::SplitRowMap().size(), 4u);
+    EXPECT_EQ(TaxSrocPIMin, 12);
+    EXPECT_EQ(TaxNPSS, 20);
+    EXPECT_DOUBLE_EQ(TaxNPervMin, 10000.0);
+    EXPECT_TRUE(prompts.shown().empty());
+
+}
+
+TEST_P(OCAmCalcTest, InitShowsAMissingFieldAndGoesOn)
+{
+    DescribeAll(true, QStringLiteral("TRAMIN"), false);
+    prompts.Answer(mrOk, QStringLiteral("Ошибка при инициализации компонента.\n"));
+    EXPECT_FALSE(engine.Init());
+    EXPECT_FALSE(engine.Initialized());
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(prompts.shown().back().text.contains(QStringLiteral("PROCENT")));
+}
+
+TEST_P(OCAmCalcTest, InitRefusesCardTablesOnTwoDatabases)
+{
+    auto other = MakeTestDatabase(GetParam(), inst.Path(), QStringLiteral("OTHERDB"));
+    other->Open();
+    DescribeAll(true, QStringLiteral("OTHERDB"));
+    prompts.Answer(mrOk, QStringLiteral("Таблицы амортизации должны находиться в одной базе данных: "));
+    EXPECT_FALSE(engine.Init());
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(prompts.shown().back().text.contains(QStringLiteral("OC_NOM (OTHERDB)")));
+}
+
+TEST_P(OCAmCalcTest, GroupListAnswersByCodeAndName)
+{
+    DescribeAll();
+    {
+        TOC_AmGroupList empty;
+        EXPECT_EQ(empty.Count(), 0);
+        EXPECT_EQ(empty.GetParam(1, QStringLiteral("FCOD")), -1);
+        EXPECT_TRUE(prompts.shown().empty());
+    }
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, FNEWDIV, FAFTERC, FAMSTART, FAMEND, TEMPTABLE_FORM) "
+                       "VALUES (7, 1, 3, 2, 1, 0, 'OC_NAKT')"));
+    Run(QStringLiteral("INSERT INTO OC_FORMULA (COD, FORMULA) VALUES (4, 'SAM*2')"));
+    TOC_AmGroupList list;
+    struct Case {
+        int group;
+        const char* name;
+        int expected;
+    };
+    const Case cases[] = {
+        {7, "FAMSTART", 1}, {7, "FAMEND", 0}, {7, "FAMKAP", 0},  // FAMKAP is not described: false
+        {7, "FNEWDIV", 3},  {7, "FAFTERC", 2}, {7, "FCOD", 7},  {7, "FSUBCOD", 1},
+        {7, "OTHER", -1},   {8, "FCOD", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(list.GetParam(c.group, QString::fromLatin1(c.name)), c.expected) << c.name;
+    EXPECT_EQ(list.GetTempTableForm(7), QStringLiteral("OC_NAKT"));
+    EXPECT_EQ(list.GetTempTableForm(8), QString());
+    EXPECT_EQ(list.GetFormula(4), QStringLiteral("SAM*2"));
+    EXPECT_EQ(list.GetFormula(5), QString());
+    ASSERT_NE(list.FindGroup(7), nullptr);
+    EXPECT_EQ(list.FindGroup(9), nullptr);
+}
+
+TEST_P(OCAmCalcTest, CarryingTwiceChangesTheCardOnceAndUndoRestoresIt)
+{
+    DescribeAll();
+    ASSERT_TRUE(engine.Init());
+    AddCard(1, 50);
+    AddCard(2, 50);
+    AddCard(3, 50);
+    AddRow(1, "200401");
+    AddRow(1, "200401", 1);  // a department row of the same card
+    AddRow(2, "200401");
+    AddRow(3, "200402");     // another period
+    EXPECT_FALSE(engine.HasTransfer(QStringLiteral("200401"), 0));
+    engine.TransferPeriod(QStringLiteral("200401"), tmCarry, 0);
+    engine.TransferPeriod(QStringLiteral("200401"), tmCarry, 0);
+    EXPECT_EQ(Card(1), QString::fromLatin1(kCarried));
+    EXPECT_EQ(Card(2), QString::fromLatin1(kCarried));
+    EXPECT_EQ(Card(3), QString::fromLatin1(kUntouched));
+    EXPECT_EQ(Marked("200401"), 3);
+    EXPECT_TRUE(engine.HasTransfer(QStringLiteral("200401"), 0));
+    EXPECT_TRUE(engine.HasTransfer(QStringLiteral("200401"), 2));
+    EXPECT_FALSE(engine.HasTransfer(QStringLiteral("200401"), 3));
+    EXPECT_FALSE(engine.HasTransfer(QStringLiteral("200402"), 0));
+
+    engine.TransferPeriod(QStringLiteral("200401"), tmUndo, 0);
+    EXPECT_EQ(Card(1), QString::fromLatin1(kUndone));
+    EXPECT_EQ(Card(2), QString::fromLatin1(kUndone));
+    EXPECT_EQ(Marked("200401"), 0);
+    EXPECT_FALSE(engine.HasTransfer(QStringLiteral("200401"), 0));
+    // A card without a row of the period changes nothing.
+    engine.TransferToCards(QStringLiteral("200401"), 3, tmCarry);
+    EXPECT_EQ(Card(3), QString::fromLatin1(kUntouched));
+}
+
+TEST_P(OCAmCalcTest, HasTransferLooksForAnyMarkedCard)
+{
+    DescribeAll();
+    ASSERT_TRUE(engine.Init());
+    AddCard(1, 50);
+    AddCard(2, 50);
+    AddRow(1, "200401", 0, "0");
+    AddRow(2, "200401", 0, "1");
+    AddRow(1, "200402", 1, "1");  // a marked department row alone does not count
+    EXPECT_TRUE(engine.HasTransfer(QStringLiteral("200401"), 0));
+    EXPECT_FALSE(engine.HasTransfer(QStringLiteral("200401"), 1));
+    EXPECT_FALSE(engine.HasTransfer(QStringLiteral("200402"), 0));
+}
+
+TEST_P(OCAmCalcTest, AFailureBetweenUpdateAndMarkLeavesNeither)
+{
+    DescribeAll();
+    ASSERT_TRUE(engine.Init());
+    for (int c = 1; c <= 3; ++c) {
+        AddCard(c, 50);
+        AddRow(c, "200401");
+    }
+    engine.BetweenUpdateAndMark = [](int card) {
+        if (card == 2) throw Exception(QStringLiteral("сбой"));
+    };
+    EXPECT_THROW(engine.TransferPeriod(QStringLiteral("200401"), tmCarry, 0), Exception);
+    EXPECT_EQ(Card(1), QString::fromLatin1(kCarried));    // done before the failure: stays done
+    EXPECT_EQ(Card(2), QString::fromLatin1(kUntouched));  // neither update nor mark
+    EXPECT_EQ(Card(3), QString::fromLatin1(kUntouched));
+    EXPECT_EQ(Marked("200401"), 1);
+    engine.BetweenUpdateAndMark = nullptr;
+    engine.TransferPeriod(QStringLiteral("200401"), tmCarry, 0);
+    EXPECT_EQ(Card(2), QString::fromLatin1(kCarried));
+    EXPECT_EQ(Card(1), QString::fromLatin1(kCarried));  // not carried a second time
+}
+
+TEST_P(OCAmCalcTest, TheCommandsWorkOnTheCurrentPeriod)
+{
+    DescribeAll();
+    ASSERT_TRUE(engine.Init());
+    period.CurPeriod = QStringLiteral("200401");
+    AddCard(1, 50);
+    AddRow(1, "200401");
+    try {
+        UndoAmortToCards();
+        FAIL() << "an uncarried period was undone";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Расчет в текущий периоде амортизации не был разанесен по карточкам"));
+    }
+    CarryAmortToCards();
+    EXPECT_EQ(Card(1), QString::fromLatin1(kCarried));
+    EXPECT_TRUE(prompts.wait.captions.contains(QStringLiteral("Происходит перенос амортизации")));
+    UndoAmortToCards();
+    EXPECT_EQ(Card(1), QString::fromLatin1(kUndone));
+    EXPECT_TRUE(prompts.wait.captions.contains(QStringLiteral("Происходит отмена переноса амортизации")));
+}
+
+TEST_P(OCAmCalcTest, WithoutOnCardNothingIsCarried)
+{
+    DescribeAll(false);
+    onCardDescribed = false;
+    ASSERT_TRUE(engine.Init());
+    period.CurPeriod = QStringLiteral("200401");
+    AddCard(1, 50);
+    AddRow(1, "200401");
+    EXPECT_FALSE(engine.HasTransfer(QStringLiteral("200401"), 0));
+    EXPECT_THROW(UndoAmortToCards(), Exception);
+    EXPECT_THROW(CarryAmortToCards(), Exception);
+    EXPECT_EQ(Card(1), QString::fromLatin1(kUntouched));
+}
+
+TEST_P(OCAmCalcTest, WearComesFromTheMainRow)
+{
+    DescribeAll();
+    ASSERT_TRUE(engine.Init());
+    AddRow(1, "200311");
+    AddRow(1, "200312");
+    Run(QStringLiteral("UPDATE OC_AMORT SET S_IZNOC = 200 WHERE PERIOD = '200312'"));
+    AddRow(1, "200312", 1);
+    AddRow(2, "200312");
+    Run(QStringLiteral("UPDATE OC_AMORT SET S_IZNOC = 0, E_IZNOC = 0, S_IZNOV = 0, E_IZNOV = 0 WHERE COD = 2"));
+    double rub = -1, cur = -1;
+    // Calculated but not closed: not read.
+    EXPECT_FALSE(engine.CardWearInPeriod(rub, cur, QStringLiteral("200312"), 1));
+    EXPECT_EQ(rub, -1);
+    TOCPeriodEntry e;
+    e.Period = QStringLiteral("200312");
+    e.Info = std::make_unique<TWrkClPer>();
+    e.Info->Closed = true;
+    period.Periods.push_back(std::move(e));
+    EXPECT_TRUE(engine.CardWearInPeriod(rub, cur, QStringLiteral("200312"), 1));
+    EXPECT_DOUBLE_EQ(rub, 201);
+    EXPECT_DOUBLE_EQ(cur, 101);
+    EXPECT_FALSE(engine.CardWearInPeriod(rub, cur, QStringLiteral("200312"), 2));
+    EXPECT_DOUBLE_EQ(rub, 0);
+    // Up to a period: the latest main row at or before it.
+    EXPECT_TRUE(engine.CardWearByPeriods(rub, cur, QStringLiteral("200401"), 1));
+    EXPECT_DOUBLE_EQ(rub, 201);
+    EXPECT_TRUE(engine.CardWearByPeriods(rub, cur, QStringLiteral("200311"), 1));
+    EXPECT_DOUBLE_EQ(rub, 101);
+    EXPECT_FALSE(engine.CardWearByPeriods(rub, cur, QStringLiteral("200310"), 1));
+}
+
+TEST_P(OCAmCalcTest, DepartmentListIsMadeAndFreedSafely)
+{
+    engine.ClearOtdelList(true);
+    EXPECT_EQ(engine.OtdelList(), nullptr);
+    engine.CreateOtdelList();
+    engine.AddOtdelShare(QStringLiteral("10"), 0.25);
+    engine.AddOtdelShare(QStringLiteral("20"), 0.5);
+    engine.AddOtdelShare(QStringLiteral("10"), 0.25);
+    ASSERT_EQ(engine.OtdelList()->size(), 2u);
+    EXPECT_EQ(engine.OtdelList()->front().first, QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(engine.OtdelList()->front().second->Share, 0.5);
+    engine.ClearOtdelList(false);
+    ASSERT_NE(engine.OtdelList(), nullptr);
+    EXPECT_TRUE(engine.OtdelList()->empty());
+    engine.ClearOtdelList(true);
+    engine.ClearOtdelList(true);
+    EXPECT_EQ(engine.OtdelList(), nullptr);
+}
+
+// A movement of card 1; the values before are 100 and after 100 + rise.
+struct Move {
+    const char* date;  // yyyy-MM-dd
+    const char* type;
+    const char* change;
+    const char* otdOld;
+    const char* otdel;
+    double rise = 0;
+    int cons = 0;
+    int id = 0;
+};
+
+class OCMovesTest : public OCAmCalcTest {
+protected:
+    void SetUp() override
+    {
+        OCAmCalcTest::SetUp();
+        DescribeAll();
+        ASSERT_TRUE(engine.Init());
+        period.CurPeriod = QStringLiteral("200404");  // 30 days
+        engine.GroupList = std::make_unique<TOC_AmGroupList>();
+        AddCard(1, 50);
+        Run(QStringLiteral("UPDATE OC_NOM SET OTDEL = 'D0', SUBCOD = 7, CONS = 0, IZNOC = 3, IZNOV = 4"));
+    }
+    void AddMove(const Move& m)
+    {
+        TParams p;
+        p.CreateParam(ftDate, QStringLiteral("d"), ptInput).SetAsDate(QDate::fromString(QString::fromLatin1(m.date), u"yyyy-MM-dd"));
+        p.CreateParam(ftString, QStringLiteral("t"), ptInput).SetAsString(QString::fromUtf8(m.type));
+        p.CreateParam(ftString, QStringLiteral("c"), ptInput).SetAsString(QString::fromUtf8(m.change));
+        p.CreateParam(ftString, QStringLiteral("o"), ptInput).SetAsString(QString::fromLatin1(m.otdOld));
+        p.CreateParam(ftString, QStringLiteral("n"), ptInput).SetAsString(QString::fromLatin1(m.otdel));
+        p.CreateParam(ftFloat, QStringLiteral("e"), ptInput).SetAsFloat(100 + m.rise);
+        db->Execute(QStringLiteral("INSERT INTO OC_MOVE (COD, ID, OPER_DATE, OPER_TYPE, C_CHANGE, OTD_OLD, OTDEL, CONS, "
+                                   "CTOIM, CTOIV, S_IZNOC, S_IZNOV, E_CTOIM, E_CTOIV, E_IZNOC, E_IZNOV, E_CTOIM_N, "
+                                   "MOL, MOL_OLD, SUBCOD, SUBCOD_OLD) VALUES (1, %1, :d, :t, :c, :o, :n, %2, 100, 100, "
+                                   "100, 100, :e, :e, :e, :e, :e, 'M_' || :n, 'M_' || :o, 8, 7)")
+                        .arg(m.id)
+                        .arg(m.cons),
+                    &p);
+    }
+    // The new row of the period for card 1, in insert state.
+    void NewRow(TTable& row)
+    {
+        row.DatabaseName = QStringLiteral("TRAMIN");
+        row.TableName = QStringLiteral("OC_AMORT");
+        row.Open();
+        row.Insert();
+        row.FieldByName(QStringLiteral("PERIOD")).SetAsString(QStringLiteral("200404"));
+        row.FieldByName(QStringLiteral("COD")).SetAsInteger(1);
+        row.FieldByName(QStringLiteral("OTDEL")).SetAsString(QStringLiteral("D0"));
+        row.FieldByName(QStringLiteral("S_IZNOC")).SetAsFloat(50);
+    }
+    void OpenCard(TTable& card)
+    {
+        card.DatabaseName = QStringLiteral("TRAMIN");
+        card.TableName = QStringLiteral("OC_NOM");
+        card.Open();
+        card.Edit();
+    }
+    static QString Text(TDataSet& ds, const char* name) { return ds.FieldByName(QString::fromLatin1(name)).AsString().trimmed(); }
+    static double Num(TDataSet& ds, const char* name) { return ds.FieldByName(QString::fromLatin1(name)).AsFloat(); }
+};
+
+TEST_P(OCMovesTest, TheMonthsMovementsSetTheRow)
+{
+    struct Case {
+        std::vector<Move> moves;
+        const char* otdel;
+        double iznoc;
+        bool amortised;
+    };
+    const Case cases[] = {
+        {{}, "D0", 50, true},                                                        // no movements: the card's values
+        {{{"2004-04-05", "ПОСТ", "ТМЕС", "", "D1", 5}}, "D1", 105, false},           // received in the month
+        {{{"2004-04-05", "ПОСТ", "ТМЕС", "", "D1", 5}, {"2004-04-20", "ПЕРЕМ", "ТМЕС", "D1", "D2", 7}}, "D2", 107, true},
+        {{{"2004-04-05", "ПЕРЕМ", "СМЕС", "D0", "D1", 9}}, "D0", 50, true},          // counts from the next month only
+    };
+    for (const Case& c : cases) {
+        Run(QStringLiteral("DELETE FROM OC_MOVE"));
+        for (const Move& m : c.moves) AddMove(m);
+        TTable row, card;
+        NewRow(row);
+        OpenCard(card);
+        engine.AmortiseMonth = true;
+        engine.ApplyMovesToRow(row, card);
+        EXPECT_EQ(Text(row, "OTDEL"), QString::fromLatin1(c.otdel)) << c.moves.size();
+        EXPECT_DOUBLE_EQ(Num(row, "S_IZNOC"), c.iznoc) << c.moves.size();
+        EXPECT_EQ(engine.AmortiseMonth, c.amortised) << c.moves.size();
+        EXPECT_EQ(engine.OtdelList(), nullptr);  // FNEWDIV is not 3
+        row.Cancel();
+        card.Cancel();
+    }
+}
+
+TEST_P(OCMovesTest, ATransferDividesTheMonthAmongDepartments)
+{
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, FNEWDIV) VALUES (7, 7, 3)"));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
+    AddMove({"2004-04-10", "ПЕРЕМ", "ТМЕС", "D0", "D1", 0});
+    TTable row, card;
+    NewRow(row);
+    OpenCard(card);
+    engine.ApplyMovesToRow(row, card);
+    ASSERT_NE(engine.OtdelList(), nullptr);
+    ASSERT_EQ(engine.OtdelList()->size(), 2u);
+    EXPECT_EQ((*engine.OtdelList())[0].first, QStringLiteral("D0"));  // the days before belong to the old one
+    EXPECT_NEAR((*engine.OtdelList())[0].second->Share, 10.0 / 30, 1e-12);
+    EXPECT_EQ((*engine.OtdelList())[1].first, QStringLiteral("D1"));
+    EXPECT_NEAR((*engine.OtdelList())[1].second->Share, 20.0 / 30, 1e-12);
+    EXPECT_EQ(Text(row, "OTDEL"), QStringLiteral("D0"));  // the main row shows the first entry
+    row.Cancel();
+}
+
+TEST_P(OCMovesTest, AnEarlierMovementTakesTheStartWearFromThePreviousRow)
+{
+    AddMove({"2003-05-10", "ПЕРЕМ", "ТМЕС", "D0", "D1", 1});
+    AddRow(1, "200403");  // S_IZNOC 100 + E_IZNOC 1
+    TTable row, card;
+    NewRow(row);
+    OpenCard(card);
+    engine.ApplyMovesToRow(row, card);
+    EXPECT_EQ(Text(row, "OTDEL"), QStringLiteral("D1"));
+    EXPECT_DOUBLE_EQ(Num(row, "S_IZNOC"), 101);
+    EXPECT_DOUBLE_EQ(Num(row, "C_IZNOC"), 101);
+    row.Cancel();
+    // Without the previous period's row the movement's values stay.
+    Run(QStringLiteral("UPDATE OC_AMORT SET PERIOD = '200402'"));
+    TTable row2, card2;
+    NewRow(row2);
+    OpenCard(card2);
+    engine.ApplyMovesToRow(row2, card2);
+    EXPECT_DOUBLE_EQ(Num(row2, "S_IZNOC"), 101);  // the movement's E_IZNOC
+    row2.Cancel();
+}
+
+TEST_P(OCMovesTest, TheCardsStartValuesFollowItsMovements)
+{
+    AddMove({"2004-04-05", "ПЕРЕМ", "ТМЕС", "D0", "D1", 100});
+    AddMove({"2004-04-15", "ПЕРЕМ", "ТМЕС", "D1", "D2", 50});
+    TTable row;
+    NewRow(row);
+    row.FieldByName(QStringLiteral("C_IZNOC")).SetAsFloat(1000);
+    row.FieldByName(QStringLiteral("E_IZNOC")).SetAsFloat(20);
+    TTable card;
+    OpenCard(card);
+    const TMDate changed = engine.ApplyMovesToCard(true, card, row);
+    EXPECT_DOUBLE_EQ(Num(card, "S_IZNOC"), 850);
+    EXPECT_EQ(changed.Day(), 15);
+    EXPECT_DOUBLE_EQ(Num(card, "CTOIM"), 150);
+    card.Cancel();
+
+    Run(QStringLiteral("DELETE FROM OC_MOVE"));
+    AddMove({"2004-04-05", "ПЕРЕМ", "СМЕС", "D0", "D1", 5});
+    TTable card2;
+    OpenCard(card2);
+    engine.ApplyMovesToCard(false, card2, row);
+    EXPECT_DOUBLE_EQ(Num(card2, "S_IZNOC"), 1025);
+    card2.Cancel();
+    row.Cancel();
+}
+
+TEST_P(OCMovesTest, StateAtDateTakesTheLatestMovement)
+{
+    struct Case {
+        std::vector<Move> moves;
+        const char* otdel;
+        const char* mol;
+    };
+    const Case cases[] = {
+        {{}, "D0", ""},
+        {{{"2004-04-10", "ВЫБ", "ТМЕС", "D5", "D6", 0, 0, 1}}, "D5", "M_D5"},  // retired: the values before
+        {{{"2004-04-10", "ПЕРЕМ", "ТМЕС", "D0", "D1", 0, 0, 2}, {"2004-04-10", "ПЕРЕМ", "ТМЕС", "D1", "D2", 0, 0, 3}},
+         "D2", "M_D2"},  // the same day: the higher ID
+        {{{"2004-05-01", "ПЕРЕМ", "ТМЕС", "D0", "D9", 0, 0, 4}}, "D0", ""},  // after the period
+    };
+    for (const Case& c : cases) {
+        Run(QStringLiteral("DELETE FROM OC_MOVE"));
+        for (const Move& m : c.moves) AddMove(m);
+        TTable card;
+        OpenCard(card);
+        engine.StateAtDate(card);
+        EXPECT_EQ(Text(card, "OTDEL"), QString::fromLatin1(c.otdel)) << c.moves.size();
+        EXPECT_EQ(Text(card, "MOL"), QString::fromLatin1(c.mol)) << c.moves.size();
+        card.Cancel();
+    }
+}
+
+TEST_P(OCMovesTest, GroupConditionListsTheSubgroupsAndStopsACycle)
+{
+    for (const auto& [cod, parent] : std::vector<std::pair<int, int>>{{5, 5}, {7, 5}, {9, 7}, {11, 12}, {12, 11}})
+        Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (%1, %2)").arg(cod).arg(parent));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
+    struct Case {
+        int group;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {5, "SUBCOD=5 OR SUBCOD=7 OR SUBCOD=9"}, {7, "SUBCOD=7 OR SUBCOD=9"}, {9, "SUBCOD=9"},
+        {11, "SUBCOD=11 OR SUBCOD=12"},  // a cycle of parents ends
+        {40, "SUBCOD=40"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine.GroupCondition(c.group, QStringLiteral("SUBCOD")), QString::fromLatin1(c.expected)) << c.group;
+}
+
+TEST_P(OCMovesTest, AccountSplitCutsPercentagesToWhatIsLeft)
+{
+    Run(QStringLiteral("UPDATE OC_NOM SET CH_ZT = '20', SHPZ = 'S0'"));
+    for (const char* values : {"0, 50, '99', 'X'", "1, 60, '25', 'S1'", "1, 70, '26', 'S2'", "2, 10, '27', 'S3'"})
+        Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (%1)").arg(QString::fromLatin1(values)));
+    TQuery dop;
+    dop.DatabaseName = QStringLiteral("TRAMIN");
+    dop.SQL << QStringLiteral("SELECT * FROM OC_DOP_CH ORDER BY COD");
+    dop.Open();
+    TTable card;
+    OpenCard(card);
+    auto split = engine.LoadAccountSplit(card, dop);
+    EXPECT_EQ(split->Accounts, (QStringList{"20", "25", "26"}));
+    EXPECT_EQ(split->AccountShpz, (QStringList{"S0", "S1", "S2"}));
+    EXPECT_EQ(split->Percents, (QStringList{"0", "60", "40"}));
+    EXPECT_EQ(Num(dop, "COD"), 2);  // left on the next card's rows
+    card.Cancel();
+
+    Run(QStringLiteral("UPDATE OC_DOP_CH SET PROCENT = -5 WHERE COD = 1 AND CH_ZT = '26'"));
+    dop.Close();
+    dop.Open();
+    TTable card2;
+    OpenCard(card2);
+    try {
+        engine.LoadAccountSplit(card2, dop);
+        FAIL() << "a negative percentage was taken";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Отрицательный процент счета затрат у карточки 1"));
+    }
+    card2.Cancel();
+}
+
+TEST_P(OCMovesTest, MileageSplitSumsTheRows)
+{
+    Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT) VALUES (1, 100, '20')"));
+    Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT) VALUES (1, 50, '25')"));
+    TQuery prob;
+    prob.DatabaseName = QStringLiteral("TRAMIN");
+    prob.SQL << QStringLiteral("SELECT * FROM OC_PROB ORDER BY OB_PROB DESC");
+    prob.Open();
+    TOC_DopChInfo split;
+    engine.LoadMileageSplit(prob, split);
+    EXPECT_EQ(split.SplitMode, 1);
+    EXPECT_DOUBLE_EQ(split.TotalMileage, 150);
+    ASSERT_EQ(split.MileageRows.size(), 2u);
+    EXPECT_EQ(split.MileageRows[1].Account, QStringLiteral("25"));
+}
+
+TEST_P(OCMovesTest, SplitRowsOfTheCardAndPeriodGoTheMainRowStays)
+{
+    AddRow(1, "200404");
+    AddRow(1, "200404", 1);
+    AddRow(1, "200404", 2);
+    AddRow(1, "200403", 1);
+    AddRow(2, "200404", 1);
+    for (int flag : {0, 1, 2})
+        Run(QStringLiteral("INSERT INTO OC_AMORT_CH (MAINFLAG, COD, PERIOD) VALUES (%1, 1, '200404')").arg(flag));
+    engine.DeleteSplitRows(QStringLiteral("200404"), 1);
+    engine.DeleteAccountRows(QStringLiteral("200404"), 1);
+    auto count = [&](const char* table) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table));
+        q.Open();
+        return int(q.Fields()[0].AsFloat());
+    };
+    EXPECT_EQ(count("OC_AMORT"), 3);     // the main row, another period's and another card's
+    EXPECT_EQ(count("OC_AMORT_CH"), 1);  // the main row
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCMovesTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCAmCalcTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+std::unique_ptr<TOC_DopAccount> Account(const char* name, const char* percent)
+{
+    auto a = std::make_unique<TOC_DopAccount>();
+    a->Account = QString::fromLatin1(name);
+    a->Percent = QString::fromLatin1(percent);
+    return a;
+}
+
+TEST(OCDopSortAccounts, OrdersByPercentAndDistributesTheRemainderToTheLast)
+{
+    TOCPeriod period;
+    period.RoundAm = 2;
+    TOCPeriod* old = SetOCPeriod(&period);
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> accounts;
+        double amount;
+        std::vector<std::pair<const char*, double>> expected;
+    };
+    const Case cases[] = {
+        {{{"A", "33.33"}, {"B", "33.33"}, {"C", "33.33"}}, 100.0, {{"A", 33.33}, {"B", 33.33}, {"C", 33.34}}},
+        {{{"A", "50"}, {"B", "20"}, {"C", "30"}}, 10.0, {{"B", 2.0}, {"C", 3.0}, {"A", 5.0}}},
+        {{{"A", "20"}, {"B", "20"}}, 0.05, {{"A", 0.01}, {"B", 0.04}}},  // equal percentages keep their order
+        {{{"A", "50"}}, 0.05, {{"A", 0.03}}},                            // alone: its rounded share only
+    };
+    for (const Case& c : cases) {
+        TOC_DopSortAccounts list;
+        for (const auto& [name, percent] : c.accounts) list.Add(Account(name, percent));
+        list.Distribute(c.amount);
+        ASSERT_EQ(list.Count(), int(c.expected.size()));
+        for (int i = 0; i < list.Count(); ++i) {
+            EXPECT_EQ(list.At(i).Account, QString::fromLatin1(c.expected[size_t(i)].first)) << c.amount;
+            EXPECT_NEAR(list.At(i).Share, c.expected[size_t(i)].second, 1e-9) << c.amount;
+        }
+    }
+    SetOCPeriod(old);
+}
+
+}  // namespace
