@@ -211,12 +211,26 @@ public:
         insCh_.ExecSQL();
     }
 
+    // The editable query for new main rows, opened on no rows and kept open across cards;
+    // reopened now and then so the rows posted through it do not pile up in memory.
+    TQuery& OpenForInsert()
+    {
+        if (Amort.Active() && ++posted_ < 1000) return Amort;
+        Amort.Close();
+        Amort.ParamByName(L("PERIOD")).SetAsString(Period);
+        Amort.ParamByName(L("COD")).SetAsInteger(-1);
+        Amort.Open();
+        posted_ = 0;
+        return Amort;
+    }
+
     const QString Period;
     TQuery Amort;
 
 private:
     TOCAmCalc& engine_;
     TQuery delAmort_, delCh_, insDept_, insCh_;
+    int posted_ = 0;
     std::vector<int> deptFields_;
     int partParam_[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     int otdelParam_ = -1, flagParam_ = -1;
@@ -409,11 +423,7 @@ void TOCAmCalc::CalcCard(bool amortise)
         tx.Start();
         w.DeleteCard(code);
         if (amortise) {
-            TQuery& row = w.Amort;
-            row.Close();
-            row.ParamByName(L("PERIOD")).SetAsString(per.CurPeriod);
-            row.ParamByName(L("COD")).SetAsInteger(code);
-            row.Open();
+            TQuery& row = w.OpenForInsert();
             row.Insert();
             for (const auto& [from, to] : NomToAmortMap()) {
                 TField* s = Find(card, n, from.toLatin1().constData());
@@ -440,7 +450,6 @@ void TOCAmCalc::CalcCard(bool amortise)
             SplitByDepartments(per.CurPeriod, code);
             if (AfterMainRow) AfterMainRow(code);
             if (AmortByAccounts) SplitByAccounts(per.CurPeriod, split.get());
-            row.Close();
         }
         tx.Commit();
     } catch (...) {
