@@ -835,6 +835,47 @@ TEST_P(OCCardTest, AFailureAfterTheMainRowKeepsTheOldRows)
     EXPECT_EQ(Rows("OC_AMORT", "SAM"), (QStringList{"0 240"}));
 }
 
+TEST_P(OCCardTest, CapitalRepairWriteOffAndTheMileageTotal)
+{
+    DescribeTable(QStringLiteral("OC_PS"), Numbers({"COD", "N_PROBEG", "S_PROBEG"}));
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, TEMPTABLE_FORM) VALUES (7, 7, 'OC_PS')"));
+    Run(QStringLiteral("INSERT INTO OC_PS (COD, N_PROBEG, S_PROBEG) VALUES (1, 1000, 0)"));
+    Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT, PERIOD) VALUES (1, 200, '20', '200404')"));
+    Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT, PERIOD) VALUES (1, 50, '20', '200403')"));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
+
+    // Capital repair only when the setting asks for it; its accumulated values stay the card's.
+    Run(QStringLiteral("UPDATE OC_NOM SET VOCCT_KR = 6, VOCTV_KR = 6, AMMEC_KR = 77"));
+    Calc();
+    EXPECT_EQ(Main("SAM_KR, SAM_KR_V, AMMEC_KR"), QStringLiteral("0 - - 77"));
+    engine.CapitalRepair = true;
+    Calc();
+    EXPECT_EQ(Main("SAM_KR, SAMO_KR, SAM_KR_V, SAM_KR_VO, AMMEC_KR"), QStringLiteral("0 60 60 6 6 77"));
+
+    // Book mileage: the month's 200, and the card's total of every period on its row of OC_PS.
+    Run(QStringLiteral("UPDATE OC_NOM SET RASCHET = 1, VOCCT = 1.5"));
+    Calc();
+    EXPECT_EQ(Main("SAM"), QStringLiteral("0 36"));
+    TQuery ps;
+    ps.DatabaseName = QStringLiteral("TRAMIN");
+    ps.SQL << QStringLiteral("SELECT S_PROBEG FROM OC_PS WHERE COD = 1");
+    ps.Open();
+    EXPECT_DOUBLE_EQ(ps.Fields()[0].AsFloat(), 1250);
+
+    // Written off in the period, or later.
+    struct Case {
+        const char* date;
+        const char* spis;
+    };
+    for (const Case& c : {Case{"2004-04-30", "0 1"}, Case{"2004-05-01", "0 0"}}) {
+        TParams p;
+        p.CreateParam(ftDate, QStringLiteral("d"), ptInput).SetAsDate(QDate::fromString(QString::fromLatin1(c.date), u"yyyy-MM-dd"));
+        db->Execute(QStringLiteral("UPDATE OC_NOM SET OPER_SPIS = 1, DSPIS = :d"), &p);
+        Calc();
+        EXPECT_EQ(Main("SPIS"), QString::fromLatin1(c.spis)) << c.date;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OCCardTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 
