@@ -1,6 +1,7 @@
 // Program entry: the application object, the window side of the seams and the main window.
 
 #include "admin/adm_startup.h"
+#include "admin/vsp_actions.h"
 #include "admin/forms/menu_bar_view.h"
 #include "admin/forms/reg_user_form.h"
 #include "common/app_exception.h"
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
     InstallStartUpServices();
     InstallStartUpForms();
     RegisterOCSettings();
+    // The menu, the preparatory and final actions and the closing of the MDI windows at a
+    // change of user.
+    InstallMenuStartUpHooks();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 

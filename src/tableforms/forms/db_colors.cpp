@@ -57,10 +57,15 @@ void TDBColors::DrawColumnCell(TXCustomDBGrid& grid, const QRect& rect, int data
                                  : (column.Color.isValid() ? column.Color : grid.palette().color(QPalette::Base)),
                        grid.palette().color(highlight ? QPalette::HighlightedText : QPalette::Text)};
     // The data set's fields hold the current record only; the other rows of the screen come
-    // from the grid's buffer, with their text and the sign of their numbers.
+    // from the grid's buffer, with their text, the sign of their numbers and the colour rules
+    // they match. The field hooks take the current record's field and serve it alone.
     const int record = grid.DrawingRecord();
     const bool current = record < 0 || record == grid.DataLink().ActiveRecord();
     if (!current) {
+        auto* table = dynamic_cast<TXTable*>(dataSet);
+        const QVariant mask = grid.DataLink().RowTag(record);
+        if (coloured && table && table->Conds.ColorRulesActive && mask.isValid())
+            ApplyCondDrawColors(colors, table->Conds, mask.toInt());
         if (coloured && grid.DataLink().RowNegative(record, dataCol)) colors.Font = Qt::red;
         PaintCell(painter, rect, grid.DataLink().RowText(record, dataCol), column.Alignment(), colors);
         return;

@@ -214,6 +214,11 @@ bool TXGridDataLink::RowNegative(int record, int column) const
     return column >= 0 && column < int(r.negatives.size()) && r.negatives[size_t(column)];
 }
 
+QVariant TXGridDataLink::RowTag(int record) const
+{
+    return record >= 0 && record < RecordCount() ? rows_[size_t(record)].tag : QVariant();
+}
+
 TBookmark TXGridDataLink::RowBookmark(int record) const
 {
     if (record < 0 || record >= RecordCount()) return {};
@@ -225,6 +230,7 @@ void TXGridDataLink::Reclone()
     reader_.reset();
     TDataSet* ds = DataSet();
     if (ds && ds->Active()) reader_ = std::make_unique<TGridRowReader>(*ds);
+    ++readerGeneration_;
 }
 
 void TXGridDataLink::ReadRows(int top)
@@ -242,6 +248,7 @@ void TXGridDataLink::ReadRows(int top)
             row.texts.push_back(f ? f->DisplayText() : QString());
             row.negatives.push_back(f && IsNumericType(f->DataType()) && !f->IsNull() && f->AsFloat() < 0);
         }
+        if (RowTagOf) row.tag = RowTagOf(*reader_, readerGeneration_);
         rows_.push_back(std::move(row));
         if (n + 1 == bufferCount_) break;
         reader_->Next();

@@ -180,6 +180,10 @@ public:
     QString RowText(int record, int column) const;
     // The record's value in a numeric column is below zero.
     bool RowNegative(int record, int column) const;
+    // What the host computes for each record the buffer reads, from the reading cursor (a
+    // new cursor, after the data set reopened, comes with a new generation number).
+    std::function<QVariant(TDataSet& reader, int generation)> RowTagOf;
+    QVariant RowTag(int record) const;
     TBookmark RowBookmark(int record) const;
     // The record is being edited through the grid; UpdateRecord writes it.
     bool Modified = false;
@@ -202,6 +206,7 @@ private:
     struct Row {
         std::vector<QString> texts;
         std::vector<bool> negatives;
+        QVariant tag;
         TBookmark bookmark;
     };
     void ReadRows(int top);
@@ -213,6 +218,7 @@ private:
     int lastRecNo_ = 0;
     std::vector<Row> rows_;
     std::unique_ptr<TDataSet> reader_;
+    int readerGeneration_ = 0;
 };
 
 // The marked rows (`SelectedRows`).

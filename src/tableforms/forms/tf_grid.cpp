@@ -72,6 +72,29 @@ TXDBGrid::TXDBGrid(QWidget* parent) : TPreXDBGrid(parent)
 {
     Colors.RowHook = [](TCellColors& canvas, TDataSet* dataSet) { return ApplyCondDrawColors(canvas, dataSet); };
     Colors.Install(*this);
+    DataLink().RowTagOf = [this](TDataSet& reader, int generation) { return RowColorMask(reader, generation); };
+}
+
+// The same bits as the table's own mask: slot 1 the highest, slot 16 the lowest. The rules
+// are bound to the reading cursor anew for each row, so an edited rule counts at once.
+QVariant TXDBGrid::RowColorMask(TDataSet& reader, int)
+{
+    TXTable* table = TableOf(*this);
+    if (!table || !table->Conds.ColorRulesActive) return {};
+    int mask = 0;
+    TCondGroup bound;
+    for (int slot = 0; slot < kColorSlotCount; ++slot) {
+        const TCondGroup* rule = table->Conds.ColorSlots[size_t(slot)].get();
+        if (!rule || !rule->Active) continue;
+        try {
+            bound.Assign(*rule);
+            bound.BindFields(reader);
+            if (bound.MatchRecord()) mask |= 1 << (kColorSlotCount - 1 - slot);
+        } catch (const std::exception&) {
+            // A rule the row cannot be tested against colours nothing, as in the table.
+        }
+    }
+    return mask;
 }
 
 TXDBGrid::~TXDBGrid() = default;
@@ -113,6 +136,11 @@ void TXDBGrid::SetupColumns(TTfInfo& info, TDataSource* source, bool lookupMode)
     if (take(lookupMode) == 0 && lookupMode) take(false);
     SetFixedColumns(info.FixedCols);
     SetDataSource(source);
+    // A stored filter of the form is on from the start, without the condition editor.
+    if (auto* table = dynamic_cast<TXTable*>(dataSet); table && table->Conds.Filter.HasConditions()) {
+        table->Conds.Filter.BindFields(*table);
+        table->SetTableFilter(false);
+    }
 }
 
 TTfWindowKind TXDBGrid::WindowKind() const

@@ -10,6 +10,7 @@
 #include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/tf_layout.h"
+#include "tables/table_conds.h"
 
 #include <QString>
 
@@ -97,6 +98,8 @@ private:
         TTfItem* Item = nullptr;
     };
     std::vector<TSlave> slaves_;
+    // The colour rules a row the grid buffers matches, tested on the grid's reading cursor.
+    QVariant RowColorMask(TDataSet& reader, int generation);
     void OpenSlave(const TTfToolItem& item, bool modal);
 };
 

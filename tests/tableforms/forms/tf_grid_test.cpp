@@ -13,6 +13,7 @@
 #include "tableforms/tf_layout.h"
 #include "tableforms/tf_table_setup.h"
 #include "tables/xtable.h"
+#include "tables/cond_fixture.h"
 #include "tables/xtable_fixture.h"
 #include "grid_keys.h"
 
@@ -68,6 +69,14 @@ protected:
         c.ColTitle = title;
         return c;
     }
+    // The grid alone in a window of that size (the caller shows it).
+    void PlaceInWindow(QWidget& window, int width, int height)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        grid.setParent(&window);
+        layout->addWidget(&grid);
+        window.resize(width, height);
+    }
     QStringList Shown()
     {
         QStringList list;
@@ -116,6 +125,20 @@ TEST_P(TfGrid, ColumnsComeFromTheDescription)
     EXPECT_EQ(Shown(), (QStringList{"NAIM", "SUMMA", "KOD", "OPIS"}));
 }
 
+TEST_P(TfGrid, AStoredFilterOfTheFormIsOnFromTheStart)
+{
+    grid.SetupColumns(info, &source, false);
+    EXPECT_FALSE(table.FTableFilterOn);
+    EXPECT_EQ(table.RecordCount(), 2);
+    AddCond(table.Conds.Filter, QStringLiteral("NAIM"), coEqual, QStringLiteral("Здание"));
+    grid.SetupColumns(info, &source, false);
+    EXPECT_TRUE(table.FTableFilterOn);
+    table.First();
+    EXPECT_EQ(table.FieldByName("NAIM").AsString(), "Здание");
+    table.Next();
+    EXPECT_TRUE(table.Eof());
+}
+
 TEST_P(TfGrid, LookupModeShowsItsColumnsOrTheNormalOnes)
 {
     grid.SetupColumns(info, &source, true);
@@ -161,10 +184,7 @@ TEST_P(TfGrid, TheLayoutFollowsTheWindowKind)
 TEST_P(TfGrid, CtrlDeleteDeletesNothingAndARightClickSelectsTheColumn)
 {
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    grid.setParent(&window);
-    layout->addWidget(&grid);
-    window.resize(600, 300);
+    PlaceInWindow(window, 600, 300);
     grid.SetupColumns(info, &source, false);
     window.show();
     window.activateWindow();
@@ -360,25 +380,28 @@ TEST_P(TfGrid, SubordinateFormsOpenOnceOrAreRefused)
     man.ListLoaded = false;
 }
 
-// Red pixels in a cell of the grid's picture.
-int RedPixels(const QImage& image, const QRect& rect)
+// How many pixels of a cell of the grid's picture pass the test.
+int PixelsWhere(const QImage& image, const QRect& rect, const std::function<bool(const QColor&)>& test)
 {
     int n = 0;
     for (int x = rect.left(); x <= rect.right(); ++x)
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++n;
-        }
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            if (test(image.pixelColor(x, y))) ++n;
     return n;
+}
+int RedPixels(const QImage& image, const QRect& rect)
+{
+    return PixelsWhere(image, rect, [](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; });
+}
+int PixelsOf(const QImage& image, const QRect& rect, const QColor& color)
+{
+    return PixelsWhere(image, rect, [&](const QColor& c) { return c == color; });
 }
 
 TEST_P(TfGrid, EveryRowIsPaintedWithItsOwnValues)
 {
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    grid.setParent(&window);
-    layout->addWidget(&grid);
-    window.resize(700, 200);
+    PlaceInWindow(window, 700, 200);
     grid.SetupColumns(info, &source, false);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -394,6 +417,36 @@ TEST_P(TfGrid, EveryRowIsPaintedWithItsOwnValues)
     const QImage again = grid.viewport()->grab().toImage();
     EXPECT_EQ(RedPixels(again, grid.CellRect(2, 1)), 0);
     EXPECT_GT(RedPixels(again, grid.CellRect(2, 2)), 0);
+    grid.setParent(nullptr);
+}
+
+TEST_P(TfGrid, ColourRulesPaintEveryRowTheyMatch)
+{
+    QWidget window;
+    PlaceInWindow(window, 700, 200);
+    TCondGroup rule(QStringLiteral("Цвет"));
+    rule.Position = 3;
+    rule.Color = 0x00FFFF;  // yellow, stored red first
+    rule.ColorIsText = false;
+    AddCond(rule, QStringLiteral("NAIM"), coEqual, QStringLiteral("Здание"));
+    ASSERT_TRUE(table.Conds.PutColorRule(rule));
+    table.Conds.ColorSlots[2]->BindFields(table);
+    table.Conds.ColorRulesActive = true;
+    table.First();
+    grid.SetupColumns(info, &source, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const QColor yellow(255, 255, 0);
+    QImage picture = grid.viewport()->grab().toImage();
+    if (const char* dir = std::getenv("DBGRID_PNG")) picture.save(QString::fromLocal8Bit(dir) + "/tf_grid_rules.png");
+    EXPECT_EQ(PixelsOf(picture, grid.CellRect(2, 1), yellow), 0);  // the current row does not match
+    EXPECT_GT(PixelsOf(picture, grid.CellRect(2, 2), yellow), 0);  // the other row does
+    table.Next();
+    QApplication::processEvents();
+    picture = grid.viewport()->grab().toImage();
+    EXPECT_EQ(PixelsOf(picture, grid.CellRect(3, 1), yellow), 0);
+    EXPECT_GT(PixelsOf(picture, grid.CellRect(3, 2), yellow), 0);  // now current: still yellow
     grid.setParent(nullptr);
 }
 
