@@ -12,7 +12,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include "bench_database.h"
+#include "bench_oc_engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,16 +25,7 @@ const char* const kCardFields[] = {"SUBCOD", "CTOIM", "CTOIV", "S_IZNOC", "S_IZN
 const char* const kRowOnly[] = {"SAM", "SAM_V", "SAMO", "SAM_VO", "E_IZNOC", "E_IZNOV", "C_CTOIM", "C_CTOIV",
                                 "C_IZNOC", "C_IZNOV", "LOC_YEAR"};
 
-void AddField(TTblInfo& info, const char* name, int kind, int length = 0)
-{
-    TTblField* f = info.Fields.Add();
-    f->Alias = f->FieldName = QString::fromLatin1(name);
-    f->Kind = quint8(kind);
-    f->Length = length;
-    f->Decimals = kind == 0 ? 2 : 0;
-}
-
-struct Fixture : BenchDatabase {
+struct Fixture : OCEngineBench {
     Fixture()
     {
         QStringList amortCols{"PERIOD VARCHAR(6)", "COD INTEGER", "MAINFLAG INTEGER", "OTDEL VARCHAR(10)", "DATE_CALC DATE"};
@@ -57,32 +48,20 @@ struct Fixture : BenchDatabase {
         }
         db.Commit();
 
-        for (TTblInfo* info : {&engine.AmortInfo, &engine.NomInfo}) info->Database = QStringLiteral("BENCH");
-        engine.AmortInfo.Alias = engine.AmortInfo.PhysicalName = QStringLiteral("OC_AMORT");
-        AddField(engine.AmortInfo, "PERIOD", 1, 6);
-        AddField(engine.AmortInfo, "COD", 0);
-        AddField(engine.AmortInfo, "MAINFLAG", 0);
-        AddField(engine.AmortInfo, "OTDEL", 1, 10);
-        AddField(engine.AmortInfo, "DATE_CALC", 2);
-        for (const char* f : kCardFields) AddField(engine.AmortInfo, f, 0);
-        for (const char* f : kRowOnly) AddField(engine.AmortInfo, f, 0);
-        engine.NomInfo.Alias = engine.NomInfo.PhysicalName = QStringLiteral("OC_NOM");
-        AddField(engine.NomInfo, "COD", 0);
-        AddField(engine.NomInfo, "OTDEL", 1, 10);
-        for (const char* f : kCardFields) AddField(engine.NomInfo, f, 0);
+        DescribeKeys();
+        AddBenchField(engine.AmortInfo, "OTDEL", 1, 10);
+        AddBenchField(engine.AmortInfo, "DATE_CALC", 2);
+        for (const char* f : kCardFields) AddBenchField(engine.AmortInfo, f, 0);
+        for (const char* f : kRowOnly) AddBenchField(engine.AmortInfo, f, 0);
+        AddBenchField(engine.NomInfo, "OTDEL", 1, 10);
+        for (const char* f : kCardFields) AddBenchField(engine.NomInfo, f, 0);
         period.CurPeriod = QStringLiteral("200401");
         period.RoundAm = period.RoundAv = 2;
         SetOCPeriod(&period);
     }
-    TOCAmCalc engine;
-    TOCPeriod period;
 };
 
-Fixture& F()
-{
-    static Fixture f;
-    return f;
-}
+Fixture& F() { return BenchFixture<Fixture>(); }
 
 void BM_EngineCalcCards(benchmark::State& state)
 {
