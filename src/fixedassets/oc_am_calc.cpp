@@ -289,6 +289,7 @@ void TOCAmCalc::ReadSettings()
 bool TOCAmCalc::Init()
 {
     initialized_ = false;
+    writer_.reset();  // its statements were built on the descriptions read before
     GroupList.reset();
     ClearOtdelList(true);
     names_.clear();
