@@ -7,6 +7,7 @@
 #include "formula/evaluate.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -291,6 +292,9 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
             step.Name = &NameOf(item);
             step.ArgCount = count;
             if (count == 1) step.Plain = PlainNumberFunction(item.Id);
+            // The identifier itself calls its function: the same value without the dispatch.
+            if (count == 0 && typeid(*item.Id) == typeid(TEvIdMem))
+                step.Direct = static_cast<const TEvIdMem*>(item.Id)->CalcFunc();
             if (depth >= MaxNumDepth) return false;
             fresh[depth++] = false;
             break;
@@ -417,12 +421,14 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 pos[sp - 1] = step.Pos;
                 break;
             }
-            Calc_Value result;
-            if (step.ArgCount == 0) {
-                const TNoArgsCall call(noArgs_, step.Id);
-                result = step.Id->Calc(noArgs_, Depth + 1, this);
-            } else {
-                sp -= step.ArgCount;
+            if (step.ArgCount) sp -= step.ArgCount;
+            // Made in place: no move of a value per call.
+            Calc_Value result = [&]() -> Calc_Value {
+                if (step.ArgCount == 0) {
+                    const TNoArgsCall call(noArgs_, step.Id);
+                    if (step.Direct) return step.Direct(noArgs_);
+                    return step.Id->Calc(noArgs_, Depth + 1, this);
+                }
                 TCallArgsLease lease(*this, step.ArgCount, step.Id);
                 TEvCallArgs& args = lease.Args();
                 for (int i = 0; i < step.ArgCount; ++i) {
@@ -431,14 +437,14 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                     arg.Pos = pos[sp + i];
                     arg.Width = kNoWidthHint;
                 }
-                result = step.Id->Calc(args, Depth + 1, this);
-                if (j == n - 1) {
-                    // The call's own value is the result, as the values would leave it.
-                    static_cast<Number_Value&>(Result) = std::move(static_cast<Number_Value&>(result));
-                    Result.Type = step.Id->ResultType();
-                    Result.Pos = step.Pos;
-                    return -1;
-                }
+                return step.Id->Calc(args, Depth + 1, this);
+            }();
+            if (step.ArgCount && j == n - 1) {
+                // The call's own value is the result, as the values would leave it.
+                static_cast<Number_Value&>(Result) = std::move(static_cast<Number_Value&>(result));
+                Result.Type = step.Id->ResultType();
+                Result.Pos = step.Pos;
+                return -1;
             }
             switch (result.Value().Value().VType()) {
             case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
@@ -480,8 +486,19 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
         case pkBranch: {
             callName_ = step.Name;
             const int which = value[--sp] != 0 ? 0 : 1;
-            const TEvError error = CalcPolWith(*step.Branches[which], step.Plans[which]);
-            if (error.Code) throw error;
+            // A branch of plain numbers runs straight on its steps; its refusals go to the
+            // caller as the calculation of the branch would return them.
+            if (const TNumPlan* branch = step.Plans[which]) {
+                const std::size_t at = sp_;
+                const int from = RunNumSteps(*branch);
+                if (from >= 0) {
+                    const TEvError error = CalcPolWith(*step.Branches[which], nullptr, from, at);
+                    if (error.Code) throw error;
+                }
+            } else {
+                const TEvError error = CalcPolWith(*step.Branches[which], nullptr);
+                if (error.Code) throw error;
+            }
             if (j == n - 1) return -1;  // the branch's value is the result as it stands
             if (Result.Type == evtNumber && Result.Value().Value().VType() == varDouble) {
                 value[sp] = Result.AsDouble();
@@ -506,9 +523,10 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
     return -1;
 }
 
-TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan)
+TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
+                                std::size_t base)
 {
-    const std::size_t base = sp_;
+    if (base == kStackTop) base = sp_;
     auto need = [this, base](std::size_t values) {
         if (sp_ < base + values) CalcFailure();
     };
@@ -520,8 +538,7 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan)
                PlainNumbers(stack_[sp_ - 2], stack_[sp_ - 1]);
     };
     try {
-        int from = 0;
-        if (!plan && &list == Pol.get() && (Flags & efKeepPol)) {
+        if (from == 0 && !plan && &list == Pol.get() && (Flags & efKeepPol)) {
             if (numState_ == 0) {
                 numPlans_.clear();
                 auto whole = std::make_unique<TNumPlan>();
@@ -530,7 +547,7 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan)
             }
             if (numState_ == 1) plan = numPlans_.front().get();
         }
-        if (plan) {
+        if (plan && from == 0) {
             from = RunNumSteps(*plan);
             if (from < 0) return {};
         }

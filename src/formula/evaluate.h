@@ -261,6 +261,7 @@ private:
         const QString* Name;
         int ArgCount = 0;                   // of a call
         double (*Plain)(double) = nullptr;  // a call's own function of one number
+        TEvIdMem::TCalcFunc Direct = nullptr;  // the function a variable's identifier calls
         TPolList* Branches[2] = {};         // of a conditional: when true, when false
         const TNumPlan* Plans[2] = {};      // their own steps, or null
     };
@@ -268,8 +269,11 @@ private:
         std::vector<TNumStep> Steps;
     };
     static constexpr int MaxNumDepth = 32;
-    // A list calculated on its own steps where it has them.
-    TEvError CalcPolWith(TPolList& list, const TNumPlan* plan);
+    // A list calculated on its own steps where it has them; from above 0 goes on at that item
+    // with the list's operands on the stack from `base`.
+    static constexpr std::size_t kStackTop = std::size_t(-1);
+    TEvError CalcPolWith(TPolList& list, const TNumPlan* plan, int from = 0,
+                         std::size_t base = kStackTop);
     // The steps of a list on plain numbers; false when the list needs the values.
     bool BuildNumSteps(TPolList& list, TNumPlan& plan);
     // Returns -1 with Result set, or the index of the item from which the calculation of
