@@ -31,6 +31,23 @@ QString MessageOf(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// One step of a look-up: false, with the arrow cursor back, when it failed; a failure other
+// than the silent abort is shown by `show`.
+template <class Step, class Show>
+bool LookupStep(Step step, Show show)
+{
+    try {
+        step();
+        return true;
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ArrowCursor();
+        show(MessageOf(e));
+    }
+    ArrowCursor();
+    return false;
+}
+
 // The component a look-up uses, with what it was given taken back however the look-up ends.
 class TLookupCom {
 public:
@@ -101,27 +118,16 @@ bool TTfMan::LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, co
 {
     WaitCursor();
     auto info = std::make_unique<TTfInfo>();
-    try {
-        LoadInfo(tfAlias, *info, true, true);
-        info->Restrict.Merge(restriction);
-    } catch (const EAbort&) {
-        ArrowCursor();
+    const auto showTfError = [&](const QString& message) { ShowTfError(tfAlias, message); };
+    const auto showTableError = [&](const QString& message) { table.ShowError(message); };
+    if (!LookupStep(
+            [&] {
+                LoadInfo(tfAlias, *info, true, true);
+                info->Restrict.Merge(restriction);
+            },
+            showTfError))
         return false;
-    } catch (const std::exception& e) {
-        ArrowCursor();
-        ShowTfError(tfAlias, MessageOf(e));
-        return false;
-    }
-    try {
-        table.LoadTblAlias(info->TblAlias);
-    } catch (const EAbort&) {
-        ArrowCursor();
-        return false;
-    } catch (const std::exception& e) {
-        ArrowCursor();
-        table.ShowError(MessageOf(e));
-        return false;
-    }
+    if (!LookupStep([&] { table.LoadTblAlias(info->TblAlias); }, showTableError)) return false;
 
     TLookupCom com(FindTfCom(tfAlias, table.TblInfo().TableType, true), *info, table);
     if (TTfCom* c = com.Get(); c && c->OnInit) {
@@ -132,24 +138,20 @@ bool TTfMan::LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, co
             raised = true;
         } catch (const std::exception& e) {
             raised = true;
-            if (!MessageOf(e).isEmpty()) ShowTfError(tfAlias, MessageOf(e));
+            if (!MessageOf(e).isEmpty()) showTfError(MessageOf(e));
         }
         if (raised || c->Cancel) {
             ArrowCursor();
             return false;
         }
     }
-    try {
-        ApplyTfInfo(table, *info, com.Get());
-        table.Open();
-    } catch (const EAbort&) {
-        ArrowCursor();
+    if (!LookupStep(
+            [&] {
+                ApplyTfInfo(table, *info, com.Get());
+                table.Open();
+            },
+            showTableError))
         return false;
-    } catch (const std::exception& e) {
-        ArrowCursor();
-        table.ShowError(MessageOf(e));
-        return false;
-    }
 
     std::unique_ptr<TTfLookupWindow> window = Maker() ? Maker()(owner, *info, nullptr) : nullptr;
     if (!window) {
