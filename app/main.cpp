@@ -9,6 +9,7 @@
 #include "common/forms/qt_prompts.h"
 #include "common/forms/qt_translation.h"
 #include "common/forms/qt_value_clipboard.h"
+#include "commondb/forms/commondb_dialogs.h"
 #include "config/store_environment.h"
 #include "configdb/logon.h"
 #include "fixedassets/default_installation.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
 
     TQtPrompts prompts;
     SetPrompts(&prompts);
+    InstallCommonDbDialogs();
     QtValueClipboard clipboard;
     SetValueClipboard(&clipboard);
 

@@ -1,5 +1,6 @@
 #include "admin/menu_admin.h"
 
+#include "admin/activator.h"
 #include "admin/adm_user.h"
 #include "admin/admin_messages.h"
 #include "admin/cfg_base_open.h"
@@ -47,10 +48,10 @@ TSeam<TMenuAdmin>& AdminSeam()
 }
 
 // A failed reload is told and the start-up goes on.
-void Reload(void (TCommandServices::*reload)(), const char16_t* title)
+void Reload(const std::function<void()>& reload, const char16_t* title)
 {
     try {
-        (CommandServices().*reload)();
+        reload();
     } catch (const std::exception& e) {
         QString text = MenuMessage(title);
         const auto* ex = dynamic_cast<const Exception*>(&e);
@@ -63,6 +64,15 @@ bool IsMenuAdminItem(const TCustMenuItem& item)
 {
     return item.Kind == mikSysProc && item.SysProc == kSysProcMenuAdmin;
 }
+
+}  // namespace
+
+bool TMenuAdmin::MayOpenClosedItem(const TCustMenuItem& item) const
+{
+    return MAAccess && IsMenuAdminItem(item) && GetAdmUser().CurrentUser.Kind == kUserAdministrator;
+}
+
+namespace {
 
 bool CurrentUserIsAdministrator() { return GetAdmUser().CurrentUser.Kind == kUserAdministrator; }
 
@@ -83,7 +93,11 @@ TMenuAdmin& GetMenuAdmin() { return AdminSeam().Get(); }
 TMenuAdmin* SetMenuAdmin(TMenuAdmin* admin) { return AdminSeam().Set(admin); }
 
 TMenuAdmin::TMenuAdmin() : FItems(std::make_unique<TCustMenuItems>()) {}
-TMenuAdmin::~TMenuAdmin() = default;
+TMenuAdmin::~TMenuAdmin()
+{
+    FMainActivator.reset();
+    FActivators.clear();
+}
 
 QString TMenuAdmin::MenuFile() const { return GetAdmUser().MenuFileName; }
 
@@ -92,9 +106,18 @@ void TMenuAdmin::Init(TMainWindowIface* window)
     if (Initialized) return;
     Initialized = true;
     MainForm = window;
+    // The main window's activator is there before the first build, so its items work at once.
+    if (!FMainActivator) {
+        FMainActivator = std::make_unique<TActivator>(QLatin1String(kMainActivatorName),
+                                                      MenuMessage(MenuText::MainActivatorDescription));
+        FMainActivator->OnActivate = [](TActivator&, const QString& parameter, const QString& access) {
+            RunModuleCommand(parameter, access);
+        };
+        RegisterActivator(FMainActivator.get());
+    }
     LoadItems(true);
-    Reload(&TCommandServices::ReloadQueries, MenuText::QueriesNotLoaded);
-    Reload(&TCommandServices::ReloadProcedures, MenuText::ProceduresNotLoaded);
+    Reload([] { QueryService().Reload(); }, MenuText::QueriesNotLoaded);
+    Reload([] { ProcedureService().Reload(); }, MenuText::ProceduresNotLoaded);
     BuildMenu();
 }
 
@@ -198,7 +221,7 @@ void TMenuAdmin::AddMenuItems(const TCustMenuItems& level, int parent, bool& adm
         entry.Enabled = AccessLevel(*item) != kAccessNone;
         // The switch keeps the menu editor reachable for the administrators it is meant for,
         // never for another user.
-        const bool forcedOpen = MAAccess && IsMenuAdminItem(*item) && CurrentUserIsAdministrator();
+        const bool forcedOpen = MayOpenClosedItem(*item);
         if (forcedOpen) {
             entry.Enabled = true;
             if (parent > 0) view.EnableEntry(parent);
@@ -251,9 +274,4 @@ void TMenuAdmin::EditMainMenu()
         throw;
     }
     restore();
-}
-
-void TMenuAdmin::ItemClick(TCustMenuItem* item)
-{
-    if (item && OnItemClick) OnItemClick(item);
 }

@@ -4,12 +4,16 @@
 // logged on. The window side of the build is a TMenuView that the window layer installs.
 
 #include "admin/menu_items.h"
+#include "admin/plug_ins.h"
+#include "admin/vsp_actions.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 
+class TActivator;
+class TEventLog;
 class TMainWindowIface;
 
 // One menu entry as the build asks the view for it.
@@ -106,8 +110,18 @@ public:
     int IndexOfAccessible(const TCustMenuItems& level, const TCustMenuItem& item);
 
     void EditMainMenu();
-    // The click of every built entry and tool button.
+    // The dispatch of every menu entry, tool button and action: an action (a TVspActItem)
+    // takes no access and starts also while an operation runs; a menu command is refused
+    // when its item is closed to the user. Every error is shown here.
     void ItemClick(TCustMenuItem* item);
+
+    void RegisterActivator(TActivator* activator);
+    void UnregisterActivator(TActivator* activator);
+    // Exact comparison of the name; null when none.
+    TActivator* FindActivator(const QString& name) const;
+    // "name - [description]" of each activator in registration order.
+    void GetActivatorNames(QStringList& names, std::vector<TActivator*>* activators = nullptr) const;
+    const std::vector<TActivator*>& Activators() const { return FActivators; }
 
     // The menu file: the store the user administration names (its rights live there too).
     QString MenuFile() const;
@@ -119,12 +133,25 @@ public:
     // kfg_MAAccess: the menu editor's entry stays enabled for administrators whatever their
     // rights say.
     bool MAAccess = false;
-    // Reached by every click until the dispatcher handles them itself.
-    std::function<void(TCustMenuItem*)> OnItemClick;
+    TVspActItems PrepActions{true};
+    TVspActItems FinalActions{false};
+    // The add-ins that items have called, one per module name; kept until the end.
+    std::unique_ptr<TPlugInsList> AddIns;
+    // Where the audit events of the dispatch go; null: the program's database log.
+    TEventLog* EventLog = nullptr;
+    // The logon's change of user and the choice of another database, installed by the
+    // start-up; without them the built-in procedures do nothing.
+    std::function<void()> ChangeUser;
 
 private:
     void SaveTree(const TCustMenuItems& tree);
+    void Dispatch(TCustMenuItem& item, bool action);
+    bool MayOpenClosedItem(const TCustMenuItem& item) const;
+
     std::unique_ptr<TCustMenuItems> FItems;
+    std::vector<TActivator*> FActivators;
+    // Destroyed first, while the registry it leaves still exists.
+    std::unique_ptr<TActivator> FMainActivator;
 };
 
 // The program's menu administrator; tests install their own.

@@ -17,14 +17,6 @@ enum : int {
     pCaption = 10,
     pShortCut = 20,
     pKind = 30,
-    pTfAlias = 40,
-    pReportAlias = 45,
-    pQueryRef = 46,
-    pProcRef = 47,
-    pActivatorName = 50,
-    pActivatorParam = 60,
-    pAddInModule = 61,
-    pAddInFunction = 62,
     pSysProc = 70,
     pNoDelete = 80,
     pWindowList = 90,
@@ -36,6 +28,9 @@ enum : int {
     pVerTo = 201,
     pDescription = 202,
 };
+
+// The numbers of the kind texts, in the order of TCustMenuItem::CommandTexts.
+const int kCommandTextNumbers[TCustMenuItem::kCommandTextCount] = {40, 45, 46, 47, 50, 60, 61, 62};
 
 // Leading digits of a text as a number; 0 when it starts with none.
 int LeadingNumber(QStringView text)
@@ -59,6 +54,12 @@ void WalkCodes(const TCustMenuItems& level, const std::function<void(const TCust
 
 }  // namespace
 
+QString TCustMenuItem::* const TCustMenuItem::CommandTexts[kCommandTextCount] = {
+    &TCustMenuItem::TfAlias,       &TCustMenuItem::ReportAlias,    &TCustMenuItem::QueryRef,
+    &TCustMenuItem::ProcRef,       &TCustMenuItem::ActivatorName,  &TCustMenuItem::ActivatorParam,
+    &TCustMenuItem::AddInModule,   &TCustMenuItem::AddInFunction,
+};
+
 TCustMenuItem::TCustMenuItem() = default;
 TCustMenuItem::~TCustMenuItem() = default;
 
@@ -66,11 +67,22 @@ int TCustMenuItem::RightsSubCount() const { return SubItems ? SubItems->Count() 
 
 const TRightsMenuItem& TCustMenuItem::RightsSub(int index) const { return *SubItems->Items(index); }
 
+void TCustMenuItem::AssignCommand(const TCustMenuItem& source)
+{
+    Caption = source.Caption;
+    Kind = source.Kind;
+    for (auto text : CommandTexts) this->*text = source.*text;
+    SysProc = source.SysProc;
+    VerFrom = source.VerFrom;
+    VerTo = source.VerTo;
+    Description = source.Description;
+}
+
 void TCustMenuItem::Assign(const TCustMenuItem& source)
 {
     if (&source == this) return;
     Code = source.Code;
-    Caption = source.Caption;
+    AssignCommand(source);
     ShortCut = source.ShortCut;
     NoDelete = source.NoDelete;
     WindowList = source.WindowList;
@@ -81,23 +93,10 @@ void TCustMenuItem::Assign(const TCustMenuItem& source)
     } else {
         SubItems.reset();
     }
-    Kind = source.Kind;
-    TfAlias = source.TfAlias;
-    ReportAlias = source.ReportAlias;
-    QueryRef = source.QueryRef;
-    ProcRef = source.ProcRef;
-    ActivatorName = source.ActivatorName;
-    ActivatorParam = source.ActivatorParam;
-    AddInModule = source.AddInModule;
-    AddInFunction = source.AddInFunction;
-    SysProc = source.SysProc;
     ToolPanel = source.ToolPanel;
     ToolPos = source.ToolPos;
     Glyph = source.Glyph ? std::make_unique<QByteArray>(*source.Glyph) : nullptr;
     NumGlyphs = source.NumGlyphs;
-    VerFrom = source.VerFrom;
-    VerTo = source.VerTo;
-    Description = source.Description;
 }
 
 void TCustMenuItem::LoadFromStore(TConfigBase& store, int collection)
@@ -108,14 +107,7 @@ void TCustMenuItem::LoadFromStore(TConfigBase& store, int collection)
     store.ReadBool(collection, pWindowList, WindowList);
     quint16 kind = 0;
     if (store.ReadWord(collection, pKind, kind)) Kind = quint8(kind);
-    store.ReadString(collection, pTfAlias, TfAlias);
-    store.ReadString(collection, pReportAlias, ReportAlias);
-    store.ReadString(collection, pQueryRef, QueryRef);
-    store.ReadString(collection, pProcRef, ProcRef);
-    store.ReadString(collection, pActivatorName, ActivatorName);
-    store.ReadString(collection, pActivatorParam, ActivatorParam);
-    store.ReadString(collection, pAddInModule, AddInModule);
-    store.ReadString(collection, pAddInFunction, AddInFunction);
+    for (int i = 0; i < kCommandTextCount; ++i) store.ReadString(collection, kCommandTextNumbers[i], this->*CommandTexts[i]);
     store.ReadLong(collection, pSysProc, SysProc);
     store.ReadLong(collection, pToolPanel, ToolPanel);
     store.ReadString(collection, pVerFrom, VerFrom);
@@ -147,14 +139,7 @@ void TCustMenuItem::SaveToStore(TConfigBase& store, int collection) const
     store.WriteBool(collection, pNoDelete, NoDelete);
     store.WriteBool(collection, pWindowList, WindowList);
     store.WriteWord(collection, pKind, Kind);
-    store.WriteString(collection, pTfAlias, TfAlias);
-    store.WriteString(collection, pReportAlias, ReportAlias);
-    store.WriteString(collection, pQueryRef, QueryRef);
-    store.WriteString(collection, pProcRef, ProcRef);
-    store.WriteString(collection, pActivatorName, ActivatorName);
-    store.WriteString(collection, pActivatorParam, ActivatorParam);
-    store.WriteString(collection, pAddInModule, AddInModule);
-    store.WriteString(collection, pAddInFunction, AddInFunction);
+    for (int i = 0; i < kCommandTextCount; ++i) store.WriteString(collection, kCommandTextNumbers[i], this->*CommandTexts[i]);
     store.WriteInteger(collection, pSysProc, SysProc);
     store.WriteInteger(collection, pToolPanel, ToolPanel);
     store.WriteInteger(collection, pToolPos, ToolPos);

@@ -40,6 +40,12 @@ public:
 
     // Every field, the code included; sub-items and picture as deep copies.
     void Assign(const TCustMenuItem& source);
+    // What menu items and actions share: caption, kind, the kind texts, the procedure
+    // number, the versions and the description.
+    void AssignCommand(const TCustMenuItem& source);
+    // The kind texts, in the order both stored layouts number them.
+    static constexpr int kCommandTextCount = 8;
+    static QString TCustMenuItem::* const CommandTexts[kCommandTextCount];
     void LoadFromStore(TConfigBase& store, int collection);
     void SaveToStore(TConfigBase& store, int collection) const;
 

@@ -12,6 +12,31 @@ inline constexpr char16_t CodeClash[] =
     u"Коды пунктов меню '%1' и '%2' различаются только регистром букв, а в файле меню это один код. "
     u"Меню не сохранено.";
 inline constexpr char16_t CodeEmpty[] = u"У пункта меню '%1' не задан код. Меню не сохранено.";
+// The dispatch: errors in an item's settings ("Ошибка!"); two blanks before a name.
+inline constexpr char16_t NoTfAlias[] = u"В настройке пункта меню не задан псевдоним табличной формы";
+inline constexpr char16_t NoTfDescription[] = u"Нет описания табличной формы:  ";
+inline constexpr char16_t NoActivatorName[] = u"В настройке пункта меню не задано имя активатора";
+inline constexpr char16_t NoActivator[] = u"Не найден активатор с именем:  ";
+inline constexpr char16_t NoReportAlias[] = u"В настройке пункта меню не задан псевдоним отчета";
+inline constexpr char16_t NoReport[] = u"Нет описания отчета:  ";
+inline constexpr char16_t NoQueryAlias[] = u"В настройке пункта меню не задан псевдоним запроса";
+inline constexpr char16_t NoQuery[] = u"Нет описания запроса:  ";
+inline constexpr char16_t NoProcAlias[] = u"В настройке пункта меню не задан псевдоним процедуры";
+inline constexpr char16_t NoProc[] = u"Нет описания процедуры:  ";
+inline constexpr char16_t NoAddInName[] = u"В настройке пункта меню не задано имя надстройки";
+inline constexpr char16_t NoAddInFunction[] = u"В настройке пункта меню не задано имя функции надстройки";
+// Built-in procedures.
+inline constexpr char16_t Version11Only[] = u"Данная возможность предусмотрена только в версии 11";
+inline constexpr char16_t RestartAfterDatabaseChange[] =
+    u"Для завершения переключения на другую БД необходимо перезапустить приложение.\n"
+    u"Сейчас приложение будет закрыто и Вам придется запустить его снова.";
+inline constexpr char16_t RunAddInCaption[] = u"Выполнить надстройку";
+inline constexpr char16_t RunAddInPrompt[] = u"Введите имя функции:";
+inline constexpr char16_t CommonQueriesStore[] = u"QuerComm.dat";
+// The main window's activator.
+inline constexpr char16_t MainActivatorDescription[] = u"Настройка";
+// Table-form access from the menu.
+inline constexpr char16_t TfAccessDenied[] = u"Вам не разрешено работать с табличной формой\n\"";
 // Add-ins.
 inline constexpr char16_t PlugInNotLoaded[] = u"Не удалось загрузить модуль надстройки: ";
 inline constexpr char16_t PlugInCallFailed[] = u"Ошибка вызова модуля надстройки:\n";

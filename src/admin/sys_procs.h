@@ -1,14 +1,20 @@
 #pragma once
-// The built-in procedures that menu items of kind 0 run, by their stored number. The names
-// fill the editors' lists in this order, so a list index is the stored number.
+// The built-in procedures that menu items of kind 0 run, by their stored number: one table of
+// names and handlers. The names fill the editors' lists in this order, so a list index is
+// the stored number.
 
 #include <QString>
 #include <QStringList>
+
+class TMenuAdmin;
 
 // Number of entries, "<нет>" (0) included; a stored number outside 0 .. count - 1 reads as 0.
 int SysProcCount();
 // The name of the entry; empty outside the table.
 QString SysProcName(int number);
 QStringList SysProcNames();
+// Runs the entry's handler; numbers outside 1 .. count - 1 do nothing. The administration's
+// own procedures refuse every user but administrators.
+void RunSysProc(TMenuAdmin& menu, int number);
 
 inline constexpr int kSysProcMenuAdmin = 1;

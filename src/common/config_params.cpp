@@ -48,3 +48,23 @@ std::optional<QString> ReadTextParam(const QString& code)
 std::optional<int> ReadIntegerParamOrRaise(const QString& code) { return g_source.Get().ReadInteger(code); }
 
 std::optional<QString> ReadTextParamOrRaise(const QString& code) { return g_source.Get().ReadText(code); }
+std::optional<QStringList> ReadParamTexts(const std::vector<TParamDef>& defs)
+{
+    return ReadOrNothing([&](ConfigParamSource& s) { return s.ReadTexts(defs); });
+}
+
+bool WriteParamText(const TParamDef& def, const QString& text)
+{
+    // A failed write is the caller's to show: the setting the user chose was not kept.
+    return g_source.Get().WriteText(def, text);
+}
+
+bool WriteParamBool(const TParamDef& def, bool value)
+{
+    return WriteParamText(def, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+std::optional<qint32> ConfigChangeCount()
+{
+    return ReadOrNothing([&](ConfigParamSource& s) { return s.ChangeCount(); });
+}

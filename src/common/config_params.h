@@ -5,7 +5,20 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <optional>
+#include <vector>
+
+// A parameter as its caller describes it, for the batch reads and the writes: the source
+// registers it once by its code.
+struct TParamDef {
+    QString code;
+    QString caption;
+    int kind = 2;  // 0 integer, 1 real, 2 string, 3 date, 4 boolean
+    bool isPrivate = false;
+    QString defaultText;
+};
 
 class ConfigParamSource {
 public:
@@ -16,6 +29,13 @@ public:
     // The same for boolean and text parameters (a source that keeps none answers nothing).
     virtual std::optional<bool> ReadBoolean(const QString&) { return std::nullopt; }
     virtual std::optional<QString> ReadText(const QString&) { return std::nullopt; }
+    // The value texts of several parameters in one read, in their order (the default text
+    // where no value is current; booleans "True"/"False").
+    virtual std::optional<QStringList> ReadTexts(const std::vector<TParamDef>&) { return std::nullopt; }
+    // Stores the value text; false when it could not be stored.
+    virtual bool WriteText(const TParamDef&, const QString&) { return false; }
+    // The counter that moves whenever every cached parameter value becomes stale.
+    virtual std::optional<qint32> ChangeCount() { return std::nullopt; }
 };
 
 // Installs the source (not owned) and returns the one it replaces; nullptr removes it.
@@ -28,3 +48,7 @@ std::optional<QString> ReadTextParam(const QString& code);
 // caller, for the readers whose own rules show it.
 std::optional<int> ReadIntegerParamOrRaise(const QString& code);
 std::optional<QString> ReadTextParamOrRaise(const QString& code);
+std::optional<QStringList> ReadParamTexts(const std::vector<TParamDef>& defs);
+bool WriteParamText(const TParamDef& def, const QString& text);
+bool WriteParamBool(const TParamDef& def, bool value);
+std::optional<qint32> ConfigChangeCount();

@@ -82,6 +82,54 @@ public:
         if (!db->GetStr(code, value, 3)) return std::nullopt;
         return value;
     }
+
+    std::optional<QStringList> ReadTexts(const std::vector<TParamDef>& defs) override
+    {
+        TConfigDB* db = GetConfigDB();
+        if (db->ChangeCount == 0) return std::nullopt;
+        std::vector<TDescript*> list;
+        for (const TParamDef& def : defs) list.push_back(&Registered(*db, def));
+        db->ReadDescriptList(list);
+        QStringList texts;
+        for (TDescript* d : list) {
+            if (d->Type == ckBoolean) {
+                bool value = false;
+                db->ReadBool(*d, value);
+                texts << (value ? QStringLiteral("True") : QStringLiteral("False"));
+            } else {
+                QString value;
+                db->ReadStr(*d, value);
+                texts << value;
+            }
+        }
+        return texts;
+    }
+
+    bool WriteText(const TParamDef& def, const QString& text) override
+    {
+        TConfigDB* db = GetConfigDB();
+        if (db->ChangeCount == 0) return false;
+        return db->WriteValue(Registered(*db, def), text);
+    }
+
+    std::optional<qint32> ChangeCount() override { return GetConfigDB()->ChangeCount; }
+
+private:
+    // A caller's parameter is registered once; its default text is the caller's latest.
+    TDescript& Registered(TConfigDB& db, const TParamDef& def)
+    {
+        TDescript* d = db.FindDescript(def.code, 0);
+        if (!d) {
+            owned_.push_back(std::make_unique<TDescript>(def.code, def.caption, def.kind,
+                                                         def.isPrivate, def.defaultText));
+            d = owned_.back().get();
+            db.RegisterDescripts(d, 1);
+        }
+        d->DefaultText = def.defaultText;
+        return *d;
+    }
+
+    std::vector<std::unique_ptr<TDescript>> owned_;
 };
 
 ConfigDBParamSource g_paramSource;

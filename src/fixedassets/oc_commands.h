@@ -4,10 +4,12 @@
 // stored menus keep working only while they are spelled as here; this table is the one place
 // they are written, for the menu the installation is built with and for the dispatcher.
 
+#include "admin/activator.h"
+
 #include <QString>
 #include <QStringList>
 
-inline constexpr auto kTuneActivatorName = "Tune";
+inline constexpr auto kTuneActivatorName = kMainActivatorName;
 
 // The submenu of the default menu a command is put in.
 enum class TOCCommandGroup { Settings, Help, Amortisation, Mileage, Revaluation, Reports, TaxRegisters };

@@ -2,6 +2,7 @@
 // Menu tests: the rights fixture's menu file and administration, a menu administrator of the
 // test's own and a view that records what a build asks of the window.
 
+#include "admin/audit_log.h"
 #include "admin/menu_admin.h"
 #include "admin/plug_ins.h"
 #include "admin/rights_fixture.h"
@@ -77,6 +78,20 @@ public:
     std::vector<Slot> toolSlots;
 };
 
+// Keeps the audit events the dispatch writes, "caption|message".
+class RecordingLog final : public TEventLog {
+public:
+    void Write(const TEvent* event) override { events << event->Caption + u'|' + event->Message; }
+    // The items clicked, by their captions.
+    QStringList Clicked() const
+    {
+        QStringList out;
+        for (const QString& e : events) out << e.section(u'|', 1);
+        return out;
+    }
+    QStringList events;
+};
+
 class MenuTest : public RightsTest {
 protected:
     void SetUp() override
@@ -84,6 +99,7 @@ protected:
         RightsTest::SetUp();
         previousMenu = SetMenuAdmin(&menu);
         previousView = SetMenuView(&view);
+        menu.EventLog = &log;
     }
     void TearDown() override
     {
@@ -140,6 +156,7 @@ protected:
                                  {"name": "RunTwo"}]})";
     }
 
+    RecordingLog log;
     TMenuAdmin menu;
     RecordingMenuView view;
     TempFolder plugIns;

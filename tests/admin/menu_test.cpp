@@ -40,13 +40,20 @@ void ExpectSameTree(const TCustMenuItems& a, const TCustMenuItems& b, const QStr
     }
 }
 
-class FailingLists final : public TCommandServices {
+class FailingQueries final : public TQueryService {
 public:
-    FailingLists() { previous = SetCommandServices(this); }
-    ~FailingLists() override { SetCommandServices(previous); }
-    void ReloadQueries() override { throw Exception(QStringLiteral("Файл QUERIES.DAT не найден")); }
-    void ReloadProcedures() override { throw EAbort(); }
-    TCommandServices* previous = nullptr;
+    FailingQueries() { previous = SetQueryService(this); }
+    ~FailingQueries() override { SetQueryService(previous); }
+    void Reload() override { throw Exception(QStringLiteral("Файл QUERIES.DAT не найден")); }
+    TQueryService* previous = nullptr;
+};
+
+class FailingProcedures final : public TProcedureService {
+public:
+    FailingProcedures() { previous = SetProcedureService(this); }
+    ~FailingProcedures() override { SetProcedureService(previous); }
+    void Reload() override { throw EAbort(); }
+    TProcedureService* previous = nullptr;
 };
 
 }  // namespace
@@ -280,8 +287,6 @@ TEST_F(MenuTest, TheMenuFollowsTheRightsOfTheUser)
     Restrict(QStringLiteral("SECRET"));
     Restrict(QStringLiteral("CLOSED"));
     Restrict(QStringLiteral("OPEN"), kAccessReadOnly);
-    std::vector<TCustMenuItem*> clicked;
-    menu.OnItemClick = [&](TCustMenuItem* item) { clicked.push_back(item); };
 
     menu.BuildMenu();
     EXPECT_EQ(view.Under(0), (QStringList{QStringLiteral("&Файл"), QStringLiteral("(Закрытое)"), QStringLiteral("О&кна")}));
@@ -292,9 +297,7 @@ TEST_F(MenuTest, TheMenuFollowsTheRightsOfTheUser)
     EXPECT_EQ(open->info.ShortCut, QStringLiteral("Ctrl+O"));
     EXPECT_FALSE(view.Find(QStringLiteral("&Файл"))->info.OnClick);
     open->info.OnClick();
-    ASSERT_EQ(clicked.size(), 1u);
-    EXPECT_EQ(clicked[0]->Code, QStringLiteral("OPEN"));
-    EXPECT_EQ(clicked[0], menu.Items().FindByCode(QStringLiteral("OPEN")));
+    EXPECT_EQ(log.Clicked(), QStringList{QStringLiteral("&Открыть")});
     // An ordinary user has no entry of the administrator's.
     EXPECT_EQ(view.Find(QStringLiteral("Администратор меню")), nullptr);
 }
@@ -384,7 +387,8 @@ TEST_F(MenuTest, InitRunsOnceAndBuildsTheMenuWhenTheListsDoNotLoad)
     Leaf(tree, QStringLiteral("ONE"), QStringLiteral("Один"));
     menu.SetItems(tree);
     view.builds = 0;
-    FailingLists lists;
+    FailingQueries queries;
+    FailingProcedures procedures;
     prompts.Answer(mrOk, QStringLiteral("Ошибка загрузки перечня запросов"));
     prompts.Answer(mrOk, QStringLiteral("Ошибка загрузки бизнес-процедур"));
     menu.Init(nullptr);

@@ -1,7 +1,11 @@
 #include "admin/forms/menu_bar_view.h"
 
 #include "admin/forms/plug_ins_forms.h"
+#include "admin/tf_access.h"
+#include "common/command_services.h"
 #include "common/main_window.h"
+
+#include <QCoreApplication>
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -213,9 +217,62 @@ void TQtMenuView::SetSlot(int panel, int slot, const TToolSlotInfo& info)
     b->setIconSize(glyph.size());
 }
 
+namespace {
+
+void TileMdi(bool sideBySide)
+{
+    QMdiArea* area = MainWindow().MdiArea();
+    if (!area) return;
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : area->subWindowList())
+        if (w->isVisible() && !w->isMinimized()) windows << w;
+    if (windows.isEmpty()) return;
+    const QRect room = area->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized()) w->showNormal();
+        if (sideBySide) {
+            const int x0 = room.width() * i / n, x1 = room.width() * (i + 1) / n;
+            w->setGeometry(x0, 0, x1 - x0, room.height());
+        } else {
+            const int y0 = room.height() * i / n, y1 = room.height() * (i + 1) / n;
+            w->setGeometry(0, y0, room.width(), y1 - y0);
+        }
+    }
+}
+
+void CloseAllMdi()
+{
+    QMdiArea* area = MainWindow().MdiArea();
+    if (!area) return;
+    // The last one first, letting each window finish what its closing starts.
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* w : area->subWindowList()) windows << w;
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QCoreApplication::processEvents();
+        if (*it) (*it)->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
 void InstallMenuForms()
 {
     static TQtMenuView view;
     SetMenuView(&view);
     InstallPlugInsForms();
+    InstallTfMenuAccess();
+    InstallMenuStartUpHooks();
+    SetMainCommand(TMainCommand::CascadeMdi, [] {
+        if (QMdiArea* area = MainWindow().MdiArea()) area->cascadeSubWindows();
+    });
+    SetMainCommand(TMainCommand::TileMdiVertically, [] { TileMdi(true); });
+    SetMainCommand(TMainCommand::TileMdiHorizontally, [] { TileMdi(false); });
+    SetMainCommand(TMainCommand::CloseAllMdi, CloseAllMdi);
+    SetMainCommand(TMainCommand::CloseMainWindow, [] {
+        if (QWidget* w = MainWindow().Window()) w->close();
+    });
+    SetMainCommand(TMainCommand::TerminateApplication, [] { QCoreApplication::quit(); });
 }

@@ -44,5 +44,6 @@ private:
     std::vector<QPointer<QAction>> windowActions_;
 };
 
-// Installs the menu view and the add-in dialogs.
+// Installs the menu view, the add-in dialogs, the main window's MDI commands and the menu's
+// access to table forms.
 void InstallMenuForms();

@@ -83,7 +83,7 @@ TFAskChoice::TFAskChoice(const TAskChoiceArgs& args, QWidget* parent) : QDialog(
         radios_.push_back(r);
     }
     // Item 0 is selected as designed; a default outside the list leaves it so.
-    SetItemIndex(0);
+    if (!args.preselectNone) SetItemIndex(0);
     SetItemIndex(args.defaultIndex);
 
     BottomPanel = new QWidget(this);

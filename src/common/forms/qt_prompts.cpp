@@ -1,5 +1,7 @@
 #include "common/forms/qt_prompts.h"
 
+#include "common/forms/dialog_hooks.h"
+#include "common/forms/list_choice_form.h"
 #include "common/common_messages.h"
 #include "common/forms/choice_forms.h"
 #include "common/forms/get_messages.h"
@@ -274,4 +276,19 @@ bool TQtPrompts::InputPassword(const QString& caption, const QString& label, QSt
     if (ok) value = dialog.textValue();
     dialog.setTextValue(QString());
     return ok;
+}
+
+int TQtPrompts::SelectDate(TDetailDate* info)
+{
+    return DateDialog() ? DateDialog()(info) : mrNone;
+}
+
+int TQtPrompts::InputParamValue(TInputParamArgs& args)
+{
+    return InputParamDialog() ? InputParamDialog()(args) : mrNone;
+}
+
+int TQtPrompts::SelectFromList(const QStringList& lines, const QString& prompt, int index)
+{
+    return ShowListChoice(lines, prompt, index);
 }

@@ -73,6 +73,12 @@ int Prompts::AskNotFound(const QString& text, bool, bool)
 
 bool Prompts::InputPassword(const QString&, const QString&, QString&) { return false; }
 
+int Prompts::SelectDate(TDetailDate*) { return mrNone; }
+
+int Prompts::InputParamValue(TInputParamArgs&) { return mrNone; }
+
+int Prompts::SelectFromList(const QStringList&, const QString&, int) { return kListNotShown; }
+
 QString Prompts::SelectFolder(const QString&, const QString&) { return {}; }
 
 TWaitView& Prompts::WaitView()

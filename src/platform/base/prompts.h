@@ -87,9 +87,13 @@ struct TAskChoiceArgs {
     quint32 disabledMask = 0;
     bool cancelVisible = true;
     bool digitKeys = false;
+    // The design's first answer is not preselected: a defaultIndex of -1 leaves none chosen.
+    bool preselectNone = false;
 };
 
 class TAskPrintItem;
+struct TDetailDate;
+struct TInputParamArgs;
 
 // What the print choice dialog shows (see AskPrintChoice).
 struct TAskPrintChoiceArgs {
@@ -135,6 +139,16 @@ public:
 
     // The not-found question with its message; returns a TNotFoundAnswer.
     virtual int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled);
+
+    // The windows of the common services that stand on described tables. The base shows
+    // none and answers mrNone; the callers then ask through InputText.
+    // The calendar: the modal result (1 a date chosen into the record).
+    virtual int SelectDate(TDetailDate* info);
+    // The one-value input dialog: the modal result; on 1 the args hold the entered value.
+    virtual int InputParamValue(TInputParamArgs& args);
+    // The list choice: the chosen line's index, or -1; the base answers kListNotShown.
+    static constexpr int kListNotShown = -2;
+    virtual int SelectFromList(const QStringList& lines, const QString& prompt, int index);
 
     // A folder chosen by the user, or empty when cancelled.
     virtual QString SelectFolder(const QString& start, const QString& title);

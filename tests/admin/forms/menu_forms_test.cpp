@@ -3,7 +3,9 @@
 // window list.
 
 #include "admin/forms/menu_bar_view.h"
+#include "admin/forms/test_main_window.h"
 #include "admin/menu_fixture.h"
+#include "common/command_services.h"
 #include "common/main_window.h"
 #include "config/dat_path.h"
 #include "config/store_environment.h"
@@ -25,37 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A main window of the test's own: a menu bar, an MDI area and two empty tool panels.
-class TestMainWindow final : public TMainWindowIface {
-public:
-    TestMainWindow()
-    {
-        auto* central = new QWidget(&window);
-        auto* layout = new QVBoxLayout(central);
-        for (QWidget*& p : panels) {
-            p = new QWidget(central);
-            layout->addWidget(p);
-        }
-        mdi = new QMdiArea(central);
-        layout->addWidget(mdi);
-        window.setCentralWidget(central);
-        window.resize(900, 500);
-        previous = SetMainWindow(this);
-    }
-    ~TestMainWindow() override { SetMainWindow(previous); }
-
-    QWidget* Window() override { return &window; }
-    QMdiArea* MdiArea() override { return mdi; }
-    QMenuBar* MainMenuBar() override { return window.menuBar(); }
-    QWidget* ToolPanel(int index) override { return withPanels ? panels[index] : nullptr; }
-
-    QMainWindow window;
-    QMdiArea* mdi;
-    QWidget* panels[2];
-    bool withPanels = true;
-    TMainWindowIface* previous = nullptr;
-};
 
 QStringList Captions(const QList<QAction*>& actions, bool markDisabled = true)
 {
@@ -122,8 +93,8 @@ TEST_F(MenuFormsTest, TheDefaultInstallationsMenuForTheAdministratorAndAnOrdinar
     adm.CurrentUser.Login = QStringLiteral("ADMIN");
     adm.CurrentUser.UserNumber = 1;
     adm.CurrentUser.Kind = kUserAdministrator;
-    std::vector<QString> clicked;
-    menu.OnItemClick = [&](TCustMenuItem* item) { clicked.push_back(item->Code); };
+    QStringList commands;
+    SetModuleCommandRunner([&](const QString& parameter, const QString&) { commands << parameter; });
 
     menu.Init(&main);
     QMenuBar* bar = main.window.menuBar();
@@ -147,8 +118,8 @@ TEST_F(MenuFormsTest, TheDefaultInstallationsMenuForTheAdministratorAndAnOrdinar
     QAction* calc = Entry(amort, QStringLiteral("Расчет амортизации ОС"));
     ASSERT_NE(calc, nullptr);
     calc->trigger();
-    ASSERT_EQ(clicked.size(), 1u);
-    EXPECT_EQ(menu.Items().FindByCode(clicked[0])->ActivatorParam, QStringLiteral("Расчет амортизации ОС"));
+    SetModuleCommandRunner({});
+    EXPECT_EQ(commands, QStringList{QStringLiteral("Расчет амортизации ОС")});
     admin->popup(QPoint(200, 40));
     QTest::qWait(20);
     admin->grab().save(QDir::current().filePath(QStringLiteral("menu_admin_entries.png")));
@@ -187,9 +158,6 @@ TEST_F(MenuFormsTest, ToolButtonsShowTheFirstVariantOfTheirPicture)
     tool(QStringLiteral("DAMAGED"), 2, QByteArray("BM not a picture"), 1);
     tool(QStringLiteral("NONE"), 3, QByteArray(), 1);
     menu.Items().Assign(tree);
-    std::vector<QString> clicked;
-    menu.OnItemClick = [&](TCustMenuItem* item) { clicked.push_back(item->Code); };
-
     menu.BuildMenu();
     const QList<QToolButton*> buttons = qtView.Slots(0);
     ASSERT_EQ(buttons.size(), kDefaultToolSlots);
@@ -212,7 +180,7 @@ TEST_F(MenuFormsTest, ToolButtonsShowTheFirstVariantOfTheirPicture)
     EXPECT_TRUE(buttons[3]->icon().isNull());
     main.window.grab().save(QDir::current().filePath(QStringLiteral("menu_tool_buttons.png")));
     QTest::mouseClick(buttons[1], Qt::LeftButton);
-    EXPECT_EQ(clicked, std::vector<QString>{QStringLiteral("ONE")});
+    EXPECT_EQ(log.Clicked(), QStringList{QStringLiteral("КONE")});
 
     // A rebuild re-purposes the slots; the damaged picture leaves the slot's own.
     buttons[2]->setIcon(QIcon(QPixmap::fromImage(QImage::fromData(Bmp(1)))));
@@ -224,8 +192,7 @@ TEST_F(MenuFormsTest, ToolButtonsShowTheFirstVariantOfTheirPicture)
     EXPECT_FALSE(buttons[1]->icon().isNull());
     EXPECT_FALSE(buttons[3]->isVisible());
     QTest::mouseClick(buttons[0], Qt::LeftButton);
-    EXPECT_EQ(clicked.size(), 2u);
-    EXPECT_EQ(clicked.back(), QStringLiteral("ONE"));
+    EXPECT_EQ(log.Clicked(), (QStringList{QStringLiteral("КONE"), QStringLiteral("КONE")}));
 
     // A window without panels gets no buttons and still its menu.
     main.withPanels = false;
@@ -246,8 +213,6 @@ TEST_F(MenuFormsTest, ShortcutsSeparatorsAndTheWindowList)
     windows->WindowList = true;
     Leaf(*windows->SubItems, QStringLiteral("CASCADE"), QStringLiteral("Каскадом"));
     menu.Items().Assign(tree);
-    std::vector<QString> clicked;
-    menu.OnItemClick = [&](TCustMenuItem* item) { clicked.push_back(item->Code); };
     menu.BuildMenu();
 
     QMenuBar* bar = main.window.menuBar();
@@ -262,7 +227,7 @@ TEST_F(MenuFormsTest, ShortcutsSeparatorsAndTheWindowList)
     main.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main.window));
     QTest::keyClick(&main.window, Qt::Key_R, Qt::ControlModifier);
-    EXPECT_EQ(clicked, std::vector<QString>{QStringLiteral("RUN")});
+    EXPECT_EQ(log.Clicked(), QStringList{QStringLiteral("&Выполнить")});
 
     for (const char* title : {"Первое", "Второе"}) {
         auto* child = main.mdi->addSubWindow(new QLabel(QString::fromUtf8(title)));

@@ -1,0 +1,10 @@
+#pragma once
+// Opening a help topic given as one text (topic "@" help file) in the program's help.
+
+#include <QString>
+
+class QWidget;
+
+// Nothing opens when neither the application nor the text names a help file; a file name
+// with a folder other than the help folder is refused with a message.
+void ShowHelpTopic(QWidget* window, const QString& text);

@@ -1,0 +1,35 @@
+// The module's dialogs as windows, registered for the engine at start-up.
+
+#include "fixedassets/forms/inp_per_frm.h"
+#include "fixedassets/forms/oc_frm_tmec.h"
+#include "fixedassets/oc_dialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+
+namespace {
+class TOCQtDialogs final : public TOCDialogs {
+public:
+    QString InputPeriod(int tag) override
+    {
+        TInpPerFrm form(QApplication::activeWindow());
+        form.Tag = tag;
+        return form.ShowModal() == 1 ? form.Period() : QString();
+    }
+    int AskDisposal(const QString& caption, const QString& objectText) override
+    {
+        TOCFRMTMEC form(QApplication::activeWindow());
+        form.setWindowTitle(caption);
+        form.Label1->setText(objectText);
+        return form.exec() == QDialog::Accepted ? form.ItemIndex() : -1;
+    }
+};
+
+TOCQtDialogs& Instance()
+{
+    static TOCQtDialogs dialogs;
+    return dialogs;
+}
+
+const bool kRegistered = (SetOCDialogs(&Instance()), true);
+}  // namespace

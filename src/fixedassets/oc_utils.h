@@ -1,0 +1,43 @@
+#pragma once
+// Small services the fixed-asset units share: rounding of sums by mode, the day a month
+// earlier, single-value look-ups, posting without events, inventory numbers and the cost of
+// a card from its movements. They keep no state.
+
+#include "common/mdate.h"
+#include "platform/base/variant.h"
+
+#include <QString>
+
+class TDataSet;
+class TXTable;
+
+// Mode 0 rounds half away from zero, 1 towards plus infinity, 2 towards minus infinity;
+// any other mode leaves the value as it is.
+double RoundSum(double value, int decimals, int mode);
+// The same day a month earlier, the day cut to the end of a shorter month.
+TMDate PrevMonthDate(const TMDate& date);
+// The value of one field of the row whose key field equals the key (bound, never spliced):
+// integer 0 for an empty key, Null when no row matches. "Нет такой таблицы " + alias for a
+// table that is not described.
+Variant SqlLookupValue(const QString& tableAlias, const QString& keyField, const QString& key,
+                       const QString& resultField);
+// Post and Edit with the data set's own Before/After handlers out of the way; they come
+// back also when the operation fails.
+void PostWithoutEvents(TDataSet& dataSet);
+void EditWithoutEvents(TDataSet& dataSet);
+// The active record as the database holds it now.
+void RefreshCurrentRecord(TDataSet& dataSet);
+// The edited record posted by one generated statement, optionally re-read; a failed post
+// raises its error to the caller.
+bool PostBySQLAndRefresh(TXTable& table, bool refresh);
+// A proposal for the next free inventory number of OC_NOM, padded on the left with padChar
+// to the width of INW; empty when the register is not described. The unique index on INW
+// still decides when the card is saved, since another user may take the same number.
+QString NextInventoryNumber(QChar padChar);
+// Every ' and " doubled in place.
+QString DoubleQuoteChars(const QString& text);
+// The group's card form is OC_NAKT.
+bool GroupHasNaktForm(const QString& groupCode);
+// The card's cost (E_CTOIM with firstColumn, else E_CTOIV) after its latest change of cost
+// that counts for the period; 0 when there is none.
+double LastCostChangeValue(int cardCode, const QString& period, bool atPeriodEnd, bool firstColumn);

@@ -1,0 +1,364 @@
+// The module's shared utilities: rounding by mode, the day a month earlier, look-ups with
+// bound keys, inventory numbers, the choice and disposal questions, macro filling, GEN_SQL
+// and the per-user switches.
+
+#include "fixedassets/oc_ask_choice.h"
+#include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_query_macros.h"
+#include "fixedassets/oc_sql_funcs.h"
+#include "fixedassets/oc_utils.h"
+#include "fixedassets/tramin_config.h"
+#include "formula/evaluate.h"
+#include "oc_fixture.h"
+#include "platform/base/date_time.h"
+#include "platform/os/locations.h"
+#include "tables/tables_fixture.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OCRoundSum, RoundsByMode)
+{
+    struct Case {
+        double value;
+        int decimals;
+        int mode;
+        double expected;
+    };
+    const Case cases[] = {
+        {2.341, 2, 1, 2.35},  {2.341, 2, 2, 2.34}, {2.349, 2, 2, 2.34},  {-2.341, 2, 1, -2.34},
+        {-2.341, 2, 2, -2.35}, {2.34, 2, 1, 2.34},  {2.34, 2, 2, 2.34},   {2.345, 2, 0, 2.35},
+        {2.341, 2, 7, 2.341}, {2.341, 2, -1, 2.341}, {1234.5, 0, 2, 1234}, {1234.1, 0, 1, 1235},
+        {0.0, 2, 1, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(RoundSum(c.value, c.decimals, c.mode), c.expected)
+            << c.value << " decimals " << c.decimals << " mode " << c.mode;
+}
+
+TEST(OCPrevMonthDate, CutsTheDayToTheShorterMonth)
+{
+    struct Case {
+        int y, m, d;
+        int ey, em, ed;
+    };
+    const Case cases[] = {
+        {2003, 3, 31, 2003, 2, 28}, {2004, 3, 31, 2004, 2, 29}, {2004, 5, 31, 2004, 4, 30},
+        {2004, 1, 15, 2003, 12, 15}, {2004, 3, 30, 2004, 2, 29}, {2004, 1, 31, 2003, 12, 31},
+        {2004, 7, 31, 2004, 6, 30}, {2004, 8, 31, 2004, 7, 31},
+    };
+    for (const Case& c : cases) {
+        const TMDate got = PrevMonthDate(TMDate(EncodeDate(c.y, c.m, c.d), false));
+        EXPECT_EQ(got.Year(), c.ey) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(got.Month(), c.em) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(got.Day(), c.ed) << c.y << "-" << c.m << "-" << c.d;
+    }
+    EXPECT_TRUE(PrevMonthDate(TMDate()).IsNull());
+}
+
+TEST(OCDoubleQuoteChars, DoublesBothQuotesInPlace)
+{
+    EXPECT_EQ(DoubleQuoteChars(QStringLiteral("O'Neil \"Ltd\"")), QStringLiteral("O''Neil \"\"Ltd\"\""));
+    EXPECT_EQ(DoubleQuoteChars(QString()), QString());
+}
+
+class FakeMacroQuery final : public TOCMacroQuery {
+public:
+    explicit FakeMacroQuery(int n) : n_(n) {}
+    int PlainMacroCount() const override { return n_; }
+    QString SubstitutedSql(const QStringList& values) const override { return values.join(QLatin1Char('|')); }
+
+private:
+    int n_;
+};
+
+TEST(OCFillQueryMacros, FillsMissingValuesWithABlankAndCapsTheCount)
+{
+    EXPECT_EQ(FillQueryMacros(FakeMacroQuery(3), {QStringLiteral("'200401'")}), QStringLiteral("'200401'| | "));
+    EXPECT_EQ(FillQueryMacros(FakeMacroQuery(1), {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("a"));
+    EXPECT_EQ(FillQueryMacros(FakeMacroQuery(500), {}).count(QLatin1Char('|')), 127);
+}
+
+// Records what the choice dialog was given and answers with a fixed index.
+class ChoicePrompts final : public Prompts {
+public:
+    int Message(TMsgKind, const QString&, const QString&, int, int def) override { return def; }
+    bool InputText(const QString&, const QString&, QString&) override { return false; }
+    int Choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
+    int AskChoice(const TAskChoiceArgs& a) override
+    {
+        args = a;
+        return answer;
+    }
+    TAskChoiceArgs args;
+    int answer = 0;
+};
+
+TEST(OCAskChoice, FillsTheDialogAsTheModuleAsks)
+{
+    ChoicePrompts prompts;
+    Prompts* old = SetPrompts(&prompts);
+    struct Case {
+        const char* items;
+        int defaultIndex;
+        int expectedDefault;
+        int expectedCount;
+    };
+    const Case cases[] = {
+        {"a\nb\nc", 5, 2, 3}, {"a\nb\nc", -7, -1, 3}, {"a\nb\nc\n", 1, 1, 3}, {"a\r\nb", 0, 0, 2}, {"", 3, -1, 0},
+    };
+    for (const Case& c : cases) {
+        OCAskChoice(QStringLiteral("  Таблица пробегов "), QString(), QString::fromUtf8(c.items), c.defaultIndex, 0);
+        EXPECT_EQ(prompts.args.defaultIndex, c.expectedDefault) << c.items;
+        EXPECT_EQ(prompts.args.items.size(), c.expectedCount) << c.items;
+        EXPECT_TRUE(prompts.args.preselectNone);
+    }
+    EXPECT_EQ(prompts.args.caption, QStringLiteral("Таблица пробегов"));
+    EXPECT_EQ(prompts.args.groupCaption, QStringLiteral("Что будем делать?"));
+    OCAskChoice(QStringLiteral("x"), QStringLiteral("p"), QStringLiteral("a"), 0, 0, QStringLiteral("Что будем делать ?"),
+                QStringLiteral("Далее"));
+    EXPECT_EQ(prompts.args.groupCaption, QStringLiteral("Что будем делать ?"));
+    EXPECT_EQ(prompts.args.okCaption, QStringLiteral("Далее"));
+    EXPECT_EQ(prompts.args.prompt, QStringLiteral("p"));
+    // An answer outside the items (a dialog closed oddly) is no choice.
+    prompts.answer = 4;
+    EXPECT_EQ(OCAskChoice(QStringLiteral("x"), QString(), QStringLiteral("a\nb"), 0, 0), -1);
+    SetPrompts(old);
+}
+
+class ScriptedDisposal final : public TOCDialogs {
+public:
+    int AskDisposal(const QString& caption, const QString& objectText) override
+    {
+        asked << caption + QLatin1Char('|') + objectText;
+        return answers.isEmpty() ? -1 : answers.takeFirst();
+    }
+    QStringList asked;
+    QList<int> answers;
+};
+
+TEST(OCDisposalQuestion, KeepsTheAnswerForTheRun)
+{
+    struct Case {
+        QList<int> answers;
+        QList<bool> charged;  // for three cards in turn
+        int questions;
+    };
+    const Case cases[] = {
+        {{2}, {true, true, true}, 1},           // all such charged: asked once
+        {{3}, {false, false, false}, 1},        // none charged: asked once
+        {{0, 1, 0}, {true, false, true}, 3},    // one by one
+        {{-1, 1, -1}, {true, false, false}, 3}, // closed without an answer keeps the last one
+    };
+    for (const Case& c : cases) {
+        ScriptedDisposal dialogs;
+        dialogs.answers = c.answers;
+        TOCDialogs* old = SetOCDialogs(&dialogs);
+        TOCDisposalQuestion q;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(q.Charge(QStringLiteral("Январь 2004 г."), QStringLiteral("000042"), QStringLiteral("Станок")),
+                      c.charged[i])
+                << "card " << i;
+        EXPECT_EQ(dialogs.asked.size(), c.questions);
+        SetOCDialogs(old);
+    }
+    ScriptedDisposal dialogs;
+    dialogs.answers = {2};
+    TOCDialogs* old = SetOCDialogs(&dialogs);
+    TOCDisposalQuestion().Charge(QStringLiteral("Январь 2004 г."), QStringLiteral("000042"), QStringLiteral("Станок"));
+    EXPECT_EQ(dialogs.asked.value(0), QStringLiteral("Начисление амортизации за Январь 2004 г.| Для объекта с "
+                                                     "инвентарным номером № 000042 Станок "));
+    SetOCDialogs(old);
+}
+
+TEST(OCTraminConfig, MissingValuesReadTrue)
+{
+    TempFolder folder;
+    SetRegistryFolder(folder.Path());
+    EXPECT_TRUE(TTraminConfig::ReadBool(QStringLiteral("OC"), QStringLiteral("Never")));
+    TTraminConfig::WriteBool(QStringLiteral("OC"), QStringLiteral("ShowTmec"), false);
+    EXPECT_FALSE(TTraminConfig::ReadBool(QStringLiteral("OC"), QStringLiteral("ShowTmec")));
+    EXPECT_TRUE(TTraminConfig::ReadBool(QString(), QStringLiteral("ShowTmec")));
+    TTraminConfig::WriteBool(QString(), QStringLiteral("Top"), false);
+    EXPECT_FALSE(TTraminConfig::ReadBool(QString(), QStringLiteral("Top")));
+    SetRegistryFolder(QString());
+}
+
+class OCUtilsDbTest : public OCTest {
+protected:
+    // A described table with a physical table of the same name; `index` names the key of an
+    // index, empty for none.
+    void Describe(const QString& alias, const std::vector<std::tuple<QString, int, int>>& fields,
+                  const QString& index = {})
+    {
+        TTblInfo info;
+        info.Alias = info.PhysicalName = alias;
+        info.Database = QStringLiteral("TRAMIN");
+        info.ServerKind = static_cast<quint8>(Kind());
+        for (const auto& [name, kind, length] : fields) AddField(info, name, kind, length);
+        if (!index.isEmpty()) {
+            TTblIndex* x = info.Indexes.Add();
+            x->Name = alias + QStringLiteral("_X");
+            x->Key = index;
+        }
+        TTable t;
+        t.DatabaseName = info.Database;
+        t.TableName = info.PhysicalName;
+        info.FillFieldDefs(t.FieldDefs());
+        t.CreateTable();
+        GetTblMan()->SaveTblInfo(info, false);
+    }
+    void Insert(const QString& sql, const QStringList& values)
+    {
+        TParams p;
+        for (int i = 0; i < values.size(); ++i)
+            p.CreateParam(ftString, QStringLiteral("v%1").arg(i), ptInput).SetAsString(values[i]);
+        db->Execute(sql, &p);
+    }
+    void DescribeRegister(int width, bool withIndex = true)
+    {
+        Describe(QStringLiteral("OC_NOM"), {{QStringLiteral("COD"), TblKind::Number, 0}, {QStringLiteral("INW"), TblKind::Character, width}},
+                 withIndex ? QStringLiteral("INW") : QString());
+    }
+    void AddInw(const QString& inw, int cod)
+    {
+        Insert(QStringLiteral("INSERT INTO OC_NOM (COD, INW) VALUES (%1, :v0)").arg(cod), {inw});
+    }
+};
+
+TEST_P(OCUtilsDbTest, SqlLookupValueBindsTheKey)
+{
+    Describe(QStringLiteral("REFB"), {{QStringLiteral("CODE"), TblKind::Character, 10},
+                                      {QStringLiteral("NAME"), TblKind::Character, 30},
+                                      {QStringLiteral("NUM"), TblKind::Number, 0}});
+    Insert(QStringLiteral("INSERT INTO REFB (CODE, NAME, NUM) VALUES (:v0, :v1, 7)"),
+           {QStringLiteral("O'N"), QStringLiteral("Кавычка")});
+    Insert(QStringLiteral("INSERT INTO REFB (CODE, NAME, NUM) VALUES (:v0, :v1, 8)"),
+           {QStringLiteral("A"), QStringLiteral("Первый")});
+    auto lookup = [](const char* key, const char* keyField = "CODE", const char* result = "NAME") {
+        return SqlLookupValue(QStringLiteral("REFB"), QString::fromLatin1(keyField), QString::fromUtf8(key),
+                              QString::fromLatin1(result));
+    };
+    EXPECT_EQ(lookup("O'N").AsString(), QStringLiteral("Кавычка"));
+    EXPECT_EQ(lookup("8", "NUM").AsString(), QStringLiteral("Первый"));
+    EXPECT_TRUE(lookup("nothing").IsNull());
+    EXPECT_TRUE(lookup("x' OR '1'='1").IsNull());
+    EXPECT_EQ(lookup("").AsInteger(), 0);
+    try {
+        SqlLookupValue(QStringLiteral("NO_SUCH"), QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("B"));
+        FAIL() << "an undescribed table was looked up";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Нет такой таблицы NO_SUCH"));
+    }
+}
+
+TEST_P(OCUtilsDbTest, NextInventoryNumberTakesTheFirstFreeOne)
+{
+    DescribeRegister(6);
+    EXPECT_EQ(NextInventoryNumber(QLatin1Char('0')), QStringLiteral("000001"));
+    AddInw(QStringLiteral("000041"), 1);
+    EXPECT_EQ(NextInventoryNumber(QLatin1Char('0')), QStringLiteral("000042"));
+    AddInw(QStringLiteral("000042"), 2);
+    AddInw(QStringLiteral("000040"), 3);
+    EXPECT_EQ(NextInventoryNumber(QLatin1Char('0')), QStringLiteral("000043"));
+    EXPECT_EQ(NextInventoryNumber(QLatin1Char(' ')), QStringLiteral("    43"));
+}
+
+TEST_P(OCUtilsDbTest, NextInventoryNumberStartsAgainAfterATextNumber)
+{
+    DescribeRegister(6);
+    AddInw(QStringLiteral("AB-7"), 1);
+    EXPECT_EQ(NextInventoryNumber(QLatin1Char('0')), QStringLiteral("000001"));
+}
+
+TEST_P(OCUtilsDbTest, NextInventoryNumberEndsOnAFullRegister)
+{
+    DescribeRegister(1);
+    for (int i = 1; i <= 8; ++i) AddInw(QString::number(i), i);
+    // The greatest is 8; 9 is free.
+    EXPECT_EQ(NextInventoryNumber(QLatin1Char('0')), QStringLiteral("9"));
+    AddInw(QStringLiteral("9"), 9);
+    try {
+        NextInventoryNumber(QLatin1Char('0'));
+        FAIL() << "a full register gave a number";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Нет свободного инвентарного номера"));
+    }
+}
+
+TEST_P(OCUtilsDbTest, NextInventoryNumberWrapsToTheFreeLowNumbers)
+{
+    DescribeRegister(1);
+    AddInw(QStringLiteral("9"), 1);
+    AddInw(QStringLiteral("1"), 2);
+    EXPECT_EQ(NextInventoryNumber(QLatin1Char('0')), QStringLiteral("2"));
+}
+
+TEST_P(OCUtilsDbTest, NextInventoryNumberNeedsTheRegisterAndItsIndex)
+{
+    EXPECT_EQ(NextInventoryNumber(QLatin1Char('0')), QString());
+    DescribeRegister(6, false);
+    EXPECT_THROW(NextInventoryNumber(QLatin1Char('0')), Exception);
+}
+
+TEST_P(OCUtilsDbTest, GroupHasNaktFormReadsTheGroup)
+{
+    Describe(QStringLiteral("OC_GROUP"), {{QStringLiteral("COD"), TblKind::Character, 10},
+                                          {QStringLiteral("TEMPTABLE_FORM"), TblKind::Character, 20}});
+    Insert(QStringLiteral("INSERT INTO OC_GROUP (COD, TEMPTABLE_FORM) VALUES (:v0, :v1)"),
+           {QStringLiteral("G'1"), QStringLiteral("OC_NAKT")});
+    Insert(QStringLiteral("INSERT INTO OC_GROUP (COD, TEMPTABLE_FORM) VALUES (:v0, :v1)"),
+           {QStringLiteral("G2"), QStringLiteral("OC_ZDAN")});
+    EXPECT_TRUE(GroupHasNaktForm(QStringLiteral("G'1")));
+    EXPECT_FALSE(GroupHasNaktForm(QStringLiteral("G2")));
+    EXPECT_FALSE(GroupHasNaktForm(QStringLiteral("G3")));
+}
+
+TEST_P(OCUtilsDbTest, GenSqlRunsOneSelectOnly)
+{
+    Describe(QStringLiteral("REFB"), {{QStringLiteral("CODE"), TblKind::Character, 10},
+                                      {QStringLiteral("NAME"), TblKind::Character, 30}});
+    Insert(QStringLiteral("INSERT INTO REFB (CODE, NAME) VALUES (:v0, :v1)"), {QStringLiteral("A"), QStringLiteral("Имя")});
+    EXPECT_EQ(GenSqlValue(QStringLiteral("REFB"), QStringLiteral("SELECT NAME FROM REFB WHERE CODE = 'A';")),
+              QStringLiteral("Имя"));
+    EXPECT_EQ(GenSqlValue(QStringLiteral("REFB"), QStringLiteral("select NAME from REFB where CODE = 'B'")), QString());
+    const char* refused[] = {
+        "DELETE FROM REFB",
+        "SELECT NAME FROM REFB; DELETE FROM REFB",
+        "SELECT NAME FROM REFB -- x",
+        "UPDATE REFB SET NAME = 'x'",
+        "",
+    };
+    for (const char* sql : refused) {
+        try {
+            GenSqlValue(QStringLiteral("REFB"), QString::fromUtf8(sql));
+            ADD_FAILURE() << "ran: " << sql;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("ГЕНЕРАЦ_SQL: допускается один запрос SELECT")) << sql;
+        }
+    }
+    EXPECT_THROW(GenSqlValue(QStringLiteral("NOT_DESCRIBED"), QStringLiteral("SELECT 1 FROM REFB")), Exception);
+    // Nothing was removed or changed by the refused statements.
+    EXPECT_EQ(GenSqlValue(QStringLiteral("REFB"), QStringLiteral("SELECT COUNT(*) FROM REFB")), QStringLiteral("1"));
+    EXPECT_EQ(GenSqlValue(QStringLiteral("REFB"), QStringLiteral("SELECT NAME FROM REFB")), QStringLiteral("Имя"));
+}
+
+TEST_P(OCUtilsDbTest, GenSqlIsAFormulaFunction)
+{
+    Describe(QStringLiteral("REFB"), {{QStringLiteral("CODE"), TblKind::Character, 10}});
+    Insert(QStringLiteral("INSERT INTO REFB (CODE) VALUES (:v0)"), {QStringLiteral("Z")});
+    TEvaluate ev;
+    ev.CalcText(QStringLiteral("ГЕНЕРАЦ_SQL('REFB', 'SELECT CODE FROM REFB')"));
+    EXPECT_EQ(ev.Result.AsString().trimmed(), QStringLiteral("Z"));
+    ev.CalcText(QStringLiteral("GEN_SQL('REFB', 'SELECT CODE FROM REFB')"));
+    EXPECT_EQ(ev.Result.AsString().trimmed(), QStringLiteral("Z"));
+    EXPECT_ANY_THROW(ev.CalcText(QStringLiteral("GEN_SQL('REFB', 'DELETE FROM REFB')")));
+    EXPECT_EQ(GenSqlValue(QStringLiteral("REFB"), QStringLiteral("SELECT COUNT(*) FROM REFB")), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCUtilsDbTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+}  // namespace
