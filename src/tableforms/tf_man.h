@@ -13,8 +13,11 @@
 #include <vector>
 
 class QObject;
+class TRestrictInfo;
 class TTfCom;
 class TTfInfo;
+class TTfLookupWindow;
+struct TRestrictParam;
 class TTfWindowLink;
 class TXTable;
 
@@ -117,6 +120,18 @@ public:
 
     void SetAuthorizationFilter(TXTable& table);
     void ShowTfError(const QString& alias, const QString& message);
+
+    // Look-ups in a reference book (tf_lookup.cpp): true exactly when the user chose a record
+    // with OK; the caller's table then stands on it. Every failure is shown once, by the step
+    // that meets it, and leaves the table bound to the reference book's table alias.
+    bool Lookup(QObject* owner, TXTable& table, TXTable* positionTable, const TRestrictParam* params,
+                const QString& tfAlias);
+    bool LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, const TRestrictInfo* restriction,
+                  const QString& tfAlias);
+    bool ExecLookup(TTfLookupWindow& window, TXTable& table, TTfInfo& info, const TRestrictInfo* restriction,
+                    TTfCom* com);
+    // Every "@" of the template replaced by the text.
+    static QString SubstituteAt(const QString& templ, const QString& text);
 
     QString StoreName;
     QString ImportDir;
