@@ -21,6 +21,7 @@
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
+#include "tableforms/forms/tf_wnd_form.h"
 
 #include <QDir>
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
 
     // Open table forms follow the changes of their tables and are re-read periodically.
     InstallTableFormsRefresh();
+    InstallTfWindows();
     StartTfAutoRefresh();
     StartTfCursorTimer();
 
