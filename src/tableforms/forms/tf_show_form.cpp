@@ -216,6 +216,8 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     SetChildToolPanel(sub, form->ToolPanel());
     if (info.MdiWidth > 0 && info.MdiHeight > 0)
         sub->setGeometry(QRect(info.MdiLeft, info.MdiTop, info.MdiWidth, info.MdiHeight));
+    else
+        sub->resize(640, 420);
     if (info.WindowState == 2) sub->showMaximized();
     else if (info.WindowState == 1) sub->showMinimized();
     else sub->show();

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,6 +54,20 @@ inline constexpr char16_t ViewOnly[] = u" (просмотр)";
 QString T(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
 
 constexpr int kToolButtons = 11;
+
+// Glyphs of the standard buttons from the style (the panel shows glyphs, the hints name them).
+QStyle::StandardPixmap ButtonGlyph(const char* button)
+{
+    static const std::pair<const char*, QStyle::StandardPixmap> glyphs[] = {
+        {"ScrFormBtn", QStyle::SP_FileDialogDetailedView}, {"SaveBtn", QStyle::SP_DialogSaveButton},
+        {"CancelBtn", QStyle::SP_DialogCancelButton},      {"NewRecBtn", QStyle::SP_FileIcon},
+        {"DelRecBtn", QStyle::SP_TrashIcon},              {"SortBtn", QStyle::SP_ArrowDown},
+        {"CloseBtn", QStyle::SP_DialogCloseButton},
+    };
+    for (const auto& [name, glyph] : glyphs)
+        if (qstrcmp(name, button) == 0) return glyph;
+    return QStyle::SP_CustomBase;
+}
 
 }  // namespace
 
@@ -173,6 +188,8 @@ void TTfWndForm::BuildCommands()
             auto* button = new QToolButton(toolPanel_);
             button->setObjectName(QString::fromLatin1(cmd.Button));
             button->setText(T(cmd.Popup ? cmd.Popup : cmd.Hint).section(QLatin1Char('|'), 0, 0));
+            button->setIcon(style()->standardIcon(ButtonGlyph(cmd.Button)));
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             button->setToolTip(T(cmd.Hint).section(QLatin1Char('|'), 0, 0));
             button->setFocusPolicy(Qt::NoFocus);
             connect(button, &QToolButton::clicked, this, run);

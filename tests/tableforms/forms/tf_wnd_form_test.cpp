@@ -317,6 +317,7 @@ TEST_P(TfWindow, AModalOpeningShowsThePanelAndReturnsWhenClosed)
         seen = &f;
         QTimer::singleShot(0, [&] {
             panel = f.ToolPanel()->isVisible();
+            TfWindowFrame(&f)->grab().save(QStringLiteral("tf_wnd_form_modal.png"));
             f.Close();
         });
     };
