@@ -13,6 +13,7 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_table_setup.h"
+#include "tableforms/tf_toolbar.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 
@@ -84,6 +85,17 @@ void ChooseCom(TTfMan& man, TOpening& op, TTfCom* given)
     op.Com = op.OwnCom.get();
 }
 
+// The least of viewing until the fixed-asset module registers its own: the title says so,
+// the columns are read-only (the table is made so by the caller) and the buttons that change
+// records of other tables are hidden.
+void MakeViewOnly(TTfInfo& info)
+{
+    info.Title += QStringLiteral(" (просмотр)");
+    for (const auto& column : info.Columns) column->ReadOnly = true;
+    for (const char* id : {"TO_GX", "DEL_GX", "ID_BOOK", "SETOPL"})
+        if (TTfToolItem* item = info.ToolBar.FindItem(QString::fromLatin1(id))) item->NoShow = true;
+}
+
 bool IsEmptyAbort(const std::exception& e)
 {
     return dynamic_cast<const EAbort*>(&e) || QString::fromUtf8(e.what()).isEmpty();
@@ -100,8 +112,12 @@ int PrepareTable(TTfMan& man, QObject* owner, TOpening& op, bool readOnly, bool 
     com.Table = op.Table.get();
     op.Table->ReadOnly = readOnly;
     if (readOnly) {
-        CallSetViewOnlyTf(com, 0);
-        CallSetViewOnlyTf(com, 8 | 16 | 32);
+        if (ViewOnlyTfHandler()) {
+            CallSetViewOnlyTf(com, 0);
+            CallSetViewOnlyTf(com, 8 | 16 | 32);
+        } else {
+            MakeViewOnly(*op.Info);
+        }
     }
     // OnInit runs inside the set-up; its failure is the manager's to show, the rest the table's.
     const TTfCom::TNotify onInit = com.OnInit;

@@ -164,6 +164,7 @@ TEST_P(TfWindow, AccessCodesDecideWhetherAndHowTheFormOpens)
         }
         if (form) {
             EXPECT_EQ(form->Table()->ReadOnly, c.readOnly) << c.code;
+            EXPECT_EQ(form->Caption(), c.readOnly ? "Карточки (просмотр)" : "Карточки");
             form->Close();
             QApplication::processEvents();
         }
