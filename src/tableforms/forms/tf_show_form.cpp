@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -230,6 +232,17 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->Caption());
     SetChildToolPanel(sub, form->ToolPanel());
+    // Qt merges no menus: the active child's "Правка" and hidden service menu follow the
+    // main window's own menus while it is active.
+    QObject::connect(area, &QMdiArea::subWindowActivated, form, [form, sub](QMdiSubWindow* active) {
+        QMenuBar* bar = MainWindow().MainMenuBar();
+        if (!bar) return;
+        for (QMenu* menu : {form->EditMenu(), form->ServiceMenu()}) {
+            const bool merged = bar->actions().contains(menu->menuAction());
+            if (active == sub && !merged) bar->addAction(menu->menuAction());
+            else if (active != sub && merged) bar->removeAction(menu->menuAction());
+        }
+    });
     if (info.MdiWidth > 0 && info.MdiHeight > 0)
         sub->setGeometry(QRect(info.MdiLeft, info.MdiTop, info.MdiWidth, info.MdiHeight));
     else

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -37,7 +38,9 @@ public:
     MdiMain() { previous_ = SetMainWindow(this); }
     ~MdiMain() override { SetMainWindow(previous_); }
     QMdiArea* MdiArea() override { return &area; }
+    QMenuBar* MainMenuBar() override { return &bar; }
     QMdiArea area;
+    QMenuBar bar;
 
 private:
     TMainWindowIface* previous_ = nullptr;
@@ -121,6 +124,12 @@ TEST_P(TfWindow, OpensByAliasInAnMdiChildWithTheRowsAndASecondOpeningBringsItToT
     EXPECT_EQ(sub->widget(), form);
     EXPECT_EQ(sub->windowTitle(), "Карточки");
     EXPECT_EQ(ChildToolPanel(sub), form->ToolPanel());
+    QStringList menus;
+    for (QAction* a : main.bar.actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"Правка", "Се&рвис"}));
+    EXPECT_FALSE(form->ServiceMenu()->menuAction()->isVisible());
+    EXPECT_EQ(form->MainMenuAction("SaveBtnClick")->text(), "&Записать");
+    EXPECT_EQ(form->MainMenuAction("SaveBtnClick")->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(form->Table()->RecordCount(), 3);
     EXPECT_EQ(form->Grid().Columns().Count(), 3);
     for (const char* name : {"ToolPanel", "Grid", "StatusBar", "FindPanel", "PrefixEdit", "TfCt", "BottomPanel"})
@@ -139,6 +148,7 @@ TEST_P(TfWindow, OpensByAliasInAnMdiChildWithTheRowsAndASecondOpeningBringsItToT
     QApplication::processEvents();
     EXPECT_EQ(Item().Window, nullptr);
     EXPECT_TRUE(main.area.subWindowList().isEmpty());
+    EXPECT_TRUE(main.bar.actions().isEmpty());
 }
 
 TEST_P(TfWindow, AccessCodesDecideWhetherAndHowTheFormOpens)
