@@ -5,9 +5,11 @@
 #include "admin/admin_messages.h"
 #include "admin/audit_log.h"
 #include "admin/cfg_base_open.h"
+#include "admin/plug_ins.h"
 #include "admin/role_man.h"
 #include "common/app_exception.h"
 #include "common/choice.h"
+#include "common/dll_functions.h"
 #include "common/main_window.h"
 #include "common/message_boxes.h"
 #include "common/prompts.h"
@@ -673,6 +675,15 @@ void InstallStartUpServices()
     StorePathHooks().IsAdministrator = [] { return GetAdmUser().CurrentUser.Kind == kUserAdministrator; };
     StorePathHooks().Terminate = [] { Terminate(); };
     RegisterStoreReceiver(QStringLiteral("ROLES.DAT"), [](const QString& place) { GetRoleMan().SetStorePath(place); });
+    // Functions named by stored descriptions: only those an add-in's manifest declares.
+    SetAddInDeclares([](const QString& addIn, const QString& function) {
+        try {
+            TPlugIns plugIn(addIn);
+            return plugIn.Declares(function);
+        } catch (const Exception&) {
+            return false;
+        }
+    });
     InstallLogonCallbacks();
 }
 

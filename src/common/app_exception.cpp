@@ -8,7 +8,10 @@
 
 namespace {
 QString g_title;
+TExceptionInterceptor g_interceptor;
 }
+
+void SetExceptionInterceptor(TExceptionInterceptor interceptor) { g_interceptor = std::move(interceptor); }
 
 void SetApplicationTitle(const QString& title) { g_title = title; }
 
@@ -27,6 +30,7 @@ QString ApplicationTitle()
 void ShowAppException(const std::exception& e)
 {
     if (dynamic_cast<const EAbort*>(&e)) return;
+    if (g_interceptor && g_interceptor(e)) return;
     if (const auto* ex = dynamic_cast<const Exception*>(&e))
         ShowError(ex->Message());
     else

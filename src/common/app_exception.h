@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 // The application's title (the display name the program sets at start), for the captions of
 // plain boxes; the application name when no display name is set.
@@ -13,3 +14,8 @@ void SetApplicationTitle(const QString& title);
 
 // Shows the exception's message in the "Ошибка" box unless it is the silent EAbort.
 void ShowAppException(const std::exception& e);
+
+// An exception that carries its own handling (a failed field check goes to its table's
+// dialog) is given to the interceptor first; it answers true when it took the exception.
+using TExceptionInterceptor = std::function<bool(const std::exception&)>;
+void SetExceptionInterceptor(TExceptionInterceptor interceptor);

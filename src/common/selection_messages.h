@@ -26,6 +26,9 @@ inline constexpr char16_t DateHint[] = u"Подбор даты";
 inline constexpr char16_t ClearHint[] = u"Очистить";
 inline constexpr char16_t EmptyAllowed[] = u"или пусто";
 inline constexpr char16_t PrintCaption[] = u"Печать";
+
+// The calculator
+inline constexpr char16_t CalculatorCaption[] = u"Калькулятор";
 }  // namespace SelectionText
 
 inline QString SelectionMessage(const char16_t* text) { return QString::fromUtf16(text); }

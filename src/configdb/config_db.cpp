@@ -1,5 +1,7 @@
 #include "configdb/config_db.h"
 
+#include <deque>
+
 #include "common/app_exception.h"
 #include "common/common_messages.h"
 #include "common/config_params.h"
@@ -72,6 +74,16 @@ public:
         if (!d || d->Type != ckInteger) return std::nullopt;
         int value = 0;
         db->ReadInt(*d, value);
+        return value;
+    }
+    std::optional<bool> ReadBoolean(const QString& code) override
+    {
+        TConfigDB* db = GetConfigDB();
+        if (db->ChangeCount == 0) return std::nullopt;
+        TDescript* d = db->FindDescript(code, 3);
+        if (!d || d->Type != ckBoolean) return std::nullopt;
+        bool value = false;
+        db->ReadBool(*d, value);
         return value;
     }
     std::optional<QString> ReadText(const QString& code) override

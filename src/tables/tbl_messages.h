@@ -65,6 +65,14 @@ inline constexpr char16_t BadTableName[] = u"Неверное имя табли�
 inline constexpr char16_t ExprMessage[] = u"Сообщение:  ";
 inline constexpr char16_t ExprPosition[] = u"\nПозиция ошибки:  ";
 inline constexpr char16_t ExprErrorCaption[] = u"Ошибка!";
+// The field value checks and the reference-book look-up.
+inline constexpr char16_t BadValue[] = u"Неверное значение";
+inline constexpr char16_t DocTypeNotZero[] = u"Тип документа должен быть ненулевым";
+inline constexpr char16_t CheckCaption[] = u"Проверка значения поля";
+inline constexpr char16_t NoDocType[] = u"Не задан тип документа";
+inline constexpr char16_t NoDocTypeFormula[] = u"В настройках не задана формула \nдля вычисления типа документа";
+inline constexpr char16_t RefBookCaption[] = u"Выбор из справочника";
+inline constexpr char16_t RangeNoBound[] = u"...";
 }  // namespace TblText
 
 inline QString TblTextOf(const char16_t* text) { return QString::fromUtf16(text); }

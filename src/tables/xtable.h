@@ -28,6 +28,8 @@ class TCalcSQL;
 class TCondItem;
 class TQuery;
 class TEvaluate;
+class EXTableInternal;
+struct TSelVals;
 
 // The engine's table types; the SQL kinds keep whatever was set.
 enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
@@ -87,8 +89,28 @@ public:
     // Puts the table on its first primary index that the last opening found (oracle_objects.cpp).
     static void SetPrimaryIndex(TXTable& table);
 
-    // The field value checks; installed on the fields whose description asks for one.
+    // The field value checks; installed on the fields whose description asks for one
+    // (xtable_checks.cpp). A check that needs a dialog raises EXTableInternal.
     virtual void CheckFieldValue(TField& field);
+    // Assigns the value and runs the dialog of a failed check; true when it was accepted.
+    bool CallCheckingErrors(TField& field, const QVariant& value, std::vector<TField*>* changed);
+    // The dialog of a failed check: the not-found question, the uniqueness boxes.
+    void HandleCheckError(EXTableInternal& error);
+    // Computes the evaluator's formula (with this table's fields first when asked); false
+    // after the message 15032 when it fails.
+    bool CalcFormula(TEvaluate& evaluator, bool withFields);
+    // 0 for a blank formula, the integer of a numeric result, -1 after a failed computation.
+    int EvalIntExpression(const QString& formula);
+    // The value choice of a field: value list, calculator, calendar or reference book; true
+    // when a value was chosen (and stored, without selection values).
+    bool SelectFromRefBook(TField& field, bool apply, TCondItem* condition, TSelVals* values,
+                           std::vector<TField*>* changed);
+    // Fills the fields of the group linked to the reference alias from the source's row.
+    void FillLinkedFields(TDataSet& source, bool apply, const QString& refAlias, int group,
+                          std::vector<TField*>* list, TField* field, bool doNotList);
+    std::vector<TField*>* FChangedFields = nullptr;
+    // What an exception of this table holds on to: empty once the table is gone.
+    std::weak_ptr<TXTable*> Guard() const { return FGuard; }
     // The table form's handlers, hooked to the fields whose description asks for them.
     std::function<void(TField&)> FOnFieldValidate;
     std::function<void(TField&)> FOnFieldChange;
@@ -287,6 +309,12 @@ private:
     [[noreturn]] void OpenFailed(const QString& reason);
 
     std::unique_ptr<TTblInfo> FTblInfo;
+    std::shared_ptr<TXTable*> FGuard = std::make_shared<TXTable*>(this);
+    bool CheckRefBook(TField& field, TTblField& desc);
+    bool LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVals* values);
+    bool ChooseValue(TField& field, TTblField& desc, bool apply, TSelVals* values);
+    void StoreChoice(TField& field, const QVariant& value);
+    int StoreLookupKeys(TTblField& desc, TDataSet& ref);
     std::vector<TTblField*> FCalcList;
     TOrders FOrders;
     // SQL look-ups by reference table and key pair.

@@ -284,7 +284,6 @@ void TXTable::FreeFields()
     FFieldsBuilt = false;
 }
 
-void TXTable::CheckFieldValue(TField&) {}
 
 void TXTable::DoOnCalcFields()
 {

@@ -94,6 +94,15 @@ int ScriptedPrompts::Message(TMsgKind kind, const QString& caption, const QStrin
     return s->result;
 }
 
+int ScriptedPrompts::AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled)
+{
+    const QString caption = QStringLiteral("NotFound");
+    const int flags = (enrollEnabled ? 1 : 0) | (ignoreEnabled ? 2 : 0);
+    shown_.push_back({Call::Message, TMsgKind::Confirmation, caption, text, flags, nfCancel, wait.visible});
+    const Step* s = Next(Call::Message, caption, text);
+    return s ? s->result : int(nfCancel);
+}
+
 bool ScriptedPrompts::InputText(const QString& caption, const QString& label, QString& value)
 {
     shown_.push_back({Call::InputText, TMsgKind::Plain, caption, label, 0, 0, wait.visible});

@@ -93,12 +93,27 @@ public:
     bool InputPassword(const QString& caption, const QString& label, QString& value) override;
     int Choose(const QString& caption, const QString& text, const QStringList& items,
                int current) override;
+    // The not-found question is answered like a message box (Answer with a TNotFoundAnswer);
+    // it is recorded with the caption "NotFound" and, in `buttons`, 1 for an enabled "add"
+    // and 2 for an enabled "ignore".
+    int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled) override;
 
+    void ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName) override
+    {
+        protocols.push_back({lines, caption, fileName});
+    }
     TWaitView& WaitView() override { return wait; }
     void ProcessMessageWindow(bool visible, const QString& text) override;
     std::unique_ptr<TProgressView> CreateProgress(bool withStop) override;
     void ProcessMessages() override;
 
+    // The protocols shown, in order.
+    struct Protocol {
+        QStringList lines;
+        QString caption;
+        QString fileName;
+    };
+    std::vector<Protocol> protocols;
     ScriptedWaitView wait;
     // The process-message window: shown, and its text.
     bool procMsgVisible = false;

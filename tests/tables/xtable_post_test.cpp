@@ -131,7 +131,11 @@ TEST_P(XTablePost, BlankNotNullFieldIsRefusedAndTheRecordKeepsItsValues)
     OpenDocs();
     t.Insert();
     t.FieldByName("REG").SetAsString("Q");
+    // The field's own check refuses the blank as it is assigned; the post checks again.
+    EXPECT_TRUE(OutcomeOf([&] { t.FieldByName("NAIM").SetAsString("   "); }).endsWith("Поле должно быть заполнено!"));
+    t.FChecksOff = true;
     t.FieldByName("NAIM").SetAsString("   ");
+    t.FChecksOff = false;
     const QString text = OutcomeOf([&] { t.Post(); });
     if (GetParam() == TestDriver::Sqlite) {
         // SQLite keeps the local kinds' check and its message.

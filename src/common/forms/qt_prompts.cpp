@@ -1,7 +1,10 @@
 #include "common/forms/qt_prompts.h"
 
+#include "common/forms/calculator_form.h"
 #include "common/forms/dialog_hooks.h"
 #include "common/forms/list_choice_form.h"
+#include "common/forms/protocol_forms.h"
+#include "common/main_window.h"
 #include "common/common_messages.h"
 #include "common/forms/choice_forms.h"
 #include "common/forms/get_messages.h"
@@ -278,6 +281,13 @@ bool TQtPrompts::InputPassword(const QString& caption, const QString& label, QSt
     return ok;
 }
 
+void TQtPrompts::ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName)
+{
+    TCashProtocol window(MainWindowWidget());
+    window.SetContent(lines, caption, fileName);
+    window.exec();
+}
+
 int TQtPrompts::SelectDate(TDetailDate* info)
 {
     return DateDialog() ? DateDialog()(info) : mrNone;
@@ -292,3 +302,5 @@ int TQtPrompts::SelectFromList(const QStringList& lines, const QString& prompt, 
 {
     return ShowListChoice(lines, prompt, index);
 }
+
+int TQtPrompts::Calculator(double& value) { return ShowCalculator(value); }

@@ -29,9 +29,11 @@ public:
     int AskPrintChoice(TAskPrintChoiceArgs& args) override;
     int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled) override;
     QString SelectFolder(const QString& start, const QString& title) override;
+    void ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName) override;
     int SelectDate(TDetailDate* info) override;
     int InputParamValue(TInputParamArgs& args) override;
     int SelectFromList(const QStringList& lines, const QString& prompt, int index) override;
+    int Calculator(double& value) override;
     TWaitView& WaitView() override;
     void ProcessMessageWindow(bool visible, const QString& text) override;
     std::unique_ptr<TProgressView> CreateProgress(bool withStop) override;

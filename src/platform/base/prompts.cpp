@@ -77,9 +77,17 @@ int Prompts::SelectDate(TDetailDate*) { return mrNone; }
 
 int Prompts::InputParamValue(TInputParamArgs&) { return mrNone; }
 
+int Prompts::Calculator(double&) { return mrNone; }
+
 int Prompts::SelectFromList(const QStringList&, const QString&, int) { return kListNotShown; }
 
 QString Prompts::SelectFolder(const QString&, const QString&) { return {}; }
+
+void Prompts::ShowProtocol(const QStringList& lines, const QString& caption, const QString&)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(caption));
+    for (const QString& line : lines) std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+}
 
 TWaitView& Prompts::WaitView()
 {

@@ -140,6 +140,10 @@ public:
     // The not-found question with its message; returns a TNotFoundAnswer.
     virtual int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled);
 
+    // Shows a protocol (the lines of a long operation's log) in the protocol window, which
+    // offers `fileName` when the protocol is saved. Without a window the lines go to the
+    // standard error stream.
+    virtual void ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName);
     // The windows of the common services that stand on described tables. The base shows
     // none and answers mrNone; the callers then ask through InputText.
     // The calendar: the modal result (1 a date chosen into the record).
@@ -149,6 +153,8 @@ public:
     // The list choice: the chosen line's index, or -1; the base answers kListNotShown.
     static constexpr int kListNotShown = -2;
     virtual int SelectFromList(const QStringList& lines, const QString& prompt, int index);
+    // The calculator: the modal result (1 with the result in `value`).
+    virtual int Calculator(double& value);
 
     // A folder chosen by the user, or empty when cancelled.
     virtual QString SelectFolder(const QString& start, const QString& title);

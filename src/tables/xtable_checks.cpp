@@ -1,0 +1,695 @@
+// The field value checks of an extended table, the dialogs of a failed check, formulas over
+// the table's fields and the value choice of a field (F7).
+
+#include "tables/xtable_checks.h"
+
+#include "common/app_exception.h"
+#include "common/detail_date.h"
+#include "common/message_boxes.h"
+#include "common/common_messages.h"
+#include "common/prompts.h"
+#include "common/selection_messages.h"
+#include "formula/evaluate.h"
+#include "formula/number_value.h"
+#include "platform/base/sysutils.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "tables/ev_ids_db.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_errors.h"
+#include "tables/tbl_man.h"
+#include "tables/tbl_messages.h"
+#include "tables/xtable.h"
+
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCalcFailed = 15032;
+constexpr int kNotNull = 11014;
+constexpr int kNotAllowed = 11017;
+constexpr int kRange = 11011;
+constexpr int kAlreadyThere = 11012;
+constexpr int kNotFound = 11013;
+constexpr int kEmptyValue = 11016;
+constexpr int kNoRefForm = 10028;
+constexpr int kNoRefHere = 11010;
+constexpr int kLinkError = 10027;
+
+TRefBookServices g_services;
+
+// Every display of an exception hands a failed check to its table first.
+[[maybe_unused]] const bool g_intercepting = (SetExceptionInterceptor(&HandleTableCheckException), true);
+
+QString RightTrimmed(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1].isSpace()) --n;
+    return s.left(n);
+}
+
+QString BadTypeText(const QString& what)
+{
+    return TblString(TblMsg::BadDescription) + FormatTblString(TblMsg::BadExpressionType, {what});
+}
+
+bool IsValueInList(const TTblField& desc, const QString& text)
+{
+    for (QString line : desc.ValueList.split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        const qsizetype tab = line.indexOf(u'\t');
+        if ((tab < 0 ? line : line.left(tab)).trimmed() == text) return true;
+    }
+    return false;
+}
+
+// Keeps the flags and the list that a store changes, so the look-up can run inside a
+// failed check's dialog.
+struct TCheckStateSaver {
+    explicit TCheckStateSaver(TXTable& t)
+        : table(t), checksOff(t.FChecksOff), fromRef(t.FFillingFromRefBook), list(t.FChangedFields)
+    {
+    }
+    ~TCheckStateSaver()
+    {
+        table.FChecksOff = checksOff;
+        table.FFillingFromRefBook = fromRef;
+        table.FChangedFields = list;
+    }
+    TXTable& table;
+    bool checksOff;
+    bool fromRef;
+    std::vector<TField*>* list;
+};
+
+void AddToList(std::vector<TField*>* list, TField* field)
+{
+    if (list && field && std::find(list->begin(), list->end(), field) == list->end()) list->push_back(field);
+}
+
+}  // namespace
+
+EXTableInternal::EXTableInternal(quint8 code, bool wasEmpty, TField& field, TXTable& table)
+    : Exception(QString()), Code(code), Field(&field), SavedValue(field.Value()), WasEmpty(wasEmpty),
+      table_(table.Guard())
+{
+    ValueText = field.DisplayText();
+    if (ValueText.isEmpty() && !wasEmpty) ValueText = field.AsString();
+    if (ValueText.isEmpty()) ValueText = QStringLiteral(" ");
+}
+
+TXTable* EXTableInternal::Table() const
+{
+    const std::shared_ptr<TXTable*> t = table_.lock();
+    return t ? *t : nullptr;
+}
+
+bool HandleTableCheckException(const std::exception& e)
+{
+    auto* internal = dynamic_cast<const EXTableInternal*>(&e);
+    if (!internal) return false;
+    // The dialog marks the exception; the holder of the exception keeps it.
+    auto* mutableInternal = const_cast<EXTableInternal*>(internal);
+    if (TXTable* table = mutableInternal->Table()) table->HandleCheckError(*mutableInternal);
+    return true;
+}
+
+void SetRefBookServices(TRefBookServices services) { g_services = std::move(services); }
+const TRefBookServices& RefBookServices() { return g_services; }
+
+void TXTable::CheckFieldValue(TField& field)
+{
+    if (FChecksOff) return;
+    TTblField* descPtr = nullptr;
+    for (const auto& d : FTblInfo->Fields)
+        if (d->Field == &field) descPtr = d.get();
+    if (!descPtr) return;
+    if (State() != dsEdit && State() != dsInsert) return;
+    TTblField& desc = *descPtr;
+    const bool empty = field.IsNull() || field.AsString().trimmed().isEmpty();
+    if (empty) {
+        if (desc.NotNull) throw EXTableError(FTblAlias, kNotNull);
+        if (desc.HandlerMarks[0] && FOnFieldValidate && FEmptyFieldValid) FOnFieldValidate(field);
+        return;
+    }
+    if (desc.HasValueList && !IsValueInList(desc, field.AsString())) throw EXTableError(FTblAlias, kNotAllowed);
+
+    if (desc.RangeCheck) {
+        bool inRange = true;
+        try {
+            inRange = TTblField::CompareValue(desc, 15678, desc.RangeFrom) && TTblField::CompareValue(desc, 15676, desc.RangeTo);
+        } catch (const Exception& e) {
+            throw EXTableError(FTblAlias, e.Message(), TblMsg::BadExpressionType);
+        }
+        if (!inRange) {
+            const QString noBound = TblTextOf(TblText::RangeNoBound);
+            throw Exception(!desc.RangeMessage.isEmpty()
+                                ? desc.RangeMessage
+                                : FormatTblString(kRange, {desc.RangeFrom.isEmpty() ? noBound : desc.RangeFrom,
+                                                           desc.RangeTo.isEmpty() ? noBound : desc.RangeTo}));
+        }
+    }
+
+    if (desc.UniqueControl != 0 && desc.SubType != 15 && !FTblInfo->TemporaryCopy) {
+        const QString text = RightTrimmed(field.AsString());
+        // The record as it was read: a value edited back to it did not change.
+        bool unchanged = false;
+        if (State() == dsEdit) {
+            const QVariant old = field.OldValue();
+            if (!old.isNull()) {
+                if (field.DataType() == ftString) {
+                    const QString o = RightTrimmed(old.toString());
+                    unchanged = !o.trimmed().isEmpty() && o == text;
+                } else {
+                    unchanged = old == field.Value();
+                }
+            }
+        }
+        if (!unchanged) {
+            // One indexed read with the value bound in the field's own type.
+            const int kind = FTblInfo->EffectiveServerKind();
+            const QString column = SqlIdentifier(desc.FieldName, kind);
+            TQuery q;
+            q.DatabaseName = FTblInfo->Database;
+            QString sql = QStringLiteral("/*** CheckUnique ***/ SELECT ") + column + QStringLiteral(" FROM ") +
+                          SqlIdentifier(FTblInfo->PhysicalName, kind, true) + QStringLiteral(" WHERE ") + column +
+                          QStringLiteral(" = :V1");
+            const bool isText = field.DataType() == ftString;
+            if (isText) sql += QStringLiteral(" OR ") + column + QStringLiteral(" = :V2");
+            q.SQL << sql;
+            q.ParamByName(QStringLiteral("V1")).DataType = field.DataType();
+            q.ParamByName(QStringLiteral("V1")).SetValue(field.Value());
+            if (isText) {
+                q.ParamByName(QStringLiteral("V2")).DataType = ftString;
+                q.ParamByName(QStringLiteral("V2")).SetValue(text);
+            }
+            q.Open();
+            bool found = false;
+            for (; !q.Eof() && !found; q.Next()) found = RightTrimmed(q.Fields()[0].AsString()) == text;
+            q.Close();
+            if (found) throw EXTableInternal(1, false, field, *this);
+        }
+    }
+
+    auto extras = FExtras.find(&desc);
+    if (extras != FExtras.end() && extras->second.Check) {
+        TEvaluate& ev = *extras->second.Check;
+        // A check that cannot be computed refuses the value: the message was shown.
+        if (!CalcFormula(ev, false)) throw EXTableInternal(2, false, field, *this);
+        if (ev.Result.Type != evtLogical) throw EXTableError(FTblAlias, BadTypeText(desc.CheckExpr));
+        if (!ev.Result.AsBool())
+            throw Exception(!desc.CheckMessage.isEmpty() ? desc.CheckMessage : TblTextOf(TblText::BadValue));
+    }
+
+    if ((desc.LookupType == 2 || desc.LookupType == 3) && !FFillingFromRefBook) {
+        if (!CheckRefBook(field, desc)) throw EXTableInternal(0, false, field, *this);
+    }
+
+    if (desc.HandlerMarks[0] && FOnFieldValidate) FOnFieldValidate(field);
+}
+
+bool TXTable::CheckRefBook(TField& field, TTblField& desc)
+{
+    if (desc.LookupSource == 1) {
+        const int type = EvalIntExpression(desc.RestrictExpr);
+        if (type < 0) throw EXTableInternal(2, false, field, *this);
+        if (type == 0) {
+            InfoBox(TblTextOf(TblText::CheckCaption), TblTextOf(TblText::DocTypeNotZero));
+            throw EXTableInternal(2, false, field, *this);
+        }
+        // The document registers are not part of the program yet: no document is found.
+        return false;
+    }
+    if (desc.LookupSource == 2) {
+        // The query forms are not part of the program yet: the missing query is told once.
+        ShowError(FormatTblString(kNoRefForm, {desc.FieldName}));
+        throw EXTableInternal(2, false, field, *this);
+    }
+    QString refAlias;
+    QString firstKey;
+    if (!g_services.FindForm || !g_services.FindForm(desc.LookupForm, refAlias, firstKey))
+        throw EXTableError(FTblAlias, desc.FieldName, kNoRefForm);
+    TTblInfo ref;
+    if (!GetTblMan()->GetTblInfo(refAlias, ref)) return true;
+    const TTblField* link = ref.FindField(desc.LinkField);
+    if (!link) link = ref.FindFieldByName(desc.LinkField);
+    if (!link) throw EXTableError(refAlias, desc.LinkField, TblMsg::NoDescribedField);
+    const int kind = ref.EffectiveServerKind();
+
+    TBoundSQL restriction;
+    if (desc.ValidateRestrict && !desc.RestrictExpr.trimmed().isEmpty() && !firstKey.isEmpty()) {
+        TEvaluate ev(desc.RestrictExpr, 0, true);
+        if (!CalcFormula(ev, true)) throw EXTableInternal(2, false, field, *this);
+        const QString value = ev.Result.AsString();
+        if (!value.isEmpty()) {
+            TRestrictInfo r;
+            r.KeyField[0] = firstKey;
+            r.KeyVal[0] = value;
+            r.NumKeyFields = 1;
+            r.NumKeyVals = 1;
+            r.CheckPrefix = desc.PrefixCheck;
+            // The restriction's values are bound, never written into the text.
+            restriction = r.BuildSQLBound(QString(), &ref);
+        }
+    }
+
+    TQuery q;
+    q.DatabaseName = ref.Database;
+    const QString linkSql = SqlIdentifier(link->FieldName, kind);
+    q.SQL << QStringLiteral("/*** CheckRefBook ***/ select ") + linkSql + QStringLiteral(" from ") +
+                 SqlIdentifier(ref.PhysicalName, kind, true) + QStringLiteral(" where ") + linkSql +
+                 QStringLiteral(" = :LookupValue");
+    if (!restriction.Text.isEmpty()) q.SQL << QStringLiteral(" and ") + restriction.Text;
+    q.ParamByName(QStringLiteral("LookupValue")).DataType = field.DataType();
+    q.ParamByName(QStringLiteral("LookupValue")).SetValue(field.Value());
+    for (const auto& [name, value] : restriction.Params) q.ParamByName(name).SetValue(value);
+    q.Open();
+    const QString text = RightTrimmed(field.AsString());
+    bool found = false;
+    for (; !q.Eof() && !found; q.Next()) found = RightTrimmed(q.Fields()[0].AsString()) == text;
+    q.Close();
+    return found;
+}
+
+bool TXTable::CalcFormula(TEvaluate& evaluator, bool withFields)
+{
+    try {
+        if (withFields) evaluator.AddIds(new TEvIdsDB(this, FTblInfo->Alias), true, true);
+        evaluator.Calc();
+        return true;
+    } catch (const std::exception& e) {
+        const QString formula = evaluator.GetText().isEmpty() ? QStringLiteral(" ") : evaluator.GetText();
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        ShowError(FormatTblString(kCalcFailed, {formula, ex ? ex->Message() : QString::fromUtf8(e.what())}));
+        return false;
+    }
+}
+
+int TXTable::EvalIntExpression(const QString& formula)
+{
+    if (formula.trimmed().isEmpty()) return 0;
+    TEvaluate ev(formula, 0, true);
+    if (!CalcFormula(ev, true)) return -1;
+    if (ev.Result.Type != evtNumber) {
+        ShowError(BadTypeText(formula));
+        return 0;
+    }
+    return int(ev.Result.Value().AsDouble());
+}
+
+void TXTable::HandleCheckError(EXTableInternal& error)
+{
+    TField& field = *error.Field;
+    TTblField* desc = nullptr;
+    for (const auto& d : FTblInfo->Fields)
+        if (d->Field == &field) desc = d.get();
+    if (!desc) return;
+    auto accept = [&] {
+        TCheckStateSaver saver(*this);
+        FChecksOff = true;
+        field.SetValue(error.SavedValue);
+        error.Accepted = true;
+    };
+    if (error.Code == 0) {
+        GetPrompts().Beep();
+        const QString text = error.WasEmpty ? TblString(kEmptyValue) : FormatTblString(kNotFound, {error.ValueText});
+        const int access = g_services.MenuAccess ? g_services.MenuAccess(desc->LookupForm) : 6;
+        const bool enroll = desc->AutoAdd && !error.WasEmpty && access < 6 && (access & 4) == 0;
+        const int answer = GetPrompts().AskNotFound(text, enroll, desc->LookupType != 3);
+        if (answer == nfLookup) {
+            try {
+                error.Accepted = SelectFromRefBook(field, true, nullptr, nullptr, FChangedFields);
+            } catch (const EAbort&) {
+            } catch (const Exception& e) {
+                ShowError(e.Message());
+            }
+        } else if (answer == nfEnroll && enroll) {
+            try {
+                QString refAlias, firstKey;
+                if (!g_services.FindForm || !g_services.FindForm(desc->LookupForm, refAlias, firstKey))
+                    throw EXTableError(FTblAlias, desc->FieldName, kNoRefForm);
+                TXTable ref;
+                ref.LoadTblAlias(refAlias);
+                ref.Open();
+                ref.Insert();
+                ref.FieldByAlias(desc->LinkField).SetValue(error.SavedValue);
+                ref.Post();
+                ref.Close();
+                accept();
+            } catch (const EAbort&) {
+            } catch (const Exception& e) {
+                ShowError(e.Message());
+            }
+        } else if (answer == nfIgnore && desc->LookupType != 3) {
+            accept();
+        }
+    } else if (error.Code == 1) {
+        GetPrompts().Beep();
+        const QString text = !desc->UniqueMessage.isEmpty()
+                                 ? desc->UniqueMessage
+                                 : u'\'' + error.ValueText + QStringLiteral("'\n") + TblString(kAlreadyThere);
+        if (desc->UniqueControl == 2) {
+            if (GetPrompts().Message(TMsgKind::Warning, CommonMessage(CommonText::WarningBoxCaption), text,
+                                     mbOK | mbCancel, mrOk) == mrOk)
+                accept();
+        } else {
+            ErrorBox(QString(), text, false);
+        }
+    }
+}
+
+bool TXTable::CallCheckingErrors(TField& field, const QVariant& value, std::vector<TField*>* changed)
+{
+    std::vector<TField*>* previous = FChangedFields;
+    FChangedFields = changed;
+    struct Reset {
+        TXTable& t;
+        std::vector<TField*>* p;
+        ~Reset() { t.FChangedFields = p; }
+    } reset{*this, previous};
+    try {
+        field.SetValue(value);
+        return true;
+    } catch (EXTableInternal& e) {
+        HandleCheckError(e);
+        return e.Accepted;
+    } catch (const EAbort&) {
+        return false;
+    } catch (const Exception& e) {
+        if (!e.Message().isEmpty()) ShowError(e.Message());
+        return false;
+    }
+}
+
+void TXTable::FillLinkedFields(TDataSet& source, bool apply, const QString& refAlias, int group,
+                               std::vector<TField*>* list, TField* field, bool doNotList)
+{
+    if (field && !doNotList) AddToList(list, field);
+    if (!apply || group < 1) return;
+    for (const auto& d : FTblInfo->Fields) {
+        if (!d->Field || d->Field == field) continue;
+        if (d->ColumnKind != 0 || d->GroupNumber != group || d->LookupType == 0 || d->LookupForm != refAlias) continue;
+        try {
+            const bool readOnly = d->Field->ReadOnly;
+            d->Field->ReadOnly = false;
+            struct Restore {
+                TField* f;
+                bool ro;
+                ~Restore() { f->ReadOnly = ro; }
+            } restore{d->Field, readOnly};
+            if (State() != dsEdit && State() != dsInsert) Edit();
+            TField* src = source.Fields().FindField(d->LinkField);
+            if (!src) throw EXTableError(refAlias, d->LinkField, TblMsg::NoDescribedField);
+            d->Field->SetValue(src->Value());
+            AddToList(list, d->Field);
+        } catch (const EAbort&) {
+        } catch (const Exception& e) {
+            ShowError(FormatTblString(kLinkError, {e.Message()}));
+        }
+    }
+}
+
+int TXTable::StoreLookupKeys(TTblField& desc, TDataSet& ref)
+{
+    // A looked-up column shows the reference row its key fields point at: the chosen row's
+    // keys are stored, and put back as they were when one of them cannot be stored.
+    const QStringList own = desc.KeyFields.split(u';', Qt::SkipEmptyParts);
+    const QStringList keys = desc.LookupKeyFields.split(u';', Qt::SkipEmptyParts);
+    int group = desc.GroupNumber;
+    std::vector<std::pair<TField*, QString>> remembered;
+    try {
+        for (qsizetype i = 0; i < own.size() && i < keys.size(); ++i) {
+            TField* key = FindField(own[i].trimmed());
+            TField* source = ref.FindField(keys[i].trimmed());
+            if (!key) throw EXTableError(FTblAlias, own[i].trimmed(), TblMsg::NoDescribedField);
+            if (!source) throw EXTableError(FTblAlias, keys[i].trimmed(), TblMsg::NoDescribedField);
+            if (group == 0) {
+                for (const auto& d : FTblInfo->Fields)
+                    if (d->Field == key) group = d->GroupNumber;
+            }
+            remembered.emplace_back(key, key->IsNull() ? QString() : key->AsString());
+            StoreChoice(*key, source->Value());
+        }
+    } catch (...) {
+        TCheckStateSaver saver(*this);
+        FChecksOff = true;
+        for (auto it = remembered.rbegin(); it != remembered.rend(); ++it) {
+            if (it->second.trimmed().isEmpty())
+                it->first->SetValue(QVariant());
+            else
+                it->first->SetAsString(it->second);
+        }
+        throw;
+    }
+    return group;
+}
+
+void TXTable::StoreChoice(TField& field, const QVariant& value)
+{
+    if (State() != dsEdit && State() != dsInsert) Edit();
+    field.SetValue(value);
+}
+
+bool TXTable::ChooseValue(TField& field, TTblField& desc, bool apply, TSelVals* values)
+{
+    if (desc.HasValueList && !desc.ValueList.trimmed().isEmpty())
+        return g_services.ValueList && g_services.ValueList(desc, values ? nullptr : &field, values ? &values->Text : nullptr);
+    const bool readOnly = FViewOnly || field.ReadOnly || desc.ViewMode;
+    if (desc.Kind == TblKind::Number &&
+        (desc.SubType == 10 || desc.SubType == 2 || desc.SubType == 14 || (desc.SubType == 0 && desc.Decimals != 0))) {
+        if (!values && !apply) return true;
+        double number = values ? StrToFloatDef(values->Text.trimmed(), 0) : field.AsFloat();
+        int shown = GetPrompts().Calculator(number);
+        if (shown == mrNone) {
+            QString text = FloatToStr(number);
+            shown = GetPrompts().InputText(SelectionMessage(SelectionText::CalculatorCaption), {}, text) ? mrOk : mrCancel;
+            if (shown == mrOk && !TryStrToFloat(text.trimmed(), number)) shown = mrCancel;
+        }
+        if (shown != mrOk) return false;
+        if (values) {
+            values->Text = FloatToStr(number);
+            return true;
+        }
+        if (readOnly) return true;
+        StoreChoice(field, number);
+        return true;
+    }
+    if (desc.Kind == TblKind::Date) {
+        TDetailDate d;
+        d.ChoiceMode = !readOnly || values;
+        TDateTime start;
+        if (values && !values->Text.trimmed().isEmpty() && TryStrToDate(values->Text.trimmed(), start))
+            d.StartDate = double(start);
+        else if (!values && !field.IsNull())
+            d.StartDate = double(field.AsDateTime());
+        // The 192 x 219 window under the edit control or the current cell, kept on the screen.
+        QRect under = values ? values->EditRect : (g_services.CurrentCellRect ? g_services.CurrentCellRect(*this) : QRect());
+        if (under.isValid()) {
+            const QRect screen = g_services.ScreenArea ? g_services.ScreenArea(under) : QRect(0, 0, 1 << 15, 1 << 15);
+            int left = under.left();
+            int top = under.bottom() + 1;
+            if (top + 219 > screen.bottom() + 1) top = under.top() - 219;
+            top = std::max(top, 0);
+            if (left + 192 > screen.right() + 1) left = screen.right() + 1 - 192;
+            left = std::max(left, 0);
+            d.Left = left;
+            d.Top = top;
+        }
+        if (SelectDate(&d) != mrOk) return false;
+        if (values) {
+            values->Text = DateToStr(TDateTime(d.ResultDate));
+            return true;
+        }
+        if (readOnly) return true;
+        StoreChoice(field, ToQDate(TDateTime(d.ResultDate)));
+        return true;
+    }
+    InfoBox(QString(), TblString(kNoRefHere));
+    return false;
+}
+
+bool TXTable::SelectFromRefBook(TField& field, bool apply, TCondItem* condition, TSelVals* values,
+                                std::vector<TField*>* changed)
+{
+    TTblField* descPtr = nullptr;
+    for (const auto& d : FTblInfo->Fields)
+        if (d->Field == &field) descPtr = d.get();
+    if (!descPtr) return false;
+    TTblField& desc = *descPtr;
+    TCheckStateSaver saver(*this);
+    try {
+        if (desc.ColumnKind == 3 && !values) {
+            TTblField* base = FTblInfo->FindFieldByName(desc.DictField);
+            FChecksOff = false;
+            FFillingFromRefBook = false;
+            return base && g_services.ValueList && g_services.ValueList(*base, base->Field, nullptr);
+        }
+        if (!values && desc.HandlerMarks[2] &&
+            ((desc.ColumnKind == 0 && FOnCallLookup) || (desc.ColumnKind == 2 && FOnCalcCallLookup))) {
+            FChangedFields = changed;
+            try {
+                (desc.ColumnKind == 0 ? FOnCallLookup : FOnCalcCallLookup)(field);
+                return true;
+            } catch (const EAbort&) {
+                return false;
+            } catch (const std::exception& e) {
+                ShowAppException(e);
+                return false;
+            }
+        }
+        if (condition && FOnDopCallLookup) {
+            QString text = values ? values->Text : QString();
+            const bool chosen = FOnDopCallLookup(text, condition);
+            if (values) values->Text = text;
+            return chosen;
+        }
+        bool valueChoice = false;
+        if (!condition) {
+            if (desc.LookupType == 4) valueChoice = true;
+            if (desc.LookupType == 0) valueChoice = true;
+            if (values && desc.LookupSource == 1) valueChoice = true;
+            const QString own = FTblAlias + u'.';
+            if (values && desc.LookupSource == 2 &&
+                (desc.RestrictExpr.contains(own, Qt::CaseInsensitive) || desc.FilterExpr.contains(own, Qt::CaseInsensitive)))
+                valueChoice = true;
+        }
+        if (valueChoice) return ChooseValue(field, desc, apply, values);
+        if (desc.LookupSource == 1) {
+            if (desc.RestrictExpr.trimmed().isEmpty()) {
+                WarningBox(TblTextOf(TblText::RefBookCaption), TblTextOf(TblText::NoDocTypeFormula));
+                return false;
+            }
+            const int type = EvalIntExpression(desc.RestrictExpr);
+            if (type < 0) return false;
+            if (type == 0) {
+                WarningBox(TblTextOf(TblText::RefBookCaption), TblTextOf(TblText::NoDocType));
+                return false;
+            }
+            // The document registers are not part of the program yet: nothing is chosen.
+            return false;
+        }
+        if (desc.LookupSource == 2) return false;  // the query forms are not part of the program yet
+        FChangedFields = changed;
+        return LookupTableForm(field, desc, apply, values);
+    } catch (const EAbort&) {
+        return false;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
+    }
+}
+
+bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVals* values)
+{
+    QString refAlias, firstKey;
+    if (!g_services.FindForm || !g_services.FindForm(desc.LookupForm, refAlias, firstKey)) {
+        ShowError(FormatTblString(kNoRefForm, {desc.FieldName}));
+        return false;
+    }
+    const QString own = FTblAlias + u'.';
+    auto usable = [&](const QString& expr) {
+        return !expr.trimmed().isEmpty() && !(values && expr.contains(own, Qt::CaseInsensitive));
+    };
+    TRestrictParam param;
+    bool withParam = false;
+    if (usable(desc.RestrictExpr)) {
+        TEvaluate ev(desc.RestrictExpr, 0, true);
+        if (!CalcFormula(ev, !values)) return false;
+        if (ev.Result.Type != evtString) {
+            ShowError(BadTypeText(desc.RestrictExpr));
+            return false;
+        }
+        // The restriction is a key value the look-up binds, never SQL text.
+        param.Values[0] = ev.Result.AsString();
+        param.Count = 1;
+        param.CheckPrefix = desc.PrefixCheck;
+        withParam = true;
+    }
+    TXTable ref;
+    ref.LoadTblAlias(refAlias);
+    // The filter reads the reference rows (and this table's record, which the user typed)
+    // in memory: its result only accepts or hides a row.
+    std::unique_ptr<TEvaluate> filter;
+    auto broken = std::make_shared<bool>(false);
+    if (usable(desc.FilterExpr)) {
+        filter = std::make_unique<TEvaluate>(desc.FilterExpr, 0, true);
+        if (!values) filter->AddIds(new TEvIdsDB(this, FTblInfo->Alias), true, true);
+        filter->AddIds(new TEvIdsDB(&ref, ref.TblInfo().Alias), true, true);
+        TEvaluate* ev = filter.get();
+        const QString formula = desc.FilterExpr;
+        ref.SetLookupFilterHook([this, ev, formula, broken](TDataSet&, bool& accept) {
+            // A failed filter is switched off first, so the reference table can still close.
+            if (*broken) return;
+            try {
+                ev->Calc();
+            } catch (const std::exception& e) {
+                *broken = true;
+                const auto* ex = dynamic_cast<const Exception*>(&e);
+                throw EXTableError(FTblAlias, FormatTblString(kCalcFailed, {formula, ex ? ex->Message() : QString::fromUtf8(e.what())}));
+            }
+            if (ev->Result.Type != evtLogical) {
+                *broken = true;
+                throw EXTableError(FTblAlias, BadTypeText(formula));
+            }
+            accept = ev->Result.AsBool();
+        });
+    }
+    struct FilterOff {
+        TXTable& table;
+        ~FilterOff() { table.SetLookupFilterHook(nullptr); }
+    } filterOff{ref};
+    if (usable(desc.CaptionExpr)) {
+        TEvaluate ev(desc.CaptionExpr, 0, true);
+        ev.AddIds(new TEvIdsDB(&ref, ref.TblInfo().Alias), true, true);
+        if (!CalcFormula(ev, !values)) return false;
+        if (ev.Result.Type != evtString) {
+            ShowError(BadTypeText(desc.CaptionExpr));
+            return false;
+        }
+        param.Caption = ev.Result.AsString();
+        withParam = true;
+    }
+    if (!g_services.Lookup || !g_services.Lookup(*this, ref, withParam ? &param : nullptr, desc.LookupForm)) {
+        ref.Close();
+        return false;
+    }
+    TField* chosen = ref.Fields().FindField(ref.TblInfo().FindField(desc.LinkField)
+                                                ? ref.TblInfo().FindField(desc.LinkField)->FieldName
+                                                : desc.LinkField);
+    if (!chosen) {
+        ShowError(FormatTblString(kLinkError, {desc.LinkField}));
+        return false;
+    }
+    if (values) {
+        values->Text = chosen->AsString();
+        return true;
+    }
+    bool ok = false;
+    FChecksOff = false;
+    FFillingFromRefBook = true;
+    int group = desc.GroupNumber;
+    try {
+        if (desc.ColumnKind == 2)
+            group = StoreLookupKeys(desc, ref);
+        else
+            StoreChoice(field, chosen->Value());
+        ok = true;
+    } catch (EXTableInternal& e) {
+        HandleCheckError(e);
+        ok = e.Accepted;
+    } catch (const EAbort&) {
+    } catch (const EXTableError& e) {
+        ShowError(e.Message());
+    } catch (const Exception& e) {
+        ShowError(FormatTblString(kLinkError, {e.Message()}));
+    }
+    FFillingFromRefBook = false;
+    if (ok) {
+        FChecksOff = true;
+        if (FChangedFields) FChangedFields->clear();
+        FillLinkedFields(ref, apply, desc.LookupForm, group, FChangedFields, &field, false);
+    }
+    ref.Close();
+    return ok;
+}

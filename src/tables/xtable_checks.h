@@ -1,0 +1,73 @@
+#pragma once
+// The field value checks' own exception and the services of the layers above that the checks
+// and the reference-book look-up reach: the table forms register them at start-up.
+
+#include "platform/base/exception.h"
+
+#include <QRect>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class TDataSet;
+class TField;
+class TTblField;
+class TXTable;
+struct TRestrictParam;
+
+// A failed check that its table turns into a dialog: 0 the value is not in the reference
+// book, 1 the value is already in the table, 2 the failure was already told. It carries a
+// guarded reference to its table: a table freed meanwhile takes no dialog.
+class EXTableInternal : public Exception {
+public:
+    EXTableInternal(quint8 code, bool wasEmpty, TField& field, TXTable& table);
+
+    quint8 Code;
+    TField* Field;
+    QVariant SavedValue;  // what the field was receiving: the dialog stores it again
+    QString ValueText;
+    bool WasEmpty;
+    bool Accepted = false;
+    // The table, or null when it was freed.
+    TXTable* Table() const;
+
+private:
+    std::weak_ptr<TXTable*> table_;
+};
+
+// Hands an EXTableInternal to its table's dialog; true when `e` was one (shown or not).
+// The application's exception display and every catching caller go through it.
+bool HandleTableCheckException(const std::exception& e);
+
+// The selection values of the condition editor: a text in and out, and where its edit
+// control stands on the screen (the calendar is placed under it).
+struct TSelVals {
+    QString Text;
+    QRect EditRect;
+};
+
+// What the table layer needs of the table forms and of the users' rights.
+struct TRefBookServices {
+    // A reference table form: its table alias and the first key field of its key restriction;
+    // false when no such form is described.
+    std::function<bool(const QString& formAlias, QString& tableAlias, QString& firstKeyField)> FindForm;
+    // The look-up window on the reference table (opened with the parameters' restriction);
+    // true when a row was chosen, the reference table then stands on it.
+    std::function<bool(TXTable& owner, TXTable& refTable, const TRestrictParam* param,
+                       const QString& formAlias)>
+        Lookup;
+    // The user's access to a table form: below 6 and without the read-only bit 4 the user
+    // may add rows. Unregistered, nobody may.
+    std::function<int(const QString& formAlias)> MenuAccess;
+    // The list of allowed values of a field; true when a line was chosen (into `text` when
+    // given, else into the field).
+    std::function<bool(TTblField& desc, TField* field, QString* text)> ValueList;
+    // The screen rectangle of the current cell of the table's form, for placing the calendar.
+    std::function<QRect(TXTable& table)> CurrentCellRect;
+    // The usable area of the screen that holds the rectangle.
+    std::function<QRect(const QRect& near)> ScreenArea;
+};
+void SetRefBookServices(TRefBookServices services);
+const TRefBookServices& RefBookServices();
