@@ -14,6 +14,7 @@
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
+#include "tableforms/tf_toolbar.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
@@ -348,6 +349,40 @@ TEST(TfPlacement, StoredPlacementStaysOnTheScreen)
     const QRect off = PlaceOnScreen(QRect(screen.right() + 500, 10, 300, 200));
     EXPECT_TRUE(screen.intersects(off));
     EXPECT_EQ(PlaceOnScreen(QRect(20, 30, 300, 200)), QRect(20, 30, 300, 200));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(TfWindow, DescriptionToolItemsTakeAtMostElevenButtonsAndColourSchemesNeedConditions)
+{
+    Save("OC_TOOLS", "Кнопки", [](TTfInfo& i) {
+        for (int n = 0; n < 13; ++n) {
+            TTfToolItem& item = *i.ToolBar.Add();
+            item.ButtonID = n == 0 ? QStringLiteral("COND_DRAW") : QStringLiteral("B%1").arg(n);
+            item.Hint = QStringLiteral("Кнопка %1").arg(n);
+            item.NoShow = n == 1;
+        }
+    });
+    TTfWndForm* form = Open("OC_TOOLS");
+    ASSERT_NE(form, nullptr);
+    const TTfToolBar& bar = form->Info()->ToolBar;
+    EXPECT_EQ(bar.GetItem(0)->Button, nullptr);  // no conditions
+    EXPECT_EQ(bar.GetItem(1)->Button, nullptr);  // not shown
+    for (int n = 2; n <= 12; ++n) {
+        auto* button = static_cast<QToolButton*>(bar.GetItem(n)->Button);
+        ASSERT_NE(button, nullptr) << n;
+        EXPECT_EQ(button->objectName(), QStringLiteral("Tool%1Btn").arg(n - 1));
+        EXPECT_EQ(button->toolTip(), bar.GetItem(n)->Hint);
+    }
+    Save("OC_TOOLS2", "Кнопки", [](TTfInfo& i) {
+        for (int n = 0; n < 12; ++n) i.ToolBar.Add()->ButtonID = QStringLiteral("B%1").arg(n);
+    });
+    TTfWndForm* second = Open("OC_TOOLS2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->Info()->ToolBar.GetItem(10)->Button, nullptr);
+    EXPECT_EQ(second->Info()->ToolBar.GetItem(11)->Button, nullptr);  // the twelfth has no place
 }
 
 }  // namespace
