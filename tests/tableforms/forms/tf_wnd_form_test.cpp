@@ -386,3 +386,37 @@ TEST_P(TfWindow, DescriptionToolItemsTakeAtMostElevenButtonsAndColourSchemesNeed
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(TfWindow, TheCloseQuestionIsAskedOncePerAttemptAndAgainAfterTheProcedureRefused)
+{
+    services.params["cfg_CloseTf"] = true;
+    RecordingProcedures procs;
+    Save("OC_ASK", "Вопрос", [](TTfInfo& i) { i.EventProcs[8] = "BEFORE_CLOSE"; });
+    TTfWndForm* form = Open("OC_ASK");
+    ASSERT_NE(form, nullptr);
+    prompts.Answer(mrNo, "Закрыть табличную форму?");
+    form->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(Item("OC_ASK").Window, form);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].caption, "Вопрос");
+    EXPECT_TRUE(procs.runs.isEmpty());  // the question comes first
+
+    procs.answer = "1";
+    prompts.Answer(mrYes, "Закрыть табличную форму?");
+    form->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(Item("OC_ASK").Window, form);
+    EXPECT_EQ(prompts.shown().size(), 2u);
+
+    procs.answer = "0";
+    prompts.Answer(mrYes, "Закрыть табличную форму?");
+    form->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.shown().size(), 3u);
+    EXPECT_EQ(Item("OC_ASK").Window, nullptr);
+}
+
+}  // namespace
