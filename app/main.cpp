@@ -23,6 +23,7 @@
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
+#include "tableforms/forms/tf_wnd_form.h"
 
 #include <QDir>
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
 
     // Open table forms follow the changes of their tables and are re-read periodically.
     InstallTableFormsRefresh();
+    InstallTfWindows();
     StartTfAutoRefresh();
     StartTfCursorTimer();
 
