@@ -23,6 +23,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+
+#include <set>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -447,6 +449,36 @@ TEST_P(TfGrid, ColourRulesPaintEveryRowTheyMatch)
     picture = grid.viewport()->grab().toImage();
     EXPECT_EQ(PixelsOf(picture, grid.CellRect(3, 1), yellow), 0);
     EXPECT_GT(PixelsOf(picture, grid.CellRect(3, 2), yellow), 0);  // now current: still yellow
+    grid.setParent(nullptr);
+}
+
+// The field hooks see each row's own value, not the current record's.
+TEST_P(TfGrid, FieldHooksColourEveryRowByItsOwnValue)
+{
+    QWidget window;
+    PlaceInWindow(window, 700, 200);
+    const QColor green(0, 255, 0);
+    QStringList seen;
+    grid.Colors.BackgroundHook = [&](TField& field, QColor& color) {
+        if (field.FieldName() != QStringLiteral("SUMMA")) return;
+        seen << field.DisplayText();
+        if (field.AsFloat() < 0) color = green;
+    };
+    table.First();
+    grid.SetupColumns(info, &source, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    QImage picture = grid.viewport()->grab().toImage();
+    EXPECT_EQ(PixelsOf(picture, grid.CellRect(2, 1), green), 0);  // 100.5, the current row
+    EXPECT_GT(PixelsOf(picture, grid.CellRect(2, 2), green), 0);  // -20, another row
+    EXPECT_GE(std::set<QString>(seen.begin(), seen.end()).size(), 2u);  // not the current value twice
+    table.Next();
+    QApplication::processEvents();
+    picture = grid.viewport()->grab().toImage();
+    EXPECT_EQ(PixelsOf(picture, grid.CellRect(2, 1), green), 0);
+    EXPECT_GT(PixelsOf(picture, grid.CellRect(2, 2), green), 0);  // now current: still green
+    grid.Colors.BackgroundHook = nullptr;
     grid.setParent(nullptr);
 }
 
