@@ -247,6 +247,7 @@ void TXDBGrid::OpenMemoEditor(const QString& fieldAlias, int key)
         ApplyMemoKey(
             edit, key, [] { return QGuiApplication::clipboard()->text(); },
             [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
+        editor->TakeEdit();
     }
     if (isNew) editor->Show(window()->windowTitle(), edit.SelStart);
 }

@@ -40,6 +40,8 @@ public:
     virtual void LoadFromRecord() = 0;
     virtual void BringToFront() = 0;
     virtual TMemoEdit& Edit() = 0;
+    // The grid changed Edit() (a key applied at the cell editor's selection).
+    virtual void TakeEdit() {}
     virtual void Show(const QString& caption, int cursor) = 0;
 };
 // Makes the editor of a field for a grid; without one no memo editor opens.
