@@ -59,7 +59,14 @@ public:
         : grid_(&grid), window_(new TFMemoEdit(grid, table, alias, maxLength)), alias_(std::move(alias)), title_(std::move(title))
     {
     }
-    ~TMemoEditHandle() override { delete window_.data(); }
+    ~TMemoEditHandle() override
+    {
+        if (!window_) return;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(window_->parentWidget()))
+            delete frame;
+        else
+            delete window_.data();
+    }
 
     QString FieldAlias() const override { return alias_; }
     void LoadFromRecord() override
@@ -93,7 +100,11 @@ public:
             window_->Memo1->setTextCursor(c);
         }
         if (QMdiSubWindow* sub = grid_ ? MdiSubWindowOf(grid_) : nullptr; sub && sub->mdiArea()) {
-            sub->mdiArea()->addSubWindow(window_)->show();
+            QMdiSubWindow* frame = sub->mdiArea()->addSubWindow(window_);
+            // The grid keeps the editor: closing it hides it until it is opened again.
+            frame->setAttribute(Qt::WA_DeleteOnClose, false);
+            frame->resize(frame->sizeHint().expandedTo(QSize(480, 320)));
+            frame->show();
         } else {
             // Outside the MDI frame the editor keeps the user to itself, as a dialog would.
             window_->setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -143,6 +154,11 @@ TFMemoEdit::TFMemoEdit(TXDBGrid& grid, TXTable& table, QString fieldAlias, int m
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     StatusBar1 = new QStatusBar(bottom);
     StatusBar1->setSizeGripEnabled(false);
+    // Room for the longest status, a five-figure count of a five-figure maximum.
+    StatusBar1->setMinimumWidth(StatusBar1->fontMetrics().horizontalAdvance(
+                                    Text(MemoText::CharCount) + QStringLiteral("00000") + Text(MemoText::CharOf) +
+                                    QStringLiteral("00000")) +
+                                16);
     bottomLayout->addWidget(StatusBar1, 1);
     auto* toolPanel = new QWidget(bottom);
     auto* moves = new QHBoxLayout(toolPanel);
@@ -153,7 +169,7 @@ TFMemoEdit::TFMemoEdit(TXDBGrid& grid, TXTable& table, QString fieldAlias, int m
     bottomLayout->addWidget(toolPanel);
     layout->addWidget(bottom);
 
-    connect(SBexit, &QToolButton::clicked, this, &QWidget::close);
+    connect(SBexit, &QToolButton::clicked, this, &TFMemoEdit::CloseWindow);
     connect(SBsave, &QToolButton::clicked, this, &TFMemoEdit::SaveRecord);
     connect(CutButton, &QToolButton::clicked, this, [this] { Memo1->cut(); });
     connect(CopyButton, &QToolButton::clicked, this, [this] {
@@ -317,6 +333,14 @@ void TFMemoEdit::MoveRecord(bool next)
     }
 }
 
+void TFMemoEdit::CloseWindow()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
 void TFMemoEdit::GoToGrid()
 {
     if (!grid_) return;
@@ -349,7 +373,7 @@ bool TFMemoEdit::eventFilter(QObject* watched, QEvent* event)
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
         if (!Memo1->document()->isUndoAvailable()) {
-            close();
+            CloseWindow();
         } else {
             Memo1->setPlainText(loadedText_);  // the field returns to it too
         }
@@ -361,7 +385,7 @@ bool TFMemoEdit::eventFilter(QObject* watched, QEvent* event)
     }
     if ((mods == Qt::ControlModifier && key->key() == Qt::Key_W) ||
         (key->key() == Qt::Key_F9 && (mods == Qt::ShiftModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier)))) {
-        close();
+        CloseWindow();
         return true;
     }
     if (mods == Qt::ControlModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {

@@ -45,6 +45,7 @@ public:
     void SaveRecord();
     void MoveRecord(bool next);
     void GoToGrid();
+    void CloseWindow();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

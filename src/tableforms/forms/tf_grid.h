@@ -59,6 +59,8 @@ public:
     void SetupColumns(TTfInfo& info, TDataSource* source, bool lookupMode);
     // The form's layout written for the kind of window the grid stands in.
     void SaveLayout(TTfInfo& info);
+    // The caption of the form the grid stands in.
+    QString FormCaption() const;
     // The window the grid lies in: a look-up window (set by it), a modal window or an MDI
     // child (found from the widget's parents), or none (kept as for an MDI child).
     bool InLookupWindow = false;

@@ -547,6 +547,40 @@ TEST_P(TfGrid, MemoEditorWritesTheFieldAndFollowsTheRecord)
     SetTfMemoEditorMaker(nullptr);
 }
 
+// In the MDI frame the editor is a window of the frame; closing it keeps it for the next opening.
+TEST_P(TfGrid, MemoEditorOfAnMdiFormStaysInTheFrame)
+{
+    InstallTfMemoEditors();
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    grid.setParent(form);
+    layout->addWidget(&grid);
+    QMdiSubWindow* sub = area.addSubWindow(form);
+    sub->setWindowTitle("Карточки");
+    area.show();
+    sub->show();
+    grid.SetupColumns(info, &source, false);
+    grid.SetSelectedIndex(4);
+    ASSERT_TRUE(grid.EditSelectedMemo(0));
+    ASSERT_EQ(grid.MemoEditors().size(), 1u);
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    QMdiSubWindow* frame = area.subWindowList().at(1);
+    auto* editor = qobject_cast<TFMemoEdit*>(frame->widget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->rsbGoToGrig->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "Карточки: Описание");  // the form's caption, not the frame's
+    if (const char* dir = std::getenv("DBGRID_PNG")) area.grab().save(QString::fromLocal8Bit(dir) + "/memo_edit_mdi.png");
+    QTest::keyClick(editor->Memo1, Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(grid.EditSelectedMemo(0));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(area.subWindowList().size(), 2);
+    grid.setParent(nullptr);
+    SetTfMemoEditorMaker(nullptr);
+}
+
 TEST(TfMemoKeys, KeysEditTheSelectionOrTheCharacterAtTheCursor)
 {
     struct Case {
