@@ -19,6 +19,7 @@
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/db/session.h"
+#include "tableforms/forms/memo_edit.h"
 #include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv)
     InstallTfWindows();
     StartTfAutoRefresh();
     StartTfCursorTimer();
+    // Multi-line text fields of the grids open in memo editors.
+    InstallTfMemoEditors();
 
     TMainForm form;
     // The logon component: the window's first activation starts the logon.

@@ -19,6 +19,11 @@ void TDBColors::ColourCell(TCellColors& colors, TField& field, TDataSet* dataSet
 {
     if (RowHook) RowHook(colors, dataSet);
     if (CanBeNegative(field.DataType()) && !field.IsNull() && field.AsFloat() < 0) colors.Font = Qt::red;
+    ApplyFieldHooks(colors, field);
+}
+
+void TDBColors::ApplyFieldHooks(TCellColors& colors, TField& field) const
+{
     if (BackgroundHook) BackgroundHook(field, colors.Brush);
     if (FontHook) FontHook(field, colors.Font);
 }
@@ -58,16 +63,21 @@ void TDBColors::DrawColumnCell(TXCustomDBGrid& grid, const QRect& rect, int data
                        grid.palette().color(highlight ? QPalette::HighlightedText : QPalette::Text)};
     // The data set's fields hold the current record only; the other rows of the screen come
     // from the grid's buffer, with their text, the sign of their numbers and the colour rules
-    // they match. The field hooks take the current record's field and serve it alone.
+    // they match; the field hooks see the row's own field on the grid's reading cursor.
     const int record = grid.DrawingRecord();
     const bool current = record < 0 || record == grid.DataLink().ActiveRecord();
     if (!current) {
-        auto* table = dynamic_cast<TXTable*>(dataSet);
-        const QVariant mask = grid.DataLink().RowTag(record);
-        if (coloured && table && table->Conds.ColorRulesActive && mask.isValid())
-            ApplyCondDrawColors(colors, table->Conds, mask.toInt());
-        if (coloured && grid.DataLink().RowNegative(record, dataCol)) colors.Font = Qt::red;
-        PaintCell(painter, rect, grid.DataLink().RowText(record, dataCol), column.Alignment(), colors);
+        TXGridDataLink& link = grid.DataLink();
+        if (coloured) {
+            auto* table = dynamic_cast<TXTable*>(dataSet);
+            const QVariant mask = link.RowTag(record);
+            if (RowHook && table && table->Conds.ColorRulesActive && mask.isValid())
+                ApplyCondDrawColors(colors, table->Conds, mask.toInt());
+            if (link.RowNegative(record, dataCol)) colors.Font = Qt::red;
+            TField* rowField = (BackgroundHook || FontHook) ? link.RowField(record, column.FieldName) : nullptr;
+            if (rowField) ApplyFieldHooks(colors, *rowField);
+        }
+        PaintCell(painter, rect, link.RowText(record, dataCol), column.Alignment(), colors);
         return;
     }
     if (coloured) ColourCell(colors, *field, dataSet);

@@ -51,6 +51,9 @@ public:
     // Fills the cell and writes the text clipped to it: left + 2, centred, or right - 4.
     static void PaintCell(QPainter& painter, const QRect& rect, const QString& text, Qt::Alignment alignment,
                           const TCellColors& colors);
+
+private:
+    void ApplyFieldHooks(TCellColors& colors, TField& field) const;
 };
 
 // The row hook of table forms: the colours of the lowest-numbered satisfied colour condition

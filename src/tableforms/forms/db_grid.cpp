@@ -225,8 +225,24 @@ TBookmark TXGridDataLink::RowBookmark(int record) const
     return rows_[size_t(record)].bookmark;
 }
 
+TField* TXGridDataLink::RowField(int record, const QString& fieldName)
+{
+    if (!reader_ || record < 0 || record >= RecordCount() || fieldName.isEmpty()) return nullptr;
+    if (record != readerRecord_) {
+        readerRecord_ = -1;
+        try {
+            reader_->GotoBookmark(rows_[size_t(record)].bookmark);
+        } catch (const std::exception&) {
+            return nullptr;  // the record went away since the buffer was read
+        }
+        readerRecord_ = record;
+    }
+    return reader_->FindField(fieldName);
+}
+
 void TXGridDataLink::Reclone()
 {
+    readerRecord_ = -1;
     reader_.reset();
     TDataSet* ds = DataSet();
     if (ds && ds->Active()) reader_ = std::make_unique<TGridRowReader>(*ds);
@@ -236,6 +252,7 @@ void TXGridDataLink::Reclone()
 void TXGridDataLink::ReadRows(int top)
 {
     rows_.clear();
+    readerRecord_ = -1;
     if (!reader_) return;
     TPreXDBGridColumns& cols = grid_->Columns();
     reader_->SetRecNo(top);

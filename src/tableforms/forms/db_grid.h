@@ -185,6 +185,10 @@ public:
     std::function<QVariant(TDataSet& reader, int generation)> RowTagOf;
     QVariant RowTag(int record) const;
     TBookmark RowBookmark(int record) const;
+    // A field of a buffered record other than the current one, for hooks that look at the
+    // record itself: the reading cursor is put on the record (it stays there while the cells
+    // of one row are drawn). Null when the record or the field is not there.
+    TField* RowField(int record, const QString& fieldName);
     // The record is being edited through the grid; UpdateRecord writes it.
     bool Modified = false;
     // Writes a pending cell edit into its field (the grid's commit), only when modified.
@@ -219,6 +223,7 @@ private:
     std::vector<Row> rows_;
     std::unique_ptr<TDataSet> reader_;
     int readerGeneration_ = 0;
+    int readerRecord_ = -1;  // the buffered record the reading cursor stands on
 };
 
 // The marked rows (`SelectedRows`).

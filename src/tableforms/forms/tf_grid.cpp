@@ -151,6 +151,14 @@ TTfWindowKind TXDBGrid::WindowKind() const
     return window() != this ? TTfWindowKind::Modal : TTfWindowKind::Mdi;
 }
 
+QString TXDBGrid::FormCaption() const
+{
+    // Inside the MDI frame the form is the frame's window, not the main window.
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(w)) return w->windowTitle();
+    return window()->windowTitle();
+}
+
 void TXDBGrid::SaveLayout(TTfInfo& info) { SaveTfLayout(info, WindowKind(), GetConfigDatName()); }
 
 void TXDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift)
@@ -247,8 +255,9 @@ void TXDBGrid::OpenMemoEditor(const QString& fieldAlias, int key)
         ApplyMemoKey(
             edit, key, [] { return QGuiApplication::clipboard()->text(); },
             [](const QString& text) { QGuiApplication::clipboard()->setText(text); });
+        editor->TakeEdit();
     }
-    if (isNew) editor->Show(window()->windowTitle(), edit.SelStart);
+    if (isNew) editor->Show(FormCaption(), edit.SelStart);
 }
 
 void TXDBGrid::RowChanged()

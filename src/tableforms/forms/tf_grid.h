@@ -40,6 +40,8 @@ public:
     virtual void LoadFromRecord() = 0;
     virtual void BringToFront() = 0;
     virtual TMemoEdit& Edit() = 0;
+    // The grid changed Edit() (a key applied at the cell editor's selection).
+    virtual void TakeEdit() {}
     virtual void Show(const QString& caption, int cursor) = 0;
 };
 // Makes the editor of a field for a grid; without one no memo editor opens.
@@ -57,6 +59,8 @@ public:
     void SetupColumns(TTfInfo& info, TDataSource* source, bool lookupMode);
     // The form's layout written for the kind of window the grid stands in.
     void SaveLayout(TTfInfo& info);
+    // The caption of the form the grid stands in.
+    QString FormCaption() const;
     // The window the grid lies in: a look-up window (set by it), a modal window or an MDI
     // child (found from the widget's parents), or none (kept as for an MDI child).
     bool InLookupWindow = false;

@@ -6,6 +6,7 @@
 #include "platform/db/field.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/memo_edit.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -22,7 +23,11 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QTest>
+
+#include <set>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -448,6 +453,132 @@ TEST_P(TfGrid, ColourRulesPaintEveryRowTheyMatch)
     EXPECT_EQ(PixelsOf(picture, grid.CellRect(3, 1), yellow), 0);
     EXPECT_GT(PixelsOf(picture, grid.CellRect(3, 2), yellow), 0);  // now current: still yellow
     grid.setParent(nullptr);
+}
+
+// The field hooks see each row's own value, not the current record's.
+TEST_P(TfGrid, FieldHooksColourEveryRowByItsOwnValue)
+{
+    QWidget window;
+    PlaceInWindow(window, 700, 200);
+    const QColor green(0, 255, 0);
+    QStringList seen;
+    grid.Colors.BackgroundHook = [&](TField& field, QColor& color) {
+        if (field.FieldName() != QStringLiteral("SUMMA")) return;
+        seen << field.DisplayText();
+        if (field.AsFloat() < 0) color = green;
+    };
+    table.First();
+    grid.SetupColumns(info, &source, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    QImage picture = grid.viewport()->grab().toImage();
+    EXPECT_EQ(PixelsOf(picture, grid.CellRect(2, 1), green), 0);  // 100.5, the current row
+    EXPECT_GT(PixelsOf(picture, grid.CellRect(2, 2), green), 0);  // -20, another row
+    EXPECT_GE(std::set<QString>(seen.begin(), seen.end()).size(), 2u);  // not the current value twice
+    table.Next();
+    QApplication::processEvents();
+    picture = grid.viewport()->grab().toImage();
+    EXPECT_EQ(PixelsOf(picture, grid.CellRect(2, 1), green), 0);
+    EXPECT_GT(PixelsOf(picture, grid.CellRect(2, 2), green), 0);  // now current: still green
+    grid.Colors.BackgroundHook = nullptr;
+    grid.setParent(nullptr);
+}
+
+TFMemoEdit* OpenMemoWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<TFMemoEdit*>(w); editor && editor->isVisible()) return editor;
+    return nullptr;
+}
+
+// The memo editor writes every change into the field at once, saves, follows the record and
+// gives the loaded text back with Esc.
+TEST_P(TfGrid, MemoEditorWritesTheFieldAndFollowsTheRecord)
+{
+    InstallTfMemoEditors();
+    grid.setWindowTitle("Карточки");
+    grid.SetupColumns(info, &source, false);
+    table.First();
+    grid.SetSelectedIndex(4);
+    ASSERT_TRUE(grid.EditSelectedMemo(0));
+    TFMemoEdit* editor = OpenMemoWindow();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    EXPECT_EQ(editor->windowTitle(), "Карточки: Описание");
+    EXPECT_FALSE(editor->IsReadOnly());
+    EXPECT_EQ(editor->Memo1->toPlainText(), "");
+    QTest::keyClicks(editor->Memo1, "Ceh 2");
+    EXPECT_EQ(table.State(), dsEdit);
+    EXPECT_EQ(table.FieldByName("OPIS").AsString(), "Ceh 2");
+    EXPECT_EQ(editor->StatusText(), "Количество символов: 5");
+    EXPECT_TRUE(editor->UndoButton->isEnabled());
+    EXPECT_FALSE(editor->CutButton->isEnabled());  // nothing selected
+    if (const char* dir = std::getenv("DBGRID_PNG")) editor->grab().save(QString::fromLocal8Bit(dir) + "/memo_edit.png");
+    QTest::keyClick(editor->Memo1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(table.State(), dsBrowse);
+
+    // The next record, then back: the editor shows each record's own text.
+    QTest::keyClick(editor->Memo1, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(table.RecNo(), 2);
+    EXPECT_EQ(editor->Memo1->toPlainText(), "");
+    QTest::keyClick(editor->Memo1, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(table.RecNo(), 1);
+    EXPECT_EQ(editor->Memo1->toPlainText(), "Ceh 2");
+
+    // Esc gives the loaded text back to the memo and the field, a second Esc closes.
+    QTest::keyClick(editor->Memo1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor->Memo1, "!");
+    EXPECT_EQ(table.FieldByName("OPIS").AsString(), "Ceh 2!");
+    QTest::keyClick(editor->Memo1, Qt::Key_Escape);
+    EXPECT_EQ(editor->Memo1->toPlainText(), "Ceh 2");
+    EXPECT_EQ(table.FieldByName("OPIS").AsString(), "Ceh 2");
+    EXPECT_TRUE(editor->isVisible());
+    QTest::keyClick(editor->Memo1, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    table.Post();
+
+    // Opened again: the same editor; a read-only grid gives a read-only memo.
+    ASSERT_TRUE(grid.EditSelectedMemo(0));
+    EXPECT_EQ(OpenMemoWindow(), editor);
+    EXPECT_EQ(grid.MemoEditors().size(), 1u);
+    grid.SetReadOnly(true);
+    EXPECT_TRUE(editor->IsReadOnly());
+    SetTfMemoEditorMaker(nullptr);
+}
+
+// In the MDI frame the editor is a window of the frame; closing it keeps it for the next opening.
+TEST_P(TfGrid, MemoEditorOfAnMdiFormStaysInTheFrame)
+{
+    InstallTfMemoEditors();
+    QMdiArea area;
+    area.resize(800, 600);
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    grid.setParent(form);
+    layout->addWidget(&grid);
+    QMdiSubWindow* sub = area.addSubWindow(form);
+    sub->setWindowTitle("Карточки");
+    area.show();
+    sub->show();
+    grid.SetupColumns(info, &source, false);
+    grid.SetSelectedIndex(4);
+    ASSERT_TRUE(grid.EditSelectedMemo(0));
+    ASSERT_EQ(grid.MemoEditors().size(), 1u);
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    QMdiSubWindow* frame = area.subWindowList().at(1);
+    auto* editor = qobject_cast<TFMemoEdit*>(frame->widget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->rsbGoToGrig->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "Карточки: Описание");  // the form's caption, not the frame's
+    if (const char* dir = std::getenv("DBGRID_PNG")) area.grab().save(QString::fromLocal8Bit(dir) + "/memo_edit_mdi.png");
+    QTest::keyClick(editor->Memo1, Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(grid.EditSelectedMemo(0));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(area.subWindowList().size(), 2);
+    grid.setParent(nullptr);
+    SetTfMemoEditorMaker(nullptr);
 }
 
 TEST(TfMemoKeys, KeysEditTheSelectionOrTheCharacterAtTheCursor)
