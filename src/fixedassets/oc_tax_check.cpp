@@ -188,19 +188,47 @@ bool FindReasonBreakAmort(int code, QString& text, bool& abort, bool& protocol)
 
 // --- the protocol ---
 
+namespace {
+bool ByteLess(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if (QChar::isSurrogate(x) || QChar::isSurrogate(y)) return a.toUtf8() < b.toUtf8();
+        return x < y;
+    }
+    return a.size() < b.size();
+}
+}  // namespace
+
 void TProtocolAmort::Add(const QString& inv, const QString& kind, const QString& text)
 {
-    // After the last item that is not greater: equal numbers keep the order they came in.
-    const QByteArray key = inv.toUtf8();
-    const auto at = std::upper_bound(items_.begin(), items_.end(), key,
-                                     [](const QByteArray& k, const TProtocolAmortItem& item) { return k < item.Inv.toUtf8(); });
-    items_.insert(at, TProtocolAmortItem{inv, kind, text});
+    items_.push_back(TProtocolAmortItem{inv, kind, text});
+    sorted_ = sorted_ && (items_.size() == 1 || !ByteLess(inv, items_[items_.size() - 2].Inv));
+}
+
+void TProtocolAmort::Sort() const
+{
+    if (sorted_) return;
+    // Stable, so that equal numbers keep the order in which they were added. UTF-16 order is
+    // the UTF-8 byte order except for characters beyond the basic plane, which go by bytes.
+    std::vector<size_t> index(items_.size());
+    for (size_t i = 0; i < index.size(); ++i) index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [this](size_t a, size_t b) { return ByteLess(items_[a].Inv, items_[b].Inv); });
+    std::vector<TProtocolAmortItem> ordered;
+    ordered.reserve(items_.size());
+    for (size_t i : index) ordered.push_back(std::move(items_[i]));
+    items_ = std::move(ordered);
+    sorted_ = true;
 }
 
 void TProtocolAmort::GetLines(QStringList* lines) const
 {
     if (!lines) return;
+    Sort();
     lines->clear();
+    lines->reserve(qsizetype(items_.size() * 2));
     for (const TProtocolAmortItem& item : items_) {
         *lines << QStringLiteral("*** Инвентарный номер = ") + item.Inv + QStringLiteral(" *** Амортизация: ") + item.Kind;
         *lines << item.Text;

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QByteArray>
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -75,11 +78,18 @@ public:
     void Add(const QString& inv, const QString& kind, const QString& text);
     // Empties `lines` and writes two lines per item; nothing without a list.
     void GetLines(QStringList* lines) const;
-    void Clear() { items_.clear(); }
+    void Clear()
+    {
+        items_.clear();
+        sorted_ = true;
+    }
     int Count() const { return int(items_.size()); }
 
 private:
-    std::vector<TProtocolAmortItem> items_;
+    // Items are kept in arrival order and put in order once, when they are listed.
+    void Sort() const;
+    mutable std::vector<TProtocolAmortItem> items_;
+    mutable bool sorted_ = true;
 };
 
 TProtocolAmort& ProtocolAmort();
