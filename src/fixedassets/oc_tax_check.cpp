@@ -6,6 +6,9 @@
 #include "configdb/config_db.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_period.h"
+#include "formula/evaluate.h"
+#include "tables/ev_ids_db.h"
+#include "tables/xtable.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/query.h"
@@ -491,10 +494,8 @@ void EndTaxAmortRun()
 TTaxSettings ReadTaxSettings()
 {
     TDescript descripts[5] = {
-        TDescript(QStringLiteral("cfg_OCNPervMin"), QStringLiteral("Стоимость объекта для целей налогообложения"), ckReal,
-                  false, QStringLiteral("10000.00")),
-        TDescript(QStringLiteral("cfg_OCSrocPIMin"), QStringLiteral("Минимальный срок полезного использования"),
-                  ckInteger, false, QStringLiteral("12")),
+        AmortMinDescripts[0],
+        AmortMinDescripts[1],
         TDescript(QStringLiteral("cfg_OCNPSS"), QStringLiteral("Предельное отн.ост. и перв.стоим. для перехода к лин.методу"),
                   ckInteger, false, QStringLiteral("20")),
         TDescript(QStringLiteral("cfg_OCNalRound"), QStringLiteral("Округление налоговой амортизации"), ckInteger, false,
@@ -561,4 +562,67 @@ void TOCAmCalc::CalcTaxValue(const TDataSet& card, double x)
     tx.Start();
     BPRun()(text);
     tx.Commit();
+}
+
+// --- formulas over the card tables ---
+
+bool TOCAmCalc::BindCardIds(QString& text, bool check)
+{
+    static const char* const kAliases[] = {"OC_NOM", "OC_PS", "OC_AMORT", "OC_ZDAN", "OC_NAKT", "OC_OTHER", "OC_PROB"};
+    Prompts& prompts = GetPrompts();
+    prompts.SetScreenCursor(crHourGlass);
+    TTblMan* manager = GetTblMan();
+    std::vector<TXTable*> tables;
+    bool answer = true;
+    TEvaluate evaluator;
+    try {
+        for (const char* alias : kAliases) {
+            TXTable* t = nullptr;
+            try {
+                t = manager->GetLookupTable(L(alias));
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception&) {
+                t = nullptr;
+            }
+            tables.push_back(t);
+        }
+        if (tables[0] && tables[1] && tables[2]) {
+            evaluator.SetUseTabTran(true);
+            auto* ids = new TEvIdsDB(QString());
+            for (TXTable* t : tables)
+                if (t) ids->AddTable(t);
+            evaluator.AddIds(ids, true, true);
+            if (check) {
+                evaluator.SetText(text);
+                evaluator.Calc();
+                if (evaluator.Result.Type != evtNumber) {
+                    text = QStringLiteral("Тип значения должен быть числовым");
+                    answer = false;
+                }
+            } else {
+                prompts.SetScreenCursor(crArrow);
+                evaluator.SetText(text);
+                answer = ShowExprBuilder(evaluator, 7, QString());
+                if (answer) text = evaluator.Text;
+            }
+        }
+    } catch (const EEvExcept& e) {
+        answer = false;
+        text = QStringLiteral("Формула:  ") + evaluator.Text + u'\n' + e.Message() + u'\n' +
+               QStringLiteral("Позицияя ошибки:  ") + QString::number(e.Position);
+    } catch (const EAbort&) {
+        answer = false;
+    } catch (const std::exception& e) {
+        answer = false;
+        if (check)
+            text = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message() : QString::fromUtf8(e.what());
+        else
+            ShowAppException(e);
+    }
+    prompts.SetScreenCursor(crArrow);
+    for (TXTable* t : tables)
+        if (t) manager->ReleaseLookupTable(t);
+    manager->CloseLookupTables(true);
+    return answer;
 }

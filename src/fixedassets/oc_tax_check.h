@@ -154,3 +154,4 @@ QString CallNumber(double value);
 
 // The one-line procedure text of a card.
 QString TaxValueCallText(double x, int method, const TTaxSettings& s, const QString& period, int cod, int dbKind);
+

@@ -5,6 +5,8 @@
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_tax_check.h"
 #include "oc_fixture.h"
+#include "formula/evaluate.h"
+#include "tables/tbl_info.h"
 #include "platform/db/query.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +316,53 @@ TEST_P(OCTaxCheckTest, TaxCallTextCarriesTheCardAndTheRunsSettings)
     SetBPPrgRun(previousRun);
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].contains(S(", 10000, 12, 25, 200403"))) << texts[0].toStdString();
+}
+
+TEST_P(OCTaxCheckTest, FormulasOverTheCardTables)
+{
+    DescribeCards();
+    AddGoodCard(1, "00125");
+    for (const char* alias : {"OC_ZDAN", "OC_NAKT", "OC_OTHER", "OC_PROB"})
+        DescribeTable(S(alias), Fields{{S("COD"), TblKind::Number, 0, 0}});
+    TOCAmCalc engine;
+    // Without OC_PS nothing is evaluated: the text stands (the table manager tells what it lacks).
+    prompts.Answer(mrOk, S("OC_PS"));
+    QString text = S("'слово'");
+    EXPECT_TRUE(engine.BindCardIds(text, true));
+    EXPECT_EQ(text, S("'слово'"));
+
+    DescribeTable(QStringLiteral("OC_PS"), Fields{{S("COD"), TblKind::Number, 0, 0}});
+    struct TCase {
+        const char* formula;
+        bool ok;
+        const char* starts;  // the message the text becomes
+    };
+    const TCase cases[] = {{"2 * 3 + 1", true, "2 * 3 + 1"},
+                           {"'слово'", false, "Тип значения должен быть числовым"},
+                           {"2 * (3 +", false, "Формула:  2 * (3 +\n"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.formula);
+        text = S(c.formula);
+        EXPECT_EQ(engine.BindCardIds(text, true), c.ok);
+        EXPECT_TRUE(text.startsWith(S(c.starts))) << text.toStdString();
+        if (!c.ok && text.startsWith(S("Формула:  "))) {
+            EXPECT_EQ(text.split(u'\n').size(), 3);
+            EXPECT_TRUE(text.split(u'\n').last().startsWith(S("Позицияя ошибки:  ")));
+        }
+    }
+
+    // Edit mode: cancelled leaves the text, confirmed takes the edited one.
+    text = S("1 + 1");
+    EXPECT_FALSE(engine.BindCardIds(text, false));
+    EXPECT_EQ(text, S("1 + 1"));
+    SetExprBuilder([](TEvaluate& ev, int kind, const QString&) {
+        EXPECT_EQ(kind, 7);
+        ev.SetText(ev.Text + QStringLiteral(" + 2"));
+        return true;
+    });
+    EXPECT_TRUE(engine.BindCardIds(text, false));
+    SetExprBuilder(nullptr);
+    EXPECT_EQ(text, S("1 + 1 + 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCTaxCheckTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

@@ -16,21 +16,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "on_modal.h"
+
 #include <functional>
 
 namespace {
-
-void OnModal(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            OnModal(act);
-            return;
-        }
-        act(w);
-    });
-}
 
 class SetAmortFormTest : public ConfigDBTest {
 protected:
