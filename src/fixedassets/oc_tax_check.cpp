@@ -216,9 +216,31 @@ void TProtocolAmort::Sort() const
     if (sorted_) return;
     // Stable, so that equal numbers keep the order in which they were added. UTF-16 order is
     // the UTF-8 byte order except for characters beyond the basic plane, which go by bytes.
-    std::vector<size_t> index(items_.size());
-    for (size_t i = 0; i < index.size(); ++i) index[i] = i;
-    std::stable_sort(index.begin(), index.end(), [this](size_t a, size_t b) { return ByteLess(items_[a].Inv, items_[b].Inv); });
+    // The first eight code units travel with the index, so that most comparisons stay in the
+    // sorted array; ties and characters beyond the basic plane go to the full comparison.
+    struct TKey {
+        quint64 hi = 0, lo = 0;
+        size_t index = 0;
+    };
+    std::vector<TKey> keys(items_.size());
+    bool packed = true;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const QString& inv = items_[i].Inv;
+        TKey& k = keys[i];
+        k.index = i;
+        for (qsizetype u = 0; u < 8; ++u) {
+            const quint64 c = u < inv.size() ? inv[u].unicode() : 0;
+            if (QChar::isSurrogate(char16_t(c))) packed = false;
+            (u < 4 ? k.hi : k.lo) |= c << (16 * (3 - (u % 4)));
+        }
+    }
+    std::stable_sort(keys.begin(), keys.end(), [this, packed](const TKey& a, const TKey& b) {
+        if (packed && (a.hi != b.hi || a.lo != b.lo)) return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
+        return ByteLess(items_[a.index].Inv, items_[b.index].Inv);
+    });
+    std::vector<size_t> index;
+    index.reserve(keys.size());
+    for (const TKey& k : keys) index.push_back(k.index);
     std::vector<TProtocolAmortItem> ordered;
     ordered.reserve(items_.size());
     for (size_t i : index) ordered.push_back(std::move(items_[i]));
@@ -232,9 +254,13 @@ void TProtocolAmort::GetLines(QStringList* lines) const
     Sort();
     lines->clear();
     lines->reserve(qsizetype(items_.size() * 2));
+    const QString head = QStringLiteral("*** Инвентарный номер = ");
+    const QString middle = QStringLiteral(" *** Амортизация: ");
     for (const TProtocolAmortItem& item : items_) {
-        *lines << QStringLiteral("*** Инвентарный номер = ") + item.Inv + QStringLiteral(" *** Амортизация: ") + item.Kind;
-        *lines << item.Text;
+        QString line;
+        line.reserve(head.size() + item.Inv.size() + middle.size() + item.Kind.size());
+        line.append(head).append(item.Inv).append(middle).append(item.Kind);
+        *lines << line << item.Text;
     }
 }
 

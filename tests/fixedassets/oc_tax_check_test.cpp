@@ -382,6 +382,17 @@ TEST(TaxProtocol, OrdersByNumberTextAndKeepsTheOrderOfEqualNumbers)
     EXPECT_EQ(texts, (QStringList{"d", "b", "a", "c"}));
     EXPECT_EQ(lines[2], S("*** Инвентарный номер = 10 *** Амортизация: k"));
     p.GetLines(nullptr);
+
+    // Beyond the first eight characters, and a character outside the basic plane, which
+    // goes after U+FFFD by bytes though not by UTF-16 units.
+    TProtocolAmort q;
+    for (const char* inv : {"12345678b", "12345678a", "12345678", "\xf0\x9f\x98\x80", "\xef\xbf\xbd"})
+        q.Add(QString::fromUtf8(inv), QStringLiteral("k"), QString::fromUtf8(inv));
+    q.GetLines(&lines);
+    texts.clear();
+    for (int i = 1; i < lines.size(); i += 2) texts << lines[i];
+    EXPECT_EQ(texts, (QStringList{"12345678", "12345678a", "12345678b", QString::fromUtf8("\xef\xbf\xbd"),
+                                  QString::fromUtf8("\xf0\x9f\x98\x80")}));
 }
 
 TEST(TaxProtocol, WindowOnlyWithLinesUnlessAskedAndAlwaysEmptied)
