@@ -123,6 +123,14 @@ public:
     // Loads the descriptions and names and reads the five settings; a failure is told as
     // "Ошибка при инициализации компонента.\n" + the error, and false is returned.
     bool Init();
+    // The tax amortisation of the run's current card: the pre-run check, then the procedure
+    // OC_CALC_NAL with the card's data and the run's tax settings (in oc_tax_check.cpp).
+    void CalcTaxValue(const TDataSet& card, double x);
+    // Binds the card tables to a formula: with `check` the text must evaluate to a number,
+    // otherwise the formula constructor edits it. Failures answer false with the message in
+    // the text (in edit mode other errors are shown). True, text unchanged, when OC_NOM, OC_PS
+    // or OC_AMORT cannot be opened.
+    bool BindCardIds(QString& text, bool check);
     bool Initialized() const { return initialized_; }
 
     TTblInfo AmortInfo, MoveInfo, NomInfo, ProbInfo, AmortChInfo, DopChInfo;

@@ -46,6 +46,11 @@ void SetExprBuilder(std::function<bool(TEvaluate&, int, const QString&)> builder
     ExprBuilder() = std::move(builder);
 }
 
+bool ShowExprBuilder(TEvaluate& evaluator, int resultKind, const QString& caption)
+{
+    return ExprBuilder() && ExprBuilder()(evaluator, resultKind, caption);
+}
+
 bool TTblInfo::EditExpression(QString& formula, int& resultKind, bool withOwnFields,
                               const TTblInfo* second) const
 {

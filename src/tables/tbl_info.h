@@ -236,6 +236,8 @@ class TEvaluate;
 // Installs the formula constructor that EditExpression shows: it edits the evaluator's text
 // for the required result kind under the caption, and answers whether the user confirmed.
 void SetExprBuilder(std::function<bool(TEvaluate&, int, const QString&)> builder);
+// Shows the installed constructor; false without one.
+bool ShowExprBuilder(TEvaluate& evaluator, int resultKind, const QString& caption);
 
 class TTblInfo {
 public:

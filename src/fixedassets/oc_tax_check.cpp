@@ -1,0 +1,654 @@
+#include "fixedassets/oc_tax_check.h"
+
+#include "common/app_exception.h"
+#include "common/message_boxes.h"
+#include "common/prompts.h"
+#include "configdb/config_db.h"
+#include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_period.h"
+#include "formula/evaluate.h"
+#include "tables/ev_ids_db.h"
+#include "tables/xtable.h"
+#include "platform/base/exception.h"
+#include "platform/base/sysutils.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "tables/tbl_man.h"
+#include "tables/xtransaction.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+namespace {
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+QString L(const char* text) { return QString::fromLatin1(text); }
+
+const QString kKind = QStringLiteral("Налоговая");
+}  // namespace
+
+const std::vector<TReasonDef>& ReasonDefs()
+{
+    static const std::vector<TReasonDef> defs = {
+        {1, u"NSROC_PI", u"Срок полезного использования <= минимальному сроку полезного использования", u"NSROC_PI_LOG",
+         u"Для протокола Срок полезного использования <= минимальному сроку полезного использования",
+         u"По карточке OC - Срок полезного использования <= минимальному сроку полезного использования, установленного в конфигурации"},
+        {2, u"NN_MNA_K", u"Количество месяцев начисления амортизации на начало периода >= срока полезного использования",
+         u"NN_MNA_K_LOG",
+         u"Для протокола Количество месяцев начисления амортизации на начало периода >= срока полезного использования",
+         u"По карточке OC - Объект полностью амортизирован ( количество месяцев начисления амортизации на начало периода >= срока полезного использования )"},
+        {3, u"NN_C_PERV_K", u"Первоначальная стоимость <= стоимости налогообложения", u"NN_C_PERV_K_LOG",
+         u"Для протокола Первоначальная стоимость <= стоимости налогообложения",
+         u"По карточке OC - Первоначальная 'Cтоимость при поступлении' или 'Cтоимость на окончание периода' <= стоимости объекта для целей налогообложения, указанной в конфигурации"},
+        {4, u"NUSER", u"Пользователь не хочет начислять амортизацию", u"NUSER_LOG",
+         u"Для протокола Пользователь не хочет начислять амортизацию",
+         u"По карточке OC - Признак необходимости начисления амортизации установлен в состояние 'Не начислять'"},
+        {5, u"NDSPIS", u"Объект списан", u"NDSPIS_LOG", u"Для протокола Объект списан", u"По карточке OC - Объект списан"},
+        {6, u"NDPRIH", u"Объект не введен в эксплуатацию", u"NDPRIH_LOG", u"Для протокола Объект не введен в эксплуатацию",
+         u"По карточке OC - Объект не введен в эксплуатацию"},
+        {7, u"NN_AMNI_K",
+         u"Cумма начисленной амортизации на начало периода >= первоначальной стоимости на начало периода",
+         u"NN_AMNI_K_LOG",
+         u"Для протокола Cумма начисленной амортизации на начало периода >= первоначальной стоимости на начало периода",
+         u"По карточке OC - Объект полностью амортизирован ( сумма начисленной амортизации нарастающим итогом на начало периода (поле N_AMNI_K) >= первоначальной стоимости на начало периода )"},
+        {8, u"NNOT_DVVOD", u"В таблице движения отсутствует запись о вводе в эксплуатацию", u"NDVVOD_LOG",
+         u"Для протокола В таблице движения отсутствует запись о вводе в эксплуатацию",
+         u"В таблице операций движения отсутствует запись о вводе объекта в эксплуатацию"},
+        {9, u"NDVVOD_MORE", u"В таблице движения запись о вводе старше или равна текущему периоду", u"NDVVOD_MORE_LOG",
+         u"Для протокола В таблице движения запись о вводе старше или равна текущему периоду",
+         u"По таблице операций движения - Дата ввода в эксплуатацию больше или равна текущему периоду"},
+        {10, u"NMOV_OUT", u"В таблице движения объект на начало расчета выбыл", u"NOUT_LOG",
+         u"Для протокола В таблице движения объект на начало расчета выбыл",
+         u"По таблице операций движения - объект на начало расчета выбыл"},
+        {12, u"NN_PRIZ",
+         u"В предыдущих периодах таблицы операций движения найдена операция, запрещающая начислять амортизацию",
+         u"NN_PRIZ_LOG",
+         u"Для протокола В предыдущих периодах таблицы операций движения найдена операция, запрещающая начислять амортизацию",
+         u"В предыдущих периодах таблицы операций движения найдена операция, запрещающая начислять амортизацию (смотри справочник операций движения)"},
+        {13, u"NN_PERV_K", u"Первоначальная стоимость не определена", u"NN_PERV_K_LOG",
+         u"Для протокола Первоначальная стоимость не определена",
+         u"Первоначальная стоимость не определена ни в карточке, ни в таблице амортизации, ни в таблице операций"},
+    };
+    return defs;
+}
+
+TDescript AmortMinDescripts[3] = {
+    TDescript(QStringLiteral("cfg_OCNPervMin"), QStringLiteral("Стоимость объекта для целей налогообложения"), ckReal,
+              false, QStringLiteral("10000.00")),
+    TDescript(QStringLiteral("cfg_OCSrocPIMin"), QStringLiteral("Минимальный срок полезного использования"), ckInteger,
+              false, QStringLiteral("12")),
+    TDescript(QString(), QString(), ckString, false, QString()),
+};
+
+namespace {
+std::array<TDescript, 25> MakeReasonDescripts()
+{
+    std::array<TDescript, 25> out;
+    size_t i = 0;
+    for (const TReasonDef& r : ReasonDefs()) {
+        out[i++] = TDescript(U(r.AbortKey), U(r.AbortCaption), ckBoolean, true, QStringLiteral("True"));
+        out[i++] = TDescript(U(r.ProtocolKey), U(r.ProtocolCaption), ckBoolean, true, QStringLiteral("True"));
+    }
+    out[i] = TDescript(QString(), QString(), ckBoolean, true, QString());
+    return out;
+}
+}  // namespace
+
+TDescript ReasonDescripts[25];
+
+namespace {
+// The switch array is built from the condition table before the first use.
+void EnsureReasonDescripts()
+{
+    static const bool built = [] {
+        const auto made = MakeReasonDescripts();
+        std::copy(made.begin(), made.end(), ReasonDescripts);
+        return true;
+    }();
+    (void)built;
+}
+
+bool BoolOf(const TDescript& d) { return d.Value.AsBool(); }
+
+std::unique_ptr<TProtocolAmort>& ProtocolHolder()
+{
+    static std::unique_ptr<TProtocolAmort> protocol;
+    return protocol;
+}
+}  // namespace
+
+std::vector<TReasonBreakAmort>& ReasonsBreakAmort()
+{
+    static std::vector<TReasonBreakAmort> list = [] {
+        std::vector<TReasonBreakAmort> l;
+        for (const TReasonDef& r : ReasonDefs()) l.push_back({kReasonCodeBase + r.Number, U(r.Text), true, true, false});
+        return l;
+    }();
+    return list;
+}
+
+void LoadReasonsBreakAmort()
+{
+    EnsureReasonDescripts();
+    ProtocolAmort();
+    if (TConfigDB* db = GetConfigDB()) {
+        db->ReadDescripts(AmortMinDescripts, 3);
+        db->ReadDescripts(ReasonDescripts, 25);
+    } else {
+        for (TDescript& d : ReasonDescripts) d.SetFromText(d.DefaultValueText(), 0);
+    }
+    std::vector<TReasonBreakAmort>& list = ReasonsBreakAmort();
+    list.clear();
+    size_t i = 0;
+    for (const TReasonDef& r : ReasonDefs()) {
+        list.push_back({kReasonCodeBase + r.Number, U(r.Text), BoolOf(ReasonDescripts[2 * i]),
+                        BoolOf(ReasonDescripts[2 * i + 1]), false});
+        ++i;
+    }
+}
+
+bool SaveReasonsBreakAmort(const std::vector<TReasonChoice>& choices, QString* error)
+{
+    EnsureReasonDescripts();
+    std::vector<TReasonBreakAmort>& list = ReasonsBreakAmort();
+    TConfigDB* db = GetConfigDB();
+    bool ok = true;
+    for (const TReasonChoice& c : choices) {
+        const auto it = std::find_if(list.begin(), list.end(), [&](const TReasonBreakAmort& r) { return r.Code == c.Code; });
+        if (it == list.end()) continue;
+        if (it->NeedAbort == c.Abort && it->NeedProtocol == c.Protocol) continue;
+        it->NeedAbort = c.Abort;
+        it->NeedProtocol = c.Protocol;
+        it->Changed = true;
+        const size_t i = size_t(it - list.begin());
+        // Both switches of a condition go together, so the stored pair always matches a choice.
+        try {
+            if (!db || !db->WriteBool(ReasonDescripts[2 * i], c.Abort) || !db->WriteBool(ReasonDescripts[2 * i + 1], c.Protocol))
+                ok = false;
+        } catch (const std::exception& e) {
+            ok = false;
+            if (error) *error = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
+                                                                   : QString::fromUtf8(e.what());
+        }
+        it->Changed = false;
+    }
+    return ok;
+}
+
+bool FindReasonBreakAmort(int code, QString& text, bool& abort, bool& protocol)
+{
+    for (const TReasonBreakAmort& r : ReasonsBreakAmort())
+        if (r.Code == code) {
+            text = r.Text;
+            abort = r.NeedAbort;
+            protocol = r.NeedProtocol;
+            return true;
+        }
+    return false;
+}
+
+// --- the protocol ---
+
+namespace {
+bool ByteLess(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        if (QChar::isSurrogate(x) || QChar::isSurrogate(y)) return a.toUtf8() < b.toUtf8();
+        return x < y;
+    }
+    return a.size() < b.size();
+}
+}  // namespace
+
+void TProtocolAmort::Add(const QString& inv, const QString& kind, const QString& text)
+{
+    items_.push_back(TProtocolAmortItem{inv, kind, text});
+    sorted_ = sorted_ && (items_.size() == 1 || !ByteLess(inv, items_[items_.size() - 2].Inv));
+}
+
+void TProtocolAmort::Sort() const
+{
+    if (sorted_) return;
+    // Stable, so that equal numbers keep the order in which they were added. UTF-16 order is
+    // the UTF-8 byte order except for characters beyond the basic plane, which go by bytes.
+    // The first eight code units travel with the index, so that most comparisons stay in the
+    // sorted array; ties and characters beyond the basic plane go to the full comparison.
+    struct TKey {
+        quint64 hi = 0, lo = 0;
+        size_t index = 0;
+    };
+    std::vector<TKey> keys(items_.size());
+    bool packed = true;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const QString& inv = items_[i].Inv;
+        TKey& k = keys[i];
+        k.index = i;
+        for (qsizetype u = 0; u < 8; ++u) {
+            const quint64 c = u < inv.size() ? inv[u].unicode() : 0;
+            if (QChar::isSurrogate(char16_t(c))) packed = false;
+            (u < 4 ? k.hi : k.lo) |= c << (16 * (3 - (u % 4)));
+        }
+    }
+    std::stable_sort(keys.begin(), keys.end(), [this, packed](const TKey& a, const TKey& b) {
+        if (packed && (a.hi != b.hi || a.lo != b.lo)) return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
+        return ByteLess(items_[a.index].Inv, items_[b.index].Inv);
+    });
+    std::vector<size_t> index;
+    index.reserve(keys.size());
+    for (const TKey& k : keys) index.push_back(k.index);
+    std::vector<TProtocolAmortItem> ordered;
+    ordered.reserve(items_.size());
+    for (size_t i : index) ordered.push_back(std::move(items_[i]));
+    items_ = std::move(ordered);
+    sorted_ = true;
+}
+
+void TProtocolAmort::GetLines(QStringList* lines) const
+{
+    if (!lines) return;
+    Sort();
+    lines->clear();
+    lines->reserve(qsizetype(items_.size() * 2));
+    const QString head = QStringLiteral("*** Инвентарный номер = ");
+    const QString middle = QStringLiteral(" *** Амортизация: ");
+    for (const TProtocolAmortItem& item : items_) {
+        QString line;
+        line.reserve(head.size() + item.Inv.size() + middle.size() + item.Kind.size());
+        line.append(head).append(item.Inv).append(middle).append(item.Kind);
+        *lines << line << item.Text;
+    }
+}
+
+TProtocolAmort& ProtocolAmort()
+{
+    auto& p = ProtocolHolder();
+    if (!p) p = std::make_unique<TProtocolAmort>();
+    return *p;
+}
+
+bool ProtocolAmortExists() { return ProtocolHolder() != nullptr; }
+
+namespace {
+TProtocolWindow& ProtocolWindow()
+{
+    static TProtocolWindow window = [](const QString& caption, const QStringList& lines) {
+        GetPrompts().Message(TMsgKind::Information, caption, lines.join(u'\n'), mbOK, mrOk);
+    };
+    return window;
+}
+}  // namespace
+
+TProtocolWindow SetProtocolAmortWindow(TProtocolWindow window)
+{
+    TProtocolWindow previous = ProtocolWindow();
+    ProtocolWindow() = std::move(window);
+    return previous;
+}
+
+void ShowProtocolAmort(bool showEmpty)
+{
+    QStringList lines;
+    ProtocolAmort().GetLines(&lines);
+    if (!lines.isEmpty() || showEmpty) {
+        try {
+            if (ProtocolWindow()) ProtocolWindow()(QStringLiteral("Протокол расчета амортизации"), lines);
+        } catch (...) {
+            ProtocolAmort().Clear();
+            throw;
+        }
+    }
+    ProtocolAmort().Clear();
+}
+
+// --- the check ---
+
+namespace {
+QString Table(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName, info.EffectiveServerKind(), true); }
+QString Field(const TTblInfo& info, const char* alias)
+{
+    return SqlIdentifier(info.FieldNameByAlias(L(alias)), info.EffectiveServerKind());
+}
+
+// A date text that does not convert is the zero date.
+TDateTime DateOf(const TField& f)
+{
+    if (f.IsNull()) return TDateTime();
+    if (f.DataType() == ftDate || f.DataType() == ftDateTime) return f.AsDateTime();
+    TDateTime d;
+    return TryStrToDate(f.AsString().trimmed(), d) ? d : TDateTime();
+}
+
+QString MonthOf(const TField& f) { return FormatDateTime(QStringLiteral("yyyymm"), DateOf(f)); }
+
+// The movement's month, or the raw text when it is no date.
+QString MonthOrText(const TField& f)
+{
+    if (f.IsNull()) return FormatDateTime(QStringLiteral("yyyymm"), TDateTime());
+    if (f.DataType() == ftDate || f.DataType() == ftDateTime) return MonthOf(f);
+    TDateTime d;
+    return TryStrToDate(f.AsString().trimmed(), d) ? FormatDateTime(QStringLiteral("yyyymm"), d) : f.AsString();
+}
+
+QDate PeriodStart(const QString& period) { return QDate(period.left(4).toInt(), period.right(2).toInt(), 1); }
+}  // namespace
+
+struct TTaxAmortCheck::TImpl {
+    TTblInfo nom, move, moves, amort;
+    TQuery card, input, retired, forbidding, amortCost, moveCost;
+    QString period;
+    // The switches of each condition, taken once for the run.
+    struct TSwitch {
+        QString text;
+        bool abort = false;
+        bool protocol = false;
+        bool active() const { return abort || protocol; }
+    };
+    std::map<int, TSwitch> switches;
+
+    void Prepare(TQuery& q, const QStringList& lines)
+    {
+        q.DatabaseName = nom.Database;
+        for (const QString& l : lines) q.SQL << l;
+        q.Prepare();
+    }
+    const TSwitch& Switch(int number) { return switches[number]; }
+};
+
+TTaxAmortCheck::TTaxAmortCheck() : d_(std::make_unique<TImpl>())
+{
+    if (TConfigDB* db = GetConfigDB()) db->ReadDescripts(AmortMinDescripts, 3);
+    NPervMin = AmortMinDescripts[0].ValueText.trimmed().toDouble();
+    SrocPIMin = AmortMinDescripts[1].ValueText.trimmed().toInt();
+    for (const TReasonDef& r : ReasonDefs()) {
+        TImpl::TSwitch s;
+        FindReasonBreakAmort(kReasonCodeBase + r.Number, s.text, s.abort, s.protocol);
+        d_->switches[r.Number] = s;
+    }
+    d_->period = GetOCPeriod().CurPeriod;
+
+    TTblMan* manager = GetTblMan();
+    manager->ReadTblInfo(L("OC_NOM"), d_->nom);
+    manager->ReadTblInfo(L("OC_MOVE"), d_->move);
+    manager->ReadTblInfo(L("OC_MOVES"), d_->moves);
+    manager->ReadTblInfo(L("OC_AMORT"), d_->amort);
+    const TTblInfo &n = d_->nom, &m = d_->move, &ms = d_->moves, &am = d_->amort;
+
+    d_->Prepare(d_->card, {L("SELECT * FROM ") + Table(n), L("WHERE ") + Field(n, "COD") + L(" = :cod")});
+    const QStringList join = {L("SELECT M.") + Field(m, "OPER_DATE") + L(", MS.") + Field(ms, "N_PRIZ") + L(", MS.") +
+                                  Field(ms, "OPER_TYPE") + L(" FROM ") + Table(m) + L(" M, ") + Table(ms) + L(" MS"),
+                              L("WHERE M.") + Field(m, "COD") + L(" = :cod"),
+                              L(" AND M.") + Field(m, "OPER_COD") + L(" = MS.") + Field(ms, "COD")};
+    // The movements are read in date order, so that "the first" is the earliest, on every server.
+    const QString order = L("ORDER BY M.") + Field(m, "OPER_DATE") + L(", M.") + Field(m, "ID");
+    d_->Prepare(d_->input, join + QStringList{L(" AND MS.") + Field(ms, "OPER_TYPE") + L(" = :optype"), order});
+    d_->Prepare(d_->retired, join + QStringList{L(" AND MS.") + Field(ms, "OPER_TYPE") + L(" = :optype"),
+                                                L(" AND M.") + Field(m, "OPER_DATE") + L(" < :TekPeriod")});
+    d_->Prepare(d_->forbidding, join + QStringList{L(" AND MS.") + Field(ms, "N_PRIZ") + L(" <> 2"),
+                                                   L(" AND M.") + Field(m, "OPER_DATE") + L(" < :TekPeriod"), order});
+    d_->Prepare(d_->amortCost, {L("SELECT * FROM ") + Table(am) + L(" AM"), L("WHERE AM.") + Field(am, "COD") + L(" = :cod"),
+                                L(" AND AM.") + Field(am, "PERIOD") + L(" = :per")});
+    d_->Prepare(d_->moveCost, {L("SELECT * FROM ") + Table(m) + L(" M "), L("WHERE M.") + Field(m, "COD") + L(" = :cod"),
+                               L(" AND M.") + Field(m, "OPER_DATE") + L(" <= :TekPeriod"), order});
+}
+
+TTaxAmortCheck::~TTaxAmortCheck() = default;
+
+bool TTaxAmortCheck::Check(int cod)
+{
+    TImpl& d = *d_;
+    const QDate tek = PeriodStart(d.period);
+    auto bind = [&](TQuery& q, bool withPeriod) {
+        q.Close();
+        q.ParamByName(L("cod")).SetAsInteger(cod);
+        if (TParam* t = q.Params().FindParam(L("optype"))) t->SetAsString(&q == &d.input ? QStringLiteral("ВВОД") : QStringLiteral("ВЫБ"));
+        if (withPeriod) q.ParamByName(L("TekPeriod")).SetAsDate(tek);
+        q.Open();
+    };
+
+    TQuery& card = d.card;
+    bind(card, false);
+    if (card.Eof()) return false;
+    const TTblInfo& n = d.nom;
+    auto value = [&](const char* alias) -> const TField& { return card.FieldByName(n.FieldNameByAlias(L(alias))); };
+    const QString inv = value("INW").AsString();
+
+    // false when the card stops here.
+    auto holds = [&](int number, const QString& text = {}) {
+        const TImpl::TSwitch& s = d.Switch(number);
+        if (s.protocol) ProtocolAmort().Add(inv, kKind, text.isEmpty() ? s.text : s.text + text);
+        return !s.abort;
+    };
+    auto active = [&](int number) { return d.Switch(number).active(); };
+
+    if (active(1) && value("SROC_PI").AsInteger() <= SrocPIMin && !holds(1)) return false;
+    if (active(2) && value("N_MNA_K").AsInteger() >= value("SROC_PI").AsInteger() && !holds(2)) return false;
+    if (active(3)) {
+        // Costs carry kopecks: 10000.40 is above a minimum of 10000.
+        const double pervK = value("N_PERV_K").AsFloat();
+        if ((pervK <= NPervMin || value("N_PERV").AsFloat() <= NPervMin) && !holds(3)) return false;
+    }
+    if (active(4) && value("N_PRIZ").AsInteger() != 0 && !holds(4)) return false;
+    if (active(5) && !value("DSPIS").IsNull() && !holds(5)) return false;
+    if (active(6) && value("DPRIH").IsNull() && !holds(6)) return false;
+    if (active(7)) {
+        // A card without a cost is condition 13's case, not a fully written-off one.
+        const double pervK = value("N_PERV_K").AsFloat();
+        if (pervK > 0 && value("N_AMNI_K").AsFloat() >= pervK && !holds(7)) return false;
+    }
+    if (active(8) || active(9)) {
+        bind(d.input, false);
+        const bool found = !d.input.Eof();
+        if (!found && active(8) && !holds(8)) return false;
+        if (found && active(9) && MonthOf(d.input.Fields()[0]) >= d.period && !holds(9)) return false;
+        d.input.Close();
+    }
+    if (active(10)) {
+        bind(d.retired, true);
+        const bool found = !d.retired.Eof();
+        d.retired.Close();
+        if (found && !holds(10)) return false;
+    }
+    if (active(12)) {
+        bind(d.forbidding, true);
+        if (!d.forbidding.Eof() && d.forbidding.Fields()[1].AsString().trimmed() == L("1")) {
+            const QString extra = QStringLiteral(" Дата операции ") + d.forbidding.Fields()[0].AsString() +
+                                  QStringLiteral(" Тип операции ") + d.forbidding.Fields()[2].AsString();
+            d.forbidding.Close();
+            if (!holds(12, extra)) return false;
+        }
+        d.forbidding.Close();
+    }
+    if (active(13)) {
+        double cost = 0;
+        d.amortCost.Close();
+        d.amortCost.ParamByName(L("cod")).SetAsInteger(cod);
+        d.amortCost.ParamByName(L("per")).SetAsString(d.period);
+        d.amortCost.Open();
+        if (!d.amortCost.Eof()) cost = d.amortCost.FieldByName(d.amort.FieldNameByAlias(L("N_PERV_K"))).AsFloat();
+        d.amortCost.Close();
+        if (cost == 0) {
+            bind(d.moveCost, true);
+            const TTblInfo& m = d.move;
+            for (; !d.moveCost.Eof(); d.moveCost.Next()) {
+                const QString month = MonthOrText(d.moveCost.FieldByName(m.FieldNameByAlias(L("OPER_DATE"))));
+                const QString change = d.moveCost.FieldByName(m.FieldNameByAlias(L("C_CHANGE"))).AsString().trimmed();
+                if ((month == d.period && change == QStringLiteral("ТМЕС")) || month < d.period) {
+                    cost = d.moveCost.FieldByName(m.FieldNameByAlias(L("E_CTOIM_N"))).AsFloat();
+                    break;
+                }
+            }
+            d.moveCost.Close();
+        }
+        if (cost == 0) cost = value("N_PERV_K").AsFloat();
+        if (cost == 0 && !holds(13)) return false;
+    }
+    return true;
+}
+
+namespace {
+std::unique_ptr<TTaxAmortCheck>& RunCheck()
+{
+    static std::unique_ptr<TTaxAmortCheck> check;
+    return check;
+}
+std::unique_ptr<TTaxSettings>& RunSettings()
+{
+    static std::unique_ptr<TTaxSettings> settings;
+    return settings;
+}
+}  // namespace
+
+bool CheckTaxAmortConditions(int cod)
+{
+    if (!RunCheck()) RunCheck() = std::make_unique<TTaxAmortCheck>();
+    return RunCheck()->Check(cod);
+}
+
+void EndTaxAmortRun()
+{
+    RunCheck().reset();
+    RunSettings().reset();
+}
+
+// --- the tax-value call ---
+
+TTaxSettings ReadTaxSettings()
+{
+    TDescript descripts[5] = {
+        AmortMinDescripts[0],
+        AmortMinDescripts[1],
+        TDescript(QStringLiteral("cfg_OCNPSS"), QStringLiteral("Предельное отн.ост. и перв.стоим. для перехода к лин.методу"),
+                  ckInteger, false, QStringLiteral("20")),
+        TDescript(QStringLiteral("cfg_OCNalRound"), QStringLiteral("Округление налоговой амортизации"), ckInteger, false,
+                  QStringLiteral("3")),
+        TDescript(),
+    };
+    if (TConfigDB* db = GetConfigDB()) db->ReadDescripts(descripts, 5);
+    else
+        for (TDescript& d : descripts) d.ValueText = d.DefaultValueText();
+    TTaxSettings s;
+    s.NPervMin = descripts[0].ValueText.trimmed().toDouble();
+    s.SrocPIMin = descripts[1].ValueText.trimmed().toInt();
+    s.NPSS = descripts[2].ValueText.trimmed().toInt();
+    s.NalRound = descripts[3].ValueText.trimmed().toInt();
+    return s;
+}
+
+namespace {
+TBPPrgRun& BPRun()
+{
+    static TBPPrgRun run = [](const QString& text) { BPPrgRecorded() << text; };
+    return run;
+}
+}  // namespace
+
+QStringList& BPPrgRecorded()
+{
+    static QStringList recorded;
+    return recorded;
+}
+
+TBPPrgRun SetBPPrgRun(TBPPrgRun run)
+{
+    TBPPrgRun previous = BPRun();
+    BPRun() = std::move(run);
+    return previous;
+}
+
+QString CallNumber(double value) { return QString::number(value, 'g', 15); }
+
+QString TaxValueCallText(double x, int method, const TTaxSettings& s, const QString& period, int cod, int dbKind)
+{
+    const QString sep = QStringLiteral(", ");
+    return QStringLiteral(" return Call \"OC_CALC_NAL\", ") + CallNumber(x) + u',' + QString::number(method) + sep +
+           CallNumber(s.NPervMin) + sep + QString::number(s.SrocPIMin) + sep + QString::number(s.NPSS) + sep + period +
+           sep + QString::number(cod) + sep + QString::number(s.NalRound) + sep + QString::number(dbKind) + u' ';
+}
+
+void TOCAmCalc::CalcTaxValue(const TDataSet& card, double x)
+{
+    const int cod = card.FieldByName(NomInfo.FieldNameByAlias(L("COD"))).AsInteger();
+    if (!CheckTaxAmortConditions(cod)) return;
+    // One run, one set of settings: a change made during the run waits for the next one.
+    if (!RunSettings()) RunSettings() = std::make_unique<TTaxSettings>(ReadTaxSettings());
+    const TTaxSettings& s = *RunSettings();
+    TaxNPervMin = s.NPervMin;
+    TaxSrocPIMin = s.SrocPIMin;
+    TaxNPSS = s.NPSS;
+    TaxNalRound = s.NalRound;
+    const int method = card.FieldByName(NomInfo.FieldNameByAlias(L("N_METOD"))).AsInteger();
+    const QString text = TaxValueCallText(x, method, s, GetOCPeriod().CurPeriod, cod, NomInfo.ServerKind);
+    // The procedure's writes join the card's transaction.
+    TXTransaction tx(NomInfo.Database);
+    tx.Start();
+    BPRun()(text);
+    tx.Commit();
+}
+
+// --- formulas over the card tables ---
+
+bool TOCAmCalc::BindCardIds(QString& text, bool check)
+{
+    static const char* const kAliases[] = {"OC_NOM", "OC_PS", "OC_AMORT", "OC_ZDAN", "OC_NAKT", "OC_OTHER", "OC_PROB"};
+    Prompts& prompts = GetPrompts();
+    prompts.SetScreenCursor(crHourGlass);
+    TTblMan* manager = GetTblMan();
+    std::vector<TXTable*> tables;
+    bool answer = true;
+    TEvaluate evaluator;
+    try {
+        for (const char* alias : kAliases) {
+            TXTable* t = nullptr;
+            try {
+                t = manager->GetLookupTable(L(alias));
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception&) {
+                t = nullptr;
+            }
+            tables.push_back(t);
+        }
+        if (tables[0] && tables[1] && tables[2]) {
+            evaluator.SetUseTabTran(true);
+            auto* ids = new TEvIdsDB(QString());
+            for (TXTable* t : tables)
+                if (t) ids->AddTable(t);
+            evaluator.AddIds(ids, true, true);
+            if (check) {
+                evaluator.SetText(text);
+                evaluator.Calc();
+                if (evaluator.Result.Type != evtNumber) {
+                    text = QStringLiteral("Тип значения должен быть числовым");
+                    answer = false;
+                }
+            } else {
+                prompts.SetScreenCursor(crArrow);
+                evaluator.SetText(text);
+                answer = ShowExprBuilder(evaluator, 7, QString());
+                if (answer) text = evaluator.Text;
+            }
+        }
+    } catch (const EEvExcept& e) {
+        answer = false;
+        text = QStringLiteral("Формула:  ") + evaluator.Text + u'\n' + e.Message() + u'\n' +
+               QStringLiteral("Позицияя ошибки:  ") + QString::number(e.Position);
+    } catch (const EAbort&) {
+        answer = false;
+    } catch (const std::exception& e) {
+        answer = false;
+        if (check)
+            text = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message() : QString::fromUtf8(e.what());
+        else
+            ShowAppException(e);
+    }
+    prompts.SetScreenCursor(crArrow);
+    for (TXTable* t : tables)
+        if (t) manager->ReleaseLookupTable(t);
+    manager->CloseLookupTables(true);
+    return answer;
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The pre-run conditions of the tax amortisation: the twelve conditions with their switches
+// (per operator, in the parameter database), the check of one card against them, the check
+// protocol gathered over a run, and the tax-value call of a card.
+
+#include "formula/descript.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <QByteArray>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TTblInfo;
+
+// A condition's code is this base plus its number.
+constexpr int kReasonCodeBase = 16777216;
+
+// One condition as the table fixes it.
+struct TReasonDef {
+    int Number;
+    const char16_t* AbortKey;
+    const char16_t* AbortCaption;
+    const char16_t* ProtocolKey;
+    const char16_t* ProtocolCaption;
+    const char16_t* Text;
+};
+// The twelve conditions in their order (numbers 1 to 10, 12 and 13).
+const std::vector<TReasonDef>& ReasonDefs();
+
+// cfg_OCNPervMin, cfg_OCSrocPIMin and the closing entry.
+extern TDescript AmortMinDescripts[3];
+// The 24 switches (abort key, then protocol key of each condition) and the closing entry.
+extern TDescript ReasonDescripts[25];
+
+struct TReasonBreakAmort {
+    int Code = 0;
+    QString Text;
+    bool NeedAbort = true;
+    bool NeedProtocol = true;
+    bool Changed = false;
+};
+
+// The conditions in table order, filled by LoadReasonsBreakAmort.
+std::vector<TReasonBreakAmort>& ReasonsBreakAmort();
+
+// Reads the two arrays (a failed read shows the database's message and keeps the defaults) and
+// rebuilds the list; creates the protocol when it does not exist yet.
+void LoadReasonsBreakAmort();
+
+struct TReasonChoice {
+    int Code = 0;
+    bool Abort = true;
+    bool Protocol = true;
+};
+// Applies the choices to the list and writes both switches of each changed condition only.
+// False, with `error` holding the database's reason, when a write failed; the choices are
+// applied in memory all the same.
+bool SaveReasonsBreakAmort(const std::vector<TReasonChoice>& choices, QString* error = nullptr);
+
+bool FindReasonBreakAmort(int code, QString& text, bool& abort, bool& protocol);
+
+// --- the protocol ---
+
+struct TProtocolAmortItem {
+    QString Inv;
+    QString Kind;
+    QString Text;
+};
+
+// Lines in ascending inventory-number order (byte by byte); equal numbers keep their order.
+class TProtocolAmort {
+public:
+    void Add(const QString& inv, const QString& kind, const QString& text);
+    // Empties `lines` and writes two lines per item; nothing without a list.
+    void GetLines(QStringList* lines) const;
+    void Clear()
+    {
+        items_.clear();
+        sorted_ = true;
+    }
+    int Count() const { return int(items_.size()); }
+
+private:
+    // Items are kept in arrival order and put in order once, when they are listed.
+    void Sort() const;
+    mutable std::vector<TProtocolAmortItem> items_;
+    mutable bool sorted_ = true;
+};
+
+TProtocolAmort& ProtocolAmort();
+bool ProtocolAmortExists();
+
+// The protocol window; the program installs the real one, tests a recorder. The default
+// shows the lines in an information box.
+using TProtocolWindow = std::function<void(const QString& caption, const QStringList& lines)>;
+TProtocolWindow SetProtocolAmortWindow(TProtocolWindow window);
+
+// Shows the protocol when it has lines (or always when asked) and empties it.
+void ShowProtocolAmort(bool showEmpty);
+
+// --- the check ---
+
+// One run's check: the descriptions, the two minimum settings and the statements are taken
+// once; every card is then checked with bound values.
+class TTaxAmortCheck {
+public:
+    TTaxAmortCheck();
+    ~TTaxAmortCheck();
+
+    // True when the card's tax value may be computed; false when a condition with its abort
+    // switch holds, or the card row is not found. Database errors and missing tables or fields
+    // are raised.
+    bool Check(int cod);
+
+    double NPervMin = 10000;
+    int SrocPIMin = 12;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> d_;
+};
+
+// The run's check (made on first use); EndTaxAmortRun drops it so that the next run reads
+// its settings and descriptions afresh.
+bool CheckTaxAmortConditions(int cod);
+void EndTaxAmortRun();
+
+// --- the tax-value call ---
+
+// The tax settings of one run.
+struct TTaxSettings {
+    double NPervMin = 10000;
+    int SrocPIMin = 12;
+    int NPSS = 20;
+    int NalRound = 3;
+};
+// Reads the four settings in one read; a failed read shows the database's message and keeps
+// the defaults.
+TTaxSettings ReadTaxSettings();
+
+// The procedure runner; the business procedures replace the default, which records the text.
+using TBPPrgRun = std::function<void(const QString& text)>;
+TBPPrgRun SetBPPrgRun(TBPPrgRun run);
+// The texts the default runner was given, for the check of what would have run.
+QStringList& BPPrgRecorded();
+
+// A number as the procedure call writes it: general format with a point ("1234.5", "0").
+QString CallNumber(double value);
+
+// The one-line procedure text of a card.
+QString TaxValueCallText(double x, int method, const TTaxSettings& s, const QString& period, int cod, int dbKind);
+

@@ -1,0 +1,422 @@
+// The tax check before a card's tax amortisation: the condition switches per operator, each
+// condition holding and not, what the switches do, the protocol's order and the call of the
+// tax procedure.
+
+#include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_tax_check.h"
+#include "oc_fixture.h"
+#include "formula/evaluate.h"
+#include "tables/tbl_info.h"
+#include "platform/db/query.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Fields = std::vector<std::tuple<QString, int, int, int>>;
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+int Code(int number) { return kReasonCodeBase + number; }
+
+QString TextOf(int number)
+{
+    for (const TReasonDef& r : ReasonDefs())
+        if (r.Number == number) return QString::fromUtf16(r.Text);
+    return {};
+}
+
+class OCTaxCheckTest : public OCTest {
+protected:
+    void SetUp() override
+    {
+        OCTest::SetUp();
+        period.CurPeriod = QStringLiteral("200403");
+        previousWindow = SetProtocolAmortWindow([this](const QString& caption, const QStringList& lines) {
+            windows << caption;
+            windowLines = lines;
+        });
+        LoadReasonsBreakAmort();
+        ProtocolAmort().Clear();
+        EndTaxAmortRun();
+    }
+    void TearDown() override
+    {
+        EndTaxAmortRun();
+        ProtocolAmort().Clear();
+        SetProtocolAmortWindow(previousWindow);
+        OCTest::TearDown();
+    }
+
+    void DescribeCards()
+    {
+        const int N = TblKind::Number, C = TblKind::Character, D = TblKind::Date;
+        DescribeTable(QStringLiteral("OC_NOM"), Fields{{S("COD"), N, 0, 0},      {S("INW"), C, 10, 0},
+                                                       {S("SROC_PI"), N, 0, 0},  {S("N_MNA_K"), N, 0, 0},
+                                                       {S("N_PERV_K"), N, 0, 2}, {S("N_PERV"), N, 0, 2},
+                                                       {S("N_PRIZ"), N, 0, 0},   {S("DSPIS"), D, 0, 0},
+                                                       {S("DPRIH"), D, 0, 0},    {S("N_AMNI_K"), N, 0, 2},
+                                                       {S("N_METOD"), N, 0, 0}});
+        DescribeTable(QStringLiteral("OC_MOVE"), Fields{{S("COD"), N, 0, 0},
+                                                        {S("ID"), N, 0, 0},
+                                                        {S("OPER_COD"), N, 0, 0},
+                                                        {S("OPER_DATE"), D, 0, 0},
+                                                        {S("C_CHANGE"), C, 10, 0},
+                                                        {S("E_CTOIM_N"), N, 0, 2}});
+        DescribeTable(QStringLiteral("OC_MOVES"),
+                      Fields{{S("COD"), N, 0, 0}, {S("OPER_TYPE"), C, 10, 0}, {S("N_PRIZ"), N, 0, 0}});
+        DescribeTable(QStringLiteral("OC_AMORT"),
+                      Fields{{S("COD"), N, 0, 0}, {S("PERIOD"), C, 6, 0}, {S("N_PERV_K"), N, 0, 2}});
+        Run("INSERT INTO OC_MOVES (COD, OPER_TYPE, N_PRIZ) VALUES (1, 'ВВОД', 0)");
+        Run("INSERT INTO OC_MOVES (COD, OPER_TYPE, N_PRIZ) VALUES (2, 'ВЫБ', 0)");
+        Run("INSERT INTO OC_MOVES (COD, OPER_TYPE, N_PRIZ) VALUES (3, 'КОНС', 1)");
+    }
+    void Run(const char* sql) { db->Execute(S(sql)); }
+    // A card that passes every condition: in use since May 2003, cost 50000.
+    void AddGoodCard(int cod, const char* inv)
+    {
+        db->Execute(QStringLiteral("INSERT INTO OC_NOM (COD, INW, SROC_PI, N_MNA_K, N_PERV_K, N_PERV, N_PRIZ, DPRIH, "
+                                   "N_AMNI_K, N_METOD) VALUES (%1, '%2', 60, 10, 50000, 50000, 0, '2003-05-10', 100, 1)")
+                        .arg(cod)
+                        .arg(S(inv)));
+        AddMove(cod, 1, 1, "2003-05-10", 50000);
+    }
+    void AddMove(int cod, int id, int oper, const char* date, double cost = 0, const char* change = "")
+    {
+        db->Execute(QStringLiteral("INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE, C_CHANGE, E_CTOIM_N) "
+                                   "VALUES (%1, %2, %3, '%4', '%5', %6)")
+                        .arg(cod)
+                        .arg(id)
+                        .arg(oper)
+                        .arg(S(date))
+                        .arg(S(change))
+                        .arg(cost));
+    }
+    void Switch(int number, bool abort, bool protocol)
+    {
+        for (TReasonBreakAmort& r : ReasonsBreakAmort())
+            if (r.Code == Code(number)) {
+                r.NeedAbort = abort;
+                r.NeedProtocol = protocol;
+            }
+    }
+    QStringList Lines()
+    {
+        QStringList lines;
+        ProtocolAmort().GetLines(&lines);
+        return lines;
+    }
+    QStringList StoredSwitches()
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT XAR_OBOZ, XVALUE FROM X_VALUE ORDER BY XAR_OBOZ");
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next())
+            out << q.Fields()[0].AsString().trimmed() + u'=' + q.Fields()[1].AsString().trimmed();
+        return out;
+    }
+
+    TProtocolWindow previousWindow;
+    QStringList windows;
+    QStringList windowLines;
+};
+
+TEST_P(OCTaxCheckTest, SwitchesDefaultToOnAndOnlyChangedConditionsAreWritten)
+{
+    ASSERT_EQ(ReasonsBreakAmort().size(), 12u);
+    for (const TReasonBreakAmort& r : ReasonsBreakAmort()) {
+        EXPECT_TRUE(r.NeedAbort && r.NeedProtocol) << r.Code;
+        EXPECT_NE(r.Code, Code(11));
+    }
+    EXPECT_EQ(ReasonsBreakAmort().back().Code, Code(13));
+    EXPECT_EQ(ReasonDescripts[15].Name, QStringLiteral("NDVVOD_LOG"));
+
+    std::vector<TReasonChoice> same;
+    for (const TReasonBreakAmort& r : ReasonsBreakAmort()) same.push_back({r.Code, true, true});
+    EXPECT_TRUE(SaveReasonsBreakAmort(same));
+    EXPECT_TRUE(StoredSwitches().isEmpty());
+
+    std::vector<TReasonChoice> one = same;
+    one[9].Protocol = false;  // condition 10
+    EXPECT_TRUE(SaveReasonsBreakAmort(one));
+    EXPECT_EQ(StoredSwitches(), (QStringList{S("NMOV_OUT=True"), S("NOUT_LOG=False")}));
+
+    // Another showing reads them back; clearing everything stores False for all 24.
+    LoadReasonsBreakAmort();
+    QString text;
+    bool abort = true, protocol = true;
+    ASSERT_TRUE(FindReasonBreakAmort(Code(10), text, abort, protocol));
+    EXPECT_TRUE(abort);
+    EXPECT_FALSE(protocol);
+    EXPECT_EQ(text, TextOf(10));
+    EXPECT_FALSE(FindReasonBreakAmort(Code(11), text, abort, protocol));
+
+    std::vector<TReasonChoice> none;
+    for (const TReasonBreakAmort& r : ReasonsBreakAmort()) none.push_back({r.Code, false, false});
+    EXPECT_TRUE(SaveReasonsBreakAmort(none));
+    const QStringList stored = StoredSwitches();
+    EXPECT_EQ(stored.size(), 24);
+    EXPECT_EQ(stored.filter(QStringLiteral("=False")).size(), 24);
+}
+
+struct TCondCase {
+    const char* name;
+    std::vector<const char*> sql;  // applied to the good card 1
+    int expected;                  // the condition that stops it, 0 for none
+    std::vector<int> off;          // conditions switched off
+};
+
+TEST_P(OCTaxCheckTest, EachConditionHoldsOrNot)
+{
+    DescribeCards();
+    const std::vector<TCondCase> cases = {
+        {"good card", {}, 0, {}},
+        {"short life", {"UPDATE OC_NOM SET SROC_PI = 12"}, 1, {}},
+        {"fully amortised by months", {"UPDATE OC_NOM SET N_MNA_K = 60"}, 2, {}},
+        {"cost at the minimum", {"UPDATE OC_NOM SET N_PERV_K = 10000"}, 3, {}},
+        {"kopecks above the minimum", {"UPDATE OC_NOM SET N_PERV_K = 10000.40, N_PERV = 10000.40"}, 0, {}},
+        {"entry cost below the minimum", {"UPDATE OC_NOM SET N_PERV = 9999.5"}, 3, {}},
+        {"not to amortise", {"UPDATE OC_NOM SET N_PRIZ = 1"}, 4, {}},
+        {"written off", {"UPDATE OC_NOM SET DSPIS = '2004-01-01'"}, 5, {}},
+        {"not in use", {"UPDATE OC_NOM SET DPRIH = NULL"}, 6, {}},
+        {"fully amortised by sum", {"UPDATE OC_NOM SET N_AMNI_K = 50000"}, 7, {}},
+        {"no entry movement", {"DELETE FROM OC_MOVE"}, 8, {}},
+        {"entry in the current period", {"UPDATE OC_MOVE SET OPER_DATE = '2004-03-05'"}, 9, {}},
+        {"earliest entry decides",
+         {"UPDATE OC_MOVE SET OPER_DATE = '2004-03-05'",
+          "INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE, E_CTOIM_N) VALUES (1, 0, 1, '2003-01-01', 50000)"},
+         0, {}},
+        {"retired before the period",
+         {"INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE) VALUES (1, 5, 2, '2004-02-01')"}, 10, {}},
+        {"retired within the period",
+         {"INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE) VALUES (1, 5, 2, '2004-03-10')"}, 0, {}},
+        {"forbidding operation first",
+         {"INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE) VALUES (1, 0, 3, '2003-01-01')"}, 12, {}},
+        {"forbidding operation after the entry",
+         {"INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE) VALUES (1, 5, 3, '2004-01-01')"}, 0, {}},
+        {"no cost anywhere", {"UPDATE OC_NOM SET N_PERV_K = 0", "UPDATE OC_MOVE SET E_CTOIM_N = 0"}, 13, {3}},
+        {"no cost and no wear is not condition 7",
+         {"UPDATE OC_NOM SET N_PERV_K = 0, N_AMNI_K = 0", "UPDATE OC_MOVE SET E_CTOIM_N = 0"}, 13, {3}},
+        {"cost of the period's row",
+         {"UPDATE OC_NOM SET N_PERV_K = 0", "UPDATE OC_MOVE SET E_CTOIM_N = 0",
+          "INSERT INTO OC_AMORT (COD, PERIOD, N_PERV_K) VALUES (1, '200403', 700)"},
+         0, {3}},
+        {"cost of a movement", {"UPDATE OC_NOM SET N_PERV_K = 0"}, 0, {3}},
+    };
+    for (const TCondCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run("DELETE FROM OC_NOM");
+        Run("DELETE FROM OC_MOVE");
+        Run("DELETE FROM OC_AMORT");
+        AddGoodCard(1, "00125");
+        for (const char* sql : c.sql) Run(sql);
+        LoadReasonsBreakAmort();
+        for (int n : c.off) Switch(n, false, false);
+        EndTaxAmortRun();
+        EXPECT_EQ(CheckTaxAmortConditions(1), c.expected == 0);
+        const QStringList lines = Lines();
+        if (c.expected == 0) {
+            EXPECT_TRUE(lines.isEmpty()) << lines.join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+            EXPECT_EQ(lines[0], S("*** Инвентарный номер = 00125 *** Амортизация: Налоговая"));
+            EXPECT_TRUE(lines[1].startsWith(TextOf(c.expected))) << lines[1].toStdString();
+        }
+        ProtocolAmort().Clear();
+    }
+}
+
+TEST_P(OCTaxCheckTest, SwitchesDecideWhatStopsAndWhatIsWritten)
+{
+    DescribeCards();
+    AddGoodCard(1, "00125");
+    // Written off, not to amortise and a forbidding operation: three conditions at once.
+    Run("UPDATE OC_NOM SET N_PRIZ = 1, DSPIS = '2004-01-01'");
+    Run("INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE) VALUES (1, 0, 3, '2003-01-01')");
+
+    for (TReasonBreakAmort& r : ReasonsBreakAmort()) r.NeedAbort = r.NeedProtocol = false;
+    EndTaxAmortRun();
+    EXPECT_TRUE(CheckTaxAmortConditions(1));
+    EXPECT_TRUE(Lines().isEmpty());
+
+    for (TReasonBreakAmort& r : ReasonsBreakAmort()) r.NeedProtocol = true;
+    EndTaxAmortRun();
+    EXPECT_TRUE(CheckTaxAmortConditions(1));
+    QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[1], TextOf(4));
+    EXPECT_EQ(lines[3], TextOf(5));
+    EXPECT_TRUE(lines[5].startsWith(TextOf(12) + S(" Дата операции "))) << lines[5].toStdString();
+    EXPECT_TRUE(lines[5].contains(S(" Тип операции КОНС"))) << lines[5].toStdString();
+    ProtocolAmort().Clear();
+
+    // Condition 5 stops the card: 12 is not reached, 4 is written before it.
+    Switch(5, true, true);
+    EndTaxAmortRun();
+    EXPECT_FALSE(CheckTaxAmortConditions(1));
+    lines = Lines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[3], TextOf(5));
+
+    // A card that is not there: refused without a line.
+    ProtocolAmort().Clear();
+    EXPECT_FALSE(CheckTaxAmortConditions(99));
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
+TEST_P(OCTaxCheckTest, MissingMovementTypesReachTheRun)
+{
+    DescribeCards();
+    AddGoodCard(1, "00125");
+    Run("DROP TABLE OC_MOVES");
+    EndTaxAmortRun();
+    EXPECT_ANY_THROW(CheckTaxAmortConditions(1));
+}
+
+TEST_P(OCTaxCheckTest, TaxCallTextCarriesTheCardAndTheRunsSettings)
+{
+    DescribeCards();
+    AddGoodCard(7, "00007");
+    AddGoodCard(8, "00008");
+    Run("UPDATE OC_NOM SET N_METOD = 2");
+    Run("UPDATE OC_NOM SET DSPIS = '2004-01-01' WHERE COD = 8");
+    TOCAmCalc engine;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), engine.NomInfo);
+    TQuery card;
+    card.DatabaseName = QStringLiteral("TRAMIN");
+    card.SQL << QStringLiteral("SELECT * FROM OC_NOM ORDER BY COD");
+    card.Open();
+
+    QStringList texts;
+    const TBPPrgRun previousRun = SetBPPrgRun([&](const QString& text) { texts << text; });
+    engine.CalcTaxValue(card, 1234.5);
+    // A change of the settings during the run waits for the next run.
+    AddRow(QStringLiteral("cfg_OCNPSS"), QString(), {}, {}, QStringLiteral("25"));
+    cfg->IncConfigChangeCount();
+    card.Next();
+    engine.CalcTaxValue(card, 0);  // written off: no call
+    card.First();
+    engine.CalcTaxValue(card, 0);
+    SetBPPrgRun(previousRun);
+
+    const QString kind = QString::number(Kind());
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], S(" return Call \"OC_CALC_NAL\", 1234.5,2, 10000, 12, 20, 200403, 7, 3, ") + kind + u' ');
+    EXPECT_EQ(texts[1], S(" return Call \"OC_CALC_NAL\", 0,2, 10000, 12, 20, 200403, 7, 3, ") + kind + u' ');
+    EXPECT_EQ(TaxNPSS, 20);
+
+    EndTaxAmortRun();
+    texts.clear();
+    SetBPPrgRun([&](const QString& text) { texts << text; });
+    engine.CalcTaxValue(card, 0);
+    SetBPPrgRun(previousRun);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(S(", 10000, 12, 25, 200403"))) << texts[0].toStdString();
+}
+
+TEST_P(OCTaxCheckTest, FormulasOverTheCardTables)
+{
+    DescribeCards();
+    AddGoodCard(1, "00125");
+    for (const char* alias : {"OC_ZDAN", "OC_NAKT", "OC_OTHER", "OC_PROB"})
+        DescribeTable(S(alias), Fields{{S("COD"), TblKind::Number, 0, 0}});
+    TOCAmCalc engine;
+    // Without OC_PS nothing is evaluated: the text stands (the table manager tells what it lacks).
+    prompts.Answer(mrOk, S("OC_PS"));
+    QString text = S("'слово'");
+    EXPECT_TRUE(engine.BindCardIds(text, true));
+    EXPECT_EQ(text, S("'слово'"));
+
+    DescribeTable(QStringLiteral("OC_PS"), Fields{{S("COD"), TblKind::Number, 0, 0}});
+    struct TCase {
+        const char* formula;
+        bool ok;
+        const char* starts;  // the message the text becomes
+    };
+    const TCase cases[] = {{"2 * 3 + 1", true, "2 * 3 + 1"},
+                           {"'слово'", false, "Тип значения должен быть числовым"},
+                           {"2 * (3 +", false, "Формула:  2 * (3 +\n"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.formula);
+        text = S(c.formula);
+        EXPECT_EQ(engine.BindCardIds(text, true), c.ok);
+        EXPECT_TRUE(text.startsWith(S(c.starts))) << text.toStdString();
+        if (!c.ok && text.startsWith(S("Формула:  "))) {
+            EXPECT_EQ(text.split(u'\n').size(), 3);
+            EXPECT_TRUE(text.split(u'\n').last().startsWith(S("Позицияя ошибки:  ")));
+        }
+    }
+
+    // Edit mode: cancelled leaves the text, confirmed takes the edited one.
+    text = S("1 + 1");
+    EXPECT_FALSE(engine.BindCardIds(text, false));
+    EXPECT_EQ(text, S("1 + 1"));
+    SetExprBuilder([](TEvaluate& ev, int kind, const QString&) {
+        EXPECT_EQ(kind, 7);
+        ev.SetText(ev.Text + QStringLiteral(" + 2"));
+        return true;
+    });
+    EXPECT_TRUE(engine.BindCardIds(text, false));
+    SetExprBuilder(nullptr);
+    EXPECT_EQ(text, S("1 + 1 + 2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCTaxCheckTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+TEST(TaxProtocol, OrdersByNumberTextAndKeepsTheOrderOfEqualNumbers)
+{
+    TProtocolAmort p;
+    p.Add(QStringLiteral("9"), QStringLiteral("k"), QStringLiteral("a"));
+    p.Add(QStringLiteral("10"), QStringLiteral("k"), QStringLiteral("b"));
+    p.Add(QStringLiteral("9"), QStringLiteral("k"), QStringLiteral("c"));
+    p.Add(QStringLiteral("00125"), QStringLiteral("k"), QStringLiteral("d"));
+    QStringList lines{QStringLiteral("old")};
+    p.GetLines(&lines);
+    QStringList texts;
+    for (int i = 1; i < lines.size(); i += 2) texts << lines[i];
+    EXPECT_EQ(texts, (QStringList{"d", "b", "a", "c"}));
+    EXPECT_EQ(lines[2], S("*** Инвентарный номер = 10 *** Амортизация: k"));
+    p.GetLines(nullptr);
+
+    // Beyond the first eight characters, and a character outside the basic plane, which
+    // goes after U+FFFD by bytes though not by UTF-16 units.
+    TProtocolAmort q;
+    for (const char* inv : {"12345678b", "12345678a", "12345678", "\xf0\x9f\x98\x80", "\xef\xbf\xbd"})
+        q.Add(QString::fromUtf8(inv), QStringLiteral("k"), QString::fromUtf8(inv));
+    q.GetLines(&lines);
+    texts.clear();
+    for (int i = 1; i < lines.size(); i += 2) texts << lines[i];
+    EXPECT_EQ(texts, (QStringList{"12345678", "12345678a", "12345678b", QString::fromUtf8("\xef\xbf\xbd"),
+                                  QString::fromUtf8("\xf0\x9f\x98\x80")}));
+}
+
+TEST(TaxProtocol, WindowOnlyWithLinesUnlessAskedAndAlwaysEmptied)
+{
+    QStringList captions;
+    const TProtocolWindow previous = SetProtocolAmortWindow(
+        [&](const QString& caption, const QStringList&) { captions << caption; });
+    ProtocolAmort().Clear();
+    ShowProtocolAmort(false);
+    EXPECT_TRUE(captions.isEmpty());
+    ShowProtocolAmort(true);
+    ProtocolAmort().Add(QStringLiteral("1"), QStringLiteral("Налоговая"), QStringLiteral("x"));
+    ShowProtocolAmort(false);
+    EXPECT_EQ(captions, (QStringList{S("Протокол расчета амортизации"), S("Протокол расчета амортизации")}));
+    EXPECT_EQ(ProtocolAmort().Count(), 0);
+    SetProtocolAmortWindow(previous);
+}
+
+TEST(TaxCallNumbers, GeneralFormatWithAPoint)
+{
+    EXPECT_EQ(CallNumber(1234.5), QStringLiteral("1234.5"));
+    EXPECT_EQ(CallNumber(0), QStringLiteral("0"));
+    EXPECT_EQ(CallNumber(10000.0), QStringLiteral("10000"));
+    EXPECT_EQ(CallNumber(-0.25), QStringLiteral("-0.25"));
+}
+
+}  // namespace
