@@ -277,7 +277,7 @@ namespace {
 TProtocolWindow& ProtocolWindow()
 {
     static TProtocolWindow window = [](const QString& caption, const QStringList& lines) {
-        GetPrompts().Message(TMsgKind::Information, caption, lines.join(u'\n'), mbOK, mrOk);
+        GetPrompts().ShowProtocol(lines, caption, QString());
     };
     return window;
 }

@@ -95,8 +95,8 @@ private:
 TProtocolAmort& ProtocolAmort();
 bool ProtocolAmortExists();
 
-// The protocol window; the program installs the real one, tests a recorder. The default
-// shows the lines in an information box.
+// The protocol window; tests install a recorder. The default is the program's protocol
+// window through the prompts.
 using TProtocolWindow = std::function<void(const QString& caption, const QStringList& lines)>;
 TProtocolWindow SetProtocolAmortWindow(TProtocolWindow window);
 
