@@ -18,6 +18,7 @@
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/db/session.h"
+#include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv)
 
     // Open table forms follow the changes of their tables and are re-read periodically.
     InstallTableFormsRefresh();
+    // The reference-book look-up chooses a field's allowed value in its list window.
+    InstallTfRefBookWindows();
     StartTfAutoRefresh();
     StartTfCursorTimer();
 

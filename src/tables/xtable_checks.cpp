@@ -254,10 +254,29 @@ bool TXTable::CheckRefBook(TField& field, TTblField& desc)
         }
     }
 
+    // With the filter in the check, every field of the reference row is read, those with
+    // their own alias under it too, so the filter may name them either way.
+    const bool filtered = desc.ValidateFilter && !desc.FilterExpr.trimmed().isEmpty();
+    const QString linkSql = SqlIdentifier(link->FieldName, kind);
+    QString selectList = linkSql;
+    if (filtered) {
+        QStringList items;
+        for (int i = 0; i < ref.Fields.Count(); ++i) {
+            const TTblField& f = *ref.Fields.GetItem(i);
+            if (!f.Physical || f.FieldName.isEmpty()) continue;
+            items << SqlIdentifier(f.FieldName, kind);
+            if (!f.Alias.isEmpty() && f.Alias.compare(f.FieldName, Qt::CaseInsensitive) != 0 &&
+                !ref.FindFieldByName(f.Alias))
+                items.back() += QStringLiteral(", ") + SqlIdentifier(f.FieldName, kind) + QStringLiteral(" as ") +
+                                SqlIdentifier(f.Alias, kind);
+        }
+        // The link field comes first, wherever the description holds it.
+        items.prepend(linkSql + QStringLiteral(" as ") + SqlIdentifier(QStringLiteral("LOOKUP_LINK_VALUE"), kind));
+        selectList = items.join(QStringLiteral(", "));
+    }
     TQuery q;
     q.DatabaseName = ref.Database;
-    const QString linkSql = SqlIdentifier(link->FieldName, kind);
-    q.SQL << QStringLiteral("/*** CheckRefBook ***/ select ") + linkSql + QStringLiteral(" from ") +
+    q.SQL << QStringLiteral("/*** CheckRefBook ***/ select ") + selectList + QStringLiteral(" from ") +
                  SqlIdentifier(ref.PhysicalName, kind, true) + QStringLiteral(" where ") + linkSql +
                  QStringLiteral(" = :LookupValue");
     if (!restriction.Text.isEmpty()) q.SQL << QStringLiteral(" and ") + restriction.Text;
@@ -265,9 +284,31 @@ bool TXTable::CheckRefBook(TField& field, TTblField& desc)
     q.ParamByName(QStringLiteral("LookupValue")).SetValue(field.Value());
     for (const auto& [name, value] : restriction.Params) q.ParamByName(name).SetValue(value);
     q.Open();
+    std::unique_ptr<TEvaluate> filter;
+    if (filtered) {
+        // The filter only accepts or hides a row that was read: it never becomes SQL text.
+        filter = std::make_unique<TEvaluate>(desc.FilterExpr, 0, true);
+        filter->AddIds(new TEvIdsDB(this, FTblInfo->Alias), true, true);
+        filter->AddIds(new TEvIdsDB(&q, TEvSId(ref.Alias), QString()), true, true);
+    }
     const QString text = RightTrimmed(field.AsString());
     bool found = false;
-    for (; !q.Eof() && !found; q.Next()) found = RightTrimmed(q.Fields()[0].AsString()) == text;
+    for (; !q.Eof() && !found; q.Next()) {
+        if (RightTrimmed(q.Fields()[0].AsString()) != text) continue;
+        if (filter) {
+            if (!CalcFormula(*filter, false)) {
+                q.Close();
+                throw EXTableInternal(2, false, field, *this);
+            }
+            if (filter->Result.Type != evtLogical) {
+                q.Close();
+                ShowError(BadTypeText(desc.FilterExpr));
+                throw EXTableInternal(2, false, field, *this);
+            }
+            if (!filter->Result.AsBool()) continue;
+        }
+        found = true;
+    }
     q.Close();
     return found;
 }
