@@ -318,6 +318,52 @@ TEST_P(XTableChecks, TheFilterFormulaHidesReferenceRows)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+TEST_P(XTableChecks, TheCheckFilterHidesReferenceRowsByNameOrAlias)
+{
+    MakeItems(3);
+    // The reference book names its NAME field TITLE: the filter uses the alias.
+    TTblInfo refs;
+    GetTblMan()->ReadTblInfo(QStringLiteral("REFS"), refs);
+    refs.FindFieldByName(QStringLiteral("NAME"))->Alias = QStringLiteral("TITLE");
+    GetTblMan()->SaveTblInfo(refs, false);
+    TTblField& ref = t.GetTblField(F("REF"));
+    ref.FilterExpr = QStringLiteral("REFS.TITLE = ITEMS.NAIM");
+    // Switched off for checks, the filter hides nothing.
+    EXPECT_EQ(OutcomeOf([&] { F("REF").SetValue(QStringLiteral("B2")); }), QString());
+    ref.ValidateFilter = true;
+    struct Case {
+        const char* value;
+        const char* naim;  // this table's record takes part
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"A1", "Первый", true},
+        {"B2", "Первый", false},  // in the book, hidden by the filter
+        {"B2", "Второй", true},
+        {"ZZ", "Второй", false},  // not in the book at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        F("NAIM").SetValue(QString::fromUtf8(c.naim));
+        if (!c.accepted) prompts.Answer(nfCancel, QStringLiteral("в справочнике не найдено"));
+        EXPECT_EQ(t.CallCheckingErrors(F("REF"), QString::fromLatin1(c.value), nullptr), c.accepted);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    // A filter of the wrong kind, or one that cannot be computed, is told and refuses.
+    for (const char* formula : {"REFS.GRP", "REFS.NOSUCH = 1"}) {
+        SCOPED_TRACE(formula);
+        ref.FilterExpr = QString::fromUtf8(formula);
+        const QString before = F("REF").AsString();
+        prompts.Answer(mrOk, QString());
+        EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("A1"), nullptr));
+        EXPECT_EQ(F("REF").AsString(), before);
+        ASSERT_FALSE(prompts.shown().empty());
+        const QString told = prompts.shown().back().text;
+        EXPECT_TRUE(told.contains(u"Неверный тип выражения") || told.contains(u"Ошибка вычисления формулы"))
+            << told.toStdString();
+    }
+}
+
 TEST_P(XTableChecks, ValueChoicesWithoutAReferenceBook)
 {
     MakeItems();
