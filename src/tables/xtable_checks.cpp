@@ -488,7 +488,22 @@ int TXTable::StoreLookupKeys(TTblField& desc, TDataSet& ref)
 
 void TXTable::StoreChoice(TField& field, const QVariant& value)
 {
-    if (State() != dsEdit && State() != dsInsert) Edit();
+    const bool started = State() != dsEdit && State() != dsInsert;
+    if (started) Edit();
+    // The chosen value goes in through the grid's in-place editor, as typing would; a grid
+    // that cannot open it for the field takes nothing.
+    if (g_services.EditorMode && !g_services.EditorMode(*this, &field, true)) {
+        if (started) Cancel();
+        Abort();
+    }
+    struct EditorOff {
+        TXTable& table;
+        TField& field;
+        ~EditorOff()
+        {
+            if (g_services.EditorMode) g_services.EditorMode(table, &field, false);
+        }
+    } editorOff{*this, field};
     field.SetValue(value);
 }
 

@@ -66,6 +66,10 @@ struct TRefBookServices {
     std::function<bool(TTblField& desc, TField* field, QString* text)> ValueList;
     // The screen rectangle of the current cell of the table's form, for placing the calendar.
     std::function<QRect(TXTable& table)> CurrentCellRect;
+    // Switches the in-place editor of the grid showing the table on or off (for the field,
+    // when it is the grid's selected one); the editor's state after it. Unregistered, every
+    // switch succeeds.
+    std::function<bool(TXTable& table, TField* field, bool on)> EditorMode;
     // The usable area of the screen that holds the rectangle.
     std::function<QRect(const QRect& near)> ScreenArea;
 };

@@ -264,6 +264,33 @@ TEST_P(XTableChecks, LookUpFromTheDialogStoresTheChoiceAndFillsItsGroup)
     EXPECT_NE(std::find(changed.begin(), changed.end(), &F("REFNAME")), changed.end());
 }
 
+TEST_P(XTableChecks, TheChoiceGoesInThroughTheGridsEditorOrNotAtAll)
+{
+    MakeItems(1);
+    t.Post();  // browsing: the look-up starts the edit itself
+    chosenCode = QStringLiteral("B2");
+    QStringList switches;
+    bool opens = true;
+    TRefBookServices s = RefBookServices();
+    s.EditorMode = [&](TXTable&, TField* field, bool on) {
+        switches << (field ? field->FieldName() : QString()) + QString(on ? u'+' : u'-');
+        return on ? opens : false;
+    };
+    SetRefBookServices(s);
+    EXPECT_TRUE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    EXPECT_EQ(switches, (QStringList{"REF+", "REF-"}));
+    t.Post();
+    // A grid that cannot open its editor takes nothing, and the edit the look-up began is undone.
+    switches.clear();
+    opens = false;
+    chosenCode = QStringLiteral("A1");
+    EXPECT_FALSE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(switches, QStringList{"REF+"});
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    EXPECT_EQ(t.State(), dsBrowse);
+}
+
 TEST_P(XTableChecks, TheRestrictionFormulaBecomesAKeyValue)
 {
     MakeItems(1);

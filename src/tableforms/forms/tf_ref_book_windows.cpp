@@ -2,7 +2,9 @@
 
 #include "common/forms/val_list_lookup_form.h"
 #include "platform/db/field.h"
+#include "tableforms/forms/tf_form_utils.h"
 #include "tables/tbl_info.h"
+#include "tables/xtable.h"
 #include "tables/xtable_checks.h"
 
 #include <QApplication>
@@ -45,5 +47,6 @@ void InstallTfRefBookWindows()
 {
     TRefBookServices services = RefBookServices();
     services.ValueList = ChooseFromValueList;
+    services.EditorMode = [](TXTable& table, TField* field, bool on) { return SetTfEditorMode(&table, on, field); };
     SetRefBookServices(std::move(services));
 }

@@ -9,5 +9,6 @@ class TTblField;
 // tab) goes into `text` when given, else into the field. False when cancelled.
 bool ChooseFromValueList(TTblField& desc, TField* field, QString* text);
 
-// Puts the value list into the table layer's services, keeping the others.
+// Puts the value list and the grid's in-place editor switch into the table layer's services,
+// keeping the others.
 void InstallTfRefBookWindows();
