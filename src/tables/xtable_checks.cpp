@@ -222,9 +222,25 @@ bool TXTable::CheckRefBook(TField& field, TTblField& desc)
         return false;
     }
     if (desc.LookupSource == 2) {
-        // The query forms are not part of the program yet: the missing query is told once.
-        ShowError(FormatTblString(kNoRefForm, {desc.FieldName}));
-        throw EXTableInternal(2, false, field, *this);
+        if (!g_services.OpenQuery) {
+            // No query forms in this program: the missing query is told once.
+            ShowError(FormatTblString(kNoRefForm, {desc.FieldName}));
+            throw EXTableInternal(2, false, field, *this);
+        }
+        // A missing or faulty query was told by the query forms.
+        std::unique_ptr<TDataSet> rows = g_services.OpenQuery(*this, desc);
+        if (!rows) Abort();
+        TField* link = rows->FindField(desc.LinkField);
+        if (!link) throw EXTableError(desc.LookupForm, desc.LinkField, TblMsg::NoDescribedField);
+        const QString text = RightTrimmed(field.AsString());
+        rows->First();
+        while (!rows->Eof() && RightTrimmed(link->AsString()) != text) rows->Next();
+        if (rows->Eof()) return false;
+        TCheckStateSaver saver(*this);
+        FChecksOff = true;
+        if (FChangedFields) FChangedFields->clear();
+        FillLinkedFields(*rows, true, desc.LookupForm, desc.GroupNumber, FChangedFields, &field, true);
+        return true;
     }
     QString refAlias;
     QString firstKey;

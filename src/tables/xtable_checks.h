@@ -66,6 +66,11 @@ struct TRefBookServices {
     std::function<bool(TTblField& desc, TField* field, QString* text)> ValueList;
     // The screen rectangle of the current cell of the table's form, for placing the calendar.
     std::function<QRect(TXTable& table)> CurrentCellRect;
+    // The rows of the query form that a field's reference check reads (the query loaded
+    // with the field's restriction and filter formulas computed against `table`), open;
+    // null when the query is missing or faulty, after telling the user. Unregistered, the
+    // program has no query forms.
+    std::function<std::unique_ptr<TDataSet>(TXTable& table, const TTblField& desc)> OpenQuery;
     // Switches the in-place editor of the grid showing the table on or off (for the field,
     // when it is the grid's selected one); the editor's state after it. Unregistered, every
     // switch succeeds.

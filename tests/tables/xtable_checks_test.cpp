@@ -291,6 +291,46 @@ TEST_P(XTableChecks, TheChoiceGoesInThroughTheGridsEditorOrNotAtAll)
     EXPECT_EQ(t.State(), dsBrowse);
 }
 
+TEST_P(XTableChecks, AQueryFormSourceFindsTheValueInItsRowsAndFillsTheGroup)
+{
+    MakeItems(2);
+    TTblField& ref = t.GetTblField(F("REF"));
+    ref.LookupSource = 2;
+    // Without query forms the missing query is told and the value refused.
+    prompts.Answer(mrOk, QStringLiteral("Нет описания табличной формы справочника"));
+    EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("B2"), nullptr));
+    EXPECT_EQ(F("REF").AsString(), u"A1");
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    bool queryExists = true;
+    const TTblField* asked = nullptr;
+    TRefBookServices s = RefBookServices();
+    s.OpenQuery = [&](TXTable&, const TTblField& d) -> std::unique_ptr<TDataSet> {
+        asked = &d;
+        if (!queryExists) return nullptr;
+        auto rows = std::make_unique<TXTable>();
+        rows->LoadTblAlias(QStringLiteral("REFS"));
+        rows->Open();
+        return rows;
+    };
+    SetRefBookServices(s);
+    // Found (the last row too): the value passes and its group is filled from the row.
+    EXPECT_TRUE(t.CallCheckingErrors(F("REF"), QStringLiteral("B2"), nullptr));
+    EXPECT_EQ(asked, &ref);
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    EXPECT_EQ(F("REFNAME").AsString(), u"Второй");
+    EXPECT_TRUE(F("OTHER").IsNull());
+    // Not found: the not-found question.
+    prompts.Answer(nfCancel, QStringLiteral("Значение 'ZZ' в справочнике не найдено"));
+    EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("ZZ"), nullptr));
+    EXPECT_TRUE(prompts.AllAnswered());
+    // A missing query refuses silently: the query forms told the user.
+    queryExists = false;
+    EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("A1"), nullptr));
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    EXPECT_TRUE(prompts.shown().size() == 2u);
+}
+
 TEST_P(XTableChecks, TheRestrictionFormulaBecomesAKeyValue)
 {
     MakeItems(1);
