@@ -218,8 +218,14 @@ bool TXTable::CheckRefBook(TField& field, TTblField& desc)
             InfoBox(TblTextOf(TblText::CheckCaption), TblTextOf(TblText::DocTypeNotZero));
             throw EXTableInternal(2, false, field, *this);
         }
-        // The document registers are not part of the program yet: no document is found.
-        return false;
+        const int partner = EvalIntExpression(desc.FilterExpr);
+        if (partner < 0) throw EXTableInternal(2, false, field, *this);
+        // Strict control refuses a missing document; the other lets the user accept it.
+        const int options = desc.LookupType == 3 ? 2 : 32;
+        bool isNumber = false;
+        const qint64 number = field.AsString().trimmed().toLongLong(&isNumber);
+        // Without the document registers no document is found.
+        return isNumber && g_services.FindDocument && g_services.FindDocument(type, number, partner, options);
     }
     if (desc.LookupSource == 2) {
         if (!g_services.OpenQuery) {

@@ -66,6 +66,9 @@ struct TRefBookServices {
     std::function<bool(TTblField& desc, TField* field, QString* text)> ValueList;
     // The screen rectangle of the current cell of the table's form, for placing the calendar.
     std::function<QRect(TXTable& table)> CurrentCellRect;
+    // A document of the document registers by its type, number and partner code, with the
+    // look-up's option word; true when it exists. Unregistered, none does.
+    std::function<bool(int docType, qint64 number, int partner, int options)> FindDocument;
     // The rows of the query form that a field's reference check reads (the query loaded
     // with the field's restriction and filter formulas computed against `table`), open;
     // null when the query is missing or faulty, after telling the user. Unregistered, the

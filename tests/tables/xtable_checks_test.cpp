@@ -331,6 +331,38 @@ TEST_P(XTableChecks, AQueryFormSourceFindsTheValueInItsRowsAndFillsTheGroup)
     EXPECT_TRUE(prompts.shown().size() == 2u);
 }
 
+TEST_P(XTableChecks, ADocumentRegisterSourceLooksTheDocumentUpByTypeNumberAndPartner)
+{
+    MakeItems(2);
+    TTblField& ref = t.GetTblField(F("REF"));
+    ref.LookupSource = 1;
+    ref.RestrictExpr = QStringLiteral("7");
+    ref.FilterExpr = QStringLiteral("ITEMS.ID + 1");
+    QStringList asked;
+    TRefBookServices s = RefBookServices();
+    s.FindDocument = [&](int type, qint64 number, int partner, int options) {
+        asked << QStringLiteral("%1/%2/%3/%4").arg(type).arg(number).arg(partner).arg(options);
+        return number == 15;
+    };
+    SetRefBookServices(s);
+    EXPECT_TRUE(t.CallCheckingErrors(F("REF"), QStringLiteral("15"), nullptr));
+    EXPECT_EQ(asked, QStringList{"7/15/2/32"});
+    // Not found, or not a document number at all: the not-found question.
+    for (const char* value : {"16", "AB"}) {
+        SCOPED_TRACE(value);
+        prompts.Answer(nfCancel, QStringLiteral("в справочнике не найдено"));
+        EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QString::fromLatin1(value), nullptr));
+        EXPECT_EQ(F("REF").AsString(), u"15");
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    EXPECT_EQ(asked.size(), 2);
+    // A zero document type is told and refuses.
+    ref.RestrictExpr = QStringLiteral("0");
+    prompts.Answer(mrOk, QStringLiteral("Тип документа должен быть ненулевым"));
+    EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("15"), nullptr));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 TEST_P(XTableChecks, TheRestrictionFormulaBecomesAKeyValue)
 {
     MakeItems(1);
