@@ -14,6 +14,7 @@
 #include "config/store_environment.h"
 #include "configdb/logon.h"
 #include "fixedassets/default_installation.h"
+#include "fixedassets/oc_register.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
@@ -23,6 +24,7 @@
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
+#include "tableforms/forms/tf_wnd_form.h"
 
 #include <QDir>
 
@@ -58,7 +60,8 @@ int main(int argc, char** argv)
     // that cannot become one is told why, left as it was, and the program goes on with what
     // the folder holds, as it did before there was a builder.
     try {
-        BuildDefaultInstallation(QDir::currentPath());
+        // The sample enterprise only when the starter asks for it (scripts/run does).
+        BuildDefaultInstallation(QDir::currentPath(), {}, qEnvironmentVariable("TRAMIN_SAMPLE_DATA") == u"1");
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
@@ -71,11 +74,14 @@ int main(int argc, char** argv)
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
     InstallMenuStartUpHooks();
+    // The register's components serve every form over a fixed-asset table from now on.
+    RegisterOCComponents();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 
     // Open table forms follow the changes of their tables and are re-read periodically.
     InstallTableFormsRefresh();
+    InstallTfWindows();
     // The reference-book look-up chooses a field's allowed value in its list window.
     InstallTfRefBookWindows();
     StartTfAutoRefresh();

@@ -10,7 +10,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include "bench_database.h"
+#include "bench_oc_engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,16 +25,7 @@ const char* const kRowFields[] = {"SAM",      "SAM_V",    "SAM_KR",   "SAM_KR_V"
 const char* const kCardFields[] = {"S_IZNOC", "AMMEC",   "S_IZNOV", "AVMEC",   "AMMEC_KR", "AVMEC_KR", "N_AMNI_K",
                                    "N_OST_K", "N_BAZ_K", "N_MNA_K", "N_MON_K", "N_MSB_K",  "N_AM"};
 
-void AddField(TTblInfo& info, const char* name, int kind, int length = 0)
-{
-    TTblField* f = info.Fields.Add();
-    f->Alias = f->FieldName = QString::fromLatin1(name);
-    f->Kind = quint8(kind);
-    f->Length = length;
-    f->Decimals = kind == 0 ? 2 : 0;
-}
-
-struct Fixture : BenchDatabase {
+struct Fixture : OCEngineBench {
     Fixture()
     {
         QStringList amortCols{"PERIOD VARCHAR(6)", "COD INTEGER", "MAINFLAG INTEGER", "ON_CARD INTEGER"};
@@ -62,29 +53,17 @@ struct Fixture : BenchDatabase {
         }
         db.Commit();
 
-        for (TTblInfo* info : {&engine.AmortInfo, &engine.NomInfo}) info->Database = QStringLiteral("BENCH");
-        engine.AmortInfo.Alias = engine.AmortInfo.PhysicalName = QStringLiteral("OC_AMORT");
-        AddField(engine.AmortInfo, "PERIOD", 1, 6);
-        AddField(engine.AmortInfo, "COD", 0);
-        AddField(engine.AmortInfo, "MAINFLAG", 0);
-        AddField(engine.AmortInfo, "ON_CARD", 0);
-        for (const char* f : kRowFields) AddField(engine.AmortInfo, f, 0);
-        engine.NomInfo.Alias = engine.NomInfo.PhysicalName = QStringLiteral("OC_NOM");
-        AddField(engine.NomInfo, "COD", 0);
-        AddField(engine.NomInfo, "DBBOD", 2);
-        for (const char* f : kCardFields) AddField(engine.NomInfo, f, 0);
+        DescribeKeys();
+        AddBenchField(engine.AmortInfo, "ON_CARD", 0);
+        for (const char* f : kRowFields) AddBenchField(engine.AmortInfo, f, 0);
+        AddBenchField(engine.NomInfo, "DBBOD", 2);
+        for (const char* f : kCardFields) AddBenchField(engine.NomInfo, f, 0);
         period.CurPeriod = QStringLiteral("200401");
         SetOCPeriod(&period);
     }
-    TOCAmCalc engine;
-    TOCPeriod period;
 };
 
-Fixture& F()
-{
-    static Fixture f;
-    return f;
-}
+Fixture& F() { return BenchFixture<Fixture>(); }
 
 void BM_EngineCarryAndUndo(benchmark::State& state)
 {

@@ -234,7 +234,11 @@ void TUserReg::Loaded()
 
 bool TUserReg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FOwner && event->type() == QEvent::WindowActivate && !FActivated) {
+    // The window's first showing counts as its activation: without a window manager (or
+    // with one that gives a disabled window no focus) the window is never activated, and
+    // the logon would never start.
+    const bool first = event->type() == QEvent::WindowActivate || event->type() == QEvent::Show;
+    if (watched == FOwner && first && !FActivated) {
         FActivated = true;
         FOwner->removeEventFilter(this);
         if (!FDataFile.contains(QLatin1String(".dat"))) FDataFile += QStringLiteral(".dat");

@@ -1,5 +1,7 @@
 #include "fixedassets/default_installation.h"
 
+#include "fixedassets/default_sample_data.h"
+
 #include "admin/account_sql.h"
 #include "admin/adm_user.h"
 #include "admin/menu_rights.h"
@@ -41,6 +43,8 @@ const TStoreFile kStores[] = {
     {"TBLMAN.DAT", "TB", "TBLMAN.TXT"},
     {kMenuFile, "ME", "ADMIN.TXT"},
     {"ROLES.DAT", "RO", "ROLES.TXT"},
+    {"TFMAN.DAT", "TF", "TFMAN.TXT"},
+    {"TBLTYPES.DAT", "TT", "TBLTYPES.TXT"},
 };
 
 // The submenus of the default menu that the module's commands are put in.
@@ -302,7 +306,8 @@ QStringList DefaultInstallationFiles()
     return files;
 }
 
-TInstallResult BuildDefaultInstallation(const QString& folderName, const QString& contentDir)
+TInstallResult BuildDefaultInstallation(const QString& folderName, const QString& contentDir, bool withSampleData,
+                                        const QString& sampleDir)
 {
     const QString folder = QDir(folderName).absolutePath();
     if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(kInstallationMark)))) return TInstallResult::Present;
@@ -326,6 +331,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         CompleteMenu(folder);
         CreateTables(folder);
         AddAdministrator();
+        if (withSampleData) LoadSampleData(sampleDir.isEmpty() ? QLatin1String(kSampleDataDir) : sampleDir);
         // The database is as new as this program: neither an older program nor the
         // structure check at the next start takes it for one to bring up to date.
         WriteDatabaseVersion();

@@ -42,5 +42,8 @@ enum class TInstallResult { Present, Built };
 // `contentDir` (the program's own content when empty). An installation already there is
 // left as it is. A folder with part of an installation, one that cannot be written, damaged
 // content or a table that cannot be made raise EDefaultInstallation: nothing that was there
-// before is changed, and what the build wrote is removed again.
-TInstallResult BuildDefaultInstallation(const QString& folder, const QString& contentDir = {});
+// before is changed, and what the build wrote is removed again. With `withSampleData` the new
+// installation also gets the sample enterprise of `sampleDir` (the program's own when empty);
+// a sample file that does not fit fails the build in the same way.
+TInstallResult BuildDefaultInstallation(const QString& folder, const QString& contentDir = {},
+                                        bool withSampleData = false, const QString& sampleDir = {});

@@ -2,12 +2,17 @@
 
 #include "common/seam.h"
 #include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
 
 #include <QCoreApplication>
 
 void TMainFormServices::LoadClosedPeriods() { GetOCPeriod().LoadClosedPeriods(); }
+
+void TMainFormServices::LoadOCGroupList() { ::LoadOCGroupList(); }
+
+void TMainFormServices::FreeOCGroupList(bool whole) { ::FreeOCGroupList(whole); }
 
 void TMainFormServices::ReadPeriodSettings() { GetOCPeriod().ReadSettings(true); }
 

@@ -15,9 +15,9 @@ public:
     // The closed and calculated periods from OC_CLOSE into the period object.
     virtual void LoadClosedPeriods();
     // The global list of asset groups from OC_GROUP; its own failure message.
-    virtual void LoadOCGroupList() {}
+    virtual void LoadOCGroupList();
     // Frees the groups and, with `whole`, the list itself.
-    virtual void FreeOCGroupList(bool whole) { (void)whole; }
+    virtual void FreeOCGroupList(bool whole);
     // The current and last closed period from the parameter database, read afresh.
     virtual void ReadPeriodSettings();
     virtual void UpdateWordSupportTemplate() {}

@@ -263,11 +263,11 @@ void TOCAmCalc::CheckOneDatabase() const
 
 void TOCAmCalc::ReadSettings()
 {
-    const char16_t* const keys[] = {u"cfg_OCNPervMin", u"cfg_OCSrocPIMin", u"cfg_OCNPSS", u"cfg_OCNalRound", u"cfg_OCAmFirst"};
-    QString values[5];
+    const char16_t* const keys[] = {u"cfg_OCNPervMin", u"cfg_OCSrocPIMin", u"cfg_OCNPSS", u"cfg_OCNalRound", u"cfg_OCAmFirst", u"cfg_OCTKapRem"};
+    QString values[6];
     TOCSettings& settings = GetOCSettings();
     TConfigDB* db = GetConfigDB();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         const QString key = QString::fromUtf16(keys[i]);
         for (int a = 1; a <= TOCSettings::kArrays; ++a) {
             if (TDescript* d = settings.Find(a, key)) {
@@ -282,11 +282,14 @@ void TOCAmCalc::ReadSettings()
     TaxNPSS = values[2].trimmed().toInt();
     TaxNalRound = values[3].trimmed().toInt();
     AmFirst = values[4].trimmed().toInt();
+    const QString kap = values[5].trimmed();
+    CapitalRepair = kap.compare(L("True"), Qt::CaseInsensitive) == 0 || kap == L("1");
 }
 
 bool TOCAmCalc::Init()
 {
     initialized_ = false;
+    writer_.reset();  // its statements were built on the descriptions read before
     GroupList.reset();
     ClearOtdelList(true);
     names_.clear();

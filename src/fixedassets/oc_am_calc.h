@@ -131,7 +131,7 @@ public:
     QString Name(const TTblInfo& table, const QString& alias) const;
 
     std::unique_ptr<TOC_AmGroupList> GroupList;
-    bool SplitByAccounts = false;
+    bool AmortByAccounts = false;  // cfg_OCTAmByCh: amortisation kept by cost account
     bool AmortiseMonth = false;
 
     // The card's cost accounts: its own CH_ZT and SHPZ first with what its OC_DOP_CH rows leave
@@ -188,8 +188,38 @@ public:
     // Runs between a card's update and its mark (tests break a card there).
     std::function<void(int card)> BetweenUpdateAndMark;
 
+    // --- one card's amortisation of the current period (oc_am_card.cpp) ---
+    // The run's current card and every OC_DOP_CH row ordered by COD; both set by the run.
+    TDataSet* NomQuery = nullptr;
+    TDataSet* DopChQuery = nullptr;
+    // cfg_OCTKapRem: the capital-repair slots are computed too.
+    bool CapitalRepair = false;
+    // The formula errors of the last card, for the caller to show once the card's
+    // transaction is over.
+    QStringList FormulaErrors;
+    // Fills the computed fields of the new main row (in insert state) of the card; `split`
+    // receives the card's cost-account split. False when the card is fully worn in both
+    // values and its group stops it. Errors reach the caller.
+    bool ComputeRow(TDataSet& row, TDataSet& card, std::unique_ptr<TOC_DopChInfo>& split);
+    // Rebuilds the current card's rows of the period in one transaction (the caller's when
+    // one is open): on failure the card's old rows stay and the error goes on.
+    void CalcCard(bool amortise);
+    // The department rows of the main row, the account rows of the split.
+    void SplitByDepartments(const QString& period, int card);
+    void SplitByAccounts(const QString& period, TOC_DopChInfo* split);
+    void SplitByPercent(const QString& period, TOC_DopChInfo& split);
+    void SplitByMileage(const QString& period, TOC_DopChInfo& split);
+    // Frees the statements prepared for a run of cards.
+    void EndCardRun() { writer_.reset(); }
+    // Runs after the card's main row is written (tests break a card there).
+    std::function<void(int card)> AfterMainRow;
+
 private:
     class TTransfer;
+    class TCardWriter;
+    TCardWriter& Writer();
+    void AddTotalMileage(int card, const QString& tempTableForm);
+    std::shared_ptr<TCardWriter> writer_;
     void ResolveNames();
     void ReadSettings();
     void CheckOneDatabase() const;

@@ -27,6 +27,15 @@ inline constexpr char16_t InstallContentDamaged[] = u"Файл начально�
 inline constexpr char16_t InstallTableFailed[] = u"Не удалось создать таблицу %1: %2. Установка не создана.";
 inline constexpr char16_t InstallFailed[] = u"Установка не создана: %1";
 inline constexpr char16_t AdministratorName[] = u"Администратор";
+// The sample data of a new installation: file, line, then the field or table.
+inline constexpr char16_t SampleNoTable[] = u"Файл примера %1: нет описания таблицы %2. Пример не загружен.";
+inline constexpr char16_t SampleNoField[] = u"Файл примера %1, строка %2: в описании таблицы нет поля %3. Пример не загружен.";
+inline constexpr char16_t SampleBadValue[] =
+    u"Файл примера %1, строка %2, поле %3: значение \"%4\" не подходит к типу поля. Пример не загружен.";
+inline constexpr char16_t SampleColumnCount[] =
+    u"Файл примера %1, строка %2: число значений не совпадает с числом полей. Пример не загружен.";
+inline constexpr char16_t SampleUnreadable[] = u"Не удалось прочитать файл примера %1. Пример не загружен.";
+inline constexpr char16_t SampleInsertFailed[] = u"Файл примера %1, строка %2: %3. Пример не загружен.";
 }  // namespace OCText
 
 inline QString OCMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -53,6 +53,8 @@ inline constexpr char16_t FormulasIncomplete[] = u"Не удалось полн�
 inline constexpr char16_t OneDatabase[] = u"Таблицы амортизации должны находиться в одной базе данных: ";
 inline constexpr char16_t Carrying[] = u"Происходит перенос амортизации";
 inline constexpr char16_t Undoing[] = u"Происходит отмена переноса амортизации";
+inline constexpr char16_t FormulaError[] = u"Ошибка: ";
+inline constexpr char16_t FormulaErrorPosition[] = u". Позиция в формуле: ";
 inline constexpr char16_t NegativePercent[] = u"Отрицательный процент счета затрат у карточки ";
 inline constexpr char16_t NotCarried[] = u"Расчет в текущий периоде амортизации не был разанесен по карточкам";
 }  // namespace OCAmText

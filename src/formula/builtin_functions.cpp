@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -439,6 +440,15 @@ TEvIdsBF& BuiltInIds()
         return set;
     }();
     return *ids;
+}
+
+TPlainNumberFunc PlainNumberFunction(const TEvId* id)
+{
+    // Only the identifier itself: a derived one may calculate otherwise.
+    if (!id || typeid(*id) != typeid(TEvIdMem)) return nullptr;
+    const auto calc = static_cast<const TEvIdMem*>(id)->CalcFunc();
+    if (calc == FnAbs) return [](double x) { return std::fabs(x); };
+    return nullptr;
 }
 
 QString ProperStr(const QString& text)

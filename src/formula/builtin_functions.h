@@ -14,6 +14,11 @@ std::unique_ptr<TEvIdMem> BuiltInFunction(int index);
 // The program's one set of built-in functions, filled once on first use and kept to exit.
 TEvIdsBF& BuiltInIds();
 
+// The function of one number a built-in identifier computes, for a calculation on plain
+// doubles that gives the same number without an argument record; null for any other.
+using TPlainNumberFunc = double (*)(double);
+TPlainNumberFunc PlainNumberFunction(const TEvId* id);
+
 // The first character in upper case, the rest in lower case.
 QString ProperStr(const QString& text);
 // The long day or month name of a date with a capital first letter; empty for a null date.

@@ -2,10 +2,12 @@
 
 #include "common/var_text.h"
 #include "formula/ansi_bytes.h"
+#include "formula/builtin_functions.h"
 #include "formula/ev_messages.h"
 #include "formula/evaluate.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -252,50 +254,106 @@ void TEvaluate::CallItem(TPolItem& item, std::size_t base)
     slot.Pos = item.Value.Pos;
 }
 
-bool TEvaluate::BuildNumSteps()
+bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
 {
-    numSteps_.clear();
+    std::vector<TNumStep>& steps = plan.Steps;
+    steps.clear();
+    // Whether each value is a new number, never one a call or an operand gave as it was:
+    // only such values may become a call's arguments here.
+    bool fresh[MaxNumDepth + 1] = {};
     int depth = 0;
-    for (int k = 0; k < Pol->Count(); ++k) {
-        const TPolItem& item = Pol->Items(k);
+    const int n = list.Count();
+    for (int k = 0; k < n; ++k) {
+        TPolItem& item = list.Items(k);
         TNumStep step{item.Kind, 0, k, 0, item.Value.Pos, 0, nullptr, nullptr};
         switch (item.Kind) {
         case pkOperand:
             if (item.Value.Type != evtNumber || item.Value.Value().Value().VType() != varDouble)
                 return false;
             step.Value = item.Value.AsDouble();
-            ++depth;
+            if (depth >= MaxNumDepth) return false;
+            fresh[depth++] = false;
             break;
-        case pkCall:
-            if (item.ArgCount != 0 || !item.Id || item.Id->ResultType() != evtNumber) return false;
+        case pkCall: {
+            const int count = item.ArgCount;
+            if (count < 0 || depth < count || !item.Id || item.Id->ResultType() != evtNumber)
+                return false;
+            if (count > 0) {
+                // Numbers the call declares as numbers, each made by an operation here.
+                if (item.Id->ArgCount() < count) return false;
+                for (int i = 0; i < count; ++i) {
+                    const quint8 type = item.Id->Arg(i).Type;
+                    if (!fresh[depth - count + i] || (type != evtNumber && type != evtNone))
+                        return false;
+                }
+                depth -= count;
+            }
             step.Id = item.Id;
             step.Name = &NameOf(item);
-            ++depth;
+            step.ArgCount = count;
+            if (count == 1) step.Plain = PlainNumberFunction(item.Id);
+            // The identifier itself calls its function: the same value without the dispatch.
+            if (count == 0 && typeid(*item.Id) == typeid(TEvIdMem))
+                step.Direct = static_cast<const TEvIdMem*>(item.Id)->CalcFunc();
+            if (depth >= MaxNumDepth) return false;
+            fresh[depth++] = false;
             break;
+        }
         case evoAdd: case evoSub: case evoMul: case evoDiv: case evoMod:
             if (depth < 2) return false;
             --depth;
+            fresh[depth - 1] = true;
             // Straight after an operand whose left neighbour is already a number.
-            if (!numSteps_.empty() && numSteps_.back().Then == 0 && numSteps_.back().Item == k - 1 &&
-                (numSteps_.back().Kind == pkOperand || numSteps_.back().Kind == pkCall) &&
+            if (!steps.empty() && steps.back().Then == 0 && steps.back().Item == k - 1 &&
+                (steps.back().Kind == pkOperand ||
+                 (steps.back().Kind == pkCall && steps.back().ArgCount == 0)) &&
                 depth >= 1) {
-                numSteps_.back().Then = item.Kind;
-                numSteps_.back().ThenPos = item.Value.Pos;
+                steps.back().Then = item.Kind;
+                steps.back().ThenPos = item.Value.Pos;
                 continue;
             }
             break;
+        case evoLess: case evoGreater: case evoLessEq: case evoGreaterEq:
+        case evoEqual: case evoNotEqual:
+            // Only as the condition of a branch, which takes it at once.
+            if (depth < 2 || k + 1 >= n || list.Items(k + 1).Kind != pkBranch) return false;
+            --depth;
+            break;
+        case pkBranch: {
+            if (k + 2 >= n || list.Items(k + 1).Kind != pkBranch || list.Items(k + 2).Kind != pkIf ||
+                steps.empty() || steps.back().Item != k - 1 || steps.back().Kind < evoLess ||
+                steps.back().Kind > evoNotEqual)
+                return false;
+            TPolList* lists[2] = {item.Branch.get(), list.Items(k + 1).Branch.get()};
+            if (!lists[0] || !lists[1]) return false;
+            for (int i = 0; i < 2; ++i) {
+                step.Branches[i] = lists[i];
+                auto nested = std::make_unique<TNumPlan>();
+                if (BuildNumSteps(*lists[i], *nested)) {
+                    step.Plans[i] = nested.get();
+                    numPlans_.push_back(std::move(nested));
+                }
+            }
+            step.Name = &NameOf(list.Items(k + 2));
+            // The condition gives way to the branch's value.
+            fresh[depth - 1] = false;
+            k += 2;
+            break;
+        }
         case evoNeg:
             if (depth < 1) return false;
+            fresh[depth - 1] = true;
             break;
         default:
             return false;
         }
-        if (depth > MaxNumDepth) return false;
-        numSteps_.push_back(step);
+        steps.push_back(step);
     }
-    // The result is always a new number, never a value a call gave as it was.
-    const TNumStep* last = numSteps_.empty() ? nullptr : &numSteps_.back();
-    return depth == 1 && last && (last->Then || (last->Kind != pkOperand && last->Kind != pkCall));
+    // The result is always a new number, never a value a call gave as it was; a branch or a
+    // call with arguments as the last step leaves its own value as the result.
+    const TNumStep* last = steps.empty() ? nullptr : &steps.back();
+    return depth == 1 && last && (last->Then || last->Kind != pkOperand) &&
+           (last->Then || last->Kind != pkCall || last->ArgCount > 0);
 }
 
 namespace {
@@ -321,14 +379,29 @@ inline void NumOperation(quint8 op, double& l, double r, int rightPos)
 
 }  // namespace
 
-int TEvaluate::RunNumSteps()
+int TEvaluate::RunNumSteps(const TNumPlan& plan)
 {
     double value[MaxNumDepth];
     int pos[MaxNumDepth];
     int sp = 0;
-    const int n = static_cast<int>(numSteps_.size());
+    // A value the operations may refuse: the values go on from here, so that the calls still
+    // to come run before the refusal, as they always have.
+    auto handOver = [&](Calc_Value&& result, quint8 type, int at) {
+        for (int i = 0; i < sp; ++i) {
+            Calc_Value& slot = PushSlot();
+            slot = Number_Value(value[i]);
+            slot.Pos = pos[i];
+            slot.Width = kNoWidthHint;
+        }
+        Calc_Value& slot = PushSlot();
+        slot = std::move(result);
+        slot.Type = type;
+        slot.Pos = at;
+    };
+    const std::vector<TNumStep>& steps = plan.Steps;
+    const int n = static_cast<int>(steps.size());
     for (int j = 0; j < n; ++j) {
-        const TNumStep& step = numSteps_[static_cast<std::size_t>(j)];
+        const TNumStep& step = steps[static_cast<std::size_t>(j)];
         switch (step.Kind) {
         case pkOperand:
             if (step.Then) {
@@ -341,8 +414,38 @@ int TEvaluate::RunNumSteps()
             break;
         case pkCall: {
             callName_ = step.Name;
-            const TNoArgsCall call(noArgs_, step.Id);
-            Calc_Value result = step.Id->Calc(noArgs_, Depth + 1, this);
+            if (step.Plain) {
+                // The same number the call would give, without its argument record.
+                double& x = value[sp - 1];
+                x = step.Plain(x);
+                pos[sp - 1] = step.Pos;
+                break;
+            }
+            if (step.ArgCount) sp -= step.ArgCount;
+            // Made in place: no move of a value per call.
+            Calc_Value result = [&]() -> Calc_Value {
+                if (step.ArgCount == 0) {
+                    const TNoArgsCall call(noArgs_, step.Id);
+                    if (step.Direct) return step.Direct(noArgs_);
+                    return step.Id->Calc(noArgs_, Depth + 1, this);
+                }
+                TCallArgsLease lease(*this, step.ArgCount, step.Id);
+                TEvCallArgs& args = lease.Args();
+                for (int i = 0; i < step.ArgCount; ++i) {
+                    Calc_Value& arg = args.Arg(i);
+                    arg = Number_Value(value[sp + i]);
+                    arg.Pos = pos[sp + i];
+                    arg.Width = kNoWidthHint;
+                }
+                return step.Id->Calc(args, Depth + 1, this);
+            }();
+            if (step.ArgCount && j == n - 1) {
+                // The call's own value is the result, as the values would leave it.
+                static_cast<Number_Value&>(Result) = std::move(static_cast<Number_Value&>(result));
+                Result.Type = step.Id->ResultType();
+                Result.Pos = step.Pos;
+                return -1;
+            }
             switch (result.Value().Value().VType()) {
             case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
                 // What the operation would read of it later, and cannot fail.
@@ -355,18 +458,7 @@ int TEvaluate::RunNumSteps()
                 pos[sp++] = step.Pos;
                 break;
             default:
-                // A value the operation may refuse: the values go on from here, so that
-                // the calls still to come run before the refusal, as they always have.
-                for (int i = 0; i < sp; ++i) {
-                    Calc_Value& slot = PushSlot();
-                    slot = Number_Value(value[i]);
-                    slot.Pos = pos[i];
-                    slot.Width = kNoWidthHint;
-                }
-                Calc_Value& slot = PushSlot();
-                slot = std::move(result);
-                slot.Type = step.Id->ResultType();
-                slot.Pos = step.Pos;
+                handOver(std::move(result), step.Id->ResultType(), step.Pos);
                 return step.Item + 1;
             }
             break;
@@ -375,6 +467,50 @@ int TEvaluate::RunNumSteps()
             value[sp - 1] = -value[sp - 1];
             pos[sp - 1] = step.Pos;
             break;
+        case evoLess: case evoGreater: case evoLessEq: case evoGreaterEq:
+        case evoEqual: case evoNotEqual: {
+            --sp;
+            const double l = value[sp - 1], r = value[sp];
+            bool holds = false;
+            switch (step.Kind) {
+            case evoLess: holds = l < r; break;
+            case evoGreater: holds = l > r; break;
+            case evoLessEq: holds = l <= r; break;
+            case evoGreaterEq: holds = l >= r; break;
+            case evoEqual: holds = l == r; break;
+            default: holds = l != r; break;
+            }
+            value[sp - 1] = holds ? 1 : 0;
+            break;
+        }
+        case pkBranch: {
+            callName_ = step.Name;
+            const int which = value[--sp] != 0 ? 0 : 1;
+            // A branch of plain numbers runs straight on its steps; its refusals go to the
+            // caller as the calculation of the branch would return them.
+            if (const TNumPlan* branch = step.Plans[which]) {
+                const std::size_t at = sp_;
+                const int from = RunNumSteps(*branch);
+                if (from >= 0) {
+                    const TEvError error = CalcPolWith(*step.Branches[which], nullptr, from, at);
+                    if (error.Code) throw error;
+                }
+            } else {
+                const TEvError error = CalcPolWith(*step.Branches[which], nullptr);
+                if (error.Code) throw error;
+            }
+            if (j == n - 1) return -1;  // the branch's value is the result as it stands
+            if (Result.Type == evtNumber && Result.Value().Value().VType() == varDouble) {
+                value[sp] = Result.AsDouble();
+                pos[sp++] = Result.Pos;
+                break;
+            }
+            const quint8 type = Result.Type;
+            const int at = Result.Pos;
+            handOver(Calc_Value(std::move(Result)), type, at);
+            stack_[sp_ - 1].Width = kNoWidthHint;
+            return step.Item + 3;
+        }
         default:
             --sp;
             NumOperation(step.Kind, value[sp - 1], value[sp], pos[sp]);
@@ -387,9 +523,10 @@ int TEvaluate::RunNumSteps()
     return -1;
 }
 
-TEvError TEvaluate::CalcPol(TPolList& list)
+TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
+                                std::size_t base)
 {
-    const std::size_t base = sp_;
+    if (base == kStackTop) base = sp_;
     auto need = [this, base](std::size_t values) {
         if (sp_ < base + values) CalcFailure();
     };
@@ -401,13 +538,18 @@ TEvError TEvaluate::CalcPol(TPolList& list)
                PlainNumbers(stack_[sp_ - 2], stack_[sp_ - 1]);
     };
     try {
-        int from = 0;
-        if (&list == Pol.get() && (Flags & efKeepPol)) {
-            if (numState_ == 0) numState_ = BuildNumSteps() ? 1 : -1;
-            if (numState_ == 1) {
-                from = RunNumSteps();
-                if (from < 0) return {};
+        if (from == 0 && !plan && &list == Pol.get() && (Flags & efKeepPol)) {
+            if (numState_ == 0) {
+                numPlans_.clear();
+                auto whole = std::make_unique<TNumPlan>();
+                numState_ = BuildNumSteps(list, *whole) ? 1 : -1;
+                numPlans_.insert(numPlans_.begin(), std::move(whole));
             }
+            if (numState_ == 1) plan = numPlans_.front().get();
+        }
+        if (plan && from == 0) {
+            from = RunNumSteps(*plan);
+            if (from < 0) return {};
         }
         for (int k = from; k < n; ++k) {
             TPolItem& item = list.Items(k);

@@ -217,6 +217,7 @@ public:
     bool IsHidden() const override { return hidden_ != 0; }
 
     void SetHidden(bool hidden) { hidden_ = hidden ? 1 : 0; }
+    TCalcFunc CalcFunc() const { return calc_; }
 
 private:
     TCalcFunc calc_;

@@ -206,7 +206,7 @@ void TEvaluate::SettleCallName()
 
 void TEvaluate::ClearPol()
 {
-    numSteps_.clear();
+    numPlans_.clear();
     numState_ = 0;
     Pol->Clear();
     cur_ = Pol.get();

@@ -185,7 +185,7 @@ public:
                    int end);
 
     // --- calculation ---
-    TEvError CalcPol(TPolList& list);
+    TEvError CalcPol(TPolList& list) { return CalcPolWith(list, nullptr); }
     // The name errors carry: the call under way during a calculation, else TokenText.
     const QString& CurrentName() const { return callName_ ? *callName_ : TokenText; }
 
@@ -249,6 +249,7 @@ private:
     // A kept form of plain arithmetic (number literals, calls without arguments, the five
     // operations and the minus) also runs as steps on doubles; an operation straight after
     // its right operand is done in that operand's step.
+    struct TNumPlan;
     struct TNumStep {
         quint8 Kind;
         quint8 Then;  // an operation done at once on this operand and the one before, or 0
@@ -258,13 +259,28 @@ private:
         int ThenPos;
         TEvId* Id;
         const QString* Name;
+        int ArgCount = 0;                   // of a call
+        double (*Plain)(double) = nullptr;  // a call's own function of one number
+        TEvIdMem::TCalcFunc Direct = nullptr;  // the function a variable's identifier calls
+        TPolList* Branches[2] = {};         // of a conditional: when true, when false
+        const TNumPlan* Plans[2] = {};      // their own steps, or null
+    };
+    struct TNumPlan {
+        std::vector<TNumStep> Steps;
     };
     static constexpr int MaxNumDepth = 32;
-    bool BuildNumSteps();
+    // A list calculated on its own steps where it has them; from above 0 goes on at that item
+    // with the list's operands on the stack from `base`.
+    static constexpr std::size_t kStackTop = std::size_t(-1);
+    TEvError CalcPolWith(TPolList& list, const TNumPlan* plan, int from = 0,
+                         std::size_t base = kStackTop);
+    // The steps of a list on plain numbers; false when the list needs the values.
+    bool BuildNumSteps(TPolList& list, TNumPlan& plan);
     // Returns -1 with Result set, or the index of the item from which the calculation of
     // values goes on, its operands on the stack, when a call gave no plain number.
-    int RunNumSteps();
-    std::vector<TNumStep> numSteps_;
+    int RunNumSteps(const TNumPlan& plan);
+    // The first is the whole form's, the others its branches'.
+    std::vector<std::unique_ptr<TNumPlan>> numPlans_;
     signed char numState_ = 0;  // 0 not looked at, 1 usable, -1 not
     // Argument records of calls under way, kept for the next calls.
     std::vector<std::unique_ptr<TEvCallArgs>> callArgs_;

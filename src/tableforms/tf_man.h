@@ -13,8 +13,11 @@
 #include <vector>
 
 class QObject;
+class TRestrictInfo;
 class TTfCom;
 class TTfInfo;
+class TTfLookupWindow;
+struct TRestrictParam;
 class TTfWindowLink;
 class TXTable;
 
@@ -115,8 +118,31 @@ public:
     TTfCom* FindTfCom(const QString& tfAlias, const QString& tableType, bool lookup) const;
     const std::vector<TTfCom*>& TfComs() const { return TfComs_; }
 
+    // Opens the form of the entry in a window (MDI child, or modal); true when it was shown,
+    // brought to the front, closed after a modal run or cancelled by OnInit. The menu passes
+    // accessChecked after its own check of the user's rights; every other caller is checked.
+    // Built by the windows library.
+    bool ShowForm(QObject* owner, TTfItem* item, TTfCom* com, bool modal, bool accessChecked = false);
+    // Opens a copy of the description modally; a look-up window passes the access code it
+    // took itself (-1: none, check here).
+    bool ShowFormOfInfo(QObject* owner, const TTfInfo& info, int accessCode = -1);
+    // Opens the group table of a tree description of mode 2 (owned by `table`); null otherwise.
+    TXTable* PrepareTree(QObject* owner, TTfInfo& info, TXTable& table);
+
     void SetAuthorizationFilter(TXTable& table);
     void ShowTfError(const QString& alias, const QString& message);
+
+    // Look-ups in a reference book (tf_lookup.cpp): true exactly when the user chose a record
+    // with OK; the caller's table then stands on it. Every failure is shown once, by the step
+    // that meets it, and leaves the table bound to the reference book's table alias.
+    bool Lookup(QObject* owner, TXTable& table, TXTable* positionTable, const TRestrictParam* params,
+                const QString& tfAlias);
+    bool LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, const TRestrictInfo* restriction,
+                  const QString& tfAlias);
+    bool ExecLookup(TTfLookupWindow& window, TXTable& table, TTfInfo& info, const TRestrictInfo* restriction,
+                    TTfCom* com);
+    // Every "@" of the template replaced by the text.
+    static QString SubstituteAt(const QString& templ, const QString& text);
 
     QString StoreName;
     QString ImportDir;

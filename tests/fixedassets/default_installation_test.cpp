@@ -6,13 +6,20 @@
 #include "admin/adm_user.h"
 #include "admin/audit_log.h"
 #include "admin/desc_user.h"
+#include "admin/menu_items.h"
 #include "admin/menu_rights.h"
 #include "admin/role_man.h"
 #include "config/config_base_file.h"
 #include "config/dat_path.h"
 #include "config/store_environment.h"
 #include "configdb/config_db.h"
+#include "config/config_text.h"
 #include "fixedassets/default_installation.h"
+#include "fixedassets/default_sample_data.h"
+#include "fixedassets/oc_tables.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tt_man.h"
 #include "fixedassets/oc_commands.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
@@ -31,6 +38,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -289,7 +297,7 @@ TEST_F(DefaultInstallation, BadFoldersAndContentLeaveEverythingAsItWas)
 
     // A description whose table cannot be made: its alias is named, nothing stays.
     TempFolder broken;
-    for (const char* name : {"ADMIN.TXT", "ROLES.TXT"})
+    for (const char* name : {"ADMIN.TXT", "ROLES.TXT", "TFMAN.TXT", "TBLTYPES.TXT"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/") + QLatin1String(name), broken.File(QLatin1String(name))));
     {
         QFile f(broken.File(QStringLiteral("TBLMAN.TXT")));
@@ -376,6 +384,7 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
             EXPECT_EQ(leaf.activator, QLatin1String(kTuneActivatorName)) << leaf.code.toStdString();
             commands << leaf.parameter;
         } else {
+            if (leaf.kind == mikTableForm) continue;
             EXPECT_EQ(leaf.kind, 0) << leaf.code.toStdString();
             procedures.insert(leaf.procedure);
         }
@@ -433,4 +442,356 @@ TEST_F(DefaultInstallation, TheAdministratorsCardAndRole)
     TRoleItem* role = roles.FindRole(QLatin1String(kAdministratorsRole));
     ASSERT_NE(role, nullptr);
     EXPECT_TRUE(role->Info.Enabled);
+}
+
+namespace {
+
+// The table-form items of the menu file: code and form alias, in menu order.
+void TableFormItems(TConfigBase& store, int part, std::vector<std::pair<QString, QString>>& items)
+{
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
+        if (name == QLatin1String(kSubMenu)) continue;
+        if (rec.hasPart) {
+            const int sub = store.OpenPart(part, name, false);
+            TableFormItems(store, sub, items);
+            store.ClosePart(sub);
+            continue;
+        }
+        const int coll = store.OpenCollection(part, name, false);
+        quint16 kind = 0;
+        QString alias;
+        store.ReadWord(coll, kMenuKind, kind);
+        store.ReadString(coll, 40, alias);
+        store.CloseCollection(coll);
+        if (kind == mikTableForm) items.emplace_back(name, alias);
+    }
+}
+
+// The forms' help numbers as the table in the content lists them.
+QMap<QString, QString> FormHelpTable()
+{
+    QMap<QString, QString> help;
+    QFile f(QStringLiteral(":/default/FORM_HELP.TSV"));
+    if (!f.open(QIODevice::ReadOnly)) return help;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const QStringList cells = line.split(u'\t');
+        if (cells.size() >= 2) help.insert(cells[0], cells[1]);
+    }
+    return help;
+}
+
+int RowCount(const QString& alias)
+{
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(alias, info);
+    TQuery q;
+    q.DatabaseName = info.Database;
+    q.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + info.PhysicalName;
+    q.Open();
+    const int n = q.Fields()[0].AsInteger();
+    q.Close();
+    return n;
+}
+
+// The table-form manager on the installation's TFMAN.DAT while it lives.
+class FormStore {
+public:
+    explicit FormStore(const QString& file) : previous_(GetTfMan()->StoreName)
+    {
+        GetTfMan()->StoreName = file;
+        GetTfMan()->LoadList();
+    }
+    ~FormStore()
+    {
+        GetTfMan()->StoreName = previous_;
+        GetTfMan()->ListLoaded = false;
+    }
+
+private:
+    QString previous_;
+};
+
+}  // namespace
+
+// Every table form the menu opens is described: it names a described table and that table's
+// fields, carries a title, Russian column captions and the help number of its line in the
+// content's table, and its links name existing forms and their fields. The sample data gives
+// each of their tables rows.
+TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+    Opened opened(dir.Path());
+    FormStore forms(dir.File(QStringLiteral("TFMAN.DAT")));
+
+    TConfigBase menuStore;
+    ASSERT_TRUE(menuStore.Open(dir.File(QLatin1String(kMenuFile)), false, QStringLiteral("ME")));
+    const int menu = menuStore.OpenPart(-1, QLatin1String(kMenuRoot), false);
+    std::vector<std::pair<QString, QString>> items;
+    TableFormItems(menuStore, menu, items);
+    menuStore.ClosePart(menu);
+    menuStore.Close();
+
+    QStringList aliases;
+    for (const auto& [code, alias] : items) aliases << alias;
+    for (const char* expected : {"OC_NOM", "OC_NOMO", "OC_GROUP", "OC_AMORT", "OC_AMORT_CH", "OC_CLOSE", "OC_MOVE",
+                                 "OC_MOVES", "OC_PROB", "OC_FORMULA", "OC_DOP_CH", "OTDEL", "KADRY", "KADRY_MOL",
+                                 "SPR_COD", "SPR_CURS", "PL_TR", "KALEND", "OC_COMPS", "OC_DRAGS", "OC_KODM",
+                                 "OC_KODPS", "OC_GSM", "CFGDB_DSC", "CFGDB_VAL"})
+        EXPECT_TRUE(aliases.contains(QLatin1String(expected))) << expected;
+
+    const QMap<QString, QString> help = FormHelpTable();
+    QSet<QString> helpIds;
+    auto tableOfForm = [](const QString& tfAlias, TTblInfo& table) {
+        TTfInfo form;
+        GetTfMan()->LoadInfo(tfAlias, form, true, false);
+        return GetTblMan()->GetTblInfo(form.TblAlias, table);
+    };
+    for (const QString& alias : aliases) {
+        SCOPED_TRACE(alias.toStdString());
+        TTfInfo form;
+        ASSERT_NO_THROW(GetTfMan()->LoadInfo(alias, form, true, false));
+        EXPECT_FALSE(form.Title.isEmpty());
+        TTblInfo table;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(form.TblAlias, table)) << form.TblAlias.toStdString();
+        EXPECT_FALSE(form.HelpID.isEmpty());
+        EXPECT_EQ(help.value(alias), form.HelpID);
+        EXPECT_FALSE(helpIds.contains(form.HelpID)) << form.HelpID.toStdString();
+        helpIds.insert(form.HelpID);
+        ASSERT_GT(form.Columns.Count(), 0);
+        for (int i = 0; i < form.Columns.Count(); ++i) {
+            const TTfColumn& c = *form.Columns.GetItem(i);
+            EXPECT_NE(table.FindField(c.FieldAlias), nullptr) << c.FieldAlias.toStdString();
+            EXPECT_FALSE(c.ColTitle.isEmpty()) << c.FieldAlias.toStdString();
+            if (c.LinkTf.isEmpty()) continue;
+            TTblInfo linked;
+            ASSERT_TRUE(tableOfForm(c.LinkTf, linked)) << c.LinkTf.toStdString();
+            EXPECT_NE(linked.FindField(c.LinkField), nullptr) << c.LinkField.toStdString();
+        }
+        // The parameter tables are filled by the program's settings, not by the samples.
+        if (!alias.startsWith(QStringLiteral("CFGDB_"))) EXPECT_GT(RowCount(form.TblAlias), 0);
+    }
+
+    // The descriptions' reference links name existing forms and fields of their tables.
+    int links = 0;
+    for (const auto& item : GetTblMan()->GetItems()) {
+        TTblInfo table;
+        GetTblMan()->ReadTblInfo(item->Alias(), table);
+        for (const auto& field : table.Fields) {
+            if (field->LookupType == 0) continue;
+            ++links;
+            SCOPED_TRACE((item->Alias() + u'.' + field->Alias).toStdString());
+            TTblInfo linked;
+            ASSERT_TRUE(tableOfForm(field->LookupForm, linked)) << field->LookupForm.toStdString();
+            EXPECT_NE(linked.FindField(field->LinkField), nullptr) << field->LinkField.toStdString();
+        }
+    }
+    TTblInfo cards;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), cards);
+    EXPECT_GE(links, 3);
+    EXPECT_EQ(cards.FindField(QStringLiteral("SUBCOD"))->LookupType, 3);
+    EXPECT_EQ(cards.FindField(QStringLiteral("SUBCOD"))->LookupForm, QStringLiteral("OC_GROUP"));
+    EXPECT_EQ(cards.FindField(QStringLiteral("MOL"))->LookupForm, QStringLiteral("KADRY_MOL"));
+    EXPECT_TRUE(cards.FindField(QStringLiteral("INW"))->NotNull);
+    EXPECT_NE(cards.FindField(QStringLiteral("INW"))->UniqueControl, 0);
+    EXPECT_EQ(cards.TableType, QStringLiteral("OCT"));
+    // OC_NOMO is a form over the cards, never a table of its own.
+    EXPECT_EQ(GetTblMan()->FindItem(QStringLiteral("OC_NOMO")), nullptr);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The register forms carry the tool-button codes their handlers compare exactly, and the
+// table types of the fixed-asset and parameter tables are in TBLTYPES.DAT.
+TEST_F(DefaultInstallation, RegisterFormsCarryTheirButtonCodesAndTypes)
+{
+    ScriptedPrompts prompts;
+    BuildDefaultInstallation(dir.Path());
+    Opened opened(dir.Path());
+    FormStore forms(dir.File(QStringLiteral("TFMAN.DAT")));
+    const struct {
+        const char* form;
+        QStringList codes;
+    } cases[] = {
+        {"OC_NOM", {"AMO_IZNOC_RECALC", "DUBBING_CARD", "CALC_NEWAMORT", "DEL_NEWAMORT"}},
+        {"OC_NOMO", {"AMO_IZNOC_RECALC", "DUBBING_CARD", "CALC_NEWAMORT", "DEL_NEWAMORT"}},
+        {"OC_AMORT", {"CALC_GRP", "DOC_CART", "TO_GX", "DEL_GX", "CALC_NEWAMORT", "DEL_NEWAMORT"}},
+        {"OC_AMORT_CH", {"CALC_GRP", "DOC_CART", "TO_GX", "DEL_GX", "CALC_NEWAMORT", "DEL_NEWAMORT"}},
+        {"OC_PROB", {"CALC_OTD", "DOC_CART", "DUB_RECORD"}},
+        {"OC_MOVE", {"TO_GX", "DEL_GX", "DOC_CART"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        TTfInfo form;
+        GetTfMan()->LoadInfo(QLatin1String(c.form), form, true, false);
+        QStringList codes;
+        for (const auto& b : form.ToolBar) {
+            codes << b->ButtonID;
+            EXPECT_FALSE(b->Hint.isEmpty());
+        }
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(form.TblAlias, c.form == std::string("OC_NOMO") ? QStringLiteral("OC_NOM") : QLatin1String(c.form));
+    }
+    TTfInfo groups;
+    GetTfMan()->LoadInfo(QStringLiteral("OC_GROUP"), groups, true, false);
+    EXPECT_EQ(groups.TreeMode, 1);
+    EXPECT_EQ(groups.GroupField, QStringLiteral("SUBCOD"));
+    TTfInfo cards;
+    GetTfMan()->LoadInfo(QStringLiteral("OC_NOM"), cards, true, false);
+    EXPECT_EQ(cards.TreeMode, 0);
+
+    TTTypeMan types;
+    types.FileName = dir.File(QStringLiteral("TBLTYPES.DAT"));
+    types.Open();
+    EXPECT_NE(types.FindType(QStringLiteral("OCT")), nullptr);
+    EXPECT_NE(types.FindType(QStringLiteral("CFG")), nullptr);
+}
+
+// The imported form and type stores export to the very text they were imported from.
+TEST_F(DefaultInstallation, FormAndTypeExportsRoundTrip)
+{
+    ScriptedPrompts prompts;
+    BuildDefaultInstallation(dir.Path());
+    for (const auto& [dat, kind, txt] : {std::tuple{"TFMAN.DAT", "TF", "TFMAN.TXT"}, std::tuple{"TBLTYPES.DAT", "TT", "TBLTYPES.TXT"}}) {
+        SCOPED_TRACE(dat);
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(dir.File(QLatin1String(dat)), false, QLatin1String(kind)));
+        const QString out = dir.File(QStringLiteral("export.txt"));
+        ExportConfigText(store, out);
+        store.Close();
+        QFile exported(out), source(QStringLiteral(":/default/") + QLatin1String(txt));
+        ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        EXPECT_EQ(exported.readAll(), source.readAll());
+    }
+}
+
+// The sample enterprise comes only when asked for: departments, staff, about ten groups,
+// one default operation of each kind, twenty cards and the holidays.
+TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)
+{
+    ScriptedPrompts prompts;
+    TempFolder plain;
+    BuildDefaultInstallation(plain.Path());
+    {
+        Opened opened(plain.Path());
+        EXPECT_EQ(RowCount(QStringLiteral("OC_NOM")), 0);
+        EXPECT_EQ(RowCount(QStringLiteral("OC_GROUP")), 0);
+    }
+    BuildDefaultInstallation(dir.Path(), {}, true);
+    Opened opened(dir.Path());
+    EXPECT_EQ(RowCount(QStringLiteral("OC_NOM")), 20);
+    EXPECT_GE(RowCount(QStringLiteral("OC_GROUP")), 10);
+    EXPECT_GE(RowCount(QStringLiteral("OTDEL")), 3);
+    EXPECT_GE(RowCount(QStringLiteral("KADRY")), 3);
+    EXPECT_GE(RowCount(QStringLiteral("KALEND")), 10);
+    TTblInfo moves;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_MOVES"), moves);
+    TQuery q;
+    q.DatabaseName = moves.Database;
+    q.SQL << QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %3 = 1 GROUP BY %1 ORDER BY %1")
+                 .arg(moves.FieldNameByAlias(QStringLiteral("OPER_TYPE")), moves.PhysicalName,
+                      moves.FieldNameByAlias(QStringLiteral("DEF_TYPE")));
+    q.Open();
+    QStringList kinds;
+    for (; !q.Eof(); q.Next()) {
+        kinds << q.Fields()[0].AsString();
+        EXPECT_EQ(q.Fields()[1].AsInteger(), 1) << kinds.back().toStdString();
+    }
+    q.Close();
+    QStringList expected{QStringLiteral("ВВОД"), QStringLiteral("ВЫБ"), QStringLiteral("КОНС"), QStringLiteral("МОДЕР"),
+                         QStringLiteral("МОЛ"), QStringLiteral("ПЕРЕМ"), QStringLiteral("ПЕРЕОЦ"), QStringLiteral("ПОСТ")};
+    std::sort(kinds.begin(), kinds.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kinds, expected);
+    // Non-Latin text survives the load as written.
+    TTblInfo cards;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), cards);
+    TQuery c;
+    c.DatabaseName = cards.Database;
+    c.SQL << QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
+                 .arg(cards.FieldNameByAlias(QStringLiteral("PROD_NAME")), cards.PhysicalName,
+                      cards.FieldNameByAlias(QStringLiteral("COD")));
+    c.Open();
+    ASSERT_FALSE(c.Eof());
+    EXPECT_EQ(c.Fields()[0].AsString(), QStringLiteral("Административное здание"));
+    c.Close();
+}
+
+// A sample file that does not fit its description stops the load with the file, line and
+// field named, and no sample row stays; a row the database refuses takes the rows of the
+// files before it along.
+TEST_F(DefaultInstallation, BadSampleFilesLeaveNoSampleRow)
+{
+    ScriptedPrompts prompts;
+    const struct {
+        const char* file;
+        const char* text;
+        QStringList named;
+    } cases[] = {
+        {"OTDEL.TSV", "COD\tSUBCOD\tNOSUCH\n01\t\tX\n", {"OTDEL.TSV", "1", "NOSUCH"}},
+        {"OC_GROUP.TSV", "COD\tGR_NAME\n1\tЗдания\nдва\tСооружения\n", {"OC_GROUP.TSV", "3", "COD", "два"}},
+        {"KALEND.TSV", "DATA\tPRIZNAK\n2027-02-30\t1\n", {"KALEND.TSV", "2", "DATA"}},
+        {"OTDEL.TSV", "COD\tD_NAME\n01\tА\tлишнее\n", {"OTDEL.TSV", "2"}},
+        {"NOTABLE.TSV", "COD\n1\n", {"NOTABLE"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempFolder samples, target;
+        {
+            QFile good(samples.File(QStringLiteral("KADRY.TSV")));
+            ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+            good.write("TAB_N\tFIO\n1\tИванов\n");
+            QFile f(samples.File(QLatin1String(c.file)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.text);
+        }
+        try {
+            BuildDefaultInstallation(target.Path(), {}, true, samples.Path());
+            ADD_FAILURE() << "a bad sample file was loaded";
+        } catch (const EDefaultInstallation& e) {
+            for (const QString& part : c.named) EXPECT_TRUE(e.Message().contains(part)) << e.what();
+        }
+        EXPECT_TRUE(Snapshot(target.Path()).isEmpty());
+    }
+
+    // On a built installation: the database refuses the second row of one key, and the rows
+    // already written by the load are gone again.
+    BuildDefaultInstallation(dir.Path());
+    Opened opened(dir.Path());
+    TempFolder samples;
+    {
+        QFile good(samples.File(QStringLiteral("KADRY.TSV")));
+        ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+        good.write("TAB_N\tFIO\n1\tИванов\n");
+        QFile twice(samples.File(QStringLiteral("OTDEL.TSV")));
+        ASSERT_TRUE(twice.open(QIODevice::WriteOnly));
+        twice.write("COD\tD_NAME\n01\tА\n01\tБ\n");
+    }
+    try {
+        LoadSampleData(samples.Path());
+        ADD_FAILURE() << "a refused row was passed over";
+    } catch (const EDefaultInstallation& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("OTDEL.TSV"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("строка 3"))) << e.what();
+    }
+    EXPECT_EQ(RowCount(QStringLiteral("KADRY")), 0);
+    EXPECT_EQ(RowCount(QStringLiteral("OTDEL")), 0);
+}
+
+// The descriptions name every table and field the module's statements rely on.
+TEST_F(DefaultInstallation, DescriptionsNameEveryFieldTheModuleUses)
+{
+    ScriptedPrompts prompts;
+    BuildDefaultInstallation(dir.Path());
+    Opened opened(dir.Path());
+    for (int i = 0; i < OCTableCount(); ++i) {
+        const TOCTable& t = OCTables()[i];
+        SCOPED_TRACE(t.alias);
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(t.alias), info));
+        for (const QString& field : OCTableFields(t)) EXPECT_NE(info.FindField(field), nullptr) << field.toStdString();
+    }
 }

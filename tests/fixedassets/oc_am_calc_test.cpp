@@ -55,12 +55,14 @@ protected:
                                 "VOCTV_KR", "VOCCT", "VOCCT_KR", "S_IZNOC", "S_IZNOV", "CTOIM", "CTOIV", "E_IZNOC",
                                 "E_IZNOV", "AMMEC", "AVMEC", "AMMEC_KR", "AVMEC_KR", "N_AMNI_K", "N_OST_K", "N_BAZ_K",
                                 "N_MNA_K", "N_MON_K", "N_MSB_K", "N_AM", "N_AMNI_N", "N_OST_N", "N_BAZ_N", "N_MNA_N",
-                                "N_MON_N", "N_MSB_N", "C_CTOIM", "C_CTOIV", "C_IZNOC", "C_IZNOV", "CONS"}) +
-                       Text("OTDEL", 10);
+                                "N_MON_N", "N_MSB_N", "C_CTOIM", "C_CTOIV", "C_IZNOC", "C_IZNOV", "CONS", "SAMO",
+                                "SAMO_KR", "SAM_VO", "SAM_KR_VO", "VOCCTO", "VOCTVO", "VOCCTO_KR", "VOCTVO_KR", "SPIS"}) +
+                       Text("OTDEL", 10) + Text("PROD_NAME", 40) + Date("DATE_CALC");
         if (withOnCard) amort = amort + Numbers({"ON_CARD"});
         DescribeTable(QStringLiteral("OC_AMORT"), amort);
         DescribeTable(QStringLiteral("OC_AMORT_CH"),
-                      Numbers({"MAINFLAG", "COD", "SAM", "SAM_V", "PROCENT"}) + Text("PERIOD", 6) + Text("CH_ZT", 20));
+                      Numbers({"MAINFLAG", "COD", "SAM", "SAM_V", "PROCENT", "VOCCT"}) + Text("PERIOD", 6) +
+                          Text("CH_ZT", 20) + Text("SHPZ", 20) + Text("PROD_NAME", 40));
         Fields nom = Numbers({"COD", "RASCHET", "RASCHET_VAL", "RASCHET_KR", "RASCHET_KR_VAL"}) +
                      Text("FORMULA_RUB", 20) + Text("FORMULA_KR_RUB", 20) + Text("FORMULA_VAL", 20) +
                      Text("FORMULA_KR_VAL", 20) + Text("CH_ZT", 20) + Text("SHPZ", 20) + Date("DBBOD");
@@ -69,14 +71,15 @@ protected:
             nom = nom + Numbers({t});
         }
         nom = nom + Numbers({"S_IZNOC", "SUBCOD", "SUBCOD_OLD", "CONS", "IZNOC", "IZNOV", "N_PERV_K", "CTOIM", "CTOIV"}) +
-              Text("OTDEL", 10) + Text("OTD_OLD", 10) + Text("MOL", 10);
+              Text("OTDEL", 10) + Text("OTD_OLD", 10) + Text("MOL", 10) + Text("PROD_NAME", 40) +
+              Numbers({"VOCCT", "VOCCT_KR", "VOCTV", "VOCTV_KR", "OPER_SPIS"}) + Date("DSPIS");
         DescribeTable(QStringLiteral("OC_NOM"), nom, {}, nomDatabase);
         DescribeTable(QStringLiteral("OC_MOVE"),
                       Numbers({"COD", "ID", "SUBCOD", "SUBCOD_OLD", "CONS", "CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV",
                                "E_CTOIM", "E_CTOIV", "E_IZNOC", "E_IZNOV", "E_CTOIM_N"}) +
                           Date("OPER_DATE") + Text("OPER_TYPE", 10) + Text("C_CHANGE", 10) + Text("OTDEL", 10) +
                           Text("OTD_OLD", 10) + Text("MOL", 10) + Text("MOL_OLD", 10));
-        DescribeTable(QStringLiteral("OC_PROB"), Numbers({"COD", "OB_PROB"}) + Text("CH_ZT", 20));
+        DescribeTable(QStringLiteral("OC_PROB"), Numbers({"COD", "OB_PROB"}) + Text("CH_ZT", 20) + Text("PERIOD", 6));
         DescribeTable(QStringLiteral("OC_DOP_CH"),
                       Numbers({"COD"}) + (dopChPercent ? Numbers({"PROCENT"}) : Fields()) + Text("CH_ZT", 20) + Text("SHPZ", 20));
         DescribeTable(QStringLiteral("OC_GROUP"), Numbers({"COD", "SUBCOD", "FNEWDIV", "FAFTERC", "FAMSTART", "FAMEND"}) +
@@ -644,6 +647,237 @@ TEST_P(OCMovesTest, SplitRowsOfTheCardAndPeriodGoTheMainRowStays)
     EXPECT_EQ(count("OC_AMORT"), 3);     // the main row, another period's and another card's
     EXPECT_EQ(count("OC_AMORT_CH"), 1);  // the main row
 }
+
+// One card's month: the computed row, its department and account rows, one transaction.
+class OCCardTest : public OCMovesTest {
+protected:
+    void SetUp() override
+    {
+        OCMovesTest::SetUp();
+        period.RoundAv = 2;
+        Run(QStringLiteral("UPDATE OC_NOM SET CTOIM = 12000, S_IZNOC = 0, CTOIV = 1200, S_IZNOV = 0, VOCCT = 12, "
+                           "VOCTV = 12, CH_ZT = '20', SHPZ = 'S0'"));
+    }
+    void TearDown() override
+    {
+        engine.EndCardRun();
+        OCMovesTest::TearDown();
+    }
+    // Recalculates card 1 of the current period.
+    void Calc(bool amortise = true)
+    {
+        TQuery card, dop;
+        card.DatabaseName = dop.DatabaseName = QStringLiteral("TRAMIN");
+        card.SQL << QStringLiteral("SELECT * FROM OC_NOM WHERE COD = 1");
+        dop.SQL << QStringLiteral("SELECT * FROM OC_DOP_CH ORDER BY COD");
+        card.Open();
+        dop.Open();
+        engine.NomQuery = &card;
+        engine.DopChQuery = &dop;
+        try {
+            engine.CalcCard(amortise);
+        } catch (...) {
+            engine.NomQuery = engine.DopChQuery = nullptr;
+            throw;
+        }
+        engine.NomQuery = engine.DopChQuery = nullptr;
+    }
+    // The card's rows of the table as "MAINFLAG value ..." lines in MAINFLAG order; NULL is "-".
+    QStringList Rows(const char* table, const char* fields)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT MAINFLAG, %1 FROM %2 WHERE COD = 1 ORDER BY MAINFLAG")
+                     .arg(QString::fromLatin1(fields), QString::fromLatin1(table));
+        q.Open();
+        QStringList out;
+        for (; !q.Eof(); q.Next()) {
+            QStringList line;
+            for (int i = 0; i < q.Fields().Count(); ++i) {
+                const TField& f = q.Fields()[i];
+                line << (f.IsNull() ? QStringLiteral("-") : f.AsString().trimmed());
+            }
+            out << line.join(' ');
+        }
+        return out;
+    }
+    QString Main(const char* fields)
+    {
+        const QStringList rows = Rows("OC_AMORT", fields);
+        return rows.isEmpty() ? QString() : rows.front();
+    }
+};
+
+TEST_P(OCCardTest, TheMonthByRateMileageAndTheStopRule)
+{
+    for (const char* g : {"1, 1, 1", "2, 2, 2", "3, 3, 0"})
+        Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, FAFTERC) VALUES (%1)").arg(QString::fromLatin1(g)));
+    Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT, PERIOD) VALUES (1, 200, '20', '200404')"));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
+    struct Case {
+        const char* card;      // the card's values
+        const char* expected;  // MAINFLAG SAM SAMO E_IZNOC SAM_V E_IZNOV
+    };
+    const Case cases[] = {
+        // both residuals positive: no cap even where the month exceeds the residual
+        {"SUBCOD = 1, S_IZNOC = 11950", "0 120 120 120 12 12"},
+        // fully worn in both, the group stops: the copied values only
+        {"SUBCOD = 1, S_IZNOC = 12000, S_IZNOV = 1200", "0 - - - - -"},
+        // stop rule 1, book residual 50, currency worn: the month is capped at the residual
+        {"SUBCOD = 1, S_IZNOC = 11950, S_IZNOV = 1200", "0 50 50 50 - -"},
+        // stop rule 2: computed, only the accrued wear is capped
+        {"SUBCOD = 2, S_IZNOC = 12100", "0 120 120 -100 12 12"},
+        {"SUBCOD = 2, S_IZNOC = 12000", "0 120 120 - 12 12"},
+        // stop rule 0: no cap at all
+        {"SUBCOD = 3, S_IZNOC = 12100", "0 120 120 120 12 12"},
+        // a group missing from the list counts as 2
+        {"SUBCOD = 40, S_IZNOC = 12100", "0 120 120 -100 12 12"},
+        // conservation: nothing accrues and the amounts are 0
+        {"SUBCOD = 3, CONS = 1", "0 0 0 0 0 0"},
+        // mileage 1.5 % per 1000 on 100000 with 200 in the month
+        {"SUBCOD = 3, CTOIM = 100000, VOCCT = 1.5, RASCHET = 1, VOCTV = 0", "0 300 300 300 0 0"},
+        // currency by mileage: 1.5 * 1200 * 0.00001 * 200
+        {"SUBCOD = 3, VOCTV = 1.5, RASCHET_VAL = 1", "0 120 120 120 3.6 3.6"},
+    };
+    for (const Case& c : cases) {
+        Run(QStringLiteral("UPDATE OC_NOM SET SUBCOD = 7, CTOIM = 12000, S_IZNOC = 0, S_IZNOV = 0, VOCCT = 12, "
+                           "VOCTV = 12, CONS = 0, RASCHET = 0, RASCHET_VAL = 0"));
+        Run(QStringLiteral("UPDATE OC_NOM SET %1").arg(QString::fromLatin1(c.card)));
+        Calc();
+        EXPECT_EQ(Main("SAM, SAMO, E_IZNOC, SAM_V, E_IZNOV"), QString::fromLatin1(c.expected)) << c.card;
+    }
+    EXPECT_EQ(Main("PERIOD, LOC_YEAR, COD"), QStringLiteral("0 200404 2004 1"));
+    EXPECT_EQ(Rows("OC_AMORT", "COD").size(), 1);  // recalculated ten times, one row
+}
+
+TEST_P(OCCardTest, FormulasAndTheirErrors)
+{
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (7, 7)"));
+    for (const char* f : {"4, 'OC_AMORT.CTOIM/100 + 0.004'", "5, '1 +'", "6, '\"текст\"'"})
+        Run(QStringLiteral("INSERT INTO OC_FORMULA (COD, FORMULA) VALUES (%1)").arg(QString::fromUtf8(f)));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
+    struct Case {
+        const char* formula;
+        const char* sam;
+        bool error;
+    };
+    const Case cases[] = {
+        {"4", "120", false},  // rounded to two decimals
+        {"5", "-", true},     // an error leaves the slot as it was
+        {"6", "-", false},    // a text result leaves it too
+        {"9", "120", false},  // a code without a formula: the annual rate
+    };
+    for (const Case& c : cases) {
+        Run(QStringLiteral("UPDATE OC_NOM SET RASCHET = 2, FORMULA_RUB = '%1'").arg(QString::fromLatin1(c.formula)));
+        Calc();
+        EXPECT_EQ(Main("SAM"), QStringLiteral("0 ") + QString::fromLatin1(c.sam)) << c.formula;
+        ASSERT_EQ(engine.FormulaErrors.size(), c.error ? 1 : 0) << c.formula;
+        if (c.error) {
+            EXPECT_TRUE(engine.FormulaErrors[0].startsWith(QStringLiteral("Ошибка: "))) << engine.FormulaErrors[0].toStdString();
+            EXPECT_TRUE(engine.FormulaErrors[0].contains(QStringLiteral(". Позиция в формуле: ")));
+        }
+    }
+}
+
+TEST_P(OCCardTest, DepartmentsShareTheMonthAndTheLastTakesTheRemainder)
+{
+    Run(QStringLiteral("UPDATE OC_NOM SET CTOIM = 10000, VOCCT = 12, VOCTV = 0, PROD_NAME = 'Д''Артаньян'"));
+    AddRow(1, "200404", 5);  // a stale department row of an earlier calculation
+    for (const char* d : {"D1", "D2", "D3"}) engine.AddOtdelShare(QString::fromLatin1(d), 1.0 / 3);
+    Calc();
+    EXPECT_EQ(Rows("OC_AMORT", "OTDEL, SAM, SAMO, VOCCTO, E_IZNOC, PROD_NAME"),
+              (QStringList{"0 D1 100 33.33 4 100 Д'Артаньян", "1 D2 - 33.33 4 - Д'Артаньян",
+                           "2 D3 - 33.34 4 - Д'Артаньян"}));
+    EXPECT_EQ(engine.OtdelList(), nullptr);
+
+    // One department: no department rows, the parts are the whole.
+    engine.AddOtdelShare(QStringLiteral("D1"), 1);
+    Calc();
+    EXPECT_EQ(Rows("OC_AMORT", "SAM, SAMO"), (QStringList{"0 100 100"}));
+
+    // Not amortised in the period: every row of the card and period goes.
+    AddRow(1, "200404", 3);
+    Calc(false);
+    EXPECT_TRUE(Rows("OC_AMORT", "SAM").isEmpty());
+}
+
+TEST_P(OCCardTest, AccountRowsByPercentAndByMileage)
+{
+    engine.AmortByAccounts = true;
+    Run(QStringLiteral("UPDATE OC_NOM SET CTOIM = 10000, VOCCT = 12"));
+    Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (1, 60, '25', 'S1')"));
+    Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (1, 40, '26', 'S2')"));
+    Run(QStringLiteral("INSERT INTO OC_AMORT_CH (MAINFLAG, COD, PERIOD, SAM) VALUES (7, 1, '200404', 1)"));  // stale
+    Calc();
+    EXPECT_EQ(Rows("OC_AMORT_CH", "CH_ZT, SHPZ, PROCENT, SAM, PERIOD"),
+              (QStringList{"0 20 S0 0 0 200404", "1 25 S1 60 60 200404", "2 26 S2 40 40 200404"}));
+
+    // Three mileage rows of 100 each: the parts of 100.00, the last one the remainder.
+    for (const char* acc : {"31", "32", "33"})
+        Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT, PERIOD) VALUES (1, 100, '%1', '200404')")
+                .arg(QString::fromLatin1(acc)));
+    Run(QStringLiteral("UPDATE OC_NOM SET RASCHET_VAL = 1"));  // the mileage rows are read
+    Calc();
+    EXPECT_EQ(Rows("OC_AMORT_CH", "CH_ZT, SAM"), (QStringList{"0 31 33.33", "1 32 33.33", "2 33 33.34"}));
+}
+
+TEST_P(OCCardTest, AFailureAfterTheMainRowKeepsTheOldRows)
+{
+    Calc();
+    AddRow(1, "200404", 1);
+    const QStringList before = Rows("OC_AMORT", "SAM, S_IZNOC");
+    Run(QStringLiteral("UPDATE OC_NOM SET VOCCT = 24"));
+    engine.AfterMainRow = [](int) { throw Exception(QStringLiteral("сбой")); };
+    EXPECT_THROW(Calc(), Exception);
+    engine.AfterMainRow = nullptr;
+    EXPECT_EQ(Rows("OC_AMORT", "SAM, S_IZNOC"), before);
+    Calc();
+    EXPECT_EQ(Rows("OC_AMORT", "SAM"), (QStringList{"0 240"}));
+}
+
+TEST_P(OCCardTest, CapitalRepairWriteOffAndTheMileageTotal)
+{
+    DescribeTable(QStringLiteral("OC_PS"), Numbers({"COD", "N_PROBEG", "S_PROBEG"}));
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, TEMPTABLE_FORM) VALUES (7, 7, 'OC_PS')"));
+    Run(QStringLiteral("INSERT INTO OC_PS (COD, N_PROBEG, S_PROBEG) VALUES (1, 1000, 0)"));
+    Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT, PERIOD) VALUES (1, 200, '20', '200404')"));
+    Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT, PERIOD) VALUES (1, 50, '20', '200403')"));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
+
+    // Capital repair only when the setting asks for it; its accumulated values stay the card's.
+    Run(QStringLiteral("UPDATE OC_NOM SET VOCCT_KR = 6, VOCTV_KR = 6, AMMEC_KR = 77"));
+    Calc();
+    EXPECT_EQ(Main("SAM_KR, SAM_KR_V, AMMEC_KR"), QStringLiteral("0 - - 77"));
+    engine.CapitalRepair = true;
+    Calc();
+    EXPECT_EQ(Main("SAM_KR, SAMO_KR, SAM_KR_V, SAM_KR_VO, AMMEC_KR"), QStringLiteral("0 60 60 6 6 77"));
+
+    // Book mileage: the month's 200, and the card's total of every period on its row of OC_PS.
+    Run(QStringLiteral("UPDATE OC_NOM SET RASCHET = 1, VOCCT = 1.5"));
+    Calc();
+    EXPECT_EQ(Main("SAM"), QStringLiteral("0 36"));
+    TQuery ps;
+    ps.DatabaseName = QStringLiteral("TRAMIN");
+    ps.SQL << QStringLiteral("SELECT S_PROBEG FROM OC_PS WHERE COD = 1");
+    ps.Open();
+    EXPECT_DOUBLE_EQ(ps.Fields()[0].AsFloat(), 1250);
+
+    // Written off in the period, or later.
+    struct Case {
+        const char* date;
+        const char* spis;
+    };
+    for (const Case& c : {Case{"2004-04-30", "0 1"}, Case{"2004-05-01", "0 0"}}) {
+        TParams p;
+        p.CreateParam(ftDate, QStringLiteral("d"), ptInput).SetAsDate(QDate::fromString(QString::fromLatin1(c.date), u"yyyy-MM-dd"));
+        db->Execute(QStringLiteral("UPDATE OC_NOM SET OPER_SPIS = 1, DSPIS = :d"), &p);
+        Calc();
+        EXPECT_EQ(Main("SPIS"), QString::fromLatin1(c.spis)) << c.date;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCCardTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCMovesTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);

@@ -796,6 +796,16 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         {u"a + 1", 0},       {u"-a", 0},        {u"seven", 0},       {u"2", 0},
         {u"abc", 0},         {u"1 / 0 + cnt", 1009},               {u"cnt * 2 % 0", 1009},
         {u"cnt + raise", -1},
+        // Conditionals and calls with arguments on the same doubles.
+        {u"если(a > b, a - b, b - a)", 0}, {u"если(a <= b, a - b, b - a) * 2", 0},
+        {u"если(a = 1, если(b <> 2, 1 + 1, c * 2), d - 1)", 0},
+        {u"если(a >= b, a, b)", 0},      {u"если(a < b, seven, 0 - 1)", 0},
+        {u"если(a < b, abc + 0, 1 - 1) + cnt", -1}, {u"если(a < b, 1 / (a-a), 2 - 1)", 1009},
+        {u"если(a > b, 1 / (a-a), cnt + 2)", 0},   {u"если(cnt > 0, cnt - 1, 1 - cnt) + 1", 0},
+        {u"если(a < b, twelve - 1, 0 - 1) / 2", 0}, {u"если(a < b, 'x', 'y')", 0},
+        {u"abs(a-d)", 0},                 {u"abs(a-d) * 2 + cnt", 0}, {u"abs(a - d / 0)", 1009},
+        {u"round(a / 3, 2)", 0},          {u"abs(если(a > b, a - b, b - a))", 0},
+        {u"need(a - 1) + need(b * 2)", 0}, {u"any(a + 1)", 0},      {u"abs(cnt + 1)", 0},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.formula);
@@ -814,10 +824,14 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         EXPECT_EQ(outcome[1].error.Code, c.code) << name;
         EXPECT_EQ(outcome[0].error.Code, outcome[1].error.Code) << name;
         EXPECT_EQ(outcome[0].error.Pos, outcome[1].error.Pos) << name;
+        EXPECT_EQ(outcome[0].error.Name, outcome[1].error.Name) << name;
         EXPECT_EQ(calls[0], calls[1]) << name;
         if (outcome[0].error.Code) continue;
         EXPECT_EQ(outcome[0].result.Type, outcome[1].result.Type) << name;
         EXPECT_EQ(outcome[0].result.Pos, outcome[1].result.Pos) << name;
         EXPECT_EQ(outcome[0].result.AsString(), outcome[1].result.AsString()) << name;
+        EXPECT_EQ(outcome[0].result.Value().Type(), outcome[1].result.Value().Type()) << name;
+        EXPECT_EQ(outcome[0].result.Emitted, outcome[1].result.Emitted) << name;
+        EXPECT_EQ(outcome[0].result.Reserved, outcome[1].result.Reserved) << name;
     }
 }

@@ -100,11 +100,12 @@ TEST_F(MenuFormsTest, TheDefaultInstallationsMenuForTheAdministratorAndAnOrdinar
     QMenuBar* bar = main.window.menuBar();
     const QStringList top = Captions(bar->actions());
     ASSERT_GE(top.size(), 10);
-    EXPECT_EQ(top.mid(0, 9), (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Амортизация"),
-                                          QStringLiteral("&Пробеги"), QStringLiteral("Пере&оценка"),
-                                          QStringLiteral("&Отчеты"), QStringLiteral("&Налоговые регистры"),
-                                          QStringLiteral("&Настройка"), QStringLiteral("А&дминистрирование"),
-                                          QStringLiteral("&Сервис")}));
+    EXPECT_EQ(top.mid(0, 11), (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Амортизация"),
+                                           QStringLiteral("&Пробеги"), QStringLiteral("Пере&оценка"),
+                                           QStringLiteral("&Отчеты"), QStringLiteral("&Налоговые регистры"),
+                                           QStringLiteral("&Настройка"), QStringLiteral("&Реестры"),
+                                           QStringLiteral("Справочники"), QStringLiteral("А&дминистрирование"),
+                                           QStringLiteral("&Сервис")}));
     EXPECT_TRUE(top.contains(QStringLiteral("О&кна")));
     // The installation's own item opens the editor: no extra entry is appended.
     EXPECT_FALSE(top.contains(QStringLiteral("Администратор меню")));

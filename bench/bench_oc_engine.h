@@ -1,0 +1,44 @@
+#pragma once
+// The amortisation engine over the bench's own SQLite database, with a period object of its
+// own; the benches describe their tables to it directly.
+
+#include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_period.h"
+
+#include "bench_database.h"
+
+// A field of the description under its own name; numbers (kind 0) have 2 decimals.
+inline void AddBenchField(TTblInfo& info, const char* name, int kind, int length = 0)
+{
+    TTblField* f = info.Fields.Add();
+    f->Alias = f->FieldName = QString::fromLatin1(name);
+    f->Kind = quint8(kind);
+    f->Length = length;
+    f->Decimals = kind == 0 ? 2 : 0;
+}
+
+struct OCEngineBench : BenchDatabase {
+    // OC_AMORT with PERIOD, COD and MAINFLAG and OC_NOM with COD, both on the bench's database;
+    // the bench adds the rest.
+    void DescribeKeys()
+    {
+        for (TTblInfo* info : {&engine.AmortInfo, &engine.NomInfo}) info->Database = QStringLiteral("BENCH");
+        engine.AmortInfo.Alias = engine.AmortInfo.PhysicalName = QStringLiteral("OC_AMORT");
+        AddBenchField(engine.AmortInfo, "PERIOD", 1, 6);
+        AddBenchField(engine.AmortInfo, "COD", 0);
+        AddBenchField(engine.AmortInfo, "MAINFLAG", 0);
+        engine.NomInfo.Alias = engine.NomInfo.PhysicalName = QStringLiteral("OC_NOM");
+        AddBenchField(engine.NomInfo, "COD", 0);
+    }
+
+    TOCAmCalc engine;
+    TOCPeriod period;
+};
+
+// The one fixture of the bench, made at first use.
+template <class TFixture>
+TFixture& BenchFixture()
+{
+    static TFixture f;
+    return f;
+}

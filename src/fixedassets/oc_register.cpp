@@ -1,0 +1,109 @@
+#include "fixedassets/oc_register.h"
+
+#include "platform/base/string_list.h"
+#include "tableforms/tf_com.h"
+
+#include <array>
+
+namespace {
+
+struct TOCComponents {
+    std::unique_ptr<TTfOC> oc;
+    std::array<std::unique_ptr<TTfCom>, 3> coms;
+};
+
+TOCComponents& Components()
+{
+    static TOCComponents components;
+    return components;
+}
+
+}  // namespace
+
+TTfOC::TTfOC() : buttonHandlers_(std::make_unique<TStringList>()) {}
+
+TTfOC::~TTfOC()
+{
+    TStringList& list = *buttonHandlers_;
+    while (list.Count() > 0) {
+        auto* entry = static_cast<TOCButtonEntry*>(list.Objects(0));
+        if (entry) {
+            // Neither the window nor the component belongs to the entry.
+            entry->Window = nullptr;
+            entry->Com = nullptr;
+            delete entry;
+        }
+        list.Delete(0);
+    }
+}
+
+// Empty until the parts of the register that own them fill them.
+void OCRegisterInit(TTfOC&, TTfCom&) {}
+void OCRegisterFormCreate(TTfOC&, TTfCom&) {}
+void OCRegisterNewRecord(TTfOC&, TDataSet&) {}
+void OCRegisterPlusRecord(TTfOC&, TTfCom&) {}
+void OCRegisterBeforePost(TTfOC&, TDataSet&) {}
+void OCRegisterScreenForm(TTfOC&, TTfCom&) {}
+void OCRegisterBeforeEditCell(TTfOC&, TTfCom&) {}
+void OCRegisterLookup(TTfOC&, TField&) {}
+void OCRegisterAfterPost(TTfOC&, TDataSet&) {}
+void OCRbpNewRecord(TTfOC&, TDataSet&) {}
+void OCRbpPlusRecord(TTfOC&, TTfCom&) {}
+void OCRegisterFieldValidate(TTfOC&, TField&) {}
+void OCRegisterFieldChange(TTfOC&, TField&) {}
+void OCRegisterBeforeDelete(TTfOC&, TDataSet&) {}
+void OCRegisterAfterDelete(TTfOC&, TDataSet&) {}
+void OCRegisterButtonClick(TTfOC&, TTfCom&, const QString&) {}
+void OCRegisterCloseQuery(TTfOC&, TTfCom&, bool& canClose) { canClose = true; }
+
+void RegisterOCComponents()
+{
+    TOCComponents& c = Components();
+    if (c.oc) return;
+    c.oc = std::make_unique<TTfOC>();
+    TTfOC* oc = c.oc.get();
+
+    auto com = [](std::unique_ptr<TTfCom>& slot) -> TTfCom& {
+        slot = std::make_unique<TTfCom>();
+        slot->SetMultiForm(true);
+        return *slot;
+    };
+
+    TTfCom& register_ = com(c.coms[0]);
+    register_.TblType = QLatin1String(kOCTableType);
+    register_.OnInit = [oc](TTfCom& s) { OCRegisterInit(*oc, s); };
+    register_.OnCallLookup = [oc](TField& f) { OCRegisterLookup(*oc, f); };
+    register_.OnFieldValidate = [oc](TField& f) { OCRegisterFieldValidate(*oc, f); };
+    register_.OnFieldChange = [oc](TField& f) { OCRegisterFieldChange(*oc, f); };
+    register_.SetOnCallScrForm([oc](TTfCom& s) { OCRegisterScreenForm(*oc, s); });
+    register_.OnNewRecord = [oc](TDataSet& t) { OCRegisterNewRecord(*oc, t); };
+    register_.BeforePost = [oc](TDataSet& t) { OCRegisterBeforePost(*oc, t); };
+    register_.AfterPost = [oc](TDataSet& t) { OCRegisterAfterPost(*oc, t); };
+    register_.AfterDelete = [oc](TDataSet& t) { OCRegisterAfterDelete(*oc, t); };
+    register_.BeforeDelete = [oc](TDataSet& t) { OCRegisterBeforeDelete(*oc, t); };
+    register_.OnCustButtonClick = [oc](TTfCom& s, const QString& id) { OCRegisterButtonClick(*oc, s, id); };
+    register_.OnFormCloseQuery = [oc](TTfCom& s, bool& canClose) { OCRegisterCloseQuery(*oc, s, canClose); };
+    register_.OnFormCreate = [oc](TTfCom& s) { OCRegisterFormCreate(*oc, s); };
+    register_.OnPlusRecord = [oc](TTfCom& s) { OCRegisterPlusRecord(*oc, s); };
+    register_.BeforeEditCell = [oc](TTfCom& s) { OCRegisterBeforeEditCell(*oc, s); };
+    register_.OnRowChanged = [](TTfCom&) {};
+
+    TTfCom& korGrp = com(c.coms[1]);
+    korGrp.TfAlias = QLatin1String(kKorGrpAlias);
+    korGrp.OnInit = [oc](TTfCom& s) { OCRegisterInit(*oc, s); };
+
+    TTfCom& rbp = com(c.coms[2]);
+    rbp.TfAlias = QLatin1String(kOCRbpAlias);
+    rbp.OnNewRecord = [oc](TDataSet& t) { OCRbpNewRecord(*oc, t); };
+    rbp.OnPlusRecord = [oc](TTfCom& s) { OCRbpPlusRecord(*oc, s); };
+    rbp.OnInit = [oc](TTfCom& s) { OCRegisterInit(*oc, s); };
+}
+
+void FreeOCComponents()
+{
+    TOCComponents& c = Components();
+    for (auto& com : c.coms) com.reset();
+    c.oc.reset();
+}
+
+TTfOC* GetTfOC() { return Components().oc.get(); }

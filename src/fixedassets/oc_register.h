@@ -1,0 +1,85 @@
+#pragma once
+// The register of fixed assets and the module's related tables attach their behaviour to
+// table forms in one place: three components registered with the table-form manager whose
+// event slots are closures over the one register object. The handlers are declared here;
+// each is filled by the part of the register it belongs to.
+
+#include <QString>
+
+#include <memory>
+
+class QObject;
+class TDataSet;
+class TField;
+class TStringList;
+class TTfCom;
+
+// A child table of the deletion check: its alias, the field (or "field/field") naming the
+// parent row, the words naming it in the refusal, and 0 refuse / 1 delete the child rows.
+struct TfChilds {
+    TfChilds(const QString& tblAlias, const QString& fields, const QString& message, quint8 flag)
+        : TblAlias(tblAlias), Fields(fields), Message(message), Flag(flag)
+    {
+    }
+    QString TblAlias;
+    QString Fields;
+    QString Message;
+    quint8 Flag = 0;
+};
+
+// A named button handler: keyed "form.CODE" or "CODE" in TTfOC::ButtonHandlers.
+class TOCButtonEntry {
+public:
+    virtual ~TOCButtonEntry() = default;
+    virtual void Run(const QString& /*buttonId*/) {}
+    QObject* Window = nullptr;  // not owned
+    TTfCom* Com = nullptr;      // not owned
+};
+
+// The register object every handler is bound to.
+class TTfOC {
+public:
+    TTfOC();
+    ~TTfOC();
+    TTfOC(const TTfOC&) = delete;
+    TTfOC& operator=(const TTfOC&) = delete;
+
+    // Owns the objects of its lines (TOCButtonEntry); keys compare without letter case.
+    TStringList& ButtonHandlers() { return *buttonHandlers_; }
+
+private:
+    std::unique_ptr<TStringList> buttonHandlers_;
+};
+
+// The handlers of the register's components.
+void OCRegisterInit(TTfOC& oc, TTfCom& com);
+void OCRegisterFormCreate(TTfOC& oc, TTfCom& com);
+void OCRegisterNewRecord(TTfOC& oc, TDataSet& table);
+void OCRegisterPlusRecord(TTfOC& oc, TTfCom& com);
+void OCRegisterBeforePost(TTfOC& oc, TDataSet& table);
+void OCRegisterScreenForm(TTfOC& oc, TTfCom& com);
+void OCRegisterBeforeEditCell(TTfOC& oc, TTfCom& com);
+void OCRegisterLookup(TTfOC& oc, TField& field);
+void OCRegisterAfterPost(TTfOC& oc, TDataSet& table);
+void OCRbpNewRecord(TTfOC& oc, TDataSet& table);
+void OCRbpPlusRecord(TTfOC& oc, TTfCom& com);
+void OCRegisterFieldValidate(TTfOC& oc, TField& field);
+void OCRegisterFieldChange(TTfOC& oc, TField& field);
+void OCRegisterBeforeDelete(TTfOC& oc, TDataSet& table);
+void OCRegisterAfterDelete(TTfOC& oc, TDataSet& table);
+void OCRegisterButtonClick(TTfOC& oc, TTfCom& com, const QString& buttonId);
+void OCRegisterCloseQuery(TTfOC& oc, TTfCom& com, bool& canClose);
+
+// The table type of the module's tables and the two form aliases with components of their own.
+inline constexpr auto kOCTableType = "OCT";
+inline constexpr auto kKorGrpAlias = "KOR_GRP";
+inline constexpr auto kOCRbpAlias = "OC_RBP";
+
+// Creates the register object and registers its three components (MultiForm on): table type
+// "OCT" with sixteen events, "KOR_GRP" with OnInit, "OC_RBP" with OnNewRecord, OnPlusRecord
+// and OnInit. A second call does nothing.
+void RegisterOCComponents();
+// Unregisters the components and destroys the register object.
+void FreeOCComponents();
+// The register object; null before RegisterOCComponents.
+TTfOC* GetTfOC();

@@ -1,0 +1,393 @@
+// The manager's openings of table-form windows: a list entry as an MDI child or modally,
+// a description held in memory modally, and the group table of a tree form.
+
+#include "admin/tf_access.h"
+#include "common/app_exception.h"
+#include "common/command_services.h"
+#include "common/main_window.h"
+#include "common/tf_view_only_seam.h"
+#include "common/wait_window.h"
+#include "platform/base/exception.h"
+#include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_event_procs.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tf_table_setup.h"
+#include "tableforms/tf_toolbar.h"
+#include "tables/tbl_info.h"
+#include "tables/xtable.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The modal frame: its Esc and close box go through the window's close query.
+class TTfDialog final : public QDialog {
+public:
+    TTfDialog(QWidget* parent, TTfWndForm* form) : QDialog(parent), form_(form)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        form->setParent(this);
+        layout->addWidget(form);
+        setWindowTitle(form->Caption());
+    }
+    void reject() override
+    {
+        if (!form_ || form_->close()) QDialog::reject();
+    }
+
+private:
+    QPointer<TTfWndForm> form_;
+};
+
+// What an opening built, undone in full unless the window took it.
+struct TOpening {
+    std::unique_ptr<TTfInfo> Info;
+    std::unique_ptr<TXTable> Table;
+    std::unique_ptr<TTfCom> OwnCom;
+    TTfCom* Com = nullptr;
+
+    void TakeBackFromCom()
+    {
+        if (Com) {
+            Com->Info = nullptr;
+            Com->Table = nullptr;
+            Com->Form = nullptr;
+        }
+    }
+};
+
+// The component of the form: the given one, a clone of a registered MultiForm one, the
+// registered one, or a new one of the manager's own.
+void ChooseCom(TTfMan& man, TOpening& op, TTfCom* given)
+{
+    if (given) {
+        op.Com = given;
+        return;
+    }
+    TTfCom* registered = man.FindTfCom(op.Info->TfAlias, QString(), false);
+    if (registered && registered->MultiForm()) {
+        op.OwnCom = TTfCom::CreateClone(*registered);
+    } else if (registered) {
+        op.Com = registered;
+        return;
+    } else {
+        op.OwnCom = std::make_unique<TTfCom>();
+        if (op.OwnCom->Registered) man.UnregisterTfCom(op.OwnCom.get());
+        op.OwnCom->MadeByManager = true;
+    }
+    op.Com = op.OwnCom.get();
+}
+
+// The least of viewing until the fixed-asset module registers its own: the title says so,
+// the columns are read-only (the table is made so by the caller) and the buttons that change
+// records of other tables are hidden.
+void MakeViewOnly(TTfInfo& info)
+{
+    info.Title += QStringLiteral(" (просмотр)");
+    for (const auto& column : info.Columns) column->ReadOnly = true;
+    for (const char* id : {"TO_GX", "DEL_GX", "ID_BOOK", "SETOPL"})
+        if (TTfToolItem* item = info.ToolBar.FindItem(QString::fromLatin1(id))) item->NoShow = true;
+}
+
+bool IsEmptyAbort(const std::exception& e)
+{
+    return dynamic_cast<const EAbort*>(&e) || QString::fromUtf8(e.what()).isEmpty();
+}
+
+// Steps from OnInit to the open table; 1 cancelled by OnInit, 0 failed, 2 ready.
+int PrepareTable(TTfMan& man, QObject* owner, TOpening& op, bool readOnly, bool authFilter, bool modal,
+                 std::unique_ptr<TXTable>& groupTable)
+{
+    TTfCom& com = *op.Com;
+    com.Cancel = false;
+    com.InitPending = true;
+    com.Info = op.Info.get();
+    com.Table = op.Table.get();
+    op.Table->ReadOnly = readOnly;
+    if (readOnly) {
+        if (ViewOnlyTfHandler()) {
+            CallSetViewOnlyTf(com, 0);
+            CallSetViewOnlyTf(com, 8 | 16 | 32);
+        } else {
+            MakeViewOnly(*op.Info);
+        }
+    }
+    // OnInit runs inside the set-up; its failure is the manager's to show, the rest the table's.
+    const TTfCom::TNotify onInit = com.OnInit;
+    bool initFailed = false;
+    if (onInit)
+        com.OnInit = [&onInit, &initFailed](TTfCom& c) {
+            try {
+                onInit(c);
+            } catch (...) {
+                initFailed = true;
+                throw;
+            }
+        };
+    try {
+        ApplyTfInfo(*op.Table, *op.Info, &com);
+        com.OnInit = onInit;
+    } catch (const std::exception& e) {
+        com.OnInit = onInit;
+        com.InitPending = false;
+        if (initFailed) {
+            if (!IsEmptyAbort(e)) man.ShowTfError(op.Info->TfAlias, QString::fromUtf8(e.what()));
+        } else if (!dynamic_cast<const EAbort*>(&e)) {
+            op.Table->ShowError(QString::fromUtf8(e.what()));
+        }
+        op.TakeBackFromCom();
+        return 0;
+    }
+    if (com.InitPending || com.Cancel) {
+        com.InitPending = false;
+        com.Cancel = false;
+        op.TakeBackFromCom();
+        return 1;
+    }
+    try {
+        groupTable.reset(man.PrepareTree(owner, *op.Info, *op.Table));
+        if (authFilter) man.SetAuthorizationFilter(*op.Table);
+        op.Table->Open();
+    } catch (const std::exception& e) {
+        if (!dynamic_cast<const EAbort*>(&e)) op.Table->ShowError(QString::fromUtf8(e.what()));
+        groupTable.reset();
+        op.TakeBackFromCom();
+        return 0;
+    }
+    return 2;
+}
+
+// OnFormCreate and "показ табличной формы"; false closes the new window silently.
+bool RunCreation(TTfWndForm& form, TTfCom& com, TTfInfo& info, TXTable& table)
+{
+    if (com.OnFormCreate) {
+        try {
+            com.OnFormCreate(com);
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+            return false;
+        }
+    }
+    try {
+        return RunTfEventProc(info.EventProcs[0], &table, nullptr, &form);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
+    }
+}
+
+bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOnly, bool authFilter,
+               TTfItem* item, bool comModalFlag)
+{
+    (void)comModalFlag;
+    std::unique_ptr<TXTable> groupTable;
+    const int prepared = PrepareTable(man, owner, op, readOnly, authFilter, modal, groupTable);
+    if (prepared != 2) return prepared == 1;
+
+    auto* form = new TTfWndForm;
+    TTfCom* com = op.Com;
+    TTfInfo& info = *op.Info;
+    TXTable& table = *op.Table;
+    form->Init(std::move(op.Table), std::move(op.Info), com, op.OwnCom != nullptr);
+    op.OwnCom.release();
+    form->GroupTable = std::move(groupTable);
+    if (!RunCreation(*form, *com, info, table)) {
+        form->FormClose(false);
+        delete form;
+        return false;
+    }
+    TTfWndForm::OnOpened(*form);
+    QWidget* parent = MainWindowWidget();
+    if (modal) {
+        TTfDialog dialog(parent, form);
+        form->ToolPanel()->setVisible(true);
+        if (info.ModalWidth > 0 && info.ModalHeight > 0)
+            dialog.setGeometry(PlaceOnScreen(QRect(info.ModalLeft, info.ModalTop, info.ModalWidth, info.ModalHeight)));
+        else dialog.resize(640, 420);
+        dialog.exec();
+        return true;
+    }
+    if (item && item->Window) item->Window->Close();
+    if (item) item->Window = form;
+    info.Item = item;
+    QMdiArea* area = MainWindow().MdiArea();
+    if (!area) {
+        // Without a main window (batch runs) the form stands alone with its panel.
+        form->ToolPanel()->setVisible(true);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->resize(640, 420);
+        form->show();
+        return true;
+    }
+    QMdiSubWindow* sub = area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(form->Caption());
+    SetChildToolPanel(sub, form->ToolPanel());
+    // Qt merges no menus: the active child's "Правка" and hidden service menu follow the
+    // main window's own menus while it is active.
+    QObject::connect(area, &QMdiArea::subWindowActivated, form, [form, sub](QMdiSubWindow* active) {
+        QMenuBar* bar = MainWindow().MainMenuBar();
+        if (!bar) return;
+        for (QMenu* menu : {form->EditMenu(), form->ServiceMenu()}) {
+            const bool merged = bar->actions().contains(menu->menuAction());
+            if (active == sub && !merged) bar->addAction(menu->menuAction());
+            else if (active != sub && merged) bar->removeAction(menu->menuAction());
+        }
+    });
+    if (info.MdiWidth > 0 && info.MdiHeight > 0)
+        sub->setGeometry(QRect(info.MdiLeft, info.MdiTop, info.MdiWidth, info.MdiHeight));
+    else
+        sub->resize(640, 420);
+    if (info.WindowState == 2) sub->showMaximized();
+    else if (info.WindowState == 1) sub->showMinimized();
+    else sub->show();
+    return true;
+}
+
+}  // namespace
+
+std::function<void(TTfWndForm&)> TTfWndForm::OnOpened = [](TTfWndForm&) {};
+
+QRect PlaceOnScreen(const QRect& stored)
+{
+    QRect r = stored;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return r;
+    const QRect area = screen->availableGeometry();
+    // Taller or wider than nine tenths of the screen keeps the stored corner with the
+    // window's own size.
+    if (r.height() > area.height() * 9 / 10) r.setHeight(420);
+    if (r.width() > area.width() * 9 / 10) r.setWidth(640);
+    if (!area.intersects(r)) r.moveCenter(area.center());
+    return r;
+}
+
+bool TTfMan::ShowForm(QObject* owner, TTfItem* item, TTfCom* com, bool modal, bool accessChecked)
+{
+    if (!item) return false;
+    const bool authOnce = item->AuthFilterOnce;
+    const bool readOnceReq = item->ReadOnlyOnce;
+    item->AuthFilterOnce = false;
+    item->ReadOnlyOnce = false;
+    if (!modal && item->Window) {
+        if (auto* form = dynamic_cast<TTfWndForm*>(item->Window)) {
+            QWidget* frame = TfWindowFrame(form);
+            if (frame->isMinimized()) frame->showNormal();
+            frame->show();
+            frame->raise();
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+        }
+        return true;
+    }
+    bool authFilter = authOnce;
+    bool readOnly = readOnceReq;
+    if (!accessChecked) {
+        const int code = TfMenuAccess(item->TfAlias);
+        if (ShowTfAccessDenied(code, item->Title)) return false;
+        authFilter = authFilter || (code & kTfOwnRecordsBit);
+        readOnly = readOnly || (code & kTfReadOnlyBit);
+    }
+    TWaitCursor wait;
+    TOpening op;
+    op.Info = std::make_unique<TTfInfo>();
+    try {
+        LoadItemInfo(*item, *op.Info, true, true);
+    } catch (const std::exception& e) {
+        ShowTfError(item->TfAlias, QString::fromUtf8(e.what()));
+        return false;
+    }
+    op.Table = std::make_unique<TXTable>();
+    try {
+        op.Table->LoadTblAlias(item->TblAlias);
+    } catch (const std::exception& e) {
+        op.Table->ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    ChooseCom(*this, op, com);
+    return ShowBuilt(*this, owner, std::move(op), modal, readOnly, authFilter, item, false);
+}
+
+bool TTfMan::ShowFormOfInfo(QObject* owner, const TTfInfo& source, int accessCode)
+{
+    TWaitCursor wait;
+    bool authFilter = false;
+    bool readOnly = false;
+    const int code = accessCode >= 0 ? accessCode : TfMenuAccess(source.TfAlias);
+    if (accessCode < 0 && ShowTfAccessDenied(code, source.Title)) return false;
+    if (code >= kTfDenied) return false;
+    authFilter = code & kTfOwnRecordsBit;
+    readOnly = code & kTfReadOnlyBit;
+    TOpening op;
+    op.Table = std::make_unique<TXTable>();
+    try {
+        op.Table->LoadTblAlias(source.TblAlias);
+    } catch (const std::exception& e) {
+        op.Table->ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    op.Info = std::make_unique<TTfInfo>();
+    op.Info->Assign(source);
+    ChooseCom(*this, op, nullptr);
+    return ShowBuilt(*this, owner, std::move(op), true, readOnly, authFilter, nullptr, true);
+}
+
+TXTable* TTfMan::PrepareTree(QObject*, TTfInfo& info, TXTable& table)
+{
+    TRestrictInfo& restrict = table.RestrictInfo;
+    if (restrict.NumKeyVals > restrict.NumKeyFields) restrict.NumKeyVals = restrict.NumKeyFields;
+    if (info.TreeMode != 0 && restrict.NumKeyVals > 0) {
+        const QString group = info.TreeMode == 2 ? info.GroupTableCodeField : info.GroupField;
+        for (int i = 0; i < restrict.NumKeyVals; ++i) {
+            if (restrict.KeyField[i].compare(group, Qt::CaseInsensitive) == 0) {
+                // No tree look-up window exists yet: the form opens without its tree.
+                info.TreeMode = 0;
+                break;
+            }
+        }
+    }
+    if (info.TreeMode != 2) return nullptr;
+    if (info.GroupTable.trimmed().isEmpty()) throw ETfError(12012, info.TfAlias);
+    auto group = std::make_unique<TXTable>();
+    group->LoadTblAlias(info.GroupTable);
+    group->Open();
+    return group.release();
+}
+
+void InstallTfWindows()
+{
+    SetTfFormOpener([](QObject* owner, const QString& alias, bool modal, TTfCom* com) {
+        TTfMan& man = *GetTfMan();
+        if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, com, modal);
+    });
+    SetTableFormOpener([](const TTableFormRequest& request) {
+        TTfMan& man = *GetTfMan();
+        TTfItem* item = man.FindItem(request.TfAlias);
+        if (!item) {
+            ShowTfByAlias(nullptr, request.TfAlias, request.Modal, nullptr);
+            return false;
+        }
+        if (request.RightsApplied) {
+            item->ReadOnlyOnce = request.ReadOnly;
+            item->AuthFilterOnce = request.OwnRecords;
+        }
+        return man.ShowForm(nullptr, item, nullptr, request.Modal, request.RightsApplied);
+    });
+    static struct TWindows final : TTfManWindows {
+        void ShowForm(const QString& alias, TTfCom& com, bool modal) override
+        {
+            TTfMan& man = *GetTfMan();
+            if (TTfItem* item = man.FindItem(alias)) man.ShowForm(nullptr, item, &com, modal);
+        }
+    } windows;
+    SetTfManWindows(&windows);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// TTfWndForm: the window in which a table form is shown over its extended table: the tool
+// panel of buttons, the grid with its status line and quick-search panel, the popup menu and
+// the menus "Правка" and "Се&рвис" that the main window merges while the window is active.
+// The manager makes it, calls Init and shows it in an MDI sub-window or modally; the window
+// owns the description and, unless the component keeps it, the table.
+
+#include "tableforms/tf_com.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class TDataSource;
+class TTfInfo;
+class TTfToolItem;
+class TXDBGrid;
+class TXTable;
+
+// What the window needs of the look-up window it was opened from to choose a row there
+// without returning to it; the look-up window implements it.
+class TTfChoiceHost {
+public:
+    virtual ~TTfChoiceHost() = default;
+    virtual TXTable& ChoiceTable() = 0;
+    virtual QString ChoiceCaption() const = 0;
+    virtual void ClearPendingRefresh() = 0;
+    // The look-up returns the row it stands on.
+    virtual void AcceptChoice() = 0;
+};
+
+// One command of the window: its handler, button, popup and main-menu items with their
+// shortcuts, and the lock text its own button or item is checked with.
+struct TTfCommand {
+    const char* Handler;
+    const char* Button;        // object name of its button, or nullptr
+    const char16_t* Popup;     // popup caption, or nullptr
+    const char* PopupKey;      // its shortcut, or nullptr
+    const char16_t* MainItem;  // main-menu caption, or nullptr
+    const char* MainKey;
+    const char16_t* LockText;  // nullptr: never checked
+    const char16_t* Hint;      // button hint (long part empty), or nullptr
+    void (*Run)(class TTfWndForm& form);
+};
+const std::vector<TTfCommand>& TfCommands();
+
+class TTfWndForm : public QWidget, public TTfWindowLink {
+    Q_OBJECT
+public:
+    explicit TTfWndForm(QWidget* parent = nullptr);
+    ~TTfWndForm() override;
+
+    void Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> info, TTfCom* com, bool ownsCom);
+
+    // TTfWindowLink
+    QString Caption() const override;
+    void SetCaption(const QString& caption) override;
+    void Close() override;
+    void PrintStandard() override {}
+    void RefreshStatus() override { ShowStatus(); }
+    TDataSet* FormDataSet() const override;
+    bool CloseQuery() override;
+
+    void ShowStatus();
+    virtual bool CanPrefixFind();
+    virtual bool FindRecord(const QString& text, int length);
+    virtual void CallScrForm();
+    virtual void ExecToolItem(QObject* sender, TTfToolItem& item);
+
+    // Runs a command by its handler name as its own button does (with the lock check).
+    bool RunCommand(const QString& handler);
+    QAction* PopupAction(const QString& handler) const;
+    QAction* MainMenuAction(const QString& handler) const;
+
+    QWidget* ToolPanel() const;
+    QMenu* PopupMenu() const { return popup_; }
+    QMenu* EditMenu() const { return editMenu_; }
+    QMenu* ServiceMenu() const { return serviceMenu_; }
+    TXDBGrid& Grid() const { return *grid_; }
+    TXTable* Table() const { return table_.get(); }
+    TTfInfo* Info() const { return info_.get(); }
+    TTfCom* Com() const { return com_; }
+
+    // The window takes part in a choice of the look-up window `host`.
+    void SetChoiceMode(TTfChoiceHost* host);
+    bool ChoiceMode() const { return choice_ != nullptr; }
+    bool CloseConfirmed = false;
+    // The group table of a tree description (until the tree window shows it).
+    std::unique_ptr<TXTable> GroupTable;
+    // Called when the manager has opened a window, before it is shown (tests watch it).
+    static std::function<void(TTfWndForm&)> OnOpened;
+    bool Accepted = false;  // the choice item or OK closed a modal window
+
+    // The commands, public so that the command table reaches them.
+    void SaveBtnClick();
+    void CancelBtnClick();
+    void InsRecItemClick();
+    void NewRecBtnClick();
+    void DelRecBtnClick();
+    void mnRefreshClick();
+    void SortBtnClick();
+    void ScrFormBtnClick();
+    void CloseBtnClick();
+    void PrefFindItemClick();
+    void ToolBtnClick(QObject* sender);
+    void ChooseWithoutReturn();
+
+    // Closing: the window's handler, also called by the manager with no close ("none")
+    // when the opening fails after Init.
+    bool FormClose(bool release);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildCommands();
+    void BindToolBar();
+    QWidget* Window() const;
+    void LeaveEditMode();
+
+    std::unique_ptr<TXTable> table_;
+    std::unique_ptr<TTfInfo> info_;
+    TTfCom* com_ = nullptr;
+    bool ownsCom_ = false;
+    std::unique_ptr<TDataSource> source_;
+    TXDBGrid* grid_ = nullptr;
+    QToolBar* toolPanel_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QWidget* findPanel_ = nullptr;
+    QLineEdit* prefixEdit_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QMenu* serviceMenu_ = nullptr;
+    std::vector<QToolButton*> toolBtns_;
+    TTfChoiceHost* choice_ = nullptr;
+    bool closed_ = false;
+    bool prefixLive_ = true;
+};
+
+// The window the widget is shown in: its MDI sub-window or dialog, else itself.
+QWidget* TfWindowFrame(QWidget* form);
+
+// A stored placement kept on the screen: too tall or wide takes the window's own size there,
+// one off the screen is centred.
+QRect PlaceOnScreen(const QRect& stored);
+
+// Installs the manager's openers (menu commands, procedures, subordinate forms).
+void InstallTfWindows();

@@ -1,0 +1,422 @@
+// The table-form window as the manager opens it on each server: a described table by its
+// alias in an MDI child or modally, its commands and their locks, deletion, closing with the
+// question, placement, the component's events and the "показ табличной формы" procedure.
+
+#include "common/command_services.h"
+#include "common/main_window.h"
+#include "config/config_base.h"
+#include "config/store_environment.h"
+#include "platform/db/field.h"
+#include "support/scripted_prompts.h"
+#include "tableforms/form_locks.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tf_toolbar.h"
+#include "tables/tbl_services.h"
+#include "tables/xtable.h"
+#include "tables/xtable_fixture.h"
+#include "tableforms/tf_proc_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MdiMain final : public TMainWindowIface {
+public:
+    MdiMain() { previous_ = SetMainWindow(this); }
+    ~MdiMain() override { SetMainWindow(previous_); }
+    QMdiArea* MdiArea() override { return &area; }
+    QMenuBar* MainMenuBar() override { return &bar; }
+    QMdiArea area;
+    QMenuBar bar;
+
+private:
+    TMainWindowIface* previous_ = nullptr;
+};
+
+class TfWindow : public XTableTest {
+protected:
+    void SetUp() override
+    {
+        XTableTest::SetUp();
+        if (HasFailure()) return;
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+        man().StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
+        man().ListLoaded = false;
+        InstallTfWindows();
+        SetTfMenuAccessProvider([this](const QString&) { return access; });
+        TTblInfo cards;
+        DescribeCards(cards);
+        MakeTable(cards, {{1, "Станок", 100.5, QDate(2024, 1, 31), true, "A"},
+                          {2, "Здание", -20.0, QDate(2023, 6, 1), false, "B"},
+                          {3, "Авто", 7.0, QDate(2022, 2, 2), true, "Z"}});
+        Save("OC_CARDS", "Карточки");
+        main.area.resize(900, 600);
+        main.area.show();
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
+        SetTfMenuAccessProvider({});
+        man().GetList().Clear();
+        man().ListLoaded = false;
+        man().StoreName = QStringLiteral("TFMAN.DAT");
+        SetCurrentUserKindProvider({});
+        XTableTest::TearDown();
+    }
+    static TTfMan& man() { return *GetTfMan(); }
+    void Save(const QString& alias, const QString& title, const std::function<void(TTfInfo&)>& more = {})
+    {
+        TTfInfo info;
+        info.Item = man().GetList().Add();
+        info.TfAlias = alias;
+        info.TblAlias = "CARDS";
+        info.Title = title;
+        for (const char* f : {"ID", "NAIM", "SUMMA"}) {
+            TTfColumn& c = *info.Columns.Add();
+            c.FieldAlias = QString::fromLatin1(f);
+            c.ColTitle = QString::fromLatin1(f);
+        }
+        if (more) more(info);
+        man().SaveInfo(info, true);
+    }
+    TTfItem& Item(const QString& alias = "OC_CARDS") { return *man().FindItem(alias); }
+    TTfWndForm* Open(const QString& alias = "OC_CARDS", TTfCom* com = nullptr)
+    {
+        if (!man().ShowForm(nullptr, &Item(alias), com, false)) return nullptr;
+        return dynamic_cast<TTfWndForm*>(Item(alias).Window);
+    }
+    QToolButton* Button(TTfWndForm& f, const char* name)
+    {
+        return f.ToolPanel()->findChild<QToolButton*>(QString::fromLatin1(name));
+    }
+
+    ScriptedPrompts prompts;
+    MdiMain main;
+    int access = 2;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TfWindow, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
+
+TEST_P(TfWindow, OpensByAliasInAnMdiChildWithTheRowsAndASecondOpeningBringsItToTheFront)
+{
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(main.area.subWindowList().size(), 1);
+    QMdiSubWindow* sub = main.area.subWindowList().first();
+    EXPECT_EQ(sub->widget(), form);
+    EXPECT_EQ(sub->windowTitle(), "Карточки");
+    EXPECT_EQ(ChildToolPanel(sub), form->ToolPanel());
+    QStringList menus;
+    for (QAction* a : main.bar.actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"Правка", "Се&рвис"}));
+    EXPECT_FALSE(form->ServiceMenu()->menuAction()->isVisible());
+    EXPECT_EQ(form->MainMenuAction("SaveBtnClick")->text(), "&Записать");
+    EXPECT_EQ(form->MainMenuAction("SaveBtnClick")->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(form->Table()->RecordCount(), 3);
+    EXPECT_EQ(form->Grid().Columns().Count(), 3);
+    for (const char* name : {"ToolPanel", "Grid", "StatusBar", "FindPanel", "PrefixEdit", "TfCt", "BottomPanel"})
+        EXPECT_NE(form->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+
+    sub->showMinimized();
+    ASSERT_TRUE(man().ShowForm(nullptr, &Item(), nullptr, false));
+    EXPECT_EQ(main.area.subWindowList().size(), 1);
+    EXPECT_FALSE(sub->isMinimized());
+
+    QImage shot = sub->grab().toImage();
+    shot.save(QStringLiteral("tf_wnd_form.png"));
+    EXPECT_FALSE(shot.isNull());
+
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Item().Window, nullptr);
+    EXPECT_TRUE(main.area.subWindowList().isEmpty());
+    EXPECT_TRUE(main.bar.actions().isEmpty());
+}
+
+TEST_P(TfWindow, AccessCodesDecideWhetherAndHowTheFormOpens)
+{
+    struct Case {
+        int code;
+        bool checked;
+        bool opens;
+        bool readOnly;
+    };
+    for (const Case c : {Case{2, false, true, false}, Case{4, false, true, true}, Case{6, false, false, false},
+                         Case{6, true, true, false}}) {
+        access = c.code;
+        const size_t shownBefore = prompts.shown().size();
+        if (!c.opens) prompts.Answer(mrOk, "Вам не разрешено");
+        const bool ok = man().ShowForm(nullptr, &Item(), nullptr, false, c.checked);
+        EXPECT_EQ(ok, c.opens) << c.code;
+        auto* form = dynamic_cast<TTfWndForm*>(Item().Window);
+        EXPECT_EQ(form != nullptr, c.opens) << c.code;
+        if (!c.opens) {
+            ASSERT_EQ(prompts.shown().size(), shownBefore + 1);
+            EXPECT_TRUE(prompts.shown().back().text.startsWith("Вам не разрешено работать с табличной формой\n"));
+        }
+        if (form) {
+            EXPECT_EQ(form->Table()->ReadOnly, c.readOnly) << c.code;
+            EXPECT_EQ(form->Caption(), c.readOnly ? "Карточки (просмотр)" : "Карточки");
+            form->Close();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(Item().Window, nullptr);
+    }
+}
+
+TEST_P(TfWindow, ComponentOnInitCancelAndFailureAndARefusingShowProcedureLeaveNoWindow)
+{
+    TTfCom com;
+    com.TfAlias = "OC_CARDS";
+    com.OnInit = [](TTfCom& c) { c.InitPending = true; };  // cancels
+    EXPECT_TRUE(man().ShowForm(nullptr, &Item(), nullptr, false));
+    EXPECT_EQ(Item().Window, nullptr);
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(com.Table, nullptr);
+
+    com.OnInit = [](TTfCom&) { throw Exception("сбой инициализации"); };
+    prompts.Answer(mrOk, "сбой инициализации");
+    EXPECT_FALSE(man().ShowForm(nullptr, &Item(), nullptr, false));
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].caption, "Менеджер табличных форм");
+    EXPECT_TRUE(prompts.shown()[0].text.contains("сбой инициализации"));
+
+    com.OnInit = [](TTfCom&) { throw EAbort(); };
+    EXPECT_FALSE(man().ShowForm(nullptr, &Item(), nullptr, false));
+    EXPECT_EQ(prompts.shown().size(), 1u);  // silent
+
+    com.OnInit = {};
+    RecordingProcedures procs;
+    procs.answer = "1";
+    Save("OC_PROC", "С процедурой", [](TTfInfo& i) { i.EventProcs[0] = "SHOW_PROC"; });
+    EXPECT_FALSE(man().ShowForm(nullptr, &Item("OC_PROC"), nullptr, false));
+    EXPECT_EQ(Item("OC_PROC").Window, nullptr);
+    EXPECT_TRUE(main.area.subWindowList().isEmpty());
+    procs.answer = "0";
+    EXPECT_TRUE(man().ShowForm(nullptr, &Item("OC_PROC"), nullptr, false));
+    EXPECT_NE(Item("OC_PROC").Window, nullptr);
+    EXPECT_EQ(com.Form, nullptr);  // another alias
+}
+
+TEST_P(TfWindow, AnUnknownTableOrBrokenTreeIsShownOnceAndNothingStays)
+{
+    Save("OC_NOTABLE", "Без таблицы", [](TTfInfo& i) { i.TblAlias = "NOSUCH"; });
+    Item("OC_NOTABLE").TblAlias = "NOSUCH";
+    prompts.Answer(mrOk, "NOSUCH").Answer(mrOk, "OC_TREE");
+    EXPECT_FALSE(man().ShowForm(nullptr, &Item("OC_NOTABLE"), nullptr, false));
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    Save("OC_TREE", "Дерево", [](TTfInfo& i) { i.TreeMode = 2; });
+    EXPECT_FALSE(man().ShowForm(nullptr, &Item("OC_TREE"), nullptr, false));
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_TRUE(prompts.shown()[1].text.contains("Ошибка в описании табличной формы 'OC_TREE'"));
+    EXPECT_TRUE(main.area.subWindowList().isEmpty());
+}
+
+TEST_P(TfWindow, RowCommandsByKeyAppendAndDeleteWithTheQuestionAndLocksRefuseThem)
+{
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(&main.area);
+    form->Grid().setFocus();
+    QTest::keyClick(&form->Grid(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(form->Table()->State(), dsInsert);
+    QTest::keyClick(&form->Grid(), Qt::Key_Escape);
+    EXPECT_EQ(form->Table()->State(), dsBrowse);
+    EXPECT_EQ(form->Table()->RecordCount(), 3);
+
+    prompts.Answer(mrNo, "Удалить запись?");
+    QTest::keyClick(&form->Grid(), Qt::Key_F4);
+    EXPECT_EQ(form->Table()->RecordCount(), 3);
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().back().caption, "Внимание!");
+    prompts.Answer(mrYes, "Удалить запись?");
+    QTest::keyClick(&form->Grid(), Qt::Key_F4);
+    EXPECT_EQ(form->Table()->RecordCount(), 2);
+
+    {
+        TLockForm lock(form, true);
+        ASSERT_TRUE(lock.Locked());
+        const size_t before = prompts.shown().size();
+        prompts.Answer(mrOk, "добавлять строки нельзя");
+        EXPECT_TRUE(form->RunCommand("NewRecBtnClick") == false);
+        EXPECT_EQ(form->Table()->State(), dsBrowse);
+        ASSERT_EQ(prompts.shown().size(), before + 1);
+        EXPECT_TRUE(prompts.shown().back().text.contains("добавлять строки нельзя"));
+    }
+    // Every command with a lock text is refused under the lock.
+    TLockForm lock(form, true);
+    for (const TTfCommand& cmd : TfCommands())
+        if (cmd.LockText) {
+            prompts.Answer(mrOk, QString::fromUtf16(cmd.LockText));
+            EXPECT_FALSE(form->RunCommand(QString::fromLatin1(cmd.Handler))) << cmd.Handler;
+        }
+}
+
+TEST_P(TfWindow, ComponentRowHandlersReplaceTheTablesOwn)
+{
+    TTfCom com;
+    com.TfAlias = "OC_CARDS";
+    int plus = 0;
+    com.OnPlusRecord = [&](TTfCom&) { ++plus; };
+    com.OnMinusRecord = [](TTfCom&, TMRMode& m) { m = mrmDelete; };
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(com.Form, form);
+    EXPECT_FALSE(form->PopupAction("InsRecItemClick")->isEnabled());
+    form->RunCommand("NewRecBtnClick");
+    EXPECT_EQ(plus, 1);
+    EXPECT_EQ(form->Table()->State(), dsBrowse);
+    form->RunCommand("DelRecBtnClick");  // no question
+    EXPECT_EQ(form->Table()->RecordCount(), 2);
+    EXPECT_TRUE(prompts.shown().empty());
+    form->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(com.Form, nullptr);
+    EXPECT_EQ(com.Table, nullptr);
+}
+
+TEST_P(TfWindow, CloseAsksOnceAPostErrorKeepsTheWindowAndTheCloseProcedureMayRefuse)
+{
+    RecordingProcedures procs;
+    Save("OC_CLOSE", "Закрытие", [](TTfInfo& i) { i.EventProcs[8] = "BEFORE_CLOSE"; });
+    TTfWndForm* form = Open("OC_CLOSE");
+    ASSERT_NE(form, nullptr);
+    procs.answer = "1";
+    form->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(Item("OC_CLOSE").Window, form);  // refused silently
+    EXPECT_FALSE(form->CloseConfirmed);
+    // A record that cannot be posted keeps the window and the record.
+    form->Table()->Append();
+    form->Table()->FieldByName("ID").SetValue(1);  // the key exists
+    prompts.Answer(mrOk, "Нарушение первичного ключа");
+    form->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(Item("OC_CLOSE").Window, form);
+    EXPECT_EQ(form->Table()->State(), dsInsert);
+    form->Table()->Cancel();
+    procs.answer = "0";
+    form->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(Item("OC_CLOSE").Window, nullptr);
+    // The placement was kept in the description the window had.
+}
+
+TEST_P(TfWindow, AModalOpeningShowsThePanelAndReturnsWhenClosed)
+{
+    TTfWndForm* seen = nullptr;
+    bool panel = false;
+    TTfWndForm::OnOpened = [&](TTfWndForm& f) {
+        seen = &f;
+        QTimer::singleShot(0, [&] {
+            panel = f.ToolPanel()->isVisible();
+            TfWindowFrame(&f)->grab().save(QStringLiteral("tf_wnd_form_modal.png"));
+            f.Close();
+        });
+    };
+    EXPECT_TRUE(man().ShowForm(nullptr, &Item(), nullptr, true));
+    TTfWndForm::OnOpened = [](TTfWndForm&) {};
+    EXPECT_NE(seen, nullptr);
+    EXPECT_TRUE(panel);
+    EXPECT_EQ(Item().Window, nullptr);
+}
+
+TEST(TfPlacement, StoredPlacementStaysOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect tall = PlaceOnScreen(QRect(10, 10, 300, screen.height()));
+    EXPECT_EQ(tall.topLeft(), QPoint(10, 10));
+    EXPECT_LT(tall.height(), screen.height());
+    const QRect off = PlaceOnScreen(QRect(screen.right() + 500, 10, 300, 200));
+    EXPECT_TRUE(screen.intersects(off));
+    EXPECT_EQ(PlaceOnScreen(QRect(20, 30, 300, 200)), QRect(20, 30, 300, 200));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(TfWindow, DescriptionToolItemsTakeAtMostElevenButtonsAndColourSchemesNeedConditions)
+{
+    Save("OC_TOOLS", "Кнопки", [](TTfInfo& i) {
+        for (int n = 0; n < 13; ++n) {
+            TTfToolItem& item = *i.ToolBar.Add();
+            item.ButtonID = n == 0 ? QStringLiteral("COND_DRAW") : QStringLiteral("B%1").arg(n);
+            item.Hint = QStringLiteral("Кнопка %1").arg(n);
+            item.NoShow = n == 1;
+        }
+    });
+    TTfWndForm* form = Open("OC_TOOLS");
+    ASSERT_NE(form, nullptr);
+    const TTfToolBar& bar = form->Info()->ToolBar;
+    EXPECT_EQ(bar.GetItem(0)->Button, nullptr);  // no conditions
+    EXPECT_EQ(bar.GetItem(1)->Button, nullptr);  // not shown
+    for (int n = 2; n <= 12; ++n) {
+        auto* button = static_cast<QToolButton*>(bar.GetItem(n)->Button);
+        ASSERT_NE(button, nullptr) << n;
+        EXPECT_EQ(button->objectName(), QStringLiteral("Tool%1Btn").arg(n - 1));
+        EXPECT_EQ(button->toolTip(), bar.GetItem(n)->Hint);
+    }
+    Save("OC_TOOLS2", "Кнопки", [](TTfInfo& i) {
+        for (int n = 0; n < 12; ++n) i.ToolBar.Add()->ButtonID = QStringLiteral("B%1").arg(n);
+    });
+    TTfWndForm* second = Open("OC_TOOLS2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->Info()->ToolBar.GetItem(10)->Button, nullptr);
+    EXPECT_EQ(second->Info()->ToolBar.GetItem(11)->Button, nullptr);  // the twelfth has no place
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(TfWindow, TheCloseQuestionIsAskedOncePerAttemptAndAgainAfterTheProcedureRefused)
+{
+    services.params["cfg_CloseTf"] = true;
+    RecordingProcedures procs;
+    Save("OC_ASK", "Вопрос", [](TTfInfo& i) { i.EventProcs[8] = "BEFORE_CLOSE"; });
+    TTfWndForm* form = Open("OC_ASK");
+    ASSERT_NE(form, nullptr);
+    prompts.Answer(mrNo, "Закрыть табличную форму?");
+    form->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(Item("OC_ASK").Window, form);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].caption, "Вопрос");
+    EXPECT_TRUE(procs.runs.isEmpty());  // the question comes first
+
+    procs.answer = "1";
+    prompts.Answer(mrYes, "Закрыть табличную форму?");
+    form->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(Item("OC_ASK").Window, form);
+    EXPECT_EQ(prompts.shown().size(), 2u);
+
+    procs.answer = "0";
+    prompts.Answer(mrYes, "Закрыть табличную форму?");
+    form->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.shown().size(), 3u);
+    EXPECT_EQ(Item("OC_ASK").Window, nullptr);
+}
+
+}  // namespace
