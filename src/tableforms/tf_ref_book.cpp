@@ -26,5 +26,8 @@ void InstallTfRefBookServices()
     TRefBookServices services = RefBookServices();
     services.FindForm = FindRefBookForm;
     services.MenuAccess = [](const QString& formAlias) { return TfMenuAccess(formAlias); };
+    services.Lookup = [](TXTable&, TXTable& refTable, const TRestrictParam* params, const QString& formAlias) {
+        return GetTfMan()->Lookup(nullptr, refTable, nullptr, params, formAlias);
+    };
     SetRefBookServices(std::move(services));
 }

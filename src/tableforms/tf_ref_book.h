@@ -8,6 +8,6 @@ class QString;
 // restriction; false when the manager holds no such description.
 bool FindRefBookForm(const QString& formAlias, QString& tableAlias, QString& firstKeyField);
 
-// Puts the form finder and the menu access into the table layer's services; the services
-// that the windows give (look-up window, value list, cell placement) are kept.
+// Puts the form finder, the look-up window and the menu access into the table layer's
+// services; those the windows give (value list, in-place editor, cell placement) are kept.
 void InstallTfRefBookServices();

@@ -66,7 +66,7 @@ TEST_F(TfManTest, TheManagerFillsTheFinderAndMenuAccessAndKeepsTheWindowsService
 
     InstallTfRefBookServices();
     const TRefBookServices& s = RefBookServices();
-    ASSERT_TRUE(s.FindForm && s.MenuAccess && s.ValueList);
+    ASSERT_TRUE(s.FindForm && s.MenuAccess && s.Lookup && s.ValueList);
     QString table, key;
     EXPECT_TRUE(s.FindForm("F_REFS", table, key));
     EXPECT_EQ(table, "REFS");
