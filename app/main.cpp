@@ -20,6 +20,7 @@
 #include "platform/crypto/crypto_error.h"
 #include "platform/db/session.h"
 #include "tableforms/forms/memo_edit.h"
+#include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
     // Open table forms follow the changes of their tables and are re-read periodically.
     InstallTableFormsRefresh();
     InstallTfWindows();
+    // The reference-book look-up chooses a field's allowed value in its list window.
+    InstallTfRefBookWindows();
     StartTfAutoRefresh();
     StartTfCursorTimer();
     // Multi-line text fields of the grids open in memo editors.

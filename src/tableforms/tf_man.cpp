@@ -1,4 +1,5 @@
 #include "tableforms/tf_man.h"
+#include "tableforms/tf_ref_book.h"
 
 #include "common/message_boxes.h"
 #include "config/config_base.h"
@@ -131,6 +132,8 @@ TTfMan::TTfMan() : StoreName(QStringLiteral("TFMAN.DAT"))
 {
     // The tables' event procedures run as the table forms run theirs.
     InstallTfEventProcRunner();
+    // The tables' reference checks find their reference forms here.
+    InstallTfRefBookServices();
     // The descriptions of typed tables take their types' toolbars from the type manager.
     GetTTypeMan();
 }

@@ -218,13 +218,35 @@ bool TXTable::CheckRefBook(TField& field, TTblField& desc)
             InfoBox(TblTextOf(TblText::CheckCaption), TblTextOf(TblText::DocTypeNotZero));
             throw EXTableInternal(2, false, field, *this);
         }
-        // The document registers are not part of the program yet: no document is found.
-        return false;
+        const int partner = EvalIntExpression(desc.FilterExpr);
+        if (partner < 0) throw EXTableInternal(2, false, field, *this);
+        // Strict control refuses a missing document; the other lets the user accept it.
+        const int options = desc.LookupType == 3 ? 2 : 32;
+        bool isNumber = false;
+        const qint64 number = field.AsString().trimmed().toLongLong(&isNumber);
+        // Without the document registers no document is found.
+        return isNumber && g_services.FindDocument && g_services.FindDocument(type, number, partner, options);
     }
     if (desc.LookupSource == 2) {
-        // The query forms are not part of the program yet: the missing query is told once.
-        ShowError(FormatTblString(kNoRefForm, {desc.FieldName}));
-        throw EXTableInternal(2, false, field, *this);
+        if (!g_services.OpenQuery) {
+            // No query forms in this program: the missing query is told once.
+            ShowError(FormatTblString(kNoRefForm, {desc.FieldName}));
+            throw EXTableInternal(2, false, field, *this);
+        }
+        // A missing or faulty query was told by the query forms.
+        std::unique_ptr<TDataSet> rows = g_services.OpenQuery(*this, desc);
+        if (!rows) Abort();
+        TField* link = rows->FindField(desc.LinkField);
+        if (!link) throw EXTableError(desc.LookupForm, desc.LinkField, TblMsg::NoDescribedField);
+        const QString text = RightTrimmed(field.AsString());
+        rows->First();
+        while (!rows->Eof() && RightTrimmed(link->AsString()) != text) rows->Next();
+        if (rows->Eof()) return false;
+        TCheckStateSaver saver(*this);
+        FChecksOff = true;
+        if (FChangedFields) FChangedFields->clear();
+        FillLinkedFields(*rows, true, desc.LookupForm, desc.GroupNumber, FChangedFields, &field, true);
+        return true;
     }
     QString refAlias;
     QString firstKey;
@@ -254,10 +276,29 @@ bool TXTable::CheckRefBook(TField& field, TTblField& desc)
         }
     }
 
+    // With the filter in the check, every field of the reference row is read, those with
+    // their own alias under it too, so the filter may name them either way.
+    const bool filtered = desc.ValidateFilter && !desc.FilterExpr.trimmed().isEmpty();
+    const QString linkSql = SqlIdentifier(link->FieldName, kind);
+    QString selectList = linkSql;
+    if (filtered) {
+        QStringList items;
+        for (int i = 0; i < ref.Fields.Count(); ++i) {
+            const TTblField& f = *ref.Fields.GetItem(i);
+            if (!f.Physical || f.FieldName.isEmpty()) continue;
+            items << SqlIdentifier(f.FieldName, kind);
+            if (!f.Alias.isEmpty() && f.Alias.compare(f.FieldName, Qt::CaseInsensitive) != 0 &&
+                !ref.FindFieldByName(f.Alias))
+                items.back() += QStringLiteral(", ") + SqlIdentifier(f.FieldName, kind) + QStringLiteral(" as ") +
+                                SqlIdentifier(f.Alias, kind);
+        }
+        // The link field comes first, wherever the description holds it.
+        items.prepend(linkSql + QStringLiteral(" as ") + SqlIdentifier(QStringLiteral("LOOKUP_LINK_VALUE"), kind));
+        selectList = items.join(QStringLiteral(", "));
+    }
     TQuery q;
     q.DatabaseName = ref.Database;
-    const QString linkSql = SqlIdentifier(link->FieldName, kind);
-    q.SQL << QStringLiteral("/*** CheckRefBook ***/ select ") + linkSql + QStringLiteral(" from ") +
+    q.SQL << QStringLiteral("/*** CheckRefBook ***/ select ") + selectList + QStringLiteral(" from ") +
                  SqlIdentifier(ref.PhysicalName, kind, true) + QStringLiteral(" where ") + linkSql +
                  QStringLiteral(" = :LookupValue");
     if (!restriction.Text.isEmpty()) q.SQL << QStringLiteral(" and ") + restriction.Text;
@@ -265,9 +306,31 @@ bool TXTable::CheckRefBook(TField& field, TTblField& desc)
     q.ParamByName(QStringLiteral("LookupValue")).SetValue(field.Value());
     for (const auto& [name, value] : restriction.Params) q.ParamByName(name).SetValue(value);
     q.Open();
+    std::unique_ptr<TEvaluate> filter;
+    if (filtered) {
+        // The filter only accepts or hides a row that was read: it never becomes SQL text.
+        filter = std::make_unique<TEvaluate>(desc.FilterExpr, 0, true);
+        filter->AddIds(new TEvIdsDB(this, FTblInfo->Alias), true, true);
+        filter->AddIds(new TEvIdsDB(&q, TEvSId(ref.Alias), QString()), true, true);
+    }
     const QString text = RightTrimmed(field.AsString());
     bool found = false;
-    for (; !q.Eof() && !found; q.Next()) found = RightTrimmed(q.Fields()[0].AsString()) == text;
+    for (; !q.Eof() && !found; q.Next()) {
+        if (RightTrimmed(q.Fields()[0].AsString()) != text) continue;
+        if (filter) {
+            if (!CalcFormula(*filter, false)) {
+                q.Close();
+                throw EXTableInternal(2, false, field, *this);
+            }
+            if (filter->Result.Type != evtLogical) {
+                q.Close();
+                ShowError(BadTypeText(desc.FilterExpr));
+                throw EXTableInternal(2, false, field, *this);
+            }
+            if (!filter->Result.AsBool()) continue;
+        }
+        found = true;
+    }
     q.Close();
     return found;
 }
@@ -447,7 +510,22 @@ int TXTable::StoreLookupKeys(TTblField& desc, TDataSet& ref)
 
 void TXTable::StoreChoice(TField& field, const QVariant& value)
 {
-    if (State() != dsEdit && State() != dsInsert) Edit();
+    const bool started = State() != dsEdit && State() != dsInsert;
+    if (started) Edit();
+    // The chosen value goes in through the grid's in-place editor, as typing would; a grid
+    // that cannot open it for the field takes nothing.
+    if (g_services.EditorMode && !g_services.EditorMode(*this, &field, true)) {
+        if (started) Cancel();
+        Abort();
+    }
+    struct EditorOff {
+        TXTable& table;
+        TField& field;
+        ~EditorOff()
+        {
+            if (g_services.EditorMode) g_services.EditorMode(table, &field, false);
+        }
+    } editorOff{*this, field};
     field.SetValue(value);
 }
 

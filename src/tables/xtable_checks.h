@@ -66,6 +66,18 @@ struct TRefBookServices {
     std::function<bool(TTblField& desc, TField* field, QString* text)> ValueList;
     // The screen rectangle of the current cell of the table's form, for placing the calendar.
     std::function<QRect(TXTable& table)> CurrentCellRect;
+    // A document of the document registers by its type, number and partner code, with the
+    // look-up's option word; true when it exists. Unregistered, none does.
+    std::function<bool(int docType, qint64 number, int partner, int options)> FindDocument;
+    // The rows of the query form that a field's reference check reads (the query loaded
+    // with the field's restriction and filter formulas computed against `table`), open;
+    // null when the query is missing or faulty, after telling the user. Unregistered, the
+    // program has no query forms.
+    std::function<std::unique_ptr<TDataSet>(TXTable& table, const TTblField& desc)> OpenQuery;
+    // Switches the in-place editor of the grid showing the table on or off (for the field,
+    // when it is the grid's selected one); the editor's state after it. Unregistered, every
+    // switch succeeds.
+    std::function<bool(TXTable& table, TField* field, bool on)> EditorMode;
     // The usable area of the screen that holds the rectangle.
     std::function<QRect(const QRect& near)> ScreenArea;
 };

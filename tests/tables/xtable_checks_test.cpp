@@ -264,6 +264,105 @@ TEST_P(XTableChecks, LookUpFromTheDialogStoresTheChoiceAndFillsItsGroup)
     EXPECT_NE(std::find(changed.begin(), changed.end(), &F("REFNAME")), changed.end());
 }
 
+TEST_P(XTableChecks, TheChoiceGoesInThroughTheGridsEditorOrNotAtAll)
+{
+    MakeItems(1);
+    t.Post();  // browsing: the look-up starts the edit itself
+    chosenCode = QStringLiteral("B2");
+    QStringList switches;
+    bool opens = true;
+    TRefBookServices s = RefBookServices();
+    s.EditorMode = [&](TXTable&, TField* field, bool on) {
+        switches << (field ? field->FieldName() : QString()) + QString(on ? u'+' : u'-');
+        return on ? opens : false;
+    };
+    SetRefBookServices(s);
+    EXPECT_TRUE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    EXPECT_EQ(switches, (QStringList{"REF+", "REF-"}));
+    t.Post();
+    // A grid that cannot open its editor takes nothing, and the edit the look-up began is undone.
+    switches.clear();
+    opens = false;
+    chosenCode = QStringLiteral("A1");
+    EXPECT_FALSE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(switches, QStringList{"REF+"});
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    EXPECT_EQ(t.State(), dsBrowse);
+}
+
+TEST_P(XTableChecks, AQueryFormSourceFindsTheValueInItsRowsAndFillsTheGroup)
+{
+    MakeItems(2);
+    TTblField& ref = t.GetTblField(F("REF"));
+    ref.LookupSource = 2;
+    // Without query forms the missing query is told and the value refused.
+    prompts.Answer(mrOk, QStringLiteral("Нет описания табличной формы справочника"));
+    EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("B2"), nullptr));
+    EXPECT_EQ(F("REF").AsString(), u"A1");
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    bool queryExists = true;
+    const TTblField* asked = nullptr;
+    TRefBookServices s = RefBookServices();
+    s.OpenQuery = [&](TXTable&, const TTblField& d) -> std::unique_ptr<TDataSet> {
+        asked = &d;
+        if (!queryExists) return nullptr;
+        auto rows = std::make_unique<TXTable>();
+        rows->LoadTblAlias(QStringLiteral("REFS"));
+        rows->Open();
+        return rows;
+    };
+    SetRefBookServices(s);
+    // Found (the last row too): the value passes and its group is filled from the row.
+    EXPECT_TRUE(t.CallCheckingErrors(F("REF"), QStringLiteral("B2"), nullptr));
+    EXPECT_EQ(asked, &ref);
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    EXPECT_EQ(F("REFNAME").AsString(), u"Второй");
+    EXPECT_TRUE(F("OTHER").IsNull());
+    // Not found: the not-found question.
+    prompts.Answer(nfCancel, QStringLiteral("Значение 'ZZ' в справочнике не найдено"));
+    EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("ZZ"), nullptr));
+    EXPECT_TRUE(prompts.AllAnswered());
+    // A missing query refuses silently: the query forms told the user.
+    queryExists = false;
+    EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("A1"), nullptr));
+    EXPECT_EQ(F("REF").AsString(), u"B2");
+    EXPECT_TRUE(prompts.shown().size() == 2u);
+}
+
+TEST_P(XTableChecks, ADocumentRegisterSourceLooksTheDocumentUpByTypeNumberAndPartner)
+{
+    MakeItems(2);
+    TTblField& ref = t.GetTblField(F("REF"));
+    ref.LookupSource = 1;
+    ref.RestrictExpr = QStringLiteral("7");
+    ref.FilterExpr = QStringLiteral("ITEMS.ID + 1");
+    QStringList asked;
+    TRefBookServices s = RefBookServices();
+    s.FindDocument = [&](int type, qint64 number, int partner, int options) {
+        asked << QStringLiteral("%1/%2/%3/%4").arg(type).arg(number).arg(partner).arg(options);
+        return number == 15;
+    };
+    SetRefBookServices(s);
+    EXPECT_TRUE(t.CallCheckingErrors(F("REF"), QStringLiteral("15"), nullptr));
+    EXPECT_EQ(asked, QStringList{"7/15/2/32"});
+    // Not found, or not a document number at all: the not-found question.
+    for (const char* value : {"16", "AB"}) {
+        SCOPED_TRACE(value);
+        prompts.Answer(nfCancel, QStringLiteral("в справочнике не найдено"));
+        EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QString::fromLatin1(value), nullptr));
+        EXPECT_EQ(F("REF").AsString(), u"15");
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    EXPECT_EQ(asked.size(), 2);
+    // A zero document type is told and refuses.
+    ref.RestrictExpr = QStringLiteral("0");
+    prompts.Answer(mrOk, QStringLiteral("Тип документа должен быть ненулевым"));
+    EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("15"), nullptr));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 TEST_P(XTableChecks, TheRestrictionFormulaBecomesAKeyValue)
 {
     MakeItems(1);
@@ -316,6 +415,52 @@ TEST_P(XTableChecks, TheFilterFormulaHidesReferenceRows)
     EXPECT_FALSE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
     EXPECT_EQ(F("REF").AsString(), u"B2");
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(XTableChecks, TheCheckFilterHidesReferenceRowsByNameOrAlias)
+{
+    MakeItems(3);
+    // The reference book names its NAME field TITLE: the filter uses the alias.
+    TTblInfo refs;
+    GetTblMan()->ReadTblInfo(QStringLiteral("REFS"), refs);
+    refs.FindFieldByName(QStringLiteral("NAME"))->Alias = QStringLiteral("TITLE");
+    GetTblMan()->SaveTblInfo(refs, false);
+    TTblField& ref = t.GetTblField(F("REF"));
+    ref.FilterExpr = QStringLiteral("REFS.TITLE = ITEMS.NAIM");
+    // Switched off for checks, the filter hides nothing.
+    EXPECT_EQ(OutcomeOf([&] { F("REF").SetValue(QStringLiteral("B2")); }), QString());
+    ref.ValidateFilter = true;
+    struct Case {
+        const char* value;
+        const char* naim;  // this table's record takes part
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"A1", "Первый", true},
+        {"B2", "Первый", false},  // in the book, hidden by the filter
+        {"B2", "Второй", true},
+        {"ZZ", "Второй", false},  // not in the book at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        F("NAIM").SetValue(QString::fromUtf8(c.naim));
+        if (!c.accepted) prompts.Answer(nfCancel, QStringLiteral("в справочнике не найдено"));
+        EXPECT_EQ(t.CallCheckingErrors(F("REF"), QString::fromLatin1(c.value), nullptr), c.accepted);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    // A filter of the wrong kind, or one that cannot be computed, is told and refuses.
+    for (const char* formula : {"REFS.GRP", "REFS.NOSUCH = 1"}) {
+        SCOPED_TRACE(formula);
+        ref.FilterExpr = QString::fromUtf8(formula);
+        const QString before = F("REF").AsString();
+        prompts.Answer(mrOk, QString());
+        EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("A1"), nullptr));
+        EXPECT_EQ(F("REF").AsString(), before);
+        ASSERT_FALSE(prompts.shown().empty());
+        const QString told = prompts.shown().back().text;
+        EXPECT_TRUE(told.contains(u"Неверный тип выражения") || told.contains(u"Ошибка вычисления формулы"))
+            << told.toStdString();
+    }
 }
 
 TEST_P(XTableChecks, ValueChoicesWithoutAReferenceBook)
