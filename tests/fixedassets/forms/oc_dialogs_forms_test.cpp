@@ -181,7 +181,7 @@ TEST_F(PeriodFormTest, RefusesOkWithoutAMonthAndCancelLeavesNoPeriod)
 
 class ListedPeriods final : public TOCDialogs {
 public:
-    bool ChooseListedPeriod(int t, QString& p) override
+    bool ChooseListedPeriod(int t, QString& p, bool) override
     {
         tag = t;
         preselected = p;
