@@ -2,6 +2,8 @@
 // the choice by keyboard and double click, and deleting a summary period.
 
 #include "fixedassets/forms/old_period_wnd.h"
+#include "fixedassets/main_form_services.h"
+#include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_fixture.h"
 #include "platform/db/query.h"
 #include "support/scripted_prompts.h"
@@ -247,6 +249,33 @@ TEST_P(OldPeriodWndTest, RendersWithRussianTexts)
     EXPECT_TRUE(wnd.grab().save(QStringLiteral("old_period_wnd.png")));
     EXPECT_GE(wnd.OKButton->width(), wnd.OKButton->sizeHint().width());
     EXPECT_GE(wnd.ClearBtn->width(), wnd.ClearBtn->sizeHint().width());
+}
+
+class RecordedList final : public TOCDialogs {
+public:
+    bool ChooseListedPeriod(int t, QString& p, bool w) override
+    {
+        tag = t;
+        preset = p;
+        canWrite = w;
+        return false;
+    }
+    int tag = -1;
+    QString preset;
+    bool canWrite = true;
+};
+
+TEST_P(OldPeriodWndTest, TheMainWindowOnlyLooksAtTheListFromTheCurrentPeriod)
+{
+    RecordedList list;
+    TOCDialogs* old = SetOCDialogs(&list);
+    period.CurPeriod = QStringLiteral("202503");
+    TMainFormServices services;
+    services.ShowClosedPeriods();
+    SetOCDialogs(old);
+    EXPECT_EQ(list.tag, 4);
+    EXPECT_EQ(list.preset, QStringLiteral("202503"));
+    EXPECT_FALSE(list.canWrite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OldPeriodWndTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
