@@ -8,11 +8,15 @@
 #include "fixedassets/oc_ask_choice.h"
 #include "fixedassets/oc_clear_texts.h"
 #include "fixedassets/oc_close_period.h"
+#include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_event_procs.h"
+#include "tableforms/tf_man.h"
 #include "tables/xtransaction.h"
 
 #include <memory>
@@ -63,6 +67,16 @@ void DeleteRows(const TTblInfo& info, const char* name, const QString& period)
     q.ExecSQL();
 }
 
+// The amortisation form shows one period's rows: it goes before they change or another is shown.
+void CloseAmortForm()
+{
+    // No form is open before the list of forms has been read.
+    TTfMan* man = GetTfMan();
+    if (man && man->ListLoaded)
+        if (TTfItem* item = man->FindItem(QStringLiteral("OC_AMORT")))
+            if (item->Window) item->Window->Close();
+}
+
 void WriteSetting(const char16_t* key, const QString& value)
 {
     TDescript* d = GetOCSettings().Find(1, T(key));
@@ -99,6 +113,7 @@ bool ClearPeriodData()
     TWaitBox wait(T(OCClearText::Deleting) + per.PeriodText(1) + T(OCClearText::DeletingSuffix));
     TOCAmCalc& engine = GetOCAmCalc();
     try {
+        CloseAmortForm();
         if (!engine.Initialized() && !engine.Init()) return false;
         if (CountPostedAmortRows(period) > 0) {
             if (GetPrompts().Message(TMsgKind::Confirmation, T(OCClearText::JournalCaption), T(OCClearText::AskJournal),
@@ -177,6 +192,24 @@ void ClearPeriod()
         per.ReadSettings(true);
         per.AmortViewPeriod = prev;
         if (choice == 0 && OpenCore()) OpenCore()();
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void ViewAmort(QObject* owner)
+{
+    QString chosen;
+    try {
+        chosen = GetOCDialogs().InputPeriod(0);
+    } catch (const std::exception&) {
+        return;  // a dialog that cannot be shown counts as Cancel
+    }
+    if (chosen.isEmpty()) return;
+    GetOCPeriod().AmortViewPeriod = chosen;
+    try {
+        CloseAmortForm();
+        ShowTfByAlias(owner, QStringLiteral("OC_AMORT"), false, nullptr);
     } catch (const std::exception& e) {
         ShowAppException(e);
     }

@@ -1,9 +1,12 @@
 #pragma once
 // Deleting what the amortisation run wrote for the current period: the rows of OC_AMORT and
 // OC_AMORT_CH and the period's OC_CLOSE row, after its carried amortisation is taken back out
-// of the cards and, with the user's consent, its postings out of the journal.
+// of the cards and, with the user's consent, its postings out of the journal; and viewing the
+// amortisation rows of a chosen period.
 
 #include <QString>
+
+class QObject;
 
 #include <functional>
 
@@ -30,3 +33,7 @@ int CountPostedAmortRows(const QString& period);
 void ClearPeriod();
 // True when the period's data were deleted; false when the user declined or an error was shown.
 bool ClearPeriodData();
+
+// The amortisation rows of a period the user picks, in the table form OC_AMORT (modeless,
+// owned by `owner`); Cancel changes nothing, not even the viewed period.
+void ViewAmort(QObject* owner);

@@ -4,6 +4,7 @@
 
 #include "fixedassets/oc_clear_period.h"
 #include "fixedassets/oc_close_period.h"
+#include "fixedassets/oc_dialogs.h"
 #include "oc_am_calc_fixture.h"
 #include "support/scripted_prompts.h"
 
@@ -182,6 +183,34 @@ TEST_P(OCClearPeriodTest, AFailedDeletionKeepsTheRowsAndThePeriod)
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(Count("OC_AMORT", "200401"), 3);
     EXPECT_EQ(List().size(), 3);
+}
+
+class PeriodAnswer final : public TOCDialogs {
+public:
+    QString InputPeriod(int t) override
+    {
+        tags << t;
+        return answer;
+    }
+    QString answer;
+    QList<int> tags;
+};
+
+TEST_P(OCClearPeriodTest, ViewingSetsTheViewedPeriodOnlyAfterOk)
+{
+    PeriodAnswer dialogs;
+    TOCDialogs* old = SetOCDialogs(&dialogs);
+    period.AmortViewPeriod = QStringLiteral("200401");
+    ViewAmort(nullptr);
+    EXPECT_EQ(period.AmortViewPeriod, QStringLiteral("200401"));
+    // Any month and year, also one not in the list.
+    dialogs.answer = QStringLiteral("199905");
+    prompts.Answer(mrOk);  // the test installation has no table forms to show
+    ViewAmort(nullptr);
+    SetOCDialogs(old);
+    EXPECT_EQ(period.AmortViewPeriod, QStringLiteral("199905"));
+    EXPECT_EQ(period.CurPeriod, QStringLiteral("200401"));
+    EXPECT_EQ(dialogs.tags, (QList<int>{0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCClearPeriodTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
