@@ -8,6 +8,7 @@
 #include "fixedassets/oc_ask_choice.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_period.h"
+#include "on_modal.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
@@ -25,19 +26,6 @@
 #include <functional>
 
 namespace {
-
-// Runs `act` on the modal dialog once it is up.
-void OnModal(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            OnModal(act);
-            return;
-        }
-        act(w);
-    });
-}
 
 // The key goes to the dialog itself: on the offscreen platform no window need be active.
 void Key(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }

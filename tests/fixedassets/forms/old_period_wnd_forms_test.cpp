@@ -6,6 +6,7 @@
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_fixture.h"
 #include "platform/db/query.h"
+#include "on_modal.h"
 #include "support/scripted_prompts.h"
 #include "tables/tbl_codes.h"
 
@@ -20,18 +21,6 @@
 #include <functional>
 
 namespace {
-
-void OnModal(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            OnModal(act);
-            return;
-        }
-        act(w);
-    });
-}
 
 class OldPeriodWndTest : public OCTest {
 protected:
