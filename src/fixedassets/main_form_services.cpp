@@ -2,6 +2,7 @@
 
 #include "common/seam.h"
 #include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
@@ -15,6 +16,13 @@ void TMainFormServices::LoadOCGroupList() { ::LoadOCGroupList(); }
 void TMainFormServices::FreeOCGroupList(bool whole) { ::FreeOCGroupList(whole); }
 
 void TMainFormServices::ReadPeriodSettings() { GetOCPeriod().ReadSettings(true); }
+
+void TMainFormServices::ShowClosedPeriods()
+{
+    // Only looking: the choice, if any, is not used.
+    QString period = GetOCPeriod().CurPeriod;
+    GetOCDialogs().ChooseListedPeriod(4, period);
+}
 
 void TMainFormServices::ProcessMessages() { QCoreApplication::processEvents(); }
 

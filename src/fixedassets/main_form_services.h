@@ -37,7 +37,7 @@ public:
     virtual void ShowAssetRegister() {}  // the table form OC_NOM
     virtual void RunAmortisation() {}
     // The closed and calculated periods, only shown (the window's OK and delete hidden).
-    virtual void ShowClosedPeriods() {}
+    virtual void ShowClosedPeriods();
     virtual void RunCalculator() {}
     virtual void SelectDate() {}
     virtual void OpenNotes() {}

@@ -4,7 +4,7 @@
 #include "fixedassets/oc_util_messages.h"
 
 QString TOCDialogs::InputPeriod(int) { return {}; }
-bool TOCDialogs::ChooseListedPeriod(int, QString&) { return false; }
+bool TOCDialogs::ChooseListedPeriod(int, QString&, bool) { return false; }
 int TOCDialogs::AskDisposal(const QString&, const QString&) { return -1; }
 
 namespace {

@@ -11,8 +11,9 @@ public:
     // The period form of use code `tag` (0 to 5): the chosen "yyyymm", or empty.
     virtual QString InputPeriod(int tag);
     // The window of closed and calculated periods for `tag`, with `period` preselected; true
-    // with the chosen period in `period` when a period row was taken with OK.
-    virtual bool ChooseListedPeriod(int tag, QString& period);
+    // with the chosen period in `period` when a period row was taken with OK. `canWrite`:
+    // the caller may delete the summary data of tags 2 and 3.
+    virtual bool ChooseListedPeriod(int tag, QString& period, bool canWrite = false);
     // The disposal question: the answer chosen with "Продолжить расчет" (0 to 3), else -1.
     virtual int AskDisposal(const QString& caption, const QString& objectText);
 };

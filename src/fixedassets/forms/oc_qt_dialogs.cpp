@@ -2,6 +2,7 @@
 
 #include "fixedassets/forms/inp_per_frm.h"
 #include "fixedassets/forms/oc_frm_tmec.h"
+#include "fixedassets/forms/old_period_wnd.h"
 #include "fixedassets/oc_dialogs.h"
 
 #include <QApplication>
@@ -15,6 +16,16 @@ public:
         TInpPerFrm form(QApplication::activeWindow());
         form.Tag = tag;
         return form.ShowModal() == 1 ? form.Period() : QString();
+    }
+    bool ChooseListedPeriod(int tag, QString& period, bool canWrite) override
+    {
+        TOldPeriodWnd wnd(QApplication::activeWindow());
+        wnd.Tag = tag;
+        wnd.Period = period;
+        wnd.CanDelete = canWrite;
+        if (wnd.ShowModal() != 1) return false;
+        period = wnd.Period;
+        return true;
     }
     int AskDisposal(const QString& caption, const QString& objectText) override
     {

@@ -8,6 +8,7 @@
 #include "fixedassets/oc_ask_choice.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_period.h"
+#include "on_modal.h"
 #include "support/scripted_prompts.h"
 
 #include <QApplication>
@@ -170,7 +171,7 @@ TEST_F(PeriodFormTest, RefusesOkWithoutAMonthAndCancelLeavesNoPeriod)
 
 class ListedPeriods final : public TOCDialogs {
 public:
-    bool ChooseListedPeriod(int t, QString& p) override
+    bool ChooseListedPeriod(int t, QString& p, bool) override
     {
         tag = t;
         preselected = p;

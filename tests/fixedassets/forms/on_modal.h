@@ -1,5 +1,9 @@
 #pragma once
+<<<<<<< HEAD
 // Drives a modal dialog of the module's forms tests once it is up.
+=======
+// Runs `act` on the modal dialog once it is up.
+>>>>>>> periods
 
 #include <QApplication>
 #include <QTimer>
@@ -7,7 +11,10 @@
 
 #include <functional>
 
+<<<<<<< HEAD
 // Runs `act` on the modal dialog once it is up.
+=======
+>>>>>>> periods
 inline void OnModal(std::function<void(QWidget*)> act)
 {
     QTimer::singleShot(0, [act] {
