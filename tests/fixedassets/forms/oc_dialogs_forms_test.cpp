@@ -23,8 +23,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "on_modal.h"
-
 #include <functional>
 
 namespace {

@@ -1,9 +1,5 @@
 #pragma once
-<<<<<<< HEAD
 // Drives a modal dialog of the module's forms tests once it is up.
-=======
-// Runs `act` on the modal dialog once it is up.
->>>>>>> periods
 
 #include <QApplication>
 #include <QTimer>
@@ -11,10 +7,7 @@
 
 #include <functional>
 
-<<<<<<< HEAD
 // Runs `act` on the modal dialog once it is up.
-=======
->>>>>>> periods
 inline void OnModal(std::function<void(QWidget*)> act)
 {
     QTimer::singleShot(0, [act] {
