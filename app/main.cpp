@@ -16,6 +16,7 @@
 #include "fixedassets/default_installation.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/forms/main_form.h"
+#include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/db/session.h"
@@ -64,23 +65,7 @@ int main(int argc, char** argv)
         ShowAppException(e);
     }
 
-    // The services of the logon come after the builder: it writes no audit of its own.
-    CryptoInit();
-    InstallStartUpServices();
-    InstallStartUpForms();
-    RegisterOCSettings();
-    // The menu, the preparatory and final actions and the closing of the MDI windows at a
-    // change of user.
-    InstallMenuStartUpHooks();
-    // The register's components serve every form over a fixed-asset table from now on.
-    RegisterOCComponents();
-    // The program maps its configuration stores through the installation's paths table.
-    UsePathsTable() = true;
-
-    // Open table forms follow the changes of their tables and are re-read periodically.
-    InstallTableFormsRefresh();
-    StartTfAutoRefresh();
-    StartTfCursorTimer();
+    InstallProgramServices();
 
     TMainForm form;
     // The logon component: the window's first activation starts the logon.

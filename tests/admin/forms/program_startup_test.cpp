@@ -18,6 +18,7 @@
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "fixedassets/default_installation.h"
+#include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
 #include "fixedassets/package_params.h"
@@ -57,14 +58,7 @@ TEST(ProgramStartUp, AFreshFolderLogsTheAdministratorOnWithWhatTheProgramInstall
     InstallMenuForms();
     SetTblAdminAnswers({});
     ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, false), TInstallResult::Built);
-    CryptoInit();
-    InstallStartUpServices();
-    InstallStartUpForms();
-    RegisterOCSettings();
-    InstallMenuStartUpHooks();
-    RegisterOCComponents();
-    UsePathsTable() = true;
-    StartTfAutoRefresh();
+    InstallProgramServices();
     // The main window registers the package's parameters when it is made, before the logon.
     RegisterPackageParams(*GetConfigDB());
     TTfAutoRefresh& refresh = *TfAutoRefresh();
