@@ -16,16 +16,14 @@
 #include "fixedassets/default_installation.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/forms/main_form.h"
+#include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/db/session.h"
-#include "tableforms/forms/memo_edit.h"
-#include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
-#include "tableforms/forms/tf_wnd_form.h"
 
 #include <QDir>
 
@@ -68,27 +66,7 @@ int main(int argc, char** argv)
     }
 
     // The services of the logon come after the builder: it writes no audit of its own.
-    CryptoInit();
-    InstallStartUpServices();
-    InstallStartUpForms();
-    RegisterOCSettings();
-    // The menu, the preparatory and final actions and the closing of the MDI windows at a
-    // change of user.
-    InstallMenuStartUpHooks();
-    // The register's components serve every form over a fixed-asset table from now on.
-    RegisterOCComponents();
-    // The program maps its configuration stores through the installation's paths table.
-    UsePathsTable() = true;
-
-    // Open table forms follow the changes of their tables and are re-read periodically.
-    InstallTableFormsRefresh();
-    InstallTfWindows();
-    // The reference-book look-up chooses a field's allowed value in its list window.
-    InstallTfRefBookWindows();
-    StartTfAutoRefresh();
-    StartTfCursorTimer();
-    // Multi-line text fields of the grids open in memo editors.
-    InstallTfMemoEditors();
+    InstallProgramServices();
 
     TMainForm form;
     // The logon component: the window's first activation starts the logon.

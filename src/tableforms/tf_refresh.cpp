@@ -190,8 +190,11 @@ void ClearPendingTfRefreshes() { Pending().reset(); }
 
 bool TTfRefreshSettings::DatabaseOpen()
 {
+    // A definition is registered long before the logon loads the database; a tick in
+    // between (the first-password and logon dialogs run the event loop) would read a
+    // parameter with no query behind it.
     TConfigDB* db = GetConfigDB();
-    return db && db->DefRegistered;
+    return db && db->DefRegistered && db->ChangeCount > 0;
 }
 
 bool TTfRefreshSettings::Read(QString& text) { return GetConfigDB()->GetStr(QStringLiteral("cfg_autorefresh"), text, 0); }

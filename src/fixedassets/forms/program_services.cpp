@@ -1,0 +1,38 @@
+#include "fixedassets/forms/program_services.h"
+
+#include "admin/adm_startup.h"
+#include "admin/forms/reg_user_form.h"
+#include "admin/vsp_actions.h"
+#include "configdb/logon.h"
+#include "fixedassets/oc_register.h"
+#include "fixedassets/oc_settings.h"
+#include "platform/crypto/crypto_error.h"
+#include "tableforms/forms/memo_edit.h"
+#include "tableforms/forms/tf_ref_book_windows.h"
+#include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_refresh.h"
+
+void InstallProgramServices()
+{
+    CryptoInit();
+    InstallStartUpServices();
+    InstallStartUpForms();
+    RegisterOCSettings();
+    // The menu, the preparatory and final actions and the closing of the MDI windows at a
+    // change of user.
+    InstallMenuStartUpHooks();
+    // The register's components serve every form over a fixed-asset table from now on.
+    RegisterOCComponents();
+    // The program maps its configuration stores through the installation's paths table.
+    UsePathsTable() = true;
+
+    // Open table forms follow the changes of their tables and are re-read periodically.
+    InstallTableFormsRefresh();
+    InstallTfWindows();
+    // The reference-book look-up chooses a field's allowed value in its list window.
+    InstallTfRefBookWindows();
+    StartTfAutoRefresh();
+    StartTfCursorTimer();
+    // Multi-line text fields of the grids open in memo editors.
+    InstallTfMemoEditors();
+}
