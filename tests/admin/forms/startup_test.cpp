@@ -494,6 +494,25 @@ TEST_F(StartUpTest, TheFirstActivationStartsTheStartUpOnce)
 
 // The first start through the program's own dialogs: the first password, then the logon
 // dialog with the name typed and "&Применить" pressed.
+// Without a window manager a window is shown but never activated: its showing starts the
+// start-up as well, once.
+TEST_F(StartUpTest, TheFirstShowingStartsTheStartUpWithoutAnActivation)
+{
+    int startUps = 0;
+    firstPassword.clear();
+    AdmStartUpHooks().Terminate = [&] { ++startUps; };
+    QEvent show(QEvent::Show);
+    QCoreApplication::sendEvent(&owner, &show);
+    ASSERT_NE(reg->Timer(), nullptr);
+    QTest::qWait(400);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&owner, &activate);
+    QCoreApplication::sendEvent(&owner, &show);
+    QTest::qWait(400);
+    EXPECT_EQ(passwordDialogs, 1);
+    EXPECT_EQ(startUps, 1);
+}
+
 TEST_F(StartUpTest, FirstStartThroughTheRealDialogs)
 {
     InstallStartUpForms();
