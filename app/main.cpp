@@ -1,7 +1,6 @@
 // Program entry: the application object, the window side of the seams and the main window.
 
 #include "admin/adm_startup.h"
-#include "admin/vsp_actions.h"
 #include "admin/forms/menu_bar_view.h"
 #include "admin/forms/reg_user_form.h"
 #include "common/app_exception.h"
@@ -14,13 +13,10 @@
 #include "config/store_environment.h"
 #include "configdb/logon.h"
 #include "fixedassets/default_installation.h"
-#include "fixedassets/oc_register.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/program_services.h"
-#include "fixedassets/oc_settings.h"
-#include "platform/crypto/crypto_error.h"
+#include "fixedassets/main_window_texts.h"
 #include "platform/db/session.h"
-#include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
@@ -35,12 +31,12 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale::c());
     // The title is the program's own, kept out of Qt's display name: Qt would append that
     // to every window title (" — " and the name).
-    SetApplicationTitle(QStringLiteral("Dezareri zirod"));
+    SetApplicationTitle(MainWindowTexts().Title);
     InstallQtRussianTranslation();
     // The logon component's program version: the one version text new stores and the
     // parameter database read.
     SetProgramVersionText(QStringLiteral("10.85"));
-    SetApplicationHelpFile(QStringLiteral("..\\HELP\\BRIXTAL.HLP"));
+    SetApplicationHelpFile(MainWindowTexts().HelpFile);
 
     // The installation is the folder the program starts in: its ini files, stores and the
     // default database.
