@@ -22,6 +22,15 @@ public:
     virtual void Reshow() {}
     virtual void Finish() {}
     virtual bool Visible() const { return false; }
+
+    // The panel's "Прервать" button, for operations that go card by card. `question` is asked
+    // (default No) when the button is pressed; a Yes sets the request the operation reads
+    // between cards. An empty question hides the button; Start and Finish clear the request.
+    virtual void EnableStop(const QString& question) { (void)question; }
+    virtual bool StopRequested() const { return false; }
+    // Lets the panel take input while an operation runs (the button, repaints); called between
+    // cards, it does the work at most 30 times a second.
+    virtual void ProcessEvents() {}
 };
 
 TOCProgress& OCProgress();
