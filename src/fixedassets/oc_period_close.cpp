@@ -1,0 +1,550 @@
+#include "fixedassets/oc_period_close.h"
+
+#include "common/app_exception.h"
+#include "common/field_access.h"
+#include "common/mvalue.h"
+#include "common/prompts.h"
+#include "common/wait_window.h"
+#include "commondb/commondb_seams.h"
+#include "configdb/config_db.h"
+#include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_card_loop.h"
+#include "fixedassets/oc_clear_texts.h"
+#include "fixedassets/oc_close_period.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_period_close_texts.h"
+#include "fixedassets/oc_progress.h"
+#include "fixedassets/oc_settings.h"
+#include "platform/base/exception.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_event_procs.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tf_proc_messages.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+namespace Txt = OCPeriodCloseText;
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+QString L(const char* text) { return QString::fromLatin1(text); }
+
+QString MessageOf(const std::exception& e)
+{
+    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
+    return QString::fromUtf8(e.what());
+}
+
+QString Col(const TTblInfo& info, const char* alias) { return SqlIdentifier(info.FieldNameByAlias(L(alias)), info.EffectiveServerKind()); }
+QString Table(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName, info.EffectiveServerKind(), true); }
+QString Field(const TTblInfo& info, const char* alias) { return info.FieldNameByAlias(L(alias)); }
+bool Has(const TTblInfo& info, const char* alias) { return info.FindField(L(alias)) != nullptr; }
+
+// The card amounts and the row fields they come from: closing adds the pair, opening takes
+// back the same-named field.
+struct TAmountPair {
+    const char* Card;
+    const char* Added;
+};
+constexpr TAmountPair kAmounts[] = {{"S_IZNOC", "E_IZNOC"}, {"AMMEC", "SAM"},        {"S_IZNOV", "E_IZNOV"},
+                                    {"AVMEC", "SAM_V"},     {"AMMEC_KR", "SAM_KR"}, {"AVMEC_KR", "SAM_KR_V"}};
+
+// The amortisation form shows one period's rows: it goes before they change.
+void CloseAmortForm()
+{
+    TTfMan* man = GetTfMan();
+    if (man && man->ListLoaded)
+        if (TTfItem* item = man->FindItem(L("OC_AMORT")))
+            if (item->Window) item->Window->Close();
+}
+
+bool IsMissingProcedure(const std::exception& e, const QString& alias)
+{
+    return MessageOf(e) == TfProcMsg::Text(TfProcMsg::NoProcedure) + alias;
+}
+
+// The statements of one close or open, prepared once and bound per card.
+class TPeriodCards {
+public:
+    TPeriodCards(TOCAmCalc& engine, const QString& period) : engine_(engine), period_(period)
+    {
+        const TTblInfo& a = engine.AmortInfo;
+        const TTblInfo& n = engine.NomInfo;
+        // The card's period row: its main row with the greatest period not after this one.
+        row_.DatabaseName = a.Database;
+        row_.SQL << L("/*** AmortQ ***/ SELECT * FROM ") + Table(a)
+                 << L("WHERE ") + Col(a, "PERIOD") + L(" <= :PERIOD AND ") + Col(a, "MAINFLAG") + L(" = 0") << L(" AND  ") +
+                        Col(a, "COD") + L(" = :COD") << L(" AND ") + Col(a, "PERIOD") + L(" IN ")
+                 << L("( SELECT MAX(") + Col(a, "PERIOD") + L(") FROM ") + Table(a)
+                 << L("WHERE ") + Col(a, "PERIOD") + L(" <= :PERIOD2 AND ") + Col(a, "MAINFLAG") + L(" = 0")
+                 << L(" AND  ") + Col(a, "COD") + L(" = :COD2 )");
+        row_.Prepare();
+        mark_.DatabaseName = a.Database;
+        mark_.SQL << L("UPDATE ") + Table(a) + L(" SET ") + Col(a, "ON_CARD") + L(" = :MARK ") + L(" WHERE ") +
+                         Col(a, "PERIOD") + L(" = :PERIOD AND ") + Col(a, "COD") + L(" = :COD");
+        if (Has(a, "ON_CARD")) mark_.Prepare();
+        // The editable query names its table unquoted; the name is checked as any other.
+        Table(n);
+        card_.DatabaseName = n.Database;
+        card_.RequestLive = true;
+        card_.UpdateMode = upWhereKeyOnly;
+        card_.SQL << L("SELECT * FROM ") + n.PhysicalName << L("WHERE ") + Col(n, "COD") + L(" = :COD");
+        // The procedures see the card's columns and the period as a number.
+        proc_.DatabaseName = n.Database;
+        proc_.SQL << L("SELECT N.* , CAST(:PERIOD AS INTEGER) PERIOD FROM ") + Table(n) + L(" N ")
+                  << L("WHERE N.") + Col(n, "COD") + L(" = :COD");
+    }
+
+    // The cards, read whole before the first one is written.
+    std::vector<TCardLoopCard> ReadCards()
+    {
+        const TTblInfo& n = engine_.NomInfo;
+        TQuery q;
+        q.DatabaseName = n.Database;
+        q.SQL << L("SELECT ") + Col(n, "COD") + (Has(n, "INW") ? L(", ") + Col(n, "INW") : QString()) + L(" FROM ") +
+                     Table(n) + L(" ORDER BY ") + Col(n, "COD");
+        q.Open();
+        std::vector<TCardLoopCard> cards;
+        const bool inw = q.Fields().Count() > 1;
+        for (; !q.Eof(); q.Next()) {
+            TCardLoopCard c;
+            c.Cod = int(FieldAsDouble(q.Fields()[0]));
+            if (inw) c.Inw = FieldValueText(q.Fields()[1]).trimmed();
+            c.Index = int(cards.size());
+            cards.push_back(c);
+        }
+        return cards;
+    }
+
+    // The card's period row (current record), or an empty result.
+    TQuery& Row(int cod)
+    {
+        row_.Close();
+        row_.ParamByName(L("PERIOD")).SetAsString(period_);
+        row_.ParamByName(L("PERIOD2")).SetAsString(period_);
+        row_.ParamByName(L("COD")).SetAsInteger(cod);
+        row_.ParamByName(L("COD2")).SetAsInteger(cod);
+        row_.Open();
+        return row_;
+    }
+    // The card, editable; null when it is gone.
+    TQuery* Card(int cod)
+    {
+        card_.Close();
+        card_.ParamByName(L("COD")).SetAsInteger(cod);
+        card_.Open();
+        return card_.Eof() ? nullptr : &card_;
+    }
+    // Every row of the card in the period.
+    void Mark(int cod, int mark)
+    {
+        mark_.ParamByName(L("MARK")).SetAsInteger(mark);
+        mark_.ParamByName(L("PERIOD")).SetAsString(period_);
+        mark_.ParamByName(L("COD")).SetAsInteger(cod);
+        mark_.ExecSQL();
+    }
+    // The installation's per-card procedure over the card's row; false when there is none.
+    bool RunProcedure(const QString& alias, int cod)
+    {
+        proc_.Close();
+        proc_.ParamByName(L("PERIOD")).SetAsInteger(period_.toInt());
+        proc_.ParamByName(L("COD")).SetAsInteger(cod);
+        proc_.Open();
+        try {
+            GetTfProcedures().RunBP(alias, &proc_, nullptr, nullptr);
+        } catch (const EAbort&) {
+            proc_.Close();
+            throw;
+        } catch (const std::exception& e) {
+            proc_.Close();
+            if (IsMissingProcedure(e, alias)) return false;
+            throw;
+        }
+        proc_.Close();
+        return true;
+    }
+    void CloseAll()
+    {
+        for (TQuery* q : {&row_, &card_, &proc_}) q->Close();
+    }
+
+private:
+    TOCAmCalc& engine_;
+    QString period_;
+    TQuery row_, mark_, card_, proc_;
+};
+
+double RowNum(TDataSet& row, const TTblInfo& a, const char* alias)
+{
+    if (row.Eof() || !Has(a, alias)) return 0;
+    TField* f = row.FindField(Field(a, alias));
+    return f ? FieldAsDouble(*f) : 0;
+}
+
+void SetCardNum(TDataSet& card, const TTblInfo& n, const char* alias, double value)
+{
+    if (Has(n, alias)) SetFieldValue(card.FieldByName(Field(n, alias)), value);
+}
+
+void SetCardDate(TDataSet& card, const TTblInfo& n, const char* alias, const TMDate& value)
+{
+    if (Has(n, alias)) SetFieldValue(card.FieldByName(Field(n, alias)), value);
+}
+
+TMDate CardDate(TDataSet& card, const TTblInfo& n, const char* alias)
+{
+    if (!Has(n, alias)) return {};
+    TField& f = card.FieldByName(Field(n, alias));
+    if (f.IsNull()) return {};
+    const QString text = FieldValueText(f).trimmed();
+    TMDate d;
+    try {
+        d = FieldDateValue(f);
+    } catch (const std::exception&) {
+        d = {};
+    }
+    // A stored text that is no date would otherwise count as no date at all.
+    if (d.IsNull() || d.DayNumber() == 0) throw Exception(QString::fromUtf16(Txt::BadDpost).arg(text));
+    return d;
+}
+
+// The protocol lines of the failed cards and, once, of a missing procedure.
+QStringList ProtocolLines(const TCardLoopResult& result, const QStringList& notes)
+{
+    QStringList lines = notes;
+    for (const TCardLoopFailure& f : result.Failures)
+        lines << QString::fromUtf16(Txt::CardFailed).arg(f.Cod).arg(f.Inw, f.Text);
+    return lines;
+}
+
+void ShowLoopProtocol(const TCardLoopResult& result, const QStringList& notes, int cards, const char16_t* caption,
+                      const char* file)
+{
+    QStringList lines = ProtocolLines(result, notes);
+    if (result.Stopped) lines << QString::fromUtf16(Txt::Stopped).arg(result.Done).arg(cards);
+    else if (!result.Complete()) lines << T(Txt::NotMarked);
+    if (!lines.isEmpty()) GetPrompts().ShowProtocol(lines, T(caption), L(file));
+}
+
+bool HasMainRows(const TOCAmCalc& engine, const QString& period)
+{
+    const TTblInfo& a = engine.AmortInfo;
+    TQuery q;
+    q.DatabaseName = a.Database;
+    q.SQL << L("/*** AmortQ ***/ SELECT COUNT(*) FROM ") + Table(a)
+          << L("WHERE ") + Col(a, "PERIOD") + L(" = :PERIOD AND ") + Col(a, "MAINFLAG") + L(" = 0");
+    q.ParamByName(L("PERIOD")).SetAsString(period);
+    q.Open();
+    return !q.Eof() && FieldAsDouble(q.Fields()[0]) > 0;
+}
+
+void StartProgress(const char16_t* text, const QString& periodText, int maximum, const char16_t* stopQuestion)
+{
+    TOCProgress& progress = OCProgress();
+    progress.Start(T(text) + periodText + T(Txt::Ellipsis), maximum);
+    progress.EnableStop(T(stopQuestion));
+}
+
+void FinishProgress()
+{
+    TOCProgress& progress = OCProgress();
+    progress.EnableStop(QString());
+    progress.Finish();
+}
+
+TOCAmCalc& ReadyEngine()
+{
+    TOCAmCalc& engine = GetOCAmCalc();
+    if (!engine.Initialized() && !engine.Init()) throw EAbort();
+    return engine;
+}
+
+void WriteSetting(const char16_t* key, const QString& value)
+{
+    TDescript* d = GetOCSettings().Find(1, T(key));
+    TConfigDB* cfg = GetConfigDB();
+    if (d && cfg) cfg->WriteStr(*d, value);
+}
+
+// --- closing ---
+
+class TCloser {
+public:
+    TCloser(TOCAmCalc& engine, TOCPeriod& per, bool nextCarried)
+        : engine_(engine), per_(per), cards_(engine, per.CurPeriod), next_(per.NextPeriod()), lastDay_(per.LastDay()),
+          nextCarried_(nextCarried)
+    {
+    }
+
+    TPeriodCards& Cards() { return cards_; }
+    QStringList Notes;
+
+    void Card(const TCardLoopCard& c)
+    {
+        const TTblInfo& n = engine_.NomInfo;
+        const TTblInfo& a = engine_.AmortInfo;
+        TQuery* cardQ = cards_.Card(c.Cod);
+        if (!cardQ) return;
+        TQuery& card = *cardQ;
+        const TMDate dpost = CardDate(card, n, "DPOST");
+        // A card that comes after this period is not touched.
+        if (!dpost.IsNull() && TOCPeriod::PeriodOfDate(dpost) > per_.CurPeriod) return;
+        TQuery& row = cards_.Row(c.Cod);
+        const bool hasRow = !row.Eof();
+        card.Edit();
+        if (!nextCarried_)
+            for (const TAmountPair& p : kAmounts)
+                SetCardNum(card, n, p.Card, hasRow ? RowNum(row, a, p.Card) + RowNum(row, a, p.Added) : 0.0);
+        const TMDate moved = engine_.ApplyMovesToCard(false, card, row);
+        engine_.StateAtDate(card);
+        if (!hasRow) WearFromMoves(card, c.Cod);
+        SetCardDate(card, n, "DBBOD", moved > lastDay_ ? moved : lastDay_);
+        card.Post();
+        if (hasRow && Has(a, "ON_CARD") && int(RowNum(row, a, "ON_CARD")) != 1) cards_.Mark(c.Cod, 1);
+        if (hasRow && procedure_) {
+            if (!cards_.RunProcedure(L("OC_CLOSE_NP"), c.Cod)) {
+                // Told once; the close goes on as with an empty procedure.
+                procedure_ = false;
+                Notes << TfProcMsg::Text(TfProcMsg::NoProcedure) + L("OC_CLOSE_NP");
+            }
+        }
+        // The next period's row is marked already: it is carried again, which sets the
+        // card's totals from it.
+        if (nextCarried_) engine_.TransferToCards(next_, c.Cod, tmCarry | tmAgain);
+        cards_.CloseAll();
+    }
+
+private:
+    // The wear of the card's latest movement up to the end of the period.
+    void WearFromMoves(TDataSet& card, int cod)
+    {
+        const TTblInfo& m = engine_.MoveInfo;
+        const TTblInfo& n = engine_.NomInfo;
+        if (!moves_) {
+            moves_.emplace();
+            moves_->DatabaseName = m.Database;
+            moves_->SQL << L("/*** qGetIznocFromMove ***/ SELECT ") + Col(m, "E_IZNOC") + L(", ") + Col(m, "E_IZNOV") +
+                               L(" FROM ") + Table(m)
+                        << L("WHERE ") + Col(m, "COD") + L(" = :COD AND ") + Col(m, "OPER_DATE") + L(" <= :LASTDAY ORDER BY ") +
+                               Col(m, "OPER_DATE") + L(" DESC") + (Has(m, "ID") ? L(", ") + Col(m, "ID") + L(" DESC") : QString());
+            moves_->Prepare();
+        }
+        moves_->Close();
+        moves_->ParamByName(L("COD")).SetAsInteger(cod);
+        moves_->ParamByName(L("LASTDAY")).SetAsDate(lastDay_.DateTime());
+        moves_->Open();
+        if (!moves_->Eof()) {
+            const double rub = FieldAsDouble(moves_->Fields()[0]);
+            const double cur = FieldAsDouble(moves_->Fields()[1]);
+            SetCardNum(card, n, "S_IZNOC", rub);
+            SetCardNum(card, n, "S_IZNOV", cur);
+        }
+        moves_->Close();
+    }
+
+    TOCAmCalc& engine_;
+    TOCPeriod& per_;
+    TPeriodCards cards_;
+    QString next_;
+    TMDate lastDay_;
+    bool nextCarried_;
+    bool procedure_ = true;
+    std::optional<TQuery> moves_;
+};
+
+// --- opening ---
+
+class TOpener {
+public:
+    TOpener(TOCAmCalc& engine, TOCPeriod& per) : engine_(engine), per_(per), cards_(engine, per.CurPeriod)
+    {
+        lastCur_ = per.LastDay();
+        const int before = per.LastBefore(per.CurPeriod, true);
+        hasBefore_ = before >= 0;
+        if (hasBefore_) prevLast_ = per.LastDay(per.Periods[size_t(before)].Period);
+    }
+
+    TPeriodCards& Cards() { return cards_; }
+
+    void Card(const TCardLoopCard& c)
+    {
+        const TTblInfo& n = engine_.NomInfo;
+        const TTblInfo& a = engine_.AmortInfo;
+        TQuery* cardQ = cards_.Card(c.Cod);
+        if (!cardQ) return;
+        TQuery& card = *cardQ;
+        TQuery& row = cards_.Row(c.Cod);
+        const bool hasRow = !row.Eof();
+        const bool inPeriod = hasRow && FieldValueText(row.FieldByName(Field(a, "PERIOD"))).trimmed() == per_.CurPeriod;
+        const double s1 = Has(n, "S_IZNOC") ? FieldAsDouble(card.FieldByName(Field(n, "S_IZNOC"))) : 0;
+        const double s2 = Has(n, "S_IZNOV") ? FieldAsDouble(card.FieldByName(Field(n, "S_IZNOV"))) : 0;
+        card.Edit();
+        const TMDate moved = engine_.ApplyMovesToCard(true, card, row);
+        const bool carried = hasRow && Has(a, "ON_CARD") && int(RowNum(row, a, "ON_CARD")) == 1;
+        if (carried)
+            for (const TAmountPair& p : kAmounts) SetCardNum(card, n, p.Card, RowNum(row, a, p.Card));
+        engine_.StateAtDate(card);
+        TMDate dbbod;
+        if (hasBefore_) dbbod = moved > prevLast_ ? moved : prevLast_;
+        const TMDate received = CardDate(card, n, "DPRIH");
+        if (!received.IsNull() && per_.ComparePeriod(received) == 0) {
+            SetCardNum(card, n, "S_IZNOC", s1);
+            SetCardNum(card, n, "S_IZNOV", s2);
+            dbbod = lastCur_;
+        }
+        SetCardDate(card, n, "DBBOD", dbbod);
+        card.Post();
+        // A missing procedure is no error here.
+        if (hasRow) cards_.RunProcedure(L("OC_OPEN_NP"), c.Cod);
+        if (carried && inPeriod) cards_.Mark(c.Cod, 0);
+        cards_.CloseAll();
+    }
+
+private:
+    TOCAmCalc& engine_;
+    TOCPeriod& per_;
+    TPeriodCards cards_;
+    TMDate lastCur_, prevLast_;
+    bool hasBefore_ = false;
+};
+
+// Runs the card steps over every card with the progress panel counting and Stop offered.
+template <class Worker>
+TCardLoopResult RunOver(Worker& worker, const TOCAmCalc& engine, const std::vector<TCardLoopCard>& cards)
+{
+    TOCProgress& progress = OCProgress();
+    size_t next = 0;
+    TCardLoopOptions options;
+    options.Database = engine.AmortInfo.Database;
+    TCardLoopSteps steps;
+    steps.next = [&](TCardLoopCard& card) {
+        if (next >= cards.size()) return false;
+        card = cards[next++];
+        progress.SetPosition(int(next));
+        return true;
+    };
+    steps.body = [&](const TCardLoopCard& card) { worker.Card(card); };
+    steps.failed = [&](const TCardLoopCard&, const QString&) { worker.Cards().CloseAll(); };
+    return RunCardLoop(options, steps);
+}
+}  // namespace
+
+bool ClosePeriodCore(bool forced)
+{
+    TOCPeriod& per = GetOCPeriod();
+    bool closed = false;
+    try {
+        CloseAmortForm();
+        TOCAmCalc& engine = ReadyEngine();
+        const bool nextCarried = engine.HasTransfer(per.NextPeriod(), 0);
+        if (!HasMainRows(engine, per.CurPeriod) && !forced &&
+            GetPrompts().Message(TMsgKind::Warning, T(Txt::CloseCaption), T(Txt::NoRows), mbYes | mbNo, mrNo) != mrYes)
+            throw EAbort();
+        TCloser closer(engine, per, nextCarried);
+        const std::vector<TCardLoopCard> cards = closer.Cards().ReadCards();
+        StartProgress(Txt::Closing, per.PeriodText(1), int(cards.size()), Txt::StopClose);
+        const TCardLoopResult result = RunOver(closer, engine, cards);
+        FinishProgress();
+        ShowLoopProtocol(result, closer.Notes, int(cards.size()), Txt::CloseProtocol, "close_period.txt");
+        if (result.Complete()) closed = WriteClosePeriod(per, true, 1);
+    } catch (const EAbort&) {
+        FinishProgress();
+    } catch (const std::exception& e) {
+        FinishProgress();
+        const QString text = MessageOf(e);
+        if (!text.trimmed().isEmpty())
+            GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), T(Txt::CloseFailed) + text, mbOK, mrOk);
+    }
+    for (const char* alias : {"OC_NOM", "OC_MOVE", "OC_AMORT"}) RefreshTableForms(L(alias));
+    return closed;
+}
+
+void ClosePeriod()
+{
+    TOCPeriod& per = GetOCPeriod();
+    const QString caption = T(Txt::CloseCaption);
+    const int i = per.IndexOf(per.CurPeriod);
+    bool forced = false;
+    const char16_t* reason = nullptr;
+    if (i < 0) {
+        if (GetPrompts().Message(TMsgKind::Warning, caption, T(Txt::NoRows), mbYes | mbNo, mrNo) == mrYes) forced = true;
+        else reason = Txt::NotCalculated;
+    } else if (per.Periods[size_t(i)].Info->Closed) {
+        reason = OCClearText::AlreadyClosed;
+    }
+    // Periods close in order: the entry before this one is the month just before it, closed.
+    if (!reason) {
+        const int before = i >= 0 ? i - 1 : per.LastBefore(per.CurPeriod, false);
+        if (before >= 0) {
+            const TOCPeriodEntry& e = per.Periods[size_t(before)];
+            if (!per.Follows(per.CurPeriod, e.Period)) reason = Txt::PrevNotCalculated;
+            else if (!e.Info->Closed) reason = Txt::PrevNotClosed;
+        }
+    }
+    if (reason) {
+        GetPrompts().Message(TMsgKind::Warning, caption, T(Txt::CannotClose) + per.PeriodText(1) + T(reason), mbOK, mrOk);
+        return;
+    }
+    if (GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), T(Txt::AskClose), mbYes | mbNo, mrNo) != mrYes)
+        return;
+    if (!ClosePeriodCore(forced)) return;
+    if (GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), T(Txt::AskNext), mbYes | mbNo, mrNo) != mrYes)
+        return;
+    try {
+        TWaitBox wait(T(Txt::MovingOn));
+        // The last closed period is OC_CLOSE's to say: only the current period moves.
+        WriteSetting(OCKey::Perd, per.NextPeriod());
+        per.ReadSettings(true);
+        per.AmortViewPeriod = per.CurPeriod;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+bool OpenPeriodCore()
+{
+    TOCPeriod& per = GetOCPeriod();
+    bool opened = false;
+    try {
+        CloseAmortForm();
+        TOCAmCalc& engine = ReadyEngine();
+        TOpener opener(engine, per);
+        if (!HasMainRows(engine, per.CurPeriod))
+            throw Exception(QString::fromUtf16(Txt::NoMainRows).arg(per.PeriodText(1)));
+        const std::vector<TCardLoopCard> cards = opener.Cards().ReadCards();
+        StartProgress(Txt::Opening, per.PeriodText(1), int(cards.size()), Txt::StopOpen);
+        const TCardLoopResult result = RunOver(opener, engine, cards);
+        FinishProgress();
+        ShowLoopProtocol(result, {}, int(cards.size()), Txt::OpenProtocol, "open_period.txt");
+        if (result.Complete()) opened = WriteClosePeriod(per, true, 0);
+    } catch (const EAbort&) {
+        FinishProgress();
+    } catch (const std::exception& e) {
+        FinishProgress();
+        ShowAppException(e);
+    }
+    for (const char* alias : {"OC_NOM", "OC_MOVE"}) RefreshTableForms(L(alias));
+    return opened;
+}
+
+void OpenPeriod()
+{
+    TOCPeriod& per = GetOCPeriod();
+    const QString caption = T(Txt::OpenCaption);
+    const int i = per.IndexOf(per.CurPeriod);
+    const char16_t* reason = nullptr;
+    if (i < 0) reason = Txt::NotCalculated;
+    else if (!per.Periods[size_t(i)].Info->Closed) reason = Txt::NotClosed;
+    else if (i < per.Count() - 1 && per.Periods[size_t(i) + 1].Info->Closed) reason = Txt::NextClosed;
+    if (reason) {
+        GetPrompts().Message(TMsgKind::Warning, caption, T(Txt::CannotOpen) + per.PeriodText(1) + T(reason), mbOK, mrOk);
+        return;
+    }
+    if (GetPrompts().Message(TMsgKind::Confirmation, caption, T(Txt::AskOpen) + per.PeriodText(1) + T(Txt::AskSuffix),
+                             mbYes | mbNo | mbCancel, mrYes) != mrYes)
+        return;
+    OpenPeriodCore();
+}
