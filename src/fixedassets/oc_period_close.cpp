@@ -23,6 +23,9 @@
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_proc_messages.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -42,6 +45,24 @@ QString Col(const TTblInfo& info, const char* alias) { return SqlIdentifier(info
 QString Table(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName, info.EffectiveServerKind(), true); }
 QString Field(const TTblInfo& info, const char* alias) { return info.FieldNameByAlias(L(alias)); }
 bool Has(const TTblInfo& info, const char* alias) { return info.FindField(L(alias)) != nullptr; }
+
+// The physical field names of one description by alias, looked up once per operation; empty
+// for a field the description lacks.
+class TNames {
+public:
+    explicit TNames(const TTblInfo& info) : info_(info) {}
+    const QString& operator[](const char* alias)
+    {
+        for (const auto& [a, name] : names_)
+            if (a == alias) return name;
+        names_.emplace_back(alias, Has(info_, alias) ? Field(info_, alias) : QString());
+        return names_.back().second;
+    }
+
+private:
+    const TTblInfo& info_;
+    std::vector<std::pair<const char*, QString>> names_;
+};
 
 // The card amounts and the row fields they come from: closing adds the pair, opening takes
 // back the same-named field.
@@ -66,14 +87,21 @@ bool IsMissingProcedure(const std::exception& e, const QString& alias)
     return MessageOf(e) == TfProcMsg::Text(TfProcMsg::NoProcedure) + alias;
 }
 
-// The statements of one close or open, prepared once and bound per card.
+// The data of one close or open. The cards are read a block at a time, before the block's
+// first card is written (a cursor kept across the cards' commits would be read again from the
+// start), with the block's rows of the period and the cards that have movements; a card's
+// own statements are bound per card.
 class TPeriodCards {
 public:
+    static constexpr int kBlock = 500;
+
     TPeriodCards(TOCAmCalc& engine, const QString& period) : engine_(engine), period_(period)
     {
         const TTblInfo& a = engine.AmortInfo;
         const TTblInfo& n = engine.NomInfo;
-        // The card's period row: its main row with the greatest period not after this one.
+        const TTblInfo& m = engine.MoveInfo;
+        // The card's period row when it is not of this period: its main row with the greatest
+        // period before it.
         row_.DatabaseName = a.Database;
         row_.SQL << L("/*** AmortQ ***/ SELECT * FROM ") + Table(a)
                  << L("WHERE ") + Col(a, "PERIOD") + L(" <= :PERIOD AND ") + Col(a, "MAINFLAG") + L(" = 0") << L(" AND  ") +
@@ -82,23 +110,30 @@ public:
                  << L("WHERE ") + Col(a, "PERIOD") + L(" <= :PERIOD2 AND ") + Col(a, "MAINFLAG") + L(" = 0")
                  << L(" AND  ") + Col(a, "COD") + L(" = :COD2 )");
         row_.Prepare();
+        rows_.DatabaseName = a.Database;
+        rows_.SQL << L("/*** AmortQ ***/ SELECT * FROM ") + Table(a)
+                  << L("WHERE ") + Col(a, "PERIOD") + L(" = :PERIOD AND ") + Col(a, "MAINFLAG") + L(" = 0 AND ") +
+                         Col(a, "COD") + L(" >= :LO AND ") + Col(a, "COD") + L(" <= :HI ORDER BY ") + Col(a, "COD");
         mark_.DatabaseName = a.Database;
         mark_.SQL << L("UPDATE ") + Table(a) + L(" SET ") + Col(a, "ON_CARD") + L(" = :MARK ") + L(" WHERE ") +
                          Col(a, "PERIOD") + L(" = :PERIOD AND ") + Col(a, "COD") + L(" = :COD");
-        if (Has(a, "ON_CARD")) mark_.Prepare();
         // The editable query names its table unquoted; the name is checked as any other.
         Table(n);
-        card_.DatabaseName = n.Database;
-        card_.RequestLive = true;
-        card_.UpdateMode = upWhereKeyOnly;
-        card_.SQL << L("SELECT * FROM ") + n.PhysicalName << L("WHERE ") + Col(n, "COD") + L(" = :COD");
+        cards_.DatabaseName = n.Database;
+        cards_.RequestLive = true;
+        cards_.UpdateMode = upWhereKeyOnly;
+        cards_.SQL << L("SELECT * FROM ") + n.PhysicalName
+                   << L("WHERE ") + Col(n, "COD") + L(" >= :LO AND ") + Col(n, "COD") + L(" <= :HI ORDER BY ") + Col(n, "COD");
+        moved_.DatabaseName = m.Database;
+        moved_.SQL << L("SELECT DISTINCT ") + Col(m, "COD") + L(" FROM ") + Table(m)
+                   << L("WHERE ") + Col(m, "COD") + L(" >= :LO AND ") + Col(m, "COD") + L(" <= :HI");
         // The procedures see the card's columns and the period as a number.
         proc_.DatabaseName = n.Database;
         proc_.SQL << L("SELECT N.* , CAST(:PERIOD AS INTEGER) PERIOD FROM ") + Table(n) + L(" N ")
                   << L("WHERE N.") + Col(n, "COD") + L(" = :COD");
     }
 
-    // The cards, read whole before the first one is written.
+    // Every card, in the order of their codes.
     std::vector<TCardLoopCard> ReadCards()
     {
         const TTblInfo& n = engine_.NomInfo;
@@ -116,12 +151,51 @@ public:
             c.Index = int(cards.size());
             cards.push_back(c);
         }
+        cards_copy_ = cards;
         return cards;
     }
 
-    // The card's period row (current record), or an empty result.
-    TQuery& Row(int cod)
+    // Reads the block of the card when it is not read yet; outside the card's transaction.
+    void Prepare(const TCardLoopCard& c)
     {
+        if (c.Index < blockEnd_) return;
+        const std::vector<TCardLoopCard>& all = cards_copy_;
+        blockEnd_ = std::min<int>(int(all.size()), c.Index + kBlock);
+        const int lo = c.Cod, hi = all[size_t(blockEnd_ - 1)].Cod;
+        auto open = [&](TQuery& q, bool period) {
+            q.Close();
+            if (period) q.ParamByName(L("PERIOD")).SetAsString(period_);
+            q.ParamByName(L("LO")).SetAsInteger(lo);
+            q.ParamByName(L("HI")).SetAsInteger(hi);
+            q.Open();
+            q.Last();  // read whole: the cards' commits follow
+            q.First();
+        };
+        open(cards_, false);
+        open(rows_, true);
+        moved_.Close();
+        moved_.ParamByName(L("LO")).SetAsInteger(lo);
+        moved_.ParamByName(L("HI")).SetAsInteger(hi);
+        moved_.Open();
+        withMoves_.clear();
+        for (; !moved_.Eof(); moved_.Next()) withMoves_.insert(int(FieldAsDouble(moved_.Fields()[0])));
+        moved_.Close();
+    }
+
+    // The card, editable; null when it is gone.
+    TDataSet* Card(int cod)
+    {
+        const QString& f = nomCod_;
+        while (!cards_.Eof() && FieldAsDouble(cards_.FieldByName(f)) < cod) cards_.Next();
+        if (cards_.Eof() || int(FieldAsDouble(cards_.FieldByName(f))) != cod) return nullptr;
+        return &cards_;
+    }
+    // The card's period row (current record), or an empty result.
+    TDataSet& Row(int cod)
+    {
+        const QString& f = amortCod_;
+        while (!rows_.Eof() && FieldAsDouble(rows_.FieldByName(f)) < cod) rows_.Next();
+        if (!rows_.Eof() && int(FieldAsDouble(rows_.FieldByName(f))) == cod) return rows_;
         row_.Close();
         row_.ParamByName(L("PERIOD")).SetAsString(period_);
         row_.ParamByName(L("PERIOD2")).SetAsString(period_);
@@ -130,14 +204,7 @@ public:
         row_.Open();
         return row_;
     }
-    // The card, editable; null when it is gone.
-    TQuery* Card(int cod)
-    {
-        card_.Close();
-        card_.ParamByName(L("COD")).SetAsInteger(cod);
-        card_.Open();
-        return card_.Eof() ? nullptr : &card_;
-    }
+    bool HasMoves(int cod) const { return withMoves_.contains(cod); }
     // Every row of the card in the period.
     void Mark(int cod, int mark)
     {
@@ -166,38 +233,45 @@ public:
         proc_.Close();
         return true;
     }
-    void CloseAll()
+    // After a card: a failed one leaves nothing half-edited behind.
+    void EndCard()
     {
-        for (TQuery* q : {&row_, &card_, &proc_}) q->Close();
+        if (cards_.State() == dsEdit || cards_.State() == dsInsert) cards_.Cancel();
+        row_.Close();
+        proc_.Close();
     }
 
 private:
     TOCAmCalc& engine_;
     QString period_;
-    TQuery row_, mark_, card_, proc_;
+    TQuery row_, rows_, mark_, cards_, moved_, proc_;
+    QString nomCod_ = Field(engine_.NomInfo, "COD"), amortCod_ = Field(engine_.AmortInfo, "COD");
+    std::vector<TCardLoopCard> cards_copy_;
+    QSet<int> withMoves_;
+    int blockEnd_ = 0;
 };
 
-double RowNum(TDataSet& row, const TTblInfo& a, const char* alias)
+double RowNum(TDataSet& row, TNames& a, const char* alias)
 {
-    if (row.Eof() || !Has(a, alias)) return 0;
-    TField* f = row.FindField(Field(a, alias));
+    if (row.Eof() || a[alias].isEmpty()) return 0;
+    TField* f = row.FindField(a[alias]);
     return f ? FieldAsDouble(*f) : 0;
 }
 
-void SetCardNum(TDataSet& card, const TTblInfo& n, const char* alias, double value)
+void SetCardNum(TDataSet& card, TNames& n, const char* alias, double value)
 {
-    if (Has(n, alias)) SetFieldValue(card.FieldByName(Field(n, alias)), value);
+    if (!n[alias].isEmpty()) SetFieldValue(card.FieldByName(n[alias]), value);
 }
 
-void SetCardDate(TDataSet& card, const TTblInfo& n, const char* alias, const TMDate& value)
+void SetCardDate(TDataSet& card, TNames& n, const char* alias, const TMDate& value)
 {
-    if (Has(n, alias)) SetFieldValue(card.FieldByName(Field(n, alias)), value);
+    if (!n[alias].isEmpty()) SetFieldValue(card.FieldByName(n[alias]), value);
 }
 
-TMDate CardDate(TDataSet& card, const TTblInfo& n, const char* alias)
+TMDate CardDate(TDataSet& card, TNames& n, const char* alias)
 {
-    if (!Has(n, alias)) return {};
-    TField& f = card.FieldByName(Field(n, alias));
+    if (n[alias].isEmpty()) return {};
+    TField& f = card.FieldByName(n[alias]);
     if (f.IsNull()) return {};
     const QString text = FieldValueText(f).trimmed();
     TMDate d;
@@ -209,6 +283,17 @@ TMDate CardDate(TDataSet& card, const TTblInfo& n, const char* alias)
     // A stored text that is no date would otherwise count as no date at all.
     if (d.IsNull() || d.DayNumber() == 0) throw Exception(QString::fromUtf16(Txt::BadDpost).arg(text));
     return d;
+}
+
+// What the card's history gives when it has no movement at all: the start wear from the
+// period row (and its wear of the period, for the next period), and no conservation. It saves
+// the two reads of the history for such cards; a null date, as no movement changed the wear.
+TMDate StartWithoutMoves(TNames& n, TNames& a, TDataSet& card, TDataSet& row, bool current)
+{
+    SetCardNum(card, n, "S_IZNOC", RowNum(row, a, "C_IZNOC") + (current ? 0.0 : RowNum(row, a, "E_IZNOC")));
+    SetCardNum(card, n, "S_IZNOV", RowNum(row, a, "C_IZNOV") + (current ? 0.0 : RowNum(row, a, "E_IZNOV")));
+    SetCardNum(card, n, "CONS", 0.0);
+    return {};
 }
 
 // The protocol lines of the failed cards and, once, of a missing procedure.
@@ -284,26 +369,27 @@ public:
 
     void Card(const TCardLoopCard& c)
     {
-        const TTblInfo& n = engine_.NomInfo;
-        const TTblInfo& a = engine_.AmortInfo;
-        TQuery* cardQ = cards_.Card(c.Cod);
+        TNames& n = nom_;
+        TNames& a = amort_;
+        TDataSet* cardQ = cards_.Card(c.Cod);
         if (!cardQ) return;
-        TQuery& card = *cardQ;
+        TDataSet& card = *cardQ;
         const TMDate dpost = CardDate(card, n, "DPOST");
         // A card that comes after this period is not touched.
         if (!dpost.IsNull() && TOCPeriod::PeriodOfDate(dpost) > per_.CurPeriod) return;
-        TQuery& row = cards_.Row(c.Cod);
+        TDataSet& row = cards_.Row(c.Cod);
         const bool hasRow = !row.Eof();
+        const bool moves = cards_.HasMoves(c.Cod);
         card.Edit();
         if (!nextCarried_)
             for (const TAmountPair& p : kAmounts)
                 SetCardNum(card, n, p.Card, hasRow ? RowNum(row, a, p.Card) + RowNum(row, a, p.Added) : 0.0);
-        const TMDate moved = engine_.ApplyMovesToCard(false, card, row);
-        engine_.StateAtDate(card);
-        if (!hasRow) WearFromMoves(card, c.Cod);
+        const TMDate moved = moves ? engine_.ApplyMovesToCard(false, card, row) : StartWithoutMoves(n, a, card, row, false);
+        if (moves) engine_.StateAtDate(card);
+        if (!hasRow && moves) WearFromMoves(card, c.Cod);
         SetCardDate(card, n, "DBBOD", moved > lastDay_ ? moved : lastDay_);
         card.Post();
-        if (hasRow && Has(a, "ON_CARD") && int(RowNum(row, a, "ON_CARD")) != 1) cards_.Mark(c.Cod, 1);
+        if (hasRow && !a["ON_CARD"].isEmpty() && int(RowNum(row, a, "ON_CARD")) != 1) cards_.Mark(c.Cod, 1);
         if (hasRow && procedure_) {
             if (!cards_.RunProcedure(L("OC_CLOSE_NP"), c.Cod)) {
                 // Told once; the close goes on as with an empty procedure.
@@ -314,7 +400,7 @@ public:
         // The next period's row is marked already: it is carried again, which sets the
         // card's totals from it.
         if (nextCarried_) engine_.TransferToCards(next_, c.Cod, tmCarry | tmAgain);
-        cards_.CloseAll();
+        cards_.EndCard();
     }
 
 private:
@@ -322,7 +408,7 @@ private:
     void WearFromMoves(TDataSet& card, int cod)
     {
         const TTblInfo& m = engine_.MoveInfo;
-        const TTblInfo& n = engine_.NomInfo;
+        TNames& n = nom_;
         if (!moves_) {
             moves_.emplace();
             moves_->DatabaseName = m.Database;
@@ -348,6 +434,7 @@ private:
     TOCAmCalc& engine_;
     TOCPeriod& per_;
     TPeriodCards cards_;
+    TNames nom_{engine_.NomInfo}, amort_{engine_.AmortInfo};
     QString next_;
     TMDate lastDay_;
     bool nextCarried_;
@@ -371,22 +458,23 @@ public:
 
     void Card(const TCardLoopCard& c)
     {
-        const TTblInfo& n = engine_.NomInfo;
-        const TTblInfo& a = engine_.AmortInfo;
-        TQuery* cardQ = cards_.Card(c.Cod);
+        TNames& n = nom_;
+        TNames& a = amort_;
+        TDataSet* cardQ = cards_.Card(c.Cod);
         if (!cardQ) return;
-        TQuery& card = *cardQ;
-        TQuery& row = cards_.Row(c.Cod);
+        TDataSet& card = *cardQ;
+        TDataSet& row = cards_.Row(c.Cod);
         const bool hasRow = !row.Eof();
-        const bool inPeriod = hasRow && FieldValueText(row.FieldByName(Field(a, "PERIOD"))).trimmed() == per_.CurPeriod;
-        const double s1 = Has(n, "S_IZNOC") ? FieldAsDouble(card.FieldByName(Field(n, "S_IZNOC"))) : 0;
-        const double s2 = Has(n, "S_IZNOV") ? FieldAsDouble(card.FieldByName(Field(n, "S_IZNOV"))) : 0;
+        const bool moves = cards_.HasMoves(c.Cod);
+        const bool inPeriod = hasRow && FieldValueText(row.FieldByName(a["PERIOD"])).trimmed() == per_.CurPeriod;
+        const double s1 = n["S_IZNOC"].isEmpty() ? 0 : FieldAsDouble(card.FieldByName(n["S_IZNOC"]));
+        const double s2 = n["S_IZNOV"].isEmpty() ? 0 : FieldAsDouble(card.FieldByName(n["S_IZNOV"]));
         card.Edit();
-        const TMDate moved = engine_.ApplyMovesToCard(true, card, row);
-        const bool carried = hasRow && Has(a, "ON_CARD") && int(RowNum(row, a, "ON_CARD")) == 1;
+        const TMDate moved = moves ? engine_.ApplyMovesToCard(true, card, row) : StartWithoutMoves(n, a, card, row, true);
+        const bool carried = hasRow && !a["ON_CARD"].isEmpty() && int(RowNum(row, a, "ON_CARD")) == 1;
         if (carried)
             for (const TAmountPair& p : kAmounts) SetCardNum(card, n, p.Card, RowNum(row, a, p.Card));
-        engine_.StateAtDate(card);
+        if (moves) engine_.StateAtDate(card);
         TMDate dbbod;
         if (hasBefore_) dbbod = moved > prevLast_ ? moved : prevLast_;
         const TMDate received = CardDate(card, n, "DPRIH");
@@ -397,18 +485,20 @@ public:
         }
         SetCardDate(card, n, "DBBOD", dbbod);
         card.Post();
-        // A missing procedure is no error here.
-        if (hasRow) cards_.RunProcedure(L("OC_OPEN_NP"), c.Cod);
+        // A missing procedure is no error here, and is not looked for again.
+        if (hasRow && procedure_) procedure_ = cards_.RunProcedure(L("OC_OPEN_NP"), c.Cod);
         if (carried && inPeriod) cards_.Mark(c.Cod, 0);
-        cards_.CloseAll();
+        cards_.EndCard();
     }
 
 private:
     TOCAmCalc& engine_;
     TOCPeriod& per_;
     TPeriodCards cards_;
+    TNames nom_{engine_.NomInfo}, amort_{engine_.AmortInfo};
     TMDate lastCur_, prevLast_;
     bool hasBefore_ = false;
+    bool procedure_ = true;
 };
 
 // Runs the card steps over every card with the progress panel counting and Stop offered.
@@ -423,11 +513,12 @@ TCardLoopResult RunOver(Worker& worker, const TOCAmCalc& engine, const std::vect
     steps.next = [&](TCardLoopCard& card) {
         if (next >= cards.size()) return false;
         card = cards[next++];
+        worker.Cards().Prepare(card);
         progress.SetPosition(int(next));
         return true;
     };
     steps.body = [&](const TCardLoopCard& card) { worker.Card(card); };
-    steps.failed = [&](const TCardLoopCard&, const QString&) { worker.Cards().CloseAll(); };
+    steps.failed = [&](const TCardLoopCard&, const QString&) { worker.Cards().EndCard(); };
     return RunCardLoop(options, steps);
 }
 }  // namespace
