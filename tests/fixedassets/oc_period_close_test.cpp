@@ -9,6 +9,7 @@
 #include "platform/base/exception.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_event_procs.h"
+#include "tables/xtransaction.h"
 
 #include <gtest/gtest.h>
 
@@ -294,13 +295,44 @@ TEST_P(OCPeriodCloseTest, CardsAfterThePeriodAndCardsWithoutRows)
     AddMove(4, 1, "2004-01-10", 30, 3);
     AddMove(4, 3, "2004-02-05", 99, 9);
     SetDate("DPOST", 1, "2003-05-01");
+    // Card 5 has a movement, but only long after: it must end as a card without movements.
+    AddCard(5, 100);
+    AddRow(5, "200401");
+    Run(QStringLiteral("UPDATE OC_AMORT SET C_IZNOC = S_IZNOC, C_IZNOV = S_IZNOV WHERE COD = 5"));
+    AddMove(5, 4, "2005-06-01", 500, 50);
     Close(true);
+    EXPECT_EQ(Card(5), kClosed1);
     EXPECT_EQ(Card(1), kClosed1);
     EXPECT_EQ(Card(3).left(kStart.size()), kStart);
     EXPECT_EQ(Six(4), QStringLiteral("40 0 4 0 0 0"));
     EXPECT_EQ(Card(4).section(' ', 13), QStringLiteral("31.01.2004"));
-    EXPECT_EQ(Marked("200401"), 3);
+    EXPECT_EQ(Marked("200401"), 4);
     EXPECT_EQ(List().back(), QStringLiteral("200401:closed"));
+}
+
+TEST_P(OCPeriodCloseTest, ManyCardsAreReadInBlocksAndEveryOneIsClosedAndOpened)
+{
+    // More cards than one block holds, with gaps in the codes and a card without a row.
+    constexpr int kMore = 1250;
+    {
+        TXTransaction tx(QStringLiteral("TRAMIN"));
+        tx.Start();
+        for (int cod = 10; cod < 10 + 2 * kMore; cod += 2) {
+            AddCard(cod, 100);
+            if (cod != 1000) AddRow(cod, "200401");
+        }
+        Run(QStringLiteral("UPDATE OC_AMORT SET C_IZNOC = S_IZNOC, C_IZNOV = S_IZNOV"));
+        tx.Commit();
+    }
+    Close(true);
+    EXPECT_EQ(Marked("200401"), 3 + kMore - 1);
+    for (int cod : {10, 1008, 1010, 1012, 2008, 2508}) EXPECT_EQ(Card(cod), kClosed1) << cod;
+    EXPECT_EQ(Six(1000), QStringLiteral("0 0 0 0 0 0"));
+    EXPECT_EQ(progress.max, 2 + kMore);
+    EXPECT_EQ(progress.position, 2 + kMore);
+    EXPECT_TRUE(OpenPeriodCore());
+    EXPECT_EQ(Marked("200401"), 0);
+    for (int cod : {10, 1008, 1010, 1012, 2008, 2508}) EXPECT_EQ(Card(cod), kStart + QStringLiteral(" 31.12.2003")) << cod;
 }
 
 TEST_P(OCPeriodCloseTest, ADpostThatIsNoDateListsTheCard)
