@@ -356,25 +356,34 @@ void WriteSetting(const char16_t* key, const QString& value)
 
 // --- closing ---
 
-class TCloser {
+// What a close and an open share: the operation's cards and the names of the fields they use.
+class TPeriodWork {
+public:
+    TPeriodWork(TOCAmCalc& engine, TOCPeriod& per) : engine_(engine), per_(per), cards_(engine, per.CurPeriod) {}
+    TPeriodCards& Cards() { return cards_; }
+
+protected:
+    TOCAmCalc& engine_;
+    TOCPeriod& per_;
+    TPeriodCards cards_;
+    TNames nom_{engine_.NomInfo}, amort_{engine_.AmortInfo};
+};
+
+class TCloser : public TPeriodWork {
 public:
     TCloser(TOCAmCalc& engine, TOCPeriod& per, bool nextCarried)
-        : engine_(engine), per_(per), cards_(engine, per.CurPeriod), next_(per.NextPeriod()), lastDay_(per.LastDay()),
-          nextCarried_(nextCarried)
+        : TPeriodWork(engine, per), next_(per.NextPeriod()), lastDay_(per.LastDay()), nextCarried_(nextCarried)
     {
     }
 
-    TPeriodCards& Cards() { return cards_; }
     QStringList Notes;
 
     void Card(const TCardLoopCard& c)
     {
-        TNames& n = nom_;
-        TNames& a = amort_;
         TDataSet* cardQ = cards_.Card(c.Cod);
         if (!cardQ) return;
         TDataSet& card = *cardQ;
-        const TMDate dpost = CardDate(card, n, "DPOST");
+        const TMDate dpost = CardDate(card, nom_, "DPOST");
         // A card that comes after this period is not touched.
         if (!dpost.IsNull() && TOCPeriod::PeriodOfDate(dpost) > per_.CurPeriod) return;
         TDataSet& row = cards_.Row(c.Cod);
@@ -383,13 +392,13 @@ public:
         card.Edit();
         if (!nextCarried_)
             for (const TAmountPair& p : kAmounts)
-                SetCardNum(card, n, p.Card, hasRow ? RowNum(row, a, p.Card) + RowNum(row, a, p.Added) : 0.0);
-        const TMDate moved = moves ? engine_.ApplyMovesToCard(false, card, row) : StartWithoutMoves(n, a, card, row, false);
+                SetCardNum(card, nom_, p.Card, hasRow ? RowNum(row, amort_, p.Card) + RowNum(row, amort_, p.Added) : 0.0);
+        const TMDate moved = moves ? engine_.ApplyMovesToCard(false, card, row) : StartWithoutMoves(nom_, amort_, card, row, false);
         if (moves) engine_.StateAtDate(card);
         if (!hasRow && moves) WearFromMoves(card, c.Cod);
-        SetCardDate(card, n, "DBBOD", moved > lastDay_ ? moved : lastDay_);
+        SetCardDate(card, nom_, "DBBOD", moved > lastDay_ ? moved : lastDay_);
         card.Post();
-        if (hasRow && !a["ON_CARD"].isEmpty() && int(RowNum(row, a, "ON_CARD")) != 1) cards_.Mark(c.Cod, 1);
+        if (hasRow && !amort_["ON_CARD"].isEmpty() && int(RowNum(row, amort_, "ON_CARD")) != 1) cards_.Mark(c.Cod, 1);
         if (hasRow && procedure_) {
             if (!cards_.RunProcedure(L("OC_CLOSE_NP"), c.Cod)) {
                 // Told once; the close goes on as with an empty procedure.
@@ -431,10 +440,6 @@ private:
         moves_->Close();
     }
 
-    TOCAmCalc& engine_;
-    TOCPeriod& per_;
-    TPeriodCards cards_;
-    TNames nom_{engine_.NomInfo}, amort_{engine_.AmortInfo};
     QString next_;
     TMDate lastDay_;
     bool nextCarried_;
@@ -444,9 +449,9 @@ private:
 
 // --- opening ---
 
-class TOpener {
+class TOpener : public TPeriodWork {
 public:
-    TOpener(TOCAmCalc& engine, TOCPeriod& per) : engine_(engine), per_(per), cards_(engine, per.CurPeriod)
+    TOpener(TOCAmCalc& engine, TOCPeriod& per) : TPeriodWork(engine, per)
     {
         lastCur_ = per.LastDay();
         const int before = per.LastBefore(per.CurPeriod, true);
@@ -454,36 +459,32 @@ public:
         if (hasBefore_) prevLast_ = per.LastDay(per.Periods[size_t(before)].Period);
     }
 
-    TPeriodCards& Cards() { return cards_; }
-
     void Card(const TCardLoopCard& c)
     {
-        TNames& n = nom_;
-        TNames& a = amort_;
         TDataSet* cardQ = cards_.Card(c.Cod);
         if (!cardQ) return;
         TDataSet& card = *cardQ;
         TDataSet& row = cards_.Row(c.Cod);
         const bool hasRow = !row.Eof();
         const bool moves = cards_.HasMoves(c.Cod);
-        const bool inPeriod = hasRow && FieldValueText(row.FieldByName(a["PERIOD"])).trimmed() == per_.CurPeriod;
-        const double s1 = n["S_IZNOC"].isEmpty() ? 0 : FieldAsDouble(card.FieldByName(n["S_IZNOC"]));
-        const double s2 = n["S_IZNOV"].isEmpty() ? 0 : FieldAsDouble(card.FieldByName(n["S_IZNOV"]));
+        const bool inPeriod = hasRow && FieldValueText(row.FieldByName(amort_["PERIOD"])).trimmed() == per_.CurPeriod;
+        const double s1 = nom_["S_IZNOC"].isEmpty() ? 0 : FieldAsDouble(card.FieldByName(nom_["S_IZNOC"]));
+        const double s2 = nom_["S_IZNOV"].isEmpty() ? 0 : FieldAsDouble(card.FieldByName(nom_["S_IZNOV"]));
         card.Edit();
-        const TMDate moved = moves ? engine_.ApplyMovesToCard(true, card, row) : StartWithoutMoves(n, a, card, row, true);
-        const bool carried = hasRow && !a["ON_CARD"].isEmpty() && int(RowNum(row, a, "ON_CARD")) == 1;
+        const TMDate moved = moves ? engine_.ApplyMovesToCard(true, card, row) : StartWithoutMoves(nom_, amort_, card, row, true);
+        const bool carried = hasRow && !amort_["ON_CARD"].isEmpty() && int(RowNum(row, amort_, "ON_CARD")) == 1;
         if (carried)
-            for (const TAmountPair& p : kAmounts) SetCardNum(card, n, p.Card, RowNum(row, a, p.Card));
+            for (const TAmountPair& p : kAmounts) SetCardNum(card, nom_, p.Card, RowNum(row, amort_, p.Card));
         if (moves) engine_.StateAtDate(card);
         TMDate dbbod;
         if (hasBefore_) dbbod = moved > prevLast_ ? moved : prevLast_;
-        const TMDate received = CardDate(card, n, "DPRIH");
+        const TMDate received = CardDate(card, nom_, "DPRIH");
         if (!received.IsNull() && per_.ComparePeriod(received) == 0) {
-            SetCardNum(card, n, "S_IZNOC", s1);
-            SetCardNum(card, n, "S_IZNOV", s2);
+            SetCardNum(card, nom_, "S_IZNOC", s1);
+            SetCardNum(card, nom_, "S_IZNOV", s2);
             dbbod = lastCur_;
         }
-        SetCardDate(card, n, "DBBOD", dbbod);
+        SetCardDate(card, nom_, "DBBOD", dbbod);
         card.Post();
         // A missing procedure is no error here, and is not looked for again.
         if (hasRow && procedure_) procedure_ = cards_.RunProcedure(L("OC_OPEN_NP"), c.Cod);
@@ -492,10 +493,6 @@ public:
     }
 
 private:
-    TOCAmCalc& engine_;
-    TOCPeriod& per_;
-    TPeriodCards cards_;
-    TNames nom_{engine_.NomInfo}, amort_{engine_.AmortInfo};
     TMDate lastCur_, prevLast_;
     bool hasBefore_ = false;
     bool procedure_ = true;
