@@ -361,6 +361,18 @@ TEST_P(OCPeriodCloseTest, ACarriedNextPeriodIsCarriedAgain)
     EXPECT_EQ(List().back(), QStringLiteral("200401:closed"));
 }
 
+TEST_P(OCPeriodCloseTest, AnErrorOutsideTheCardsEndsTheCloseWithItsMessage)
+{
+    Run(QStringLiteral("DROP TABLE OC_MOVE"));
+    prompts.Answer(mrYes, Closing()).Answer(mrOk, QStringLiteral("Произошла ошибка при закрытии периода:\n"));
+    ClosePeriod();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Warning);
+    EXPECT_FALSE(Texts().contains(Next()));
+    EXPECT_EQ(Card(1).left(kStart.size()), kStart);
+    EXPECT_EQ(List().back(), QStringLiteral("200401:open"));
+}
+
 TEST_P(OCPeriodCloseTest, NoRowsAskedAgainInTheLoop)
 {
     // Listed as calculated, but without rows: No stops before any card.
