@@ -151,6 +151,51 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// Every field a description names is a column of its physical table, and every table part of
+// the imported store holds only what the descriptions are read from: a field written beside
+// the fields part reaches neither the description nor the table.
+TEST_F(DefaultInstallation, EveryDescribedFieldIsAColumnOfItsTable)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(dir.File(QStringLiteral("TBLMAN.DAT")), false, QStringLiteral("TB")));
+        QString table;
+        TConfigBaseFindRec rec;
+        for (bool more = store.FindFirst(-1, table, rec); more; more = store.FindNext(-1, table, rec)) {
+            if (!rec.hasPart) continue;
+            const int part = store.OpenPart(-1, table, false);
+            QString name;
+            TConfigBaseFindRec inner;
+            for (bool next = store.FindFirst(part, name, inner); next; next = store.FindNext(part, name, inner)) {
+                const bool known = inner.hasPart ? QStringList{"FIELDS", "INDEXES", "TRIGGERS"}.contains(name)
+                                                 : name == QLatin1String("PROPERTY");
+                EXPECT_TRUE(known) << (table + u'.' + name).toStdString();
+            }
+            store.ClosePart(part);
+        }
+        store.Close();
+    }
+    Opened opened(dir.Path());
+    for (const auto& item : GetTblMan()->GetItems()) {
+        SCOPED_TRACE(item->Alias().toStdString());
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(item->Alias(), info);
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL << QStringLiteral("SELECT * FROM ") + info.PhysicalName + QStringLiteral(" WHERE 1 = 0");
+        ASSERT_NO_THROW(q.Open());
+        QStringList columns;
+        q.GetFieldNames(columns);
+        q.Close();
+        for (QString& c : columns) c = c.toUpper();
+        for (const auto& field : info.Fields) {
+            if (field->Physical) EXPECT_TRUE(columns.contains(field->FieldName.toUpper())) << field->Alias.toStdString();
+        }
+    }
+}
+
 // The identifier counters live in a file of their own, not in the main database.
 TEST_F(DefaultInstallation, IdentifierCountersHaveTheirOwnFile)
 {
