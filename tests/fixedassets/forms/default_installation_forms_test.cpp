@@ -17,6 +17,7 @@
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "fixedassets/default_installation.h"
+#include "fixedassets/default_installation_menu.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_am_calc.h"
@@ -24,13 +25,20 @@
 #include "platform/os/locations.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
+#include "common/command_services.h"
+#include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
+#include "tables/xtable.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
 
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +62,10 @@ protected:
         ClearDatPathList();
         SetProgramVersionText(QStringLiteral("10.85"));
 
+        // Each start has an administration and a parameter database of its own, as each run
+        // of the program has.
+        previousAdm_ = SetAdmUser(&adm_);
+        previousParams_ = SetConfigDB(&params_);
         Session().SetInstallationDir(dir.Path());
         InstallExtendedTables();
         InstallTblStruErrForm();
@@ -89,6 +101,8 @@ protected:
         SetRegUserDialog({});
         SetPasswUserDialog({});
         AdmStartUpHooks() = {};
+        SetConfigDB(previousParams_);
+        SetAdmUser(previousAdm_);
         UsePathsTable() = false;
         GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
         Session().SetInstallationDir(previousDir_);
@@ -118,15 +132,21 @@ protected:
     int terminated = 0;
 
 private:
+    TAdmUser adm_;
+    TAdmUser* previousAdm_ = nullptr;
+    TConfigDB params_;
+    TConfigDB* previousParams_ = nullptr;
     QString previousStart_, previousVersion_, previousDir_, previousCwd_;
 };
 
 }  // namespace
 
-// The window's after-logon start on the fresh installation shows no message: the periods,
-// the asset groups, the settings and the amortisation engine find every table and field
-// they read.
-TEST_F(DefaultInstallation, TheAfterLogonStartShowsNoMessage)
+// The program's first start on the fresh installation: the window's after-logon start shows
+// no message (the periods, the asset groups, the settings and the amortisation engine find
+// every table and field they read), and every form of the menu then opens from its menu item
+// in a table-form window without a message, over its own table, with the sample rows; the
+// parameter tables are filled by the settings, not by the samples.
+TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMessage)
 {
     LogOn();
     EXPECT_EQ(terminated, 0);
@@ -134,4 +154,31 @@ TEST_F(DefaultInstallation, TheAfterLogonStartShowsNoMessage)
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_TRUE(form->isEnabled());
     EXPECT_TRUE(GetOCAmCalc().Initialized());
+
+    const QStringList aliases = defaultinstall::MenuFormAliases(dir.Path());
+    ASSERT_GE(aliases.size(), 25);
+    form->show();
+    for (const QString& alias : aliases) {
+        SCOPED_TRACE(alias.toStdString());
+        TTableFormRequest request;
+        request.TfAlias = alias;
+        request.RightsApplied = true;
+        EXPECT_TRUE(OpenTableForm(request));
+        TTfItem* item = GetTfMan()->FindItem(alias);
+        ASSERT_NE(item, nullptr);
+        auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->Table(), nullptr);
+        EXPECT_TRUE(window->Table()->Active());
+        EXPECT_EQ(window->Info()->TfAlias, alias);
+        if (!alias.startsWith(QStringLiteral("CFGDB_"))) {
+            EXPECT_FALSE(window->Table()->IsEmpty());
+        }
+        // The table takes the form's sort orders and its search conditions.
+        EXPECT_EQ(window->Table()->Orders().Count(), window->Info()->Orders.Count());
+        EXPECT_EQ(window->Table()->Conds.Search.Count(), window->Info()->Conds.Count());
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+        window->Close();
+        EXPECT_EQ(item->Window, nullptr);
+    }
 }
