@@ -54,6 +54,7 @@ TTfCom::TTfCom(const TTfCom& source, CloneTag)
     OnCustButtonClick = source.OnCustButtonClick;
     OnInsRecord = source.OnInsRecord;
     OnPlusRecord = source.OnPlusRecord;
+    NewRecordRefusal = source.NewRecordRefusal;
     OnMinusRecord = source.OnMinusRecord;
     OnDopCallLookup = source.OnDopCallLookup;
 }

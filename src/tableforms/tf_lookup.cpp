@@ -145,15 +145,21 @@ bool TTfMan::LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, co
             return false;
         }
     }
+    // Without a tree look-up window's owner a restriction on the group field switches the
+    // tree off.
+    std::unique_ptr<TXTable> groupTable;
     if (!LookupStep(
             [&] {
                 ApplyTfInfo(table, *info, com.Get());
+                groupTable.reset(PrepareTree(nullptr, *info, table));
                 table.Open();
             },
-            showTableError))
+            showTableError)) {
+        groupTable.reset();
         return false;
+    }
 
-    std::unique_ptr<TTfLookupWindow> window = Maker() ? Maker()(owner, *info, nullptr) : nullptr;
+    std::unique_ptr<TTfLookupWindow> window = Maker() ? Maker()(owner, *info, std::move(groupTable)) : nullptr;
     if (!window) {
         ArrowCursor();
         return false;

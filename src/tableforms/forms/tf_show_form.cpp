@@ -1,5 +1,5 @@
 // The manager's openings of table-form windows: a list entry as an MDI child or modally,
-// a description held in memory modally, and the group table of a tree form.
+// and a description held in memory modally.
 
 #include "admin/tf_access.h"
 #include "common/app_exception.h"
@@ -339,28 +339,6 @@ bool TTfMan::ShowFormOfInfo(QObject* owner, const TTfInfo& source, int accessCod
     op.Info->Assign(source);
     ChooseCom(*this, op, nullptr);
     return ShowBuilt(*this, owner, std::move(op), true, readOnly, authFilter, nullptr, true);
-}
-
-TXTable* TTfMan::PrepareTree(QObject*, TTfInfo& info, TXTable& table)
-{
-    TRestrictInfo& restrict = table.RestrictInfo;
-    if (restrict.NumKeyVals > restrict.NumKeyFields) restrict.NumKeyVals = restrict.NumKeyFields;
-    if (info.TreeMode != 0 && restrict.NumKeyVals > 0) {
-        const QString group = info.TreeMode == 2 ? info.GroupTableCodeField : info.GroupField;
-        for (int i = 0; i < restrict.NumKeyVals; ++i) {
-            if (restrict.KeyField[i].compare(group, Qt::CaseInsensitive) == 0) {
-                // No tree look-up window exists yet: the form opens without its tree.
-                info.TreeMode = 0;
-                break;
-            }
-        }
-    }
-    if (info.TreeMode != 2) return nullptr;
-    if (info.GroupTable.trimmed().isEmpty()) throw ETfError(12012, info.TfAlias);
-    auto group = std::make_unique<TXTable>();
-    group->LoadTblAlias(info.GroupTable);
-    group->Open();
-    return group.release();
 }
 
 void InstallTfWindows()
