@@ -8,12 +8,14 @@
 #include "common/tf_view_only_seam.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_table_setup.h"
 #include "tableforms/tf_toolbar.h"
+#include "tableforms/tf_utils.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 
@@ -200,6 +202,9 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     form->Init(std::move(op.Table), std::move(op.Info), com, op.OwnCom != nullptr);
     op.OwnCom.release();
     form->GroupTable = std::move(groupTable);
+    // Opened from a look-up window over a table keyed by its first field: rows are chosen here.
+    if (auto* host = dynamic_cast<TTfChoiceHost*>(owner); host && TblInfoHasKeyField(host->ChoiceTable().TblInfo()))
+        form->SetChoiceMode(host);
     if (!RunCreation(*form, *com, info, table)) {
         form->FormClose(false);
         delete form;
@@ -343,6 +348,7 @@ bool TTfMan::ShowFormOfInfo(QObject* owner, const TTfInfo& source, int accessCod
 
 void InstallTfWindows()
 {
+    InstallTfLookupWindow();
     SetTfFormOpener([](QObject* owner, const QString& alias, bool modal, TTfCom* com) {
         TTfMan& man = *GetTfMan();
         if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, com, modal);
