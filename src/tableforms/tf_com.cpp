@@ -128,7 +128,11 @@ void TTfCom::HookTable(TXTable& table)
     table.FOnCallLookup = OnCallLookup;
     table.FOnCalcCallLookup = OnCalcCallLookup;
     table.FOnDopCallLookup = OnDopCallLookup;
-    table.RestrictInfo.Assign(*restrict_);
+    // The component's restriction comes last, over what the description restricts: only
+    // the key fields and values it names itself.
+    TRestrictInfo own = *restrict_;
+    own.CountKeys();
+    table.RestrictInfo.Merge(&own);
 }
 
 void TTfCom::ShowAs(bool modal)

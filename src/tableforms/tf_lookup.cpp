@@ -153,6 +153,8 @@ bool TTfMan::LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, co
                 ApplyTfInfo(table, *info, com.Get());
                 groupTable.reset(PrepareTree(nullptr, *info, table));
                 table.Open();
+                // The opening takes the order and the key range of the restriction.
+                table.ApplyRestriction(nullptr);
             },
             showTableError)) {
         groupTable.reset();

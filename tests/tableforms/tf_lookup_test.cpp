@@ -288,14 +288,14 @@ TEST_P(TfLookupDb, TreeDescriptionsGoToTheSameMakerWithTheirGroupTable)
     // A restriction on the group field opens the plain window without the tree.
     tree = [](TTfInfo& i) {
         i.TreeMode = 1;
-        i.GroupField = QStringLiteral("KOD");
+        i.GroupField = QStringLiteral("ID");
         i.Restrict.NumKeyFields = 1;
-        i.Restrict.KeyField[0] = QStringLiteral("KOD");
+        i.Restrict.KeyField[0] = QStringLiteral("ID");
     };
     WriteDescription();
     window = nullptr;
     TRestrictParam p;
-    p.Values[0] = QStringLiteral("A");
+    p.Values[0] = QStringLiteral("2");
     p.Count = 1;
     TXTable restricted;
     man().Lookup(nullptr, restricted, nullptr, &p, QStringLiteral("CARDS_TF"));
