@@ -3,6 +3,7 @@
 // placement, and the edits in the table-form window and the screen form.
 
 #include "common/command_services.h"
+#include "common/forms/control_utils.h"
 #include "config/config_base.h"
 #include "config/store_environment.h"
 #include "platform/db/field.h"
@@ -14,7 +15,10 @@
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
+#include "tables/cond_group.h"
+#include "tables/cond_item.h"
 #include "tables/restrict_info.h"
+#include "tables/xorders.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
@@ -160,6 +164,9 @@ protected:
             auto* form = qobject_cast<TLookupForm*>(QApplication::activeModalWidget());
             if (!form) return;
             reached = true;
+            // Shortcuts reach the focused window only.
+            form->activateWindow();
+            QTest::qWaitForWindowActive(form, 1000);
             act(*form);
             if (form->isVisible()) form->reject();
         });
@@ -650,4 +657,93 @@ TEST_P(LookupWindow, TheTableFormWindowOpensWithTheAccessTakenAndChoosesWithoutR
         open = f.isVisible();
     }));
     EXPECT_TRUE(open);
+}
+
+TEST_P(LookupWindow, SearchSortFixedColumnsRefreshHelpAndTheComponentsKeys)
+{
+    init = [](TTfCom& c) {
+        TCondItem& starts = c.Info->Conds.Add();
+        starts.ID = 1;
+        starts.Name = QStringLiteral("Наименование");
+        starts.FieldNames = QStringLiteral("NAIM");
+        starts.Op = coStartsWith;
+        SetCondValueText(starts.Value1, QStringLiteral("G"));
+    };
+    int f7 = 0;
+    com->OnKeyDown = [&](TTfCom&, quint16& key, int shift) {
+        if (key == 0x76 && shift == 0) {
+            ++f7;
+            key = 0;
+        }
+    };
+    QString chosenOrder;
+    const TOrderChooser previousChooser = SetOrderChooser([&](TOrders& orders, QWidget*) {
+        for (const auto& order : orders)
+            if (order->OrderTitle == chosenOrder) orders.CurrentOrder = order.get();
+    });
+    QList<int> helped;
+    SetHelpViewer([&](const QString&, int context) { helped << context; });
+    TXTable table;
+    Lookup(table, [&](TLookupForm& f) {
+        // The stored search condition, from the start and on.
+        EXPECT_TRUE(Btn(f, "FindBtn").isEnabled());
+        EXPECT_TRUE(Btn(f, "FindNextBtn").isEnabled());
+        f.FindBtnClick();
+        EXPECT_EQ(Naim(table), QStringLiteral("Gamma"));
+        prompts.Answer(mrOk, QStringLiteral("Нет больше записей"));
+        f.FindNextBtnClick();
+        EXPECT_EQ(Naim(table), QStringLiteral("Gamma"));
+        EXPECT_FALSE(Btn(f, "FindNextBtn").isEnabled());
+        f.PopupEvent();
+        EXPECT_TRUE(f.Item("FindItem")->isEnabled());
+        EXPECT_FALSE(f.Item("FindNextItem")->isEnabled());
+
+        // Fixing the selected column fixes those to its left; fixing it again releases it.
+        f.Grid().SetSelectedIndex(0);
+        f.PopupEvent();
+        EXPECT_TRUE(f.Item("FixColumnItem")->isEnabled());
+        EXPECT_FALSE(f.Item("FixColumnItem")->isChecked());
+        f.Item("FixColumnItem")->trigger();
+        EXPECT_EQ(f.Grid().FixedColumns(), 1);
+        f.PopupEvent();
+        EXPECT_TRUE(f.Item("FixColumnItem")->isChecked());
+        f.Item("FixColumnItem")->trigger();
+        EXPECT_EQ(f.Grid().FixedColumns(), 0);
+        f.Grid().SetSelectedIndex(1);
+        f.PopupEvent();
+        EXPECT_FALSE(f.Item("FixColumnItem")->isEnabled());  // the last column
+
+        // Another order: the sort panel follows, the prefix goes where the order allows.
+        chosenOrder = QStringLiteral("По номеру");
+        f.Item("SortItem")->trigger();
+        EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("SortPanel"))->text(), QStringLiteral(" По номеру"));
+        EXPECT_EQ(f.PrefixField(), nullptr);
+        EXPECT_FALSE(Prefix(f).isEnabled());
+        f.Grid().SetSelectedIndex(0);
+        chosenOrder = QStringLiteral("По наименованию");
+        QTest::keyClick(&f.Grid(), Qt::Key_O, Qt::ControlModifier);
+        ASSERT_NE(f.PrefixField(), nullptr);
+        EXPECT_EQ(f.Grid().SelectedIndex(), 1);
+
+        // A row added behind the look-up's back shows after Ctrl+R (the set condition filters
+        // the rows from the start).
+        TXTable other;
+        other.SetTblAlias(QStringLiteral("REFS"));
+        other.Open();
+        other.Append();
+        other.FieldByName(QStringLiteral("ID")).SetAsInteger(9);
+        other.FieldByName(QStringLiteral("NAIM")).SetAsString(QStringLiteral("Gold"));
+        other.Post();
+        EXPECT_EQ(table.RecordCount(), 1);
+        QTest::keyClick(&f.Grid(), Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(table.RecordCount(), 2);
+
+        Btn(f, "HelpBtn").click();
+        QTest::keyClick(&f.Grid(), Qt::Key_F7);
+        EXPECT_EQ(f7, 1);
+    });
+    EXPECT_EQ(helped, QList<int>{201});
+    SetHelpViewer({});
+    SetOrderChooser(previousChooser);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
