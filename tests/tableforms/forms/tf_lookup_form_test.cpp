@@ -747,3 +747,33 @@ TEST_P(LookupWindow, SearchSortFixedColumnsRefreshHelpAndTheComponentsKeys)
     SetOrderChooser(previousChooser);
     EXPECT_TRUE(prompts.AllAnswered());
 }
+
+TEST_P(LookupWindow, TheComponentMayKeepTheWindowOpenAndHearsItClose)
+{
+    bool allow = false;
+    int asked = 0, closed = 0;
+    com->OnFormCloseQuery = [&](TTfCom&, bool& canClose) {
+        ++asked;
+        canClose = allow;
+    };
+    com->OnFormClose = [&](TTfCom& c) {
+        ++closed;
+        EXPECT_EQ(c.Form, nullptr);
+        EXPECT_FALSE(c.InLookup);
+    };
+    TXTable table;
+    bool stayed = false;
+    EXPECT_TRUE(Lookup(table, [&](TLookupForm& f) {
+        EXPECT_EQ(com->Form, static_cast<TTfWindowLink*>(&f));
+        EXPECT_TRUE(com->InLookup);
+        f.OkBtnClick();
+        stayed = f.isVisible();
+        allow = true;
+        f.OkBtnClick();
+    }));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(com->Info, nullptr);
+    EXPECT_EQ(com->Table, nullptr);
+}
