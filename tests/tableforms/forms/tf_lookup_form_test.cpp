@@ -777,3 +777,21 @@ TEST_P(LookupWindow, TheComponentMayKeepTheWindowOpenAndHearsItClose)
     EXPECT_EQ(com->Info, nullptr);
     EXPECT_EQ(com->Table, nullptr);
 }
+
+TEST_P(LookupWindow, ATreeDescriptionOpensThePlainWindowHoldingItsGroupTable)
+{
+    Save([](TTfInfo& i) {
+        i.TreeMode = 2;
+        i.GroupTable = QStringLiteral("REFS");
+        i.GroupTableCodeField = QStringLiteral("GRP");
+    });
+    TXTable table;
+    EXPECT_TRUE(Lookup(table, [&](TLookupForm& f) {
+        ASSERT_NE(f.GroupTable, nullptr);
+        EXPECT_TRUE(f.GroupTable->Active());
+        EXPECT_EQ(f.GroupTable->TblAlias(), QStringLiteral("REFS"));
+        Key(f, Qt::Key_Down);
+        Key(f, Qt::Key_Enter);
+    }));
+    EXPECT_EQ(Naim(table), QStringLiteral("ABC"));
+}
