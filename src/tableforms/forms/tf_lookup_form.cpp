@@ -512,7 +512,10 @@ bool TLookupForm::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (ComponentKey(key)) return true;
+        // A key the focused control leaves comes up to its parents: the handler hears it
+        // where it first arrives.
+        QWidget* focus = QApplication::focusWidget();
+        if (watched == (focus ? static_cast<QObject*>(focus) : grid_) && ComponentKey(key)) return true;
         if (watched != grid_) return false;
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -574,7 +577,8 @@ void TLookupForm::SortBtnClick()
 void TLookupForm::FixColumnItemClick()
 {
     const int selected = grid_->SelectedIndex();
-    if (selected < 0) return;
+    // As the popup offers it: a selected column other than the last.
+    if (selected < 0 || selected >= grid_->Columns().Count() - 1) return;
     grid_->SetFixedColumns(selected < grid_->FixedColumns() ? selected : selected + 1);
 }
 

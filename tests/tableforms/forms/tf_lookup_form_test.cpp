@@ -669,8 +669,9 @@ TEST_P(LookupWindow, SearchSortFixedColumnsRefreshHelpAndTheComponentsKeys)
         starts.Op = coStartsWith;
         SetCondValueText(starts.Value1, QStringLiteral("G"));
     };
-    int f7 = 0;
+    int f7 = 0, keys = 0;
     com->OnKeyDown = [&](TTfCom&, quint16& key, int shift) {
+        ++keys;
         if (key == 0x76 && shift == 0) {
             ++f7;
             key = 0;
@@ -741,6 +742,10 @@ TEST_P(LookupWindow, SearchSortFixedColumnsRefreshHelpAndTheComponentsKeys)
         Btn(f, "HelpBtn").click();
         QTest::keyClick(&f.Grid(), Qt::Key_F7);
         EXPECT_EQ(f7, 1);
+        // A key the grid leaves reaches the handler once.
+        keys = 0;
+        QTest::keyClick(&f.Grid(), Qt::Key_F8);
+        EXPECT_EQ(keys, 1);
     });
     EXPECT_EQ(helped, QList<int>{201});
     SetHelpViewer({});
