@@ -26,6 +26,7 @@
 #include "platform/db/session.h"
 #include "platform/os/locations.h"
 #include "support/scripted_prompts.h"
+#include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "common/command_services.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -92,21 +93,9 @@ protected:
     {
         reg.reset();
         form.reset();
-        SetMainCloseQuery({});
-        AuditLog().CloseStatement();
-        CloseIdService();
-        CloseLogonConnections();
-        Session().CloseAll();
-        DBDop() = TDBDop();
-        AliasMan().Clear();
-        StorePlaces() = TStorePlaces();
-        SetRegUserDialog({});
-        SetPasswUserDialog({});
-        AdmStartUpHooks() = {};
+        ResetStartUp();
         SetConfigDB(previousParams_);
         SetAdmUser(previousAdm_);
-        UsePathsTable() = false;
-        GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
         Session().SetInstallationDir(previousDir_);
         ClearDatPathList();
         SetRegistryFolder({});
