@@ -306,6 +306,7 @@ void TDBDataSet::DatabaseGone(TDatabase* db)
     TDataSet::DatabaseGone(db);
     if (database_ == db) {
         insertCache_.clear();
+        updateCache_.clear();
         statementCache_.Clear();
         oneOff_ = QSqlQuery();
         database_ = nullptr;
@@ -361,6 +362,7 @@ void TDBDataSet::CheckStatementCaches()
     cacheSerial_ = db.TransactionSerial();
     if (db.ServerKind() == skLocal) return;
     insertCache_.clear();
+    updateCache_.clear();
     statementCache_.Clear();
 }
 
@@ -423,6 +425,7 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
         }
     }
     insertCache_.clear();
+    updateCache_.clear();
     statementCache_.Clear();
     quotedColumns_.clear();
     quotedWriteTable_.clear();
@@ -435,11 +438,12 @@ void TDBDataSet::CloseCursor()
 {
     // Kept statements hold the table in use on Firebird (a DROP would wait for them).
     insertCache_.clear();
+    updateCache_.clear();
     statementCache_.Clear();
     oneOff_ = QSqlQuery();
 }
 
-QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds)
+std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)
 {
     const TFieldDefs& defs = FieldDefs();
     std::vector<bool> used(size_t(defs.Count()), false);
@@ -455,18 +459,27 @@ QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* cha
             if ((*changed)[size_t(c)] && t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
         }
     }
+    return used;
+}
+
+QString TDBDataSet::WhereText(const QVariant* old, const std::vector<bool>& used)
+{
     QString where;
-    for (int c = 0; c < defs.Count(); ++c) {
+    for (int c = 0; c < int(used.size()); ++c) {
         if (!used[size_t(c)]) continue;
         if (!where.isEmpty()) where += QLatin1String(" AND ");
-        if (old[c].isNull()) {
-            where += QuotedColumn(c) + QLatin1String(" IS NULL");
-        } else {
-            where += QuotedColumn(c) + QLatin1String(" = ?");
-            binds.push_back(Stored(old[c], c));
-        }
+        where += QuotedColumn(c) + (old[c].isNull() ? QLatin1String(" IS NULL") : QLatin1String(" = ?"));
     }
     return where;
+}
+
+QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds)
+{
+    const std::vector<bool> used = WhereColumns(changed);
+    for (int c = 0; c < int(used.size()); ++c) {
+        if (used[size_t(c)] && !old[c].isNull()) binds.push_back(Stored(old[c], c));
+    }
+    return WhereText(old, used);
 }
 
 // Without a key the row is found by all its values; two equal rows would both be written,
@@ -579,31 +592,63 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     }
     if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     const TFieldDefs& defs = FieldDefs();
-    std::vector<bool> changed(size_t(defs.Count()), false);
-    QString set;
+    const int count = defs.Count();
+    std::vector<bool> changed(size_t(count), false);
     std::vector<QVariant> binds;
     const int kind = ServerKind();
-    for (int c = 0; c < defs.Count(); ++c) {
+    bool any = false;
+    for (int c = 0; c < count; ++c) {
+        const QVariant& value = values[size_t(c)];
+        // The same value of the same type is stored the same way.
+        if (value.isNull() == old[c].isNull() && value.typeId() == old[c].typeId() && value == old[c]) continue;
         const TFieldType type = defs.Items(c).DataType;
-        const QVariant now = ToStoredValue(values[size_t(c)], type, kind);
+        QVariant now = ToStoredValue(value, type, kind);
         if (now.isNull() == old[c].isNull() && now == ToStoredValue(old[c], type, kind)) continue;
         changed[size_t(c)] = true;
-        if (!set.isEmpty()) set += QLatin1String(", ");
-        set += QuotedColumn(c) + QLatin1String(" = ?");
-        binds.push_back(now);
+        binds.push_back(std::move(now));
+        any = true;
     }
-    if (set.isEmpty()) return;
-    std::vector<QVariant> whereBinds;
-    const QString where = WhereOfRow(old, &changed, whereBinds);
-    CheckSingleRow(where, whereBinds);
-    binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
-    const QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
-                        QLatin1String(" WHERE ") + where;
-    QSqlQuery& q = RunPrepared(sql, binds);
+    if (!any) return;
+    // The statement's shape: the columns set and, of those compared, the ones that are NULL.
+    const std::vector<bool> compared = WhereColumns(&changed);
+    std::vector<bool> shape = changed;
+    for (int c = 0; c < count; ++c) shape.push_back(compared[size_t(c)] && old[c].isNull());
+    for (int c = 0; c < count; ++c) {
+        if (compared[size_t(c)] && !old[c].isNull()) binds.push_back(Stored(old[c], c));
+    }
+    CheckStatementCaches();
+    auto it = updateCache_.find(shape);
+    if (it == updateCache_.end()) {
+        QString set;
+        for (int c = 0; c < count; ++c) {
+            if (!changed[size_t(c)]) continue;
+            if (!set.isEmpty()) set += QLatin1String(", ");
+            set += QuotedColumn(c) + QLatin1String(" = ?");
+        }
+        const QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
+                            QLatin1String(" WHERE ") + WhereText(old, compared);
+        QSqlQuery q(Database().Handle());
+        if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
+        // A data set writing ever new column sets keeps a bounded number of statements.
+        if (updateCache_.size() >= 64) updateCache_.clear();
+        it = updateCache_.emplace(shape, TKeptStatement{std::move(q), sql}).first;
+    }
+    if (keyColumns_.empty()) {
+        std::vector<QVariant> whereBinds;
+        CheckSingleRow(WhereOfRow(old, &changed, whereBinds), whereBinds);
+    }
+    QSqlQuery& q = it->second.query;
+    const QString sql = it->second.sql;
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        updateCache_.erase(it);
+        Database().RaiseError(error, sql);
+    }
     const int affected = q.numRowsAffected();
     q.finish();
     if (affected == 0) RaiseRowNotFound(old, sql);
-    if (ServerKind() != skLocal) ReadBack(values);
+    if (kind != skLocal) ReadBack(values);
 }
 
 void TDBDataSet::WriteDelete(const QVariant* old)

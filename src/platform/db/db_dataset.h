@@ -115,6 +115,9 @@ private:
     void WriteDelete(const QVariant* old);
     void ApplyOne(TPendingUpdate& update);
     QString WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds);
+    // The columns a write compares to find the row (the key, and what the update mode adds).
+    std::vector<bool> WhereColumns(const std::vector<bool>* changed);
+    QString WhereText(const QVariant* old, const std::vector<bool>& used);
     void ReadBack(std::vector<QVariant>& values);
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
     QString QuotedWriteTable();
@@ -126,6 +129,12 @@ private:
     std::vector<int> keyColumns_;
     QString writeTable_;
     std::map<std::vector<bool>, QSqlQuery> insertCache_;
+    struct TKeptStatement {
+        QSqlQuery query;
+        QString sql;
+    };
+    // Prepared UPDATEs by their shape: the columns set and the NULLs compared.
+    std::map<std::vector<bool>, TKeptStatement> updateCache_;
     // Generated UPDATE, DELETE and re-read statements by their text: a column set and its
     // NULL comparisons give one text, so a run of edits prepares each statement once.
     TStatementCache statementCache_;
