@@ -17,22 +17,7 @@ int Id(TDataSet& ds) { return ds.FieldByName(QStringLiteral("ID")).AsInteger(); 
 
 class RowWindowTest : public DriverTest {
 protected:
-    // A table of `rows` rows with ID = step, 2 * step, ... and V = ID.
-    QString MakeTable(int rows, int step = 1)
-    {
-        TDatabase& db = Db();
-        const QString t = UniqueTestName(QStringLiteral("RW"));
-        db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)").arg(t));
-        db.StartTransaction();
-        TParams p;
-        p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
-        for (int i = 1; i <= rows; ++i) {
-            p[0].SetAsInteger(i * step);
-            db.Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (:ID, :ID)").arg(t), &p);
-        }
-        db.Commit();
-        return t;
-    }
+    QString MakeTable(int rows, int step = 1) { return MakeNumberedTable(Db(), QStringLiteral("RW"), rows, true, step); }
     void OpenTable(TTable& table, const QString& name)
     {
         table.DatabaseName = Db().DatabaseName;
