@@ -787,6 +787,8 @@ TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)
     };
     EXPECT_EQ(setting("cfg_OCperd"), single("OC_AMORT", "SELECT MAX(%1) FROM %2"));
     EXPECT_EQ(setting("cfg_OCperClose"), single("OC_CLOSE", "SELECT MAX(%1) FROM %2 WHERE CLOSE_FLAG = 1"));
+    // The package's reporting period shown on the tool bar is the same month.
+    EXPECT_EQ(setting("kfg_perd"), setting("cfg_OCperd"));
 
     // The production calendar reads the sample's holidays without a message.
     const size_t shownBefore = prompts.shown().size();
