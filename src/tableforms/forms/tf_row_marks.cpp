@@ -20,6 +20,17 @@ inline constexpr char16_t ColorItem[] = u"Настройка цветов";
 
 const QString kColorParam = QStringLiteral("cfg_inscolor");
 
+// The program's one declaration of the setting, made known to the parameter database on
+// first use.
+TDescript& ColorDescript(TConfigDB& db)
+{
+    static TDescript declared(kColorParam, QStringLiteral("Цвет для выделения отмеченных строк"), ckString, false,
+                              QString());
+    if (TDescript* known = db.FindDescript(kColorParam, 0)) return *known;
+    db.RegisterDescripts(&declared, 1);
+    return declared;
+}
+
 // Colours are stored as Windows keeps them: red in the low byte.
 quint32 StoredColor(const QColor& c) { return quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16; }
 QColor FromStored(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
@@ -44,6 +55,16 @@ Qt::Key VirtualKey(int vk)
 std::function<QColor(const QColor&, QWidget*)> TInsList::PickColor = [](const QColor& initial, QWidget* parent) {
     return QColorDialog::getColor(initial, parent);
 };
+
+bool StoredMarkColor(const QString& stored, QColor& color)
+{
+    const QString text = stored.trimmed();
+    bool ok = !text.isEmpty();
+    for (QChar c : text) ok = ok && c.isDigit();
+    const uint value = ok ? text.toUInt(&ok) : 0;
+    if (ok) color = FromStored(value);
+    return ok;
+}
 
 QKeySequence StoredShortCut(quint16 shortCut)
 {
@@ -84,14 +105,11 @@ void TInsList::Setup(QWidget* grid, TField* keyField, QMenu* menu)
     if (TConfigDB* db = GetConfigDB()) {
         QString text = QString::number(StoredColor(Color));
         try {
-            db->GetStr(kColorParam, text, 0);
+            db->ReadStr(ColorDescript(*db), text);
         } catch (const std::exception&) {
             // An unreadable setting keeps the colour.
         }
-        text = text.trimmed();
-        bool digits = !text.isEmpty();
-        for (QChar c : text) digits = digits && c.isDigit();
-        if (digits) Color = FromStored(text.toUInt());
+        StoredMarkColor(text, Color);
     }
     if (!menu) return;
     struct Item {
@@ -137,7 +155,7 @@ void TInsList::ChooseColor()
 {
     const QColor chosen = PickColor ? PickColor(Color, Grid) : QColor();
     if (!chosen.isValid()) return;
-    if (TConfigDB* db = GetConfigDB()) db->SetStr(kColorParam, QString::number(StoredColor(chosen)));
+    if (TConfigDB* db = GetConfigDB()) db->WriteStr(ColorDescript(*db), QString::number(StoredColor(chosen)));
     Color = chosen;
     if (!isEmpty()) Repaint();
 }

@@ -40,6 +40,10 @@ private:
     void Repaint() const;
 };
 
+// The colour of a stored setting text: digits only (blanks around them ignored), else the
+// colour stays and the answer is false.
+bool StoredMarkColor(const QString& stored, QColor& color);
+
 // A stored shortcut (virtual-key code in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt)
 // as a key sequence; an empty one for 0 or a key without equivalent.
 QKeySequence StoredShortCut(quint16 shortCut);
