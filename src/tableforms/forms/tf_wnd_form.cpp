@@ -45,6 +45,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 namespace Txt {
@@ -86,6 +88,16 @@ QStyle::StandardPixmap ButtonGlyph(const char* button)
     for (const auto& [name, glyph] : glyphs)
         if (qstrcmp(name, button) == 0) return glyph;
     return QStyle::SP_CustomBase;
+}
+
+// The style reads each glyph from its image files; every window shares the icons read once.
+QIcon ButtonIcon(const QStyle& style, const char* button)
+{
+    static std::map<QStyle::StandardPixmap, QIcon> icons;
+    const QStyle::StandardPixmap glyph = ButtonGlyph(button);
+    auto it = icons.find(glyph);
+    if (it == icons.end()) it = icons.emplace(glyph, style.standardIcon(glyph)).first;
+    return it->second;
 }
 
 bool Printable(const TTfWndForm& f)
@@ -318,7 +330,7 @@ void TTfWndForm::BuildCommands()
             button->setObjectName(QString::fromLatin1(cmd.Button));
             const QString hint = T(cmd.Hint).section(QLatin1Char('|'), 0, 0);
             button->setText(cmd.Popup ? T(cmd.Popup) : QString(hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-            button->setIcon(style()->standardIcon(ButtonGlyph(cmd.Button)));
+            button->setIcon(ButtonIcon(*style(), cmd.Button));
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             button->setToolTip(hint);
             button->setFocusPolicy(Qt::NoFocus);
@@ -976,11 +988,19 @@ void TTfWndForm::ShowStatus()
     if (QAction* a = PopupAction(QStringLiteral("PrefFindItemClick"))) a->setEnabled(can);
 }
 
-bool TTfWndForm::CanPrefixFind() { return table_ && DeterminePrefixField(WindowPrefixArgs(*table_, this)) != nullptr; }
+bool TTfWndForm::CanPrefixFind()
+{
+    prefixField_ = table_ ? DeterminePrefixField(WindowPrefixArgs(*table_, this)) : nullptr;
+    return prefixField_ != nullptr;
+}
 
 bool TTfWndForm::FindRecord(const QString& text, int length)
 {
-    const TPrefixOutcome outcome = SearchPrefix(WindowPrefixArgs(*table_, this), text.left(length));
+    // Without a prefix field there is nothing to search in.
+    if (!prefixField_) return false;
+    TPrefixSearchArgs args = WindowPrefixArgs(*table_, this);
+    args.PrefixField = prefixField_;
+    const TPrefixOutcome outcome = SearchPrefix(args, text.left(length));
     if (outcome.Text != prefixEdit_->text()) {
         prefixLive_ = false;
         prefixEdit_->setText(outcome.Text);
@@ -1054,6 +1074,7 @@ bool TTfWndForm::FormClose(bool release)
         }
     }
     closed_ = true;
+    prefixField_ = nullptr;
     if (choice_ && table_) {
         TXTable& target = choice_->ChoiceTable();
         RefreshAnyDataSet(target);

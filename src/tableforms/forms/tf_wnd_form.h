@@ -206,6 +206,7 @@ private:
     bool closed_ = false;
     bool prefixLive_ = true;
     std::unique_ptr<TInsList> insList_;
+    TField* prefixField_ = nullptr;
     bool inPopup_ = false;
     friend class TTfWndGrid;
 };

@@ -20,9 +20,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -496,6 +499,50 @@ TEST_P(TfWindowCommands, HelpShowsWhereTheTopicHasAPageAndF1OpensIt)
         }
         form->Close();
         QApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The quick search of the window searches the first free field of an order that allows it.
+TEST_P(TfWindowCommands, TypedTextMovesToTheFirstRowThatBeginsWithItInTheOrderByName)
+{
+    TTblInfo names;
+    DescribeCards(names);
+    names.Alias = names.PhysicalName = "NAMES";
+    names.Indexes.GetItem(0)->Name = "NAMES_PK";
+    TTblIndex* byNaim = names.Indexes.Add();
+    byNaim->Name = "NAMES_NAIM";
+    byNaim->Key = "NAIM";
+    // Latin names: the test's key clicks type Latin letters only.
+    MakeTable(names, {{1, "Stanok", 1.0, QDate(2024, 1, 31), true, "A"},
+                      {2, "Zdanie", 2.0, QDate(2023, 6, 1), false, "B"},
+                      {3, "Avto", 3.0, QDate(2022, 2, 2), true, "Z"}});
+    Save("OC_NAMES", "Имена", [](TTfInfo& i) { i.TblAlias = "NAMES"; });
+    Item("OC_NAMES").TblAlias = "NAMES";
+    TTfWndForm* form = Open("OC_NAMES");
+    ASSERT_NE(form, nullptr);
+    auto* edit = form->findChild<QLineEdit*>("PrefixEdit");
+    EXPECT_FALSE(edit->isEnabled());  // no order allows the search
+    // The store keeps no sort orders yet: the table takes the order by name as a description gives it.
+    TXTable& t = *form->Table();
+    TOrder* byName = t.Orders().Add();
+    byName->OrderTitle = "По наименованию";
+    byName->IndexName = "NAMES_NAIM";
+    byName->PrefixSearch = true;
+    t.Orders().CurrentOrder = byName;
+    t.SetIndexByName(byName->IndexName);
+    t.First();
+    form->ShowStatus();
+    ASSERT_TRUE(edit->isEnabled());
+    for (const auto& [typed, shown, at] : {std::tuple{"Zd", "Zd", 2}, std::tuple{"av", "Av", 3},
+                                           std::tuple{"St", "St", 1}, std::tuple{"Stv", "St", 1}}) {
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromUtf8(typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(shown)) << typed;
+        EXPECT_EQ(CurrentId(*form), at) << typed;
     }
 }
 
