@@ -260,6 +260,14 @@ int main(int argc, char** argv)
     BenchMain main;
 
     // First screen.
+    // BENCH_PREFIX=n only types the prefix n times into the window of the large table.
+    if (const int typings = qEnvironmentVariableIntValue("BENCH_PREFIX"); typings > 0) {
+        TTfWndForm* form = OpenForm(large);
+        if (!form) return 1;
+        UseNameOrder(*form);
+        for (int i = 0; i < typings; ++i) FormPrefix(*form);
+        return 0;
+    }
     // BENCH_OPENS=n only opens and closes the window n times (for a profiler).
     if (const int opens = qEnvironmentVariableIntValue("BENCH_OPENS"); opens > 0) {
         for (int i = 0; i < opens; ++i) FormFirstScreen(main, large);

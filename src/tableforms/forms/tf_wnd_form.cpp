@@ -414,6 +414,14 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
     ownsCom_ = ownsCom;
     source_ = std::make_unique<TDataSource>();
     source_->SetDataSet(table_.get());
+    // Moving to another record forgets the typed prefix; the search itself moves with the
+    // edit not live and keeps its text.
+    source_->OnDataChange = [this](TDataSource&, TField* field) {
+        if (field || !prefixLive_ || prefixEdit_->text().isEmpty()) return;
+        prefixLive_ = false;
+        prefixEdit_->clear();
+        prefixLive_ = true;
+    };
     if (com) {
         com_ = com;
         com->Form = this;
@@ -1000,7 +1008,15 @@ bool TTfWndForm::FindRecord(const QString& text, int length)
     if (!prefixField_) return false;
     TPrefixSearchArgs args = WindowPrefixArgs(*table_, this);
     args.PrefixField = prefixField_;
-    const TPrefixOutcome outcome = SearchPrefix(args, text.left(length));
+    prefixLive_ = false;
+    TPrefixOutcome outcome;
+    try {
+        outcome = SearchPrefix(args, text.left(length));
+    } catch (...) {
+        prefixLive_ = true;
+        throw;
+    }
+    prefixLive_ = true;
     if (outcome.Text != prefixEdit_->text()) {
         prefixLive_ = false;
         prefixEdit_->setText(outcome.Text);

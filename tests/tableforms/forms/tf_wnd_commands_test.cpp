@@ -544,6 +544,8 @@ TEST_P(TfWindowCommands, TypedTextMovesToTheFirstRowThatBeginsWithItInTheOrderBy
         EXPECT_EQ(edit->text(), QString::fromUtf8(shown)) << typed;
         EXPECT_EQ(CurrentId(*form), at) << typed;
     }
+    form->Table()->Next();  // another record forgets the typed text
+    EXPECT_EQ(edit->text(), "");
 }
 
 }  // namespace
