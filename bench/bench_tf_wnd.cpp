@@ -91,28 +91,9 @@ void MakeTable(BenchDatabase& b, const QString& name, int rows)
     b.db.Commit();
     b.db.Execute(QStringLiteral("CREATE INDEX %1_NAIM ON %1 (NAIM)").arg(name));
 
-    TTblInfo info;
-    info.Alias = info.PhysicalName = name;
-    info.Database = QStringLiteral("BENCH");
-    auto add = [&](const char* field, int kind, int length, int decimals, int subtype) {
-        TTblField* f = info.Fields.Add();
-        f->Alias = f->FieldName = QString::fromLatin1(field);
-        f->Kind = quint8(kind);
-        f->Length = length;
-        f->Decimals = decimals;
-        f->SubType = quint8(subtype);
-    };
-    add("ID", 0, 0, 0, 11);
-    add("NAIM", 1, 40, 0, 0);
-    add("SUMMA", 0, 15, 2, 0);
-    TTblIndex* pk = info.Indexes.Add();
-    pk->Name = name + QStringLiteral("_PK");
-    pk->Key = QStringLiteral("ID");
-    pk->Primary = pk->Unique = true;
-    TTblIndex* byName = info.Indexes.Add();
-    byName->Name = name + QStringLiteral("_NAIM");
-    byName->Key = QStringLiteral("NAIM");
-    GetTblMan()->SaveTblInfo(info, false);
+    const QByteArray naimIndex = (name + QStringLiteral("_NAIM")).toLatin1();
+    DescribeBenchTable(name, {{"ID", 0, 0, 11}, {"NAIM", 1, 40, 0}, {"SUMMA", 0, 15, 0}},
+                       {{naimIndex.constData(), "NAIM"}});
 
     TTfMan& man = *GetTfMan();
     TTfInfo form;
@@ -125,7 +106,7 @@ void MakeTable(BenchDatabase& b, const QString& name, int rows)
     }
     TOrder* order = form.Orders.Add();
     order->OrderTitle = QStringLiteral("По наименованию");
-    order->IndexName = byName->Name;
+    order->IndexName = QString::fromLatin1(naimIndex);
     order->PrefixSearch = true;
     order->IsDefault = true;
     form.Orders.CurrentOrder = order;
