@@ -579,6 +579,11 @@ void TTfWndForm::BindToolMenuItems()
         action->setText(item.Hint);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
+        // A key of the window's own that no popup item carries (the exports, F1) goes to the
+        // item: two holders of one key would make Qt run neither.
+        for (QAction* other : actions())
+            if (other != action && other->shortcut() == action->shortcut() && !popup_->actions().contains(other))
+                other->setShortcutContext(Qt::WidgetShortcut);
         action->setProperty("item", QVariant::fromValue<void*>(&item));
         connect(action, &QAction::triggered, this, [this, action] { ToolBtnClick(action); });
     }

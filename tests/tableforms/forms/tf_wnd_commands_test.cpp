@@ -215,7 +215,10 @@ TEST_P(TfWindowCommands, DescriptionItemsTakeThePopupByTheirKeys)
         add("MY_FIND", "Мой поиск", 0x74);               // F5, the key of "Поиск..."
         add("COND_DRAW", "Цвета строк", 0);              // takes Ctrl+D
         add("MY_CALC", "Пересчет", 0x4000 | 0x4B);        // Ctrl+K, a key of its own
+        add("MY_CALC2", "Второй пересчет", 0x4000 | 0x4B); // the same key again takes that item
+        add("MY_EXPORT", "Выгрузка", 0x4000 | 0x58);      // Ctrl+X, the export's key
     });
+    TfWndServices().ExportGridToSheet = [&](TXDBGrid&, const QString&) { pressed << "excel"; };
     TTfWndForm* form = Open("OC_KEYS");
     ASSERT_NE(form, nullptr);
     QAction* find = form->PopupAction("FindBtnClick");
@@ -229,14 +232,16 @@ TEST_P(TfWindowCommands, DescriptionItemsTakeThePopupByTheirKeys)
     EXPECT_EQ((*colours)->shortcut(), QKeySequence("Ctrl+D"));
     EXPECT_EQ(colours - items.begin(), report + 1);  // before the separator after "Отчет..."
     EXPECT_TRUE(items[report + 2]->isSeparator());
-    EXPECT_EQ(items.back()->text(), "Пересчет");
-    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    EXPECT_EQ(items.back()->text(), "Выгрузка");
+    EXPECT_EQ(items[items.size() - 2]->text(), "Второй пересчет");
+    EXPECT_TRUE(items[items.size() - 3]->isSeparator());
 
     QApplication::setActiveWindow(&main.area);
     form->Grid().setFocus();
     QTest::keyClick(&form->Grid(), Qt::Key_F5);
     QTest::keyClick(&form->Grid(), Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(pressed, (QStringList{"MY_FIND", "MY_CALC"}));
+    QTest::keyClick(&form->Grid(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(pressed, (QStringList{"MY_FIND", "MY_CALC2", "MY_EXPORT"}));
     CloseAll();
 }
 
