@@ -122,6 +122,10 @@ TEST_P(TfWindowCommands, CommandsWhoseServiceIsMissingAreHiddenAndTheServicesGet
     form->ToolPanel()->setVisible(true);
     TfWindowFrame(form)->grab().save(QStringLiteral("tf_wnd_form_commands.png"));
     form->ToolPanel()->setVisible(false);
+    form->OnPopupEvent();
+    form->PopupMenu()->adjustSize();
+    form->PopupMenu()->grab().save(QStringLiteral("tf_wnd_form_popup.png"));
+    form->AfterPopup();
 
     form->RunCommand("TotalsBtnClick");
     form->RunCommand("ReportBtnClick");
