@@ -1,6 +1,8 @@
 #include "tableforms/forms/tf_row_marks.h"
 
+#include "common/app_exception.h"
 #include "configdb/config_db.h"
+#include "platform/base/exception.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
@@ -122,13 +124,18 @@ void TInsList::Setup(QWidget* grid, TField* keyField, QMenu* menu)
         QAction* action = FindMenuItemByShortCut(*menu, QString::fromLatin1(item.Key), true);
         action->setText(QString::fromUtf16(item.Caption));
         QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-        if (item.Marks) {
-            QObject::connect(action, &QAction::triggered, menu, [this, action] {
-                ToggleMark(action->shortcut() == QKeySequence(QStringLiteral("Alt+Ins")));
-            });
-        } else {
-            QObject::connect(action, &QAction::triggered, menu, [this] { ChooseColor(); });
-        }
+        const bool marks = item.Marks;
+        QObject::connect(action, &QAction::triggered, menu, [this, action, marks] {
+            // A failure (the next record cannot be read, the colour cannot be stored) is
+            // shown; the marks made so far stay.
+            try {
+                if (marks) ToggleMark(action->shortcut() == QKeySequence(QStringLiteral("Alt+Ins")));
+                else ChooseColor();
+            } catch (const EAbort&) {
+            } catch (const std::exception& e) {
+                ShowAppException(e);
+            }
+        });
     }
 }
 

@@ -919,15 +919,15 @@ void TTfWndForm::GridDblClick()
     QToolButton* scr = Button(QStringLiteral("ScrFormBtn"));
     if (scr && scr->isEnabled()) {
         RunCommand(QStringLiteral("ScrFormBtnClick"));
-    } else if (TfHasMemoFields(*grid_)) {
-        grid_->EditFieldText();
-    } else if (com_ && info_->ToolBar.FindItem(QStringLiteral("EDIT_TEXTDOC"))) {
-        try {
+        return;
+    }
+    try {
+        if (TfHasMemoFields(*grid_)) grid_->EditFieldText();
+        else if (com_ && info_->ToolBar.FindItem(QStringLiteral("EDIT_TEXTDOC")))
             GetTTypeMan()->ExecuteButton(*com_, QStringLiteral("EDIT_TEXTDOC"));
-        } catch (const EAbort&) {
-        } catch (const std::exception& e) {
-            ShowAppException(e);
-        }
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
     }
 }
 
@@ -936,8 +936,14 @@ void TTfWndForm::ColEnterEvent()
     if (!table_) return;
     TField* field = grid_->SelectedField();
     if (!field) return;
-    SetCommandEnabled("LookupBtnClick", table_->HasLookup(*field));
-    if (com_ && com_->OnColEnter) com_->OnColEnter(*com_);
+    // Entered from the grid's own event: a failure of the component is shown here.
+    try {
+        SetCommandEnabled("LookupBtnClick", table_->HasLookup(*field));
+        if (com_ && com_->OnColEnter) com_->OnColEnter(*com_);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
 }
 
 void TTfWndForm::SetInsList(std::unique_ptr<TInsList> list)

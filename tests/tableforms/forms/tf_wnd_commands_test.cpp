@@ -6,6 +6,7 @@
 
 #include "common/forms/control_utils.h"
 #include "common/forms/help_window.h"
+#include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/tf_grid.h"
@@ -466,6 +467,13 @@ TEST_P(TfWindowCommands, DoubleClickOpensTheScreenFormOrTheTextDocumentAndAColum
     QApplication::processEvents();
     EXPECT_EQ(entered, atOpening + 2);
     EXPECT_FALSE(form->Button("LookupBtn")->isEnabled());  // a free text has nothing to choose from
+    // A component that fails on entering a column is shown; the window stays.
+    com.OnColEnter = [](TTfCom&) { throw Exception("сбой колонки"); };
+    prompts.Answer(mrOk, "сбой колонки");
+    form->Grid().SetSelectedIndex(0);
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(Item().Window, form);
     form->Close();
     QApplication::processEvents();
 
