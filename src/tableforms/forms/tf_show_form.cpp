@@ -8,6 +8,7 @@
 #include "common/tf_view_only_seam.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -193,13 +194,26 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     const int prepared = PrepareTable(man, owner, op, readOnly, authFilter, modal, groupTable);
     if (prepared != 2) return prepared == 1;
 
-    auto* form = new TTfWndForm;
+    // A description with a group tree opens in the tree window.
+    TTfTreeForm* tree = op.Info->TreeMode != 0 ? new TTfTreeForm : nullptr;
+    TTfWndForm* form = tree ? tree : new TTfWndForm;
     TTfCom* com = op.Com;
     TTfInfo& info = *op.Info;
     TXTable& table = *op.Table;
+    if (tree) TTfTreeForm::HideTreeItems(info);
+    form->GroupTable = std::move(groupTable);
     form->Init(std::move(op.Table), std::move(op.Info), com, op.OwnCom != nullptr);
     op.OwnCom.release();
-    form->GroupTable = std::move(groupTable);
+    if (tree) {
+        try {
+            tree->InitTree();
+        } catch (const std::exception& e) {
+            table.ShowError(QString::fromUtf8(e.what()));
+            form->FormClose(false);
+            delete form;
+            return false;
+        }
+    }
     if (!RunCreation(*form, *com, info, table)) {
         form->FormClose(false);
         delete form;
