@@ -22,27 +22,23 @@ protected:
         TfWindow::SetUp();
         if (HasFailure()) return;
         // Groups inside the table: 1 Здания with 11 Склады and 12 Офисы, 2 Машины.
-        TTblInfo self;
-        Describe(self, "TREE1");
-        AddField(self, "KOD", 1, 10);
-        AddField(self, "GRP", 1, 10);
-        AddField(self, "NAIM", 1, 30);
-        TTblIndex* pk = self.Indexes.Add();
-        pk->Name = "TREE1_PK";
+        MakeGroups("TREE1", "GRP", {{"1", "0", "Здания"}, {"11", "1", "Склады"}, {"12", "1", "Офисы"}, {"2", "0", "Машины"}});
+        // A group table for the cards: A Активы with B Здания below it, Z Прочее.
+        MakeGroups("GROUPS", "PARENT", {{"A", "0", "Активы"}, {"B", "A", "Здания"}, {"Z", "0", "Прочее"}});
+    }
+    // A table of groups: KOD, the parent's code and NAIM, keyed by KOD.
+    void MakeGroups(const QString& alias, const char* parent, const std::vector<QVariantList>& rows)
+    {
+        TTblInfo info;
+        Describe(info, alias);
+        AddField(info, "KOD", 1, 10);
+        AddField(info, parent, 1, 10);
+        AddField(info, "NAIM", 1, 30);
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = alias + "_PK";
         pk->Key = "KOD";
         pk->Primary = pk->Unique = true;
-        MakeTable(self, {{"1", "0", "Здания"}, {"11", "1", "Склады"}, {"12", "1", "Офисы"}, {"2", "0", "Машины"}});
-        // A group table for the cards: A Активы with B Здания below it, Z Прочее.
-        TTblInfo groups;
-        Describe(groups, "GROUPS");
-        AddField(groups, "KOD", 1, 10);
-        AddField(groups, "PARENT", 1, 10);
-        AddField(groups, "NAIM", 1, 30);
-        TTblIndex* gpk = groups.Indexes.Add();
-        gpk->Name = "GROUPS_PK";
-        gpk->Key = "KOD";
-        gpk->Primary = gpk->Unique = true;
-        MakeTable(groups, {{"A", "0", "Активы"}, {"B", "A", "Здания"}, {"Z", "0", "Прочее"}});
+        MakeTable(info, rows);
     }
     void SaveSelf(const QString& alias, const std::function<void(TTfInfo&)>& more = {})
     {
