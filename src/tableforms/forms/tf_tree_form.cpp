@@ -2,6 +2,7 @@
 
 #include "common/app_exception.h"
 #include "platform/base/exception.h"
+#include "platform/base/prompts.h"
 #include "platform/db/field.h"
 #include "tableforms/form_locks.h"
 #include "tableforms/forms/tf_tree_view.h"
@@ -28,6 +29,12 @@ inline constexpr char16_t ModePrefix[] = u"Режим: ";
 inline constexpr char16_t Strict[] = u"строгий отбор";
 inline constexpr char16_t Through[] = u"сквозной отбор";
 inline constexpr char16_t Locked[] = u"эта операция закрыта";
+inline constexpr char16_t DefaultItem[] = u"По умолчанию";
+inline constexpr char16_t DefaultCaption[] = u"Элемент по умолчанию";
+inline constexpr char16_t NoCurrent[] = u"Не удалось найти текущий элемент";
+inline constexpr char16_t SetDefault[] = u"Установить текущий элемент в качестве умолчания?";
+inline constexpr char16_t DefaultDropped[] = u"При таком положении в дереве умолчание отменяется";
+inline constexpr char16_t NoDefault[] = u"\nНо оно не было установлено или уже было отменено";
 }  // namespace Txt
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
@@ -85,6 +92,11 @@ TTfTreeForm::TTfTreeForm(QWidget* parent) : TTfWndForm(parent)
     mode->setObjectName(QStringLiteral("TreeSelectionMode"));
     connect(mode, &QAction::triggered, this, [this, locked] {
         if (!locked()) ToggleSelectionMode();
+    });
+    QAction* byDefault = menu->addAction(T(Txt::DefaultItem));
+    byDefault->setObjectName(QStringLiteral("TreeDefault"));
+    connect(byDefault, &QAction::triggered, this, [this, locked] {
+        if (!locked()) SetDefaultNode();
     });
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree_, &QWidget::customContextMenuRequested, this, [this, menu, mode](const QPoint& at) {
@@ -345,6 +357,29 @@ void TTfTreeForm::ToggleSelectionMode()
 {
     StrictSelection = 1 - StrictSelection;
     SelectGroup(tree_->currentItem());
+}
+
+void TTfTreeForm::SetDefaultNode()
+{
+    TTfInfo& info = *Info();
+    const QString caption = T(Txt::DefaultCaption);
+    QTreeWidgetItem* node = tree_->currentItem();
+    if (tree_->AbsoluteIndex(node) > 1) {
+        const TCodes* entry = tree_->NodeEntry(node);
+        if (!entry) {
+            GetPrompts().Message(TMsgKind::Information, caption, T(Txt::NoCurrent), mbOK, mrOk);
+            return;
+        }
+        if (GetPrompts().Message(TMsgKind::Confirmation, caption, T(Txt::SetDefault), mbYes | mbNo, mrNo) == mrYes)
+            info.TreeNodeKey = entry->Code;
+        return;
+    }
+    if (info.TreeNodeKey.trimmed().isEmpty()) {
+        GetPrompts().Message(TMsgKind::Information, caption, T(Txt::DefaultDropped) + T(Txt::NoDefault), mbOK, mrOk);
+        return;
+    }
+    if (GetPrompts().Message(TMsgKind::Information, caption, T(Txt::DefaultDropped), mbOK | mbCancel, mrCancel) == mrOk)
+        info.TreeNodeKey.clear();
 }
 
 void TTfTreeForm::closeEvent(QCloseEvent* event)

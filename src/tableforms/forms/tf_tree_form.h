@@ -38,6 +38,8 @@ public:
     // "Обновить", "Режим отбора".
     void ReloadTree();
     void ToggleSelectionMode();
+    // "По умолчанию": the selected group becomes the node the window opens on, or none.
+    void SetDefaultNode();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -163,10 +163,38 @@ TEST_P(TfTree, AGroupTableSelectsTheCardsOfAGroupStrictlyOrWithTheGroupsBelow)
     EXPECT_EQ(Current(*form), "Прочее");
     form->Table()->Cancel();
 
+    // The selected group becomes the default node; the all-groups node drops it.
+    prompts.Answer(mrYes, "Установить текущий элемент в качестве умолчания?");
+    form->SetDefaultNode();
+    EXPECT_EQ(form->Info()->TreeNodeKey, "Z");
+    Choose(*form, "Все группы");
+    prompts.Answer(mrOk, "При таком положении в дереве умолчание отменяется");
+    form->SetDefaultNode();
+    EXPECT_EQ(form->Info()->TreeNodeKey, "");
+    prompts.Answer(mrOk, "Но оно не было установлено");
+    form->SetDefaultNode();
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().back().caption, "Элемент по умолчанию");
+    Choose(*form, "Прочее");
+
     // The reload keeps the node by its code.
     form->ReloadTree();
     EXPECT_EQ(Current(*form), "Прочее");
     EXPECT_EQ(form->Table()->RecordCount(), 1);
+    CloseAll();
+
+    // The default node is kept with the window's layout and opens the window next time.
+    TTfTreeForm* again = OpenTree("OC_BYGROUP");
+    ASSERT_NE(again, nullptr);
+    Choose(*again, "Прочее");
+    prompts.Answer(mrYes, "Установить текущий элемент в качестве умолчания?");
+    again->SetDefaultNode();
+    Choose(*again, "Все группы");
+    CloseAll();
+    TTfTreeForm* third = OpenTree("OC_BYGROUP");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(Current(*third), "Прочее");
+    EXPECT_EQ(third->Table()->RecordCount(), 1);
     CloseAll();
 
     SaveCards("OC_THROUGH", 1);  // through from the start, the mode not shown
