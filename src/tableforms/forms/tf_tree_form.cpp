@@ -8,6 +8,7 @@
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_toolbar.h"
+#include "tables/cond_texts.h"
 #include "tables/tbl_codes.h"
 #include "tables/xtable.h"
 
@@ -166,7 +167,13 @@ QString TTfTreeForm::TreeQuery() const
     const TXTable& source = info.TreeMode == 2 && GroupTable ? *GroupTable : *Table();
     QString from = source.TableName;
     QString condition;
-    if (!flagName_.isEmpty()) condition = flagName_ + QStringLiteral(" = 'T'");
+    // The groups inside the table follow the window filter of application code.
+    if (info.TreeMode == 1 && !GetWindowFilterText().trimmed().isEmpty())
+        condition = MakeNullCondition(GetWindowFilterText());
+    if (!flagName_.isEmpty()) {
+        const QString flag = flagName_ + QStringLiteral(" = 'T'");
+        condition = condition.isEmpty() ? flag : u'(' + condition + QStringLiteral(") And ") + flag;
+    }
     const QString ext = info.ExtCondition.trimmed();
     if (!ext.isEmpty()) {
         QString extra = ext;
@@ -315,7 +322,7 @@ void TTfTreeForm::SelectGroup(QTreeWidgetItem* node)
         } else {
             if (selection_) selection_->SQL.clear();
             const QString sql = table.ServFilters.GetSQL();
-            table.SetXFiltered(!sql.isEmpty());
+            table.SetXFiltered(InitialFilterMoved() || !sql.isEmpty());
             table.SetFilter(sql);
             if (sql.isEmpty()) table.First();
         }

@@ -412,6 +412,10 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
     table_ = std::move(table);
     info_ = std::move(info);
     ownsCom_ = ownsCom;
+    if (table_->Filtered() && !table_->Filter().trimmed().isEmpty()) {
+        initialFilterMoved_ = true;
+        WindowFilter()->SQL = table_->Filter();
+    }
     source_ = std::make_unique<TDataSource>();
     source_->SetDataSet(table_.get());
     // Moving to another record forgets the typed prefix; the search itself moves with the
@@ -946,6 +950,25 @@ void TTfWndForm::ColEnterEvent()
     }
 }
 
+TServFilter* TTfWndForm::CalendarFilter()
+{
+    if (!calendarFilter_ && table_) calendarFilter_ = table_->ServFilters.Add(QString());
+    return calendarFilter_;
+}
+
+TServFilter* TTfWndForm::WindowFilter()
+{
+    if (!windowFilter_ && table_) windowFilter_ = table_->ServFilters.Add(QString());
+    return windowFilter_;
+}
+
+QString TTfWndForm::GetWindowFilterText() const { return windowFilter_ ? windowFilter_->SQL : QString(); }
+
+void TTfWndForm::SetWindowFilterText(const QString& text)
+{
+    if (TServFilter* filter = WindowFilter()) filter->SQL = text;
+}
+
 void TTfWndForm::SetInsList(std::unique_ptr<TInsList> list)
 {
     insList_ = std::move(list);
@@ -1102,6 +1125,8 @@ bool TTfWndForm::FormClose(bool release)
     }
     closed_ = true;
     prefixField_ = nullptr;
+    // The two filters go with the table's server filters.
+    calendarFilter_ = windowFilter_ = nullptr;
     if (choice_ && table_) {
         TXTable& target = choice_->ChoiceTable();
         RefreshAnyDataSet(target);

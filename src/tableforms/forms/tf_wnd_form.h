@@ -26,6 +26,7 @@ class TDataSource;
 class TTfInfo;
 class TField;
 class TInsList;
+class TServFilter;
 class TTfToolItem;
 class TXDBGrid;
 class TXTable;
@@ -104,6 +105,15 @@ public:
     // The marked rows; the window owns the list and paints marked rows in its colour.
     void SetInsList(std::unique_ptr<TInsList> list);
     TInsList* InsList() const { return insList_.get(); }
+
+    // The unnamed server filters of the calendar mode and of application code, made on first
+    // use among the table's server filters.
+    TServFilter* CalendarFilter();
+    TServFilter* WindowFilter();
+    QString GetWindowFilterText() const;
+    void SetWindowFilterText(const QString& text);
+    // The table came with its own filtering on; its text went into the window filter.
+    bool InitialFilterMoved() const { return initialFilterMoved_; }
 
     // Posts or cancels pending changes and, in browse state, prints the window as a list.
     void PrintAsList();
@@ -207,6 +217,9 @@ private:
     bool prefixLive_ = true;
     std::unique_ptr<TInsList> insList_;
     TField* prefixField_ = nullptr;
+    TServFilter* calendarFilter_ = nullptr;
+    TServFilter* windowFilter_ = nullptr;
+    bool initialFilterMoved_ = false;
     bool inPopup_ = false;
     friend class TTfWndGrid;
 };

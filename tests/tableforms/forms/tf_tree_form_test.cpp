@@ -128,6 +128,12 @@ TEST_P(TfTree, GroupsInsideTheTableFormTheTreeAndTheStartNodeFollowsTheDescripti
     EXPECT_EQ(form->TreeQuery(), "SELECT KOD, GRP, NAIM FROM TREE1 T, GROUPS G WHERE T.KOD = G.KOD ORDER BY GRP,NAIM");
     form->Info()->ExtCondition = "FROM TREE1 T";
     EXPECT_EQ(form->TreeQuery(), "SELECT KOD, GRP, NAIM FROM TREE1 T ORDER BY GRP,NAIM");
+    // The window filter of application code narrows the groups inside the table, NULL compared as SQL does.
+    form->Info()->ExtCondition.clear();
+    form->SetWindowFilterText("GRP <> NULL");
+    const QString query = form->TreeQuery();
+    EXPECT_TRUE(query.startsWith("SELECT KOD, GRP, NAIM FROM TREE1 WHERE GRP")) << query.toStdString();
+    EXPECT_TRUE(query.contains("IS NOT NULL")) << query.toStdString();
     CloseAll();
 }
 
