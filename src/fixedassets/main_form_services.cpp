@@ -1,5 +1,7 @@
 #include "fixedassets/main_form_services.h"
 
+#include "common/detail_date.h"
+#include "common/prompts.h"
 #include "common/seam.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
@@ -23,6 +25,14 @@ void TMainFormServices::ShowClosedPeriods()
     QString period = GetOCPeriod().CurPeriod;
     GetOCDialogs().ChooseListedPeriod(4, period);
 }
+
+void TMainFormServices::RunCalculator()
+{
+    double value = 0;
+    GetPrompts().Calculator(value);
+}
+
+void TMainFormServices::SelectDate() { ::SelectDate(nullptr); }
 
 void TMainFormServices::ProcessMessages() { QCoreApplication::processEvents(); }
 

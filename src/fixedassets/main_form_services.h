@@ -38,8 +38,10 @@ public:
     virtual void RunAmortisation() {}
     // The closed and calculated periods, only shown (the window's OK and delete hidden).
     virtual void ShowClosedPeriods();
-    virtual void RunCalculator() {}
-    virtual void SelectDate() {}
+    // The program's calculator; its result is not used.
+    virtual void RunCalculator();
+    // The calendar only to look at: "Календарь" with its one button "Выход".
+    virtual void SelectDate();
     virtual void OpenNotes() {}
 
 private:
