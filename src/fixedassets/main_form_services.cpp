@@ -8,6 +8,7 @@
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
+#include "tableforms/tf_event_procs.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +26,8 @@ void TMainFormServices::ShowClosedPeriods()
     QString period = GetOCPeriod().CurPeriod;
     GetOCDialogs().ChooseListedPeriod(4, period);
 }
+
+void TMainFormServices::ShowAssetRegister() { ShowTfByAlias(nullptr, QStringLiteral("OC_NOM"), false, nullptr); }
 
 void TMainFormServices::RunCalculator()
 {

@@ -34,7 +34,7 @@ public:
     virtual void InitAmortEngine();
 
     // Commands of the window's buttons.
-    virtual void ShowAssetRegister() {}  // the table form OC_NOM
+    virtual void ShowAssetRegister();  // the table form OC_NOM
     virtual void RunAmortisation() {}
     // The closed and calculated periods, only shown (the window's OK and delete hidden).
     virtual void ShowClosedPeriods();
