@@ -75,7 +75,8 @@ void ChooseCom(TTfMan& man, TOpening& op, TTfCom* given)
         op.Com = given;
         return;
     }
-    TTfCom* registered = man.FindTfCom(op.Info->TfAlias, QString(), false);
+    // A component may serve every form over a table of its type.
+    TTfCom* registered = man.FindTfCom(op.Info->TfAlias, op.Table ? op.Table->TblInfo().TableType : QString(), false);
     if (registered && registered->MultiForm()) {
         op.OwnCom = TTfCom::CreateClone(*registered);
     } else if (registered) {
