@@ -24,6 +24,8 @@ void TMainFormServices::ShowClosedPeriods()
     GetOCDialogs().ChooseListedPeriod(4, period);
 }
 
+void TMainFormServices::RunAmortisation() { ::RunAmortisation(); }
+
 void TMainFormServices::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TMainFormServices::ReadModuleSettings()
