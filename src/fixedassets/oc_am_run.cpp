@@ -21,6 +21,7 @@
 #include "fixedassets/oc_tax_check.h"
 #include "fixedassets/oc_util_messages.h"
 #include "fixedassets/oc_utils.h"
+#include "formula/descript.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
@@ -193,6 +194,22 @@ struct TRunScope {
     }
 };
 
+// cfg_OCTAmByCh as the settings last read it.
+bool AmortByAccountsSetting()
+{
+    const QString key = L("cfg_OCTAmByCh");
+    TOCSettings& settings = GetOCSettings();
+    for (int a = 1; a <= TOCSettings::kArrays; ++a)
+        if (TDescript* d = settings.Find(a, key)) {
+            try {
+                return TMValue(d->ValueText.trimmed()).AsBool();
+            } catch (const Exception&) {
+                return false;
+            }
+        }
+    return false;
+}
+
 QString CardCountText(int number, int total, const QString& inw)
 {
     return QString::number(number) + T(OCRunText::CountOf) + QString::number(total) + T(OCRunText::CountInv) + inw +
@@ -263,13 +280,7 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
         Ask(TMsgKind::Warning, T(OCRunText::OpenPeriodFirst), mbOK, mrOk);
         return;
     }
-    if (!byAccountsSet_) {
-        try {
-            AmortByAccounts = TMValue(CfgOCValue(L("cfg_OCTAmByCh"))).AsBool();
-        } catch (const Exception&) {
-            AmortByAccounts = false;
-        }
-    }
+    if (!byAccountsSet_) AmortByAccounts = AmortByAccountsSetting();
     TRunScope scope{*this};
     if (!GroupList) {
         GroupList = std::make_unique<TOC_AmGroupList>();
@@ -447,11 +458,7 @@ void TOCAmCalc::Run()
     Disposal = TOCDisposalQuestion();
     CloseTableForm("OC_AMORT");
     GroupList = std::make_unique<TOC_AmGroupList>();
-    try {
-        AmortByAccounts = TMValue(CfgOCValue(L("cfg_OCTAmByCh"))).AsBool();
-    } catch (const Exception&) {
-        AmortByAccounts = false;
-    }
+    AmortByAccounts = AmortByAccountsSetting();
     byAccountsSet_ = true;
     try {
         TOCPeriod& per = GetOCPeriod();
