@@ -73,7 +73,8 @@ void ChooseCom(TTfMan& man, TOpening& op, TTfCom* given)
         op.Com = given;
         return;
     }
-    TTfCom* registered = man.FindTfCom(op.Info->TfAlias, QString(), false);
+    // The form's own component, or failing that the one of the table's type.
+    TTfCom* registered = man.FindTfCom(op.Info->TfAlias, op.Table ? op.Table->TblInfo().TableType : QString(), false);
     if (registered && registered->MultiForm()) {
         op.OwnCom = TTfCom::CreateClone(*registered);
     } else if (registered) {
@@ -387,6 +388,11 @@ void InstallTfWindows()
         {
             TTfMan& man = *GetTfMan();
             if (TTfItem* item = man.FindItem(alias)) man.ShowForm(nullptr, item, &com, modal);
+        }
+        void ShowFormOf(QObject* owner, const QString& alias, bool modal) override
+        {
+            TTfMan& man = *GetTfMan();
+            if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, nullptr, modal);
         }
     } windows;
     SetTfManWindows(&windows);

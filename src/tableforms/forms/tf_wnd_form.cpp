@@ -254,6 +254,8 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
     source_->SetDataSet(table_.get());
     grid_->SetupColumns(*info_, source_.get(), false);
     grid_->SetDataSource(source_.get());
+    // The caption the component set before it had a window (its OnInit) is the window's.
+    const QString comCaption = com ? com->Caption() : QString();
     if (com) {
         com_ = com;
         com->Form = this;
@@ -262,12 +264,12 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
         com->Grid = static_cast<TXCustomDBGrid*>(grid_);
     }
     QString caption;
-    if (!com || com->Caption().isEmpty()) {
+    if (comCaption.isEmpty()) {
         const TRestrictInfo& restrict = table_->RestrictInfo;
         caption = info_->Title;
         if (restrict.NumKeyVals > 0) caption.replace(QLatin1Char('@'), restrict.KeyVal[0]);
     } else {
-        caption = com->Caption();
+        caption = comCaption;
     }
     SetCaption(caption);
     BindToolBar();
