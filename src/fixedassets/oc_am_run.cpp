@@ -32,7 +32,9 @@
 #include "tables/ev_ids_db.h"
 #include "tables/tbl_man.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <set>
 
 namespace {
@@ -210,6 +212,20 @@ bool AmortByAccountsSetting()
     return false;
 }
 
+// A failed card goes into the run's protocol as a bookkeeping line.
+TCardLoopOptions LoopOptions(const QString& database, const char16_t* failurePrefix)
+{
+    TCardLoopOptions options;
+    options.Database = database;
+    options.Protocol = &ProtocolAmort();
+    options.FailureKind = T(OCRunText::FailedKind);
+    options.FailurePrefix = T(failurePrefix);
+    return options;
+}
+
+// The cards read at a time.
+constexpr size_t kChunkCards = 500;
+
 QString CardCountText(int number, int total, const QString& inw)
 {
     return QString::number(number) + T(OCRunText::CountOf) + QString::number(total) + T(OCRunText::CountInv) + inw +
@@ -311,15 +327,20 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
         };
         const QString where = condition.isEmpty() ? QString() : L("WHERE ") + condition;
 
-        int total = 0;
+        // The selection's codes first: the cards are then read a stretch of codes at a time,
+        // so that no reader stays open across thousands of commits (on SQLite such a reader
+        // keeps the write-ahead log from being reset, and every commit copies more of it).
+        std::vector<int> codes;
         {
-            TQuery count;
-            count.DatabaseName = n.Database;
-            count.SQL << L("/*** NomCountQuery ***/ SELECT COUNT(*) FROM ") + Table(n) + L(" N ") << where;
-            bindCard(count);
-            count.Open();
-            total = count.Eof() ? 0 : int(count.Fields()[0].AsFloat());
+            TQuery q;
+            q.DatabaseName = n.Database;
+            q.SQL << L("/*** NomCodesQuery ***/ SELECT N.") + Col(n, "COD") + L(" FROM ") + Table(n) + L(" N ") << where
+                  << L("ORDER BY N.") + Col(n, "COD");
+            bindCard(q);
+            q.Open();
+            for (; !q.Eof(); q.Next()) codes.push_back(int(q.Fields()[0].AsFloat()));
         }
+        const int total = int(codes.size());
         if (total == 0) throw Exception(T(OCRunText::NoCards));
 
         CarriedBeforeRun = carried = HasTransfer(period, groupCode < 0 ? cardCode : 0);
@@ -338,19 +359,15 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
             bindCard(back);
             back.ParamByName(L("PERIOD")).SetAsString(period);
             back.Open();
-            TCardLoopOptions options;
-            options.Database = a.Database;
-            options.Protocol = &ProtocolAmort();
-            options.FailureKind = T(OCRunText::FailedKind);
-            options.FailurePrefix = T(OCRunText::TakeBackFailedLine);
+            std::vector<std::pair<int, QString>> cards;
+            for (; !back.Eof(); back.Next())
+                cards.emplace_back(int(back.Fields()[0].AsFloat()), back.Fields()[1].AsString().trimmed());
+            back.Close();
+            const TCardLoopOptions options = LoopOptions(a.Database, OCRunText::TakeBackFailedLine);
             TCardLoopSteps steps;
-            bool first = true;
             steps.next = [&](TCardLoopCard& card) {
-                if (!first) back.Next();
-                first = false;
-                if (back.Eof()) return false;
-                card.Cod = int(back.Fields()[0].AsFloat());
-                card.Inw = back.Fields()[1].AsString().trimmed();
+                if (size_t(card.Index) >= cards.size()) return false;
+                std::tie(card.Cod, card.Inw) = cards[size_t(card.Index)];
                 return true;
             };
             steps.body = [&](const TCardLoopCard& card) { TransferToCards(period, card.Cod, tmUndo); };
@@ -363,26 +380,42 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
 
         TQuery& nom = scope.nom;
         nom.DatabaseName = n.Database;
+        const QString range = L("N.") + Col(n, "COD") + L(" >= :FROMCOD AND N.") + Col(n, "COD") + L(" <= :TOCOD");
         nom.SQL << L("/*** NomQuery ***/ SELECT N.*, CAST(:N_PERV_MIN AS DOUBLE PRECISION) AS N_PERV_MIN, "
                      "CAST(:SROC_PI_MIN AS INTEGER) AS SROC_PI_MIN, CAST(:N_PSS AS INTEGER) AS N_PSS, "
                      "CAST(:TEKPERIOD AS INTEGER) AS TekPeriod FROM ") +
                        Table(n) + L(" N ")
-                << where << L("ORDER BY N.") + Col(n, "COD");
+                << (where.isEmpty() ? L("WHERE ") + range : where + L(" AND ") + range)
+                << L("ORDER BY N.") + Col(n, "COD");
         nom.ParamByName(L("N_PERV_MIN")).SetAsFloat(TaxNPervMin);
         nom.ParamByName(L("SROC_PI_MIN")).SetAsInteger(TaxSrocPIMin);
         nom.ParamByName(L("N_PSS")).SetAsInteger(TaxNPSS);
         nom.ParamByName(L("TEKPERIOD")).SetAsInteger(period.toInt());
         bindCard(nom);
-        nom.Open();
-        if (nom.Eof()) throw Exception(T(OCRunText::NoCards));
 
         const TTblInfo& d = DopChInfo;
         TQuery& dopCh = scope.dopCh;
         dopCh.DatabaseName = d.Database;
-        dopCh.SQL << L("/*** DopChQuery ***/ SELECT * FROM ") + Table(d) << L("ORDER BY ") + Col(d, "COD");
-        dopCh.Open();
+        dopCh.SQL << L("/*** DopChQuery ***/ SELECT * FROM ") + Table(d)
+                  << L("WHERE ") + Col(d, "COD") + L(" >= :FROMCOD AND ") + Col(d, "COD") + L(" <= :TOCOD")
+                  << L("ORDER BY ") + Col(d, "COD");
         NomQuery = &nom;
         DopChQuery = &dopCh;
+        size_t nextChunk = 0;
+        // The next stretch of codes; false when none is left.
+        auto openChunk = [&] {
+            if (nextChunk >= codes.size()) return false;
+            const size_t last = std::min(codes.size(), nextChunk + kChunkCards) - 1;
+            for (TQuery* q : {&nom, &dopCh}) {
+                q->Close();
+                q->ParamByName(L("FROMCOD")).SetAsInteger(codes[nextChunk]);
+                q->ParamByName(L("TOCOD")).SetAsInteger(codes[last]);
+            }
+            nextChunk = last + 1;
+            OpenKeepingFields(nom);
+            dopCh.Open();
+            return true;
+        };
 
         progress.Start(T(OCRunText::ProgressHead) + per.PeriodText(0, period) + T(OCRunText::ProgressTail), total);
         progress.EnableStop(T(OCRunText::StopQuestion));
@@ -393,16 +426,13 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
         bool inService = false;
         bool first = true;
 
-        TCardLoopOptions options;
-        options.Database = AmortInfo.Database;
-        options.Protocol = &ProtocolAmort();
-        options.FailureKind = T(OCRunText::FailedKind);
-        options.FailurePrefix = T(OCRunText::CardFailed);
+        const TCardLoopOptions options = LoopOptions(AmortInfo.Database, OCRunText::CardFailed);
         TCardLoopSteps steps;
         steps.next = [&](TCardLoopCard& card) {
             if (!first) nom.Next();
             first = false;
-            if (nom.Eof()) return false;
+            while (!nom.Active() || nom.Eof())
+                if (!openChunk()) return false;
             card.Cod = int(Num(nom, n, "COD"));
             card.Inw = Text(nom, n, "INW");
             progress.SetPosition(card.Index);
