@@ -239,6 +239,8 @@ public:
     bool MonthOfMoveCounts(const QString& kind);
     // The period had been carried to the cards when Calculate began.
     bool CarriedBeforeRun = false;
+    // Calculate reads the cards (and their OC_DOP_CH rows) this many codes at a time.
+    int CardsPerRead = 500;
     // The disposal answers of the run: 2 and 3 hold until the next Run.
     TOCDisposalQuestion Disposal;
 

@@ -223,9 +223,6 @@ TCardLoopOptions LoopOptions(const QString& database, const char16_t* failurePre
     return options;
 }
 
-// The cards read at a time.
-constexpr size_t kChunkCards = 500;
-
 QString CardCountText(int number, int total, const QString& inw)
 {
     return QString::number(number) + T(OCRunText::CountOf) + QString::number(total) + T(OCRunText::CountInv) + inw +
@@ -405,7 +402,7 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
         // The next stretch of codes; false when none is left.
         auto openChunk = [&] {
             if (nextChunk >= codes.size()) return false;
-            const size_t last = std::min(codes.size(), nextChunk + kChunkCards) - 1;
+            const size_t last = std::min(codes.size(), nextChunk + size_t(std::max(1, CardsPerRead))) - 1;
             for (TQuery* q : {&nom, &dopCh}) {
                 q->Close();
                 q->ParamByName(L("FROMCOD")).SetAsInteger(codes[nextChunk]);

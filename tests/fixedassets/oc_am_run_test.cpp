@@ -249,6 +249,33 @@ TEST_P(OCRunTest, TheCardFormulaSeesTheCardsOwnRowsAndItsErrorsAreShownOnce)
     EXPECT_TRUE(ProtocolText().contains(S("И-4")));
 }
 
+// Read two codes at a time: each card still meets its own account rows and formula rows.
+TEST_P(OCRunTest, CardsReadAStretchAtATimeKeepTheirOwnRows)
+{
+    ASSERT_TRUE(cfg->WriteStr(Setting(2, u"cfg_OCTAmByCh"), QStringLiteral("True")));
+    for (int c : {1, 2, 4, 5, 7}) AddRunCard(c, 7);
+    Run(QStringLiteral("INSERT INTO OC_FORMULA (COD, FORMULA) VALUES (4, 'OC_NOM.COD + OC_PROB.OB_PROB')"));
+    Run(QStringLiteral("UPDATE OC_NOM SET N_FORMULA = 4"));
+    for (int c : {1, 2, 4, 5, 7}) {
+        Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT, PERIOD) VALUES (%1, %2, '20', '200404')").arg(c).arg(c * 10));
+        if (c != 4) Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (%1, 25, 'A%1', 'S')").arg(c));
+    }
+    engine.CardsPerRead = 2;
+    engine.Calculate(-1, true, 0);
+    EXPECT_EQ(MainRows(), "1:120 2:120 4:120 5:120 7:120");
+    EXPECT_TRUE(PeriodMarked());
+    QStringList calls;
+    for (const QString& t : taxCalls) calls << t.section(',', 1, 1).trimmed();
+    EXPECT_EQ(calls, (QStringList{"11", "22", "44", "55", "77"}));
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT COD, CH_ZT FROM OC_AMORT_CH WHERE MAINFLAG > 0 ORDER BY COD");
+    q.Open();
+    QStringList rows;
+    for (; !q.Eof(); q.Next()) rows << QString::number(q.Fields()[0].AsInteger()) + QLatin1Char(':') + q.Fields()[1].AsString().trimmed();
+    EXPECT_EQ(rows, (QStringList{"1:A1", "2:A2", "5:A5", "7:A7"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OCRunTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 
