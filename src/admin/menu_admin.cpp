@@ -113,6 +113,8 @@ void TMenuAdmin::Init(TMainWindowIface* window)
         FMainActivator->OnActivate = [](TActivator&, const QString& parameter, const QString& access) {
             RunModuleCommand(parameter, access);
         };
+        FMainActivator->Params = ModuleCommandTexts().Params;
+        FMainActivator->Access = ModuleCommandTexts().Access;
         RegisterActivator(FMainActivator.get());
     }
     LoadItems(true);

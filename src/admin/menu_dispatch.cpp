@@ -128,6 +128,7 @@ void TMenuAdmin::Dispatch(TCustMenuItem& item, bool action)
         if (!activator) Fail(MenuText::NoActivator, item.ActivatorName);
         if (!activator->OnActivate) break;
         try {
+            const TRunningItemAccess running(access.Level);
             activator->OnActivate(*activator, item.ActivatorParam, access.Parameter);
         } catch (const std::exception& e) {
             ShowAppException(e);

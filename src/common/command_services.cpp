@@ -65,6 +65,22 @@ void RunModuleCommand(const QString& parameter, const QString& access)
     if (ModuleRunner()) ModuleRunner()(parameter, access);
 }
 
+namespace {
+TModuleCommandTexts& CommandTexts()
+{
+    static TModuleCommandTexts texts;
+    return texts;
+}
+int g_runningItemLevel = 0;
+}  // namespace
+
+void SetModuleCommandTexts(TModuleCommandTexts texts) { CommandTexts() = std::move(texts); }
+const TModuleCommandTexts& ModuleCommandTexts() { return CommandTexts(); }
+
+int RunningItemAccessLevel() { return g_runningItemLevel; }
+TRunningItemAccess::TRunningItemAccess(int level) : previous_(g_runningItemLevel) { g_runningItemLevel = level; }
+TRunningItemAccess::~TRunningItemAccess() { g_runningItemLevel = previous_; }
+
 void SetCommandWindow(TCommandWindow window, TCommandWindowOpener opener)
 {
     if (opener)

@@ -6,6 +6,7 @@
 // program; the defaults know nothing and open nothing.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -98,6 +99,27 @@ int TfMenuAccess(const QString& tfAlias);
 using TModuleCommandRunner = std::function<void(const QString& parameter, const QString& access)>;
 void SetModuleCommandRunner(TModuleCommandRunner runner);
 void RunModuleCommand(const QString& parameter, const QString& access);
+// What the activator offers: the command texts to the menu editor, the access texts the
+// commands understand to the access dialogs. Set before the menu is first built.
+struct TModuleCommandTexts {
+    QStringList Params;
+    QStringList Access;
+};
+void SetModuleCommandTexts(TModuleCommandTexts texts);
+const TModuleCommandTexts& ModuleCommandTexts();
+// The menu's access level of the item whose command runs now (0 full, 1 read only); 0 when
+// no menu item runs one. The menu holds it for the time of the command.
+int RunningItemAccessLevel();
+class TRunningItemAccess {
+public:
+    explicit TRunningItemAccess(int level);
+    ~TRunningItemAccess();
+    TRunningItemAccess(const TRunningItemAccess&) = delete;
+    TRunningItemAccess& operator=(const TRunningItemAccess&) = delete;
+
+private:
+    int previous_;
+};
 
 // The windows and dialogs of other subsystems that built-in procedures open.
 enum class TCommandWindow {

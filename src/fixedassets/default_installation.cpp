@@ -83,6 +83,10 @@ const TLocalDb kDatabases[] = {
 
 constexpr auto kPathsFile = "FILES.INI";
 
+// The parameter tables that the menu opens as table forms, and their table type.
+const char* const kParamFormTables[] = {"CFGDB_DSC", "CFGDB_VAL"};
+constexpr auto kParamTableType = "CFG";
+
 QString Msg(const char16_t* text) { return OCMessage(text); }
 
 [[noreturn]] void Fail(const QString& text) { throw EDefaultInstallation(text); }
@@ -225,6 +229,13 @@ void CreateTables(const QString& folder)
     TTblMan& man = *GetTblMan();
     man.SetStoreName(QDir(folder).filePath(QStringLiteral("TBLMAN.DAT")));
     InstallConfigDBDescriptions();
+    // The parameter tables' forms are of the parameter type, whose component serves them.
+    for (const char* alias : kParamFormTables) {
+        TTblInfo info;
+        if (!man.GetTblInfo(QLatin1String(alias), info) || !info.TableType.isEmpty()) continue;
+        info.TableType = QLatin1String(kParamTableType);
+        man.SaveTblInfo(info, false);
+    }
     man.LoadList();
     QStringList aliases;
     for (const auto& item : man.GetItems()) aliases << item->Alias();

@@ -402,9 +402,10 @@ public:
         row_.DatabaseName = a.Database;
         row_.SQL << L("/*** TransferQ ***/ SELECT ") + cols.join(L(", ")) + L(" FROM ") + PhysicalTable(a)
                  << L("WHERE ") + an("COD") + L(" = :COD AND ") + an("PERIOD") + L(" = :PERIOD AND ") + an("MAINFLAG") +
-                        L(" = 0 AND ") +
-                        (carry_ ? L("(") + an("ON_CARD") + L(" = 0 OR ") + an("ON_CARD") + L(" IS NULL)")
-                                : an("ON_CARD") + L(" = 1"));
+                        L(" = 0") +
+                        (carry_ && (mode & tmAgain) ? QString()
+                         : carry_ ? L(" AND (") + an("ON_CARD") + L(" = 0 OR ") + an("ON_CARD") + L(" IS NULL)")
+                                  : L(" AND ") + an("ON_CARD") + L(" = 1"));
         row_.Prepare();
         QStringList sets;
         for (const char* f : kCardFields) sets << nn(f) + L(" = :") + L(f);

@@ -108,8 +108,9 @@ private:
     std::vector<std::unique_ptr<TOC_DopAccount>> accounts_;
 };
 
-// What carrying and undoing ask of a card's row.
-enum TTransferMode : int { tmCarry = 1, tmUndo = 16 };
+// What carrying and undoing ask of a card's row. With tmAgain a carry takes the row marked
+// or not: the carry sets the card's totals from the row, so doing it twice is harmless.
+enum TTransferMode : int { tmCarry = 1, tmAgain = 2, tmUndo = 16 };
 
 class TOCAmCalc {
 public:

@@ -10,6 +10,7 @@
 #include "fixedassets/oc_close_period.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_period.h"
+#include "fixedassets/oc_period_close.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
@@ -32,7 +33,7 @@ TAmortJournal*& Journal()
 
 TOpenPeriodCore& OpenCore()
 {
-    static TOpenPeriodCore open;
+    static TOpenPeriodCore open = [] { OpenPeriodCore(); };
     return open;
 }
 

@@ -22,7 +22,8 @@ TAmortJournal* GetAmortJournal();
 // Installs `journal` (not owned; nullptr: none) and returns the one it replaces.
 TAmortJournal* SetAmortJournal(TAmortJournal* journal);
 
-// Reopening the new current period after stepping back (the period loops register it).
+// Reopening the new current period after stepping back: OpenPeriodCore unless a test
+// installs another.
 using TOpenPeriodCore = std::function<void()>;
 TOpenPeriodCore SetOpenPeriodCore(TOpenPeriodCore open);
 

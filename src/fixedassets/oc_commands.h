@@ -14,7 +14,20 @@ inline constexpr auto kTuneActivatorName = kMainActivatorName;
 // The submenu of the default menu a command is put in.
 enum class TOCCommandGroup { Settings, Help, Amortisation, Mileage, Revaluation, Reports, TaxRegisters };
 
+// The commands by name, in the order of the table below.
+enum class TOCCommandId : int {
+    Config, Config2, DBManager, HelpNews, HelpContents, HelpAbout, BaseElements, CommonPlaces,
+    ExcelSetup, ExcelImport, TablePrint, DatPaths, Transport, AmortRun, ClosePeriod, ViewAmort,
+    OpenPeriod, ClearPeriod, MileageInput, MileageView, MileageRegulation, Colours,
+    RevalCoefficients, RevalResults, Turnover, Inventory, AmortSummary, ConsolidatedTurnover,
+    Movement, ObjectList, MaterialReport, Notes, F11Templates, F11Compose, F11Settings,
+    AmortTotals, Form2DM, RegRepairCurrent, RegCostForming, RegRepairFuture, RegAmortisation,
+    RegObjectInfo, FuturePeriods, RegAcquisition, RegDisposal, RegFinResult, CarryToCards,
+    UndoCarry, NewRun, NewDelete, NewClose, NewOpen, CheckProtocol, PrintF11Short, PrintF11Full, Count
+};
+
 struct TOCCommand {
+    TOCCommandId id;
     const char16_t* text;
     TOCCommandGroup group;
 };
@@ -23,3 +36,4 @@ struct TOCCommand {
 const TOCCommand* OCCommands();
 int OCCommandCount();
 QStringList OCCommandTexts();
+QString OCCommandText(TOCCommandId id);

@@ -64,22 +64,12 @@ bool IsOwnPropertyItem(int n)
            (n >= kEventTagItem && n < kEventTagItem + kTfEventCount);
 }
 
-// The sort orders' own reader and writer come with TOrders. Until then Load leaves the
-// orders empty and Save carries the stored ORDERS part over as it stands; when they come,
-// LoadOrders and SaveOrders call them and kOrdersWritten turns true.
-constexpr bool kOrdersWritten = false;
-void LoadOrders(TOrders& orders, TConfigBase& /*store*/, int /*part*/, const QString& /*database*/)
-{
-    orders.Clear();
-}
-void SaveOrders(const TOrders& /*orders*/, TConfigBase& /*store*/, int /*part*/, const QString& /*database*/) {}
-
 // The parts Save writes itself.
 bool IsOwnPart(const QString& name)
 {
-    for (const QString& own : {kColumns, kConds, kTotals, kToolBar})
+    for (const QString& own : {kColumns, kConds, kTotals, kOrders, kToolBar})
         if (own.compare(name, Qt::CaseInsensitive) == 0) return true;
-    return kOrdersWritten && kOrders.compare(name, Qt::CaseInsensitive) == 0;
+    return false;
 }
 
 // The table's database, for the sort orders' index names; empty without the table.
@@ -174,7 +164,8 @@ bool TTfInfo::Load(TConfigBase& store, int parent, bool withTable, bool mergeTyp
     Conds.Load(store, part.Handle(), false, kConds);
     Totals.Load(store, part.Handle(), false, kTotals);
     TTblItem* table = DictionaryEntry(withTable, TblAlias);
-    LoadOrders(Orders, store, part.Handle(), table ? table->Info.Database : QString());
+    // The table's database adapts the index names to its server; without it they stay as stored.
+    Orders.Load(store, part.Handle(), false, true, table ? table->Info.Database : QString(), kOrders);
     ToolBar.Load(store, part.Handle(), kToolBar);
     IsNew = false;
     if (withTable && mergeTypeToolBar && table) MergeTypeToolBar(*table);
@@ -243,7 +234,7 @@ void TTfInfo::WriteWhole(TConfigBase& store, int parent, const QString& partName
     Columns.Save(store, part.Handle(), kColumns);
     Conds.Save(store, part.Handle(), kConds);
     Totals.Save(store, part.Handle(), kTotals);
-    SaveOrders(Orders, store, part.Handle(), database);
+    Orders.Save(store, part.Handle(), true, database, kOrders);
     ToolBar.Save(store, part.Handle(), kToolBar);
     if (oldPart >= 0)
         store.CopyParts(

@@ -330,9 +330,24 @@ TEST_F(DispatchTest, ActivatorsRegisterByNameAndTheMainOneIsThereBeforeTheMenu)
     calc->ActivatorName = QStringLiteral("Tune");
     calc->ActivatorParam = QStringLiteral("Расчет амортизации ОС");
     menu.SetItems(tree);
+    const QStringList params{QStringLiteral("Расчет амортизации ОС")};
+    const QStringList access{QStringLiteral("Полный доступ"), QStringLiteral("Только чтение")};
+    SetModuleCommandTexts({params, access});
     menu.Init(nullptr);
-    ASSERT_NE(menu.FindActivator(QStringLiteral("Tune")), nullptr);
-    EXPECT_EQ(menu.FindActivator(QStringLiteral("Tune"))->Description, QStringLiteral("Настройка"));
+    SetModuleCommandTexts({});
+    TActivator* tune = menu.FindActivator(QStringLiteral("Tune"));
+    ASSERT_NE(tune, nullptr);
+    EXPECT_EQ(tune->Description, QStringLiteral("Настройка"));
+    EXPECT_EQ(tune->Params, params);
+    EXPECT_EQ(tune->Access, access);
     menu.ItemClick(menu.Items().Items(0));
     EXPECT_EQ(services.calls, QStringList{QStringLiteral("module:Расчет амортизации ОС|")});
+
+    // The command of a read-only item runs knowing it, and only while it runs.
+    AddUser(adm.AddItemRights(QStringLiteral("CALC")), adm.CurrentUser.UserNumber, kAccessReadOnly);
+    int level = -1;
+    SetModuleCommandRunner([&](const QString&, const QString&) { level = RunningItemAccessLevel(); });
+    menu.ItemClick(menu.Items().Items(0));
+    EXPECT_EQ(level, kAccessReadOnly);
+    EXPECT_EQ(RunningItemAccessLevel(), kAccessFull);
 }

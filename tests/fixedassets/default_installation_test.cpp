@@ -15,6 +15,7 @@
 #include "configdb/config_db.h"
 #include "config/config_text.h"
 #include "fixedassets/default_installation.h"
+#include "fixedassets/default_installation_menu.h"
 #include "fixedassets/default_sample_data.h"
 #include "fixedassets/oc_tables.h"
 #include "tableforms/tf_info.h"
@@ -149,6 +150,52 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
         t.Close();
     }
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// Every field a description names is a column of its physical table, and every table part of
+// the imported store holds only what the descriptions are read from: a field written beside
+// the fields part reaches neither the description nor the table.
+TEST_F(DefaultInstallation, EveryDescribedFieldIsAColumnOfItsTable)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(dir.File(QStringLiteral("TBLMAN.DAT")), false, QStringLiteral("TB")));
+        QString table;
+        TConfigBaseFindRec rec;
+        for (bool more = store.FindFirst(-1, table, rec); more; more = store.FindNext(-1, table, rec)) {
+            if (!rec.hasPart) continue;
+            const int part = store.OpenPart(-1, table, false);
+            QString name;
+            TConfigBaseFindRec inner;
+            for (bool next = store.FindFirst(part, name, inner); next; next = store.FindNext(part, name, inner)) {
+                const bool known = inner.hasPart ? QStringList{"FIELDS", "INDEXES", "TRIGGERS"}.contains(name)
+                                                 : name == QLatin1String("PROPERTY");
+                EXPECT_TRUE(known) << (table + u'.' + name).toStdString();
+            }
+            store.ClosePart(part);
+        }
+        store.Close();
+    }
+    Opened opened(dir.Path());
+    for (const auto& item : GetTblMan()->GetItems()) {
+        SCOPED_TRACE(item->Alias().toStdString());
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(item->Alias(), info);
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL << QStringLiteral("SELECT * FROM ") + info.PhysicalName + QStringLiteral(" WHERE 1 = 0");
+        ASSERT_NO_THROW(q.Open());
+        QStringList columns;
+        q.GetFieldNames(columns);
+        q.Close();
+        for (QString& c : columns) c = c.toUpper();
+        for (const auto& field : info.Fields) {
+            if (!field->Physical) continue;
+            EXPECT_TRUE(columns.contains(field->FieldName.toUpper())) << field->Alias.toStdString();
+        }
+    }
 }
 
 // The identifier counters live in a file of their own, not in the main database.
@@ -446,29 +493,6 @@ TEST_F(DefaultInstallation, TheAdministratorsCardAndRole)
 
 namespace {
 
-// The table-form items of the menu file: code and form alias, in menu order.
-void TableFormItems(TConfigBase& store, int part, std::vector<std::pair<QString, QString>>& items)
-{
-    QString name;
-    TConfigBaseFindRec rec;
-    for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
-        if (name == QLatin1String(kSubMenu)) continue;
-        if (rec.hasPart) {
-            const int sub = store.OpenPart(part, name, false);
-            TableFormItems(store, sub, items);
-            store.ClosePart(sub);
-            continue;
-        }
-        const int coll = store.OpenCollection(part, name, false);
-        quint16 kind = 0;
-        QString alias;
-        store.ReadWord(coll, kMenuKind, kind);
-        store.ReadString(coll, 40, alias);
-        store.CloseCollection(coll);
-        if (kind == mikTableForm) items.emplace_back(name, alias);
-    }
-}
-
 // The forms' help numbers as the table in the content lists them.
 QMap<QString, QString> FormHelpTable()
 {
@@ -527,16 +551,7 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
     Opened opened(dir.Path());
     FormStore forms(dir.File(QStringLiteral("TFMAN.DAT")));
 
-    TConfigBase menuStore;
-    ASSERT_TRUE(menuStore.Open(dir.File(QLatin1String(kMenuFile)), false, QStringLiteral("ME")));
-    const int menu = menuStore.OpenPart(-1, QLatin1String(kMenuRoot), false);
-    std::vector<std::pair<QString, QString>> items;
-    TableFormItems(menuStore, menu, items);
-    menuStore.ClosePart(menu);
-    menuStore.Close();
-
-    QStringList aliases;
-    for (const auto& [code, alias] : items) aliases << alias;
+    const QStringList aliases = defaultinstall::MenuFormAliases(dir.Path());
     for (const char* expected : {"OC_NOM", "OC_NOMO", "OC_GROUP", "OC_AMORT", "OC_AMORT_CH", "OC_CLOSE", "OC_MOVE",
                                  "OC_MOVES", "OC_PROB", "OC_FORMULA", "OC_DOP_CH", "OTDEL", "KADRY", "KADRY_MOL",
                                  "SPR_COD", "SPR_CURS", "PL_TR", "KALEND", "OC_COMPS", "OC_DRAGS", "OC_KODM",
@@ -571,8 +586,31 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
             ASSERT_TRUE(tableOfForm(c.LinkTf, linked)) << c.LinkTf.toStdString();
             EXPECT_NE(linked.FindField(c.LinkField), nullptr) << c.LinkField.toStdString();
         }
+        // The search and filter conditions name fields of the table and carry the captions.
+        EXPECT_GT(form.Conds.Count(), 0);
+        QSet<qint32> condIds;
+        for (int i = 0; i < form.Conds.Count(); ++i) {
+            const TCondItem& cond = form.Conds.GetItem(i);
+            EXPECT_FALSE(condIds.contains(cond.ID)) << cond.ID;
+            condIds.insert(cond.ID);
+            EXPECT_FALSE(cond.Name.isEmpty()) << cond.FieldNames.toStdString();
+            EXPECT_NE(table.FindField(cond.FieldNames), nullptr) << cond.FieldNames.toStdString();
+        }
+        // Every sort order names an index of the table; exactly one is the default.
+        int defaults = 0;
+        for (const auto& order : form.Orders) {
+            EXPECT_NE(table.Indexes.FindByName(order->IndexName), nullptr) << order->IndexName.toStdString();
+            EXPECT_FALSE(order->OrderTitle.isEmpty());
+            defaults += order->IsDefault ? 1 : 0;
+        }
+        // The value table has no index of its own description to sort by.
+        if (form.TblAlias != QStringLiteral("CFGDB_VAL")) {
+            EXPECT_EQ(defaults, 1);
+        }
         // The parameter tables are filled by the program's settings, not by the samples.
-        if (!alias.startsWith(QStringLiteral("CFGDB_"))) EXPECT_GT(RowCount(form.TblAlias), 0);
+        if (!alias.startsWith(QStringLiteral("CFGDB_"))) {
+            EXPECT_GT(RowCount(form.TblAlias), 0);
+        }
     }
 
     // The descriptions' reference links name existing forms and fields of their tables.
@@ -598,6 +636,12 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
     EXPECT_TRUE(cards.FindField(QStringLiteral("INW"))->NotNull);
     EXPECT_NE(cards.FindField(QStringLiteral("INW"))->UniqueControl, 0);
     EXPECT_EQ(cards.TableType, QStringLiteral("OCT"));
+    // The parameter tables' forms are of the parameter type.
+    for (const char* alias : {"CFGDB_DSC", "CFGDB_VAL"}) {
+        TTblInfo params;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), params)) << alias;
+        EXPECT_EQ(params.TableType, QStringLiteral("CFG")) << alias;
+    }
     // OC_NOMO is a form over the cards, never a table of its own.
     EXPECT_EQ(GetTblMan()->FindItem(QStringLiteral("OC_NOMO")), nullptr);
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
@@ -718,6 +762,30 @@ TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)
     ASSERT_FALSE(c.Eof());
     EXPECT_EQ(c.Fields()[0].AsString(), QStringLiteral("Административное здание"));
     c.Close();
+
+    // The module's current and last closed periods are those of the sample's own rows: its
+    // amortisation is of the current period and its last closed entry is the one before.
+    TTblInfo values;
+    GetTblMan()->ReadTblInfo(QStringLiteral("CFGDB_VAL"), values);
+    auto setting = [&](const char* code) {
+        TQuery v;
+        v.DatabaseName = values.Database;
+        v.SQL << QStringLiteral("SELECT XVALUE FROM %1 WHERE XAR_OBOZ = :CODE").arg(values.PhysicalName);
+        v.ParamByName(QStringLiteral("CODE")).SetAsString(QLatin1String(code));
+        v.Open();
+        return v.Eof() ? QString() : v.Fields()[0].AsString();
+    };
+    auto single = [&](const char* alias, const char* sql) {
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(QLatin1String(alias), info);
+        TQuery v;
+        v.DatabaseName = info.Database;
+        v.SQL << QString::fromLatin1(sql).arg(info.FieldNameByAlias(QStringLiteral("PERIOD")), info.PhysicalName);
+        v.Open();
+        return v.Fields()[0].AsString();
+    };
+    EXPECT_EQ(setting("cfg_OCperd"), single("OC_AMORT", "SELECT MAX(%1) FROM %2"));
+    EXPECT_EQ(setting("cfg_OCperClose"), single("OC_CLOSE", "SELECT MAX(%1) FROM %2 WHERE CLOSE_FLAG = 1"));
 }
 
 // A sample file that does not fit its description stops the load with the file, line and

@@ -43,6 +43,14 @@ void FillEverything(TTfInfo& d)
     t->Id = 1;
     t->Name = QStringLiteral("Итого");
     t->Expr = QStringLiteral("SUMMA");
+    TOrder* byName = d.Orders.Add();
+    byName->IndexName = QStringLiteral("IX_NAIM");
+    byName->OrderTitle = QStringLiteral("По наименованию");
+    byName->PrefixSearch = true;
+    TOrder* byCode = d.Orders.Add();
+    byCode->IndexName = QStringLiteral("IX_KOD");
+    byCode->OrderTitle = QStringLiteral("По коду");
+    byCode->IsDefault = true;
     TTfToolItem* b = d.ToolBar.Add();
     b->ButtonID = QStringLiteral("CALC");
     b->Hint = QStringLiteral("Пересчёт");
@@ -120,6 +128,13 @@ void ExpectSameStored(const TTfInfo& a, const TTfInfo& b)
         EXPECT_EQ(a.Totals.GetItem(i)->Name, b.Totals.GetItem(i)->Name);
         EXPECT_EQ(a.Totals.GetItem(i)->Expr, b.Totals.GetItem(i)->Expr);
     }
+    ASSERT_EQ(a.Orders.Count(), b.Orders.Count());
+    for (int i = 0; i < a.Orders.Count(); ++i) {
+        EXPECT_EQ(a.Orders.GetItem(i)->IndexName, b.Orders.GetItem(i)->IndexName);
+        EXPECT_EQ(a.Orders.GetItem(i)->OrderTitle, b.Orders.GetItem(i)->OrderTitle);
+        EXPECT_EQ(a.Orders.GetItem(i)->IsDefault, b.Orders.GetItem(i)->IsDefault);
+        EXPECT_EQ(a.Orders.GetItem(i)->PrefixSearch, b.Orders.GetItem(i)->PrefixSearch);
+    }
     ASSERT_EQ(a.ToolBar.Count(), b.ToolBar.Count());
     for (int i = 0; i < a.ToolBar.Count(); ++i) {
         EXPECT_EQ(a.ToolBar.GetItem(i)->ButtonID, b.ToolBar.GetItem(i)->ButtonID);
@@ -175,9 +190,6 @@ protected:
         const int extra = store.OpenPath(-1, alias + QStringLiteral("\\EXTRA\\SUB"), true, true);
         store.WriteString(extra, 1, QStringLiteral("вложенное"));
         store.CloseCollection(extra);
-        const int orders = store.OpenPath(-1, alias + QStringLiteral("\\ORDERS\\По коду"), true, true);
-        store.WriteString(orders, 1, QStringLiteral("IX_KOD"));
-        store.CloseCollection(orders);
         const int note = store.OpenPath(-1, alias + QStringLiteral("\\NOTE"), true, true);
         store.WriteString(note, 1, QStringLiteral("заметка"));
         store.CloseCollection(note);
@@ -200,7 +212,6 @@ protected:
         EXPECT_TRUE(flag);
         store.CloseCollection(props);
         for (const auto& [path, value] : {std::pair{QStringLiteral("\\EXTRA\\SUB"), QStringLiteral("вложенное")},
-                                          std::pair{QStringLiteral("\\ORDERS\\По коду"), QStringLiteral("IX_KOD")},
                                           std::pair{QStringLiteral("\\NOTE"), QStringLiteral("заметка")}}) {
             const int c = Collection(alias + path);
             ASSERT_GE(c, 0) << path.toStdString();
@@ -258,7 +269,7 @@ TEST_F(TfInfoTest, EveryMemberAndCollectionComesBackFromTheStore)
     EXPECT_EQ(start, -6);
     store.CloseCollection(props);
     EXPECT_EQ(Entries(Part(QStringLiteral("OC_KART"))),
-              (QStringList{"PROPERTY", "COLUMNS", "CONDS", "TOTALS", "TOOLBAR"}));
+              (QStringList{"PROPERTY", "COLUMNS", "CONDS", "TOTALS", "ORDERS", "TOOLBAR"}));
 }
 
 TEST_F(TfInfoTest, ClearAndAssignTouchWhatTheyShould)
@@ -289,7 +300,9 @@ TEST_F(TfInfoTest, ClearAndAssignTouchWhatTheyShould)
     EXPECT_EQ(source.EventTags, fresh.EventTags);
     EXPECT_TRUE(source.Calendar.DateField.isEmpty());
     EXPECT_TRUE(source.GroupsMovable && source.Flag105 && source.Flag111);
-    EXPECT_EQ(source.Columns.Count() + source.Conds.Count() + source.Totals.Count() + source.ToolBar.Count(), 0);
+    EXPECT_EQ(source.Columns.Count() + source.Conds.Count() + source.Totals.Count() + source.Orders.Count() +
+                  source.ToolBar.Count(),
+              0);
 }
 
 TEST_F(TfInfoTest, AMissingDescriptionChangesNothingButTheAlias)
@@ -338,6 +351,7 @@ TEST_F(TfInfoTest, WhatTheProgramDoesNotKnowSurvivesASave)
     ASSERT_TRUE(loaded.Load(store, -1, false, false, d.TfAlias));
     loaded.Title = QStringLiteral("Изменено");
     loaded.Columns.Delete(1);
+    loaded.Orders.Delete(0);
     loaded.Save(store, -1, false);
     Reopen();
 
@@ -346,6 +360,8 @@ TEST_F(TfInfoTest, WhatTheProgramDoesNotKnowSurvivesASave)
     ASSERT_TRUE(again.Load(store, -1, false, false, d.TfAlias));
     EXPECT_EQ(again.Title, QStringLiteral("Изменено"));
     EXPECT_EQ(again.Columns.Count(), 1);  // the removed column left the store
+    ASSERT_EQ(again.Orders.Count(), 1);   // and so did the removed order
+    EXPECT_EQ(again.Orders.GetItem(0)->IndexName, QStringLiteral("IX_KOD"));
     EXPECT_FALSE(Entries(-1).join(u' ').contains(u'~'));
 }
 

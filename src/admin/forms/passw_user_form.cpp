@@ -50,6 +50,10 @@ TFPasswUser::TFPasswUser(const TPasswUserArgs& args, QWidget* parent) : QDialog(
     deExpDate->setObjectName(QStringLiteral("deExpDate"));
     deExpDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     deExpDate->setCalendarPopup(true);
+    // No expiry is the zero date: shown as an empty field rather than as 30.12.1899, and
+    // handed back as the zero date while the user leaves it so.
+    deExpDate->setMinimumDate(ToQDate(TDateTime()));
+    deExpDate->setSpecialValueText(QStringLiteral(" "));
     deExpDate->setDate(ToQDate(args.ExpDate));
     deExpDate->setEnabled(args.ExpDateEnabled);
 

@@ -4,6 +4,7 @@
 #include "admin/forms/reg_user_form.h"
 #include "admin/vsp_actions.h"
 #include "configdb/logon.h"
+#include "fixedassets/forms/oc_dispatch_windows.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
@@ -23,6 +24,8 @@ void InstallProgramServices()
     InstallMenuStartUpHooks();
     // The register's components serve every form over a fixed-asset table from now on.
     RegisterOCComponents();
+    // The menu's "Tune" items run the module's commands.
+    InstallOCDispatchWindows();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 

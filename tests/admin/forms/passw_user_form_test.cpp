@@ -116,3 +116,16 @@ TEST(PasswUserForm, EscapeCancels)
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.Confirmed());
 }
+
+// A card without an expiry date (the zero date) shows an empty field and keeps no expiry.
+TEST(PasswUserForm, NoExpiryShowsEmptyAndStaysZero)
+{
+    TPasswUserArgs args = Args();
+    args.ExpDate = TDateTime();
+    TFPasswUser form(args);
+    form.show();
+    EXPECT_EQ(form.deExpDate->text().trimmed(), QString());
+    TPasswUserArgs out;
+    form.Collect(out);
+    EXPECT_EQ(out.NewExpDate.Val, 0.0);
+}

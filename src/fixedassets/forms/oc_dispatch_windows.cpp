@@ -1,0 +1,51 @@
+#include "fixedassets/forms/oc_dispatch_windows.h"
+
+#include "accounting/forms/tek_per.h"
+#include "common/forms/about_form.h"
+#include "common/forms/control_utils.h"
+#include "common/main_window.h"
+#include "fixedassets/main_window_texts.h"
+#include "fixedassets/oc_dispatch.h"
+#include "fixedassets/oc_period.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace {
+
+class TDispatchWindows final : public TOCDispatchView {
+public:
+    void SetPeriodLabelTexts(bool current, bool lastClosed) override
+    {
+        QWidget* window = MainWindowWidget();
+        if (!window) return;
+        const TOCPeriod& period = GetOCPeriod();
+        const auto set = [&](const char* name, int kind) {
+            if (QLabel* label = window->findChild<QLabel*>(QLatin1String(name))) {
+                label->setText(period.PeriodText(kind));
+                // The label grows or shrinks with its text from where it stands.
+                label->adjustSize();
+            }
+        };
+        if (current) set("OCTekPerLabel", 1);
+        if (lastClosed) set("OCClosePerLabel", 2);
+    }
+    void InvalidatePeriodControls(bool name) override { TTekPer::InvalidateAll(name); }
+};
+
+}  // namespace
+
+void InstallOCDispatchWindows()
+{
+    InstallOCDispatcher();
+    static TDispatchWindows windows;
+    SetOCDispatchView(&windows);
+    SetOCTarget(TOCTarget::Help, [](const TOCTargetArgs& args) {
+        ShowHelp(args.Number);
+        return true;
+    });
+    SetOCTarget(TOCTarget::About, [](const TOCTargetArgs&) {
+        ShowAbout(QString(), QString(), MainWindowTexts().VersionText, MainWindowWidget());
+        return true;
+    });
+}

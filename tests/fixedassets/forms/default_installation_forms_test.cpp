@@ -1,0 +1,200 @@
+// The program's own start on a fresh folder, up to the main window's after-logon start: the
+// default installation with its sample enterprise, the services the program installs, the
+// logon as the administrator and what the window does once the user is in.
+
+#include "admin/adm_startup.h"
+#include "admin/adm_user.h"
+#include "admin/audit_log.h"
+#include "admin/forms/menu_bar_view.h"
+#include "admin/forms/passw_user_form.h"
+#include "admin/forms/reg_user_form.h"
+#include "admin/vsp_actions.h"
+#include "commondb/id_service.h"
+#include "config/dat_path.h"
+#include "config/store_environment.h"
+#include "configdb/alias_man.h"
+#include "configdb/config_db.h"
+#include "configdb/logon.h"
+#include "configdb/store_paths.h"
+#include "fixedassets/default_installation.h"
+#include "fixedassets/default_installation_menu.h"
+#include "fixedassets/forms/main_form.h"
+#include "fixedassets/forms/program_services.h"
+#include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_register.h"
+#include "tableforms/tf_com.h"
+#include "platform/db/session.h"
+#include "platform/os/locations.h"
+#include "support/scripted_prompts.h"
+#include "support/start_up_reset.h"
+#include "support/temp_folder.h"
+#include "common/command_services.h"
+#include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tf_refresh.h"
+#include "tables/xtable.h"
+#include "tables/forms/tbl_stru_err_form.h"
+#include "tables/tbl_man.h"
+#include "tables/tbl_services.h"
+#include "tables/xtable.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A fresh folder started in as the program starts: built with the sample enterprise, the
+// program's services installed, the main window made and the administrator logged on.
+class DefaultInstallation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousStart_ = StartDirectory();
+        previousVersion_ = ProgramVersionText();
+        previousDir_ = Session().InstallationDir();
+        previousCwd_ = QDir::currentPath();
+        QDir::setCurrent(dir.Path());
+        SetStartDirectory(dir.Path());
+        SetRegistryFolder(registry.Path());
+        ClearDatPathList();
+        SetProgramVersionText(QStringLiteral("10.85"));
+
+        // Each start has an administration and a parameter database of its own, as each run
+        // of the program has.
+        previousAdm_ = SetAdmUser(&adm_);
+        previousParams_ = SetConfigDB(&params_);
+        Session().SetInstallationDir(dir.Path());
+        InstallExtendedTables();
+        InstallTblStruErrForm();
+        InstallMenuForms();
+        SetTblAdminAnswers({});
+        ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+        InstallProgramServices();
+        TfAutoRefresh()->IntervalRead = false;
+        form = std::make_unique<TMainForm>();
+
+        AdmStartUpHooks().Terminate = [this] { ++terminated; };
+        SetRegUserDialog([](TRegUserArgs& args) {
+            args.Name = QStringLiteral("ADMIN");
+            args.Password = QStringLiteral("Secret123!");
+        });
+        SetPasswUserDialog([](TPasswUserArgs& args) {
+            args.NewPassword = QStringLiteral("Secret123!");
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        reg.reset();
+        form.reset();
+        ResetStartUp();
+        SetConfigDB(previousParams_);
+        SetAdmUser(previousAdm_);
+        Session().SetInstallationDir(previousDir_);
+        ClearDatPathList();
+        SetRegistryFolder({});
+        SetStartDirectory(previousStart_);
+        QDir::setCurrent(previousCwd_);
+        SetProgramVersionText(previousVersion_);
+    }
+    // The logon component as the program sets it up; its after-logon is the window's.
+    void LogOn()
+    {
+        reg = std::make_unique<TUserReg>(form.get());
+        reg->SetDataFile(QStringLiteral("ADMIN"));
+        reg->SCodReg = QStringLiteral("osn");
+        reg->PathFile = QStringLiteral("FILES.INI");
+        reg->OnAfterReg = [this] { form->AfterLogon(); };
+        reg->Loaded();
+        GetAdmUser().StartUp();
+    }
+
+    ScriptedPrompts prompts;
+    TempFolder dir;
+    TempFolder registry;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TUserReg> reg;
+    int terminated = 0;
+
+private:
+    TAdmUser adm_;
+    TAdmUser* previousAdm_ = nullptr;
+    TConfigDB params_;
+    TConfigDB* previousParams_ = nullptr;
+    QString previousStart_, previousVersion_, previousDir_, previousCwd_;
+};
+
+}  // namespace
+
+// The program's first start on the fresh installation: the window's after-logon start shows
+// no message (the periods, the asset groups, the settings and the amortisation engine find
+// every table and field they read), and every form of the menu then opens from its menu item
+// in a table-form window without a message, over its own table, with the sample rows; the
+// parameter tables are filled by the settings, not by the samples.
+TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMessage)
+{
+    LogOn();
+    EXPECT_EQ(terminated, 0);
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(GetOCAmCalc().Initialized());
+
+    const QStringList aliases = defaultinstall::MenuFormAliases(dir.Path());
+    ASSERT_GE(aliases.size(), 25);
+    form->show();
+    for (const QString& alias : aliases) {
+        SCOPED_TRACE(alias.toStdString());
+        TTableFormRequest request;
+        request.TfAlias = alias;
+        request.RightsApplied = true;
+        EXPECT_TRUE(OpenTableForm(request));
+        TTfItem* item = GetTfMan()->FindItem(alias);
+        ASSERT_NE(item, nullptr);
+        auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->Table(), nullptr);
+        EXPECT_TRUE(window->Table()->Active());
+        EXPECT_EQ(window->Info()->TfAlias, alias);
+        if (!alias.startsWith(QStringLiteral("CFGDB_"))) {
+            EXPECT_FALSE(window->Table()->IsEmpty());
+        }
+        // The table takes the form's sort orders and its search conditions.
+        EXPECT_EQ(window->Table()->Orders().Count(), window->Info()->Orders.Count());
+        EXPECT_EQ(window->Table()->Conds.Search.Count(), window->Info()->Conds.Count());
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+        window->Close();
+        EXPECT_EQ(item->Window, nullptr);
+    }
+
+    // Two windows of the register over the one card table: each has its own copy of the
+    // register's component, and one closing leaves the other's whole.
+    TTfCom* registered = GetTfMan()->FindTfCom(QStringLiteral("OC_NOM"), QLatin1String(kOCTableType), false);
+    ASSERT_NE(registered, nullptr);
+    std::vector<TTfWndForm*> windows;
+    for (const char* alias : {"OC_NOM", "OC_NOMO"}) {
+        TTableFormRequest request;
+        request.TfAlias = QLatin1String(alias);
+        request.RightsApplied = true;
+        ASSERT_TRUE(OpenTableForm(request)) << alias;
+        windows.push_back(dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window));
+        ASSERT_NE(windows.back(), nullptr) << alias;
+        ASSERT_NE(windows.back()->Com(), nullptr) << alias;
+    }
+    EXPECT_NE(windows[0]->Com(), windows[1]->Com());
+    EXPECT_NE(windows[0]->Com(), registered);
+    EXPECT_NE(windows[1]->Com(), registered);
+    windows[0]->Close();
+    TTfCom& remaining = *windows[1]->Com();
+    EXPECT_TRUE(remaining.OnInit && remaining.OnFieldValidate && remaining.OnCustButtonClick);
+    EXPECT_EQ(remaining.Table, windows[1]->Table());
+    EXPECT_TRUE(windows[1]->Table()->Active());
+    windows[1]->Close();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
