@@ -7,6 +7,8 @@
 #include "config/config_base.h"
 #include "config/store_environment.h"
 #include "fixedassets/forms/main_form.h"
+#include "fixedassets/oc_commands.h"
+#include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_am_run_fixture.h"
 #include "platform/os/locations.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -63,6 +66,7 @@ protected:
         }
         man().SaveInfo(info, true);
         RegisterOCComponents();
+        InstallOCDispatcher();
 
         form = std::make_unique<TMainForm>();
         form->resize(1000, 700);
@@ -89,7 +93,7 @@ protected:
     std::unique_ptr<TMainForm> form;
 };
 
-TEST_P(OCRunFormsTest, TheButtonRunsThePeriodStopIsPressedOnceAndTheResultOpens)
+TEST_P(OCRunFormsTest, TheMenuCommandRunsThePeriodStopIsPressedOnceAndTheResultOpens)
 {
     ASSERT_TRUE(cfg->WriteStr(Setting(1, u"cfg_OCperd"), QStringLiteral("200404")));
     ASSERT_TRUE(cfg->WriteStr(Setting(2, u"cfg_OCTAmByCh"), QStringLiteral("False")));
@@ -112,9 +116,7 @@ TEST_P(OCRunFormsTest, TheButtonRunsThePeriodStopIsPressedOnceAndTheResultOpens)
     prompts.AnswerChoice(0, S("Амортизация на "));
     prompts.Answer(mrYes, S("Прервать расчет амортизации?"));
     prompts.Answer(mrOk, S("Расчет прерван: рассчитано карточек 2 из 6. Период не отмечен как рассчитанный."));
-    auto* button = form->findChild<QToolButton*>(QStringLiteral("OCAmButton"));
-    ASSERT_NE(button, nullptr);
-    button->click();
+    RunModuleCommand(OCCommandText(TOCCommandId::AmortRun), QStringLiteral("Полный доступ"));
 
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(stopShown);
@@ -134,6 +136,19 @@ TEST_P(OCRunFormsTest, TheButtonRunsThePeriodStopIsPressedOnceAndTheResultOpens)
     const QList<QMdiSubWindow*> windows = form->MdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(windows[0]->windowTitle(), S("Амортизация  ") + period.PeriodText(0, QStringLiteral("200404")));
+
+    // The main window's button runs the same command: the rows found are only shown again.
+    const QPointer<QMdiSubWindow> first = windows[0];
+    engine.AfterMainRow = nullptr;
+    prompts.Answer(mrNo, S("Обнаружены записи за данный период."));
+    auto* button = form->findChild<QToolButton*>(QStringLiteral("OCAmButton"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(MainRows(), "1:120 2:120");
+    ASSERT_EQ(form->MdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(first.isNull());  // closed and opened again
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCRunFormsTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
