@@ -108,7 +108,7 @@ TEST_P(OCRunFormsTest, TheMenuCommandRunsThePeriodStopIsPressedOnceAndTheResultO
         if (card != 2) return;
         stopShown = stop->isVisible() && stop->isEnabled();
         countDuring = form->findChild<QLabel*>(QStringLiteral("labKol"))->text();
-        form->ProgressPanel()->grab().save(QDir::current().filePath(QStringLiteral("oc_run_progress.png")));
+        form->ProgressPanel()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_run_progress.png")));
         // The press waits for the panel's next look at its events, after this card.
         QThread::msleep(40);
         QTimer::singleShot(0, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
