@@ -151,6 +151,27 @@ TEST_P(OCRunFormsTest, TheMenuCommandRunsThePeriodStopIsPressedOnceAndTheResultO
     EXPECT_TRUE(first.isNull());  // closed and opened again
 }
 
+TEST_P(OCRunFormsTest, ThePanelClosedByItsXLetsTheRunGoOn)
+{
+    ASSERT_TRUE(cfg->WriteStr(Setting(1, u"cfg_OCperd"), QStringLiteral("200404")));
+    ASSERT_TRUE(cfg->WriteStr(Setting(2, u"cfg_OCTAmByCh"), QStringLiteral("False")));
+    for (int c = 1; c <= 4; ++c) AddRunCard(c, 7);
+    bool hidden = false;
+    engine.AfterMainRow = [&](int card) {
+        if (card != 1) return;
+        QTest::mouseClick(form->findChild<QLabel*>(QStringLiteral("Panel2")), Qt::LeftButton);
+        hidden = !form->ProgressPanel()->isVisible();
+    };
+    prompts.AnswerChoice(0, S("Амортизация на "));
+    RunModuleCommand(OCCommandText(TOCCommandId::AmortRun), QStringLiteral("Полный доступ"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(MainRows(), "1:120 2:120 3:120 4:120");
+    EXPECT_TRUE(PeriodMarked());
+    EXPECT_FALSE(form->ProgressPanel()->isVisible());
+    EXPECT_EQ(form->MdiArea()->subWindowList().size(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OCRunFormsTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
 
 }  // namespace
