@@ -37,6 +37,8 @@ void TMainFormServices::RunCalculator()
 
 void TMainFormServices::SelectDate() { ::SelectDate(nullptr); }
 
+void TMainFormServices::RunAmortisation() { ::RunAmortisation(); }
+
 void TMainFormServices::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TMainFormServices::ReadModuleSettings()

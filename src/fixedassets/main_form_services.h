@@ -35,7 +35,7 @@ public:
 
     // Commands of the window's buttons.
     virtual void ShowAssetRegister();  // the table form OC_NOM
-    virtual void RunAmortisation() {}
+    virtual void RunAmortisation();    // the engine's run of the current period
     // The closed and calculated periods, only shown (the window's OK and delete hidden).
     virtual void ShowClosedPeriods();
     // The program's calculator; its result is not used.

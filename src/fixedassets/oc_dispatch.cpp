@@ -462,6 +462,7 @@ void RegisterEngineTargets()
                     const auto& pathFile = LogonCallbacks().PathFile;
                     EditConfigPaths(pathFile ? pathFile() : QString(), false, false);
                 }));
+    SetOCTarget(T::AmortisationRun, done([] { RunAmortisation(); }));
     SetOCTarget(T::ViewAmortisation, done([] { ViewAmort(nullptr); }));
     SetOCTarget(T::ClearPeriod, done([] { ClearPeriod(); }));
     SetOCTarget(T::CarryToCards, done([] { CarryAmortToCards(); }));

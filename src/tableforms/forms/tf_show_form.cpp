@@ -387,6 +387,11 @@ void InstallTfWindows()
             TTfMan& man = *GetTfMan();
             if (TTfItem* item = man.FindItem(alias)) man.ShowForm(nullptr, item, &com, modal);
         }
+        void ShowFormOf(QObject* owner, const QString& alias, bool modal) override
+        {
+            TTfMan& man = *GetTfMan();
+            if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, nullptr, modal);
+        }
     } windows;
     SetTfManWindows(&windows);
 }

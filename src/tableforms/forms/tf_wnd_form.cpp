@@ -426,6 +426,8 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
         prefixEdit_->clear();
         prefixLive_ = true;
     };
+    // The caption the component set before it had a window (its OnInit) is the window's.
+    const QString comCaption = com ? com->Caption() : QString();
     if (com) {
         com_ = com;
         com->Form = this;
@@ -434,12 +436,12 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
         com->Grid = static_cast<TXCustomDBGrid*>(grid_);
     }
     QString caption;
-    if (!com || com->Caption().isEmpty()) {
+    if (comCaption.isEmpty()) {
         const TRestrictInfo& restrict = table_->RestrictInfo;
         caption = info_->Title;
         if (restrict.NumKeyVals > 0) caption.replace(QLatin1Char('@'), restrict.KeyVal[0]);
     } else {
-        caption = com->Caption();
+        caption = comCaption;
     }
     SetCaption(caption);
     BindToolBar();
