@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/field_access.h"
 #include "common/mvalue.h"
+#include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
@@ -15,6 +16,7 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <algorithm>
 #include <memory>
 
 TStringList* OCAssetGroupList = nullptr;
@@ -146,8 +148,11 @@ QString GetOCGroupInfo(int code, int selector)
 bool IsOCGroupCardTable(int code, const QString& alias)
 {
     QString table = GetOCGroupInfo(code, 0);
-    // The card form's register alias stands in; it stays empty until the card form sets it.
-    if (table.trimmed().isEmpty()) table = QString();
+    // A group without a card table of its own shows its cards in the register table's form.
+    if (table.trimmed().isEmpty()) {
+        const TOCCardFormState* state = OCCardFormState();
+        table = state ? state->RegAlias : QString();
+    }
     return table == alias;
 }
 
@@ -185,6 +190,8 @@ void CheckOCGroupField(TField& field, bool lookupWindow)
     if (lookupWindow) return;
     auto* table = dynamic_cast<TXTable*>(field.DataSet());
     if (!table) return;
+    // A value a look-up writes is not checked here; the field-change handler lowers the flag.
+    if (table->SkipFieldEvent) return;
     const TTblInfo& info = table->TblInfo();
     auto is = [&](const char* alias) {
         const QString column = ColumnOf(info, QLatin1String(alias));
@@ -206,12 +213,16 @@ void CheckOCGroupField(TField& field, bool lookupWindow)
         const QString value = field.AsString();
         if (value.trimmed().isEmpty()) {
             field.Clear();
-            return;
+        } else {
+            if (!OCListContains(SplitOCList(CfgOCValue(kAddTables)), value))
+                throw Exception(QString::fromUtf16(kTableNotListed).arg(value));
+            // The table is resolved through the dictionary wherever it is used; here only its
+            // name is kept as it was typed.
+            SetFieldValue(field, TMValue(value), true);
         }
-        if (!OCListContains(SplitOCList(CfgOCValue(kAddTables)), value))
-            throw Exception(QString::fromUtf16(kTableNotListed).arg(value));
-        // The table is resolved through the dictionary wherever it is used; here only its
-        // name is kept as it was typed.
-        SetFieldValue(field, TMValue(value), true);
+        // The validation that runs this check learns that the field was rewritten.
+        if (std::vector<TField*>* changed = table->FChangedFields;
+            changed && std::find(changed->begin(), changed->end(), &field) == changed->end())
+            changed->push_back(&field);
     }
 }

@@ -9,6 +9,7 @@ namespace {
 
 struct TOCComponents {
     std::unique_ptr<TTfOC> oc;
+    std::unique_ptr<TOCCardFormState> cardState;
     std::array<std::unique_ptr<TTfCom>, 3> coms;
 };
 
@@ -61,6 +62,7 @@ void RegisterOCComponents()
     TOCComponents& c = Components();
     if (c.oc) return;
     c.oc = std::make_unique<TTfOC>();
+    c.cardState = std::make_unique<TOCCardFormState>();
     TTfOC* oc = c.oc.get();
 
     auto com = [](std::unique_ptr<TTfCom>& slot) -> TTfCom& {
@@ -103,7 +105,10 @@ void FreeOCComponents()
 {
     TOCComponents& c = Components();
     for (auto& com : c.coms) com.reset();
+    c.cardState.reset();
     c.oc.reset();
 }
 
 TTfOC* GetTfOC() { return Components().oc.get(); }
+
+TOCCardFormState* OCCardFormState() { return Components().cardState.get(); }

@@ -4,6 +4,8 @@
 // event slots are closures over the one register object. The handlers are declared here;
 // each is filled by the part of the register it belongs to.
 
+#include "tableforms/temp_cargo.h"
+
 #include <QString>
 
 #include <memory>
@@ -34,6 +36,20 @@ public:
     virtual void Run(const QString& /*buttonId*/) {}
     QObject* Window = nullptr;  // not owned
     TTfCom* Com = nullptr;      // not owned
+};
+
+// The register's temporary copy of the card table; its own field is kept and not used.
+class TOCNCargo : public TTempCargo {
+public:
+    qint32 Tag = 0;
+};
+
+// What the program knows of the open card form: the alias of the register table the card was
+// opened from, the card's form and its card table. Empty while no card has been opened.
+struct TOCCardFormState {
+    QString RegAlias;
+    QString CardTfAlias;
+    QString CardTableAlias;
 };
 
 // The register object every handler is bound to.
@@ -75,11 +91,14 @@ inline constexpr auto kOCTableType = "OCT";
 inline constexpr auto kKorGrpAlias = "KOR_GRP";
 inline constexpr auto kOCRbpAlias = "OC_RBP";
 
-// Creates the register object and registers its three components (MultiForm on): table type
-// "OCT" with sixteen events, "KOR_GRP" with OnInit, "OC_RBP" with OnNewRecord, OnPlusRecord
-// and OnInit. A second call does nothing.
+// Creates the register object and the empty card-form state and registers its three
+// components (MultiForm on): table type "OCT" with sixteen events, "KOR_GRP" with OnInit,
+// "OC_RBP" with OnNewRecord, OnPlusRecord and OnInit. A second call does nothing.
 void RegisterOCComponents();
-// Unregisters the components and destroys the register object.
+// Unregisters the components, frees the card-form state and destroys the register object.
 void FreeOCComponents();
 // The register object; null before RegisterOCComponents.
 TTfOC* GetTfOC();
+// The card form's state, made empty with the register object and freed before it; null
+// outside.
+TOCCardFormState* OCCardFormState();

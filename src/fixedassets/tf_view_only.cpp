@@ -53,6 +53,7 @@ void SetViewOnlyTf(TTfCom& com, quint16 flags)
         com.OnInsRecord = [](TTfCom& c) { RefuseTfInsert(c); };
         com.OnPlusRecord = [](TTfCom& c) { RefuseTfInsert(c); };
         com.OnNewRecord = [](TDataSet&) { RefuseTfNewRecord(); };
+        com.NewRecordRefusal = [](TTfCom& c) { RefuseTfInsert(c); };
     }
     if (!com.Info) return;
     if (f & TfViewOnly::ReadOnly) MakeReadOnly(com);

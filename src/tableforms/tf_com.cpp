@@ -54,6 +54,7 @@ TTfCom::TTfCom(const TTfCom& source, CloneTag)
     OnCustButtonClick = source.OnCustButtonClick;
     OnInsRecord = source.OnInsRecord;
     OnPlusRecord = source.OnPlusRecord;
+    NewRecordRefusal = source.NewRecordRefusal;
     OnMinusRecord = source.OnMinusRecord;
     OnDopCallLookup = source.OnDopCallLookup;
 }
@@ -127,7 +128,11 @@ void TTfCom::HookTable(TXTable& table)
     table.FOnCallLookup = OnCallLookup;
     table.FOnCalcCallLookup = OnCalcCallLookup;
     table.FOnDopCallLookup = OnDopCallLookup;
-    table.RestrictInfo.Assign(*restrict_);
+    // The component's restriction comes last, over what the description restricts: only
+    // the key fields and values it names itself.
+    TRestrictInfo own = *restrict_;
+    own.CountKeys();
+    table.RestrictInfo.Merge(&own);
 }
 
 void TTfCom::ShowAs(bool modal)

@@ -117,6 +117,8 @@ public:
     std::function<void(TTfCom& com, const QString& buttonId)> OnCustButtonClick;
     TNotify OnInsRecord;
     TNotify OnPlusRecord;
+    // Set by the view-only mode: the component refuses new records, and this tells the user so.
+    TNotify NewRecordRefusal;
     std::function<void(TTfCom& com, TMRMode& res)> OnMinusRecord;
     std::function<bool(QString& value, TCondItem* item)> OnDopCallLookup;
 

@@ -145,15 +145,23 @@ bool TTfMan::LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, co
             return false;
         }
     }
+    // Without a tree look-up window's owner a restriction on the group field switches the
+    // tree off.
+    std::unique_ptr<TXTable> groupTable;
     if (!LookupStep(
             [&] {
                 ApplyTfInfo(table, *info, com.Get());
+                groupTable.reset(PrepareTree(nullptr, *info, table));
                 table.Open();
+                // The opening takes the order and the key range of the restriction.
+                table.ApplyRestriction(nullptr);
             },
-            showTableError))
+            showTableError)) {
+        groupTable.reset();
         return false;
+    }
 
-    std::unique_ptr<TTfLookupWindow> window = Maker() ? Maker()(owner, *info, nullptr) : nullptr;
+    std::unique_ptr<TTfLookupWindow> window = Maker() ? Maker()(owner, *info, std::move(groupTable)) : nullptr;
     if (!window) {
         ArrowCursor();
         return false;

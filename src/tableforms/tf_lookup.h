@@ -28,8 +28,8 @@ public:
     virtual bool ShowModal() = 0;
 };
 
-// Makes the window for a description: a tree description gets the tree look-up, which
-// receives the group table (null until the tree windows exist).
-using TTfLookupWindowMaker =
-    std::function<std::unique_ptr<TTfLookupWindow>(QObject* owner, const TTfInfo& info, TXTable* groupTable)>;
+// Makes the window for a description: a tree description gets the tree look-up, which takes
+// over the group table of a tree with a group table of its own (else null).
+using TTfLookupWindowMaker = std::function<std::unique_ptr<TTfLookupWindow>(
+    QObject* owner, const TTfInfo& info, std::unique_ptr<TXTable> groupTable)>;
 TTfLookupWindowMaker SetTfLookupWindowMaker(TTfLookupWindowMaker maker);

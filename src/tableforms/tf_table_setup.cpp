@@ -200,6 +200,8 @@ void CopyOrders(TXTable& table, const TTfInfo& info)
     // A temporary local copy knows its indexes without the owner that the server names need.
     const bool strip = table.FUseTempCargo && !GetTblServices().QualifyingOwner(table.DatabaseName).trimmed().isEmpty();
     TOrders& orders = table.Orders();
+    // A description without orders of its own sorts by the table's indexes.
+    if (info.Orders.Count() == 0) return;
     orders.Clear();
     orders.CurrentOrder = nullptr;
     for (const auto& source : info.Orders) {

@@ -109,6 +109,10 @@ public:
     void FillLinkedFields(TDataSet& source, bool apply, const QString& refAlias, int group,
                           std::vector<TField*>* list, TField* field, bool doNotList);
     std::vector<TField*>* FChangedFields = nullptr;
+    // Raised by code that writes a field of the table itself (a look-up) just before the
+    // write; the module's next field-change or field-validation handler on the table lowers it
+    // and checks nothing. The table's own dictionary look-ups run with it lowered.
+    quint8 SkipFieldEvent = 0;
     // What an exception of this table holds on to: empty once the table is gone.
     std::weak_ptr<TXTable*> Guard() const { return FGuard; }
     // The table form's handlers, hooked to the fields whose description asks for them.

@@ -65,22 +65,27 @@ bool IsValueInList(const TTblField& desc, const QString& text)
 }
 
 // Keeps the flags and the list that a store changes, so the look-up can run inside a
-// failed check's dialog.
+// failed check's dialog. A look-up flag raised before stays for the handler it was raised
+// for: the table's own writes run with it lowered.
 struct TCheckStateSaver {
     explicit TCheckStateSaver(TXTable& t)
-        : table(t), checksOff(t.FChecksOff), fromRef(t.FFillingFromRefBook), list(t.FChangedFields)
+        : table(t), checksOff(t.FChecksOff), fromRef(t.FFillingFromRefBook), list(t.FChangedFields),
+          skip(t.SkipFieldEvent)
     {
+        t.SkipFieldEvent = 0;
     }
     ~TCheckStateSaver()
     {
         table.FChecksOff = checksOff;
         table.FFillingFromRefBook = fromRef;
         table.FChangedFields = list;
+        table.SkipFieldEvent = skip;
     }
     TXTable& table;
     bool checksOff;
     bool fromRef;
     std::vector<TField*>* list;
+    quint8 skip;
 };
 
 void AddToList(std::vector<TField*>* list, TField* field)

@@ -762,6 +762,30 @@ TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)
     ASSERT_FALSE(c.Eof());
     EXPECT_EQ(c.Fields()[0].AsString(), QStringLiteral("Административное здание"));
     c.Close();
+
+    // The module's current and last closed periods are those of the sample's own rows: its
+    // amortisation is of the current period and its last closed entry is the one before.
+    TTblInfo values;
+    GetTblMan()->ReadTblInfo(QStringLiteral("CFGDB_VAL"), values);
+    auto setting = [&](const char* code) {
+        TQuery v;
+        v.DatabaseName = values.Database;
+        v.SQL << QStringLiteral("SELECT XVALUE FROM %1 WHERE XAR_OBOZ = :CODE").arg(values.PhysicalName);
+        v.ParamByName(QStringLiteral("CODE")).SetAsString(QLatin1String(code));
+        v.Open();
+        return v.Eof() ? QString() : v.Fields()[0].AsString();
+    };
+    auto single = [&](const char* alias, const char* sql) {
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(QLatin1String(alias), info);
+        TQuery v;
+        v.DatabaseName = info.Database;
+        v.SQL << QString::fromLatin1(sql).arg(info.FieldNameByAlias(QStringLiteral("PERIOD")), info.PhysicalName);
+        v.Open();
+        return v.Fields()[0].AsString();
+    };
+    EXPECT_EQ(setting("cfg_OCperd"), single("OC_AMORT", "SELECT MAX(%1) FROM %2"));
+    EXPECT_EQ(setting("cfg_OCperClose"), single("OC_CLOSE", "SELECT MAX(%1) FROM %2 WHERE CLOSE_FLAG = 1"));
 }
 
 // A sample file that does not fit its description stops the load with the file, line and

@@ -4,6 +4,7 @@
 // additional tables of the settings.
 
 #include "fixedassets/oc_groups.h"
+#include "fixedassets/oc_register.h"
 #include "oc_fixture.h"
 #include "platform/base/string_list.h"
 #include "support/scripted_prompts.h"
@@ -158,9 +159,25 @@ TEST_P(OCGroups, TheListSortsCodesAsTextAndAnswersEachSelector)
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetOCGroupInfo(c.code, c.selector), QLatin1String(c.expected)) << c.code << '/' << c.selector;
-    EXPECT_TRUE(IsOCGroupCardTable(2, QStringLiteral("OC_PS")));
-    EXPECT_FALSE(IsOCGroupCardTable(2, QStringLiteral("OC_NOM")));
-    EXPECT_FALSE(IsOCGroupCardTable(-2, QStringLiteral("OC_PS")));
+    // A group without a card table of its own, an unknown and a negative one show their cards
+    // in the form of the register table the card came from.
+    RegisterOCComponents();
+    ASSERT_NE(OCCardFormState(), nullptr);
+    EXPECT_TRUE(OCCardFormState()->RegAlias.isEmpty());
+    OCCardFormState()->RegAlias = QStringLiteral("OC_NOM");
+    const struct {
+        int code;
+        const char* alias;
+        bool expected;
+    } tables[] = {
+        {2, "OC_PS", true},   {2, "OC_NOM", false}, {10, "OC_NOM", true}, {10, "OC_PS", false},
+        {5, "OC_NOM", true},  {-2, "OC_PS", false}, {-2, "OC_NOM", true}, {1, "oc_zdan", false},
+    };
+    for (const auto& c : tables)
+        EXPECT_EQ(IsOCGroupCardTable(c.code, QLatin1String(c.alias)), c.expected) << c.code << '/' << c.alias;
+    FreeOCComponents();
+    EXPECT_EQ(OCCardFormState(), nullptr);
+    EXPECT_FALSE(IsOCGroupCardTable(10, QStringLiteral("OC_NOM")));
     // A later load rebuilds the list in place; freeing without the list keeps it.
     AddGroup(3, 0, 0);
     LoadOCGroupList();
@@ -270,6 +287,37 @@ TEST_P(OCGroups, TheCardTableIsOneOfTheAdditionalTables)
     TField& f = t.FieldByName(QStringLiteral("F_TEMPTABLE_FORM"));
     f.SetAsString(QStringLiteral("OC_NOM"));
     EXPECT_NO_THROW(CheckOCGroupField(f, true));
+
+    // A validation that keeps a list of the fields it rewrote learns of the field once, for
+    // an accepted name and for a blank one; a refusal adds nothing.
+    std::vector<TField*> changed;
+    t.FChangedFields = &changed;
+    EXPECT_EQ(Refusal(t, "TEMPTABLE_FORM", QStringLiteral("OC_NOM")), QStringLiteral("Таблица с псевдонимом OC_NOM не обнаружена в списке"));
+    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ(Refusal(t, "TEMPTABLE_FORM", QStringLiteral("OC_PS")), QString());
+    EXPECT_EQ(Refusal(t, "TEMPTABLE_FORM", QString()), QString());
+    EXPECT_EQ(changed, std::vector<TField*>{&f});
+    t.FChangedFields = nullptr;
+    t.Cancel();
+    t.Close();
+}
+
+// A value written by a look-up (the table's look-up flag raised) passes both checks unseen,
+// and the check leaves the flag for the field-change handler to lower.
+TEST_P(OCGroups, ALookedUpValueIsNotChecked)
+{
+    DescribeGroups();
+    AddGroup(1, 0, 1);
+    AddGroup(11, 1, 1);
+    TXTable t;
+    OpenOn(t, 1);
+    t.SkipFieldEvent = 1;
+    EXPECT_EQ(Refusal(t, "PRIZNAK", 0), QString());
+    EXPECT_EQ(Refusal(t, "TEMPTABLE_FORM", QStringLiteral("OC_NOM")), QString());
+    EXPECT_EQ(t.FieldByName(QStringLiteral("F_TEMPTABLE_FORM")).AsString(), QStringLiteral("OC_NOM"));
+    EXPECT_EQ(t.SkipFieldEvent, 1);
+    t.SkipFieldEvent = 0;
+    EXPECT_EQ(Refusal(t, "PRIZNAK", 0), QStringLiteral("Будьте внимательны! В реестре обнаружена дочерняя группа"));
     t.Cancel();
     t.Close();
 }

@@ -65,6 +65,7 @@ TEST(TfViewOnly, EachFlagDoesItsOwnPart)
         EXPECT_EQ(bool(f.com.OnInsRecord), c.refusesInsert) << c.flags;
         EXPECT_EQ(bool(f.com.OnPlusRecord), c.refusesInsert) << c.flags;
         EXPECT_EQ(bool(f.com.OnNewRecord), c.refusesInsert) << c.flags;
+        EXPECT_EQ(bool(f.com.NewRecordRefusal), c.refusesInsert) << c.flags;
         EXPECT_EQ(f.info.Title.endsWith(QStringLiteral(" (просмотр)")), c.readOnly) << c.flags;
         EXPECT_EQ(f.info.Columns.GetItem(1)->ReadOnly, c.readOnly) << c.flags;
         EXPECT_EQ(f.info.Columns.GetItem(1)->LinkType, c.readOnly ? 0 : 2) << c.flags;
@@ -90,7 +91,11 @@ TEST(TfViewOnly, RefusalsTellWhyAndKeepTheRows)
     prompts.Answer(mrOk, QStringLiteral("Добавление записей запрещено"));
     f.com.OnInsRecord(f.com);
     EXPECT_THROW(RefuseTfNewRecord(), EAbort);
-    ASSERT_EQ(prompts.shown().size(), 2u);
+    // The look-up's screen form for a new record asks the component's refusal.
+    prompts.Answer(mrOk, QStringLiteral("Добавление записей запрещено"));
+    f.com.NewRecordRefusal(f.com);
+    ASSERT_EQ(prompts.shown().size(), 3u);
+    EXPECT_EQ(prompts.shown()[2].text, QStringLiteral("Добавление записей запрещено"));
     // The title is shorter than the message: it is the caption.
     EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Карточки (просмотр)"));
     EXPECT_EQ(prompts.shown()[0].kind, TMsgKind::Warning);

@@ -68,10 +68,14 @@ protected:
         MakeCards();
         SetCurrentUserKindProvider([] { return ukAdministrator; });
         WriteDescription();
-        previous_ = SetTfLookupWindowMaker([this](QObject*, const TTfInfo&, TXTable*) {
+        previous_ = SetTfLookupWindowMaker([this](QObject*, const TTfInfo& info, std::unique_ptr<TXTable> group) {
             auto w = std::make_unique<RecordingLookup>();
             w->answer = answer;
             w->choose = choose;
+            // The window goes with the look-up: what it was given is noted here.
+            madeTreeMode = info.TreeMode;
+            groupAlias = group ? group->TblAlias() : QString();
+            groupOpen = group && group->Active();
             window = w.get();
             return w;
         });
@@ -88,6 +92,7 @@ protected:
         info.TblAlias = QStringLiteral("CARDS");
         info.CanLookup = true;
         info.EventProcs[0] = procedure;
+        if (tree) tree(info);
         info.Save(store, -1, false);
         store.Close();
         man().StoreName = QStringLiteral("TFMAN.DAT");
@@ -105,6 +110,10 @@ protected:
     int Id(TXTable& table) { return table.FieldByName(QStringLiteral("ID")).AsInteger(); }
 
     QString procedure;
+    std::function<void(TTfInfo&)> tree;
+    int madeTreeMode = -1;
+    QString groupAlias;
+    bool groupOpen = false;
     bool answer = true;
     std::function<void(TXTable&)> choose;
     RecordingLookup* window = nullptr;
@@ -251,6 +260,58 @@ TEST_P(TfLookupDb, TheLookupOpensOnTheCallersRecordWhileItStillExists)
     TXTable again;
     EXPECT_TRUE(man().Lookup(nullptr, again, &position, nullptr, QStringLiteral("CARDS_TF")));
     EXPECT_EQ(window->idAtShow, 1);
+}
+
+TEST_P(TfLookupDb, TreeDescriptionsGoToTheSameMakerWithTheirGroupTable)
+{
+    answer = false;
+    TTblInfo groups;
+    Describe(groups, QStringLiteral("GROUPS"));
+    AddField(groups, "KOD", 1, 10);
+    AddField(groups, "PARENT", 1, 10);
+    MakeTable(groups, {{QStringLiteral("A"), QString()}});
+
+    // Groups in a table of their own: the window takes the open group table.
+    tree = [](TTfInfo& i) {
+        i.TreeMode = 2;
+        i.GroupTable = QStringLiteral("GROUPS");
+        i.GroupTableCodeField = QStringLiteral("KOD");
+    };
+    WriteDescription();
+    TXTable table;
+    man().Lookup(nullptr, table, nullptr, nullptr, QStringLiteral("CARDS_TF"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(madeTreeMode, 2);
+    EXPECT_EQ(groupAlias, QStringLiteral("GROUPS"));
+    EXPECT_TRUE(groupOpen);
+
+    // A restriction on the group field opens the plain window without the tree.
+    tree = [](TTfInfo& i) {
+        i.TreeMode = 1;
+        i.GroupField = QStringLiteral("ID");
+        i.Restrict.NumKeyFields = 1;
+        i.Restrict.KeyField[0] = QStringLiteral("ID");
+    };
+    WriteDescription();
+    window = nullptr;
+    TRestrictParam p;
+    p.Values[0] = QStringLiteral("2");
+    p.Count = 1;
+    TXTable restricted;
+    man().Lookup(nullptr, restricted, nullptr, &p, QStringLiteral("CARDS_TF"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(madeTreeMode, 0);
+    EXPECT_TRUE(groupAlias.isEmpty());
+
+    // A group table the description does not name: 12012 in the table's error box, no window.
+    tree = [](TTfInfo& i) { i.TreeMode = 2; };
+    WriteDescription();
+    window = nullptr;
+    prompts.Answer(mrOk, QStringLiteral("Ошибка в описании табличной формы 'CARDS_TF'"));
+    TXTable broken;
+    EXPECT_FALSE(man().Lookup(nullptr, broken, nullptr, nullptr, QStringLiteral("CARDS_TF")));
+    EXPECT_EQ(window, nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 TEST(SavePosition, RestoresOnceAtTheFirstShowOrAtItsEnd)

@@ -226,6 +226,24 @@ TEST_P(XTableChecks, ReferenceBookFoundPassesNotFoundAsks)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// The table's own fills from a reference book run with the look-up flag lowered, so the
+// module's handlers check what the fill writes; a flag raised before is back afterwards.
+TEST_P(XTableChecks, TheTablesOwnFillsRunWithTheLookUpFlagLowered)
+{
+    MakeItems(3);
+    chosenCode = QStringLiteral("B2");
+    std::vector<int> seen;
+    F("REFNAME").OnChange = [&](TField&) { seen.push_back(t.SkipFieldEvent); };
+    t.SkipFieldEvent = 1;
+    std::vector<TField*> changed;
+    prompts.Answer(nfLookup, QStringLiteral("ZZ"));
+    EXPECT_TRUE(t.CallCheckingErrors(F("REF"), QStringLiteral("ZZ"), &changed));
+    EXPECT_EQ(F("REFNAME").AsString(), u"Второй");
+    EXPECT_EQ(seen, std::vector<int>{0});
+    EXPECT_EQ(t.SkipFieldEvent, 1);
+    F("REFNAME").OnChange = nullptr;
+}
+
 TEST_P(XTableChecks, StrictReferenceCheckOffersNoIgnoreAndAddingAddsTheRow)
 {
     MakeItems(3);

@@ -1,5 +1,5 @@
 // The manager's openings of table-form windows: a list entry as an MDI child or modally,
-// a description held in memory modally, and the group table of a tree form.
+// and a description held in memory modally.
 
 #include "admin/tf_access.h"
 #include "common/app_exception.h"
@@ -8,12 +8,14 @@
 #include "common/tf_view_only_seam.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_table_setup.h"
 #include "tableforms/tf_toolbar.h"
+#include "tableforms/tf_utils.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 
@@ -73,7 +75,8 @@ void ChooseCom(TTfMan& man, TOpening& op, TTfCom* given)
         op.Com = given;
         return;
     }
-    TTfCom* registered = man.FindTfCom(op.Info->TfAlias, QString(), false);
+    // A component may serve every form over a table of its type.
+    TTfCom* registered = man.FindTfCom(op.Info->TfAlias, op.Table ? op.Table->TblInfo().TableType : QString(), false);
     if (registered && registered->MultiForm()) {
         op.OwnCom = TTfCom::CreateClone(*registered);
     } else if (registered) {
@@ -200,6 +203,9 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     form->Init(std::move(op.Table), std::move(op.Info), com, op.OwnCom != nullptr);
     op.OwnCom.release();
     form->GroupTable = std::move(groupTable);
+    // Opened from a look-up window over a table keyed by its first field: rows are chosen here.
+    if (auto* host = dynamic_cast<TTfChoiceHost*>(owner); host && TblInfoHasKeyField(host->ChoiceTable().TblInfo()))
+        form->SetChoiceMode(host);
     if (!RunCreation(*form, *com, info, table)) {
         form->FormClose(false);
         delete form;
@@ -341,30 +347,9 @@ bool TTfMan::ShowFormOfInfo(QObject* owner, const TTfInfo& source, int accessCod
     return ShowBuilt(*this, owner, std::move(op), true, readOnly, authFilter, nullptr, true);
 }
 
-TXTable* TTfMan::PrepareTree(QObject*, TTfInfo& info, TXTable& table)
-{
-    TRestrictInfo& restrict = table.RestrictInfo;
-    if (restrict.NumKeyVals > restrict.NumKeyFields) restrict.NumKeyVals = restrict.NumKeyFields;
-    if (info.TreeMode != 0 && restrict.NumKeyVals > 0) {
-        const QString group = info.TreeMode == 2 ? info.GroupTableCodeField : info.GroupField;
-        for (int i = 0; i < restrict.NumKeyVals; ++i) {
-            if (restrict.KeyField[i].compare(group, Qt::CaseInsensitive) == 0) {
-                // No tree look-up window exists yet: the form opens without its tree.
-                info.TreeMode = 0;
-                break;
-            }
-        }
-    }
-    if (info.TreeMode != 2) return nullptr;
-    if (info.GroupTable.trimmed().isEmpty()) throw ETfError(12012, info.TfAlias);
-    auto group = std::make_unique<TXTable>();
-    group->LoadTblAlias(info.GroupTable);
-    group->Open();
-    return group.release();
-}
-
 void InstallTfWindows()
 {
+    InstallTfLookupWindow();
     SetTfFormOpener([](QObject* owner, const QString& alias, bool modal, TTfCom* com) {
         TTfMan& man = *GetTfMan();
         if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, com, modal);

@@ -25,6 +25,7 @@
 #include "platform/crypto/crypto_error.h"
 #include "platform/db/session.h"
 #include "support/scripted_prompts.h"
+#include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
@@ -99,19 +100,7 @@ TEST(ProgramStartUp, AFreshFolderLogsTheAdministratorOnWithWhatTheProgramInstall
         EXPECT_TRUE(refresh.IntervalRead);
     }
 
-    SetMainCloseQuery({});
-    AuditLog().CloseStatement();
-    CloseIdService();
-    CloseLogonConnections();
-    Session().CloseAll();
-    DBDop() = TDBDop();
-    AliasMan().Clear();
-    StorePlaces() = TStorePlaces();
-    SetRegUserDialog({});
-    SetPasswUserDialog({});
-    AdmStartUpHooks() = {};
-    UsePathsTable() = false;
-    GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
+    ResetStartUp();
     Session().SetInstallationDir(previousDir);
     ClearDatPathList();
     SetStartDirectory(previousStart);

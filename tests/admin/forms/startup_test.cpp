@@ -25,6 +25,7 @@
 #include "platform/db/session.h"
 #include "platform/os/ini_file.h"
 #include "support/scripted_prompts.h"
+#include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
@@ -111,22 +112,9 @@ protected:
     void TearDown() override
     {
         reg.reset();
-        SetMainCloseQuery({});
-        AuditLog().CloseStatement();
-        CloseIdService();
-        CloseLogonConnections();
-        Session().CloseAll();
-        DBDop() = TDBDop();
-        AliasMan().Clear();
-        StorePlaces() = TStorePlaces();
-        SetRegUserDialog({});
-        SetPasswUserDialog({});
-        SetTblAdminAnswers({});
-        AdmStartUpHooks() = {};
-        UsePathsTable() = false;
+        ResetStartUp();
         SetAdmUser(previousAdm);
         SetConfigDB(previousConfig);
-        GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
         Session().SetInstallationDir(previousDir);
         ClearDatPathList();
         SetStartDirectory(previousStart);

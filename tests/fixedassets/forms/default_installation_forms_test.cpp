@@ -21,9 +21,12 @@
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_register.h"
+#include "tableforms/tf_com.h"
 #include "platform/db/session.h"
 #include "platform/os/locations.h"
 #include "support/scripted_prompts.h"
+#include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "common/command_services.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -90,21 +93,9 @@ protected:
     {
         reg.reset();
         form.reset();
-        SetMainCloseQuery({});
-        AuditLog().CloseStatement();
-        CloseIdService();
-        CloseLogonConnections();
-        Session().CloseAll();
-        DBDop() = TDBDop();
-        AliasMan().Clear();
-        StorePlaces() = TStorePlaces();
-        SetRegUserDialog({});
-        SetPasswUserDialog({});
-        AdmStartUpHooks() = {};
+        ResetStartUp();
         SetConfigDB(previousParams_);
         SetAdmUser(previousAdm_);
-        UsePathsTable() = false;
-        GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
         Session().SetInstallationDir(previousDir_);
         ClearDatPathList();
         SetRegistryFolder({});
@@ -181,4 +172,29 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         window->Close();
         EXPECT_EQ(item->Window, nullptr);
     }
+
+    // Two windows of the register over the one card table: each has its own copy of the
+    // register's component, and one closing leaves the other's whole.
+    TTfCom* registered = GetTfMan()->FindTfCom(QStringLiteral("OC_NOM"), QLatin1String(kOCTableType), false);
+    ASSERT_NE(registered, nullptr);
+    std::vector<TTfWndForm*> windows;
+    for (const char* alias : {"OC_NOM", "OC_NOMO"}) {
+        TTableFormRequest request;
+        request.TfAlias = QLatin1String(alias);
+        request.RightsApplied = true;
+        ASSERT_TRUE(OpenTableForm(request)) << alias;
+        windows.push_back(dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window));
+        ASSERT_NE(windows.back(), nullptr) << alias;
+        ASSERT_NE(windows.back()->Com(), nullptr) << alias;
+    }
+    EXPECT_NE(windows[0]->Com(), windows[1]->Com());
+    EXPECT_NE(windows[0]->Com(), registered);
+    EXPECT_NE(windows[1]->Com(), registered);
+    windows[0]->Close();
+    TTfCom& remaining = *windows[1]->Com();
+    EXPECT_TRUE(remaining.OnInit && remaining.OnFieldValidate && remaining.OnCustButtonClick);
+    EXPECT_EQ(remaining.Table, windows[1]->Table());
+    EXPECT_TRUE(windows[1]->Table()->Active());
+    windows[1]->Close();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
 }
