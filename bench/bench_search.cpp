@@ -1,7 +1,7 @@
 // A search by condition on a described table of 1,000,000 rows whose only match lies near the
 // end, through FindFirstByCondition on the server path, against a plain SELECT of that row by
-// the same condition. The aim is 2 times the query; the table's Locate of the hit still reads
-// the rows before it into the data set's row store, which is what this measures.
+// the same condition. The aim is 2 times the query: the table's Locate of the hit counts the
+// rows before it on the server and moves its window of rows there without reading them.
 
 #include "platform/db/query.h"
 #include "tables/cond_editors.h"

@@ -75,7 +75,10 @@ bool TRowStore::FetchTo(qsizetype rows)
 
 QVariant* TRowStore::Row(qsizetype row)
 {
-    const TRowRef ref = rows_[size_t(row)];
+    if (row < base_) Reach(row);
+    // A window started again at the top reads on to rows it held before.
+    if (row >= Fetched() && !FetchTo(row + 1)) DatabaseError(DbText::RecordChanged);
+    const TRowRef ref = RefOf(row);
     TChunk& chunk = chunks_[ref.chunk];
     if (!chunk.loaded) Load(chunk);
     chunk.used = ++clock_;
@@ -85,22 +88,25 @@ QVariant* TRowStore::Row(qsizetype row)
 QVariant* TRowStore::NewRow()
 {
     const size_t width = Width();
-    if (chunks_.empty() || chunks_.back().values.size() + width > size_t(kChunkRows) * width) {
+    if (fill_ < 0 || chunks_[size_t(fill_)].values.size() + width > size_t(kChunkRows) * width) {
+        fill_ = -1;
         LetGo();
         chunks_.emplace_back();
         chunks_.back().values.reserve(width * size_t(kChunkRows));
         chunks_.back().used = ++clock_;
+        fill_ = qsizetype(chunks_.size()) - 1;
         ++loaded_;
     }
-    TChunk& chunk = chunks_.back();
+    TChunk& chunk = chunks_[size_t(fill_)];
     const size_t start = chunk.values.size();
     chunk.values.resize(start + width);
-    lastNew_ = {quint32(chunks_.size() - 1), quint32(start / width)};
+    lastNew_ = {quint32(fill_), quint32(start / width)};
     return chunk.values.data() + start;
 }
 
-void TRowStore::AddRow(QVariant* /*row*/, qint64 sourcePos)
+void TRowStore::AddRow(QVariant* row, qint64 sourcePos)
 {
+    if (!known_.empty() && sourcePos >= 0) CheckKnown(sourcePos, row);
     TChunk& chunk = chunks_[lastNew_.chunk];
     // A chunk is read again as one run of the source: any other row keeps it in memory.
     if (lastNew_.offset == 0 && chunk.rows == 0) chunk.firstSource = sourcePos;
@@ -111,40 +117,42 @@ void TRowStore::AddRow(QVariant* /*row*/, qint64 sourcePos)
 
 void TRowStore::DropNewRow()
 {
-    TChunk& chunk = chunks_.back();
+    TChunk& chunk = chunks_[size_t(fill_)];
     chunk.values.resize(chunk.values.size() - Width());
 }
 
 void TRowStore::Replace(qsizetype row, const std::vector<QVariant>& values)
 {
     QVariant* slot = Row(row);
-    chunks_[rows_[size_t(row)].chunk].kept = true;
+    chunks_[RefOf(row).chunk].kept = true;
     std::copy(values.begin(), values.begin() + columns_, slot);
 }
 
 void TRowStore::InsertRow(qsizetype row, const std::vector<QVariant>& values)
 {
+    if (row < base_) Reach(row);
     QVariant* slot = NewRow();
     std::copy(values.begin(), values.begin() + columns_, slot);
     TChunk& chunk = chunks_[lastNew_.chunk];
     chunk.kept = true;
     chunk.rows = int(lastNew_.offset) + 1;
-    rows_.insert(rows_.begin() + row, lastNew_);
+    rows_.insert(rows_.begin() + (row - base_), lastNew_);
 }
 
 void TRowStore::RemoveRow(qsizetype row)
 {
     // The slot stays in its chunk; its values are released now.
     QVariant* slot = Row(row);
-    chunks_[rows_[size_t(row)].chunk].kept = true;
+    chunks_[RefOf(row).chunk].kept = true;
     for (int c = 0; c < columns_; ++c) slot[c] = QVariant();
-    rows_.erase(rows_.begin() + row);
+    rows_.erase(rows_.begin() + (row - base_));
 }
 
 void TRowStore::Load(TChunk& chunk)
 {
     std::vector<QVariant> values(size_t(chunk.rows) * Width());
-    if (!ReadSource(chunk.firstSource, chunk.rows, values.data(), chunk.firstCheck, chunk.lastCheck))
+    if (!ReadSource(chunk.firstSource, chunk.rows, values.data(), chunk.firstRow.data(), chunk.firstCheck,
+                    chunk.lastCheck))
         DatabaseError(DbText::RecordChanged);
     LetGo();
     chunk.values = std::move(values);
@@ -158,17 +166,103 @@ void TRowStore::LetGo()
     while (loaded_ >= kMaxLoadedChunks) {
         // The least recently used chunk of plain source rows; never the one being filled.
         TChunk* oldest = nullptr;
-        for (size_t i = 0; i + 1 < chunks_.size(); ++i) {
+        for (size_t i = 0; i < chunks_.size(); ++i) {
             TChunk& c = chunks_[i];
-            if (c.loaded && !c.kept && c.rows > 0 && (!oldest || c.used < oldest->used)) oldest = &c;
+            if (qsizetype(i) != fill_ && c.loaded && !c.kept && c.rows > 0 && (!oldest || c.used < oldest->used))
+                oldest = &c;
         }
         if (!oldest) return;
         oldest->firstCheck = RowCheck(oldest->values.data());
         oldest->lastCheck = RowCheck(oldest->values.data() + size_t(oldest->rows - 1) * Width());
+        oldest->firstRow.assign(oldest->values.begin(), oldest->values.begin() + qsizetype(Width()));
         std::vector<QVariant>().swap(oldest->values);
         oldest->loaded = false;
         --loaded_;
     }
+}
+
+bool TRowStore::CanMoveWindow() const
+{
+    if (!CanSeek() || !CanReadAgain()) return false;
+    return std::none_of(chunks_.begin(), chunks_.end(), [](const TChunk& c) { return c.kept; });
+}
+
+void TRowStore::CheckKnown(qint64 sourcePos, const QVariant* row)
+{
+    const auto it = known_.find(sourcePos);
+    if (it == known_.end() || it->second == RowCheck(row)) return;
+    if (fill_ >= 0 && row == chunks_[size_t(fill_)].values.data() + chunks_[size_t(fill_)].values.size() - Width())
+        DropNewRow();
+    DatabaseError(DbText::RecordChanged);
+}
+
+void TRowStore::DropWindow(qsizetype start)
+{
+    // The rows read so far stay known by their edges: where the new window reads them again
+    // they must be the same rows.
+    for (const TChunk& c : chunks_) {
+        if (c.rows == 0 || c.firstSource < 0) continue;
+        const QString first = c.loaded ? RowCheck(c.values.data()) : c.firstCheck;
+        const QString last = c.loaded ? RowCheck(c.values.data() + size_t(c.rows - 1) * Width()) : c.lastCheck;
+        if (!first.isEmpty()) known_[c.firstSource] = first;
+        if (!last.isEmpty()) known_[c.firstSource + c.rows - 1] = last;
+    }
+    chunks_.clear();
+    rows_.clear();
+    loaded_ = 0;
+    fill_ = -1;
+    base_ = start;
+    complete_ = false;
+}
+
+bool TRowStore::MoveWindowTo(qsizetype position, const QVariantList& key)
+{
+    if (position < 0 || !CanMoveWindow() || !SeekSource(position, key)) return false;
+    DropWindow(position);
+    return true;
+}
+
+bool TRowStore::MoveWindowToEnd()
+{
+    if (complete_ || !CanMoveWindow()) return false;
+    const qint64 total = CountSource();
+    // A short rest is read on as it comes.
+    if (total - Fetched() <= kChunkRows || !SeekSource(total, {})) return false;
+    DropWindow(total);
+    complete_ = true;
+    return true;
+}
+
+void TRowStore::Reach(qsizetype row)
+{
+    // Nearer the top than the window: the source starts there again.
+    if (row < base_ - row && MoveWindowTo(0, {})) return;
+    while (row < base_) ReadBack();
+}
+
+// The chunk of rows just before the window, read backwards from its first row.
+void TRowStore::ReadBack()
+{
+    const int want = int(std::min<qsizetype>(kChunkRows, base_));
+    std::vector<QVariant> values(size_t(want) * Width());
+    const QVariant* first = rows_.empty() ? nullptr : Row(base_);
+    const int got = ReadBefore(first, want, values.data());
+    // Fewer rows than counted before the window: another user has removed some.
+    if (got != want) DatabaseError(DbText::RecordChanged);
+    for (int i = 0; i < got && !known_.empty(); ++i) CheckKnown(base_ - got + i, values.data() + size_t(i) * Width());
+    LetGo();
+    TChunk chunk;
+    chunk.values = std::move(values);
+    chunk.firstSource = base_ - got;
+    chunk.rows = got;
+    chunk.used = ++clock_;
+    chunks_.push_back(std::move(chunk));
+    ++loaded_;
+    const quint32 index = quint32(chunks_.size() - 1);
+    std::vector<TRowRef> refs(static_cast<size_t>(got));
+    for (int i = 0; i < got; ++i) refs[size_t(i)] = {index, quint32(i)};
+    rows_.insert(rows_.begin(), refs.begin(), refs.end());
+    base_ -= got;
 }
 
 // Data set.
@@ -358,7 +452,7 @@ void TDataSet::First()
 void TDataSet::Last()
 {
     DoScroll([this] {
-        store_->FetchAll();
+        ReachEnd();
         const qsizetype r = NextAccepted(store_->Fetched() - 1, -1);
         cur_ = r;
         eof_ = true;
@@ -426,12 +520,26 @@ int TDataSet::MoveBy(int distance)
     return moved;
 }
 
+void TDataSet::ReachEnd()
+{
+    if (!store_->MoveWindowToEnd()) store_->FetchAll();
+}
+
+bool TDataSet::MoveRowWindow(qsizetype position, const QVariantList& key)
+{
+    if (!store_) return false;
+    // Rows near the window are read on (or back) as they come.
+    const qsizetype near = TRowStore::kChunkRows;
+    if (position <= store_->Fetched() + near && position + near >= store_->WindowStart()) return false;
+    return store_->MoveWindowTo(position, key);
+}
+
 void TDataSet::GoToRow(qsizetype row)
 {
     DoScroll([&] {
         qsizetype r = row < 0 ? -1 : NextAccepted(row, 1);
         if (r < 0 && store_) {
-            store_->FetchAll();
+            ReachEnd();
             r = NextAccepted(store_->Fetched() - 1, -1);
             eof_ = true;
         } else {
@@ -677,7 +785,7 @@ void TDataSet::Refresh()
         const std::vector<int> keys = KeyColumns();
         qsizetype r = -1;
         if (!mark.Key.isEmpty())
-            r = FindRow(keys, mark.Key, 0, 0);
+            r = SearchRow(keys, mark.Key, 0);
         else if (store_->FetchTo(mark.Index + 1))
             r = NextAccepted(mark.Index, 1);
         if (r >= 0) {
@@ -952,7 +1060,7 @@ bool TDataSet::BookmarkValid(const TBookmark& bookmark)
     if (bookmark.Key.isEmpty()) return store_->FetchTo(bookmark.Index + 1);
     if (bookmark.Index >= 0 && store_->FetchTo(bookmark.Index + 1) && KeyOfRow(bookmark.Index) == bookmark.Key)
         return true;
-    return FindRow(KeyColumns(), bookmark.Key, 0, 0) >= 0;
+    return SearchRow(KeyColumns(), bookmark.Key, 0) >= 0;
 }
 
 void TDataSet::GotoBookmark(const TBookmark& bookmark)
@@ -965,7 +1073,7 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark)
                KeyOfRow(bookmark.Index) == bookmark.Key) {
         r = bookmark.Index;
     } else {
-        r = FindRow(KeyColumns(), bookmark.Key, 0, 0);
+        r = SearchRow(KeyColumns(), bookmark.Key, 0);
     }
     if (r < 0) DatabaseError(DbText::BookmarkNotFound);
     DoScroll([&] {

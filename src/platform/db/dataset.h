@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -44,18 +45,26 @@ struct TBookmark {
     bool IsValid() const { return Index >= 0 || !Key.isEmpty(); }
 };
 
-// The rows fetched so far, shared by a cursor and its clones. Rows live in fixed chunks that
+// The rows of a cursor, shared by the cursor and its clones. Rows live in fixed chunks that
 // never move, so fetching a large table copies no row twice; the order is a list of
-// references into the chunks. A store that can read its source again (see ReadSource) keeps
+// references into the chunks. Rows are numbered by their place in the source's order; the
+// store holds a window of them. A store that can read its source again (see ReadSource) keeps
 // only a bounded number of chunks in memory: the least recently used chunk of rows exactly as
-// the source gave them is let go and read again when a row of it is asked for. Chunks with a
-// row written, inserted or removed by the cursor are always kept. A row's address stays
-// valid while its chunk is in use: until rows of many other chunks have been asked for.
+// the source gave them is let go and read again when a row of it is asked for. A store whose
+// source can read from a place in its order (see SeekSource) moves the window there instead
+// of reading every row on the way: to the end, to a key the server found, back to the top,
+// and reads the rows before the window backwards. Chunks with a row written, inserted or
+// removed by the cursor are always kept, and while there are such chunks the window does not
+// move (their rows keep their places). A row's address stays valid while its chunk is in use:
+// until rows of many other chunks have been asked for, or the window moves.
 class TRowStore {
 public:
     virtual ~TRowStore() = default;
     int Columns() const { return columns_; }
-    qsizetype Fetched() const { return qsizetype(rows_.size()); }
+    // The rows known so far: those before the window and those read into it.
+    qsizetype Fetched() const { return base_ + qsizetype(rows_.size()); }
+    // Where the window starts: rows before it are read again when asked for.
+    qsizetype WindowStart() const { return base_; }
     bool Complete() const { return complete_; }
     // Fetches until `rows` rows are held or the source ends; true when they are.
     bool FetchTo(qsizetype rows);
@@ -77,6 +86,15 @@ public:
     {
         if (pending) FetchAll();
     }
+    // Whether the window may move to another place of the source: the source can read from
+    // a place and no row of the cursor's own is held.
+    bool CanMoveWindow() const;
+    // Moves the window to `position`, where the rows whose order key is at least `key` start
+    // (the key may be the leading part of the order's fields). False when it cannot move.
+    bool MoveWindowTo(qsizetype position, const QVariantList& key);
+    // Moves the window to the end when many rows are still to come, so the last rows are
+    // read backwards; false when the rest is better read on (or the window cannot move).
+    bool MoveWindowToEnd();
     // Chunks held in memory (for the tests of the bound).
     int LoadedChunks() const { return loaded_; }
     static constexpr qsizetype kChunkRows = 4096;
@@ -90,15 +108,41 @@ protected:
     // into `into`, `check` the text that the first and the last of them gave (RowCheck) when
     // they were read first. False when the source cannot be read again; a source whose rows
     // have changed meanwhile raises.
-    virtual bool ReadSource(qint64 first, int count, QVariant* into, const QString& firstCheck,
-                            const QString& lastCheck)
+    // `firstRow` is the first of them as it was read.
+    virtual bool ReadSource(qint64 first, int count, QVariant* into, const QVariant* firstRow,
+                            const QString& firstCheck, const QString& lastCheck)
     {
         (void)first;
         (void)count;
         (void)into;
+        (void)firstRow;
         (void)firstCheck;
         (void)lastCheck;
         return false;
+    }
+    // Whether the source can start again at a place of its order (SeekSource, ReadBefore,
+    // CountSource answer).
+    virtual bool CanSeek() const { return false; }
+    // Starts the source again so that FetchOne goes on from the source position `position`,
+    // the first row whose order key is at least `key`: position 0 and no key is the top, no
+    // key elsewhere the end (nothing more to fetch).
+    virtual bool SeekSource(qint64 position, const QVariantList& key)
+    {
+        (void)position;
+        (void)key;
+        return false;
+    }
+    // How many rows the source has now; -1 when it cannot tell.
+    virtual qint64 CountSource() { return -1; }
+    // Reads up to `count` rows that come just before `firstRow` in the source (null: before
+    // the place the source was started at) into `into`, in the source's order; answers how
+    // many there were.
+    virtual int ReadBefore(const QVariant* firstRow, int count, QVariant* into)
+    {
+        (void)firstRow;
+        (void)count;
+        (void)into;
+        return 0;
     }
     // Whether chunks may be let go at all (a store that can read its source again).
     virtual bool CanReadAgain() const { return false; }
@@ -126,18 +170,30 @@ private:
         bool loaded = true;
         quint64 used = 0;
         QString firstCheck, lastCheck;
+        std::vector<QVariant> firstRow;  // kept while the rows are let go
     };
     struct TRowRef {
         quint32 chunk;
         quint32 offset;
     };
     size_t Width() const { return size_t(std::max(columns_, 1)); }
+    TRowRef& RefOf(qsizetype row) { return rows_[size_t(row - base_)]; }
     void Load(TChunk& chunk);
     void LetGo();
+    // Brings a row before the window into it: back from the top, or read backwards.
+    void Reach(qsizetype row);
+    void ReadBack();
+    void DropWindow(qsizetype start);
+    // A row read at a place where another row was read before: another user changed the rows.
+    void CheckKnown(qint64 sourcePos, const QVariant* row);
 
     std::vector<TChunk> chunks_;
     std::vector<TRowRef> rows_;
     TRowRef lastNew_{0, 0};
+    qsizetype base_ = 0;
+    qsizetype fill_ = -1;  // the chunk the source's next rows go to
+    // What the rows at the edges of the chunks of earlier windows were (RowCheck).
+    std::map<qint64, QString> known_;
     int columns_ = 0;
     int loaded_ = 0;
     quint64 clock_ = 0;
@@ -297,6 +353,9 @@ protected:
     void ReopenCursor();
     // Positions on the row of the store, or on the first row after it that passes.
     void GoToRow(qsizetype row);
+    // Moves the window of rows to `position`, where the rows whose order key is at least
+    // `key` start, when that is far from the rows held; false when the rows are read on.
+    bool MoveRowWindow(qsizetype position, const QVariantList& key);
     qsizetype CurrentRow() const { return cur_; }
     TRowStore* Store() const { return store_.get(); }
     std::vector<QVariant>& EditBuffer() { return editBuf_; }
@@ -326,6 +385,8 @@ protected:
 private:
     friend class TField;
     bool Accept(qsizetype row);
+    // Makes the last row known: the window moves to the end, or the rest is read.
+    void ReachEnd();
     qsizetype NextAccepted(qsizetype from, int step);
     void Resync();
     void CalculateFields();

@@ -35,9 +35,11 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
 class TSqlRowStore final : public TRowStore {
 public:
     TSqlRowStore(std::shared_ptr<QSqlDatabase> lease, QSqlQuery query, int columns, std::vector<int> keys,
-                 TDatabase* db, QString sql, std::vector<QVariant> binds)
+                 TDatabase* db, QString sql, std::vector<QVariant> binds,
+                 std::shared_ptr<const TOrderedReads> ordered)
         : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql)),
-          binds_(std::move(binds)), inTransaction_(db->InTransaction())
+          binds_(std::move(binds)), ordered_(std::move(ordered)), curSql_(sql_), curBinds_(binds_),
+          inTransaction_(db->InTransaction())
     {
         SetColumns(columns);
     }
@@ -67,9 +69,10 @@ protected:
     bool FetchOne() override
     {
         if (suspended_) Resume();
+        if (!query_.isActive()) return false;
         for (;;) {
             if (!query_.next()) {
-                if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
+                if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
                 query_ = QSqlQuery();
                 lease_.reset();
                 return false;
@@ -94,40 +97,120 @@ protected:
     QString RowCheck(const QVariant* row) const override { return keys_.empty() ? QString() : KeyText(row); }
 
     // A second run of the statement walks on to the rows asked for; it starts again only for
-    // rows before its place. Rows whose keys are no longer where they were have been changed
-    // by another user.
-    bool ReadSource(qint64 first, int count, QVariant* into, const QString& firstCheck,
+    // rows before its place. Where the order is unique, rows far from that place are read
+    // from the first one's key instead. Rows whose keys are no longer where they were have
+    // been changed by another user.
+    bool ReadSource(qint64 first, int count, QVariant* into, const QVariant* firstRow, const QString& firstCheck,
                     const QString& lastCheck) override
     {
-        if (!reader_.isActive() || readerPos_ > first) {
-            reader_ = ExecuteCursor(*db_, sql_, binds_, readerLease_);
-            readerPos_ = 0;
-        }
         const int n = Columns();
-        auto next = [&] {
-            if (reader_.next()) {
-                ++readerPos_;
-                return true;
+        const size_t width = size_t(std::max(n, 1));
+        const bool walkable = reader_.isActive() && readerPos_ <= first && first - readerPos_ <= kChunkRows;
+        if (ordered_ && firstRow && !walkable) {
+            std::vector<QVariant> binds;
+            const QString sql = ordered_->statement(TOrderedReads::kFrom, OrderKey(firstRow), count, binds);
+            std::shared_ptr<QSqlDatabase> lease;
+            QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
+            int r = 0;
+            for (; r < count && q.next(); ++r) {
+                QVariant* row = into + size_t(r) * width;
+                for (int i = 0; i < n; ++i) row[i] = q.value(i);
             }
-            if (reader_.lastError().isValid()) db_->RaiseError(reader_.lastError(), sql_);
-            reader_ = QSqlQuery();
-            readerLease_.reset();
-            return false;
-        };
-        while (readerPos_ < first)
-            if (!next()) return false;
-        for (int r = 0; r < count; ++r) {
-            if (!next()) return false;
-            QVariant* row = into + size_t(r) * size_t(std::max(n, 1));
-            for (int i = 0; i < n; ++i) row[i] = reader_.value(i);
+            if (q.lastError().isValid()) db_->RaiseError(q.lastError(), sql);
+            q = QSqlQuery();
+            if (r < count) return false;
+        } else {
+            if (!reader_.isActive() || readerPos_ > first) {
+                reader_ = QSqlQuery();
+                reader_ = ExecuteCursor(*db_, sql_, binds_, readerLease_);
+                readerPos_ = 0;
+            }
+            auto next = [&] {
+                if (reader_.next()) {
+                    ++readerPos_;
+                    return true;
+                }
+                if (reader_.lastError().isValid()) db_->RaiseError(reader_.lastError(), sql_);
+                reader_ = QSqlQuery();
+                readerLease_.reset();
+                return false;
+            };
+            while (readerPos_ < first)
+                if (!next()) return false;
+            for (int r = 0; r < count; ++r) {
+                if (!next()) return false;
+                QVariant* row = into + size_t(r) * width;
+                for (int i = 0; i < n; ++i) row[i] = reader_.value(i);
+            }
         }
         if (keys_.empty() || count == 0) return true;
-        return KeyText(into) == firstCheck &&
-               KeyText(into + size_t(count - 1) * size_t(std::max(n, 1))) == lastCheck;
+        return KeyText(into) == firstCheck && KeyText(into + size_t(count - 1) * width) == lastCheck;
+    }
+
+    bool CanSeek() const override { return ordered_ != nullptr; }
+
+    bool SeekSource(qint64 position, const QVariantList& key) override
+    {
+        if (!ordered_) return false;
+        query_ = QSqlQuery();
+        lease_.reset();
+        suspended_ = false;
+        lastKey_.clear();
+        inserted_.clear();
+        seekKey_ = key;
+        sourceRows_ = position;
+        curStart_ = position;
+        if (key.isEmpty() && position > 0) return true;  // the end: nothing more to fetch
+        curBinds_.clear();
+        curSql_ = key.isEmpty() ? sql_ : ordered_->statement(TOrderedReads::kFrom, key, 0, curBinds_);
+        if (key.isEmpty()) curBinds_ = binds_;
+        inTransaction_ = db_->InTransaction();
+        query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_);
+        return true;
+    }
+
+    qint64 CountSource() override
+    {
+        if (!ordered_) return -1;
+        std::vector<QVariant> binds;
+        const QString sql = ordered_->statement(TOrderedReads::kCount, {}, 0, binds);
+        std::shared_ptr<QSqlDatabase> lease;
+        QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
+        const qint64 n = q.next() ? q.value(0).toLongLong() : -1;
+        q = QSqlQuery();
+        return n;
+    }
+
+    int ReadBefore(const QVariant* firstRow, int count, QVariant* into) override
+    {
+        if (!ordered_ || count <= 0) return 0;
+        std::vector<QVariant> binds;
+        const QString sql =
+            ordered_->statement(TOrderedReads::kBefore, firstRow ? OrderKey(firstRow) : seekKey_, count, binds);
+        std::shared_ptr<QSqlDatabase> lease;
+        QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
+        const int n = Columns();
+        const size_t width = size_t(std::max(n, 1));
+        // The statement gives them last first.
+        std::vector<QVariant> back;
+        int got = 0;
+        for (; got < count && q.next(); ++got)
+            for (int i = 0; i < n; ++i) back.push_back(q.value(i));
+        if (q.lastError().isValid()) db_->RaiseError(q.lastError(), sql);
+        q = QSqlQuery();
+        for (int r = 0; r < got; ++r)
+            std::move(back.begin() + qsizetype(size_t(got - 1 - r) * size_t(n)),
+                      back.begin() + qsizetype(size_t(got - r) * size_t(n)), into + size_t(r) * width);
+        return got;
     }
 
 private:
-    QSqlQuery Execute() { return ExecuteCursor(*db_, sql_, binds_, lease_); }
+    QVariantList OrderKey(const QVariant* row) const
+    {
+        QVariantList key;
+        for (int c : ordered_->columns) key.append(row[c]);
+        return key;
+    }
 
     // Reads the statement again up to the last row read before: by its key where there is
     // one (rows written or removed meanwhile do not shift the place), else, or when that row
@@ -136,8 +219,9 @@ private:
     {
         suspended_ = false;
         inTransaction_ = db_->InTransaction();
-        query_ = Execute();
-        if (sourceRows_ == 0) return;
+        query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_);
+        const qint64 read = sourceRows_ - curStart_;
+        if (read == 0) return;
         const int n = Columns();
         std::vector<QVariant> row(size_t(std::max(n, 1)));
         if (!keys_.empty()) {
@@ -145,12 +229,13 @@ private:
                 for (int i = 0; i < n; ++i) row[size_t(i)] = query_.value(i);
                 if (KeyText(row.data()) == lastKey_) return;
             }
-            if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
-            query_ = Execute();
+            if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
+            query_ = QSqlQuery();
+            query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_);
         }
-        for (qsizetype skipped = 0; skipped < sourceRows_ && query_.next(); ++skipped) {
+        for (qint64 skipped = 0; skipped < read && query_.next(); ++skipped) {
         }
-        if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), sql_);
+        if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
     }
 
     QString KeyText(const QVariant* row) const
@@ -169,13 +254,19 @@ private:
     TDatabase* db_;
     QString sql_;
     std::vector<QVariant> binds_;
+    std::shared_ptr<const TOrderedReads> ordered_;
+    // The statement the rows come from now: the cursor's own, or the one from a key on.
+    QString curSql_;
+    std::vector<QVariant> curBinds_;
+    qint64 curStart_ = 0;  // where its first row sits
+    QVariantList seekKey_;
     std::shared_ptr<QSqlDatabase> readerLease_;
     QSqlQuery reader_;
     qint64 readerPos_ = 0;
     std::unordered_set<QString> inserted_;
     bool inTransaction_;
     bool suspended_ = false;
-    qsizetype sourceRows_ = 0;  // rows the statement gave, those this cursor wrote included
+    qint64 sourceRows_ = 0;  // where the next row the statement gives sits
     QString lastKey_;
 };
 
@@ -215,6 +306,7 @@ void TDBDataSet::DatabaseGone(TDatabase* db)
     TDataSet::DatabaseGone(db);
     if (database_ == db) {
         insertCache_.clear();
+        updateCache_.clear();
         statementCache_.Clear();
         oneOff_ = QSqlQuery();
         database_ = nullptr;
@@ -270,6 +362,7 @@ void TDBDataSet::CheckStatementCaches()
     cacheSerial_ = db.TransactionSerial();
     if (db.ServerKind() == skLocal) return;
     insertCache_.clear();
+    updateCache_.clear();
     statementCache_.Clear();
 }
 
@@ -332,23 +425,25 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
         }
     }
     insertCache_.clear();
+    updateCache_.clear();
     statementCache_.Clear();
     quotedColumns_.clear();
     quotedWriteTable_.clear();
     const int columns = FieldDefs().Count();
     return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql,
-                                          std::move(binds));
+                                          std::move(binds), OrderedReads(sql));
 }
 
 void TDBDataSet::CloseCursor()
 {
     // Kept statements hold the table in use on Firebird (a DROP would wait for them).
     insertCache_.clear();
+    updateCache_.clear();
     statementCache_.Clear();
     oneOff_ = QSqlQuery();
 }
 
-QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds)
+std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)
 {
     const TFieldDefs& defs = FieldDefs();
     std::vector<bool> used(size_t(defs.Count()), false);
@@ -364,18 +459,27 @@ QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* cha
             if ((*changed)[size_t(c)] && t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
         }
     }
+    return used;
+}
+
+QString TDBDataSet::WhereText(const QVariant* old, const std::vector<bool>& used)
+{
     QString where;
-    for (int c = 0; c < defs.Count(); ++c) {
+    for (int c = 0; c < int(used.size()); ++c) {
         if (!used[size_t(c)]) continue;
         if (!where.isEmpty()) where += QLatin1String(" AND ");
-        if (old[c].isNull()) {
-            where += QuotedColumn(c) + QLatin1String(" IS NULL");
-        } else {
-            where += QuotedColumn(c) + QLatin1String(" = ?");
-            binds.push_back(Stored(old[c], c));
-        }
+        where += QuotedColumn(c) + (old[c].isNull() ? QLatin1String(" IS NULL") : QLatin1String(" = ?"));
     }
     return where;
+}
+
+QString TDBDataSet::WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds)
+{
+    const std::vector<bool> used = WhereColumns(changed);
+    for (int c = 0; c < int(used.size()); ++c) {
+        if (used[size_t(c)] && !old[c].isNull()) binds.push_back(Stored(old[c], c));
+    }
+    return WhereText(old, used);
 }
 
 // Without a key the row is found by all its values; two equal rows would both be written,
@@ -488,31 +592,63 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     }
     if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     const TFieldDefs& defs = FieldDefs();
-    std::vector<bool> changed(size_t(defs.Count()), false);
-    QString set;
+    const int count = defs.Count();
+    std::vector<bool> changed(size_t(count), false);
     std::vector<QVariant> binds;
     const int kind = ServerKind();
-    for (int c = 0; c < defs.Count(); ++c) {
+    bool any = false;
+    for (int c = 0; c < count; ++c) {
+        const QVariant& value = values[size_t(c)];
+        // The same value of the same type is stored the same way.
+        if (value.isNull() == old[c].isNull() && value.typeId() == old[c].typeId() && value == old[c]) continue;
         const TFieldType type = defs.Items(c).DataType;
-        const QVariant now = ToStoredValue(values[size_t(c)], type, kind);
+        QVariant now = ToStoredValue(value, type, kind);
         if (now.isNull() == old[c].isNull() && now == ToStoredValue(old[c], type, kind)) continue;
         changed[size_t(c)] = true;
-        if (!set.isEmpty()) set += QLatin1String(", ");
-        set += QuotedColumn(c) + QLatin1String(" = ?");
-        binds.push_back(now);
+        binds.push_back(std::move(now));
+        any = true;
     }
-    if (set.isEmpty()) return;
-    std::vector<QVariant> whereBinds;
-    const QString where = WhereOfRow(old, &changed, whereBinds);
-    CheckSingleRow(where, whereBinds);
-    binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
-    const QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
-                        QLatin1String(" WHERE ") + where;
-    QSqlQuery& q = RunPrepared(sql, binds);
+    if (!any) return;
+    // The statement's shape: the columns set and, of those compared, the ones that are NULL.
+    const std::vector<bool> compared = WhereColumns(&changed);
+    std::vector<bool> shape = changed;
+    for (int c = 0; c < count; ++c) shape.push_back(compared[size_t(c)] && old[c].isNull());
+    for (int c = 0; c < count; ++c) {
+        if (compared[size_t(c)] && !old[c].isNull()) binds.push_back(Stored(old[c], c));
+    }
+    CheckStatementCaches();
+    auto it = updateCache_.find(shape);
+    if (it == updateCache_.end()) {
+        QString set;
+        for (int c = 0; c < count; ++c) {
+            if (!changed[size_t(c)]) continue;
+            if (!set.isEmpty()) set += QLatin1String(", ");
+            set += QuotedColumn(c) + QLatin1String(" = ?");
+        }
+        const QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
+                            QLatin1String(" WHERE ") + WhereText(old, compared);
+        QSqlQuery q(Database().Handle());
+        if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
+        // A data set writing ever new column sets keeps a bounded number of statements.
+        if (updateCache_.size() >= 64) updateCache_.clear();
+        it = updateCache_.emplace(shape, TKeptStatement{std::move(q), sql}).first;
+    }
+    if (keyColumns_.empty()) {
+        std::vector<QVariant> whereBinds;
+        CheckSingleRow(WhereOfRow(old, &changed, whereBinds), whereBinds);
+    }
+    QSqlQuery& q = it->second.query;
+    const QString sql = it->second.sql;
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        updateCache_.erase(it);
+        Database().RaiseError(error, sql);
+    }
     const int affected = q.numRowsAffected();
     q.finish();
     if (affected == 0) RaiseRowNotFound(old, sql);
-    if (ServerKind() != skLocal) ReadBack(values);
+    if (kind != skLocal) ReadBack(values);
 }
 
 void TDBDataSet::WriteDelete(const QVariant* old)

@@ -14,6 +14,21 @@
 class TDatabase;
 class TUpdateSQL;
 
+// The statements that read a cursor's rows from a place in their order, for a cursor whose
+// order is unique (a key tells a place). They are made when the cursor opens and are used
+// while it lives, also by its clones.
+struct TOrderedReads {
+    enum TKind {
+        kFrom,    // the rows whose order key is at least the key, in the order
+        kBefore,  // the rows before the key, in reverse order; no key: from the last row back
+        kCount    // the number of rows
+    };
+    std::vector<int> columns;  // the order's columns in a row
+    // The statement of a kind for a key (stored values, the order's leading fields) and at
+    // most `limit` rows (0: all), with its bound values.
+    std::function<QString(TKind kind, const QVariantList& key, int limit, std::vector<QVariant>& binds)> statement;
+};
+
 class TDBDataSet : public TDataSet {
 public:
     TDBDataSet();
@@ -57,6 +72,13 @@ protected:
     // Called with the executed SELECT before rows are read (field definitions are made
     // from it; a table adds what its catalogue knows).
     virtual void DefineFields(const QSqlQuery& query);
+    // How the rows just opened by `sql` are read from a place of their order; null when they
+    // cannot be (the order is not unique, or unknown).
+    virtual std::shared_ptr<const TOrderedReads> OrderedReads(const QString& sql)
+    {
+        (void)sql;
+        return nullptr;
+    }
 
     std::shared_ptr<TRowStore> OpenCursor() override;
     void CloseCursor() override;
@@ -93,6 +115,9 @@ private:
     void WriteDelete(const QVariant* old);
     void ApplyOne(TPendingUpdate& update);
     QString WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds);
+    // The columns a write compares to find the row (the key, and what the update mode adds).
+    std::vector<bool> WhereColumns(const std::vector<bool>* changed);
+    QString WhereText(const QVariant* old, const std::vector<bool>& used);
     void ReadBack(std::vector<QVariant>& values);
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
     QString QuotedWriteTable();
@@ -104,6 +129,12 @@ private:
     std::vector<int> keyColumns_;
     QString writeTable_;
     std::map<std::vector<bool>, QSqlQuery> insertCache_;
+    struct TKeptStatement {
+        QSqlQuery query;
+        QString sql;
+    };
+    // Prepared UPDATEs by their shape: the columns set and the NULLs compared.
+    std::map<std::vector<bool>, TKeptStatement> updateCache_;
     // Generated UPDATE, DELETE and re-read statements by their text: a column set and its
     // NULL comparisons give one text, so a run of edits prepares each statement once.
     TStatementCache statementCache_;

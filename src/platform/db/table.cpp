@@ -11,6 +11,51 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+namespace {
+
+// Lexicographic comparison in index order: (a, b) >= (x, y) is a > x OR (a = x AND b >= y).
+// The fields are quoted, the values stored ones.
+QString OrderCondition(const QStringList& fields, const QVariantList& values, const QString& op,
+                       std::vector<QVariant>& binds)
+{
+    const qsizetype n = std::min(fields.size(), values.size());
+    if (n == 0) return {};
+    const QString strict = op.left(1);
+    QString text;
+    QString close;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& field = fields[i];
+        const QVariant& v = values[i];
+        if (i == n - 1) {
+            text += field + QLatin1Char(' ') + op + QLatin1String(" ?");
+            binds.push_back(v);
+        } else if (op == QLatin1String("=")) {
+            text += field + QLatin1String(" = ? AND ");
+            binds.push_back(v);
+        } else {
+            text += QLatin1Char('(') + field + QLatin1Char(' ') + strict + QLatin1String(" ? OR (") + field +
+                    QLatin1String(" = ? AND ");
+            binds.push_back(v);
+            binds.push_back(v);
+            close += QLatin1String("))");
+        }
+    }
+    return QLatin1Char('(') + text + close + QLatin1Char(')');
+}
+
+// The comparison that puts rows before (or at and after) a key in an order going up or down.
+QString BeforeOp(bool descending) { return descending ? QStringLiteral(">") : QStringLiteral("<"); }
+QString FromOp(bool descending) { return descending ? QStringLiteral("<=") : QStringLiteral(">="); }
+
+QString Restricted(const QString& where, const QString& condition)
+{
+    if (where.isEmpty()) return condition;
+    if (condition.isEmpty()) return where;
+    return where + QLatin1String(" AND ") + condition;
+}
+
+}  // namespace
+
 TTable::TTable() : masterLink_(*this) {}
 
 TTable::~TTable()
@@ -126,32 +171,16 @@ void TTable::DefineFields(const QSqlQuery& query)
 QString TTable::KeyCondition(const QStringList& fields, const QVariantList& values, const QString& op,
                              std::vector<QVariant>& binds)
 {
-    // Lexicographic comparison in index order: (a, b) >= (x, y) is a > x OR (a = x AND b >= y).
     const qsizetype n = std::min(fields.size(), values.size());
-    if (n == 0) return {};
-    const QString strict = op.left(1);
-    QString text;
-    QString close;
+    QStringList quoted;
+    QVariantList stored;
     for (qsizetype i = 0; i < n; ++i) {
         const int c = ColumnOf(fields[i]);
         const TFieldType t = c >= 0 ? FieldDefs().Items(c).DataType : ftUnknown;
-        const QVariant v = ToStoredValue(values[i], t, ServerKind());
-        const QString field = Quoted(fields[i]);
-        if (i == n - 1) {
-            text += field + QLatin1Char(' ') + op + QLatin1String(" ?");
-            binds.push_back(v);
-        } else if (op == QLatin1String("=")) {
-            text += field + QLatin1String(" = ? AND ");
-            binds.push_back(v);
-        } else {
-            text += QLatin1Char('(') + field + QLatin1Char(' ') + strict + QLatin1String(" ? OR (") + field +
-                    QLatin1String(" = ? AND ");
-            binds.push_back(v);
-            binds.push_back(v);
-            close += QLatin1String("))");
-        }
+        stored.append(ToStoredValue(values[i], t, ServerKind()));
+        quoted.append(Quoted(fields[i]));
     }
-    return QLatin1Char('(') + text + close + QLatin1Char(')');
+    return OrderCondition(quoted, stored, op, binds);
 }
 
 QVariantList TTable::MasterValues()
@@ -188,6 +217,113 @@ QString TTable::SelectSql(std::vector<QVariant>& binds)
 {
     CheckTableName();
     if (!Active()) indexDefsRead_ = false;
+    return TableSelect(binds);
+}
+
+bool TTable::Descending()
+{
+    const TIndexDef* d = indexName_.isEmpty() ? nullptr : indexDefs_.Find(indexName_);
+    return d && (d->Options & ixDescending);
+}
+
+// The order tells every row apart: the fields of the primary key, or of a unique index whose
+// fields are all required (several rows may have NULL in a unique index, in no known order).
+bool TTable::OrderIsUnique(const QStringList& order)
+{
+    if (order.isEmpty()) return false;
+    for (int i = 0; i < indexDefs_.Count(); ++i) {
+        const TIndexDef& d = indexDefs_.Items(i);
+        if (!(d.Options & (ixPrimary | ixUnique)) || (d.Options & ixExpression)) continue;
+        const QStringList fields = SplitFieldNames(d.Fields);
+        if (fields.size() != order.size()) continue;
+        bool same = true;
+        bool required = true;
+        for (qsizetype k = 0; k < fields.size() && same; ++k) {
+            same = fields[k].compare(order[k], Qt::CaseInsensitive) == 0;
+            const int c = ColumnOf(fields[k]);
+            if (c < 0) return false;
+            required = required && FieldDefs().Items(c).Required;
+        }
+        if (same && ((d.Options & ixPrimary) || required)) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
+{
+    // Only for the table's own statement (a derived table may read its rows otherwise).
+    std::vector<QVariant> whereBinds;
+    if (TableSelect(whereBinds) != sql) return nullptr;
+    const QStringList order = IndexFields();
+    if (!OrderIsUnique(order)) return nullptr;
+    auto reads = std::make_shared<TOrderedReads>();
+    QStringList quoted;
+    for (const QString& f : order) {
+        reads->columns.push_back(ColumnOf(f));
+        quoted.append(Quoted(f));
+    }
+    whereBinds.clear();
+    const QString where = WhereText(whereBinds);
+    const bool desc = Descending();
+    const bool firebird = ServerKind() == skInterBase;
+    const QString table = QuotedTable();
+    reads->statement = [=](TOrderedReads::TKind kind, const QVariantList& key, int limit,
+                           std::vector<QVariant>& binds) {
+        binds = whereBinds;
+        if (kind == TOrderedReads::kCount) {
+            return QLatin1String("SELECT COUNT(*) FROM ") + table +
+                   (where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where);
+        }
+        const bool from = kind == TOrderedReads::kFrom;
+        const QString condition =
+            Restricted(where, key.isEmpty() ? QString() : OrderCondition(quoted, key, from ? FromOp(desc) : BeforeOp(desc), binds));
+        const bool down = from == desc;
+        QStringList by;
+        for (const QString& f : quoted) by.append(f + (down ? QLatin1String(" DESC") : QString()));
+        QString text = QLatin1String("SELECT ") +
+                       (firebird && limit > 0 ? QStringLiteral("FIRST %1 ").arg(limit) : QString()) +
+                       QLatin1String("* FROM ") + table +
+                       (condition.isEmpty() ? QString() : QLatin1String(" WHERE ") + condition) +
+                       QLatin1String(" ORDER BY ") + by.join(QLatin1String(", "));
+        if (!firebird && limit > 0) text += QStringLiteral(" LIMIT %1").arg(limit);
+        return text;
+    };
+    return reads;
+}
+
+qsizetype TTable::RowsBefore(const QVariantList& key)
+{
+    const QStringList index = IndexFields();
+    QStringList quoted;
+    for (qsizetype i = 0; i < index.size() && i < key.size(); ++i) quoted.append(Quoted(index[i]));
+    const bool desc = Descending();
+    const bool firebird = ServerKind() == skInterBase;
+    std::vector<QVariant> whereBinds;
+    const QString where = WhereText(whereBinds);
+    const QString table = QuotedTable();
+    auto count = [&](const QString& sql, const std::vector<QVariant>& binds) -> qsizetype {
+        QSqlQuery q = Run(sql, binds);
+        return q.next() ? q.value(0).toLongLong() : 0;
+    };
+    // Near the top the rows before are counted, and the counting stops early further down;
+    // there the rows from the key on are counted and taken from all of them.
+    constexpr int kNear = 65536;
+    std::vector<QVariant> binds = whereBinds;
+    const QString before = Restricted(where, OrderCondition(quoted, key, BeforeOp(desc), binds));
+    const QString capped = firebird ? QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X FROM %2 WHERE %3) D")
+                                    : QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %2 WHERE %3 LIMIT %1) D");
+    const qsizetype near = count(capped.arg(kNear).arg(table, before), binds);
+    if (near < kNear) return near;
+    binds = whereBinds;
+    const QString from = Restricted(where, OrderCondition(quoted, key, FromOp(desc), binds));
+    const qsizetype all =
+        count(QLatin1String("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where),
+              whereBinds);
+    return std::max<qsizetype>(near, all - count(QLatin1String("SELECT COUNT(*) FROM ") + table + QLatin1String(" WHERE ") + from, binds));
+}
+
+QString TTable::TableSelect(std::vector<QVariant>& binds)
+{
     QString sql = QLatin1String("SELECT * FROM ") + QuotedTable();
     const QString where = WhereText(binds);
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
@@ -352,12 +488,11 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     for (size_t k = 0; k < columns.size(); ++k) {
         if (ColumnOf(index[qsizetype(k)]) != columns[k]) return 0;
     }
-    binds.clear();
-    QString before = WhereText(binds);
-    const QString less = KeyCondition(index, values, QStringLiteral("<"), binds);
-    before = before.isEmpty() ? less : before + QLatin1String(" AND ") + less;
-    QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM ") + QuotedTable() + QLatin1String(" WHERE ") + before, binds);
-    return q.next() ? q.value(0).toLongLong() : 0;
+    // The window of rows moves there when it is far, so the rows on the way are not read.
+    const QVariantList key(equalBinds.begin(), equalBinds.end());
+    const qsizetype before = RowsBefore(key);
+    MoveRowWindow(before, key);
+    return before;
 }
 
 void TTable::GotoNearest()
@@ -370,15 +505,15 @@ void TTable::GotoNearest()
         return;
     }
     // The rows before the key are counted by the server in its own order, so the position
-    // agrees with the ORDER BY whatever the collation.
-    std::vector<QVariant> binds;
-    QString sql = QLatin1String("SELECT COUNT(*) FROM ") + QuotedTable();
-    QString where = WhereText(binds);
-    const QString before = KeyCondition(IndexFields(), key, QStringLiteral("<"), binds);
-    where = where.isEmpty() ? before : where + QLatin1String(" AND ") + before;
-    sql += QLatin1String(" WHERE ") + where;
-    QSqlQuery q = Run(sql, binds);
-    const qsizetype n = q.next() ? q.value(0).toLongLong() : 0;
+    // agrees with the ORDER BY whatever the collation; the window of rows moves there.
+    const QStringList fields = IndexFields();
+    QVariantList stored;
+    for (qsizetype i = 0; i < key.size() && i < fields.size(); ++i) {
+        const int c = ColumnOf(fields[i]);
+        stored.append(ToStoredValue(key[i], c >= 0 ? FieldDefs().Items(c).DataType : ftUnknown, ServerKind()));
+    }
+    const qsizetype n = RowsBefore(stored);
+    MoveRowWindow(n, stored);
     GoToRow(n);
 }
 

@@ -61,6 +61,7 @@ public:
 
 protected:
     QString SelectSql(std::vector<QVariant>& binds) override;
+    std::shared_ptr<const TOrderedReads> OrderedReads(const QString& sql) override;
     QString WriteTable() const override { return TableName.trimmed(); }
     // TableName checked and quoted (OWNER.NAME allowed) for the generated statements.
     QString QuotedTable();
@@ -100,6 +101,12 @@ private:
     QString WhereText(std::vector<QVariant>& binds);
     QString KeyCondition(const QStringList& fields, const QVariantList& values, const QString& op,
                          std::vector<QVariant>& binds);
+    QString TableSelect(std::vector<QVariant>& binds);
+    bool Descending();
+    bool OrderIsUnique(const QStringList& order);
+    // How many rows of the cursor come before the rows whose leading index fields are at
+    // least `key` (stored values).
+    qsizetype RowsBefore(const QVariantList& key);
     void Reposition();
     void DropRange();
 

@@ -558,6 +558,53 @@ TEST_P(DataSetTest, ClonedCursorMovesOnItsOwnOverTheSameRows)
     EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 2);
 }
 
+// A run of edits reuses the prepared UPDATE of each shape: the same columns set, but a
+// compared column NULL in one row and not in the next, must each find their row; what the
+// WHERE compares follows the update mode.
+TEST_P(DataSetTest, EditsOfOneShapeFindTheirRowsAndTheUpdateModeDecidesWhatIsCompared)
+{
+    struct Case {
+        TUpdateMode mode;
+        bool otherColumnGuarded;  // another user's change of a column not edited is noticed
+        bool sameColumnGuarded;   // ... of the column edited
+    };
+    const Case cases[] = {{upWhereAll, true, true}, {upWhereChanged, false, true}, {upWhereKeyOnly, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        const QString t = MakeCards(4);
+        Db().Execute(QStringLiteral("UPDATE %1 SET SUMMA = 5 WHERE ID = 2").arg(t));
+        TTable table;
+        table.UpdateMode = c.mode;
+        OpenTable(table, t);
+        TField& name = table.FieldByName(QStringLiteral("NAME"));
+        for (int i = 0; i < 2; ++i, table.Next()) {
+            table.Edit();
+            name.SetAsString(QStringLiteral("новое%1").arg(i));
+            table.Post();
+        }
+        EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("новое0"));
+        EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 2").arg(t)), QStringLiteral("новое1"));
+
+        auto other = OtherUser();
+        other->Execute(QStringLiteral("UPDATE %1 SET SUMMA = 7 WHERE ID = 3").arg(t));
+        other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 4").arg(t));
+        for (int id : {3, 4}) {
+            const bool guarded = id == 3 ? c.otherColumnGuarded : c.sameColumnGuarded;
+            ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id)));
+            table.Edit();
+            name.SetAsString(QStringLiteral("моё"));
+            if (guarded) {
+                EXPECT_THROW(table.Post(), EDBEngineError) << id;
+                table.Cancel();
+            } else {
+                table.Post();
+            }
+            EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = %2").arg(t).arg(id)),
+                      guarded ? (id == 3 ? QStringLiteral("Имя3") : QStringLiteral("чужое")) : QStringLiteral("моё"));
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DataSetTest, kBothDrivers, DriverTestName);
 
 TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)

@@ -46,6 +46,24 @@ public:
 };
 
 
+// A table of `rows` rows with ID = step, 2 * step, ... and V = ID, keyed on ID or not; its
+// name starts with `prefix`.
+inline QString MakeNumberedTable(TDatabase& db, const QString& prefix, int rows, bool keyed = true, int step = 1)
+{
+    const QString t = UniqueTestName(prefix);
+    db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL%2, V INTEGER)")
+                   .arg(t, keyed ? QStringLiteral(" PRIMARY KEY") : QString()));
+    db.StartTransaction();
+    TParams p;
+    p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+    for (int i = 1; i <= rows; ++i) {
+        p[0].SetAsInteger(i * step);
+        db.Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (:ID, :ID)").arg(t), &p);
+    }
+    db.Commit();
+    return t;
+}
+
 // The first column of the first row of `sql` on `db`, as an integer.
 inline int ScalarInt(TDatabase& db, const QString& sql)
 {

@@ -15,16 +15,7 @@ class ServerTest : public DriverTest {};
 TEST_P(ServerTest, CursorsSurviveTheEndOfATransaction)
 {
     TDatabase& db = Db();
-    const QString t = UniqueTestName(QStringLiteral("TX"));
-    db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER)").arg(t));
-    db.StartTransaction();
-    TParams p;
-    p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
-    for (int i = 1; i <= 500; ++i) {
-        p[0].SetAsInteger(i);
-        db.Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (:ID, :ID)").arg(t), &p);
-    }
-    db.Commit();
+    const QString t = MakeNumberedTable(db, QStringLiteral("TX"), 500);
 
     TTable outside;
     outside.DatabaseName = db.DatabaseName;

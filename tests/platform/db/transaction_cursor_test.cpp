@@ -11,19 +11,7 @@ protected:
     // A table of `rows` rows numbered 1.. with V = ID; keyed or not.
     QString MakeTable(int rows, bool keyed)
     {
-        TDatabase& db = Db();
-        const QString t = UniqueTestName(keyed ? QStringLiteral("TK") : QStringLiteral("TN"));
-        db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL%2, V INTEGER)")
-                       .arg(t, keyed ? QStringLiteral(" PRIMARY KEY") : QString()));
-        db.StartTransaction();
-        TParams p;
-        p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
-        for (int i = 1; i <= rows; ++i) {
-            p[0].SetAsInteger(i);
-            db.Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (:ID, :ID)").arg(t), &p);
-        }
-        db.Commit();
-        return t;
+        return MakeNumberedTable(Db(), keyed ? QStringLiteral("TK") : QStringLiteral("TN"), rows, keyed);
     }
     void OpenTable(TTable& table, const QString& name)
     {

@@ -1,0 +1,249 @@
+// A keyed table moves its window of rows to where it goes instead of reading every row on the
+// way: to the end (the last rows read backwards), to the row the server found for a key, and
+// back to the top; rows before the window are read backwards as the cursor goes back.
+
+#include "driver_fixture.h"
+#include "platform/db/table.h"
+
+namespace {
+
+constexpr int kChunk = int(TRowStore::kChunkRows);
+// Far more rows than one chunk, fewer than the chunks a store keeps.
+constexpr int kRows = kChunk * 6;
+
+int Id(TDataSet& ds) { return ds.FieldByName(QStringLiteral("ID")).AsInteger(); }
+
+}  // namespace
+
+class RowWindowTest : public DriverTest {
+protected:
+    QString MakeTable(int rows, int step = 1) { return MakeNumberedTable(Db(), QStringLiteral("RW"), rows, true, step); }
+    void OpenTable(TTable& table, const QString& name)
+    {
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = name;
+        table.Open();
+    }
+    int StoredV(const QString& table, int id)
+    {
+        return ScalarInt(Db(), QStringLiteral("SELECT V FROM %1 WHERE ID = %2").arg(table).arg(id));
+    }
+};
+
+TEST_P(RowWindowTest, LastReadsTheLastRowsAndTheWalkBackCrossesIntoRowsReadBackwards)
+{
+    const QString t = MakeTable(kRows);
+    TTable table;
+    OpenTable(table, t);
+    table.Last();
+    EXPECT_EQ(Id(table), kRows);
+    EXPECT_EQ(table.RecNo(), kRows);
+    EXPECT_TRUE(table.Eof());
+    EXPECT_LE(table.LoadedRowChunks(), 1) << "the rows before the last ones were read";
+    // Back over the edge of the rows read backwards, then forward to the end again.
+    const int back = kChunk + 10;
+    EXPECT_EQ(table.MoveBy(-back), -back);
+    EXPECT_EQ(Id(table), kRows - back);
+    EXPECT_EQ(table.RecNo(), kRows - back);
+    int id = Id(table);
+    bool inOrder = true;
+    for (table.Next(); !table.Eof(); table.Next()) inOrder = inOrder && Id(table) == ++id;
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(id, kRows);
+    // The top again, and the count of rows whole.
+    table.First();
+    EXPECT_EQ(Id(table), 1);
+    EXPECT_EQ(table.RecNo(), 1);
+    table.Next();
+    EXPECT_EQ(Id(table), 2);
+    EXPECT_EQ(table.RecordCount(), kRows);
+}
+
+TEST_P(RowWindowTest, KeySearchesPositionOnTheServersAnswerWithoutReadingTheRowsBefore)
+{
+    // IDs 2, 4, ...: the nearest search has keys to miss.
+    const QString t = MakeTable(kRows, 2);
+    const int last = 2 * kRows;
+    TTable table;
+    OpenTable(table, t);
+    struct Case {
+        const char* what;
+        std::function<void(TTable&)> search;
+        int id;
+    };
+    const Case cases[] = {
+        {"FindKey", [&](TTable& x) { EXPECT_TRUE(x.FindKey({Variant(last - 10)})); }, last - 10},
+        {"Locate", [&](TTable& x) { EXPECT_TRUE(x.Locate(QStringLiteral("ID"), Variant(last - 2 * kChunk))); },
+         last - 2 * kChunk},
+        {"FindNearest", [&](TTable& x) { x.FindNearest({Variant(last - 99)}); }, last - 98},
+        {"GotoNearest past the end", [&](TTable& x) {
+             x.SetKey();
+             x.FieldByName(QStringLiteral("ID")).SetAsInteger(last + 1);
+             x.GotoNearest();
+         }, last},
+        {"FindKey near the top", [&](TTable& x) { EXPECT_TRUE(x.FindKey({Variant(20)})); }, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table.First();
+        c.search(table);
+        EXPECT_EQ(Id(table), c.id);
+        EXPECT_EQ(table.RecNo(), c.id / 2);
+        EXPECT_LE(table.LoadedRowChunks(), 2);
+        // The neighbours on both sides.
+        if (c.id < last) {
+            table.Next();
+            EXPECT_EQ(Id(table), c.id + 2);
+            table.Prior();
+        }
+        table.Prior();
+        EXPECT_EQ(Id(table), c.id - 2);
+    }
+    EXPECT_FALSE(table.FindKey({Variant(last - 11)}));
+    // A look-up far down leaves the cursor where it was.
+    table.FindKey({Variant(40)});
+    EXPECT_EQ(table.Lookup(QStringLiteral("ID"), {Variant(last - 4)}, QStringLiteral("V")).AsInteger(), last - 4);
+    EXPECT_EQ(Id(table), 40);
+    EXPECT_EQ(table.RecNo(), 20);
+}
+
+TEST_P(RowWindowTest, BookmarksClonesAndFiltersFollowTheWindow)
+{
+    const QString t = MakeTable(kRows);
+    TTable table;
+    OpenTable(table, t);
+    table.MoveBy(9);
+    const TBookmark top = table.GetBookmark();
+    table.Last();
+    table.MoveBy(-3);
+    const TBookmark end = table.GetBookmark();
+    table.GotoBookmark(top);
+    EXPECT_EQ(Id(table), 10);
+    EXPECT_TRUE(table.BookmarkValid(end));
+    table.GotoBookmark(end);
+    EXPECT_EQ(Id(table), kRows - 3);
+    EXPECT_EQ(table.RecNo(), kRows - 3);
+
+    // A clone goes to the top while its source stays at the end.
+    TTable clone;
+    clone.CloneCursor(table);
+    clone.First();
+    EXPECT_EQ(Id(clone), 1);
+    clone.Last();
+    EXPECT_EQ(Id(clone), kRows);
+    EXPECT_EQ(Id(table), kRows - 3);
+
+    // Odd IDs only: the last passing row is found backwards.
+    table.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = Id(ds) % 2 == 1; };
+    table.SetFiltered(true);
+    table.Last();
+    EXPECT_EQ(Id(table), kRows - 1);
+    table.Prior();
+    EXPECT_EQ(Id(table), kRows - 3);
+    table.First();
+    EXPECT_EQ(Id(table), 1);
+}
+
+TEST_P(RowWindowTest, AnEditInProgressIsPostedAndTheCursorsOwnRowsKeepTheirPlaces)
+{
+    const QString t = MakeTable(kRows);
+    TTable table;
+    OpenTable(table, t);
+    table.MoveBy(4);
+    table.Edit();
+    table.FieldByName(QStringLiteral("V")).SetAsInteger(-5);
+    table.Last();  // posts the edit on the way
+    EXPECT_EQ(Id(table), kRows);
+    EXPECT_EQ(StoredV(t, 5), -5);
+    // An edit at the end, then back to the top and to the end again.
+    table.Edit();
+    table.FieldByName(QStringLiteral("V")).SetAsInteger(-1);
+    table.Post();
+    table.Append();
+    table.FieldByName(QStringLiteral("ID")).SetAsInteger(kRows + 1);
+    table.Post();
+    table.First();
+    table.MoveBy(4);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("V")).AsInteger(), -5);
+    EXPECT_TRUE(table.FindKey({Variant(kRows)}));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("V")).AsInteger(), -1);
+    table.Last();
+    EXPECT_EQ(Id(table), kRows + 1);
+    EXPECT_EQ(StoredV(t, kRows), -1);
+}
+
+TEST_P(RowWindowTest, TheEndOfATransactionAfterAMoveGoesOnFromTheKeyFound)
+{
+    const QString t = MakeTable(kRows);
+    TDatabase& db = Db();
+    TTable table;
+    for (bool commit : {true, false}) {
+        db.StartTransaction();
+        OpenTable(table, t);
+        ASSERT_TRUE(table.FindKey({Variant(kChunk * 3)}));
+        table.Next();
+        commit ? db.Commit() : db.Rollback();
+        int id = Id(table);
+        EXPECT_EQ(id, kChunk * 3 + 1);
+        bool inOrder = true;
+        for (table.Next(); !table.Eof(); table.Next()) inOrder = inOrder && Id(table) == ++id;
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(id, kRows);
+        table.Close();
+    }
+}
+
+TEST_P(RowWindowTest, RowsRemovedByAnotherUserBeforeTheWindowAreReportedAndNothingStoredChanges)
+{
+    const QString t = MakeTable(kRows);
+    TTable table;
+    OpenTable(table, t);
+    table.Last();
+    std::unique_ptr<TDatabase> other = OtherUser();
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID <= 10").arg(t));
+    // Reading back to the top finds fewer rows than there were.
+    EXPECT_THROW(
+        {
+            table.First();
+            table.FieldByName(QStringLiteral("ID")).AsInteger();
+        },
+        EDatabaseError);
+    table.Refresh();
+    table.First();
+    EXPECT_EQ(Id(table), 11);
+    table.Last();
+    EXPECT_EQ(table.RecNo(), kRows - 10);
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID <= 20").arg(t));
+    EXPECT_THROW(
+        {
+            for (int i = 0; i < kRows; ++i, table.Prior()) Id(table);
+        },
+        EDatabaseError)
+        << "a walk back to the top passed the rows removed meanwhile";
+    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), kRows - 20);
+    EXPECT_EQ(StoredV(t, kRows), kRows);
+}
+
+TEST_P(RowWindowTest, AWalkBackFromTheEndKeepsTheWindowBounded)
+{
+    const int rows = kChunk * (TRowStore::kMaxLoadedChunks + 4);
+    const QString t = MakeTable(rows);
+    TTable table;
+    OpenTable(table, t);
+    table.Last();
+    qint64 sum = 0;
+    int count = 0;
+    for (; !table.Bof(); table.Prior()) {
+        sum += table.FieldByName(QStringLiteral("V")).AsInteger();
+        ++count;
+    }
+    EXPECT_EQ(count, rows);
+    EXPECT_EQ(sum, qint64(rows) * (rows + 1) / 2);
+    EXPECT_LE(table.LoadedRowChunks(), TRowStore::kMaxLoadedChunks + 1);
+    // Forward again over chunks let go: they are read again by their first key.
+    table.MoveBy(rows / 2);
+    EXPECT_EQ(Id(table), rows / 2 + 1);
+    EXPECT_EQ(table.RecNo(), rows / 2 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, RowWindowTest, kBothDrivers, DriverTestName);
