@@ -786,6 +786,8 @@ TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)
     };
     EXPECT_EQ(setting("cfg_OCperd"), single("OC_AMORT", "SELECT MAX(%1) FROM %2"));
     EXPECT_EQ(setting("cfg_OCperClose"), single("OC_CLOSE", "SELECT MAX(%1) FROM %2 WHERE CLOSE_FLAG = 1"));
+    // The package's reporting period shown in the main window's tool bar is the same month.
+    EXPECT_EQ(setting("kfg_perd"), setting("cfg_OCperd"));
 }
 
 // A sample file that does not fit its description stops the load with the file, line and
