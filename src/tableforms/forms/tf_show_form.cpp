@@ -9,6 +9,7 @@
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
 #include "tableforms/forms/tf_lookup_form.h"
+#include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -196,13 +197,26 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     const int prepared = PrepareTable(man, owner, op, readOnly, authFilter, modal, groupTable);
     if (prepared != 2) return prepared == 1;
 
-    auto* form = new TTfWndForm;
+    // A description with a group tree opens in the tree window.
+    TTfTreeForm* tree = op.Info->TreeMode != 0 ? new TTfTreeForm : nullptr;
+    TTfWndForm* form = tree ? tree : new TTfWndForm;
     TTfCom* com = op.Com;
     TTfInfo& info = *op.Info;
     TXTable& table = *op.Table;
+    if (tree) TTfTreeForm::HideTreeItems(info);
+    form->GroupTable = std::move(groupTable);
     form->Init(std::move(op.Table), std::move(op.Info), com, op.OwnCom != nullptr);
     op.OwnCom.release();
-    form->GroupTable = std::move(groupTable);
+    if (tree) {
+        try {
+            tree->InitTree();
+        } catch (const std::exception& e) {
+            table.ShowError(QString::fromUtf8(e.what()));
+            form->FormClose(false);
+            delete form;
+            return false;
+        }
+    }
     // Opened from a look-up window over a table keyed by its first field: rows are chosen here.
     if (auto* host = dynamic_cast<TTfChoiceHost*>(owner); host && TblInfoHasKeyField(host->ChoiceTable().TblInfo()))
         form->SetChoiceMode(host);
