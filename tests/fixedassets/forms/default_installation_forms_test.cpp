@@ -51,7 +51,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -277,28 +276,70 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedForEveryCa
     EXPECT_TRUE(protocol.isEmpty()) << protocol.join(u'\n').toStdString();
     for (const QString& text : shown) EXPECT_FALSE(text.contains(Text("рассчитано карточек"))) << text.toStdString();
     EXPECT_EQ(closeFlag(), QStringLiteral("0"));
+    // Each card's month: its cost over its useful life, from the wear the card had at the
+    // start of the month (a whole ruble of leeway for the rounding setting).
+    const struct {
+        int cod;
+        double monthly, wearBefore;
+    } cards[] = {
+        {1, 26041.67, 1796875.23},  // administrative building, 12.5 million over 40 years
+        {4, 3500.00, 105000.00},    // lathe, 420 thousand over 10 years, split over two accounts
+        {10, 1200.00, 28800.00},    // printer, 48 thousand over 40 months
+        {13, 24479.17, 1101562.65}, // lorry, 2.35 million over 8 years
+        {15, 187.50, 14812.50},     // shelving, 18 thousand over 8 years
+    };
     for (int cod = 1; cod <= 20; ++cod) {
         SCOPED_TRACE(cod);
         EXPECT_GT(mainRow(cod, "SAM"), 0.0);
+        EXPECT_LT(mainRow(cod, "SAM"), mainRow(cod, "CTOIM") / 12);
     }
-    // The administrative building: 12.5 million written off over 40 years.
-    EXPECT_NEAR(mainRow(1, "SAM"), 12500000.0 / 480, 1.0);
+    auto cardWear = [&](int cod) { return Value("OC_NOM", "S_IZNOC", QStringLiteral("COD = %1").arg(cod)).toDouble(); };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.cod);
+        EXPECT_NEAR(mainRow(c.cod, "SAM"), c.monthly, 1.0);
+        EXPECT_NEAR(mainRow(c.cod, "S_IZNOC"), c.wearBefore, 1.0);
+        EXPECT_NEAR(cardWear(c.cod), c.wearBefore, 1.0);
+    }
+    // The lathe's month goes 70 % to the main production and 30 % to the overheads.
+    auto share = [&](const char* account) {
+        return Value("OC_AMORT_CH", "SAM", QStringLiteral("PERIOD = '202612' AND COD = 4 AND CH_ZT = '%1'").arg(QLatin1String(account)))
+            .toDouble();
+    };
+    EXPECT_NEAR(share("20"), 2450.0, 1.0);
+    EXPECT_NEAR(share("26"), 1050.0, 1.0);
+    // A card of the period whose month is in the card: none before the close and after the open.
+    auto carried = [&] {
+        return Value("OC_AMORT", "COD", QStringLiteral("PERIOD = '202612' AND MAINFLAG = 0 AND ON_CARD = 1"));
+    };
+    EXPECT_EQ(carried(), QString());
 
+    // The close carries the month into every card.
     prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
     prompts.Answer(mrNo, Text("Перейти на следующий расчетный период?"));
     ClosePeriod();
     EXPECT_TRUE(CardLines(prompts).isEmpty()) << CardLines(prompts).toStdString();
     EXPECT_EQ(closeFlag(), QStringLiteral("1"));
     EXPECT_EQ(GetOCPeriod().CurPeriod, period);
+    EXPECT_EQ(Value("OC_AMORT", "COD", QStringLiteral("PERIOD = '202612' AND MAINFLAG = 0 AND ON_CARD <> 1")), QString());
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.cod);
+        EXPECT_NEAR(cardWear(c.cod), c.wearBefore + mainRow(c.cod, "SAM"), 1.0);
+    }
 
+    // The open takes it back out of them.
     prompts.Answer(mrYes, Text("Открыть период"));
     OpenPeriod();
     EXPECT_TRUE(CardLines(prompts).isEmpty()) << CardLines(prompts).toStdString();
     EXPECT_EQ(closeFlag(), QStringLiteral("0"));
+    EXPECT_EQ(carried(), QString());
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.cod);
+        EXPECT_NEAR(cardWear(c.cod), c.wearBefore, 1.0);
+    }
     EXPECT_TRUE(prompts.AllAnswered());
-    shown.clear();
-    for (size_t i = shownBefore; i < prompts.shown().size(); ++i) shown << prompts.shown()[i].caption + u'|' + prompts.shown()[i].text;
-    std::cerr << shown.join(u'\n').toStdString() << std::endl;
+    for (size_t i = shownBefore; i < prompts.shown().size(); ++i)
+        EXPECT_FALSE(prompts.shown()[i].kind == TMsgKind::Error || prompts.shown()[i].kind == TMsgKind::Warning)
+            << prompts.shown()[i].text.toStdString();
 
     SetProtocolAmortWindow(previousWindow);
     SetOCDialogs(previousDialogs);
