@@ -4,6 +4,7 @@
 
 #include "admin/adm_startup.h"
 #include "admin/adm_user.h"
+#include "admin/menu_admin.h"
 #include "admin/audit_log.h"
 #include "admin/forms/menu_bar_view.h"
 #include "admin/forms/passw_user_form.h"
@@ -21,6 +22,11 @@
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_period_close.h"
+#include "fixedassets/oc_tax_check.h"
+#include "platform/db/query.h"
 #include "fixedassets/oc_register.h"
 #include "tableforms/tf_com.h"
 #include "platform/db/session.h"
@@ -45,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -92,6 +99,9 @@ protected:
     void TearDown() override
     {
         reg.reset();
+        // The menu is built on the window it was first given: the next test's window is
+        // another one.
+        if (GetMenuAdmin().MainForm == form.get()) GetMenuAdmin().MainForm = nullptr;
         form.reset();
         ResetStartUp();
         SetConfigDB(previousParams_);
@@ -197,4 +207,99 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
     EXPECT_TRUE(windows[1]->Table()->Active());
     windows[1]->Close();
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The pre-run conditions as the operator leaves them: the stored switches, confirmed.
+class TConfirmedConditions : public TOCDialogs {
+public:
+    bool ChoosePreRunConditions() override { return true; }
+};
+
+// The card lines of every protocol shown ("Карточка COD (инв. N INW): error"); the sample
+// installation has no close procedure of its own, which the close protocol names in a line
+// of its own and goes on.
+QString CardLines(const ScriptedPrompts& prompts)
+{
+    QStringList lines;
+    for (const auto& p : prompts.protocols)
+        for (const QString& line : p.lines)
+            if (!line.startsWith(QStringLiteral("Нет бизнес-процедуры"))) lines << line;
+    return lines.join(u'\n');
+}
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// One value of the sample's table `alias` by aliases, "" when no row answers.
+QString Value(const char* alias, const char* field, const QString& where)
+{
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QLatin1String(alias), info);
+    TQuery q;
+    q.DatabaseName = info.Database;
+    q.SQL << QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                 .arg(info.FieldNameByAlias(QLatin1String(field)), info.PhysicalName, where);
+    q.Open();
+    return q.Eof() ? QString() : q.Fields()[0].AsString();
+}
+
+}  // namespace
+
+// The sample enterprise's current period: every card is calculated by the run, with sums an
+// accountant would expect of the card, the period is marked calculated; closing it carries
+// every card and marks it closed, and opening it again brings it back to calculated.
+TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedForEveryCard)
+{
+    LogOn();
+    ASSERT_TRUE(GetOCAmCalc().Initialized()) << prompts.Texts().join(u'\n').toStdString();
+    const QString period = GetOCPeriod().CurPeriod;
+    ASSERT_EQ(period, QStringLiteral("202612"));
+    TConfirmedConditions conditions;
+    TOCDialogs* previousDialogs = SetOCDialogs(&conditions);
+    QStringList protocol;
+    TProtocolWindow previousWindow = SetProtocolAmortWindow(
+        [&](const QString&, const QStringList& lines) { protocol << lines; });
+    const QString where = QStringLiteral("PERIOD = '202612'");
+    auto closeFlag = [&] { return Value("OC_CLOSE", "CLOSE_FLAG", where); };
+    auto mainRow = [&](int cod, const char* field) {
+        return Value("OC_AMORT", field, QStringLiteral("PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(cod))
+            .toDouble();
+    };
+
+    prompts.Answer(mrYes, Text("Обнаружены записи за данный период."));
+    prompts.AnswerChoice(0, Text("Амортизация на "));
+    prompts.AnswerChoice(-1, Text("Способ отображения данных"));
+    const size_t shownBefore = prompts.shown().size();
+    RunAmortisation();
+    QStringList shown;
+    for (size_t i = shownBefore; i < prompts.shown().size(); ++i) shown << prompts.shown()[i].text;
+    EXPECT_TRUE(protocol.isEmpty()) << protocol.join(u'\n').toStdString();
+    for (const QString& text : shown) EXPECT_FALSE(text.contains(Text("рассчитано карточек"))) << text.toStdString();
+    EXPECT_EQ(closeFlag(), QStringLiteral("0"));
+    for (int cod = 1; cod <= 20; ++cod) {
+        SCOPED_TRACE(cod);
+        EXPECT_GT(mainRow(cod, "SAM"), 0.0);
+    }
+    // The administrative building: 12.5 million written off over 40 years.
+    EXPECT_NEAR(mainRow(1, "SAM"), 12500000.0 / 480, 1.0);
+
+    prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
+    prompts.Answer(mrNo, Text("Перейти на следующий расчетный период?"));
+    ClosePeriod();
+    EXPECT_TRUE(CardLines(prompts).isEmpty()) << CardLines(prompts).toStdString();
+    EXPECT_EQ(closeFlag(), QStringLiteral("1"));
+    EXPECT_EQ(GetOCPeriod().CurPeriod, period);
+
+    prompts.Answer(mrYes, Text("Открыть период"));
+    OpenPeriod();
+    EXPECT_TRUE(CardLines(prompts).isEmpty()) << CardLines(prompts).toStdString();
+    EXPECT_EQ(closeFlag(), QStringLiteral("0"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    shown.clear();
+    for (size_t i = shownBefore; i < prompts.shown().size(); ++i) shown << prompts.shown()[i].caption + u'|' + prompts.shown()[i].text;
+    std::cerr << shown.join(u'\n').toStdString() << std::endl;
+
+    SetProtocolAmortWindow(previousWindow);
+    SetOCDialogs(previousDialogs);
 }
