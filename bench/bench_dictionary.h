@@ -25,9 +25,16 @@ struct TBenchField {
     int kind, length, subtype;
 };
 
+// One further index of a described benchmark table: its name and key.
+struct TBenchIndex {
+    const char* name;
+    const char* key;
+};
+
 // Stores the description of the table on the database "BENCH", with a primary index named
-// table + "_PK" on its first field.
-inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenchField> fields)
+// table + "_PK" on its first field and the further indexes given.
+inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenchField> fields,
+                               std::initializer_list<TBenchIndex> indexes = {})
 {
     TTblInfo info;
     info.Alias = info.PhysicalName = table;
@@ -43,5 +50,10 @@ inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenc
     pk->Name = table + QStringLiteral("_PK");
     pk->Key = info.Fields.GetItem(0)->FieldName;
     pk->Primary = pk->Unique = true;
+    for (const TBenchIndex& i : indexes) {
+        TTblIndex* index = info.Indexes.Add();
+        index->Name = QString::fromLatin1(i.name);
+        index->Key = QString::fromLatin1(i.key);
+    }
     GetTblMan()->SaveTblInfo(info, false);
 }

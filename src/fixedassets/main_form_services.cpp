@@ -1,11 +1,14 @@
 #include "fixedassets/main_form_services.h"
 
+#include "common/detail_date.h"
+#include "common/prompts.h"
 #include "common/seam.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
+#include "tableforms/tf_event_procs.h"
 
 #include <QCoreApplication>
 
@@ -23,6 +26,18 @@ void TMainFormServices::ShowClosedPeriods()
     QString period = GetOCPeriod().CurPeriod;
     GetOCDialogs().ChooseListedPeriod(4, period);
 }
+
+void TMainFormServices::ShowAssetRegister() { ShowTfByAlias(nullptr, QStringLiteral("OC_NOM"), false, nullptr); }
+
+void TMainFormServices::RunCalculator()
+{
+    double value = 0;
+    GetPrompts().Calculator(value);
+}
+
+void TMainFormServices::SelectDate() { ::SelectDate(nullptr); }
+
+void TMainFormServices::RunAmortisation() { ::RunAmortisation(); }
 
 void TMainFormServices::ProcessMessages() { QCoreApplication::processEvents(); }
 

@@ -34,12 +34,14 @@ public:
     virtual void InitAmortEngine();
 
     // Commands of the window's buttons.
-    virtual void ShowAssetRegister() {}  // the table form OC_NOM
-    virtual void RunAmortisation() {}
+    virtual void ShowAssetRegister();  // the table form OC_NOM
+    virtual void RunAmortisation();    // the engine's run of the current period
     // The closed and calculated periods, only shown (the window's OK and delete hidden).
     virtual void ShowClosedPeriods();
-    virtual void RunCalculator() {}
-    virtual void SelectDate() {}
+    // The program's calculator; its result is not used.
+    virtual void RunCalculator();
+    // The calendar only to look at: "Календарь" with its one button "Выход".
+    virtual void SelectDate();
     virtual void OpenNotes() {}
 
 private:

@@ -54,6 +54,7 @@ inline constexpr char16_t ProgressText[] = u"Идёт расчёт аморти�
 inline constexpr char16_t Wait[] = u"Ждите . . .";
 inline constexpr char16_t CloseBox[] = u"X";
 inline constexpr char16_t CountOf[] = u" из ";
+inline constexpr char16_t StopButton[] = u"Прервать";
 inline constexpr char16_t EmptyPeriodList[] = u"Список закрытых и расчитанных периодов - пустой.";
 inline constexpr char16_t ClockMessage[] = u"DB Alias: ";
 inline constexpr char16_t ClockHintHead[] = u" DB Alias : \n ";

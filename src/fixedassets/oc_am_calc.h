@@ -4,6 +4,7 @@
 // fields into amortisation rows, the run's group list and department shares, and the card
 // services (wear, carrying a period into the card totals and back).
 
+#include "fixedassets/oc_dialogs.h"
 #include "tables/tbl_info.h"
 
 #include <QString>
@@ -223,6 +224,27 @@ public:
     // Runs after the card's main row is written (tests break a card there).
     std::function<void(int card)> AfterMainRow;
 
+    // --- the run of a period (oc_am_run.cpp) ---
+    // The command "Расчет амортизации ОС": checks the current period, asks whether to
+    // calculate, calculates every card and shows the result.
+    void Run();
+    // Calculates the current period for every card (group code negative, card code 0), the
+    // cards of one group (with or without its subgroups) or one card. Each card is one
+    // transaction committed on its own; the period is marked calculated only when every
+    // card of the selection was calculated.
+    void Calculate(int groupCode, bool withSubgroups, int cardCode);
+    // Whether NomQuery's current card is amortised in the current period; may ask the
+    // disposal question.
+    bool IsInService();
+    // Whether the month of the card's receipt ("DPRIH") or write-off ("DSPIS") counts.
+    bool MonthOfMoveCounts(const QString& kind);
+    // The period had been carried to the cards when Calculate began.
+    bool CarriedBeforeRun = false;
+    // Calculate reads the cards (and their OC_DOP_CH rows) this many codes at a time.
+    int CardsPerRead = 500;
+    // The disposal answers of the run: 2 and 3 hold until the next Run.
+    TOCDisposalQuestion Disposal;
+
 private:
     class TTransfer;
     class TCardWriter;
@@ -234,6 +256,7 @@ private:
     void CheckOneDatabase() const;
 
     bool initialized_ = false;
+    bool byAccountsSet_ = false;  // Run has set AmortByAccounts
     std::map<const TTblInfo*, std::map<QString, QString>> names_;
     std::unique_ptr<TOtdelList> otdel_;
 };
@@ -251,6 +274,9 @@ void CarryAmortToCards();
 // Refuses with "Расчет в текущий периоде амортизации не был разанесен по карточкам" when the
 // period was not carried.
 void UndoAmortToCards();
+
+// The menu command and the main window's button: the program's engine runs the current period.
+void RunAmortisation();
 
 // A field-change handler that does nothing.
 void EmptyFieldChange(class TField& field);

@@ -16,6 +16,9 @@ public:
     virtual bool ChooseListedPeriod(int tag, QString& period, bool canWrite = false);
     // The disposal question: the answer chosen with "Продолжить расчет" (0 to 3), else -1.
     virtual int AskDisposal(const QString& caption, const QString& objectText);
+    // The pre-run conditions of an amortisation run, read and chosen by the operator; true
+    // when confirmed with OK (the choices are then saved).
+    virtual bool ChoosePreRunConditions();
 };
 
 TOCDialogs& GetOCDialogs();

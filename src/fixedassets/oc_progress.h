@@ -18,6 +18,8 @@ public:
     virtual void SetText(const QString& text) { (void)text; }
     // The bar and the count at `position` of the maximum.
     virtual void SetPosition(int position) { (void)position; }
+    // The count line in place of "n из max" (until the next SetPosition).
+    virtual void SetCountText(const QString& text) { (void)text; }
     // Shows the panel hidden by "X" or by a question the run asked, as it was.
     virtual void Reshow() {}
     virtual void Finish() {}

@@ -1,5 +1,7 @@
 #include "fixedassets/oc_register.h"
 
+#include "fixedassets/oc_amort_forms.h"
+
 #include "platform/base/string_list.h"
 #include "tableforms/tf_com.h"
 
@@ -39,7 +41,10 @@ TTfOC::~TTfOC()
 }
 
 // Empty until the parts of the register that own them fill them.
-void OCRegisterInit(TTfOC&, TTfCom&) {}
+void OCRegisterInit(TTfOC&, TTfCom& com)
+{
+    if (OCAmortFormInit(com)) return;
+}
 void OCRegisterFormCreate(TTfOC&, TTfCom&) {}
 void OCRegisterNewRecord(TTfOC&, TDataSet&) {}
 void OCRegisterPlusRecord(TTfOC&, TTfCom&) {}

@@ -313,6 +313,15 @@ QString Field(const TTblInfo& info, const char* alias)
 {
     return SqlIdentifier(info.FieldNameByAlias(L(alias)), info.EffectiveServerKind());
 }
+// The described ones of the fields a statement reads, behind the table's prefix: a card row
+// of a hundred columns costs more to open than the check needs of it.
+QString Columns(const TTblInfo& info, const QString& prefix, std::initializer_list<const char*> aliases)
+{
+    QStringList out;
+    for (const char* a : aliases)
+        if (info.FindField(L(a))) out << prefix + Field(info, a);
+    return out.isEmpty() ? prefix + Field(info, "COD") : out.join(L(", "));
+}
 
 // A date text that does not convert is the zero date.
 TDateTime DateOf(const TField& f)
@@ -378,7 +387,11 @@ TTaxAmortCheck::TTaxAmortCheck() : d_(std::make_unique<TImpl>())
     manager->ReadTblInfo(L("OC_AMORT"), d_->amort);
     const TTblInfo &n = d_->nom, &m = d_->move, &ms = d_->moves, &am = d_->amort;
 
-    d_->Prepare(d_->card, {L("SELECT * FROM ") + Table(n), L("WHERE ") + Field(n, "COD") + L(" = :cod")});
+    d_->Prepare(d_->card, {L("SELECT ") +
+                               Columns(n, QString(), {"INW", "SROC_PI", "N_MNA_K", "N_PERV_K", "N_PERV", "N_PRIZ", "DSPIS",
+                                                      "DPRIH", "N_AMNI_K"}) +
+                               L(" FROM ") + Table(n),
+                           L("WHERE ") + Field(n, "COD") + L(" = :cod")});
     const QStringList join = {L("SELECT M.") + Field(m, "OPER_DATE") + L(", MS.") + Field(ms, "N_PRIZ") + L(", MS.") +
                                   Field(ms, "OPER_TYPE") + L(" FROM ") + Table(m) + L(" M, ") + Table(ms) + L(" MS"),
                               L("WHERE M.") + Field(m, "COD") + L(" = :cod"),
@@ -390,9 +403,10 @@ TTaxAmortCheck::TTaxAmortCheck() : d_(std::make_unique<TImpl>())
                                                 L(" AND M.") + Field(m, "OPER_DATE") + L(" < :TekPeriod")});
     d_->Prepare(d_->forbidding, join + QStringList{L(" AND MS.") + Field(ms, "N_PRIZ") + L(" <> 2"),
                                                    L(" AND M.") + Field(m, "OPER_DATE") + L(" < :TekPeriod"), order});
-    d_->Prepare(d_->amortCost, {L("SELECT * FROM ") + Table(am) + L(" AM"), L("WHERE AM.") + Field(am, "COD") + L(" = :cod"),
+    d_->Prepare(d_->amortCost, {L("SELECT ") + Columns(am, L("AM."), {"N_PERV_K"}) + L(" FROM ") + Table(am) + L(" AM"), L("WHERE AM.") + Field(am, "COD") + L(" = :cod"),
                                 L(" AND AM.") + Field(am, "PERIOD") + L(" = :per")});
-    d_->Prepare(d_->moveCost, {L("SELECT * FROM ") + Table(m) + L(" M "), L("WHERE M.") + Field(m, "COD") + L(" = :cod"),
+    d_->Prepare(d_->moveCost, {L("SELECT ") + Columns(m, L("M."), {"OPER_DATE", "C_CHANGE", "E_CTOIM_N"}) + L(" FROM ") +
+                                   Table(m) + L(" M "), L("WHERE M.") + Field(m, "COD") + L(" = :cod"),
                                L(" AND M.") + Field(m, "OPER_DATE") + L(" <= :TekPeriod"), order});
 }
 

@@ -335,6 +335,9 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
                 }
             }
             step.Name = &NameOf(list.Items(k + 2));
+            // The comparison before is done by the branch itself, one step fewer.
+            step.Then = steps.back().Kind;
+            steps.pop_back();
             // The condition gives way to the branch's value.
             fresh[depth - 1] = false;
             k += 2;
@@ -467,12 +470,13 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             value[sp - 1] = -value[sp - 1];
             pos[sp - 1] = step.Pos;
             break;
-        case evoLess: case evoGreater: case evoLessEq: case evoGreaterEq:
-        case evoEqual: case evoNotEqual: {
-            --sp;
-            const double l = value[sp - 1], r = value[sp];
+        case pkBranch: {
+            callName_ = step.Name;
+            // The comparison of the two numbers before it.
+            sp -= 2;
+            const double l = value[sp], r = value[sp + 1];
             bool holds = false;
-            switch (step.Kind) {
+            switch (step.Then) {
             case evoLess: holds = l < r; break;
             case evoGreater: holds = l > r; break;
             case evoLessEq: holds = l <= r; break;
@@ -480,12 +484,7 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
             case evoEqual: holds = l == r; break;
             default: holds = l != r; break;
             }
-            value[sp - 1] = holds ? 1 : 0;
-            break;
-        }
-        case pkBranch: {
-            callName_ = step.Name;
-            const int which = value[--sp] != 0 ? 0 : 1;
+            const int which = holds ? 0 : 1;
             // A branch of plain numbers runs straight on its steps; its refusals go to the
             // caller as the calculation of the branch would return them.
             if (const TNumPlan* branch = step.Plans[which]) {

@@ -136,7 +136,10 @@ void ShowTfByAlias(QObject* owner, const QString& tfAlias, bool modal, TTfCom* c
         return;
     }
     TTfCom* use = com ? com : man.FindTfCom(tfAlias, QString(), false);
-    if (use) GetTfManWindows().ShowForm(tfAlias, *use, modal);
+    if (use)
+        GetTfManWindows().ShowForm(tfAlias, *use, modal);
+    else  // no component of the form's own: the manager takes the one of the table's type
+        GetTfManWindows().ShowFormOf(owner, tfAlias, modal);
 }
 
 bool ShowScreenFormOfTf(TDataSet& dataSet, const TTfInfo& info)

@@ -115,6 +115,7 @@ bool TTfManWindows::ShowList(QObject*, const TTfListArgs&, QStringList&) { retur
 int TTfManWindows::ChooseForm(QObject*, const QString&, const QStringList&, int) { return -1; }
 void TTfManWindows::PutOnClipboard(const QString&) {}
 void TTfManWindows::ShowForm(const QString&, TTfCom&, bool) {}
+void TTfManWindows::ShowFormOf(QObject*, const QString&, bool) {}
 void TTfManWindows::ProcessMessages() {}
 
 TTfManWindows& GetTfManWindows() { return *currentWindows; }

@@ -84,6 +84,8 @@ public:
     virtual void PutOnClipboard(const QString& text);
     // Opens the table form of the alias with `com` as its component (and owner).
     virtual void ShowForm(const QString& tfAlias, TTfCom& com, bool modal);
+    // Opens it with the component the manager chooses (the form's own or its table type's).
+    virtual void ShowFormOf(QObject* owner, const QString& tfAlias, bool modal);
     // Lets the application process its pending messages after a window was closed.
     virtual void ProcessMessages();
 };

@@ -19,6 +19,8 @@ TEditCondGroup SetEditCondGroup(TEditCondGroup editor) { return std::exchange(Gr
 
 TEditColorConds SetEditColorConds(TEditColorConds editor) { return std::exchange(ColorEditor(), std::move(editor)); }
 
+bool HasEditCondGroup() { return bool(GroupEditor()); }
+
 bool EditCondGroup(TCondGroup& group, int mode, const QString& store, const QString& schemeNode, TXTable& table)
 {
     return GroupEditor() && GroupEditor()(group, mode, store, schemeNode, table);

@@ -28,6 +28,8 @@ using TEditColorConds = std::function<bool(std::array<std::unique_ptr<TCondGroup
 TEditCondGroup SetEditCondGroup(TEditCondGroup editor);
 TEditColorConds SetEditColorConds(TEditColorConds editor);
 
+// Whether an editor of condition groups is registered (the windows offer filter and search then).
+bool HasEditCondGroup();
 bool EditCondGroup(TCondGroup& group, int mode, const QString& store, const QString& schemeNode, TXTable& table);
 bool EditColorConds(std::array<std::unique_ptr<TCondGroup>, 16>& colorSlots, const QString& store,
                     const QString& schemeNode, TXTable& table);

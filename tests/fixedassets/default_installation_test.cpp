@@ -9,6 +9,7 @@
 #include "admin/menu_items.h"
 #include "admin/menu_rights.h"
 #include "admin/role_man.h"
+#include "commondb/calendar.h"
 #include "config/config_base_file.h"
 #include "config/dat_path.h"
 #include "config/store_environment.h"
@@ -786,6 +787,15 @@ TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)
     };
     EXPECT_EQ(setting("cfg_OCperd"), single("OC_AMORT", "SELECT MAX(%1) FROM %2"));
     EXPECT_EQ(setting("cfg_OCperClose"), single("OC_CLOSE", "SELECT MAX(%1) FROM %2 WHERE CLOSE_FLAG = 1"));
+    // The package's reporting period shown on the tool bar is the same month.
+    EXPECT_EQ(setting("kfg_perd"), setting("cfg_OCperd"));
+
+    // The production calendar reads the sample's holidays without a message.
+    const size_t shownBefore = prompts.shown().size();
+    const TCalendarMonth january = BuildCalendarMonth(2027, 1, KalendMaster().Load());
+    EXPECT_EQ(prompts.shown().size(), shownBefore);
+    EXPECT_EQ(january.Days[0].DayKind, 3);
+    EXPECT_EQ(january.Days[6].DayKind, 3);
 }
 
 // A sample file that does not fit its description stops the load with the file, line and
@@ -801,7 +811,7 @@ TEST_F(DefaultInstallation, BadSampleFilesLeaveNoSampleRow)
     } cases[] = {
         {"OTDEL.TSV", "COD\tSUBCOD\tNOSUCH\n01\t\tX\n", {"OTDEL.TSV", "1", "NOSUCH"}},
         {"OC_GROUP.TSV", "COD\tGR_NAME\n1\tЗдания\nдва\tСооружения\n", {"OC_GROUP.TSV", "3", "COD", "два"}},
-        {"KALEND.TSV", "DATA\tPRIZNAK\n2027-02-30\t1\n", {"KALEND.TSV", "2", "DATA"}},
+        {"KALEND.TSV", "DT\tDATE_N\n30.02.2027\t2027-02-30\n", {"KALEND.TSV", "2", "DATE_N"}},
         {"OTDEL.TSV", "COD\tD_NAME\n01\tА\tлишнее\n", {"OTDEL.TSV", "2"}},
         {"NOTABLE.TSV", "COD\n1\n", {"NOTABLE"}},
     };

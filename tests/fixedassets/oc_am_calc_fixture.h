@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 
 #include <initializer_list>
+#include <map>
 
 namespace octest {
 
@@ -47,9 +48,14 @@ protected:
         OCTest::TearDown();
     }
 
+    // `extra` adds fields to the tables it names.
     void DescribeAll(bool withOnCard = true, const QString& nomDatabase = QStringLiteral("TRAMIN"),
-                     bool dopChPercent = true)
+                     bool dopChPercent = true, const std::map<QString, Fields>& extra = {})
     {
+        auto more = [&](const char* alias) {
+            const auto it = extra.find(QString::fromLatin1(alias));
+            return it == extra.end() ? Fields() : it->second;
+        };
         Fields amort = Text("PERIOD", 6) +
                        Numbers({"LOC_YEAR", "MAINFLAG", "COD", "SUBCOD", "SAM", "SAM_KR", "SAM_V", "SAM_KR_V", "VOCTV",
                                 "VOCTV_KR", "VOCCT", "VOCCT_KR", "S_IZNOC", "S_IZNOV", "CTOIM", "CTOIV", "E_IZNOC",
@@ -59,7 +65,7 @@ protected:
                                 "SAMO_KR", "SAM_VO", "SAM_KR_VO", "VOCCTO", "VOCTVO", "VOCCTO_KR", "VOCTVO_KR", "SPIS"}) +
                        Text("OTDEL", 10) + Text("PROD_NAME", 40) + Date("DATE_CALC");
         if (withOnCard) amort = amort + Numbers({"ON_CARD"});
-        DescribeTable(QStringLiteral("OC_AMORT"), amort);
+        DescribeTable(QStringLiteral("OC_AMORT"), amort + more("OC_AMORT"));
         DescribeTable(QStringLiteral("OC_AMORT_CH"),
                       Numbers({"MAINFLAG", "COD", "SAM", "SAM_V", "PROCENT", "VOCCT"}) + Text("PERIOD", 6) +
                           Text("CH_ZT", 20) + Text("SHPZ", 20) + Text("PROD_NAME", 40));
@@ -73,12 +79,12 @@ protected:
         nom = nom + Numbers({"S_IZNOC", "SUBCOD", "SUBCOD_OLD", "CONS", "IZNOC", "IZNOV", "N_PERV_K", "CTOIM", "CTOIV"}) +
               Text("OTDEL", 10) + Text("OTD_OLD", 10) + Text("MOL", 10) + Text("PROD_NAME", 40) +
               Numbers({"VOCCT", "VOCCT_KR", "VOCTV", "VOCTV_KR", "OPER_SPIS"}) + Date("DSPIS");
-        DescribeTable(QStringLiteral("OC_NOM"), nom, {}, nomDatabase);
+        DescribeTable(QStringLiteral("OC_NOM"), nom + more("OC_NOM"), {}, nomDatabase);
         DescribeTable(QStringLiteral("OC_MOVE"),
                       Numbers({"COD", "ID", "SUBCOD", "SUBCOD_OLD", "CONS", "CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV",
                                "E_CTOIM", "E_CTOIV", "E_IZNOC", "E_IZNOV", "E_CTOIM_N"}) +
                           Date("OPER_DATE") + Text("OPER_TYPE", 10) + Text("C_CHANGE", 10) + Text("OTDEL", 10) +
-                          Text("OTD_OLD", 10) + Text("MOL", 10) + Text("MOL_OLD", 10));
+                          Text("OTD_OLD", 10) + Text("MOL", 10) + Text("MOL_OLD", 10) + more("OC_MOVE"));
         DescribeTable(QStringLiteral("OC_PROB"), Numbers({"COD", "OB_PROB"}) + Text("CH_ZT", 20) + Text("PERIOD", 6));
         DescribeTable(QStringLiteral("OC_DOP_CH"),
                       Numbers({"COD"}) + (dopChPercent ? Numbers({"PROCENT"}) : Fields()) + Text("CH_ZT", 20) + Text("SHPZ", 20));

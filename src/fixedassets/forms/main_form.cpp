@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTime>
@@ -90,11 +92,12 @@ QString MainAliasName()
 // The progress interface of the engine, drawn on pProgress.
 class TMainForm::TProgress final : public TOCProgress {
 public:
-    explicit TProgress(TMainForm& form) : form_(form) {}
+    explicit TProgress(TMainForm& form) : form_(form) { painted_.start(); }
 
     void Start(const QString& text, int maximum) override
     {
         maximum_ = maximum;
+        stopRequested_ = false;
         form_.labText_->setText(text);
         form_.pb_->setRange(0, maximum > 0 ? maximum : 1);
         SetPosition(0);
@@ -103,21 +106,61 @@ public:
     void SetText(const QString& text) override { form_.labText_->setText(text); }
     void SetPosition(int position) override
     {
-        form_.pb_->setValue(position);
+        form_.pb_->setValue(std::min(position, form_.pb_->maximum()));
         form_.labKol_->setText(QString::number(position) + MainMessage(MainText::CountOf) + QString::number(maximum_));
     }
+    void SetCountText(const QString& text) override { form_.labKol_->setText(text); }
     void Reshow() override
     {
         form_.PlaceProgressPanel();
         form_.pProgress_->show();
         form_.pProgress_->raise();
     }
-    void Finish() override { form_.pProgress_->hide(); }
+    void Finish() override
+    {
+        stopRequested_ = false;
+        form_.pProgress_->hide();
+    }
     bool Visible() const override { return form_.pProgress_->isVisible(); }
 
+    void EnableStop(const QString& question) override
+    {
+        question_ = question;
+        stopRequested_ = false;
+        form_.stopBtn_->setVisible(!question.isEmpty());
+        form_.stopBtn_->setEnabled(true);
+    }
+    bool StopRequested() const override { return stopRequested_; }
+    void ProcessEvents() override
+    {
+        // The labels and the bar change with every card; painting them that often would cost
+        // the run more than the cards.
+        if (painted_.elapsed() < kPaintInterval) return;
+        painted_.restart();
+        QCoreApplication::processEvents();
+    }
+
+    // The button's click: asked once, default No.
+    void AskStop()
+    {
+        if (question_.isEmpty() || stopRequested_ || asking_) return;
+        asking_ = true;
+        const int answer = GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), question_, mbYes | mbNo, mrNo);
+        asking_ = false;
+        if (answer == mrYes) {
+            stopRequested_ = true;
+            form_.stopBtn_->setEnabled(false);
+        }
+    }
+
 private:
+    static constexpr qint64 kPaintInterval = 1000 / 30;
     TMainForm& form_;
     int maximum_ = 0;
+    QString question_;
+    bool stopRequested_ = false;
+    bool asking_ = false;
+    QElapsedTimer painted_;
 };
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea)
@@ -342,10 +385,20 @@ void TMainForm::BuildProgressPanel()
     labText_->setAlignment(Qt::AlignCenter);
     labText_->setWordWrap(true);
     column->addWidget(labText_, 1);
+    auto* countRow = new QHBoxLayout;
+    countRow->setContentsMargins(0, 0, 0, 0);
+    stopBtn_ = new QPushButton(MainMessage(MainText::StopButton), pProgress_);
+    stopBtn_->setObjectName(QStringLiteral("StopBtn"));
+    stopBtn_->setAutoDefault(false);
+    stopBtn_->setFocusPolicy(Qt::StrongFocus);
+    stopBtn_->hide();
+    connect(stopBtn_, &QPushButton::clicked, this, [this] { progress_->AskStop(); });
+    countRow->addWidget(stopBtn_);
     labKol_ = new QLabel(pProgress_);
     labKol_->setObjectName(QStringLiteral("labKol"));
     labKol_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    column->addWidget(labKol_);
+    countRow->addWidget(labKol_, 1);
+    column->addLayout(countRow);
     pb_ = new QProgressBar(pProgress_);
     pb_->setObjectName(QStringLiteral("pb"));
     pb_->setRange(0, 100);

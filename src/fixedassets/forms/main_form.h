@@ -14,6 +14,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QProgressBar;
+class QPushButton;
 class QStatusBar;
 class QTimer;
 class QToolButton;
@@ -86,6 +87,7 @@ private:
     QLabel* labText_ = nullptr;
     QLabel* labKol_ = nullptr;
     QProgressBar* pb_ = nullptr;
+    QPushButton* stopBtn_ = nullptr;  // "Прервать", shown for card-by-card operations
     std::unique_ptr<TProgress> progress_;
     QWidget* activePanel_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "fixedassets/forms/inp_per_frm.h"
 #include "fixedassets/forms/oc_frm_tmec.h"
+#include "fixedassets/forms/oc_set_amort.h"
 #include "fixedassets/forms/old_period_wnd.h"
 #include "fixedassets/oc_dialogs.h"
 
@@ -33,6 +34,11 @@ public:
         form.setWindowTitle(caption);
         form.Label1->setText(objectText);
         return form.exec() == QDialog::Accepted ? form.ItemIndex() : -1;
+    }
+    bool ChoosePreRunConditions() override
+    {
+        TFrmSetAmort form(QApplication::activeWindow());
+        return form.exec() == QDialog::Accepted;
     }
 };
 

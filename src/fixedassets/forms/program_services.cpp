@@ -3,8 +3,11 @@
 #include "admin/adm_startup.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/vsp_actions.h"
+#include "common/command_services.h"
+#include "common/detail_date.h"
 #include "configdb/logon.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
+#include "fixedassets/main_form_services.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
@@ -28,6 +31,17 @@ void InstallProgramServices()
     InstallOCDispatchWindows();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
+
+    // The menu's calendar opens on today's date; its calculator is the main window's one.
+    SetCommandWindow(TCommandWindow::Calendar, [](const QString&) {
+        TDetailDate today;
+        SelectDate(&today);
+        return true;
+    });
+    SetCommandWindow(TCommandWindow::Calculator, [](const QString&) {
+        MainFormServices().RunCalculator();
+        return true;
+    });
 
     // Open table forms follow the changes of their tables and are re-read periodically.
     InstallTableFormsRefresh();

@@ -312,21 +312,24 @@ qsizetype TTable::RowsBefore(const QVariantList& key)
         QSqlQuery q = Run(sql, binds);
         return q.next() ? q.value(0).toLongLong() : 0;
     };
-    // Near the top the rows before are counted, and the counting stops early further down;
-    // there the rows from the key on are counted and taken from all of them.
-    constexpr int kNear = 65536;
+    // Near the end the rows from the key on are counted (the counting stops early further
+    // up) and taken from all of them; elsewhere the rows before are counted. Rows with NULL in
+    // the index come first going up, so they are counted among those before; going down they
+    // come last, and only the rows before are counted.
+    constexpr int kNear = 16384;
     std::vector<QVariant> binds = whereBinds;
-    const QString before = Restricted(where, OrderCondition(quoted, key, BeforeOp(desc), binds));
+    const QString from = Restricted(where, OrderCondition(quoted, key, FromOp(desc), binds));
     const QString capped = firebird ? QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X FROM %2 WHERE %3) D")
                                     : QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %2 WHERE %3 LIMIT %1) D");
-    const qsizetype near = count(capped.arg(kNear).arg(table, before), binds);
-    if (near < kNear) return near;
+    const qsizetype after = desc ? kNear : count(capped.arg(kNear).arg(table, from), binds);
+    if (after < kNear) {
+        const QString all = QLatin1String("SELECT COUNT(*) FROM ") + table +
+                            (where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where);
+        return std::max<qsizetype>(0, count(all, whereBinds) - after);
+    }
     binds = whereBinds;
-    const QString from = Restricted(where, OrderCondition(quoted, key, FromOp(desc), binds));
-    const qsizetype all =
-        count(QLatin1String("SELECT COUNT(*) FROM ") + table + (where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where),
-              whereBinds);
-    return std::max<qsizetype>(near, all - count(QLatin1String("SELECT COUNT(*) FROM ") + table + QLatin1String(" WHERE ") + from, binds));
+    const QString before = Restricted(where, OrderCondition(quoted, key, BeforeOp(desc), binds));
+    return count(QLatin1String("SELECT COUNT(*) FROM ") + table + QLatin1String(" WHERE ") + before, binds);
 }
 
 QString TTable::TableSelect(std::vector<QVariant>& binds)

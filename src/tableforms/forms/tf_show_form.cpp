@@ -9,6 +9,7 @@
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
 #include "tableforms/forms/tf_lookup_form.h"
+#include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -196,13 +197,26 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     const int prepared = PrepareTable(man, owner, op, readOnly, authFilter, modal, groupTable);
     if (prepared != 2) return prepared == 1;
 
-    auto* form = new TTfWndForm;
+    // A description with a group tree opens in the tree window.
+    TTfTreeForm* tree = op.Info->TreeMode != 0 ? new TTfTreeForm : nullptr;
+    TTfWndForm* form = tree ? tree : new TTfWndForm;
     TTfCom* com = op.Com;
     TTfInfo& info = *op.Info;
     TXTable& table = *op.Table;
+    if (tree) TTfTreeForm::HideTreeItems(info);
+    form->GroupTable = std::move(groupTable);
     form->Init(std::move(op.Table), std::move(op.Info), com, op.OwnCom != nullptr);
     op.OwnCom.release();
-    form->GroupTable = std::move(groupTable);
+    if (tree) {
+        try {
+            tree->InitTree();
+        } catch (const std::exception& e) {
+            table.ShowError(QString::fromUtf8(e.what()));
+            form->FormClose(false);
+            delete form;
+            return false;
+        }
+    }
     // Opened from a look-up window over a table keyed by its first field: rows are chosen here.
     if (auto* host = dynamic_cast<TTfChoiceHost*>(owner); host && TblInfoHasKeyField(host->ChoiceTable().TblInfo()))
         form->SetChoiceMode(host);
@@ -255,7 +269,12 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
         sub->resize(640, 420);
     if (info.WindowState == 2) sub->showMaximized();
     else if (info.WindowState == 1) sub->showMinimized();
-    else sub->show();
+    else {
+        sub->show();
+        // The area places a new child by its own rule and a stored placement may come from a
+        // larger screen: either can leave part of the window outside the area.
+        sub->setGeometry(FitIntoArea(sub->geometry(), area->viewport()->rect()));
+    }
     return true;
 }
 
@@ -274,6 +293,19 @@ QRect PlaceOnScreen(const QRect& stored)
     if (r.height() > area.height() * 9 / 10) r.setHeight(420);
     if (r.width() > area.width() * 9 / 10) r.setWidth(640);
     if (!area.intersects(r)) r.moveCenter(area.center());
+    return r;
+}
+
+QRect FitIntoArea(const QRect& frame, const QRect& area)
+{
+    if (area.isEmpty()) return frame;
+    QRect r = frame;
+    r.setWidth(std::min(r.width(), area.width()));
+    r.setHeight(std::min(r.height(), area.height()));
+    if (r.right() > area.right()) r.moveRight(area.right());
+    if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+    if (r.left() < area.left()) r.moveLeft(area.left());
+    if (r.top() < area.top()) r.moveTop(area.top());
     return r;
 }
 
@@ -372,6 +404,11 @@ void InstallTfWindows()
         {
             TTfMan& man = *GetTfMan();
             if (TTfItem* item = man.FindItem(alias)) man.ShowForm(nullptr, item, &com, modal);
+        }
+        void ShowFormOf(QObject* owner, const QString& alias, bool modal) override
+        {
+            TTfMan& man = *GetTfMan();
+            if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, nullptr, modal);
         }
     } windows;
     SetTfManWindows(&windows);

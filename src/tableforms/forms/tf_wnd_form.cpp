@@ -1,13 +1,19 @@
 #include "tableforms/forms/tf_wnd_form.h"
 
 #include "common/app_exception.h"
+#include "common/forms/control_utils.h"
+#include "common/forms/help_topic_forms.h"
+#include "common/help_topic_request.h"
+#include "common/help_topics.h"
 #include "common/main_window.h"
 #include "common/message_boxes.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/data_source.h"
 #include "tableforms/form_locks.h"
+#include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -16,11 +22,14 @@
 #include "tableforms/prefix_search.h"
 #include "tableforms/tf_refresh.h"
 #include "tableforms/tt_man.h"
+#include "tables/cond_editors.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -36,6 +45,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace {
 
 namespace Txt {
@@ -49,6 +60,12 @@ inline constexpr char16_t ServiceMenu[] = u"Се&рвис";
 inline constexpr char16_t ChoiceItem[] = u"Выбор без возврата к форме выбора";
 inline constexpr char16_t ChoiceNotFound[] = u"Выбранная строка не найдена в форме выбора";
 inline constexpr char16_t ViewOnly[] = u" (просмотр)";
+inline constexpr char16_t StandardReport[] = u"Стандартный отчет по табличной форме";
+inline constexpr char16_t NoMemoFields[] = u"В таблице нет полей с многострочным текстом";
+inline constexpr char16_t DeleteSelection[] = u"Удалить выделенное";
+inline constexpr char16_t DeleteChar[] = u"Удалить символ";
+inline constexpr char16_t ClearField[] = u"Очистить поле";
+inline constexpr char16_t LockedOperation[] = u"эта операция закрыта";
 }  // namespace Txt
 
 QString T(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
@@ -62,27 +79,51 @@ QStyle::StandardPixmap ButtonGlyph(const char* button)
         {"ScrFormBtn", QStyle::SP_FileDialogDetailedView}, {"SaveBtn", QStyle::SP_DialogSaveButton},
         {"CancelBtn", QStyle::SP_DialogCancelButton},      {"NewRecBtn", QStyle::SP_FileIcon},
         {"DelRecBtn", QStyle::SP_TrashIcon},              {"SortBtn", QStyle::SP_ArrowDown},
-        {"CloseBtn", QStyle::SP_DialogCloseButton},
+        {"TotalsBtn", QStyle::SP_FileDialogInfoView},     {"FilterBtn", QStyle::SP_FileDialogContentsView},
+        {"FindBtn", QStyle::SP_FileDialogStart},          {"FindNextBtn", QStyle::SP_ArrowForward},
+        {"LookupBtn", QStyle::SP_DirOpenIcon},            {"PrintBtn", QStyle::SP_FileDialogListView},
+        {"btExcel", QStyle::SP_DriveFDIcon},              {"ExportToDBF", QStyle::SP_DriveHDIcon},
+        {"HelpBtn", QStyle::SP_DialogHelpButton},         {"CloseBtn", QStyle::SP_DialogCloseButton},
     };
     for (const auto& [name, glyph] : glyphs)
         if (qstrcmp(name, button) == 0) return glyph;
     return QStyle::SP_CustomBase;
 }
 
+// The style reads each glyph from its image files; every window shares the icons read once.
+QIcon ButtonIcon(const QStyle& style, const char* button)
+{
+    static std::map<QStyle::StandardPixmap, QIcon> icons;
+    const QStyle::StandardPixmap glyph = ButtonGlyph(button);
+    auto it = icons.find(glyph);
+    if (it == icons.end()) it = icons.emplace(glyph, style.standardIcon(glyph)).first;
+    return it->second;
+}
+
+bool Printable(const TTfWndForm& f)
+{
+    return bool(TfWndServices().PrintStandard) || (f.Com() && f.Com()->OnPrintClick);
+}
+
 }  // namespace
 
-// The commands as the window offers them; a command whose service the program lacks
-// (totals, filter, find, look-up, print, spreadsheet, DBF, help) is not in the table, so
-// neither its button nor its items appear.
+TTfWndServices& TfWndServices()
+{
+    static TTfWndServices services;
+    return services;
+}
+
+// The commands as the window offers them, in the order of the panel and the popup. A command
+// whose service the program lacks is not offered: neither its button nor its items appear.
 const std::vector<TTfCommand>& TfCommands()
 {
     static const std::vector<TTfCommand> commands{
         {"ScrFormBtnClick", "ScrFormBtn", u"Экранная форма...", "F9", u"Экранная форма", "F9",
-         u"эта операция закрыта", u"Экранная форма|", [](TTfWndForm& f) { f.ScrFormBtnClick(); }},
+         Txt::LockedOperation, u"Экранная форма|", [](TTfWndForm& f) { f.ScrFormBtnClick(); }},
         {"SaveBtnClick", "SaveBtn", u"Сохранить изменения", "Ctrl+S", u"&Записать", "Ctrl+S",
-         u"эта операция закрыта", u"Сохранить запись|", [](TTfWndForm& f) { f.SaveBtnClick(); }},
+         Txt::LockedOperation, u"Сохранить запись|", [](TTfWndForm& f) { f.SaveBtnClick(); }},
         {"CancelBtnClick", "CancelBtn", u"Отменить изменения", "Esc", u"&Отменить", "Esc",
-         u"эта операция закрыта", u"Отменить изменения|", [](TTfWndForm& f) { f.CancelBtnClick(); }},
+         Txt::LockedOperation, u"Отменить изменения|", [](TTfWndForm& f) { f.CancelBtnClick(); }},
         {"InsRecItemClick", nullptr, u"Вставить строку", "Ctrl+I", u"&Вставить строку", "Ctrl+I",
          u"добавлять строки нельзя", nullptr, [](TTfWndForm& f) { f.InsRecItemClick(); }},
         {"NewRecBtnClick", "NewRecBtn", u"Добавить строку", "Ctrl+N", u"&Добавить строку", "Ctrl+N",
@@ -91,15 +132,100 @@ const std::vector<TTfCommand>& TfCommands()
          u"удалять строки нельзя", u"Удалить запись|", [](TTfWndForm& f) { f.DelRecBtnClick(); }},
         {"mnRefreshClick", nullptr, u"Обновить таблицу", "Ctrl+R", u"О&бновить", "Ctrl+R",
          u"обновлять таблицу нельзя", nullptr, [](TTfWndForm& f) { f.mnRefreshClick(); }},
+        {"TotalsBtnClick", "TotalsBtn", u"Подсчет итогов...", "F2", nullptr, nullptr, u"подсчет итогов закрыт",
+         u"Итоги|", [](TTfWndForm& f) { f.TotalsBtnClick(); }, [](const TTfWndForm&) { return HasQuickTotalsWindow(); }},
+        {"FilterBtnClick", "FilterBtn", u"Фильтр...", "F6", nullptr, nullptr, u"фильтр менять нельзя", u"Фильтр|",
+         [](TTfWndForm& f) { f.FilterBtnClick(); }, [](const TTfWndForm&) { return HasEditCondGroup(); }},
+        {"FindBtnClick", "FindBtn", u"Поиск...", "F5", nullptr, nullptr, u"поиск записей закрыт", u"Поиск сначала|",
+         [](TTfWndForm& f) { f.FindBtnClick(); }, [](const TTfWndForm&) { return HasEditCondGroup(); }},
+        {"FindNextBtnClick", "FindNextBtn", u"Поиск следующего", "Alt+F5", nullptr, nullptr, u"поиск записей закрыт",
+         u"Поиск следующего|", [](TTfWndForm& f) { f.FindNextBtnClick(); }},
         {"SortBtnClick", "SortBtn", u"Сортировка...", "Ctrl+O", nullptr, nullptr,
          u"сортировку менять нельзя", u"Сортировка|", [](TTfWndForm& f) { f.SortBtnClick(); }},
+        {"LookupBtnClick", "LookupBtn", u"Справочник...", "F7", nullptr, nullptr, u"выбор из справочника закрыт",
+         u"Выбрать из справочника|", [](TTfWndForm& f) { f.LookupBtnClick(); }},
+        {"ReportBtnClick", "PrintBtn", u"Отчет...", "F8", u"Печать...", "F8", u"печать форм закрыта", u"Печать|",
+         [](TTfWndForm& f) { f.ReportBtnClick(); }, &Printable},
+        {"MSExcelClick", "btExcel", nullptr, nullptr, u"Экспорт в MS Excel", "Ctrl+X", Txt::LockedOperation,
+         u"Экспорт в\nMS Excel|", [](TTfWndForm& f) { f.MSExcelClick(); },
+         [](const TTfWndForm&) { return bool(TfWndServices().ExportGridToSheet); }},
+        {"ExportToDBFClick", "ExportToDBF", nullptr, nullptr, u"Экспорт в DBF", "Ctrl+B", Txt::LockedOperation,
+         u"Экспорт в\nформат DBF", [](TTfWndForm& f) { f.ExportToDBFClick(); },
+         [](const TTfWndForm&) { return bool(TfWndServices().ExportTableToDBF); }},
+        {"miCutClick", nullptr, u"Вырезать", "Shift+Del", nullptr, nullptr, nullptr, nullptr,
+         [](TTfWndForm& f) { f.miCutClick(); }},
+        {"miCopyClick", nullptr, u"Копировать", "Ctrl+Ins", nullptr, nullptr, nullptr, nullptr,
+         [](TTfWndForm& f) { f.miCopyClick(); }},
+        {"miPasteClick", nullptr, u"Вставить", "Shift+Ins", nullptr, nullptr, nullptr, nullptr,
+         [](TTfWndForm& f) { f.miPasteClick(); }},
+        // The lock text of clearing is asked by the command itself: deleting in the cell is free.
+        {"miDelClick", nullptr, u"Удалить", "Del", nullptr, nullptr, nullptr, nullptr,
+         [](TTfWndForm& f) { f.miDelClick(); }},
+        {"CopyFieldItemClick", nullptr, u"Скопировать поле", "F3", nullptr, nullptr, Txt::LockedOperation, nullptr,
+         [](TTfWndForm& f) { f.CopyFieldItemClick(); }},
+        {"FixColumnItemClick", nullptr, u"Фиксация колонки", "Alt+F2", nullptr, nullptr, nullptr, nullptr,
+         [](TTfWndForm& f) { f.FixColumnItemClick(); }},
         {"PrefFindItemClick", nullptr, u"Подстрочный поиск", "Ctrl+F", nullptr, nullptr, nullptr, nullptr,
          [](TTfWndForm& f) { f.PrefFindItemClick(); }},
+        {"miMemoEditClick", nullptr, u"Многострочный текст...", "Shift+F9", nullptr, nullptr, Txt::LockedOperation,
+         nullptr, [](TTfWndForm& f) { f.miMemoEditClick(); }},
+        {"HelpBtnClick", "HelpBtn", nullptr, nullptr, nullptr, nullptr, nullptr, u"Справка|",
+         [](TTfWndForm& f) { f.HelpBtnClick(); }},
         {"CloseBtnClick", "CloseBtn", nullptr, nullptr, nullptr, nullptr, nullptr, u"Закрыть форму|",
          [](TTfWndForm& f) { f.CloseBtnClick(); }},
     };
     return commands;
 }
+
+namespace {
+
+const TTfCommand* FindCommand(const char* handler)
+{
+    for (const TTfCommand& cmd : TfCommands())
+        if (qstrcmp(cmd.Handler, handler) == 0) return &cmd;
+    return nullptr;
+}
+
+}  // namespace
+
+// The grid of the window: it tells the window of a column entered and of a double click,
+// and lets the clipboard commands ask whether the cell may change.
+class TTfWndGrid final : public TXDBGrid {
+public:
+    TTfWndGrid(QWidget* parent, TTfWndForm* form) : TXDBGrid(parent), form_(form) {}
+    bool MayModify() { return CanEditModify(); }
+
+protected:
+    bool SelectCell(int col, int row) override
+    {
+        const bool moved = TXDBGrid::SelectCell(col, row);
+        if (col != Col() && !colPending_) {
+            // The column becomes current after this answer; it is entered once it is.
+            colPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    colPending_ = false;
+                    form_->ColEnterEvent();
+                },
+                Qt::QueuedConnection);
+        }
+        return moved;
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        TXDBGrid::mouseDoubleClickEvent(e);
+        form_->GridDblClick();
+    }
+
+private:
+    TTfWndForm* form_;
+    bool colPending_ = false;
+};
+
+namespace {
+bool CanGridModify(TXDBGrid& grid) { return static_cast<TTfWndGrid&>(grid).MayModify(); }
+}  // namespace
 
 QWidget* TfWindowFrame(QWidget* form)
 {
@@ -137,7 +263,7 @@ void TTfWndForm::BuildControls()
     auto* ctLayout = new QVBoxLayout(tfCt);
     ctLayout->setContentsMargins(0, 0, 0, 0);
     ctLayout->setSpacing(0);
-    grid_ = new TXDBGrid(tfCt);
+    grid_ = new TTfWndGrid(tfCt, this);
     grid_->setObjectName(QStringLiteral("Grid"));
     QFont bold = grid_->font();
     bold.setBold(true);
@@ -181,19 +307,35 @@ void TTfWndForm::BuildControls()
 
 void TTfWndForm::BuildCommands()
 {
+    auto addToolSlots = [this] {
+        for (int i = 0; i < kToolButtons; ++i) {
+            auto* button = new QToolButton(toolPanel_);
+            button->setObjectName(QStringLiteral("Tool%1Btn").arg(i + 1));
+            button->setFocusPolicy(Qt::NoFocus);
+            connect(button, &QToolButton::clicked, this, [this, button] { ToolBtnClick(button); });
+            QAction* placed = toolPanel_->addWidget(button);
+            placed->setVisible(false);
+            button->setProperty("placed", QVariant::fromValue<QObject*>(placed));
+            toolBtns_.push_back(button);
+        }
+        toolPanel_->addSeparator()->setObjectName(QStringLiteral("Bevel3"));
+    };
     for (const TTfCommand& cmd : TfCommands()) {
         const QString handler = QString::fromLatin1(cmd.Handler);
         auto run = [this, handler] { RunCommand(handler); };
+        if (handler == QLatin1String("HelpBtnClick")) addToolSlots();
+        if (handler == QLatin1String("MSExcelClick")) editMenu_->addSeparator();
         if (cmd.Button) {
             auto* button = new QToolButton(toolPanel_);
             button->setObjectName(QString::fromLatin1(cmd.Button));
-            button->setText(T(cmd.Popup ? cmd.Popup : cmd.Hint).section(QLatin1Char('|'), 0, 0));
-            button->setIcon(style()->standardIcon(ButtonGlyph(cmd.Button)));
+            const QString hint = T(cmd.Hint).section(QLatin1Char('|'), 0, 0);
+            button->setText(cmd.Popup ? T(cmd.Popup) : QString(hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            button->setIcon(ButtonIcon(*style(), cmd.Button));
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            button->setToolTip(T(cmd.Hint).section(QLatin1Char('|'), 0, 0));
+            button->setToolTip(hint);
             button->setFocusPolicy(Qt::NoFocus);
             connect(button, &QToolButton::clicked, this, run);
-            toolPanel_->addWidget(button);
+            button->setProperty("placed", QVariant::fromValue<QObject*>(toolPanel_->addWidget(button)));
         }
         if (cmd.Popup) {
             QAction* action = popup_->addAction(T(cmd.Popup));
@@ -208,28 +350,44 @@ void TTfWndForm::BuildCommands()
             action->setObjectName(handler + QStringLiteral("_main"));
             if (cmd.MainKey) action->setShortcut(QKeySequence(QString::fromLatin1(cmd.MainKey)));
             // The popup's action serves the key inside the window; the merged menu shows it.
-            action->setShortcutContext(Qt::WidgetShortcut);
+            // The two exports have no popup item: their own keys serve them.
+            action->setShortcutContext(cmd.Popup ? Qt::WidgetShortcut : Qt::WidgetWithChildrenShortcut);
+            if (!cmd.Popup) addAction(action);
             connect(action, &QAction::triggered, this, run);
         }
-        if (handler == QLatin1String("SaveBtnClick") || handler == QLatin1String("DelRecBtnClick")) {
-            // The groups of buttons are parted as on the panel of the original form.
-            toolPanel_->addSeparator();
-        }
+        if (handler == QLatin1String("SaveBtnClick")) toolPanel_->addSeparator()->setObjectName(QStringLiteral("Bevel1"));
+        if (handler == QLatin1String("DelRecBtnClick"))
+            toolPanel_->addSeparator()->setObjectName(QStringLiteral("Bevel2"));
+        if (handler == QLatin1String("ReportBtnClick")) popup_->addSeparator();
     }
-    for (int i = 0; i < kToolButtons; ++i) {
-        auto* button = new QToolButton(toolPanel_);
-        button->setObjectName(QStringLiteral("Tool%1Btn").arg(i + 1));
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, button] { ToolBtnClick(button); });
-        QAction* placed = toolPanel_->addWidget(button);
-        placed->setVisible(false);
-        button->setProperty("placed", QVariant::fromValue<QObject*>(placed));
-        toolBtns_.push_back(button);
+    // F1 goes through the form, not through an item.
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("HelpKey"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] { RunCommand(QStringLiteral("HelpBtnClick")); });
+    // The row-mark items wait, hidden, for the marks of application code.
+    static const std::pair<const char*, const char*> marks[] = {
+        {"InsItem", "Ins"}, {"AltInsItem", "Alt+Ins"}, {"ColorItem", "Ctrl+F9"}};
+    for (const auto& [name, key] : marks) {
+        QAction* item = popup_->addAction(QString());
+        item->setObjectName(QString::fromLatin1(name));
+        item->setShortcut(QKeySequence(QString::fromLatin1(key)));
+        item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        item->setVisible(false);
+        item->setEnabled(false);
+        addAction(item);
     }
     QAction* choice = popup_->addAction(T(Txt::ChoiceItem));
     choice->setObjectName(QStringLiteral("ChoiceItem"));
     choice->setVisible(false);
     connect(choice, &QAction::triggered, this, [this] { ChooseWithoutReturn(); });
+    connect(popup_, &QMenu::aboutToShow, this, [this] { OnPopupEvent(); });
+    connect(popup_, &QMenu::aboutToHide, this, [this] {
+        // The items' own signals come after the hide: the keys are restored once they ran.
+        QMetaObject::invokeMethod(this, [this] { AfterPopup(); }, Qt::QueuedConnection);
+    });
 }
 
 QAction* TTfWndForm::PopupAction(const QString& handler) const
@@ -244,16 +402,32 @@ QAction* TTfWndForm::MainMenuAction(const QString& handler) const
 
 QWidget* TTfWndForm::ToolPanel() const { return toolPanel_; }
 
+QAction* TTfWndForm::PopupItem(const QString& objectName) const { return popup_->findChild<QAction*>(objectName); }
+
+QToolButton* TTfWndForm::Button(const QString& name) const { return toolPanel_->findChild<QToolButton*>(name); }
+
 void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> info, TTfCom* com, bool ownsCom)
 {
     GetPrompts().ProcessMessages();
     table_ = std::move(table);
     info_ = std::move(info);
     ownsCom_ = ownsCom;
+    if (table_->Filtered() && !table_->Filter().trimmed().isEmpty()) {
+        initialFilterMoved_ = true;
+        WindowFilter()->SQL = table_->Filter();
+    }
     source_ = std::make_unique<TDataSource>();
     source_->SetDataSet(table_.get());
-    grid_->SetupColumns(*info_, source_.get(), false);
-    grid_->SetDataSource(source_.get());
+    // Moving to another record forgets the typed prefix; the search itself moves with the
+    // edit not live and keeps its text.
+    source_->OnDataChange = [this](TDataSource&, TField* field) {
+        if (field || !prefixLive_ || prefixEdit_->text().isEmpty()) return;
+        prefixLive_ = false;
+        prefixEdit_->clear();
+        prefixLive_ = true;
+    };
+    // The caption the component set before it had a window (its OnInit) is the window's.
+    const QString comCaption = com ? com->Caption() : QString();
     if (com) {
         com_ = com;
         com->Form = this;
@@ -262,23 +436,92 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
         com->Grid = static_cast<TXCustomDBGrid*>(grid_);
     }
     QString caption;
-    if (!com || com->Caption().isEmpty()) {
+    if (comCaption.isEmpty()) {
         const TRestrictInfo& restrict = table_->RestrictInfo;
         caption = info_->Title;
         if (restrict.NumKeyVals > 0) caption.replace(QLatin1Char('@'), restrict.KeyVal[0]);
     } else {
-        caption = com->Caption();
+        caption = comCaption;
     }
     SetCaption(caption);
     BindToolBar();
+    // Marked rows are written in the marking colour, on the current row and on the rows the
+    // grid reads ahead alike.
+    grid_->Colors.FontHook = [this](TField& field, QColor& color) {
+        if (!insList_ || !insList_->KeyField || !field.DataSet()) return;
+        TField* key = field.DataSet()->FindField(insList_->KeyField->FieldName());
+        if (key && insList_->IsMarkedKey(key->DisplayText())) color = insList_->Color;
+    };
+    grid_->SetupColumns(*info_, source_.get(), false);
+    grid_->SetDataSource(source_.get());
+    SetFilterCaption();
+    ColEnterEvent();
+    OfferCommands();
+    SetCommandEnabled("FindBtnClick", info_->Conds.Count() > 0);
+    SetCommandEnabled("FilterBtnClick", info_->Conds.Count() > 0);
+    SetCommandEnabled("FindNextBtnClick", info_->Conds.HasConditions());
+    SetCommandEnabled("TotalsBtnClick", info_->Totals.Count() > 0);
+    bool prefix = false;
+    for (int n = 0; n < table_->Orders().Count(); ++n) {
+        const TOrder* order = table_->Orders().GetItem(n);
+        prefix = prefix || (order->Usable && order->PrefixSearch);
+    }
+    findPanel_->setVisible(prefix);
+    if (QAction* a = PopupAction(QStringLiteral("PrefFindItemClick"))) a->setVisible(prefix), a->setEnabled(prefix);
     // A component with its own append command and no insert one takes insertion away.
     if (com && com->OnPlusRecord && !com->OnInsRecord) {
         if (QAction* a = PopupAction(QStringLiteral("InsRecItemClick"))) a->setEnabled(false);
         if (QAction* a = MainMenuAction(QStringLiteral("InsRecItemClick"))) a->setEnabled(false);
     }
-    if (auto* scr = toolPanel_->findChild<QToolButton*>(QStringLiteral("ScrFormBtn")))
-        scr->setEnabled(!info_->ScrForm.trimmed().isEmpty() || (com && com->OnCallScrForm()));
     ShowStatus();
+    SetCommandEnabled("ScrFormBtnClick", !info_->ScrForm.trimmed().isEmpty() || (com && com->OnCallScrForm()));
+    BindToolMenuItems();
+    if (!TfHasMemoFields(*grid_))
+        if (QAction* a = PopupAction(QStringLiteral("miMemoEditClick"))) a->setVisible(false);
+}
+
+void TTfWndForm::OfferCommands()
+{
+    for (const TTfCommand& cmd : TfCommands()) {
+        bool offered = !cmd.Offered || cmd.Offered(*this);
+        if (qstrcmp(cmd.Handler, "HelpBtnClick") == 0) offered = HelpTopicExists();
+        const QString handler = QString::fromLatin1(cmd.Handler);
+        if (QToolButton* b = cmd.Button ? Button(QString::fromLatin1(cmd.Button)) : nullptr)
+            static_cast<QAction*>(b->property("placed").value<QObject*>())->setVisible(offered);
+        for (QAction* a : {PopupAction(handler), MainMenuAction(handler)}) {
+            if (!a) continue;
+            a->setVisible(offered);
+            if (!offered) a->setEnabled(false);
+        }
+    }
+    if (QAction* f1 = findChild<QAction*>(QStringLiteral("HelpKey")))
+        f1->setEnabled(HelpTopicExists() && !(com_ && com_->OnKeyDown));
+}
+
+bool TTfWndForm::HelpTopicExists() const
+{
+    if (!info_ || info_->HelpID.trimmed().isEmpty()) return false;
+    const THelpTopicRequest request = ResolveHelpTopicText(info_->HelpID, ApplicationHelpFile());
+    return request.open && ResolveHelpTopic(request.file, request.topic).own;
+}
+
+void TTfWndForm::SetCommandEnabled(const char* handler, bool enabled)
+{
+    for (const TTfCommand& cmd : TfCommands()) {
+        if (qstrcmp(cmd.Handler, handler) != 0) continue;
+        if (QToolButton* b = cmd.Button ? Button(QString::fromLatin1(cmd.Button)) : nullptr) b->setEnabled(enabled);
+        const QString name = QString::fromLatin1(handler);
+        for (QAction* a : {PopupAction(name), MainMenuAction(name)})
+            if (a && a->isVisible()) a->setEnabled(enabled);
+    }
+}
+
+void TTfWndForm::SetFilterCaption()
+{
+    const TCondGroup& filter = table_->Conds.Filter;
+    const QString caption = Caption();
+    if (filter.HasConditions() && !filter.Name.trimmed().isEmpty() && !caption.contains(QLatin1String(": ")))
+        SetCaption(caption.trimmed() + QStringLiteral(": ") + filter.Name);
 }
 
 void TTfWndForm::BindToolBar()
@@ -299,11 +542,56 @@ void TTfWndForm::BindToolBar()
         static_cast<QAction*>(button->property("placed").value<QObject*>())->setVisible(true);
         item.Button = button;
         button->setProperty("item", QVariant::fromValue<void*>(&item));
-        if (item.InMenu || item.HotKey) {
-            QAction* action = popup_->addAction(item.Hint.isEmpty() ? item.ButtonID : item.Hint);
-            action->setProperty("item", QVariant::fromValue<void*>(&item));
-            connect(action, &QAction::triggered, this, [this, action] { ToolBtnClick(action); });
+    }
+}
+
+// Items of the description with a menu entry: a key the popup already has reuses that item,
+// "COND_DRAW" stands with the standard items, the others follow them after a separator.
+void TTfWndForm::BindToolMenuItems()
+{
+    bool separated = false;
+    for (int i = 0; i < info_->ToolBar.Count(); ++i) {
+        TTfToolItem& item = *info_->ToolBar.GetItem(i);
+        if (!item.InMenu) continue;
+        const bool condDraw = item.ButtonID.compare(QLatin1String("COND_DRAW"), Qt::CaseInsensitive) == 0;
+        if (condDraw && info_->Conds.Count() == 0) continue;
+        const QKeySequence key = StoredShortCut(item.HotKey);
+        QAction* action = nullptr;
+        if (!key.isEmpty()) {
+            for (QAction* a : popup_->actions())
+                if (!a->isSeparator() && a->shortcut() == key) action = a;
+            if (action) {
+                action->setVisible(true);
+                action->setEnabled(true);
+                QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            }
         }
+        if (!action && condDraw) {
+            // Before the separator that follows "Отчет...".
+            QAction* before = nullptr;
+            const QList<QAction*> actions = popup_->actions();
+            const int report = int(actions.indexOf(PopupAction(QStringLiteral("ReportBtnClick"))));
+            for (int n = report + 1; n < actions.size() && !before; ++n)
+                if (actions[n]->isSeparator()) before = actions[n];
+            action = new QAction(popup_);
+            action->setShortcut(key.isEmpty() ? QKeySequence(QStringLiteral("Ctrl+D")) : key);
+            popup_->insertAction(before, action);
+        }
+        if (!action) {
+            if (!separated) popup_->addSeparator();
+            separated = true;
+            action = FindOrAddMenuItem(*popup_, key, true);
+        }
+        action->setText(item.Hint);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        // A key of the window's own that no popup item carries (the exports, F1) goes to the
+        // item: two holders of one key would make Qt run neither.
+        for (QAction* other : actions())
+            if (other != action && other->shortcut() == action->shortcut() && !popup_->actions().contains(other))
+                other->setShortcutContext(Qt::WidgetShortcut);
+        action->setProperty("item", QVariant::fromValue<void*>(&item));
+        connect(action, &QAction::triggered, this, [this, action] { ToolBtnClick(action); });
     }
 }
 
@@ -416,6 +704,279 @@ void TTfWndForm::PrefFindItemClick()
     if (prefixEdit_->isEnabled()) prefixEdit_->setFocus();
 }
 
+void TTfWndForm::TotalsBtnClick() { table_->QuickTotals(); }
+
+// The caption carries the active filter scheme's name after ": "; the dialog may change or
+// drop the scheme, so the name leaves the caption while it runs and comes back, where it
+// stood, as the dialog left it.
+void TTfWndForm::FilterBtnClick()
+{
+    const TCondGroup& filter = table_->Conds.Filter;
+    auto schemePart = [&filter]() -> QString {
+        if (!filter.HasConditions() || filter.Name.trimmed().isEmpty()) return {};
+        return QStringLiteral(": ") + filter.Name;
+    };
+    QString caption = Caption();
+    qsizetype at = -1;
+    if (const QString part = schemePart(); !part.isEmpty()) {
+        at = caption.indexOf(part);
+        if (at >= 0) caption.remove(at, part.size());
+    }
+    try {
+        table_->SetTableFilter(true);
+    } catch (...) {
+        SetCaption(caption);
+        throw;
+    }
+    if (const QString part = schemePart(); !part.isEmpty()) {
+        if (at >= 0) caption.insert(at, part);
+        else if (!caption.contains(QLatin1String(": "))) caption += part;
+    }
+    SetCaption(caption);
+}
+
+void TTfWndForm::FindBtnClick() { SetCommandEnabled("FindNextBtnClick", table_->FindFirstByCondition()); }
+
+void TTfWndForm::FindNextBtnClick() { SetCommandEnabled("FindNextBtnClick", table_->FindNextByCondition()); }
+
+void TTfWndForm::LookupBtnClick()
+{
+    if (TField* field = grid_->SelectedField()) table_->SelectFromRefBook(*field, true, nullptr, nullptr, nullptr);
+}
+
+void TTfWndForm::ReportBtnClick()
+{
+    table_->CheckBrowseMode();
+    if (table_->State() != dsBrowse) return;
+    LeaveEditMode();
+    if (com_ && com_->OnPrintClick) com_->OnPrintClick(*com_);
+    else if (TfWndServices().PrintStandard) TfWndServices().PrintStandard(*this, T(Txt::StandardReport));
+}
+
+void TTfWndForm::PrintStandard()
+{
+    table_->CheckBrowseMode();
+    if (table_->State() != dsBrowse) return;
+    LeaveEditMode();
+    if (TfWndServices().PrintStandard) TfWndServices().PrintStandard(*this, T(Txt::StandardReport));
+}
+
+void TTfWndForm::PrintAsList()
+{
+    table_->CheckBrowseMode();
+    if (table_->State() != dsBrowse) return;
+    LeaveEditMode();
+    if (TfWndServices().PrintAsList) TfWndServices().PrintAsList(*this, Caption(), *grid_, info_->TfAlias);
+}
+
+void TTfWndForm::MSExcelClick()
+{
+    if (TfWndServices().ExportGridToSheet) TfWndServices().ExportGridToSheet(*grid_, QString());
+}
+
+void TTfWndForm::ExportToDBFClick()
+{
+    if (TfWndServices().ExportTableToDBF) TfWndServices().ExportTableToDBF(*table_);
+}
+
+void TTfWndForm::HelpBtnClick()
+{
+    if (HelpTopicExists()) ShowHelpTopic(this, info_->HelpID);
+}
+
+void TTfWndForm::FixColumnItemClick()
+{
+    const int index = grid_->SelectedIndex();
+    if (index < 0) return;
+    grid_->SetFixedColumns(index < grid_->FixedColumns() ? index : index + 1);
+}
+
+void TTfWndForm::miCutClick()
+{
+    TXInplaceEdit* editor = grid_->InplaceEditor();
+    if (!grid_->EditorMode() || !editor || !editor->hasSelectedText()) return;
+    if (!CanGridModify(*grid_)) return;
+    editor->cut();
+}
+
+void TTfWndForm::miCopyClick()
+{
+    TXInplaceEdit* editor = grid_->InplaceEditor();
+    if (grid_->EditorMode() && editor && editor->hasSelectedText()) editor->copy();
+}
+
+void TTfWndForm::miPasteClick()
+{
+    TXInplaceEdit* editor = grid_->InplaceEditor();
+    if (!grid_->EditorMode() || !editor || QGuiApplication::clipboard()->text().isEmpty()) return;
+    if (!CanGridModify(*grid_)) return;
+    editor->paste();
+}
+
+void TTfWndForm::miDelClick()
+{
+    TXInplaceEdit* editor = grid_->InplaceEditor();
+    if (grid_->EditorMode() && editor) {
+        if (!CanGridModify(*grid_)) return;
+        if (editor->hasSelectedText()) editor->del();
+        else if (editor->cursorPosition() < editor->text().size()) editor->del();
+        return;
+    }
+    TField* field = ClearableKeyField(true);
+    if (!field) return;
+    if (CheckFormLocked(this, T(Txt::LockedOperation))) return;
+    if (table_->Bof() && table_->Eof()) table_->Append();
+    else if (table_->State() == dsBrowse) table_->Edit();
+    field->Clear();
+}
+
+void TTfWndForm::CopyFieldItemClick()
+{
+    if (TField* field = CommandField(false)) TXTable::CopyFieldFromPriorRecord(*table_, *field);
+}
+
+void TTfWndForm::miMemoEditClick() { grid_->EditFieldText(); }
+
+TField* TTfWndForm::CommandField(bool keyOnly) const
+{
+    TXColumn* column = grid_->SelectedColumn();
+    TField* field = column ? column->Field() : nullptr;
+    if (!field) return nullptr;
+    const bool columnReadOnly = column->ReadOnly || field->ReadOnly;
+    const TTblField* desc = table_->TblInfo().FindFieldByName(field->FieldName());
+    const bool tableReadOnly = !table_->CanModify();
+    if (desc && desc->ColumnKind == 3 && columnReadOnly && !tableReadOnly)
+        return table_->FindField(desc->DictField);
+    if (desc && desc->ColumnKind == 2 && desc->LookupType == 1 && !tableReadOnly)
+        return table_->FindField(desc->KeyFields.section(QLatin1Char(';'), 0, 0).trimmed());
+    if (keyOnly || columnReadOnly) return nullptr;
+    return field;
+}
+
+TField* TTfWndForm::ClearableKeyField(bool requiredCheck) const
+{
+    if (!table_ || grid_->ReadOnly()) return nullptr;
+    TField* field = CommandField(true);
+    if (!field) return nullptr;
+    if (requiredCheck) {
+        const TTblField* desc = table_->TblInfo().FindFieldByName(field->FieldName());
+        if ((desc && desc->NotNull) || field->Required) return nullptr;
+    }
+    return field;
+}
+
+void TTfWndForm::OnPopupEvent()
+{
+    if (!table_) return;
+    inPopup_ = true;
+    if (QAction* fix = PopupAction(QStringLiteral("FixColumnItemClick"))) {
+        const int index = grid_->SelectedIndex();
+        fix->setCheckable(true);
+        fix->setEnabled(index >= 0 && index < grid_->Columns().Count() - 1);
+        fix->setChecked(index >= 0 && index < grid_->FixedColumns());
+    }
+    for (const char* handler : {"LookupBtnClick", "FindBtnClick", "FindNextBtnClick", "FilterBtnClick", "SortBtnClick",
+                                "TotalsBtnClick", "ScrFormBtnClick"}) {
+        QAction* a = PopupAction(QString::fromLatin1(handler));
+        const TTfCommand* cmd = FindCommand(handler);
+        QToolButton* b = cmd && cmd->Button ? Button(QString::fromLatin1(cmd->Button)) : nullptr;
+        if (a && b && a->isVisible()) a->setEnabled(b->isEnabled());
+    }
+    const bool editing = grid_->EditorMode() && grid_->InplaceEditor();
+    auto show = [this](const char* handler, bool visible) {
+        if (QAction* a = PopupAction(QString::fromLatin1(handler))) a->setVisible(visible);
+    };
+    for (const char* row : {"InsRecItemClick", "NewRecBtnClick", "DelRecBtnClick", "mnRefreshClick"}) show(row, !editing);
+    for (const char* clip : {"miCutClick", "miCopyClick", "miPasteClick"}) show(clip, editing);
+    QAction* del = PopupAction(QStringLiteral("miDelClick"));
+    if (editing) {
+        TXInplaceEdit* editor = grid_->InplaceEditor();
+        const bool selection = editor->hasSelectedText();
+        PopupAction(QStringLiteral("miCutClick"))->setEnabled(selection);
+        PopupAction(QStringLiteral("miCopyClick"))->setEnabled(selection);
+        PopupAction(QStringLiteral("miPasteClick"))->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+        del->setVisible(true);
+        del->setEnabled(true);
+        del->setText(T(selection ? Txt::DeleteSelection : Txt::DeleteChar));
+    } else {
+        const bool clearable = ClearableKeyField(true) != nullptr;
+        del->setVisible(clearable);
+        del->setEnabled(clearable);
+        del->setText(T(Txt::ClearField));
+    }
+}
+
+// Outside the popup the keys of the row commands and of "Удалить" are the window's again.
+void TTfWndForm::AfterPopup()
+{
+    if (!inPopup_) return;
+    inPopup_ = false;
+    for (const char* row : {"InsRecItemClick", "NewRecBtnClick", "DelRecBtnClick", "mnRefreshClick", "miDelClick"})
+        if (QAction* a = PopupAction(QString::fromLatin1(row))) a->setVisible(true);
+    if (QAction* del = PopupAction(QStringLiteral("miDelClick"))) {
+        del->setEnabled(true);
+        del->setText(T(FindCommand("miDelClick")->Popup));
+    }
+}
+
+void TTfWndForm::GridDblClick()
+{
+    if (!table_) return;
+    QToolButton* scr = Button(QStringLiteral("ScrFormBtn"));
+    if (scr && scr->isEnabled()) {
+        RunCommand(QStringLiteral("ScrFormBtnClick"));
+        return;
+    }
+    try {
+        if (TfHasMemoFields(*grid_)) grid_->EditFieldText();
+        else if (com_ && info_->ToolBar.FindItem(QStringLiteral("EDIT_TEXTDOC")))
+            GetTTypeMan()->ExecuteButton(*com_, QStringLiteral("EDIT_TEXTDOC"));
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void TTfWndForm::ColEnterEvent()
+{
+    if (!table_) return;
+    TField* field = grid_->SelectedField();
+    if (!field) return;
+    // Entered from the grid's own event: a failure of the component is shown here.
+    try {
+        SetCommandEnabled("LookupBtnClick", table_->HasLookup(*field));
+        if (com_ && com_->OnColEnter) com_->OnColEnter(*com_);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+TServFilter* TTfWndForm::CalendarFilter()
+{
+    if (!calendarFilter_ && table_) calendarFilter_ = table_->ServFilters.Add(QString());
+    return calendarFilter_;
+}
+
+TServFilter* TTfWndForm::WindowFilter()
+{
+    if (!windowFilter_ && table_) windowFilter_ = table_->ServFilters.Add(QString());
+    return windowFilter_;
+}
+
+QString TTfWndForm::GetWindowFilterText() const { return windowFilter_ ? windowFilter_->SQL : QString(); }
+
+void TTfWndForm::SetWindowFilterText(const QString& text)
+{
+    if (TServFilter* filter = WindowFilter()) filter->SQL = text;
+}
+
+void TTfWndForm::SetInsList(std::unique_ptr<TInsList> list)
+{
+    insList_ = std::move(list);
+    grid_->viewport()->update();
+}
+
 void TTfWndForm::ToolBtnClick(QObject* sender)
 {
     auto* item = static_cast<TTfToolItem*>(sender->property("item").value<void*>());
@@ -443,6 +1004,16 @@ void TTfWndForm::ExecToolItem(QObject*, TTfToolItem& item)
     }
     TLockForm lock(this, true);
     if (!lock.Locked()) return;
+    if (item.ButtonID.compare(QLatin1String("MEMO"), Qt::CaseInsensitive) == 0) {
+        if (TfHasMemoFields(*grid_)) grid_->EditFieldText();
+        else GetPrompts().Message(TMsgKind::Information, Caption(), T(Txt::NoMemoFields), mbOK, mrOk);
+        return;
+    }
+    if (item.ButtonID.compare(QLatin1String("COND_DRAW"), Qt::CaseInsensitive) == 0) {
+        table_->UpdateColorConds(true);
+        grid_->viewport()->update();
+        return;
+    }
     if (com_) GetTTypeMan()->ExecuteButton(*com_, item.ButtonID);
 }
 
@@ -461,11 +1032,27 @@ void TTfWndForm::ShowStatus()
     if (QAction* a = PopupAction(QStringLiteral("PrefFindItemClick"))) a->setEnabled(can);
 }
 
-bool TTfWndForm::CanPrefixFind() { return table_ && DeterminePrefixField(WindowPrefixArgs(*table_, this)) != nullptr; }
+bool TTfWndForm::CanPrefixFind()
+{
+    prefixField_ = table_ ? DeterminePrefixField(WindowPrefixArgs(*table_, this)) : nullptr;
+    return prefixField_ != nullptr;
+}
 
 bool TTfWndForm::FindRecord(const QString& text, int length)
 {
-    const TPrefixOutcome outcome = SearchPrefix(WindowPrefixArgs(*table_, this), text.left(length));
+    // Without a prefix field there is nothing to search in.
+    if (!prefixField_) return false;
+    TPrefixSearchArgs args = WindowPrefixArgs(*table_, this);
+    args.PrefixField = prefixField_;
+    prefixLive_ = false;
+    TPrefixOutcome outcome;
+    try {
+        outcome = SearchPrefix(args, text.left(length));
+    } catch (...) {
+        prefixLive_ = true;
+        throw;
+    }
+    prefixLive_ = true;
     if (outcome.Text != prefixEdit_->text()) {
         prefixLive_ = false;
         prefixEdit_->setText(outcome.Text);
@@ -539,6 +1126,9 @@ bool TTfWndForm::FormClose(bool release)
         }
     }
     closed_ = true;
+    prefixField_ = nullptr;
+    // The two filters go with the table's server filters.
+    calendarFilter_ = windowFilter_ = nullptr;
     if (choice_ && table_) {
         TXTable& target = choice_->ChoiceTable();
         RefreshAnyDataSet(target);

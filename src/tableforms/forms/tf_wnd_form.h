@@ -24,9 +24,24 @@ class QToolBar;
 class QToolButton;
 class TDataSource;
 class TTfInfo;
+class TField;
+class TInsList;
+class TServFilter;
 class TTfToolItem;
 class TXDBGrid;
 class TXTable;
+class TTfWndForm;
+
+// The services of other subsystems that some commands of the window run: the standard
+// report, the list printing, the spreadsheet and DBF exports. A command whose service is not
+// set is not offered (its button and items are hidden).
+struct TTfWndServices {
+    std::function<void(TTfWndForm& form, const QString& title)> PrintStandard;
+    std::function<void(TTfWndForm& form, const QString& caption, TXDBGrid& grid, const QString& tfAlias)> PrintAsList;
+    std::function<void(TXDBGrid& grid, const QString& caption)> ExportGridToSheet;
+    std::function<bool(TXTable& table)> ExportTableToDBF;
+};
+TTfWndServices& TfWndServices();
 
 // What the window needs of the look-up window it was opened from to choose a row there
 // without returning to it; the look-up window implements it.
@@ -51,7 +66,9 @@ struct TTfCommand {
     const char* MainKey;
     const char16_t* LockText;  // nullptr: never checked
     const char16_t* Hint;      // button hint (long part empty), or nullptr
-    void (*Run)(class TTfWndForm& form);
+    void (*Run)(TTfWndForm& form);
+    // Whether the window offers the command at all (its service is there); nullptr: always.
+    bool (*Offered)(const TTfWndForm& form) = nullptr;
 };
 const std::vector<TTfCommand>& TfCommands();
 
@@ -67,7 +84,7 @@ public:
     QString Caption() const override;
     void SetCaption(const QString& caption) override;
     void Close() override;
-    void PrintStandard() override {}
+    void PrintStandard() override;
     void RefreshStatus() override { ShowStatus(); }
     TDataSet* FormDataSet() const override;
     bool CloseQuery() override;
@@ -82,6 +99,32 @@ public:
     bool RunCommand(const QString& handler);
     QAction* PopupAction(const QString& handler) const;
     QAction* MainMenuAction(const QString& handler) const;
+    QAction* PopupItem(const QString& objectName) const;
+    QToolButton* Button(const QString& name) const;
+
+    // The marked rows; the window owns the list and paints marked rows in its colour.
+    void SetInsList(std::unique_ptr<TInsList> list);
+    TInsList* InsList() const { return insList_.get(); }
+
+    // The unnamed server filters of the calendar mode and of application code, made on first
+    // use among the table's server filters.
+    TServFilter* CalendarFilter();
+    TServFilter* WindowFilter();
+    QString GetWindowFilterText() const;
+    void SetWindowFilterText(const QString& text);
+    // The table came with its own filtering on; its text went into the window filter.
+    bool InitialFilterMoved() const { return initialFilterMoved_; }
+
+    // Posts or cancels pending changes and, in browse state, prints the window as a list.
+    void PrintAsList();
+    // The item states before the popup opens; afterwards the keys of the row commands work
+    // again (AfterPopup).
+    void OnPopupEvent();
+    void AfterPopup();
+    void GridDblClick();
+    void ColEnterEvent();
+    // The field the clear-field command empties for the selected column, or null.
+    TField* ClearableKeyField(bool requiredCheck) const;
 
     QWidget* ToolPanel() const;
     QMenu* PopupMenu() const { return popup_; }
@@ -110,9 +153,25 @@ public:
     void DelRecBtnClick();
     void mnRefreshClick();
     void SortBtnClick();
+    void TotalsBtnClick();
+    void FilterBtnClick();
+    void FindBtnClick();
+    void FindNextBtnClick();
+    void LookupBtnClick();
     void ScrFormBtnClick();
+    void ReportBtnClick();
+    void MSExcelClick();
+    void ExportToDBFClick();
+    void HelpBtnClick();
     void CloseBtnClick();
+    void FixColumnItemClick();
     void PrefFindItemClick();
+    void miCutClick();
+    void miCopyClick();
+    void miPasteClick();
+    void miDelClick();
+    void CopyFieldItemClick();
+    void miMemoEditClick();
     void ToolBtnClick(QObject* sender);
     void ChooseWithoutReturn();
 
@@ -128,6 +187,14 @@ private:
     void BuildControls();
     void BuildCommands();
     void BindToolBar();
+    void BindToolMenuItems();
+    void OfferCommands();
+    void SetCommandEnabled(const char* handler, bool enabled);
+    void SetFilterCaption();
+    bool HelpTopicExists() const;
+    // The field of the selected column a field command works on: a dictionary column's coded
+    // field, a looked-up column's key field, else the column's own (null for read-only).
+    TField* CommandField(bool keyOnly) const;
     QWidget* Window() const;
     void LeaveEditMode();
 
@@ -148,6 +215,13 @@ private:
     TTfChoiceHost* choice_ = nullptr;
     bool closed_ = false;
     bool prefixLive_ = true;
+    std::unique_ptr<TInsList> insList_;
+    TField* prefixField_ = nullptr;
+    TServFilter* calendarFilter_ = nullptr;
+    TServFilter* windowFilter_ = nullptr;
+    bool initialFilterMoved_ = false;
+    bool inPopup_ = false;
+    friend class TTfWndGrid;
 };
 
 // The window the widget is shown in: its MDI sub-window or dialog, else itself.
@@ -156,6 +230,9 @@ QWidget* TfWindowFrame(QWidget* form);
 // A stored placement kept on the screen: too tall or wide takes the window's own size there,
 // one off the screen is centred.
 QRect PlaceOnScreen(const QRect& stored);
+// A window's frame inside the area it is shown in (the MDI area's viewport): no larger than
+// the area, moved in so that the whole frame shows.
+QRect FitIntoArea(const QRect& frame, const QRect& area);
 
 // Installs the manager's openers (menu commands, procedures, subordinate forms).
 void InstallTfWindows();

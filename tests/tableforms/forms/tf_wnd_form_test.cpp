@@ -10,6 +10,7 @@
 #include "support/scripted_prompts.h"
 #include "tableforms/form_locks.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_wnd_fixture.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -33,85 +34,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class MdiMain final : public TMainWindowIface {
-public:
-    MdiMain() { previous_ = SetMainWindow(this); }
-    ~MdiMain() override { SetMainWindow(previous_); }
-    QMdiArea* MdiArea() override { return &area; }
-    QMenuBar* MainMenuBar() override { return &bar; }
-    QMdiArea area;
-    QMenuBar bar;
-
-private:
-    TMainWindowIface* previous_ = nullptr;
-};
-
-class TfWindow : public XTableTest {
-protected:
-    void SetUp() override
-    {
-        XTableTest::SetUp();
-        if (HasFailure()) return;
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
-        store.SetSign(2, QStringLiteral("TF"));
-        store.Close();
-        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
-        man().StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
-        man().ListLoaded = false;
-        InstallTfWindows();
-        SetTfMenuAccessProvider([this](const QString&) { return access; });
-        TTblInfo cards;
-        DescribeCards(cards);
-        MakeTable(cards, {{1, "Станок", 100.5, QDate(2024, 1, 31), true, "A"},
-                          {2, "Здание", -20.0, QDate(2023, 6, 1), false, "B"},
-                          {3, "Авто", 7.0, QDate(2022, 2, 2), true, "Z"}});
-        Save("OC_CARDS", "Карточки");
-        main.area.resize(900, 600);
-        main.area.show();
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
-        SetTfMenuAccessProvider({});
-        man().GetList().Clear();
-        man().ListLoaded = false;
-        man().StoreName = QStringLiteral("TFMAN.DAT");
-        SetCurrentUserKindProvider({});
-        XTableTest::TearDown();
-    }
-    static TTfMan& man() { return *GetTfMan(); }
-    void Save(const QString& alias, const QString& title, const std::function<void(TTfInfo&)>& more = {})
-    {
-        TTfInfo info;
-        info.Item = man().GetList().Add();
-        info.TfAlias = alias;
-        info.TblAlias = "CARDS";
-        info.Title = title;
-        for (const char* f : {"ID", "NAIM", "SUMMA"}) {
-            TTfColumn& c = *info.Columns.Add();
-            c.FieldAlias = QString::fromLatin1(f);
-            c.ColTitle = QString::fromLatin1(f);
-        }
-        if (more) more(info);
-        man().SaveInfo(info, true);
-    }
-    TTfItem& Item(const QString& alias = "OC_CARDS") { return *man().FindItem(alias); }
-    TTfWndForm* Open(const QString& alias = "OC_CARDS", TTfCom* com = nullptr)
-    {
-        if (!man().ShowForm(nullptr, &Item(alias), com, false)) return nullptr;
-        return dynamic_cast<TTfWndForm*>(Item(alias).Window);
-    }
-    QToolButton* Button(TTfWndForm& f, const char* name)
-    {
-        return f.ToolPanel()->findChild<QToolButton*>(QString::fromLatin1(name));
-    }
-
-    ScriptedPrompts prompts;
-    MdiMain main;
-    int access = 2;
-};
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TfWindow, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          XTableDriverName);
@@ -349,6 +271,21 @@ TEST(TfPlacement, StoredPlacementStaysOnTheScreen)
     const QRect off = PlaceOnScreen(QRect(screen.right() + 500, 10, 300, 200));
     EXPECT_TRUE(screen.intersects(off));
     EXPECT_EQ(PlaceOnScreen(QRect(20, 30, 300, 200)), QRect(20, 30, 300, 200));
+}
+
+TEST(TfPlacement, AFrameIsFittedIntoItsArea)
+{
+    const QRect area(0, 0, 800, 500);
+    const struct {
+        QRect frame, fitted;
+    } cases[] = {
+        {QRect(10, 20, 640, 420), QRect(10, 20, 640, 420)},     // inside: as it is
+        {QRect(300, 200, 640, 420), QRect(160, 80, 640, 420)},  // past the right and bottom: moved in
+        {QRect(-50, -10, 200, 100), QRect(0, 0, 200, 100)},     // past the left and top
+        {QRect(100, 100, 1200, 900), QRect(0, 0, 800, 500)},    // larger than the area
+    };
+    for (const auto& c : cases) EXPECT_EQ(FitIntoArea(c.frame, area), c.fitted) << c.frame.x() << "," << c.frame.y();
+    EXPECT_EQ(FitIntoArea(QRect(5, 5, 50, 50), QRect()), QRect(5, 5, 50, 50));
 }
 
 }  // namespace

@@ -1,0 +1,325 @@
+// One period's amortisation run on SQLite: the cards generated (fifty groups, an input
+// movement each, one in ten moved within the month, one in twenty conserved, one in twenty
+// worn out, all passing the tax conditions with the default switches; the tax call counted),
+// the whole run through the engine, then the same OC_AMORT rows written into a fresh table
+// with plain prepared INSERTs, one transaction per card. Each size runs in a process of its
+// own, so that its peak resident memory is its own.
+//
+//   bench_oc_run                 10,000 and 100,000 cards, with the ratios
+//   bench_oc_run --cards N       one size: "cards run_s plain_s peak_kb"
+
+#include "config/config_base.h"
+#include "config/config_base_file.h"
+#include "config/dat_path.h"
+#include "configdb/config_db.h"
+#include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_settings.h"
+#include "fixedassets/oc_tax_check.h"
+#include "platform/base/prompts.h"
+#include "platform/db/database.h"
+#include "platform/db/table.h"
+#include "support/temp_folder.h"
+#include "support/test_databases.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_man.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Messages are answered with their default; nothing is asked.
+class BenchPrompts final : public Prompts {
+public:
+    int Message(TMsgKind, const QString&, const QString& text, int, int defaultResult) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return defaultResult;
+    }
+    bool InputText(const QString&, const QString&, QString&) override { return false; }
+    int Choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
+};
+
+class BenchDialogs final : public TOCDialogs {
+public:
+    bool ChoosePreRunConditions() override
+    {
+        LoadReasonsBreakAmort();  // the default switches
+        return true;
+    }
+};
+
+using Fields = std::vector<std::tuple<const char*, int, int>>;  // name, kind, length
+
+void Describe(const char* alias, const Fields& fields)
+{
+    TTblInfo info;
+    info.Alias = info.PhysicalName = QString::fromLatin1(alias);
+    info.Database = QStringLiteral("TRAMIN");
+    for (const auto& [name, kind, length] : fields) {
+        TTblField* f = info.Fields.Add();
+        f->Alias = f->FieldName = QString::fromLatin1(name);
+        f->Kind = quint8(kind);
+        f->Length = length;
+        f->Decimals = kind == TblKind::Number ? 2 : 0;
+    }
+    TTable t;
+    t.DatabaseName = info.Database;
+    t.TableName = info.PhysicalName;
+    info.FillFieldDefs(t.FieldDefs());
+    t.CreateTable();
+    GetTblMan()->SaveTblInfo(info, false);
+}
+
+Fields Numbers(std::initializer_list<const char*> names)
+{
+    Fields f;
+    for (const char* n : names) f.emplace_back(n, TblKind::Number, 0);
+    return f;
+}
+Fields operator+(Fields a, const Fields& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Fields Text(const char* name, int length) { return {{name, TblKind::Character, length}}; }
+Fields Date(const char* name) { return {{name, TblKind::Date, 0}}; }
+
+void DescribeTables()
+{
+    const Fields totals = Numbers({"S_IZNOC", "AMMEC", "S_IZNOV", "AVMEC", "AMMEC_KR", "AVMEC_KR", "N_AMNI_K", "N_OST_K",
+                                   "N_BAZ_K", "N_MNA_K", "N_MON_K", "N_MSB_K", "N_AM"});
+    Describe("OC_AMORT",
+             Text("PERIOD", 6) +
+                 Numbers({"LOC_YEAR", "MAINFLAG", "COD", "SUBCOD", "SAM", "SAM_KR", "SAM_V", "SAM_KR_V", "VOCTV",
+                          "VOCTV_KR", "VOCCT", "VOCCT_KR", "S_IZNOC", "S_IZNOV", "CTOIM", "CTOIV", "E_IZNOC", "E_IZNOV",
+                          "AMMEC", "AVMEC", "AMMEC_KR", "AVMEC_KR", "N_AMNI_K", "N_OST_K", "N_BAZ_K", "N_MNA_K",
+                          "N_MON_K", "N_MSB_K", "N_AM", "N_AMNI_N", "N_OST_N", "N_BAZ_N", "N_MNA_N", "N_MON_N",
+                          "N_MSB_N", "C_CTOIM", "C_CTOIV", "C_IZNOC", "C_IZNOV", "CONS", "SAMO", "SAMO_KR", "SAM_VO",
+                          "SAM_KR_VO", "VOCCTO", "VOCTVO", "VOCCTO_KR", "VOCTVO_KR", "SPIS", "ON_CARD", "N_PERV_K"}) +
+                 Text("OTDEL", 10) + Text("PROD_NAME", 40) + Text("INW", 10) + Date("DATE_CALC"));
+    Describe("OC_AMORT_CH", Numbers({"MAINFLAG", "COD", "SAM", "SAM_V", "PROCENT", "VOCCT"}) + Text("PERIOD", 6) +
+                                Text("CH_ZT", 20) + Text("SHPZ", 20) + Text("PROD_NAME", 40));
+    Describe("OC_NOM", Numbers({"COD", "RASCHET", "RASCHET_VAL", "RASCHET_KR", "RASCHET_KR_VAL", "SUBCOD", "SUBCOD_OLD",
+                                "CONS", "IZNOC", "IZNOV", "N_PERV_K", "CTOIM", "CTOIV", "VOCCT", "VOCCT_KR", "VOCTV",
+                                "VOCTV_KR", "OPER_SPIS", "OPER_PRIH", "N_METOD", "N_FORMULA", "SROC_PI", "N_PERV",
+                                "N_PRIZ"}) +
+                           totals + Text("FORMULA_RUB", 20) + Text("FORMULA_KR_RUB", 20) + Text("FORMULA_VAL", 20) +
+                           Text("FORMULA_KR_VAL", 20) + Text("CH_ZT", 20) + Text("SHPZ", 20) + Date("DBBOD") +
+                           Text("OTDEL", 10) + Text("OTD_OLD", 10) + Text("MOL", 10) + Text("PROD_NAME", 40) +
+                           Text("INW", 10) + Date("DSPIS") + Date("DPRIH"));
+    Describe("OC_MOVE", Numbers({"COD", "ID", "OPER_COD", "SUBCOD", "SUBCOD_OLD", "CONS", "CTOIM", "CTOIV", "S_IZNOC",
+                                 "S_IZNOV", "E_CTOIM", "E_CTOIV", "E_IZNOC", "E_IZNOV", "E_CTOIM_N"}) +
+                            Date("OPER_DATE") + Text("OPER_TYPE", 10) + Text("C_CHANGE", 10) + Text("OTDEL", 10) +
+                            Text("OTD_OLD", 10) + Text("MOL", 10) + Text("MOL_OLD", 10));
+    Describe("OC_MOVES", Numbers({"COD", "N_PRIZ"}) + Text("OPER_TYPE", 10));
+    Describe("OC_PROB", Numbers({"COD", "OB_PROB"}) + Text("CH_ZT", 20) + Text("PERIOD", 6));
+    Describe("OC_DOP_CH", Numbers({"COD", "PROCENT"}) + Text("CH_ZT", 20) + Text("SHPZ", 20));
+    Describe("OC_GROUP", Numbers({"COD", "SUBCOD", "FNEWDIV", "FAFTERC", "FAMSTART", "FAMEND"}) + Text("TEMPTABLE_FORM", 20));
+    Describe("OC_FORMULA", Numbers({"COD"}) + Text("FORMULA", 200));
+    Describe("OC_CLOSE", Text("PERIOD", 6) + Numbers({"CLOSE_FLAG"}) + Date("DATE_CALC"));
+}
+
+void Generate(TDatabase& db, int cards)
+{
+    QSqlDatabase& h = db.Handle();
+    auto exec = [&](const QString& sql) { QSqlQuery(h).exec(sql); };
+    for (const char* index : {"OC_AMORT (COD, PERIOD)", "OC_AMORT (PERIOD)", "OC_MOVE (COD)", "OC_NOM (COD)",
+                              "OC_AMORT_CH (COD, PERIOD)", "OC_PROB (COD, PERIOD)", "OC_DOP_CH (COD)"})
+        exec(QStringLiteral("CREATE INDEX X_%1 ON %2").arg(QString::fromLatin1(index).section(' ', 0, 0) +
+                                                            QString::number(qHash(QString::fromLatin1(index)) % 100000))
+                 .arg(QString::fromLatin1(index)));
+    h.transaction();
+    for (int g = 1; g <= 50; ++g) exec(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, FAFTERC) VALUES (%1, 0, 1)").arg(g));
+    exec(QStringLiteral("INSERT INTO OC_MOVES (COD, OPER_TYPE, N_PRIZ) VALUES (1, 'ВВОД', 0)"));
+    exec(QStringLiteral("INSERT INTO OC_MOVES (COD, OPER_TYPE, N_PRIZ) VALUES (2, 'ПЕРЕМ', 0)"));
+    QSqlQuery nom(h), move(h);
+    nom.prepare(QStringLiteral(
+        "INSERT INTO OC_NOM (COD, INW, SUBCOD, OTDEL, PROD_NAME, CTOIM, CTOIV, S_IZNOC, S_IZNOV, VOCCT, VOCTV, CONS, "
+        "IZNOC, IZNOV, OPER_PRIH, DPRIH, N_METOD, N_FORMULA, SROC_PI, N_MNA_K, N_PERV_K, N_PERV, N_PRIZ, N_AMNI_K, "
+        "RASCHET, RASCHET_VAL, CH_ZT, SHPZ, AMMEC, AVMEC) VALUES (?, ?, ?, 'D1', 'Объект', 12000, 1200, ?, 0, 12, 12, ?, "
+        "0, 0, 1, '2003-01-15', 0, 0, 60, 10, 50000, 50000, 0, 1000, 0, 0, '20', 'S0', 0, 0)"));
+    move.prepare(QStringLiteral(
+        "INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE, OPER_TYPE, C_CHANGE, OTD_OLD, OTDEL, CONS, CTOIM, CTOIV, "
+        "S_IZNOC, S_IZNOV, E_CTOIM, E_CTOIV, E_IZNOC, E_IZNOV, E_CTOIM_N, SUBCOD, SUBCOD_OLD) VALUES (?, ?, ?, ?, ?, '', "
+        "?, ?, 0, 12000, 1200, 0, 0, 12000, 1200, 0, 0, 50000, ?, ?)"));
+    int id = 0;
+    for (int c = 1; c <= cards; ++c) {
+        const int group = c % 50 + 1;
+        nom.bindValue(0, c);
+        nom.bindValue(1, QStringLiteral("%1").arg(c, 7, 10, QLatin1Char('0')));
+        nom.bindValue(2, group);
+        nom.bindValue(3, c % 20 == 1 ? 12000 : 0);  // worn out
+        nom.bindValue(4, c % 20 == 2 ? 1 : 0);      // conserved
+        nom.exec();
+        auto addMove = [&](int oper, const char* date, const char* type, const char* from, const char* to) {
+            int i = 0;
+            move.bindValue(i++, c);
+            move.bindValue(i++, ++id);
+            move.bindValue(i++, oper);
+            move.bindValue(i++, QString::fromLatin1(date));
+            move.bindValue(i++, QString::fromUtf8(type));
+            move.bindValue(i++, QString::fromLatin1(from));
+            move.bindValue(i++, QString::fromLatin1(to));
+            move.bindValue(i++, group);
+            move.bindValue(i++, group);
+            move.exec();
+        };
+        addMove(1, "2003-01-15", "ВВОД", "", "D1");
+        if (c % 10 == 3) addMove(2, "2004-01-16", "ПЕРЕМ", "D1", "D2");  // moved within the month
+    }
+    h.commit();
+}
+
+// The run's OC_AMORT rows again, into a fresh table, one transaction per card.
+double PlainWrite(TDatabase& db)
+{
+    QSqlDatabase& h = db.Handle();
+    QSqlQuery(h).exec(QStringLiteral("CREATE TABLE OC_AMORT_PLAIN AS SELECT * FROM OC_AMORT WHERE 0 = 1"));
+    std::vector<std::vector<QVariant>> rows;
+    QStringList columns;
+    {
+        QSqlQuery read(h);
+        read.setForwardOnly(true);
+        read.exec(QStringLiteral("SELECT * FROM OC_AMORT ORDER BY COD, MAINFLAG"));
+        const QSqlRecord r = read.record();
+        for (int i = 0; i < r.count(); ++i) columns << r.fieldName(i);
+        while (read.next()) {
+            std::vector<QVariant> row;
+            for (int i = 0; i < r.count(); ++i) row.push_back(read.value(i));
+            rows.push_back(std::move(row));
+        }
+    }
+    const int codColumn = int(columns.indexOf(QStringLiteral("COD")));
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery ins(h);
+    ins.prepare(QStringLiteral("INSERT INTO OC_AMORT_PLAIN (%1) VALUES (%2)")
+                    .arg(columns.join(','), QStringList(columns.size(), QStringLiteral("?")).join(',')));
+    size_t i = 0;
+    while (i < rows.size()) {
+        const QVariant cod = rows[i][size_t(codColumn)];
+        h.transaction();
+        for (; i < rows.size() && rows[i][size_t(codColumn)] == cod; ++i) {
+            for (size_t c = 0; c < rows[i].size(); ++c) ins.bindValue(int(c), rows[i][c]);
+            ins.exec();
+        }
+        h.commit();
+    }
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+long PeakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+int OneSize(int cards)
+{
+    TempFolder dir;
+    TestInstallation inst;
+    SetStartDirectory(dir.Path());
+    ClearDatPathList();
+    {
+        TConfigBaseFile file;
+        file.CreateFile(dir.File(QStringLiteral("TBLMAN.DAT")), 512);
+        file.Close();
+        TConfigBase store;
+        store.Open(QStringLiteral("TBLMAN.DAT"), false, QString());
+        store.SetSign(2, QStringLiteral("TB"));
+        store.Close();
+    }
+    BenchPrompts prompts;
+    SetPrompts(&prompts);
+    std::unique_ptr<TDatabase> db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("TRAMIN"));
+    db->Open();
+    GetTblMan()->SetStoreName(dir.File(QStringLiteral("TBLMAN.DAT")));
+    TConfigDB cfg;
+    SetConfigDB(&cfg);
+    if (!cfg.Load(false)) {
+        std::fprintf(stderr, "the parameter database did not load\n");
+        return 1;
+    }
+    TOCSettings settings;
+    SetOCSettings(&settings);
+    settings.Register(cfg);
+    cfg.WriteStr(*settings.Find(2, QStringLiteral("cfg_OCTAmByCh")), QStringLiteral("False"));
+    TOCPeriod period;
+    period.CurPeriod = QStringLiteral("200401");
+    period.RoundAm = period.RoundAv = 2;
+    SetOCPeriod(&period);
+    BenchDialogs dialogs;
+    SetOCDialogs(&dialogs);
+    int taxCalls = 0;
+    SetBPPrgRun([&](const QString&) { ++taxCalls; });
+
+    DescribeTables();
+    Generate(*db, cards);
+
+    TOCAmCalc engine;
+    SetOCAmCalc(&engine);
+    QElapsedTimer t;
+    t.start();
+    engine.Calculate(-1, true, 0);
+    const double run = double(t.nsecsElapsed()) / 1e9;
+    const long peak = PeakKb();
+    const double plain = PlainWrite(*db);
+    if (taxCalls != cards) std::fprintf(stderr, "tax calls: %d of %d\n", taxCalls, cards);
+    std::printf("%d %.3f %.3f %ld\n", cards, run, plain, peak);
+    SetOCAmCalc(nullptr);
+    SetOCDialogs(nullptr);
+    SetOCPeriod(nullptr);
+    SetOCSettings(nullptr);
+    SetConfigDB(nullptr);
+    SetPrompts(nullptr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == QStringLiteral("--cards")) return OneSize(args[2].toInt());
+
+    struct TResult {
+        int cards = 0;
+        double run = 0, plain = 0;
+        long peak = 0;
+    };
+    std::vector<TResult> results;
+    for (int cards : {10000, 100000}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(app.applicationFilePath(), {QStringLiteral("--cards"), QString::number(cards)});
+        p.waitForFinished(-1);
+        const QStringList out = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(' ');
+        if (out.size() != 4) {
+            std::fprintf(stderr, "the run of %d cards failed\n", cards);
+            return 1;
+        }
+        results.push_back({out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toLong()});
+    }
+    for (const TResult& r : results)
+        std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain; peak memory %ld kB\n", r.cards, r.run,
+                    r.plain, r.run / r.plain, r.peak);
+    std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
+                results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// TInsList: the marked rows of one table-form window, kept as the key texts of the rows.
+// Application code makes it for the forms that need marks, binds it to the window's grid and
+// popup menu and hands it to the window, whose grid then writes marked rows in the marking
+// colour; the code reads the marks when it acts on the marked rows.
+
+#include <QColor>
+#include <QKeySequence>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+class TField;
+
+class TInsList : public QStringList {
+public:
+    // Pure red until the stored colour is read.
+    QColor Color = QColor(255, 0, 0);
+    TField* KeyField = nullptr;
+    QWidget* Grid = nullptr;
+
+    // Binds the list, reads the stored colour (cfg_inscolor) and shows the three mark items
+    // of the menu, adding those it lacks.
+    void Setup(QWidget* grid, TField* keyField, QMenu* menu);
+    bool IsMarked() const;
+    // Whether the row whose key text is `key` is marked.
+    bool IsMarkedKey(const QString& key) const;
+    // Marks or unmarks the current row and moves on to the next one; or clears every mark.
+    void ToggleMark(bool clearAll);
+    // The user chooses the colour; it is stored for every operator.
+    void ChooseColor();
+
+    // The colour dialog; tests put their own.
+    static std::function<QColor(const QColor& initial, QWidget* parent)> PickColor;
+
+private:
+    void Repaint() const;
+};
+
+// The colour of a stored setting text: digits only (blanks around them ignored), else the
+// colour stays and the answer is false.
+bool StoredMarkColor(const QString& stored, QColor& color);
+
+// A stored shortcut (virtual-key code in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt)
+// as a key sequence; an empty one for 0 or a key without equivalent.
+QKeySequence StoredShortCut(quint16 shortCut);
+
+// The item of the menu with that shortcut, shown and enabled by `show`; without one, a new
+// item at the end when `show` is set, else null.
+QAction* FindOrAddMenuItem(QMenu& menu, const QKeySequence& shortCut, bool show);
+QAction* FindMenuItemByShortCut(QMenu& menu, const QString& shortCutText, bool show);
