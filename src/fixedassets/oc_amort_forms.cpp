@@ -20,7 +20,8 @@ bool OCAmortFormInit(TTfCom& com)
     if (com.Table)
         if (const TTblField* f = com.Table->TblInfo().FindField(key)) key = f->FieldName;
     r.KeyField[0] = key;
-    r.KeyVal[0] = view;
+    // A blank view period stands for the current one.
+    r.KeyVal[0] = IsBlankText(view) ? per.CurPeriod : view;
     r.NumKeyFields = 1;
     r.NumKeyVals = 1;
 

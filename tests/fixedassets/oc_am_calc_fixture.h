@@ -65,7 +65,7 @@ protected:
                                 "SAMO_KR", "SAM_VO", "SAM_KR_VO", "VOCCTO", "VOCTVO", "VOCCTO_KR", "VOCTVO_KR", "SPIS"}) +
                        Text("OTDEL", 10) + Text("PROD_NAME", 40) + Date("DATE_CALC");
         if (withOnCard) amort = amort + Numbers({"ON_CARD"});
-        DescribeTable(QStringLiteral("OC_AMORT"), amort + more("OC_AMORT"));
+        DescribeTable(QStringLiteral("OC_AMORT"), amort + more("OC_AMORT"), QStringLiteral("PERIOD;COD"));
         DescribeTable(QStringLiteral("OC_AMORT_CH"),
                       Numbers({"MAINFLAG", "COD", "SAM", "SAM_V", "PROCENT", "VOCCT"}) + Text("PERIOD", 6) +
                           Text("CH_ZT", 20) + Text("SHPZ", 20) + Text("PROD_NAME", 40));

@@ -161,6 +161,8 @@ int PrepareTable(TTfMan& man, QObject* owner, TOpening& op, bool readOnly, bool 
         groupTable.reset(man.PrepareTree(owner, *op.Info, *op.Table));
         if (authFilter) man.SetAuthorizationFilter(*op.Table);
         op.Table->Open();
+        // The opening takes the form's default order and the key range of its restriction.
+        op.Table->ApplyRestriction(nullptr);
     } catch (const std::exception& e) {
         if (!dynamic_cast<const EAbort*>(&e)) op.Table->ShowError(QString::fromUtf8(e.what()));
         groupTable.reset();

@@ -174,6 +174,16 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         if (!alias.startsWith(QStringLiteral("CFGDB_"))) {
             EXPECT_FALSE(window->Table()->IsEmpty());
         }
+        // The amortisation forms show the period they are restricted to (the current one, as
+        // nothing chose another), though the samples hold the month before too.
+        if (alias == QStringLiteral("OC_AMORT") || alias == QStringLiteral("OC_AMORT_CH")) {
+            TXTable& t = *window->Table();
+            int rows = 0;
+            for (t.First(); !t.Eof(); t.Next(), ++rows)
+                EXPECT_EQ(t.FieldByName(QStringLiteral("PERIOD")).AsString(), QStringLiteral("202612"));
+            EXPECT_GT(rows, 0);
+            t.First();
+        }
         // The table takes the form's sort orders and its search conditions.
         EXPECT_EQ(window->Table()->Orders().Count(), window->Info()->Orders.Count());
         EXPECT_EQ(window->Table()->Conds.Search.Count(), window->Info()->Conds.Count());
