@@ -22,6 +22,7 @@
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
+#include "tableforms/forms/tf_store_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,15 +75,8 @@ protected:
     {
         XTableTest::SetUp();
         if (HasFailure()) return;
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
-        store.SetSign(2, QStringLiteral("TF"));
-        store.Close();
-        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
-        man().StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
-        man().ListLoaded = false;
-        InstallTfWindows();
-        SetTfMenuAccessProvider([this](const QString&) { return access; });
+        UseNewTfStore(dir.File(QStringLiteral("TFMAN.DAT")), access);
+        if (HasFailure()) return;
         TTblInfo refs;
         Describe(refs, QStringLiteral("REFS"));
         AddField(refs, "ID", 0, 0, 0, {}, 11);

@@ -12,6 +12,7 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/xtable_fixture.h"
+#include "tableforms/forms/tf_store_fixture.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,15 +38,8 @@ protected:
     {
         XTableTest::SetUp();
         if (HasFailure()) return;
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
-        store.SetSign(2, QStringLiteral("TF"));
-        store.Close();
-        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
-        man().StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
-        man().ListLoaded = false;
-        InstallTfWindows();
-        SetTfMenuAccessProvider([this](const QString&) { return access; });
+        UseNewTfStore(dir.File(QStringLiteral("TFMAN.DAT")), access);
+        if (HasFailure()) return;
         TTblInfo cards;
         DescribeCards(cards);
         MakeTable(cards, {{1, "Станок", 100.5, QDate(2024, 1, 31), true, "A"},
