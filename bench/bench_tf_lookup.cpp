@@ -1,7 +1,8 @@
 // The F7 look-up in a large reference book: the manager's look-up over a SQLite table of a
 // million rows, positioned on the caller's value in the middle, until its window has painted
 // its first screen; against a plain QTableView over a QSqlQueryModel of the rows from that key.
-// It also prints how many rows the look-up's table read to stand there.
+// It also prints how many rows the look-up's table read to stand there, and how long the
+// server takes to count the rows before the key (the table's place there) on its own.
 //
 //   bench_tf_lookup [rows]       rows: 1000000 unless given
 
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTimer>
@@ -112,7 +114,7 @@ double LookupFirstScreen(TXTable& position, qsizetype& fetched)
         if (!form) return;
         form->Grid().viewport()->repaint();
         painted = t.nsecsElapsed() / 1e9;
-        fetched = table.RecordsFetched();
+        fetched = table.RecordsRead();
         if (table.FieldByName(QStringLiteral("ID")).AsInteger() != position.FieldByName(QStringLiteral("ID")).AsInteger())
             std::printf("the look-up does not stand on the caller's record\n");
         form->reject();
@@ -133,6 +135,16 @@ double ViewFirstScreen(BenchDatabase& b, int key)
     view.setModel(&model);
     view.show();
     view.viewport()->repaint();
+    return t.nsecsElapsed() / 1e9;
+}
+
+double CountBefore(BenchDatabase& b, int key)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(b.db.Handle());
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM REFS WHERE ID < %1").arg(key));
+    q.next();
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -158,16 +170,20 @@ int main(int argc, char** argv)
     qsizetype fetched = 0;
     LookupFirstScreen(position, fetched);  // warms the caches of both sides
     ViewFirstScreen(b, key);
-    std::vector<double> ratios;
+    std::vector<double> ratios, counts;
     for (int i = 0; i < kPairs; ++i) {
         const double lookup = LookupFirstScreen(position, fetched);
         const double view = ViewFirstScreen(b, key);
         ratios.push_back(lookup / view);
+        counts.push_back(CountBefore(b, key) / view);
     }
+    std::sort(counts.begin(), counts.end());
     std::sort(ratios.begin(), ratios.end());
     std::printf("first screen of a look-up standing on row %d of %d, look-up window / QTableView over "
                 "QSqlQueryModel from that key: median %.2f (lowest %.2f, highest %.2f; target 1.5)\n",
                 key, rows, ratios[ratios.size() / 2], ratios.front(), ratios.back());
     std::printf("rows the look-up's table read to stand there: %lld\n", static_cast<long long>(fetched));
+    std::printf("the server's count of the rows before the key alone / QTableView: median %.2f\n",
+                counts[counts.size() / 2]);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "fixedassets/oc_commands.h"
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_period.h"
+#include "fixedassets/oc_period_close.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
@@ -464,6 +465,8 @@ void RegisterEngineTargets()
                 }));
     SetOCTarget(T::AmortisationRun, done([] { RunAmortisation(); }));
     SetOCTarget(T::ViewAmortisation, done([] { ViewAmort(nullptr); }));
+    SetOCTarget(T::ClosePeriod, done([] { ClosePeriod(); }));
+    SetOCTarget(T::OpenPeriod, done([] { OpenPeriod(); }));
     SetOCTarget(T::ClearPeriod, done([] { ClearPeriod(); }));
     SetOCTarget(T::CarryToCards, done([] { CarryAmortToCards(); }));
     SetOCTarget(T::UndoCarry, done([] { UndoAmortToCards(); }));

@@ -484,8 +484,16 @@ TEST_P(OCDispatchTest, TheActivatorOffersTheCommandAndAccessTextsAndRunsTheDispa
     EXPECT_EQ(ModuleCommandTexts().Params, OCCommandTexts());
     EXPECT_EQ(ModuleCommandTexts().Access, (QStringList{QStringLiteral("Полный доступ"), QStringLiteral("Только чтение")}));
     // The engine's own targets are registered; the recorder's are put back for the run.
-    for (T built : {T::ConfigDBParams, T::ConfigPaths, T::ViewAmortisation, T::ClearPeriod, T::CarryToCards, T::UndoCarry})
+    for (T built : {T::ConfigDBParams, T::ConfigPaths, T::AmortisationRun, T::ViewAmortisation, T::ClosePeriod,
+                    T::OpenPeriod, T::ClearPeriod, T::CarryToCards, T::UndoCarry})
         EXPECT_TRUE(HasOCTarget(built)) << kTargetNames[int(built)];
+    // The real close answers a closed current period with its own refusal; the labels follow.
+    period.Periods.push_back({QStringLiteral("200206"), std::make_unique<TWrkClPer>()});
+    period.Periods.back().Info->Closed = true;
+    prompts.Answer(mrOk, QStringLiteral("Текущий период уже закрыт"));
+    EXPECT_EQ(Activate(C::ClosePeriod), QStringList{QStringLiteral("labels:current+closed")});
+    EXPECT_TRUE(prompts.AllAnswered());
+
     recorder->log.clear();
     SetOCTarget(T::AmortisationRun, recorder->Recording(T::AmortisationRun));
     RunModuleCommand(Cmd(C::AmortRun), QString());

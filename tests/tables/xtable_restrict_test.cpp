@@ -281,6 +281,51 @@ TEST_P(XTableRestrict, TheRestrictionSeamAppliesTheTablesRestriction)
 }
 
 // The name an index is set by, per server kind, on a table that is not open.
+// A reference book restricted to one group opens in the order of the group with the key after
+// it; the look-up then stands on the caller's record by its key. The table takes its place
+// from the server and reads about a chunk of rows, not every row of the group before it.
+TEST_P(XTableRestrict, ARestrictedTableStandsOnAKeyFarDownWithoutReadingTheRowsBefore)
+{
+    TTblInfo info;
+    Describe(info, QStringLiteral("GRPS"));
+    AddField(info, "ID", 0, 0, 0, {}, 11);
+    AddField(info, "GRP", 1, 5)->NotNull = true;
+    AddField(info, "NAIM", 1, 20);
+    AddIndex(info, "GRPS_PK", "По номеру", "ID", true);
+    AddIndex(info, "GRPS_GRP", "По группе", "GRP;ID", false);
+    MakeTable(info, {});
+    const int chunk = int(TRowStore::kChunkRows);
+    const int rows = 6 * chunk;
+    db->StartTransaction();
+    TParams p;
+    p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+    p.CreateParam(ftString, QStringLiteral("GRP"), ptInput);
+    for (int i = 1; i <= rows; ++i) {
+        p[0].SetAsInteger(i);
+        p[1].SetAsString(i % 2 ? QStringLiteral("A") : QStringLiteral("B"));
+        db->Execute(QStringLiteral("INSERT INTO GRPS (ID, GRP, NAIM) VALUES (:ID, :GRP, 'x')"), &p);
+    }
+    db->Commit();
+    t.SetTblAlias("GRPS");
+    t.Open();
+    const TRestrictInfo r = Keys({"GRP"}, {"A"});
+    t.ApplyRestriction(&r);
+    ASSERT_EQ(t.IndexName(), QStringLiteral("GRPS_GRP"));
+    const int place = 2 * chunk + 7;
+    const int id = 2 * place - 1;
+    ASSERT_TRUE(t.Locate(QStringLiteral("ID"), Variant(id)));
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), id);
+    EXPECT_EQ(t.RecNo(), place);
+    EXPECT_LT(t.RecordsRead(), place);
+    t.Prior();
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), id - 2);
+    // A record of the other group is not in the restricted table.
+    EXPECT_FALSE(t.Locate(QStringLiteral("ID"), Variant(id + 1)));
+    EXPECT_EQ(t.RecordCount(), rows / 2);
+    t.First();
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), 1);
+}
+
 TEST(XTableIndexName, OwnerQualificationByServerKind)
 {
     SetTblQualifyingOwner([](const QString& alias) { return alias == "OWNED" ? QStringLiteral("dbo") : QString(); });

@@ -113,6 +113,7 @@ void TRowStore::AddRow(QVariant* row, qint64 sourcePos)
     if (sourcePos < 0 || chunk.firstSource < 0 || sourcePos != chunk.firstSource + lastNew_.offset) chunk.kept = true;
     chunk.rows = int(lastNew_.offset) + 1;
     rows_.push_back(lastNew_);
+    ++read_;
 }
 
 void TRowStore::DropNewRow()
@@ -154,6 +155,7 @@ void TRowStore::Load(TChunk& chunk)
     if (!ReadSource(chunk.firstSource, chunk.rows, values.data(), chunk.firstRow.data(), chunk.firstCheck,
                     chunk.lastCheck))
         DatabaseError(DbText::RecordChanged);
+    read_ += chunk.rows;
     LetGo();
     chunk.values = std::move(values);
     chunk.loaded = true;
@@ -247,6 +249,7 @@ void TRowStore::ReadBack()
     std::vector<QVariant> values(size_t(want) * Width());
     const QVariant* first = rows_.empty() ? nullptr : Row(base_);
     const int got = ReadBefore(first, want, values.data());
+    read_ += got;
     // Fewer rows than counted before the window: another user has removed some.
     if (got != want) DatabaseError(DbText::RecordChanged);
     for (int i = 0; i < got && !known_.empty(); ++i) CheckKnown(base_ - got + i, values.data() + size_t(i) * Width());

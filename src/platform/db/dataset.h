@@ -97,6 +97,8 @@ public:
     bool MoveWindowToEnd();
     // Chunks held in memory (for the tests of the bound).
     int LoadedChunks() const { return loaded_; }
+    // Rows taken from the source so far: fetched, read again and read backwards.
+    qint64 RowsRead() const { return read_; }
     static constexpr qsizetype kChunkRows = 4096;
     // A store that reads its source again keeps at most this many chunks.
     static constexpr int kMaxLoadedChunks = 16;
@@ -197,6 +199,7 @@ private:
     int columns_ = 0;
     int loaded_ = 0;
     quint64 clock_ = 0;
+    qint64 read_ = 0;
     bool complete_ = false;
 };
 
@@ -240,6 +243,9 @@ public:
     qsizetype RecordsFetched() const { return store_ ? store_->Fetched() : 0; }
     // How many chunks of rows are held in memory now.
     int LoadedRowChunks() const { return store_ ? store_->LoadedChunks() : 0; }
+    // How many rows the cursor (and its clones) took from the server, read again included;
+    // unlike RecordsFetched it leaves out the rows a moved window stepped over.
+    qint64 RecordsRead() const { return store_ ? store_->RowsRead() : 0; }
 
     // Editing.
     void Edit();

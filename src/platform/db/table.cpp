@@ -1,5 +1,6 @@
 #include "platform/db/table.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/db/database.h"
@@ -226,25 +227,31 @@ bool TTable::Descending()
     return d && (d->Options & ixDescending);
 }
 
-// The order tells every row apart: the fields of the primary key, or of a unique index whose
-// fields are all required (several rows may have NULL in a unique index, in no known order).
+// The order tells every row apart: it holds the fields of the primary key, or of a unique
+// index whose fields are all required (several rows may have NULL in a unique index, in no
+// known order), and its other fields are required too (a NULL compares to no key).
 bool TTable::OrderIsUnique(const QStringList& order)
 {
     if (order.isEmpty()) return false;
+    auto inOrder = [&](const QString& field) {
+        return std::any_of(order.begin(), order.end(),
+                           [&](const QString& f) { return f.compare(field, Qt::CaseInsensitive) == 0; });
+    };
     for (int i = 0; i < indexDefs_.Count(); ++i) {
         const TIndexDef& d = indexDefs_.Items(i);
         if (!(d.Options & (ixPrimary | ixUnique)) || (d.Options & ixExpression)) continue;
         const QStringList fields = SplitFieldNames(d.Fields);
-        if (fields.size() != order.size()) continue;
-        bool same = true;
+        if (fields.isEmpty() || !std::all_of(fields.begin(), fields.end(), inOrder)) continue;
         bool required = true;
-        for (qsizetype k = 0; k < fields.size() && same; ++k) {
-            same = fields[k].compare(order[k], Qt::CaseInsensitive) == 0;
-            const int c = ColumnOf(fields[k]);
+        for (const QString& f : order) {
+            const int c = ColumnOf(f);
             if (c < 0) return false;
-            required = required && FieldDefs().Items(c).Required;
+            const bool keyField = std::any_of(fields.begin(), fields.end(), [&](const QString& k) {
+                return k.compare(f, Qt::CaseInsensitive) == 0;
+            });
+            required = required && (FieldDefs().Items(c).Required || (keyField && (d.Options & ixPrimary)));
         }
-        if (same && ((d.Options & ixPrimary) || required)) return true;
+        if (required) return true;
     }
     return false;
 }
@@ -487,12 +494,30 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     // Values leading the index: the rows before the first match are counted in the server's
     // order, so the scan of the fetched rows starts there.
     const QStringList index = IndexFields();
-    if (index.size() < qsizetype(columns.size())) return 0;
-    for (size_t k = 0; k < columns.size(); ++k) {
-        if (ColumnOf(index[qsizetype(k)]) != columns[k]) return 0;
+    bool leading = index.size() >= qsizetype(columns.size());
+    for (size_t k = 0; k < columns.size() && leading; ++k) leading = ColumnOf(index[qsizetype(k)]) == columns[k];
+    QVariantList key(equalBinds.begin(), equalBinds.end());
+    if (!leading) {
+        // Other fields (the record's key in an order of a restriction, say): where the order
+        // tells rows apart, the server gives the order's values of the first match.
+        if (!OrderIsUnique(index)) return 0;
+        const bool desc = Descending();
+        QStringList fields, by;
+        for (const QString& f : index) {
+            fields.append(Quoted(f));
+            by.append(Quoted(f) + (desc ? QLatin1String(" DESC") : QString()));
+        }
+        const bool firebird = ServerKind() == skInterBase;
+        QSqlQuery q = Run(QLatin1String(firebird ? "SELECT FIRST 1 " : "SELECT ") + fields.join(QLatin1String(", ")) +
+                              QLatin1String(" FROM ") + QuotedTable() + QLatin1String(" WHERE ") + where +
+                              QLatin1String(" ORDER BY ") + by.join(QLatin1String(", ")) +
+                              (firebird ? QString() : QStringLiteral(" LIMIT 1")),
+                          binds);
+        if (!q.next()) return -1;
+        key.clear();
+        for (qsizetype i = 0; i < index.size(); ++i) key.append(q.value(int(i)));
     }
     // The window of rows moves there when it is far, so the rows on the way are not read.
-    const QVariantList key(equalBinds.begin(), equalBinds.end());
     const qsizetype before = RowsBefore(key);
     MoveRowWindow(before, key);
     return before;

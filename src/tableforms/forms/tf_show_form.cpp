@@ -269,7 +269,12 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
         sub->resize(640, 420);
     if (info.WindowState == 2) sub->showMaximized();
     else if (info.WindowState == 1) sub->showMinimized();
-    else sub->show();
+    else {
+        sub->show();
+        // The area places a new child by its own rule and a stored placement may come from a
+        // larger screen: either can leave part of the window outside the area.
+        sub->setGeometry(FitIntoArea(sub->geometry(), area->viewport()->rect()));
+    }
     return true;
 }
 
@@ -288,6 +293,19 @@ QRect PlaceOnScreen(const QRect& stored)
     if (r.height() > area.height() * 9 / 10) r.setHeight(420);
     if (r.width() > area.width() * 9 / 10) r.setWidth(640);
     if (!area.intersects(r)) r.moveCenter(area.center());
+    return r;
+}
+
+QRect FitIntoArea(const QRect& frame, const QRect& area)
+{
+    if (area.isEmpty()) return frame;
+    QRect r = frame;
+    r.setWidth(std::min(r.width(), area.width()));
+    r.setHeight(std::min(r.height(), area.height()));
+    if (r.right() > area.right()) r.moveRight(area.right());
+    if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+    if (r.left() < area.left()) r.moveLeft(area.left());
+    if (r.top() < area.top()) r.moveTop(area.top());
     return r;
 }
 

@@ -230,6 +230,9 @@ QWidget* TfWindowFrame(QWidget* form);
 // A stored placement kept on the screen: too tall or wide takes the window's own size there,
 // one off the screen is centred.
 QRect PlaceOnScreen(const QRect& stored);
+// A window's frame inside the area it is shown in (the MDI area's viewport): no larger than
+// the area, moved in so that the whole frame shows.
+QRect FitIntoArea(const QRect& frame, const QRect& area);
 
 // Installs the manager's openers (menu commands, procedures, subordinate forms).
 void InstallTfWindows();

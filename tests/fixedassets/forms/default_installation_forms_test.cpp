@@ -4,6 +4,7 @@
 
 #include "admin/adm_startup.h"
 #include "admin/adm_user.h"
+#include "admin/menu_admin.h"
 #include "admin/audit_log.h"
 #include "admin/forms/menu_bar_view.h"
 #include "admin/forms/passw_user_form.h"
@@ -21,6 +22,11 @@
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_period_close.h"
+#include "fixedassets/oc_tax_check.h"
+#include "platform/db/query.h"
 #include "fixedassets/oc_register.h"
 #include "tableforms/tf_com.h"
 #include "platform/db/session.h"
@@ -92,6 +98,9 @@ protected:
     void TearDown() override
     {
         reg.reset();
+        // The menu is built on the window it was first given: the next test's window is
+        // another one.
+        if (GetMenuAdmin().MainForm == form.get()) GetMenuAdmin().MainForm = nullptr;
         form.reset();
         ResetStartUp();
         SetConfigDB(previousParams_);
@@ -197,4 +206,141 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
     EXPECT_TRUE(windows[1]->Table()->Active());
     windows[1]->Close();
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The pre-run conditions as the operator leaves them: the stored switches, confirmed.
+class TConfirmedConditions : public TOCDialogs {
+public:
+    bool ChoosePreRunConditions() override { return true; }
+};
+
+// The card lines of every protocol shown ("Карточка COD (инв. N INW): error"); the sample
+// installation has no close procedure of its own, which the close protocol names in a line
+// of its own and goes on.
+QString CardLines(const ScriptedPrompts& prompts)
+{
+    QStringList lines;
+    for (const auto& p : prompts.protocols)
+        for (const QString& line : p.lines)
+            if (!line.startsWith(QStringLiteral("Нет бизнес-процедуры"))) lines << line;
+    return lines.join(u'\n');
+}
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// One value of the sample's table `alias` by aliases, "" when no row answers.
+QString Value(const char* alias, const char* field, const QString& where)
+{
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QLatin1String(alias), info);
+    TQuery q;
+    q.DatabaseName = info.Database;
+    q.SQL << QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                 .arg(info.FieldNameByAlias(QLatin1String(field)), info.PhysicalName, where);
+    q.Open();
+    return q.Eof() ? QString() : q.Fields()[0].AsString();
+}
+
+}  // namespace
+
+// The sample enterprise's current period: every card is calculated by the run, with sums an
+// accountant would expect of the card, the period is marked calculated; closing it carries
+// every card and marks it closed, and opening it again brings it back to calculated.
+TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedForEveryCard)
+{
+    LogOn();
+    ASSERT_TRUE(GetOCAmCalc().Initialized()) << prompts.Texts().join(u'\n').toStdString();
+    const QString period = GetOCPeriod().CurPeriod;
+    ASSERT_EQ(period, QStringLiteral("202612"));
+    TConfirmedConditions conditions;
+    TOCDialogs* previousDialogs = SetOCDialogs(&conditions);
+    QStringList protocol;
+    TProtocolWindow previousWindow = SetProtocolAmortWindow(
+        [&](const QString&, const QStringList& lines) { protocol << lines; });
+    const QString where = QStringLiteral("PERIOD = '202612'");
+    auto closeFlag = [&] { return Value("OC_CLOSE", "CLOSE_FLAG", where); };
+    auto mainRow = [&](int cod, const char* field) {
+        return Value("OC_AMORT", field, QStringLiteral("PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(cod))
+            .toDouble();
+    };
+
+    prompts.Answer(mrYes, Text("Обнаружены записи за данный период."));
+    prompts.AnswerChoice(0, Text("Амортизация на "));
+    prompts.AnswerChoice(-1, Text("Способ отображения данных"));
+    const size_t shownBefore = prompts.shown().size();
+    RunAmortisation();
+    QStringList shown;
+    for (size_t i = shownBefore; i < prompts.shown().size(); ++i) shown << prompts.shown()[i].text;
+    EXPECT_TRUE(protocol.isEmpty()) << protocol.join(u'\n').toStdString();
+    for (const QString& text : shown) EXPECT_FALSE(text.contains(Text("рассчитано карточек"))) << text.toStdString();
+    EXPECT_EQ(closeFlag(), QStringLiteral("0"));
+    // Each card's month: its cost over its useful life, from the wear the card had at the
+    // start of the month (a whole ruble of leeway for the rounding setting).
+    const struct {
+        int cod;
+        double monthly, wearBefore;
+    } cards[] = {
+        {1, 26041.67, 1796875.23},  // administrative building, 12.5 million over 40 years
+        {4, 3500.00, 105000.00},    // lathe, 420 thousand over 10 years, split over two accounts
+        {10, 1200.00, 28800.00},    // printer, 48 thousand over 40 months
+        {13, 24479.17, 1101562.65}, // lorry, 2.35 million over 8 years
+        {15, 187.50, 14812.50},     // shelving, 18 thousand over 8 years
+    };
+    for (int cod = 1; cod <= 20; ++cod) {
+        SCOPED_TRACE(cod);
+        EXPECT_GT(mainRow(cod, "SAM"), 0.0);
+        EXPECT_LT(mainRow(cod, "SAM"), mainRow(cod, "CTOIM") / 12);
+    }
+    auto cardWear = [&](int cod) { return Value("OC_NOM", "S_IZNOC", QStringLiteral("COD = %1").arg(cod)).toDouble(); };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.cod);
+        EXPECT_NEAR(mainRow(c.cod, "SAM"), c.monthly, 1.0);
+        EXPECT_NEAR(mainRow(c.cod, "S_IZNOC"), c.wearBefore, 1.0);
+        EXPECT_NEAR(cardWear(c.cod), c.wearBefore, 1.0);
+    }
+    // The lathe's month goes 70 % to the main production and 30 % to the overheads.
+    auto share = [&](const char* account) {
+        return Value("OC_AMORT_CH", "SAM", QStringLiteral("PERIOD = '202612' AND COD = 4 AND CH_ZT = '%1'").arg(QLatin1String(account)))
+            .toDouble();
+    };
+    EXPECT_NEAR(share("20"), 2450.0, 1.0);
+    EXPECT_NEAR(share("26"), 1050.0, 1.0);
+    // A card of the period whose month is in the card: none before the close and after the open.
+    auto carried = [&] {
+        return Value("OC_AMORT", "COD", QStringLiteral("PERIOD = '202612' AND MAINFLAG = 0 AND ON_CARD = 1"));
+    };
+    EXPECT_EQ(carried(), QString());
+
+    // The close carries the month into every card.
+    prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
+    prompts.Answer(mrNo, Text("Перейти на следующий расчетный период?"));
+    ClosePeriod();
+    EXPECT_TRUE(CardLines(prompts).isEmpty()) << CardLines(prompts).toStdString();
+    EXPECT_EQ(closeFlag(), QStringLiteral("1"));
+    EXPECT_EQ(GetOCPeriod().CurPeriod, period);
+    EXPECT_EQ(Value("OC_AMORT", "COD", QStringLiteral("PERIOD = '202612' AND MAINFLAG = 0 AND ON_CARD <> 1")), QString());
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.cod);
+        EXPECT_NEAR(cardWear(c.cod), c.wearBefore + mainRow(c.cod, "SAM"), 1.0);
+    }
+
+    // The open takes it back out of them.
+    prompts.Answer(mrYes, Text("Открыть период"));
+    OpenPeriod();
+    EXPECT_TRUE(CardLines(prompts).isEmpty()) << CardLines(prompts).toStdString();
+    EXPECT_EQ(closeFlag(), QStringLiteral("0"));
+    EXPECT_EQ(carried(), QString());
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.cod);
+        EXPECT_NEAR(cardWear(c.cod), c.wearBefore, 1.0);
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+    for (size_t i = shownBefore; i < prompts.shown().size(); ++i)
+        EXPECT_FALSE(prompts.shown()[i].kind == TMsgKind::Error || prompts.shown()[i].kind == TMsgKind::Warning)
+            << prompts.shown()[i].text.toStdString();
+
+    SetProtocolAmortWindow(previousWindow);
+    SetOCDialogs(previousDialogs);
 }

@@ -246,4 +246,55 @@ TEST_P(RowWindowTest, AWalkBackFromTheEndKeepsTheWindowBounded)
     EXPECT_EQ(table.RecNo(), rows / 2 + 1);
 }
 
+// A table in the order of a group with the key after it, restricted to one group, as a
+// reference book shows the rows of a group: a search by the key alone stands on the row from
+// the server's answer. With a group field that may be NULL the order tells no row apart: the
+// rows are read on to the one found, as before.
+TEST_P(RowWindowTest, ASearchByTheKeyInAnOrderHoldingItMovesTheWindowWithinARange)
+{
+    const QString numbered = MakeTable(kRows);
+    struct Case {
+        const char* what;
+        const char* groupColumn;
+        bool moves;
+    };
+    const Case cases[] = {{"required group", "G INTEGER NOT NULL", true}, {"nullable group", "G INTEGER", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString t = UniqueTestName(QStringLiteral("RG"));
+        Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, %2, N INTEGER)")
+                         .arg(t, QString::fromLatin1(c.groupColumn)));
+        // Odd IDs in group 1, even ones in group 0.
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, G, N) SELECT ID, ID - 2 * (ID / 2), ID FROM %2").arg(t, numbered));
+        Db().Execute(QStringLiteral("CREATE INDEX %1_G ON %1 (G, ID)").arg(t));
+        TTable table;
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = t;
+        table.SetIndexFieldNames(QStringLiteral("G;ID"));
+        table.Open();
+        table.SetRange({Variant(1)}, {Variant(1)});
+        const int place = 2 * kChunk + 7;  // far past the rows read on opening
+        const int id = 2 * place - 1;
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id)));
+        EXPECT_EQ(Id(table), id);
+        EXPECT_EQ(table.RecNo(), place);
+        EXPECT_EQ(table.RecordsRead() < place, c.moves) << table.RecordsRead();
+        // A key of the other group is outside the range.
+        EXPECT_FALSE(table.Locate(QStringLiteral("ID"), Variant(id + 1)));
+        EXPECT_EQ(Id(table), id);
+        // Back over the rows before the window and on to the end: the group's rows in order.
+        EXPECT_EQ(table.MoveBy(-(kChunk + 3)), -(kChunk + 3));
+        EXPECT_EQ(Id(table), id - 2 * (kChunk + 3));
+        EXPECT_EQ(table.RecNo(), place - kChunk - 3);
+        int expected = Id(table);
+        bool inOrder = true;
+        for (table.Next(); !table.Eof(); table.Next()) inOrder = inOrder && Id(table) == (expected += 2);
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(expected, kRows - 1);
+        table.First();
+        EXPECT_EQ(Id(table), 1);
+        EXPECT_EQ(table.RecordCount(), kRows / 2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, RowWindowTest, kBothDrivers, DriverTestName);

@@ -273,6 +273,21 @@ TEST(TfPlacement, StoredPlacementStaysOnTheScreen)
     EXPECT_EQ(PlaceOnScreen(QRect(20, 30, 300, 200)), QRect(20, 30, 300, 200));
 }
 
+TEST(TfPlacement, AFrameIsFittedIntoItsArea)
+{
+    const QRect area(0, 0, 800, 500);
+    const struct {
+        QRect frame, fitted;
+    } cases[] = {
+        {QRect(10, 20, 640, 420), QRect(10, 20, 640, 420)},     // inside: as it is
+        {QRect(300, 200, 640, 420), QRect(160, 80, 640, 420)},  // past the right and bottom: moved in
+        {QRect(-50, -10, 200, 100), QRect(0, 0, 200, 100)},     // past the left and top
+        {QRect(100, 100, 1200, 900), QRect(0, 0, 800, 500)},    // larger than the area
+    };
+    for (const auto& c : cases) EXPECT_EQ(FitIntoArea(c.frame, area), c.fitted) << c.frame.x() << "," << c.frame.y();
+    EXPECT_EQ(FitIntoArea(QRect(5, 5, 50, 50), QRect()), QRect(5, 5, 50, 50));
+}
+
 }  // namespace
 
 namespace {
