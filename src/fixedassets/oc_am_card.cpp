@@ -22,7 +22,11 @@
 #include <QSet>
 
 #include <cmath>
+#include <deque>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 QString L(const char* text) { return QString::fromLatin1(text); }
@@ -33,7 +37,32 @@ QString Col(const TTblInfo& info, const QString& physical) { return SqlIdentifie
 // data set lacks it.
 TField* Find(TDataSet& ds, const TTblInfo& info, const char* alias)
 {
-    const TTblField* d = info.FindField(L(alias));
+    // Every card looks up the same names in the same descriptions: the place a name was found
+    // at is tried first, and taken while the field there still bears exactly that name.
+    struct TPlaces {
+        std::deque<std::string> Names;
+        std::unordered_map<std::string_view, int> Index;
+    };
+    static thread_local std::unordered_map<const TTblInfo*, TPlaces> places;
+    TPlaces& of = places[&info];
+    const std::string_view name(alias);
+    const TTblField* d = nullptr;
+    const auto known = of.Index.find(name);
+    if (known != of.Index.end()) {
+        const TTblField* there = info.Fields.GetItem(known->second);
+        if (there && there->Alias == QLatin1String(alias)) d = there;
+    }
+    if (!d) {
+        d = info.FindField(L(alias));
+        if (d) {
+            int index = 0;
+            while (info.Fields.GetItem(index) != d) ++index;
+            if (known != of.Index.end())
+                known->second = index;
+            else if (of.Index.size() < 512)
+                of.Index.emplace(of.Names.emplace_back(name), index);
+        }
+    }
     return d ? ds.FindField(d->FieldName) : nullptr;
 }
 double Num(TDataSet& ds, const TTblInfo& info, const char* alias)

@@ -366,6 +366,14 @@ struct TTaxAmortCheck::TImpl {
         q.Prepare();
     }
     const TSwitch& Switch(int number) { return switches[number]; }
+    // The field names of the logical ones, found once for the run (the descriptions stay).
+    std::map<std::pair<const TTblInfo*, const char*>, QString> names;
+    const QString& Name(const TTblInfo& info, const char* alias)
+    {
+        auto [it, added] = names.try_emplace({&info, alias});
+        if (added) it->second = info.FieldNameByAlias(L(alias));
+        return it->second;
+    }
 };
 
 TTaxAmortCheck::TTaxAmortCheck() : d_(std::make_unique<TImpl>())
@@ -428,7 +436,7 @@ bool TTaxAmortCheck::Check(int cod)
     bind(card, false);
     if (card.Eof()) return false;
     const TTblInfo& n = d.nom;
-    auto value = [&](const char* alias) -> const TField& { return card.FieldByName(n.FieldNameByAlias(L(alias))); };
+    auto value = [&](const char* alias) -> const TField& { return card.FieldByName(d.Name(n, alias)); };
     const QString inv = value("INW").AsString();
 
     // false when the card stops here.
@@ -483,16 +491,16 @@ bool TTaxAmortCheck::Check(int cod)
         d.amortCost.ParamByName(L("cod")).SetAsInteger(cod);
         d.amortCost.ParamByName(L("per")).SetAsString(d.period);
         d.amortCost.Open();
-        if (!d.amortCost.Eof()) cost = d.amortCost.FieldByName(d.amort.FieldNameByAlias(L("N_PERV_K"))).AsFloat();
+        if (!d.amortCost.Eof()) cost = d.amortCost.FieldByName(d.Name(d.amort, "N_PERV_K")).AsFloat();
         d.amortCost.Close();
         if (cost == 0) {
             bind(d.moveCost, true);
             const TTblInfo& m = d.move;
             for (; !d.moveCost.Eof(); d.moveCost.Next()) {
-                const QString month = MonthOrText(d.moveCost.FieldByName(m.FieldNameByAlias(L("OPER_DATE"))));
-                const QString change = d.moveCost.FieldByName(m.FieldNameByAlias(L("C_CHANGE"))).AsString().trimmed();
+                const QString month = MonthOrText(d.moveCost.FieldByName(d.Name(m, "OPER_DATE")));
+                const QString change = d.moveCost.FieldByName(d.Name(m, "C_CHANGE")).AsString().trimmed();
                 if ((month == d.period && change == QStringLiteral("ТМЕС")) || month < d.period) {
-                    cost = d.moveCost.FieldByName(m.FieldNameByAlias(L("E_CTOIM_N"))).AsFloat();
+                    cost = d.moveCost.FieldByName(d.Name(m, "E_CTOIM_N")).AsFloat();
                     break;
                 }
             }

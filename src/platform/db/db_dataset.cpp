@@ -404,13 +404,19 @@ void TDBDataSet::DefineFields(const QSqlQuery& query)
     }
 }
 
+QSqlQuery TDBDataSet::ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                                     std::shared_ptr<QSqlDatabase>& lease)
+{
+    return ExecuteCursor(db, sql, binds, lease);
+}
+
 std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
 {
     TDatabase& db = Database();
     std::vector<QVariant> binds;
     const QString sql = SelectSql(binds);
     std::shared_ptr<QSqlDatabase> lease;
-    QSqlQuery q = ExecuteCursor(db, sql, binds, lease);
+    QSqlQuery q = ExecuteSelect(db, sql, binds, lease);
     DefineFields(q);
     writeTable_ = WriteTable();
     keyColumns_.clear();

@@ -80,6 +80,11 @@ protected:
         return nullptr;
     }
 
+    // Runs the SELECT of an opening on the connection a cursor reads on (`lease`); a data set
+    // may run it through a statement it keeps.
+    virtual QSqlQuery ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                                    std::shared_ptr<QSqlDatabase>& lease);
+
     std::shared_ptr<TRowStore> OpenCursor() override;
     void CloseCursor() override;
     void ApplyInsert(std::vector<QVariant>& values) override;

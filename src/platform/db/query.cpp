@@ -6,7 +6,28 @@
 #include "platform/db/table_catalog.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
+#include <sqlite3.h>
+#include <QSqlResult>
+
+#include <algorithm>
 #include <QSqlError>
+
+namespace {
+
+// The SQLite statement of a query of the SQLite driver; null once the driver finalized it
+// (closing a connection finalizes its statements).
+sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
+{
+    const QVariant statement = q.result()->handle();
+    return statement.isValid() ? *static_cast<sqlite3_stmt* const*>(statement.constData()) : nullptr;
+}
+
+// How often SQLite has made the statement anew for a changed schema: the driver keeps the
+// columns it saw at the first run, so such a statement is prepared again.
+int Remade(sqlite3_stmt* statement) { return sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0); }
+
+}  // namespace
 
 TQuery::TQuery() = default;
 
@@ -141,6 +162,62 @@ int TQuery::RecordCount()
         return TDataSet::RecordCount();
     QSqlQuery q = Run(QLatin1String("SELECT COUNT(*) FROM (") + inner + QLatin1String(") T_COUNT"), binds);
     return q.next() ? q.value(0).toInt() : 0;
+}
+
+QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                                 std::shared_ptr<QSqlDatabase>& lease)
+{
+    // Firebird gives a kept statement the snapshot of its first run outside a transaction.
+    if (db.ServerKind() != skLocal) return TDBDataSet::ExecuteSelect(db, sql, binds, lease);
+    lease = db.CursorConnection();
+    const QString connection = lease->connectionName();
+    auto it = std::find_if(kept_.begin(), kept_.end(),
+                           [&](const TKeptSelect& k) { return k.Sql == sql && k.Connection == connection; });
+    // A connection opened again has another driver; the statements of a closed one are gone.
+    if (it != kept_.end() &&
+        (!lease->isOpen() || it->Query.driver() != lease->driver() || !SqliteStatement(it->Query))) {
+        kept_.erase(it);
+        it = kept_.end();
+    }
+    const bool fresh = it == kept_.end();
+    if (fresh) {
+        QSqlQuery q(*lease);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+        if (kept_.size() >= kKeptLimit) kept_.erase(kept_.begin());
+        kept_.push_back({connection, sql, q, 0});
+        it = kept_.end() - 1;
+    }
+    QSqlQuery q = it->Query;
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        kept_.erase(it);
+        db.RaiseError(error, sql);
+    }
+    sqlite3_stmt* statement = SqliteStatement(q);
+    const int remade = statement ? Remade(statement) : 0;
+    if (fresh) {
+        it->Remade = remade;
+    } else if (remade != it->Remade) {
+        q.finish();
+        kept_.erase(it);
+        return ExecuteSelect(db, sql, binds, lease);
+    }
+    return q;
+}
+
+void TQuery::DatabaseGone(TDatabase* db)
+{
+    kept_.clear();
+    TDBDataSet::DatabaseGone(db);
+}
+
+void TQuery::CloseCursor()
+{
+    TDBDataSet::CloseCursor();
+    // A statement left in the middle of its rows would hold SQLite's read snapshot open.
+    for (TKeptSelect& k : kept_) k.Query.finish();
 }
 
 void TQuery::CopyCursorSettings(TDataSet& source)

@@ -23,17 +23,32 @@ public:
     int RecordCount() override;
     // The table a live result writes; empty for a statement that is not a one-table SELECT.
     QString LiveTable() const;
+    void DatabaseGone(TDatabase* db) override;
 
 protected:
     QString SelectSql(std::vector<QVariant>& binds) override;
     QString WriteTable() const override;
     QStringList KeyFieldNames() override;
     void CopyCursorSettings(TDataSet& source) override;
+    QSqlQuery ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                            std::shared_ptr<QSqlDatabase>& lease) override;
+    void CloseCursor() override;
 
 private:
     QString Text() const { return SQL.join(QLatin1Char('\n')); }
     void BindParams(const TParsedSql& parsed, std::vector<QVariant>& binds);
     void SyncParams();
+
+    // SELECTs prepared on SQLite by their text and connection, so that a query opened again and
+    // again with new parameter values (once per card of a run) is parsed once.
+    struct TKeptSelect {
+        QString Connection;
+        QString Sql;
+        QSqlQuery Query;
+        int Remade = 0;
+    };
+    std::vector<TKeptSelect> kept_;
+    static constexpr size_t kKeptLimit = 8;
 
     TParams params_;
     QString parsedFor_;

@@ -1,0 +1,148 @@
+// A query opened again and again (new parameter values, a new text, after a reconnect or a
+// change of the table) reads what the database holds at that moment, as a fresh one would.
+
+#include "driver_fixture.h"
+#include "platform/db/query.h"
+
+namespace {
+
+QList<int> Ids(TQuery& q)
+{
+    QList<int> ids;
+    for (; !q.Eof(); q.Next()) ids << q.Fields()[0].AsInteger();
+    return ids;
+}
+
+void Reopen(TQuery& q, int from)
+{
+    q.Close();
+    q.ParamByName(QStringLiteral("FROM_ID")).SetAsInteger(from);
+    q.Open();
+}
+
+}  // namespace
+
+class QueryReopenTest : public DriverTest {};
+
+TEST_P(QueryReopenTest, NewValuesAndANewTextAreRunInAndOutsideATransaction)
+{
+    TDatabase& db = Db();
+    const QString t = MakeNumberedTable(db, QStringLiteral("QR"), 6);
+    const QString other = MakeNumberedTable(db, QStringLiteral("QS"), 3, true, 10);
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
+        if (inTransaction) db.StartTransaction();
+        TQuery q;
+        q.DatabaseName = db.DatabaseName;
+        q.SQL = {QStringLiteral("SELECT ID FROM %1 WHERE ID >= :FROM_ID ORDER BY ID").arg(t)};
+        Reopen(q, 4);
+        EXPECT_EQ(Ids(q), (QList<int>{4, 5, 6}));
+        // Left in the middle of its rows: the next opening starts afresh.
+        Reopen(q, 2);
+        q.Next();
+        Reopen(q, 5);
+        EXPECT_EQ(Ids(q), (QList<int>{5, 6}));
+        // A row written between two openings is read by the second one.
+        db.Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (7, 7)").arg(t));
+        Reopen(q, 5);
+        EXPECT_EQ(Ids(q), (QList<int>{5, 6, 7}));
+        db.Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 7").arg(t));
+
+        q.Close();
+        q.SQL = {QStringLiteral("SELECT ID FROM %1 WHERE ID >= :FROM_ID ORDER BY ID DESC").arg(other)};
+        Reopen(q, 20);
+        EXPECT_EQ(Ids(q), (QList<int>{30, 20}));
+        // Back to the first text.
+        q.Close();
+        q.SQL = {QStringLiteral("SELECT ID FROM %1 WHERE ID >= :FROM_ID ORDER BY ID").arg(t)};
+        Reopen(q, 6);
+        EXPECT_EQ(Ids(q), (QList<int>{6}));
+        if (inTransaction) db.Commit();
+    }
+}
+
+TEST_P(QueryReopenTest, AReconnectedDatabaseIsReadThroughItsNewConnection)
+{
+    auto other = OtherUser();
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("QC"), 4);
+    TQuery q;
+    q.DatabaseName = other->DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID FROM %1 WHERE ID >= :FROM_ID ORDER BY ID").arg(t)};
+    Reopen(q, 3);
+    EXPECT_EQ(Ids(q), (QList<int>{3, 4}));
+    // Closed between two openings (the query is left closed by it), and open once more.
+    other->Close();
+    EXPECT_FALSE(q.Active());
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (5, 5)").arg(t));
+    other->Open();
+    Reopen(q, 3);
+    EXPECT_EQ(Ids(q), (QList<int>{3, 4, 5}));
+    // Closed while the query is open in the middle of its rows.
+    Reopen(q, 1);
+    q.Next();
+    other->Close();
+    other->Open();
+    Reopen(q, 4);
+    EXPECT_EQ(Ids(q), (QList<int>{4, 5}));
+}
+
+TEST_P(QueryReopenTest, AChangedTableGivesItsNewColumns)
+{
+    TDatabase& db = Db();
+    const QString t = MakeNumberedTable(db, QStringLiteral("QA"), 2);
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT * FROM %1 WHERE ID >= :FROM_ID ORDER BY ID").arg(t)};
+    Reopen(q, 1);
+    EXPECT_EQ(q.Fields().Count(), 2);
+    q.Close();
+
+    db.Execute(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(t));
+    db.Execute(QStringLiteral("UPDATE %1 SET W = ID * 100").arg(t));
+    Reopen(q, 2);
+    ASSERT_EQ(q.Fields().Count(), 3);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("W")).AsInteger(), 200);
+    q.Close();
+
+    // Made anew with other columns under the same name.
+    db.Execute(QStringLiteral("DROP TABLE %1").arg(t));
+    db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))").arg(t));
+    db.Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (8, 'x')").arg(t));
+    Reopen(q, 1);
+    ASSERT_EQ(q.Fields().Count(), 2);
+    EXPECT_EQ(q.Fields()[0].AsInteger(), 8);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("x"));
+    q.Close();
+
+    // Gone: the opening fails with the database's message, and works again once it is back.
+    db.Execute(QStringLiteral("DROP TABLE %1").arg(t));
+    EXPECT_THROW(Reopen(q, 1), EDatabaseError);
+    db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY)").arg(t));
+    db.Execute(QStringLiteral("INSERT INTO %1 (ID) VALUES (9)").arg(t));
+    Reopen(q, 1);
+    EXPECT_EQ(Ids(q), (QList<int>{9}));
+}
+
+TEST_P(QueryReopenTest, AQueryClosedInTheMiddleOfItsRowsHoldsNoTableInUse)
+{
+    TDatabase& db = Db();
+    const QString t = MakeNumberedTable(db, QStringLiteral("QD"), 50);
+    db.StartTransaction();
+    {
+        TQuery q;
+        q.DatabaseName = db.DatabaseName;
+        q.SQL = {QStringLiteral("SELECT ID FROM %1 WHERE ID >= :FROM_ID ORDER BY ID").arg(t)};
+        Reopen(q, 1);
+        q.Next();
+        q.Close();
+        // A statement still stepping through the table would make SQLite refuse the drop.
+        EXPECT_NO_THROW(db.Execute(QStringLiteral("DELETE FROM %1 WHERE ID > 1").arg(t)));
+        Reopen(q, 1);
+        EXPECT_EQ(Ids(q), (QList<int>{1}));
+        q.Close();
+        if (GetParam() == TestDriver::Sqlite) EXPECT_NO_THROW(db.Execute(QStringLiteral("DROP TABLE %1").arg(t)));
+    }
+    db.Commit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, QueryReopenTest, kBothDrivers, DriverTestName);
