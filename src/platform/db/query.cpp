@@ -174,8 +174,8 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
     auto it = std::find_if(kept_.begin(), kept_.end(),
                            [&](const TKeptSelect& k) { return k.Sql == sql && k.Connection == connection; });
     // A connection opened again has another driver; the statements of a closed one are gone.
-    if (it != kept_.end() &&
-        (!lease->isOpen() || it->Query.driver() != lease->driver() || !SqliteStatement(it->Query))) {
+    if (it != kept_.end() && (!lease->isOpen() || it->Query.driver() != lease->driver() ||
+                              !SqliteStatement(it->Query) || !it->Store.expired())) {
         kept_.erase(it);
         it = kept_.end();
     }
@@ -204,7 +204,18 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
         kept_.erase(it);
         return ExecuteSelect(db, sql, binds, lease);
     }
+    lastRun_ = &*it;
     return q;
+}
+
+std::shared_ptr<TRowStore> TQuery::OpenCursor()
+{
+    lastRun_ = nullptr;
+    std::shared_ptr<TRowStore> store = TDBDataSet::OpenCursor();
+    for (TKeptSelect& k : kept_)
+        if (&k == lastRun_) k.Store = store;
+    lastRun_ = nullptr;
+    return store;
 }
 
 void TQuery::DatabaseGone(TDatabase* db)
@@ -217,6 +228,9 @@ void TQuery::CloseCursor()
 {
     TDBDataSet::CloseCursor();
     // A statement left in the middle of its rows would hold SQLite's read snapshot open.
+    // One whose rows a clone still reads is left to it and prepared anew next time.
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const TKeptSelect& k) { return !k.Store.expired(); }),
+                kept_.end());
     for (TKeptSelect& k : kept_) k.Query.finish();
 }
 

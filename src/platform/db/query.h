@@ -33,6 +33,7 @@ protected:
     QSqlQuery ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
                             std::shared_ptr<QSqlDatabase>& lease) override;
     void CloseCursor() override;
+    std::shared_ptr<TRowStore> OpenCursor() override;
 
 private:
     QString Text() const { return SQL.join(QLatin1Char('\n')); }
@@ -46,7 +47,12 @@ private:
         QString Sql;
         QSqlQuery Query;
         int Remade = 0;
+        // The rows read from its last run; a clone of the cursor may keep them after the query
+        // closed, and a copy of a QSqlQuery shares its result, so such a statement is not run
+        // again nor finished under it.
+        std::weak_ptr<TRowStore> Store;
     };
+    const TKeptSelect* lastRun_ = nullptr;
     std::vector<TKeptSelect> kept_;
     static constexpr size_t kKeptLimit = 8;
 

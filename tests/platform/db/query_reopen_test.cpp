@@ -146,3 +146,21 @@ TEST_P(QueryReopenTest, AQueryClosedInTheMiddleOfItsRowsHoldsNoTableInUse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, QueryReopenTest, kBothDrivers, DriverTestName);
+
+// A clone of the cursor keeps reading its own rows after the query closed and ran again.
+TEST_P(QueryReopenTest, ACloneReadsItsOwnRowsAfterTheQueryRanAgain)
+{
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("QK"), 5000);
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID FROM %1 WHERE ID >= :FROM_ID ORDER BY ID").arg(t)};
+    Reopen(q, 1);
+    TQuery clone;
+    clone.CloneCursor(q);
+    Reopen(q, 4998);
+    EXPECT_EQ(Ids(q), (QList<int>{4998, 4999, 5000}));
+    const QList<int> ids = Ids(clone);
+    ASSERT_EQ(ids.size(), 5000);
+    EXPECT_EQ(ids.front(), 1);
+    EXPECT_EQ(ids.back(), 5000);
+}
