@@ -159,20 +159,24 @@ bool SaveReasonsBreakAmort(const std::vector<TReasonChoice>& choices, QString* e
         const auto it = std::find_if(list.begin(), list.end(), [&](const TReasonBreakAmort& r) { return r.Code == c.Code; });
         if (it == list.end()) continue;
         if (it->NeedAbort == c.Abort && it->NeedProtocol == c.Protocol) continue;
-        it->NeedAbort = c.Abort;
-        it->NeedProtocol = c.Protocol;
-        it->Changed = true;
         const size_t i = size_t(it - list.begin());
         // Both switches of a condition go together, so the stored pair always matches a choice.
+        bool written = false;
         try {
-            if (!db || !db->WriteBool(ReasonDescripts[2 * i], c.Abort) || !db->WriteBool(ReasonDescripts[2 * i + 1], c.Protocol))
-                ok = false;
+            written = db && db->WriteBool(ReasonDescripts[2 * i], c.Abort) &&
+                      db->WriteBool(ReasonDescripts[2 * i + 1], c.Protocol);
         } catch (const std::exception& e) {
-            ok = false;
             if (error) *error = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
                                                                    : QString::fromUtf8(e.what());
         }
-        it->Changed = false;
+        // The list takes the choice only once it is stored: a failed write is tried again at
+        // the next confirmation instead of counting as done.
+        if (written) {
+            it->NeedAbort = c.Abort;
+            it->NeedProtocol = c.Protocol;
+        } else {
+            ok = false;
+        }
     }
     return ok;
 }
