@@ -4,6 +4,7 @@
 #include "common/forms/control_utils.h"
 #include "common/forms/get_controls.h"
 #include "common/prompts.h"
+#include "common/text_messages.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_util_messages.h"
@@ -17,9 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const char16_t* const kMonths[] = {u"Январь", u"Февраль", u"Март",     u"Апрель",  u"Май",    u"Июнь",
-                                   u"Июль",   u"Август",  u"Сентябрь", u"Октябрь", u"Ноябрь", u"Декабрь"};
-
 // A decimal integer read up to the first non-digit; 0 for none.
 int LeadingNumber(const QString& text)
 {
@@ -49,7 +47,7 @@ TInpPerFrm::TInpPerFrm(QWidget* parent) : QDialog(parent)
     edMonth = new TGetComboBox(GroupBox5);
     edMonth->setObjectName(QStringLiteral("edMonth"));
     edMonth->setEditable(false);
-    for (const char16_t* m : kMonths) edMonth->addItem(QString::fromUtf16(m));
+    for (const char16_t* m : TextMsg::MonthNamesCapital) edMonth->addItem(QString::fromUtf16(m));
     edYear = new QSpinBox(GroupBox5);
     edYear->setObjectName(QStringLiteral("edYear"));
     edYear->setRange(1997, 2100);

@@ -136,7 +136,7 @@ TFrmSetAmort::TFrmSetAmort(QWidget* parent) : QDialog(parent)
     BitClear = new QPushButton(T(tClear), this);
     BtnHelp = new QPushButton(T(tHelp), this);
     BtnOk = new QPushButton(QStringLiteral("OK"), this);
-    BtnCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    BtnCancel = new QPushButton(T(tCancel), this);
     BtnOk->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitSet);

@@ -28,8 +28,8 @@ inline constexpr int NoSuchIndex = 10757;   // the index asked for does not exis
 inline constexpr int TableReadOnly = 10763; // the table or database is open for reading only
 inline constexpr int QryError = 10770;      // the statement cannot be understood
 inline constexpr int General = 13059;       // any other error of the server
-inline constexpr int NoDatabase = 10010;
-inline constexpr int TableInUse = 10031;    // the table is open elsewhere    // missing alias or database file
+inline constexpr int NoDatabase = 10010;    // missing alias or database file
+inline constexpr int TableInUse = 10031;    // the table is open elsewhere
 }  // namespace DbiErr
 
 class EDatabaseError : public Exception {

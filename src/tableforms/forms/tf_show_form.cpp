@@ -108,7 +108,7 @@ bool IsEmptyAbort(const std::exception& e)
 }
 
 // Steps from OnInit to the open table; 1 cancelled by OnInit, 0 failed, 2 ready.
-int PrepareTable(TTfMan& man, QObject* owner, TOpening& op, bool readOnly, bool authFilter, bool modal,
+int PrepareTable(TTfMan& man, QObject* owner, TOpening& op, bool readOnly, bool authFilter,
                  std::unique_ptr<TXTable>& groupTable)
 {
     TTfCom& com = *op.Com;
@@ -192,11 +192,10 @@ bool RunCreation(TTfWndForm& form, TTfCom& com, TTfInfo& info, TXTable& table)
 }
 
 bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOnly, bool authFilter,
-               TTfItem* item, bool comModalFlag)
+               TTfItem* item)
 {
-    (void)comModalFlag;
     std::unique_ptr<TXTable> groupTable;
-    const int prepared = PrepareTable(man, owner, op, readOnly, authFilter, modal, groupTable);
+    const int prepared = PrepareTable(man, owner, op, readOnly, authFilter, groupTable);
     if (prepared != 2) return prepared == 1;
 
     // A description with a group tree opens in the tree window.
@@ -354,7 +353,7 @@ bool TTfMan::ShowForm(QObject* owner, TTfItem* item, TTfCom* com, bool modal, bo
         return false;
     }
     ChooseCom(*this, op, com);
-    return ShowBuilt(*this, owner, std::move(op), modal, readOnly, authFilter, item, false);
+    return ShowBuilt(*this, owner, std::move(op), modal, readOnly, authFilter, item);
 }
 
 bool TTfMan::ShowFormOfInfo(QObject* owner, const TTfInfo& source, int accessCode)
@@ -378,7 +377,7 @@ bool TTfMan::ShowFormOfInfo(QObject* owner, const TTfInfo& source, int accessCod
     op.Info = std::make_unique<TTfInfo>();
     op.Info->Assign(source);
     ChooseCom(*this, op, nullptr);
-    return ShowBuilt(*this, owner, std::move(op), true, readOnly, authFilter, nullptr, true);
+    return ShowBuilt(*this, owner, std::move(op), true, readOnly, authFilter, nullptr);
 }
 
 void InstallTfWindows()

@@ -59,7 +59,6 @@ inline constexpr char16_t EditMenu[] = u"Правка";
 inline constexpr char16_t ServiceMenu[] = u"Се&рвис";
 inline constexpr char16_t ChoiceItem[] = u"Выбор без возврата к форме выбора";
 inline constexpr char16_t ChoiceNotFound[] = u"Выбранная строка не найдена в форме выбора";
-inline constexpr char16_t ViewOnly[] = u" (просмотр)";
 inline constexpr char16_t StandardReport[] = u"Стандартный отчет по табличной форме";
 inline constexpr char16_t NoMemoFields[] = u"В таблице нет полей с многострочным текстом";
 inline constexpr char16_t DeleteSelection[] = u"Удалить выделенное";
@@ -445,13 +444,6 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
     }
     SetCaption(caption);
     BindToolBar();
-    // Marked rows are written in the marking colour, on the current row and on the rows the
-    // grid reads ahead alike.
-    grid_->Colors.FontHook = [this](TField& field, QColor& color) {
-        if (!insList_ || !insList_->KeyField || !field.DataSet()) return;
-        TField* key = field.DataSet()->FindField(insList_->KeyField->FieldName());
-        if (key && insList_->IsMarkedKey(key->DisplayText())) color = insList_->Color;
-    };
     grid_->SetupColumns(*info_, source_.get(), false);
     grid_->SetDataSource(source_.get());
     SetFilterCaption();
@@ -974,6 +966,18 @@ void TTfWndForm::SetWindowFilterText(const QString& text)
 void TTfWndForm::SetInsList(std::unique_ptr<TInsList> list)
 {
     insList_ = std::move(list);
+    // Marked rows are written in the marking colour, on the current row and on the rows the
+    // grid reads ahead alike. Without a list no hook is set: a row hook makes the grid read
+    // every row it paints.
+    if (insList_) {
+        grid_->Colors.FontHook = [this](TField& field, QColor& color) {
+            if (!insList_ || !insList_->KeyField || !field.DataSet()) return;
+            TField* key = field.DataSet()->FindField(insList_->KeyField->FieldName());
+            if (key && insList_->IsMarkedKey(key->DisplayText())) color = insList_->Color;
+        };
+    } else {
+        grid_->Colors.FontHook = nullptr;
+    }
     grid_->viewport()->update();
 }
 
