@@ -304,8 +304,7 @@ bool TOCAmCalc::Init()
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        const QString why = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
-                                                                : QString::fromUtf8(e.what());
+        const QString why = ExceptionText(e);
         ShowWarning(OCUtilMessage(OCAmText::InitFailed) + why);
         return false;
     }

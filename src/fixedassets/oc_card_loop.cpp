@@ -6,11 +6,6 @@
 #include "tables/xtransaction.h"
 
 namespace {
-QString ErrorText(const std::exception& e)
-{
-    if (const auto* x = dynamic_cast<const Exception*>(&e)) return x->Message();
-    return QString::fromUtf8(e.what());
-}
 }  // namespace
 
 TCardLoopResult RunCardLoop(const TCardLoopOptions& options, const TCardLoopSteps& steps)
@@ -43,7 +38,7 @@ TCardLoopResult RunCardLoop(const TCardLoopOptions& options, const TCardLoopStep
         } catch (const std::exception& e) {
             if (tx.IsStarted()) tx.Rollback();
             if (!own) throw;
-            error = ErrorText(e);
+            error = ExceptionText(e);
             if (error.isEmpty()) error = QStringLiteral("?");
         }
         if (error.isEmpty()) {

@@ -14,15 +14,9 @@
 #include "tables/xtransaction.h"
 
 namespace {
-QString MessageOf(const std::exception& e)
-{
-    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
-    return QString::fromUtf8(e.what());
-}
-
 void ShowFailure(const char16_t* text, const std::exception& e)
 {
-    GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), OCUtilMessage(text) + MessageOf(e), mbOK, mrOk);
+    GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), OCUtilMessage(text) + ExceptionText(e), mbOK, mrOk);
 }
 }  // namespace
 

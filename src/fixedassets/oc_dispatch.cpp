@@ -215,8 +215,7 @@ void PrintForm11(TActivation& a)
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        const auto* ex = dynamic_cast<const Exception*>(&e);
-        WarningBox(ApplicationTitle(), ex ? ex->Message() : QString::fromUtf8(e.what()));
+        WarningBox(ApplicationTitle(), ExceptionText(e));
     }
 }
 

@@ -35,12 +35,6 @@ namespace Txt = OCPeriodCloseText;
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 QString L(const char* text) { return QString::fromLatin1(text); }
 
-QString MessageOf(const std::exception& e)
-{
-    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
-    return QString::fromUtf8(e.what());
-}
-
 QString Col(const TTblInfo& info, const char* alias) { return SqlIdentifier(info.FieldNameByAlias(L(alias)), info.EffectiveServerKind()); }
 QString Table(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName, info.EffectiveServerKind(), true); }
 QString Field(const TTblInfo& info, const char* alias) { return info.FieldNameByAlias(L(alias)); }
@@ -84,7 +78,7 @@ void CloseAmortForm()
 
 bool IsMissingProcedure(const std::exception& e, const QString& alias)
 {
-    return MessageOf(e) == TfProcMsg::Text(TfProcMsg::NoProcedure) + alias;
+    return ExceptionText(e) == TfProcMsg::Text(TfProcMsg::NoProcedure) + alias;
 }
 
 // The data of one close or open. The cards are read a block at a time, before the block's
@@ -542,7 +536,7 @@ bool ClosePeriodCore(bool forced)
         FinishProgress();
     } catch (const std::exception& e) {
         FinishProgress();
-        const QString text = MessageOf(e);
+        const QString text = ExceptionText(e);
         if (!text.trimmed().isEmpty())
             GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), T(Txt::CloseFailed) + text, mbOK, mrOk);
     }

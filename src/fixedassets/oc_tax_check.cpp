@@ -166,8 +166,7 @@ bool SaveReasonsBreakAmort(const std::vector<TReasonChoice>& choices, QString* e
             written = db && db->WriteBool(ReasonDescripts[2 * i], c.Abort) &&
                       db->WriteBool(ReasonDescripts[2 * i + 1], c.Protocol);
         } catch (const std::exception& e) {
-            if (error) *error = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message()
-                                                                   : QString::fromUtf8(e.what());
+            if (error) *error = ExceptionText(e);
         }
         // The list takes the choice only once it is stored: a failed write is tried again at
         // the next confirmation instead of counting as done.
@@ -668,7 +667,7 @@ bool TOCAmCalc::BindCardIds(QString& text, bool check)
     } catch (const std::exception& e) {
         answer = false;
         if (check)
-            text = dynamic_cast<const Exception*>(&e) ? static_cast<const Exception&>(e).Message() : QString::fromUtf8(e.what());
+            text = ExceptionText(e);
         else
             ShowAppException(e);
     }

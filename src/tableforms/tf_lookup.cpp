@@ -25,12 +25,6 @@ TTfLookupWindowMaker& Maker()
 void WaitCursor() { GetPrompts().SetScreenCursor(crHourGlass); }
 void ArrowCursor() { GetPrompts().SetScreenCursor(crDefault); }
 
-QString MessageOf(const std::exception& e)
-{
-    if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
-    return QString::fromUtf8(e.what());
-}
-
 // One step of a look-up: false, with the arrow cursor back, when it failed; a failure other
 // than the silent abort is shown by `show`.
 template <class Step, class Show>
@@ -42,7 +36,7 @@ bool LookupStep(Step step, Show show)
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ArrowCursor();
-        show(MessageOf(e));
+        show(ExceptionText(e));
     }
     ArrowCursor();
     return false;
@@ -138,7 +132,7 @@ bool TTfMan::LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, co
             raised = true;
         } catch (const std::exception& e) {
             raised = true;
-            if (!MessageOf(e).isEmpty()) showTfError(MessageOf(e));
+            if (!ExceptionText(e).isEmpty()) showTfError(ExceptionText(e));
         }
         if (raised || c->Cancel) {
             ArrowCursor();

@@ -17,6 +17,13 @@ private:
     QByteArray utf8_;
 };
 
+// The message of any exception: a program's own as written, another's as its text.
+inline QString ExceptionText(const std::exception& e)
+{
+    if (const auto* x = dynamic_cast<const Exception*>(&e)) return x->Message();
+    return QString::fromUtf8(e.what());
+}
+
 // Stops an operation without a message: the application's handler stays silent on it.
 class EAbort : public Exception {
 public:
