@@ -67,6 +67,19 @@ QStringList TitleLines(const QString& caption) { return caption.split(QLatin1Cha
 
 int TextHeight(const QFontMetrics& fm) { return fm.boundingRect(QStringLiteral("Wg")).height(); }
 
+// The grid asks for the heights of its few fonts on every layout change, and shaping the text
+// costs more than the rest of the layout: the heights of the fonts last asked for are kept.
+int TextHeight(const QFont& font)
+{
+    static std::vector<std::pair<QFont, int>> known;
+    for (const auto& [f, h] : known)
+        if (f == font) return h;
+    const int h = TextHeight(QFontMetrics(font));
+    if (known.size() >= 8) known.erase(known.begin());
+    known.emplace_back(font, h);
+    return h;
+}
+
 }  // namespace
 
 // ---- columns ------------------------------------------------------------------------------
@@ -710,19 +723,19 @@ void TXCustomDBGrid::SetFixedColumns(int count)
 
 int TXCustomDBGrid::DataRowHeight() const
 {
-    int h = TextHeight(QFontMetrics(font())) + 3;
+    int h = TextHeight(font()) + 3;
     if (dbOptions_ & dgRowLines) h += GridLineWidth();
     return h;
 }
 
 int TXCustomDBGrid::TitleRowHeight() const
 {
-    if (columns_.Count() == 0) return TextHeight(QFontMetrics(titleFont_)) + 4;
+    if (columns_.Count() == 0) return TextHeight(titleFont_) + 4;
     int h = 0;
     for (int i = 0; i < columns_.Count(); ++i) {
         const TXColumn& c = columns_[i];
         const int lines = 1 + int(c.Title().Caption().count(QLatin1Char(';')));
-        h = std::max(h, TextHeight(QFontMetrics(c.Title().Font())) * lines + 4);
+        h = std::max(h, TextHeight(c.Title().Font()) * lines + 4);
     }
     return h;
 }
