@@ -65,6 +65,14 @@ bool SameBookmark(const TBookmark& a, const TBookmark& b)
 
 QStringList TitleLines(const QString& caption) { return caption.split(QLatin1Char(';')); }
 
+// While the data set's controls are off the link reads no rows: turning them on again tells
+// it of the whole change, and it reads them once, from the place the user last saw.
+bool ShowsRows(const TDataLink& link)
+{
+    const TDataSet* ds = link.DataSet();
+    return !ds || !ds->ControlsDisabled();
+}
+
 int TextHeight(const QFontMetrics& fm) { return fm.boundingRect(QStringLiteral("Wg")).height(); }
 
 // The grid asks for the heights of its few fonts on every layout change, and shaping the text
@@ -210,7 +218,7 @@ void TXGridDataLink::SetBufferCount(int count)
     if (count == bufferCount_) return;
     bufferCount_ = count;
     activeRecord_ = std::min(activeRecord_, count - 1);
-    Sync();
+    if (ShowsRows(*this)) Sync();
 }
 
 QString TXGridDataLink::RowText(int record, int column) const
@@ -777,7 +785,7 @@ void TXCustomDBGrid::LayoutChanged()
     for (int i = 0; i < columns_.Count(); ++i) SetColWidths(i + ind, columns_[i].Width());
     if (TitleOffset()) SetRowHeights(0, TitleRowHeight());
     UpdateBufferCount();
-    link_.Sync();
+    if (ShowsRows(link_)) link_.Sync();
     UpdateRowCount();
     UpdateActive();
     if (selected + ind < ColCount() && selected + ind != Col()) {

@@ -273,6 +273,50 @@ TEST_F(DBGridTest, FirstScreenReadsOnlyTheRowsItShows)
     ds = std::move(counting);
 }
 
+// While the data set's controls are off the grid reads nothing; turning them on shows the
+// record the data set stands on then, placed from what the grid showed before: at the top when
+// it showed nothing yet (a window positioned before its first showing), else as far down as
+// the record moved meanwhile.
+TEST_F(DBGridTest, RowsAreReadWhenTheControlsComeOnFromWhatTheGridShowedLast)
+{
+    auto cards = std::make_unique<MemoryDataSet>(Cards(200));
+    cards->FieldDefs().Add(QStringLiteral("ID"), ftInteger);
+    cards->FieldDefs().Add(QStringLiteral("NAME"), ftString, 20);
+    cards->Open();
+    cards->DisableControls();
+    source.SetDataSet(cards.get());
+    grid->SetDataSource(&source);
+    Show();
+    grid->viewport()->repaint();
+    EXPECT_EQ(grid->DataLink().RecordCount(), 0);
+    cards->MoveBy(119);
+    cards->EnableControls();
+    TXGridDataLink& link = grid->DataLink();
+    ASSERT_GT(link.BufferCount(), 3);
+    EXPECT_EQ(link.RecordCount(), link.BufferCount());
+    EXPECT_EQ(link.ActiveRecord(), 0);
+    EXPECT_EQ(link.RowText(0, 0), QStringLiteral("120"));
+    EXPECT_EQ(grid->Row(), 1);
+
+    // Shown rows, then a move, a new height and a new column with the controls off.
+    const int before = link.BufferCount();
+    cards->DisableControls();
+    cards->MoveBy(2);
+    window.resize(520, 420);
+    QApplication::processEvents();
+    grid->Columns().Add().FieldName = QStringLiteral("ID");
+    grid->Columns().Add().FieldName = QStringLiteral("NAME");
+    EXPECT_EQ(link.RowText(0, 0), QStringLiteral("120"));
+    cards->EnableControls();
+    EXPECT_GT(link.BufferCount(), before);
+    EXPECT_EQ(link.RecordCount(), link.BufferCount());
+    EXPECT_EQ(link.ActiveRecord(), 2);
+    EXPECT_EQ(link.RowText(0, 0), QStringLiteral("120"));
+    EXPECT_EQ(link.RowText(2, 1), QStringLiteral("Карточка 122"));
+    EXPECT_EQ(grid->Row(), 3);
+    ds = std::move(cards);
+}
+
 TEST_F(DBGridTest, KeyboardMovesTheDataSetAndTheRowFollows)
 {
     Open(30);
