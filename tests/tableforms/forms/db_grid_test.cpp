@@ -280,8 +280,12 @@ TEST_F(DBGridTest, FirstScreenReadsOnlyTheRowsItShows)
 TEST_F(DBGridTest, RowsAreReadWhenTheControlsComeOnFromWhatTheGridShowedLast)
 {
     auto cards = std::make_unique<MemoryDataSet>(Cards(200));
-    cards->FieldDefs().Add(QStringLiteral("ID"), ftInteger);
-    cards->FieldDefs().Add(QStringLiteral("NAME"), ftString, 20);
+    TFieldDefs& defs = cards->FieldDefs();
+    defs.Add(QStringLiteral("ID"), ftInteger);
+    defs.Add(QStringLiteral("NAME"), ftString, 20);
+    defs.Add(QStringLiteral("SUMMA"), ftFloat);
+    defs.Add(QStringLiteral("D"), ftDate);
+    defs.Add(QStringLiteral("DEP"), ftString, 10);
     cards->Open();
     cards->DisableControls();
     source.SetDataSet(cards.get());
