@@ -98,16 +98,22 @@ public:
         SetPrompts(previousPrompts);
         TApplication::SetExceptionHandler(nullptr);
     }
-    void Open(int rows = 30)
+    // The open cards ID, NAME, SUMMA, D, DEP.
+    static std::unique_ptr<MemoryDataSet> OpenCards(int rows)
     {
-        ds = std::make_unique<MemoryDataSet>(Cards(rows));
-        TFieldDefs& defs = ds->FieldDefs();
+        auto cards = std::make_unique<MemoryDataSet>(Cards(rows));
+        TFieldDefs& defs = cards->FieldDefs();
         defs.Add(QStringLiteral("ID"), ftInteger);
         defs.Add(QStringLiteral("NAME"), ftString, 20);
         defs.Add(QStringLiteral("SUMMA"), ftFloat);
         defs.Add(QStringLiteral("D"), ftDate);
         defs.Add(QStringLiteral("DEP"), ftString, 10);
-        ds->Open();
+        cards->Open();
+        return cards;
+    }
+    void Open(int rows = 30)
+    {
+        ds = OpenCards(rows);
         source.SetDataSet(ds.get());
         grid->SetDataSource(&source);
         Show();
@@ -279,14 +285,7 @@ TEST_F(DBGridTest, FirstScreenReadsOnlyTheRowsItShows)
 // the record moved meanwhile.
 TEST_F(DBGridTest, RowsAreReadWhenTheControlsComeOnFromWhatTheGridShowedLast)
 {
-    auto cards = std::make_unique<MemoryDataSet>(Cards(200));
-    TFieldDefs& defs = cards->FieldDefs();
-    defs.Add(QStringLiteral("ID"), ftInteger);
-    defs.Add(QStringLiteral("NAME"), ftString, 20);
-    defs.Add(QStringLiteral("SUMMA"), ftFloat);
-    defs.Add(QStringLiteral("D"), ftDate);
-    defs.Add(QStringLiteral("DEP"), ftString, 10);
-    cards->Open();
+    std::unique_ptr<MemoryDataSet> cards = OpenCards(200);
     cards->DisableControls();
     source.SetDataSet(cards.get());
     grid->SetDataSource(&source);
