@@ -181,6 +181,32 @@ protected:
         return n;
     }
 
+    qint64 CountBefore(const QVariantList& key) override
+    {
+        if (!ordered_) return -1;
+        if (key.isEmpty()) return 0;
+        auto count = [&](TOrderedReads::TKind kind, int limit) -> qint64 {
+            std::vector<QVariant> binds;
+            const QString sql = ordered_->statement(kind, key, limit, binds);
+            std::shared_ptr<QSqlDatabase> lease;
+            QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
+            const qint64 n = q.next() ? q.value(0).toLongLong() : -1;
+            q = QSqlQuery();
+            return n;
+        };
+        // Near the end the rows from the key on are fewer to count (the count stops early
+        // further up) and are taken from all of them.
+        constexpr int kNear = 16384;
+        const qint64 after = count(TOrderedReads::kCountFrom, kNear);
+        if (after >= 0 && after < kNear) {
+            const qint64 all = CountSource();
+            return all < 0 ? -1 : std::max<qint64>(0, all - after);
+        }
+        return count(TOrderedReads::kCountBefore, 0);
+    }
+
+    QVariantList SeekKeyOf(const QVariant* row) const override { return ordered_ ? OrderKey(row) : QVariantList(); }
+
     int ReadBefore(const QVariant* firstRow, int count, QVariant* into) override
     {
         if (!ordered_ || count <= 0) return 0;

@@ -281,6 +281,17 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
             return QLatin1String("SELECT COUNT(*) FROM ") + table +
                    (where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where);
         }
+        if (kind == TOrderedReads::kCountBefore) {
+            return QLatin1String("SELECT COUNT(*) FROM ") + table + QLatin1String(" WHERE ") +
+                   Restricted(where, OrderCondition(quoted, key, BeforeOp(desc), binds));
+        }
+        if (kind == TOrderedReads::kCountFrom) {
+            const QString from = Restricted(where, OrderCondition(quoted, key, FromOp(desc), binds));
+            return firebird ? QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X FROM %2 WHERE %3) D")
+                                  .arg(limit).arg(table, from)
+                            : QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %2 WHERE %3 LIMIT %1) D")
+                                  .arg(limit).arg(table, from);
+        }
         const bool from = kind == TOrderedReads::kFrom;
         const QString condition =
             Restricted(where, key.isEmpty() ? QString() : OrderCondition(quoted, key, from ? FromOp(desc) : BeforeOp(desc), binds));
@@ -449,13 +460,13 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     // Only where the server's equality is the client's: exact integers and texts, every row
     // of the cursor on the server (no cached updates), no value NULL. A text longer than its
     // column is left to the client (Firebird refuses to bind it).
-    if (options != 0 || CachedUpdates()) return 0;
+    if (options != 0 || CachedUpdates()) return Store()->Top();
     QString equal;
     std::vector<QVariant> equalBinds;
     for (size_t k = 0; k < columns.size(); ++k) {
         const TFieldDef& def = FieldDefs().Items(columns[k]);
         const QVariant& v = values[qsizetype(k)];
-        if (v.isNull() || !v.isValid()) return 0;
+        if (v.isNull() || !v.isValid()) return Store()->Top();
         QVariant bound;
         switch (def.DataType) {
         case ftSmallint:
@@ -472,11 +483,11 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         }
         case ftString: {
             const QString text = v.toString();
-            if (def.Size > 0 && text.size() > def.Size) return 0;
+            if (def.Size > 0 && text.size() > def.Size) return Store()->Top();
             bound = text;
             break;
         }
-        default: return 0;
+        default: return Store()->Top();
         }
         equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(def.Name) + QLatin1String(" = ?");
         equalBinds.push_back(bound);
@@ -500,7 +511,7 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     if (!leading) {
         // Other fields (the record's key in an order of a restriction, say): where the order
         // tells rows apart, the server gives the order's values of the first match.
-        if (!OrderIsUnique(index)) return 0;
+        if (!OrderIsUnique(index)) return Store()->Top();
         const bool desc = Descending();
         QStringList fields, by;
         for (const QString& f : index) {
@@ -517,10 +528,14 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         key.clear();
         for (qsizetype i = 0; i < index.size(); ++i) key.append(q.value(int(i)));
     }
-    // The window of rows moves there when it is far, so the rows on the way are not read.
-    const qsizetype before = RowsBefore(key);
-    MoveRowWindow(before, key);
-    return before;
+    // A window that holds every row of a short table is searched as it is. Elsewhere the
+    // window moves there, so the rows on the way are not read (nor counted).
+    TRowStore& store = *Store();
+    if (store.Complete() && store.OriginKnown() && store.WindowStart() == store.KnownOrigin() &&
+        store.Held() <= TRowStore::kChunkRows)
+        return store.WindowStart();
+    if (MoveRowWindowToKey(key)) return store.WindowStart();
+    return store.Origin() + RowsBefore(key);
 }
 
 void TTable::GotoNearest()
@@ -532,17 +547,20 @@ void TTable::GotoNearest()
         First();
         return;
     }
-    // The rows before the key are counted by the server in its own order, so the position
-    // agrees with the ORDER BY whatever the collation; the window of rows moves there.
+    // The server finds the place in its own order, so it agrees with the ORDER BY whatever
+    // the collation: the window of rows moves there, or where it cannot, the rows before the
+    // key are counted and read on.
     const QStringList fields = IndexFields();
     QVariantList stored;
     for (qsizetype i = 0; i < key.size() && i < fields.size(); ++i) {
         const int c = ColumnOf(fields[i]);
         stored.append(ToStoredValue(key[i], c >= 0 ? FieldDefs().Items(c).DataType : ftUnknown, ServerKind()));
     }
-    const qsizetype n = RowsBefore(stored);
-    MoveRowWindow(n, stored);
-    GoToRow(n);
+    if (MoveRowWindowToKey(stored)) {
+        GoToRow(Store()->WindowStart());
+        return;
+    }
+    GoToRow(Store()->Origin() + RowsBefore(stored));
 }
 
 namespace {
