@@ -21,6 +21,7 @@ struct TOrderedReads {
     enum TKind {
         kFrom,    // the rows whose order key is at least the key, in the order
         kBefore,  // the rows before the key, in reverse order; no key: from the last row back
+        kBeforeRest,  // the rows before the key that kBefore leaves out, after them; empty: none
         kCount,        // the number of rows
         kCountBefore,  // the number of rows before the key
         kCountFrom     // the number of rows from the key on, at most `limit`
