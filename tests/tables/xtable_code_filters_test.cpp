@@ -81,6 +81,12 @@ TEST_P(XTableCodeFilters, TheFiltersLimitTheQueryAndTheFetchedRows)
         for (table.First(); !table.Eof(); table.Next()) ids.push_back(table.FieldByName("ID").AsInteger());
         EXPECT_EQ(ids, c.ids);
         EXPECT_EQ(table.RecordCount(), 2);
+        // The rows the server counts before a key leave the filter out: a search still finds it
+        // (the rows read anew, not all held).
+        table.Close();
+        table.Open();
+        ASSERT_TRUE(table.Locate("ID", Variant(3)));
+        EXPECT_EQ(table.FieldByName("ID").AsInteger(), 3);
         std::vector<QVariant> binds;
         EXPECT_EQ(table.SelectSql(binds).contains("KOD IN ('A', 'Z')"), c.withSql);
         EXPECT_GT(filter->tests, 0);

@@ -68,7 +68,7 @@ void SetFilterParser(TFilterParser parser) { FilterParser() = std::move(parser);
 
 bool TRowStore::Reaches(qsizetype row)
 {
-    if (NumberingOf(row) != numbering_ && !EnterNumbering(row)) return false;
+    if (row < 0 || (NumberingOf(row) != numbering_ && !EnterNumbering(row))) return false;
     if (row < base_) {
         if (originKnown_) return row >= origin_;
         // Read backwards until the row is held or the top shows it is not there.
@@ -304,6 +304,14 @@ qsizetype TRowStore::Origin()
         originKnown_ = true;
     }
     return origin_;
+}
+
+qsizetype TRowStore::PlaceOf(qsizetype n)
+{
+    const qsizetype origin = Origin();
+    // A row nearer the top than the window of a key is read from the top, not back to it.
+    if (numbering_ != 0 && origin + n < base_ && n < base_ - (origin + n) && MoveWindowTo(0, {})) return n;
+    return origin + n;
 }
 
 qsizetype TRowStore::Top()
@@ -672,11 +680,11 @@ int TDataSet::RecNo()
 void TDataSet::SetRecNo(int value)
 {
     CheckActive();
-    const qsizetype top = store_->Origin();
     if (!filtered_) {
-        GoToRow(value < 1 ? -1 : top + value - 1);
+        GoToRow(value < 1 ? -1 : store_->PlaceOf(value - 1));
         return;
     }
+    const qsizetype top = store_->Top();
     DoScroll([&] {
         qsizetype r = -1;
         for (int n = 0; n < value;) {
@@ -1079,8 +1087,10 @@ qsizetype TDataSet::SearchRow(const std::vector<int>& columns, const QVariantLis
     const qsizetype start = SearchStart(columns, values, options);
     if (start < 0) return -1;
     const qsizetype r = FindRow(columns, values, options, start);
-    // Rows this cursor posted sit where they were posted, not where the server sorts them.
-    if (r >= 0 || !store_->HoldsOwnRows()) return r;
+    // Rows this cursor posted sit where they were posted, not where the server sorts them; and
+    // a start the server counted for a statement other than the cursor's may be too far. A
+    // window moved to the key starts at the row the server found.
+    if (r >= 0 || store_->CanMoveWindow()) return r;
     const qsizetype top = store_->Top();
     return start > top ? FindRow(columns, values, options, top) : r;
 }

@@ -95,6 +95,9 @@ public:
     // The number of the first row, for going to the top: the window moves to the top when
     // that is cheaper than reading back to it.
     qsizetype Top();
+    // The number of the source's `n`-th row (from 0), the window moving to the top where that
+    // row is nearer the top than the window.
+    qsizetype PlaceOf(qsizetype n);
     // Whether the cursor has rows of its own here (written, inserted or removed).
     bool HoldsOwnRows() const;
     void FetchAll();

@@ -407,13 +407,19 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     auto reads = std::make_shared<TOrderedReads>();
     std::vector<TOrderField> fields;
     const QString tie = OrderTieBreaker();
+    // A key that is the row id itself (SQLite gives it no index of its own) is compared as it is;
+    // another one by the row id of its row.
+    bool tieIsRowId = false;
+    for (int i = 0; i < indexDefs_.Count(); ++i)
+        if (indexDefs_.Items(i).Options & ixPrimary) tieIsRowId = indexDefs_.Items(i).Name.isEmpty();
     for (const QString& f : order) {
         const int c = ColumnOf(f);
         reads->columns.push_back(c);
         if (f == tie && !tie.isEmpty())
             fields.push_back({QStringLiteral("rowid"), false,
-                              QLatin1String("(SELECT rowid FROM ") + QuotedTable() + QLatin1String(" WHERE ") + Quoted(f) +
-                                  QLatin1String(" = ?)")});
+                              tieIsRowId ? QStringLiteral("?")
+                                         : QLatin1String("(SELECT rowid FROM ") + QuotedTable() + QLatin1String(" WHERE ") +
+                                               Quoted(f) + QLatin1String(" = ?)")});
         else
             fields.push_back({Quoted(f), !FieldDefs().Items(c).Required && !InPrimaryKey(f)});
     }

@@ -352,8 +352,11 @@ TEST_P(RowWindowTest, AWindowMovedToAKeyCountsTheRowsBeforeItOnlyWhenAskedAndIts
     EXPECT_TRUE(table.PlaceKnown());
     table.Prior();
     EXPECT_EQ(table.RecNo(), kRows - 5);
+    // A record number near the top is read from the top, not back to it.
+    const qint64 read = table.RecordsRead();
     table.SetRecNo(7);
     EXPECT_EQ(Id(table), 7);
+    EXPECT_LT(table.RecordsRead() - read, kChunk);
 
     // Near the top the walk back reaches the first row and learns the place without a count.
     table.FindNearest({Variant(40)});
