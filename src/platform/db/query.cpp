@@ -31,10 +31,8 @@ int Remade(sqlite3_stmt* statement) { return sqlite3_stmt_status(statement, SQLI
 // The schema's version on the connection of `reader` (SchemaReader), -1 when it cannot be
 // read. The Qt driver sizes a row by the columns a statement had before it ran, and SQLite
 // makes a statement anew for a changed schema only while it runs, so a statement prepared
-// under an old schema would write more columns past the row. Reading the version this way
-// also brings the connection's own copy of the schema up to date (a plain PRAGMA does not), so
-// a statement prepared after it is made for the schema it runs under; and a kept statement is
-// run again only under the version it was prepared for.
+// under an old schema would write more columns past the row: a kept statement is run again
+// only under the version it was prepared for.
 int SchemaVersion(const QSqlQuery& reader)
 {
     sqlite3_stmt* s = SqliteStatement(reader);
@@ -48,8 +46,16 @@ int SchemaVersion(const QSqlQuery& reader)
 QSqlQuery SchemaReader(QSqlDatabase& connection)
 {
     QSqlQuery q(connection);
-    q.prepare(QStringLiteral("SELECT schema_version FROM pragma_schema_version"));
+    q.prepare(QStringLiteral("PRAGMA schema_version"));
     return q;
+}
+
+// Brings the connection's own copy of the schema up to date (reading a table does, the PRAGMA
+// does not), so that a statement prepared next is made for the schema it will run under.
+void RefreshSchema(QSqlDatabase& connection)
+{
+    QSqlQuery q(connection);
+    if (q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE 0"))) q.exec();
 }
 
 }  // namespace
@@ -254,6 +260,7 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
     }
     const bool fresh = it == kept_.end();
     if (fresh) {
+        RefreshSchema(*lease);
         QSqlQuery reader = SchemaReader(*lease);
         const int schema = SchemaVersion(reader);
         QSqlQuery q(*lease);
