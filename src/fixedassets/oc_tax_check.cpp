@@ -386,7 +386,7 @@ struct TTaxAmortCheck::TImpl {
     // are then made for a block of them at once (each when the first card of the block gets
     // that far), and every card of the block is checked on the rows read. The other cards, and
     // every card outside a run, are read one by one.
-    static constexpr size_t kBlockCards = 500;
+    size_t blockCards = 500;
     std::vector<int> announced;  // ascending
     size_t blockFrom = 0, blockTo = 0;  // the block's part of `announced`
     // One read of the block: its rows (COD in the last column) kept in the query, and the
@@ -410,7 +410,7 @@ struct TTaxAmortCheck::TImpl {
         const size_t i = size_t(at - announced.begin());
         if (i < blockFrom || i >= blockTo) {
             blockFrom = i;
-            blockTo = std::min(announced.size(), i + kBlockCards);
+            blockTo = std::min(announced.size(), i + blockCards);
             for (TPart& p : parts) {
                 p.rows.Close();
                 p.loaded = false;
@@ -628,12 +628,18 @@ std::vector<int>& AnnouncedCards()
     static std::vector<int> codes;
     return codes;
 }
+int& AnnouncedPerBlock()
+{
+    static int perBlock = 500;
+    return perBlock;
+}
 }  // namespace
 
-void TTaxAmortCheck::Announce(std::vector<int> codes)
+void TTaxAmortCheck::Announce(std::vector<int> codes, int perBlock)
 {
     std::sort(codes.begin(), codes.end());
     d_->announced = std::move(codes);
+    d_->blockCards = size_t(std::clamp(perBlock, 1, 500));
     d_->blockFrom = d_->blockTo = 0;
     for (TImpl::TPart& p : d_->parts) {
         p.rows.Close();
@@ -645,16 +651,18 @@ void TTaxAmortCheck::Announce(std::vector<int> codes)
 bool CheckTaxAmortConditions(int cod)
 {
     if (!RunCheck()) RunCheck() = std::make_unique<TTaxAmortCheck>();
-    if (!AnnouncedCards().empty()) RunCheck()->Announce(std::exchange(AnnouncedCards(), {}));
+    if (!AnnouncedCards().empty()) RunCheck()->Announce(std::exchange(AnnouncedCards(), {}), AnnouncedPerBlock());
     return RunCheck()->Check(cod);
 }
 
-void AnnounceTaxAmortCards(std::vector<int> codes)
+void AnnounceTaxAmortCards(std::vector<int> codes, int perBlock)
 {
-    if (RunCheck())
-        RunCheck()->Announce(std::move(codes));
-    else
+    if (RunCheck()) {
+        RunCheck()->Announce(std::move(codes), perBlock);
+    } else {
         AnnouncedCards() = std::move(codes);
+        AnnouncedPerBlock() = perBlock;
+    }
 }
 
 void EndTaxAmortRun()
