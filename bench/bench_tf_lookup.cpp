@@ -168,6 +168,11 @@ int main(int argc, char** argv)
         return 1;
     }
     qsizetype fetched = 0;
+    // BENCH_LOOKUPS=n only runs the look-up n times (for a profiler).
+    if (const int lookups = qEnvironmentVariableIntValue("BENCH_LOOKUPS"); lookups > 0) {
+        for (int i = 0; i < lookups; ++i) LookupFirstScreen(position, fetched);
+        return 0;
+    }
     LookupFirstScreen(position, fetched);  // warms the caches of both sides
     ViewFirstScreen(b, key);
     std::vector<double> ratios, counts;

@@ -431,12 +431,12 @@ void TXTable::CopyFieldFromPriorRecord(TDataSet& dataSet, TField& field)
     TTable prior;
     prior.CloneCursor(dataSet);
     if (dataSet.State() == dsEdit) {
-        const int recNo = dataSet.RecNo();
-        if (recNo <= 1) {
+        prior.GoToPlace(dataSet.RowPlace());
+        prior.Prior();
+        if (prior.Bof()) {
             refuse();
             return;
         }
-        prior.SetRecNo(recNo - 1);
     } else {
         prior.Last();
         if (prior.IsEmpty()) {

@@ -4,6 +4,7 @@
 #include "platform/db/db_value.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -65,19 +66,34 @@ void SetFilterParser(TFilterParser parser) { FilterParser() = std::move(parser);
 
 // Row store.
 
-bool TRowStore::FetchTo(qsizetype rows)
+bool TRowStore::Reaches(qsizetype row)
 {
-    while (!complete_ && Fetched() < rows) {
+    if (NumberingOf(row) != numbering_ && !EnterNumbering(row)) return false;
+    if (row < base_) {
+        if (originKnown_) return row >= origin_;
+        // Read backwards until the row is held or the top shows it is not there.
+        while (row < base_ && !originKnown_) ReadBack();
+        return row >= base_ || row >= origin_;
+    }
+    while (!complete_ && Fetched() <= row) {
         if (!FetchOne()) complete_ = true;
     }
-    return Fetched() >= rows;
+    return Fetched() > row;
+}
+
+void TRowStore::FetchAll()
+{
+    while (!complete_) {
+        if (!FetchOne()) complete_ = true;
+    }
 }
 
 QVariant* TRowStore::Row(qsizetype row)
 {
+    if (NumberingOf(row) != numbering_ && !EnterNumbering(row)) DatabaseError(DbText::RecordChanged);
     if (row < base_) Reach(row);
     // A window started again at the top reads on to rows it held before.
-    if (row >= Fetched() && !FetchTo(row + 1)) DatabaseError(DbText::RecordChanged);
+    if ((row < base_ || row >= Fetched()) && !Reaches(row)) DatabaseError(DbText::RecordChanged);
     const TRowRef ref = RefOf(row);
     TChunk& chunk = chunks_[ref.chunk];
     if (!chunk.loaded) Load(chunk);
@@ -131,6 +147,7 @@ void TRowStore::Replace(qsizetype row, const std::vector<QVariant>& values)
 
 void TRowStore::InsertRow(qsizetype row, const std::vector<QVariant>& values)
 {
+    if (NumberingOf(row) != numbering_ && !EnterNumbering(row)) DatabaseError(DbText::RecordChanged);
     if (row < base_) Reach(row);
     QVariant* slot = NewRow();
     std::copy(values.begin(), values.begin() + columns_, slot);
@@ -183,11 +200,12 @@ void TRowStore::LetGo()
     }
 }
 
-bool TRowStore::CanMoveWindow() const
+bool TRowStore::HoldsOwnRows() const
 {
-    if (!CanSeek() || !CanReadAgain()) return false;
-    return std::none_of(chunks_.begin(), chunks_.end(), [](const TChunk& c) { return c.kept; });
+    return std::any_of(chunks_.begin(), chunks_.end(), [](const TChunk& c) { return c.kept; });
 }
+
+bool TRowStore::CanMoveWindow() const { return CanSeek() && CanReadAgain() && !HoldsOwnRows(); }
 
 void TRowStore::CheckKnown(qint64 sourcePos, const QVariant* row)
 {
@@ -196,6 +214,15 @@ void TRowStore::CheckKnown(qint64 sourcePos, const QVariant* row)
     if (fill_ >= 0 && row == chunks_[size_t(fill_)].values.data() + chunks_[size_t(fill_)].values.size() - Width())
         DropNewRow();
     DatabaseError(DbText::RecordChanged);
+}
+
+QVariantList TRowStore::FirstKey()
+{
+    if (rows_.empty()) return windowKey_;
+    // The window's first row opens a chunk (rows come in whole chunks, read on or back).
+    const TChunk& c = chunks_[rows_.front().chunk];
+    const QVariant* row = c.loaded ? c.values.data() + size_t(rows_.front().offset) * Width() : c.firstRow.data();
+    return SeekKeyOf(row);
 }
 
 void TRowStore::DropWindow(qsizetype start)
@@ -217,11 +244,74 @@ void TRowStore::DropWindow(qsizetype start)
     complete_ = false;
 }
 
+void TRowStore::StartWindow(qsizetype numbering, qsizetype start, const QVariantList& key, qsizetype origin,
+                            bool known)
+{
+    // A window of a key keeps where it stood, so the rows numbered by it can be asked for again.
+    anchors_[numbering_] = {base_, FirstKey(), origin_, originKnown_};
+    DropWindow(start);
+    numbering_ = numbering;
+    origin_ = origin;
+    originKnown_ = known;
+    windowKey_ = key;
+}
+
 bool TRowStore::MoveWindowTo(qsizetype position, const QVariantList& key)
 {
-    if (position < 0 || !CanMoveWindow() || !SeekSource(position, key)) return false;
-    DropWindow(position);
+    if (position < 0 || !CanMoveWindow()) return false;
+    if (!SeekSource(position, key)) return false;
+    StartWindow(0, position, key, 0, true);
     return true;
+}
+
+bool TRowStore::MoveWindowToKey(const QVariantList& key)
+{
+    if (key.isEmpty() || !CanMoveWindow()) return false;
+    // Every such window takes numbers of its own, in all stores, so a number kept from another
+    // cursor's rows never passes for one of these; after very many the first ones come back.
+    static std::atomic<qint64> counter{0};
+    const qsizetype numbering = qsizetype(quint64(++counter) % quint64(kNumberings - 1)) + 1;
+    const qsizetype start = numbering * kSpan;
+    if (!SeekSource(start, key)) return false;
+    // Numbers given out again forget what the earlier window of them knew.
+    anchors_.erase(numbering);
+    known_.erase(known_.lower_bound(start - kSpan / 2), known_.lower_bound(start + kSpan / 2));
+    StartWindow(numbering, start, key, 0, false);
+    return true;
+}
+
+bool TRowStore::EnterNumbering(qsizetype row)
+{
+    const qsizetype numbering = NumberingOf(row);
+    if (numbering < 0 || numbering >= kNumberings || !CanMoveWindow()) return false;
+    const auto it = anchors_.find(numbering);
+    // The source's own numbering starts at the top when nothing else is known of it.
+    if (it == anchors_.end() && numbering != 0) return false;
+    const TAnchor anchor = it != anchors_.end() ? it->second : TAnchor{};
+    const bool atEnd = anchor.key.isEmpty() && anchor.base > 0;
+    if (!SeekSource(anchor.base, anchor.key)) return false;
+    StartWindow(numbering, anchor.base, anchor.key, anchor.origin, anchor.originKnown);
+    complete_ = atEnd;
+    return true;
+}
+
+qsizetype TRowStore::Origin()
+{
+    if (!originKnown_) {
+        const qint64 before = CountBefore(FirstKey());
+        if (before < 0) DatabaseError(DbText::RecordChanged);
+        origin_ = base_ - before;
+        originKnown_ = true;
+    }
+    return origin_;
+}
+
+qsizetype TRowStore::Top()
+{
+    if (numbering_ == 0) return 0;
+    // Far from the top, or where it is not known: the window starts there again.
+    if ((!originKnown_ || base_ - origin_ > kChunkRows) && MoveWindowTo(0, {})) return 0;
+    return Origin();
 }
 
 bool TRowStore::MoveWindowToEnd()
@@ -229,8 +319,9 @@ bool TRowStore::MoveWindowToEnd()
     if (complete_ || !CanMoveWindow()) return false;
     const qint64 total = CountSource();
     // A short rest is read on as it comes.
-    if (total - Fetched() <= kChunkRows || !SeekSource(total, {})) return false;
-    DropWindow(total);
+    if (originKnown_ && total - (Fetched() - origin_) <= kChunkRows) return false;
+    if (!SeekSource(total, {})) return false;
+    StartWindow(0, total, {}, 0, true);
     complete_ = true;
     return true;
 }
@@ -238,20 +329,27 @@ bool TRowStore::MoveWindowToEnd()
 void TRowStore::Reach(qsizetype row)
 {
     // Nearer the top than the window: the source starts there again.
-    if (row < base_ - row && MoveWindowTo(0, {})) return;
-    while (row < base_) ReadBack();
+    if (numbering_ == 0 && row < base_ - row && MoveWindowTo(0, {})) return;
+    while (row < base_ && (!originKnown_ || base_ > origin_)) ReadBack();
 }
 
 // The chunk of rows just before the window, read backwards from its first row.
 void TRowStore::ReadBack()
 {
-    const int want = int(std::min<qsizetype>(kChunkRows, base_));
+    const int want = int(originKnown_ ? std::min<qsizetype>(kChunkRows, base_ - origin_) : kChunkRows);
+    if (want <= 0) return;
     std::vector<QVariant> values(size_t(want) * Width());
     const QVariant* first = rows_.empty() ? nullptr : Row(base_);
     const int got = ReadBefore(first, want, values.data());
     read_ += got;
-    // Fewer rows than counted before the window: another user has removed some.
-    if (got != want) DatabaseError(DbText::RecordChanged);
+    // Fewer rows than counted before the window: another user has removed some. Where they
+    // were not counted, the top has been reached.
+    if (got != want && originKnown_) DatabaseError(DbText::RecordChanged);
+    if (got < want) {
+        origin_ = base_ - got;
+        originKnown_ = true;
+        if (got == 0) return;
+    }
     for (int i = 0; i < got && !known_.empty(); ++i) CheckKnown(base_ - got + i, values.data() + size_t(i) * Width());
     LetGo();
     TChunk chunk;
@@ -392,7 +490,7 @@ void TDataSet::ReopenCursor()
 
 void TDataSet::Resync()
 {
-    const qsizetype r = NextAccepted(0, 1);
+    const qsizetype r = store_ ? NextAccepted(store_->Top(), 1) : -1;
     cur_ = r;
     bof_ = true;
     eof_ = r < 0;
@@ -430,7 +528,9 @@ qsizetype TDataSet::NextAccepted(qsizetype from, int step)
         }
         return -1;
     }
-    for (qsizetype i = std::min(from, store_->Fetched() - 1); i >= 0; --i) {
+    // A row of another numbering than the window's brings the window back to it first.
+    if (from < 0 || !store_->Enter(from)) return -1;
+    for (qsizetype i = std::min(from, store_->Fetched() - 1); store_->Has(i); --i) {
         if (Accept(i)) return i;
     }
     return -1;
@@ -489,7 +589,7 @@ void TDataSet::Prior()
         return;
     }
     DoScroll([this] {
-        const qsizetype r = cur_ <= 0 ? -1 : NextAccepted(cur_ - 1, -1);
+        const qsizetype r = cur_ < 0 ? -1 : NextAccepted(cur_ - 1, -1);
         if (r < 0) {
             bof_ = true;
         } else {
@@ -512,7 +612,7 @@ int TDataSet::MoveBy(int distance)
             ++moved;
         }
         while (distance < 0 && cur_ >= 0) {
-            const qsizetype r = cur_ == 0 ? -1 : NextAccepted(cur_ - 1, -1);
+            const qsizetype r = NextAccepted(cur_ - 1, -1);
             if (r < 0) { bof_ = true; break; }
             cur_ = r;
             eof_ = false;
@@ -528,13 +628,12 @@ void TDataSet::ReachEnd()
     if (!store_->MoveWindowToEnd()) store_->FetchAll();
 }
 
-bool TDataSet::MoveRowWindow(qsizetype position, const QVariantList& key)
+bool TDataSet::MoveRowWindowToKey(const QVariantList& key) { return store_ && store_->MoveWindowToKey(key); }
+
+void TDataSet::GoToPlace(qsizetype place)
 {
-    if (!store_) return false;
-    // Rows near the window are read on (or back) as they come.
-    const qsizetype near = TRowStore::kChunkRows;
-    if (position <= store_->Fetched() + near && position + near >= store_->WindowStart()) return false;
-    return store_->MoveWindowTo(position, key);
+    CheckActive();
+    GoToRow(place);
 }
 
 void TDataSet::GoToRow(qsizetype row)
@@ -562,24 +661,26 @@ bool TDataSet::IsEmpty()
 int TDataSet::RecNo()
 {
     CheckActive();
-    if (cur_ < 0) return 0;
-    if (!filtered_) return int(cur_ + 1);
+    if (cur_ < 0 || !store_->Has(cur_)) return 0;
+    const qsizetype top = store_->Origin();
+    if (!filtered_) return int(cur_ - top + 1);
     int n = 0;
-    for (qsizetype i = 0; i <= cur_; ++i) n += Accept(i) ? 1 : 0;
+    for (qsizetype i = top; i <= cur_; ++i) n += Accept(i) ? 1 : 0;
     return n;
 }
 
 void TDataSet::SetRecNo(int value)
 {
     CheckActive();
+    const qsizetype top = store_->Origin();
     if (!filtered_) {
-        GoToRow(value - 1);
+        GoToRow(value < 1 ? -1 : top + value - 1);
         return;
     }
     DoScroll([&] {
         qsizetype r = -1;
         for (int n = 0; n < value;) {
-            const qsizetype next = NextAccepted(r + 1, 1);
+            const qsizetype next = NextAccepted(r < 0 ? top : r + 1, 1);
             if (next < 0) break;
             r = next;
             ++n;
@@ -595,9 +696,10 @@ int TDataSet::RecordCount()
 {
     CheckActive();
     store_->FetchAll();
-    if (!filtered_) return int(store_->Fetched());
+    const qsizetype top = store_->Origin();
+    if (!filtered_) return int(store_->Fetched() - top);
     int n = 0;
-    for (qsizetype i = 0; i < store_->Fetched(); ++i) n += Accept(i) ? 1 : 0;
+    for (qsizetype i = top; i < store_->Fetched(); ++i) n += Accept(i) ? 1 : 0;
     return n;
 }
 
@@ -978,7 +1080,9 @@ qsizetype TDataSet::SearchRow(const std::vector<int>& columns, const QVariantLis
     if (start < 0) return -1;
     const qsizetype r = FindRow(columns, values, options, start);
     // Rows this cursor posted sit where they were posted, not where the server sorts them.
-    return r < 0 && start > 0 ? FindRow(columns, values, options, 0) : r;
+    if (r >= 0 || !store_->HoldsOwnRows()) return r;
+    const qsizetype top = store_->Top();
+    return start > top ? FindRow(columns, values, options, top) : r;
 }
 
 qsizetype TDataSet::FindRowOf(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options)
@@ -1038,7 +1142,15 @@ void TDataSet::CloneCursor(TDataSet& source)
     state_ = dsBrowse;
     modified_ = false;
     editBuf_.clear();
-    Resync();
+    if (store_->OriginKnown() || source.cur_ < 0) {
+        Resync();
+    } else {
+        // The top of a window placed at a key is not at hand, and going there would move
+        // the window from under the source: the clone starts on the source's record.
+        cur_ = source.cur_;
+        bof_ = eof_ = false;
+        CalculateFields();
+    }
     DataEvent(deUpdateState);
 }
 

@@ -57,18 +57,47 @@ struct TBookmark {
 // removed by the cursor are always kept, and while there are such chunks the window does not
 // move (their rows keep their places). A row's address stays valid while its chunk is in use:
 // until rows of many other chunks have been asked for, or the window moves.
+//
+// Rows are numbered by their place in the source while the window knows its place. A window
+// moved to a key (MoveWindowToKey) does not count the rows before the key first: it numbers
+// its rows from a base of its own, far from the numbers of every other such window, and
+// learns where the first row of the source sits (Origin) only when asked, or when reading
+// backwards reaches the top. The numbers of a window left stay good: asking for one of its
+// rows brings the window back to where it stood.
 class TRowStore {
 public:
     virtual ~TRowStore() = default;
     int Columns() const { return columns_; }
-    // The rows known so far: those before the window and those read into it.
+    // The number after the last row known so far, in the window's numbering.
     qsizetype Fetched() const { return base_ + qsizetype(rows_.size()); }
     // Where the window starts: rows before it are read again when asked for.
     qsizetype WindowStart() const { return base_; }
+    // How many rows the window holds now.
+    qsizetype Held() const { return qsizetype(rows_.size()); }
     bool Complete() const { return complete_; }
-    // Fetches until `rows` rows are held or the source ends; true when they are.
-    bool FetchTo(qsizetype rows);
-    void FetchAll() { FetchTo(std::numeric_limits<qsizetype>::max()); }
+    // Fetches until row `rows - 1` is held or the source ends; true when that row exists.
+    bool FetchTo(qsizetype rows)
+    {
+        // The common case first: a row of the window's numbering already read.
+        if (rows <= Fetched() && rows > base_) return true;
+        return Reaches(rows - 1);
+    }
+    // Whether the row exists: rows before the window are read backwards (or the window goes
+    // back to where a row of another numbering stood), rows after it are fetched.
+    bool Has(qsizetype row) { return FetchTo(row + 1); }
+    // Brings the window to the numbering of `row`, back where it stood; false when it cannot.
+    bool Enter(qsizetype row) { return NumberingOf(row) == numbering_ || EnterNumbering(row); }
+    // The number of the source's first row: counted now when the window does not know it.
+    qsizetype Origin();
+    bool OriginKnown() const { return originKnown_; }
+    static bool SameNumbering(qsizetype a, qsizetype b) { return NumberingOf(a) == NumberingOf(b); }
+    qsizetype KnownOrigin() const { return origin_; }
+    // The number of the first row, for going to the top: the window moves to the top when
+    // that is cheaper than reading back to it.
+    qsizetype Top();
+    // Whether the cursor has rows of its own here (written, inserted or removed).
+    bool HoldsOwnRows() const;
+    void FetchAll();
     const QVariant& At(qsizetype row, int column) const { return const_cast<TRowStore*>(this)->Row(row)[column]; }
     QVariant* Row(qsizetype row);
     void Replace(qsizetype row, const std::vector<QVariant>& values);
@@ -92,6 +121,9 @@ public:
     // Moves the window to `position`, where the rows whose order key is at least `key` start
     // (the key may be the leading part of the order's fields). False when it cannot move.
     bool MoveWindowTo(qsizetype position, const QVariantList& key);
+    // Moves the window to the first row whose order key is at least `key` without counting the
+    // rows before it; the window gets a numbering of its own. False when it cannot move.
+    bool MoveWindowToKey(const QVariantList& key);
     // Moves the window to the end when many rows are still to come, so the last rows are
     // read backwards; false when the rest is better read on (or the window cannot move).
     bool MoveWindowToEnd();
@@ -136,6 +168,18 @@ protected:
     }
     // How many rows the source has now; -1 when it cannot tell.
     virtual qint64 CountSource() { return -1; }
+    // How many rows come before those whose order key is at least `key`; -1 when it cannot tell.
+    virtual qint64 CountBefore(const QVariantList& key)
+    {
+        (void)key;
+        return -1;
+    }
+    // The order key of a row of the source (what SeekSource takes); empty when there is none.
+    virtual QVariantList SeekKeyOf(const QVariant* row) const
+    {
+        (void)row;
+        return {};
+    }
     // Reads up to `count` rows that come just before `firstRow` in the source (null: before
     // the place the source was started at) into `into`, in the source's order; answers how
     // many there were.
@@ -182,10 +226,30 @@ private:
     TRowRef& RefOf(qsizetype row) { return rows_[size_t(row - base_)]; }
     void Load(TChunk& chunk);
     void LetGo();
+    // Where a window stood: its first row's number and order key (none: the top, or the end
+    // for a later number) and what it knew of the source's first row.
+    struct TAnchor {
+        qsizetype base = 0;
+        QVariantList key;
+        qsizetype origin = 0;
+        bool originKnown = true;
+    };
+    // Each window moved to a key numbers its rows around a point of its own, this far apart.
+    static constexpr qsizetype kSpan = qsizetype(1) << 40;
+    static constexpr qsizetype kNumberings = std::numeric_limits<qsizetype>::max() / kSpan - 1;
+    static qsizetype NumberingOf(qsizetype row) { return row < 0 ? 0 : (row + kSpan / 2) / kSpan; }
+    // The slow part of FetchTo: rows before the window, of another numbering, or to fetch.
+    bool Reaches(qsizetype row);
+    // Brings the window back to the numbering of `row`; false when it cannot.
+    bool EnterNumbering(qsizetype row);
     // Brings a row before the window into it: back from the top, or read backwards.
     void Reach(qsizetype row);
     void ReadBack();
+    // The order key of the window's first row (or of the place it was moved to).
+    QVariantList FirstKey();
     void DropWindow(qsizetype start);
+    // Drops the window for one in numbering `numbering` that starts at `start`.
+    void StartWindow(qsizetype numbering, qsizetype start, const QVariantList& key, qsizetype origin, bool known);
     // A row read at a place where another row was read before: another user changed the rows.
     void CheckKnown(qint64 sourcePos, const QVariant* row);
 
@@ -201,6 +265,11 @@ private:
     quint64 clock_ = 0;
     qint64 read_ = 0;
     bool complete_ = false;
+    qsizetype numbering_ = 0;  // 0: rows numbered by their place in the source
+    qsizetype origin_ = 0;     // the number of the source's first row, when known
+    bool originKnown_ = true;
+    QVariantList windowKey_;  // the key the window was moved to
+    std::map<qsizetype, TAnchor> anchors_;  // where the windows of other numberings stood
 };
 
 using TDataSetNotify = std::function<void(TDataSet&)>;
@@ -238,9 +307,23 @@ public:
     int RecNo();
     void SetRecNo(int value);
     virtual int RecordCount();
-    // How many rows have been read from the server so far (a grid sizes its scroll bar by
-    // it without fetching the rest).
-    qsizetype RecordsFetched() const { return store_ ? store_->Fetched() : 0; }
+    // How many rows have been read from the server so far: up to the last one read, or the
+    // rows the window holds where it does not know its place.
+    qsizetype RecordsFetched() const
+    {
+        if (!store_) return 0;
+        return store_->OriginKnown() ? store_->Fetched() - store_->KnownOrigin() : store_->Held();
+    }
+    // Where the current record sits among the rows, in a numbering the cursor shares with its
+    // clones (not its record number: a window placed at a key numbers its rows before it
+    // knows how many come before); -1 with none.
+    qsizetype RowPlace() const { return cur_; }
+    // Goes to the row at a place RowPlace gave (this cursor's or a clone's), or to the first
+    // row after it that passes.
+    void GoToPlace(qsizetype place);
+    // Whether the rows between two places are counted by their difference (both are in the
+    // numbering of one window of rows).
+    static bool PlacesComparable(qsizetype a, qsizetype b) { return TRowStore::SameNumbering(a, b); }
     // How many chunks of rows are held in memory now.
     int LoadedRowChunks() const { return store_ ? store_->LoadedChunks() : 0; }
     // How many rows the cursor (and its clones) took from the server, read again included;
@@ -294,7 +377,8 @@ public:
                                       const QString& resultFields);
 
     // A second cursor over the rows of an open data set: it moves on its own and shares the
-    // rows fetched.
+    // rows fetched. It starts on the first row, or on the source's record where the source's
+    // window was placed at a key and does not know where the first row is.
     void CloneCursor(TDataSet& source);
 
     // Bookmarks.
@@ -359,9 +443,9 @@ protected:
     void ReopenCursor();
     // Positions on the row of the store, or on the first row after it that passes.
     void GoToRow(qsizetype row);
-    // Moves the window of rows to `position`, where the rows whose order key is at least
-    // `key` start, when that is far from the rows held; false when the rows are read on.
-    bool MoveRowWindow(qsizetype position, const QVariantList& key);
+    // Moves the window of rows to the first row whose order key is at least `key`, without
+    // counting the rows before it; false when it cannot move (the rows are read on).
+    bool MoveRowWindowToKey(const QVariantList& key);
     qsizetype CurrentRow() const { return cur_; }
     TRowStore* Store() const { return store_.get(); }
     std::vector<QVariant>& EditBuffer() { return editBuf_; }
@@ -373,7 +457,7 @@ protected:
     virtual qsizetype SearchStart(const std::vector<int>& /*columns*/, const QVariantList& /*values*/,
                                   TLocateOptions /*options*/)
     {
-        return 0;
+        return store_->Top();
     }
     // FindRow from where SearchStart says.
     qsizetype SearchRow(const std::vector<int>& columns, const QVariantList& values, TLocateOptions options);

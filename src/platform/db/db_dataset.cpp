@@ -181,23 +181,53 @@ protected:
         return n;
     }
 
+    qint64 CountBefore(const QVariantList& key) override
+    {
+        if (!ordered_) return -1;
+        if (key.isEmpty()) return 0;
+        auto count = [&](TOrderedReads::TKind kind, int limit) -> qint64 {
+            std::vector<QVariant> binds;
+            const QString sql = ordered_->statement(kind, key, limit, binds);
+            std::shared_ptr<QSqlDatabase> lease;
+            QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
+            const qint64 n = q.next() ? q.value(0).toLongLong() : -1;
+            q = QSqlQuery();
+            return n;
+        };
+        // Near the end the rows from the key on are fewer to count (the count stops early
+        // further up) and are taken from all of them.
+        constexpr int kNear = 16384;
+        const qint64 after = count(TOrderedReads::kCountFrom, kNear);
+        if (after >= 0 && after < kNear) {
+            const qint64 all = CountSource();
+            return all < 0 ? -1 : std::max<qint64>(0, all - after);
+        }
+        return count(TOrderedReads::kCountBefore, 0);
+    }
+
+    QVariantList SeekKeyOf(const QVariant* row) const override { return ordered_ ? OrderKey(row) : QVariantList(); }
+
     int ReadBefore(const QVariant* firstRow, int count, QVariant* into) override
     {
         if (!ordered_ || count <= 0) return 0;
-        std::vector<QVariant> binds;
-        const QString sql =
-            ordered_->statement(TOrderedReads::kBefore, firstRow ? OrderKey(firstRow) : seekKey_, count, binds);
-        std::shared_ptr<QSqlDatabase> lease;
-        QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
+        const QVariantList key = firstRow ? OrderKey(firstRow) : seekKey_;
         const int n = Columns();
         const size_t width = size_t(std::max(n, 1));
-        // The statement gives them last first.
+        // The statements give them last first: the rows just before the key, then (where the
+        // first leaves them out) the rest before those.
         std::vector<QVariant> back;
         int got = 0;
-        for (; got < count && q.next(); ++got)
-            for (int i = 0; i < n; ++i) back.push_back(q.value(i));
-        if (q.lastError().isValid()) db_->RaiseError(q.lastError(), sql);
-        q = QSqlQuery();
+        for (const TOrderedReads::TKind kind : {TOrderedReads::kBefore, TOrderedReads::kBeforeRest}) {
+            if (got >= count) break;
+            std::vector<QVariant> binds;
+            const QString sql = ordered_->statement(kind, key, count - got, binds);
+            if (sql.isEmpty()) continue;
+            std::shared_ptr<QSqlDatabase> lease;
+            QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
+            for (; got < count && q.next(); ++got)
+                for (int i = 0; i < n; ++i) back.push_back(q.value(i));
+            if (q.lastError().isValid()) db_->RaiseError(q.lastError(), sql);
+        }
         for (int r = 0; r < got; ++r)
             std::move(back.begin() + qsizetype(size_t(got - 1 - r) * size_t(n)),
                       back.begin() + qsizetype(size_t(got - r) * size_t(n)), into + size_t(r) * width);

@@ -21,7 +21,10 @@ struct TOrderedReads {
     enum TKind {
         kFrom,    // the rows whose order key is at least the key, in the order
         kBefore,  // the rows before the key, in reverse order; no key: from the last row back
-        kCount    // the number of rows
+        kBeforeRest,  // the rows before the key that kBefore leaves out, after them; empty: none
+        kCount,        // the number of rows
+        kCountBefore,  // the number of rows before the key
+        kCountFrom     // the number of rows from the key on, at most `limit`
     };
     std::vector<int> columns;  // the order's columns in a row
     // The statement of a kind for a key (stored values, the order's leading fields) and at

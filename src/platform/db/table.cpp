@@ -55,6 +55,89 @@ QString Restricted(const QString& where, const QString& condition)
     return where + QLatin1String(" AND ") + condition;
 }
 
+// The fields of a cursor's order, for finding a place in it by a key.
+struct TOrderField {
+    QString quoted;
+    bool nullable = false;
+};
+
+// The rows at and after a key in the cursor's order (`from`), or those before it, as the server
+// sorts them: SQLite and Firebird put NULLs first going up and last going down, so a NULL
+// compares below every value. The leading field is bounded on its own as well, so the server
+// reads a range of its index rather than all of it (an order of several fields compared as a
+// whole is not seen as a range). With a nullable leading field the rows before a key start
+// with the key's NULL-free part; `BeforeRest` gives the NULL rows that follow them.
+QString SeekCondition(std::vector<TOrderField> fields, const QVariantList& key, bool from, bool desc,
+                      std::vector<QVariant>& binds)
+{
+    const qsizetype n = std::min<qsizetype>(qsizetype(fields.size()), key.size());
+    if (n == 0) return {};
+    auto isNull = [&](qsizetype i) { return key[i].isNull() || !key[i].isValid(); };
+    // The NULL rows before a key going up are read by a statement of their own.
+    if (!from && !desc && !isNull(0)) fields.front().nullable = false;
+    // Each comparison appends its value to the binds as it is written, in the text's order.
+    auto compare = [&](qsizetype i, const char* op) {
+        binds.push_back(key[i]);
+        return fields[size_t(i)].quoted + QLatin1Char(' ') + QLatin1String(op) + QLatin1String(" ?");
+    };
+    auto orNull = [&](qsizetype i, const QString& c) {
+        return fields[size_t(i)].nullable ? QLatin1Char('(') + c + QLatin1String(" OR ") + fields[size_t(i)].quoted +
+                                                QLatin1String(" IS NULL)")
+                                          : c;
+    };
+    // Strictly later in the order's direction, and later or equal; a NULL is below everything.
+    auto later = [&](qsizetype i) -> QString {
+        const bool up = !desc;
+        if (isNull(i)) return up ? fields[size_t(i)].quoted + QLatin1String(" IS NOT NULL") : QStringLiteral("1 = 0");
+        return up ? compare(i, ">") : orNull(i, compare(i, "<"));
+    };
+    auto earlier = [&](qsizetype i) -> QString {
+        const bool up = !desc;
+        if (isNull(i)) return up ? QStringLiteral("1 = 0") : fields[size_t(i)].quoted + QLatin1String(" IS NOT NULL");
+        return up ? orNull(i, compare(i, "<")) : compare(i, ">");
+    };
+    auto laterOrEqual = [&](qsizetype i) -> QString {
+        if (isNull(i)) return desc ? fields[size_t(i)].quoted + QLatin1String(" IS NULL") : QStringLiteral("1 = 1");
+        return desc ? orNull(i, compare(i, "<=")) : compare(i, ">=");
+    };
+    auto equal = [&](qsizetype i) -> QString {
+        if (isNull(i)) return fields[size_t(i)].quoted + QLatin1String(" IS NULL");
+        return compare(i, "=");
+    };
+    QString text;
+    if (n > 1 && !isNull(0)) {
+        // Rows at or after the key going up, or before it going down, hold at least its value.
+        const bool atLeast = from != desc;
+        if (atLeast || !fields.front().nullable) text = compare(0, atLeast ? ">=" : "<=") + QLatin1String(" AND ");
+    } else if (n > 1 && !from && !desc) {
+        text = fields.front().quoted + QLatin1String(" IS NULL AND ");
+    }
+    text += QLatin1Char('(');
+    QString close;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i == n - 1) {
+            text += from ? laterOrEqual(i) : earlier(i);
+        } else {
+            text += QLatin1Char('(');
+            text += from ? later(i) : earlier(i);
+            text += QLatin1String(" OR (");
+            text += equal(i);
+            text += QLatin1String(" AND ");
+            close += QLatin1String("))");
+        }
+    }
+    return text + close + QLatin1Char(')');
+}
+
+// The rows before a key that SeekCondition leaves to another statement: with a nullable leading
+// field going up, those whose leading field is NULL when the key's is not. Empty when none.
+QString BeforeRest(const std::vector<TOrderField>& fields, const QVariantList& key, bool desc)
+{
+    if (desc || fields.empty() || !fields.front().nullable || key.isEmpty() || key[0].isNull() || !key[0].isValid())
+        return {};
+    return fields.front().quoted + QLatin1String(" IS NULL");
+}
+
 }  // namespace
 
 TTable::TTable() : masterLink_(*this) {}
@@ -229,7 +312,8 @@ bool TTable::Descending()
 
 // The order tells every row apart: it holds the fields of the primary key, or of a unique
 // index whose fields are all required (several rows may have NULL in a unique index, in no
-// known order), and its other fields are required too (a NULL compares to no key).
+// known order). Its other fields may hold NULLs: a key's place compares them as the server
+// sorts them.
 bool TTable::OrderIsUnique(const QStringList& order)
 {
     if (order.isEmpty()) return false;
@@ -237,23 +321,58 @@ bool TTable::OrderIsUnique(const QStringList& order)
         return std::any_of(order.begin(), order.end(),
                            [&](const QString& f) { return f.compare(field, Qt::CaseInsensitive) == 0; });
     };
+    for (const QString& f : order)
+        if (ColumnOf(f) < 0) return false;
     for (int i = 0; i < indexDefs_.Count(); ++i) {
         const TIndexDef& d = indexDefs_.Items(i);
         if (!(d.Options & (ixPrimary | ixUnique)) || (d.Options & ixExpression)) continue;
         const QStringList fields = SplitFieldNames(d.Fields);
         if (fields.isEmpty() || !std::all_of(fields.begin(), fields.end(), inOrder)) continue;
-        bool required = true;
-        for (const QString& f : order) {
-            const int c = ColumnOf(f);
-            if (c < 0) return false;
-            const bool keyField = std::any_of(fields.begin(), fields.end(), [&](const QString& k) {
-                return k.compare(f, Qt::CaseInsensitive) == 0;
-            });
-            required = required && (FieldDefs().Items(c).Required || (keyField && (d.Options & ixPrimary)));
-        }
+        const bool required = (d.Options & ixPrimary) || std::all_of(fields.begin(), fields.end(), [&](const QString& f) {
+                                  return FieldDefs().Items(ColumnOf(f)).Required;
+                              });
         if (required) return true;
     }
     return false;
+}
+
+bool TTable::InPrimaryKey(const QString& field)
+{
+    for (int i = 0; i < indexDefs_.Count(); ++i) {
+        const TIndexDef& d = indexDefs_.Items(i);
+        if (!(d.Options & ixPrimary) || (d.Options & ixExpression)) continue;
+        for (const QString& f : SplitFieldNames(d.Fields))
+            if (f.compare(field, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+QStringList TTable::OrderFields()
+{
+    QStringList order = IndexFields();
+    if (order.isEmpty()) return order;
+    // Rows of equal index values come in the primary key's order, so each has one place. (The
+    // statement is made before the columns are known: the index definitions alone decide.)
+    for (int i = 0; i < indexDefs_.Count(); ++i) {
+        const TIndexDef& d = indexDefs_.Items(i);
+        if (!(d.Options & ixPrimary) || (d.Options & ixExpression)) continue;
+        for (const QString& f : SplitFieldNames(d.Fields)) {
+            const bool there = std::any_of(order.begin(), order.end(),
+                                           [&](const QString& o) { return o.compare(f, Qt::CaseInsensitive) == 0; });
+            if (!there) order.append(f);
+        }
+        break;
+    }
+    return order;
+}
+
+bool TTable::OrderCanSeek(const QStringList& order)
+{
+    if (!OrderIsUnique(order)) return false;
+    // Going down, NULLs come last: a place after them is not a range of the leading field.
+    if (!Descending()) return true;
+    const int c = ColumnOf(order.front());
+    return FieldDefs().Items(c).Required || InPrimaryKey(order.front());
 }
 
 std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
@@ -261,32 +380,58 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     // Only for the table's own statement (a derived table may read its rows otherwise).
     std::vector<QVariant> whereBinds;
     if (TableSelect(whereBinds) != sql) return nullptr;
-    const QStringList order = IndexFields();
-    if (!OrderIsUnique(order)) return nullptr;
+    const QStringList order = OrderFields();
+    if (!OrderCanSeek(order)) return nullptr;
     auto reads = std::make_shared<TOrderedReads>();
-    QStringList quoted;
+    std::vector<TOrderField> fields;
     for (const QString& f : order) {
-        reads->columns.push_back(ColumnOf(f));
-        quoted.append(Quoted(f));
+        const int c = ColumnOf(f);
+        reads->columns.push_back(c);
+        fields.push_back({Quoted(f), !FieldDefs().Items(c).Required && !InPrimaryKey(f)});
     }
     whereBinds.clear();
     const QString where = WhereText(whereBinds);
     const bool desc = Descending();
     const bool firebird = ServerKind() == skInterBase;
     const QString table = QuotedTable();
+    auto count = [=](const QString& condition) {
+        return QLatin1String("SELECT COUNT(*) FROM ") + table +
+               (condition.isEmpty() ? QString() : QLatin1String(" WHERE ") + condition);
+    };
     reads->statement = [=](TOrderedReads::TKind kind, const QVariantList& key, int limit,
-                           std::vector<QVariant>& binds) {
+                           std::vector<QVariant>& binds) -> QString {
         binds = whereBinds;
-        if (kind == TOrderedReads::kCount) {
-            return QLatin1String("SELECT COUNT(*) FROM ") + table +
-                   (where.isEmpty() ? QString() : QLatin1String(" WHERE ") + where);
+        switch (kind) {
+        case TOrderedReads::kCount: return count(where);
+        case TOrderedReads::kCountBefore: {
+            const QString before = count(Restricted(where, SeekCondition(fields, key, false, desc, binds)));
+            const QString rest = BeforeRest(fields, key, desc);
+            if (rest.isEmpty()) return before;
+            binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
+            return QLatin1String("SELECT (") + before + QLatin1String(") + (") + count(Restricted(where, rest)) +
+                   QLatin1Char(')') + (firebird ? QLatin1String(" FROM RDB$DATABASE") : QLatin1String(""));
+        }
+        case TOrderedReads::kCountFrom: {
+            const QString from = Restricted(where, SeekCondition(fields, key, true, desc, binds));
+            return firebird ? QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X FROM %2 WHERE %3) D")
+                                  .arg(limit).arg(table, from)
+                            : QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %2 WHERE %3 LIMIT %1) D")
+                                  .arg(limit).arg(table, from);
+        }
+        default: break;
         }
         const bool from = kind == TOrderedReads::kFrom;
-        const QString condition =
-            Restricted(where, key.isEmpty() ? QString() : OrderCondition(quoted, key, from ? FromOp(desc) : BeforeOp(desc), binds));
+        QString condition;
+        if (kind == TOrderedReads::kBeforeRest) {
+            condition = BeforeRest(fields, key, desc);
+            if (condition.isEmpty()) return {};
+            condition = Restricted(where, condition);
+        } else {
+            condition = Restricted(where, key.isEmpty() ? QString() : SeekCondition(fields, key, from, desc, binds));
+        }
         const bool down = from == desc;
         QStringList by;
-        for (const QString& f : quoted) by.append(f + (down ? QLatin1String(" DESC") : QString()));
+        for (const TOrderField& f : fields) by.append(f.quoted + (down ? QLatin1String(" DESC") : QString()));
         QString text = QLatin1String("SELECT ") +
                        (firebird && limit > 0 ? QStringLiteral("FIRST %1 ").arg(limit) : QString()) +
                        QLatin1String("* FROM ") + table +
@@ -337,7 +482,7 @@ QString TTable::TableSelect(std::vector<QVariant>& binds)
     QString sql = QLatin1String("SELECT * FROM ") + QuotedTable();
     const QString where = WhereText(binds);
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
-    QStringList order = IndexFields();
+    QStringList order = OrderFields();
     if (!order.isEmpty()) {
         const TIndexDef* d = indexName_.isEmpty() ? nullptr : indexDefs_.Find(indexName_);
         const bool desc = d && (d->Options & ixDescending);
@@ -449,13 +594,13 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     // Only where the server's equality is the client's: exact integers and texts, every row
     // of the cursor on the server (no cached updates), no value NULL. A text longer than its
     // column is left to the client (Firebird refuses to bind it).
-    if (options != 0 || CachedUpdates()) return 0;
+    if (options != 0 || CachedUpdates()) return Store()->Top();
     QString equal;
     std::vector<QVariant> equalBinds;
     for (size_t k = 0; k < columns.size(); ++k) {
         const TFieldDef& def = FieldDefs().Items(columns[k]);
         const QVariant& v = values[qsizetype(k)];
-        if (v.isNull() || !v.isValid()) return 0;
+        if (v.isNull() || !v.isValid()) return Store()->Top();
         QVariant bound;
         switch (def.DataType) {
         case ftSmallint:
@@ -472,11 +617,11 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         }
         case ftString: {
             const QString text = v.toString();
-            if (def.Size > 0 && text.size() > def.Size) return 0;
+            if (def.Size > 0 && text.size() > def.Size) return Store()->Top();
             bound = text;
             break;
         }
-        default: return 0;
+        default: return Store()->Top();
         }
         equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(def.Name) + QLatin1String(" = ?");
         equalBinds.push_back(bound);
@@ -493,14 +638,15 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     }
     // Values leading the index: the rows before the first match are counted in the server's
     // order, so the scan of the fetched rows starts there.
-    const QStringList index = IndexFields();
+    QStringList index = IndexFields();
     bool leading = index.size() >= qsizetype(columns.size());
     for (size_t k = 0; k < columns.size() && leading; ++k) leading = ColumnOf(index[qsizetype(k)]) == columns[k];
     QVariantList key(equalBinds.begin(), equalBinds.end());
     if (!leading) {
         // Other fields (the record's key in an order of a restriction, say): where the order
         // tells rows apart, the server gives the order's values of the first match.
-        if (!OrderIsUnique(index)) return 0;
+        index = OrderFields();
+        if (!OrderCanSeek(index)) return Store()->Top();
         const bool desc = Descending();
         QStringList fields, by;
         for (const QString& f : index) {
@@ -517,10 +663,14 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         key.clear();
         for (qsizetype i = 0; i < index.size(); ++i) key.append(q.value(int(i)));
     }
-    // The window of rows moves there when it is far, so the rows on the way are not read.
-    const qsizetype before = RowsBefore(key);
-    MoveRowWindow(before, key);
-    return before;
+    // A window that holds every row of a short table is searched as it is. Elsewhere the
+    // window moves there, so the rows on the way are not read (nor counted).
+    TRowStore& store = *Store();
+    if (store.Complete() && store.OriginKnown() && store.WindowStart() == store.KnownOrigin() &&
+        store.Held() <= TRowStore::kChunkRows)
+        return store.WindowStart();
+    if (MoveRowWindowToKey(key)) return store.WindowStart();
+    return store.Origin() + RowsBefore(key);
 }
 
 void TTable::GotoNearest()
@@ -532,17 +682,20 @@ void TTable::GotoNearest()
         First();
         return;
     }
-    // The rows before the key are counted by the server in its own order, so the position
-    // agrees with the ORDER BY whatever the collation; the window of rows moves there.
+    // The server finds the place in its own order, so it agrees with the ORDER BY whatever
+    // the collation: the window of rows moves there, or where it cannot, the rows before the
+    // key are counted and read on.
     const QStringList fields = IndexFields();
     QVariantList stored;
     for (qsizetype i = 0; i < key.size() && i < fields.size(); ++i) {
         const int c = ColumnOf(fields[i]);
         stored.append(ToStoredValue(key[i], c >= 0 ? FieldDefs().Items(c).DataType : ftUnknown, ServerKind()));
     }
-    const qsizetype n = RowsBefore(stored);
-    MoveRowWindow(n, stored);
-    GoToRow(n);
+    if (MoveRowWindowToKey(stored)) {
+        GoToRow(Store()->WindowStart());
+        return;
+    }
+    GoToRow(Store()->Origin() + RowsBefore(stored));
 }
 
 namespace {

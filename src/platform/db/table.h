@@ -104,6 +104,12 @@ private:
     QString TableSelect(std::vector<QVariant>& binds);
     bool Descending();
     bool OrderIsUnique(const QStringList& order);
+    bool InPrimaryKey(const QString& field);
+    // The fields the rows are sorted by: the index's, then the primary key's where the index
+    // does not tell every row apart.
+    QStringList OrderFields();
+    // Whether a place in the order can be found by a key (the window of rows moves by it).
+    bool OrderCanSeek(const QStringList& order);
     // How many rows of the cursor come before the rows whose leading index fields are at
     // least `key` (stored values).
     qsizetype RowsBefore(const QVariantList& key);

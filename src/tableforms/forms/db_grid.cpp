@@ -65,7 +65,28 @@ bool SameBookmark(const TBookmark& a, const TBookmark& b)
 
 QStringList TitleLines(const QString& caption) { return caption.split(QLatin1Char(';')); }
 
+// While the data set's controls are off the link reads no rows: turning them on again tells
+// it of the whole change, and it reads them once, from the place the user last saw.
+bool ShowsRows(const TDataLink& link)
+{
+    const TDataSet* ds = link.DataSet();
+    return !ds || !ds->ControlsDisabled();
+}
+
 int TextHeight(const QFontMetrics& fm) { return fm.boundingRect(QStringLiteral("Wg")).height(); }
+
+// The grid asks for the heights of its few fonts on every layout change, and shaping the text
+// costs more than the rest of the layout: the heights of the fonts last asked for are kept.
+int TextHeight(const QFont& font)
+{
+    static std::vector<std::pair<QFont, int>> known;
+    for (const auto& [f, h] : known)
+        if (f == font) return h;
+    const int h = TextHeight(QFontMetrics(font));
+    if (known.size() >= 8) known.erase(known.begin());
+    known.emplace_back(font, h);
+    return h;
+}
 
 }  // namespace
 
@@ -197,7 +218,7 @@ void TXGridDataLink::SetBufferCount(int count)
     if (count == bufferCount_) return;
     bufferCount_ = count;
     activeRecord_ = std::min(activeRecord_, count - 1);
-    Sync();
+    if (ShowsRows(*this)) Sync();
 }
 
 QString TXGridDataLink::RowText(int record, int column) const
@@ -249,14 +270,35 @@ void TXGridDataLink::Reclone()
     ++readerGeneration_;
 }
 
-void TXGridDataLink::ReadRows(int top)
+int TXGridDataLink::RowsAbove(qsizetype place, int count)
+{
+    reader_->GoToPlace(place);
+    return reader_->IsEmpty() ? 0 : -reader_->MoveBy(-count);
+}
+
+int TXGridDataLink::MovedBy(qsizetype from, qsizetype to)
+{
+    // A record found in a window of rows placed elsewhere stays on its line of the screen.
+    if (!TDataSet::PlacesComparable(from, to)) return 0;
+    const qsizetype screen = bufferCount_;
+    if (!reader_->Filtered() || std::abs(to - from) <= 1) return int(std::clamp(to - from, -screen, screen));
+    // Only the records that pass the filter are on the screen: they are counted, a screen at most.
+    reader_->GoToPlace(std::min(from, to));
+    int n = 0;
+    const qsizetype last = std::max(from, to);
+    while (n < screen && !reader_->Eof() && reader_->RowPlace() < last) {
+        reader_->Next();
+        if (!reader_->Eof()) ++n;
+    }
+    return to >= from ? n : -n;
+}
+
+void TXGridDataLink::ReadRows()
 {
     rows_.clear();
     readerRecord_ = -1;
-    if (!reader_) return;
+    if (!reader_ || reader_->IsEmpty()) return;
     TPreXDBGridColumns& cols = grid_->Columns();
-    reader_->SetRecNo(top);
-    if (reader_->IsEmpty() || reader_->RecNo() != top) return;
     for (int n = 0; n < bufferCount_; ++n) {
         Row row;
         row.bookmark = reader_->GetBookmark();
@@ -279,34 +321,37 @@ void TXGridDataLink::Sync()
     if (!ds || !ds->Active() || !Active()) {
         rows_.clear();
         activeRecord_ = 0;
-        lastRecNo_ = 0;
+        lastPlace_ = -1;
         return;
     }
     if (!reader_) Reclone();
-    const int rec = ds->State() == dsInsert ? 0 : ds->RecNo();
-    if (rec <= 0) {
+    const qsizetype place = ds->State() == dsInsert || ds->IsEmpty() ? -1 : ds->RowPlace();
+    if (place < 0) {
         // No current record of the rows (empty, or a new record not posted yet): the grid
         // shows the new record alone, or nothing.
         rows_.clear();
         if (ds->State() == dsInsert) rows_.push_back({});
         activeRecord_ = 0;
-        lastRecNo_ = 0;
+        lastPlace_ = -1;
         return;
     }
+    // The current record keeps its line of the screen as it moves, as far as there are
+    // records above it.
     int active = activeRecord_;
-    if (lastRecNo_ > 0) active += rec - lastRecNo_;
-    active = std::clamp(active, 0, std::min(bufferCount_ - 1, rec - 1));
-    int top = rec - active;
-    ReadRows(top);
-    // Near the end the window shifts up, so the screen stays full.
-    if (RecordCount() < bufferCount_ && top > 1) {
-        const int shift = std::min(top - 1, bufferCount_ - RecordCount());
-        top -= shift;
-        active += shift;
-        ReadRows(top);
+    if (lastPlace_ >= 0) active += MovedBy(lastPlace_, place);
+    active = std::clamp(active, 0, bufferCount_ - 1);
+    active = RowsAbove(place, active);
+    ReadRows();
+    // Near the end the screen shifts up, so it stays full.
+    if (RecordCount() < bufferCount_) {
+        const int more = RowsAbove(place, active + bufferCount_ - RecordCount());
+        if (more > active) {
+            active = more;
+            ReadRows();
+        }
     }
     activeRecord_ = std::clamp(active, 0, std::max(0, RecordCount() - 1));
-    lastRecNo_ = rec;
+    lastPlace_ = place;
 }
 
 void TXGridDataLink::UpdateRecord()
@@ -320,7 +365,7 @@ void TXGridDataLink::ActiveChanged()
 {
     grid_->editorOnRecord_ = false;
     Reclone();
-    lastRecNo_ = 0;
+    lastPlace_ = -1;
     activeRecord_ = 0;
     Modified = false;
     grid_->LinkActive(Active());
@@ -710,19 +755,19 @@ void TXCustomDBGrid::SetFixedColumns(int count)
 
 int TXCustomDBGrid::DataRowHeight() const
 {
-    int h = TextHeight(QFontMetrics(font())) + 3;
+    int h = TextHeight(font()) + 3;
     if (dbOptions_ & dgRowLines) h += GridLineWidth();
     return h;
 }
 
 int TXCustomDBGrid::TitleRowHeight() const
 {
-    if (columns_.Count() == 0) return TextHeight(QFontMetrics(titleFont_)) + 4;
+    if (columns_.Count() == 0) return TextHeight(titleFont_) + 4;
     int h = 0;
     for (int i = 0; i < columns_.Count(); ++i) {
         const TXColumn& c = columns_[i];
         const int lines = 1 + int(c.Title().Caption().count(QLatin1Char(';')));
-        h = std::max(h, TextHeight(QFontMetrics(c.Title().Font())) * lines + 4);
+        h = std::max(h, TextHeight(c.Title().Font()) * lines + 4);
     }
     return h;
 }
@@ -764,7 +809,7 @@ void TXCustomDBGrid::LayoutChanged()
     for (int i = 0; i < columns_.Count(); ++i) SetColWidths(i + ind, columns_[i].Width());
     if (TitleOffset()) SetRowHeights(0, TitleRowHeight());
     UpdateBufferCount();
-    link_.Sync();
+    if (ShowsRows(link_)) link_.Sync();
     UpdateRowCount();
     UpdateActive();
     if (selected + ind < ColCount() && selected + ind != Col()) {

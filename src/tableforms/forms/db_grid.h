@@ -213,13 +213,18 @@ private:
         QVariant tag;
         TBookmark bookmark;
     };
-    void ReadRows(int top);
+    // Reads the buffer from the reading cursor's record down.
+    void ReadRows();
+    // Puts the reading cursor up to `count` records above the one at `place`; answers how many.
+    int RowsAbove(qsizetype place, int count);
+    // How many records the current record moved from `from` to `to`, at most a screen.
+    int MovedBy(qsizetype from, qsizetype to);
     void Reclone();
 
     TXCustomDBGrid* grid_;
     int bufferCount_ = 1;
     int activeRecord_ = 0;
-    int lastRecNo_ = 0;
+    qsizetype lastPlace_ = -1;  // the current record's place at the last reading
     std::vector<Row> rows_;
     std::unique_ptr<TDataSet> reader_;
     int readerGeneration_ = 0;

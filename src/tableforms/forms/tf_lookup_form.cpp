@@ -220,7 +220,7 @@ void TLookupForm::BuildControls()
     control->addWidget(sortPanel_);
     sortBtn_ = new QToolButton(controlPanel_);
     sortBtn_->setObjectName(QStringLiteral("SortBtn"));
-    sortBtn_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    sortBtn_->setIcon(TfStandardIcon(*style(), QStyle::SP_ArrowDown));
     sortBtn_->setToolTip(T(LookupText::SortHint).section(u'|', 0, 0));
     control->addWidget(sortBtn_);
     bottomLayout->addWidget(controlPanel_);

@@ -89,16 +89,6 @@ QStyle::StandardPixmap ButtonGlyph(const char* button)
     return QStyle::SP_CustomBase;
 }
 
-// The style reads each glyph from its image files; every window shares the icons read once.
-QIcon ButtonIcon(const QStyle& style, const char* button)
-{
-    static std::map<QStyle::StandardPixmap, QIcon> icons;
-    const QStyle::StandardPixmap glyph = ButtonGlyph(button);
-    auto it = icons.find(glyph);
-    if (it == icons.end()) it = icons.emplace(glyph, style.standardIcon(glyph)).first;
-    return it->second;
-}
-
 bool Printable(const TTfWndForm& f)
 {
     return bool(TfWndServices().PrintStandard) || (f.Com() && f.Com()->OnPrintClick);
@@ -226,6 +216,14 @@ namespace {
 bool CanGridModify(TXDBGrid& grid) { return static_cast<TTfWndGrid&>(grid).MayModify(); }
 }  // namespace
 
+QIcon TfStandardIcon(const QStyle& style, QStyle::StandardPixmap glyph)
+{
+    static std::map<QStyle::StandardPixmap, QIcon> icons;
+    auto it = icons.find(glyph);
+    if (it == icons.end()) it = icons.emplace(glyph, style.standardIcon(glyph)).first;
+    return it->second;
+}
+
 QWidget* TfWindowFrame(QWidget* form)
 {
     if (!form) return nullptr;
@@ -329,7 +327,7 @@ void TTfWndForm::BuildCommands()
             button->setObjectName(QString::fromLatin1(cmd.Button));
             const QString hint = T(cmd.Hint).section(QLatin1Char('|'), 0, 0);
             button->setText(cmd.Popup ? T(cmd.Popup) : QString(hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-            button->setIcon(ButtonIcon(*style(), cmd.Button));
+            button->setIcon(TfStandardIcon(*style(), ButtonGlyph(cmd.Button)));
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             button->setToolTip(hint);
             button->setFocusPolicy(Qt::NoFocus);

@@ -8,6 +8,7 @@
 #include "tableforms/tf_com.h"
 
 #include <QPointer>
+#include <QStyle>
 #include <QWidget>
 
 #include <functional>
@@ -226,6 +227,10 @@ private:
 
 // The window the widget is shown in: its MDI sub-window or dialog, else itself.
 QWidget* TfWindowFrame(QWidget* form);
+
+// A glyph of the style for the forms' buttons. The style reads each glyph from its image
+// files; every window shares the icons read once.
+QIcon TfStandardIcon(const QStyle& style, QStyle::StandardPixmap glyph);
 
 // A stored placement kept on the screen: too tall or wide takes the window's own size there,
 // one off the screen is centred.

@@ -73,8 +73,9 @@ TEST_P(EngineCodesTest, ChangedAndDeletedByAnotherUserAreToldApart)
     viaUpdate.TableName = t;
     viaUpdate.UpdateObject = &update;
     viaUpdate.Open();
-    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'again' WHERE ID = 3").arg(t));
+    // A search reads the row from the server where it stands: the other user changes it after.
     ASSERT_TRUE(viaUpdate.Locate(QStringLiteral("ID"), {Variant(3)}));
+    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'again' WHERE ID = 3").arg(t));
     viaUpdate.Edit();
     viaUpdate.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("mine"));
     EXPECT_EQ(CodeOf([&] { viaUpdate.Post(); }), DbiErr::RecChanged);

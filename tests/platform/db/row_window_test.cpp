@@ -3,7 +3,11 @@
 // back to the top; rows before the window are read backwards as the cursor goes back.
 
 #include "driver_fixture.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -258,7 +262,7 @@ TEST_P(RowWindowTest, ASearchByTheKeyInAnOrderHoldingItMovesTheWindowWithinARang
         const char* groupColumn;
         bool moves;
     };
-    const Case cases[] = {{"required group", "G INTEGER NOT NULL", true}, {"nullable group", "G INTEGER", false}};
+    const Case cases[] = {{"required group", "G INTEGER NOT NULL", true}, {"nullable group", "G INTEGER", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString t = UniqueTestName(QStringLiteral("RG"));
@@ -295,6 +299,147 @@ TEST_P(RowWindowTest, ASearchByTheKeyInAnOrderHoldingItMovesTheWindowWithinARang
         EXPECT_EQ(Id(table), 1);
         EXPECT_EQ(table.RecordCount(), kRows / 2);
     }
+}
+
+namespace {
+
+// The window's own view of where it stands.
+class ProbeTable : public TTable {
+public:
+    bool PlaceKnown() { return Store()->OriginKnown(); }
+};
+
+// The IDs of a table in the order of `orderBy`, as the server gives them.
+std::vector<int> IdsInOrder(TDatabase& db, const QString& table, const QString& orderBy)
+{
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID FROM %1 ORDER BY %2").arg(table, orderBy)};
+    q.Open();
+    std::vector<int> ids;
+    for (; !q.Eof(); q.Next()) ids.push_back(q.Fields()[0].AsInteger());
+    return ids;
+}
+
+}  // namespace
+
+TEST_P(RowWindowTest, AWindowMovedToAKeyCountsTheRowsBeforeItOnlyWhenAskedAndItsRowsStayReachable)
+{
+    const QString t = MakeTable(kRows);
+    ProbeTable table;
+    OpenTable(table, t);
+    const int far = 3 * kChunk + 11;
+    table.FindNearest({Variant(far)});
+    EXPECT_EQ(Id(table), far);
+    EXPECT_FALSE(table.PlaceKnown()) << "the rows before the key were counted";
+    EXPECT_LT(table.RecordsRead(), 2 * kChunk);
+
+    // A clone starts on the record; the source goes elsewhere and the clone's rows come back.
+    TTable clone;
+    clone.CloneCursor(table);
+    EXPECT_EQ(Id(clone), far);
+    table.FindNearest({Variant(kRows - 5)});
+    EXPECT_EQ(Id(table), kRows - 5);
+    clone.Next();
+    EXPECT_EQ(Id(clone), far + 1);
+    EXPECT_EQ(clone.MoveBy(-(kChunk + 20)), -(kChunk + 20));
+    EXPECT_EQ(Id(clone), far + 1 - kChunk - 20);
+    table.Next();
+    EXPECT_EQ(Id(table), kRows - 4);
+
+    // The record number is counted when asked for, and stays right as the cursor moves.
+    EXPECT_EQ(table.RecNo(), kRows - 4);
+    EXPECT_TRUE(table.PlaceKnown());
+    table.Prior();
+    EXPECT_EQ(table.RecNo(), kRows - 5);
+    table.SetRecNo(7);
+    EXPECT_EQ(Id(table), 7);
+
+    // Near the top the walk back reaches the first row and learns the place without a count.
+    table.FindNearest({Variant(40)});
+    EXPECT_FALSE(table.PlaceKnown());
+    int steps = 0;
+    while (!table.Bof()) {
+        table.Prior();
+        ++steps;
+    }
+    EXPECT_EQ(Id(table), 1);
+    EXPECT_EQ(steps, 40);
+    EXPECT_TRUE(table.PlaceKnown());
+    EXPECT_EQ(table.RecNo(), 1);
+
+    // The top, the end and the count, from a window at a key.
+    table.FindNearest({Variant(far)});
+    table.Last();
+    EXPECT_EQ(Id(table), kRows);
+    EXPECT_EQ(table.RecNo(), kRows);
+    table.FindNearest({Variant(far)});
+    table.First();
+    EXPECT_EQ(Id(table), 1);
+    table.FindNearest({Variant(far)});
+    EXPECT_EQ(table.RecordCount(), kRows);
+    // A key past the last row: the cursor stands on the last one.
+    table.FindNearest({Variant(kRows + 100)});
+    EXPECT_EQ(Id(table), kRows);
+    EXPECT_TRUE(table.Eof());
+}
+
+// An index that does not tell rows apart, on a column with NULLs and repeated values: the rows
+// come in the index's order, the primary key's among equal values, and a key finds its place
+// in that order going both ways, the NULLs where the server sorts them.
+TEST_P(RowWindowTest, AnIndexWithRepeatsAndNullsIsOrderedByTheKeyToAndAKeyFindsItsPlace)
+{
+    const QString numbered = MakeTable(kRows);
+    const QString t = UniqueTestName(QStringLiteral("RN"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), V INTEGER)").arg(t));
+    // Every seventh name NULL, the others in 500 repeated values not in ID order.
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, V) SELECT ID, CASE WHEN ID - 7 * (ID / 7) = 0 THEN NULL "
+                                "ELSE 'N' || CAST(1000 + (ID * 37) - 500 * ((ID * 37) / 500) AS VARCHAR(10)) END, "
+                                "ID FROM %2")
+                     .arg(t, numbered));
+    Db().Execute(QStringLiteral("CREATE INDEX %1_NAME ON %1 (NAME)").arg(t));
+    const std::vector<int> expected = IdsInOrder(Db(), t, QStringLiteral("NAME, ID"));
+    ASSERT_EQ(int(expected.size()), kRows);
+
+    auto open = [&](TTable& table) {
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = t;
+        table.SetIndexName(t + QStringLiteral("_NAME"));
+        table.Open();
+    };
+    {
+        TTable walker;
+        open(walker);
+        std::vector<int> walked;
+        for (; !walker.Eof(); walker.Next()) walked.push_back(Id(walker));
+        EXPECT_EQ(walked, expected);
+    }
+    ProbeTable table;
+    open(table);
+
+    table.FindNearest({Variant(QStringLiteral("N1250"))});
+    const auto at = std::find(expected.begin(), expected.end(), Id(table));
+    ASSERT_NE(at, expected.end());
+    const qsizetype place = at - expected.begin();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("N1250"));
+    EXPECT_LT(table.RecordsRead(), kRows) << "the rows before the key were read";
+    EXPECT_FALSE(table.PlaceKnown());
+    // Backwards to the top over the NULL names, forward to the end: the server's order.
+    std::vector<int> back;
+    for (; !table.Bof(); table.Prior()) back.push_back(Id(table));
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, std::vector<int>(expected.begin(), at + 1));
+    table.FindNearest({Variant(QStringLiteral("N1250"))});
+    EXPECT_EQ(table.RecNo(), place + 1);
+    std::vector<int> on;
+    for (; !table.Eof(); table.Next()) on.push_back(Id(table));
+    EXPECT_EQ(on, std::vector<int>(at, expected.end()));
+    // A record found by its primary key among the repeated names stands in its place.
+    const int id = expected[size_t(kRows / 2)];
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id)));
+    EXPECT_EQ(table.RecNo(), kRows / 2 + 1);
+    table.Next();
+    EXPECT_EQ(Id(table), expected[size_t(kRows / 2 + 1)]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RowWindowTest, kBothDrivers, DriverTestName);

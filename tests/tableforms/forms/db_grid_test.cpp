@@ -98,16 +98,22 @@ public:
         SetPrompts(previousPrompts);
         TApplication::SetExceptionHandler(nullptr);
     }
-    void Open(int rows = 30)
+    // The open cards ID, NAME, SUMMA, D, DEP.
+    static std::unique_ptr<MemoryDataSet> OpenCards(int rows)
     {
-        ds = std::make_unique<MemoryDataSet>(Cards(rows));
-        TFieldDefs& defs = ds->FieldDefs();
+        auto cards = std::make_unique<MemoryDataSet>(Cards(rows));
+        TFieldDefs& defs = cards->FieldDefs();
         defs.Add(QStringLiteral("ID"), ftInteger);
         defs.Add(QStringLiteral("NAME"), ftString, 20);
         defs.Add(QStringLiteral("SUMMA"), ftFloat);
         defs.Add(QStringLiteral("D"), ftDate);
         defs.Add(QStringLiteral("DEP"), ftString, 10);
-        ds->Open();
+        cards->Open();
+        return cards;
+    }
+    void Open(int rows = 30)
+    {
+        ds = OpenCards(rows);
         source.SetDataSet(ds.get());
         grid->SetDataSource(&source);
         Show();
@@ -271,6 +277,47 @@ TEST_F(DBGridTest, FirstScreenReadsOnlyTheRowsItShows)
     EXPECT_EQ(counting->RecNo(), 1 + grid->DataLink().BufferCount());
     EXPECT_LT(counting->fetched, 5000);
     ds = std::move(counting);
+}
+
+// While the data set's controls are off the grid reads nothing; turning them on shows the
+// record the data set stands on then, placed from what the grid showed before: at the top when
+// it showed nothing yet (a window positioned before its first showing), else as far down as
+// the record moved meanwhile.
+TEST_F(DBGridTest, RowsAreReadWhenTheControlsComeOnFromWhatTheGridShowedLast)
+{
+    std::unique_ptr<MemoryDataSet> cards = OpenCards(200);
+    cards->DisableControls();
+    source.SetDataSet(cards.get());
+    grid->SetDataSource(&source);
+    Show();
+    grid->viewport()->repaint();
+    EXPECT_EQ(grid->DataLink().RecordCount(), 0);
+    cards->MoveBy(119);
+    cards->EnableControls();
+    TXGridDataLink& link = grid->DataLink();
+    ASSERT_GT(link.BufferCount(), 3);
+    EXPECT_EQ(link.RecordCount(), link.BufferCount());
+    EXPECT_EQ(link.ActiveRecord(), 0);
+    EXPECT_EQ(link.RowText(0, 0), QStringLiteral("120"));
+    EXPECT_EQ(grid->Row(), 1);
+
+    // Shown rows, then a move, a new height and a new column with the controls off.
+    const int before = link.BufferCount();
+    cards->DisableControls();
+    cards->MoveBy(2);
+    window.resize(520, 420);
+    QApplication::processEvents();
+    grid->Columns().Add().FieldName = QStringLiteral("ID");
+    grid->Columns().Add().FieldName = QStringLiteral("NAME");
+    EXPECT_EQ(link.RowText(0, 0), QStringLiteral("120"));
+    cards->EnableControls();
+    EXPECT_GT(link.BufferCount(), before);
+    EXPECT_EQ(link.RecordCount(), link.BufferCount());
+    EXPECT_EQ(link.ActiveRecord(), 2);
+    EXPECT_EQ(link.RowText(0, 0), QStringLiteral("120"));
+    EXPECT_EQ(link.RowText(2, 1), QStringLiteral("Карточка 122"));
+    EXPECT_EQ(grid->Row(), 3);
+    ds = std::move(cards);
 }
 
 TEST_F(DBGridTest, KeyboardMovesTheDataSetAndTheRowFollows)
