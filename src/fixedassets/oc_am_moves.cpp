@@ -25,11 +25,7 @@
 
 namespace {
 QString L(const char* text) { return QString::fromLatin1(text); }
-QString Field(const TTblInfo& info, const char* alias)
-{
-    const TTblField* f = OCDescribedField(info, alias);
-    return f ? f->FieldName : info.FieldNameByAlias(L(alias));
-}
+QString Field(const TTblInfo& info, const char* alias) { return OCFieldName(info, alias); }
 QString Col(const TTblInfo& info, const char* alias)
 {
     return SqlIdentifier(info.FieldNameByAlias(L(alias)), info.EffectiveServerKind());

@@ -41,3 +41,9 @@ TField* OCFindField(TDataSet& ds, const TTblInfo& info, const char* alias)
     const TTblField* d = OCDescribedField(info, alias);
     return d ? ds.FindField(d->FieldName) : nullptr;
 }
+
+QString OCFieldName(const TTblInfo& info, const char* alias)
+{
+    const TTblField* f = OCDescribedField(info, alias);
+    return f ? f->FieldName : info.FieldNameByAlias(QString::fromLatin1(alias));
+}

@@ -5,6 +5,7 @@
 #include "common/prompts.h"
 #include "configdb/config_db.h"
 #include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_field_find.h"
 #include "fixedassets/oc_period.h"
 #include "formula/evaluate.h"
 #include "tables/ev_ids_db.h"
@@ -729,7 +730,7 @@ QString TaxValueCallText(double x, int method, const TTaxSettings& s, const QStr
 
 void TOCAmCalc::CalcTaxValue(const TDataSet& card, double x)
 {
-    const int cod = card.FieldByName(NomInfo.FieldNameByAlias(L("COD"))).AsInteger();
+    const int cod = card.FieldByName(OCFieldName(NomInfo, "COD")).AsInteger();
     if (!CheckTaxAmortConditions(cod)) return;
     // One run, one set of settings: a change made during the run waits for the next one.
     if (!RunSettings()) RunSettings() = std::make_unique<TTaxSettings>(ReadTaxSettings());
@@ -738,7 +739,7 @@ void TOCAmCalc::CalcTaxValue(const TDataSet& card, double x)
     TaxSrocPIMin = s.SrocPIMin;
     TaxNPSS = s.NPSS;
     TaxNalRound = s.NalRound;
-    const int method = card.FieldByName(NomInfo.FieldNameByAlias(L("N_METOD"))).AsInteger();
+    const int method = card.FieldByName(OCFieldName(NomInfo, "N_METOD")).AsInteger();
     const QString text = TaxValueCallText(x, method, s, GetOCPeriod().CurPeriod, cod, NomInfo.ServerKind);
     // The procedure's writes join the card's transaction.
     TXTransaction tx(NomInfo.Database);
