@@ -55,10 +55,13 @@ QString Restricted(const QString& where, const QString& condition)
     return where + QLatin1String(" AND ") + condition;
 }
 
-// The fields of a cursor's order, for finding a place in it by a key.
+// The fields of a cursor's order, for finding a place in it by a key: what the statement sorts
+// by and what a key's value is compared as (the row id of a key on SQLite, whose every index
+// is ordered by it after its own fields).
 struct TOrderField {
     QString quoted;
     bool nullable = false;
+    QString value = QStringLiteral("?");
 };
 
 // The rows at and after a key in the cursor's order (`from`), or those before it, as the server
@@ -78,7 +81,7 @@ QString SeekCondition(std::vector<TOrderField> fields, const QVariantList& key, 
     // Each comparison appends its value to the binds as it is written, in the text's order.
     auto compare = [&](qsizetype i, const char* op) {
         binds.push_back(key[i]);
-        return fields[size_t(i)].quoted + QLatin1Char(' ') + QLatin1String(op) + QLatin1String(" ?");
+        return fields[size_t(i)].quoted + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + fields[size_t(i)].value;
     };
     auto orNull = [&](qsizetype i, const QString& c) {
         return fields[size_t(i)].nullable ? QLatin1Char('(') + c + QLatin1String(" OR ") + fields[size_t(i)].quoted +
@@ -347,23 +350,42 @@ bool TTable::InPrimaryKey(const QString& field)
     return false;
 }
 
-QStringList TTable::OrderFields()
+QString TTable::OrderTieBreaker()
 {
-    QStringList order = IndexFields();
-    if (order.isEmpty()) return order;
-    // Rows of equal index values come in the primary key's order, so each has one place. (The
+    // On SQLite every index is ordered by the row id after its own fields: sorting by it as
+    // well costs nothing, and a single-field primary key tells the row id of a key. (The
     // statement is made before the columns are known: the index definitions alone decide.)
+    if (ServerKind() != skLocal) return {};
+    const QStringList order = IndexFields();
+    if (order.isEmpty()) return {};
     for (int i = 0; i < indexDefs_.Count(); ++i) {
         const TIndexDef& d = indexDefs_.Items(i);
         if (!(d.Options & ixPrimary) || (d.Options & ixExpression)) continue;
-        for (const QString& f : SplitFieldNames(d.Fields)) {
-            const bool there = std::any_of(order.begin(), order.end(),
-                                           [&](const QString& o) { return o.compare(f, Qt::CaseInsensitive) == 0; });
-            if (!there) order.append(f);
-        }
-        break;
+        const QStringList key = SplitFieldNames(d.Fields);
+        if (key.size() != 1) return {};
+        const bool there = std::any_of(order.begin(), order.end(),
+                                       [&](const QString& o) { return o.compare(key.front(), Qt::CaseInsensitive) == 0; });
+        return there ? QString() : key.front();
     }
+    return {};
+}
+
+QStringList TTable::OrderFields()
+{
+    QStringList order = IndexFields();
+    const QString tie = OrderTieBreaker();
+    if (!tie.isEmpty()) order.append(tie);
     return order;
+}
+
+QString TTable::OrderBy(bool down)
+{
+    const QString tie = OrderTieBreaker();
+    QStringList by;
+    for (const QString& f : OrderFields())
+        by.append((f == tie && !tie.isEmpty() ? QStringLiteral("rowid") : Quoted(f)) +
+                  (down ? QLatin1String(" DESC") : QString()));
+    return by.join(QLatin1String(", "));
 }
 
 bool TTable::OrderCanSeek(const QStringList& order)
@@ -384,10 +406,16 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     if (!OrderCanSeek(order)) return nullptr;
     auto reads = std::make_shared<TOrderedReads>();
     std::vector<TOrderField> fields;
+    const QString tie = OrderTieBreaker();
     for (const QString& f : order) {
         const int c = ColumnOf(f);
         reads->columns.push_back(c);
-        fields.push_back({Quoted(f), !FieldDefs().Items(c).Required && !InPrimaryKey(f)});
+        if (f == tie && !tie.isEmpty())
+            fields.push_back({QStringLiteral("rowid"), false,
+                              QLatin1String("(SELECT rowid FROM ") + QuotedTable() + QLatin1String(" WHERE ") + Quoted(f) +
+                                  QLatin1String(" = ?)")});
+        else
+            fields.push_back({Quoted(f), !FieldDefs().Items(c).Required && !InPrimaryKey(f)});
     }
     whereBinds.clear();
     const QString where = WhereText(whereBinds);
@@ -482,13 +510,7 @@ QString TTable::TableSelect(std::vector<QVariant>& binds)
     QString sql = QLatin1String("SELECT * FROM ") + QuotedTable();
     const QString where = WhereText(binds);
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
-    QStringList order = OrderFields();
-    if (!order.isEmpty()) {
-        const TIndexDef* d = indexName_.isEmpty() ? nullptr : indexDefs_.Find(indexName_);
-        const bool desc = d && (d->Options & ixDescending);
-        for (QString& f : order) f = Quoted(f) + (desc ? QLatin1String(" DESC") : QString());
-        sql += QLatin1String(" ORDER BY ") + order.join(QLatin1String(", "));
-    }
+    if (!IndexFields().isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderBy(Descending());
     return sql;
 }
 
@@ -647,16 +669,12 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         // tells rows apart, the server gives the order's values of the first match.
         index = OrderFields();
         if (!OrderCanSeek(index)) return Store()->Top();
-        const bool desc = Descending();
-        QStringList fields, by;
-        for (const QString& f : index) {
-            fields.append(Quoted(f));
-            by.append(Quoted(f) + (desc ? QLatin1String(" DESC") : QString()));
-        }
+        QStringList fields;
+        for (const QString& f : index) fields.append(Quoted(f));
         const bool firebird = ServerKind() == skInterBase;
         QSqlQuery q = Run(QLatin1String(firebird ? "SELECT FIRST 1 " : "SELECT ") + fields.join(QLatin1String(", ")) +
                               QLatin1String(" FROM ") + QuotedTable() + QLatin1String(" WHERE ") + where +
-                              QLatin1String(" ORDER BY ") + by.join(QLatin1String(", ")) +
+                              QLatin1String(" ORDER BY ") + OrderBy(Descending()) +
                               (firebird ? QString() : QStringLiteral(" LIMIT 1")),
                           binds);
         if (!q.next()) return -1;

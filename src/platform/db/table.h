@@ -105,9 +105,12 @@ private:
     bool Descending();
     bool OrderIsUnique(const QStringList& order);
     bool InPrimaryKey(const QString& field);
-    // The fields the rows are sorted by: the index's, then the primary key's where the index
-    // does not tell every row apart.
+    // The fields the rows are sorted by: the index's, then on SQLite a single-field primary key
+    // not among them, sorted as the row id (the order the index itself keeps).
     QStringList OrderFields();
+    QString OrderTieBreaker();
+    // The ORDER BY list of the order, going up or down.
+    QString OrderBy(bool down);
     // Whether a place in the order can be found by a key (the window of rows moves by it).
     bool OrderCanSeek(const QStringList& order);
     // How many rows of the cursor come before the rows whose leading index fields are at

@@ -384,62 +384,72 @@ TEST_P(RowWindowTest, AWindowMovedToAKeyCountsTheRowsBeforeItOnlyWhenAskedAndIts
     EXPECT_TRUE(table.Eof());
 }
 
-// An index that does not tell rows apart, on a column with NULLs and repeated values: the rows
-// come in the index's order, the primary key's among equal values, and a key finds its place
-// in that order going both ways, the NULLs where the server sorts them.
+// An index that does not tell rows apart, on a column with NULLs and repeated values: on SQLite
+// the rows come in the index's order, the row id's (here the primary key) among equal values,
+// and a key finds its place in that order going both ways, the NULLs where the server sorts them.
 TEST_P(RowWindowTest, AnIndexWithRepeatsAndNullsIsOrderedByTheKeyToAndAKeyFindsItsPlace)
 {
+    if (Db().ServerKind() == skInterBase) GTEST_SKIP() << "Firebird orders equal index values by nothing further";
     const QString numbered = MakeTable(kRows);
-    const QString t = UniqueTestName(QStringLiteral("RN"));
-    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), V INTEGER)").arg(t));
-    // Every seventh name NULL, the others in 500 repeated values not in ID order.
-    Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, V) SELECT ID, CASE WHEN ID - 7 * (ID / 7) = 0 THEN NULL "
-                                "ELSE 'N' || CAST(1000 + (ID * 37) - 500 * ((ID * 37) / 500) AS VARCHAR(10)) END, "
-                                "ID FROM %2")
-                     .arg(t, numbered));
-    Db().Execute(QStringLiteral("CREATE INDEX %1_NAME ON %1 (NAME)").arg(t));
-    const std::vector<int> expected = IdsInOrder(Db(), t, QStringLiteral("NAME, ID"));
-    ASSERT_EQ(int(expected.size()), kRows);
-
-    auto open = [&](TTable& table) {
-        table.DatabaseName = Db().DatabaseName;
-        table.TableName = t;
-        table.SetIndexName(t + QStringLiteral("_NAME"));
-        table.Open();
+    // The key as the row id, and a key of its own (as the dictionary makes them) with the rows
+    // written last first, so the row ids go against the key.
+    struct Case {
+        const char* key;
+        const char* written;
     };
-    {
-        TTable walker;
-        open(walker);
-        std::vector<int> walked;
-        for (; !walker.Eof(); walker.Next()) walked.push_back(Id(walker));
-        EXPECT_EQ(walked, expected);
-    }
-    ProbeTable table;
-    open(table);
+    for (const Case& c : {Case{"INTEGER NOT NULL PRIMARY KEY", "ID"}, Case{"INT NOT NULL PRIMARY KEY", "ID DESC"}}) {
+        SCOPED_TRACE(c.key);
+        const QString t = UniqueTestName(QStringLiteral("RN"));
+        Db().Execute(QStringLiteral("CREATE TABLE %1 (ID %2, NAME VARCHAR(20), V INTEGER)").arg(t, QString::fromLatin1(c.key)));
+        // Every seventh name NULL, the others in 500 repeated values not in ID order.
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, V) SELECT ID, CASE WHEN ID - 7 * (ID / 7) = 0 THEN NULL "
+                                    "ELSE 'N' || CAST(1000 + (ID * 37) - 500 * ((ID * 37) / 500) AS VARCHAR(10)) END, "
+                                    "ID FROM %2 ORDER BY %3")
+                         .arg(t, numbered, QString::fromLatin1(c.written)));
+        Db().Execute(QStringLiteral("CREATE INDEX %1_NAME ON %1 (NAME)").arg(t));
+        const std::vector<int> expected = IdsInOrder(Db(), t, QStringLiteral("NAME, rowid"));
+        ASSERT_EQ(int(expected.size()), kRows);
 
-    table.FindNearest({Variant(QStringLiteral("N1250"))});
-    const auto at = std::find(expected.begin(), expected.end(), Id(table));
-    ASSERT_NE(at, expected.end());
-    const qsizetype place = at - expected.begin();
-    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("N1250"));
-    EXPECT_LT(table.RecordsRead(), kRows) << "the rows before the key were read";
-    EXPECT_FALSE(table.PlaceKnown());
-    // Backwards to the top over the NULL names, forward to the end: the server's order.
-    std::vector<int> back;
-    for (; !table.Bof(); table.Prior()) back.push_back(Id(table));
-    std::reverse(back.begin(), back.end());
-    EXPECT_EQ(back, std::vector<int>(expected.begin(), at + 1));
-    table.FindNearest({Variant(QStringLiteral("N1250"))});
-    EXPECT_EQ(table.RecNo(), place + 1);
-    std::vector<int> on;
-    for (; !table.Eof(); table.Next()) on.push_back(Id(table));
-    EXPECT_EQ(on, std::vector<int>(at, expected.end()));
-    // A record found by its primary key among the repeated names stands in its place.
-    const int id = expected[size_t(kRows / 2)];
-    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id)));
-    EXPECT_EQ(table.RecNo(), kRows / 2 + 1);
-    table.Next();
-    EXPECT_EQ(Id(table), expected[size_t(kRows / 2 + 1)]);
+        auto open = [&](TTable& table) {
+            table.DatabaseName = Db().DatabaseName;
+            table.TableName = t;
+            table.SetIndexName(t + QStringLiteral("_NAME"));
+            table.Open();
+        };
+        {
+            TTable walker;
+            open(walker);
+            std::vector<int> walked;
+            for (; !walker.Eof(); walker.Next()) walked.push_back(Id(walker));
+            EXPECT_EQ(walked, expected);
+        }
+        ProbeTable table;
+        open(table);
+
+        table.FindNearest({Variant(QStringLiteral("N1250"))});
+        const auto at = std::find(expected.begin(), expected.end(), Id(table));
+        ASSERT_NE(at, expected.end());
+        const qsizetype place = at - expected.begin();
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("N1250"));
+        EXPECT_LT(table.RecordsRead(), kRows) << "the rows before the key were read";
+        EXPECT_FALSE(table.PlaceKnown());
+        // Backwards to the top over the NULL names, forward to the end: the server's order.
+        std::vector<int> back;
+        for (; !table.Bof(); table.Prior()) back.push_back(Id(table));
+        std::reverse(back.begin(), back.end());
+        EXPECT_EQ(back, std::vector<int>(expected.begin(), at + 1));
+        table.FindNearest({Variant(QStringLiteral("N1250"))});
+        EXPECT_EQ(table.RecNo(), place + 1);
+        std::vector<int> on;
+        for (; !table.Eof(); table.Next()) on.push_back(Id(table));
+        EXPECT_EQ(on, std::vector<int>(at, expected.end()));
+        // A record found by its primary key among the repeated names stands in its place.
+        const int id = expected[size_t(kRows / 2)];
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id)));
+        EXPECT_EQ(table.RecNo(), kRows / 2 + 1);
+        table.Next();
+        EXPECT_EQ(Id(table), expected[size_t(kRows / 2 + 1)]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RowWindowTest, kBothDrivers, DriverTestName);
