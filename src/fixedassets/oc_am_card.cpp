@@ -6,6 +6,7 @@
 
 #include "common/field_access.h"
 #include "common/mvalue.h"
+#include "fixedassets/oc_field_find.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_util_messages.h"
 #include "fixedassets/oc_utils.h"
@@ -19,52 +20,19 @@
 #include "tables/xtransaction.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QSet>
 
 #include <cmath>
-#include <deque>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace {
 QString L(const char* text) { return QString::fromLatin1(text); }
 QString Table(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName, info.EffectiveServerKind(), true); }
 QString Col(const TTblInfo& info, const QString& physical) { return SqlIdentifier(physical, info.EffectiveServerKind()); }
 
-// The field of the data set under the logical name, or null when the description or the
-// data set lacks it.
-TField* Find(TDataSet& ds, const TTblInfo& info, const char* alias)
-{
-    // Every card looks up the same names in the same descriptions: the place a name was found
-    // at is tried first, and taken while the field there still bears exactly that name.
-    struct TPlaces {
-        std::deque<std::string> Names;
-        std::unordered_map<std::string_view, int> Index;
-    };
-    static thread_local std::unordered_map<const TTblInfo*, TPlaces> places;
-    TPlaces& of = places[&info];
-    const std::string_view name(alias);
-    const TTblField* d = nullptr;
-    const auto known = of.Index.find(name);
-    if (known != of.Index.end()) {
-        const TTblField* there = info.Fields.GetItem(known->second);
-        if (there && there->Alias == QLatin1String(alias)) d = there;
-    }
-    if (!d) {
-        d = info.FindField(L(alias));
-        if (d) {
-            int index = 0;
-            while (info.Fields.GetItem(index) != d) ++index;
-            if (known != of.Index.end())
-                known->second = index;
-            else if (of.Index.size() < 512)
-                of.Index.emplace(of.Names.emplace_back(name), index);
-        }
-    }
-    return d ? ds.FindField(d->FieldName) : nullptr;
-}
+TField* Find(TDataSet& ds, const TTblInfo& info, const char* alias) { return OCFindField(ds, info, alias); }
 double Num(TDataSet& ds, const TTblInfo& info, const char* alias)
 {
     TField* f = Find(ds, info, alias);
@@ -99,6 +67,21 @@ void Bind(TParam& p, const TField& f)
         p.Clear();
     else
         p.SetValue(f.Value());
+}
+
+// Today's date. Finding it reads the time zone, so it is taken again only once the next
+// midnight has come (or the clock was put back).
+QDate Today()
+{
+    static QDate today;
+    static qint64 from = 0, until = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now < from || now >= until) {
+        today = QDate::currentDate();
+        from = now;
+        until = QDateTime(today.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+    }
+    return today;
 }
 
 // The eight amounts and rates of a row with their part fields; the first four are book values.
@@ -253,10 +236,50 @@ public:
         return Amort;
     }
 
+    // The card's values into the new main row (NomToAmortMap; empty stays empty). The pairs of
+    // fields are found once and then taken by their places, while both data sets still have
+    // the same fields there.
+    void CopyCard(TDataSet& card, const TTblInfo& n, const TTblInfo& a)
+    {
+        TFields& from = card.Fields();
+        TFields& to = Amort.Fields();
+        bool same = copiesCard_ == &card && from.Count() == copiesFrom_ && to.Count() == copiesTo_;
+        for (size_t i = 0; same && i < copies_.size(); ++i)
+            same = from[copies_[i].From].FieldName() == copies_[i].FromName &&
+                   to[copies_[i].To].FieldName() == copies_[i].ToName;
+        if (!same) {
+            copies_.clear();
+            for (const auto& [fromAlias, toAlias] : NomToAmortMap()) {
+                TField* s = Find(card, n, fromAlias.toLatin1().constData());
+                TField* t = Find(Amort, a, toAlias.toLatin1().constData());
+                if (s && t) copies_.push_back({s->Index(), t->Index(), s->FieldName(), t->FieldName()});
+            }
+            copiesCard_ = &card;
+            copiesFrom_ = from.Count();
+            copiesTo_ = to.Count();
+        }
+        for (const TCopy& c : copies_) {
+            const TField& s = from[c.From];
+            TField& t = to[c.To];
+            if (s.IsNull())
+                t.Clear();
+            else
+                t.SetValue(s.Value());
+        }
+    }
+
     const QString Period;
     TQuery Amort;
 
 private:
+    struct TCopy {
+        int From, To;
+        QString FromName, ToName;
+    };
+    std::vector<TCopy> copies_;
+    const TDataSet* copiesCard_ = nullptr;
+    int copiesFrom_ = -1, copiesTo_ = -1;
+
     TOCAmCalc& engine_;
     TQuery delAmort_, delCh_, insDept_, insCh_;
     int posted_ = 0;
@@ -311,7 +334,7 @@ bool TOCAmCalc::ComputeRow(TDataSet& row, TDataSet& card, std::unique_ptr<TOC_Do
         if (r < 0) r = 2;
         if (r == 1 && rb <= 0 && rv <= 0) return false;
     }
-    if (TField* f = Find(row, a, "DATE_CALC")) f->SetAsDateTime(FromQDate(QDate::currentDate()));
+    if (TField* f = Find(row, a, "DATE_CALC")) f->SetAsDateTime(FromQDate(Today()));
 
     const QString temp = GroupList ? GroupList->GetTempTableForm(group).trimmed() : QString();
     auto formula = [&](const char* field) {
@@ -454,20 +477,12 @@ void TOCAmCalc::CalcCard(bool amortise)
         if (amortise) {
             TQuery& row = w.OpenForInsert();
             row.Insert();
-            for (const auto& [from, to] : NomToAmortMap()) {
-                TField* s = Find(card, n, from.toLatin1().constData());
-                TField* t = Find(row, a, to.toLatin1().constData());
-                if (!s || !t) continue;
-                if (s->IsNull())
-                    t->Clear();
-                else
-                    t->SetValue(s->Value());
-            }
+            w.CopyCard(card, n, a);
             if (TField* f = Find(row, a, "PERIOD")) f->SetAsString(per.CurPeriod);
             SetNum(row, a, "LOC_YEAR", per.CurPeriod.left(4).toInt());
             SetNum(row, a, "MAINFLAG", 0);
             ComputeRow(row, card, split);
-            if (TField* spis = Find(row, a, "SPIS"); spis && n.FindField(L("OPER_SPIS")) && n.FindField(L("DSPIS"))) {
+            if (TField* spis = Find(row, a, "SPIS"); spis && OCDescribedField(n, "OPER_SPIS") && OCDescribedField(n, "DSPIS")) {
                 const TMDate d = FieldDateValue(*Find(card, n, "DSPIS"));
                 const bool inPeriod = !d.IsNull() && d.Year() == per.CurPeriod.left(4).toInt() &&
                                       d.Month() == per.CurPeriod.mid(4, 2).toInt();

@@ -4,6 +4,8 @@
 
 #include "fixedassets/oc_am_calc.h"
 
+#include "fixedassets/oc_field_find.h"
+
 #include "common/field_access.h"
 #include "common/mvalue.h"
 #include "fixedassets/oc_period.h"
@@ -23,7 +25,7 @@
 
 namespace {
 QString L(const char* text) { return QString::fromLatin1(text); }
-QString Field(const TTblInfo& info, const char* alias) { return info.FieldNameByAlias(L(alias)); }
+QString Field(const TTblInfo& info, const char* alias) { return OCFieldName(info, alias); }
 QString Col(const TTblInfo& info, const char* alias)
 {
     return SqlIdentifier(info.FieldNameByAlias(L(alias)), info.EffectiveServerKind());

@@ -15,6 +15,7 @@
 #include "fixedassets/oc_card_loop.h"
 #include "fixedassets/oc_close_period.h"
 #include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_field_find.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_progress.h"
 #include "fixedassets/oc_settings.h"
@@ -45,11 +46,7 @@ QString Col(const TTblInfo& info, const char* alias)
 {
     return SqlIdentifier(info.FieldNameByAlias(L(alias)), info.EffectiveServerKind());
 }
-TField* Find(TDataSet& ds, const TTblInfo& info, const char* alias)
-{
-    const TTblField* d = info.FindField(L(alias));
-    return d ? ds.FindField(d->FieldName) : nullptr;
-}
+TField* Find(TDataSet& ds, const TTblInfo& info, const char* alias) { return OCFindField(ds, info, alias); }
 double Num(TDataSet& ds, const TTblInfo& info, const char* alias)
 {
     TField* f = Find(ds, info, alias);
@@ -268,11 +265,13 @@ bool TOCAmCalc::IsInService()
     TDataSet& card = *NomQuery;
     const TTblInfo& n = NomInfo;
     const TOCPeriod& per = GetOCPeriod();
-    if (!n.FindField(L("DPRIH")) || !n.FindField(L("OPER_PRIH")) || int(Num(card, n, "OPER_PRIH")) == 0) return false;
+    if (!OCDescribedField(n, "DPRIH") || !OCDescribedField(n, "OPER_PRIH") || int(Num(card, n, "OPER_PRIH")) == 0)
+        return false;
     int r = per.ComparePeriod(FieldDateValue(*Find(card, n, "DPRIH")), per.CurPeriod);
     if (r == 0 && MonthOfMoveCounts(L("DPRIH"))) r = -1;
     if (r == 0 || r == 1) return false;
-    if (!n.FindField(L("DSPIS")) || !n.FindField(L("OPER_SPIS")) || int(Num(card, n, "OPER_SPIS")) == 0) return true;
+    if (!OCDescribedField(n, "DSPIS") || !OCDescribedField(n, "OPER_SPIS") || int(Num(card, n, "OPER_SPIS")) == 0)
+        return true;
     int w = per.ComparePeriod(FieldDateValue(*Find(card, n, "DSPIS")), per.CurPeriod);
     if (w == 0 && MonthOfMoveCounts(L("DSPIS"))) w = 1;
     return w == 1;
@@ -408,6 +407,7 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
                 q->ParamByName(L("FROMCOD")).SetAsInteger(codes[nextChunk]);
                 q->ParamByName(L("TOCOD")).SetAsInteger(codes[last]);
             }
+            AnnounceTaxAmortCards(std::vector<int>(codes.begin() + qsizetype(nextChunk), codes.begin() + qsizetype(last) + 1));
             nextChunk = last + 1;
             OpenKeepingFields(nom);
             dopCh.Open();

@@ -5,6 +5,7 @@
 #include "common/prompts.h"
 #include "configdb/config_db.h"
 #include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_field_find.h"
 #include "fixedassets/oc_period.h"
 #include "formula/evaluate.h"
 #include "tables/ev_ids_db.h"
@@ -21,6 +22,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 QString U(const char16_t* text) { return QString::fromUtf16(text); }
@@ -377,6 +381,74 @@ struct TTaxAmortCheck::TImpl {
         if (added) it->second = info.FieldNameByAlias(L(alias));
         return it->second;
     }
+
+    // --- the cards of a run, read a block at a time ---
+    // The run names the cards it is about to check; the card rows and the three movement reads
+    // are then made for a block of them at once (each when the first card of the block gets
+    // that far), and every card of the block is checked on the rows read. The other cards, and
+    // every card outside a run, are read one by one.
+    size_t blockCards = 500;
+    std::vector<int> announced;  // ascending
+    size_t blockFrom = 0, blockTo = 0;  // the block's part of `announced`
+    // One read of the block: its rows (COD in the last column) kept in the query, and the
+    // first row of each card.
+    struct TPart {
+        TQuery rows;
+        bool loaded = false;
+        std::unordered_map<int, int> first;
+    };
+    enum TPartKind { kCard, kInput, kRetired, kForbidding, kParts };
+    TPart parts[kParts];
+    // The statement of each part without its WHERE on the cards, the WHERE's column and the rest.
+    QStringList partHead[kParts], partTail[kParts];
+    QString partCod[kParts];
+
+    // Whether the card is one of the announced ones; its block becomes the current one.
+    bool InBlock(int cod)
+    {
+        const auto at = std::lower_bound(announced.begin(), announced.end(), cod);
+        if (at == announced.end() || *at != cod) return false;
+        const size_t i = size_t(at - announced.begin());
+        if (i < blockFrom || i >= blockTo) {
+            blockFrom = i;
+            blockTo = std::min(announced.size(), i + blockCards);
+            for (TPart& p : parts) {
+                p.rows.Close();
+                p.loaded = false;
+                p.first.clear();
+            }
+        }
+        return true;
+    }
+
+    // The part's rows of the card, the query standing on the first of them; null when it has
+    // none.
+    TQuery* BlockRows(TPartKind kind, int cod, const QDate& tek)
+    {
+        TPart& p = parts[kind];
+        if (!p.loaded) {
+            QStringList codes;
+            for (size_t i = blockFrom; i < blockTo; ++i) codes << QString::number(announced[i]);
+            p.rows.Close();
+            p.first.clear();
+            p.rows.DatabaseName = nom.Database;
+            p.rows.SQL = partHead[kind];
+            p.rows.SQL << partCod[kind] + L(" IN (") + codes.join(u',') + L(")");
+            p.rows.SQL << partTail[kind];
+            if (TParam* t = p.rows.Params().FindParam(L("optype")))
+                t->SetAsString(kind == kInput ? QStringLiteral("ВВОД") : QStringLiteral("ВЫБ"));
+            if (TParam* t = p.rows.Params().FindParam(L("TekPeriod"))) t->SetAsDate(tek);
+            p.rows.Open();
+            const int codColumn = p.rows.Fields().Count() - 1;
+            int row = 1;
+            for (; !p.rows.Eof(); p.rows.Next(), ++row) p.first.try_emplace(p.rows.Fields()[codColumn].AsInteger(), row);
+            p.loaded = true;
+        }
+        const auto it = p.first.find(cod);
+        if (it == p.first.end()) return nullptr;
+        p.rows.SetRecNo(it->second);
+        return &p.rows;
+    }
 };
 
 TTaxAmortCheck::TTaxAmortCheck() : d_(std::make_unique<TImpl>())
@@ -398,22 +470,37 @@ TTaxAmortCheck::TTaxAmortCheck() : d_(std::make_unique<TImpl>())
     manager->ReadTblInfo(L("OC_AMORT"), d_->amort);
     const TTblInfo &n = d_->nom, &m = d_->move, &ms = d_->moves, &am = d_->amort;
 
-    d_->Prepare(d_->card, {L("SELECT ") +
-                               Columns(n, QString(), {"INW", "SROC_PI", "N_MNA_K", "N_PERV_K", "N_PERV", "N_PRIZ", "DSPIS",
-                                                      "DPRIH", "N_AMNI_K"}) +
-                               L(" FROM ") + Table(n),
-                           L("WHERE ") + Field(n, "COD") + L(" = :cod")});
-    const QStringList join = {L("SELECT M.") + Field(m, "OPER_DATE") + L(", MS.") + Field(ms, "N_PRIZ") + L(", MS.") +
-                                  Field(ms, "OPER_TYPE") + L(" FROM ") + Table(m) + L(" M, ") + Table(ms) + L(" MS"),
-                              L("WHERE M.") + Field(m, "COD") + L(" = :cod"),
-                              L(" AND M.") + Field(m, "OPER_COD") + L(" = MS.") + Field(ms, "COD")};
+    const QString cardColumns = Columns(n, QString(), {"INW", "SROC_PI", "N_MNA_K", "N_PERV_K", "N_PERV", "N_PRIZ",
+                                                       "DSPIS", "DPRIH", "N_AMNI_K"});
+    d_->Prepare(d_->card, {L("SELECT ") + cardColumns + L(" FROM ") + Table(n), L("WHERE ") + Field(n, "COD") + L(" = :cod")});
+    const QString joinColumns = L("SELECT M.") + Field(m, "OPER_DATE") + L(", MS.") + Field(ms, "N_PRIZ") + L(", MS.") +
+                                Field(ms, "OPER_TYPE");
+    const QString joinFrom = L(" FROM ") + Table(m) + L(" M, ") + Table(ms) + L(" MS");
+    const QString joinOn = L(" AND M.") + Field(m, "OPER_COD") + L(" = MS.") + Field(ms, "COD");
+    const QStringList join = {joinColumns + joinFrom, L("WHERE M.") + Field(m, "COD") + L(" = :cod"), joinOn};
     // The movements are read in date order, so that "the first" is the earliest, on every server.
     const QString order = L("ORDER BY M.") + Field(m, "OPER_DATE") + L(", M.") + Field(m, "ID");
-    d_->Prepare(d_->input, join + QStringList{L(" AND MS.") + Field(ms, "OPER_TYPE") + L(" = :optype"), order});
-    d_->Prepare(d_->retired, join + QStringList{L(" AND MS.") + Field(ms, "OPER_TYPE") + L(" = :optype"),
-                                                L(" AND M.") + Field(m, "OPER_DATE") + L(" < :TekPeriod")});
-    d_->Prepare(d_->forbidding, join + QStringList{L(" AND MS.") + Field(ms, "N_PRIZ") + L(" <> 2"),
-                                                   L(" AND M.") + Field(m, "OPER_DATE") + L(" < :TekPeriod"), order});
+    const QStringList inputTail = {L(" AND MS.") + Field(ms, "OPER_TYPE") + L(" = :optype")};
+    const QStringList retiredTail = {L(" AND MS.") + Field(ms, "OPER_TYPE") + L(" = :optype"),
+                                     L(" AND M.") + Field(m, "OPER_DATE") + L(" < :TekPeriod")};
+    const QStringList forbiddingTail = {L(" AND MS.") + Field(ms, "N_PRIZ") + L(" <> 2"),
+                                        L(" AND M.") + Field(m, "OPER_DATE") + L(" < :TekPeriod")};
+    d_->Prepare(d_->input, join + inputTail + QStringList{order});
+    d_->Prepare(d_->retired, join + retiredTail);
+    d_->Prepare(d_->forbidding, join + forbiddingTail + QStringList{order});
+    // The same reads for a block of cards: the card's code comes last, the order is by card first.
+    const QString moveCod = L("M.") + Field(m, "COD");
+    const QString blockOrder = L("ORDER BY ") + moveCod + L(", M.") + Field(m, "OPER_DATE") + L(", M.") + Field(m, "ID");
+    d_->partHead[TImpl::kCard] = {L("SELECT ") + cardColumns + L(", ") + Field(n, "COD") + L(" FROM ") + Table(n), L("WHERE")};
+    d_->partCod[TImpl::kCard] = Field(n, "COD");
+    for (const auto& [kind, tail, ordered] :
+         {std::tuple{TImpl::kInput, inputTail, true}, {TImpl::kRetired, retiredTail, false},
+          {TImpl::kForbidding, forbiddingTail, true}}) {
+        d_->partHead[kind] = {joinColumns + L(", ") + moveCod + joinFrom, L("WHERE")};
+        d_->partCod[kind] = moveCod;
+        d_->partTail[kind] = QStringList{joinOn} + tail;
+        if (ordered) d_->partTail[kind] << blockOrder;
+    }
     d_->Prepare(d_->amortCost, {L("SELECT ") + Columns(am, L("AM."), {"N_PERV_K"}) + L(" FROM ") + Table(am) + L(" AM"), L("WHERE AM.") + Field(am, "COD") + L(" = :cod"),
                                 L(" AND AM.") + Field(am, "PERIOD") + L(" = :per")});
     d_->Prepare(d_->moveCost, {L("SELECT ") + Columns(m, L("M."), {"OPER_DATE", "C_CHANGE", "E_CTOIM_N"}) + L(" FROM ") +
@@ -435,9 +522,20 @@ bool TTaxAmortCheck::Check(int cod)
         q.Open();
     };
 
-    TQuery& card = d.card;
-    bind(card, false);
-    if (card.Eof()) return false;
+    // The card's rows of a read: its block's, or its own (closed after use).
+    const bool inBlock = d.InBlock(cod);
+    auto rows = [&](TImpl::TPartKind kind, TQuery& own, bool withPeriod) -> TQuery* {
+        if (inBlock) return d.BlockRows(kind, cod, tek);
+        bind(own, withPeriod);
+        return own.Eof() ? nullptr : &own;
+    };
+    auto done = [&](TQuery& own) {
+        if (!inBlock) own.Close();
+    };
+
+    TQuery* cardRow = rows(TImpl::kCard, d.card, false);
+    if (!cardRow) return false;
+    TQuery& card = *cardRow;
     const TTblInfo& n = d.nom;
     auto value = [&](const char* alias) -> const TField& { return card.FieldByName(d.Name(n, alias)); };
     const QString inv = value("INW").AsString();
@@ -466,27 +564,26 @@ bool TTaxAmortCheck::Check(int cod)
         if (pervK > 0 && value("N_AMNI_K").AsFloat() >= pervK && !holds(7)) return false;
     }
     if (active(8) || active(9)) {
-        bind(d.input, false);
-        const bool found = !d.input.Eof();
+        TQuery* input = rows(TImpl::kInput, d.input, false);
+        const bool found = input != nullptr;
         if (!found && active(8) && !holds(8)) return false;
-        if (found && active(9) && MonthOf(d.input.Fields()[0]) >= d.period && !holds(9)) return false;
-        d.input.Close();
+        if (found && active(9) && MonthOf(input->Fields()[0]) >= d.period && !holds(9)) return false;
+        done(d.input);
     }
     if (active(10)) {
-        bind(d.retired, true);
-        const bool found = !d.retired.Eof();
-        d.retired.Close();
+        const bool found = rows(TImpl::kRetired, d.retired, true) != nullptr;
+        done(d.retired);
         if (found && !holds(10)) return false;
     }
     if (active(12)) {
-        bind(d.forbidding, true);
-        if (!d.forbidding.Eof() && d.forbidding.Fields()[1].AsString().trimmed() == L("1")) {
-            const QString extra = QStringLiteral(" Дата операции ") + d.forbidding.Fields()[0].AsString() +
-                                  QStringLiteral(" Тип операции ") + d.forbidding.Fields()[2].AsString();
-            d.forbidding.Close();
+        TQuery* forbidding = rows(TImpl::kForbidding, d.forbidding, true);
+        if (forbidding && forbidding->Fields()[1].AsString().trimmed() == L("1")) {
+            const QString extra = QStringLiteral(" Дата операции ") + forbidding->Fields()[0].AsString() +
+                                  QStringLiteral(" Тип операции ") + forbidding->Fields()[2].AsString();
+            done(d.forbidding);
             if (!holds(12, extra)) return false;
         }
-        d.forbidding.Close();
+        done(d.forbidding);
     }
     if (active(13)) {
         double cost = 0;
@@ -526,18 +623,54 @@ std::unique_ptr<TTaxSettings>& RunSettings()
     static std::unique_ptr<TTaxSettings> settings;
     return settings;
 }
+
+std::vector<int>& AnnouncedCards()
+{
+    static std::vector<int> codes;
+    return codes;
+}
+int& AnnouncedPerBlock()
+{
+    static int perBlock = 500;
+    return perBlock;
+}
 }  // namespace
+
+void TTaxAmortCheck::Announce(std::vector<int> codes, int perBlock)
+{
+    std::sort(codes.begin(), codes.end());
+    d_->announced = std::move(codes);
+    d_->blockCards = size_t(std::clamp(perBlock, 1, 500));
+    d_->blockFrom = d_->blockTo = 0;
+    for (TImpl::TPart& p : d_->parts) {
+        p.rows.Close();
+        p.loaded = false;
+        p.first.clear();
+    }
+}
 
 bool CheckTaxAmortConditions(int cod)
 {
     if (!RunCheck()) RunCheck() = std::make_unique<TTaxAmortCheck>();
+    if (!AnnouncedCards().empty()) RunCheck()->Announce(std::exchange(AnnouncedCards(), {}), AnnouncedPerBlock());
     return RunCheck()->Check(cod);
+}
+
+void AnnounceTaxAmortCards(std::vector<int> codes, int perBlock)
+{
+    if (RunCheck()) {
+        RunCheck()->Announce(std::move(codes), perBlock);
+    } else {
+        AnnouncedCards() = std::move(codes);
+        AnnouncedPerBlock() = perBlock;
+    }
 }
 
 void EndTaxAmortRun()
 {
     RunCheck().reset();
     RunSettings().reset();
+    AnnouncedCards().clear();
 }
 
 // --- the tax-value call ---
@@ -597,7 +730,7 @@ QString TaxValueCallText(double x, int method, const TTaxSettings& s, const QStr
 
 void TOCAmCalc::CalcTaxValue(const TDataSet& card, double x)
 {
-    const int cod = card.FieldByName(NomInfo.FieldNameByAlias(L("COD"))).AsInteger();
+    const int cod = card.FieldByName(OCFieldName(NomInfo, "COD")).AsInteger();
     if (!CheckTaxAmortConditions(cod)) return;
     // One run, one set of settings: a change made during the run waits for the next one.
     if (!RunSettings()) RunSettings() = std::make_unique<TTaxSettings>(ReadTaxSettings());
@@ -606,7 +739,7 @@ void TOCAmCalc::CalcTaxValue(const TDataSet& card, double x)
     TaxSrocPIMin = s.SrocPIMin;
     TaxNPSS = s.NPSS;
     TaxNalRound = s.NalRound;
-    const int method = card.FieldByName(NomInfo.FieldNameByAlias(L("N_METOD"))).AsInteger();
+    const int method = card.FieldByName(OCFieldName(NomInfo, "N_METOD")).AsInteger();
     const QString text = TaxValueCallText(x, method, s, GetOCPeriod().CurPeriod, cod, NomInfo.ServerKind);
     // The procedure's writes join the card's transaction.
     TXTransaction tx(NomInfo.Database);

@@ -116,6 +116,8 @@ public:
     // switch holds, or the card row is not found. Database errors and missing tables or fields
     // are raised.
     bool Check(int cod);
+    // The cards about to be checked: they are read a block of `perBlock` (at most 500) at a time.
+    void Announce(std::vector<int> codes, int perBlock = 500);
 
     double NPervMin = 10000;
     int SrocPIMin = 12;
@@ -128,6 +130,8 @@ private:
 // The run's check (made on first use); EndTaxAmortRun drops it so that the next run reads
 // its settings and descriptions afresh.
 bool CheckTaxAmortConditions(int cod);
+// The run's next cards, in the order they come (see TTaxAmortCheck::Announce).
+void AnnounceTaxAmortCards(std::vector<int> codes, int perBlock = 500);
 void EndTaxAmortRun();
 
 // --- the tax-value call ---

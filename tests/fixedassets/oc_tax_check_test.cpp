@@ -365,6 +365,74 @@ TEST_P(OCTaxCheckTest, FormulasOverTheCardTables)
     EXPECT_EQ(text, S("1 + 1 + 2"));
 }
 
+// The cards a run announces are read a block at a time: each card is judged as it is when
+// read by itself, in any order, across a block's end, and a card not announced (or announced
+// without a row) as before.
+TEST_P(OCTaxCheckTest, AnnouncedCardsAreJudgedAsOneByOne)
+{
+    DescribeCards();
+    struct TCard {
+        int cod;
+        std::vector<QString> sql;  // after the good card
+        int expected;              // the condition that stops it, 0 for none
+    };
+    auto q = [](const QString& text, int cod) { return text.arg(cod); };
+    std::vector<TCard> cards = {
+        {1, {}, 0},
+        {2, {QStringLiteral("DELETE FROM OC_MOVE WHERE COD = %1")}, 8},
+        {3, {QStringLiteral("UPDATE OC_MOVE SET OPER_DATE = '2004-03-05' WHERE COD = %1")}, 9},
+        {4, {QStringLiteral("INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE) VALUES (%1, 5, 2, '2004-02-01')")}, 10},
+        {5, {QStringLiteral("INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE) VALUES (%1, 0, 3, '2003-01-01')")}, 12},
+        {6,
+         {QStringLiteral("UPDATE OC_MOVE SET OPER_DATE = '2004-03-05' WHERE COD = %1"),
+          QStringLiteral("INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE, E_CTOIM_N) VALUES (%1, 0, 1, '2003-01-01', 1)")},
+         0},
+        {7, {QStringLiteral("UPDATE OC_NOM SET DSPIS = '2004-01-01' WHERE COD = %1")}, 5},
+        {8, {QStringLiteral("INSERT INTO OC_MOVE (COD, ID, OPER_COD, OPER_DATE) VALUES (%1, 5, 3, '2004-01-01')")}, 0},
+    };
+    // Read four at a time: the cards above reach into three blocks.
+    for (int cod = 10; cod <= 13; ++cod)
+        cards.push_back({cod, cod == 12 ? std::vector<QString>{QStringLiteral("DELETE FROM OC_MOVE WHERE COD = %1")}
+                                        : std::vector<QString>{},
+                         cod == 12 ? 8 : 0});
+    db->StartTransaction();
+    for (const TCard& c : cards) {
+        AddGoodCard(c.cod, qPrintable(QStringLiteral("N%1").arg(c.cod)));
+        for (const QString& sql : c.sql) db->Execute(q(sql, c.cod));
+    }
+    AddGoodCard(600, "N600");  // never announced
+    db->Commit();
+
+    std::vector<int> announced;
+    for (const TCard& c : cards) announced.push_back(c.cod);
+    announced.push_back(9);  // no such card
+    auto judge = [&](const TCard& c) {
+        SCOPED_TRACE(c.cod);
+        EXPECT_EQ(CheckTaxAmortConditions(c.cod), c.expected == 0);
+        const QStringList lines = Lines();
+        ProtocolAmort().Clear();
+        if (c.expected == 0) {
+            EXPECT_TRUE(lines.isEmpty()) << lines.join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+            EXPECT_TRUE(lines[0].contains(QStringLiteral("= N%1 ").arg(c.cod))) << lines[0].toStdString();
+            EXPECT_TRUE(lines[1].startsWith(TextOf(c.expected))) << lines[1].toStdString();
+        }
+    };
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "last card first" : "in order");
+        EndTaxAmortRun();
+        AnnounceTaxAmortCards(announced, 4);
+        if (reversed)
+            for (auto c = cards.rbegin(); c != cards.rend(); ++c) judge(*c);
+        else
+            for (const TCard& c : cards) judge(c);
+        EXPECT_FALSE(CheckTaxAmortConditions(9));
+        judge({600, {}, 0});
+        EXPECT_TRUE(Lines().isEmpty());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, OCTaxCheckTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 

@@ -75,8 +75,65 @@ QStringList SplitFieldNames(const QString& names)
     return r;
 }
 
+namespace {
+// The hash of a name folded to ASCII lower case; false when it holds another character
+// (such a name may equal an ASCII one without case, so it is not looked up by hash).
+bool AsciiNameHash(const QString& name, quint32& hash)
+{
+    quint32 h = 2166136261u;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= 0x80) return false;
+        if (u >= 'A' && u <= 'Z') u = char16_t(u + ('a' - 'A'));
+        h = (h ^ u) * 16777619u;
+    }
+    hash = h;
+    return true;
+}
+}  // namespace
+
+void TFields::MakeNameTable() const
+{
+    names_.clear();
+    byTable_ = false;
+    const size_t n = items_.size();
+    if (n < 8) return;  // a few names are found as fast in turn
+    size_t width = 16;
+    while (width < 2 * n) width *= 2;
+    names_.assign(width, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const QString& name = items_[i]->FieldName();
+        quint32 h = 0;
+        if (!AsciiNameHash(name, h)) {
+            names_.clear();
+            return;
+        }
+        for (size_t s = h & (width - 1);; s = (s + 1) & (width - 1)) {
+            const int at = names_[s];
+            if (at == 0) {
+                names_[s] = int(i) + 1;
+                break;
+            }
+            // The first of equal names is the one found.
+            if (items_[size_t(at - 1)]->FieldName().compare(name, Qt::CaseInsensitive) == 0) break;
+        }
+    }
+    byTable_ = true;
+}
+
 TField* TFields::FindField(const QString& name) const
 {
+    if (items_.TakeChanged()) MakeNameTable();
+    quint32 h = 0;
+    if (byTable_ && AsciiNameHash(name, h)) {
+        const size_t mask = names_.size() - 1;
+        for (size_t s = h & mask;; s = (s + 1) & mask) {
+            const int at = names_[s];
+            if (at == 0) return nullptr;
+            TField* f = items_[size_t(at - 1)].get();
+            if (f->FieldName().size() == name.size() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
+        }
+    }
     for (const auto& f : items_) {
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
     }

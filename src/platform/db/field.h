@@ -168,10 +168,76 @@ public:
     int Count() const { return int(items_.size()); }
     TField& Fields(int index) const { return *items_.at(size_t(index)); }
     TField& operator[](int index) const { return Fields(index); }
+    // The first field of the name, compared without case. A data set of many fields is
+    // searched by name for every value a run of records reads and writes, so the names are
+    // kept in a hash table, made again after the list changed.
     TField* FindField(const QString& name) const;
     int IndexOf(const TField* field) const;
 
 private:
     friend class TDataSet;
-    std::vector<std::unique_ptr<TField>> items_;
+    using TItems = std::vector<std::unique_ptr<TField>>;
+    // The fields in their order; whatever may change the list through it (adding, removing,
+    // writable access to an element) marks the name table as out of date.
+    class TList {
+    public:
+        size_t size() const { return items_.size(); }
+        bool empty() const { return items_.empty(); }
+        const std::unique_ptr<TField>& at(size_t i) const { return items_.at(i); }
+        const std::unique_ptr<TField>& operator[](size_t i) const { return items_[i]; }
+        std::unique_ptr<TField>& operator[](size_t i)
+        {
+            changed_ = true;
+            return items_[i];
+        }
+        std::unique_ptr<TField>& back()
+        {
+            changed_ = true;
+            return items_.back();
+        }
+        void push_back(std::unique_ptr<TField> f)
+        {
+            changed_ = true;
+            items_.push_back(std::move(f));
+        }
+        void clear()
+        {
+            changed_ = true;
+            items_.clear();
+        }
+        TItems::iterator erase(TItems::iterator first, TItems::iterator last)
+        {
+            changed_ = true;
+            return items_.erase(first, last);
+        }
+        TItems::iterator begin()
+        {
+            changed_ = true;
+            return items_.begin();
+        }
+        TItems::iterator end()
+        {
+            changed_ = true;
+            return items_.end();
+        }
+        TItems::const_iterator begin() const { return items_.begin(); }
+        TItems::const_iterator end() const { return items_.end(); }
+        // True once after each change.
+        bool TakeChanged() const
+        {
+            const bool c = changed_;
+            changed_ = false;
+            return c;
+        }
+
+    private:
+        TItems items_;
+        mutable bool changed_ = true;
+    };
+    TList items_;
+    // Open addressing over the names folded to lower case: field index + 1, 0 for a free
+    // slot. Empty when a name is not plain ASCII (then the fields are searched in turn).
+    mutable std::vector<int> names_;
+    mutable bool byTable_ = false;
+    void MakeNameTable() const;
 };

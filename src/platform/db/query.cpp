@@ -11,6 +11,7 @@
 #include <QSqlResult>
 
 #include <algorithm>
+#include <optional>
 #include <QSqlError>
 
 namespace {
@@ -27,6 +28,36 @@ sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
 // columns it saw at the first run, so such a statement is prepared again.
 int Remade(sqlite3_stmt* statement) { return sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0); }
 
+// The schema's version on the connection of `reader` (SchemaReader), -1 when it cannot be
+// read. The Qt driver sizes a row by the columns a statement had before it ran, and SQLite
+// makes a statement anew for a changed schema only while it runs, so a statement prepared
+// under an old schema would write more columns past the row: a kept statement is run again
+// only under the version it was prepared for.
+int SchemaVersion(const QSqlQuery& reader)
+{
+    sqlite3_stmt* s = SqliteStatement(reader);
+    if (!s) return -1;
+    sqlite3_reset(s);
+    const int version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_reset(s);
+    return version;
+}
+
+QSqlQuery SchemaReader(QSqlDatabase& connection)
+{
+    QSqlQuery q(connection);
+    q.prepare(QStringLiteral("PRAGMA schema_version"));
+    return q;
+}
+
+// Brings the connection's own copy of the schema up to date (reading a table does, the PRAGMA
+// does not), so that a statement prepared next is made for the schema it will run under.
+void RefreshSchema(QSqlDatabase& connection)
+{
+    QSqlQuery q(connection);
+    if (q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE 0"))) q.exec();
+}
+
 }  // namespace
 
 TQuery::TQuery() = default;
@@ -42,11 +73,25 @@ TQuery::~TQuery()
 
 void TQuery::SyncParams()
 {
+    // SQL shares its data with the copy taken at the last comparison until it is changed.
+    if (SQL.constData() == syncedSql_.constData() && SQL.size() == syncedSql_.size()) return;
     const QString text = Text();
+    syncedSql_ = SQL;
     if (text == parsedFor_) return;
     params_.ParseSQL(text);
     parsedFor_ = text;
+    parsedValid_ = false;
     prepared_ = false;
+}
+
+const TParsedSql& TQuery::Parsed()
+{
+    SyncParams();
+    if (!parsedValid_) {
+        parsed_ = ParseSqlParams(parsedFor_);
+        parsedValid_ = true;
+    }
+    return parsed_;
 }
 
 TParams& TQuery::Params()
@@ -95,10 +140,10 @@ bool ReturnsRows(const QString& sql)
 QString TQuery::SelectSql(std::vector<QVariant>& binds)
 {
     SyncParams();
-    const QString text = Text();
+    const QString& text = parsedFor_;
     if (text.trimmed().isEmpty()) DatabaseError(DbText::SqlMissing);
     if (!ReturnsRows(text)) DatabaseError(DbText::NotSelectQuery);
-    const TParsedSql parsed = ParseSqlParams(text);
+    const TParsedSql& parsed = Parsed();
     BindParams(parsed, binds);
     return parsed.Sql;
 }
@@ -107,17 +152,50 @@ void TQuery::ExecSQL()
 {
     if (Active()) Close();
     SyncParams();
-    const QString text = Text();
+    const QString text = parsedFor_;
     if (text.trimmed().isEmpty()) DatabaseError(DbText::SqlMissing);
-    const TParsedSql parsed = ParseSqlParams(text);
+    const TParsedSql& parsed = Parsed();
     std::vector<QVariant> binds;
     BindParams(parsed, binds);
     TDatabase& db = Database();
-    QSqlQuery q(db.Handle());
-    if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
+    if (db.ServerKind() != skLocal) {
+        QSqlQuery q(db.Handle());
+        if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
+        for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+        if (!q.exec()) db.RaiseError(q.lastError(), text);
+        rowsAffected_ = TDatabase::RowsAffected(q, text);
+        return;
+    }
+    // On SQLite the statement is kept for the next run of the same text on the same
+    // connection (a query run once per record is parsed once).
+    // A statement that gives no rows (SQLite makes it anew for a changed schema by itself).
+    QSqlDatabase& h = db.Handle();
+    if (exec_ && (exec_->Sql != parsed.Sql || exec_->Connection != h.connectionName() || !h.isOpen() ||
+                  exec_->Query.driver() != h.driver() || !SqliteStatement(exec_->Query)))
+        exec_.reset();
+    std::optional<QSqlQuery> once;
+    if (!exec_) {
+        QSqlQuery q(h);
+        if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);
+        sqlite3_stmt* statement = SqliteStatement(q);
+        if (statement && sqlite3_column_count(statement) == 0) {
+            exec_ = std::make_unique<TKeptExec>();
+            exec_->Connection = h.connectionName();
+            exec_->Sql = parsed.Sql;
+            exec_->Query = std::move(q);
+        } else {
+            once.emplace(std::move(q));
+        }
+    }
+    QSqlQuery& q = once ? *once : exec_->Query;
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-    if (!q.exec()) db.RaiseError(q.lastError(), text);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        exec_.reset();
+        db.RaiseError(error, text);
+    }
     rowsAffected_ = TDatabase::RowsAffected(q, text);
+    if (!once) q.finish();
 }
 
 QString TQuery::LiveTable() const
@@ -175,17 +253,21 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
                            [&](const TKeptSelect& k) { return k.Sql == sql && k.Connection == connection; });
     // A connection opened again has another driver; the statements of a closed one are gone.
     if (it != kept_.end() && (!lease->isOpen() || it->Query.driver() != lease->driver() ||
-                              !SqliteStatement(it->Query) || !it->Store.expired())) {
+                              !SqliteStatement(it->Query) || !it->Store.expired() ||
+                              it->Schema < 0 || SchemaVersion(it->SchemaReader) != it->Schema)) {
         kept_.erase(it);
         it = kept_.end();
     }
     const bool fresh = it == kept_.end();
     if (fresh) {
+        RefreshSchema(*lease);
+        QSqlQuery reader = SchemaReader(*lease);
+        const int schema = SchemaVersion(reader);
         QSqlQuery q(*lease);
         q.setForwardOnly(true);
         if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
         if (kept_.size() >= kKeptLimit) kept_.erase(kept_.begin());
-        kept_.push_back({connection, sql, q, 0});
+        kept_.push_back({connection, sql, q, 0, {}, false, {}, reader, schema});
         it = kept_.end() - 1;
     }
     QSqlQuery q = it->Query;
@@ -205,7 +287,22 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
         return ExecuteSelect(db, sql, binds, lease);
     }
     lastRun_ = &*it;
+    lastRunFresh_ = fresh;
     return q;
+}
+
+void TQuery::DefineFields(const QSqlQuery& query)
+{
+    TKeptSelect* kept = lastRun_;
+    if (kept && kept->HasDefs && !lastRunFresh_) {
+        FieldDefs() = kept->Defs;
+        return;
+    }
+    TDBDataSet::DefineFields(query);
+    if (kept) {
+        kept->Defs = FieldDefs();
+        kept->HasDefs = true;
+    }
 }
 
 std::shared_ptr<TRowStore> TQuery::OpenCursor()
@@ -221,6 +318,7 @@ std::shared_ptr<TRowStore> TQuery::OpenCursor()
 void TQuery::DatabaseGone(TDatabase* db)
 {
     kept_.clear();
+    exec_.reset();
     TDBDataSet::DatabaseGone(db);
 }
 
@@ -242,5 +340,8 @@ void TQuery::CopyCursorSettings(TDataSet& source)
         RequestLive = q->RequestLive;
         params_ = q->Params();
         parsedFor_ = q->parsedFor_;
+        syncedSql_ = q->syncedSql_;
+        parsed_ = q->parsed_;
+        parsedValid_ = q->parsedValid_;
     }
 }

@@ -32,6 +32,7 @@ protected:
     void CopyCursorSettings(TDataSet& source) override;
     QSqlQuery ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
                             std::shared_ptr<QSqlDatabase>& lease) override;
+    void DefineFields(const QSqlQuery& query) override;
     void CloseCursor() override;
     std::shared_ptr<TRowStore> OpenCursor() override;
 
@@ -39,6 +40,8 @@ private:
     QString Text() const { return SQL.join(QLatin1Char('\n')); }
     void BindParams(const TParsedSql& parsed, std::vector<QVariant>& binds);
     void SyncParams();
+    // The text's statement with ? markers, parsed once for each text.
+    const TParsedSql& Parsed();
 
     // SELECTs prepared on SQLite by their text and connection, so that a query opened again and
     // again with new parameter values (once per card of a run) is parsed once.
@@ -47,17 +50,35 @@ private:
         QString Sql;
         QSqlQuery Query;
         int Remade = 0;
+        // The columns its first run defined: a statement run again gives the same ones.
+        TFieldDefs Defs;
+        bool HasDefs = false;
         // The rows read from its last run; a clone of the cursor may keep them after the query
         // closed, and a copy of a QSqlQuery shares its result, so such a statement is not run
         // again nor finished under it.
         std::weak_ptr<TRowStore> Store;
+        // PRAGMA schema_version on its connection, and the version it was prepared under.
+        QSqlQuery SchemaReader;
+        int Schema = -1;
     };
-    const TKeptSelect* lastRun_ = nullptr;
+    TKeptSelect* lastRun_ = nullptr;
+    bool lastRunFresh_ = false;
+    // The statement of ExecSQL on SQLite, kept for the next run of the same text.
+    struct TKeptExec {
+        QString Connection;
+        QString Sql;
+        QSqlQuery Query;
+    };
+    std::unique_ptr<TKeptExec> exec_;
     std::vector<TKeptSelect> kept_;
     static constexpr size_t kKeptLimit = 8;
 
     TParams params_;
     QString parsedFor_;
+    // The list SyncParams last compared: while SQL still shares its data, the text is the same.
+    QStringList syncedSql_;
+    TParsedSql parsed_;
+    bool parsedValid_ = false;
     bool prepared_ = false;
     int rowsAffected_ = -1;
 };

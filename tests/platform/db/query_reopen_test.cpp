@@ -164,3 +164,91 @@ TEST_P(QueryReopenTest, ACloneReadsItsOwnRowsAfterTheQueryRanAgain)
     EXPECT_EQ(ids.front(), 1);
     EXPECT_EQ(ids.back(), 5000);
 }
+
+namespace {
+int Count(TDatabase& db, const QString& table)
+{
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)};
+    q.Open();
+    return q.Fields()[0].AsInteger();
+}
+}  // namespace
+
+// A statement without rows run again and again writes with its new values: after the table
+// was made anew, after a reconnect, and a SELECT run that way holds nothing open.
+TEST_P(QueryReopenTest, AStatementRunAgainWritesWithItsNewValues)
+{
+    auto other = OtherUser();
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("QE"), 6);
+    TQuery del;
+    del.DatabaseName = other->DatabaseName;
+    del.SQL = {QStringLiteral("DELETE FROM %1 WHERE ID = :ID").arg(t)};
+    auto run = [&](int id) {
+        del.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+        del.ExecSQL();
+        return del.RowsAffected();
+    };
+    EXPECT_EQ(run(1), 1);
+    EXPECT_EQ(run(2), 1);
+    EXPECT_EQ(run(2), 0);
+    EXPECT_EQ(Count(Db(), t), 4);
+
+    // Made anew with other columns under the same name.
+    Db().Execute(QStringLiteral("DROP TABLE %1").arg(t));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (NAME VARCHAR(10), ID INTEGER)").arg(t));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (NAME, ID) VALUES ('a', 3)").arg(t));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (NAME, ID) VALUES ('b', 4)").arg(t));
+    EXPECT_EQ(run(3), 1);
+    EXPECT_EQ(Count(Db(), t), 1);
+
+    other->Close();
+    other->Open();
+    EXPECT_EQ(run(4), 1);
+    EXPECT_EQ(Count(Db(), t), 0);
+
+    // A failed run is reported, and the next one works.
+    Db().Execute(QStringLiteral("DROP TABLE %1").arg(t));
+    EXPECT_THROW(run(5), EDatabaseError);
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(t));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID) VALUES (5)").arg(t));
+    EXPECT_EQ(run(5), 1);
+
+    // Rows given to ExecSQL are not kept open: the table may be dropped at once.
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID) VALUES (6)").arg(t));
+    TQuery sel;
+    sel.DatabaseName = Db().DatabaseName;
+    sel.SQL = {QStringLiteral("SELECT ID FROM %1").arg(t)};
+    sel.ExecSQL();
+    if (GetParam() == TestDriver::Sqlite) EXPECT_NO_THROW(Db().Execute(QStringLiteral("DROP TABLE %1").arg(t)));
+}
+
+// Fields are found by name without case after every opening: many columns, names repeated
+// (the first is found), names of other letters, a new text with other columns.
+TEST_P(QueryReopenTest, FieldsAreFoundByNameAfterEveryOpening)
+{
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("QF"), 1);
+    QStringList columns;
+    for (int i = 1; i <= 10; ++i) columns << QStringLiteral("V + %1 AS C%1").arg(i);
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID, %1, V + 100 AS C3, V AS \"ЦЕНА\" FROM %2").arg(columns.join(u','), t)};
+    q.Open();
+    ASSERT_NE(q.FindField(QStringLiteral("c7")), nullptr);
+    EXPECT_EQ(q.FindField(QStringLiteral("c7"))->AsInteger(), 8);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("C10")).AsInteger(), 11);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("c3")).AsInteger(), 4);  // the first of the two
+    ASSERT_NE(q.FindField(QStringLiteral("цена")), nullptr);
+    EXPECT_EQ(q.FindField(QStringLiteral("цена"))->AsInteger(), 1);
+    EXPECT_EQ(q.FindField(QStringLiteral("C11")), nullptr);
+    EXPECT_EQ(q.FindField(QString()), nullptr);
+    q.Close();
+
+    q.SQL = {QStringLiteral("SELECT %1, V + 50 AS C11 FROM %2").arg(columns.mid(5).join(u','), t)};
+    q.Open();
+    EXPECT_EQ(q.FindField(QStringLiteral("ID")), nullptr);
+    EXPECT_EQ(q.FindField(QStringLiteral("c3")), nullptr);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("c11")).AsInteger(), 51);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("C6")).AsInteger(), 7);
+}
