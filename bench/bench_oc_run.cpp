@@ -2,11 +2,13 @@
 // movement each, one in ten moved within the month, one in twenty conserved, one in twenty
 // worn out, all passing the tax conditions with the default switches; the tax call counted),
 // the whole run through the engine, then the same OC_AMORT rows written into a fresh table
-// with plain prepared INSERTs, one transaction per card. Each size runs in a process of its
-// own, so that its peak resident memory is its own.
+// with plain prepared INSERTs, one transaction per card: a table with OC_AMORT's indexes (the
+// ratio against it is the target; the run writes into an indexed table too), and for
+// comparison one without them. Each size runs in a process of its own, so that its peak
+// resident memory is its own.
 //
 //   bench_oc_run                 10,000 and 100,000 cards, with the ratios
-//   bench_oc_run --cards N       one size: "cards run_s plain_s peak_kb"
+//   bench_oc_run --cards N       one size: "cards run_s plain_s bare_s peak_kb"
 
 #include "config/config_base.h"
 #include "config/config_base_file.h"
@@ -184,11 +186,23 @@ void Generate(TDatabase& db, int cards)
     h.commit();
 }
 
-// The run's OC_AMORT rows again, into a fresh table, one transaction per card.
-double PlainWrite(TDatabase& db)
+// The run's OC_AMORT rows again, into a fresh table (with OC_AMORT's indexes, or none), one
+// transaction per card.
+double PlainWrite(TDatabase& db, bool indexed)
 {
     QSqlDatabase& h = db.Handle();
-    QSqlQuery(h).exec(QStringLiteral("CREATE TABLE OC_AMORT_PLAIN AS SELECT * FROM OC_AMORT WHERE 0 = 1"));
+    const QString table = indexed ? QStringLiteral("OC_AMORT_PLAIN") : QStringLiteral("OC_AMORT_BARE");
+    QSqlQuery(h).exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM OC_AMORT WHERE 0 = 1").arg(table));
+    if (indexed) {
+        QSqlQuery list(h);
+        list.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'OC_AMORT' "
+                                 "AND sql IS NOT NULL"));
+        QStringList ddl;
+        while (list.next())
+            ddl << list.value(1).toString().replace(list.value(0).toString(), list.value(0).toString() + "_P")
+                       .replace(QStringLiteral(" ON OC_AMORT "), QStringLiteral(" ON ") + table + ' ');
+        for (const QString& sql : ddl) QSqlQuery(h).exec(sql);
+    }
     std::vector<std::vector<QVariant>> rows;
     QStringList columns;
     {
@@ -207,8 +221,8 @@ double PlainWrite(TDatabase& db)
     QElapsedTimer t;
     t.start();
     QSqlQuery ins(h);
-    ins.prepare(QStringLiteral("INSERT INTO OC_AMORT_PLAIN (%1) VALUES (%2)")
-                    .arg(columns.join(','), QStringList(columns.size(), QStringLiteral("?")).join(',')));
+    ins.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, columns.join(','), QStringList(columns.size(), QStringLiteral("?")).join(',')));
     size_t i = 0;
     while (i < rows.size()) {
         const QVariant cod = rows[i][size_t(codColumn)];
@@ -278,9 +292,10 @@ int OneSize(int cards)
     engine.Calculate(-1, true, 0);
     const double run = double(t.nsecsElapsed()) / 1e9;
     const long peak = PeakKb();
-    const double plain = PlainWrite(*db);
+    const double plain = PlainWrite(*db, true);
+    const double bare = PlainWrite(*db, false);
     if (taxCalls != cards) std::fprintf(stderr, "tax calls: %d of %d\n", taxCalls, cards);
-    std::printf("%d %.3f %.3f %ld\n", cards, run, plain, peak);
+    std::printf("%d %.3f %.3f %.3f %ld\n", cards, run, plain, bare, peak);
     SetOCAmCalc(nullptr);
     SetOCDialogs(nullptr);
     SetOCPeriod(nullptr);
@@ -300,7 +315,7 @@ int main(int argc, char** argv)
 
     struct TResult {
         int cards = 0;
-        double run = 0, plain = 0;
+        double run = 0, plain = 0, bare = 0;
         long peak = 0;
     };
     std::vector<TResult> results;
@@ -310,15 +325,16 @@ int main(int argc, char** argv)
         p.start(app.applicationFilePath(), {QStringLiteral("--cards"), QString::number(cards)});
         p.waitForFinished(-1);
         const QStringList out = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(' ');
-        if (out.size() != 4) {
+        if (out.size() != 5) {
             std::fprintf(stderr, "the run of %d cards failed\n", cards);
             return 1;
         }
-        results.push_back({out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toLong()});
+        results.push_back({out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toDouble(), out[4].toLong()});
     }
     for (const TResult& r : results)
-        std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain; peak memory %ld kB\n", r.cards, r.run,
-                    r.plain, r.run / r.plain, r.peak);
+        std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain (at most 3); into a table without "
+                    "indexes %.2f s, %.2f times; peak memory %ld kB\n",
+                    r.cards, r.run, r.plain, r.run / r.plain, r.bare, r.run / r.bare, r.peak);
     std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
                 results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
     return 0;
