@@ -23,6 +23,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
                         std::shared_ptr<QSqlDatabase>& lease)
 {
     lease = db.CursorConnection();
+    if (db.ServerKind() == skLocal) RefreshSqliteSchema(*lease);
     QSqlQuery q(*lease);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);

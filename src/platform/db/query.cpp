@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "platform/db/table_catalog.h"
 
 #include <QRegularExpression>
@@ -48,14 +49,6 @@ QSqlQuery SchemaReader(QSqlDatabase& connection)
     QSqlQuery q(connection);
     q.prepare(QStringLiteral("PRAGMA schema_version"));
     return q;
-}
-
-// Brings the connection's own copy of the schema up to date (reading a table does, the PRAGMA
-// does not), so that a statement prepared next is made for the schema it will run under.
-void RefreshSchema(QSqlDatabase& connection)
-{
-    QSqlQuery q(connection);
-    if (q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE 0"))) q.exec();
 }
 
 }  // namespace
@@ -260,7 +253,7 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
     }
     const bool fresh = it == kept_.end();
     if (fresh) {
-        RefreshSchema(*lease);
+        RefreshSqliteSchema(*lease);
         QSqlQuery reader = SchemaReader(*lease);
         const int schema = SchemaVersion(reader);
         QSqlQuery q(*lease);

@@ -67,6 +67,12 @@ void SetUpSqliteConnection(QSqlDatabase& db)
     }
 }
 
+void RefreshSqliteSchema(QSqlDatabase& connection)
+{
+    QSqlQuery q(connection);
+    if (q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE 0"))) q.exec();
+}
+
 QString SqliteDeclaredType(const QSqlQuery& query, int column)
 {
     const QSqlResult* result = query.result();

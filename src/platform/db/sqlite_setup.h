@@ -11,6 +11,12 @@ inline constexpr int kSqliteBusyTimeoutMs = 10000;
 // Raises EDBEngineError when the handle cannot be reached or a pragma fails.
 void SetUpSqliteConnection(QSqlDatabase& db);
 
+// Brings the connection's own copy of the schema up to date (reading a table does, a PRAGMA
+// does not). A statement prepared for an older schema is made anew by SQLite only inside its
+// first step, after the Qt driver has sized its row for the old columns: a table another
+// connection gave more columns would then be read past that row.
+void RefreshSqliteSchema(QSqlDatabase& connection);
+
 class QSqlQuery;
 class QString;
 // The declared type of a result column of an executed SQLite query ("VARCHAR(30)", "DATE");

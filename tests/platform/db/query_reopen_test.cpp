@@ -3,6 +3,7 @@
 
 #include "driver_fixture.h"
 #include "platform/db/query.h"
+#include "platform/db/table.h"
 
 namespace {
 
@@ -121,6 +122,31 @@ TEST_P(QueryReopenTest, AChangedTableGivesItsNewColumns)
     db.Execute(QStringLiteral("INSERT INTO %1 (ID) VALUES (9)").arg(t));
     Reopen(q, 1);
     EXPECT_EQ(Ids(q), (QList<int>{9}));
+}
+
+// A table read through a connection that read it before, after another connection gave it a
+// column: the new statement is made for the new columns.
+TEST_P(QueryReopenTest, ATableOpenedAfterAnotherConnectionAddedAColumnReadsIt)
+{
+    TDatabase& db = Db();
+    const QString t = MakeNumberedTable(db, QStringLiteral("QT"), 3);
+    TTable table;
+    table.DatabaseName = db.DatabaseName;
+    table.TableName = t;
+    table.Open();
+    table.Close();
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("ALTER TABLE %1 ADD W1 VARCHAR(40)").arg(t));
+    other->Execute(QStringLiteral("ALTER TABLE %1 ADD W2 VARCHAR(40)").arg(t));
+    other->Execute(QStringLiteral("UPDATE %1 SET W1 = 'первый ' || ID, W2 = 'второй ' || ID").arg(t));
+    for (int round = 0; round < 3; ++round) {
+        table.Open();
+        ASSERT_EQ(table.Fields().Count(), 4);
+        table.Last();
+        EXPECT_EQ(table.FieldByName(QStringLiteral("W1")).AsString(), QStringLiteral("первый 3"));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("W2")).AsString(), QStringLiteral("второй 3"));
+        table.Close();
+    }
 }
 
 TEST_P(QueryReopenTest, AQueryClosedInTheMiddleOfItsRowsHoldsNoTableInUse)
