@@ -23,7 +23,9 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
                         std::shared_ptr<QSqlDatabase>& lease)
 {
     lease = db.CursorConnection();
-    if (db.ServerKind() == skLocal) RefreshSqliteSchema(*lease);
+    // A reader of the pool may have read the tables before the program's own connection (or
+    // another program) changed them; the program's own connection made the changes itself.
+    if (db.ServerKind() == skLocal && lease.get() != &db.Handle()) RefreshSqliteSchema(*lease);
     QSqlQuery q(*lease);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
