@@ -23,6 +23,7 @@ inline void UseBenchDictionary(const QString& folder)
 struct TBenchField {
     const char* name;
     int kind, length, subtype;
+    int decimals = 0;
 };
 
 // One further index of a described benchmark table: its name and key.
@@ -45,6 +46,7 @@ inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenc
         f->Kind = quint8(d.kind);
         f->Length = d.length;
         f->SubType = quint8(d.subtype);
+        f->Decimals = d.decimals;
     }
     TTblIndex* pk = info.Indexes.Add();
     pk->Name = table + QStringLiteral("_PK");

@@ -10,6 +10,7 @@
 //   bench_oc_run                 10,000 and 100,000 cards, with the ratios
 //   bench_oc_run --cards N       one size: "cards run_s plain_s bare_s peak_kb"
 
+#include "bench_oc_engine.h"
 #include "config/config_base.h"
 #include "config/config_base_file.h"
 #include "config/dat_path.h"
@@ -71,13 +72,7 @@ void Describe(const char* alias, const Fields& fields)
     TTblInfo info;
     info.Alias = info.PhysicalName = QString::fromLatin1(alias);
     info.Database = QStringLiteral("TRAMIN");
-    for (const auto& [name, kind, length] : fields) {
-        TTblField* f = info.Fields.Add();
-        f->Alias = f->FieldName = QString::fromLatin1(name);
-        f->Kind = quint8(kind);
-        f->Length = length;
-        f->Decimals = kind == TblKind::Number ? 2 : 0;
-    }
+    for (const auto& [name, kind, length] : fields) AddBenchField(info, name, kind, length);
     TTable t;
     t.DatabaseName = info.Database;
     t.TableName = info.PhysicalName;

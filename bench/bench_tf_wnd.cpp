@@ -92,7 +92,7 @@ void MakeTable(BenchDatabase& b, const QString& name, int rows)
     b.db.Execute(QStringLiteral("CREATE INDEX %1_NAIM ON %1 (NAIM)").arg(name));
 
     const QByteArray naimIndex = (name + QStringLiteral("_NAIM")).toLatin1();
-    DescribeBenchTable(name, {{"ID", 0, 0, 11}, {"NAIM", 1, 40, 0}, {"SUMMA", 0, 15, 0}},
+    DescribeBenchTable(name, {{"ID", 0, 0, 11}, {"NAIM", 1, 40, 0}, {"SUMMA", 0, 15, 0, 2}},
                        {{naimIndex.constData(), "NAIM"}});
 
     TTfMan& man = *GetTfMan();

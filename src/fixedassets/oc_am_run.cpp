@@ -63,14 +63,6 @@ int Ask(TMsgKind kind, const QString& text, int buttons, int defaultResult)
     return GetPrompts().Message(kind, ApplicationTitle(), text, buttons, defaultResult);
 }
 
-void CloseTableForm(const char* alias)
-{
-    TTfMan* man = GetTfMan();
-    if (man && man->ListLoaded)
-        if (TTfItem* item = man->FindItem(L(alias)))
-            if (item->Window) item->Window->Close();
-}
-
 // Opens the query for the next card. The first time its columns become persistent fields,
 // so that a formula compiled against them stays bound when the query is opened again.
 void OpenKeepingFields(TQuery& q)
@@ -483,7 +475,7 @@ void TOCAmCalc::Run()
     if (!initialized_ && !Init()) return;
     ReadSettings();
     Disposal = TOCDisposalQuestion();
-    CloseTableForm("OC_AMORT");
+    CloseTableFormOf(QStringLiteral("OC_AMORT"));
     GroupList = std::make_unique<TOC_AmGroupList>();
     AmortByAccounts = AmortByAccountsSetting();
     byAccountsSet_ = true;

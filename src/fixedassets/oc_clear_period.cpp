@@ -12,6 +12,7 @@
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_period_close.h"
 #include "fixedassets/oc_settings.h"
+#include "fixedassets/oc_utils.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -67,23 +68,6 @@ void DeleteRows(const TTblInfo& info, const char* name, const QString& period)
     q.ParamByName(QStringLiteral("PERIOD")).SetAsString(period);
     q.ExecSQL();
 }
-
-// The amortisation form shows one period's rows: it goes before they change or another is shown.
-void CloseAmortForm()
-{
-    // No form is open before the list of forms has been read.
-    TTfMan* man = GetTfMan();
-    if (man && man->ListLoaded)
-        if (TTfItem* item = man->FindItem(QStringLiteral("OC_AMORT")))
-            if (item->Window) item->Window->Close();
-}
-
-void WriteSetting(const char16_t* key, const QString& value)
-{
-    TDescript* d = GetOCSettings().Find(1, T(key));
-    TConfigDB* cfg = GetConfigDB();
-    if (d && cfg) cfg->WriteStr(*d, value);
-}
 }  // namespace
 
 TAmortJournal* GetAmortJournal() { return Journal(); }
@@ -114,7 +98,7 @@ bool ClearPeriodData()
     TWaitBox wait(T(OCClearText::Deleting) + per.PeriodText(1) + T(OCClearText::DeletingSuffix));
     TOCAmCalc& engine = GetOCAmCalc();
     try {
-        CloseAmortForm();
+        CloseTableFormOf(QStringLiteral("OC_AMORT"));
         if (!engine.Initialized() && !engine.Init()) return false;
         if (CountPostedAmortRows(period) > 0) {
             if (GetPrompts().Message(TMsgKind::Confirmation, T(OCClearText::JournalCaption), T(OCClearText::AskJournal),
@@ -188,8 +172,8 @@ void ClearPeriod()
         QString lastClosed;
         for (const TOCPeriodEntry& entry : per.Periods)
             if (entry.Info->Closed) lastClosed = entry.Period;
-        WriteSetting(OCKey::PerClose, lastClosed);
-        WriteSetting(OCKey::Perd, prev);
+        WriteOCSetting(T(OCKey::PerClose), lastClosed);
+        WriteOCSetting(T(OCKey::Perd), prev);
         per.ReadSettings(true);
         per.AmortViewPeriod = prev;
         if (choice == 0 && OpenCore()) OpenCore()();
@@ -209,7 +193,7 @@ void ViewAmort(QObject* owner)
     if (chosen.isEmpty()) return;
     GetOCPeriod().AmortViewPeriod = chosen;
     try {
-        CloseAmortForm();
+        CloseTableFormOf(QStringLiteral("OC_AMORT"));
         ShowTfByAlias(owner, QStringLiteral("OC_AMORT"), false, nullptr);
     } catch (const std::exception& e) {
         ShowAppException(e);

@@ -15,6 +15,7 @@
 #include "fixedassets/oc_period_close_texts.h"
 #include "fixedassets/oc_progress.h"
 #include "fixedassets/oc_settings.h"
+#include "fixedassets/oc_utils.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -66,15 +67,6 @@ struct TAmountPair {
 };
 constexpr TAmountPair kAmounts[] = {{"S_IZNOC", "E_IZNOC"}, {"AMMEC", "SAM"},        {"S_IZNOV", "E_IZNOV"},
                                     {"AVMEC", "SAM_V"},     {"AMMEC_KR", "SAM_KR"}, {"AVMEC_KR", "SAM_KR_V"}};
-
-// The amortisation form shows one period's rows: it goes before they change.
-void CloseAmortForm()
-{
-    TTfMan* man = GetTfMan();
-    if (man && man->ListLoaded)
-        if (TTfItem* item = man->FindItem(L("OC_AMORT")))
-            if (item->Window) item->Window->Close();
-}
 
 bool IsMissingProcedure(const std::exception& e, const QString& alias)
 {
@@ -145,15 +137,14 @@ public:
             c.Index = int(cards.size());
             cards.push_back(c);
         }
-        cards_copy_ = cards;
         return cards;
     }
 
-    // Reads the block of the card when it is not read yet; outside the card's transaction.
-    void Prepare(const TCardLoopCard& c)
+    // Reads the block of the card (of `all`, the list Cards gave) when it is not read yet;
+    // outside the card's transaction.
+    void Prepare(const TCardLoopCard& c, const std::vector<TCardLoopCard>& all)
     {
         if (c.Index < blockEnd_) return;
-        const std::vector<TCardLoopCard>& all = cards_copy_;
         blockEnd_ = std::min<int>(int(all.size()), c.Index + kBlock);
         const int lo = c.Cod, hi = all[size_t(blockEnd_ - 1)].Cod;
         auto open = [&](TQuery& q, bool period) {
@@ -240,7 +231,6 @@ private:
     QString period_;
     TQuery row_, rows_, mark_, cards_, moved_, proc_;
     QString nomCod_ = Field(engine_.NomInfo, "COD"), amortCod_ = Field(engine_.AmortInfo, "COD");
-    std::vector<TCardLoopCard> cards_copy_;
     QSet<int> withMoves_;
     int blockEnd_ = 0;
 };
@@ -339,13 +329,6 @@ TOCAmCalc& ReadyEngine()
     TOCAmCalc& engine = GetOCAmCalc();
     if (!engine.Initialized() && !engine.Init()) throw EAbort();
     return engine;
-}
-
-void WriteSetting(const char16_t* key, const QString& value)
-{
-    TDescript* d = GetOCSettings().Find(1, T(key));
-    TConfigDB* cfg = GetConfigDB();
-    if (d && cfg) cfg->WriteStr(*d, value);
 }
 
 // --- closing ---
@@ -504,7 +487,7 @@ TCardLoopResult RunOver(Worker& worker, const TOCAmCalc& engine, const std::vect
     steps.next = [&](TCardLoopCard& card) {
         if (next >= cards.size()) return false;
         card = cards[next++];
-        worker.Cards().Prepare(card);
+        worker.Cards().Prepare(card, cards);
         progress.SetPosition(int(next));
         return true;
     };
@@ -519,7 +502,7 @@ bool ClosePeriodCore(bool forced)
     TOCPeriod& per = GetOCPeriod();
     bool closed = false;
     try {
-        CloseAmortForm();
+        CloseTableFormOf(QStringLiteral("OC_AMORT"));
         TOCAmCalc& engine = ReadyEngine();
         const bool nextCarried = engine.HasTransfer(per.NextPeriod(), 0);
         if (!HasMainRows(engine, per.CurPeriod) && !forced &&
@@ -578,7 +561,7 @@ void ClosePeriod()
     try {
         TWaitBox wait(T(Txt::MovingOn));
         // The last closed period is OC_CLOSE's to say: only the current period moves.
-        WriteSetting(OCKey::Perd, per.NextPeriod());
+        WriteOCSetting(T(OCKey::Perd), per.NextPeriod());
         per.ReadSettings(true);
         per.AmortViewPeriod = per.CurPeriod;
     } catch (const std::exception& e) {
@@ -591,7 +574,7 @@ bool OpenPeriodCore()
     TOCPeriod& per = GetOCPeriod();
     bool opened = false;
     try {
-        CloseAmortForm();
+        CloseTableFormOf(QStringLiteral("OC_AMORT"));
         TOCAmCalc& engine = ReadyEngine();
         TOpener opener(engine, per);
         if (!HasMainRows(engine, per.CurPeriod))

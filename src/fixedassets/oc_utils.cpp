@@ -1,12 +1,16 @@
 #include "fixedassets/oc_utils.h"
 
 #include "common/rounding.h"
+#include "configdb/config_db.h"
 #include "fixedassets/oc_period.h"
+#include "fixedassets/oc_settings.h"
 #include "fixedassets/oc_util_messages.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_man.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -274,4 +278,19 @@ double LastCostChangeValue(int cardCode, const QString& period, bool atPeriodEnd
     q.Open();
     if (q.Eof()) return 0;
     return q.Fields()[0].AsFloat();
+}
+
+void CloseTableFormOf(const QString& alias)
+{
+    TTfMan* man = GetTfMan();
+    if (man && man->ListLoaded)
+        if (TTfItem* item = man->FindItem(alias))
+            if (item->Window) item->Window->Close();
+}
+
+void WriteOCSetting(const QString& key, const QString& value)
+{
+    TDescript* d = GetOCSettings().Find(1, key);
+    TConfigDB* cfg = GetConfigDB();
+    if (d && cfg) cfg->WriteStr(*d, value);
 }

@@ -36,6 +36,12 @@ bool PostBySQLAndRefresh(TXTable& table, bool refresh);
 QString NextInventoryNumber(QChar padChar);
 // Every ' and " doubled in place.
 QString DoubleQuoteChars(const QString& text);
+
+// Closes the open table-form window of the alias (no form is open before the list of forms has
+// been read): the amortisation form, say, before the rows of its period change.
+void CloseTableFormOf(const QString& alias);
+// Writes a setting of the module's first array, found by its key.
+void WriteOCSetting(const QString& key, const QString& value);
 // The group's card form is OC_NAKT.
 bool GroupHasNaktForm(const QString& groupCode);
 // The card's cost (E_CTOIM with firstColumn, else E_CTOIV) after its latest change of cost

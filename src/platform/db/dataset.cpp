@@ -785,7 +785,7 @@ void TDataSet::Post()
     }
     if (state_ != dsEdit && state_ != dsInsert) DatabaseError(DbText::NotEditing);
     UpdateRecord();
-    for (const auto& f : fields_.items_) {
+    for (const auto& f : std::as_const(fields_.items_)) {
         if (f->FieldKind() == fkData && f->Required && f->DataType() != ftAutoInc &&
             editBuf_[size_t(f->column_)].isNull())
             DatabaseError(DbMessage(DbText::FieldRequired).arg(f->DisplayLabel()));
@@ -972,7 +972,7 @@ void TDataSet::CalculateFields()
     if (!HasCalcFields()) return;
     calcBuf_.assign(size_t(calcCount_), QVariant());
     if (cur_ < 0 && editBuf_.empty() && filterRow_ < 0) return;
-    for (const auto& f : fields_.items_) {
+    for (const auto& f : std::as_const(fields_.items_)) {
         if (f->FieldKind() != fkLookup) continue;
         std::vector<Variant> keys;
         QString keyText;

@@ -218,7 +218,7 @@ void TXGridDataLink::SetBufferCount(int count)
     if (count == bufferCount_) return;
     bufferCount_ = count;
     activeRecord_ = std::min(activeRecord_, count - 1);
-    if (ShowsRows(*this)) Sync();
+    Sync();
 }
 
 QString TXGridDataLink::RowText(int record, int column) const
@@ -317,6 +317,7 @@ void TXGridDataLink::ReadRows()
 
 void TXGridDataLink::Sync()
 {
+    if (!ShowsRows(*this)) return;
     TDataSet* ds = DataSet();
     if (!ds || !ds->Active() || !Active()) {
         rows_.clear();
@@ -809,7 +810,7 @@ void TXCustomDBGrid::LayoutChanged()
     for (int i = 0; i < columns_.Count(); ++i) SetColWidths(i + ind, columns_[i].Width());
     if (TitleOffset()) SetRowHeights(0, TitleRowHeight());
     UpdateBufferCount();
-    if (ShowsRows(link_)) link_.Sync();
+    link_.Sync();
     UpdateRowCount();
     UpdateActive();
     if (selected + ind < ColCount() && selected + ind != Col()) {

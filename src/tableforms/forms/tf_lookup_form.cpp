@@ -662,8 +662,6 @@ void TLookupForm::EditWithScreenForm(bool newRecord)
         found = own.get();
     }
     EditInSeparateTable(*found, newRecord);
-    found->Info = nullptr;
-    found->Table = nullptr;
 }
 
 void TLookupForm::DoNewRecord(TDataSet& dataSet)
@@ -733,7 +731,7 @@ void TLookupForm::EditInSeparateTable(TTfCom& com, bool newRecord)
                 failed = true;
             } catch (const std::exception& e) {
                 failed = true;
-                const QString message = QString::fromUtf8(e.what());
+                const QString message = ExceptionText(e);
                 if (!message.isEmpty()) ErrorBox(info_->TfAlias, message, true);
             }
             com.InitPending = false;

@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/base/sysutils.h"
 #include "platform/db/field.h"
 #include "tableforms/form_locks.h"
 #include "tableforms/forms/tf_tree_view.h"
@@ -229,11 +230,10 @@ int TTfTreeForm::StartNode() const
         if (QTreeWidgetItem* node = tree_->FindNode(info.TreeNodeKey)) return tree_->AbsoluteIndex(node);
     const int n = info.StartGroup < 0 ? ~info.StartGroup : info.StartGroup;
     if (n == 0) return 0;
+    // The n-th group under "by groups" (as far as there are), else that node itself.
     QTreeWidgetItem* byGroups = tree_->NodeAt(1);
-    int index = 1;
-    for (int taken = 0; byGroups && taken < n - 1 && taken < byGroups->childCount(); ++taken)
-        index = tree_->AbsoluteIndex(byGroups->child(taken));
-    return index;
+    const int k = byGroups ? std::min(n - 1, byGroups->childCount()) : 0;
+    return k > 0 ? tree_->AbsoluteIndex(byGroups->child(k - 1)) : 1;
 }
 
 bool TTfTreeForm::TreeChanging(QTreeWidgetItem*)
@@ -247,17 +247,12 @@ bool TTfTreeForm::TreeChanging(QTreeWidgetItem*)
     return Table()->State() == dsBrowse;
 }
 
-QString TTfTreeForm::Literal(const QString& code) const
-{
-    return u'\'' + QString(code).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
 QString TTfTreeForm::Comparison(const QString& code, bool byGroups) const
 {
     if (numericGroup_) return DigitsOnly(code) ? u'=' + code : QStringLiteral("<0");
     QString text = code;
     if (byGroups && groupFieldSize_ > 0 && text.size() > groupFieldSize_) text = QStringLiteral(" ");
-    return u'=' + Literal(text);
+    return u'=' + QuotedStr(text);
 }
 
 bool TTfTreeForm::Fits(int fieldIndex, const QString& kind) const
@@ -291,7 +286,7 @@ QString TTfTreeForm::GroupCondition(QTreeWidgetItem* node) const
                 if (e && !e->Code.trimmed().isEmpty() && (!numericGroup_ || DigitsOnly(e->Code))) {
                     for (int i = 0; i < groupFields_.size(); ++i) {
                         if (!Fits(i, e->Kind)) continue;
-                        const QString value = numericGroup_ ? e->Code : Literal(e->Code);
+                        const QString value = numericGroup_ ? e->Code : QuotedStr(e->Code);
                         condition += (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" OR ")) +
                                      groupFields_[i] + u'=' + value;
                     }

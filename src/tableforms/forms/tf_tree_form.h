@@ -51,7 +51,6 @@ private:
     void SelectGroup(QTreeWidgetItem* node);
     int StartNode() const;
     QString Comparison(const QString& code, bool byGroups) const;
-    QString Literal(const QString& code) const;
     bool Fits(int fieldIndex, const QString& kind) const;
 
     TDBTreeView* tree_ = nullptr;

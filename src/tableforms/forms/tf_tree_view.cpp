@@ -20,17 +20,19 @@ void TDBTreeView::BuildTree()
     if (DataSet) query.DatabaseName = DataSet->DatabaseName;
     query.SQL << TreeSQL;
     if (!TreeSQL.trimmed().isEmpty()) query.Open();
-    const QString kept = currentItem() && NodeEntry(currentItem()) ? NodeEntry(currentItem())->Code : QString();
+    const QString kept = SelectedKey();
     const QSignalBlocker blocker(this);
     setUpdatesEnabled(false);
     clear();
     entries_.clear();
+    byCode_.clear();
+    byNode_.clear();
     addTopLevelItem(new QTreeWidgetItem(QStringList{Caption1}));
     auto top = std::make_unique<TCodes>();
     top->Code = top->GroupCode = TopGroupText;
     top->Node = new QTreeWidgetItem(QStringList{Caption2});
     addTopLevelItem(top->Node);
-    entries_.push_back(std::move(top));
+    AddEntry(std::move(top));
     if (query.Active()) {
         const int columns = query.Fields().Count();
         for (; !query.Eof(); query.Next()) {
@@ -42,27 +44,23 @@ void TDBTreeView::BuildTree()
             // Rows come parents first (the query's order); one whose parent is unknown is a root.
             if (QTreeWidgetItem* parent = FindNode(entry->GroupCode)) parent->addChild(entry->Node);
             else addTopLevelItem(entry->Node);
-            entries_.push_back(std::move(entry));
+            AddEntry(std::move(entry));
         }
     }
     if (QTreeWidgetItem* again = kept.isEmpty() ? nullptr : FindNode(kept)) setCurrentItem(again);
     setUpdatesEnabled(true);
 }
 
-QTreeWidgetItem* TDBTreeView::FindNode(const QString& code) const
+void TDBTreeView::AddEntry(std::unique_ptr<TCodes> entry)
 {
-    for (const auto& entry : entries_)
-        if (entry->Code == code) return entry->Node;
-    return nullptr;
+    if (!byCode_.contains(entry->Code)) byCode_.insert(entry->Code, entry->Node);
+    byNode_.insert(entry->Node, entry.get());
+    entries_.push_back(std::move(entry));
 }
 
-TCodes* TDBTreeView::NodeEntry(const QTreeWidgetItem* node) const
-{
-    if (!node) return nullptr;
-    for (const auto& entry : entries_)
-        if (entry->Node == node) return entry.get();
-    return nullptr;
-}
+QTreeWidgetItem* TDBTreeView::FindNode(const QString& code) const { return byCode_.value(code); }
+
+TCodes* TDBTreeView::NodeEntry(const QTreeWidgetItem* node) const { return node ? byNode_.value(node) : nullptr; }
 
 QString TDBTreeView::SelectedKey() const
 {

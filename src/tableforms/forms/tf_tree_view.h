@@ -5,6 +5,7 @@
 // entry whose code is the row's parent code, or stands as a root of its own. The owner
 // prepares the query, builds the tree and reacts to the selection.
 
+#include <QHash>
 #include <QString>
 #include <QTreeWidget>
 
@@ -56,6 +57,10 @@ public:
 
 private:
     void CurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void AddEntry(std::unique_ptr<TCodes> entry);
     std::vector<std::unique_ptr<TCodes>> entries_;
+    // The entries by code (the first of equal codes) and by node, for the lookups of a large tree.
+    QHash<QString, QTreeWidgetItem*> byCode_;
+    QHash<const QTreeWidgetItem*, TCodes*> byNode_;
     bool reverting_ = false;
 };
