@@ -714,7 +714,7 @@ TEST_F(DefaultInstallation, FormAndTypeExportsRoundTrip)
 }
 
 // The sample enterprise comes only when asked for: departments, staff, about ten groups,
-// one default operation of each kind, twenty cards and the holidays.
+// one default operation of each kind, twenty-one cards and the holidays.
 TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)
 {
     ScriptedPrompts prompts;
@@ -727,7 +727,7 @@ TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)
     }
     BuildDefaultInstallation(dir.Path(), {}, true);
     Opened opened(dir.Path());
-    EXPECT_EQ(RowCount(QStringLiteral("OC_NOM")), 20);
+    EXPECT_EQ(RowCount(QStringLiteral("OC_NOM")), 21);
     EXPECT_GE(RowCount(QStringLiteral("OC_GROUP")), 10);
     EXPECT_GE(RowCount(QStringLiteral("OTDEL")), 3);
     EXPECT_GE(RowCount(QStringLiteral("KADRY")), 3);
