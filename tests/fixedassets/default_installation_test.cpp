@@ -814,6 +814,8 @@ TEST_F(DefaultInstallation, BadSampleFilesLeaveNoSampleRow)
         {"KALEND.TSV", "DT\tDATE_N\n30.02.2027\t2027-02-30\n", {"KALEND.TSV", "2", "DATE_N"}},
         {"OTDEL.TSV", "COD\tD_NAME\n01\tА\tлишнее\n", {"OTDEL.TSV", "2"}},
         {"NOTABLE.TSV", "COD\n1\n", {"NOTABLE"}},
+        // A row the database refuses stops the build as well, named by its line.
+        {"OTDEL.TSV", "COD\tD_NAME\n01\tА\n01\tБ\n", {"OTDEL.TSV", "строка 3"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

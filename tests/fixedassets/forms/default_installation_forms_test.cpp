@@ -46,7 +46,9 @@
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPixmap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -144,6 +146,26 @@ private:
 
 }  // namespace
 
+namespace {
+// Calls `seen` with every event of the application while it lives.
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        seen_(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> seen_;
+};
+}  // namespace
+
 // The program's first start on the fresh installation: the window's after-logon start shows
 // no message (the periods, the asset groups, the settings and the amortisation engine find
 // every table and field they read), and every form of the menu then opens from its menu item
@@ -151,7 +173,15 @@ private:
 // parameter tables are filled by the settings, not by the samples.
 TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMessage)
 {
+    // The start-up shows the main window's own picture in its splash.
+    QSize splash;
+    EventWatch watch([&](QObject* watched, QEvent* event) {
+        if (watched->objectName() == u"TraminImage" && event->type() == QEvent::Show)
+            splash = static_cast<QWidget*>(watched)->size();
+    });
     LogOn();
+    EXPECT_EQ(splash, QPixmap(QStringLiteral(":/pictures/TRAMIN_SPLASH.png")).size());
+    EXPECT_FALSE(splash.isEmpty());
     EXPECT_EQ(terminated, 0);
     ASSERT_TRUE(GetAdmUser().LoggedOn);
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
