@@ -317,8 +317,12 @@ void TTblFields::Load(TConfigBase& store, int part, bool withImage)
 
 void TTblFields::Save(TConfigBase& store, int part) const
 {
+    // The fields a table form added to the description (calculated, looked-up, dictionary
+    // columns) have no column in the table: stored, they would read back as table fields
+    // and the table would no longer open.
     for (const auto& f : *this)
-        WriteCollection(store, part, f->Alias, [&](int coll) { f->SaveProperties(store, coll); });
+        if (f->Physical && f->ColumnKind == 0)
+            WriteCollection(store, part, f->Alias, [&](int coll) { f->SaveProperties(store, coll); });
 }
 
 // --- indexes ---
