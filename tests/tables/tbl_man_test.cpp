@@ -213,6 +213,61 @@ TEST_F(TableManager, ASaveThatFailsHalfwayLeavesTheOldDescription)
     EXPECT_EQ(StoredAliases().filter("OC_NOM"), QStringList{"OC_NOM"});
 }
 
+// A description saved again in the middle of the list keeps its place; a save that fails at
+// any change of the store, one after the other, leaves TBLMAN.DAT byte for byte, the entry
+// and the log as they were.
+TEST_F(TableManager, ASaveKeepsItsPlaceAndAFailureAtAnyChangeLeavesTheFile)
+{
+    TTblInfo info;
+    man.ReadTblInfo("OC_MOVE", info);
+    info.Caption = "Движение ОС";
+    man.SaveTblInfo(info, false);
+    EXPECT_EQ(StoredAliases(), (QStringList{"OC_NOM", "OC_MOVE", "SPR_DOK"}));
+    TStringList list;
+    man.FillList(&list, false);
+    EXPECT_EQ(list[1], QStringLiteral("OC_MOVE"));
+
+    const QByteArray before = StoreBytes();
+    info.Caption = "Новое";
+    for (int i = 0; i < 3; ++i) AddField(info, "F" + QString::number(i), 1, 20);
+    TTblIndex* x = info.Indexes.Add();
+    x->Name = "OC_MOVE_F0";
+    x->Key = "F0";
+    info.Triggers.Add()->Name = "OC_MOVE_BI";
+    ScriptedPrompts prompts;
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        TConfigBaseFile::SetFailChangeAt(n);
+        // The store's message is shown once per failed save, before it ends silently.
+        prompts.Answer(mrOk);
+        bool threw = false;
+        try {
+            man.SaveTblInfo(info, false);
+        } catch (const EAbort&) {
+            threw = true;
+        }
+        TConfigBaseFile::SetFailChangeAt(0);
+        if (!threw) {
+            prompts.Message(TMsgKind::Error, QString(), QString(), mbOK, mrOk);  // the answer no save needed
+            break;
+        }
+        ++failed;
+        ASSERT_EQ(StoreBytes(), before);
+        EXPECT_EQ(man.FindItem("OC_MOVE")->Info.Caption, QStringLiteral("Движение ОС"));
+    }
+    EXPECT_GT(failed, 20);
+    EXPECT_EQ(services.log.size(), 2);
+    TTblMan fresh;
+    TTblInfo back;
+    fresh.ReadTblInfo("OC_MOVE", back);
+    EXPECT_EQ(back.Caption, QStringLiteral("Новое"));
+    EXPECT_EQ(back.Fields.Count(), 4);
+    EXPECT_EQ(back.Indexes.Count(), 1);
+    EXPECT_EQ(back.Triggers.Count(), 1);
+    EXPECT_EQ(StoredAliases(), (QStringList{"OC_NOM", "OC_MOVE", "SPR_DOK"}));
+}
+
 TEST_F(TableManager, SavingOverAnotherDescriptionOrWithoutAliasChangesNothing)
 {
     const QByteArray before = StoreBytes();
