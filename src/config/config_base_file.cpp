@@ -80,8 +80,16 @@ int& FailChangeAt()
 
 }  // namespace
 
+namespace {
+int g_damageRaises = 0;
+}  // namespace
+
+TDatDamageRaises::TDatDamageRaises() { ++g_damageRaises; }
+TDatDamageRaises::~TDatDamageRaises() { --g_damageRaises; }
+
 void ShowDatFileError()
 {
+    if (g_damageRaises > 0) throw EDatDamaged(Text(kDatFileError));
     GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), Text(kDatFileError), mbOK, mrOk);
     Abort();
 }

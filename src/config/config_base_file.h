@@ -167,8 +167,23 @@ private:
     int atomicDepth_ = 0;
 };
 
-// Shows the DAT file message and ends the action with a silent abort.
+// Shows the DAT file message and ends the action with a silent abort; while a
+// TDatDamageRaises is in force it raises EDatDamaged instead, without the message, so that
+// a reader can say what it was reading.
 [[noreturn]] void ShowDatFileError();
+
+class EDatDamaged : public EConfigBase {
+public:
+    using EConfigBase::EConfigBase;
+};
+
+class TDatDamageRaises {
+public:
+    TDatDamageRaises();
+    ~TDatDamageRaises();
+    TDatDamageRaises(const TDatDamageRaises&) = delete;
+    TDatDamageRaises& operator=(const TDatDamageRaises&) = delete;
+};
 
 // The words of a store kind for the messages: 0 for an unknown kind, 1 for a known one,
 // 2 for the reports kind whose templates are then not loaded.

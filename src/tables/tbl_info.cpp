@@ -466,9 +466,11 @@ void TTblInfo::Clear()
     Triggers.Clear();
 }
 
+// A damaged part is this description's error, naming it; the other descriptions still read.
 bool TTblInfo::LoadFromConfig(TConfigBase& store, int parentNode, bool withImage, int options,
                               const QString& alias)
-{
+try {
+    TDatDamageRaises damage;
     Alias = alias;
     const int part = store.OpenPart(parentNode, alias, false);
     if (part < 0) return false;
@@ -510,6 +512,8 @@ bool TTblInfo::LoadFromConfig(TConfigBase& store, int parentNode, bool withImage
         Flags |= kHasScript;
     }
     return true;
+} catch (const EDatDamaged&) {
+    throw EXTableError(alias, TblString(TblMsg::BadStructure));
 }
 
 void TTblInfo::SaveToConfig(TConfigBase& store, int parentNode, bool qualifyIndexNames)

@@ -268,6 +268,47 @@ TEST_F(TableManager, ASaveKeepsItsPlaceAndAFailureAtAnyChangeLeavesTheFile)
     EXPECT_EQ(StoredAliases(), (QStringList{"OC_NOM", "OC_MOVE", "SPR_DOK"}));
 }
 
+// A description whose part is damaged reads as an error naming it; the list and the other
+// descriptions read as before, and reading writes nothing.
+TEST_F(TableManager, ADamagedDescriptionIsAnErrorOfItsOwn)
+{
+    quint16 block = 0;
+    {
+        TConfigBaseFile file;
+        ASSERT_TRUE(file.Open(dir.File("TBLMAN.DAT"), false, QString()));
+        const int part = file.OpenPart(-1, "OC_MOVE", false);
+        const int props = file.OpenCollection(part, "PROPERTY", false);
+        block = static_cast<CB_OBJECT*>(file.GetNodeBuffer(props))->node->blocks.front();
+        file.CloseCollection(props);
+        file.ClosePart(part);
+    }
+    QByteArray bytes = StoreBytes();
+    qToLittleEndian<qint32>(0x7FFFFFF0, bytes.data() + block * 32 + 4);  // a length no chain can have
+    {
+        QFile f(dir.File("TBLMAN.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    ScriptedPrompts prompts;  // no box: the error says it all
+    TTblMan fresh;
+    TStringList list;
+    fresh.FillList(&list, false);
+    EXPECT_EQ(list.Count(), 3);
+    TTblInfo info;
+    try {
+        fresh.ReadTblInfo("OC_MOVE", info);
+        ADD_FAILURE() << "a damaged description was read";
+    } catch (const EXTableError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("OC_MOVE"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Неверная структура таблицы"))) << e.Message().toStdString();
+    }
+    TTblInfo other;
+    fresh.ReadTblInfo("SPR_DOK", other);
+    EXPECT_EQ(other.Caption, QStringLiteral("Типы документов"));
+    EXPECT_EQ(other.Fields.Count(), 1);
+    EXPECT_EQ(StoreBytes(), bytes);
+}
+
 TEST_F(TableManager, SavingOverAnotherDescriptionOrWithoutAliasChangesNothing)
 {
     const QByteArray before = StoreBytes();
