@@ -232,6 +232,12 @@ TEST_P(XTableOpen, ADescriptionWithFormColumnsSavesAsTheTableAndOpens)
     GetTblMan()->ReadTblInfo("CARDS", stored);
     const QStringList expected = dump(stored);
 
+    auto lookedUp = [&](TTblInfo& i) {
+        TTblField* f = formField(i, "__CALC3", 2);
+        f->LookupTable = "KINDS";
+        f->KeyFields = f->LookupKeyFields = "KOD";
+        f->LookupResult = "NAME";
+    };
     struct Case {
         const char* name;
         std::function<void(TTblInfo&)> add;
@@ -239,13 +245,7 @@ TEST_P(XTableOpen, ADescriptionWithFormColumnsSavesAsTheTableAndOpens)
     const std::vector<Case> cases = {
         {"calculated by a formula", [&](TTblInfo& i) { formField(i, "__CALC1", 1)->Formula = "CARDS.SUMMA*2"; }},
         {"calculated in code", [&](TTblInfo& i) { formField(i, "__CALC2", 1); }},
-        {"looked up", [&](TTblInfo& i) {
-             TTblField* f = formField(i, "__CALC3", 2);
-             f->LookupTable = "KINDS";
-             f->KeyFields = "KOD";
-             f->LookupKeyFields = "KOD";
-             f->LookupResult = "NAME";
-         }},
+        {"looked up", lookedUp},
         {"dictionary", [&](TTblInfo& i) {
              TTblField* f = formField(i, "_DICT_4", 3);
              f->DictField = "KOD";
@@ -253,11 +253,7 @@ TEST_P(XTableOpen, ADescriptionWithFormColumnsSavesAsTheTableAndOpens)
          }},
         {"every kind at once", [&](TTblInfo& i) {
              formField(i, "__CALC1", 1)->Formula = "CARDS.SUMMA*2";
-             TTblField* f = formField(i, "__CALC3", 2);
-             f->LookupTable = "KINDS";
-             f->KeyFields = "KOD";
-             f->LookupKeyFields = "KOD";
-             f->LookupResult = "NAME";
+             lookedUp(i);
              formField(i, "_DICT_4", 3)->DictField = "KOD";
              formField(i, "__CalcCondDraw", 1);
          }},
