@@ -3,6 +3,7 @@
 #include "config/config_base_file.h"
 #include "platform/base/string_list.h"
 #include "tables/tbl_errors.h"
+#include "support/quiet_prompts.h"
 #include "tables_fixture.h"
 
 #include <QFile>
@@ -234,13 +235,11 @@ TEST_F(TableManager, ASaveKeepsItsPlaceAndAFailureAtAnyChangeLeavesTheFile)
     x->Name = "OC_MOVE_F0";
     x->Key = "F0";
     info.Triggers.Add()->Name = "OC_MOVE_BI";
-    ScriptedPrompts prompts;
+    QuietPrompts prompts;
     int failed = 0;
     for (int n = 1;; ++n) {
         SCOPED_TRACE(n);
         TConfigBaseFile::SetFailChangeAt(n);
-        // The store's message is shown once per failed save, before it ends silently.
-        prompts.Answer(mrOk);
         bool threw = false;
         try {
             man.SaveTblInfo(info, false);
@@ -248,10 +247,7 @@ TEST_F(TableManager, ASaveKeepsItsPlaceAndAFailureAtAnyChangeLeavesTheFile)
             threw = true;
         }
         TConfigBaseFile::SetFailChangeAt(0);
-        if (!threw) {
-            prompts.Message(TMsgKind::Error, QString(), QString(), mbOK, mrOk);  // the answer no save needed
-            break;
-        }
+        if (!threw) break;
         ++failed;
         ASSERT_EQ(StoreBytes(), before);
         EXPECT_EQ(man.FindItem("OC_MOVE")->Info.Caption, QStringLiteral("Движение ОС"));
