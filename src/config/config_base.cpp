@@ -95,38 +95,73 @@ bool TCustomConfigBase::RenamePart(int parent, const QString& name, const QStrin
     return DeletePart(parent, name);
 }
 
+bool TCustomConfigBase::ReplacePart(int parent, const QString& name, const QString& spare)
+{
+    const int part = OpenPart(parent, spare, false);
+    if (part == -1) return false;
+    ClosePart(part);
+    if (!DeletePart(parent, name)) return false;
+    return RenamePart(parent, spare, name);
+}
+
+namespace {
+
+bool PartExists(TCustomConfigBase& store, int parent, const QString& name)
+{
+    const int part = store.OpenPart(parent, name, false);
+    if (part == -1) return false;
+    store.ClosePart(part);
+    return true;
+}
+
+// "~" and the name, or with a number between where that is taken; cut to the store's limit,
+// so that a name at the limit has its spare too.
+QString SpareName(TCustomConfigBase& store, int parent, const QString& name)
+{
+    const int limit = store.MaxNameLength();
+    for (int k = 1;; ++k) {
+        QString spare = QStringLiteral("~") + (k == 1 ? QString() : QString::number(k) + u'~') + name;
+        if (limit > 0) spare.truncate(limit);
+        if (spare.compare(name, Qt::CaseInsensitive) != 0 && !PartExists(store, parent, spare)) return spare;
+    }
+}
+
+}  // namespace
+
 void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
                      const std::function<void(const QString& writeName)>& write)
 {
-    auto exists = [&](const QString& n) {
-        const int part = store.OpenPart(parent, n, false);
-        if (part == -1) return false;
-        store.ClosePart(part);
-        return true;
-    };
-    // A half-written part goes; the failure that matters is the write's, which the store
-    // has told the user about already.
-    auto writeOrDrop = [&](const QString& writeName) {
-        try {
-            write(writeName);
-        } catch (...) {
-            try {
-                store.DeletePart(parent, writeName);
-            } catch (...) {
-            }
-            throw;
-        }
-    };
-    // Without a stored part there is nothing to lose.
-    if (!exists(name)) {
-        writeOrDrop(name);
-        return;
+    const int limit = store.MaxNameLength();
+    if (limit > 0 && name.size() > limit) {
+        QString message = Text(kNameTooLong);
+        message.replace(QLatin1String("%s"), name);
+        message.replace(QLatin1String("%d"), QString::number(limit));
+        throw EConfigBase(message);
     }
-    QString spare = QStringLiteral("~") + name;
-    while (exists(spare)) spare.prepend(u'~');
-    writeOrDrop(spare);
-    store.DeletePart(parent, name);
-    if (!store.RenamePart(parent, spare, name)) throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
+    store.RunAtomic([&] {
+        // A half-written part goes; the failure that matters is the write's, which the store
+        // has told the user about already.
+        auto writeOrDrop = [&](const QString& writeName) {
+            try {
+                write(writeName);
+            } catch (...) {
+                try {
+                    store.DeletePart(parent, writeName);
+                } catch (...) {
+                }
+                throw;
+            }
+        };
+        // Without a stored part there is nothing to lose.
+        if (!PartExists(store, parent, name)) {
+            writeOrDrop(name);
+            return;
+        }
+        const QString spare = SpareName(store, parent, name);
+        writeOrDrop(spare);
+        if (!store.ReplacePart(parent, name, spare))
+            throw EConfigBase(Text(kCannotCreatePart) + name + Text(kNameClose));
+    });
 }
 
 bool TCustomConfigBase::Reserved(int, const QString&, bool, qint32) { return false; }
@@ -318,6 +353,12 @@ bool TConfigBase::RenamePart(int parent, const QString& name, const QString& new
 {
     return GetImpl().RenamePart(parent, name, newName);
 }
+bool TConfigBase::ReplacePart(int parent, const QString& name, const QString& spare)
+{
+    return GetImpl().ReplacePart(parent, name, spare);
+}
+int TConfigBase::MaxNameLength() const { return impl_ ? impl_->MaxNameLength() : 0; }
+void TConfigBase::RunAtomic(const std::function<void()>& work) { GetImpl().RunAtomic(work); }
 void TConfigBase::ClosePart(int part) { GetImpl().ClosePart(part); }
 int TConfigBase::OpenCollection(int parent, const QString& name, bool create)
 {

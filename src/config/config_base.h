@@ -79,6 +79,16 @@ public:
     // or another part already has the new name. This default copies the part and deletes
     // the old one; a store that can rename in place does so.
     virtual bool RenamePart(int parent, const QString& name, const QString& newName);
+    // The part `name` takes what the part `spare` holds and the spelling `name`, keeping its
+    // place among its siblings; the spare's entry goes. False when either part is missing.
+    // This default deletes the part and renames the spare; a store that can keep the place
+    // does so.
+    virtual bool ReplacePart(int parent, const QString& name, const QString& spare);
+    // The longest name the store keeps, in characters; 0 when it sets no limit.
+    virtual int MaxNameLength() const { return 0; }
+    // Runs `work` as one unit: should it raise, the store is left as it was before (a DAT
+    // file byte for byte) and the error goes on. This default only runs the work.
+    virtual void RunAtomic(const std::function<void()>& work) { work(); }
     virtual void ClosePart(int part) = 0;
     virtual int OpenCollection(int parent, const QString& name, bool create) = 0;
     virtual bool DeleteCollection(int parent, const QString& name) = 0;
@@ -153,6 +163,9 @@ public:
     int OpenPart(int parent, const QString& name, bool create) override;
     bool DeletePart(int parent, const QString& name) override;
     bool RenamePart(int parent, const QString& name, const QString& newName) override;
+    bool ReplacePart(int parent, const QString& name, const QString& spare) override;
+    int MaxNameLength() const override;
+    void RunAtomic(const std::function<void()>& work) override;
     void ClosePart(int part) override;
     int OpenCollection(int parent, const QString& name, bool create) override;
     bool DeleteCollection(int parent, const QString& name) override;
@@ -203,9 +216,11 @@ private:
 };
 
 // The spare-and-swap part save: `write` writes the whole part under the name it is handed.
-// When the part exists already that is a spare name, and only after the write has succeeded
-// the old part is deleted and the spare renamed in its place, so a failure halfway (a full
-// store, a refused value) leaves the stored part as it was; the spare is then removed.
+// When the part exists already that is a spare name (within the store's name limit), and
+// only after the write has succeeded the spare takes the old part's place, so a failure
+// halfway (a full store, a refused value) leaves the stored part as it was; the whole save
+// is one unit of the store. A name longer than the store keeps is refused before anything
+// is written.
 void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
                      const std::function<void(const QString& writeName)>& write);
 

@@ -415,6 +415,30 @@ bool TConfigBaseDB::RenamePart(int parent, const QString& name, const QString& n
     return true;
 }
 
+// The part keeps its row, so its place among its siblings; the spare's children move in.
+bool TConfigBaseDB::ReplacePart(int parent, const QString& name, const QString& spare)
+{
+    const int h = OpenPart(parent, name, false);
+    const int s = OpenPart(parent, spare, false);
+    if (h <= 0 || s <= 0 || h == s) return false;
+    InTransaction([&] {
+        TCustomConfigBase::ClearPart(h);
+        const QString m = Num(metadataId_);
+        Statement(alias_, QStringLiteral("update CFG_PART set OWNER_ID = ") + Num(h) + QStringLiteral(" where OWNER_ID = ") +
+                              Num(s) + QStringLiteral(" and METADATA_ID = ") + m)
+            .Exec();
+        Statement(alias_, QStringLiteral("update CFG_COLLECTION set PART_ID = ") + Num(h) + QStringLiteral(" where PART_ID = ") +
+                              Num(s) + QStringLiteral(" and METADATA_ID = ") + m)
+            .Exec();
+        Statement(alias_, QStringLiteral("delete from CFG_PART where ID = :ID")).Bind("ID", s).Exec();
+        Statement(alias_, QStringLiteral("update CFG_PART set NAME = :NAME where ID = :ID")).BindText("NAME", name).Bind("ID", h).Exec();
+    });
+    properties_.Invalidate();
+    return true;
+}
+
+void TConfigBaseDB::RunAtomic(const std::function<void()>& work) { InTransaction(work); }
+
 void TConfigBaseDB::ClosePart(int) {}
 
 bool TConfigBaseDB::DeleteCollection(int parent, const QString& name)

@@ -92,6 +92,9 @@ public:
     int OpenPart(int parent, const QString& name, bool create) override;
     bool DeletePart(int parent, const QString& name) override;
     bool RenamePart(int parent, const QString& name, const QString& newName) override;
+    bool ReplacePart(int parent, const QString& name, const QString& spare) override;
+    // One transaction of the store's database.
+    void RunAtomic(const std::function<void()>& work) override;
     void ClosePart(int part) override;
     int OpenCollection(int parent, const QString& name, bool create) override;
     bool DeleteCollection(int parent, const QString& name) override;

@@ -51,6 +51,24 @@ bool SameName(const char* a, const QByteArray& b)
     return true;
 }
 
+// The offset of the entry of that name in a part's bytes; -1 when there is none.
+qint32 FindEntry(const TCbNode& part, const QByteArray& bytes)
+{
+    for (qint32 pos = 0; pos < part.Length();) {
+        const char* e = part.data.data() + pos;
+        const qint16 n = I16(e + 4);
+        if (n == bytes.size() && SameName(e + 6, bytes)) return pos;
+        pos += 6 + n;
+    }
+    return -1;
+}
+
+int& FailChangeAt()
+{
+    static int n = 0;
+    return n;
+}
+
 // Shows a store message about the file `path` and ends the action silently.
 [[noreturn]] void ShowFileError(const char* text, const QString& path)
 {
@@ -62,8 +80,16 @@ bool SameName(const char* a, const QByteArray& b)
 
 }  // namespace
 
+namespace {
+int g_damageRaises = 0;
+}  // namespace
+
+TDatDamageRaises::TDatDamageRaises() { ++g_damageRaises; }
+TDatDamageRaises::~TDatDamageRaises() { --g_damageRaises; }
+
 void ShowDatFileError()
 {
+    if (g_damageRaises > 0) throw EDatDamaged(Text(kDatFileError));
     GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), Text(kDatFileError), mbOK, mrOk);
     Abort();
 }
@@ -591,6 +617,7 @@ int TConfigBaseFile::OpenNode(int parent, const QString& name, bool create, quin
     if (slot < 0) ShowDatFileError();
     const qint64 parentLength = pn.Length() + (entry < 0 ? 6 + bytes.size() : 0);
     if (parentLength > MaxNodeLength() || !HasRoom(pn, parentLength, 1)) ShowFileError(kStoreFull, file_.Path());
+    CountChange();
     Touch();
     if (entry < 0) {
         entry = pn.Length();
@@ -635,6 +662,7 @@ bool TConfigBaseFile::DeleteNode(int parent, const QString& name, quint8 kind)
         pos += 6 + n;
     }
     if (entry < 0) return false;
+    CountChange();
     Touch();
     char* e = pn.data.data() + entry;
     const quint16 block = U16(e + 2 * kind);
@@ -699,20 +727,11 @@ bool TConfigBaseFile::RenamePart(int parent, const QString& name, const QString&
     const QByteArray to = ToCp1251(newName);
     if (to.isEmpty() || to.contains('\0')) return false;
     if (to.size() > kMaxNameBytes) ShowDatFileError();
-    auto find = [&pn](const QByteArray& bytes) {
-        for (qint32 pos = 0; pos < pn.Length();) {
-            const char* e = pn.data.data() + pos;
-            const qint16 n = I16(e + 4);
-            if (n == bytes.size() && SameName(e + 6, bytes)) return pos;
-            pos += 6 + n;
-        }
-        return qint32(-1);
-    };
-    const qint32 entry = find(from);
+    const qint32 entry = FindEntry(pn, from);
     if (entry < 0) return false;
     const quint16 block = U16(pn.data.data() + entry);
     if (block == 0) return false;
-    const qint32 target = find(to);
+    const qint32 target = FindEntry(pn, to);
     if (target >= 0 && target != entry && U16(pn.data.data() + target) != 0) return false;
     const qint16 oldSize = I16(pn.data.data() + entry + 4);
     const bool keepsCollection = U16(pn.data.data() + entry + 2) != 0;
@@ -721,6 +740,7 @@ bool TConfigBaseFile::RenamePart(int parent, const QString& name, const QString&
     if (target == entry || (target < 0 && !keepsCollection)) grow = to.size() - oldSize;
     else if (target < 0) grow = 6 + to.size();
     if (static_cast<qint64>(pn.Length()) + grow > MaxNodeLength()) ShowDatFileError();
+    CountChange();
     Touch();
     if (target == entry || (target < 0 && !keepsCollection)) {
         // The entry itself takes the new name (a change of letter case included).
@@ -756,6 +776,79 @@ bool TConfigBaseFile::RenamePart(int parent, const QString& name, const QString&
         if (o.IsOpen() && o.kind == 0 && !o.node->stale && o.node->blocks.front() == block) o.name = newName;
     }
     return true;
+}
+
+bool TConfigBaseFile::ReplacePart(int parent, const QString& name, const QString& spare)
+{
+    if (parent < 0) parent = 0;
+    TCbNode& pn = *GetNode(parent, 0).node;
+    const QByteArray to = ToCp1251(name);
+    const qint32 entry = FindEntry(pn, to);
+    const qint32 spareEntry = FindEntry(pn, ToCp1251(spare));
+    if (entry < 0 || spareEntry < 0 || entry == spareEntry) return false;
+    const quint16 old = U16(pn.data.data() + entry);
+    const quint16 block = U16(pn.data.data() + spareEntry);
+    if (old == 0 || block == 0) return false;
+    CountChange();
+    Touch();
+    // The names match but for the case of Latin letters, so the new spelling fits in place.
+    std::memcpy(pn.data.data() + entry + 6, to.constData(), static_cast<size_t>(to.size()));
+    PutU16(pn.data.data() + entry, block);
+    PutU16(pn.data.data() + spareEntry, 0);
+    if (U16(pn.data.data() + spareEntry + 2) == 0) {
+        const qint16 n = I16(pn.data.data() + spareEntry + 4);
+        pn.data.erase(pn.data.begin() + spareEntry, pn.data.begin() + spareEntry + 6 + n);
+    }
+    pn.changed = true;
+    WriteNode(pn);
+    std::vector<quint16> walk;
+    FreeSubtree(old, 0, walk);
+    WriteHeader();
+    for (CB_OBJECT& o : nodes_) {
+        if (o.IsOpen() && o.kind == 0 && !o.node->stale && o.node->blocks.front() == block) o.name = name;
+    }
+    return true;
+}
+
+// Names are kept with a 16-bit length; the program keeps them within one byte's count.
+int TConfigBaseFile::MaxNameLength() const { return kMaxNameBytes; }
+
+void TConfigBaseFile::SetFailChangeAt(int n) { FailChangeAt() = n; }
+
+void TConfigBaseFile::CountChange()
+{
+    int& n = FailChangeAt();
+    if (n <= 0 || --n > 0) return;
+    ShowFileError(kStoreFull, file_.Path());
+}
+
+void TConfigBaseFile::RunAtomic(const std::function<void()>& work)
+{
+    // A unit inside a unit belongs to the outer one.
+    if (atomicDepth_ > 0) {
+        work();
+        return;
+    }
+    GetNode(0, 0);
+    std::array<bool, kMaxNodes> openBefore{};
+    std::array<bool, kMaxNodes> staleBefore{};
+    for (int i = 0; i < kMaxNodes; ++i) {
+        CB_OBJECT& o = nodes_[static_cast<size_t>(i)];
+        openBefore[static_cast<size_t>(i)] = o.IsOpen();
+        if (!o.IsOpen()) continue;
+        staleBefore[static_cast<size_t>(i)] = o.node->stale;
+        WriteNode(*o.node);
+    }
+    if (file_.HasChanges() && !file_.Save()) ShowDatFileError();
+    ++atomicDepth_;
+    try {
+        work();
+    } catch (...) {
+        --atomicDepth_;
+        Rollback(openBefore, staleBefore);
+        throw;
+    }
+    --atomicDepth_;
 }
 
 bool TConfigBaseFile::DeleteCollection(int parent, const QString& name)
@@ -864,6 +957,7 @@ char* TConfigBaseFile::SetProperty(int coll, int number, quint8 type, qint32 siz
     const qint64 newLength = static_cast<qint64>(n.Length()) + total -
                              (found ? p.headerSize + p.size : 0);
     if (newLength > MaxNodeLength() || !HasRoom(n, newLength, 0)) ShowFileError(kStoreFull, file_.Path());
+    CountChange();
     Touch();
     qint32 pos = n.Length();
     if (found) {
@@ -1131,29 +1225,19 @@ void TConfigBaseFile::ExportText(const QString& fileName)
 
 void TConfigBaseFile::ImportText(const QString& fileName)
 {
-    GetNode(0, 0);
-    // The store is saved first, so that a failed import leaves it as it was.
-    std::array<bool, kMaxNodes> openBefore{};
-    for (int i = 0; i < kMaxNodes; ++i) {
-        CB_OBJECT& o = nodes_[static_cast<size_t>(i)];
-        openBefore[static_cast<size_t>(i)] = o.IsOpen();
-        if (o.IsOpen()) WriteNode(*o.node);
-    }
-    if (file_.HasChanges() && !file_.Save()) ShowDatFileError();
-    try {
-        ImportConfigText(*this, fileName);
-    } catch (...) {
-        Rollback(openBefore);
-        throw;
-    }
+    // A failed import leaves the store as it was.
+    RunAtomic([&] { ImportConfigText(*this, fileName); });
 }
 
-void TConfigBaseFile::Rollback(const std::array<bool, kMaxNodes>& openBefore)
+void TConfigBaseFile::Rollback(const std::array<bool, kMaxNodes>& openBefore,
+                               const std::array<bool, kMaxNodes>& staleBefore)
 {
     file_.Discard();
     for (int i = 0; i < kMaxNodes; ++i) {
         CB_OBJECT& o = nodes_[static_cast<size_t>(i)];
         if (!openBefore[static_cast<size_t>(i)]) o = CB_OBJECT();
+        // A node deleted by the work stands again.
+        else if (!staleBefore[static_cast<size_t>(i)]) o.node->stale = false;
     }
     // Every node still open was saved before the import: its saved bytes are its own.
     ReloadSaved();

@@ -60,6 +60,11 @@ public:
     bool DeletePart(int parent, const QString& name) override;
     // Renames the entry in place, so the part keeps its blocks and its place in the list.
     bool RenamePart(int parent, const QString& name, const QString& newName) override;
+    bool ReplacePart(int parent, const QString& name, const QString& spare) override;
+    int MaxNameLength() const override;
+    // The session's changes are saved first; should the work raise, what it changed is
+    // dropped and the open nodes read again, so the file stays byte for byte as saved.
+    void RunAtomic(const std::function<void()>& work) override;
     void ClosePart(int part) override;
     int OpenCollection(int parent, const QString& name, bool create) override;
     bool DeleteCollection(int parent, const QString& name) override;
@@ -98,6 +103,10 @@ public:
     void SetSign(quint8 version, const QString& kind) override;
 
     int BlockSize() const { return blockSize_; }
+
+    // A test hook: the n-th change of the tree or of a value from now on (1 the next one)
+    // fails as on a full store; 0 never.
+    static void SetFailChangeAt(int n);
 
 private:
     struct Prop {
@@ -140,7 +149,9 @@ private:
     char* SetProperty(int coll, int number, quint8 type, qint32 size);
     bool PropertyAsLong(int coll, int number, qint32& value);
     void FillPropRec(const Prop& prop, TConfigBasePropRec& rec) const;
-    void Rollback(const std::array<bool, kMaxNodes>& openBefore);
+    void Rollback(const std::array<bool, kMaxNodes>& openBefore, const std::array<bool, kMaxNodes>& staleBefore);
+    // Counts a change for SetFailChangeAt.
+    void CountChange();
 
     TDatBlockFile file_;
     qint16 version_ = 0;
@@ -153,10 +164,26 @@ private:
     std::vector<bool> freeSet_;
     bool freeKnown_ = false;
     std::vector<char> block_;
+    int atomicDepth_ = 0;
 };
 
-// Shows the DAT file message and ends the action with a silent abort.
+// Shows the DAT file message and ends the action with a silent abort; while a
+// TDatDamageRaises is in force it raises EDatDamaged instead, without the message, so that
+// a reader can say what it was reading.
 [[noreturn]] void ShowDatFileError();
+
+class EDatDamaged : public EConfigBase {
+public:
+    using EConfigBase::EConfigBase;
+};
+
+class TDatDamageRaises {
+public:
+    TDatDamageRaises();
+    ~TDatDamageRaises();
+    TDatDamageRaises(const TDatDamageRaises&) = delete;
+    TDatDamageRaises& operator=(const TDatDamageRaises&) = delete;
+};
 
 // The words of a store kind for the messages: 0 for an unknown kind, 1 for a known one,
 // 2 for the reports kind whose templates are then not loaded.

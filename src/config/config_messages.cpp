@@ -17,6 +17,10 @@ const char* const kCannotReadProperty = "Не удалось получить з
 const char* const kUnknownPropertyType = "Неизвестный тип свойства ";
 const char* const kDbStoreUnavailable =
     "Хранилище метаданных в базе данных недоступно: ";
+// %s: the name, %d: the limit.
+const char* const kNameTooLong =
+    "Имя '%s' слишком длинное: хранилище метаданных принимает имена не длиннее %d знаков. "
+    "Сохранение не выполнено.";
 
 const char* const kDatFileError = "Ошибка при открытии или обработке DAT-файла";
 const char* const kCannotOpenFile = "Не могу открыть файл ";

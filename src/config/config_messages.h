@@ -17,6 +17,7 @@ extern const char* const kCannotReadBinary;
 extern const char* const kCannotReadProperty;
 extern const char* const kUnknownPropertyType;
 extern const char* const kDbStoreUnavailable;
+extern const char* const kNameTooLong;
 
 // DAT files.
 extern const char* const kDatFileError;

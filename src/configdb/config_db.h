@@ -135,7 +135,6 @@ private:
     QHash<QString, TDescript*> FIndex;
     std::vector<std::unique_ptr<TDescript>> FOwned;
     QString FLoadError;
-    bool FBuiltinsRegistered = false;
     TEvFuncItem* FIdsItem = nullptr;  // the registry entry of the aliased parameters' identifiers
     std::vector<std::unique_ptr<TEvIdsBF>> FRetiredIds;
     bool FHasAliasField = false;

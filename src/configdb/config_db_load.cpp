@@ -163,6 +163,20 @@ Calc_Value CalcBuiltin(TEvCallArgs& args)
     return Number_Value(QString());
 }
 
+// The built-in set's entry in the function registry, once per process: every parameter
+// database loaded after the first finds it there.
+TEvFuncItem*& BuiltinIdsItem()
+{
+    static TEvFuncItem* item = nullptr;
+    return item;
+}
+
+bool BuiltinIdsRegistered()
+{
+    TEvFuncItem* item = BuiltinIdsItem();
+    return item && EvFuncList().IndexOf(item) >= 0;
+}
+
 void RegisterBuiltinIds()
 {
     auto ids = std::make_unique<TEvIdsCfg>(QString(), QString());
@@ -170,7 +184,9 @@ void RegisterBuiltinIds()
         ids->AddId(std::make_unique<TEvIdCfg>(QString::fromUtf16(b.name), QString::fromUtf16(b.local), evtString,
                                               CalcBuiltin, QString::fromUtf16(b.caption),
                                               TEvGroup(TEvGroup::Other, Msg(CfgDBText::ParamGroup))));
-    EvFuncList().Add(new TEvFuncItem(std::move(ids)));
+    auto* item = new TEvFuncItem(std::move(ids));
+    EvFuncList().Add(item);
+    BuiltinIdsItem() = item;
 }
 
 void ShowAppBox(TMsgKind kind, const QString& text)
@@ -342,8 +358,7 @@ bool TConfigDB::Load(bool checkVersion)
 
     if (reload) {
         ChangeCount = -ChangeCount;
-    } else if (!FBuiltinsRegistered) {
-        FBuiltinsRegistered = true;
+    } else if (!BuiltinIdsRegistered()) {
         GetConfigDBServices().RegisterParamTableForms();
         RegisterBuiltinIds();
         InstallConfigParamSource();

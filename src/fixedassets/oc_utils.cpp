@@ -7,6 +7,7 @@
 #include "fixedassets/oc_util_messages.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/base/string_list.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/tf_com.h"
@@ -152,6 +153,46 @@ void EditWithoutEvents(TDataSet& dataSet)
 }
 
 void RefreshCurrentRecord(TDataSet& dataSet) { dataSet.Refresh(); }
+
+TLookupFieldsRemover::~TLookupFieldsRemover()
+{
+    try {
+        Restore();
+    } catch (const std::exception&) {
+        // The current record's look-ups could not be read again: the rows show them next time.
+    }
+}
+
+void TLookupFieldsRemover::Take(TXTable* table)
+{
+    Restore();
+    if (!table || table->LookupFields()->Count() == 0) return;
+    table_ = table;
+    guard_ = table->Guard();
+    kept_ = table->LookupFields();
+    temporary_ = std::make_unique<TStringList>();
+    table->SetLookupFields(temporary_.get());
+}
+
+void TLookupFieldsRemover::Restore()
+{
+    if (!table_) return;
+    TXTable* table = guard_.expired() ? nullptr : table_;
+    TStringList* kept = kept_;
+    table_ = nullptr;
+    kept_ = nullptr;
+    guard_.reset();
+    // The temporary list goes after the table holds another.
+    std::unique_ptr<TStringList> temporary = std::move(temporary_);
+    if (table && table->LookupFields() != kept) table->SetLookupFields(kept);
+}
+
+void RefreshWithoutLookups(TXTable& table)
+{
+    TLookupFieldsRemover remover(&table);
+    table.Refresh();
+    remover.Restore();
+}
 
 bool PostBySQLAndRefresh(TXTable& table, bool refresh)
 {

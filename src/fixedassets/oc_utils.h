@@ -4,9 +4,12 @@
 // a card from its movements. They keep no state.
 
 #include "common/mdate.h"
+#include "platform/base/string_list.h"
 #include "platform/base/variant.h"
 
 #include <QString>
+
+#include <memory>
 
 class TDataSet;
 class TXTable;
@@ -27,6 +30,31 @@ void PostWithoutEvents(TDataSet& dataSet);
 void EditWithoutEvents(TDataSet& dataSet);
 // The active record as the database holds it now.
 void RefreshCurrentRecord(TDataSet& dataSet);
+
+// Takes a table's list of look-up fields away for a while (the table gets an empty list and
+// leaves its looked-up fields empty) and gives it back on Restore or when the scope ends,
+// through an exception too. A table without look-up fields is left alone.
+class TLookupFieldsRemover {
+public:
+    TLookupFieldsRemover() = default;
+    explicit TLookupFieldsRemover(TXTable* table) { Take(table); }
+    ~TLookupFieldsRemover();
+    TLookupFieldsRemover(const TLookupFieldsRemover&) = delete;
+    TLookupFieldsRemover& operator=(const TLookupFieldsRemover&) = delete;
+
+    void Take(TXTable* table);
+    void Restore();
+
+private:
+    TStringList* kept_ = nullptr;
+    std::unique_ptr<TStringList> temporary_;
+    TXTable* table_ = nullptr;
+    std::weak_ptr<TXTable*> guard_;  // the table may go first
+};
+
+// The register's rows read again with its look-up fields taken off for the time of the
+// refresh; the current record then shows them again.
+void RefreshWithoutLookups(TXTable& table);
 // The edited record posted by one generated statement, optionally re-read; a failed post
 // raises its error to the caller.
 bool PostBySQLAndRefresh(TXTable& table, bool refresh);

@@ -3,6 +3,8 @@
 #include "tableforms/tf_props.h"
 #include "tables/store_nodes.h"
 
+#include <QSet>
+
 namespace {
 
 using C = TTfColumn;
@@ -39,6 +41,10 @@ const TfProp<C> kTailProps[] = {
 };
 
 constexpr int kLegacyCheckItem = 201;
+// A column whose key is taken by an earlier column of the part (two columns of one field, two
+// calculated columns of one name) is stored under a key of its own, and its field alias in
+// this item.
+constexpr int kOwnKeyFieldItem = 600;
 // The writer marks its range and expression switches as the ones to believe.
 constexpr quint16 kLegacyCheckWritten = 65535;
 
@@ -91,6 +97,11 @@ void LoadColumn(TConfigBase& store, int coll, const QString& key, TTfColumn& c)
         c.VerifyCheck = (legacy & 0xFF) == 2;
     }
     LoadLookups(store, coll, c.ImportedLookups);
+    QString field;
+    if ((c.Kind == 0 || c.Kind == 3) && store.ReadString(coll, kOwnKeyFieldItem, field)) {
+        c.FieldAlias = field;
+        return;
+    }
     switch (c.Kind) {
     case 0: c.FieldAlias = key; break;
     case 3: {
@@ -103,13 +114,17 @@ void LoadColumn(TConfigBase& store, int coll, const QString& key, TTfColumn& c)
     }
 }
 
-void SaveColumn(TConfigBase& store, int coll, const TTfColumn& c)
+void SaveColumn(TConfigBase& store, int coll, const TTfColumn& c, bool ownKey)
 {
     WriteTfProps(store, coll, c, kHeadProps);
     store.WriteWord(coll, kLegacyCheckItem, kLegacyCheckWritten);
     WriteTfProps(store, coll, c, kTailProps);
     SaveLookups(store, coll, c.ImportedLookups);
+    if (ownKey && (c.Kind == 0 || c.Kind == 3)) store.WriteString(coll, kOwnKeyFieldItem, c.FieldAlias);
 }
+
+// Keys meet whatever the letter case: a store may compare them either way.
+QString KeyOf(const QString& key) { return key.toUpper(); }
 
 }  // namespace
 
@@ -150,7 +165,10 @@ void TTfColumns::Save(TConfigBase& store, int parent, const QString& partName) c
     // These keys are never read back for calculated columns; the table names their fields
     // by its own rule (TfColumnFieldName).
     int counter = 0;
+    int position = 0;
+    QSet<QString> taken;
     for (const auto& c : *this) {
+        ++position;
         QString key;
         switch (c->Kind) {
         case 0: key = c->FieldAlias; break;
@@ -160,7 +178,14 @@ void TTfColumns::Save(TConfigBase& store, int parent, const QString& partName) c
             break;
         default: key = c->GetCalcName(++counter); break;
         }
+        const bool ownKey = key.isEmpty() || taken.contains(KeyOf(key));
+        if (ownKey) {
+            int n = position;
+            do key = QStringLiteral("~COL") + QString::number(n++);
+            while (taken.contains(KeyOf(key)));
+        }
+        taken.insert(KeyOf(key));
         TStoreNode coll(store, CreatedNode(store.OpenCollection(part.Handle(), key, true), key, false), false);
-        SaveColumn(store, coll.Handle(), *c);
+        SaveColumn(store, coll.Handle(), *c, ownKey);
     }
 }

@@ -93,6 +93,7 @@ public:
     void SetItem(int index, const TTfColumn& source);
     // The columns in the part `partName` (COLUMNS) below `parent`; an absent part leaves none.
     void Load(TConfigBase& store, int parent, const QString& partName);
-    // The part is written anew, one collection per column under its key.
+    // The part is written anew, one collection per column under its key; a column whose
+    // key an earlier one took gets a key of its own and keeps its field in an item.
     void Save(TConfigBase& store, int parent, const QString& partName) const;
 };

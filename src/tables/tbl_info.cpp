@@ -317,8 +317,12 @@ void TTblFields::Load(TConfigBase& store, int part, bool withImage)
 
 void TTblFields::Save(TConfigBase& store, int part) const
 {
+    // The fields a table form added to the description (calculated, looked-up, dictionary
+    // columns) have no column in the table: stored, they would read back as table fields
+    // and the table would no longer open.
     for (const auto& f : *this)
-        WriteCollection(store, part, f->Alias, [&](int coll) { f->SaveProperties(store, coll); });
+        if (f->Physical && f->ColumnKind == 0)
+            WriteCollection(store, part, f->Alias, [&](int coll) { f->SaveProperties(store, coll); });
 }
 
 // --- indexes ---
@@ -462,9 +466,11 @@ void TTblInfo::Clear()
     Triggers.Clear();
 }
 
+// A damaged part is this description's error, naming it; the other descriptions still read.
 bool TTblInfo::LoadFromConfig(TConfigBase& store, int parentNode, bool withImage, int options,
                               const QString& alias)
-{
+try {
+    TDatDamageRaises damage;
     Alias = alias;
     const int part = store.OpenPart(parentNode, alias, false);
     if (part < 0) return false;
@@ -506,6 +512,8 @@ bool TTblInfo::LoadFromConfig(TConfigBase& store, int parentNode, bool withImage
         Flags |= kHasScript;
     }
     return true;
+} catch (const EDatDamaged&) {
+    throw EXTableError(alias, TblString(TblMsg::BadStructure));
 }
 
 void TTblInfo::SaveToConfig(TConfigBase& store, int parentNode, bool qualifyIndexNames)

@@ -84,7 +84,13 @@ void TTblMan::ReloadList(int options, bool withImage)
     for (bool more = store.FindFirst(-1, name, rec); more; more = store.FindNext(-1, name, rec)) {
         if (rec.isCollection) continue;
         auto item = std::make_unique<TTblItem>();
-        item->Info.LoadFromConfig(store, -1, withImage, options, name);
+        try {
+            item->Info.LoadFromConfig(store, -1, withImage, options, name);
+        } catch (const EXTableError&) {
+            // A damaged description keeps its entry, and reading it gives its error.
+            item->Info.Clear();
+            item->Info.Alias = name;
+        }
         item->Info.OwnerItem = item.get();
         fresh.push_back(std::move(item));
     }

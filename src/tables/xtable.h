@@ -4,6 +4,7 @@
 // gives the database, the physical table, the table type and the sort orders, and every
 // opening builds the data set's fields from the description.
 
+#include "platform/base/string_list.h"
 #include "platform/db/table.h"
 #include "tables/code_filters.h"
 #include "tables/table_conds.h"
@@ -14,6 +15,7 @@
 #include "tables/xfilters.h"
 #include "tables/xorders.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +67,11 @@ public:
     // Builds the data set's fields from the description; differences with the physical table
     // are appended to the list as texts.
     void CreateFields(QStringList& differences);
+    // The looked-up fields the table fills on every record, by field name with their
+    // descriptions as objects, made at every opening. Given an empty list for a while
+    // (TLookupFieldsRemover), the table leaves them empty; null gives it its own list back.
+    TStringList* LookupFields() const { return FLookupFields; }
+    void SetLookupFields(TStringList* list);
     // Frees all that CreateFields made.
     void FreeFields();
 
@@ -331,6 +338,19 @@ private:
         TXTable* SharedLookup = nullptr;
     };
     std::map<const TTblField*, TFieldExtras> FExtras;
+    // Look-ups in the table manager's shared tables, with what each key gave this opening.
+    struct TLocalLookup {
+        TTblField* Desc = nullptr;
+        TXTable* Table = nullptr;
+        QStringList Keys;
+        QHash<QString, QVariant> Cache;
+    };
+    std::vector<TLocalLookup> FLocalLookups;
+    void CalcLookups();
+    void CalcLocalLookups();
+    bool InLookupList(const TTblField& desc) const;
+    std::unique_ptr<TStringList> FOwnLookupFields = std::make_unique<TStringList>();
+    TStringList* FLookupFields = FOwnLookupFields.get();
     std::vector<TCalcEntry> FCalcEntries;
     // The fields stand for this opening (a reopening for a new order keeps them).
     bool FFieldsBuilt = false;

@@ -9,6 +9,7 @@
 #include "formula/evaluate.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_man.h"
@@ -181,21 +182,70 @@ void TXTable::CreateLocalLookupField(TTblField& desc)
         WarningBox(QString(), FormatTblString(TblMsg::NoLookupResult, {desc.LookupTable, desc.LookupResult}));
         return;
     }
-    TField& f = AddField(desc.FieldName, result->DataType(), result->Size(), fkLookup);
-    f.LookupDataSet = table;
-    f.KeyFields = desc.KeyFields;
-    f.LookupKeyFields = desc.LookupKeyFields;
-    f.LookupResultField = desc.LookupResult;
-    // The shared table is read once per opening of this table, so keeping what was found
-    // loses nothing.
-    f.LookupCache = true;
+    // Filled by the table itself on every record (CalcLocalLookups), so that it follows the
+    // table's list of look-up fields.
+    TField& f = AddField(desc.FieldName, result->DataType(), result->Size(), fkCalculated);
     desc.Field = &f;
+    TLocalLookup lookup;
+    lookup.Desc = &desc;
+    lookup.Table = table;
+    for (const QString& key : desc.KeyFields.split(u';', Qt::SkipEmptyParts)) lookup.Keys << key.trimmed();
+    FLocalLookups.push_back(std::move(lookup));
+}
+
+// The shared table is read once per opening of this table, so keeping what was found loses
+// nothing.
+void TXTable::CalcLocalLookups()
+{
+    for (TLocalLookup& lookup : FLocalLookups) {
+        TField* f = lookup.Desc->Field;
+        if (!f || !InLookupList(*lookup.Desc)) continue;
+        std::vector<Variant> keys;
+        QString keyText;
+        for (const QString& name : lookup.Keys) {
+            const TField& key = FieldByName(name);
+            keys.push_back(key.AsVariant());
+            keyText += key.AsString() + QChar(0x1f);
+        }
+        auto it = lookup.Cache.constFind(keyText);
+        if (it == lookup.Cache.constEnd())
+            it = lookup.Cache.insert(keyText, FromVariant(lookup.Table->Lookup(lookup.Desc->LookupKeyFields, keys,
+                                                                               lookup.Desc->LookupResult)));
+        f->SetValue(*it);
+    }
+}
+
+bool TXTable::InLookupList(const TTblField& desc) const
+{
+    return FLookupFields == FOwnLookupFields.get() || FLookupFields->IndexOfObject(&desc) >= 0;
+}
+
+void TXTable::SetLookupFields(TStringList* list)
+{
+    FLookupFields = list ? list : FOwnLookupFields.get();
+    if (!Active() || (Bof() && Eof())) return;
+    // The current record shows at once what the new list gives.
+    for (int i = 0; i < FOwnLookupFields->Count(); ++i)
+        if (TField* f = static_cast<TTblField*>(FOwnLookupFields->Objects(i))->Field) f->Clear();
+    CalcLookups();
+}
+
+void TXTable::CalcLookups()
+{
+    for (const auto& [key, calc] : FSqlLookups) {
+        bool listed = FLookupFields == FOwnLookupFields.get();
+        for (const auto& [name, field] : calc->Results)
+            listed = listed || (field && FLookupFields->IndexOf(field->FieldName()) >= 0);
+        if (listed) calc->Calculate(*this);
+    }
+    CalcLocalLookups();
 }
 
 void TXTable::CreateFields(QStringList& differences)
 {
     if (Fields().Count() > 0) FreeFields();
     FCalcList.clear();
+    FOwnLookupFields->Clear();
     differences.clear();
     for (const auto& item : FTblInfo->Fields) {
         TTblField& desc = *item;
@@ -216,6 +266,7 @@ void TXTable::CreateFields(QStringList& differences)
                 CreateSqlLookupField(desc);
             else
                 CreateLocalLookupField(desc);
+            if (desc.Field) FOwnLookupFields->AddObject(desc.FieldName, &desc);
             break;
         }
         case 3:
@@ -273,6 +324,8 @@ void TXTable::FreeFields()
     FCalcEntries.clear();
     FCalcList.clear();
     FSqlLookups.clear();
+    FLocalLookups.clear();
+    FOwnLookupFields->Clear();
     for (const auto& desc : FTblInfo->Fields) desc->Field = nullptr;
     if (!Active()) DestroyFields();
     // The shared look-up tables are given back after the fields that looked into them.
@@ -287,7 +340,7 @@ void TXTable::FreeFields()
 
 void TXTable::DoOnCalcFields()
 {
-    for (const auto& [key, calc] : FSqlLookups) calc->Calculate(*this);
+    CalcLookups();
     for (TCalcEntry& entry : FCalcEntries) {
         if (entry.Skip || !entry.Desc->Field) continue;
         if (entry.Formula)

@@ -207,8 +207,13 @@ TEST_F(RolesTest, AFailedRenameKeepsTheStoredRole)
     TRoleInfo record;
     roles.ReadRole(QStringLiteral("Kassa"), record);
     record.Name = QString(300, u'K');
-    prompts.Answer(mrOk);
-    EXPECT_THROW(roles.SaveRole(record), EAbort);
+    // Refused before anything is written, with a message naming the role.
+    try {
+        roles.SaveRole(record);
+        ADD_FAILURE() << "a name past the store's limit was saved";
+    } catch (const EConfigBase& e) {
+        EXPECT_TRUE(e.Message().contains(record.Name)) << e.Message().toStdString();
+    }
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("Kassa")});
     EXPECT_EQ(roles.FindRole(QStringLiteral("Kassa"))->Info.Description, QStringLiteral("Касса"));
     roles.Load();

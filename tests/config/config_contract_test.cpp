@@ -110,6 +110,53 @@ TEST_P(ConfigContractTest, PartsCollectionsPathsRenameAndDelete)
     }
 }
 
+// A part saved again through its spare keeps its place among its siblings on every store,
+// with what the new write gave it and nothing of the old; a failed save changes nothing.
+TEST_P(ConfigContractTest, ASpareSaveKeepsThePlaceOrChangesNothing)
+{
+    auto writePart = [&](const QString& name, const QString& text) {
+        const int part = store.OpenPart(-1, name, true);
+        ASSERT_GT(part, 0);
+        const int sub = store.OpenPart(part, QStringLiteral("SUB"), true);
+        const int c = store.OpenCollection(sub, QStringLiteral("P"), true);
+        store.WriteString(c, 1, text);
+        store.CloseCollection(c);
+        store.ClosePart(sub);
+        store.ClosePart(part);
+    };
+    auto order = [&] {
+        QStringList names;
+        QString n;
+        TConfigBaseFindRec rec;
+        for (bool more = store.FindFirst(-1, n, rec); more; more = store.FindNext(-1, n, rec)) names << n;
+        return names;
+    };
+    auto text = [&](const QString& name) {
+        QString value;
+        const int c = store.OpenPath(0, name + QStringLiteral("\\SUB\\P"), false, true);
+        if (c > 0) store.ReadString(c, 1, value);
+        return value;
+    };
+    for (const char* name : {"A", "B", "C"}) writePart(QString::fromLatin1(name), QStringLiteral("old"));
+    Reopen();
+    const QStringList before = order();
+    SavePartBySpare(store, -1, QStringLiteral("B"), [&](const QString& n) { writePart(n, QStringLiteral("new")); });
+    EXPECT_THROW(SavePartBySpare(store, -1, QStringLiteral("C"),
+                                 [&](const QString& n) {
+                                     writePart(n, QStringLiteral("half"));
+                                     throw EConfigBase(QStringLiteral("refused"));
+                                 }),
+                 EConfigBase);
+    Reopen();
+    EXPECT_EQ(order(), before);
+    EXPECT_EQ(text(QStringLiteral("B")), QStringLiteral("new"));
+    EXPECT_EQ(text(QStringLiteral("C")), QStringLiteral("old"));
+    if (IsDb()) {
+        EXPECT_EQ(database->Count("select count(*) from CFG_PART"), 6);  // three parts and their SUB
+        EXPECT_EQ(database->Count("select count(*) from CFG_PROPERTY"), 3);
+    }
+}
+
 TEST_P(ConfigContractTest, EveryTypeReadsBackAndAReadAfterAWriteSeesTheWrite)
 {
     const QString longText = QString(300, QChar(u'Ж'));

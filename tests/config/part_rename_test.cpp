@@ -1,6 +1,7 @@
 // Renaming a part of a store, and the spare-and-swap part save built on it.
 
 #include "config/config_base.h"
+#include "config/config_base_file.h"
 #include "store_fixture.h"
 
 #include <QtEndian>
@@ -113,7 +114,8 @@ TEST_F(PartRenameTest, TheSpareAndSwapSaveReplacesWholeOrNotAtAll)
         store.ClosePart(part);
     });
     Reopen();
-    EXPECT_EQ(Entries(), (QStringList{"FIRST", "THIRD", "SECOND"}));
+    // The part keeps its place in the list.
+    EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "THIRD"}));
     EXPECT_EQ(PartText("SECOND"), QString());  // no collection P any more
 
     // A write that fails halfway leaves the stored part and no spare.
@@ -131,8 +133,71 @@ TEST_F(PartRenameTest, TheSpareAndSwapSaveReplacesWholeOrNotAtAll)
                                  }),
                  EConfigBase);
     Reopen();
-    EXPECT_EQ(Entries(), (QStringList{"FIRST", "THIRD", "SECOND"}));
+    EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "THIRD"}));
     EXPECT_EQ(PartText("FIRST"), QStringLiteral("FIRST"));
+}
+
+// A name at the store's limit still has its spare, a name past it is refused before the
+// file changes, and a save that fails at any change of the store leaves the file byte for
+// byte.
+TEST_F(PartRenameTest, NamesAtTheLimitAndFailuresAtEveryChange)
+{
+    const QString longest(255, u'Ж');
+    WritePart(longest, "old");
+    Reopen();
+    QString spare;
+    SavePartBySpare(store, -1, longest, [&](const QString& name) {
+        spare = name;
+        WritePart(name, "new");
+    });
+    EXPECT_EQ(spare.size(), 255);
+    EXPECT_TRUE(spare.startsWith(u'~'));
+    Reopen();
+    EXPECT_EQ(PartText(longest), QStringLiteral("new"));
+    EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "THIRD", longest}));
+
+    store.Close();
+    const QByteArray before = FileBytes(File("T.DAT"));
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    try {
+        SavePartBySpare(store, -1, longest + u'Ж', [&](const QString& name) { WritePart(name, "x"); });
+        ADD_FAILURE();
+    } catch (const EConfigBase& e) {
+        EXPECT_TRUE(e.Message().contains(longest + u'Ж'));
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("не длиннее 255 знаков")));
+    }
+    store.Close();
+    EXPECT_EQ(FileBytes(File("T.DAT")), before);
+
+    QuietPrompts prompts;
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+        TConfigBaseFile::SetFailChangeAt(n);
+        bool threw = false;
+        try {
+            SavePartBySpare(store, -1, "SECOND", [&](const QString& name) {
+                WritePart(name, "replaced");
+                const int part = store.OpenPart(-1, name, false);
+                const int c = store.OpenCollection(part, "MORE", true);
+                for (int i = 1; i <= 5; ++i) store.WriteString(c, i, QString(40, u'м'));
+                store.CloseCollection(c);
+                store.ClosePart(part);
+            });
+        } catch (const EAbort&) {
+            threw = true;
+        }
+        TConfigBaseFile::SetFailChangeAt(0);
+        store.Close();
+        if (!threw) break;
+        ++failed;
+        ASSERT_EQ(FileBytes(File("T.DAT")), before);
+    }
+    EXPECT_GT(failed, 8);
+    ASSERT_TRUE(store.Open(QStringLiteral("T.DAT"), false, QString()));
+    EXPECT_EQ(PartText("SECOND"), QStringLiteral("replaced"));
+    EXPECT_EQ(Entries(), (QStringList{"FIRST", "SECOND", "THIRD", longest}));
 }
 
 TEST_F(PartRenameTest, AFullStoreFailsTheSpareAndKeepsTheStoredPart)

@@ -4,6 +4,7 @@
 
 #include "common/prompts.h"
 #include "config/dat_path.h"
+#include "support/quiet_prompts.h"
 #include "support/temp_folder.h"
 
 #include <QByteArray>
@@ -33,25 +34,6 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
-
-// Answers every box with its default and keeps the texts: for inputs whose messages are
-// not the point (damaged files fed by the hundred).
-class QuietPrompts final : public Prompts {
-public:
-    QuietPrompts() { previous_ = SetPrompts(this); }
-    ~QuietPrompts() override { SetPrompts(previous_); }
-    int Message(TMsgKind, const QString&, const QString& text, int, int defaultResult) override
-    {
-        texts << text;
-        return defaultResult;
-    }
-    bool InputText(const QString&, const QString&, QString&) override { return false; }
-    int Choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
-    QStringList texts;
-
-private:
-    Prompts* previous_ = nullptr;
-};
 
 class StoreTest : public ::testing::Test {
 protected:

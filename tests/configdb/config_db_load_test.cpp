@@ -102,6 +102,31 @@ TEST_P(ConfigDBTest, QueriesArePreparedUnlessTheParameterSaysNo)
     EXPECT_FALSE(other.DescrQuery->Prepared());
 }
 
+// The built-in identifiers are registered by the first parameter database of the process;
+// a second one finds them and its formulas use them.
+TEST_P(ConfigDBTest, TheBuiltInSetIsRegisteredOncePerProcess)
+{
+    auto builtInSets = [] {
+        int n = 0;
+        for (int i = 0; i < EvFuncList().Count(); ++i) {
+            TEvIdsBF& ids = *EvFuncList()[i]->Ids;
+            for (TEvId* id = ids.First(); id; id = ids.Next())
+                if (id->LatinName().Text() == QStringLiteral("USERNAME")) ++n;
+        }
+        return n;
+    };
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(builtInSets(), 1);
+    {
+        TConfigDB second;
+        ASSERT_TRUE(second.Load(false));
+        TConfigDB third;
+        ASSERT_TRUE(third.Load(false));
+    }
+    EXPECT_EQ(builtInSets(), 1);
+    EXPECT_EQ(CalcText(QStringLiteral("КОД_ПОЛЬЗОВАТЕЛЯ")), QStringLiteral("IVANOV"));
+}
+
 TEST_P(ConfigDBTest, RegisteredDescriptionsAreExported)
 {
     ASSERT_TRUE(Load());

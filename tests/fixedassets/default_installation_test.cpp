@@ -713,6 +713,64 @@ TEST_F(DefaultInstallation, FormAndTypeExportsRoundTrip)
     }
 }
 
+// Every form of the default installation saved again keeps its place in the store and
+// every column; what it then reads back saves to the very same bytes.
+TEST_F(DefaultInstallation, DefaultFormsSavedAgainLoseNothing)
+{
+    ScriptedPrompts prompts;
+    BuildDefaultInstallation(dir.Path());
+    auto aliases = [](TConfigBase& store) {
+        QStringList names;
+        QString n;
+        TConfigBaseFindRec rec;
+        for (bool more = store.FindFirst(-1, n, rec); more; more = store.FindNext(-1, n, rec))
+            if (rec.hasPart) names << n;
+        return names;
+    };
+    auto storedColumns = [](TConfigBase& store, const QString& alias) {
+        int n = 0;
+        const int part = store.OpenPath(0, alias + QStringLiteral("\\COLUMNS"), false, false);
+        if (part < 0) return n;
+        QString name;
+        TConfigBaseFindRec rec;
+        for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec))
+            n += rec.hasCollection ? 1 : 0;
+        store.ClosePart(part);
+        return n;
+    };
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(dir.File(QStringLiteral("TFMAN.DAT")), false, QStringLiteral("TF")));
+    TConfigBase once, twice;
+    ASSERT_TRUE(once.Create(dir.File(QStringLiteral("ONCE.DAT"))));
+    ASSERT_TRUE(twice.Create(dir.File(QStringLiteral("TWICE.DAT"))));
+    const QStringList before = aliases(store);
+    ASSERT_GT(before.size(), 20);
+    for (const QString& alias : before) {
+        SCOPED_TRACE(alias.toStdString());
+        TTfInfo first;
+        ASSERT_TRUE(first.Load(store, -1, false, false, alias));
+        EXPECT_EQ(first.Columns.Count(), storedColumns(store, alias));
+        first.Save(store, -1, false);
+        first.Save(once, -1, false);
+        TTfInfo second;
+        ASSERT_TRUE(second.Load(store, -1, false, false, alias));
+        EXPECT_EQ(second.Columns.Count(), first.Columns.Count());
+        second.Save(twice, -1, false);
+    }
+    EXPECT_EQ(aliases(store), before);
+    once.Close();
+    twice.Close();
+    for (const char* name : {"ONCE", "TWICE"}) {
+        TConfigBase copy;
+        ASSERT_TRUE(copy.Open(dir.File(QLatin1String(name) + QStringLiteral(".DAT")), false, QString()));
+        ExportConfigText(copy, dir.File(QLatin1String(name) + QStringLiteral(".TXT")));
+    }
+    QFile a(dir.File(QStringLiteral("ONCE.TXT"))), b(dir.File(QStringLiteral("TWICE.TXT")));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
 // The sample enterprise comes only when asked for: departments, staff, about ten groups,
 // one default operation of each kind, twenty-one cards and the holidays.
 TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)

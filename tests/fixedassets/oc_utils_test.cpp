@@ -13,6 +13,7 @@
 #include "platform/base/date_time.h"
 #include "platform/os/locations.h"
 #include "tables/tables_fixture.h"
+#include "tables/xtable.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +342,75 @@ TEST_P(OCUtilsDbTest, GenSqlIsAFormulaFunction)
     EXPECT_EQ(ev.Result.AsString().trimmed(), QStringLiteral("Z"));
     EXPECT_ANY_THROW(ev.CalcText(QStringLiteral("GEN_SQL('REFB', 'DELETE FROM REFB')")));
     EXPECT_EQ(GenSqlValue(QStringLiteral("REFB"), QStringLiteral("SELECT COUNT(*) FROM REFB")), QStringLiteral("1"));
+}
+
+// The register's looked-up column is filled while the table holds its list; taken off, the
+// column stays empty, also across a refresh, and comes back on restore, at the end of the
+// scope and when an exception leaves it. A table without look-ups is left alone.
+TEST_P(OCUtilsDbTest, TheLookupFieldsRemoverTakesTheLookupsOffForItsScope)
+{
+    Describe(QStringLiteral("REFB"), {{QStringLiteral("CODE"), TblKind::Character, 10}, {QStringLiteral("NAME"), TblKind::Character, 30}});
+    Describe(QStringLiteral("CARDS"), {{QStringLiteral("ID"), TblKind::Number, 0}, {QStringLiteral("CODE"), TblKind::Character, 10}});
+    Insert(QStringLiteral("INSERT INTO REFB (CODE, NAME) VALUES (:v0, :v1)"), {QStringLiteral("A"), QStringLiteral("Первый")});
+    Insert(QStringLiteral("INSERT INTO CARDS (ID, CODE) VALUES (1, :v0)"), {QStringLiteral("A")});
+    TXTable t;
+    t.SetTblAlias(QStringLiteral("CARDS"));
+    TTblInfo info;
+    info.Assign(t.TblInfo());
+    TTblField* name = AddField(info, QStringLiteral("__CALC1"), TblKind::Character, 30);
+    name->Physical = false;
+    name->ColumnKind = 2;
+    name->LookupTable = QStringLiteral("REFB");
+    name->KeyFields = name->LookupKeyFields = QStringLiteral("CODE");
+    name->LookupResult = QStringLiteral("NAME");
+    t.SetTblInfo(info);
+    t.Open();
+    TField& shown = t.FieldByName(QStringLiteral("__CALC1"));
+    TStringList* own = t.LookupFields();
+    ASSERT_EQ(own->Count(), 1);
+    EXPECT_EQ(shown.AsString(), QStringLiteral("Первый"));
+    {
+        TLookupFieldsRemover remover(&t);
+        EXPECT_NE(t.LookupFields(), own);
+        EXPECT_EQ(t.LookupFields()->Count(), 0);
+        EXPECT_TRUE(shown.IsNull());
+        t.Refresh();
+        EXPECT_TRUE(shown.IsNull());
+        remover.Restore();
+        EXPECT_EQ(t.LookupFields(), own);
+        EXPECT_EQ(shown.AsString(), QStringLiteral("Первый"));
+        remover.Restore();  // a second restore does nothing
+        EXPECT_EQ(t.LookupFields(), own);
+    }
+    try {
+        TLookupFieldsRemover remover(&t);
+        EXPECT_TRUE(shown.IsNull());
+        throw Exception(QStringLiteral("на полпути"));
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(t.LookupFields(), own);
+    EXPECT_EQ(shown.AsString(), QStringLiteral("Первый"));
+    RefreshWithoutLookups(t);
+    EXPECT_EQ(t.LookupFields(), own);
+    EXPECT_EQ(shown.AsString(), QStringLiteral("Первый"));
+
+    TXTable plain;
+    plain.SetTblAlias(QStringLiteral("REFB"));
+    plain.Open();
+    TStringList* plainList = plain.LookupFields();
+    {
+        TLookupFieldsRemover remover(&plain);
+        EXPECT_EQ(plain.LookupFields(), plainList);
+        TLookupFieldsRemover none(nullptr);
+    }
+    EXPECT_EQ(plain.LookupFields(), plainList);
+    // A table that goes before its remover is not touched.
+    auto gone = std::make_unique<TXTable>();
+    gone->SetTblInfo(info);
+    gone->Open();
+    TLookupFieldsRemover late(gone.get());
+    gone.reset();
+    late.Restore();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCUtilsDbTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

@@ -3,6 +3,7 @@
 
 #include "tableforms/tf_columns.h"
 
+#include "tables/store_nodes.h"
 #include "tf_fixture.h"
 
 namespace {
@@ -79,6 +80,59 @@ TEST_F(TfColumnsTest, KeysFollowTheCounterAndReadBackByKind)
     TTfColumns loaded;
     Load(loaded);
     EXPECT_EQ(loaded.GetItem(loaded.Count() - 1)->FieldAlias, QStringLiteral("DICTX"));
+}
+
+// Columns whose keys meet (two columns of one field, in any letter case, two calculated
+// columns of one name, a field without a name) each come back in their order with their own
+// items; the first of each key keeps the key it always had.
+TEST_F(TfColumnsTest, ColumnsWithOneKeyAllComeBack)
+{
+    struct Col {
+        int kind;
+        const char* field;
+        const char* own;
+        const char* title;
+    };
+    const Col cols[] = {
+        {0, "KOD", "", "Код"},          {0, "KOD", "", "Код ещё раз"}, {2, "", "SUMMA", "Сумма"},
+        {1, "", "SUMMA", "Сумма 2"},    {0, "kod", "", "строчными"},   {3, "KOD", "", "Расшифровка"},
+        {0, "", "", "без поля"},        {0, "~COL8", "", "занятый ключ"}, {0, "NAIM", "", "Наименование"},
+    };
+    TTfColumns columns;
+    for (const Col& c : cols) AddColumn(columns, c.kind, c.field, c.own)->ColTitle = c.title;
+    Save(columns);
+    const QStringList keys = Keys();
+    ASSERT_EQ(keys.size(), int(std::size(cols)));
+    EXPECT_EQ(keys[0], QStringLiteral("KOD"));
+    EXPECT_EQ(keys[2], QStringLiteral("SUMMA"));
+    EXPECT_EQ(keys[5], QStringLiteral("DICT4_KOD"));
+    EXPECT_EQ(keys[8], QStringLiteral("NAIM"));
+    TTfColumns loaded;
+    Load(loaded);
+    ASSERT_EQ(loaded.Count(), int(std::size(cols)));
+    for (int i = 0; i < loaded.Count(); ++i) {
+        SCOPED_TRACE(i);
+        const TTfColumn& l = *loaded.GetItem(i);
+        EXPECT_EQ(l.Kind, cols[i].kind);
+        EXPECT_EQ(l.FieldAlias, cols[i].kind == 0 || cols[i].kind == 3 ? QString::fromUtf8(cols[i].field) : QString());
+        EXPECT_EQ(l.CalcFieldName, QString::fromUtf8(cols[i].own));
+        EXPECT_EQ(l.ColTitle, QString::fromUtf8(cols[i].title));
+    }
+    // Saved again, the part is the same byte for byte.
+    const int part = store.OpenPart(root, QStringLiteral("COLUMNS"), false);
+    QStringList before;
+    ForEachStoredCollection(store, part, [&](const QString& key, int coll) {
+        before << key + u'=' + QString::fromLatin1(ConfigNodeImage(store, coll).toHex());
+    });
+    store.ClosePart(part);
+    Save(loaded);
+    const int again = store.OpenPart(root, QStringLiteral("COLUMNS"), false);
+    QStringList after;
+    ForEachStoredCollection(store, again, [&](const QString& key, int coll) {
+        after << key + u'=' + QString::fromLatin1(ConfigNodeImage(store, coll).toHex());
+    });
+    store.ClosePart(again);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(TfColumnsTest, EveryItemComesBackAndAssignCopiesIt)

@@ -6,6 +6,7 @@
 #include "tableforms/tf_messages.h"
 #include "tables/tbl_man.h"
 #include "support/scripted_prompts.h"
+#include "support/quiet_prompts.h"
 #include "tf_fixture.h"
 
 namespace {
@@ -421,6 +422,51 @@ TEST_F(TfInfoTest, AFailureAtAnyWriteStepLeavesTheStoreAsItWas)
     ASSERT_TRUE(loaded.Load(store, -1, false, false, d.TfAlias));
     EXPECT_EQ(loaded.Title, QStringLiteral("Новый заголовок"));
     EXPECT_EQ(loaded.Columns.Count(), 3);
+}
+
+// On the DAT file itself a save failing at any change of the store leaves TFMAN.DAT byte for
+// byte, and the description saved at last keeps its place before the other form.
+TEST_F(TfInfoTest, AFailedSaveLeavesTheFileByteForByte)
+{
+    TTfInfo d;
+    FillEverything(d);
+    d.Save(store, -1, false);
+    const int other = store.OpenPath(-1, QStringLiteral("OTHER\\PROPERTY"), true, true);
+    store.WriteString(other, 1, QStringLiteral("Другая форма"));
+    store.CloseCollection(other);
+    store.Close();
+    const QByteArray original = FileBytes();
+    TTfInfo changed;
+    changed.Assign(d);
+    changed.Title = QStringLiteral("Новый заголовок");
+    changed.Columns.Add()->FieldAlias = QStringLiteral("NAIM");
+    QuietPrompts prompts;
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        ASSERT_TRUE(Open());
+        TConfigBaseFile::SetFailChangeAt(n);
+        bool failed = false;
+        try {
+            changed.Save(store, -1, false);
+        } catch (const EAbort&) {
+            failed = true;
+        }
+        TConfigBaseFile::SetFailChangeAt(0);
+        store.Close();
+        if (!failed) break;
+        ++failures;
+        ASSERT_EQ(FileBytes(), original) << "failure at change " << n;
+    }
+    EXPECT_GT(failures, 10);
+    ASSERT_TRUE(Open());
+    QStringList names;
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(-1, name, rec); more; more = store.FindNext(-1, name, rec)) names << name;
+    EXPECT_EQ(names, (QStringList{d.TfAlias, QStringLiteral("OTHER")}));
+    TTfInfo loaded;
+    ASSERT_TRUE(loaded.Load(store, -1, false, false, d.TfAlias));
+    EXPECT_EQ(loaded.Title, QStringLiteral("Новый заголовок"));
 }
 
 TEST_F(TfInfoTest, ANameTheStoreRefusesLeavesTheStoreAsItWas)

@@ -3,6 +3,7 @@
 #include "config/config_base_file.h"
 #include "platform/base/string_list.h"
 #include "tables/tbl_errors.h"
+#include "support/quiet_prompts.h"
 #include "tables_fixture.h"
 
 #include <QFile>
@@ -211,6 +212,97 @@ TEST_F(TableManager, ASaveThatFailsHalfwayLeavesTheOldDescription)
     EXPECT_EQ(stored.Caption, QStringLiteral("Картотека"));
     EXPECT_EQ(stored.Fields.Count(), 1);
     EXPECT_EQ(StoredAliases().filter("OC_NOM"), QStringList{"OC_NOM"});
+}
+
+// A description saved again in the middle of the list keeps its place; a save that fails at
+// any change of the store, one after the other, leaves TBLMAN.DAT byte for byte, the entry
+// and the log as they were.
+TEST_F(TableManager, ASaveKeepsItsPlaceAndAFailureAtAnyChangeLeavesTheFile)
+{
+    TTblInfo info;
+    man.ReadTblInfo("OC_MOVE", info);
+    info.Caption = "Движение ОС";
+    man.SaveTblInfo(info, false);
+    EXPECT_EQ(StoredAliases(), (QStringList{"OC_NOM", "OC_MOVE", "SPR_DOK"}));
+    TStringList list;
+    man.FillList(&list, false);
+    EXPECT_EQ(list[1], QStringLiteral("OC_MOVE"));
+
+    const QByteArray before = StoreBytes();
+    info.Caption = "Новое";
+    for (int i = 0; i < 3; ++i) AddField(info, "F" + QString::number(i), 1, 20);
+    TTblIndex* x = info.Indexes.Add();
+    x->Name = "OC_MOVE_F0";
+    x->Key = "F0";
+    info.Triggers.Add()->Name = "OC_MOVE_BI";
+    QuietPrompts prompts;
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        TConfigBaseFile::SetFailChangeAt(n);
+        bool threw = false;
+        try {
+            man.SaveTblInfo(info, false);
+        } catch (const EAbort&) {
+            threw = true;
+        }
+        TConfigBaseFile::SetFailChangeAt(0);
+        if (!threw) break;
+        ++failed;
+        ASSERT_EQ(StoreBytes(), before);
+        EXPECT_EQ(man.FindItem("OC_MOVE")->Info.Caption, QStringLiteral("Движение ОС"));
+    }
+    EXPECT_GT(failed, 20);
+    EXPECT_EQ(services.log.size(), 2);
+    TTblMan fresh;
+    TTblInfo back;
+    fresh.ReadTblInfo("OC_MOVE", back);
+    EXPECT_EQ(back.Caption, QStringLiteral("Новое"));
+    EXPECT_EQ(back.Fields.Count(), 4);
+    EXPECT_EQ(back.Indexes.Count(), 1);
+    EXPECT_EQ(back.Triggers.Count(), 1);
+    EXPECT_EQ(StoredAliases(), (QStringList{"OC_NOM", "OC_MOVE", "SPR_DOK"}));
+}
+
+// A description whose part is damaged reads as an error naming it; the list and the other
+// descriptions read as before, and reading writes nothing.
+TEST_F(TableManager, ADamagedDescriptionIsAnErrorOfItsOwn)
+{
+    quint16 block = 0;
+    {
+        TConfigBaseFile file;
+        ASSERT_TRUE(file.Open(dir.File("TBLMAN.DAT"), false, QString()));
+        const int part = file.OpenPart(-1, "OC_MOVE", false);
+        const int props = file.OpenCollection(part, "PROPERTY", false);
+        block = static_cast<CB_OBJECT*>(file.GetNodeBuffer(props))->node->blocks.front();
+        file.CloseCollection(props);
+        file.ClosePart(part);
+    }
+    QByteArray bytes = StoreBytes();
+    qToLittleEndian<qint32>(0x7FFFFFF0, bytes.data() + block * 32 + 4);  // a length no chain can have
+    {
+        QFile f(dir.File("TBLMAN.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    ScriptedPrompts prompts;  // no box: the error says it all
+    TTblMan fresh;
+    TStringList list;
+    fresh.FillList(&list, false);
+    EXPECT_EQ(list.Count(), 3);
+    TTblInfo info;
+    try {
+        fresh.ReadTblInfo("OC_MOVE", info);
+        ADD_FAILURE() << "a damaged description was read";
+    } catch (const EXTableError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("OC_MOVE"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Неверная структура таблицы"))) << e.Message().toStdString();
+    }
+    TTblInfo other;
+    fresh.ReadTblInfo("SPR_DOK", other);
+    EXPECT_EQ(other.Caption, QStringLiteral("Типы документов"));
+    EXPECT_EQ(other.Fields.Count(), 1);
+    EXPECT_EQ(StoreBytes(), bytes);
 }
 
 TEST_F(TableManager, SavingOverAnotherDescriptionOrWithoutAliasChangesNothing)

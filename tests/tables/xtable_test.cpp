@@ -188,6 +188,95 @@ TEST_P(XTableOpen, BadInputGivesTheTableLayersMessageAndLeavesTheTableClosed)
     EXPECT_EQ(t.Fields().Count(), 5);
 }
 
+// A description that a table form gave its columns (calculated with and without a formula,
+// looked up, dictionary) saves as the description of the table alone: read back it is what
+// was stored before, with its indexes and triggers, and the table opens with it.
+TEST_P(XTableOpen, ADescriptionWithFormColumnsSavesAsTheTableAndOpens)
+{
+    MakeCards();
+    {
+        TTblInfo kinds;
+        Describe(kinds, "KINDS");
+        AddField(kinds, "KOD", 1, 10);
+        AddField(kinds, "NAME", 1, 30);
+        MakeTable(kinds, {{QStringLiteral("A"), QStringLiteral("Первый")}});
+    }
+    auto formField = [](TTblInfo& i, const char* name, int kind) {
+        TTblField* f = AddField(i, name, kind == 2 ? 1 : 0, 30);
+        f->Physical = false;
+        f->ColumnKind = kind;
+        return f;
+    };
+    auto dump = [](const TTblInfo& i) {
+        QStringList lines;
+        for (const auto& f : i.Fields)
+            lines << f->Alias + u'|' + f->FieldName + u'|' + QString::number(f->Kind) + u'|' + QString::number(f->Length) +
+                         u'|' + f->Caption;
+        for (const auto& x : i.Indexes) lines << x->Name + u'|' + x->Key + u'|' + QString::number(x->Unique);
+        for (const auto& t : i.Triggers) lines << t->Name + u'|' + QString::number(t->Flag1);
+        return lines;
+    };
+    {
+        // The table's own description gets a second index and a trigger first.
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo("CARDS", info);
+        TTblIndex* x = info.Indexes.Add();
+        x->Name = "CARDS_NAIM";
+        x->Key = "NAIM";
+        x->Caption = "По наименованию";
+        info.Triggers.Add()->Name = "CARDS_BI";
+        info.Triggers.GetItem(0)->Flag1 = true;
+        GetTblMan()->SaveTblInfo(info, false);
+    }
+    TTblInfo stored;
+    GetTblMan()->ReadTblInfo("CARDS", stored);
+    const QStringList expected = dump(stored);
+
+    auto lookedUp = [&](TTblInfo& i) {
+        TTblField* f = formField(i, "__CALC3", 2);
+        f->LookupTable = "KINDS";
+        f->KeyFields = f->LookupKeyFields = "KOD";
+        f->LookupResult = "NAME";
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TTblInfo&)> add;
+    };
+    const std::vector<Case> cases = {
+        {"calculated by a formula", [&](TTblInfo& i) { formField(i, "__CALC1", 1)->Formula = "CARDS.SUMMA*2"; }},
+        {"calculated in code", [&](TTblInfo& i) { formField(i, "__CALC2", 1); }},
+        {"looked up", lookedUp},
+        {"dictionary", [&](TTblInfo& i) {
+             TTblField* f = formField(i, "_DICT_4", 3);
+             f->DictField = "KOD";
+             f->DictText = "A\tПервый";
+         }},
+        {"every kind at once", [&](TTblInfo& i) {
+             formField(i, "__CALC1", 1)->Formula = "CARDS.SUMMA*2";
+             lookedUp(i);
+             formField(i, "_DICT_4", 3)->DictField = "KOD";
+             formField(i, "__CalcCondDraw", 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo("CARDS", info);
+        c.add(info);
+        const int count = info.Fields.Count();
+        GetTblMan()->SaveTblInfo(info, false);
+        EXPECT_EQ(info.Fields.Count(), count);  // the description in hand keeps its form columns
+        TTblInfo back;
+        GetTblMan()->ReadTblInfo("CARDS", back);
+        EXPECT_EQ(dump(back), expected);
+        TXTable t;
+        t.SetTblAlias("CARDS");
+        EXPECT_EQ(ErrorOf([&] { t.Open(); }), QString());
+        EXPECT_TRUE(t.Active());
+        EXPECT_EQ(t.Fields().Count(), 6);
+    }
+}
+
 // Keys kept as BIGINT or NUMERIC(18,0) are whole numbers of a number description.
 TEST_P(XTableOpen, BigIntegerColumnsMatchANumberDescription)
 {
