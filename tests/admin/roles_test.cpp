@@ -267,6 +267,21 @@ TEST_F(RolesTest, AMissingStoreIsToldOnceThenTheListStaysEmpty)
 TEST_F(RolesTest, TheDialogsAreReachedThroughTheirSeams)
 {
     StoreRole(QStringLiteral("A"), QStringLiteral("Роль"));
+    // The management and the editor for writing are the administrators' however they are
+    // reached; viewing and choosing are open to all.
+    const QString adminOnly = QStringLiteral("Команда доступна только администратору");
+    auto refusal = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QStringLiteral("(no error)");
+    };
+    EXPECT_EQ(refusal([&] { roles.EditRole(roles.FindRole(QStringLiteral("A")), false); }), adminOnly);
+    EXPECT_EQ(refusal([&] { roles.ShowDialog(nullptr, nullptr, false); }), adminOnly);
+    EXPECT_FALSE(roles.EditRole(roles.FindRole(QStringLiteral("A")), true));
+    adm.CurrentUser.Kind = kUserAdministrator;
     EXPECT_FALSE(roles.EditRole(roles.FindRole(QStringLiteral("A")), false));
     QString caption;
     QString seen;
