@@ -194,6 +194,8 @@ TFListUser::TFListUser(TAdmUser& adm, QWidget* parent) : QDialog(parent), FAdm(a
     HeaderControl1->resizeSection(1, 218);
     HeaderControl1->setStretchLastSection(true);
     HeaderControl1->setSectionsClickable(false);
+    HeaderControl1->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    HeaderControl1->setFixedHeight(HeaderControl1->fontMetrics().height() + 8);
     clbRoles = new QListWidget(roles);
     clbRoles->setObjectName(QStringLiteral("clbRoles"));
     clbRoles->setSortingEnabled(true);
