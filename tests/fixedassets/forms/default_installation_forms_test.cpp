@@ -5,8 +5,11 @@
 #include "admin/adm_startup.h"
 #include "admin/adm_user.h"
 #include "admin/menu_admin.h"
+#include "admin/sys_procs.h"
 #include "admin/audit_log.h"
 #include "admin/forms/menu_bar_view.h"
+#include "admin/forms/modal_steps.h"
+#include "admin/forms/user_list_form.h"
 #include "admin/forms/passw_user_form.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/vsp_actions.h"
@@ -45,7 +48,15 @@
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
 
+#include <QAction>
+#include <QDateEdit>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -353,4 +364,92 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedForEveryCa
 
     SetProtocolAmortWindow(previousWindow);
     SetOCDialogs(previousDialogs);
+}
+
+// The administrator adds a user from the menu of the default installation and sets her
+// password; she logs on at a change of user, and the user list is not hers to open.
+TEST_F(DefaultInstallation, TheAdministratorAddsAUserWhoThenLogsOn)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    InstallPasswUserDialog();
+    form->show();
+    QAction* usersItem = nullptr;
+    for (QAction* a : form->findChildren<QAction*>())
+        if (a->text().remove(u'&') == QStringLiteral("Список пользователей")) usersItem = a;
+    ASSERT_NE(usersItem, nullptr);
+
+    bool listed = false;
+    WhenModal<TFListUser>([&](TFListUser* list) {
+        listed = true;
+        EXPECT_EQ(list->SG->rowCount(), 1);
+        WhenModal<TFDescUser>([&](TFDescUser* card) {
+            card->EName->setText(QStringLiteral("BUH"));
+            card->EFIO->setText(QStringLiteral("Иванова Мария Петровна"));
+            prompts.Answer(mrOk, QStringLiteral("сохранить карточку"));
+            QTest::mouseClick(card->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn1, Qt::LeftButton);
+        ASSERT_EQ(list->SG->rowCount(), 2);
+        EXPECT_EQ(list->SG->item(list->SG->currentRow(), 0)->text(), QStringLiteral("BUH"));
+        EXPECT_TRUE(list->rbUser->isChecked());
+
+        // Before "Пароль" no password opens her account.
+        {
+            TAdmUser other;
+            prompts.Answer(mrOk, QStringLiteral("Неверный логин или пароль."));
+            EXPECT_FALSE(other.CheckPassword({}, QStringLiteral("BUH"), QStringLiteral("Buh-2026!")));
+        }
+        WhenModal<TFPasswUser>([&](TFPasswUser* d) {
+            EXPECT_EQ(d->Euser->text(), QStringLiteral("BUH"));
+            d->Enewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->Eoknewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->deExpDate->setDate(QDate::currentDate().addDays(30));
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn3, Qt::LeftButton);
+
+        // The policy is stored in the parameter database as it is typed.
+        list->pcPages->setCurrentWidget(list->tsOptions);
+        list->edMinPasswordLength->selectAll();
+        QTest::keyClicks(list->edMinPasswordLength, "8");
+        EXPECT_EQ(TAdmUser().GetMinPassLen(), 8);
+        list->edMinPasswordLength->selectAll();
+        QTest::keyClick(list->edMinPasswordLength, Qt::Key_Backspace);
+        EXPECT_EQ(TAdmUser().GetMinPassLen(), 0);
+        QTest::mouseClick(list->BitBtn4, Qt::LeftButton);
+    });
+    usersItem->trigger();
+    EXPECT_TRUE(listed);
+
+    // She logs on at a change of user.
+    SetRegUserDialog([](TRegUserArgs& args) {
+        args.Name = QStringLiteral("BUH");
+        args.Password = QStringLiteral("Buh-2026!");
+    });
+    GetAdmUser().ChangeUser();
+    EXPECT_EQ(terminated, 0);
+    EXPECT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("BUH"));
+    EXPECT_EQ(GetAdmUser().CurrentUser.UserNumber, 2);
+    EXPECT_EQ(GetAdmUser().CurrentUser.Kind, kUserOrdinary);
+
+    // The menu item is closed to her by its rights; its procedure, and the list reached
+    // otherwise, refuse her themselves.
+    TCustMenuItem* item = GetMenuAdmin().Items().FindByCode(QStringLiteral("MNU_USERS"));
+    ASSERT_NE(item, nullptr);
+    prompts.Answer(mrOk, QStringLiteral("Пункт недоступен"));
+    GetMenuAdmin().ItemClick(item);
+    const QString adminOnly = QStringLiteral("Команда доступна только администратору");
+    auto refusal = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QStringLiteral("(no error)");
+    };
+    EXPECT_EQ(refusal([] { RunSysProc(GetMenuAdmin(), 11); }), adminOnly);
+    EXPECT_EQ(refusal([] { RunSysProc(GetMenuAdmin(), 30); }), adminOnly);
+    EXPECT_EQ(refusal([] { ShowUserListDialog(); }), adminOnly);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
