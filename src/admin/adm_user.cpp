@@ -59,6 +59,23 @@ public:
     TConfigBase store;
 };
 
+// The statements of one change of the account table, committed together or not at all.
+void InAccountTransaction(const std::function<void(const TAccountTable& t, TQuery& q)>& work)
+{
+    const TAccountTable t = ReadAccountTable();
+    TQuery q;
+    q.DatabaseName = t.Database;
+    TXTransaction tx(&q.Database());
+    tx.Start();
+    try {
+        work(t, q);
+        tx.Commit();
+    } catch (...) {
+        tx.Rollback();
+        throw;
+    }
+}
+
 }  // namespace
 
 void SetPasswUserDialog(TPasswUserDialog dialog) { Dialog() = std::move(dialog); }
@@ -316,12 +333,7 @@ void TAdmUser::SaveUser(TDescUser& card, bool withPassword)
     const QString oldPassword = ReadOldFilePassword(card.UserNumber);
     const QString hash = card.Password.isEmpty() ? QString() : HashPassword(card.Password);
 
-    const TAccountTable t = ReadAccountTable();
-    TQuery q;
-    q.DatabaseName = t.Database;
-    TXTransaction tx(&q.Database());
-    tx.Start();
-    try {
+    InAccountTransaction([&](const TAccountTable& t, TQuery& q) {
         auto bind = [&](bool withHash, const QString& h, TDateTime expiry) {
             q.ParamByName(QStringLiteral("LOGIN")).SetAsString(card.Login);
             if (withHash) q.ParamByName(QStringLiteral("HASH")).SetAsString(h);
@@ -348,11 +360,7 @@ void TAdmUser::SaveUser(TDescUser& card, bool withPassword)
             q.ExecSQL();
             if (q.RowsAffected() == 0) throw Exception(AdmMessage(AdmText::InsertFailed));
         }
-        tx.Commit();
-    } catch (...) {
-        tx.Rollback();
-        throw;
-    }
+    });
     WriteUserCard(card);
 }
 
@@ -377,12 +385,7 @@ void TAdmUser::RenameUser(TDescUser& card, const QString& newLogin, const QStrin
 {
     if (CurrentUser.Kind != kUserAdministrator) throw Exception(AdmMessage(AdmText::AdminOnly));
     if (LoginTaken(newLogin, &card)) throw Exception(AdmMessage(AdmText::LoginTaken));
-    const TAccountTable t = ReadAccountTable();
-    TQuery q;
-    q.DatabaseName = t.Database;
-    TXTransaction tx(&q.Database());
-    tx.Start();
-    try {
+    InAccountTransaction([&](const TAccountTable& t, TQuery& q) {
         // An account the list does not know of yet (another administrator's) counts too.
         q.SQL = AccountLoginTakenSql(t);
         q.ParamByName(QStringLiteral("NEW")).SetAsString(newLogin);
@@ -398,11 +401,7 @@ void TAdmUser::RenameUser(TDescUser& card, const QString& newLogin, const QStrin
         q.ExecSQL();
         const int rows = q.RowsAffected();
         if (rows != 1) throw Exception(AdmMessage(AdmText::RenameNotOne).arg(card.Login).arg(rows));
-        tx.Commit();
-    } catch (...) {
-        tx.Rollback();
-        throw;
-    }
+    });
     const bool self = card.Login == CurrentUser.Login;
     card.Login = newLogin;
     card.FullName = newName;

@@ -1,6 +1,7 @@
 #include "admin/forms/role_forms.h"
 
 #include "admin/admin_messages.h"
+#include "admin/forms/admin_buttons.h"
 #include "admin/audit_log.h"
 #include "common/app_exception.h"
 #include "common/common_messages.h"
@@ -30,14 +31,6 @@
 namespace {
 
 QString T(const char16_t* text) { return AdmMessage(text); }
-
-QPushButton* Button(const char* name, const char16_t* text, QWidget* parent)
-{
-    auto* b = new QPushButton(T(text), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 TRoleItem* ItemOf(const QTreeWidgetItem* row)
 {
@@ -130,19 +123,19 @@ TRoleListForm::TRoleListForm(TRoleMan& man, TRoleListArgs& args, QWidget* parent
     RoleList->setSelectionMode(args.MultiSelect ? QAbstractItemView::ExtendedSelection
                                                 : QAbstractItemView::SingleSelection);
 
-    NewBtn = Button("NewBtn", AdmText::RoleNewBtn, this);
-    DelBtn = Button("DelBtn", AdmText::RoleDelBtn, this);
-    ChngBtn = Button("ChngBtn", AdmText::RoleEditBtn, this);
-    NewFromBtn = Button("NewFromBtn", AdmText::RoleNewFromBtn, this);
-    ImportBtn = Button("ImportBtn", AdmText::RoleImportBtn, this);
+    NewBtn = AdminButton("NewBtn", AdmText::RoleNewBtn, this);
+    DelBtn = AdminButton("DelBtn", AdmText::RoleDelBtn, this);
+    ChngBtn = AdminButton("ChngBtn", AdmText::RoleEditBtn, this);
+    NewFromBtn = AdminButton("NewFromBtn", AdmText::RoleNewFromBtn, this);
+    ImportBtn = AdminButton("ImportBtn", AdmText::RoleImportBtn, this);
     DelBtn->setEnabled(false);
     ChngBtn->setEnabled(false);
     NewFromBtn->setEnabled(false);
 
     PanelExit = new QWidget(this);
     PanelExit->setObjectName(QStringLiteral("PanelExit"));
-    ExitBtn = Button("ExitBtn", AdmText::RoleExitBtn, PanelExit);
-    HelpBtn = Button("HelpBtn", AdmText::RoleHelpBtn, PanelExit);
+    ExitBtn = AdminButton("ExitBtn", AdmText::RoleExitBtn, PanelExit);
+    HelpBtn = AdminButton("HelpBtn", AdmText::RoleHelpBtn, PanelExit);
     auto* exitLayout = new QVBoxLayout(PanelExit);
     exitLayout->setContentsMargins(0, 0, 0, 0);
     exitLayout->addWidget(ExitBtn);
@@ -150,9 +143,9 @@ TRoleListForm::TRoleListForm(TRoleMan& man, TRoleListArgs& args, QWidget* parent
 
     PanelOk = new QWidget(this);
     PanelOk->setObjectName(QStringLiteral("PanelOk"));
-    OkBtn = Button("OkBtn", AdmText::RoleOkBtn, PanelOk);
-    CancelBtn = Button("CancelBtn", AdmText::RoleCancelBtn, PanelOk);
-    HelpBtn2 = Button("HelpBtn2", AdmText::RoleHelpBtn2, PanelOk);
+    OkBtn = AdminButton("OkBtn", AdmText::RoleOkBtn, PanelOk);
+    CancelBtn = AdminButton("CancelBtn", AdmText::RoleCancelBtn, PanelOk);
+    HelpBtn2 = AdminButton("HelpBtn2", AdmText::RoleHelpBtn2, PanelOk);
     auto* okLayout = new QVBoxLayout(PanelOk);
     okLayout->setContentsMargins(0, 0, 0, 0);
     okLayout->addWidget(OkBtn);
@@ -486,10 +479,10 @@ TRoleEditForm::TRoleEditForm(TRoleMan& man, TRoleInfo& record, bool readOnly, QW
     sheet->addWidget(VersionGroup);
     sheet->addWidget(RoleEnabledCheckBox);
 
-    OkBtn = Button("OkBtn", AdmText::RoleOkBtn, this);
-    CancelBtn = Button("CancelBtn", AdmText::RoleEditCancel, this);
-    SaveBtn = Button("SaveBtn", AdmText::RoleEditSave, this);
-    HelpBtn = Button("HelpBtn", AdmText::RoleHelpBtn2, this);
+    OkBtn = AdminButton("OkBtn", AdmText::RoleOkBtn, this);
+    CancelBtn = AdminButton("CancelBtn", AdmText::RoleEditCancel, this);
+    SaveBtn = AdminButton("SaveBtn", AdmText::RoleEditSave, this);
+    HelpBtn = AdminButton("HelpBtn", AdmText::RoleHelpBtn2, this);
     OkBtn->setDefault(true);
     SaveBtn->setEnabled(false);
     auto* buttons = new QHBoxLayout;
@@ -628,9 +621,9 @@ TSelRoleForm::TSelRoleForm(TRoleMan& man, QWidget* parent) : QDialog(parent)
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     ListBox = RoleTree("ListBox", AdmText::SelRoleColName, 140, AdmText::SelRoleColDescription, 225, this);
     ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    OkBtn = Button("OkBtn", AdmText::RoleOkBtn, this);
+    OkBtn = AdminButton("OkBtn", AdmText::RoleOkBtn, this);
     OkBtn->setDefault(true);
-    CancelBtn = Button("CancelBtn", AdmText::RoleCancelBtn, this);
+    CancelBtn = AdminButton("CancelBtn", AdmText::RoleCancelBtn, this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OkBtn);

@@ -3,6 +3,7 @@
 #include "admin/adm_startup.h"
 #include "admin/adm_user.h"
 #include "admin/admin_messages.h"
+#include "admin/forms/admin_buttons.h"
 #include "admin/audit_log.h"
 #include "admin/forms/role_forms.h"
 #include "admin/role_man.h"
@@ -34,14 +35,6 @@
 namespace {
 
 QString T(const char16_t* text) { return AdmMessage(text); }
-
-QPushButton* Button(const char* name, const char16_t* text, QWidget* parent)
-{
-    auto* b = new QPushButton(T(text), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 const auto kHelpFile = QStringLiteral("..\\help\\Tramin2.hlp");
 constexpr int kHelpContext = 3;
@@ -85,9 +78,9 @@ TFDescUser::TFDescUser(const QString& caption, const QString& login, const QStri
     EFIO->setObjectName(QStringLiteral("EFIO"));
     EFIO->setMaxLength(35);
     EFIO->setMinimumWidth(260);
-    BitBtn1 = Button("BitBtn1", AdmText::DescSave, this);
+    BitBtn1 = AdminButton("BitBtn1", AdmText::DescSave, this);
     BitBtn1->setDefault(true);
-    BitBtn2 = Button("BitBtn2", AdmText::DescCancel, this);
+    BitBtn2 = AdminButton("BitBtn2", AdmText::DescCancel, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(T(AdmText::DescLoginLabel), this));
@@ -134,8 +127,8 @@ TFListUser::TFListUser(TAdmUser& adm, QWidget* parent) : QDialog(parent), FAdm(a
 
     // The users page: the grid under its two sort buttons on the left, the functions, the
     // kind and the roles on the right.
-    btnName = Button("btnName", AdmText::SortByLogin, tsUsers);
-    btnFIO = Button("btnFIO", AdmText::SortByName, tsUsers);
+    btnName = AdminButton("btnName", AdmText::SortByLogin, tsUsers);
+    btnFIO = AdminButton("btnFIO", AdmText::SortByName, tsUsers);
     btnName->setFixedWidth(105);
     btnFIO->setFixedWidth(228);
     SG = new QTableWidget(0, 2, tsUsers);
@@ -162,10 +155,10 @@ TFListUser::TFListUser(TAdmUser& adm, QWidget* parent) : QDialog(parent), FAdm(a
 
     auto* functions = new QGroupBox(T(AdmText::AdminFunctions), tsUsers);
     functions->setObjectName(QStringLiteral("gbFunctions"));
-    BitBtn1 = Button("BitBtn1", AdmText::UserAdd, functions);
-    BitBtn5 = Button("BitBtn5", AdmText::UserChange, functions);
-    BitBtn2 = Button("BitBtn2", AdmText::UserDelete, functions);
-    BitBtn3 = Button("BitBtn3", AdmText::UserPassword, functions);
+    BitBtn1 = AdminButton("BitBtn1", AdmText::UserAdd, functions);
+    BitBtn5 = AdminButton("BitBtn5", AdmText::UserChange, functions);
+    BitBtn2 = AdminButton("BitBtn2", AdmText::UserDelete, functions);
+    BitBtn3 = AdminButton("BitBtn3", AdmText::UserPassword, functions);
     auto* functionsLayout = new QGridLayout(functions);
     functionsLayout->addWidget(BitBtn1, 0, 0);
     functionsLayout->addWidget(BitBtn5, 0, 1);
@@ -200,8 +193,8 @@ TFListUser::TFListUser(TAdmUser& adm, QWidget* parent) : QDialog(parent), FAdm(a
     clbRoles->setObjectName(QStringLiteral("clbRoles"));
     clbRoles->setSortingEnabled(true);
     clbRoles->setMinimumWidth(20 + 218);
-    AddRoleBtn = Button("AddRoleBtn", AdmText::UserAdd, roles);
-    DeleteRoleBtn = Button("DeleteRoleBtn", AdmText::UserDelete, roles);
+    AddRoleBtn = AdminButton("AddRoleBtn", AdmText::UserAdd, roles);
+    DeleteRoleBtn = AdminButton("DeleteRoleBtn", AdmText::UserDelete, roles);
     auto* roleButtons = new QHBoxLayout;
     roleButtons->addStretch();
     roleButtons->addWidget(AddRoleBtn);
@@ -236,7 +229,7 @@ TFListUser::TFListUser(TAdmUser& adm, QWidget* parent) : QDialog(parent), FAdm(a
     options->addRow(T(AdmText::MinPassLenLabel), edMinPasswordLength);
     options->addRow(T(AdmText::PassValidityLabel), validity);
 
-    BitBtn4 = Button("BitBtn4", AdmText::UserListExit, this);
+    BitBtn4 = AdminButton("BitBtn4", AdmText::UserListExit, this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(BitBtn4);

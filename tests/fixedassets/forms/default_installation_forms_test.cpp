@@ -34,6 +34,7 @@
 #include "tableforms/tf_com.h"
 #include "platform/db/session.h"
 #include "platform/os/locations.h"
+#include "support/error_text.h"
 #include "support/scripted_prompts.h"
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
@@ -440,16 +441,8 @@ TEST_F(DefaultInstallation, TheAdministratorAddsAUserWhoThenLogsOn)
     prompts.Answer(mrOk, QStringLiteral("Пункт недоступен"));
     GetMenuAdmin().ItemClick(item);
     const QString adminOnly = QStringLiteral("Команда доступна только администратору");
-    auto refusal = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const Exception& e) {
-            return e.Message();
-        }
-        return QStringLiteral("(no error)");
-    };
-    EXPECT_EQ(refusal([] { RunSysProc(GetMenuAdmin(), 11); }), adminOnly);
-    EXPECT_EQ(refusal([] { RunSysProc(GetMenuAdmin(), 30); }), adminOnly);
-    EXPECT_EQ(refusal([] { ShowUserListDialog(); }), adminOnly);
+    EXPECT_EQ(ErrorOf([] { RunSysProc(GetMenuAdmin(), 11); }), adminOnly);
+    EXPECT_EQ(ErrorOf([] { RunSysProc(GetMenuAdmin(), 30); }), adminOnly);
+    EXPECT_EQ(ErrorOf([] { ShowUserListDialog(); }), adminOnly);
     EXPECT_TRUE(prompts.AllAnswered());
 }
