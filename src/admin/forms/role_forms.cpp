@@ -134,7 +134,7 @@ TRoleListForm::TRoleListForm(TRoleMan& man, TRoleListArgs& args, QWidget* parent
 
     PanelExit = new QWidget(this);
     PanelExit->setObjectName(QStringLiteral("PanelExit"));
-    ExitBtn = AdminButton("ExitBtn", AdmText::RoleExitBtn, PanelExit);
+    ExitBtn = AdminButton("ExitBtn", AdmText::RegExit, PanelExit);
     HelpBtn = AdminButton("HelpBtn", AdmText::RoleHelpBtn, PanelExit);
     auto* exitLayout = new QVBoxLayout(PanelExit);
     exitLayout->setContentsMargins(0, 0, 0, 0);
@@ -144,7 +144,7 @@ TRoleListForm::TRoleListForm(TRoleMan& man, TRoleListArgs& args, QWidget* parent
     PanelOk = new QWidget(this);
     PanelOk->setObjectName(QStringLiteral("PanelOk"));
     OkBtn = AdminButton("OkBtn", AdmText::RoleOkBtn, PanelOk);
-    CancelBtn = AdminButton("CancelBtn", AdmText::RoleCancelBtn, PanelOk);
+    CancelBtn = AdminButton("CancelBtn", AdmText::PasswCancel, PanelOk);
     HelpBtn2 = AdminButton("HelpBtn2", AdmText::RoleHelpBtn2, PanelOk);
     auto* okLayout = new QVBoxLayout(PanelOk);
     okLayout->setContentsMargins(0, 0, 0, 0);
@@ -623,7 +623,7 @@ TSelRoleForm::TSelRoleForm(TRoleMan& man, QWidget* parent) : QDialog(parent)
     ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     OkBtn = AdminButton("OkBtn", AdmText::RoleOkBtn, this);
     OkBtn->setDefault(true);
-    CancelBtn = AdminButton("CancelBtn", AdmText::RoleCancelBtn, this);
+    CancelBtn = AdminButton("CancelBtn", AdmText::PasswCancel, this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OkBtn);

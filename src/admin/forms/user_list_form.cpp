@@ -78,9 +78,9 @@ TFDescUser::TFDescUser(const QString& caption, const QString& login, const QStri
     EFIO->setObjectName(QStringLiteral("EFIO"));
     EFIO->setMaxLength(35);
     EFIO->setMinimumWidth(260);
-    BitBtn1 = AdminButton("BitBtn1", AdmText::DescSave, this);
+    BitBtn1 = AdminButton("BitBtn1", AdmText::RoleEditSave, this);
     BitBtn1->setDefault(true);
-    BitBtn2 = AdminButton("BitBtn2", AdmText::DescCancel, this);
+    BitBtn2 = AdminButton("BitBtn2", AdmText::PasswCancel, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(T(AdmText::DescLoginLabel), this));
@@ -167,7 +167,7 @@ TFListUser::TFListUser(TAdmUser& adm, QWidget* parent) : QDialog(parent), FAdm(a
 
     RGAdm = new QGroupBox(T(AdmText::KindGroup), tsUsers);
     RGAdm->setObjectName(QStringLiteral("RGAdm"));
-    rbAdministrator = new QRadioButton(T(AdmText::KindAdminItem), RGAdm);
+    rbAdministrator = new QRadioButton(T(AdmText::KindAdministrator), RGAdm);
     rbAdministrator->setObjectName(QStringLiteral("rbAdministrator"));
     rbUser = new QRadioButton(T(AdmText::KindUserItem), RGAdm);
     rbUser->setObjectName(QStringLiteral("rbUser"));
@@ -176,7 +176,7 @@ TFListUser::TFListUser(TAdmUser& adm, QWidget* parent) : QDialog(parent), FAdm(a
     auto* kindLayout = new QVBoxLayout(RGAdm);
     for (QRadioButton* b : {rbAdministrator, rbUser, rbClosed}) kindLayout->addWidget(b);
 
-    auto* roles = new QGroupBox(T(AdmText::UserRoles), tsUsers);
+    auto* roles = new QGroupBox(T(AdmText::SelRoleCaption), tsUsers);
     roles->setObjectName(QStringLiteral("gbRoles"));
     auto* headerModel = new QStandardItemModel(0, 2, roles);
     headerModel->setHorizontalHeaderLabels({T(AdmText::MainRoleColumn), T(AdmText::RoleColumn)});
@@ -227,7 +227,7 @@ TFListUser::TFListUser(TAdmUser& adm, QWidget* parent) : QDialog(parent), FAdm(a
     validity->addStretch();
     auto* options = new QFormLayout(tsOptions);
     options->addRow(T(AdmText::MinPassLenLabel), edMinPasswordLength);
-    options->addRow(T(AdmText::PassValidityLabel), validity);
+    options->addRow(T(AdmText::PassValPerCaption), validity);
 
     BitBtn4 = AdminButton("BitBtn4", AdmText::UserListExit, this);
     auto* bottom = new QHBoxLayout;

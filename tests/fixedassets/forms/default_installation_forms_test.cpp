@@ -39,6 +39,7 @@
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "common/command_services.h"
+#include "common/wait_window.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -113,6 +114,8 @@ protected:
         // The menu is built on the window it was first given: the next test's window is
         // another one.
         if (GetMenuAdmin().MainForm == form.get()) GetMenuAdmin().MainForm = nullptr;
+        // Each start reads the menu with its rights into its own administration.
+        GetMenuAdmin().Initialized = false;
         form.reset();
         ResetStartUp();
         SetConfigDB(previousParams_);
@@ -420,6 +423,8 @@ TEST_F(DefaultInstallation, TheAdministratorAddsAUserWhoThenLogsOn)
         EXPECT_EQ(TAdmUser().GetMinPassLen(), 0);
         QTest::mouseClick(list->BitBtn4, Qt::LeftButton);
     });
+    ASSERT_TRUE(usersItem->isEnabled());
+    ASSERT_FALSE(IsOperationRunning());
     usersItem->trigger();
     EXPECT_TRUE(listed);
 
