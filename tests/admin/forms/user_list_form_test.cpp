@@ -390,6 +390,27 @@ TEST_P(UserListTest, PolicyFieldsTakeOnlyDigitsAndHelpOpensAtItsTopic)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// A store that refuses the card: its text is shown and the grid holds what is stored.
+TEST_P(UserListTest, ARefusedStoreShowsItsTextAndTheListAsStored)
+{
+    db->Execute(QStringLiteral("CREATE TRIGGER NO_BUH BEFORE INSERT ON CFG_USERACCS WHEN NEW.LOGIN = 'BUH' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused by the server'); END"));
+    Open([&](TFListUser* form) {
+        WhenModal<TFDescUser>([&](TFDescUser* d) {
+            d->EName->setText(QStringLiteral("BUH"));
+            prompts.Answer(mrOk, QStringLiteral("сохранить карточку"));
+            prompts.Answer(mrOk, QStringLiteral("refused by the server"));
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(Grid(form), QStringList{QStringLiteral("ADMIN")});
+        EXPECT_EQ(adm.Users.size(), 1u);
+    });
+    EXPECT_EQ(FileParts(), QStringList{QStringLiteral("USER1")});
+    EXPECT_TRUE(Column(QStringLiteral("SELECT CAPTION FROM CFG_SYSLOG")).isEmpty());
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 TEST_P(UserListTest, OnlyAnAdministratorOpensTheList)
 {
     adm.CurrentUser.Kind = kUserOrdinary;
