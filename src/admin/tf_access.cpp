@@ -100,4 +100,5 @@ bool ShowTfAccessDenied(int code, const QString& title)
 void InstallTfMenuAccess()
 {
     SetTfMenuAccessProvider([](const QString& tfAlias) { return GetTfMenuAccess(tfAlias); });
+    SetTfAccessDeniedNotice([](const QString& title) { ShowTfAccessDenied(kTfDenied, title); });
 }

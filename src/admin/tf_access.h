@@ -4,6 +4,8 @@
 // above it. Codes: 0 no item opens it, 2 full, 3 full with own records only, 4 read-only,
 // 5 read-only with own records only, 6 none (bit 1: own records, bit 4: read-only).
 
+#include "common/command_services.h"
+
 #include <QString>
 
 #include <functional>
@@ -11,13 +13,6 @@
 class TCustMenuItems;
 class TTblInfo;
 class TXTable;
-
-inline constexpr int kTfNoMenuItem = 0;
-inline constexpr int kTfFull = 2;
-inline constexpr int kTfReadOnly = 4;
-inline constexpr int kTfDenied = 6;
-inline constexpr int kTfOwnRecordsBit = 1;
-inline constexpr int kTfReadOnlyBit = 4;
 
 // Of the whole menu, or of one level. A form that no item opens follows the installation's
 // setting for items without rights (denied to all but administrators by default).
@@ -31,5 +26,5 @@ bool IsOwnRecordOf(const TTblInfo& info, const std::function<QString(const QStri
 // For a code of 6 or more tells the refusal and answers true.
 bool ShowTfAccessDenied(int code, const QString& title);
 
-// Makes the table-form layer take its access from the menu.
+// Makes the table-form layer take its access from the menu and tell its refusals.
 void InstallTfMenuAccess();

@@ -26,6 +26,12 @@ TTfMenuAccessProvider& AccessProvider()
     return provider;
 }
 
+TTfAccessDeniedNotice& DeniedNotice()
+{
+    static TTfAccessDeniedNotice notice;
+    return notice;
+}
+
 TModuleCommandRunner& ModuleRunner()
 {
     static TModuleCommandRunner runner;
@@ -58,6 +64,13 @@ bool OpenTableForm(const TTableFormRequest& request) { return FormOpener() && Fo
 
 void SetTfMenuAccessProvider(TTfMenuAccessProvider provider) { AccessProvider() = std::move(provider); }
 int TfMenuAccess(const QString& tfAlias) { return AccessProvider() ? AccessProvider()(tfAlias) : 0; }
+void SetTfAccessDeniedNotice(TTfAccessDeniedNotice notice) { DeniedNotice() = std::move(notice); }
+bool TfAccessDenied(int code, const QString& title)
+{
+    if (code < kTfDenied) return false;
+    if (DeniedNotice()) DeniedNotice()(title);
+    return true;
+}
 
 void SetModuleCommandRunner(TModuleCommandRunner runner) { ModuleRunner() = std::move(runner); }
 void RunModuleCommand(const QString& parameter, const QString& access)

@@ -93,6 +93,19 @@ bool OpenTableForm(const TTableFormRequest& request);
 using TTfMenuAccessProvider = std::function<int(const QString& tfAlias)>;
 void SetTfMenuAccessProvider(TTfMenuAccessProvider provider);
 int TfMenuAccess(const QString& tfAlias);
+// The codes: 0 no item opens the form, 2 full, 3 full with own records only, 4 read-only,
+// 5 read-only with own records only, 6 and above refused.
+inline constexpr int kTfNoMenuItem = 0;
+inline constexpr int kTfFull = 2;
+inline constexpr int kTfReadOnly = 4;
+inline constexpr int kTfDenied = 6;
+inline constexpr int kTfOwnRecordsBit = 1;
+inline constexpr int kTfReadOnlyBit = 4;
+// How the user administration tells a refusal, naming the form's title.
+using TTfAccessDeniedNotice = std::function<void(const QString& title)>;
+void SetTfAccessDeniedNotice(TTfAccessDeniedNotice notice);
+// For a refusing code tells the refusal and answers true.
+bool TfAccessDenied(int code, const QString& title);
 
 // The fixed-asset module's commands, reached by the main window's activator: the parameter
 // text names the command.

@@ -13,7 +13,7 @@ struct TFontText {
 };
 
 QString FontParamText(const TFontText& font);
-// Applies the text to `font`: false, and `font` unchanged, for an empty text or one without
-// ";" after its second character. The name keeps at most 31 characters; a size that is no
-// number is 8.
+// Applies the text to `font`: false, and `font` unchanged, for an empty text. Any other text
+// sets bold and italic from its first character; the name (at most 31 characters) and the
+// size (8 when it is no number) only when ";" stands after the second character.
 bool ParseFontParamText(const QString& text, TFontText& font);

@@ -16,7 +16,7 @@ TLookupTable::TLookupTable(const QString& alias, bool noRaise, bool onlyIfDescri
     TTblMan* man = GetTblMan();
     if (!man->FindItem(alias)) {
         // Said once, by the scope: the manager would box the same text before returning null.
-        if (!noRaise) throw EXTableError(kNoDescription, alias);
+        if (!noRaise) throw EXTableError(alias, alias, kNoDescription);
         if (!onlyIfDescribed) Table = man->GetLookupTable(alias);
         return;
     }

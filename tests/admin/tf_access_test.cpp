@@ -97,6 +97,16 @@ TEST_F(TfAccessTest, TheRefusalNamesTheForm)
     EXPECT_EQ(prompts.shown()[0].kind, TMsgKind::Information);
     EXPECT_EQ(prompts.shown()[0].caption, ApplicationTitle());
     EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Вам не разрешено работать с табличной формой\n\"Карточки ОС\""));
+
+    // Installed, the same box tells the table-form layer's refusals.
+    InstallTfMenuAccess();
+    prompts.Answer(mrOk);
+    EXPECT_TRUE(TfAccessDenied(kTfDenied, QStringLiteral("Склад")));
+    EXPECT_FALSE(TfAccessDenied(kTfFull, QStringLiteral("Склад")));
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(prompts.shown()[1].text, QStringLiteral("Вам не разрешено работать с табличной формой\n\"Склад\""));
+    SetTfAccessDeniedNotice({});
+    SetTfMenuAccessProvider({});
 }
 
 TEST(OwnRecord, CreatorFieldsDecideElseEditorFields)

@@ -21,8 +21,11 @@ TEST(FontParamText, WrittenAndReadBack)
         {"1Sans;", true, "Sans", 8, true, false},
         {"0ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789;9", true, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", 9, false, false},
         {"", false, "Old", 7, true, true},
-        {"3;10", false, "Old", 7, true, true},
-        {"Sans", false, "Old", 7, true, true},
+        // Without a name before ";" only the style is taken.
+        {"3;10", true, "Old", 7, true, true},
+        {"1X", true, "Old", 7, true, false},
+        {"2", true, "Old", 7, false, true},
+        {"Sans", true, "Old", 7, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

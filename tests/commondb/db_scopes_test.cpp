@@ -270,7 +270,7 @@ TEST_P(ScopesOnServer, LookupTablesAreBorrowedAndGivenBack)
     // An unknown alias is said as such, once, and not as a lack of memory.
     for (bool onlyIfDescribed : {false, true}) {
         EXPECT_EQ(MessageOf([&] { TLookupTable lookup("NOPE", false, onlyIfDescribed); }),
-                  "Нет описания таблицы 'NOPE'");
+                  "Таблица:  NOPE\nНет описания таблицы 'NOPE'");
         if (!onlyIfDescribed) prompts.Answer(mrOk, "Нет описания таблицы 'NOPE'");
         TLookupTable quiet("NOPE", true, onlyIfDescribed);
         EXPECT_EQ(quiet.Table, nullptr);

@@ -714,7 +714,7 @@ TEST_F(DefaultInstallation, FormAndTypeExportsRoundTrip)
 }
 
 // The sample enterprise comes only when asked for: departments, staff, about ten groups,
-// one default operation of each kind, twenty cards and the holidays.
+// one default operation of each kind, twenty-one cards and the holidays.
 TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)
 {
     ScriptedPrompts prompts;
@@ -727,7 +727,7 @@ TEST_F(DefaultInstallation, SampleDataComesOnlyWhenAskedFor)
     }
     BuildDefaultInstallation(dir.Path(), {}, true);
     Opened opened(dir.Path());
-    EXPECT_EQ(RowCount(QStringLiteral("OC_NOM")), 20);
+    EXPECT_EQ(RowCount(QStringLiteral("OC_NOM")), 21);
     EXPECT_GE(RowCount(QStringLiteral("OC_GROUP")), 10);
     EXPECT_GE(RowCount(QStringLiteral("OTDEL")), 3);
     EXPECT_GE(RowCount(QStringLiteral("KADRY")), 3);
@@ -814,6 +814,8 @@ TEST_F(DefaultInstallation, BadSampleFilesLeaveNoSampleRow)
         {"KALEND.TSV", "DT\tDATE_N\n30.02.2027\t2027-02-30\n", {"KALEND.TSV", "2", "DATE_N"}},
         {"OTDEL.TSV", "COD\tD_NAME\n01\tА\tлишнее\n", {"OTDEL.TSV", "2"}},
         {"NOTABLE.TSV", "COD\n1\n", {"NOTABLE"}},
+        // A row the database refuses stops the build as well, named by its line.
+        {"OTDEL.TSV", "COD\tD_NAME\n01\tА\n01\tБ\n", {"OTDEL.TSV", "строка 3"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

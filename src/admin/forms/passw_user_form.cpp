@@ -1,4 +1,5 @@
 #include "admin/forms/passw_user_form.h"
+#include "admin/forms/reg_user_form.h"
 
 #include "admin/admin_messages.h"
 #include "common/app_exception.h"
@@ -120,6 +121,7 @@ void InstallPasswUserDialog()
 {
     SetPasswUserDialog([](TPasswUserArgs& args) {
         TFPasswUser dialog(args);
+        HideStartSplash();
         dialog.exec();
         if (!dialog.Confirmed()) return false;
         dialog.Collect(args);

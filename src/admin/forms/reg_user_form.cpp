@@ -25,10 +25,18 @@ QPixmap& SplashPicture()
     return picture;
 }
 
+class TTraminImage;
+TTraminImage*& LiveSplash()
+{
+    static TTraminImage* splash = nullptr;
+    return splash;
+}
+
 class TTraminImage final : public TStartSplash {
 public:
     explicit TTraminImage(const QPixmap& picture) : splash_(picture, Qt::WindowStaysOnTopHint)
     {
+        LiveSplash() = this;
         splash_.setObjectName(QStringLiteral("TraminImage"));
         splash_.setWindowTitle(AdmMessage(AdmText::SplashCaption));
         const QWidget* main = MainWindowWidget();
@@ -39,6 +47,10 @@ public:
         } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             splash_.move(screen->availableGeometry().center() - splash_.rect().center());
         }
+    }
+    ~TTraminImage() override
+    {
+        if (LiveSplash() == this) LiveSplash() = nullptr;
     }
     void SetVisible(bool visible) override
     {
@@ -140,6 +152,11 @@ void TRegUser::showEvent(QShowEvent* event)
 
 void SetStartSplashPicture(const QPixmap& picture) { SplashPicture() = picture; }
 
+void HideStartSplash()
+{
+    if (LiveSplash()) LiveSplash()->SetVisible(false);
+}
+
 void InstallStartUpForms()
 {
     InstallPasswUserDialog();
@@ -147,6 +164,7 @@ void InstallStartUpForms()
     SetRegUserDialog([](TRegUserArgs& args) {
         TRegUser dialog;
         dialog.Show(args);
+        HideStartSplash();
         dialog.exec();
         dialog.Collect(args);
     });

@@ -33,6 +33,8 @@ protected:
 
 // The picture the splash shows; without one no splash is shown.
 void SetStartSplashPicture(const QPixmap& picture);
+// The splash gives way to the first dialog of the start-up.
+void HideStartSplash();
 
 // Puts the logon dialog, the splash and the reserve-database choice behind the start-up.
 void InstallStartUpForms();

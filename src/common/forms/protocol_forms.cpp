@@ -109,7 +109,7 @@ void FontConfigParam(QFont& font, const QString& key, const QString& caption, bo
     TFontText text{font.family(), font.pointSize(), font.bold(), font.italic()};
     if (!ParseFontParamText(value, text)) return;
     font.setFamily(text.Name);
-    font.setPointSize(text.Size);
+    if (text.Size > 0) font.setPointSize(text.Size);
     font.setBold(text.Bold);
     font.setItalic(text.Italic);
 }

@@ -1,6 +1,7 @@
 #include "fixedassets/forms/main_form.h"
 
 #include "accounting/forms/tek_per.h"
+#include "admin/forms/reg_user_form.h"
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
 #include "common/prompts.h"
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -170,6 +172,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea)
     SetApplicationTitle(texts.Title);
     SetMainTitles({texts.Title, texts.BaseCaption(), texts.VersionText});
     setWindowTitle(texts.Caption());
+    // The logon shows the window's picture while the program starts.
+    SetStartSplashPicture(QPixmap(QStringLiteral(":/pictures/TRAMIN_SPLASH.png")));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientPanel"));

@@ -39,7 +39,7 @@ void TXInplaceEdit::SetMaxLength(int value)
 void TXInplaceEdit::SetEditMask(const QString& mask)
 {
     editMask_ = mask;
-    setInputMask(QtInputMask(mask));
+    SetStoredEditMask(*this, mask);
 }
 
 QString TXInplaceEdit::Text() const

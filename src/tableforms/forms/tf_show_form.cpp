@@ -1,7 +1,6 @@
 // The manager's openings of table-form windows: a list entry as an MDI child or modally,
 // and a description held in memory modally.
 
-#include "admin/tf_access.h"
 #include "common/app_exception.h"
 #include "common/command_services.h"
 #include "common/main_window.h"
@@ -332,7 +331,7 @@ bool TTfMan::ShowForm(QObject* owner, TTfItem* item, TTfCom* com, bool modal, bo
     bool readOnly = readOnceReq;
     if (!accessChecked) {
         const int code = TfMenuAccess(item->TfAlias);
-        if (ShowTfAccessDenied(code, item->Title)) return false;
+        if (TfAccessDenied(code, item->Title)) return false;
         authFilter = authFilter || (code & kTfOwnRecordsBit);
         readOnly = readOnly || (code & kTfReadOnlyBit);
     }
@@ -362,7 +361,7 @@ bool TTfMan::ShowFormOfInfo(QObject* owner, const TTfInfo& source, int accessCod
     bool authFilter = false;
     bool readOnly = false;
     const int code = accessCode >= 0 ? accessCode : TfMenuAccess(source.TfAlias);
-    if (accessCode < 0 && ShowTfAccessDenied(code, source.Title)) return false;
+    if (accessCode < 0 && TfAccessDenied(code, source.Title)) return false;
     if (code >= kTfDenied) return false;
     authFilter = code & kTfOwnRecordsBit;
     readOnly = code & kTfReadOnlyBit;

@@ -501,14 +501,42 @@ TEST_F(StartUpTest, TheFirstShowingStartsTheStartUpWithoutAnActivation)
     EXPECT_EQ(startUps, 1);
 }
 
+// The splash that shows the program's picture while it starts, gone when the first dialog
+// comes and freed at the end of the start-up.
+class SplashWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->objectName() == u"TraminImage" && event->type() == QEvent::Show) {
+            ++shown;
+            size = static_cast<QWidget*>(watched)->size();
+        }
+        return false;
+    }
+    static bool Visible()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"TraminImage" && w->isVisible()) return true;
+        return false;
+    }
+    int shown = 0;
+    QSize size;
+};
+
 TEST_F(StartUpTest, FirstStartThroughTheRealDialogs)
 {
     InstallStartUpForms();
+    const QPixmap picture(QStringLiteral(":/pictures/TRAMIN_SPLASH.png"));
+    ASSERT_FALSE(picture.isNull());
+    SetStartSplashPicture(picture);
+    SplashWatch watch;
+    qApp->installEventFilter(&watch);
     QStringList seen;
     QTimer driver;
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
+        if (modal) EXPECT_FALSE(SplashWatch::Visible()) << modal->objectName().toStdString();
         if (auto* passw = qobject_cast<TFPasswUser*>(modal)) {
             if (seen.contains(QStringLiteral("passw"))) return;
             seen << QStringLiteral("passw");
@@ -529,6 +557,11 @@ TEST_F(StartUpTest, FirstStartThroughTheRealDialogs)
     driver.start();
     adm.StartUp();
     driver.stop();
+    qApp->removeEventFilter(&watch);
+    SetStartSplashPicture(QPixmap());
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_EQ(watch.size, picture.size());
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), QStringLiteral("TraminImage"));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("passw"), QStringLiteral("logon")}));
     EXPECT_EQ(terminated, 0) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_TRUE(adm.LoggedOn);

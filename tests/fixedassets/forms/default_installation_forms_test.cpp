@@ -2,6 +2,7 @@
 // default installation with its sample enterprise, the services the program installs, the
 // logon as the administrator and what the window does once the user is in.
 
+#include "accounting/forms/tek_per.h"
 #include "admin/adm_startup.h"
 #include "admin/adm_user.h"
 #include "admin/menu_admin.h"
@@ -51,9 +52,11 @@
 #include "tables/xtable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -64,6 +67,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -156,6 +161,26 @@ private:
 
 }  // namespace
 
+namespace {
+// Calls `seen` with every event of the application while it lives.
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EventWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        seen_(watched, event);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> seen_;
+};
+}  // namespace
+
 // The program's first start on the fresh installation: the window's after-logon start shows
 // no message (the periods, the asset groups, the settings and the amortisation engine find
 // every table and field they read), and every form of the menu then opens from its menu item
@@ -163,7 +188,15 @@ private:
 // parameter tables are filled by the settings, not by the samples.
 TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMessage)
 {
+    // The start-up shows the main window's own picture in its splash.
+    QSize splash;
+    EventWatch watch([&](QObject* watched, QEvent* event) {
+        if (watched->objectName() == u"TraminImage" && event->type() == QEvent::Show)
+            splash = static_cast<QWidget*>(watched)->size();
+    });
     LogOn();
+    EXPECT_EQ(splash, QPixmap(QStringLiteral(":/pictures/TRAMIN_SPLASH.png")).size());
+    EXPECT_FALSE(splash.isEmpty());
     EXPECT_EQ(terminated, 0);
     ASSERT_TRUE(GetAdmUser().LoggedOn);
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
@@ -270,15 +303,55 @@ QString Value(const char* alias, const char* field, const QString& where)
 
 }  // namespace
 
-// The sample enterprise's current period: every card is calculated by the run, with sums an
-// accountant would expect of the card, the period is marked calculated; closing it carries
-// every card and marks it closed, and opening it again brings it back to calculated.
-TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedForEveryCard)
+// Every row of the sample's table, its fields by name and its amounts to the kopeck.
+QStringList Rows(const char* alias, const char* order)
+{
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QLatin1String(alias), info);
+    QStringList orderBy;
+    for (const QString& field : QString::fromLatin1(order).split(u','))
+        orderBy << info.FieldNameByAlias(field);
+    TQuery q;
+    q.DatabaseName = info.Database;
+    q.SQL << QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(info.PhysicalName, orderBy.join(u','));
+    q.Open();
+    QStringList rows;
+    for (; !q.Eof(); q.Next()) {
+        QStringList values;
+        for (int i = 0; i < q.Fields().Count(); ++i) {
+            const TField& f = q.Fields()[i];
+            const bool amount = f.DataType() == ftFloat || f.DataType() == ftCurrency || f.DataType() == ftBCD;
+            // A row not carried into its card has ON_CARD 0 or none.
+            if (f.FieldName() == u"ON_CARD" && f.IsNull()) {
+                values << QStringLiteral("ON_CARD=0");
+                continue;
+            }
+            values << f.FieldName() + u'=' + (f.IsNull() ? QStringLiteral("-")
+                                              : amount   ? QString::number(f.AsFloat(), 'f', 2)
+                                                         : f.AsString());
+        }
+        rows << values.join(u' ');
+    }
+    return rows;
+}
+
+// The amounts a value stands for, to the kopeck.
+double Kopecks(const QString& value) { return std::round(value.toDouble() * 100) / 100; }
+
+// The sample enterprise's current period, December 2026, computed to the kopeck: every card
+// is calculated by the run and the period is marked calculated; closing it carries every
+// card's month into the card and marks it closed, and opening it again leaves every
+// amortisation row, card and period mark as the run left them.
+TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopeck)
 {
     LogOn();
     ASSERT_TRUE(GetOCAmCalc().Initialized()) << prompts.Texts().join(u'\n').toStdString();
     const QString period = GetOCPeriod().CurPeriod;
     ASSERT_EQ(period, QStringLiteral("202612"));
+    // The enterprise's name is in the main window's label.
+    auto* name = form->findChild<TTekPer*>(QStringLiteral("TekPer2"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetDisplayText(), Text("ООО «Пример»"));
     TConfirmedConditions conditions;
     TOCDialogs* previousDialogs = SetOCDialogs(&conditions);
     QStringList protocol;
@@ -287,56 +360,86 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedForEveryCa
     const QString where = QStringLiteral("PERIOD = '202612'");
     auto closeFlag = [&] { return Value("OC_CLOSE", "CLOSE_FLAG", where); };
     auto mainRow = [&](int cod, const char* field) {
-        return Value("OC_AMORT", field, QStringLiteral("PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(cod))
-            .toDouble();
+        return Kopecks(Value("OC_AMORT", field, QStringLiteral("PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(cod)));
     };
+    auto cardValue = [&](int cod, const char* field) {
+        return Kopecks(Value("OC_NOM", field, QStringLiteral("COD = %1").arg(cod)));
+    };
+
+    // The sample stores its December as the run computes it.
+    auto months = [&] {
+        QStringList out;
+        for (int cod = 1; cod <= 21; ++cod)
+            for (const char* field : {"CTOIM", "S_IZNOC", "SAM", "E_IZNOC"})
+                out << QStringLiteral("%1 %2 %3").arg(cod).arg(QLatin1String(field)).arg(mainRow(cod, field), 0, 'f', 2);
+        return out;
+    };
+    const QStringList stored = months();
 
     prompts.Answer(mrYes, Text("Обнаружены записи за данный период."));
     prompts.AnswerChoice(0, Text("Амортизация на "));
     prompts.AnswerChoice(-1, Text("Способ отображения данных"));
     const size_t shownBefore = prompts.shown().size();
     RunAmortisation();
+    EXPECT_EQ(months(), stored);
     QStringList shown;
     for (size_t i = shownBefore; i < prompts.shown().size(); ++i) shown << prompts.shown()[i].text;
-    EXPECT_TRUE(protocol.isEmpty()) << protocol.join(u'\n').toStdString();
+    // The notebook received this month is not in use yet: the run leaves it out and says why.
+    EXPECT_EQ(protocol, (QStringList{Text("*** Инвентарный номер = 01021 *** Амортизация: Налоговая"),
+                                     Text("По карточке OC - Объект не введен в эксплуатацию")}));
     for (const QString& text : shown) EXPECT_FALSE(text.contains(Text("рассчитано карточек"))) << text.toStdString();
     EXPECT_EQ(closeFlag(), QStringLiteral("0"));
-    // Each card's month: its cost over its useful life, from the wear the card had at the
-    // start of the month (a whole ruble of leeway for the rounding setting).
+
+    // Worked by hand, the month's rate a twelfth of the yearly one, every amount rounded to
+    // the kopeck:
+    // - the administrative building, 12 500 000.00 at 2.5 % a year: 12 500 000 * 2.5 / 1200 =
+    //   26 041.666.. = 26 041.67, over the 1 796 875.23 worn since March 2021;
+    // - the director's computer, 71 000.00 over 48 months from January 2023 at 25 % a year:
+    //   1 479.17 a month, 47 * 1 479.17 = 69 520.99 worn by December, whose month is only the
+    //   71 000.00 - 69 520.99 = 1 479.01 left, so that the card is worn to its cost;
+    // - the notebook received on 10 December 2026, 90 000.00 at 20 % a year, not yet put in
+    //   use: no month and no row this month, its card at its cost without wear.
     const struct {
         int cod;
-        double monthly, wearBefore;
+        double cost, wearBefore, month;
     } cards[] = {
-        {1, 26041.67, 1796875.23},  // administrative building, 12.5 million over 40 years
-        {4, 3500.00, 105000.00},    // lathe, 420 thousand over 10 years, split over two accounts
-        {10, 1200.00, 28800.00},    // printer, 48 thousand over 40 months
-        {13, 24479.17, 1101562.65}, // lorry, 2.35 million over 8 years
-        {15, 187.50, 14812.50},     // shelving, 18 thousand over 8 years
+        {1, 12500000.00, 1796875.23, 26041.67},
+        {9, 71000.00, 69520.99, 1479.01},
+        {21, 90000.00, 0.00, 0.00},
     };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.cod);
+        EXPECT_EQ(cardValue(c.cod, "CTOIM"), c.cost);
+        EXPECT_EQ(cardValue(c.cod, "S_IZNOC"), c.wearBefore);
+        if (c.cod == 21) continue;
+        EXPECT_EQ(mainRow(c.cod, "CTOIM"), c.cost);
+        EXPECT_EQ(mainRow(c.cod, "S_IZNOC"), c.wearBefore);
+        EXPECT_EQ(mainRow(c.cod, "SAM"), c.month);
+        EXPECT_EQ(mainRow(c.cod, "E_IZNOC"), c.month);
+    }
+    EXPECT_EQ(Value("OC_AMORT", "COD", QStringLiteral("PERIOD = '202612' AND COD = 21")), QString());
+    // Every card in use has its month; the cards' months are whole kopecks.
     for (int cod = 1; cod <= 20; ++cod) {
         SCOPED_TRACE(cod);
         EXPECT_GT(mainRow(cod, "SAM"), 0.0);
-        EXPECT_LT(mainRow(cod, "SAM"), mainRow(cod, "CTOIM") / 12);
+        const double sam = Value("OC_AMORT", "SAM", QStringLiteral("PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(cod)).toDouble();
+        EXPECT_NEAR(sam, mainRow(cod, "SAM"), 1e-6);
     }
-    auto cardWear = [&](int cod) { return Value("OC_NOM", "S_IZNOC", QStringLiteral("COD = %1").arg(cod)).toDouble(); };
-    for (const auto& c : cards) {
-        SCOPED_TRACE(c.cod);
-        EXPECT_NEAR(mainRow(c.cod, "SAM"), c.monthly, 1.0);
-        EXPECT_NEAR(mainRow(c.cod, "S_IZNOC"), c.wearBefore, 1.0);
-        EXPECT_NEAR(cardWear(c.cod), c.wearBefore, 1.0);
-    }
-    // The lathe's month goes 70 % to the main production and 30 % to the overheads.
+    // The lathe's 3 500.00 goes 70 % to the main production and 30 % to the overheads.
     auto share = [&](const char* account) {
-        return Value("OC_AMORT_CH", "SAM", QStringLiteral("PERIOD = '202612' AND COD = 4 AND CH_ZT = '%1'").arg(QLatin1String(account)))
-            .toDouble();
+        return Kopecks(Value("OC_AMORT_CH", "SAM", QStringLiteral("PERIOD = '202612' AND COD = 4 AND CH_ZT = '%1'").arg(QLatin1String(account))));
     };
-    EXPECT_NEAR(share("20"), 2450.0, 1.0);
-    EXPECT_NEAR(share("26"), 1050.0, 1.0);
+    EXPECT_EQ(mainRow(4, "SAM"), 3500.00);
+    EXPECT_EQ(share("20"), 2450.00);
+    EXPECT_EQ(share("26"), 1050.00);
     // A card of the period whose month is in the card: none before the close and after the open.
     auto carried = [&] {
         return Value("OC_AMORT", "COD", QStringLiteral("PERIOD = '202612' AND MAINFLAG = 0 AND ON_CARD = 1"));
     };
     EXPECT_EQ(carried(), QString());
+    const QStringList amortRows = Rows("OC_AMORT", "PERIOD,COD,MAINFLAG");
+    const QStringList cardRows = Rows("OC_NOM", "COD");
+    const QStringList closeRows = Rows("OC_CLOSE", "PERIOD");
 
     // The close carries the month into every card.
     prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
@@ -348,19 +451,24 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedForEveryCa
     EXPECT_EQ(Value("OC_AMORT", "COD", QStringLiteral("PERIOD = '202612' AND MAINFLAG = 0 AND ON_CARD <> 1")), QString());
     for (const auto& c : cards) {
         SCOPED_TRACE(c.cod);
-        EXPECT_NEAR(cardWear(c.cod), c.wearBefore + mainRow(c.cod, "SAM"), 1.0);
+        EXPECT_EQ(cardValue(c.cod, "S_IZNOC"), Kopecks(QString::number(c.wearBefore + c.month, 'f', 2)));
     }
+    EXPECT_EQ(cardValue(9, "S_IZNOC"), cardValue(9, "CTOIM"));
 
-    // The open takes it back out of them.
+    // The open takes it back out of them: every row as the run left it.
     prompts.Answer(mrYes, Text("Открыть период"));
     OpenPeriod();
     EXPECT_TRUE(CardLines(prompts).isEmpty()) << CardLines(prompts).toStdString();
     EXPECT_EQ(closeFlag(), QStringLiteral("0"));
     EXPECT_EQ(carried(), QString());
-    for (const auto& c : cards) {
-        SCOPED_TRACE(c.cod);
-        EXPECT_NEAR(cardWear(c.cod), c.wearBefore, 1.0);
-    }
+    auto same = [](const QStringList& before, const QStringList& after) {
+        EXPECT_EQ(before.size(), after.size());
+        for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i)
+            EXPECT_EQ(before[i].toStdString(), after[i].toStdString());
+    };
+    same(amortRows, Rows("OC_AMORT", "PERIOD,COD,MAINFLAG"));
+    same(cardRows, Rows("OC_NOM", "COD"));
+    same(closeRows, Rows("OC_CLOSE", "PERIOD"));
     EXPECT_TRUE(prompts.AllAnswered());
     for (size_t i = shownBefore; i < prompts.shown().size(); ++i)
         EXPECT_FALSE(prompts.shown()[i].kind == TMsgKind::Error || prompts.shown()[i].kind == TMsgKind::Warning)

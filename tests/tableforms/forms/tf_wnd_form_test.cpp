@@ -82,19 +82,18 @@ TEST_P(TfWindow, AccessCodesDecideWhetherAndHowTheFormOpens)
         bool opens;
         bool readOnly;
     };
+    // The refusal is told by the user administration's notice, with the form's title.
+    QStringList refused;
+    SetTfAccessDeniedNotice([&](const QString& title) { refused << title; });
     for (const Case c : {Case{2, false, true, false}, Case{4, false, true, true}, Case{6, false, false, false},
                          Case{6, true, true, false}}) {
         access = c.code;
-        const size_t shownBefore = prompts.shown().size();
-        if (!c.opens) prompts.Answer(mrOk, "Вам не разрешено");
+        refused.clear();
         const bool ok = man().ShowForm(nullptr, &Item(), nullptr, false, c.checked);
         EXPECT_EQ(ok, c.opens) << c.code;
         auto* form = dynamic_cast<TTfWndForm*>(Item().Window);
         EXPECT_EQ(form != nullptr, c.opens) << c.code;
-        if (!c.opens) {
-            ASSERT_EQ(prompts.shown().size(), shownBefore + 1);
-            EXPECT_TRUE(prompts.shown().back().text.startsWith("Вам не разрешено работать с табличной формой\n"));
-        }
+        EXPECT_EQ(refused, c.opens ? QStringList() : QStringList{"Карточки"}) << c.code;
         if (form) {
             EXPECT_EQ(form->Table()->ReadOnly, c.readOnly) << c.code;
             EXPECT_EQ(form->Caption(), c.readOnly ? "Карточки (просмотр)" : "Карточки");
@@ -103,6 +102,7 @@ TEST_P(TfWindow, AccessCodesDecideWhetherAndHowTheFormOpens)
         }
         EXPECT_EQ(Item().Window, nullptr);
     }
+    SetTfAccessDeniedNotice({});
 }
 
 TEST_P(TfWindow, ComponentOnInitCancelAndFailureAndARefusingShowProcedureLeaveNoWindow)
