@@ -81,6 +81,19 @@ QStringList AccountDeleteSql(const TAccountTable& t)
             QStringLiteral(") = UPPER(:LOGIN)")};
 }
 
+QStringList AccountRenameSql(const TAccountTable& t)
+{
+    return {QStringLiteral("update ") + t.Table + QStringLiteral(" set ") + t.Login + QStringLiteral(" = :NEW, ") +
+                t.FullName + QStringLiteral(" = :FIO"),
+            QStringLiteral("where ") + t.Login + QStringLiteral(" = :OLD")};
+}
+
+QStringList AccountLoginTakenSql(const TAccountTable& t)
+{
+    return {QStringLiteral("select ") + t.Login + QStringLiteral(" from ") + t.Table + QStringLiteral(" where UPPER(") +
+            t.Login + QStringLiteral(") = UPPER(:NEW) and ") + t.Login + QStringLiteral(" <> :OLD")};
+}
+
 QStringList HashUpdateSql(const TAccountTable& t)
 {
     return {QStringLiteral("update ") + t.Table + QStringLiteral(" set ") + t.Hash + QStringLiteral(" = :HASH where ") +

@@ -32,6 +32,10 @@ QStringList AccountLoginsSql(const TAccountTable& t);
 QStringList AccountUpdateSql(const TAccountTable& t, bool withPassword);
 QStringList AccountInsertSql(const TAccountTable& t);
 QStringList AccountDeleteSql(const TAccountTable& t);
+// The rename of one row: :NEW and :FIO where LOGIN is exactly :OLD, the hash kept.
+QStringList AccountRenameSql(const TAccountTable& t);
+// The rows other than :OLD whose login is :NEW without regard to case.
+QStringList AccountLoginTakenSql(const TAccountTable& t);
 // The logins whose HASHP is the bound :MARK.
 QStringList MarkedLoginsSql(const TAccountTable& t);
 // Replaces the stored hash of one row (:HASH, :LOGIN exactly as stored).

@@ -34,6 +34,7 @@
 #include "platform/db/session.h"
 #include "platform/os/ini_file.h"
 #include "platform/os/system_info.h"
+#include "tableforms/tf_man_messages.h"
 #include "tables/tbl_man.h"
 
 #include <QCoreApplication>
@@ -175,6 +176,8 @@ void SetUserListDialog(std::function<void()> dialog) { UserListDialog() = std::m
 
 void ShowUserListDialog()
 {
+    // The menu checks it too; a preparatory action or another caller reaches the list here.
+    if (GetAdmUser().CurrentUser.Kind != kUserAdministrator) throw Exception(TfManMsg::Text(TfManMsg::AdminOnly));
     if (UserListDialog()) UserListDialog()();
 }
 

@@ -123,7 +123,8 @@ void InstallStartUpServices();
 // The logon's callbacks into the user administration alone.
 void InstallLogonCallbacks();
 
-// "Список пользователей": installed by the user list dialog; nothing until then.
+// "Список пользователей": installed by the user list dialog; nothing until then. Anyone but
+// an administrator is refused with "Команда доступна только администратору".
 void SetUserListDialog(std::function<void()> dialog);
 void ShowUserListDialog();
 // The reserve-database choice of the logon dialog's list; false when there is none.

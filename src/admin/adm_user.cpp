@@ -59,6 +59,23 @@ public:
     TConfigBase store;
 };
 
+// The statements of one change of the account table, committed together or not at all.
+void InAccountTransaction(const std::function<void(const TAccountTable& t, TQuery& q)>& work)
+{
+    const TAccountTable t = ReadAccountTable();
+    TQuery q;
+    q.DatabaseName = t.Database;
+    TXTransaction tx(&q.Database());
+    tx.Start();
+    try {
+        work(t, q);
+        tx.Commit();
+    } catch (...) {
+        tx.Rollback();
+        throw;
+    }
+}
+
 }  // namespace
 
 void SetPasswUserDialog(TPasswUserDialog dialog) { Dialog() = std::move(dialog); }
@@ -316,12 +333,7 @@ void TAdmUser::SaveUser(TDescUser& card, bool withPassword)
     const QString oldPassword = ReadOldFilePassword(card.UserNumber);
     const QString hash = card.Password.isEmpty() ? QString() : HashPassword(card.Password);
 
-    const TAccountTable t = ReadAccountTable();
-    TQuery q;
-    q.DatabaseName = t.Database;
-    TXTransaction tx(&q.Database());
-    tx.Start();
-    try {
+    InAccountTransaction([&](const TAccountTable& t, TQuery& q) {
         auto bind = [&](bool withHash, const QString& h, TDateTime expiry) {
             q.ParamByName(QStringLiteral("LOGIN")).SetAsString(card.Login);
             if (withHash) q.ParamByName(QStringLiteral("HASH")).SetAsString(h);
@@ -348,20 +360,64 @@ void TAdmUser::SaveUser(TDescUser& card, bool withPassword)
             q.ExecSQL();
             if (q.RowsAffected() == 0) throw Exception(AdmMessage(AdmText::InsertFailed));
         }
-        tx.Commit();
-    } catch (...) {
-        tx.Rollback();
-        throw;
-    }
+    });
     WriteUserCard(card);
 }
 
-void TAdmUser::DeleteUser(qint32 userNumber)
+bool TAdmUser::LoginTaken(const QString& login, const TDescUser* except) const
+{
+    if (SameLogin(login, kTraminLogin)) return true;
+    for (const auto& card : Users)
+        if (card.get() != except && SameLogin(card->Login, login)) return true;
+    return false;
+}
+
+qint32 TAdmUser::FreeUserNumber() const
+{
+    QSet<qint32> used;
+    for (const auto& card : Users) used.insert(card->UserNumber);
+    qint32 number = 2;
+    while (used.contains(number)) ++number;
+    return number;
+}
+
+void TAdmUser::RenameUser(TDescUser& card, const QString& newLogin, const QString& newName)
 {
     if (CurrentUser.Kind != kUserAdministrator) throw Exception(AdmMessage(AdmText::AdminOnly));
-    QString login;
+    if (LoginTaken(newLogin, &card)) throw Exception(AdmMessage(AdmText::LoginTaken));
+    InAccountTransaction([&](const TAccountTable& t, TQuery& q) {
+        // An account the list does not know of yet (another administrator's) counts too.
+        q.SQL = AccountLoginTakenSql(t);
+        q.ParamByName(QStringLiteral("NEW")).SetAsString(newLogin);
+        q.ParamByName(QStringLiteral("OLD")).SetAsString(card.Login);
+        q.Open();
+        const bool taken = !q.Eof();
+        q.Close();
+        if (taken) throw Exception(AdmMessage(AdmText::LoginTaken));
+        q.SQL = AccountRenameSql(t);
+        q.ParamByName(QStringLiteral("NEW")).SetAsString(newLogin);
+        q.ParamByName(QStringLiteral("FIO")).SetAsString(newName);
+        q.ParamByName(QStringLiteral("OLD")).SetAsString(card.Login);
+        q.ExecSQL();
+        const int rows = q.RowsAffected();
+        if (rows != 1) throw Exception(AdmMessage(AdmText::RenameNotOne).arg(card.Login).arg(rows));
+    });
+    const bool self = card.Login == CurrentUser.Login;
+    card.Login = newLogin;
+    card.FullName = newName;
+    WriteUserCard(card);
+    if (self) {
+        CurrentUser.Login = newLogin;
+        CurrentUser.FullName = newName;
+    }
+}
+
+void TAdmUser::DeleteUser(qint32 userNumber, const QString& knownLogin)
+{
+    if (CurrentUser.Kind != kUserAdministrator) throw Exception(AdmMessage(AdmText::AdminOnly));
+    QString login = knownLogin;
     for (const auto& card : Users)
-        if (card->UserNumber == userNumber) {
+        if (login.isEmpty() && card->UserNumber == userNumber) {
             login = card->Login;
             break;
         }

@@ -64,7 +64,18 @@ public:
     // "Неверный логин или пароль.". An old MD5 hash that matches is replaced at this logon.
     bool CheckPassword(const QString& databaseName, const QString& login, const QString& password);
     void SaveUser(TDescUser& card, bool withPassword);
-    void DeleteUser(qint32 userNumber);
+    // The card's account and card take the new login and full name in one transaction, the
+    // hash kept; a login another account or card holds in any letter case, or "TRAMIN", is
+    // refused, and so is an update that changes other than one row. The users file follows.
+    void RenameUser(TDescUser& card, const QString& newLogin, const QString& newName);
+    // Whether the login is "TRAMIN" or that of a card of the list other than `except`,
+    // letter case ignored.
+    bool LoginTaken(const QString& login, const TDescUser* except = nullptr) const;
+    // The smallest user number from 2 upwards that no card of the list carries.
+    qint32 FreeUserNumber() const;
+    // The account of `login` when it is given (a card of the account table alone has no
+    // number of its own), else that of the first card with the number.
+    void DeleteUser(qint32 userNumber, const QString& login = {});
     void ChangePassword(TDescUser& card);
 
     int GetMinPassLen();

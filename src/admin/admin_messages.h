@@ -64,6 +64,86 @@ inline constexpr char16_t RoleInUse[] =
     u"Роль '%1' нельзя переименовать или удалить, пока на нее ссылаются: %2";
 inline constexpr char16_t RoleUsedByUser[] = u"пользователь %1";
 inline constexpr char16_t RoleUsedByItem[] = u"права пункта меню %1";
+inline constexpr char16_t RoleCount[] = u"%s шаблон(а,ов)";
+inline constexpr char16_t RoleNameTaken[] = u"Имя '%s' уже используется.\nВведите другое имя!";
+inline constexpr char16_t RoleFileInUse[] = u"Файл '%s' уже используется";
+// The role dialogs.
+inline constexpr char16_t RoleManagerCaption[] = u"Менеджер ролей";
+inline constexpr char16_t RoleSelected[] = u"     Выделено: ";
+inline constexpr char16_t RoleColName[] = u"Обозначение";
+inline constexpr char16_t RoleColDescription[] = u"Наименование роли";
+inline constexpr char16_t RoleNewBtn[] = u"&Новая роль...";
+inline constexpr char16_t RoleDelBtn[] = u"&Удалить роль";
+inline constexpr char16_t RoleEditBtn[] = u"&Редактировать...";
+inline constexpr char16_t RoleViewBtn[] = u"Просмотр...";
+inline constexpr char16_t RoleNewFromBtn[] = u"Новая из &текущей...";
+inline constexpr char16_t RoleImportBtn[] = u"&Импорт описания...";
+inline constexpr char16_t RoleHelpBtn[] = u"&Справка";
+inline constexpr char16_t RoleHelpBtn2[] = u"Справка";
+inline constexpr char16_t RoleOkBtn[] = u"OK";
+inline constexpr char16_t RoleImportTitle[] = u"Выбор файла с описаниями ролей";
+inline constexpr char16_t RoleImportFilter[] = u"(*.dat) (*.dat)";
+inline constexpr char16_t RoleImportFile[] = u"Roles";
+inline constexpr char16_t AttentionCaption[] = u"Внимание!";
+inline constexpr char16_t AskDeleteRole[] = u"Удалить роль?";
+inline constexpr char16_t RoleEditCaption[] = u"Описание роли";
+inline constexpr char16_t RoleEditTitle[] = u"Роль:  ";
+inline constexpr char16_t RoleNoTitle[] = u"???";
+inline constexpr char16_t RoleSheet[] = u"Общие сведения";
+inline constexpr char16_t RoleDescLabel[] = u"Наименование";
+inline constexpr char16_t RoleVersionGroup[] = u" Версия ";
+inline constexpr char16_t RoleVerBeg[] = u"Роль используется, начиная с версии";
+inline constexpr char16_t RoleVerEnd[] = u"Роль более не нужна, начиная с версии";
+inline constexpr char16_t RoleNotes[] = u"Краткая характеристика и история изменений:";
+inline constexpr char16_t RoleEnabled[] = u"Включена";
+inline constexpr char16_t RoleEditCancel[] = u"Отменить";
+inline constexpr char16_t RoleEditSave[] = u"Сохранить";
+inline constexpr char16_t RoleNoName[] = u"Не задано имя роли";
+inline constexpr char16_t AskSaveNewRole[] = u"Сохранить описание роли?";
+inline constexpr char16_t AskSaveRole[] = u"Сохранить изменения роли?";
+inline constexpr char16_t SelRoleCaption[] = u"Роли";
+inline constexpr char16_t SelRoleColName[] = u"Имя роли";
+inline constexpr char16_t SelRoleColDescription[] = u"Описание";
+// The user list.
+inline constexpr char16_t UserListCaption[] = u"Список пользователей";
+inline constexpr char16_t UsersPage[] = u"Пользователи";
+inline constexpr char16_t OptionsPage[] = u"Настройки";
+inline constexpr char16_t SortByLogin[] = u"Имя";
+inline constexpr char16_t SortByName[] = u"Фамилия, имя, отчество";
+inline constexpr char16_t AdminFunctions[] = u"Функции администратора";
+inline constexpr char16_t UserAdd[] = u"Добавить";
+inline constexpr char16_t UserChange[] = u"Изменить";
+inline constexpr char16_t UserDelete[] = u"Удалить";
+inline constexpr char16_t UserPassword[] = u"Пароль";
+inline constexpr char16_t KindGroup[] = u" Признак";
+inline constexpr char16_t KindUserItem[] = u"Пользователь";
+inline constexpr char16_t KindClosedItem[] = u"Доступ закрыт";
+inline constexpr char16_t MainRoleColumn[] = u"Г";
+inline constexpr char16_t RoleColumn[] = u"Имя Роли [описание]";
+inline constexpr char16_t MinPassLenLabel[] = u"Минимальная длинна паролей";
+inline constexpr char16_t DaysLabel[] = u"дней";
+inline constexpr char16_t UserListExit[] = u"Выход";
+inline constexpr char16_t OnlyDigits[] = u"Вводите только цифры";
+inline constexpr char16_t AccountsOnlyWarning[] =
+    u"Внимание! В списке есть пользователи, которые присутствуют только в таблице пользователей.\n"
+    u"По умолчанию для них установлен признак \"Доступ закрыт\". При необходимости, этот признак и\n"
+    u"другие атрибуты пользователя могут быть изменены. После выхода из формы списка эти\n"
+    u"пользователи будут сохранены в dat-файле.";
+inline constexpr char16_t KindChanged[] = u"Изменен признак пользователя ";
+inline constexpr char16_t NewUserCaption[] = u"Ввод нового пользователя";
+inline constexpr char16_t EditUserCaption[] = u"Редактирование карточки пользователя";
+inline constexpr char16_t LoginTaken[] = u"Пользователь с таким идентификатором уже есть";
+inline constexpr char16_t LoginBlank[] = u"Не задан идентификатор пользователя";
+inline constexpr char16_t ModuleAdministration[] = u"Администрирование модуля";
+inline constexpr char16_t AskDeleteUser[] = u"Вы действительно хотите удалить текущего пользователя ?";
+inline constexpr char16_t CannotDeleteSelf[] =
+    u"Пользователь в настоящее время работающий в разделе не может быть удалён!!!";
+inline constexpr char16_t AskDeleteUserRole[] = u"Удалить роль для данного пользователя?";
+inline constexpr char16_t DescLoginLabel[] = u"Идентификатор пользователя :";
+inline constexpr char16_t DescNameLabel[] = u"Фамилия, Имя, Отчество пользователя :";
+inline constexpr char16_t AskSaveCard[] = u"Вы действительно хотите сохранить карточку пользователя ?";
+inline constexpr char16_t RenameNotOne[] =
+    u"Переименование пользователя '%1' отменено: в таблице пользователей изменено записей: %2";
 // The start-up and the logon.
 inline constexpr char16_t EmptyDataFile[] = u"Имя .DAT файла не может быть пустым";
 inline constexpr char16_t WarningCaption[] = u"Предупреждение!";

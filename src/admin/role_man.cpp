@@ -6,6 +6,7 @@
 #include "common/seam.h"
 #include "config/config_base.h"
 #include "platform/base/sysutils.h"
+#include "tableforms/tf_man_messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,6 +42,12 @@ QString FormatS(const QString& text, const QStringList& args)
 }
 
 bool SameRole(const QString& a, const QString& b) { return AnsiCompareText(a, b) == 0; }
+
+// The role dialogs that write are the administrators' however they are reached.
+void CheckAdministrator()
+{
+    if (GetAdmUser().CurrentUser.Kind != kUserAdministrator) throw Exception(TfManMsg::Text(TfManMsg::AdminOnly));
+}
 
 // The role store for one operation, its root part open.
 class TRoleStore {
@@ -83,9 +90,14 @@ QString RoleText(int number)
     case 15041: return AdmMessage(AdmText::RoleImportCaption);
     case 15042: return AdmMessage(AdmText::RoleListCaption);
     case 15043: return AdmMessage(AdmText::RoleNotDescribed);
+    case 15022: return AdmMessage(AdmText::RoleCount);
+    case 15031: return AdmMessage(AdmText::RoleNameTaken);
+    case 15017: return AdmMessage(AdmText::RoleFileInUse);
     default: return {};
     }
 }
+
+QString TRoleMan::Format(int textNumber, const QStringList& args) { return FormatS(RoleText(textNumber), args); }
 
 void SetRoleEditDialog(TRoleEditDialog dialog) { EditDialog() = std::move(dialog); }
 void SetRoleListDialog(TRoleListDialog dialog) { ListDialog() = std::move(dialog); }
@@ -268,6 +280,10 @@ void TRoleMan::SaveRole(TRoleInfo& record)
     rs.Close();
     if (item) item->Info.Assign(record);
     ++generation_;
+    if (ListForm) {
+        auto* list = static_cast<TRoleListArgs*>(ListForm);
+        if (list->RefreshCurrent) list->RefreshCurrent();
+    }
 }
 
 void TRoleMan::DeleteRole(TRoleItem* item)
@@ -293,6 +309,7 @@ TRoleItem* TRoleMan::AddRole()
 
 bool TRoleMan::EditRole(TRoleItem* item, bool readOnly, const TRoleInfo* templ)
 {
+    if (!readOnly) CheckAdministrator();
     if (!item || !EditDialog()) return false;
     TRoleInfo record;
     if (templ) {
@@ -306,6 +323,7 @@ bool TRoleMan::EditRole(TRoleItem* item, bool readOnly, const TRoleInfo* templ)
 
 bool TRoleMan::ShowDialog(QString* chosen, QStringList* chosenList, bool import)
 {
+    if (!chosen) CheckAdministrator();
     if (!ListDialog()) return false;
     TRoleListArgs args;
     args.Caption = FormatS(RoleText(import ? 15041 : 15042), {FileName});

@@ -23,7 +23,8 @@ public:
 };
 
 // The role texts by their numbers: 15041 the import caption, 15042 the list caption, 15043
-// a role that is not described; empty for another number.
+// a role that is not described, 15022 the count of roles, 15031 a designation taken, 15017
+// a roles file already in use; empty for another number. "%s" stands for the argument.
 QString RoleText(int number);
 
 class TRoleInfo {
@@ -65,6 +66,9 @@ struct TRoleListArgs {
     bool MultiSelect = false;    // several are
     bool ReadOnly = false;       // the import
     QStringList Chosen;          // filled on OK in choice mode
+    // Set by the dialog while it is shown: the selected row takes its role's designation
+    // after a save.
+    std::function<void()> RefreshCurrent;
 };
 // The role dialogs; the window layer installs them. Each answers whether it closed with OK
 // (the editor: whether the role was saved).
@@ -101,8 +105,12 @@ public:
     // A new item in the list, its record fresh.
     TRoleItem* AddRole();
 
+    // Editing for writing, and the list without a chosen designation (the management),
+    // refuse anyone but an administrator with "Команда доступна только администратору".
     bool EditRole(TRoleItem* item, bool readOnly, const TRoleInfo* templ = nullptr);
     bool ShowDialog(QString* chosen, QStringList* chosenList, bool import);
+    // "%s" of a role text replaced by the arguments in turn.
+    static QString Format(int textNumber, const QStringList& args);
 
     // Moves whenever the list or a role's record changes; look-up caches compare it.
     quint64 Generation() const { return generation_; }

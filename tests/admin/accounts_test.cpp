@@ -342,6 +342,110 @@ TEST_P(AdminTest, PasswordChangeSavesLogsAndCopiesTheCurrentUser)
               QStringLiteral("Изменять учетные записи других пользователей может только администратор"));
 }
 
+// A rename changes the one account in place: the hash stays, no second account appears, and
+// the users file follows. Logins another account holds in any letter case, and TRAMIN, are
+// refused; an update that finds no row changes nothing.
+TEST_P(AdminTest, RenameKeepsOneAccountWithItsHash)
+{
+    DescribeAccounts();
+    const QString secret = QStringLiteral("Пароль-1");
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* error;  // the start of the refusal, or none
+    } cases[] = {
+        {"IVANOV", "IVANOVA", nullptr},
+        {"IVANOV", "ivanov", nullptr},
+        {"IVANOV", "petrov", "Пользователь с таким идентификатором уже есть"},
+        {"IVANOV", "Tramin", "Пользователь с таким идентификатором уже есть"},
+        {"IVANOV", "sidorov", "Пользователь с таким идентификатором уже есть"},  // an account the list lacks
+        {"GHOST", "GHOST2", "Переименование пользователя 'GHOST' отменено: в таблице пользователей изменено записей: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        db->Execute(QStringLiteral("DELETE FROM CFG_USERACCS"));
+        AddAccount(QStringLiteral("IVANOV"), HashPassword(secret), {}, QStringLiteral("Иванов"));
+        AddAccount(QStringLiteral("PETROV"), QStringLiteral("!"));
+        AddFileCard(2, QStringLiteral("IVANOV"), 2, QStringLiteral("Иванов"));
+        AddFileCard(3, QStringLiteral("PETROV"), 2);
+        AddFileCard(4, QStringLiteral("GHOST"), 2);
+        adm.LoadUserFile();
+        AddAccount(QStringLiteral("SIDOROV"), QStringLiteral("!"));
+        const QString hash = HashOf(QStringLiteral("IVANOV"));
+        TDescUser& card = *adm.Users[size_t(adm.IndexOfUser(QString::fromUtf8(c.from)))];
+        const QString message = MessageOf([&] { adm.RenameUser(card, QString::fromUtf8(c.to), QStringLiteral("Иванова")); });
+        const QStringList logins = Column(QStringLiteral("SELECT LOGIN FROM CFG_USERACCS ORDER BY LOGIN"));
+        if (c.error) {
+            EXPECT_EQ(message, QString::fromUtf8(c.error));
+            EXPECT_EQ(logins, (QStringList{QStringLiteral("IVANOV"), QStringLiteral("PETROV"), QStringLiteral("SIDOROV")}));
+            EXPECT_EQ(card.Login, QString::fromUtf8(c.from));
+            adm.LoadUserFile();
+            EXPECT_GE(adm.IndexOfUser(QString::fromUtf8(c.from)), 0);
+            continue;
+        }
+        EXPECT_EQ(message, QStringLiteral("(no error)"));
+        EXPECT_EQ(logins.size(), 3);
+        EXPECT_TRUE(logins.contains(QString::fromUtf8(c.to)));
+        EXPECT_EQ(HashOf(QString::fromUtf8(c.to)), hash);
+        EXPECT_EQ(Column(QStringLiteral("SELECT FIO FROM CFG_USERACCS WHERE LOGIN = '%1'").arg(QString::fromUtf8(c.to))),
+                  QStringList{QStringLiteral("Иванова")});
+        EXPECT_TRUE(adm.CheckPassword({}, QString::fromUtf8(c.to), secret));
+        adm.LoadUserFile();
+        const int at = adm.IndexOfUser(QString::fromUtf8(c.to));
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(adm.Users[size_t(at)]->UserNumber, 2);
+        EXPECT_EQ(adm.Users[size_t(at)]->FullName, QStringLiteral("Иванова"));
+        EXPECT_EQ(adm.Users.size(), 4u);
+    }
+    adm.CurrentUser.Kind = kUserOrdinary;
+    adm.LoadUserFile();
+    EXPECT_EQ(MessageOf([&] { adm.RenameUser(*adm.Users[0], QStringLiteral("X"), {}); }),
+              QStringLiteral("Изменять учетные записи других пользователей может только администратор"));
+}
+
+// New cards take the smallest number from 2 that no card carries, and a new account opens to
+// no password until one is set for it.
+TEST_P(AdminTest, NewUsersTakeTheFirstFreeNumberAndNoPasswordUntilOneIsSet)
+{
+    DescribeAccounts();
+    struct Case {
+        std::vector<qint32> numbers;
+        qint32 free;
+    } cases[] = {{{1, 2, 4}, 3}, {{1}, 2}, {{}, 2}, {{4, 2, 3}, 5}, {{0, 1}, 2}};
+    for (const Case& c : cases) {
+        adm.ClearUsers();
+        for (qint32 n : c.numbers) {
+            auto card = std::make_unique<TDescUser>();
+            card->UserNumber = n;
+            adm.Users.push_back(std::move(card));
+        }
+        EXPECT_EQ(adm.FreeUserNumber(), c.free) << c.numbers.size();
+    }
+    adm.ClearUsers();
+
+    TDescUser card;
+    card.UserNumber = 2;
+    card.Login = QStringLiteral("BUH");
+    card.FullName = QStringLiteral("Иванова Мария Петровна");
+    card.Kind = kUserOrdinary;
+    adm.SaveUser(card, false);
+    EXPECT_EQ(HashOf(QStringLiteral("BUH")), QStringLiteral("!"));
+    for (const char* typed : {"", "!", "BUH", "Иванова Мария Петровна", "D41D8CD98F00B204E9800998ECF8427E"}) {
+        SCOPED_TRACE(typed);
+        prompts.Answer(mrOk, kDenied);
+        EXPECT_FALSE(adm.CheckPassword({}, QStringLiteral("BUH"), QString::fromUtf8(typed)));
+    }
+    // Saving the card again without a password keeps the mark.
+    card.FullName = QStringLiteral("Иванова М. П.");
+    adm.SaveUser(card, false);
+    EXPECT_EQ(HashOf(QStringLiteral("BUH")), QStringLiteral("!"));
+    card.Password = QStringLiteral("Бух-2026");
+    card.ExpiryDate = Date() + 30;
+    adm.SaveUser(card, true);
+    EXPECT_TRUE(adm.CheckPassword({}, QStringLiteral("BUH"), QStringLiteral("Бух-2026")));
+    EXPECT_TRUE(adm.LoginTaken(QStringLiteral("tramin")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, AdminTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          AdminDriverName);
 

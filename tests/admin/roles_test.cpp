@@ -2,6 +2,7 @@
 
 #include "admin/admin_messages.h"
 #include "rights_fixture.h"
+#include "support/error_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,6 +273,13 @@ TEST_F(RolesTest, AMissingStoreIsToldOnceThenTheListStaysEmpty)
 TEST_F(RolesTest, TheDialogsAreReachedThroughTheirSeams)
 {
     StoreRole(QStringLiteral("A"), QStringLiteral("Роль"));
+    // The management and the editor for writing are the administrators' however they are
+    // reached; viewing and choosing are open to all.
+    const QString adminOnly = QStringLiteral("Команда доступна только администратору");
+    EXPECT_EQ(ErrorOf([&] { roles.EditRole(roles.FindRole(QStringLiteral("A")), false); }), adminOnly);
+    EXPECT_EQ(ErrorOf([&] { roles.ShowDialog(nullptr, nullptr, false); }), adminOnly);
+    EXPECT_FALSE(roles.EditRole(roles.FindRole(QStringLiteral("A")), true));
+    adm.CurrentUser.Kind = kUserAdministrator;
     EXPECT_FALSE(roles.EditRole(roles.FindRole(QStringLiteral("A")), false));
     QString caption;
     QString seen;

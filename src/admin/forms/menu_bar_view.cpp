@@ -1,6 +1,7 @@
 #include "admin/forms/menu_bar_view.h"
 
 #include "admin/forms/plug_ins_forms.h"
+#include "admin/forms/user_list_form.h"
 #include "admin/tf_access.h"
 #include "common/command_services.h"
 #include "common/main_window.h"
@@ -263,6 +264,7 @@ void InstallMenuForms()
     static TQtMenuView view;
     SetMenuView(&view);
     InstallPlugInsForms();
+    InstallUserListForms();
     InstallTfMenuAccess();
     InstallMenuStartUpHooks();
     SetMainCommand(TMainCommand::CascadeMdi, [] {

@@ -6,8 +6,11 @@
 #include "admin/adm_startup.h"
 #include "admin/adm_user.h"
 #include "admin/menu_admin.h"
+#include "admin/sys_procs.h"
 #include "admin/audit_log.h"
 #include "admin/forms/menu_bar_view.h"
+#include "admin/forms/modal_steps.h"
+#include "admin/forms/user_list_form.h"
 #include "admin/forms/passw_user_form.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/vsp_actions.h"
@@ -32,10 +35,12 @@
 #include "tableforms/tf_com.h"
 #include "platform/db/session.h"
 #include "platform/os/locations.h"
+#include "support/error_text.h"
 #include "support/scripted_prompts.h"
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "common/command_services.h"
+#include "common/wait_window.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -46,9 +51,17 @@
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -106,6 +119,8 @@ protected:
         // The menu is built on the window it was first given: the next test's window is
         // another one.
         if (GetMenuAdmin().MainForm == form.get()) GetMenuAdmin().MainForm = nullptr;
+        // Each start reads the menu with its rights into its own administration.
+        GetMenuAdmin().Initialized = false;
         form.reset();
         ResetStartUp();
         SetConfigDB(previousParams_);
@@ -461,4 +476,86 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopec
 
     SetProtocolAmortWindow(previousWindow);
     SetOCDialogs(previousDialogs);
+}
+
+// The administrator adds a user from the menu of the default installation and sets her
+// password; she logs on at a change of user, and the user list is not hers to open.
+TEST_F(DefaultInstallation, TheAdministratorAddsAUserWhoThenLogsOn)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    InstallPasswUserDialog();
+    form->show();
+    QAction* usersItem = nullptr;
+    for (QAction* a : form->findChildren<QAction*>())
+        if (a->text().remove(u'&') == QStringLiteral("Список пользователей")) usersItem = a;
+    ASSERT_NE(usersItem, nullptr);
+
+    bool listed = false;
+    WhenModal<TFListUser>([&](TFListUser* list) {
+        listed = true;
+        EXPECT_EQ(list->SG->rowCount(), 1);
+        WhenModal<TFDescUser>([&](TFDescUser* card) {
+            card->EName->setText(QStringLiteral("BUH"));
+            card->EFIO->setText(QStringLiteral("Иванова Мария Петровна"));
+            prompts.Answer(mrOk, QStringLiteral("сохранить карточку"));
+            QTest::mouseClick(card->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn1, Qt::LeftButton);
+        ASSERT_EQ(list->SG->rowCount(), 2);
+        EXPECT_EQ(list->SG->item(list->SG->currentRow(), 0)->text(), QStringLiteral("BUH"));
+        EXPECT_TRUE(list->rbUser->isChecked());
+
+        // Before "Пароль" no password opens her account.
+        {
+            TAdmUser other;
+            prompts.Answer(mrOk, QStringLiteral("Неверный логин или пароль."));
+            EXPECT_FALSE(other.CheckPassword({}, QStringLiteral("BUH"), QStringLiteral("Buh-2026!")));
+        }
+        WhenModal<TFPasswUser>([&](TFPasswUser* d) {
+            EXPECT_EQ(d->Euser->text(), QStringLiteral("BUH"));
+            d->Enewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->Eoknewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->deExpDate->setDate(QDate::currentDate().addDays(30));
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn3, Qt::LeftButton);
+
+        // The policy is stored in the parameter database as it is typed.
+        list->pcPages->setCurrentWidget(list->tsOptions);
+        list->edMinPasswordLength->selectAll();
+        QTest::keyClicks(list->edMinPasswordLength, "8");
+        EXPECT_EQ(TAdmUser().GetMinPassLen(), 8);
+        list->edMinPasswordLength->selectAll();
+        QTest::keyClick(list->edMinPasswordLength, Qt::Key_Backspace);
+        EXPECT_EQ(TAdmUser().GetMinPassLen(), 0);
+        QTest::mouseClick(list->BitBtn4, Qt::LeftButton);
+    });
+    ASSERT_TRUE(usersItem->isEnabled());
+    ASSERT_FALSE(IsOperationRunning());
+    usersItem->trigger();
+    EXPECT_TRUE(listed);
+
+    // She logs on at a change of user.
+    SetRegUserDialog([](TRegUserArgs& args) {
+        args.Name = QStringLiteral("BUH");
+        args.Password = QStringLiteral("Buh-2026!");
+    });
+    GetAdmUser().ChangeUser();
+    EXPECT_EQ(terminated, 0);
+    EXPECT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("BUH"));
+    EXPECT_EQ(GetAdmUser().CurrentUser.UserNumber, 2);
+    EXPECT_EQ(GetAdmUser().CurrentUser.Kind, kUserOrdinary);
+
+    // The menu item is closed to her by its rights; its procedure, and the list reached
+    // otherwise, refuse her themselves.
+    TCustMenuItem* item = GetMenuAdmin().Items().FindByCode(QStringLiteral("MNU_USERS"));
+    ASSERT_NE(item, nullptr);
+    prompts.Answer(mrOk, QStringLiteral("Пункт недоступен"));
+    GetMenuAdmin().ItemClick(item);
+    const QString adminOnly = QStringLiteral("Команда доступна только администратору");
+    EXPECT_EQ(ErrorOf([] { RunSysProc(GetMenuAdmin(), 11); }), adminOnly);
+    EXPECT_EQ(ErrorOf([] { RunSysProc(GetMenuAdmin(), 30); }), adminOnly);
+    EXPECT_EQ(ErrorOf([] { ShowUserListDialog(); }), adminOnly);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
