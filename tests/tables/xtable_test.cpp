@@ -65,7 +65,7 @@ TEST_P(XTableOpen, OpensByAliasWithWhatTheDescriptionSays)
     EXPECT_TRUE(t.Orders().GetItem(0)->IsDefault);
 
     t.Open();
-    EXPECT_EQ(t.UpdateMode, upWhereKeyOnly);
+    EXPECT_EQ(t.UpdateMode, upWhereChanged);
     EXPECT_EQ(hooks.installs, 1);
     ASSERT_EQ(t.Fields().Count(), 6);
     EXPECT_EQ(t.FieldByName("NAIM").AsString(), QStringLiteral("Станок"));

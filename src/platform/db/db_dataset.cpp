@@ -487,7 +487,9 @@ std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)
     const TFieldDefs& defs = FieldDefs();
     std::vector<bool> used(size_t(defs.Count()), false);
     for (int c : keyColumns_) used[size_t(c)] = true;
-    if (keyColumns_.empty() || UpdateMode == upWhereAll) {
+    // A row deleted by the fields that change is deleted as it was read: another user's
+    // change made meanwhile refuses the delete, as it refuses an edit of that field.
+    if (keyColumns_.empty() || UpdateMode == upWhereAll || (UpdateMode == upWhereChanged && !changed)) {
         for (int c = 0; c < defs.Count(); ++c) {
             const TFieldType t = defs.Items(c).DataType;
             if (t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
