@@ -431,7 +431,7 @@ TEST_P(ConfigDBTest, AWriteThatChangesNothingPassesALockedDatabase)
     prompts.Answer(mrOk, QStringLiteral("База данных занята другим процессом"));
     timer.restart();
     EXPECT_FALSE(cfg->WriteStr(d, QStringLiteral("changed")));
-    EXPECT_GE(timer.elapsed(), kBusyMs - 100);
+    EXPECT_GE(timer.elapsed(), kBusyMs / 2);  // Firebird looks at its waits about once a second
     EXPECT_LT(timer.elapsed(), 2 * kBusyMs);
     EXPECT_TRUE(prompts.AllAnswered());
     locker.Rollback();

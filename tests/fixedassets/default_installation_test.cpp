@@ -276,7 +276,7 @@ TEST_F(DefaultInstallation, TheAdministratorsLogTakesAnEvent)
     EXPECT_EQ(time.DataType(), ftDateTime);
     const QDateTime written = time.Value().toDateTime();
     EXPECT_LT(std::abs(written.secsTo(QDateTime::currentDateTime())), 120) << written.toString().toStdString();
-    EXPECT_TRUE(time.AsString().contains(written.time().toString(QStringLiteral("hh:mm:ss")))) << time.AsString().toStdString();
+    EXPECT_TRUE(time.AsString().endsWith(u' ' + written.time().toString(QStringLiteral("h:mm:ss")))) << time.AsString().toStdString();
     t.Close();
     for (const char* alias : {"CFG_SYSLOG", "CFG_USERACCS"}) {
         TTblInfo info;

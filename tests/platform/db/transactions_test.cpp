@@ -146,7 +146,8 @@ TEST_P(TransactionTest, AWriteWaitsForAnotherUsersLockAtMostTheBusyTimeout)
             EXPECT_TRUE(e.Message().startsWith(QStringLiteral("База данных занята другим процессом")));
         }
         if (writer->InTransaction()) writer->Rollback();
-        EXPECT_GE(timer.elapsed(), kBusyMs - 100);
+        // The server looks at its waits about once a second.
+        EXPECT_GE(timer.elapsed(), kBusyMs / 2);
         EXPECT_LT(timer.elapsed(), 4 * kBusyMs);
     }
     holder->Rollback();
