@@ -175,6 +175,11 @@ TEST_P(TransactionTest, AStructureChangeRefusedAtItsCommitIsReported)
         EXPECT_TRUE(e.Message().contains(QStringLiteral("NULLs present"))) << e.Message().toStdString();
     }
     EXPECT_FALSE(Db().InTransaction());
+    // The same through a query's statement.
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("ALTER TABLE %1 ALTER NAME SET NOT NULL").arg(t)};
+    EXPECT_THROW(q.ExecSQL(), EDatabaseError);
     // The column still takes NULLs (seen by another connection: the server keeps the refused
     // change in this attachment's own picture of the table until it reads it again), and the
     // table can be dropped: no transaction of the refused change holds it.
