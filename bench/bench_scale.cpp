@@ -272,7 +272,7 @@ void Comparisons(Bench& b, int rows)
             TTable t;
             t.DatabaseName = QStringLiteral("BENCH");
             t.TableName = QStringLiteral("DST");
-            t.UpdateMode = upWhereKeyOnly;
+            t.UpdateMode = upWhereChanged;
             t.Open();
             b.db().StartTransaction();
             TField& name = t.FieldByName(QStringLiteral("NAME"));

@@ -688,6 +688,7 @@ bool TConfigDB::WriteValue(TDescript& d, const QString& text, const QString& ope
             if (sqlite) db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max<qint64>(ms, 0)));
         };
         for (int attempt = 1; !ok; ++attempt) {
+            const qint64 tryStart = waited.elapsed();
             TXTransaction tx(&db);
             tx.Start();
             const bool own = tx.IsStarted();
@@ -703,7 +704,10 @@ bool TConfigDB::WriteValue(TDescript& d, const QString& text, const QString& ope
                 tx.Rollback();
                 const qint64 pause = 10 * attempt;
                 const qint64 left = budget - waited.elapsed() - pause;
-                if (!own || e.ErrorCode() != DbiErr::Locked || attempt >= kWriteAttempts || left <= 0) {
+                // Firebird times the wait out itself, the busy timeout at once (counted about
+                // once a second): a try that waited that long has spent the budget.
+                const bool timedOut = !sqlite && waited.elapsed() - tryStart >= budget / 2;
+                if (!own || e.ErrorCode() != DbiErr::Locked || timedOut || attempt >= kWriteAttempts || left <= 0) {
                     if (attempt > 1) limitWait(budget);
                     throw;
                 }

@@ -107,7 +107,7 @@ public:
         Table(n);
         cards_.DatabaseName = n.Database;
         cards_.RequestLive = true;
-        cards_.UpdateMode = upWhereKeyOnly;
+        cards_.UpdateMode = upWhereChanged;
         cards_.SQL << L("SELECT * FROM ") + n.PhysicalName
                    << L("WHERE ") + Col(n, "COD") + L(" >= :LO AND ") + Col(n, "COD") + L(" <= :HI ORDER BY ") + Col(n, "COD");
         moved_.DatabaseName = m.Database;

@@ -240,8 +240,8 @@ void FieldTypeToKindOut(TFieldType type, int& kind, int& subtype)
     case ftCurrency: kind = TblKind::Number; subtype = TblSubtype::Money; break;
     case ftBCD: kind = TblKind::Number; subtype = TblSubtype::Bcd; break;
     case ftDate:
-    case ftTime:
-    case ftDateTime: kind = TblKind::Date; break;
+    case ftTime: kind = TblKind::Date; break;
+    case ftDateTime: kind = TblKind::Special; subtype = TblSubtype::TimeStamp; break;
     case ftAutoInc: kind = TblKind::Number; subtype = TblSubtype::AutoInc; break;
     case ftMemo: kind = TblKind::Special; subtype = TblSubtype::Text; break;
     case ftBytes:

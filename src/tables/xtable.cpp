@@ -150,10 +150,12 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
         OpenFailed(e.Message());
     }
     ApplyTableType();
+    // A keyed row is written by its key and the old values of the fields the edit changed,
+    // so that one user's post never overwrites what another changed meanwhile.
     if (TableType != ttDBase && UpdateMode == upWhereAll) {
         for (const auto& index : FTblInfo->Indexes) {
             if (index->Primary) {
-                UpdateMode = upWhereKeyOnly;
+                UpdateMode = upWhereChanged;
                 break;
             }
         }

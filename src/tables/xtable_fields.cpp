@@ -37,6 +37,13 @@ bool AcceptedAsCharacter(const TTblField& desc, int serverKind)
     }
 }
 
+// A date description over a timestamp column (a server whose DATE keeps the time, a table
+// made before its description named the timestamp) reads the day as before.
+bool AcceptedAsDate(const TTblField& desc, int columnSubtype)
+{
+    return desc.Kind == TblKind::Date && columnSubtype == TblSubtype::TimeStamp;
+}
+
 // The servers without a boolean type keep a logical field as a small number (InterBase
 // SMALLINT, Oracle NUMBER(1)): a table made from its description must match it.
 bool AcceptedAsNumber(const TTblField& desc, int serverKind)
@@ -71,8 +78,8 @@ void TXTable::CreateStoredField(TTblField& desc, QStringList& differences)
     }
     int subtype = 0;
     const int kind = FieldTypeToKind(def->DataType, subtype);
-    Q_UNUSED(subtype);
     if (kind != desc.Kind && !(kind == TblKind::Character && AcceptedAsCharacter(desc, FTblInfo->ServerKind)) &&
+        !AcceptedAsDate(desc, subtype) &&
         !(kind == TblKind::Number && AcceptedAsNumber(desc, FTblInfo->ServerKind))) {
         differences << FormatTblString(TblMsg::FieldTypeDiffers, {def->Name});
         return;

@@ -6,6 +6,7 @@
 #include "common/mdate.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/base/sysutils.h"
 #include "platform/db/field.h"
 #include "tables/event_proc_saver.h"
 #include "tables/tbl_codes.h"
@@ -133,7 +134,12 @@ void TXTable::NewRecordSteps()
                     for (const auto& d : FTblInfo->Fields)
                         if (d->Field == field) desc = d.get();
                     const bool character = desc ? desc->Kind == TblKind::Character : field->DataType() == ftString;
-                    field->SetAsString(character ? text : text.trimmed());
+                    // The key range and the restriction's condition compare the value without
+                    // its trailing blanks (a blank value as one blank): the new row is written
+                    // so, or it would fall outside the rows shown once it is read again.
+                    QString value = character ? TrimRight(text) : text.trimmed();
+                    if (character && value.isEmpty() && !text.isEmpty()) value = QStringLiteral(" ");
+                    field->SetAsString(value);
                 }
             } catch (const EAbort&) {
                 throw;

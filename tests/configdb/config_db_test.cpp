@@ -404,8 +404,8 @@ TEST_P(ConfigDBTest, TablesOfTheWrongStructureAreNamed)
 // that has written the code's rows.
 TEST_P(ConfigDBTest, AWriteThatChangesNothingPassesALockedDatabase)
 {
-    const bool sqlite = GetParam() != TestDriver::Firebird;
-    constexpr int kBusyMs = 400;
+    // Firebird counts the wait in whole seconds.
+    const int kBusyMs = GetParam() != TestDriver::Firebird ? 400 : 1000;
     db->Close();
     db->Params << QStringLiteral("BUSY TIMEOUT=%1").arg(kBusyMs);
     db->Open();
@@ -427,14 +427,13 @@ TEST_P(ConfigDBTest, AWriteThatChangesNothingPassesALockedDatabase)
     EXPECT_LT(timer.elapsed(), kBusyMs);
     EXPECT_TRUE(prompts.shown().empty());
 
-    if (sqlite) {
-        // A write that changes the value waits for the lock once, not once per try.
-        prompts.Answer(mrOk, QStringLiteral("База данных занята другим процессом"));
-        timer.restart();
-        EXPECT_FALSE(cfg->WriteStr(d, QStringLiteral("changed")));
-        EXPECT_LT(timer.elapsed(), 2 * kBusyMs);
-        EXPECT_TRUE(prompts.AllAnswered());
-    }
+    // A write that changes the value waits for the lock once, not once per try.
+    prompts.Answer(mrOk, QStringLiteral("База данных занята другим процессом"));
+    timer.restart();
+    EXPECT_FALSE(cfg->WriteStr(d, QStringLiteral("changed")));
+    EXPECT_GE(timer.elapsed(), kBusyMs / 2);  // Firebird looks at its waits about once a second
+    EXPECT_LT(timer.elapsed(), 2 * kBusyMs);
+    EXPECT_TRUE(prompts.AllAnswered());
     locker.Rollback();
     locker.Close();
     EXPECT_TRUE(cfg->WriteStr(d, QStringLiteral("changed")));

@@ -27,6 +27,8 @@
 #include "platform/db/session.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
+#include "platform/db/field.h"
+#include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 #include "tables/xtable_structure.h"
@@ -264,12 +266,26 @@ TEST_F(DefaultInstallation, TheAdministratorsLogTakesAnEvent)
     ASSERT_FALSE(q.Eof());
     EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("OC_NOM"));
     q.Close();
-    // With its row the log still opens as described.
+    // With its row the log still opens as described; the event keeps its time of day, and so
+    // does an account's expiry: both are described as timestamps.
     StrictOpening strict;
     TXTable t;
     t.SetTblAlias(QStringLiteral("CFG_SYSLOG"));
     EXPECT_NO_THROW(t.Open());
+    TField& time = t.FieldByName(QStringLiteral("TIME_EVENT"));
+    EXPECT_EQ(time.DataType(), ftDateTime);
+    const QDateTime written = time.Value().toDateTime();
+    EXPECT_LT(std::abs(written.secsTo(QDateTime::currentDateTime())), 120) << written.toString().toStdString();
+    EXPECT_TRUE(time.AsString().endsWith(u' ' + written.time().toString(QStringLiteral("h:mm:ss")))) << time.AsString().toStdString();
     t.Close();
+    for (const char* alias : {"CFG_SYSLOG", "CFG_USERACCS"}) {
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info));
+        const TTblField* field = info.FindFieldByName(QLatin1String(alias == QLatin1String("CFG_SYSLOG") ? "TIME_EVENT" : "D_EXPIRE"));
+        ASSERT_NE(field, nullptr) << alias;
+        EXPECT_EQ(field->Kind, TblKind::Special) << alias;
+        EXPECT_EQ(field->SubType, TblSubtype::TimeStamp) << alias;
+    }
 }
 
 // The stores are made with the default block size and this program's kind and version.

@@ -282,7 +282,7 @@ TEST(FieldTypes, KindsOfExistingFields)
     const std::tuple<TFieldType, int, int> cases[] = {
         {ftString, 1, 0},  {ftSmallint, 0, 12}, {ftInteger, 0, 11}, {ftWord, 0, 13},
         {ftBoolean, 3, 97}, {ftFloat, 0, 10},  {ftCurrency, 0, 14}, {ftBCD, 0, 16},
-        {ftDate, 2, 0},    {ftTime, 2, 0},     {ftDateTime, 2, 0},  {ftAutoInc, 0, 15},
+        {ftDate, 2, 0},    {ftTime, 2, 0},     {ftDateTime, 4, 130}, {ftAutoInc, 0, 15},
         {ftMemo, 4, 133},  {ftBytes, 4, 134},  {ftBlob, 4, 134},    {ftLargeint, 0, 11},
         {ftUnknown, 255, 0},
     };

@@ -4,7 +4,9 @@
 
 #include "platform/base/exception.h"
 #include "support/error_text.h"
+#include "platform/db/db_error.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "support/scripted_prompts.h"
 #include "tables/cond_group.h"
 #include "tables/event_proc_saver.h"
@@ -104,6 +106,100 @@ TEST_P(XTablePost, NewRecordTakesRestrictionKeysDefaultsAndIdentifier)
     const QString text = OutcomeOf([&] { t.Insert(); });
     EXPECT_TRUE(text.contains("Ошибка ограничения по ключу.\nНеверный формат даты")) << text.toStdString();
     EXPECT_FALSE(t.FChecksOff);
+}
+
+// Two users edit the same card: the second post compares the old values of the fields it
+// changed, so another user's change of the same field (or his delete) refuses it with the
+// changed or deleted code, nothing written and the record still in editing with its values;
+// a change of another field is kept beside the post's own. A delete compares the row as read.
+TEST_P(XTablePost, ASecondUsersChangeIsNeverOverwritten)
+{
+    struct Case {
+        const char* name;
+        const char* other;   // what the other user does to card 1 after the table read it
+        bool deleting;       // the table deletes the card instead of editing NAIM
+        int code;            // 0: the post goes through
+        const char* naim;    // NAIM stored at the end
+        double summa;        // SUMMA stored at the end
+    };
+    const Case cases[] = {
+        {"the same field", "UPDATE DOCS SET NAIM = 'чужое' WHERE NUM = 1", false, DbiErr::RecChanged, "чужое", 1.0},
+        {"another field", "UPDATE DOCS SET SUMMA = 7 WHERE NUM = 1", false, 0, "моё", 7.0},
+        {"a NULL field set", "UPDATE DOCS SET REG = NULL WHERE NUM = 1", false, 0, "моё", 1.0},
+        {"the row deleted", "DELETE FROM DOCS WHERE NUM = 1", false, DbiErr::RecDeleted, nullptr, 0},
+        {"a delete after a change", "UPDATE DOCS SET SUMMA = 7 WHERE NUM = 1", true, DbiErr::RecChanged, "один", 7.0},
+        {"a delete of the row as read", "UPDATE DOCS SET SUMMA = 1 WHERE NUM = 2", true, 0, nullptr, 0},
+    };
+    MakeDocs();
+    TDatabase other;
+    other.DatabaseName = db->DatabaseName + QStringLiteral("_OTHER");
+    other.AliasName = db->AliasName;
+    other.Params = db->Params;
+    other.Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->Execute(QStringLiteral("DELETE FROM DOCS"));
+        db->Execute(QStringLiteral("INSERT INTO DOCS (NUM, REG, NAIM, SUMMA, STAMP) VALUES (1, 'A', 'один', 1, 'x')"));
+        OpenDocs();
+        // The layer's own answer; the table layer's message box over it is the table form's test.
+        t.OnPostError = nullptr;
+        t.OnDeleteError = nullptr;
+        // The post writes STAMP by its default on every change: the other user's write does not
+        // touch it, so the compared fields are NAIM and STAMP.
+        other.Execute(QString::fromUtf8(c.other));
+        TDBError error{};
+        try {
+            if (c.deleting) {
+                t.Delete();
+            } else {
+                t.Edit();
+                t.FieldByName("NAIM").SetAsString("моё");
+                t.Post();
+            }
+        } catch (const EDBEngineError& e) {
+            error = e.Errors(e.ErrorCount() - 1);
+        }
+        EXPECT_EQ(error.ErrorCode, c.code) << error.Message.toStdString();
+        if (c.code && !c.deleting) {
+            EXPECT_EQ(t.State(), dsEdit);
+            EXPECT_EQ(t.FieldByName("NAIM").AsString(), "моё");
+            t.Cancel();
+        }
+        TQuery q;
+        q.DatabaseName = other.DatabaseName;
+        q.SQL = {QStringLiteral("SELECT NAIM, SUMMA FROM DOCS WHERE NUM = 1")};
+        q.Open();
+        if (!c.naim) {
+            EXPECT_TRUE(q.Eof());
+        } else {
+            ASSERT_FALSE(q.Eof());
+            EXPECT_EQ(q.Fields()[0].AsString(), QString::fromUtf8(c.naim));
+            EXPECT_DOUBLE_EQ(q.Fields()[1].AsFloat(), c.summa);
+        }
+        q.Close();
+        t.Close();
+    }
+}
+
+// A restriction value with trailing blanks: the new record takes the key without them, as the
+// restriction compares it, so the row stays among the rows shown once it is read again.
+TEST_P(XTablePost, ARestrictionKeyWithTrailingBlanksKeepsTheNewRowInView)
+{
+    MakeDocs();
+    OpenDocs();
+    TRestrictInfo r;
+    r.KeyField[0] = "REG";
+    r.KeyVal[0] = "B  ";
+    r.NumKeyFields = 1;
+    r.NumKeyVals = 1;
+    t.ApplyRestriction(&r);
+    EXPECT_EQ(Rows(), 0);
+    t.Insert();
+    EXPECT_EQ(t.FieldByName("REG").AsString(), "B");
+    t.FieldByName("NAIM").SetAsString("новый");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("NAIM").AsString(), "новый");
+    EXPECT_EQ(Rows(), 1);
 }
 
 TEST_P(XTablePost, InvalidDefaultsNameValueAndField)

@@ -1,6 +1,9 @@
 #include "tables/xtable.h"
 
 #include "platform/db/database.h"
+#include "platform/db/param.h"
+#include "platform/base/date_time.h"
+#include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_messages.h"
 #include "common/extended_tables.h"
@@ -50,6 +53,52 @@ using XTableOpen = XTableTest;
 INSTANTIATE_TEST_SUITE_P(Drivers, XTableOpen, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          XTableDriverName);
 
+// A timestamp column is a timestamp to the structure check: a timestamp description opens on
+// it and keeps the time of day; a date description over it (a table made before) opens too,
+// while a timestamp described over a date column is a difference.
+TEST_P(XTableOpen, ATimestampColumnIsItsOwnKindAndKeepsItsTime)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int subtype;
+        const char* column;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a timestamp", TblKind::Special, TblSubtype::TimeStamp, "TIMESTAMP", true},
+        {"a date over a timestamp", TblKind::Date, 0, "TIMESTAMP", true},
+        {"a timestamp over a date", TblKind::Special, TblSubtype::TimeStamp, "DATE", false},
+    };
+    const QDateTime moment(QDate(2024, 3, 5), QTime(14, 25, 36));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("STAMPS%1").arg(++n);
+        db->Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, T %2)").arg(name, QLatin1String(c.column)));
+        TParams p;
+        p.CreateParam(ftDateTime, QStringLiteral("T"), ptInput).SetAsDateTime(FromQDateTime(moment));
+        db->Execute(QStringLiteral("INSERT INTO %1 (ID, T) VALUES (1, :T)").arg(name), &p);
+        TTblInfo info;
+        Describe(info, name);
+        AddField(info, "ID", TblKind::Number, 0, 0, {}, TblSubtype::LongInt);
+        AddField(info, "T", c.kind, 0, 0, {}, c.subtype);
+        GetTblMan()->SaveTblInfo(info, false);
+        RecordingHooks hooks;
+        TXTable t;
+        t.SetTblAlias(name);
+        if (!c.opens) {
+            EXPECT_ANY_THROW(t.Open());
+            EXPECT_EQ(hooks.differences.size(), 1);
+            continue;
+        }
+        t.Open();
+        EXPECT_TRUE(hooks.differences.isEmpty()) << hooks.differences.join(u'\n').toStdString();
+        EXPECT_EQ(t.FieldByName("T").DataType(), ftDateTime);
+        EXPECT_EQ(t.FieldByName("T").Value().toDateTime(), moment);
+    }
+}
+
 TEST_P(XTableOpen, OpensByAliasWithWhatTheDescriptionSays)
 {
     MakeCards();
@@ -65,7 +114,7 @@ TEST_P(XTableOpen, OpensByAliasWithWhatTheDescriptionSays)
     EXPECT_TRUE(t.Orders().GetItem(0)->IsDefault);
 
     t.Open();
-    EXPECT_EQ(t.UpdateMode, upWhereKeyOnly);
+    EXPECT_EQ(t.UpdateMode, upWhereChanged);
     EXPECT_EQ(hooks.installs, 1);
     ASSERT_EQ(t.Fields().Count(), 6);
     EXPECT_EQ(t.FieldByName("NAIM").AsString(), QStringLiteral("Станок"));

@@ -4,7 +4,9 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 #include "platform/db/dataset.h"
+#include "platform/db/firebird_ddl.h"
 #include "platform/db/firebird_embedded.h"
+#include "platform/db/firebird_lock_wait.h"
 #include "platform/db/param.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
@@ -21,6 +23,14 @@
 #include <algorithm>
 
 namespace {
+
+// How long a write waits for another connection's lock: the alias's BUSY TIMEOUT in ms.
+int BusyTimeoutOf(const QStringList& params)
+{
+    bool ok = false;
+    const int ms = ParamValue(params, QStringLiteral("BUSY TIMEOUT")).toInt(&ok);
+    return ok && ms >= 0 ? ms : kSqliteBusyTimeoutMs;
+}
 
 QString NextConnectionName()
 {
@@ -153,9 +163,7 @@ void TDatabase::OpenSqlite(const QStringList& params)
     if (create) QDir().mkpath(QFileInfo(location_).absolutePath());
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(location_);
-    bool ok = false;
-    busyTimeoutMs_ = ParamValue(params, QStringLiteral("BUSY TIMEOUT")).toInt(&ok);
-    if (!ok || busyTimeoutMs_ < 0) busyTimeoutMs_ = kSqliteBusyTimeoutMs;
+    busyTimeoutMs_ = BusyTimeoutOf(params);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_));
     if (!db_.open()) RaiseSqlError(db_.lastError(), location_, skLocal);
     SetUpSqliteConnection(db_);
@@ -181,6 +189,9 @@ void TDatabase::OpenFirebird(const QStringList& params)
     db_.setPassword(ParamValue(params, QStringLiteral("PASSWORD")));
     db_.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db_.open()) RaiseSqlError(db_.lastError(), server, skInterBase);
+    // A write waits for another's lock as long as on SQLite, then fails with the lock error.
+    busyTimeoutMs_ = BusyTimeoutOf(params);
+    SetFirebirdLockTimeout(db_, busyTimeoutMs_);
 }
 
 void TDatabase::OpenOdbc(const QStringList& params)
@@ -216,6 +227,7 @@ void TDatabase::Close()
     }
     allReaders_.clear();
     idleReaders_.clear();
+    if (serverKind_ == skInterBase) ForgetFirebirdLockTimeout(db_);
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connectionName_);
@@ -332,28 +344,61 @@ void TDatabase::Commit() { EndTransaction(true); }
 
 void TDatabase::Rollback() { EndTransaction(false); }
 
+namespace {
+
+bool ChangesRows(const QString& sql)
+{
+    const QString word = LeadingKeyword(sql);
+    return word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE") ||
+           word == QLatin1String("MERGE") || word == QLatin1String("REPLACE") || word == QLatin1String("WITH");
+}
+
+// Statements that change the database's structure, which Firebird checks at commit.
+bool ChangesStructure(const QString& sql)
+{
+    static const char* const kWords[] = {"CREATE", "ALTER", "DROP", "RECREATE", "COMMENT", "GRANT", "REVOKE", "DECLARE", "SET"};
+    const QString word = LeadingKeyword(sql);
+    return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == QLatin1String(w); });
+}
+
+}  // namespace
+
 int TDatabase::Execute(const QString& sql, TParams* params)
 {
     QSqlDatabase& db = Handle();
     const TParsedSql parsed = ParseSqlParams(sql);
-    QSqlQuery q(db);
-    if (!q.prepare(parsed.Sql)) RaiseError(q.lastError(), sql);
-    for (size_t i = 0; i < parsed.Names.size(); ++i) {
-        if (!params) DatabaseError(DbMessage(DbText::ParamNotFound).arg(parsed.Names[i]));
-        const TParam& p = params->ParamByName(parsed.Names[i]);
-        q.bindValue(int(i), ToStoredValue(p.Value(), p.DataType, serverKind_));
+    // Qt's Firebird driver commits a statement run outside a transaction by itself and lets
+    // a refused commit pass (Firebird checks much of a DDL statement only then): outside the
+    // caller's transaction each statement runs in one of its own, whose refused commit is
+    // the statement's error.
+    const bool own = serverKind_ == skInterBase && !inTransaction_;
+    if (own && parsed.Names.empty() && ChangesStructure(sql)) {
+        TFirebirdDdl(*this).Execute(sql);
+        return 0;
     }
-    if (!q.exec()) RaiseError(q.lastError(), sql);
-    return RowsAffected(q, sql);
+    if (own && !db.transaction()) RaiseError(db.lastError(), QStringLiteral("START TRANSACTION"));
+    int rows = 0;
+    try {
+        QSqlQuery q(db);
+        if (!q.prepare(parsed.Sql)) RaiseError(q.lastError(), sql);
+        for (size_t i = 0; i < parsed.Names.size(); ++i) {
+            if (!params) DatabaseError(DbMessage(DbText::ParamNotFound).arg(parsed.Names[i]));
+            const TParam& p = params->ParamByName(parsed.Names[i]);
+            q.bindValue(int(i), ToStoredValue(p.Value(), p.DataType, serverKind_));
+        }
+        if (!q.exec()) RaiseError(q.lastError(), sql);
+        rows = RowsAffected(q, sql);
+    } catch (...) {
+        if (own) db.rollback();
+        throw;
+    }
+    if (own && !db.commit()) RaiseError(db.lastError(), QStringLiteral("COMMIT"));
+    return rows;
 }
 
 int TDatabase::RowsAffected(QSqlQuery& query, const QString& sql)
 {
-    const QString word = LeadingKeyword(sql);
-    const bool changes = word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") ||
-                         word == QLatin1String("DELETE") || word == QLatin1String("MERGE") ||
-                         word == QLatin1String("REPLACE") || word == QLatin1String("WITH");
-    return changes ? query.numRowsAffected() : 0;
+    return ChangesRows(sql) ? query.numRowsAffected() : 0;
 }
 
 void TDatabase::RaiseError(const QSqlError& error, const QString& statement) const

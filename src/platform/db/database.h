@@ -71,7 +71,7 @@ public:
     // Changes whenever a transaction starts or ends: a Firebird statement prepared inside a
     // transaction is bound to it, so statements kept for reuse are dropped when it changes.
     quint64 TransactionSerial() const { return transactionSerial_; }
-    // SQLite: how long a write waits for another's lock (0 on other servers).
+    // SQLite and Firebird: how long a write waits for another's lock (0 on other servers).
     int BusyTimeoutMs() const { return busyTimeoutMs_; }
     // The SQLite file, the Firebird database or the ODBC data source.
     const QString& Location() const { return location_; }

@@ -213,7 +213,8 @@ protected:
     int ReadBefore(const QVariant* firstRow, int count, QVariant* into) override
     {
         if (!ordered_ || count <= 0) return 0;
-        const QVariantList key = firstRow ? OrderKey(firstRow) : seekKey_;
+        QVariantList key = firstRow ? OrderKey(firstRow) : seekKey_;
+        if (firstRow && ordered_->tieByPlaceOfKey && Held() > 0 && firstRow == Row(WindowStart())) key = TieAnchors(key);
         const int n = Columns();
         const size_t width = size_t(std::max(n, 1));
         // The statements give them last first: the rows just before the key, then (where the
@@ -238,6 +239,30 @@ protected:
     }
 
 private:
+    // The first row's key with the keys of the rows after it that share its leading values
+    // in place of its own tie value.
+    QVariantList TieAnchors(QVariantList key)
+    {
+        constexpr qsizetype kMaxAnchors = 256;
+        const std::vector<int>& columns = ordered_->columns;
+        if (columns.empty() || key.size() != qsizetype(columns.size())) return key;
+        QVariantList anchors{key.back()};
+        // Rows of the window not fetched yet are fetched: a row of equal leading values after
+        // the last one fetched would otherwise be read back as well.
+        for (qsizetype r = WindowStart() + 1; r < WindowStart() + kMaxAnchors && FetchTo(r + 1); ++r) {
+            const QVariant* row = Row(r);
+            bool same = true;
+            for (size_t i = 0; same && i + 1 < columns.size(); ++i) {
+                const QVariant& v = row[columns[i]];
+                same = v.isNull() == key[qsizetype(i)].isNull() && (v.isNull() || v == key[qsizetype(i)]);
+            }
+            if (!same) break;
+            anchors.append(row[columns.back()]);
+        }
+        key.back() = QVariant(anchors);
+        return key;
+    }
+
     QVariantList OrderKey(const QVariant* row) const
     {
         QVariantList key;
@@ -487,7 +512,9 @@ std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)
     const TFieldDefs& defs = FieldDefs();
     std::vector<bool> used(size_t(defs.Count()), false);
     for (int c : keyColumns_) used[size_t(c)] = true;
-    if (keyColumns_.empty() || UpdateMode == upWhereAll) {
+    // A row deleted by the fields that change is deleted as it was read: another user's
+    // change made meanwhile refuses the delete, as it refuses an edit of that field.
+    if (keyColumns_.empty() || UpdateMode == upWhereAll || (UpdateMode == upWhereChanged && !changed)) {
         for (int c = 0; c < defs.Count(); ++c) {
             const TFieldType t = defs.Items(c).DataType;
             if (t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;

@@ -27,6 +27,10 @@ struct TOrderedReads {
         kCountFrom     // the number of rows from the key on, at most `limit`
     };
     std::vector<int> columns;  // the order's columns in a row
+    // The last column breaks ties by the row's place, found through the row's key: reading
+    // back takes as that value the list of the keys of the window's first rows of equal
+    // leading values, the first still there deciding (another user may delete the first).
+    bool tieByPlaceOfKey = false;
     // The statement of a kind for a key (stored values, the order's leading fields) and at
     // most `limit` rows (0: all), with its bound values.
     std::function<QString(TKind kind, const QVariantList& key, int limit, std::vector<QVariant>& binds)> statement;

@@ -151,6 +151,11 @@ void TQuery::ExecSQL()
     std::vector<QVariant> binds;
     BindParams(parsed, binds);
     TDatabase& db = Database();
+    // Firebird outside a transaction: the database's own run, which reports a refused commit.
+    if (db.ServerKind() == skInterBase && !db.InTransaction() && parsed.Names.empty()) {
+        rowsAffected_ = db.Execute(text);
+        return;
+    }
     if (db.ServerKind() != skLocal) {
         QSqlQuery q(db.Handle());
         if (!q.prepare(parsed.Sql)) db.RaiseError(q.lastError(), text);

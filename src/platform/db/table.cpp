@@ -62,6 +62,9 @@ struct TOrderField {
     QString quoted;
     bool nullable = false;
     QString value = QStringLiteral("?");
+    // For a key value that is a list: the value the first of them that is still there gives;
+    // %1 takes the marks of the list.
+    QString anyOf;
 };
 
 // The rows at and after a key in the cursor's order (`from`), or those before it, as the server
@@ -80,8 +83,19 @@ QString SeekCondition(std::vector<TOrderField> fields, const QVariantList& key, 
     if (!from && !desc && !isNull(0)) fields.front().nullable = false;
     // Each comparison appends its value to the binds as it is written, in the text's order.
     auto compare = [&](qsizetype i, const char* op) {
-        binds.push_back(key[i]);
-        return fields[size_t(i)].quoted + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + fields[size_t(i)].value;
+        const TOrderField& f = fields[size_t(i)];
+        QString value = f.value;
+        if (!f.anyOf.isEmpty() && key[i].typeId() == QMetaType::QVariantList) {
+            QStringList marks;
+            for (const QVariant& v : key[i].toList()) {
+                binds.push_back(v);
+                marks.append(QStringLiteral("?"));
+            }
+            value = f.anyOf.arg(marks.join(QLatin1String(", ")));
+        } else {
+            binds.push_back(key[i]);
+        }
+        return f.quoted + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + value;
     };
     auto orNull = [&](qsizetype i, const QString& c) {
         return fields[size_t(i)].nullable ? QLatin1Char('(') + c + QLatin1String(" OR ") + fields[size_t(i)].quoted +
@@ -415,12 +429,22 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     for (const QString& f : order) {
         const int c = ColumnOf(f);
         reads->columns.push_back(c);
-        if (f == tie && !tie.isEmpty())
+        if (f == tie && !tie.isEmpty() && tieIsRowId) {
+            fields.push_back({QStringLiteral("rowid"), false});
+        } else if (f == tie && !tie.isEmpty()) {
+            // A row another user deleted has no row id: its place is that of the first row
+            // after it of equal leading values still there, or, without one, after all of
+            // them (MIN going up, MAX going down).
+            const QString select = QLatin1String("(SELECT ") + (Descending() ? QLatin1String("MAX") : QLatin1String("MIN")) +
+                                   QLatin1String("(rowid) FROM ") + QuotedTable() + QLatin1String(" WHERE ") + Quoted(f);
             fields.push_back({QStringLiteral("rowid"), false,
-                              tieIsRowId ? QStringLiteral("?")
-                                         : QLatin1String("(SELECT rowid FROM ") + QuotedTable() + QLatin1String(" WHERE ") +
-                                               Quoted(f) + QLatin1String(" = ?)")});
-        else
+                              QLatin1String("(SELECT rowid FROM ") + QuotedTable() + QLatin1String(" WHERE ") + Quoted(f) +
+                                  QLatin1String(" = ?)"),
+                              QLatin1String("COALESCE(") + select + QLatin1String(" IN (%1)), ") +
+                                  (Descending() ? QLatin1String("-9223372036854775808") : QLatin1String("9223372036854775807")) +
+                                  QLatin1Char(')')});
+            reads->tieByPlaceOfKey = true;
+        } else
             fields.push_back({Quoted(f), !FieldDefs().Items(c).Required && !InPrimaryKey(f)});
     }
     whereBinds.clear();

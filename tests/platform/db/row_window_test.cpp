@@ -455,4 +455,77 @@ TEST_P(RowWindowTest, AnIndexWithRepeatsAndNullsIsOrderedByTheKeyToAndAKeyFindsI
     }
 }
 
+// Another user deletes exactly the row a window placed at a key starts from (and, in one
+// case, the row after it too): reading back from it finds its place again from the window's
+// next rows of the same name, so no row before it is skipped and none is read twice.
+TEST_P(RowWindowTest, ReadingBackFromAFirstRowAnotherUserDeletedSkipsNoRow)
+{
+    constexpr int kTies = 50;
+    const QString numbered = MakeTable(40 * kTies);
+    struct Case {
+        const char* name;
+        int tie;         // the place of the window's first row among the rows of its name
+        int deleted;     // how many rows from it on the other user deletes
+    };
+    const Case cases[] = {
+        {"in the middle of its name", kTies / 2, 1},
+        {"with the row after it", kTies / 2, 2},
+        {"the last of its name", kTies - 1, 1},
+        {"the first of its name", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString t = UniqueTestName(QStringLiteral("RD"));
+        // A key of its own with the rows written last first, so the row ids go against it.
+        Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INT NOT NULL PRIMARY KEY, NAME VARCHAR(20), V INTEGER)").arg(t));
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, V) SELECT ID, 'N' || CAST(100 + ID - 40 * (ID / 40) AS "
+                                    "VARCHAR(10)), ID FROM %2 ORDER BY 1 DESC")
+                         .arg(t, numbered));
+        Db().Execute(QStringLiteral("CREATE INDEX %1_NAME ON %1 (NAME)").arg(t));
+        const bool sqlite = Db().ServerKind() != skInterBase;
+        TTable table;
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = t;
+        table.SetIndexName(t + QStringLiteral("_NAME"));
+        table.Open();
+        // The server's own order of the rows (Firebird orders equal names by nothing further:
+        // there the window's order is taken as it walks).
+        std::vector<int> order;
+        for (table.First(); !table.Eof(); table.Next()) order.push_back(Id(table));
+        if (sqlite) EXPECT_EQ(order, IdsInOrder(Db(), t, QStringLiteral("NAME, rowid")));
+        std::vector<int> ofName;
+        for (int id : order)
+            if (id % 40 == 20) ofName.push_back(id);
+        ASSERT_EQ(int(ofName.size()), kTies);
+        const int first = ofName[size_t(c.tie)];
+        table.Close();
+        table.Open();
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(first)));
+        ASSERT_EQ(Id(table), first);
+        const auto at = std::find(order.begin(), order.end(), first);
+        auto other = OtherUser();
+        for (int i = 0; i < c.deleted; ++i)
+            other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(*(at + i)));
+
+        std::vector<int> before;
+        for (table.Prior(); !table.Bof(); table.Prior()) before.push_back(Id(table));
+        if (!before.empty() && table.Bof() && before.back() != Id(table)) before.push_back(Id(table));
+        std::reverse(before.begin(), before.end());
+        if (sqlite) {
+            const std::vector<int> want(order.begin(), at);
+            EXPECT_EQ(before.size(), want.size());
+            for (size_t i = 0; i < std::min(before.size(), want.size()); ++i)
+                if (before[i] != want[i]) {
+                    ADD_FAILURE() << "first difference at " << i << ": " << before[i] << " vs " << want[i];
+                    break;
+                }
+        } else {
+            std::vector<int> want(order.begin(), at);
+            std::sort(want.begin(), want.end());
+            std::sort(before.begin(), before.end());
+            EXPECT_EQ(before, want);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, RowWindowTest, kBothDrivers, DriverTestName);

@@ -5,6 +5,10 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 
+#include "platform/db/db_error.h"
+#include "platform/db/table_catalog.h"
+
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -106,6 +110,82 @@ TEST_P(TransactionTest, IsolationLevelsTheDriverLacksAreRefused)
     }
     EXPECT_FALSE(db.InTransaction());
     db.TransIsolation = tiReadCommitted;
+}
+
+// A row another connection holds locked: a write waits for it at most the alias's BUSY
+// TIMEOUT, inside a transaction and outside one, and then fails with the lock error; nothing
+// is written, and once the lock is gone the same write goes through.
+TEST_P(TransactionTest, AWriteWaitsForAnotherUsersLockAtMostTheBusyTimeout)
+{
+    constexpr int kBusyMs = 1000;  // Firebird counts the wait in whole seconds
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("LK"), 3);
+    auto connect = [&](const char* name) {
+        auto db = std::make_unique<TDatabase>();
+        db->DatabaseName = Db().DatabaseName + QLatin1String(name);
+        db->AliasName = Db().AliasName;
+        db->Params = Db().Params;
+        db->Params << QStringLiteral("BUSY TIMEOUT=%1").arg(kBusyMs);
+        db->Open();
+        return db;
+    };
+    auto holder = connect("_HOLDER");
+    auto writer = connect("_WRITER");
+    EXPECT_EQ(writer->BusyTimeoutMs(), kBusyMs);
+    holder->StartTransaction();
+    holder->Execute(QStringLiteral("UPDATE %1 SET V = 10 WHERE ID = 2").arg(t));
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            if (inTransaction) writer->StartTransaction();
+            writer->Execute(QStringLiteral("UPDATE %1 SET V = 20 WHERE ID = 2").arg(t));
+            ADD_FAILURE() << "written past the lock";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.ErrorCode(), DbiErr::Locked) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("База данных занята другим процессом")));
+        }
+        if (writer->InTransaction()) writer->Rollback();
+        // The server looks at its waits about once a second.
+        EXPECT_GE(timer.elapsed(), kBusyMs / 2);
+        EXPECT_LT(timer.elapsed(), 4 * kBusyMs);
+    }
+    holder->Rollback();
+    EXPECT_EQ(writer->Execute(QStringLiteral("UPDATE %1 SET V = 20 WHERE ID = 2").arg(t)), 1);
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT V FROM %1 WHERE ID = 2").arg(t)};
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsInteger(), 20);
+}
+
+// Firebird checks a NOT NULL laid on a column only when the statement's transaction commits:
+// run outside a transaction, the refused commit is the statement's error, and the table is
+// left as it was.
+TEST_P(TransactionTest, AStructureChangeRefusedAtItsCommitIsReported)
+{
+    if (Db().ServerKind() != skInterBase) GTEST_SKIP() << "SQLite checks the statement when it runs";
+    const QString t = UniqueTestName(QStringLiteral("DDL"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL, NAME VARCHAR(10))").arg(t));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(t));
+    try {
+        Db().Execute(QStringLiteral("ALTER TABLE %1 ALTER NAME SET NOT NULL").arg(t));
+        ADD_FAILURE() << "the refused commit passed as a success";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("NULLs present"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(Db().InTransaction());
+    // The same through a query's statement.
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("ALTER TABLE %1 ALTER NAME SET NOT NULL").arg(t)};
+    EXPECT_THROW(q.ExecSQL(), EDatabaseError);
+    // The column still takes NULLs (seen by another connection: the server keeps the refused
+    // change in this attachment's own picture of the table until it reads it again), and the
+    // table can be dropped: no transaction of the refused change holds it.
+    EXPECT_EQ(OtherUser()->Execute(QStringLiteral("INSERT INTO %1 (ID) VALUES (2)").arg(t)), 1);
+    Db().Execute(QStringLiteral("DROP TABLE %1").arg(t));
+    EXPECT_FALSE(TableExists(Db(), t));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TransactionTest, kBothDrivers, DriverTestName);

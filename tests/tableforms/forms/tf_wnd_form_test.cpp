@@ -7,8 +7,10 @@
 #include "config/config_base.h"
 #include "config/store_environment.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/form_locks.h"
+#include "tableforms/forms/grid_keys.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -191,6 +193,46 @@ TEST_P(TfWindow, RowCommandsByKeyAppendAndDeleteWithTheQuestionAndLocksRefuseThe
             prompts.Answer(mrOk, QString::fromUtf16(cmd.LockText));
             EXPECT_FALSE(form->RunCommand(QString::fromLatin1(cmd.Handler))) << cmd.Handler;
         }
+}
+
+// Two users edit the same card: the window's post of the second is answered with the table
+// layer's message and writes nothing over the first user's change, which the window then shows.
+TEST_P(TfWindow, ASecondUsersEditOfTheSameCardIsAnsweredWithTheMessageAndWritesNothing)
+{
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    TDatabase other;
+    other.DatabaseName = db->DatabaseName + QStringLiteral("_OTHER");
+    other.AliasName = db->AliasName;
+    other.Params = db->Params;
+    other.Open();
+    QApplication::setActiveWindow(&main.area);
+    form->Grid().setFocus();
+    ASSERT_EQ(form->Table()->FieldByName("ID").AsInteger(), 1);
+    while (form->Grid().SelectedField() && form->Grid().SelectedField()->FieldName() != "NAIM")
+        GridKey(&form->Grid(), Qt::Key_Right);
+    ASSERT_NE(form->Grid().SelectedField(), nullptr);
+    GridKey(&form->Grid(), Qt::Key_F2);
+    GridKey(&form->Grid(), Qt::Key_A, Qt::ControlModifier);
+    GridType(&form->Grid(), QStringLiteral("Моё"));
+    GridKey(&form->Grid(), Qt::Key_Return);
+    EXPECT_EQ(form->Table()->State(), dsEdit);
+    other.Execute(QStringLiteral("UPDATE CARDS SET NAIM = 'Чужое' WHERE ID = 1"));
+    form->grab().save(dir.File(QStringLiteral("second_user.png")));
+    prompts.Answer(mrOk, "Запись была изменена другим пользователем!");
+    GridKey(&form->Grid(), Qt::Key_Down);
+    EXPECT_TRUE(prompts.AllAnswered());
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().back().text, "Таблица CARDS\nЗапись была изменена другим пользователем!");
+    TQuery q;
+    q.DatabaseName = other.DatabaseName;
+    q.SQL = {QStringLiteral("SELECT NAIM FROM CARDS WHERE ID = 1")};
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsString(), "Чужое");
+    q.Close();
+    EXPECT_EQ(form->Table()->State(), dsBrowse);
+    ASSERT_TRUE(form->Table()->Locate("ID", Variant(1)));
+    EXPECT_EQ(form->Table()->FieldByName("NAIM").AsString(), "Чужое");
 }
 
 TEST_P(TfWindow, ComponentRowHandlersReplaceTheTablesOwn)
