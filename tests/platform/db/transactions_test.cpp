@@ -117,7 +117,9 @@ TEST_P(TransactionTest, IsolationLevelsTheDriverLacksAreRefused)
 // is written, and once the lock is gone the same write goes through.
 TEST_P(TransactionTest, AWriteWaitsForAnotherUsersLockAtMostTheBusyTimeout)
 {
-    constexpr int kBusyMs = 1000;  // Firebird counts the wait in whole seconds
+    // Firebird counts the wait in whole seconds and looks at its waits about once a second,
+    // so a wait of one second may end at once: two seconds wait at least one.
+    constexpr int kBusyMs = 2000;
     const QString t = MakeNumberedTable(Db(), QStringLiteral("LK"), 3);
     auto connect = [&](const char* name) {
         auto db = std::make_unique<TDatabase>();
@@ -146,8 +148,7 @@ TEST_P(TransactionTest, AWriteWaitsForAnotherUsersLockAtMostTheBusyTimeout)
             EXPECT_TRUE(e.Message().startsWith(QStringLiteral("База данных занята другим процессом")));
         }
         if (writer->InTransaction()) writer->Rollback();
-        // The server looks at its waits about once a second.
-        EXPECT_GE(timer.elapsed(), kBusyMs / 2);
+        EXPECT_GE(timer.elapsed(), kBusyMs / 4);
         EXPECT_LT(timer.elapsed(), 4 * kBusyMs);
     }
     holder->Rollback();
