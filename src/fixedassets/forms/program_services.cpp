@@ -5,6 +5,7 @@
 #include "admin/vsp_actions.h"
 #include "common/command_services.h"
 #include "common/detail_date.h"
+#include "configdb/config_dialog_params.h"
 #include "configdb/logon.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
 #include "fixedassets/main_form_services.h"
@@ -21,6 +22,7 @@ void InstallProgramServices()
     CryptoInit();
     InstallStartUpServices();
     InstallStartUpForms();
+    RegisterConfigParams();
     RegisterOCSettings();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
