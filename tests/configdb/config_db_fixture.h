@@ -22,6 +22,11 @@ public:
     QString UserCode() override { return code; }
     QString UserFIO() override { return fio; }
     bool IsAdministrator() override { return admin; }
+    int UserFileCount() override
+    {
+        ++userFileReads;
+        return userFileCount;
+    }
     QString ProgramVersion() override { return version; }
     QString ModuleCode() override { return module; }
     void Terminate() override { ++terminated; }
@@ -40,6 +45,8 @@ public:
     QString code = QStringLiteral("IVANOV");
     QString fio = QStringLiteral("Иванов И.И.");
     bool admin = false;
+    int userFileCount = 0;
+    int userFileReads = 0;
     QString version = QStringLiteral("10.85");
     QString module = QStringLiteral("osn");
     int terminated = 0;

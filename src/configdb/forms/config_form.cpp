@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +39,7 @@ QTabWidget* PageControl(QWidget* parent, const char* name)
 {
     auto* control = new QTabWidget(parent);
     control->setObjectName(QLatin1String(name));
+    control->tabBar()->setElideMode(Qt::ElideNone);
     return control;
 }
 
@@ -77,6 +79,9 @@ TFKConfig::TFKConfig(QWidget* parent) : TKGetForm(parent)
     setWindowFlags((windowFlags() | Qt::WindowSystemMenuHint) & ~Qt::WindowContextHelpButtonHint);
 
     pcPages = PageControl(this, "pcPages");
+    // The main pages' captions are read whole: the dialog grows to their row of tabs; the
+    // pages inside scroll their tabs.
+    pcPages->tabBar()->setUsesScrollButtons(false);
     tsInit = AddPage(pcPages, "tsInit", ConfigDlgText::PageInit);
     tsUchet = AddPage(pcPages, "tsUchet", ConfigDlgText::PageControl);
     tsChets = AddPage(pcPages, "tsChets", ConfigDlgText::PageDefaults);
@@ -151,6 +156,7 @@ TFKConfig::TFKConfig(QWidget* parent) : TKGetForm(parent)
     gbHelp->OnClick = [this](TGetButton*) { gbHelpClick(); };
 
     auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
     for (TGetButton* b : {GetButton1, GetButton2, geApply, gbHelp}) buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pcPages, 1);
