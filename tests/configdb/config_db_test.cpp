@@ -406,20 +406,12 @@ TEST_P(ConfigDBTest, AWriteThatChangesNothingPassesALockedDatabase)
 {
     const bool sqlite = GetParam() != TestDriver::Firebird;
     constexpr int kBusyMs = 400;
-    db->Close();
-    db->Params << QStringLiteral("BUSY TIMEOUT=%1").arg(kBusyMs);
-    db->Open();
+    SetBusyTimeout(kBusyMs);
     ASSERT_TRUE(Load());
     TDescript d(QStringLiteral("cfg_same"), QStringLiteral("x"), ckString, false, QString());
     ASSERT_TRUE(cfg->WriteStr(d, QStringLiteral("kept")));
 
-    TDatabase locker;
-    locker.DatabaseName = QStringLiteral("LOCKER");
-    locker.AliasName = QStringLiteral("TRAMIN");
-    locker.Params = db->Params;
-    locker.Open();
-    locker.StartTransaction();
-    locker.Execute(QStringLiteral("UPDATE X_VALUE SET XVALUE = XVALUE WHERE XAR_OBOZ = 'cfg_same'"));
+    std::unique_ptr<TDatabase> locker = HoldRowsOf(QStringLiteral("cfg_same"));
 
     QElapsedTimer timer;
     timer.start();
@@ -435,8 +427,8 @@ TEST_P(ConfigDBTest, AWriteThatChangesNothingPassesALockedDatabase)
         EXPECT_LT(timer.elapsed(), 2 * kBusyMs);
         EXPECT_TRUE(prompts.AllAnswered());
     }
-    locker.Rollback();
-    locker.Close();
+    locker->Rollback();
+    locker->Close();
     EXPECT_TRUE(cfg->WriteStr(d, QStringLiteral("changed")));
     EXPECT_EQ(Rows(QStringLiteral("cfg_same")), QStringList{QStringLiteral("1900-01-01..2095-12-07=changed")});
 }

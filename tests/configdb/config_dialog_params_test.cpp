@@ -11,28 +11,11 @@
 #include "platform/base/exception.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSet>
 
 namespace {
 
-QString ParamsText()
-{
-    QFile file(QStringLiteral(":/default/CONFIG_PARAMS.TSV"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(file.readAll());
-}
-
-// The program's records, afresh for each test: no cached value survives from another one.
-class FreshParams {
-public:
-    FreshParams() : params(ParamsText(), QStringLiteral("CONFIG_PARAMS.TSV")) { previous_ = SetPackageConfigParams(&params); }
-    ~FreshParams() { SetPackageConfigParams(previous_); }
-    TConfigParams params;
-
-private:
-    TConfigParams* previous_ = nullptr;
-};
+using FreshParams = FreshConfigParams;
 
 TEST(ConfigParams, TheDataFileDeclaresTheSixArraysAndTheCacheForms)
 {
@@ -289,21 +272,13 @@ TEST_P(ConfigParamsDBTest, ALockedDatabaseStopsTheWholeBatch)
 {
     if (GetParam() == TestDriver::Firebird) GTEST_SKIP() << "the lock wait is the server's own";
     constexpr int kBusyMs = 300;
-    db->Close();
-    db->Params << QStringLiteral("BUSY TIMEOUT=%1").arg(kBusyMs);
-    db->Open();
+    SetBusyTimeout(kBusyMs);
     ASSERT_TRUE(Load());
     TDescript& name = Record(TConfigGroup::Init, "kfg_pred");
     TDescript& level = Record(TConfigGroup::Control, "cfg_level");
     ASSERT_TRUE(cfg->WriteStr(name, QStringLiteral("Ромашка")));
 
-    TDatabase locker;
-    locker.DatabaseName = QStringLiteral("LOCKER");
-    locker.AliasName = QStringLiteral("TRAMIN");
-    locker.Params = db->Params;
-    locker.Open();
-    locker.StartTransaction();
-    locker.Execute(QStringLiteral("UPDATE X_VALUE SET XVALUE = XVALUE WHERE XAR_OBOZ = 'kfg_pred'"));
+    std::unique_ptr<TDatabase> locker = HoldRowsOf(QStringLiteral("kfg_pred"));
 
     TConfigWriteBatch unchanged(*cfg);
     unchanged.AddStr(name, QStringLiteral("Ромашка"));
@@ -318,8 +293,8 @@ TEST_P(ConfigParamsDBTest, ALockedDatabaseStopsTheWholeBatch)
     EXPECT_LT(timer.elapsed(), 3 * kBusyMs);
     EXPECT_EQ(batch.FailedKeys(), (QStringList{QStringLiteral("cfg_level"), QStringLiteral("kfg_pred")}));
     EXPECT_EQ(name.Value.AsString(), QStringLiteral("Ромашка"));
-    locker.Rollback();
-    locker.Close();
+    locker->Rollback();
+    locker->Close();
     EXPECT_EQ(Rows(QStringLiteral("cfg_level")), QStringList());
     ASSERT_TRUE(batch.Execute());
     EXPECT_EQ(Rows(QStringLiteral("kfg_pred")), QStringList{QStringLiteral("1900-01-01..2095-12-07=Лютик")});

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -78,13 +77,6 @@ private:
     }
 };
 
-QString ParamsText()
-{
-    QFile file(QStringLiteral(":/default/CONFIG_PARAMS.TSV"));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QString::fromUtf8(file.readAll());
-}
-
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
 void ClickTab(QTabWidget* tabs, QWidget* page)
@@ -99,14 +91,12 @@ protected:
     {
         ConfigDBTest::SetUp();
         ASSERT_TRUE(Load()) << cfg->LoadErrorText().toStdString();
-        previousParams_ = SetPackageConfigParams(&params);
         RegisterConfigParams();
     }
     void TearDown() override
     {
         SetHelpViewer({});
         SetApplicationHelpFile(previousHelp_);
-        SetPackageConfigParams(previousParams_);
         ConfigDBTest::TearDown();
     }
     std::unique_ptr<TRecordingConfig> Open()
@@ -126,11 +116,8 @@ protected:
         return out;
     }
 
-    TConfigParams params{ParamsText(), QStringLiteral("CONFIG_PARAMS.TSV")};
+    FreshConfigParams fresh;
     QString previousHelp_ = ApplicationHelpFile();
-
-private:
-    TConfigParams* previousParams_ = nullptr;
 };
 
 TEST_P(ConfigFormTest, OpensOnTheFirstPageFilledAndCancelWritesNothing)

@@ -15,6 +15,8 @@
 #include "config/store_environment.h"
 #include "configdb/alias_man.h"
 #include "configdb/config_db.h"
+#include "common/forms/get_controls.h"
+#include "configdb/forms/config_form.h"
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "fixedassets/default_installation.h"
@@ -28,6 +30,7 @@
 #include "fixedassets/oc_tax_check.h"
 #include "platform/db/query.h"
 #include "fixedassets/oc_register.h"
+#include "on_modal.h"
 #include "tableforms/tf_com.h"
 #include "platform/db/session.h"
 #include "platform/os/locations.h"
@@ -48,6 +51,10 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +147,82 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// The entry of that caption anywhere in the window's menu bar.
+QAction* MenuEntry(QWidget* window, const QString& caption, QString* group)
+{
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    std::function<QAction*(const QList<QAction*>&, const QString&)> find = [&](const QList<QAction*>& actions,
+                                                                               const QString& under) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                if (QAction* found = find(a->menu()->actions(), a->text())) return found;
+            } else if (a->text() == caption) {
+                *group = under;
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    return find(bar->actions(), QString());
+}
+
+}  // namespace
+
+// Defined first, so it runs first: in a later start within the same test process the
+// module's menu entries come up disabled, which is not this test's concern.
+// The administrator opens the package's settings from the menu of the default installation:
+// the dialog comes up on its first page with nothing to save, and "Отмена" writes nothing.
+TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuAndCancelWritesNothing)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Конфигурация2"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(group.remove(u'&').startsWith(QStringLiteral("Настройка"))) << group.toStdString();
+    int values = 0;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM X_VALUE");
+        q.Open();
+        values = q.Fields()[0].AsInteger();
+    }
+    bool shown = false;
+    OnModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TFKConfig*>(w);
+        if (!dialog) {
+            ADD_FAILURE() << w->metaObject()->className() << " " << w->windowTitle().toStdString();
+            w->close();
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Конфигурация"));
+        EXPECT_EQ(dialog->pcPages->currentWidget(), dialog->tsInit);
+        EXPECT_EQ(dialog->pcPages->count(), 6);
+        EXPECT_FALSE(dialog->geApply->isEnabled());
+        QTest::mouseClick(dialog->GetButton2, Qt::LeftButton);
+    });
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT COUNT(*) FROM X_VALUE");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsInteger(), values);
+    // The sample enterprise's period stays monthly.
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    int quarterly = -1;
+    EXPECT_TRUE(GetConfigDB()->GetInt(QStringLiteral("kfg_ot_p"), quarterly, 3));
+    EXPECT_EQ(quarterly, 0);
+}
 
 // The program's first start on the fresh installation: the window's after-logon start shows
 // no message (the periods, the asset groups, the settings and the amortisation engine find
@@ -354,3 +437,4 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedForEveryCa
     SetProtocolAmortWindow(previousWindow);
     SetOCDialogs(previousDialogs);
 }
+
