@@ -46,3 +46,59 @@ inline constexpr char16_t AuthorLabel[] =
     u"Параметры этой группы можно задавать, только если Вы вошли в задачу с непустым кодом оператора. "
     u"Действие авторизации частично отменяется, если Вам даны права администратора.";
 }  // namespace ConfigDlgText
+
+// The controls of the pages.
+namespace ConfigPageText {
+inline constexpr char16_t OkrBox[] = u" Число знаков округления ";
+inline constexpr char16_t OkrB[] = u"баланс (кроме формул)";
+inline constexpr char16_t OkrNd[] = u"налоги в платежах";
+inline constexpr char16_t OkrNs[] = u"обратный процент налога";
+inline constexpr char16_t DatesWarn[] = u" Уровень предупреждения при вводе даты в ЖХО для даты... ";
+inline constexpr char16_t DatesBefore[] = u"...до отчетного периода";
+inline constexpr char16_t DatesAfter[] = u"...после отчетного периода";
+inline constexpr char16_t BegWarn[] = u"&Предупреждение";
+inline constexpr char16_t BegStop[] = u"&Запрещение ввода";
+inline constexpr char16_t BegHide[] = u"&Не видно в журнале";
+inline constexpr char16_t EndWarn[] = u"П&редупреждение";
+inline constexpr char16_t EndStop[] = u"З&апрещение ввода";
+inline constexpr char16_t EndNo[] = u"&Ничего";
+inline constexpr char16_t EditProv[] = u" Проведенные документы... ";
+inline constexpr char16_t EditProvItems[] = u"Можно корректировать|Выдача предупреждения|Корректировать нельзя";
+inline constexpr char16_t LevelProv[] = u" Корреспонденция счетов... ";
+inline constexpr char16_t LevelProvItems[] = u"Не проверяется|Уровень предупреждения|Строгий контроль";
+inline constexpr char16_t DelHeader[] = u"  Удаляя документ, можно не чистить:";
+inline constexpr char16_t DelProv[] = u"проводки в ЖХО";
+inline constexpr char16_t DelBook[] = u"записи в книгах";
+inline constexpr char16_t DelOpl[] = u"взаиморасчеты";
+inline constexpr char16_t CheckAktVzm[] = u"Запрет на неравенство сумм в акте взаимозачета";
+inline constexpr char16_t NoDeletePD[] = u"Запрещено удалять проведенные документы";
+inline constexpr char16_t FillKodDolg[] = u"Обязательное заполнение кода должности";
+inline constexpr char16_t OtdStart[] = u"Обязательное заполнение даты создания подразделения";
+inline constexpr char16_t DateFill[] = u" Подсказывать в ЖХО дату ";
+inline constexpr char16_t DateFillItems[] = u"В отчетном периоде|Сегодняшнюю дату";
+inline constexpr char16_t ProvColor[] = u" Выделять цветом ";
+inline constexpr char16_t ProvColorItems[] = u"Проведенные документы|Подлежащие проводке";
+inline constexpr char16_t FillRecBox[] = u" При заполнении номера документа в проводке... ";
+inline constexpr char16_t FillRec[] = u"Забирать реквизиты документа в проводку";
+inline constexpr char16_t FillRecAnals[] = u"Всегда заполнять коды аналитики новыми реквизитами";
+inline constexpr char16_t FillRecDialog[] = u"Запрашивать подтверждение перед забором реквизитов";
+inline constexpr char16_t BOBox[] = u" При замещении строки в книге ограничивать записи... ";
+inline constexpr char16_t BOPartner[] = u"По данному партнеру";
+inline constexpr char16_t BOYear[] = u"По текущему году";
+inline constexpr char16_t BOUser[] = u"Использовать последнее указанное ограничение";
+inline constexpr char16_t EditDataBox[] = u" Можно корректировать строки приказов или нарядов, если ";
+inline constexpr char16_t EditDataF[] = u"документ был включен в расчетную ведомость";
+inline constexpr char16_t PrikazExec[] = u"кадровый приказ исполнен с помощью кнопки в реестре";
+inline constexpr char16_t ChetDate[] = u" Контроль сроков действия счетов по дате документа ";
+inline constexpr char16_t ChetDateItems[] = u"нет контроля|запрет ввода|предупреждение";
+inline constexpr char16_t WhereOpl[] = u"Какие из таких документов допускается корректировать?";
+inline constexpr char16_t WhereOpl1[] = u"требования";
+inline constexpr char16_t WhereOpl2[] = u"оплата";
+inline constexpr char16_t WhereOpl3[] = u"отгрузка";
+inline constexpr char16_t OplatEdit[] =
+    u"Документы, включенные в журнал взаиморасчетов, можно ли\r\nудалять или исключать из журнала (в т.ч. кнопками в реестре)?";
+inline constexpr char16_t OplatEdit1[] = u" ...если проведены из журнала ";
+inline constexpr char16_t OplatEdit1Items[] = u"только с отменой проводок|можно оставлять проводки|нельзя удалять/исключать";
+inline constexpr char16_t OplatEdit2[] = u" ...во всех остальных случаях ";
+inline constexpr char16_t OplatEdit2Items[] = u"можно удалять/исключать|можно только удалять|нельзя удалять/исключать";
+}  // namespace ConfigPageText

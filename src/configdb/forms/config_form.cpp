@@ -11,6 +11,7 @@
 #include "configdb/config_db_services.h"
 #include "configdb/config_dialog_messages.h"
 #include "configdb/config_write_batch.h"
+#include "configdb/forms/config_bindings.h"
 #include "platform/base/exception.h"
 
 #include <QGroupBox>
@@ -139,6 +140,8 @@ TFKConfig::TFKConfig(QWidget* parent) : TKGetForm(parent)
     authorPage->addWidget(AutorBox);
     authorPage->addStretch();
 
+    BuildConfigPages(*this);
+
     GetButton1 = new TGetButton(Text(GetText::OkText), this);
     GetButton1->setObjectName(QStringLiteral("GetButton1"));
     GetButton1->setDefault(true);
@@ -266,9 +269,9 @@ void TFKConfig::SetModified()
     if (!Loading) geApply->setEnabled(true);
 }
 
-void TFKConfig::FillPage(TConfigGroup) {}
+void TFKConfig::FillPage(TConfigGroup group) { FillBoundControls(*this, group); }
 
-void TFKConfig::SavePage(TConfigGroup, TConfigWriteBatch&) {}
+void TFKConfig::SavePage(TConfigGroup group, TConfigWriteBatch& batch) { SaveBoundControls(*this, group, batch); }
 
 bool TFKConfig::ValidatePage(TConfigGroup, TConfigRefusal&) { return true; }
 

@@ -10,11 +10,15 @@
 #include "configdb/config_dialog_params.h"
 #include "configdb/config_write_batch.h"
 #include "configdb/forms/config_form.h"
+#include "configdb/config_lookups.h"
 #include "platform/base/exception.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -99,9 +103,10 @@ protected:
         SetApplicationHelpFile(previousHelp_);
         ConfigDBTest::TearDown();
     }
-    std::unique_ptr<TRecordingConfig> Open()
+    template <class T = TRecordingConfig>
+    std::unique_ptr<T> Open()
     {
-        auto form = std::make_unique<TRecordingConfig>();
+        auto form = std::make_unique<T>();
         EXPECT_TRUE(form->AfterConstruction());
         form->show();
         QApplication::setActiveWindow(form.get());
@@ -314,6 +319,145 @@ TEST_P(ConfigFormTest, RecordingAndTheAuthorNoteFollowTheUser)
         EXPECT_FALSE(cfg->RecordChanges);
         EXPECT_TRUE(cfg->Changes.empty());
     }
+}
+
+// Makes every page that holds the control the shown one, outermost first, by its tab.
+void ShowControl(TFKConfig& form, QWidget* control)
+{
+    std::vector<std::pair<QTabWidget*, QWidget*>> pages;
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(w) >= 0) pages.emplace_back(tabs, w);
+    }
+    for (auto it = pages.rbegin(); it != pages.rend(); ++it) ClickTab(it->first, it->second);
+    (void)form;
+}
+
+// What a control shows: a check box "1" or "0" and "-" when disabled, a radio group its
+// item, a spin edit its value, a radio button "1" or "0".
+QString State(TFKConfig& form, const QString& names)
+{
+    QStringList out;
+    for (const QString& name : names.split(u',')) {
+        QWidget* w = form.findChild<QWidget*>(name);
+        if (!w) {
+            out << QStringLiteral("?");
+        } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+            out << QString(b->isChecked() ? u'1' : u'0') + (b->isEnabled() ? QString() : QStringLiteral("-"));
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            out << QString(r->isChecked() ? u'1' : u'0');
+        } else if (auto* g = qobject_cast<TGetRadioGroup*>(w)) {
+            out << QString::number(g->GetItemIndex());
+        } else if (auto* sp = qobject_cast<QSpinBox*>(w)) {
+            out << QString::number(sp->value());
+        }
+    }
+    return out.join(u',');
+}
+
+// Each bound control filled from a stored text and written back after the user's change:
+// the stored rows, the controls they show, the user's click and what OK then stores.
+TEST_P(ConfigFormTest, TheBoundControlsShowTheStoredValueAndWriteTheUsersChange)
+{
+    const struct {
+        const char* stored;  // "key=value;key=value"
+        const char* shown;   // the controls
+        const char* state;
+        const char* click;   // a control, or "group:item"
+        const char* after;   // the controls' state after the click
+        bool counts;         // the click enables "Сохранить"
+        const char* written; // "key=value;..." read back after OK
+    } cases[] = {
+        {"kfg_okr_b=3", "rseOkr_B", "3", "rseOkr_B:up", "4", true, "kfg_okr_b=4"},
+        {"cfg_date_fill=7", "grgDateFill", "0", "grgDateFill:1", "1", true, "cfg_date_fill=1"},
+        {"cfg_edit_prov=5", "grgEditProv", "1", "grgEditProv:2", "2", true, "cfg_edit_prov=2"},
+        {"cfg_level=0", "grgLevelProv", "0", "grgLevelProv:2", "2", true, "cfg_level=2"},
+        {"cfg_ProvColor=2", "grgProvColor", "1", "grgProvColor:0", "0", true, "cfg_ProvColor=0"},
+        {"kfg_del_fromboo=0", "gcbDelBook", "1", "gcbDelBook", "0", true, "kfg_del_fromboo=1"},
+        {"cfg_DelProvDok=1", "gcbDelProv", "1", "gcbDelProv", "0", true, "cfg_DelProvDok=0"},
+        {"cfg_EditDataF=1", "gcbEditDataF", "0", "gcbEditDataF", "1", true, "cfg_EditDataF=0"},
+        {"cfg_FillRec=0", "gcbFillRec,gcbFillRecDialog,gcbFillRecAnals", "0,1-,1-", "gcbFillRec", "1,1,1", true,
+         "cfg_FillRec=1"},
+        {"cfg_BO_UserDef=1", "gcb_BO_UserDefined,gcb_BO_RestrPartner,gcb_BO_RestrictYear", "1,0-,0-",
+         "gcb_BO_UserDefined", "0,0,0", true, "cfg_BO_UserDef=0"},
+        {"cfg_dates_warn=21;cfg_gxview=1", "rbBegWarn,rbBegStop,rbBegHide,rbEndWarn,rbEndStop,rbEndNo", "0,0,1,1,0,0",
+         "rbBegWarn", "1,0,0,1,0,0", true, "cfg_dates_warn=11;cfg_gxview=0"},
+        {"cfg_dates_warn=12", "rbBegWarn,rbBegStop,rbBegHide,rbEndWarn,rbEndStop,rbEndNo", "1,0,0,0,1,0", "rbEndNo",
+         "1,0,0,0,0,1", true, "cfg_dates_warn=10;cfg_gxview=0"},
+        {"cfg_autor=True", "gcbAutor", "1", "gcbAutor", "0", true, "cfg_autor=False"},
+        {"cfg_OplatDoks=5", "gcbWhereOpl1,gcbWhereOpl2,gcbWhereOpl3", "0,1,0", "gcbWhereOpl2", "0,0,0", true,
+         "cfg_OplatDoks=7"},
+        {"cfg_OplatEdit=9", "grgOplatEdit1,grgOplatEdit2", "1,2", "grgOplatEdit1:2", "2,2", false, "cfg_OplatEdit=10"},
+        {"cfg_OplatEdit=14", "grgOplatEdit1,grgOplatEdit2", "2,-1", "grgOplatEdit2:1", "2,1", false, "cfg_OplatEdit=6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Exec(QStringLiteral("DELETE FROM X_VALUE"));
+        for (const QString& pair : QString::fromUtf8(c.stored).split(u';')) {
+            const QString key = pair.section(u'=', 0, 0);
+            const bool isPrivate = cfg->FindDescript(key, 0) && cfg->FindDescript(key, 0)->Private;
+            AddRow(key, isPrivate ? user.code : QStringLiteral(" "), QStringLiteral("1900-01-01"),
+                   QStringLiteral("2095-12-07"), pair.section(u'=', 1));
+        }
+        auto form = Open<TFKConfig>();
+        const QString shown = QString::fromUtf8(c.shown);
+        ShowControl(*form, form->findChild<QWidget*>(shown.section(u',', 0, 0)));
+        EXPECT_EQ(State(*form, shown), QString::fromUtf8(c.state));
+        EXPECT_FALSE(form->geApply->isEnabled());
+
+        const QString click = QString::fromUtf8(c.click);
+        QWidget* target = form->findChild<QWidget*>(click.section(u':', 0, 0));
+        ASSERT_NE(target, nullptr);
+        if (auto* g = qobject_cast<TGetRadioGroup*>(target)) {
+            QRadioButton* b = g->Button(click.section(u':', 1).toInt());
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+        } else if (auto* sp = qobject_cast<QSpinBox*>(target)) {
+            sp->setFocus();
+            QTest::keyClick(sp, Qt::Key_Up);
+        } else {
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
+        }
+        EXPECT_EQ(State(*form, shown), QString::fromUtf8(c.after));
+        EXPECT_EQ(form->geApply->isEnabled(), c.counts);
+        Click(form->GetButton1);
+        EXPECT_FALSE(form->isVisible());
+        for (const QString& pair : QString::fromUtf8(c.written).split(u';')) {
+            const QStringList rows = Rows(pair.section(u'=', 0, 0));
+            EXPECT_EQ(rows.isEmpty() ? QString() : rows.last().section(u'=', 1), pair.section(u'=', 1)) << pair.toStdString();
+        }
+        EXPECT_TRUE(prompts.shown().empty());
+    }
+}
+
+// An untouched dialog whose pages were all shown writes nothing; the act-of-offset switch
+// shows only where its table has a save event.
+TEST_P(ConfigFormTest, ShownPagesLeftAloneWriteNothing)
+{
+    auto form = Open<TFKConfig>();
+    for (QWidget* page : {form->tsUchet, form->tsChets, form->tsEditor, form->tsAutor, form->tsInterface})
+        ClickTab(form->pcPages, page);
+    ClickTab(form->pcPages, form->tsUchet);
+    ClickTab(form->pcUchet, form->tsUchetOper);
+    form->grab().save(QDir::current().filePath(QStringLiteral("config_form_control_oper.png")));
+    ClickTab(form->pcUchet, form->tsUchetAll);
+    form->grab().save(QDir::current().filePath(QStringLiteral("config_form_control.png")));
+    EXPECT_FALSE(form->findChild<QWidget*>(QStringLiteral("gcbCheckAktVzm"))->isVisible());
+    ClickTab(form->pcPages, form->tsAutor);
+    form->grab().save(QDir::current().filePath(QStringLiteral("config_form_author_page.png")));
+    Click(form->GetButton1);
+    EXPECT_FALSE(form->isVisible());
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT COUNT(*) FROM X_VALUE");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsInteger(), 0);
+
+    ConfigLookups().HasSaveEvent = [](const QString& alias) { return alias == u"AKT_VZM"; };
+    auto again = Open<TFKConfig>();
+    ConfigLookups().HasSaveEvent = {};
+    ClickTab(again->pcPages, again->tsUchet);
+    EXPECT_TRUE(again->findChild<QWidget*>(QStringLiteral("gcbCheckAktVzm"))->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ConfigFormTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);

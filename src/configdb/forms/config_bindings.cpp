@@ -1,0 +1,216 @@
+#include "configdb/forms/config_bindings.h"
+
+#include "common/forms/get_controls.h"
+#include "common/forms/get_edit.h"
+#include "configdb/config_write_batch.h"
+#include "configdb/forms/config_form.h"
+
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+using G = TConfigGroup;
+using K = TBindKind;
+
+const char* const kTag = "Tag";
+
+}  // namespace
+
+const std::vector<TConfigBinding>& ConfigBindings()
+{
+    static const std::vector<TConfigBinding> rows = {
+        {G::Control, "rseOkr_B", u"kfg_okr_b", K::Spin},
+        {G::Control, "rseOkr_Nd", u"kfg_okr_nd", K::Spin},
+        {G::Control, "rseOkr_Ns", u"kfg_okr_ns", K::Spin},
+        {G::Control, "grgDateFill", u"cfg_date_fill", K::Index, 0},
+        {G::Control, "gbDatesWarn", u"cfg_dates_warn", K::DatesWarn},
+        {G::Control, "grgEditProv", u"cfg_edit_prov", K::Index, 1},
+        {G::Control, "grgLevelProv", u"cfg_level", K::Index, 1},
+        {G::Control, "grgProvColor", u"cfg_ProvColor", K::Index, 1},
+        {G::Control, "gcbDelProv", u"cfg_DelProvDok", K::Flag},
+        {G::Control, "gcbDelBook", u"kfg_del_fromboo", K::InvFlag},
+        {G::Control, "gcbDelOpl", u"kfg_del_fromopl", K::Flag},
+        {G::Control, "gcbCheckAktVzm", u"kfg_SaveAktVzm", K::Flag},
+        {G::Control, "gcbNoDeletePD", u"kfg_NoDeletePD", K::Flag},
+        {G::Control, "gcbFillRec", u"cfg_FillRec", K::Flag},
+        {G::Control, "gcbFillRecDialog", u"cfg_FRDialog", K::Flag},
+        {G::Control, "gcbFillRecAnals", u"cfg_FRAnals", K::Flag},
+        {G::Control, "gcb_BO_RestrPartner", u"cfg_BO_RestPart", K::Flag},
+        {G::Control, "gcb_BO_RestrictYear", u"cfg_BO_RestYear", K::Flag},
+        {G::Control, "gcb_BO_UserDefined", u"cfg_BO_UserDef", K::Flag},
+        {G::Control, "gcbFillKodDolg", u"kfg_Dolgn", K::Flag},
+        {G::Control, "gcbEditDataF", u"cfg_EditDataF", K::InvFlag},
+        {G::Control, "gcbPrikazExec", u"cfg_EditExecut", K::Flag},
+        {G::Control, "grgChetDate", u"cfg_ChetDate", K::Index, 2},
+        {G::Control, "cbOtdStart", u"kfg_OtdelDate", K::Flag},
+        {G::Author, "gcbAutor", u"cfg_autor", K::Bool},
+        {G::Author, "gcbWhereOpl1,gcbWhereOpl2,gcbWhereOpl3", u"cfg_OplatDoks", K::InvBits},
+        {G::Author, "grgOplatEdit1,grgOplatEdit2", u"cfg_OplatEdit", K::OplatEdit},
+    };
+    return rows;
+}
+
+bool ControlMarked(const QWidget* control)
+{
+    if (auto* c = qobject_cast<const TGetCheckBox*>(control)) return c->Modified();
+    if (auto* r = qobject_cast<const TGetRadioGroup*>(control)) return r->Modified();
+    if (auto* b = qobject_cast<const TGetComboBox*>(control)) return b->Modified();
+    if (auto* e = qobject_cast<const TGetEdit*>(control)) return e->Modified();
+    return control->property(kTag).toInt() == 1;
+}
+
+void SetControlMark(QWidget* control, bool marked)
+{
+    if (auto* c = qobject_cast<TGetCheckBox*>(control)) return c->SetModified(marked);
+    if (auto* r = qobject_cast<TGetRadioGroup*>(control)) return r->SetModified(marked);
+    if (auto* b = qobject_cast<TGetComboBox*>(control)) return b->SetModified(marked);
+    if (auto* e = qobject_cast<TGetEdit*>(control)) return e->SetModified(marked);
+    control->setProperty(kTag, marked ? 1 : 0);
+}
+
+namespace {
+
+std::vector<QWidget*> ControlsOf(TFKConfig& form, const TConfigBinding& row)
+{
+    std::vector<QWidget*> out;
+    for (const QString& name : QString::fromLatin1(row.Controls).split(u','))
+        if (QWidget* w = form.findChild<QWidget*>(name)) out.push_back(w);
+    return out;
+}
+
+TDescript* RecordOf(const TConfigBinding& row)
+{
+    return PackageConfigParams().Find(row.Group, QString::fromUtf16(row.Key));
+}
+
+void ShowItem(TGetRadioGroup* group, int value, int fallback)
+{
+    const int count = int(group->Items().size());
+    const int index = value >= 0 && value < count ? value : fallback;
+    group->SetItemIndexSilently(index >= 0 && index < count ? index : -1);
+}
+
+TGetCheckBox* Box(QWidget* w) { return qobject_cast<TGetCheckBox*>(w); }
+TGetRadioGroup* Group(QWidget* w) { return qobject_cast<TGetRadioGroup*>(w); }
+QRadioButton* Radio(TFKConfig& form, const char* name) { return form.findChild<QRadioButton*>(QLatin1String(name)); }
+
+void FillDatesWarn(TFKConfig& form, const QString& warn)
+{
+    TDescript* view = PackageConfigParams().Find(G::Control, QStringLiteral("cfg_gxview"));
+    const bool hidden = view && view->Value.AsInteger() != 0;
+    const QChar begin = warn.size() > 0 ? warn[0] : QChar();
+    const QChar end = warn.size() > 1 ? warn[1] : QChar();
+    const char* before = begin == u'1' ? "rbBegWarn" : hidden ? "rbBegHide" : "rbBegStop";
+    const char* after = end == u'1' ? "rbEndWarn" : end == u'2' ? "rbEndStop" : "rbEndNo";
+    for (const char* name : {before, after})
+        if (QRadioButton* b = Radio(form, name)) b->setChecked(true);
+}
+
+}  // namespace
+
+void FillBoundControls(TFKConfig& form, TConfigGroup group)
+{
+    for (const TConfigBinding& row : ConfigBindings()) {
+        if (row.Group != group) continue;
+        TDescript* d = RecordOf(row);
+        const std::vector<QWidget*> controls = ControlsOf(form, row);
+        if (!d || controls.empty()) continue;
+        const int value = d->Value.AsInteger();
+        QWidget* first = controls.front();
+        switch (row.Kind) {
+        case K::Flag:
+        case K::InvFlag:
+            if (TGetCheckBox* b = Box(first)) b->SetCheckedDirect((value != 0) == (row.Kind == K::Flag));
+            break;
+        case K::Bool:
+            if (TGetCheckBox* b = Box(first)) b->SetCheckedDirect(d->Value.AsBool());
+            break;
+        case K::Index:
+            if (TGetRadioGroup* g = Group(first)) ShowItem(g, value, row.Fallback);
+            break;
+        case K::Spin:
+            if (auto* s = qobject_cast<QSpinBox*>(first)) {
+                const QSignalBlocker quiet(s);
+                s->setValue(value);
+            }
+            break;
+        case K::Bits:
+        case K::InvBits:
+            for (size_t i = 0; i < controls.size(); ++i)
+                if (TGetCheckBox* b = Box(controls[i]))
+                    b->SetCheckedDirect(((value >> i) & 1) == (row.Kind == K::Bits ? 1 : 0));
+            break;
+        case K::DatesWarn:
+            FillDatesWarn(form, d->Value.AsString());
+            break;
+        case K::OplatEdit:
+            // C++ division truncates as the stored encoding expects.
+            if (TGetRadioGroup* g = Group(first)) ShowItem(g, value % 4 < 3 ? value % 4 : -1, -1);
+            if (controls.size() > 1 && value < 12)
+                if (TGetRadioGroup* g = Group(controls[1])) ShowItem(g, (value < 0 ? value + 3 : value) / 4, -1);
+            break;
+        }
+        for (QWidget* w : controls) SetControlMark(w, false);
+    }
+}
+
+void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& batch)
+{
+    for (const TConfigBinding& row : ConfigBindings()) {
+        if (row.Group != group) continue;
+        TDescript* d = RecordOf(row);
+        const std::vector<QWidget*> controls = ControlsOf(form, row);
+        if (!d || controls.empty()) continue;
+        bool marked = false;
+        for (QWidget* w : controls) marked = marked || ControlMarked(w);
+        if (!marked) continue;
+        auto clear = [controls] {
+            for (QWidget* w : controls) SetControlMark(w, false);
+        };
+        QWidget* first = controls.front();
+        switch (row.Kind) {
+        case K::Flag:
+        case K::InvFlag:
+            if (TGetCheckBox* b = Box(first)) batch.AddInt(*d, (b->isChecked() == (row.Kind == K::Flag)) ? 1 : 0, clear);
+            break;
+        case K::Bool:
+            if (TGetCheckBox* b = Box(first)) batch.AddBool(*d, b->isChecked(), clear);
+            break;
+        case K::Index:
+            if (TGetRadioGroup* g = Group(first)) batch.AddInt(*d, g->GetItemIndex(), clear);
+            break;
+        case K::Spin:
+            if (auto* s = qobject_cast<QSpinBox*>(first)) batch.AddInt(*d, s->value(), clear);
+            break;
+        case K::Bits:
+        case K::InvBits: {
+            int bits = 0;
+            for (size_t i = 0; i < controls.size(); ++i)
+                if (TGetCheckBox* b = Box(controls[i]); b && b->isChecked() == (row.Kind == K::Bits)) bits |= 1 << i;
+            batch.AddInt(*d, bits, clear);
+            break;
+        }
+        case K::DatesWarn: {
+            auto on = [&](const char* name) {
+                QRadioButton* b = Radio(form, name);
+                return b && b->isChecked();
+            };
+            const QString warn = QString(on("rbBegWarn") ? u'1' : u'2') + (on("rbEndWarn") ? u'1' : on("rbEndStop") ? u'2' : u'0');
+            batch.AddStr(*d, warn, clear);
+            if (TDescript* view = PackageConfigParams().Find(G::Control, QStringLiteral("cfg_gxview")))
+                batch.AddInt(*view, on("rbBegHide") ? 1 : 0);
+            break;
+        }
+        case K::OplatEdit: {
+            TGetRadioGroup* g1 = Group(first);
+            TGetRadioGroup* g2 = controls.size() > 1 ? Group(controls[1]) : nullptr;
+            // An unselected group counts as its first item.
+            const int mode1 = g1 ? std::max(g1->GetItemIndex(), 0) : 0;
+            const int mode2 = g2 ? std::max(g2->GetItemIndex(), 0) : 0;
+            batch.AddInt(*d, mode1 + 4 * mode2, clear);
+            break;
+        }
+        }
+    }
+}

@@ -1,0 +1,197 @@
+// The controls of the "Конфигурация" pages "Уровень контроля" and "Авторизация", with the
+// handlers that mark them changed and the rules between them.
+
+#include "configdb/config_dialog_messages.h"
+#include "configdb/config_lookups.h"
+#include "configdb/forms/config_bindings.h"
+#include "configdb/forms/config_form.h"
+#include "common/forms/get_controls.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace ConfigPageText;
+
+QString Text(const char16_t* text) { return QString::fromUtf16(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+template <class T>
+T* Named(T* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+// A check box whose accepted change counts as the user's.
+TGetCheckBox* Check(TFKConfig& form, QWidget* parent, const char* name, const char16_t* caption)
+{
+    auto* box = Named(new TGetCheckBox(Text(caption), parent), name);
+    box->OnValid = [&form](QWidget*, TValidInfo&) { form.SetModified(); };
+    return box;
+}
+
+TGetRadioGroup* Radios(TFKConfig& form, QWidget* parent, const char* name, const char16_t* caption,
+                       const char16_t* items, bool counts = true)
+{
+    auto* group = Named(new TGetRadioGroup(parent), name);
+    group->setTitle(Text(caption));
+    group->SetItems(Text(items).split(u'|'));
+    if (counts) group->OnValid = [&form](QWidget*, TValidInfo&) { form.SetModified(); };
+    return group;
+}
+
+QSpinBox* Spin(TFKConfig& form, QWidget* parent, const char* name)
+{
+    auto* spin = Named(new QSpinBox(parent), name);
+    spin->setRange(-5, 5);
+    QObject::connect(spin, &QSpinBox::valueChanged, &form, [&form, spin] {
+        if (form.Loading) return;
+        SetControlMark(spin, true);
+        form.SetModified();
+    });
+    return spin;
+}
+
+// The check box `rule` enables the others while it is (or is not) checked.
+void Enables(TGetCheckBox* rule, std::vector<TGetCheckBox*> others, bool whenChecked)
+{
+    auto apply = [rule, others, whenChecked](bool checked) {
+        for (TGetCheckBox* o : others) o->setEnabled(checked == whenChecked);
+    };
+    QObject::connect(rule, &QCheckBox::toggled, rule, apply);
+    apply(rule->isChecked());
+}
+
+void BuildControlPage(TFKConfig& form)
+{
+    // For all operators.
+    QWidget* all = form.tsUchetAll;
+    auto* okr = Named(new QGroupBox(Text(OkrBox), all), "gbOkr");
+    auto* okrLayout = new QVBoxLayout(okr);
+    const std::pair<const char*, const char16_t*> spins[] = {{"rseOkr_B", OkrB}, {"rseOkr_Nd", OkrNd}, {"rseOkr_Ns", OkrNs}};
+    for (const auto& [name, caption] : spins) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(Spin(form, okr, name));
+        row->addWidget(new QLabel(Text(caption), okr), 1);
+        okrLayout->addLayout(row);
+    }
+    auto* warn = Named(new QGroupBox(Text(DatesWarn), all), "gbDatesWarn");
+    auto* warnLayout = new QHBoxLayout(warn);
+    const struct {
+        const char16_t* caption;
+        std::array<std::pair<const char*, const char16_t*>, 3> buttons;
+    } sides[] = {
+        {DatesBefore, {{{"rbBegWarn", BegWarn}, {"rbBegStop", BegStop}, {"rbBegHide", BegHide}}}},
+        {DatesAfter, {{{"rbEndWarn", EndWarn}, {"rbEndStop", EndStop}, {"rbEndNo", EndNo}}}},
+    };
+    for (const auto& side : sides) {
+        // Each side is a panel of its own, so its three buttons exclude one another.
+        auto* panel = new QWidget(warn);
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new QLabel(Text(side.caption), panel));
+        for (const auto& [name, caption] : side.buttons) {
+            auto* b = Named(new QRadioButton(Text(caption), panel), name);
+            QObject::connect(b, &QRadioButton::clicked, &form, [&form, warn] {
+                if (form.Loading) return;
+                SetControlMark(warn, true);
+                form.SetModified();
+            });
+            column->addWidget(b);
+        }
+        warnLayout->addWidget(panel);
+    }
+    auto* provRow = new QHBoxLayout;
+    provRow->addWidget(Radios(form, all, "grgEditProv", EditProv, EditProvItems));
+    provRow->addWidget(Radios(form, all, "grgLevelProv", LevelProv, LevelProvItems));
+    auto* del = new QLabel(Text(DelHeader), all);
+    auto* delRow = new QHBoxLayout;
+    for (const auto& [name, caption] : {std::pair{"gcbDelProv", DelProv}, {"gcbDelBook", DelBook}, {"gcbDelOpl", DelOpl}})
+        delRow->addWidget(Check(form, all, name, caption));
+    auto* aktVzm = Check(form, all, "gcbCheckAktVzm", CheckAktVzm);
+    auto* allLayout = new QVBoxLayout(all);
+    allLayout->addWidget(okr);
+    allLayout->addWidget(warn);
+    allLayout->addLayout(provRow);
+    allLayout->addWidget(del);
+    allLayout->addLayout(delRow);
+    allLayout->addWidget(aktVzm);
+    allLayout->addWidget(Check(form, all, "gcbNoDeletePD", NoDeletePD));
+    allLayout->addWidget(Check(form, all, "gcbFillKodDolg", FillKodDolg));
+    allLayout->addWidget(Check(form, all, "cbOtdStart", OtdStart));
+    allLayout->addStretch();
+    // The act of mutual offset is checked only where its table has a save event.
+    const auto& hasEvent = ConfigLookups().HasSaveEvent;
+    aktVzm->setVisible(hasEvent && hasEvent(QStringLiteral("AKT_VZM")));
+
+    // For the current operator.
+    QWidget* oper = form.tsUchetOper;
+    auto* colourRow = new QHBoxLayout;
+    colourRow->addWidget(Radios(form, oper, "grgDateFill", DateFill, DateFillItems));
+    colourRow->addWidget(Radios(form, oper, "grgProvColor", ProvColor, ProvColorItems));
+    auto* fillBox = new QGroupBox(Text(FillRecBox), oper);
+    auto* fillRec = Check(form, fillBox, "gcbFillRec", FillRec);
+    auto* fillAnals = Check(form, fillBox, "gcbFillRecAnals", FillRecAnals);
+    auto* fillDialog = Check(form, fillBox, "gcbFillRecDialog", FillRecDialog);
+    auto* fillLayout = new QVBoxLayout(fillBox);
+    for (QWidget* w : {static_cast<QWidget*>(fillRec), static_cast<QWidget*>(fillAnals), static_cast<QWidget*>(fillDialog)})
+        fillLayout->addWidget(w);
+    Enables(fillRec, {fillAnals, fillDialog}, true);
+    auto* boBox = new QGroupBox(Text(BOBox), oper);
+    auto* boPartner = Check(form, boBox, "gcb_BO_RestrPartner", BOPartner);
+    auto* boYear = Check(form, boBox, "gcb_BO_RestrictYear", BOYear);
+    auto* boUser = Check(form, boBox, "gcb_BO_UserDefined", BOUser);
+    auto* boLayout = new QVBoxLayout(boBox);
+    for (QWidget* w : {static_cast<QWidget*>(boPartner), static_cast<QWidget*>(boYear), static_cast<QWidget*>(boUser)})
+        boLayout->addWidget(w);
+    Enables(boUser, {boPartner, boYear}, false);
+    auto* editBox = new QGroupBox(Text(EditDataBox), oper);
+    auto* editLayout = new QVBoxLayout(editBox);
+    editLayout->addWidget(Check(form, editBox, "gcbEditDataF", EditDataF));
+    editLayout->addWidget(Check(form, editBox, "gcbPrikazExec", PrikazExec));
+    auto* chetDate = Radios(form, oper, "grgChetDate", ChetDate, ChetDateItems);
+    chetDate->hide();
+    auto* operLayout = new QVBoxLayout(oper);
+    operLayout->addLayout(colourRow);
+    operLayout->addWidget(fillBox);
+    operLayout->addWidget(boBox);
+    operLayout->addWidget(editBox);
+    operLayout->addWidget(chetDate);
+    operLayout->addStretch();
+}
+
+void BuildAuthorPage(TFKConfig& form)
+{
+    QWidget* page = form.tsAutor;
+    // The question takes two lines, more than a group's title shows.
+    auto* where = new QGroupBox(page);
+    auto* whereLayout = new QVBoxLayout(where);
+    whereLayout->addWidget(Named(new QLabel(Text(OplatEdit), where), "lbOplatEdit"));
+    auto* modes = new QHBoxLayout;
+    // Changing only these two does not count as a change; their own marks still write them.
+    modes->addWidget(Radios(form, where, "grgOplatEdit1", OplatEdit1, OplatEdit1Items, false));
+    modes->addWidget(Radios(form, where, "grgOplatEdit2", OplatEdit2, OplatEdit2Items, false));
+    whereLayout->addLayout(modes);
+    whereLayout->addWidget(new QLabel(Text(WhereOpl), where));
+    auto* boxes = new QHBoxLayout;
+    for (const auto& [name, caption] : {std::pair{"gcbWhereOpl1", WhereOpl1}, {"gcbWhereOpl2", WhereOpl2}, {"gcbWhereOpl3", WhereOpl3}})
+        boxes->addWidget(Check(form, where, name, caption));
+    whereLayout->addLayout(boxes);
+    auto* layout = qobject_cast<QVBoxLayout*>(page->layout());
+    layout->insertWidget(1, where);
+    form.gcbAutor->OnValid = [&form](QWidget*, TValidInfo&) { form.SetModified(); };
+}
+
+}  // namespace
+
+void BuildConfigPages(TFKConfig& form)
+{
+    BuildControlPage(form);
+    BuildAuthorPage(form);
+}
