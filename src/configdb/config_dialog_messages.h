@@ -49,6 +49,36 @@ inline constexpr char16_t AuthorLabel[] =
 
 // The controls of the pages.
 namespace ConfigPageText {
+inline constexpr char16_t NoRefBook[] = u"Справочник пока недоступен";
+inline constexpr char16_t NoPeriodItem[] = u"Не выбран месяц (квартал) текущего отчетного периода";
+inline constexpr char16_t BadNumber[] = u"Неверное число: ";
+inline constexpr char16_t Months[] =
+    u"Январь|Февраль|Март|Апрель|Май|Июнь|Июль|Август|Сентябрь|Октябрь|Ноябрь|Декабрь";
+inline constexpr char16_t Quarters[] = u"I квартал|II квартал|III квартал|IV квартал";
+inline constexpr char16_t SelfCode[] = u"Код";
+inline constexpr char16_t Predpr[] = u"&Наименование Вашего предприятия:";
+inline constexpr char16_t OtP[] = u" &Размер отчетного периода ";
+inline constexpr char16_t OtPItems[] = u"Месяц|Квартал";
+inline constexpr char16_t PeriodBox[] = u" Текущий отчетный период ";
+inline constexpr char16_t SbNal[] = u"Код НДС по справочнику";
+inline constexpr char16_t UchPol[] = u"Учетная политика в книге продаж, применявшаяся до 01.01.2006 г.  ";
+inline constexpr char16_t UchPolItems[] = u"по оплате|по отгрузке";
+inline constexpr char16_t PodNal[] = u"В хозяйственных  договорах расчет налога от общей суммы";
+inline constexpr char16_t NpBack[] = u"Налог от общей суммы рассчитывается по обратным %";
+inline constexpr char16_t Rubli[] = u"Код местной валюты";
+inline constexpr char16_t MovieBox[] = u" Товарный раздел ";
+inline constexpr char16_t IsNds[] = u"налоги - от цены с налогом";
+inline constexpr char16_t IsVal[] = u"учет ведется в валюте";
+inline constexpr char16_t IsValRub[] = u"пересчет валюта/рубли";
+inline constexpr char16_t UseKurs1[] = u"пересчет на новый курс";
+inline constexpr char16_t UseKurs2[] = u"переспросить";
+inline constexpr char16_t Nxoz[] = u"Последний номер хозяйственной операции в журнале";
+inline constexpr char16_t DefNal[] = u"Схема налогов по умолчанию";
+inline constexpr char16_t ValGX[] = u"Код валюты в проводке";
+inline constexpr char16_t ValGXDok[] = u"Для всех документов";
+inline constexpr char16_t DivByGTD[] = u"При включении в книги: - разбивать по № ГТД";
+inline constexpr char16_t DivByRows[] = u"- разбивать построчно      ";
+inline constexpr char16_t CheckOldPeriod[] = u"- проводить проверку за предыдущий год";
 inline constexpr char16_t OkrBox[] = u" Число знаков округления ";
 inline constexpr char16_t OkrB[] = u"баланс (кроме формул)";
 inline constexpr char16_t OkrNd[] = u"налоги в платежах";

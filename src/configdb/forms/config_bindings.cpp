@@ -2,11 +2,14 @@
 
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "configdb/config_dialog_messages.h"
 #include "configdb/config_write_batch.h"
 #include "configdb/forms/config_form.h"
 
 #include <QRadioButton>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +23,26 @@ const char* const kTag = "Tag";
 const std::vector<TConfigBinding>& ConfigBindings()
 {
     static const std::vector<TConfigBinding> rows = {
+        {G::Init, "geSelf", u"kfg_self", K::Int},
+        {G::Init, "gePredpr", u"kfg_pred", K::Text},
+        {G::Init, "grgOt_P", u"kfg_ot_p", K::Index, 1},
+        {G::Init, "gcbMonth,rseYear", u"kfg_perd", K::Period},
+        {G::Init, "geSbNal", u"kfg_sbnal", K::Text},
+        {G::Init, "grgUch_Pol", u"kfg_uch_pol", K::Index, 0},
+        {G::Init, "gcbPodNal", u"kfg_dognal", K::Bool},
+        {G::Init, "gcbNpBack", u"kfg_npback", K::Bool},
+        {G::Init, "geRubli", u"kfg_rubli", K::Text},
+        {G::Init, "IsNds", u"IS_NDS", K::IsText},
+        {G::Init, "IsVal", u"IS_VAL", K::IsText},
+        {G::Init, "IsValRub", u"IS_VALRUB", K::IsText},
+        {G::Init, "geNxoz", u"cfg_nxoz", K::Int},
+        {G::Init, "geDefNal", u"cfg_defNalSxm", K::Text},
+        {G::Init, "cbUseKurs1,cbUseKurs2", u"cfg_UseNewKurs", K::Bits},
+        {G::Init, "geValGX", u"kfg_val_gx", K::Text},
+        {G::Init, "gcbValGXDok", u"kfg_val_gxdok", K::Flag},
+        {G::Init, "gcbDivByGTD", u"cfg_DivByGTD", K::CheckedBool},
+        {G::Init, "gcbDivByRows", u"cfg_DivByRows", K::CheckedBool},
+        {G::Init, "gcbCheckOldPeriod", u"cfg_CheckOldPer", K::CheckedBool},
         {G::Control, "rseOkr_B", u"kfg_okr_b", K::Spin},
         {G::Control, "rseOkr_Nd", u"kfg_okr_nd", K::Spin},
         {G::Control, "rseOkr_Ns", u"kfg_okr_ns", K::Spin},
@@ -107,6 +130,29 @@ void FillDatesWarn(TFKConfig& form, const QString& warn)
         if (QRadioButton* b = Radio(form, name)) b->setChecked(true);
 }
 
+bool Quarterly()
+{
+    TDescript* size = PackageConfigParams().Find(G::Init, QStringLiteral("kfg_ot_p"));
+    return size && size->Value.AsInteger() != 0;
+}
+
+// The year and the month or quarter number of a stored period; texts that are no number
+// count as 0.
+void FillPeriod(TFKConfig& form, const std::vector<QWidget*>& controls, const QString& period)
+{
+    form.FillPeriodList(Quarterly());
+    auto* list = qobject_cast<TGetComboBox*>(controls.front());
+    auto* year = controls.size() > 1 ? qobject_cast<QSpinBox*>(controls[1]) : nullptr;
+    if (list) {
+        const int item = period.mid(4, 2).toInt() - 1;
+        list->SetItemIndexSilently(item >= 0 && item < list->count() ? item : -1);
+    }
+    if (year) {
+        const QSignalBlocker quiet(year);
+        year->setValue(period.left(4).toInt());
+    }
+}
+
 }  // namespace
 
 void FillBoundControls(TFKConfig& form, TConfigGroup group)
@@ -116,7 +162,8 @@ void FillBoundControls(TFKConfig& form, TConfigGroup group)
         TDescript* d = RecordOf(row);
         const std::vector<QWidget*> controls = ControlsOf(form, row);
         if (!d || controls.empty()) continue;
-        const int value = d->Value.AsInteger();
+        // Only integer settings are read as numbers; a text setting never raises here.
+        const int value = d->Type == ckInteger ? d->Value.AsInteger() : d->Value.AsString().trimmed().toInt();
         QWidget* first = controls.front();
         switch (row.Kind) {
         case K::Flag:
@@ -125,6 +172,22 @@ void FillBoundControls(TFKConfig& form, TConfigGroup group)
             break;
         case K::Bool:
             if (TGetCheckBox* b = Box(first)) b->SetCheckedDirect(d->Value.AsBool());
+            break;
+        case K::CheckedBool:
+            if (TGetCheckBox* b = Box(first)) b->SetChecked(d->Value.AsBool());
+            // A state the setter changed stays marked: it is written again at the next save.
+            continue;
+        case K::IsText:
+            if (TGetCheckBox* b = Box(first)) b->SetCheckedDirect(d->Value.AsString() != u"0");
+            break;
+        case K::Text:
+            if (auto* e = qobject_cast<TGetEdit*>(first)) e->SetValue(TMValue(d->Value.AsString()));
+            break;
+        case K::Int:
+            if (auto* e = qobject_cast<TGetEdit*>(first)) e->SetValue(TMValue(value));
+            break;
+        case K::Period:
+            FillPeriod(form, controls, d->Value.AsString());
             break;
         case K::Index:
             if (TGetRadioGroup* g = Group(first)) ShowItem(g, value, row.Fallback);
@@ -175,8 +238,28 @@ void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& b
             if (TGetCheckBox* b = Box(first)) batch.AddInt(*d, (b->isChecked() == (row.Kind == K::Flag)) ? 1 : 0, clear);
             break;
         case K::Bool:
+        case K::CheckedBool:
             if (TGetCheckBox* b = Box(first)) batch.AddBool(*d, b->isChecked(), clear);
             break;
+        case K::IsText:
+            if (TGetCheckBox* b = Box(first)) batch.AddStr(*d, b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), clear);
+            break;
+        case K::Text:
+            if (auto* e = qobject_cast<TGetEdit*>(first)) batch.AddStr(*d, e->Value().AsString(), clear);
+            break;
+        case K::Int:
+            if (auto* e = qobject_cast<TGetEdit*>(first)) batch.AddStr(*d, QString::number(e->Value().AsInteger()), clear);
+            break;
+        case K::Period: {
+            auto* list = qobject_cast<TGetComboBox*>(first);
+            auto* year = controls.size() > 1 ? qobject_cast<QSpinBox*>(controls[1]) : nullptr;
+            if (!list || !year) break;
+            const bool quarterly = list->count() == 4;
+            batch.AddStr(*d, QStringLiteral("%1").arg(year->value(), 4, 10, QLatin1Char('0')) +
+                                 QStringLiteral("%1").arg(list->GetItemIndex() + 1, quarterly ? 1 : 2, 10, QLatin1Char('0')),
+                         clear);
+            break;
+        }
         case K::Index:
             if (TGetRadioGroup* g = Group(first)) batch.AddInt(*d, g->GetItemIndex(), clear);
             break;
@@ -213,4 +296,35 @@ void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& b
         }
         }
     }
+}
+
+bool ValidateBoundControls(TFKConfig& form, TConfigGroup group, TConfigRefusal& refusal)
+{
+    for (const TConfigBinding& row : ConfigBindings()) {
+        if (row.Group != group) continue;
+        const std::vector<QWidget*> controls = ControlsOf(form, row);
+        bool marked = false;
+        for (QWidget* w : controls) marked = marked || ControlMarked(w);
+        if (controls.empty() || !marked) continue;
+        if (row.Kind == K::Period) {
+            // A period without its month or quarter would be stored as the year and "00".
+            auto* list = qobject_cast<TGetComboBox*>(controls.front());
+            if (list && list->GetItemIndex() < 0) {
+                refusal.Control = list;
+                refusal.Text = QString::fromUtf16(ConfigPageText::NoPeriodItem);
+                return false;
+            }
+        } else if (row.Kind == K::Int) {
+            auto* e = qobject_cast<TGetEdit*>(controls.front());
+            const QString text = e ? e->GetText().trimmed() : QString();
+            bool ok = text.isEmpty();
+            if (!ok) text.toInt(&ok);
+            if (!ok) {
+                refusal.Control = e;
+                refusal.Text = QString::fromUtf16(ConfigPageText::BadNumber) + text;
+                return false;
+            }
+        }
+    }
+    return true;
 }

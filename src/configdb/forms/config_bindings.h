@@ -19,6 +19,11 @@ enum class TBindKind {
     Spin,       // the spin edit's value; written truncated to an integer
     Bits,       // bit i of the integer checks control i; written as the sum of the checked bits
     InvBits,    // bit i checks control i when it is clear; written as the sum of the unchecked
+    Text,       // the edit's value as text
+    Int,        // the integer edit's value; a text that is no number is refused at save
+    IsText,     // checked unless the text is "0"; written "1" or "0"
+    CheckedBool,// Bool set through the validating setter, so its rules run and a true is marked
+    Period,     // the month or quarter list with the year: kfg_perd in the size of kfg_ot_p
     DatesWarn,  // the date warnings: cfg_dates_warn with cfg_gxview
     OplatEdit,  // the two settlements modes of cfg_OplatEdit
 };
@@ -42,6 +47,9 @@ void SetControlMark(QWidget* control, bool marked);
 // batch, each clearing its marks once stored. Controls the dialog does not have are skipped.
 void FillBoundControls(TFKConfig& form, TConfigGroup group);
 void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& batch);
+// False, with the control and the text, when a marked value of the page cannot be written.
+struct TConfigRefusal;
+bool ValidateBoundControls(TFKConfig& form, TConfigGroup group, TConfigRefusal& refusal);
 
 // The controls of the pages that the table binds, with their handlers.
 void BuildConfigPages(TFKConfig& form);

@@ -273,7 +273,10 @@ void TFKConfig::FillPage(TConfigGroup group) { FillBoundControls(*this, group); 
 
 void TFKConfig::SavePage(TConfigGroup group, TConfigWriteBatch& batch) { SaveBoundControls(*this, group, batch); }
 
-bool TFKConfig::ValidatePage(TConfigGroup, TConfigRefusal&) { return true; }
+bool TFKConfig::ValidatePage(TConfigGroup group, TConfigRefusal& refusal)
+{
+    return ValidateBoundControls(*this, group, refusal);
+}
 
 bool TFKConfig::ValidateAll()
 {

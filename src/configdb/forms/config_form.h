@@ -37,6 +37,8 @@ public:
     // The user changed something: enables "Сохранить" unless a page is being filled.
     void SetModified();
     void UpdateAuthorNote();
+    // Fills the month or quarter list of "Начальная установка".
+    void FillPeriodList(bool quarterly);
 
     void LoadInitPage() { LoadPage(TConfigGroup::Init); }
     void LoadControlPage() { LoadPage(TConfigGroup::Control); }

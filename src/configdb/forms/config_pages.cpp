@@ -1,12 +1,15 @@
-// The controls of the "Конфигурация" pages "Уровень контроля" and "Авторизация", with the
-// handlers that mark them changed and the rules between them.
+// The controls of the "Конфигурация" pages "Начальная установка", "Уровень контроля" and
+// "Авторизация", with the handlers that mark them changed and the rules between them.
 
 #include "configdb/config_dialog_messages.h"
 #include "configdb/config_lookups.h"
 #include "configdb/forms/config_bindings.h"
 #include "configdb/forms/config_form.h"
 #include "common/forms/get_controls.h"
+#include "common/forms/get_edit.h"
+#include "common/message_boxes.h"
 
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +17,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -66,6 +71,130 @@ void Enables(TGetCheckBox* rule, std::vector<TGetCheckBox*> others, bool whenChe
     };
     QObject::connect(rule, &QCheckBox::toggled, rule, apply);
     apply(rule->isChecked());
+}
+
+// An edit whose accepted change counts as the user's, checked against its reference book
+// where it has one; F7 chooses from it.
+TGetEdit* Edit(TFKConfig& form, QWidget* parent, const char* name, int type, std::optional<TConfigRef> ref = {})
+{
+    auto* edit = Named(new TGetEdit(parent), name);
+    edit->SetType(type);
+    edit->OnValid = [&form, ref](TGetEdit* sender, TValidInfo& res) {
+        if (ref) {
+            QString code = res.Value.AsString();
+            const TConfigRefSlot& slot = ConfigLookups().Ref(*ref);
+            // Without the reference book the typed code is taken as it is.
+            if (!code.trimmed().isEmpty() && slot.Check) {
+                QString name;
+                if (!slot.Check(code, &name)) {
+                    res.Apply = false;
+                    return;
+                }
+                res.Value = sender->GetType() == gtInt ? TMValue(code.toInt()) : TMValue(code);
+                if (*ref == TConfigRef::Partner)
+                    if (auto* predpr = form.findChild<TGetEdit*>(QStringLiteral("gePredpr"))) {
+                        predpr->SetValue(TMValue(name));
+                        predpr->SetModified(true);
+                    }
+            }
+        }
+        form.SetModified();
+    };
+    if (ref) {
+        edit->SetOnF7([ref](TGetEdit* sender, TF7Info& res) {
+            const TConfigRefSlot& slot = ConfigLookups().Ref(*ref);
+            if (!slot.Choose) {
+                ShowWarning(Text(NoRefBook));
+                return;
+            }
+            QString code;
+            if (!slot.Choose(code)) return;
+            res.Value = sender->GetType() == gtInt ? TMValue(code.toInt()) : TMValue(code);
+            res.Apply = true;
+        });
+    }
+    return edit;
+}
+
+QWidget* Labelled(QWidget* parent, const char16_t* caption, QWidget* control)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(Text(caption), row);
+    label->setBuddy(control);
+    layout->addWidget(label);
+    layout->addWidget(control, 1);
+    return row;
+}
+
+void BuildInitPage(TFKConfig& form)
+{
+    QWidget* page = form.tsInit;
+    auto* self = Edit(form, page, "geSelf", gtInt, TConfigRef::Partner);
+    auto* predpr = Edit(form, page, "gePredpr", gtChar);
+    auto* otP = Radios(form, page, "grgOt_P", OtP, OtPItems, false);
+    auto* periodBox = Named(new QGroupBox(Text(PeriodBox), page), "gbPeriod");
+    auto* month = Named(new TGetComboBox(periodBox), "gcbMonth");
+    month->OnValid = [&form](QWidget*, TValidInfo&) { form.SetModified(); };
+    auto* year = Named(new QSpinBox(periodBox), "rseYear");
+    year->setRange(1997, 2100);
+    QObject::connect(year, &QSpinBox::valueChanged, &form, [&form, year] {
+        if (form.Loading) return;
+        SetControlMark(year, true);
+        form.SetModified();
+    });
+    auto* periodLayout = new QHBoxLayout(periodBox);
+    periodLayout->addWidget(month, 1);
+    periodLayout->addWidget(year);
+    // A new period size rebuilds the list: months to their quarter, quarters to their first month.
+    otP->OnValid = [&form, month](QWidget*, TValidInfo& res) {
+        const bool quarterly = res.Value.AsInteger() == 1;
+        if (quarterly == (month->count() == 4)) return;
+        const int old = month->GetItemIndex();
+        form.FillPeriodList(quarterly);
+        if (old >= 0) month->SetItemIndexSilently(quarterly ? old / 3 : old * 3);
+        month->SetModified(true);
+        form.SetModified();
+    };
+    auto* top = new QHBoxLayout;
+    top->addWidget(otP);
+    top->addWidget(periodBox, 1);
+
+    auto* movie = Named(new QGroupBox(Text(MovieBox), page), "MovieBox");
+    auto* movieLayout = new QVBoxLayout(movie);
+    for (const auto& [name, caption] : {std::pair{"IsNds", IsNds}, {"IsVal", IsVal}, {"IsValRub", IsValRub}})
+        movieLayout->addWidget(Check(form, movie, name, caption));
+    auto* kurs = new QHBoxLayout;
+    kurs->addWidget(Check(form, movie, "cbUseKurs1", UseKurs1));
+    kurs->addWidget(Check(form, movie, "cbUseKurs2", UseKurs2));
+    movieLayout->addLayout(kurs);
+
+    auto* divGtd = Check(form, page, "gcbDivByGTD", DivByGTD);
+    auto* divRows = Check(form, page, "gcbDivByRows", DivByRows);
+    // Splitting by rows leaves nothing to split by declaration.
+    QObject::connect(divRows, &QCheckBox::toggled, divGtd, [divGtd](bool rows) { divGtd->setEnabled(!rows); });
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(Labelled(page, SelfCode, self));
+    layout->addWidget(Labelled(page, Predpr, predpr));
+    layout->addLayout(top);
+    layout->addWidget(Labelled(page, SbNal, Edit(form, page, "geSbNal", gtChar, TConfigRef::TaxKind)));
+    layout->addWidget(Radios(form, page, "grgUch_Pol", UchPol, UchPolItems));
+    layout->addWidget(Check(form, page, "gcbPodNal", PodNal));
+    layout->addWidget(Check(form, page, "gcbNpBack", NpBack));
+    layout->addWidget(Labelled(page, Rubli, Edit(form, page, "geRubli", gtChar, TConfigRef::Currency)));
+    layout->addWidget(movie);
+    layout->addWidget(Labelled(page, Nxoz, Edit(form, page, "geNxoz", gtInt)));
+    layout->addWidget(Labelled(page, DefNal, Edit(form, page, "geDefNal", gtChar, TConfigRef::TaxScheme)));
+    auto* valRow = new QHBoxLayout;
+    valRow->addWidget(Labelled(page, ValGX, Edit(form, page, "geValGX", gtChar, TConfigRef::Currency)), 1);
+    valRow->addWidget(Check(form, page, "gcbValGXDok", ValGXDok));
+    layout->addLayout(valRow);
+    layout->addWidget(divGtd);
+    layout->addWidget(divRows);
+    layout->addWidget(Check(form, page, "gcbCheckOldPeriod", CheckOldPeriod));
+    layout->addStretch();
 }
 
 void BuildControlPage(TFKConfig& form)
@@ -190,8 +319,18 @@ void BuildAuthorPage(TFKConfig& form)
 
 }  // namespace
 
+void TFKConfig::FillPeriodList(bool quarterly)
+{
+    auto* month = findChild<TGetComboBox*>(QStringLiteral("gcbMonth"));
+    if (!month) return;
+    month->clear();
+    month->addItems(Text(quarterly ? Quarters : Months).split(u'|'));
+    month->SetItemIndexSilently(-1);
+}
+
 void BuildConfigPages(TFKConfig& form)
 {
+    BuildInitPage(form);
     BuildControlPage(form);
     BuildAuthorPage(form);
 }

@@ -5,6 +5,7 @@
 
 #include "common/forms/control_utils.h"
 #include "common/forms/get_controls.h"
+#include "common/forms/get_edit.h"
 #include "configdb/config_changes.h"
 #include "configdb/config_db_fixture.h"
 #include "configdb/config_dialog_params.h"
@@ -351,6 +352,10 @@ QString State(TFKConfig& form, const QString& names)
             out << QString::number(g->GetItemIndex());
         } else if (auto* sp = qobject_cast<QSpinBox*>(w)) {
             out << QString::number(sp->value());
+        } else if (auto* e = qobject_cast<TGetEdit*>(w)) {
+            out << e->GetText();
+        } else if (auto* m = qobject_cast<TGetComboBox*>(w)) {
+            out << QString::number(m->GetItemIndex());
         }
     }
     return out.join(u',');
@@ -369,6 +374,18 @@ TEST_P(ConfigFormTest, TheBoundControlsShowTheStoredValueAndWriteTheUsersChange)
         bool counts;         // the click enables "Сохранить"
         const char* written; // "key=value;..." read back after OK
     } cases[] = {
+        {"kfg_ot_p=5", "grgOt_P", "1", "grgOt_P:0", "0", true, "kfg_ot_p=0"},
+        {"kfg_uch_pol=3", "grgUch_Pol", "0", "grgUch_Pol:1", "1", true, "kfg_uch_pol=1"},
+        {"kfg_dognal=True", "gcbPodNal", "1", "gcbPodNal", "0", true, "kfg_dognal=False"},
+        {"IS_NDS=", "IsNds", "1", "IsNds", "0", true, "IS_NDS=0"},
+        {"IS_VAL=0", "IsVal", "0", "IsVal", "1", true, "IS_VAL=1"},
+        {"cfg_UseNewKurs=2", "cbUseKurs1,cbUseKurs2", "0,1", "cbUseKurs1", "1,1", true, "cfg_UseNewKurs=3"},
+        {"kfg_val_gxdok=4", "gcbValGXDok", "1", "gcbValGXDok", "0", true, "kfg_val_gxdok=0"},
+        {"cfg_DivByRows=True", "gcbDivByRows,gcbDivByGTD", "1,0-", "gcbDivByRows", "0,0", true, "cfg_DivByRows=False"},
+        {"kfg_ot_p=0;kfg_perd=200611", "gcbMonth,rseYear", "10,2006", "grgOt_P:1", "3,2006", true,
+         "kfg_perd=20064;kfg_ot_p=1"},
+        {"kfg_ot_p=1;kfg_perd=20034", "gcbMonth,rseYear", "3,2003", "grgOt_P:0", "9,2003", true,
+         "kfg_perd=200310;kfg_ot_p=0"},
         {"kfg_okr_b=3", "rseOkr_B", "3", "rseOkr_B:up", "4", true, "kfg_okr_b=4"},
         {"cfg_date_fill=7", "grgDateFill", "0", "grgDateFill:1", "1", true, "cfg_date_fill=1"},
         {"cfg_edit_prov=5", "grgEditProv", "1", "grgEditProv:2", "2", true, "cfg_edit_prov=2"},
@@ -458,6 +475,62 @@ TEST_P(ConfigFormTest, ShownPagesLeftAloneWriteNothing)
     ConfigLookups().HasSaveEvent = {};
     ClickTab(again->pcPages, again->tsUchet);
     EXPECT_TRUE(again->findChild<QWidget*>(QStringLiteral("gcbCheckAktVzm"))->isVisible());
+}
+
+// The accountant types the enterprise's name and the operation number, switches the period
+// size there and back and picks the month; a period without its month is refused.
+TEST_P(ConfigFormTest, TheFirstPageTakesTheEnterpriseAndThePeriod)
+{
+    AddRow(QStringLiteral("kfg_ot_p"), QStringLiteral(" "), QStringLiteral("1900-01-01"), QStringLiteral("2095-12-07"), QStringLiteral("0"));
+    AddRow(QStringLiteral("kfg_perd"), QStringLiteral(" "), QStringLiteral("1900-01-01"), QStringLiteral("2095-12-07"), QStringLiteral("200611"));
+    auto form = Open<TFKConfig>();
+    auto* name = form->findChild<TGetEdit*>(QStringLiteral("gePredpr"));
+    auto* nxoz = form->findChild<TGetEdit*>(QStringLiteral("geNxoz"));
+    auto* month = form->findChild<TGetComboBox*>(QStringLiteral("gcbMonth"));
+    auto* size = form->findChild<TGetRadioGroup*>(QStringLiteral("grgOt_P"));
+    ASSERT_TRUE(name && nxoz && month && size);
+    EXPECT_EQ(month->currentText(), QStringLiteral("Ноябрь"));
+    QTest::mouseClick(size->Button(1), Qt::LeftButton, {}, QPoint(6, size->Button(1)->height() / 2));
+    EXPECT_EQ(month->currentText(), QStringLiteral("IV квартал"));
+    QTest::mouseClick(size->Button(0), Qt::LeftButton, {}, QPoint(6, size->Button(0)->height() / 2));
+    EXPECT_EQ(month->currentText(), QStringLiteral("Октябрь"));
+    Click(name);
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    SendTextAsChars(name, QStringLiteral("ООО Ромашка"));
+    QTest::keyClick(name, Qt::Key_Return);
+    Click(nxoz);
+    QTest::keyClicks(nxoz, QStringLiteral("125"));
+    QTest::keyClick(nxoz, Qt::Key_Return);
+    form->grab().save(QDir::current().filePath(QStringLiteral("config_form_init.png")));
+    EXPECT_TRUE(form->geApply->isEnabled());
+    Click(form->geApply);
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(Rows(QStringLiteral("kfg_pred")), QStringList{QStringLiteral("1900-01-01..2095-12-07=ООО Ромашка")});
+    EXPECT_EQ(Rows(QStringLiteral("kfg_perd")), QStringList{QStringLiteral("1900-01-01..2095-12-07=200610")});
+    EXPECT_EQ(Rows(QStringLiteral("cfg_nxoz")), QStringList{QStringLiteral("1900-01-01..2095-12-07=125")});
+    EXPECT_FALSE(form->geApply->isEnabled());
+
+    // A stored period that is no number shows no month; a new year alone is refused.
+    Exec(QStringLiteral("UPDATE X_VALUE SET XVALUE = 'когда-то' WHERE XAR_OBOZ = 'kfg_perd'"));
+    auto again = Open<TFKConfig>();
+    auto* month2 = again->findChild<TGetComboBox*>(QStringLiteral("gcbMonth"));
+    auto* year = again->findChild<QSpinBox*>(QStringLiteral("rseYear"));
+    EXPECT_EQ(month2->GetItemIndex(), -1);
+    year->setFocus();
+    QTest::keyClick(year, Qt::Key_Up);
+    prompts.Answer(mrOk, QStringLiteral("Не выбран месяц (квартал) текущего отчетного периода"));
+    Click(again->GetButton1);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), month2);
+    EXPECT_EQ(Rows(QStringLiteral("kfg_perd")), QStringList{QStringLiteral("1900-01-01..2095-12-07=когда-то")});
+
+    // Without the partner book a code is taken as typed and F7 says the book is not there.
+    auto* self = again->findChild<TGetEdit*>(QStringLiteral("geSelf"));
+    self->setFocus();
+    prompts.Answer(mrOk, QStringLiteral("Справочник пока недоступен"));
+    QTest::keyClick(self, Qt::Key_F7);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ConfigFormTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
