@@ -2,6 +2,7 @@
 
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "common/mdate.h"
 #include "configdb/config_dialog_messages.h"
 #include "configdb/config_write_batch.h"
 #include "configdb/forms/config_form.h"
@@ -43,6 +44,15 @@ const std::vector<TConfigBinding>& ConfigBindings()
         {G::Init, "gcbDivByGTD", u"cfg_DivByGTD", K::CheckedBool},
         {G::Init, "gcbDivByRows", u"cfg_DivByRows", K::CheckedBool},
         {G::Init, "gcbCheckOldPeriod", u"cfg_CheckOldPer", K::CheckedBool},
+        {G::Print, "grgEditor", u"cfg_editor", K::Index, 0},
+        {G::Print, "geTxtPath", u"cfg_p_rab", K::Text},
+        {G::Print, "geEditor", u"cfg_edit", K::Text},
+        {G::Print, "geP_St", u"cfg_p_st", K::Text},
+        {G::Print, "gedBooksAvans", u"kfg_BookAvans", K::Date},
+        {G::Print, "rgPeriodNDS", u"kfg_otpr_nal", K::Index},
+        {G::Defaults, "geChtKassa", u"kfg_kassa", K::Text},
+        {G::Defaults, "geChtPotch", u"kfg_potch", K::Text},
+        {G::Defaults, "geChtZarp", u"kfg_zarpl", K::Text},
         {G::Control, "rseOkr_B", u"kfg_okr_b", K::Spin},
         {G::Control, "rseOkr_Nd", u"kfg_okr_nd", K::Spin},
         {G::Control, "rseOkr_Ns", u"kfg_okr_ns", K::Spin},
@@ -189,6 +199,14 @@ void FillBoundControls(TFKConfig& form, TConfigGroup group)
         case K::Period:
             FillPeriod(form, controls, d->Value.AsString());
             break;
+        case K::Date:
+            if (auto* e = qobject_cast<TGetEdit*>(first); e && !d->Value.AsString().trimmed().isEmpty()) {
+                // A text that is no date leaves the edit as it is.
+                bool ok = false;
+                const TMDate date = TMDate::Parse(d->Value.AsString(), ok);
+                if (ok) e->SetValue(TMValue(date));
+            }
+            break;
         case K::Index:
             if (TGetRadioGroup* g = Group(first)) ShowItem(g, value, row.Fallback);
             break;
@@ -249,6 +267,12 @@ void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& b
             break;
         case K::Int:
             if (auto* e = qobject_cast<TGetEdit*>(first)) batch.AddStr(*d, QString::number(e->Value().AsInteger()), clear);
+            break;
+        case K::Date:
+            if (auto* e = qobject_cast<TGetEdit*>(first)) {
+                const TMDate date(e->Value());
+                batch.AddStr(*d, date.IsNull() ? QString() : date.AsText(), clear);
+            }
             break;
         case K::Period: {
             auto* list = qobject_cast<TGetComboBox*>(first);
@@ -312,6 +336,19 @@ bool ValidateBoundControls(TFKConfig& form, TConfigGroup group, TConfigRefusal& 
             if (list && list->GetItemIndex() < 0) {
                 refusal.Control = list;
                 refusal.Text = QString::fromUtf16(ConfigPageText::NoPeriodItem);
+                return false;
+            }
+        } else if (row.Kind == K::Date) {
+            auto* e = qobject_cast<TGetEdit*>(controls.front());
+            const QString text = e ? e->GetText() : QString();
+            // An empty date edit shows only its mask's separators.
+            QString bare = text;
+            bare.remove(u'.');
+            bool ok = true;
+            if (!bare.trimmed().isEmpty()) TMDate::Parse(text, ok);
+            if (!ok) {
+                refusal.Control = e;
+                refusal.Text = QString::fromUtf16(ConfigPageText::BadDate) + e->GetText().trimmed();
                 return false;
             }
         } else if (row.Kind == K::Int) {

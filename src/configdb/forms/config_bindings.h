@@ -5,6 +5,9 @@
 
 #include "configdb/config_dialog_params.h"
 
+#include <QString>
+
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -21,6 +24,7 @@ enum class TBindKind {
     InvBits,    // bit i checks control i when it is clear; written as the sum of the unchecked
     Text,       // the edit's value as text
     Int,        // the integer edit's value; a text that is no number is refused at save
+    Date,       // a date edit over a date text; a null date is written empty
     IsText,     // checked unless the text is "0"; written "1" or "0"
     CheckedBool,// Bool set through the validating setter, so its rules run and a true is marked
     Period,     // the month or quarter list with the year: kfg_perd in the size of kfg_ot_p
@@ -53,3 +57,10 @@ bool ValidateBoundControls(TFKConfig& form, TConfigGroup group, TConfigRefusal& 
 
 // The controls of the pages that the table binds, with their handlers.
 void BuildConfigPages(TFKConfig& form);
+// The rules between a page's controls once it is filled.
+void ApplyPageRules(TFKConfig& form, TConfigGroup group);
+
+// The file choice behind the editor and notebook edits; tests install their own.
+using TConfigFileChooser =
+    std::function<QString(QWidget* parent, const QString& title, const QString& filter, const QString& suffix)>;
+TConfigFileChooser& ConfigFileChooser();

@@ -269,7 +269,11 @@ void TFKConfig::SetModified()
     if (!Loading) geApply->setEnabled(true);
 }
 
-void TFKConfig::FillPage(TConfigGroup group) { FillBoundControls(*this, group); }
+void TFKConfig::FillPage(TConfigGroup group)
+{
+    FillBoundControls(*this, group);
+    ApplyPageRules(*this, group);
+}
 
 void TFKConfig::SavePage(TConfigGroup group, TConfigWriteBatch& batch) { SaveBoundControls(*this, group, batch); }
 

@@ -8,7 +8,9 @@
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "common/message_boxes.h"
+#include "common/text_utils.h"
 
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -197,6 +199,114 @@ void BuildInitPage(TFKConfig& form)
     layout->addStretch();
 }
 
+// A folder edit: a folder that is missing must be accepted by the user; the text keeps a
+// trailing separator. F7 chooses a folder from the one typed.
+TGetEdit* FolderEdit(TFKConfig& form, QWidget* parent, const char* name)
+{
+    auto* edit = Named(new TGetEdit(parent), name);
+    edit->SetType(gtChar);
+    edit->OnValid = [&form](TGetEdit*, TValidInfo& res) {
+        const QString text = res.Value.AsString().trimmed();
+        if (!text.isEmpty()) {
+            if (!CheckFolderExists(text, true)) {
+                res.Apply = false;
+                return;
+            }
+            res.Value = TMValue(IncludeTrailingBackslash(text));
+        }
+        form.SetModified();
+    };
+    edit->SetOnF7([](TGetEdit* sender, TF7Info& res) {
+        QString start = sender->Value().AsString().trimmed();
+        if (start.endsWith(u'/') || start.endsWith(u'\\')) start.chop(1);
+        const QString chosen = SelectFolder(start);
+        if (chosen.isEmpty()) return;
+        res.Value = TMValue(IncludeTrailingBackslash(chosen));
+        res.Apply = true;
+    });
+    return edit;
+}
+
+// A file edit: a file that is missing must be accepted by the user; F7 opens the file choice.
+TGetEdit* FileEdit(TFKConfig& form, QWidget* parent, const char* name, const char16_t* title, const char16_t* filter,
+                   const char* suffix)
+{
+    auto* edit = Named(new TGetEdit(parent), name);
+    edit->SetType(gtChar);
+    edit->OnValid = [&form](TGetEdit*, TValidInfo& res) {
+        const QString text = res.Value.AsString().trimmed();
+        if (!text.isEmpty() && !CheckFileExists(text, true)) {
+            res.Apply = false;
+            return;
+        }
+        form.SetModified();
+    };
+    edit->SetOnF7([&form, title, filter, suffix](TGetEdit*, TF7Info& res) {
+        const QString chosen = ConfigFileChooser()(&form, Text(title), Text(filter), QLatin1String(suffix));
+        if (chosen.isEmpty()) return;
+        res.Value = TMValue(chosen);
+        res.Apply = true;
+    });
+    return edit;
+}
+
+void BuildPrintPage(TFKConfig& form)
+{
+    QWidget* page = form.tsEditor;
+    auto* editor = Radios(form, page, "grgEditor", Editor, EditorItems, false);
+    auto* lEditor = Named(new QLabel(Text(EditorProgram), page), "lEditor");
+    auto* geEditor = FileEdit(form, page, "geEditor", EditorDialog, EditorFilter, "exe");
+    // The program's name matters only for another editor.
+    auto showProgram = [lEditor, geEditor](int type) {
+        lEditor->setVisible(type == 3);
+        geEditor->setVisible(type == 3);
+    };
+    editor->OnValid = [&form, showProgram, geEditor](QWidget*, TValidInfo& res) {
+        showProgram(res.Value.AsInteger());
+        if (res.Value.AsInteger() == 3) geEditor->setFocus();
+        form.SetModified();
+    };
+    auto* books = Named(new QGroupBox(Text(BooksBox), page), "gbBooks");
+    auto* booksLayout = new QHBoxLayout(books);
+    booksLayout->addWidget(new QLabel(Text(BooksAvans), books), 1);
+    auto* avans = Named(new TGetEdit(books), "gedBooksAvans");
+    avans->SetType(gtDate);
+    avans->OnValid = [&form](TGetEdit*, TValidInfo&) { form.SetModified(); };
+    booksLayout->addWidget(avans);
+    auto* word = Named(new TGetButton(Text(WordSupport), page), "gbWordSupport");
+    word->OnClick = [](TGetButton*) {
+        if (ConfigLookups().WordSupport) ConfigLookups().WordSupport();
+        else ShowWarning(Text(NoRefBook));
+    };
+    auto* layout = new QVBoxLayout(page);
+    // A caption over its edit, its "&" letter leading to it.
+    auto above = [&](const char16_t* caption, QWidget* edit, QLabel* label = nullptr) {
+        if (!label) label = new QLabel(Text(caption), page);
+        label->setBuddy(edit);
+        layout->addWidget(label);
+        layout->addWidget(edit);
+    };
+    layout->addWidget(editor);
+    above(TxtPath, FolderEdit(form, page, "geTxtPath"));
+    above(EditorProgram, geEditor, lEditor);
+    above(PSt, FolderEdit(form, page, "geP_St"));
+    layout->addWidget(books);
+    layout->addWidget(Radios(form, page, "rgPeriodNDS", PeriodNDS, PeriodNDSItems));
+    layout->addWidget(word, 0, Qt::AlignLeft);
+    layout->addStretch();
+    showProgram(0);
+}
+
+void BuildDefaultsPage(TFKConfig& form)
+{
+    auto* accounts = Named(new QGroupBox(Text(AccountsBox), form.tsChets), "gbAccounts");
+    auto* grid = new QFormLayout(accounts);
+    const std::pair<const char*, const char16_t*> rows[] = {
+        {"geChtKassa", ChtKassa}, {"geChtPotch", ChtPotch}, {"geChtZarp", ChtZarp}};
+    for (const auto& [name, caption] : rows) grid->addRow(Text(caption), Edit(form, accounts, name, gtChar, TConfigRef::Account));
+    qobject_cast<QVBoxLayout*>(form.tsChets->layout())->insertWidget(0, accounts);
+}
+
 void BuildControlPage(TFKConfig& form)
 {
     // For all operators.
@@ -319,6 +429,20 @@ void BuildAuthorPage(TFKConfig& form)
 
 }  // namespace
 
+TConfigFileChooser& ConfigFileChooser()
+{
+    static TConfigFileChooser chooser = [](QWidget* parent, const QString& title, const QString& filter,
+                                           const QString& suffix) {
+        QFileDialog dialog(parent, title, QString(), filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(suffix);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                        : QString();
+    };
+    return chooser;
+}
+
 void TFKConfig::FillPeriodList(bool quarterly)
 {
     auto* month = findChild<TGetComboBox*>(QStringLiteral("gcbMonth"));
@@ -328,9 +452,20 @@ void TFKConfig::FillPeriodList(bool quarterly)
     month->SetItemIndexSilently(-1);
 }
 
+void ApplyPageRules(TFKConfig& form, TConfigGroup group)
+{
+    if (group != TConfigGroup::Print) return;
+    auto* editor = form.findChild<TGetRadioGroup*>(QStringLiteral("grgEditor"));
+    const bool other = editor && editor->GetItemIndex() == 3;
+    for (const char* name : {"lEditor", "geEditor"})
+        if (QWidget* w = form.findChild<QWidget*>(QLatin1String(name))) w->setVisible(other);
+}
+
 void BuildConfigPages(TFKConfig& form)
 {
     BuildInitPage(form);
     BuildControlPage(form);
+    BuildDefaultsPage(form);
+    BuildPrintPage(form);
     BuildAuthorPage(form);
 }

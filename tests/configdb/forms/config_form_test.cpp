@@ -6,6 +6,7 @@
 #include "common/forms/control_utils.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "common/mdate.h"
 #include "configdb/config_changes.h"
 #include "configdb/config_db_fixture.h"
 #include "configdb/config_dialog_params.h"
@@ -386,6 +387,8 @@ TEST_P(ConfigFormTest, TheBoundControlsShowTheStoredValueAndWriteTheUsersChange)
          "kfg_perd=20064;kfg_ot_p=1"},
         {"kfg_ot_p=1;kfg_perd=20034", "gcbMonth,rseYear", "3,2003", "grgOt_P:0", "9,2003", true,
          "kfg_perd=200310;kfg_ot_p=0"},
+        {"cfg_editor=7", "grgEditor", "0", "grgEditor:2", "2", true, "cfg_editor=2"},
+        {"kfg_otpr_nal=0", "rgPeriodNDS", "0", "rgPeriodNDS:1", "1", true, "kfg_otpr_nal=1"},
         {"kfg_okr_b=3", "rseOkr_B", "3", "rseOkr_B:up", "4", true, "kfg_okr_b=4"},
         {"cfg_date_fill=7", "grgDateFill", "0", "grgDateFill:1", "1", true, "cfg_date_fill=1"},
         {"cfg_edit_prov=5", "grgEditProv", "1", "grgEditProv:2", "2", true, "cfg_edit_prov=2"},
@@ -531,6 +534,50 @@ TEST_P(ConfigFormTest, TheFirstPageTakesTheEnterpriseAndThePeriod)
     prompts.Answer(mrOk, QStringLiteral("Справочник пока недоступен"));
     QTest::keyClick(self, Qt::Key_F7);
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The printing page: another editor shows its program's edit, a folder keeps a trailing
+// separator and a missing one is asked about, the advance-invoice date is shown and kept,
+// the accounts are shown as stored.
+TEST_P(ConfigFormTest, ThePrintingAndDefaultPagesShowTheirFoldersFilesAndDates)
+{
+    for (const auto& [key, value] : {std::pair{"cfg_editor", "3"}, {"kfg_BookAvans", "01.02.2003"}, {"kfg_kassa", "50.1"}})
+        AddRow(QLatin1String(key), QString::fromUtf8(key).startsWith(u'c') ? user.code : QStringLiteral(" "),
+               QStringLiteral("1900-01-01"), QStringLiteral("2095-12-07"), QLatin1String(value));
+    auto form = Open<TFKConfig>();
+    ClickTab(form->pcPages, form->tsEditor);
+    auto* editor = form->findChild<TGetRadioGroup*>(QStringLiteral("grgEditor"));
+    auto* program = form->findChild<TGetEdit*>(QStringLiteral("geEditor"));
+    auto* folder = form->findChild<TGetEdit*>(QStringLiteral("geTxtPath"));
+    auto* avans = form->findChild<TGetEdit*>(QStringLiteral("gedBooksAvans"));
+    ASSERT_TRUE(editor && program && folder && avans);
+    EXPECT_EQ(editor->GetItemIndex(), 3);
+    EXPECT_TRUE(program->isVisible());
+    EXPECT_EQ(TMDate(avans->Value()).AsText(), QStringLiteral("01.02.2003"));
+    form->grab().save(QDir::current().filePath(QStringLiteral("config_form_print.png")));
+    QTest::mouseClick(editor->Button(1), Qt::LeftButton, {}, QPoint(6, editor->Button(1)->height() / 2));
+    EXPECT_FALSE(program->isVisible());
+
+    const QString existing = dir.Path();
+    Click(folder);
+    QTest::keyClicks(folder, existing);
+    QTest::keyClick(folder, Qt::Key_Return);
+    EXPECT_EQ(folder->Value().AsString(), existing + u'/');
+    Click(folder);
+    QTest::keyClicks(folder, existing + QStringLiteral("/none"));
+    prompts.Answer(mrNo, QStringLiteral("Такая папка не существует: "));
+    QTest::keyClick(folder, Qt::Key_Return);
+    EXPECT_TRUE(prompts.AllAnswered());
+    QTest::keyClick(folder, Qt::Key_Escape);
+    EXPECT_EQ(folder->Value().AsString(), existing + u'/');
+
+    ClickTab(form->pcPages, form->tsChets);
+    EXPECT_EQ(form->findChild<TGetEdit*>(QStringLiteral("geChtKassa"))->GetText(), QStringLiteral("50.1"));
+    Click(form->GetButton1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Rows(QStringLiteral("cfg_editor")), QStringList{QStringLiteral("1900-01-01..2095-12-07=1")});
+    EXPECT_EQ(Rows(QStringLiteral("cfg_p_rab")), QStringList{QStringLiteral("1900-01-01..2095-12-07=") + existing + u'/'});
+    EXPECT_EQ(Rows(QStringLiteral("kfg_BookAvans")), QStringList{QStringLiteral("1900-01-01..2095-12-07=01.02.2003")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ConfigFormTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
