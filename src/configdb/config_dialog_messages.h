@@ -95,6 +95,50 @@ inline constexpr char16_t EditorDialog[] = u"Укажите программу-�
 inline constexpr char16_t EditorFilter[] = u"Приложение (*.exe);;Все файлы (*)";
 inline constexpr char16_t NotesDialog[] = u"Укажите файл записной книжки";
 inline constexpr char16_t NotesFilter[] = u"Текстовый файл (*.txt);;Файл в формате RTF (*.rtf);;Все файлы (*)";
+inline constexpr char16_t Notes[] = u"Файл записной книжки";
+inline constexpr char16_t SprMolGroup[] = u" При выборе МОЛ из справочника...";
+inline constexpr char16_t SprMolItems[] = u"показывать только МОЛ|показывать всю картотеку";
+inline constexpr char16_t SprAgentGroup[] = u" При выборе агента из справочника...";
+inline constexpr char16_t SprAgentItems[] = u"показать только агентов|показать всю картотеку";
+inline constexpr char16_t AutoGP_GO[] =
+    u"заполнять реквизиты грузополучателя/грузоотправителя\r\nреквизитами плательщика/поставщика";
+inline constexpr char16_t ValRubDog[] = u" Выбор номера договора в двусмысленном контексте ";
+inline constexpr char16_t ValRubDogItems[] =
+    u"из валютного или рублевого журнала - на выбор оператора|из валютного журнала - при наличии табличной формы|"
+    u"из рублевого журнала - при наличии табличной формы";
+inline constexpr char16_t Cod1Dog[] = u"выбирать среди договоров с одним партнером";
+inline constexpr char16_t DocNums[] = u" Если номер нового документа не отвечает форме нумерации ";
+inline constexpr char16_t DocNumsItems[] =
+    u"переспросить у оператора, как следует поступить|изменить нумерацию документов этого типа в справочнике|"
+    u"номер принять, нумерацию в справочнике не изменять|потребовать от оператора исправить номер документа";
+inline constexpr char16_t UniqueNums[] = u"Уникальная нумерация:";
+inline constexpr char16_t SPRNOMAllow[] = u"номенклатура";
+inline constexpr char16_t PLTRAllow[] = u"партнеры";
+inline constexpr char16_t MailHeader[] = u"При отправке электронной почты...";
+inline constexpr char16_t FormMode[] = u"Всегда выводить диалоговую форму настройки ";
+inline constexpr char16_t Mastmplt[] = u"Формировать электронное письмо по шаблону";
+inline constexpr char16_t MassMail[] = u"Разрешена массовая рассылка по отобранным строкам";
+inline constexpr char16_t ConfirmGroup[] = u" Запрашивать подтверждение...";
+inline constexpr char16_t CloseTf[] = u"перед закрытием табличной формы";
+inline constexpr char16_t CloseSForm[] = u"перед отменой изменений в экранной форме";
+inline constexpr char16_t Terminate[] = u"перед завершением работы программы";
+inline constexpr char16_t AutoNums[] = u"перед изменением занятого номера нового документа";
+inline constexpr char16_t FullLoad[] = u"перед загрузкой кэшированной таблицы целиком";
+inline constexpr char16_t FirstRec[] = u" На какую строку позиционировать ЖХО при открытии? ";
+inline constexpr char16_t FirstRecItems[] = u"по умолчанию|на первую|на последнюю";
+inline constexpr char16_t CacheTree[] =
+    u"Если в кэшированной табличной форме с деревом не задана  ветка дерева по умолчанию,  какую выбирать при открытии? ";
+inline constexpr char16_t CacheTreeItems[] = u"все группы (все отделы)|по группам (по отделам)";
+inline constexpr char16_t CodeFilter[] = u"Использовать программный фильтр в табличных формах:";
+inline constexpr char16_t CodeFilter1[] = u"для разграничения доступа";
+inline constexpr char16_t CodeFilter2[] = u"для дерева по отделам";
+inline constexpr char16_t CacheDupeHeader[] = u"При дублировании документов в реестрах с кэшированием";
+inline constexpr char16_t CacheDupe[] = u" переходить автоматически к строке созданного документа ";
+inline constexpr char16_t CacheDupeItems[] =
+    u"для всех имеющихся режимов кэширования реестров|только при использовании режима \"реестр целиком\"|"
+    u"не применять этот режим при кэшировании реестров";
+inline constexpr char16_t UseP_St[] = u"Использовать общий путь к папке с &шаблонами документов";
+inline constexpr char16_t BankCli[] = u"Путь к папке с шаблонами для подсистемы \"Банк-Клиент\"";
 inline constexpr char16_t AccountsBox[] = u" Счета бухгалтерского учета ";
 inline constexpr char16_t ChtKassa[] = u"для учета наличности в &кассе";
 inline constexpr char16_t ChtPotch[] = u"расчеты с &подотчетными лицами";

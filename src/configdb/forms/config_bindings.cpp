@@ -53,6 +53,28 @@ const std::vector<TConfigBinding>& ConfigBindings()
         {G::Defaults, "geChtKassa", u"kfg_kassa", K::Text},
         {G::Defaults, "geChtPotch", u"kfg_potch", K::Text},
         {G::Defaults, "geChtZarp", u"kfg_zarpl", K::Text},
+        {G::Dialog, "gcbCloseTf", u"cfg_CloseTf", K::Bool},
+        {G::Dialog, "gcbCloseSForm", u"cfg_CloseSForm", K::Bool},
+        {G::Dialog, "gcbTerminate", u"cfg_Terminate", K::Bool},
+        {G::Dialog, "geNotes", u"NOTES", K::Text},
+        {G::Dialog, "gcbAutoNums", u"cfg_AutoNums", K::InvBits},
+        {G::Dialog, "grgFirstRec", u"cfg_FirstRec", K::Index, 0},
+        {G::Dialog, "grgSprMol,grgSprAgent", u"cfg_SprMol", K::BitItems},
+        {G::Dialog, "grgValRubDog", u"cfg_ValRubDog", K::Index},
+        {G::Dialog, "grgDocNums", u"cfg_NumDocs", K::Index},
+        {G::Dialog, "gcbCod1Dog", u"cfg_Cod1Dog", K::Flag},
+        {G::Dialog, "FormMode", u"cfg_MailForm", K::Flag},
+        {G::Dialog, "MassMail", u"cfg_MassSend", K::Flag},
+        {G::Dialog, "Mastmplt", u"cfg_MassTmplt", K::Flag},
+        {G::Dialog, "gcbFullLoad", u"cfg_FullLoad", K::Flag},
+        {G::Dialog, "gchAutoGP_GO", u"cfg_AutoGP_GO", K::Flag},
+        {G::Dialog, "cbSPRNOMAllow", u"cid_SPRNOM", K::Flag},
+        {G::Dialog, "cbPLTRAllow", u"cid_PLTR", K::Flag},
+        {G::Dialog, "grgCacheTree", u"cfg_CacheTree", K::Index},
+        {G::Dialog, "grgCacheDupe", u"cfg_CacheDupe", K::Reversed},
+        {G::Dialog, "cbUseP_St", u"cfg_p_ust", K::Flag},
+        {G::Dialog, "geBankCli,cbUseP_St", u"cfg_p_cli", K::BankFolder},
+        {G::Dialog, "gcbCodeFilter1,gcbCodeFilter2", u"cfg_CodeFilter", K::Bits},
         {G::Control, "rseOkr_B", u"kfg_okr_b", K::Spin},
         {G::Control, "rseOkr_Nd", u"kfg_okr_nd", K::Spin},
         {G::Control, "rseOkr_Ns", u"kfg_okr_ns", K::Spin},
@@ -163,6 +185,23 @@ void FillPeriod(TFKConfig& form, const std::vector<QWidget*>& controls, const QS
     }
 }
 
+// While the common template folder serves the bank client, its own folder is stored empty at
+// every save; otherwise the edit is written when it changed.
+void SaveBankFolder(TDescript& d, const std::vector<QWidget*>& controls, TConfigWriteBatch& batch)
+{
+    auto* edit = qobject_cast<TGetEdit*>(controls.front());
+    TGetCheckBox* common = controls.size() > 1 ? Box(controls[1]) : nullptr;
+    if (!edit) return;
+    if (common && common->isChecked()) {
+        batch.AddStr(d, QString(), [edit] {
+            edit->SetValue(TMValue(QString()));
+            edit->SetModified(false);
+        });
+    } else if (edit->Modified()) {
+        batch.AddStr(d, edit->Value().AsString(), [edit] { edit->SetModified(false); });
+    }
+}
+
 }  // namespace
 
 void FillBoundControls(TFKConfig& form, TConfigGroup group)
@@ -222,6 +261,16 @@ void FillBoundControls(TFKConfig& form, TConfigGroup group)
                 if (TGetCheckBox* b = Box(controls[i]))
                     b->SetCheckedDirect(((value >> i) & 1) == (row.Kind == K::Bits ? 1 : 0));
             break;
+        case K::BitItems:
+            for (size_t i = 0; i < controls.size(); ++i)
+                if (TGetRadioGroup* g = Group(controls[i])) ShowItem(g, (value >> i) & 1, -1);
+            break;
+        case K::Reversed:
+            if (TGetRadioGroup* g = Group(first)) ShowItem(g, value >= 0 && value <= 2 ? 2 - value : -1, -1);
+            break;
+        case K::BankFolder:
+            if (auto* e = qobject_cast<TGetEdit*>(first)) e->SetValue(TMValue(d->Value.AsString()));
+            break;
         case K::DatesWarn:
             FillDatesWarn(form, d->Value.AsString());
             break;
@@ -243,6 +292,10 @@ void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& b
         TDescript* d = RecordOf(row);
         const std::vector<QWidget*> controls = ControlsOf(form, row);
         if (!d || controls.empty()) continue;
+        if (row.Kind == K::BankFolder) {
+            SaveBankFolder(*d, controls, batch);
+            continue;
+        }
         bool marked = false;
         for (QWidget* w : controls) marked = marked || ControlMarked(w);
         if (!marked) continue;
@@ -298,6 +351,18 @@ void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& b
             batch.AddInt(*d, bits, clear);
             break;
         }
+        case K::BitItems: {
+            int bits = 0;
+            for (size_t i = 0; i < controls.size(); ++i)
+                if (TGetRadioGroup* g = Group(controls[i]); g && g->GetItemIndex() > 0) bits |= 1 << i;
+            batch.AddInt(*d, bits, clear);
+            break;
+        }
+        case K::Reversed:
+            if (TGetRadioGroup* g = Group(first); g && g->GetItemIndex() >= 0) batch.AddInt(*d, 2 - g->GetItemIndex(), clear);
+            break;
+        case K::BankFolder:
+            break;
         case K::DatesWarn: {
             auto on = [&](const char* name) {
                 QRadioButton* b = Radio(form, name);

@@ -28,6 +28,9 @@ enum class TBindKind {
     IsText,     // checked unless the text is "0"; written "1" or "0"
     CheckedBool,// Bool set through the validating setter, so its rules run and a true is marked
     Period,     // the month or quarter list with the year: kfg_perd in the size of kfg_ot_p
+    BitItems,   // bit i not 0 selects the second item of group i; written as those bits
+    Reversed,   // the item is 2 minus the value; written as 2 minus the item
+    BankFolder, // the bank-client folder: written empty on every save while the common folder is used
     DatesWarn,  // the date warnings: cfg_dates_warn with cfg_gxview
     OplatEdit,  // the two settlements modes of cfg_OplatEdit
 };

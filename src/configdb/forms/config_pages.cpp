@@ -307,6 +307,102 @@ void BuildDefaultsPage(TFKConfig& form)
     qobject_cast<QVBoxLayout*>(form.tsChets->layout())->insertWidget(0, accounts);
 }
 
+QVBoxLayout* Column(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    return layout;
+}
+
+void BuildDialogPage(TFKConfig& form)
+{
+    auto* spr = Column(form.tsSprMol);
+    spr->addWidget(Radios(form, form.tsSprMol, "grgSprMol", SprMolGroup, SprMolItems));
+    spr->addWidget(Radios(form, form.tsSprMol, "grgSprAgent", SprAgentGroup, SprAgentItems));
+    auto* gp = new QHBoxLayout;
+    auto* autoGp = Check(form, form.tsSprMol, "gchAutoGP_GO", u"");
+    auto* gpLabel = new QLabel(Text(AutoGP_GO), form.tsSprMol);
+    gpLabel->setBuddy(autoGp);
+    gp->addWidget(autoGp);
+    gp->addWidget(gpLabel, 1);
+    spr->addLayout(gp);
+    spr->addStretch();
+
+    auto* dog = Column(form.tsSprDog);
+    dog->addWidget(Radios(form, form.tsSprDog, "grgValRubDog", ValRubDog, ValRubDogItems));
+    dog->addWidget(Check(form, form.tsSprDog, "gcbCod1Dog", Cod1Dog));
+    dog->addStretch();
+
+    auto* nums = Column(form.tsNumDocs);
+    nums->addWidget(Radios(form, form.tsNumDocs, "grgDocNums", DocNums, DocNumsItems));
+    auto* unique = new QHBoxLayout;
+    unique->addWidget(new QLabel(Text(UniqueNums), form.tsNumDocs));
+    unique->addWidget(Check(form, form.tsNumDocs, "cbSPRNOMAllow", SPRNOMAllow));
+    unique->addWidget(Check(form, form.tsNumDocs, "cbPLTRAllow", PLTRAllow));
+    unique->addStretch();
+    nums->addLayout(unique);
+    nums->addStretch();
+
+    auto* mail = Column(form.tsEMail);
+    mail->addWidget(new QLabel(Text(MailHeader), form.tsEMail));
+    mail->addWidget(Check(form, form.tsEMail, "FormMode", FormMode));
+    mail->addWidget(Check(form, form.tsEMail, "Mastmplt", Mastmplt));
+    mail->addWidget(Check(form, form.tsEMail, "MassMail", MassMail));
+    mail->addStretch();
+
+    auto* confirm = Named(new QGroupBox(Text(ConfirmGroup), form.tsWarnings), "gbConfirm");
+    auto* confirmLayout = new QVBoxLayout(confirm);
+    for (const auto& [name, caption] : {std::pair{"gcbCloseTf", CloseTf}, {"gcbCloseSForm", CloseSForm},
+                                        {"gcbTerminate", Terminate}, {"gcbAutoNums", AutoNums}, {"gcbFullLoad", FullLoad}})
+        confirmLayout->addWidget(Check(form, confirm, name, caption));
+    Column(form.tsWarnings)->addWidget(confirm);
+
+    auto* forms = Column(form.tsTForms);
+    forms->addWidget(Radios(form, form.tsTForms, "grgFirstRec", FirstRec, FirstRecItems));
+    auto* tree = Radios(form, form.tsTForms, "grgCacheTree", CacheTree, CacheTreeItems);
+    forms->addWidget(tree);
+    auto* codeFilter = Named(new QWidget(form.tsTForms), "pnCodeFilter");
+    auto* filterLayout = new QVBoxLayout(codeFilter);
+    filterLayout->addWidget(new QLabel(Text(CodeFilter), codeFilter));
+    filterLayout->addWidget(Check(form, codeFilter, "gcbCodeFilter1", CodeFilter1));
+    filterLayout->addWidget(Check(form, codeFilter, "gcbCodeFilter2", CodeFilter2));
+    codeFilter->hide();
+    forms->addWidget(codeFilter);
+    forms->addStretch();
+
+    auto* ree = Column(form.tsReeCache);
+    ree->addWidget(new QLabel(Text(CacheDupeHeader), form.tsReeCache));
+    ree->addWidget(Radios(form, form.tsReeCache, "grgCacheDupe", CacheDupe, CacheDupeItems));
+    ree->addStretch();
+
+    auto* bank = Column(form.tsBankClient);
+    auto* useCommon = Named(new TGetCheckBox(Text(UseP_St), form.tsBankClient), "cbUseP_St");
+    auto* bankCli = FolderEdit(form, form.tsBankClient, "geBankCli");
+    // The common template folder serves the bank client: its own folder is emptied.
+    useCommon->OnValid = [&form, bankCli](QWidget*, TValidInfo& res) {
+        form.SetModified();
+        const bool common = res.Value.AsBool();
+        if (common) {
+            bankCli->SetValue(TMValue(QString()));
+            bankCli->SetModified(false);
+        }
+        bankCli->setEnabled(!common);
+    };
+    bank->addWidget(useCommon);
+    auto* bankLabel = new QLabel(Text(BankCli), form.tsBankClient);
+    bankLabel->setBuddy(bankCli);
+    bank->addWidget(bankLabel);
+    bank->addWidget(bankCli);
+    bank->addStretch();
+
+    auto* notesRow = new QHBoxLayout;
+    auto* notes = FileEdit(form, form.tsInterface, "geNotes", NotesDialog, NotesFilter, "txt");
+    auto* notesLabel = new QLabel(Text(Notes), form.tsInterface);
+    notesLabel->setBuddy(notes);
+    notesRow->addWidget(notesLabel);
+    notesRow->addWidget(notes, 1);
+    qobject_cast<QVBoxLayout*>(form.tsInterface->layout())->addLayout(notesRow);
+}
+
 void BuildControlPage(TFKConfig& form)
 {
     // For all operators.
@@ -454,6 +550,13 @@ void TFKConfig::FillPeriodList(bool quarterly)
 
 void ApplyPageRules(TFKConfig& form, TConfigGroup group)
 {
+    if (group == TConfigGroup::Dialog) {
+        auto* common = form.findChild<TGetCheckBox*>(QStringLiteral("cbUseP_St"));
+        if (QWidget* bankCli = form.findChild<QWidget*>(QStringLiteral("geBankCli")))
+            bankCli->setEnabled(!(common && common->isChecked()));
+        form.grb->setCurrentWidget(form.tsSprMol);
+        return;
+    }
     if (group != TConfigGroup::Print) return;
     auto* editor = form.findChild<TGetRadioGroup*>(QStringLiteral("grgEditor"));
     const bool other = editor && editor->GetItemIndex() == 3;
@@ -467,5 +570,6 @@ void BuildConfigPages(TFKConfig& form)
     BuildControlPage(form);
     BuildDefaultsPage(form);
     BuildPrintPage(form);
+    BuildDialogPage(form);
     BuildAuthorPage(form);
 }

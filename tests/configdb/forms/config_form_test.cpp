@@ -389,6 +389,16 @@ TEST_P(ConfigFormTest, TheBoundControlsShowTheStoredValueAndWriteTheUsersChange)
          "kfg_perd=200310;kfg_ot_p=0"},
         {"cfg_editor=7", "grgEditor", "0", "grgEditor:2", "2", true, "cfg_editor=2"},
         {"kfg_otpr_nal=0", "rgPeriodNDS", "0", "rgPeriodNDS:1", "1", true, "kfg_otpr_nal=1"},
+        {"cfg_SprMol=2", "grgSprMol,grgSprAgent", "0,1", "grgSprMol:1", "1,1", true, "cfg_SprMol=3"},
+        {"cfg_AutoNums=2", "gcbAutoNums", "1", "gcbAutoNums", "0", true, "cfg_AutoNums=1"},
+        {"cfg_FirstRec=9", "grgFirstRec", "0", "grgFirstRec:2", "2", true, "cfg_FirstRec=2"},
+        {"cfg_NumDocs=9", "grgDocNums", "-1", "grgDocNums:3", "3", true, "cfg_NumDocs=3"},
+        {"cfg_CacheDupe=0", "grgCacheDupe", "2", "grgCacheDupe:0", "0", true, "cfg_CacheDupe=2"},
+        {"cfg_CacheDupe=5", "grgCacheDupe", "-1", "grgCacheDupe:1", "1", true, "cfg_CacheDupe=1"},
+        {"cfg_CloseSForm=False", "gcbCloseSForm", "0", "gcbCloseSForm", "1", true, "cfg_CloseSForm=True"},
+        {"cid_PLTR=1", "cbPLTRAllow", "1", "cbPLTRAllow", "0", true, "cid_PLTR=0"},
+        {"cfg_p_ust=0;cfg_p_cli=/old/", "cbUseP_St,geBankCli", "0,/old/", "cbUseP_St", "1,", true,
+         "cfg_p_ust=1;cfg_p_cli="},
         {"kfg_okr_b=3", "rseOkr_B", "3", "rseOkr_B:up", "4", true, "kfg_okr_b=4"},
         {"cfg_date_fill=7", "grgDateFill", "0", "grgDateFill:1", "1", true, "cfg_date_fill=1"},
         {"cfg_edit_prov=5", "grgEditProv", "1", "grgEditProv:2", "2", true, "cfg_edit_prov=2"},
@@ -450,7 +460,8 @@ TEST_P(ConfigFormTest, TheBoundControlsShowTheStoredValueAndWriteTheUsersChange)
     }
 }
 
-// An untouched dialog whose pages were all shown writes nothing; the act-of-offset switch
+// An untouched dialog whose pages were all shown writes nothing but the bank-client rule; the
+// act-of-offset switch
 // shows only where its table has a save event.
 TEST_P(ConfigFormTest, ShownPagesLeftAloneWriteNothing)
 {
@@ -467,11 +478,14 @@ TEST_P(ConfigFormTest, ShownPagesLeftAloneWriteNothing)
     form->grab().save(QDir::current().filePath(QStringLiteral("config_form_author_page.png")));
     Click(form->GetButton1);
     EXPECT_FALSE(form->isVisible());
+    // Only the bank-client folder, stored empty while the common template folder serves it.
     TQuery q;
     q.DatabaseName = QStringLiteral("TRAMIN");
-    q.SQL << QStringLiteral("SELECT COUNT(*) FROM X_VALUE");
+    q.SQL << QStringLiteral("SELECT XAR_OBOZ, XVALUE FROM X_VALUE");
     q.Open();
-    EXPECT_EQ(q.Fields()[0].AsInteger(), 0);
+    QStringList rows;
+    for (; !q.Eof(); q.Next()) rows << q.Fields()[0].AsString().trimmed() + u'=' + q.Fields()[1].AsString().trimmed();
+    EXPECT_EQ(rows, QStringList{QStringLiteral("cfg_p_cli=")});
 
     ConfigLookups().HasSaveEvent = [](const QString& alias) { return alias == u"AKT_VZM"; };
     auto again = Open<TFKConfig>();
