@@ -15,7 +15,9 @@
 #include "config/store_environment.h"
 #include "configdb/alias_man.h"
 #include "configdb/config_db.h"
+#include "common/forms/control_utils.h"
 #include "common/forms/get_controls.h"
+#include "common/forms/get_edit.h"
 #include "configdb/forms/config_form.h"
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
@@ -53,6 +55,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -175,8 +178,9 @@ QAction* MenuEntry(QWidget* window, const QString& caption, QString* group)
 // Defined first, so it runs first: in a later start within the same test process the
 // module's menu entries come up disabled, which is not this test's concern.
 // The administrator opens the package's settings from the menu of the default installation:
-// the dialog comes up on its first page with nothing to save, and "Отмена" writes nothing.
-TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuAndCancelWritesNothing)
+// the dialog comes up on its first page with nothing to save, and "Отмена" writes nothing;
+// opened again, the enterprise's name and the period he sets are stored.
+TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
 {
     LogOn();
     ASSERT_TRUE(GetAdmUser().LoggedOn);
@@ -222,6 +226,46 @@ TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuAndCancelWritesNothi
     int quarterly = -1;
     EXPECT_TRUE(GetConfigDB()->GetInt(QStringLiteral("kfg_ot_p"), quarterly, 3));
     EXPECT_EQ(quarterly, 0);
+
+    // Opened again: the accountant names the enterprise, moves the reporting period a year on
+    // and closes with OK; both are stored.
+    shown = false;
+    OnModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TFKConfig*>(w);
+        if (!dialog) {
+            ADD_FAILURE() << w->metaObject()->className();
+            w->close();
+            return;
+        }
+        shown = true;
+        auto* month = dialog->findChild<TGetComboBox*>(QStringLiteral("gcbMonth"));
+        auto* year = dialog->findChild<QSpinBox*>(QStringLiteral("rseYear"));
+        auto* name = dialog->findChild<TGetEdit*>(QStringLiteral("gePredpr"));
+        EXPECT_EQ(month->currentText(), QStringLiteral("Декабрь"));
+        EXPECT_EQ(year->value(), 2026);
+        QTest::mouseClick(name, Qt::LeftButton);
+        SendTextAsChars(name, QStringLiteral("ООО Ромашка"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_Up);
+        QTest::mouseClick(dialog->GetButton1, Qt::LeftButton);
+    });
+    entry->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    auto stored = [](const char* code) {
+        TQuery v;
+        v.DatabaseName = QStringLiteral("TRAMIN");
+        v.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = :c");
+        v.ParamByName(QStringLiteral("c")).SetAsString(QLatin1String(code));
+        v.Open();
+        return v.Eof() ? QString() : v.Fields()[0].AsString();
+    };
+    EXPECT_EQ(stored("kfg_pred"), QStringLiteral("ООО Ромашка"));
+    EXPECT_EQ(stored("kfg_perd"), QStringLiteral("202712"));
+    QString period;
+    EXPECT_TRUE(GetConfigDB()->GetStr(QStringLiteral("kfg_perd"), period, 3));
+    EXPECT_EQ(period, QStringLiteral("202712"));
 }
 
 // The program's first start on the fresh installation: the window's after-logon start shows
