@@ -50,6 +50,11 @@ inline constexpr char16_t AuthorLabel[] =
 // The controls of the pages.
 namespace ConfigPageText {
 inline constexpr char16_t NoRefBook[] = u"Справочник пока недоступен";
+inline constexpr char16_t CurrencyKind[] = u"ВАЛ";
+inline constexpr char16_t BadCurrency[] = u"Неверный код валюты: ";
+inline constexpr char16_t CurrencyChoice[] = u"Валюты";
+inline constexpr char16_t CurrencyHeader[] = u"Код";
+inline constexpr char16_t NoTaxScheme[] = u"Схема с кодом %1 не найдена в справочнике";
 inline constexpr char16_t NoPeriodItem[] = u"Не выбран месяц (квартал) текущего отчетного периода";
 inline constexpr char16_t BadNumber[] = u"Неверное число: ";
 inline constexpr char16_t Months[] =

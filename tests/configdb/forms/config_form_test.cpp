@@ -13,6 +13,10 @@
 #include "configdb/config_write_batch.h"
 #include "configdb/forms/config_form.h"
 #include "configdb/config_lookups.h"
+#include "tables/tables_fixture.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
 #include "platform/base/exception.h"
 
 #include <QApplication>
@@ -592,6 +596,61 @@ TEST_P(ConfigFormTest, ThePrintingAndDefaultPagesShowTheirFoldersFilesAndDates)
     EXPECT_EQ(Rows(QStringLiteral("cfg_editor")), QStringList{QStringLiteral("1900-01-01..2095-12-07=1")});
     EXPECT_EQ(Rows(QStringLiteral("cfg_p_rab")), QStringList{QStringLiteral("1900-01-01..2095-12-07=") + existing + u'/'});
     EXPECT_EQ(Rows(QStringLiteral("kfg_BookAvans")), QStringList{QStringLiteral("1900-01-01..2095-12-07=01.02.2003")});
+}
+
+// The local currency is checked and chosen over the SPR_COD rows of kind "ВАЛ"; the default
+// tax scheme is found in SPR_NAL, once more padded on the left, and stored as found.
+TEST_P(ConfigFormTest, CurrenciesAndTaxSchemesAreCheckedInTheirReferenceBooks)
+{
+    auto describe = [&](const char* alias, std::vector<std::pair<const char*, int>> fields) {
+        TTblInfo info;
+        info.Alias = info.PhysicalName = QLatin1String(alias);
+        info.Database = QStringLiteral("TRAMIN");
+        QStringList columns;
+        for (const auto& [name, length] : fields) {
+            AddField(info, QLatin1String(name), TblKind::Character, length);
+            columns << QStringLiteral("%1 VARCHAR(%2)").arg(QLatin1String(name)).arg(length);
+        }
+        Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(alias), columns.join(u',')));
+        GetTblMan()->SaveTblInfo(info, false);
+    };
+    describe("SPR_COD", {{"TIP", 3}, {"COD", 3}, {"NAIM", 40}});
+    describe("SPR_NAL", {{"COD", 5}, {"NAIM", 40}});
+    Exec(QStringLiteral("INSERT INTO SPR_COD VALUES ('ВАЛ', 'RUB', 'Рубль')"));
+    Exec(QStringLiteral("INSERT INTO SPR_COD VALUES ('ВАЛ', 'USD', 'Доллар')"));
+    Exec(QStringLiteral("INSERT INTO SPR_COD VALUES ('СТР', 'XXX', 'Не валюта')"));
+    Exec(QStringLiteral("INSERT INTO SPR_NAL VALUES ('   12', 'НДС 20%')"));
+
+    auto form = Open<TFKConfig>();
+    auto* rubli = form->findChild<TGetEdit*>(QStringLiteral("geRubli"));
+    auto* scheme = form->findChild<TGetEdit*>(QStringLiteral("geDefNal"));
+    auto type = [](TGetEdit* e, const char* text) {
+        Click(e);
+        QTest::keyClicks(e, QLatin1String(text));
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    prompts.Answer(mrOk, QStringLiteral("Неверный код валюты: XXX"));
+    type(rubli, "XXX");
+    EXPECT_TRUE(prompts.AllAnswered());
+    QTest::keyClick(rubli, Qt::Key_Escape);
+    EXPECT_EQ(rubli->Value().AsString(), QString());
+    type(rubli, "USD");
+    EXPECT_EQ(rubli->Value().AsString(), QStringLiteral("USD"));
+    prompts.AnswerChoice(0, QStringLiteral("Код"));
+    QTest::keyClick(rubli, Qt::Key_F7);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(rubli->Value().AsString(), QStringLiteral("RUB"));
+
+    prompts.Answer(mrOk, QStringLiteral("Схема с кодом 99 не найдена в справочнике"));
+    type(scheme, "99");
+    EXPECT_TRUE(prompts.AllAnswered());
+    QTest::keyClick(scheme, Qt::Key_Escape);
+    type(scheme, "12");
+    EXPECT_EQ(scheme->Value().AsString(), QStringLiteral("   12"));
+    Click(form->GetButton1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Rows(QStringLiteral("kfg_rubli")), QStringList{QStringLiteral("1900-01-01..2095-12-07=RUB")});
+    EXPECT_EQ(Rows(QStringLiteral("cfg_defNalSxm")), QStringList{QStringLiteral("1900-01-01..2095-12-07=   12")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ConfigFormTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
