@@ -7,6 +7,8 @@
 #include "configdb/forms/config_form.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "common/detail_date.h"
+#include "common/mdate.h"
 #include "common/message_boxes.h"
 #include "common/text_utils.h"
 
@@ -272,6 +274,18 @@ void BuildPrintPage(TFKConfig& form)
     auto* avans = Named(new TGetEdit(books), "gedBooksAvans");
     avans->SetType(gtDate);
     avans->OnValid = [&form](TGetEdit*, TValidInfo&) { form.SetModified(); };
+    // The calendar opens just below the edit, on its date when it has one.
+    avans->SetOnF7([](TGetEdit* sender, TF7Info& res) {
+        TDetailDate choice;
+        const QPoint below = sender->mapToGlobal(QPoint(0, sender->height()));
+        choice.Left = below.x();
+        choice.Top = below.y();
+        const TMDate current(sender->Value());
+        if (!current.IsNull()) choice.StartDate = current.DayNumber();
+        if (SelectDate(&choice) != 1) return;
+        res.Value = TMValue(TMDate(TDateTime(choice.ResultDate), false));
+        res.Apply = true;
+    });
     booksLayout->addWidget(avans);
     auto* word = Named(new TGetButton(Text(WordSupport), page), "gbWordSupport");
     word->OnClick = [](TGetButton*) {
