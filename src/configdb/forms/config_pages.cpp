@@ -55,10 +55,11 @@ TGetRadioGroup* Radios(TFKConfig& form, QWidget* parent, const char* name, const
     return group;
 }
 
-QSpinBox* Spin(TFKConfig& form, QWidget* parent, const char* name)
+// The range is set before the spin edit counts its changes as the user's.
+QSpinBox* Spin(TFKConfig& form, QWidget* parent, const char* name, int low = -5, int high = 5)
 {
     auto* spin = Named(new QSpinBox(parent), name);
-    spin->setRange(-5, 5);
+    spin->setRange(low, high);
     QObject::connect(spin, &QSpinBox::valueChanged, &form, [&form, spin] {
         if (form.Loading) return;
         SetControlMark(spin, true);
@@ -141,13 +142,7 @@ void BuildInitPage(TFKConfig& form)
     auto* periodBox = Named(new QGroupBox(Text(PeriodBox), page), "gbPeriod");
     auto* month = Named(new TGetComboBox(periodBox), "gcbMonth");
     month->OnValid = [&form](QWidget*, TValidInfo&) { form.SetModified(); };
-    auto* year = Named(new QSpinBox(periodBox), "rseYear");
-    year->setRange(1997, 2100);
-    QObject::connect(year, &QSpinBox::valueChanged, &form, [&form, year] {
-        if (form.Loading) return;
-        SetControlMark(year, true);
-        form.SetModified();
-    });
+    auto* year = Spin(form, periodBox, "rseYear", 1997, 2100);
     auto* periodLayout = new QHBoxLayout(periodBox);
     periodLayout->addWidget(month, 1);
     periodLayout->addWidget(year);
