@@ -248,11 +248,23 @@ TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
         QTest::keyClick(name, Qt::Key_Tab);
         year->setFocus();
         QTest::keyClick(year, Qt::Key_Up);
+        // The installation has no form of the tax-scheme book: its look-up says so once and
+        // leaves the code alone.
+        QApplication::setActiveWindow(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* scheme = dialog->findChild<TGetEdit*>(QStringLiteral("geDefNal"));
+        QTest::mouseClick(scheme, Qt::LeftButton);
+        const size_t before = prompts.shown().size();
+        prompts.Answer(mrOk, QStringLiteral("SPR_NAL"));
+        QTest::keyClick(scheme, Qt::Key_F7);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().size(), before + 1);
+        EXPECT_EQ(scheme->Value().AsString(), QString());
         QTest::mouseClick(dialog->GetButton1, Qt::LeftButton);
     });
     entry->trigger();
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.Texts().size(), 1) << prompts.Texts().join(u'\n').toStdString();
     auto stored = [](const char* code) {
         TQuery v;
         v.DatabaseName = QStringLiteral("TRAMIN");
