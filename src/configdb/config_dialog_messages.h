@@ -61,6 +61,7 @@ inline constexpr char16_t Months[] =
     u"Январь|Февраль|Март|Апрель|Май|Июнь|Июль|Август|Сентябрь|Октябрь|Ноябрь|Декабрь";
 inline constexpr char16_t Quarters[] = u"I квартал|II квартал|III квартал|IV квартал";
 inline constexpr char16_t SelfCode[] = u"Код";
+inline constexpr char16_t PartnerCard[] = u"Карточка";
 inline constexpr char16_t Predpr[] = u"&Наименование Вашего предприятия:";
 inline constexpr char16_t OtP[] = u" &Размер отчетного периода ";
 inline constexpr char16_t OtPItems[] = u"Месяц|Квартал";

@@ -25,6 +25,8 @@ struct TConfigLookups {
     std::array<TConfigRefSlot, kConfigRefs> Refs;
     // Whether the document-table service has a save event for the table alias; none: false.
     std::function<bool(const QString& alias)> HasSaveEvent;
+    // The partner's card for the code, which it may change; false when not confirmed.
+    std::function<bool(int& code)> PartnerCard;
     // The set-up dialog of printing through Microsoft Word.
     std::function<void()> WordSupport;
 

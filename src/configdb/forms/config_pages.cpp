@@ -137,6 +137,21 @@ void BuildInitPage(TFKConfig& form)
 {
     QWidget* page = form.tsInit;
     auto* self = Edit(form, page, "geSelf", gtInt, TConfigRef::Partner);
+    // Alt+F7 opens the partner's card; its code comes back.
+    self->F7Keys.Alt.SetHint(Text(PartnerCard));
+    self->F7Keys.Alt.SetEnabled(true);
+    self->SetOnF7Keys([](TGetEdit* sender, TF7Info& res) {
+        if (res.KeyVariant != sfAltF7) return;
+        const auto& card = ConfigLookups().PartnerCard;
+        if (!card) {
+            ShowWarning(Text(NoRefBook));
+            return;
+        }
+        int code = sender->Value().AsInteger();
+        if (!card(code)) return;
+        res.Value = TMValue(code);
+        res.Apply = true;
+    });
     auto* predpr = Edit(form, page, "gePredpr", gtChar);
     auto* otP = Radios(form, page, "grgOt_P", OtP, OtPItems, false);
     auto* periodBox = Named(new QGroupBox(Text(PeriodBox), page), "gbPeriod");

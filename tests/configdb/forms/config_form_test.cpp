@@ -552,6 +552,15 @@ TEST_P(ConfigFormTest, TheFirstPageTakesTheEnterpriseAndThePeriod)
     prompts.Answer(mrOk, QStringLiteral("Справочник пока недоступен"));
     QTest::keyClick(self, Qt::Key_F7);
     EXPECT_TRUE(prompts.AllAnswered());
+    // Alt+F7 opens the partner's card, whose code comes back.
+    EXPECT_EQ(self->F7Keys.Alt.Hint(), QStringLiteral("Карточка"));
+    ConfigLookups().PartnerCard = [](int& code) {
+        code = 17;
+        return true;
+    };
+    QTest::keyClick(self, Qt::Key_F7, Qt::AltModifier);
+    ConfigLookups().PartnerCard = {};
+    EXPECT_EQ(self->Value().AsInteger(), 17);
 }
 
 // The printing page: another editor shows its program's edit, a folder keeps a trailing
