@@ -62,7 +62,13 @@ int main(int argc, char** argv)
     }
 
     // The services of the logon come after the builder: it writes no audit of its own.
-    InstallProgramServices();
+    try {
+        InstallProgramServices();
+    } catch (const std::exception& e) {
+        // A damaged built-in table (its file and line named) leaves nothing to start with.
+        ShowAppException(e);
+        return 1;
+    }
 
     TMainForm form;
     // The logon component: the window's first activation starts the logon.

@@ -145,6 +145,14 @@ public:
     QString UserCode() override { return GetAdmUser().CurrentUser.Login; }
     QString UserFIO() override { return GetAdmUser().CurrentUser.FullName; }
     bool IsAdministrator() override { return GetAdmUser().CurrentUser.Kind == kUserAdministrator; }
+    int UserFileCount() override
+    {
+        TAdmUser& adm = GetAdmUser();
+        adm.LoadUserFile();
+        const int count = int(adm.Users.size());
+        adm.ClearUsers();
+        return count;
+    }
     QString DefCaption() override { return GetAdmUser().DefaultCaption; }
     QString DefTitle() override { return GetAdmUser().DefaultTitle; }
     QString CurrCaption() override { return GetAdmUser().CurrentCaption; }

@@ -10,30 +10,24 @@
 #include "common/wait_window.h"
 #include "configdb/config_db_messages.h"
 #include "configdb/config_db_services.h"
+#include "configdb/config_write_batch.h"
 #include "formula/ev_ids.h"
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
-#include "platform/db/sqlite_setup.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kOperCodeLength = 20;
-constexpr int kOperNameLength = 25;
 // An open range is stored with these ends.
 const TDateTime kOpenBegin = TDateTime(2);
 const TDateTime kOpenEnd = TDateTime(71565);
-// How often a write that met another writer's lock is tried again.
-constexpr int kWriteAttempts = 20;
 
 QString Msg(const char16_t* text) { return QString::fromUtf16(text); }
 
@@ -665,73 +659,10 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
 bool TConfigDB::WriteValue(TDescript& d, const QString& text, const QString& operCode, const QString& operName)
 {
     try {
-        QString oper = operCode;
-        QString name = operName;
-        if (oper.isEmpty()) {
-            oper = GetConfigDBServices().UserCode();
-            name = GetConfigDBServices().UserFIO();
-        }
-        oper = oper.isEmpty() ? QStringLiteral(" ") : oper.left(kOperCodeLength);
-        name = name.isEmpty() ? QStringLiteral(" ") : name.left(kOperNameLength);
-
-        TQuery probe;
-        probe.DatabaseName = ValueDatabase;
-        TDatabase& db = probe.Database();
-        // A write that changes nothing needs no lock: a locked database does not stop it.
-        bool ok = WriteOnce(d, text, oper, name, true) == TWriteOutcome::Unchanged;
-        // All tries together wait at most one busy timeout for another writer's lock.
-        const int budget = db.BusyTimeoutMs() > 0 ? db.BusyTimeoutMs() : kSqliteBusyTimeoutMs;
-        const bool sqlite = db.Handle().driverName() == u"QSQLITE";
-        QElapsedTimer waited;
-        waited.start();
-        auto limitWait = [&](qint64 ms) {
-            if (sqlite) db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max<qint64>(ms, 0)));
-        };
-        for (int attempt = 1; !ok; ++attempt) {
-            const qint64 tryStart = waited.elapsed();
-            TXTransaction tx(&db);
-            tx.Start();
-            const bool own = tx.IsStarted();
-            TWriteOutcome outcome;
-            try {
-                outcome = WriteOnce(d, text, oper, name, false);
-                if (outcome == TWriteOutcome::Failed) {
-                    tx.Rollback();
-                    break;
-                }
-                tx.Commit();
-            } catch (const EDBEngineError& e) {
-                tx.Rollback();
-                const qint64 pause = 10 * attempt;
-                const qint64 left = budget - waited.elapsed() - pause;
-                // Firebird times the wait out itself, the busy timeout at once (counted about
-                // once a second): a try that waited that long has spent the budget.
-                const bool timedOut = !sqlite && waited.elapsed() - tryStart >= budget / 2;
-                if (!own || e.ErrorCode() != DbiErr::Locked || timedOut || attempt >= kWriteAttempts || left <= 0) {
-                    if (attempt > 1) limitWait(budget);
-                    throw;
-                }
-                QThread::msleep(unsigned(pause));
-                limitWait(left);
-                continue;
-            } catch (...) {
-                tx.Rollback();
-                if (attempt > 1) limitWait(budget);
-                throw;
-            }
-            if (attempt > 1) limitWait(budget);
-            ok = true;
-            // A row was inserted: a writer on a server that locks no absent rows may have
-            // inserted one beside it; the next pass finds such twins and makes them one.
-            if (own && outcome == TWriteOutcome::Inserted && attempt < kWriteAttempts &&
-                WriteOnce(d, text, oper, name, true) != TWriteOutcome::Unchanged)
-                ok = false;
-        }
-        if (!ok) return false;
-        d.ValueText = text;
-        d.SetFromText(text, ChangeCount);
-        if (RecordChanges && d.Private) RecordChange(d, text);
-        return true;
+        TConfigWriteBatch batch(*this);
+        batch.SetOperator(operCode, operName);
+        batch.Add(d, text);
+        return batch.Execute();
     } catch (const EAbort&) {
         return false;
     } catch (const std::exception& e) {

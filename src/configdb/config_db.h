@@ -112,6 +112,8 @@ public:
     QString DescrTable = QStringLiteral("X_DESCR");
 
 private:
+    // A batch writes each of its values as WriteValue writes one.
+    friend class TConfigWriteBatch;
     enum class TWriteOutcome { Unchanged, Pending, Updated, Inserted, Failed };
     // One read of the code's rows and the write they call for; `probe` only reads, giving
     // Unchanged or Pending.

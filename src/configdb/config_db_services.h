@@ -44,6 +44,9 @@ public:
     virtual QString UserCode() { return {}; }
     virtual QString UserFIO() { return {}; }
     virtual bool IsAdministrator() { return false; }
+    // How many users the user administration's users file holds, read afresh; its list of
+    // users is emptied again afterwards.
+    virtual int UserFileCount() { return 0; }
     // The main window's and the task bar's first and current titles, and the version text
     // shown to formulas.
     virtual QString DefCaption() { return {}; }

@@ -4,12 +4,15 @@
 
 #include "configdb/config_db.h"
 #include "configdb/config_db_services.h"
+#include "configdb/config_dialog_params.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
 #include "tables/tables_fixture.h"
 #include "tables/tbl_man.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,11 @@ public:
     QString UserCode() override { return code; }
     QString UserFIO() override { return fio; }
     bool IsAdministrator() override { return admin; }
+    int UserFileCount() override
+    {
+        ++userFileReads;
+        return userFileCount;
+    }
     QString ProgramVersion() override { return version; }
     QString ModuleCode() override { return module; }
     void Terminate() override { ++terminated; }
@@ -40,6 +48,8 @@ public:
     QString code = QStringLiteral("IVANOV");
     QString fio = QStringLiteral("Иванов И.И.");
     bool admin = false;
+    int userFileCount = 0;
+    int userFileReads = 0;
     QString version = QStringLiteral("10.85");
     QString module = QStringLiteral("osn");
     int terminated = 0;
@@ -51,6 +61,24 @@ public:
 
 private:
     ConfigDBServices* previous_ = nullptr;
+};
+
+// The program's package settings afresh from its data file while it lives, so that no cached
+// value survives from another test.
+class FreshConfigParams {
+public:
+    FreshConfigParams() : params(Text(), QStringLiteral("CONFIG_PARAMS.TSV")) { previous_ = SetPackageConfigParams(&params); }
+    ~FreshConfigParams() { SetPackageConfigParams(previous_); }
+    static QString Text()
+    {
+        QFile file(QStringLiteral(":/default/CONFIG_PARAMS.TSV"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll());
+    }
+    TConfigParams params;
+
+private:
+    TConfigParams* previous_ = nullptr;
 };
 
 inline TDateTime FixedToday() { return EncodeDate(2001, 6, 15); }
@@ -76,6 +104,27 @@ protected:
     }
 
     bool Load(bool checkVersion = false) { return cfg->Load(checkVersion); }
+    // The test's database opened again with another busy timeout.
+    void SetBusyTimeout(int ms)
+    {
+        db->Close();
+        db->Params << QStringLiteral("BUSY TIMEOUT=%1").arg(ms);
+        db->Open();
+    }
+    // A second connection that holds a write transaction over the rows of the code.
+    std::unique_ptr<TDatabase> HoldRowsOf(const QString& code)
+    {
+        auto locker = std::make_unique<TDatabase>();
+        locker->DatabaseName = QStringLiteral("LOCKER");
+        locker->AliasName = QStringLiteral("TRAMIN");
+        locker->Params = db->Params;
+        locker->Open();
+        locker->StartTransaction();
+        TParams p;
+        p.CreateParam(ftString, QStringLiteral("c"), ptInput).SetAsString(code);
+        locker->Execute(QStringLiteral("UPDATE X_VALUE SET XVALUE = XVALUE WHERE XAR_OBOZ = :c"), &p);
+        return locker;
+    }
     void Exec(const QString& sql) { db->Execute(sql); }
     // A row of X_VALUE as another program would have left it; empty dates are NULL.
     void AddRow(const QString& code, const QString& oper, const QString& begin, const QString& end,

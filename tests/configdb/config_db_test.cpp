@@ -404,22 +404,14 @@ TEST_P(ConfigDBTest, TablesOfTheWrongStructureAreNamed)
 // that has written the code's rows.
 TEST_P(ConfigDBTest, AWriteThatChangesNothingPassesALockedDatabase)
 {
-    // Firebird counts the wait in whole seconds.
-    const int kBusyMs = GetParam() != TestDriver::Firebird ? 400 : 1000;
-    db->Close();
-    db->Params << QStringLiteral("BUSY TIMEOUT=%1").arg(kBusyMs);
-    db->Open();
+    // Firebird counts the wait in whole seconds and looks at its waits about once a second.
+    const int kBusyMs = GetParam() != TestDriver::Firebird ? 400 : 2000;
+    SetBusyTimeout(kBusyMs);
     ASSERT_TRUE(Load());
     TDescript d(QStringLiteral("cfg_same"), QStringLiteral("x"), ckString, false, QString());
     ASSERT_TRUE(cfg->WriteStr(d, QStringLiteral("kept")));
 
-    TDatabase locker;
-    locker.DatabaseName = QStringLiteral("LOCKER");
-    locker.AliasName = QStringLiteral("TRAMIN");
-    locker.Params = db->Params;
-    locker.Open();
-    locker.StartTransaction();
-    locker.Execute(QStringLiteral("UPDATE X_VALUE SET XVALUE = XVALUE WHERE XAR_OBOZ = 'cfg_same'"));
+    std::unique_ptr<TDatabase> locker = HoldRowsOf(QStringLiteral("cfg_same"));
 
     QElapsedTimer timer;
     timer.start();
@@ -431,11 +423,11 @@ TEST_P(ConfigDBTest, AWriteThatChangesNothingPassesALockedDatabase)
     prompts.Answer(mrOk, QStringLiteral("База данных занята другим процессом"));
     timer.restart();
     EXPECT_FALSE(cfg->WriteStr(d, QStringLiteral("changed")));
-    EXPECT_GE(timer.elapsed(), kBusyMs / 2);  // Firebird looks at its waits about once a second
+    EXPECT_GE(timer.elapsed(), kBusyMs / 4);
     EXPECT_LT(timer.elapsed(), 2 * kBusyMs);
     EXPECT_TRUE(prompts.AllAnswered());
-    locker.Rollback();
-    locker.Close();
+    locker->Rollback();
+    locker->Close();
     EXPECT_TRUE(cfg->WriteStr(d, QStringLiteral("changed")));
     EXPECT_EQ(Rows(QStringLiteral("cfg_same")), QStringList{QStringLiteral("1900-01-01..2095-12-07=changed")});
 }

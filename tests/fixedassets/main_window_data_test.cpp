@@ -19,8 +19,9 @@ TEST(PackageParams, DefinitionTextsGiveKindOperatorFlagAndDefault)
         const char16_t* caption;
     };
     const Case cases[] = {
-        {"kfg_ot_p", ckInteger, false, u"0", u"Размер отчетного периода: 0-месяц, 1-квартал"},
-        {"KFG_PERD", ckString, false, u"199807", u"Текущий отчетный период (ггггмм-месяц, ггггк-квартал)"},
+        // The registered records' defaults: the first quarter of 1999.
+        {"kfg_ot_p", ckInteger, false, u"1", u"Размер отчетного периода: 0-месяц, 1-квартал"},
+        {"KFG_PERD", ckString, false, u"19991", u"Текущий отчетный период (ггггмм-месяц, ггггк-квартал)"},
         {"kfg_pred", ckString, false, u"", u"Наименование предприятия"},
         {"kfg_kassa", ckString, false, u"50 /", u"Счет учета наличности в кассе"},
         {"cfg_dates_warn", ckString, true, u"11", u"Уровень контроля за датой проводки: ранее,позже"},
@@ -69,8 +70,8 @@ TEST_P(MainWindowDataTest, TheReportingPeriodIsReadThroughTheDefinitionsAndARegi
     RegisterPackageParams(*cfg);
     ASSERT_EQ(cfg->Def, &PackageParams());
     TReportingPeriod read = ReadReportingPeriod();
-    EXPECT_EQ(read.Period, QStringLiteral("199807"));
-    EXPECT_EQ(read.Kind, 0);
+    EXPECT_EQ(read.Period, QStringLiteral("19991"));
+    EXPECT_EQ(read.Kind, 1);
     ASSERT_TRUE(cfg->SetStr(QStringLiteral("kfg_perd"), QStringLiteral("20013")));
     ASSERT_TRUE(cfg->SetInt(QStringLiteral("kfg_ot_p"), 1));
     read = ReadReportingPeriod();

@@ -5,6 +5,9 @@
 #include "admin/vsp_actions.h"
 #include "common/command_services.h"
 #include "common/detail_date.h"
+#include "common/app_exception.h"
+#include "configdb/config_dialog_params.h"
+#include "configdb/config_lookups.h"
 #include "configdb/logon.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
 #include "fixedassets/main_form_services.h"
@@ -14,13 +17,19 @@
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
+#include "platform/base/exception.h"
+#include "tables/xtable.h"
+
+#include <QApplication>
 
 void InstallProgramServices()
 {
     CryptoInit();
     InstallStartUpServices();
     InstallStartUpForms();
+    RegisterConfigParams();
     RegisterOCSettings();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
@@ -42,6 +51,21 @@ void InstallProgramServices()
         MainFormServices().RunCalculator();
         return true;
     });
+
+    // The configuration dialog's default tax scheme is chosen in its reference book's table form.
+    ConfigLookups().Ref(TConfigRef::TaxScheme).Choose = [](QString& code) {
+        try {
+            TXTable table;
+            if (!GetTfMan()->Lookup(QApplication::activeModalWidget(), table, nullptr, nullptr, QStringLiteral("SPR_NAL")))
+                return false;
+            code = table.FieldByAlias(QStringLiteral("COD")).AsString();
+            return true;
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+        return false;
+    };
 
     // Open table forms follow the changes of their tables and are re-read periodically.
     InstallTableFormsRefresh();

@@ -19,6 +19,10 @@
 #include "config/store_environment.h"
 #include "configdb/alias_man.h"
 #include "configdb/config_db.h"
+#include "common/forms/control_utils.h"
+#include "common/forms/get_controls.h"
+#include "common/forms/get_edit.h"
+#include "configdb/forms/config_form.h"
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "fixedassets/default_installation.h"
@@ -32,6 +36,7 @@
 #include "fixedassets/oc_tax_check.h"
 #include "platform/db/query.h"
 #include "fixedassets/oc_register.h"
+#include "on_modal.h"
 #include "tableforms/tf_com.h"
 #include "platform/db/session.h"
 #include "platform/os/locations.h"
@@ -64,6 +69,9 @@
 #include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +188,135 @@ private:
     std::function<void(QObject*, QEvent*)> seen_;
 };
 }  // namespace
+
+
+namespace {
+// The entry of that caption anywhere in the window's menu bar.
+QAction* MenuEntry(QWidget* window, const QString& caption, QString* group)
+{
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    std::function<QAction*(const QList<QAction*>&, const QString&)> find = [&](const QList<QAction*>& actions,
+                                                                               const QString& under) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                if (QAction* found = find(a->menu()->actions(), a->text())) return found;
+            } else if (a->text() == caption) {
+                *group = under;
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    return find(bar->actions(), QString());
+}
+
+}  // namespace
+
+// Defined first, so it runs first: in a later start within the same test process the
+// module's menu entries come up disabled, which is not this test's concern.
+// The administrator opens the package's settings from the menu of the default installation:
+// the dialog comes up on its first page with nothing to save, and "Отмена" writes nothing;
+// opened again, the enterprise's name and the period he sets are stored.
+TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Конфигурация2"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(group.remove(u'&').startsWith(QStringLiteral("Настройка"))) << group.toStdString();
+    int values = 0;
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM X_VALUE");
+        q.Open();
+        values = q.Fields()[0].AsInteger();
+    }
+    bool shown = false;
+    OnModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TFKConfig*>(w);
+        if (!dialog) {
+            ADD_FAILURE() << w->metaObject()->className() << " " << w->windowTitle().toStdString();
+            w->close();
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Конфигурация"));
+        EXPECT_EQ(dialog->pcPages->currentWidget(), dialog->tsInit);
+        EXPECT_EQ(dialog->pcPages->count(), 6);
+        EXPECT_FALSE(dialog->geApply->isEnabled());
+        QTest::mouseClick(dialog->GetButton2, Qt::LeftButton);
+    });
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT COUNT(*) FROM X_VALUE");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsInteger(), values);
+    // The sample enterprise's period stays monthly.
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    int quarterly = -1;
+    EXPECT_TRUE(GetConfigDB()->GetInt(QStringLiteral("kfg_ot_p"), quarterly, 3));
+    EXPECT_EQ(quarterly, 0);
+
+    // Opened again: the accountant names the enterprise, moves the reporting period a year on
+    // and closes with OK; both are stored.
+    shown = false;
+    OnModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TFKConfig*>(w);
+        if (!dialog) {
+            ADD_FAILURE() << w->metaObject()->className();
+            w->close();
+            return;
+        }
+        shown = true;
+        auto* month = dialog->findChild<TGetComboBox*>(QStringLiteral("gcbMonth"));
+        auto* year = dialog->findChild<QSpinBox*>(QStringLiteral("rseYear"));
+        auto* name = dialog->findChild<TGetEdit*>(QStringLiteral("gePredpr"));
+        EXPECT_EQ(month->currentText(), QStringLiteral("Декабрь"));
+        EXPECT_EQ(year->value(), 2026);
+        QTest::mouseClick(name, Qt::LeftButton);
+        SendTextAsChars(name, QStringLiteral("ООО Ромашка"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_Up);
+        // The installation has no form of the tax-scheme book: its look-up says so once and
+        // leaves the code alone.
+        QApplication::setActiveWindow(dialog);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* scheme = dialog->findChild<TGetEdit*>(QStringLiteral("geDefNal"));
+        QTest::mouseClick(scheme, Qt::LeftButton);
+        const size_t before = prompts.shown().size();
+        prompts.Answer(mrOk, QStringLiteral("SPR_NAL"));
+        QTest::keyClick(scheme, Qt::Key_F7);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().size(), before + 1);
+        EXPECT_EQ(scheme->Value().AsString(), QString());
+        QTest::mouseClick(dialog->GetButton1, Qt::LeftButton);
+    });
+    entry->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(prompts.Texts().size(), 1) << prompts.Texts().join(u'\n').toStdString();
+    auto stored = [](const char* code) {
+        TQuery v;
+        v.DatabaseName = QStringLiteral("TRAMIN");
+        v.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = :c");
+        v.ParamByName(QStringLiteral("c")).SetAsString(QLatin1String(code));
+        v.Open();
+        return v.Eof() ? QString() : v.Fields()[0].AsString();
+    };
+    EXPECT_EQ(stored("kfg_pred"), QStringLiteral("ООО Ромашка"));
+    EXPECT_EQ(stored("kfg_perd"), QStringLiteral("202712"));
+    QString period;
+    EXPECT_TRUE(GetConfigDB()->GetStr(QStringLiteral("kfg_perd"), period, 3));
+    EXPECT_EQ(period, QStringLiteral("202712"));
+}
 
 // The program's first start on the fresh installation: the window's after-logon start shows
 // no message (the periods, the asset groups, the settings and the amortisation engine find

@@ -1,0 +1,36 @@
+#pragma once
+// What the "Конфигурация" pages ask of subsystems built after them, one slot each; the
+// subsystem that owns the answer installs its routine at start-up. An empty slot answers as
+// the installation without that subsystem would: a typed code is taken as it is, and a
+// look-up tells the user the reference book is not available yet.
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// The reference books the pages check codes against.
+enum class TConfigRef : int { Partner, TaxKind, Currency, TaxScheme, Account };
+inline constexpr int kConfigRefs = 5;
+
+struct TConfigRefSlot {
+    // Whether the code is accepted; it may replace the code (padding, the found form) and,
+    // for a partner, give the name to show beside it.
+    std::function<bool(QString& code, QString* name)> Check;
+    // A code chosen in the reference book; false when nothing was chosen.
+    std::function<bool(QString& code)> Choose;
+};
+
+struct TConfigLookups {
+    std::array<TConfigRefSlot, kConfigRefs> Refs;
+    // Whether the document-table service has a save event for the table alias; none: false.
+    std::function<bool(const QString& alias)> HasSaveEvent;
+    // The partner's card for the code, which it may change; false when not confirmed.
+    std::function<bool(int& code)> PartnerCard;
+    // The set-up dialog of printing through Microsoft Word.
+    std::function<void()> WordSupport;
+
+    TConfigRefSlot& Ref(TConfigRef ref) { return Refs[size_t(ref)]; }
+};
+
+TConfigLookups& ConfigLookups();

@@ -1,0 +1,184 @@
+#include "configdb/config_write_batch.h"
+
+#include "configdb/config_db.h"
+#include "configdb/config_db_services.h"
+#include "platform/base/exception.h"
+#include "platform/base/sysutils.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/sqlite_setup.h"
+#include "tables/xtransaction.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+constexpr int kOperCodeLength = 20;
+constexpr int kOperNameLength = 25;
+// How often a batch that met another writer's lock is tried again.
+constexpr int kWriteAttempts = 20;
+constexpr size_t kNone = size_t(-1);
+}  // namespace
+
+TConfigWriteBatch::TConfigWriteBatch(TConfigDB& db) : db_(db) {}
+
+void TConfigWriteBatch::SetOperator(const QString& code, const QString& name)
+{
+    operCode_ = code;
+    operName_ = name;
+}
+
+void TConfigWriteBatch::Add(TDescript& d, const QString& text, std::function<void()> saved)
+{
+    for (TEntry& e : entries_) {
+        if (e.Descript != &d) continue;
+        e.Text = text;
+        if (saved) {
+            std::function<void()> earlier = std::move(e.Saved);
+            e.Saved = [earlier, saved] {
+                if (earlier) earlier();
+                saved();
+            };
+        }
+        return;
+    }
+    entries_.push_back({&d, text, std::move(saved)});
+}
+
+void TConfigWriteBatch::AddStr(TDescript& d, const QString& value, std::function<void()> saved)
+{
+    Add(d, value, std::move(saved));
+}
+
+void TConfigWriteBatch::AddInt(TDescript& d, int value, std::function<void()> saved)
+{
+    Add(d, IntToStr(value), std::move(saved));
+}
+
+void TConfigWriteBatch::AddBool(TDescript& d, bool value, std::function<void()> saved)
+{
+    Add(d, value ? QStringLiteral("True") : QStringLiteral("False"), std::move(saved));
+}
+
+QStringList TConfigWriteBatch::Keys() const
+{
+    QStringList keys;
+    for (const TEntry& e : entries_) keys << e.Descript->Name;
+    return keys;
+}
+
+void TConfigWriteBatch::Stored()
+{
+    for (TEntry& e : entries_) {
+        TDescript& d = *e.Descript;
+        d.ValueText = e.Text;
+        d.SetFromText(e.Text, db_.ChangeCount);
+        if (db_.RecordChanges && d.Private) db_.RecordChange(d, e.Text);
+    }
+    for (TEntry& e : entries_)
+        if (e.Saved) e.Saved();
+}
+
+bool TConfigWriteBatch::Execute()
+{
+    using Outcome = TConfigDB::TWriteOutcome;
+    failed_.clear();
+    if (entries_.empty()) return true;
+    QString oper = operCode_;
+    QString name = operName_;
+    if (oper.isEmpty()) {
+        oper = GetConfigDBServices().UserCode();
+        name = GetConfigDBServices().UserFIO();
+    }
+    oper = oper.isEmpty() ? QStringLiteral(" ") : oper.left(kOperCodeLength);
+    name = name.isEmpty() ? QStringLiteral(" ") : name.left(kOperNameLength);
+
+    size_t current = kNone;
+    auto fail = [&](size_t at) {
+        if (at != kNone) {
+            failed_ << entries_[at].Descript->Name;
+        } else {
+            failed_ = Keys();
+        }
+    };
+
+    // Values that change nothing need no lock: a locked database does not stop them.
+    std::vector<size_t> pending;
+    try {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true) != Outcome::Unchanged)
+                pending.push_back(i);
+    } catch (...) {
+        fail(kNone);
+        throw;
+    }
+
+    TQuery probe;
+    probe.DatabaseName = db_.ValueDatabase;
+    TDatabase& base = probe.Database();
+    // All tries together wait at most one busy timeout for another writer's lock.
+    const int budget = base.BusyTimeoutMs() > 0 ? base.BusyTimeoutMs() : kSqliteBusyTimeoutMs;
+    const bool sqlite = base.Handle().driverName() == u"QSQLITE";
+    QElapsedTimer waited;
+    waited.start();
+    auto limitWait = [&](qint64 ms) {
+        if (sqlite) base.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max<qint64>(ms, 0)));
+    };
+    for (int attempt = 1; !pending.empty(); ++attempt) {
+        const qint64 tryStart = waited.elapsed();
+        TXTransaction tx(&base);
+        std::vector<size_t> inserted;
+        bool own = false;
+        try {
+            current = kNone;
+            tx.Start();
+            own = tx.IsStarted();
+            for (size_t i : pending) {
+                current = i;
+                const Outcome outcome = db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, false);
+                if (outcome == Outcome::Failed) {
+                    tx.Rollback();
+                    if (attempt > 1) limitWait(budget);
+                    fail(i);
+                    return false;
+                }
+                if (outcome == Outcome::Inserted) inserted.push_back(i);
+            }
+            current = kNone;
+            tx.Commit();
+        } catch (const EDBEngineError& e) {
+            tx.Rollback();
+            const qint64 pause = 10 * attempt;
+            const qint64 left = budget - waited.elapsed() - pause;
+            // Firebird times the wait out itself, the busy timeout at once (counted about
+            // once a second): a try that waited that long has spent the budget.
+            const bool timedOut = !sqlite && waited.elapsed() - tryStart >= budget / 2;
+            if (!own || e.ErrorCode() != DbiErr::Locked || timedOut || attempt >= kWriteAttempts || left <= 0) {
+                if (attempt > 1) limitWait(budget);
+                // Another writer's lock stopped the batch as a whole, not one value of it.
+                fail(e.ErrorCode() == DbiErr::Locked ? kNone : current);
+                throw;
+            }
+            QThread::msleep(unsigned(pause));
+            limitWait(left);
+            continue;
+        } catch (...) {
+            tx.Rollback();
+            if (attempt > 1) limitWait(budget);
+            fail(current);
+            throw;
+        }
+        if (attempt > 1) limitWait(budget);
+        pending.clear();
+        // A row was inserted: a writer on a server that locks no absent rows may have inserted
+        // one beside it; the next pass finds such twins and makes them one.
+        if (own && attempt < kWriteAttempts)
+            for (size_t i : inserted)
+                if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true) != Outcome::Unchanged)
+                    pending.push_back(i);
+    }
+    Stored();
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// TConfigWriteBatch: values of the parameter database written all or none. Every value is
+// written as TConfigDB::WriteValue writes one, all of them in one transaction on the value
+// database; another writer's lock is waited for around the whole batch. Only after the
+// commit do the records' cached values and the recorded changes take the new texts.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class TConfigDB;
+class TDescript;
+
+class TConfigWriteBatch {
+public:
+    explicit TConfigWriteBatch(TConfigDB& db);
+
+    // The operator the values are written for; empty: the user logged on.
+    void SetOperator(const QString& code, const QString& name);
+    // A later value of the same record replaces the earlier one. `saved` runs once the batch
+    // is stored.
+    void Add(TDescript& d, const QString& text, std::function<void()> saved = {});
+    void AddStr(TDescript& d, const QString& value, std::function<void()> saved = {});
+    void AddInt(TDescript& d, int value, std::function<void()> saved = {});
+    void AddBool(TDescript& d, bool value, std::function<void()> saved = {});
+    bool IsEmpty() const { return entries_.empty(); }
+    QStringList Keys() const;
+
+    // True when every value is stored. False when a write found no row to change, with its
+    // key in FailedKeys. A database error raises after the rollback; FailedKeys then names the
+    // value being written, or every value when the failure belongs to none of them (another
+    // writer's lock, the transaction itself).
+    bool Execute();
+    const QStringList& FailedKeys() const { return failed_; }
+
+private:
+    struct TEntry {
+        TDescript* Descript;
+        QString Text;
+        std::function<void()> Saved;
+    };
+    void Stored();
+
+    TConfigDB& db_;
+    QString operCode_, operName_;
+    std::vector<TEntry> entries_;
+    QStringList failed_;
+};
