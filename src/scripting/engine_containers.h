@@ -128,19 +128,38 @@ using T_StrRefHashTable = T_StrHashTable<T_HRef<T>>;
 template <class T>
 class T_Array {
 public:
-    explicit T_Array(std::size_t capacity = 0) : items_(capacity) {}
+    explicit T_Array(std::size_t capacity = 0)
+        : items_(capacity ? std::make_unique<T[]>(capacity) : nullptr), capacity_(capacity)
+    {
+    }
+    T_Array(const T_Array& o) : T_Array(o.capacity_) { std::copy_n(o.items_.get(), capacity_, items_.get()); }
+    T_Array(T_Array&&) noexcept = default;
+    T_Array& operator=(const T_Array& o)
+    {
+        if (this != &o) *this = T_Array(o);
+        return *this;
+    }
+    T_Array& operator=(T_Array&&) noexcept = default;
     virtual ~T_Array() = default;
 
     T& operator[](std::size_t index)
     {
-        if (index >= items_.size()) Grow(index + 1);
+        if (index >= capacity_) Grow(index + 1);
         return items_[index];
     }
-    void Grow(std::size_t n) { items_.resize(std::max(n, items_.size() * 2)); }
-    std::size_t Capacity() const { return items_.size(); }
+    void Grow(std::size_t n)
+    {
+        const std::size_t capacity = std::max(n, capacity_ * 2);
+        auto items = std::make_unique<T[]>(capacity);
+        std::move(items_.get(), items_.get() + capacity_, items.get());
+        items_ = std::move(items);
+        capacity_ = capacity;
+    }
+    std::size_t Capacity() const { return capacity_; }
 
-protected:
-    std::vector<T> items_;
+private:
+    std::unique_ptr<T[]> items_;
+    std::size_t capacity_;
 };
 
 // A list of items, added at the end; indexes below Count() are the caller's to check.
