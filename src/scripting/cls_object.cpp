@@ -33,31 +33,29 @@ void TVariableValue::GetValue(xVar& value) const
 
 const TParamValue* TValue::Source() const
 {
-    return std::visit(
-        [](const auto& s) -> const TParamValue* {
-            if constexpr (std::is_same_v<std::decay_t<decltype(s)>, std::monostate>)
-                return nullptr;
-            else
-                return &s;
-        },
-        source_);
+    switch (kind_) {
+    case kConst: return &const_;
+    case kVariable: return &variable_;
+    case kProperty: return &property_;
+    default: return nullptr;
+    }
 }
 
 void TValue::GetValue(xVar& value) const
 {
-    switch (source_.index()) {
-    case 1: value = std::get<1>(source_).Value; return;
-    case 2: std::get<2>(source_).GetValue(value); return;
-    case 3: std::get<3>(source_).GetValue(value); return;
+    switch (kind_) {
+    case kConst: value = const_.Value; return;
+    case kVariable: variable_.GetValue(value); return;
+    case kProperty: property_.GetValue(value); return;
     default: value = xVar(); return;
     }
 }
 
 void TValue::SetValue(const xVar& value)
 {
-    switch (source_.index()) {
-    case 2: std::get<2>(source_).SetValue(value); return;
-    case 3: std::get<3>(source_).SetValue(value); return;
+    switch (kind_) {
+    case kVariable: variable_.SetValue(value); return;
+    case kProperty: property_.SetValue(value); return;
     default: throw FuncParamWriteError(-1);
     }
 }

@@ -8,7 +8,6 @@
 
 #include <QString>
 
-#include <variant>
 
 class BPPrg;
 class TClsHandle;
@@ -86,7 +85,7 @@ public:
     // Reading a variable that holds Nothing raises FuncVarNotAssigned.
     void GetValue(xVar& value) const override;
     void SetValue(const xVar& value) override { Variable->Value = value; }
-    TVariable* Variable;
+    TVariable* Variable = nullptr;
 };
 
 class TPropertyValue : public TParamValue {
@@ -94,8 +93,8 @@ public:
     TPropertyValue(TProperty* property, TClsObject* object) : Property(property), Object(object) {}
     void GetValue(xVar& value) const override { Property->Get(Object, value); }
     void SetValue(const xVar& value) override { Property->Set(Object, value); }
-    TProperty* Property;
-    TClsObject* Object;
+    TProperty* Property = nullptr;
+    TClsObject* Object = nullptr;
 };
 
 // One argument of a call. Its value source is held in place, so arguments cost no heap; the
@@ -103,11 +102,14 @@ public:
 class TValue {
 public:
     TValue() = default;
-    explicit TValue(xVar value) : source_(TConstValue(std::move(value))) {}
-    explicit TValue(TVariable* variable) : source_(TVariableValue(variable)) {}
-    TValue(TProperty* property, TClsObject* object) : source_(TPropertyValue(property, object)) {}
+    explicit TValue(xVar value) : kind_(kConst), const_(std::move(value)) {}
+    explicit TValue(TVariable* variable) : kind_(kVariable), variable_(variable) {}
+    TValue(TProperty* property, TClsObject* object)
+        : kind_(kProperty), property_(property, object)
+    {
+    }
 
-    bool IsEmpty() const { return source_.index() == 0; }
+    bool IsEmpty() const { return kind_ == kEmpty; }
     void GetValue(xVar& value) const;
     xVar GetValue() const
     {
@@ -120,7 +122,11 @@ public:
     const TParamValue* Source() const;
 
 private:
-    std::variant<std::monostate, TConstValue, TVariableValue, TPropertyValue> source_;
+    enum Kind : quint8 { kEmpty, kConst, kVariable, kProperty };
+    Kind kind_ = kEmpty;
+    TConstValue const_{xVar()};
+    TVariableValue variable_{nullptr};
+    TPropertyValue property_{nullptr, nullptr};
 };
 
 // The arguments of one call, and for each the separator that followed it: true for ";",

@@ -198,7 +198,7 @@ QString xVar::AsString() const
     case kDate: {
         const double d = std::get<kDate>(v_).day;
         const TDateTime t(d);
-        if (d >= 0 && d < 1) return TimeToStr(t);
+        if (std::trunc(d) == 0) return TimeToStr(t);  // day 0: the time alone
         if (d == std::trunc(d)) return DateToStr(t);
         return DateToStr(t) + QLatin1Char(' ') + TimeToStr(t);
     }

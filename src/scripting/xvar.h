@@ -22,6 +22,9 @@ public:
 
     xVar() = default;
     xVar(int v) : v_(qint32(v)) {}
+    // Wider integers stay integers within 32 bits and become reals beyond.
+    xVar(long v) { *this = FromInt64(qint64(v)); }
+    xVar(long long v) { *this = FromInt64(qint64(v)); }
     xVar(double v) : v_(v) {}
     xVar(bool v) : v_(v) {}
     xVar(const char* text) : v_(QString::fromUtf8(text)) {}

@@ -137,7 +137,9 @@ TEST(XVarTest, ConversionsOfEveryKind)
         std::string got;
         const Raises r = RaisedBy([&] { got = c.conv(c.v); });
         EXPECT_EQ(r, c.raises) << c.what;
-        if (c.raises == Raises::None) EXPECT_EQ(got, c.expected) << c.what;
+        if (c.raises == Raises::None) {
+            EXPECT_EQ(got, c.expected) << c.what;
+        }
     }
 }
 
@@ -330,8 +332,18 @@ TEST(XVarTest, Comparisons)
         bool got = false;
         const Raises r = RaisedBy([&] { got = cmp(c.l, c.c, c.r); });
         EXPECT_EQ(r, c.raises) << c.what;
-        if (c.raises == Raises::None) EXPECT_EQ(got, c.expected) << c.what;
+        if (c.raises == Raises::None) {
+            EXPECT_EQ(got, c.expected) << c.what;
+        }
     }
+}
+
+TEST(XVarTest, WideIntegersBeyondThirtyTwoBitsAreReals)
+{
+    EXPECT_EQ(Show(xVar(5L)), "int:5");
+    EXPECT_EQ(Show(xVar(qint64(-2147483648LL))), "int:-2147483648");
+    EXPECT_EQ(Show(xVar(qint64(3000000000LL))), "real:3000000000");
+    EXPECT_EQ(Show(xVar::FromInt64(-2147483649LL)), "real:-2147483649");
 }
 
 TEST(XVarTest, CompoundAssignmentKeepsTheValueOnError)
