@@ -1,0 +1,7 @@
+#include "scripting/bp_man.h"
+
+TBPMan& BPMan()
+{
+    static TBPMan manager;
+    return manager;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The fixed texts of the business-procedure language's errors, each kept here once.
+
+#include <QString>
+
+namespace ScriptMsg {
+inline constexpr char16_t Syntax[] = u"Синтаксическая ошибка";
+inline constexpr char16_t DigitConst[] = u"Неправильная числовая константа";
+inline constexpr char16_t StrConst[] = u"Ошибка в символьной константе";
+inline constexpr char16_t EndNotFound[] = u"Не найден конец цикла";
+inline constexpr char16_t UnknownObj[] = u"Неизвестное имя объекта";
+inline constexpr char16_t Param[] = u"Ошибка в параметрах функции";
+inline constexpr char16_t Cast[] = u"Ошибка преобразования типа";
+inline constexpr char16_t Empty[] = u"Значение не присвоено";
+inline constexpr char16_t DivByZero[] = u"Попытка деления на ноль";
+inline constexpr char16_t PowRange[] = u"Слишком большой результат при возведении в степень";
+inline constexpr char16_t PowDomain[] = u"Неправильные аргументы при возведении в степень";
+inline constexpr char16_t PropRead[] = u"Невозможно прочитать значение свойства";
+inline constexpr char16_t PropWrite[] = u"Невозможно установить значение свойства";
+inline constexpr char16_t GetValue[] = u"Функция не возвращает значений";
+inline constexpr char16_t Execute[] = u"Функция не может быть исполняемой";
+inline constexpr char16_t ParamWrite[] = u"Функция не может изменить значение параметра";
+inline constexpr char16_t VarNotAssigned[] = u"Не задано значение переменной";
+
+// Messages of plain FuncError objects raised by the language core.
+inline constexpr char16_t BracketNotClosed[] = u"Не найден символ ']'";
+inline constexpr char16_t ThenOrElse[] = u"Необходим оператор THEN или ELSE";
+inline constexpr char16_t NothingReadOnly[] = u"Значение Nothing не может быть изменено";
+
+// The report of a failed run.
+inline constexpr char16_t ReportHead[] = u"Ошибка в строке ";
+inline constexpr char16_t ReportName[] = u" бизнес-процедуры '";
+inline constexpr char16_t ReportNameTail[] = u"'";
+inline constexpr char16_t ReportColon[] = u":\n";
+
+// The class library's error for a real result out of range.
+inline constexpr char16_t FloatOverflow[] = u"Floating point overflow";
+
+// Names of the value kinds.
+inline constexpr char16_t TypeInteger[] = u"Целое";
+inline constexpr char16_t TypeDouble[] = u"Вещественное";
+inline constexpr char16_t TypeString[] = u"Строка";
+inline constexpr char16_t TypeBool[] = u"Логическое";
+inline constexpr char16_t TypeDate[] = u"Дата";
+inline constexpr char16_t TypeArray[] = u"Массив";
+
+// Texts of logical values.
+inline constexpr char16_t Yes[] = u"да";
+inline constexpr char16_t No[] = u"нет";
+}  // namespace ScriptMsg
+
+inline QString ScriptMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,0 +1,127 @@
+#pragma once
+// xVar: the value of the business-procedure language. One of integer, real, logical, text,
+// date, object or array, or Nothing. Plain values copy cheaply (texts are shared until
+// written); objects and arrays are shared by counted reference. The left operand of an
+// operator decides how the right one is read: 5 + "3" is 8.0, "3" + 5 is "35".
+
+#include "platform/base/date_time.h"
+#include "scripting/engine_containers.h"
+
+#include <QString>
+
+#include <variant>
+
+class TClsObject;
+class TMValue;
+class Number_Value;
+class xArrayTable;
+
+class xVar {
+public:
+    enum Kind : quint8 { kNothing, kInteger, kDouble, kBool, kString, kDate, kObject, kArray };
+
+    xVar() = default;
+    xVar(int v) : v_(qint32(v)) {}
+    // Wider integers stay integers within 32 bits and become reals beyond.
+    xVar(long v) { *this = FromInt64(qint64(v)); }
+    xVar(long long v) { *this = FromInt64(qint64(v)); }
+    xVar(double v) : v_(v) {}
+    xVar(bool v) : v_(v) {}
+    xVar(const char* text) : v_(QString::fromUtf8(text)) {}
+    xVar(const char16_t* text) : v_(QString::fromUtf16(text)) {}
+    xVar(const QString& text) : v_(text) {}
+    xVar(QString&& text) : v_(std::move(text)) {}
+    xVar(TDateTime date) : v_(DateBox{date.Val}) {}
+    xVar(const T_HRef<TClsObject>& object);
+    // The first counted reference of a freshly made object; made once per object.
+    explicit xVar(TClsObject* object);
+    explicit xVar(const Number_Value& value);
+
+    // An integer, or a real when it is outside the 32-bit range.
+    static xVar FromInt64(qint64 v);
+    // A new empty array.
+    static xVar NewArray();
+    static xVar FromTMValue(const TMValue& value);
+
+    Kind kind() const { return Kind(v_.index()); }
+    bool IsAssigned() const { return v_.index() != kNothing; }
+    bool IsInteger() const { return v_.index() == kInteger; }
+    bool IsDouble() const { return v_.index() == kDouble; }
+    bool IsNumber() const { return IsInteger() || IsDouble(); }
+    bool IsBool() const { return v_.index() == kBool; }
+    bool IsString() const { return v_.index() == kString; }
+    bool IsDate() const { return v_.index() == kDate; }
+    bool IsObject() const { return v_.index() == kObject; }
+    bool IsArray() const { return v_.index() == kArray; }
+
+    // Conversions; one that the kind cannot make raises FuncCastError (FuncEmptyError for
+    // Nothing).
+    qint32 AsInteger() const;
+    double AsDouble() const;
+    bool AsBool() const;
+    QString AsString() const;
+    TDateTime AsDate() const;
+    T_HRef<TClsObject> AsObject() const;
+    // The object, or null when the value is no object.
+    TClsObject* ObjectPtr() const;
+
+    // Operators, giving a new value.
+    xVar Add(const xVar& r) const;
+    xVar Sub(const xVar& r) const;
+    xVar Mul(const xVar& r) const;
+    xVar Div(const xVar& r) const;
+    xVar Mod(const xVar& r) const;
+    xVar Pow(const xVar& r) const;
+    xVar And(const xVar& r) const;
+    xVar Or(const xVar& r) const;
+    xVar Not() const;
+    xVar Neg() const;
+    bool Less(const xVar& r) const;
+    bool LessEqual(const xVar& r) const;
+    bool GreaterEqual(const xVar& r) const;
+    bool Greater(const xVar& r) const;
+    bool Equal(const xVar& r) const;
+    bool NotEqual(const xVar& r) const;
+
+    // The compound assignments leave the value unchanged when the operation raises.
+    xVar& operator+=(const xVar& r) { return *this = Add(r); }
+    xVar& operator-=(const xVar& r) { return *this = Sub(r); }
+    xVar& operator*=(const xVar& r) { return *this = Mul(r); }
+    xVar& operator/=(const xVar& r) { return *this = Div(r); }
+    xVar& operator%=(const xVar& r) { return *this = Mod(r); }
+
+    // Arrays: the key is the text of the key value. GetItem of a missing key is Nothing;
+    // SetItem on a value that is no array makes it a new array first.
+    xVar GetItem(const xVar& key) const;
+    void SetItem(const xVar& key, const xVar& value);
+    bool RemoveItem(const xVar& key);
+    // Characters of a text, elements of an array, 0 for anything else.
+    qsizetype Length() const;
+    xArrayTable* ArrayTable() const;
+
+    // The name of the kind ("Целое" ...), the class of an object, empty for Nothing.
+    QString TypeName() const;
+
+    Number_Value ToNumberValue() const;
+    // Nothing becomes the unassigned TMValue; objects and arrays raise FuncCastError.
+    TMValue ToTMValue() const;
+
+    // Assignment keeping this value's kind; false when it has none to keep.
+    bool AssignKeepKind(const xVar& source);
+
+private:
+    struct DateBox {
+        double day;
+    };
+    [[noreturn]] void Refuse() const;
+
+    std::variant<std::monostate, qint32, double, bool, QString, DateBox, T_HRef<TClsObject>,
+                 T_HRef<xArrayTable>>
+        v_;
+};
+
+// The element table of a script array: text keys without regard to case.
+class xArrayTable : public T_StrHashTable<xVar> {};
+
+// The texts of the language compare by their Windows-1251 codes, case-sensitively.
+int CompareScriptText(const QString& a, const QString& b);
