@@ -236,7 +236,8 @@ void TTable::DefineFields(const QSqlQuery& query)
     TDBDataSet::DefineFields(query);
     // The catalogue knows what a result does not: which fields must be filled, and that a
     // single INTEGER key of SQLite is numbered by the database.
-    const TTableCatalog catalog = ReadTableCatalog(Database(), TableName.trimmed());
+    const TTableCatalog catalog = openCatalog_ ? std::move(*openCatalog_) : ReadTableCatalog(Database(), TableName.trimmed());
+    openCatalog_.reset();
     for (int i = 0; i < FieldDefs().Count(); ++i) {
         TFieldDef& d = FieldDefs().Items(i);
         if (catalog.required.contains(d.Name, Qt::CaseInsensitive)) d.Required = true;
@@ -303,7 +304,12 @@ QString TTable::WhereText(std::vector<QVariant>& binds)
 QString TTable::SelectSql(std::vector<QVariant>& binds)
 {
     CheckTableName();
-    if (!Active()) indexDefsRead_ = false;
+    if (!Active()) {
+        // One reading of the catalogue serves the whole opening.
+        openCatalog_ = ReadTableCatalog(Database(), TableName.trimmed());
+        indexDefs_ = openCatalog_->indexes;
+        indexDefsRead_ = true;
+    }
     return TableSelect(binds);
 }
 

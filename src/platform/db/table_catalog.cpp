@@ -279,22 +279,21 @@ TTableCatalog ReadCatalogNow(TDatabase& db, const QString& table)
 }
 
 // What any DDL on a Firebird table changes: the relation itself (dropped and made again),
-// its format version (columns added, dropped or altered), its indexes and the columns that
-// must be filled. Empty when the table is not there.
+// its format version (columns added, dropped or altered), its indexes (their number, numbers,
+// uniqueness and activity) and the columns that must be filled. Empty when the table is not
+// there.
 QString FirebirdTableMarks(TDatabase& db, const QString& table)
 {
     QSqlQuery q = Select(db, QStringLiteral(
         "SELECT r.RDB$RELATION_ID, r.RDB$FORMAT, "
-        "(SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS s JOIN RDB$INDICES i ON i.RDB$INDEX_NAME = s.RDB$INDEX_NAME "
-        "WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
-        "(SELECT LIST(TRIM(i.RDB$INDEX_NAME) || ':' || COALESCE(i.RDB$UNIQUE_FLAG, 0) || ':' || "
-        "COALESCE(i.RDB$INDEX_INACTIVE, 0), ',') FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
+        "(SELECT COUNT(*) || ':' || SUM(i.RDB$INDEX_ID) || ':' || SUM(COALESCE(i.RDB$UNIQUE_FLAG, 0)) || ':' || "
+        "SUM(COALESCE(i.RDB$INDEX_INACTIVE, 0)) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
         "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
         "AND f.RDB$NULL_FLAG = 1) FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?"),
         {table.toUpper()});
     if (!q.next()) return {};
     QString marks;
-    for (int i = 0; i < 5; ++i) marks += q.value(i).toString() + QLatin1Char('|');
+    for (int i = 0; i < 4; ++i) marks += q.value(i).toString() + QLatin1Char('|');
     return marks;
 }
 
