@@ -10,6 +10,7 @@
 //   bench_oc_run                 10,000 and 100,000 cards, with the ratios
 //   bench_oc_run --cards N       one size: "cards run_s plain_s bare_s peak_kb"
 
+#include "bench_checks.h"
 #include "bench_oc_engine.h"
 #include "config/config_base.h"
 #include "config/config_base_file.h"
@@ -43,18 +44,6 @@
 #include <vector>
 
 namespace {
-
-// Messages are answered with their default; nothing is asked.
-class BenchPrompts final : public Prompts {
-public:
-    int Message(TMsgKind, const QString&, const QString& text, int, int defaultResult) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return defaultResult;
-    }
-    bool InputText(const QString&, const QString&, QString&) override { return false; }
-    int Choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
-};
 
 class BenchDialogs final : public TOCDialogs {
 public:
@@ -231,6 +220,12 @@ double PlainWrite(TDatabase& db, bool indexed)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+qint64 Count(TDatabase& db, const QString& table)
+{
+    QSqlQuery q(db.Handle());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
 long PeakKb()
 {
     rusage u{};
@@ -253,7 +248,7 @@ int OneSize(int cards)
         store.SetSign(2, QStringLiteral("TB"));
         store.Close();
     }
-    BenchPrompts prompts;
+    TBenchPrompts prompts;
     SetPrompts(&prompts);
     std::unique_ptr<TDatabase> db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("TRAMIN"));
     db->Open();
@@ -289,7 +284,13 @@ int OneSize(int cards)
     const long peak = PeakKb();
     const double plain = PlainWrite(*db, true);
     const double bare = PlainWrite(*db, false);
-    if (taxCalls != cards) std::fprintf(stderr, "tax calls: %d of %d\n", taxCalls, cards);
+    BenchCheck(taxCalls == cards, QStringLiteral("tax calls: %1 of %2").arg(taxCalls).arg(cards));
+    BenchCheck(Count(*db, QStringLiteral("OC_AMORT_PLAIN")) == Count(*db, QStringLiteral("OC_AMORT")) &&
+                   Count(*db, QStringLiteral("OC_AMORT")) >= cards,
+               QStringLiteral("the run wrote %1 rows for %2 cards, the plain side %3")
+                   .arg(Count(*db, QStringLiteral("OC_AMORT")))
+                   .arg(cards)
+                   .arg(Count(*db, QStringLiteral("OC_AMORT_PLAIN"))));
     std::printf("%d %.3f %.3f %.3f %ld\n", cards, run, plain, bare, peak);
     SetOCAmCalc(nullptr);
     SetOCDialogs(nullptr);
@@ -297,13 +298,14 @@ int OneSize(int cards)
     SetOCSettings(nullptr);
     SetConfigDB(nullptr);
     SetPrompts(nullptr);
-    return 0;
+    return BenchExit();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    UseBenchPrompts();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QStringLiteral("--cards")) return OneSize(args[2].toInt());
@@ -320,7 +322,7 @@ int main(int argc, char** argv)
         p.start(app.applicationFilePath(), {QStringLiteral("--cards"), QString::number(cards)});
         p.waitForFinished(-1);
         const QStringList out = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(' ');
-        if (out.size() != 5) {
+        if (out.size() != 5 || p.exitCode() != 0) {
             std::fprintf(stderr, "the run of %d cards failed\n", cards);
             return 1;
         }
@@ -332,5 +334,5 @@ int main(int argc, char** argv)
                     r.cards, r.run, r.plain, r.run / r.plain, r.bare, r.run / r.bare, r.peak);
     std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
                 results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
-    return 0;
+    return BenchExit();
 }
