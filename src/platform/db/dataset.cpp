@@ -128,6 +128,7 @@ QVariant* TRowStore::NewRow()
         const int limit = fill_ >= 0 ? chunks_[size_t(fill_)].limit : int(kChunkRows);
         fill_ = -1;
         LetGo();
+        DropGoneChunks();
         chunks_.emplace_back();
         // Room for as many rows as the last chunk took; the first row tells how many fit.
         chunks_.back().values.reserve(width * size_t(limit));
@@ -228,6 +229,18 @@ void TRowStore::LetGo()
     }
 }
 
+void TRowStore::DropGoneChunks()
+{
+    while (firstLive_ < chunks_.size() && chunks_[firstLive_].gone) ++firstLive_;
+    if (firstLive_ < 64 || firstLive_ * 2 < chunks_.size()) return;
+    const auto gone = quint32(firstLive_);
+    chunks_.erase(chunks_.begin(), chunks_.begin() + qsizetype(gone));
+    for (TRowRef& ref : rows_) ref.chunk -= gone;
+    if (lastNew_.chunk >= gone) lastNew_.chunk -= gone;
+    if (fill_ >= 0) fill_ -= qsizetype(gone);
+    firstLive_ = 0;
+}
+
 void TRowStore::Unload(TChunk& chunk)
 {
     chunk.firstCheck = RowCheck(chunk.values.data());
@@ -245,11 +258,12 @@ bool TRowStore::SlideOver(TChunk& chunk)
     if (holdFront_ || rows_.size() <= rows || rows_.front().chunk != index || rows_[rows - 1].chunk != index || chunk.firstSource < 0 ||
         !CanMoveWindow())
         return false;
-    // The rows read back later must be the ones let go now.
+    // The rows read back later must be the ones let go now: the first of each chunk is
+    // checked, for the chunks nearest the window.
     const QString first = RowCheck(chunk.values.data());
-    const QString last = RowCheck(chunk.values.data() + (rows - 1) * Width());
     if (!first.isEmpty()) known_[chunk.firstSource] = first;
-    if (!last.isEmpty()) known_[chunk.firstSource + chunk.rows - 1] = last;
+    constexpr size_t kMaxKnown = 4096;
+    while (known_.size() > kMaxKnown) known_.erase(known_.begin());
     rows_.erase(rows_.begin(), rows_.begin() + qsizetype(rows));
     base_ += qsizetype(rows);
     std::vector<QVariant>().swap(chunk.values);

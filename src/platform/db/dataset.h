@@ -244,6 +244,9 @@ private:
     // Where the window's first chunk is let go and the rows before can be read back, the
     // window starts after it: its rows are no longer numbered in memory.
     bool SlideOver(TChunk& chunk);
+    // Forgets the chunks that slid out before the first one still in the window, once they
+    // are many (the rows' references are renumbered).
+    void DropGoneChunks();
     size_t BytesOf(const TChunk& chunk) const { return chunk.rowBytes * size_t(std::max(chunk.rows, 1)); }
     // Where a window stood: its first row's number and order key (none: the top, or the end
     // for a later number) and what it knew of the source's first row.
