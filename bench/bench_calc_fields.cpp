@@ -4,6 +4,7 @@
 // table should stay within 3 times of the query. The groups query by statement only on a
 // server, so the database is an embedded Firebird one.
 
+#include "bench_checks.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -176,4 +177,4 @@ void BM_QueryJoiningReferences(benchmark::State& state)
 BENCHMARK(BM_XTableCalculatedFields)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryJoiningReferences)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

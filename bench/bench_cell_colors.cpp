@@ -2,6 +2,7 @@
 // sixteen active colour rules, against a plain QTableView painting the same cells without
 // hooks. Prints the median ratio of paint times (target: within 2 times).
 
+#include "bench_checks.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/ui/application.h"
@@ -93,6 +94,7 @@ void Prepare(QTableView& view, QStandardItemModel& model)
 
 int main(int argc, char** argv)
 {
+    UseBenchPrompts();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     QStandardItemModel model;
@@ -138,5 +140,5 @@ int main(int argc, char** argv)
     std::printf("screen of %d x %d cells with %d colour rules, hooked / plain QTableView: median %.2f "
                 "(lowest %.2f, highest %.2f; target 2)\n",
                 kRows, kCols, kColorSlotCount, ratios[ratios.size() / 2], ratios.front(), ratios.back());
-    return 0;
+    return BenchExit();
 }

@@ -1,6 +1,7 @@
 // Condition groups tested on fetched records, as client filters and colour rules do for every
 // row: five conditions against a plain loop doing the same comparisons on the same fields.
 
+#include "bench_checks.h"
 #include "bench_database.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/query.h"
@@ -118,4 +119,4 @@ BENCHMARK(PlainLoopFiveComparisons)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

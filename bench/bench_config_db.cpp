@@ -1,5 +1,6 @@
 // Parameters as formulas read them: by code, among a few hundred registered, from the cache.
 
+#include "bench_checks.h"
 #include "configdb/config_db.h"
 
 #include <benchmark/benchmark.h>
@@ -26,4 +27,4 @@ static void BM_CachedIntegerByCode(benchmark::State& state)
 }
 BENCHMARK(BM_CachedIntegerByCode);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

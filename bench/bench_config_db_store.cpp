@@ -1,6 +1,7 @@
 // Reading every property of 1,000 collections through the database store, against plain
 // bound SELECTs of the same rows on the same connection.
 
+#include "bench_checks.h"
 #include "../tests/config/cfg_tables.h"
 #include "bench_database.h"
 #include "config/config_base_db.h"
@@ -80,4 +81,4 @@ BENCHMARK(BM_PlainBoundSelects)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -1,6 +1,7 @@
 // The configuration store's hot paths: writing and reading back a large store, and
 // reading one property of a big store (which must not depend on the store's size).
 
+#include "bench_checks.h"
 #include "config/config_base.h"
 #include "config/config_base_file.h"
 #include "config/dat_path.h"
@@ -110,4 +111,4 @@ BENCHMARK(BM_OpenStoreAndReadOneProperty)->Arg(1)->Arg(10)->Unit(benchmark::kMic
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -1,6 +1,7 @@
 // Reading and inserting 100,000 rows through the data-access layer and through plain Qt SQL
 // on the same SQLite database; the layer should stay within 1.5 times of Qt.
 
+#include "bench_checks.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
@@ -152,9 +153,10 @@ BENCHMARK(BM_InsertLayer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    UseBenchPrompts();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return BenchExit();
 }

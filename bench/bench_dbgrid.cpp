@@ -6,6 +6,7 @@
 //                                and the memory growth at rows / 10 and rows
 //   bench_dbgrid --scroll N      one run of N rows, printing the memory before and after
 
+#include "bench_checks.h"
 #include "bench_database.h"
 #include "platform/db/data_source.h"
 #include "platform/db/table.h"
@@ -120,6 +121,7 @@ long Growth(const QString& self, int rows)
 
 int main(int argc, char** argv)
 {
+    UseBenchPrompts();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -146,5 +148,5 @@ int main(int argc, char** argv)
     std::printf("resident memory growth after Ctrl+End: %d rows %ld KB, %d rows %ld KB, ratio %.2f "
                 "(target 1.5)\n",
                 rows / 10, small, rows, large, small > 0 ? double(large) / small : 0.0);
-    return 0;
+    return BenchExit();
 }

@@ -1,6 +1,7 @@
 // Ordering named formulas by the names they use: the time grows with the number of
 // references, so 100,000 formulas take at most 15 times as long as 10,000.
 
+#include "bench_checks.h"
 #include "formula/ev_depend.h"
 #include "formula/evaluate.h"
 
@@ -79,6 +80,7 @@ double SortSeconds(int n)
 
 int main(int argc, char** argv)
 {
+    UseBenchPrompts();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -89,5 +91,5 @@ int main(int argc, char** argv)
         std::printf("100000 named formulas: %.1f times the time of 10000 (at most 15)\n", large / small);
     else
         std::printf("the named formulas did not sort\n");
-    return 0;
+    return BenchExit();
 }

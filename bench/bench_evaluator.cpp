@@ -3,6 +3,7 @@
 // string formula are each set against their nearest muparser form: the two sides alternate
 // batch by batch and the median ratio of the pairs is printed with the lowest and highest.
 
+#include "bench_checks.h"
 #include "formula/evaluate.h"
 
 #include <benchmark/benchmark.h>
@@ -163,6 +164,7 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs)
 
 int main(int argc, char** argv)
 {
+    UseBenchPrompts();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -175,5 +177,5 @@ int main(int argc, char** argv)
 #else
     std::printf("no muparser in this build, no ratio\n");
 #endif
-    return 0;
+    return BenchExit();
 }

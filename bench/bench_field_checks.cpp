@@ -2,6 +2,7 @@
 // table of 1,000,000 rows, against a plain bound SELECT of the same values; the check should
 // stay within 2 times of the query.
 
+#include "bench_checks.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "tables/tbl_man.h"
@@ -108,4 +109,4 @@ void BM_BoundSelect(benchmark::State& state)
 BENCHMARK(BM_UniqueCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundSelect)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

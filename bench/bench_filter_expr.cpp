@@ -1,5 +1,6 @@
 // Filter texts tried against fetched records: the cost per record of a typical table filter.
 
+#include "bench_checks.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/dataset.h"
 #include "platform/db/filter_expr.h"
@@ -59,4 +60,4 @@ BENCHMARK_CAPTURE(FilterOverRecords, negated_text, "NOT (GRP = 'A1' OR GRP = 'A2
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

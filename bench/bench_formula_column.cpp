@@ -2,6 +2,7 @@
 // table, against the same walk computing the expression in C++ over the field values; the
 // formula column should cost at most 1.5 times the C++ walk.
 
+#include "bench_checks.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
@@ -92,4 +93,4 @@ void BM_CppOverFieldsAllRows(benchmark::State& state)
 BENCHMARK(BM_FormulaColumnAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CppOverFieldsAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

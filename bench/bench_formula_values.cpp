@@ -1,5 +1,6 @@
 // The operations and built-in calls that every step of a formula calculation makes.
 
+#include "bench_checks.h"
 #include "formula/builtin_functions.h"
 #include "formula/number_value.h"
 
@@ -58,4 +59,4 @@ BENCHMARK(BM_RoundCall);
 static void BM_StrCall(benchmark::State& state) { CallBuiltIn(state, u"str", {1234.5678, 12, 2}); }
 BENCHMARK(BM_StrCall);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -3,6 +3,7 @@
 // counter: UPDATE and SELECT in one transaction on a connection of its own. The service
 // should stay within 3 times of the plain counter.
 
+#include "bench_checks.h"
 #include "commondb/commondb_seams.h"
 #include "commondb/id_service.h"
 #include "platform/db/database.h"
@@ -108,4 +109,4 @@ BENCHMARK(BM_PlainCounter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -1,6 +1,7 @@
 // The typed value on the hot paths of formulas and amortisation: conversions, date tests and
 // rounding of numbers, none of which may allocate.
 
+#include "bench_checks.h"
 #include "common/mvalue.h"
 #include "common/rounding.h"
 
@@ -53,4 +54,4 @@ static void BM_RoundTo(benchmark::State& state)
 }
 BENCHMARK(BM_RoundTo);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

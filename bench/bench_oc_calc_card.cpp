@@ -3,6 +3,7 @@
 // and written, one transaction per card), against plain prepared statements doing the same
 // per card; the engine should stay within a few times of them.
 
+#include "bench_checks.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_utils.h"
@@ -121,4 +122,4 @@ void BM_PlainCalcCards(benchmark::State& state)
 BENCHMARK(BM_PlainCalcCards)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EngineCalcCards)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -1,17 +1,26 @@
 // Closing and reopening a period of 100,000 cards on SQLite, card by card through the period
 // commands, against plain prepared UPDATEs of the same card fields and marks, one transaction
-// per card; the commands should stay within 3 times of them.
+// per card; the commands should stay within 3 times of them. The parameter database and the
+// installation's per-card procedures (empty here) are set up as a program has them; both
+// sides are checked to have marked every card, and the commands to have run the procedure of
+// every card and told nothing.
 
+#include "configdb/config_db.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_period_close.h"
+#include "platform/db/alias_config.h"
 #include "platform/db/database.h"
+#include "tableforms/tf_event_procs.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "bench_checks.h"
 #include "bench_dictionary.h"
 #include "bench_oc_engine.h"
+
+#include <map>
 
 #include <benchmark/benchmark.h>
 
@@ -25,10 +34,32 @@ const char* const kRowFields[] = {"SAM", "SAM_V", "SAM_KR", "SAM_KR_V", "E_IZNOC
 const char* const kMoveFields[] = {"ID", "CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV", "E_CTOIM", "E_CTOIV",
                                    "E_IZNOC", "E_IZNOV", "E_CTOIM_N", "CONS"};
 
+// The installation's procedures run for each card on closing and opening: empty ones, counted.
+class CountingProcedures final : public TTfProcedures {
+public:
+    QString RunBP(const QString& alias, TDataSet* dataSet, QObject* control, TMasOb* places) override
+    {
+        if (alias != QLatin1String("OC_CLOSE_NP") && alias != QLatin1String("OC_OPEN_NP"))
+            return TTfProcedures::RunBP(alias, dataSet, control, places);
+        ++calls[alias];
+        return {};
+    }
+    std::map<QString, int> calls;
+};
+
 struct Fixture : OCEngineBench {
     Fixture()
     {
         UseBenchDictionary(dir.path());
+        // The parameter database, on the program's own alias in the bench's folder.
+        Session().AddAlias(QLatin1String(kDefaultAlias), QStringLiteral("STANDARD"),
+                           {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=tramin.db"),
+                            QStringLiteral("CREATE=TRUE")});
+        program.DatabaseName = program.AliasName = QLatin1String(kDefaultAlias);
+        program.Open();
+        SetConfigDB(&cfg);
+        BenchCheck(cfg.Load(false), QStringLiteral("the parameter database did not load: ") + cfg.LoadErrorText());
+        SetTfProcedures(&procedures);
         QStringList amortCols{"PERIOD VARCHAR(6)", "COD INTEGER", "MAINFLAG INTEGER", "ON_CARD INTEGER"};
         for (const char* f : kAmounts) amortCols << QString::fromLatin1(f) + QStringLiteral(" NUMERIC(15,2)");
         for (const char* f : kRowFields) amortCols << QString::fromLatin1(f) + QStringLiteral(" NUMERIC(15,2)");
@@ -106,17 +137,35 @@ struct Fixture : OCEngineBench {
         period.CurPeriod = QStringLiteral("200401");
         period.LoadClosedPeriods();
     }
+    // Rows of the period whose card mark is `mark`.
+    int Marked(int mark)
+    {
+        QSqlQuery q(db.Handle());
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '200401' AND ON_CARD = %1").arg(mark));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    TDatabase program;
+    TConfigDB cfg;
+    CountingProcedures procedures;
 };
 
 Fixture& F() { return BenchFixture<Fixture>(); }
 
 void BM_CommandsCloseAndOpen(benchmark::State& state)
 {
-    F();
+    Fixture& f = F();
     for (auto _ : state) {
-        ClosePeriodCore(false);
-        OpenPeriodCore();
+        BenchCheck(ClosePeriodCore(false), QStringLiteral("the period was not closed"));
+        state.PauseTiming();
+        BenchCheck(f.Marked(1) == kCards, QStringLiteral("the close marked %1 of %2 cards").arg(f.Marked(1)).arg(kCards));
+        state.ResumeTiming();
+        BenchCheck(OpenPeriodCore(), QStringLiteral("the period was not opened again"));
     }
+    BenchCheck(f.Marked(0) == kCards, QStringLiteral("the opening unmarked %1 of %2 cards").arg(f.Marked(0)).arg(kCards));
+    for (const char* alias : {"OC_CLOSE_NP", "OC_OPEN_NP"})
+        BenchCheck(f.procedures.calls[QLatin1String(alias)] == kCards * int(state.iterations()),
+                   QStringLiteral("%1 ran for %2 of %3 cards").arg(QLatin1String(alias)).arg(f.procedures.calls[QLatin1String(alias)]).arg(kCards));
     state.SetItemsProcessed(state.iterations() * kCards * 2);
 }
 
@@ -151,8 +200,12 @@ void BM_PlainCloseAndOpen(benchmark::State& state)
     Fixture& f = F();
     for (auto _ : state) {
         PlainPass(f.db, true);
+        state.PauseTiming();
+        BenchCheck(f.Marked(1) == kCards, QStringLiteral("the plain close marked %1 of %2 cards").arg(f.Marked(1)).arg(kCards));
+        state.ResumeTiming();
         PlainPass(f.db, false);
     }
+    BenchCheck(f.Marked(0) == kCards, QStringLiteral("the plain opening unmarked %1 of %2 cards").arg(f.Marked(0)).arg(kCards));
     state.SetItemsProcessed(state.iterations() * kCards * 2);
 }
 
@@ -161,4 +214,4 @@ void BM_PlainCloseAndOpen(benchmark::State& state)
 BENCHMARK(BM_PlainCloseAndOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CommandsCloseAndOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

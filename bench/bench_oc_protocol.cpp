@@ -1,6 +1,7 @@
 // The amortisation check protocol: lines added in random inventory order and listed, at two
 // sizes, so that the growth with the run's size shows (the larger within 15 times the smaller).
 
+#include "bench_checks.h"
 #include "fixedassets/oc_tax_check.h"
 
 #include <benchmark/benchmark.h>
@@ -26,4 +27,4 @@ static void BM_ProtocolAddAndList(benchmark::State& state)
 }
 BENCHMARK(BM_ProtocolAddAndList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

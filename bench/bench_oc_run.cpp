@@ -7,9 +7,12 @@
 // comparison one without them. Each size runs in a process of its own, so that its peak
 // resident memory is its own.
 //
-//   bench_oc_run                 10,000 and 100,000 cards, with the ratios
-//   bench_oc_run --cards N       one size: "cards run_s plain_s bare_s peak_kb"
+//   bench_oc_run [--firebird]            10,000 and 100,000 cards, with the ratios
+//   bench_oc_run --cards N [--firebird]  one size: "cards run_s plain_s bare_s peak_kb"
+//
+// With --firebird the database is an embedded Firebird one instead.
 
+#include "bench_checks.h"
 #include "bench_oc_engine.h"
 #include "config/config_base.h"
 #include "config/config_base_file.h"
@@ -43,18 +46,6 @@
 #include <vector>
 
 namespace {
-
-// Messages are answered with their default; nothing is asked.
-class BenchPrompts final : public Prompts {
-public:
-    int Message(TMsgKind, const QString&, const QString& text, int, int defaultResult) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return defaultResult;
-    }
-    bool InputText(const QString&, const QString&, QString&) override { return false; }
-    int Choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
-};
 
 class BenchDialogs final : public TOCDialogs {
 public:
@@ -187,17 +178,40 @@ double PlainWrite(TDatabase& db, bool indexed)
 {
     QSqlDatabase& h = db.Handle();
     const QString table = indexed ? QStringLiteral("OC_AMORT_PLAIN") : QStringLiteral("OC_AMORT_BARE");
-    QSqlQuery(h).exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM OC_AMORT WHERE 0 = 1").arg(table));
-    if (indexed) {
+    QStringList ddl;
+    if (db.ServerKind() == skLocal) {
+        QSqlQuery(h).exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM OC_AMORT WHERE 0 = 1").arg(table));
         QSqlQuery list(h);
         list.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'OC_AMORT' "
                                  "AND sql IS NOT NULL"));
-        QStringList ddl;
         while (list.next())
             ddl << list.value(1).toString().replace(list.value(0).toString(), list.value(0).toString() + "_P")
                        .replace(QStringLiteral(" ON OC_AMORT "), QStringLiteral(" ON ") + table + ' ');
-        for (const QString& sql : ddl) QSqlQuery(h).exec(sql);
+    } else {
+        // Firebird: the same columns as the dictionary describes OC_AMORT, the same indexes.
+        TTblInfo info;
+        GetTblMan()->GetTblInfo(QStringLiteral("OC_AMORT"), info);
+        TTable copy;
+        copy.DatabaseName = QStringLiteral("TRAMIN");
+        copy.TableName = table;
+        info.FillFieldDefs(copy.FieldDefs());
+        copy.CreateTable();
+        QSqlQuery list(h);
+        list.exec(QStringLiteral("SELECT TRIM(i.RDB$INDEX_NAME), TRIM(s.RDB$FIELD_NAME) FROM RDB$INDICES i "
+                                 "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                                 "WHERE i.RDB$RELATION_NAME = 'OC_AMORT' AND COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 "
+                                 "ORDER BY 1, s.RDB$FIELD_POSITION"));
+        std::vector<std::pair<QString, QStringList>> indexes;
+        while (list.next()) {
+            if (indexes.empty() || indexes.back().first != list.value(0).toString()) indexes.push_back({list.value(0).toString(), {}});
+            indexes.back().second << list.value(1).toString();
+        }
+        list = QSqlQuery();
+        for (const auto& [name, fields] : indexes)
+            ddl << QStringLiteral("CREATE INDEX %1_P ON %2 (%3)").arg(name.left(28), table, fields.join(','));
     }
+    if (indexed)
+        for (const QString& sql : ddl) BenchCheck(QSqlQuery(h).exec(sql), QStringLiteral("could not copy an index: ") + sql);
     std::vector<std::vector<QVariant>> rows;
     QStringList columns;
     {
@@ -215,20 +229,37 @@ double PlainWrite(TDatabase& db, bool indexed)
     const int codColumn = int(columns.indexOf(QStringLiteral("COD")));
     QElapsedTimer t;
     t.start();
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.join(','), QStringList(columns.size(), QStringLiteral("?")).join(','));
+    // A Firebird statement belongs to the transaction it was prepared in: one per card there,
+    // as the run's own statements are.
+    const bool perTransaction = db.ServerKind() != skLocal;
     QSqlQuery ins(h);
-    ins.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(table, columns.join(','), QStringList(columns.size(), QStringLiteral("?")).join(',')));
+    if (!perTransaction) ins.prepare(insert);
     size_t i = 0;
+    bool written = true;
     while (i < rows.size()) {
         const QVariant cod = rows[i][size_t(codColumn)];
         h.transaction();
+        if (perTransaction) {
+            ins = QSqlQuery(h);
+            ins.prepare(insert);
+        }
         for (; i < rows.size() && rows[i][size_t(codColumn)] == cod; ++i) {
             for (size_t c = 0; c < rows[i].size(); ++c) ins.bindValue(int(c), rows[i][c]);
-            ins.exec();
+            written = ins.exec() && written;
         }
+        if (perTransaction) ins = QSqlQuery();
         h.commit();
     }
+    BenchCheck(written, QStringLiteral("a plain INSERT failed"));
     return double(t.nsecsElapsed()) / 1e9;
+}
+
+qint64 Count(TDatabase& db, const QString& table)
+{
+    QSqlQuery q(db.Handle());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && q.next() ? q.value(0).toLongLong() : -1;
 }
 
 long PeakKb()
@@ -238,7 +269,7 @@ long PeakKb()
     return u.ru_maxrss;
 }
 
-int OneSize(int cards)
+int OneSize(int cards, bool firebird)
 {
     TempFolder dir;
     TestInstallation inst;
@@ -253,9 +284,10 @@ int OneSize(int cards)
         store.SetSign(2, QStringLiteral("TB"));
         store.Close();
     }
-    BenchPrompts prompts;
+    TBenchPrompts prompts;
     SetPrompts(&prompts);
-    std::unique_ptr<TDatabase> db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("TRAMIN"));
+    std::unique_ptr<TDatabase> db =
+        MakeTestDatabase(firebird ? TestDriver::Firebird : TestDriver::Sqlite, inst.Path(), QStringLiteral("TRAMIN"));
     db->Open();
     GetTblMan()->SetStoreName(dir.File(QStringLiteral("TBLMAN.DAT")));
     TConfigDB cfg;
@@ -289,7 +321,13 @@ int OneSize(int cards)
     const long peak = PeakKb();
     const double plain = PlainWrite(*db, true);
     const double bare = PlainWrite(*db, false);
-    if (taxCalls != cards) std::fprintf(stderr, "tax calls: %d of %d\n", taxCalls, cards);
+    BenchCheck(taxCalls == cards, QStringLiteral("tax calls: %1 of %2").arg(taxCalls).arg(cards));
+    BenchCheck(Count(*db, QStringLiteral("OC_AMORT_PLAIN")) == Count(*db, QStringLiteral("OC_AMORT")) &&
+                   Count(*db, QStringLiteral("OC_AMORT")) >= cards,
+               QStringLiteral("the run wrote %1 rows for %2 cards, the plain side %3")
+                   .arg(Count(*db, QStringLiteral("OC_AMORT")))
+                   .arg(cards)
+                   .arg(Count(*db, QStringLiteral("OC_AMORT_PLAIN"))));
     std::printf("%d %.3f %.3f %.3f %ld\n", cards, run, plain, bare, peak);
     SetOCAmCalc(nullptr);
     SetOCDialogs(nullptr);
@@ -297,16 +335,18 @@ int OneSize(int cards)
     SetOCSettings(nullptr);
     SetConfigDB(nullptr);
     SetPrompts(nullptr);
-    return 0;
+    return BenchExit();
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    UseBenchPrompts();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args[1] == QStringLiteral("--cards")) return OneSize(args[2].toInt());
+    const bool firebird = args.contains(QStringLiteral("--firebird"));
+    if (args.size() >= 3 && args[1] == QStringLiteral("--cards")) return OneSize(args[2].toInt(), firebird);
 
     struct TResult {
         int cards = 0;
@@ -317,10 +357,12 @@ int main(int argc, char** argv)
     for (int cards : {10000, 100000}) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(app.applicationFilePath(), {QStringLiteral("--cards"), QString::number(cards)});
+        QStringList childArgs{QStringLiteral("--cards"), QString::number(cards)};
+        if (firebird) childArgs << QStringLiteral("--firebird");
+        p.start(app.applicationFilePath(), childArgs);
         p.waitForFinished(-1);
         const QStringList out = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(' ');
-        if (out.size() != 5) {
+        if (out.size() != 5 || p.exitCode() != 0) {
             std::fprintf(stderr, "the run of %d cards failed\n", cards);
             return 1;
         }
@@ -332,5 +374,5 @@ int main(int argc, char** argv)
                     r.cards, r.run, r.plain, r.run / r.plain, r.bare, r.run / r.bare, r.peak);
     std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
                 results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
-    return 0;
+    return BenchExit();
 }

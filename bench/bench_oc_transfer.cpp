@@ -3,6 +3,7 @@
 // row, update the card, mark the row, one transaction per card); the engine should stay
 // within 3 times of them.
 
+#include "bench_checks.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_period.h"
 #include "platform/db/database.h"
@@ -126,4 +127,4 @@ void BM_PlainCarryAndUndo(benchmark::State& state)
 BENCHMARK(BM_PlainCarryAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EngineCarryAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -2,6 +2,7 @@
 // for a user of 50 roles under the rule of roles, beside the same answers read from a plain
 // map. The "ratio" counter of the first must stay within 5.
 
+#include "bench_checks.h"
 #include "admin/adm_user.h"
 #include "admin/role_man.h"
 
@@ -111,4 +112,4 @@ static void BM_MenuAccessAgainstPlainMap(benchmark::State& state)
 }
 BENCHMARK(BM_MenuAccessAgainstPlainMap)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -6,7 +6,11 @@
 //
 //   bench_scale [rows]          the comparisons (rows: 100000 unless given)
 //   bench_scale rows --firebird the same on an embedded Firebird database
-//   bench_scale --walk N        one walk of N rows, printing the peak resident memory
+//   bench_scale --walk SIDE DIR one walk (layer or plain) of the table W of the database in
+//                               DIR, printing the resident memory before it and its peak
+//
+// It fails (exit 1) when a side's work reports an error or its result differs from the
+// other side's.
 
 #include "bench_database.h"
 #include "configdb/config_db.h"
@@ -19,10 +23,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +36,25 @@ namespace {
 
 constexpr int kPairs = 5;
 
+bool gFailed = false;
+
+// A result that is not what it must be: reported, and the run fails.
+void Check(bool ok, const char* what)
+{
+    if (ok) return;
+    gFailed = true;
+    std::printf("FAILED: %s\n", what);
+    std::fflush(stdout);
+}
+
+// `count` runs of `f`, for sides too short to time one by one.
+std::function<void()> Times(int count, std::function<void()> f)
+{
+    return [count, f = std::move(f)] {
+        for (int i = 0; i < count; ++i) f();
+    };
+}
+
 double Seconds(const std::function<void()>& f)
 {
     QElapsedTimer t;
@@ -42,16 +64,19 @@ double Seconds(const std::function<void()>& f)
 }
 
 // `prepare` runs before each side (outside the timing) so both start from the same data.
+// `verify` runs after each side (outside the timing) and tells whether it did its work.
 void Compare(const char* what, const std::function<void()>& layer, const std::function<void()>& plain,
-             const std::function<void()>& prepare = {})
+             const std::function<void()>& prepare = {}, const std::function<bool()>& verify = {})
 {
     std::vector<double> ratios;
     double layerTime = 0, plainTime = 0;
     for (int i = 0; i < kPairs; ++i) {
         if (prepare) prepare();
         const double a = Seconds(layer);
+        if (verify) Check(verify(), what);
         if (prepare) prepare();
         const double b = Seconds(plain);
+        if (verify) Check(verify(), what);
         ratios.push_back(a / b);
         layerTime += a;
         plainTime += b;
@@ -64,6 +89,7 @@ void Compare(const char* what, const std::function<void()>& layer, const std::fu
 
 // The database under the alias "BENCH": SQLite, or embedded Firebird.
 struct Bench {
+    explicit Bench(TDatabase* open) : database(open) {}
     explicit Bench(bool firebird)
     {
         if (firebird) {
@@ -77,6 +103,12 @@ struct Bench {
         }
     }
     TDatabase& db() { return *database; }
+    qint64 Scalar(const QString& sql)
+    {
+        QSqlQuery q(db().Handle());
+        Check(q.exec(sql) && q.next(), "a count of the rows could not be read");
+        return q.value(0).toLongLong();
+    }
     // Drops the table where it exists and makes it anew.
     void Recreate(const QString& table, const QString& columns)
     {
@@ -141,7 +173,8 @@ struct Bench {
         if (oneTransaction) db().Commit();
     }
 
-    double WalkLayer(const QString& table)
+    // Both walks give the rows they walked; `sum` takes what they read.
+    qint64 WalkLayer(const QString& table, double& sum)
     {
         TTable t;
         t.DatabaseName = QStringLiteral("BENCH");
@@ -151,40 +184,114 @@ struct Bench {
         TField& name = t.FieldByName(QStringLiteral("NAME"));
         TField& summa = t.FieldByName(QStringLiteral("SUMMA"));
         TField& d = t.FieldByName(QStringLiteral("D"));
-        double sum = 0;
-        for (; !t.Eof(); t.Next()) sum += id.AsInteger() + summa.AsFloat() + d.AsDateTime() + double(name.AsString().size());
-        return sum;
+        qint64 rows = 0;
+        for (; !t.Eof(); t.Next(), ++rows) sum += id.AsInteger() + summa.AsFloat() + d.AsDateTime() + double(name.AsString().size());
+        return rows;
     }
 
-    double WalkPlain(const QString& table)
+    qint64 WalkPlain(const QString& table, double& sum)
     {
         QSqlQuery q(db().Handle());
         q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
-        double sum = 0;
-        while (q.next())
+        Check(q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table)), "the plain walk's SELECT failed");
+        qint64 rows = 0;
+        for (; q.next(); ++rows)
             sum += q.value(0).toInt() + q.value(2).toDouble() + double(q.value(3).toDate().toJulianDay()) +
                    double(q.value(1).toString().size());
-        return sum;
+        return rows;
     }
 };
 
-long PeakKilobytes()
+// Resident memory now and at its peak, in kilobytes, as the kernel counts them.
+std::pair<long, long> ResidentKilobytes()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    QFile f(QStringLiteral("/proc/self/status"));
+    long now = -1, peak = -1;
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:")) now = line.mid(6).trimmed().split(' ').front().toLong();
+            if (line.startsWith("VmHWM:")) peak = line.mid(6).trimmed().split(' ').front().toLong();
+        }
+    }
+    return {now, peak};
 }
 
-int WalkMemory(int rows)
+// One walk of W in the database of `dir`, its peak counted from the walk's start: the peak
+// is reset to what is resident once the database is open.
+int WalkMemory(const QString& side, const QString& dir)
 {
-    Bench b(false);
-    b.Fill(QStringLiteral("W"), rows);
-    const long before = PeakKilobytes();
-    volatile double sum = b.WalkLayer(QStringLiteral("W"));
-    (void)sum;
-    std::printf("%ld %ld\n", before, PeakKilobytes());
+    Session().AddAlias(QStringLiteral("BENCH"), QStringLiteral("STANDARD"),
+                       {QStringLiteral("PATH=") + dir, QStringLiteral("DATABASE NAME=bench.db")});
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("BENCH");
+    db.AliasName = QStringLiteral("BENCH");
+    db.Open();
+    {
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly)) reset.write("5");
+    }
+    const long before = ResidentKilobytes().first;
+    Bench b(&db);
+    double sum = 0;
+    qint64 rows = 0;
+    try {
+        rows = side == QLatin1String("plain") ? b.WalkPlain(QStringLiteral("W"), sum) : b.WalkLayer(QStringLiteral("W"), sum);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "%s\n", e.Message().toUtf8().constData());
+        return 1;
+    }
+    std::printf("%ld %ld %lld\n", before, ResidentKilobytes().second, (long long)rows);
     return 0;
+}
+
+// The table W of `rows` rows of ID, NAME, SUMMA, D and `columns - 4` more, made by SQLite
+// itself.
+void FillWide(TDatabase& db, int rows, int columns)
+{
+    QString extra, values;
+    for (int c = 4; c < columns; ++c) {
+        const bool text = c % 2 == 0;
+        extra += QStringLiteral(", X%1 %2").arg(c).arg(text ? QStringLiteral("VARCHAR(20)") : QStringLiteral("NUMERIC(15,2)"));
+        values += text ? QStringLiteral(", 'Поле %1 ' || (i % 97)").arg(c) : QStringLiteral(", i * 0.5 + %1").arg(c);
+    }
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS W"));
+    db.Execute(QStringLiteral("CREATE TABLE W (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), SUMMA NUMERIC(15,2), D DATE%1)").arg(extra));
+    db.Execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                              "INSERT INTO W SELECT i, 'Основное средство ' || i, i * 1.25, "
+                              "date('2024-01-01', '+' || (i % 365) || ' days')%2 FROM c")
+                   .arg(rows - 1)
+                   .arg(values));
+}
+
+// Peak memory of the walks of the layer and the plain twin, each in a process of its own.
+void WalkMemories(const QString& program)
+{
+    for (int columns : {4, 40}) {
+        for (int rows : {100000, 1000000}) {
+            BenchDatabase bench;
+            FillWide(bench.db, rows, columns);
+            long peaks[2] = {0, 0}, growth[2] = {0, 0};
+            int i = 0;
+            for (const char* side : {"layer", "plain"}) {
+                QProcess p;
+                p.start(program, {QStringLiteral("--walk"), QString::fromLatin1(side), bench.dir.path()});
+                p.waitForFinished(-1);
+                const QStringList kb = QString::fromLatin1(p.readAllStandardOutput()).simplified().split(u' ');
+                const bool ok = p.exitCode() == 0 && kb.size() == 3 && kb[2].toLongLong() == rows;
+                Check(ok, "a walk in a process of its own failed or walked the wrong number of rows");
+                if (ok) {
+                    peaks[i] = kb[1].toLong();
+                    growth[i] = kb[1].toLong() - kb[0].toLong();
+                }
+                ++i;
+            }
+            std::printf("walk of %7d rows, %2d columns: peak %6.1f MB against plain %6.1f MB, %.2f times "
+                        "(grew by %.1f MB against %.1f MB)\n",
+                        rows, columns, peaks[0] / 1024.0, peaks[1] / 1024.0, peaks[1] ? double(peaks[0]) / peaks[1] : 0.0,
+                        growth[0] / 1024.0, growth[1] / 1024.0);
+            std::fflush(stdout);
+        }
+    }
 }
 
 void Comparisons(Bench& b, int rows)
@@ -193,40 +300,84 @@ void Comparisons(Bench& b, int rows)
     b.Fill(r, rows);
     std::printf("%d rows\n", rows);
     volatile double sink = 0;
-    Compare("walk, four columns with a DATE", [&] { sink = b.WalkLayer(r); }, [&] { sink = b.WalkPlain(r); });
+    qint64 walked = 0;
+    Compare(
+        "walk, four columns with a DATE",
+        [&] {
+            double sum = 0;
+            walked = b.WalkLayer(r, sum);
+            sink = sum;
+        },
+        [&] {
+            double sum = 0;
+            walked = b.WalkPlain(r, sum);
+            sink = sum;
+        },
+        {}, [&] { return walked == rows; });
 
-    Compare(
-        "FindKey on the last key",
-        [&] {
+    // Searches: each side a batch of them, the key's row checked by its ID. `found` counts the
+    // searches that found what they must.
+    constexpr int kSearches = 200;
+    int found = 0;
+    const QString keyed = QStringLiteral("SELECT * FROM R WHERE ID = ?");
+    auto plainOnce = [&](QSqlQuery& q, int key, bool present) {
+        q.bindValue(0, key);
+        const bool ok = q.exec() && q.next() == present && (!present || q.value(0).toInt() == key);
+        q.finish();
+        found += ok;
+    };
+    auto plainFresh = [&](int key, bool present) {
+        return [&, key, present] {
+            QSqlQuery q(b.db().Handle());
+            q.setForwardOnly(true);
+            q.prepare(keyed);
+            plainOnce(q, key, present);
+        };
+    };
+    auto layerSearch = [&](TTable& t, bool locate, int key) {
+        return locate ? t.Locate(QStringLiteral("ID"), Variant(key)) : t.FindKey({Variant(key)});
+    };
+    auto layerFresh = [&](bool locate, int key, bool present) {
+        return [&, locate, key, present] {
             TTable t;
             t.DatabaseName = QStringLiteral("BENCH");
             t.TableName = r;
             t.Open();
-            sink = t.FindKey({Variant(rows - 1)}) ? 1 : 0;
-        },
-        [&] {
-            QSqlQuery q(b.db().Handle());
-            q.prepare(QStringLiteral("SELECT * FROM R WHERE ID = ?"));
-            q.bindValue(0, rows - 1);
-            q.exec();
-            sink = q.next() ? 1 : 0;
-        });
-    Compare(
-        "FindKey on a missing key",
-        [&] {
-            TTable t;
-            t.DatabaseName = QStringLiteral("BENCH");
-            t.TableName = r;
-            t.Open();
-            sink = t.FindKey({Variant(rows + 1)}) ? 1 : 0;
-        },
-        [&] {
-            QSqlQuery q(b.db().Handle());
-            q.prepare(QStringLiteral("SELECT * FROM R WHERE ID = ?"));
-            q.bindValue(0, rows + 1);
-            q.exec();
-            sink = q.next() ? 1 : 0;
-        });
+            const bool hit = layerSearch(t, locate, key);
+            found += hit == present && (!present || t.FieldByName(QStringLiteral("ID")).AsInteger() == key);
+        };
+    };
+    auto counted = [&] {
+        const bool ok = found == kSearches;
+        found = 0;
+        return ok;
+    };
+    Compare("FindKey on the last key, the table opened first", Times(kSearches, layerFresh(false, rows - 1, true)),
+            Times(kSearches, plainFresh(rows - 1, true)), {}, counted);
+    Compare("Locate on the last key, the table opened first", Times(kSearches, layerFresh(true, rows - 1, true)),
+            Times(kSearches, plainFresh(rows - 1, true)), {}, counted);
+    Compare("FindKey on a missing key, the table opened first", Times(kSearches, layerFresh(false, rows + 1, false)),
+            Times(kSearches, plainFresh(rows + 1, false)), {}, counted);
+    {
+        // On an open table, against a kept statement run again; the two last keys in turn.
+        TTable t;
+        t.DatabaseName = QStringLiteral("BENCH");
+        t.TableName = r;
+        t.Open();
+        QSqlQuery kept(b.db().Handle());
+        kept.setForwardOnly(true);
+        kept.prepare(keyed);
+        int turn = 0;
+        for (const bool locate : {false, true}) {
+            Compare(locate ? "Locate on the last keys, on an open table" : "FindKey on the last keys, on an open table",
+                    Times(kSearches,
+                          [&] {
+                              const int key = rows - 1 - (++turn & 1);
+                              found += layerSearch(t, locate, key) && t.FieldByName(QStringLiteral("ID")).AsInteger() == key;
+                          }),
+                    Times(kSearches, [&] { plainOnce(kept, rows - 1 - (++turn & 1), true); }), {}, counted);
+        }
+    }
 
     // A batch move updating every row of a copy, against plain keyed UPDATEs.
     const QString s = QStringLiteral("S");
@@ -263,7 +414,7 @@ void Comparisons(Bench& b, int rows)
             }
             b.db().Commit();
         },
-        refill);
+        refill, [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST")) == rows; });
 
     const int edits = std::min(rows, 100000);
     Compare(
@@ -284,18 +435,22 @@ void Comparisons(Bench& b, int rows)
             b.db().Commit();
         },
         [&] { b.PlainWrites(QStringLiteral("UPDATE DST SET NAME = ? WHERE ID = ?"), edits, false); },
-        refill);
+        refill, [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME LIKE 'Новое %'")) == edits; });
     auto empty = [&] { b.Fill(QStringLiteral("DST"), 0); };
+    auto inserted = [&](int count) {
+        return [&b, count] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME LIKE 'Новое %'")) == count; };
+    };
     Compare(
         "inserts through a table (Append, Post)", [&] { b.AppendRows(edits, true); },
-        [&] { b.PlainWrites(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"), edits, true); }, empty);
+        [&] { b.PlainWrites(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"), edits, true); }, empty,
+        inserted(edits));
     // Each insert its own transaction, as a form posts one record: the row the server stored
     // comes back with the insert itself.
     const int single = std::min(rows, 2000);
     Compare(
         "inserts, each in its own transaction", [&] { b.AppendRows(single, false); },
         [&] { b.PlainWrites(QStringLiteral("INSERT INTO DST (ID, NAME) VALUES (?, ?)"), single, true, false); },
-        empty);
+        empty, inserted(single));
 
     // The parameter read and write as the parameter database words them.
     for (int values : {100, 100000}) {
@@ -316,14 +471,16 @@ void Comparisons(Bench& b, int rows)
         read.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
         read.Prepare();
         constexpr int kReads = 2000;
+        int right = 0;
         const double readTime = Seconds([&] {
             for (int i = 0; i < kReads; ++i) {
                 read.Close();
                 read.ParamByName(QStringLiteral("oboz")).SetAsString(QStringLiteral("KFG_P%1").arg(i % values));
                 read.Open();
-                sink = read.Fields()[0].AsFloat();
+                right += read.Fields()[0].AsInteger() == i % values;
             }
         });
+        Check(right == kReads, "a parameter read gave another value");
         TQuery write;
         write.DatabaseName = QStringLiteral("BENCH");
         write.SQL << QStringLiteral("UPDATE X_VALUE SET XVALUE = :v WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
@@ -335,6 +492,8 @@ void Comparisons(Bench& b, int rows)
                 write.ExecSQL();
             }
         });
+        Check(b.Scalar(QStringLiteral("SELECT COUNT(*) FROM X_VALUE WHERE XVALUE = 'w'")) == std::min(values, kReads),
+              "the parameter writes did not write every value");
         std::printf("parameter read and write at %6d value rows: %.1f us per read, %.1f us per write\n", values,
                     readTime / kReads * 1e6, writeTime / kReads * 1e6);
     }
@@ -354,24 +513,20 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() > 2 && args[1] == QLatin1String("--walk")) return WalkMemory(args[2].toInt());
-    const int rows = args.size() > 1 ? args[1].toInt() : 100000;
+    if (args.size() > 3 && args[1] == QLatin1String("--walk")) return WalkMemory(args[2], args[3]);
+    const int rows = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
     const bool firebird = args.contains(QLatin1String("--firebird"));
-    {
-        Bench b(firebird);
-        std::printf("%s, ", firebird ? "Firebird" : "SQLite");
-        Comparisons(b, rows);
+    try {
+        {
+            Bench b(firebird);
+            std::printf("%s, ", firebird ? "Firebird" : "SQLite");
+            Comparisons(b, rows);
+        }
+        // The window's memory is the layer's own, whatever the server: measured on SQLite.
+        if (!firebird && !args.contains(QLatin1String("--no-memory"))) WalkMemories(app.applicationFilePath());
+    } catch (const Exception& e) {
+        std::printf("FAILED: %s\n", e.Message().toUtf8().constData());
+        return 1;
     }
-    if (firebird) return 0;
-    // Peak memory of a walk, each size in a process of its own.
-    for (int n : {10000, 100000, 1000000}) {
-        QProcess p;
-        p.start(app.applicationFilePath(), {QStringLiteral("--walk"), QString::number(n)});
-        p.waitForFinished(-1);
-        const QStringList kb = QString::fromLatin1(p.readAllStandardOutput()).split(u' ');
-        if (kb.size() == 2)
-            std::printf("walk of %7d rows: peak resident %6.1f MB (%.1f MB before the walk)\n", n,
-                        kb[1].toDouble() / 1024, kb[0].toDouble() / 1024);
-    }
-    return 0;
+    return gFailed ? 1 : 0;
 }

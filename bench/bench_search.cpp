@@ -3,6 +3,7 @@
 // the same condition. The aim is 2 times the query: the table's Locate of the hit counts the
 // rows before it on the server and moves its window of rows there without reading them.
 
+#include "bench_checks.h"
 #include "platform/db/query.h"
 #include "tables/cond_editors.h"
 #include "tables/tbl_man.h"
@@ -84,4 +85,4 @@ void BM_QueryTheRowByTheCondition(benchmark::State& state)
 BENCHMARK(BM_FindFirstByConditionNearTheEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryTheRowByTheCondition)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -2,6 +2,7 @@
 // spread over it, reading the first 50, against a plain query with the same WHERE: the table
 // sends the filter's exact SQL, so it should stay within 1.5 times of the query.
 
+#include "bench_checks.h"
 #include "platform/db/query.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -87,4 +88,4 @@ void BM_QuerySameWhereFirst50(benchmark::State& state)
 BENCHMARK(BM_StoredFilterFirst50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuerySameWhereFirst50)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -1,6 +1,7 @@
 // The table dictionary's hot paths: reading the list of a large TBLMAN.DAT (as large as a store of its block size holds), and finding and
 // reading one full description, which every opening of a table does.
 
+#include "bench_checks.h"
 #include "config/config_base.h"
 #include "config/dat_path.h"
 #include "tables/tbl_man.h"
@@ -81,4 +82,4 @@ BENCHMARK(BM_FindAndReadOneDescription)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

@@ -6,6 +6,7 @@
 //
 //   bench_tf_lookup [rows]       rows: 1000000 unless given
 
+#include "bench_checks.h"
 #include "bench_database.h"
 #include "config/config_base.h"
 #include "config/config_base_file.h"
@@ -152,6 +153,7 @@ double CountBefore(BenchDatabase& b, int key)
 
 int main(int argc, char** argv)
 {
+    UseBenchPrompts();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     InstallTfWindows();
@@ -190,5 +192,5 @@ int main(int argc, char** argv)
     std::printf("rows the look-up's table read to stand there: %lld\n", static_cast<long long>(fetched));
     std::printf("the server's count of the rows before the key alone / QTableView: median %.2f\n",
                 counts[counts.size() / 2]);
-    return 0;
+    return BenchExit();
 }

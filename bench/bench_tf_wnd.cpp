@@ -6,6 +6,7 @@
 //
 //   bench_tf_wnd [rows]   rows: 1000000 unless given (the smaller table has rows / 10)
 
+#include "bench_checks.h"
 #include "bench_database.h"
 #include "bench_dictionary.h"
 #include "common/command_services.h"
@@ -227,6 +228,7 @@ double ViewPrefix(PlainView& v, BenchDatabase& b, const QString& table)
 
 int main(int argc, char** argv)
 {
+    UseBenchPrompts();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -299,5 +301,5 @@ int main(int argc, char** argv)
     }
     std::printf("quick search, %d rows / %d rows: %.2f (target: not above noise, about 1)\n", rows, rows / 10,
                 formTimes[1] / formTimes[0]);
-    return 0;
+    return BenchExit();
 }

@@ -1,4 +1,5 @@
 // Conversions of the Variant and the number texts that formula and script evaluation repeat.
+#include "bench_checks.h"
 #include "platform/base/string_list.h"
 #include "platform/base/sysutils.h"
 #include "platform/base/variant.h"
@@ -56,4 +57,4 @@ static void BM_SortedStringListAdd(benchmark::State& state)
 }
 BENCHMARK(BM_SortedStringListAdd);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

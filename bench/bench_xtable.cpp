@@ -2,6 +2,7 @@
 // walking all of them, against a plain query on the same SQLite table; the extended table
 // should stay within 1.5 times of the query, and the first rows must not wait for the rest.
 
+#include "bench_checks.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
@@ -143,4 +144,4 @@ BENCHMARK(BM_TableFirst50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XTableAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QueryAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+BENCH_MAIN()

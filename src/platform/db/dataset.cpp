@@ -101,14 +101,37 @@ QVariant* TRowStore::Row(qsizetype row)
     return chunk.values.data() + size_t(ref.offset) * Width();
 }
 
+namespace {
+
+// What a row's values weigh in memory, about: the values themselves, the texts and bytes
+// they point to, and the row's place in the order.
+size_t RowWeight(const QVariant* row, size_t width)
+{
+    size_t bytes = width * sizeof(QVariant) + 8;
+    for (size_t i = 0; i < width; ++i) {
+        const QVariant& v = row[i];
+        switch (v.typeId()) {
+        case QMetaType::QString: bytes += 32 + size_t(static_cast<const QString*>(v.constData())->capacity()) * 2; break;
+        case QMetaType::QByteArray: bytes += 32 + size_t(static_cast<const QByteArray*>(v.constData())->capacity()); break;
+        default: break;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
 QVariant* TRowStore::NewRow()
 {
     const size_t width = Width();
-    if (fill_ < 0 || chunks_[size_t(fill_)].values.size() + width > size_t(kChunkRows) * width) {
+    if (fill_ < 0 || chunks_[size_t(fill_)].values.size() >= size_t(chunks_[size_t(fill_)].limit) * width) {
+        const int limit = fill_ >= 0 ? chunks_[size_t(fill_)].limit : int(kChunkRows);
         fill_ = -1;
         LetGo();
+        DropGoneChunks();
         chunks_.emplace_back();
-        chunks_.back().values.reserve(width * size_t(kChunkRows));
+        // Room for as many rows as the last chunk took; the first row tells how many fit.
+        chunks_.back().values.reserve(width * size_t(limit));
         chunks_.back().used = ++clock_;
         fill_ = qsizetype(chunks_.size()) - 1;
         ++loaded_;
@@ -125,7 +148,12 @@ void TRowStore::AddRow(QVariant* row, qint64 sourcePos)
     if (!known_.empty() && sourcePos >= 0) CheckKnown(sourcePos, row);
     TChunk& chunk = chunks_[lastNew_.chunk];
     // A chunk is read again as one run of the source: any other row keeps it in memory.
-    if (lastNew_.offset == 0 && chunk.rows == 0) chunk.firstSource = sourcePos;
+    if (lastNew_.offset == 0 && chunk.rows == 0) {
+        chunk.firstSource = sourcePos;
+        chunk.rowBytes = RowWeight(row, Width());
+        chunk.limit = int(std::clamp<size_t>(kChunkBytes / chunk.rowBytes, 16, size_t(kChunkRows)));
+        chunk.values.reserve(size_t(chunk.limit) * Width());
+    }
     if (sourcePos < 0 || chunk.firstSource < 0 || sourcePos != chunk.firstSource + lastNew_.offset) chunk.kept = true;
     chunk.rows = int(lastNew_.offset) + 1;
     rows_.push_back(lastNew_);
@@ -182,22 +210,69 @@ void TRowStore::Load(TChunk& chunk)
 void TRowStore::LetGo()
 {
     if (!CanReadAgain()) return;
-    while (loaded_ >= kMaxLoadedChunks) {
+    for (;;) {
         // The least recently used chunk of plain source rows; never the one being filled.
+        while (firstLive_ < chunks_.size() && chunks_[firstLive_].gone) ++firstLive_;
         TChunk* oldest = nullptr;
-        for (size_t i = 0; i < chunks_.size(); ++i) {
+        size_t bytes = 0;
+        for (size_t i = firstLive_; i < chunks_.size(); ++i) {
             TChunk& c = chunks_[i];
-            if (qsizetype(i) != fill_ && c.loaded && !c.kept && c.rows > 0 && (!oldest || c.used < oldest->used))
-                oldest = &c;
+            if (!c.loaded) continue;
+            bytes += BytesOf(c);
+            if (qsizetype(i) != fill_ && !c.kept && c.rows > 0 && (!oldest || c.used < oldest->used)) oldest = &c;
         }
+        loadedBytes_ = bytes;
+        // Room for one more chunk within both bounds.
+        if (loaded_ < kMaxLoadedChunks && bytes + kChunkBytes <= kWindowBytes) return;
         if (!oldest) return;
-        oldest->firstCheck = RowCheck(oldest->values.data());
-        oldest->lastCheck = RowCheck(oldest->values.data() + size_t(oldest->rows - 1) * Width());
-        oldest->firstRow.assign(oldest->values.begin(), oldest->values.begin() + qsizetype(Width()));
-        std::vector<QVariant>().swap(oldest->values);
-        oldest->loaded = false;
-        --loaded_;
+        if (!SlideOver(*oldest)) Unload(*oldest);
     }
+}
+
+void TRowStore::DropGoneChunks()
+{
+    while (firstLive_ < chunks_.size() && chunks_[firstLive_].gone) ++firstLive_;
+    if (firstLive_ < 64 || firstLive_ * 2 < chunks_.size()) return;
+    const auto gone = quint32(firstLive_);
+    chunks_.erase(chunks_.begin(), chunks_.begin() + qsizetype(gone));
+    for (TRowRef& ref : rows_) ref.chunk -= gone;
+    if (lastNew_.chunk >= gone) lastNew_.chunk -= gone;
+    if (fill_ >= 0) fill_ -= qsizetype(gone);
+    firstLive_ = 0;
+}
+
+void TRowStore::Unload(TChunk& chunk)
+{
+    chunk.firstCheck = RowCheck(chunk.values.data());
+    chunk.lastCheck = RowCheck(chunk.values.data() + size_t(chunk.rows - 1) * Width());
+    chunk.firstRow.assign(chunk.values.begin(), chunk.values.begin() + qsizetype(Width()));
+    std::vector<QVariant>().swap(chunk.values);
+    chunk.loaded = false;
+    --loaded_;
+}
+
+bool TRowStore::SlideOver(TChunk& chunk)
+{
+    const quint32 index = quint32(&chunk - chunks_.data());
+    const size_t rows = size_t(chunk.rows);
+    if (holdFront_ || rows_.size() <= rows || rows_.front().chunk != index || rows_[rows - 1].chunk != index || chunk.firstSource < 0 ||
+        !CanMoveWindow())
+        return false;
+    // The rows read back later must be the ones let go now: the first of each chunk is
+    // checked, for the chunks nearest the window.
+    const QString first = RowCheck(chunk.values.data());
+    if (!first.isEmpty()) known_[chunk.firstSource] = first;
+    constexpr size_t kMaxKnown = 4096;
+    while (known_.size() > kMaxKnown) known_.erase(known_.begin());
+    rows_.erase(rows_.begin(), rows_.begin() + qsizetype(rows));
+    base_ += qsizetype(rows);
+    std::vector<QVariant>().swap(chunk.values);
+    std::vector<QVariant>().swap(chunk.firstRow);
+    chunk.loaded = false;
+    chunk.rows = 0;
+    chunk.gone = true;
+    --loaded_;
+    return true;
 }
 
 bool TRowStore::HoldsOwnRows() const
@@ -239,6 +314,8 @@ void TRowStore::DropWindow(qsizetype start)
     chunks_.clear();
     rows_.clear();
     loaded_ = 0;
+    loadedBytes_ = 0;
+    firstLive_ = 0;
     fill_ = -1;
     base_ = start;
     complete_ = false;
@@ -359,11 +436,15 @@ void TRowStore::ReadBack()
         if (got == 0) return;
     }
     for (int i = 0; i < got && !known_.empty(); ++i) CheckKnown(base_ - got + i, values.data() + size_t(i) * Width());
+    // The rows go before the window's first row, which stays where it is.
+    holdFront_ = true;
     LetGo();
+    holdFront_ = false;
     TChunk chunk;
     chunk.values = std::move(values);
     chunk.firstSource = base_ - got;
     chunk.rows = got;
+    chunk.rowBytes = RowWeight(chunk.values.data(), Width());
     chunk.used = ++clock_;
     chunks_.push_back(std::move(chunk));
     ++loaded_;

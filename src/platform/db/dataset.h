@@ -134,9 +134,16 @@ public:
     int LoadedChunks() const { return loaded_; }
     // Rows taken from the source so far: fetched, read again and read backwards.
     qint64 RowsRead() const { return read_; }
+    // Rows of a chunk at most; a chunk of wide rows holds fewer (see kChunkBytes).
     static constexpr qsizetype kChunkRows = 4096;
-    // A store that reads its source again keeps at most this many chunks.
+    // A store that reads its source again keeps at most this many chunks, and at most
+    // kWindowBytes of rows in them (rows times what their values weigh), so that a walk
+    // over a large table of wide rows holds no more than one of narrow ones.
     static constexpr int kMaxLoadedChunks = 16;
+    static constexpr size_t kWindowBytes = size_t(4) << 20;
+    static constexpr size_t kChunkBytes = kWindowBytes / kMaxLoadedChunks;
+    // Bytes held in the loaded chunks (for the tests of the bound).
+    size_t LoadedBytes() const { return loadedBytes_; }
 
 protected:
     // Reads the next row into NewRow() and keeps it with AddRow; false at the end.
@@ -217,6 +224,9 @@ private:
         int rows = 0;
         bool kept = false;  // holds a row the source cannot give again
         bool loaded = true;
+        int limit = int(kChunkRows);  // rows it takes, by the weight of its first row
+        size_t rowBytes = 0;          // what one of its rows weighs, about
+        bool gone = false;            // slid out of the window: nothing of it is held
         quint64 used = 0;
         QString firstCheck, lastCheck;
         std::vector<QVariant> firstRow;  // kept while the rows are let go
@@ -229,6 +239,15 @@ private:
     TRowRef& RefOf(qsizetype row) { return rows_[size_t(row - base_)]; }
     void Load(TChunk& chunk);
     void LetGo();
+    // Lets go of a loaded chunk's values.
+    void Unload(TChunk& chunk);
+    // Where the window's first chunk is let go and the rows before can be read back, the
+    // window starts after it: its rows are no longer numbered in memory.
+    bool SlideOver(TChunk& chunk);
+    // Forgets the chunks that slid out before the first one still in the window, once they
+    // are many (the rows' references are renumbered).
+    void DropGoneChunks();
+    size_t BytesOf(const TChunk& chunk) const { return chunk.rowBytes * size_t(std::max(chunk.rows, 1)); }
     // Where a window stood: its first row's number and order key (none: the top, or the end
     // for a later number) and what it knew of the source's first row.
     struct TAnchor {
@@ -265,6 +284,9 @@ private:
     std::map<qint64, QString> known_;
     int columns_ = 0;
     int loaded_ = 0;
+    size_t loadedBytes_ = 0;  // of the loaded chunks, as last counted
+    size_t firstLive_ = 0;    // chunks before it have all slid out of the window
+    bool holdFront_ = false;  // rows are being put before the window: it does not slide
     quint64 clock_ = 0;
     qint64 read_ = 0;
     bool complete_ = false;

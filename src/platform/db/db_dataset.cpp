@@ -18,19 +18,63 @@
 
 namespace {
 
-// A forward-only SELECT run on the connection a cursor reads on at this moment.
+// A cursor's statement kept prepared, with the connection it was prepared on, to be run again
+// with other values: while no transaction started or ended since (which changes the
+// connection a cursor reads on, and ends Firebird's statements) and the schema stayed as it
+// was. Firebird is left out outside a transaction: a kept SELECT there would read the
+// snapshot of its first run.
+struct TKeptCursor {
+    std::shared_ptr<QSqlDatabase> lease;
+    QSqlQuery query;
+    QString sql;
+    quint64 serial = 0;
+    long long schema = -1;
+    void Drop()
+    {
+        query = QSqlQuery();
+        lease.reset();
+        sql.clear();
+    }
+};
+
+// A forward-only SELECT run on the connection a cursor reads on at this moment; with `kept`,
+// the statement kept there is run again where it still serves, else made anew and kept.
 QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
-                        std::shared_ptr<QSqlDatabase>& lease)
+                        std::shared_ptr<QSqlDatabase>& lease, TKeptCursor* kept = nullptr)
 {
+    const bool local = db.ServerKind() == skLocal;
+    if (kept && !local && !db.InTransaction()) {
+        kept->Drop();
+        kept = nullptr;
+    }
+    long long schema = -1;
+    if (kept && kept->lease && kept->sql == sql && kept->serial == db.TransactionSerial()) {
+        const bool reader = local && kept->lease.get() != &db.Handle();
+        if (reader) schema = RefreshSqliteSchema(*kept->lease);
+        if (!reader || (schema >= 0 && schema == kept->schema)) {
+            QSqlQuery q = std::move(kept->query);
+            lease = std::move(kept->lease);
+            kept->Drop();
+            for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+            if (!q.exec()) db.RaiseError(q.lastError(), sql);
+            return q;
+        }
+    }
+    if (kept) kept->Drop();
     lease = db.CursorConnection();
     // A reader of the pool may have read the tables before the program's own connection (or
     // another program) changed them; the program's own connection made the changes itself.
-    if (db.ServerKind() == skLocal && lease.get() != &db.Handle()) RefreshSqliteSchema(*lease);
+    if (local && lease.get() != &db.Handle()) schema = RefreshSqliteSchema(*lease);
     QSqlQuery q(*lease);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    if (kept) {
+        kept->sql = sql;
+        kept->serial = db.TransactionSerial();
+        kept->schema = schema;
+    }
     return q;
 }
 
@@ -54,6 +98,9 @@ public:
     {
         reader_ = QSqlQuery();
         readerLease_.reset();
+        // A cursor on the kept statement goes on as a cursor of its own.
+        seeking_ = false;
+        seekKept_.Drop();
         if (!pending) return;
         query_ = QSqlQuery();
         lease_.reset();
@@ -76,6 +123,7 @@ protected:
         for (;;) {
             if (!query_.next()) {
                 if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
+                ReturnSeek();
                 query_ = QSqlQuery();
                 lease_.reset();
                 return false;
@@ -155,6 +203,7 @@ protected:
     bool SeekSource(qint64 position, const QVariantList& key) override
     {
         if (!ordered_) return false;
+        ReturnSeek();
         query_ = QSqlQuery();
         lease_.reset();
         suspended_ = false;
@@ -168,7 +217,9 @@ protected:
         curSql_ = key.isEmpty() ? sql_ : ordered_->statement(TOrderedReads::kFrom, key, 0, curBinds_);
         if (key.isEmpty()) curBinds_ = binds_;
         inTransaction_ = db_->InTransaction();
-        query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_);
+        // The statement from a key is the same text for every key: kept for the next search.
+        query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, key.isEmpty() ? nullptr : &seekKept_);
+        seeking_ = !key.isEmpty() && !seekKept_.sql.isEmpty();
         return true;
     }
 
@@ -263,6 +314,17 @@ private:
         return key;
     }
 
+    // The cursor leaves the kept statement from a key: it is kept again, its rows let go.
+    void ReturnSeek()
+    {
+        if (!seeking_) return;
+        seeking_ = false;
+        query_.finish();
+        seekKept_.query = std::move(query_);
+        seekKept_.lease = std::move(lease_);
+        query_ = QSqlQuery();
+    }
+
     QVariantList OrderKey(const QVariant* row) const
     {
         QVariantList key;
@@ -326,6 +388,8 @@ private:
     bool suspended_ = false;
     qint64 sourceRows_ = 0;  // where the next row the statement gives sits
     QString lastKey_;
+    TKeptCursor seekKept_;
+    bool seeking_ = false;  // query_ is the kept statement from a key
 };
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <unordered_map>
+
 namespace {
 
 template <bool Upper>
@@ -67,10 +69,45 @@ void SetUpSqliteConnection(QSqlDatabase& db)
     }
 }
 
-void RefreshSqliteSchema(QSqlDatabase& connection)
+namespace {
+
+sqlite3* HandleOf(QSqlDatabase& connection)
 {
+    const QVariant v = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+}  // namespace
+
+long long SqliteSchemaVersion(QSqlDatabase& connection)
+{
+    sqlite3* handle = HandleOf(connection);
+    if (!handle) return -1;
+    sqlite3_stmt* stmt = nullptr;
+    long long version = -1;
+    if (sqlite3_prepare_v2(handle, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+long long RefreshSqliteSchema(QSqlDatabase& connection)
+{
+    // What each connection of this thread last saw; a connection opened later at the same
+    // address reads its schema afresh anyway.
+    thread_local std::unordered_map<sqlite3*, long long> seen;
+    sqlite3* handle = HandleOf(connection);
+    const long long version = SqliteSchemaVersion(connection);
+    if (version >= 0 && handle) {
+        auto it = seen.find(handle);
+        if (it != seen.end() && it->second == version) return version;
+        seen[handle] = version;
+    }
     QSqlQuery q(connection);
     if (q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE 0"))) q.exec();
+    return version;
 }
 
 QString SqliteDeclaredType(const QSqlQuery& query, int column)

@@ -14,8 +14,12 @@ void SetUpSqliteConnection(QSqlDatabase& db);
 // Brings the connection's own copy of the schema up to date (reading a table does, a PRAGMA
 // does not). A statement prepared for an older schema is made anew by SQLite only inside its
 // first step, after the Qt driver has sized its row for the old columns: a table another
-// connection gave more columns would then be read past that row.
-void RefreshSqliteSchema(QSqlDatabase& connection);
+// connection gave more columns would then be read past that row. The table is read only when
+// the database's schema version moved since the connection last asked; answers that version
+// (-1 when it cannot be read), so statements kept for an older one are made anew.
+long long RefreshSqliteSchema(QSqlDatabase& connection);
+// The database's schema version as the file says now (-1 when it cannot be read).
+long long SqliteSchemaVersion(QSqlDatabase& connection);
 
 class QSqlQuery;
 class QString;

@@ -250,12 +250,13 @@ void TTable::DefineFields(const QSqlQuery& query)
     TDBDataSet::DefineFields(query);
     // The catalogue knows what a result does not: which fields must be filled, and that a
     // single INTEGER key of SQLite is numbered by the database.
-    const TTableCatalog catalog = ReadTableCatalog(Database(), TableName.trimmed());
+    const TTableCatalog catalog = openCatalog_ ? std::move(*openCatalog_) : ReadTableCatalog(Database(), TableName.trimmed());
+    openCatalog_.reset();
     for (int i = 0; i < FieldDefs().Count(); ++i) {
         TFieldDef& d = FieldDefs().Items(i);
         if (catalog.required.contains(d.Name, Qt::CaseInsensitive)) d.Required = true;
     }
-    ReadCatalogFieldTypes(Database(), TableName.trimmed(), FieldDefs());
+    ApplyCatalogFieldTypes(catalog, FieldDefs());
     if (!indexDefsRead_) {
         indexDefs_ = catalog.indexes;
         indexDefsRead_ = true;
@@ -317,7 +318,12 @@ QString TTable::WhereText(std::vector<QVariant>& binds)
 QString TTable::SelectSql(std::vector<QVariant>& binds)
 {
     CheckTableName();
-    if (!Active()) indexDefsRead_ = false;
+    if (!Active()) {
+        // One reading of the catalogue serves the whole opening.
+        openCatalog_ = ReadTableCatalog(Database(), TableName.trimmed());
+        indexDefs_ = openCatalog_->indexes;
+        indexDefsRead_ = true;
+    }
     return TableSelect(binds);
 }
 
@@ -649,6 +655,7 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     if (options != 0 || CachedUpdates()) return Store()->Top();
     QString equal;
     std::vector<QVariant> equalBinds;
+    bool integers = true;
     for (size_t k = 0; k < columns.size(); ++k) {
         const TFieldDef& def = FieldDefs().Items(columns[k]);
         const QVariant& v = values[qsizetype(k)];
@@ -671,12 +678,33 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
             const QString text = v.toString();
             if (def.Size > 0 && text.size() > def.Size) return Store()->Top();
             bound = text;
+            integers = false;
             break;
         }
         default: return Store()->Top();
         }
         equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(def.Name) + QLatin1String(" = ?");
         equalBinds.push_back(bound);
+    }
+    TRowStore& store = *Store();
+    // Integers leading the order: the first row from the key on is the match, or there is
+    // none, so the window moves there at once and no question comes first.
+    if (integers && store.CanMoveWindow()) {
+        const QStringList index = IndexFields();
+        bool leading = index.size() >= qsizetype(columns.size());
+        for (size_t k = 0; k < columns.size() && leading; ++k) leading = ColumnOf(index[qsizetype(k)]) == columns[k];
+        if (leading && !(store.Complete() && store.OriginKnown() && store.WindowStart() == store.KnownOrigin())) {
+            const QVariantList key(equalBinds.begin(), equalBinds.end());
+            if (MoveRowWindowToKey(key)) {
+                const qsizetype first = store.WindowStart();
+                if (!store.Has(first)) return -1;
+                for (size_t k = 0; k < columns.size(); ++k) {
+                    const QVariant& v = store.At(first, columns[k]);
+                    if (v.isNull() || v.toLongLong() != equalBinds[k].toLongLong()) return -1;
+                }
+                return first;
+            }
+        }
     }
     std::vector<QVariant> binds;
     QString where = WhereText(binds);
@@ -713,7 +741,6 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     }
     // A window that holds every row of a short table is searched as it is. Elsewhere the
     // window moves there, so the rows on the way are not read (nor counted).
-    TRowStore& store = *Store();
     if (store.Complete() && store.OriginKnown() && store.WindowStart() == store.KnownOrigin() &&
         store.Held() <= TRowStore::kChunkRows)
         return store.WindowStart();

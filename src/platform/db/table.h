@@ -4,6 +4,9 @@
 
 #include "platform/db/data_source.h"
 #include "platform/db/db_dataset.h"
+#include "platform/db/table_catalog.h"
+
+#include <optional>
 
 class TTable : public TDBDataSet {
 public:
@@ -123,6 +126,7 @@ private:
     QString indexFieldNames_;
     TIndexDefs indexDefs_;
     bool indexDefsRead_ = false;
+    std::optional<TTableCatalog> openCatalog_;  // read for the opening under way
     MasterLink masterLink_;
     QVariantList masterValues_;
     KeyKind keyKind_ = kLookup;

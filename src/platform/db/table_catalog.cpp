@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -195,21 +196,32 @@ QStringList AutoIncrementColumns(TDatabase& db, const QString& table, const TInd
     return r;
 }
 
-void ReadCatalogFieldTypes(TDatabase& db, const QString& table, TFieldDefs& defs)
+namespace {
+
+std::vector<TCatalogColumn> ReadColumnTypes(TDatabase& db, const QString& table)
 {
-    if (db.ServerKind() != skInterBase) return;
+    std::vector<TCatalogColumn> r;
+    if (db.ServerKind() != skInterBase) return r;
     QSqlQuery q = Select(db, QStringLiteral(
         "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, f.RDB$CHARACTER_LENGTH, "
         "f.RDB$FIELD_PRECISION, f.RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS rf "
         "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ?"),
         {table.toUpper()});
-    while (q.next()) {
-        const int c = defs.IndexOf(q.value(0).toString());
+    while (q.next())
+        r.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                     q.value(4).toInt(), q.value(5).toInt()});
+    return r;
+}
+
+void ApplyColumnTypes(const std::vector<TCatalogColumn>& columns, TFieldDefs& defs)
+{
+    for (const TCatalogColumn& col : columns) {
+        const int c = defs.IndexOf(col.name);
         if (c < 0) continue;
         TFieldDef& d = defs.Items(c);
-        const int type = q.value(1).toInt();
-        const int subType = q.value(2).toInt();
-        const int scale = q.value(5).toInt();
+        const int type = col.type;
+        const int subType = col.subType;
+        const int scale = col.scale;
         switch (type) {
         case 7: d.DataType = scale < 0 ? ftBCD : ftSmallint; break;
         case 8: d.DataType = scale < 0 ? ftBCD : ftInteger; break;
@@ -223,22 +235,32 @@ void ReadCatalogFieldTypes(TDatabase& db, const QString& table, TFieldDefs& defs
         case 14:
         case 37:
             d.DataType = ftString;
-            d.Size = q.value(3).toInt();
+            d.Size = col.length;
             break;
         case 261: d.DataType = subType == 1 ? ftMemo : ftBlob; break;
         default: break;
         }
         if (d.DataType == ftBCD) {
-            d.Size = q.value(4).toInt();
+            d.Size = col.precision;
             d.Precision = -scale;
         }
     }
 }
 
+}  // namespace
+
+void ReadCatalogFieldTypes(TDatabase& db, const QString& table, TFieldDefs& defs)
+{
+    ApplyColumnTypes(ReadColumnTypes(db, table), defs);
+}
+
+void ApplyCatalogFieldTypes(const TTableCatalog& catalog, TFieldDefs& defs) { ApplyColumnTypes(catalog.columnTypes, defs); }
+
 namespace {
 
 struct CachedCatalog {
     qint64 schemaVersion = -1;
+    QString marks;  // Firebird's
     TTableCatalog catalog;
 };
 using CatalogMap = std::map<QString, CachedCatalog>;
@@ -252,22 +274,50 @@ TTableCatalog ReadCatalogNow(TDatabase& db, const QString& table)
         if (rec.field(i).requiredStatus() == QSqlField::Required) c.required.append(rec.fieldName(i));
     }
     c.autoInc = AutoIncrementColumns(db, table, c.indexes);
+    c.columnTypes = ReadColumnTypes(db, table);
     return c;
+}
+
+// What any DDL on a Firebird table changes: the relation itself (dropped and made again),
+// its format version (columns added, dropped or altered), its indexes (their number, numbers,
+// uniqueness and activity) and the columns that must be filled. Empty when the table is not
+// there.
+QString FirebirdTableMarks(TDatabase& db, const QString& table)
+{
+    QSqlQuery q = Select(db, QStringLiteral(
+        "SELECT r.RDB$RELATION_ID, r.RDB$FORMAT, "
+        "(SELECT COUNT(*) || ':' || SUM(i.RDB$INDEX_ID) || ':' || SUM(COALESCE(i.RDB$UNIQUE_FLAG, 0)) || ':' || "
+        "SUM(COALESCE(i.RDB$INDEX_INACTIVE, 0)) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
+        "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
+        "AND f.RDB$NULL_FLAG = 1) FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?"),
+        {table.toUpper()});
+    if (!q.next()) return {};
+    QString marks;
+    for (int i = 0; i < 4; ++i) marks += q.value(i).toString() + QLatin1Char('|');
+    return marks;
 }
 
 }  // namespace
 
 TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table)
 {
-    if (db.ServerKind() != skLocal) return ReadCatalogNow(db, table);
-    QSqlQuery q = Select(db, QStringLiteral("PRAGMA schema_version"));
-    const qint64 version = q.next() ? q.value(0).toLongLong() : -1;
+    const int kind = db.ServerKind();
+    if (kind != skLocal && kind != skInterBase) return ReadCatalogNow(db, table);
+    qint64 version = -1;
+    QString marks;
+    if (kind == skLocal)
+        version = SqliteSchemaVersion(db.Handle());
+    else
+        marks = FirebirdTableMarks(db, table);
     if (!db.CatalogCache) db.CatalogCache = std::make_shared<CatalogMap>();
     auto& map = *static_cast<CatalogMap*>(db.CatalogCache.get());
     CachedCatalog& entry = map[table.toUpper()];
-    if (version < 0 || entry.schemaVersion != version) {
+    const bool same = kind == skLocal ? version >= 0 && entry.schemaVersion == version
+                                      : !marks.isEmpty() && entry.marks == marks;
+    if (!same) {
         entry.catalog = ReadCatalogNow(db, table);
         entry.schemaVersion = version;
+        entry.marks = marks;
     }
     return entry.catalog;
 }

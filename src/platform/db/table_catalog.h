@@ -7,12 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class TDatabase;
 
 void ReadIndexDefs(TDatabase& db, const QString& table, TIndexDefs& defs);
 // The primary key, else the fields of the first unique index; empty when there is neither.
 QStringList KeyOfIndexes(const TIndexDefs& defs);
 bool TableExists(TDatabase& db, const QString& table);
+// What Firebird's catalogue says of a column's type.
+struct TCatalogColumn {
+    QString name;
+    int type = 0, subType = 0, length = 0, precision = 0, scale = 0;
+};
 // Firebird's result columns tell neither text blobs from binary ones nor characters from
 // bytes; its catalogue does.
 void ReadCatalogFieldTypes(TDatabase& db, const QString& table, TFieldDefs& defs);
@@ -25,11 +32,17 @@ struct TTableCatalog {
     TIndexDefs indexes;
     QStringList required;
     QStringList autoInc;
+    std::vector<TCatalogColumn> columnTypes;  // Firebird's
 };
-// On SQLite the answer is kept per connection while the database's schema version stays the
-// same (any connection's DDL moves it), so reopening a table asks one small question instead
-// of reading the catalogue again.
+// The answer is kept per connection while the table's schema stays the same, so reopening a
+// table asks one small question instead of reading the catalogue again: on SQLite the
+// database's schema version (any connection's DDL moves it), on Firebird the table's own
+// marks (its relation, format version, indexes and required columns), which DDL of any
+// connection changes. Other servers read the catalogue each time.
 TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table);
+// The types the catalogue read says, on the fields of the same names (Firebird's; nothing
+// elsewhere).
+void ApplyCatalogFieldTypes(const TTableCatalog& catalog, TFieldDefs& defs);
 // Drops the kept answer for the table, so that the next reading asks the catalogue.
 void ForgetTableCatalog(TDatabase& db, const QString& table);
 // CREATE TABLE and CREATE INDEX statements of the server kind.

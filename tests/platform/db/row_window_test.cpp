@@ -529,3 +529,66 @@ TEST_P(RowWindowTest, ReadingBackFromAFirstRowAnotherUserDeletedSkipsNoRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RowWindowTest, kBothDrivers, DriverTestName);
+
+namespace {
+
+// The window's rows and bytes, as the store holds them.
+class BudgetProbe : public TTable {
+public:
+    qsizetype Held() { return Store()->Held(); }
+    size_t Bytes() { return Store()->LoadedBytes(); }
+};
+
+}  // namespace
+
+// Rows of twenty long texts: the window holds a budget of bytes, not a number of chunks, and
+// the rows it lets go on the way are read again, in order, walking back to the top.
+TEST_P(RowWindowTest, AWalkOverWideRowsHoldsAFixedBudgetOfBytesAndReadsBackWhatItLetGo)
+{
+    constexpr int kWide = 20, rows = 3000;
+    const QString t = UniqueTestName(QStringLiteral("RWW"));
+    QString columns, names, marks;
+    for (int c = 0; c < kWide; ++c) {
+        columns += QStringLiteral(", T%1 VARCHAR(120)").arg(c);
+        names += QStringLiteral(", T%1").arg(c);
+        marks += QStringLiteral(", :T");
+    }
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY%2)").arg(t, columns));
+    Db().StartTransaction();
+    TParams p;
+    p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+    p.CreateParam(ftString, QStringLiteral("T"), ptInput);
+    for (int i = 1; i <= rows; ++i) {
+        p[0].SetAsInteger(i);
+        p[1].SetAsString(QStringLiteral("%1 ").arg(i).repeated(12).left(110));
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID%2) VALUES (:ID%3)").arg(t, names, marks), &p);
+    }
+    Db().Commit();
+    BudgetProbe table;
+    OpenTable(table, t);
+    qsizetype mostHeld = 0;
+    size_t mostBytes = 0;
+    int id = 0;
+    bool inOrder = true;
+    for (; !table.Eof(); table.Next()) {
+        inOrder = inOrder && Id(table) == ++id &&
+                  table.FieldByName(QStringLiteral("T19")).AsString().startsWith(QStringLiteral("%1 ").arg(id));
+        mostHeld = std::max(mostHeld, table.Held());
+        mostBytes = std::max(mostBytes, table.Bytes());
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(id, rows);
+    EXPECT_LE(mostBytes, TRowStore::kWindowBytes + TRowStore::kChunkBytes);
+    EXPECT_LT(mostHeld, rows / 2) << "the window kept every row it walked over";
+    // Back to the top over the rows let go, and the record numbers still right.
+    table.Last();
+    bool backInOrder = true;
+    for (int expected = rows; !table.Bof(); table.Prior()) backInOrder = backInOrder && Id(table) == expected--;
+    EXPECT_TRUE(backInOrder);
+    table.First();
+    EXPECT_EQ(Id(table), 1);
+    EXPECT_EQ(table.RecNo(), 1);
+    table.MoveBy(rows - 1);
+    EXPECT_EQ(Id(table), rows);
+    EXPECT_EQ(table.RecNo(), rows);
+}

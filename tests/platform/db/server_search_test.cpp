@@ -230,4 +230,57 @@ TEST_P(ServerSearchTest, KeptStatementsWriteInsideAndOutsideTransactions)
     EXPECT_EQ(nameOf(3), QStringLiteral("чужое"));
 }
 
+// Searches on an open table run their statement again; the catalogue of a table is kept per
+// connection. Both see what another connection changed meanwhile: rows, columns, indexes.
+TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnectionChanged)
+{
+    const QString t = MakeTable(50);
+    const bool sqlite = GetParam() == TestDriver::Sqlite;
+    auto other = OtherUser();
+    TTable table;
+    OpenTable(table, t);
+    for (int key : {40, 45, 41}) {
+        ASSERT_TRUE(table.FindKey({Variant(key)}));
+        EXPECT_EQ(Id(table), key);
+    }
+    other->Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, CODE) VALUES (60, 'Имя60', 600)").arg(t));
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 45").arg(t));
+    other->Execute(QStringLiteral("UPDATE %1 SET CODE = 7 WHERE ID = 40").arg(t));
+    EXPECT_TRUE(table.FindKey({Variant(60)}));
+    EXPECT_EQ(Id(table), 60);
+    EXPECT_FALSE(table.FindKey({Variant(45)}));
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(40)));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), 7);
+    // Firebird changes no table a statement of another connection holds.
+    if (!sqlite) table.Close();
+    other->Execute(QStringLiteral("ALTER TABLE %1 ADD W VARCHAR(10)").arg(t));
+    other->Execute(QStringLiteral("UPDATE %1 SET W = 'новый' WHERE ID = 60").arg(t));
+    other->Execute(QStringLiteral("CREATE UNIQUE INDEX UX_%1 ON %1 (CODE)").arg(t));
+    other->Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, CODE, W) VALUES (61, 'Имя61', 610, 'ещё')").arg(t));
+    if (sqlite) {
+        // The open table goes on with the columns it opened with.
+        ASSERT_TRUE(table.FindKey({Variant(61)}));
+        EXPECT_EQ(Id(table), 61);
+        EXPECT_EQ(table.Fields().Count(), 3);
+        ASSERT_TRUE(table.FindKey({Variant(60)}));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), 600);
+        table.Close();
+    }
+    // Opened again on the same connection: the new column and the new index.
+    for (int round = 0; round < 2; ++round) {
+        OpenTable(table, t);
+        ASSERT_EQ(table.Fields().Count(), 4);
+        EXPECT_NE(table.IndexDefs().Find(QStringLiteral("UX_") + t), nullptr);
+        ASSERT_TRUE(table.FindKey({Variant(60)}));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("W")).AsString(), QStringLiteral("новый"));
+        ASSERT_TRUE(table.FindKey({Variant(61)}));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("W")).AsString(), QStringLiteral("ещё"));
+        table.Close();
+    }
+    other->Execute(QStringLiteral("DROP INDEX UX_%1").arg(t));
+    OpenTable(table, t);
+    EXPECT_EQ(table.IndexDefs().Find(QStringLiteral("UX_") + t), nullptr) << "the catalogue kept a dropped index";
+    table.Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ServerSearchTest, kBothDrivers, DriverTestName);
