@@ -36,21 +36,39 @@ bool IsNumberText(const QString& text)
     return number.match(text).hasMatch();
 }
 
-// The stored-procedure call of a procedure that returns rows, with its inputs bound by name.
-QString RowProcedureText(const TQueryInfo& info, int serverKind)
+}  // namespace
+
+QString ProcedureCallText(const TQueryInfo& info, int serverKind)
 {
     QStringList inputs;
     for (const auto& p : info.Params)
-        if (p->Kind == 0) inputs << u':' + p->Name;
+        if (p->Kind == 0 && !p->Deleted) inputs << u':' + p->Name;
     CheckSqlIdentifier(info.StoredProcName.trimmed(), true);
     QString text = info.StoredProcName.trimmed();
     if (!inputs.isEmpty()) text += u'(' + inputs.join(u',') + u')';
-    // Firebird reads a selectable procedure's rows only through SELECT.
-    if (serverKind == skInterBase) text = QStringLiteral("SELECT * FROM ") + text;
+    // Firebird reads a selectable procedure's rows only through SELECT, and runs the other
+    // kind with EXECUTE PROCEDURE.
+    if (serverKind == skInterBase)
+        text = (info.ReturnsRows ? QStringLiteral("SELECT * FROM ") : QStringLiteral("EXECUTE PROCEDURE ")) + text;
     return text + u'\n';
 }
 
-}  // namespace
+void SetParamTypedValue(TParam& param, qint8 typeCode, const QString& text)
+{
+    static const TFieldType types[] = {ftFloat, ftString, ftDate, ftBoolean, ftInteger, ftCurrency};
+    if (typeCode < qvtNumber || typeCode > qvtCurrency) return;
+    param.DataType = types[typeCode];
+    if (text.isEmpty()) return;
+    switch (typeCode) {
+    case qvtNumber: param.SetAsFloat(StrToFloat(text)); break;
+    case qvtString: param.SetAsString(text); break;
+    case qvtDate: param.SetAsDate(StrToDate(text)); break;
+    case qvtBoolean: param.SetAsBoolean(text.toUpper() == QLatin1String("TRUE")); break;
+    case qvtInteger: param.SetAsInteger(StrToInt(text)); break;
+    case qvtCurrency: param.SetAsCurrency(StrToFloat(text)); break;
+    default: break;
+    }
+}
 
 QString& DefaultQueryStore()
 {
@@ -127,7 +145,7 @@ std::unique_ptr<TDBDataSet> TQueryCom::CreateDataSet(const TMacroValues& values)
     auto query = std::make_unique<TQuery>();
     query->DatabaseName = info.DatabaseName;
     if (info.QueryType != 0) {
-        query->SQL = QStringList{RowProcedureText(info, query->Database().ServerKind())};
+        query->SQL = QStringList{ProcedureCallText(info, query->Database().ServerKind())};
     } else {
         const int count = info.MacroParams.Count();
         if (count > kMaxMacroValues)
@@ -150,28 +168,14 @@ void TQueryCom::SetParamFromDesc(const TQueryParam& desc, TParam& param)
 {
     if (desc.Kind == 0) param.ParamType = ptInput;
     else if (desc.Kind == 1) param.ParamType = ptOutput;
-    static const TFieldType types[] = {ftFloat, ftString, ftDate, ftBoolean, ftInteger, ftCurrency};
     if (desc.TypeCode == qvtUnknown) {
         param.DataType = ftUnknown;
         param.Clear();
         return;
     }
     if (desc.TypeCode < qvtNumber || desc.TypeCode > qvtCurrency) return;
-    param.DataType = types[desc.TypeCode];
-    if (desc.Value.isEmpty()) {
-        param.Clear();
-        return;
-    }
-    const QString& v = desc.Value;
-    switch (desc.TypeCode) {
-    case qvtNumber: param.SetAsFloat(StrToFloat(v)); break;
-    case qvtString: param.SetAsString(v); break;
-    case qvtDate: param.SetAsDate(StrToDate(v)); break;
-    case qvtBoolean: param.SetAsBoolean(v.toUpper() == QLatin1String("TRUE")); break;
-    case qvtInteger: param.SetAsInteger(StrToInt(v)); break;
-    case qvtCurrency: param.SetAsCurrency(StrToFloat(v)); break;
-    default: break;
-    }
+    if (desc.Value.isEmpty()) param.Clear();
+    SetParamTypedValue(param, desc.TypeCode, desc.Value);
 }
 
 TAskQueryParams SetAskQueryParams(TAskQueryParams dialog) { return std::exchange(AskDialog(), std::move(dialog)); }

@@ -153,6 +153,14 @@ private:
     std::unique_ptr<TQueryInfo> queryInfo_;
 };
 
+// The call text of a described stored procedure, its inputs bound by name: NAME(:A,:B) and a
+// line break (on Firebird behind SELECT * FROM or EXECUTE PROCEDURE); the name is checked.
+QString ProcedureCallText(const TQueryInfo& info, int serverKind);
+// The data type of a value type code 0 to 5 and, for a non-empty text, the value converted
+// from it (numbers with the point, dates dd.mm.yyyy, true for "TRUE" in any case); other
+// codes leave the parameter alone. Raises the conversion's error.
+void SetParamTypedValue(TParam& param, qint8 typeCode, const QString& text);
+
 // The parameter dialog for the component's description over the data set: true when it
 // closed with OK (the data set's parameters set, the texts kept in the description). The
 // parameter dialog installs itself; until then every question is cancelled.

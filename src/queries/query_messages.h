@@ -20,6 +20,26 @@ inline constexpr char16_t AliasNotFoundBegin[] = u"Запрос с псевдо�
 inline constexpr char16_t AliasNotFoundEnd[] = u" не найден";
 inline constexpr char16_t BadMacroValue[] = u"Недопустимое значение макропараметра %1 запроса %2";
 
+// The manager.
+inline constexpr char16_t NoDescriptionInFile[] = u"В файле %1 отсутствует описание запроса %2";
+inline constexpr char16_t BadDescriptionInFile[] = u"Ошибка в описании запроса %1, файл %2";
+inline constexpr char16_t AskModify[] = u"Запрос на модификацию данных. Выполнить запрос?";
+inline constexpr char16_t Running[] = u"Выполняется запрос...";
+inline constexpr char16_t NoFields[] = u"В запросе не определено ни одного поля.\nОткрытие формы невозможно.";
+inline constexpr char16_t WizardOff[] = u"Ошибка в dat-файле мастера запросов.\nМастер запросов отключен.";
+inline constexpr char16_t StatementFailed[] = u"Оператор %1 запроса не выполнен, изменения отменены: ";
+inline constexpr char16_t OrderBy[] = u" ORDER BY ";
+
+// The runners by alias.
+inline constexpr char16_t NoQueryWithAlias[] = u"Нет запроса с псевдонимом ";
+inline constexpr char16_t FailedQueryPrefix[] = u"Запрос : '%1'\n";
+
+inline constexpr char16_t QueryFailed[] = u"Ошибка при попытке сделать SQL-запрос по таблице %1. \nДиагностика: %2";
+inline constexpr char16_t AbsentField[] = u"Поле с псевдонимом %1 не найдено";
+inline constexpr char16_t ProfileFile[] = u"profile.txt";
+inline constexpr char16_t ProfileMs[] = u" мс.";
+inline constexpr char16_t ProfileTotal[] = u"Итого : ";
+
 inline constexpr char16_t TreeCaption1[] = u"Все";
 inline constexpr char16_t TreeCaption2[] = u"Основные";
 

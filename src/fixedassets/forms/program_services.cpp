@@ -11,6 +11,7 @@
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
+#include "queries/query_man.h"
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -29,6 +30,8 @@ void InstallProgramServices()
     RegisterOCComponents();
     // The menu's "Tune" items run the module's commands.
     InstallOCDispatchWindows();
+    // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.
+    InstallQueryLibrary();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 
