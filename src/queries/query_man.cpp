@@ -15,6 +15,8 @@
 #include "queries/query_info.h"
 #include "queries/query_messages.h"
 #include "queries/sql_script.h"
+#include "tables/tbl_info.h"
+#include "tables/xtable_checks.h"
 
 #include <algorithm>
 
@@ -358,6 +360,25 @@ void InstallQueryLibrary()
         query->DatabaseName = databaseName;
         return query;
     });
+    // A field whose reference is a described query checks its value against the query's rows.
+    TRefBookServices services = RefBookServices();
+    services.OpenQuery = [](TXTable&, const TTblField& desc) -> std::unique_ptr<TDataSet> {
+        if (!QueryMan().FindQuery(desc.LookupForm, fqReport | fqReturnsRows)) return nullptr;
+        try {
+            TQueryCom com;
+            com.SetPath(QueryMan().Path);
+            com.SetQueryAlias(desc.LookupForm);
+            std::unique_ptr<TDBDataSet> rows = com.CreateDataSet();
+            rows->Open();
+            return rows;
+        } catch (const EAbort&) {
+            return nullptr;
+        } catch (const Exception& e) {
+            ShowAppException(e);
+            return nullptr;
+        }
+    };
+    SetRefBookServices(std::move(services));
 }
 
 void SetOrderBy(QStringList& sql, const QString& order)

@@ -136,12 +136,34 @@ void SetParamValues(TQuery& query, TDataSet* source, const QStringList& values)
         if (!values[i].isEmpty()) params[i].SetAsString(texts[i]);
 }
 
+namespace {
+
+// The statements run by alias, kept by alias so that the next run of the same text reuses
+// the prepared statement; each run starts from fresh parameters. They are never destroyed:
+// at exit the sessions they would close are gone.
+TQuery& KeptQuery(const QString& alias)
+{
+    static auto* kept = new std::vector<std::pair<QString, std::unique_ptr<TQuery>>>;
+    for (auto& [key, query] : *kept)
+        if (key.compare(alias, Qt::CaseInsensitive) == 0) return *query;
+    if (kept->size() >= 16) kept->erase(kept->begin());
+    return *kept->emplace_back(alias, std::make_unique<TQuery>()).second;
+}
+
+}  // namespace
+
 void ExecQueryByAlias(const QString& alias, const TMacroValues& macros, TDataSet* source, const QStringList& values)
 {
     RunByAlias(alias, [&] {
-        std::unique_ptr<TQuery> query = PreparedByAlias(alias, macros, source, values);
-        query->ExecSQL();
-        query->Close();
+        auto info = CopyOf(alias);
+        if (!SetQueryParams(info.get(), &macros)) NoQuery(alias);
+        TQuery& query = KeptQuery(alias);
+        TParams& params = query.Params();
+        for (int i = 0; i < params.Count(); ++i) params[i] = TParam(params[i].Name, params[i].ParamType);
+        TQueryMan::PrepareQuery(&query, *info);
+        SetParamValues(query, source, values);
+        query.ExecSQL();
+        query.Close();
     });
 }
 

@@ -11,6 +11,9 @@
 #include "queries/sql_script.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
+#include "tables/tbl_info.h"
+#include "tables/xtable.h"
+#include "tables/xtable_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +271,18 @@ TEST_P(QueryManTest, GetAndIncIsTheDescribedQuery)
     bool rows = false;
     EXPECT_TRUE(QueryService().Find(QStringLiteral("GET_AND_INC"), rows));
     SetQueryService(previous);
+
+    // A field whose reference is a described query reads the query's rows.
+    TXTable table;
+    TTblField field;
+    field.LookupForm = QStringLiteral("SEL");
+    std::unique_ptr<TDataSet> refRows = RefBookServices().OpenQuery(table, field);
+    ASSERT_NE(refRows, nullptr);
+    EXPECT_EQ(refRows->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("a"));
+    field.LookupForm = QStringLiteral("NOBODY");
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("отсутствует описание запроса NOBODY"));
+    EXPECT_EQ(RefBookServices().OpenQuery(table, field), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, QueryManTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
