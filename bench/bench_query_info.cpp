@@ -65,16 +65,21 @@ QueryStore& Store()
     return store;
 }
 
+// The description keys of the store; none when it does not open.
+QStringList StoreKeys(const QString& path)
+{
+    QStringList keys;
+    TConfigBase store;
+    if (store.Open(path, false, QStringLiteral("QR"))) ForEachQueryKey(store, [&](const QString& key) { keys << key; });
+    return keys;
+}
+
 void BM_LoadDescriptionsAndBuildDataSets(benchmark::State& state)
 {
     QueryStore& qs = Store();
     for (auto _ : state) {
-        QStringList keys;
-        {
-            TConfigBase store;
-            if (!store.Open(qs.path, false, QStringLiteral("QR"))) return Fail(state, "the store does not open");
-            ForEachQueryKey(store, [&](const QString& key) { keys << key; });
-        }
+        const QStringList keys = StoreKeys(qs.path);
+        if (keys.isEmpty()) return Fail(state, "the store does not open");
         if (keys.size() != kDescriptions) return Fail(state, "descriptions missing");
         int params = 0;
         try {
@@ -100,12 +105,8 @@ void BM_ReadTheSamePropertiesOnly(benchmark::State& state)
 {
     QueryStore& qs = Store();
     for (auto _ : state) {
-        QStringList keys;
-        {
-            TConfigBase store;
-            if (!store.Open(qs.path, false, QStringLiteral("QR"))) return Fail(state, "the store does not open");
-            ForEachQueryKey(store, [&](const QString& key) { keys << key; });
-        }
+        const QStringList keys = StoreKeys(qs.path);
+        if (keys.isEmpty()) return Fail(state, "the store does not open");
         int read = 0;
         QString text;
         qint32 number = 0;

@@ -40,6 +40,23 @@ inline constexpr char16_t ProfileFile[] = u"profile.txt";
 inline constexpr char16_t ProfileMs[] = u" мс.";
 inline constexpr char16_t ProfileTotal[] = u"Итого : ";
 
+// Asking parameter values.
+inline constexpr char16_t AskParamsCaption[] = u"Параметры запроса";
+inline constexpr char16_t ParamColumn[] = u"Параметр";
+inline constexpr char16_t ValueColumn[] = u"Значение";
+inline constexpr char16_t TypeLabel[] = u"Тип:";
+inline constexpr char16_t NameLabel[] = u"Обозначение:";
+inline constexpr char16_t NullBox[] = u"нулевое значение";
+inline constexpr char16_t OkButton[] = u"ОК";
+inline constexpr char16_t CancelButton[] = u"Отмена";
+inline constexpr char16_t ErrorCaption[] = u"Ошибка";
+inline constexpr char16_t ValueOfParam[] = u"Значение параметра ";
+inline constexpr char16_t MustBe[] = u" должно быть";
+inline constexpr char16_t OfDateType[] = u" типа \"дата\"";
+inline constexpr char16_t OfLogicalType[] = u" логического типa";  // the Latin a is the system's own
+inline constexpr char16_t TypeMismatch[] = u" не соответствует его типу !";
+inline constexpr char16_t ImageFilter[] = u"Изображения (*.bmp *.png *.jpg);;Все файлы (*)";
+
 inline constexpr char16_t TreeCaption1[] = u"Все";
 inline constexpr char16_t TreeCaption2[] = u"Основные";
 

@@ -1,6 +1,7 @@
 #include "queries/query_runners.h"
 
 #include "commondb/commondb_seams.h"
+#include "commondb/sql_conditions.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -278,6 +279,18 @@ TOpenCloseTable::~TOpenCloseTable()
     } catch (...) {
         // A close that fails at the end of the scope must not hide the scope's own error.
     }
+}
+
+QString FieldNameWhileOpen(TXTable& table, const QString& fieldAlias)
+{
+    TOpenCloseTable open(table);
+    return FieldNameByAlias(table, fieldAlias);
+}
+
+TField& FieldByAliasWhileOpen(TXTable& table, const QString& fieldAlias)
+{
+    TOpenCloseTable open(table);
+    return table.FieldByAlias(fieldAlias);
 }
 
 TAutoCloseQuery::~TAutoCloseQuery()

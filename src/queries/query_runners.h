@@ -17,6 +17,7 @@
 
 class TDBDataSet;
 class TDataSet;
+class TField;
 class TQueryInfo;
 
 // At most eight parameter values are given by position.
@@ -89,6 +90,11 @@ private:
     TDataSet& dataSet_;
     bool wasActive_;
 };
+
+// The physical name and the field of a field alias of an extended table, the table held
+// open for the call.
+QString FieldNameWhileOpen(TXTable& table, const QString& fieldAlias);
+TField& FieldByAliasWhileOpen(TXTable& table, const QString& fieldAlias);
 
 // A query that closes itself before it goes.
 class TAutoCloseQuery : public TQuery {
