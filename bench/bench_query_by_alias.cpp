@@ -11,12 +11,13 @@
 #include "queries/query_man.h"
 #include "queries/query_runners.h"
 
+#include "bench_failing_main.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kRuns = 10000;
-bool g_failed = false;
 
 struct AliasBench {
     BenchDatabase base;
@@ -60,8 +61,7 @@ void BM_UpdateByAlias(benchmark::State& state)
                 ExecQueryByAlias(QStringLiteral("UPD"), {}, nullptr,
                                  {QStringLiteral("name"), QString::number(i), QString::number(i % 100)});
         } catch (const std::exception&) {
-            g_failed = true;
-            state.SkipWithError("the run by alias failed");
+            FailBenchmark(state, "the run by alias failed");
             return;
         }
     }
@@ -85,8 +85,7 @@ void BM_PlainPreparedUpdate(benchmark::State& state)
                 q.ExecSQL();
             }
         } catch (const std::exception&) {
-            g_failed = true;
-            state.SkipWithError("the plain statement failed");
+            FailBenchmark(state, "the plain statement failed");
             return;
         }
     }
@@ -96,10 +95,4 @@ BENCHMARK(BM_PlainPreparedUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_failed ? 1 : 0;
-}
+int main(int argc, char** argv) { return RunFailingBenchmarks(argc, argv); }

@@ -11,6 +11,8 @@
 #include "queries/query_info.h"
 #include "tables/store_nodes.h"
 
+#include "bench_failing_main.h"
+
 #include <benchmark/benchmark.h>
 
 
@@ -18,13 +20,6 @@ namespace {
 
 constexpr int kDescriptions = 2000;
 constexpr int kDataSetsPerDescription = 5;
-bool g_failed = false;
-
-void Fail(benchmark::State& state, const char* why)
-{
-    g_failed = true;
-    state.SkipWithError(why);
-}
 
 struct QueryStore {
     BenchDatabase base;
@@ -79,8 +74,8 @@ void BM_LoadDescriptionsAndBuildDataSets(benchmark::State& state)
     QueryStore& qs = Store();
     for (auto _ : state) {
         const QStringList keys = StoreKeys(qs.path);
-        if (keys.isEmpty()) return Fail(state, "the store does not open");
-        if (keys.size() != kDescriptions) return Fail(state, "descriptions missing");
+        if (keys.isEmpty()) return FailBenchmark(state, "the store does not open");
+        if (keys.size() != kDescriptions) return FailBenchmark(state, "descriptions missing");
         int params = 0;
         try {
             for (const QString& key : keys) {
@@ -91,9 +86,9 @@ void BM_LoadDescriptionsAndBuildDataSets(benchmark::State& state)
                     params += static_cast<TQuery&>(*com.CreateDataSet()).Params().Count();
             }
         } catch (const std::exception&) {
-            return Fail(state, "a data set failed");
+            return FailBenchmark(state, "a data set failed");
         }
-        if (params != kDescriptions * kDataSetsPerDescription * 3) return Fail(state, "parameters missing");
+        if (params != kDescriptions * kDataSetsPerDescription * 3) return FailBenchmark(state, "parameters missing");
     }
     state.SetItemsProcessed(state.iterations() * kDescriptions * kDataSetsPerDescription);
 }
@@ -106,16 +101,16 @@ void BM_ReadTheSamePropertiesOnly(benchmark::State& state)
     QueryStore& qs = Store();
     for (auto _ : state) {
         const QStringList keys = StoreKeys(qs.path);
-        if (keys.isEmpty()) return Fail(state, "the store does not open");
+        if (keys.isEmpty()) return FailBenchmark(state, "the store does not open");
         int read = 0;
         QString text;
         qint32 number = 0;
         bool flag = false;
         for (const QString& key : keys) {
             TConfigBase store;
-            if (!store.Open(qs.path, false, QString())) return Fail(state, "the store does not open");
+            if (!store.Open(qs.path, false, QString())) return FailBenchmark(state, "the store does not open");
             const int part = store.OpenPath(-1, QString(key).replace(u'.', u'\\'), false, false);
-            if (part < 0) return Fail(state, "a description is missing");
+            if (part < 0) return FailBenchmark(state, "a description is missing");
             {
                 TStoreNode prop(store, store.OpenCollection(part, QStringLiteral("PROP"), false), false);
                 for (int n : {0, 1, 3, 4, 5, 7, 10, 11, 12, 19, 20, 21, 22, 23, 24, 100, 101, 102, 103, 104})
@@ -140,10 +135,4 @@ BENCHMARK(BM_ReadTheSamePropertiesOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return g_failed ? 1 : 0;
-}
+int main(int argc, char** argv) { return RunFailingBenchmarks(argc, argv); }
