@@ -4,6 +4,8 @@
 #include <QString>
 
 namespace CommonText {
+// A command whose window is not built yet, followed by the command's text.
+inline constexpr char16_t CommandNotAvailable[] = u"Команда пока недоступна: ";
 // Typed values
 inline constexpr char16_t TypeNumber[] = u"Число";
 inline constexpr char16_t TypeNumberAdj[] = u"Числовой";

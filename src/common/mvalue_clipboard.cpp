@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -22,13 +23,26 @@ public:
     {
         block_ = block.isEmpty() ? std::nullopt : std::optional<QByteArray>(block);
         text_ = text;
+        other_.reset();
     }
     std::optional<QByteArray> Block() const override { return block_; }
     std::optional<QString> Text() const override { return text_; }
+    void PutData(const QString& format, const QByteArray& data) override
+    {
+        block_.reset();
+        text_.reset();
+        other_ = {format, data};
+    }
+    std::optional<QByteArray> Data(const QString& format) const override
+    {
+        if (!other_ || other_->first != format) return std::nullopt;
+        return other_->second;
+    }
 
 private:
     std::optional<QByteArray> block_;
     std::optional<QString> text_;
+    std::optional<std::pair<QString, QByteArray>> other_;
 };
 
 ProcessClipboard g_process;

@@ -19,6 +19,14 @@ public:
     // The block in the own format, when the clipboard holds one.
     virtual std::optional<QByteArray> Block() const = 0;
     virtual std::optional<QString> Text() const = 0;
+    // Any other format by its MIME name (a button's picture as "image/bmp"): putting one
+    // clears the clipboard first. A clipboard without other formats keeps none.
+    virtual void PutData(const QString& format, const QByteArray& data) { (void)format, (void)data; }
+    virtual std::optional<QByteArray> Data(const QString& format) const
+    {
+        (void)format;
+        return std::nullopt;
+    }
 };
 
 ValueClipboard& GetValueClipboard();

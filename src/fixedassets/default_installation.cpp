@@ -45,6 +45,8 @@ const TStoreFile kStores[] = {
     {"ROLES.DAT", "RO", "ROLES.TXT"},
     {"TFMAN.DAT", "TF", "TFMAN.TXT"},
     {"TBLTYPES.DAT", "TT", "TBLTYPES.TXT"},
+    // The program's query store; the default configuration describes no queries yet.
+    {"queries.dat", "QR", "QUERIES.TXT"},
 };
 
 // The submenus of the default menu that the module's commands are put in.

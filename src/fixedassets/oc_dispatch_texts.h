@@ -2,13 +2,15 @@
 // Texts of the module's command dispatcher. The command texts themselves are in the one
 // command table (oc_commands.h).
 
+#include "common/common_messages.h"
+
 namespace OCDispatchText {
 // The two rows that test for a contained word, and the word that tells the Excel rows apart.
 inline constexpr char16_t ConfigWord[] = u"Конфигурация";
 inline constexpr char16_t ExcelWord[] = u"Excel";
 inline constexpr char16_t SetupWord[] = u"Настройка";
 
-inline constexpr char16_t NotAvailable[] = u"Команда пока недоступна: ";
+inline constexpr const char16_t* NotAvailable = CommonText::CommandNotAvailable;
 inline constexpr char16_t ReadOnly[] = u"У Вас доступ к этой команде только для чтения";
 inline constexpr char16_t BadSetting[] = u"Недопустимое значение параметра \"%1\" (%2).\nКоманда не выполнена.";
 

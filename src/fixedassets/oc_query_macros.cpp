@@ -1,16 +1,16 @@
 #include "fixedassets/oc_query_macros.h"
 
-#include <algorithm>
+#include "queries/query_com.h"
+#include "queries/query_info.h"
+#include "queries/query_messages.h"
 
-namespace {
-constexpr int kMaxMacroValues = 128;
-}
-
-QString FillQueryMacros(const TOCMacroQuery& query, const QStringList& values)
+QString FillQueryMacros(const TQueryInfo& query, const QStringList& values)
 {
-    const int n = std::clamp(query.PlainMacroCount(), 0, kMaxMacroValues);
+    const int n = query.MacroParams.CountPlain();
+    if (n > kMaxMacroValues)
+        throw EQueryComError(QueryMsg::Text(QueryMsg::TooManyMacroParams).arg(query.ReferenceAlias()).arg(kMaxMacroValues));
     QStringList filled;
     filled.reserve(n);
     for (int i = 0; i < n; ++i) filled << (i < values.size() ? values[i] : QStringLiteral(" "));
-    return query.SubstitutedSql(filled);
+    return SubstituteMacroParams(query.SQL, filled, n);
 }

@@ -1,18 +1,13 @@
 #pragma once
-// A query's SQL with its macro parameters filled by position, over the little of a query
-// description that the fixed-asset units need.
+// A query description's SQL with its plain macro parameters filled by position, as the
+// fixed-asset units run their described queries.
 
 #include <QString>
 #include <QStringList>
 
-// What the query description gives: the count of its plain macro parameters and its SQL
-// with given values put in their places.
-class TOCMacroQuery {
-public:
-    virtual ~TOCMacroQuery() = default;
-    virtual int PlainMacroCount() const = 0;
-    virtual QString SubstitutedSql(const QStringList& values) const = 0;
-};
+class TQueryInfo;
 
-// Value i of the list, or a single blank where the list is shorter; at most 128 values.
-QString FillQueryMacros(const TOCMacroQuery& query, const QStringList& values);
+// Value i of the list, or a single blank where the list is shorter, for each macro parameter
+// of the description that a placeholder uses; a description with more than the value table
+// holds is refused.
+QString FillQueryMacros(const TQueryInfo& query, const QStringList& values);

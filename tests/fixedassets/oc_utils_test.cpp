@@ -7,6 +7,7 @@
 #include "fixedassets/oc_query_macros.h"
 #include "fixedassets/oc_sql_funcs.h"
 #include "fixedassets/oc_utils.h"
+#include "queries/query_info.h"
 #include "fixedassets/tramin_config.h"
 #include "formula/evaluate.h"
 #include "oc_fixture.h"
@@ -65,21 +66,25 @@ TEST(OCDoubleQuoteChars, DoublesBothQuotesInPlace)
     EXPECT_EQ(DoubleQuoteChars(QString()), QString());
 }
 
-class FakeMacroQuery final : public TOCMacroQuery {
-public:
-    explicit FakeMacroQuery(int n) : n_(n) {}
-    int PlainMacroCount() const override { return n_; }
-    QString SubstitutedSql(const QStringList& values) const override { return values.join(QLatin1Char('|')); }
-
-private:
-    int n_;
-};
-
-TEST(OCFillQueryMacros, FillsMissingValuesWithABlankAndCapsTheCount)
+// A description whose SQL shows each of its n plain macro values between bars.
+std::unique_ptr<TQueryInfo> MacroQuery(int n)
 {
-    EXPECT_EQ(FillQueryMacros(FakeMacroQuery(3), {QStringLiteral("'200401'")}), QStringLiteral("'200401'| | "));
-    EXPECT_EQ(FillQueryMacros(FakeMacroQuery(1), {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("a"));
-    EXPECT_EQ(FillQueryMacros(FakeMacroQuery(500), {}).count(QLatin1Char('|')), 127);
+    auto info = std::make_unique<TQueryInfo>();
+    QStringList marks;
+    for (int i = 0; i < n; ++i) {
+        marks << QStringLiteral("%s");
+        info->MacroParams.Add();
+    }
+    info->SQL = marks.join(QLatin1Char('|'));
+    return info;
+}
+
+TEST(OCFillQueryMacros, FillsMissingValuesWithABlankAndRefusesAnOverlongTable)
+{
+    EXPECT_EQ(FillQueryMacros(*MacroQuery(3), {QStringLiteral("'200401'")}), QStringLiteral("'200401'| | "));
+    EXPECT_EQ(FillQueryMacros(*MacroQuery(1), {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("a"));
+    EXPECT_EQ(FillQueryMacros(*MacroQuery(128), {}).count(QLatin1Char('|')), 127);
+    EXPECT_THROW(FillQueryMacros(*MacroQuery(129), {}), Exception);
 }
 
 // Records what the choice dialog was given and answers with a fixed index.

@@ -5,6 +5,7 @@
 #include "common/font_param_text.h"
 #include "common/forms/protocol_messages.h"
 #include "platform/base/exception.h"
+#include "platform/base/prompts.h"
 #include "platform/os/registry.h"
 
 #include <QApplication>
@@ -336,4 +337,37 @@ void TCashProtocol::PrintProtocol()
 {
     // The rich edit's own text in its font: the selection or the whole text.
     PrintStrings({FileLines(), windowTitle(), Protocol->font(), Protocol->textCursor().selectedText()});
+}
+
+void ApplyProtocolArgs(TProtocolWindow& window, const TProtocolShowArgs& args)
+{
+    window.SetContent(args.Lines, args.Caption, args.FileName);
+    if (args.Flags & 0x1) {
+        window.pUp->show();
+        window.Date->show();
+        window.Date->setText(window.Date->text() + args.DateText);
+    } else {
+        window.pUp->hide();
+    }
+    if (args.Flags & 0x10) {
+        QFont font = window.Protocol->font();
+        font.setFamily(ProtMessage(ProtText::CourierFamily));
+        font.setStyleHint(QFont::TypeWriter);
+        window.Protocol->setFont(font);
+        window.FixedPitchOnly = true;
+        window.FontKey = ProtMessage(ProtText::CourierFontKey);
+        window.FontCaption = ProtMessage(ProtText::CourierFontCaption);
+    }
+    if (args.Width > 0) {
+        window.resize(args.Width, window.height());
+    } else if (args.Width < -1) {
+        QFont font = window.Protocol->font();
+        font.setPixelSize(-args.Width);
+        window.Protocol->setFont(font);
+        window.FontKey += QString::number(-args.Width);
+    }
+    // The buttons stand in a row of their own, so the OK button takes the cancel button's
+    // place as soon as that one is hidden.
+    if (args.Flags & 0x100) window.CancelBtn->hide();
+    if (args.Flags & 0x1000) window.PrintBtn->hide();
 }

@@ -91,6 +91,9 @@ protected:
     void PrintProtocol() override;
 };
 
+// The window filled and laid out as the options say (TProtocolShowArgs).
+void ApplyProtocolArgs(TProtocolWindow& window, const struct TProtocolShowArgs& args);
+
 class TCashProtocol final : public TProtocolWindow {
     Q_OBJECT
 public:

@@ -16,6 +16,10 @@ inline constexpr char16_t DefaultFile[] = u"Protocol.txt";
 inline constexpr char16_t Filter[] = u"Текстовые файлы (*.txt)|*.txt|Все файлы (*.*)|*.*";
 inline constexpr char16_t FontKey[] = u"PROT_FONT";
 inline constexpr char16_t FontCaption[] = u"Шрифт для показа протокола выполнения";
+// The fixed-pitch variant of the protocol view.
+inline constexpr char16_t CourierFamily[] = u"Courier New";
+inline constexpr char16_t CourierFontKey[] = u"COURIER_FONT";
+inline constexpr char16_t CourierFontCaption[] = u"Шрифт, заменяющий Courier New";
 inline constexpr char16_t CannotWrite[] = u"Не удалось записать файл %1:\n%2";
 }  // namespace ProtText
 

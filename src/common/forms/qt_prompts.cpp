@@ -288,6 +288,13 @@ void TQtPrompts::ShowProtocol(const QStringList& lines, const QString& caption, 
     window.exec();
 }
 
+bool TQtPrompts::ShowProtocolView(const TProtocolShowArgs& args)
+{
+    TCashBookProtocolDlg window(MainWindowWidget());
+    ApplyProtocolArgs(window, args);
+    return window.exec() == QDialog::Accepted;
+}
+
 int TQtPrompts::SelectDate(TDetailDate* info)
 {
     return DateDialog() ? DateDialog()(info) : mrNone;

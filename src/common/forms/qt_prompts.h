@@ -30,6 +30,7 @@ public:
     int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled) override;
     QString SelectFolder(const QString& start, const QString& title) override;
     void ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName) override;
+    bool ShowProtocolView(const TProtocolShowArgs& args) override;
     int SelectDate(TDetailDate* info) override;
     int InputParamValue(TInputParamArgs& args) override;
     int SelectFromList(const QStringList& lines, const QString& prompt, int index) override;

@@ -26,3 +26,17 @@ std::optional<QString> QtValueClipboard::Text() const
     if (!data || !data->hasText()) return std::nullopt;
     return data->text();
 }
+
+void QtValueClipboard::PutData(const QString& format, const QByteArray& bytes)
+{
+    auto* data = new QMimeData;
+    data->setData(format, bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+std::optional<QByteArray> QtValueClipboard::Data(const QString& format) const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(format)) return std::nullopt;
+    return data->data(format);
+}

@@ -9,4 +9,6 @@ public:
     void Put(const QByteArray& block, const std::optional<QString>& text) override;
     std::optional<QByteArray> Block() const override;
     std::optional<QString> Text() const override;
+    void PutData(const QString& format, const QByteArray& data) override;
+    std::optional<QByteArray> Data(const QString& format) const override;
 };

@@ -14,6 +14,8 @@
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
+#include "queries/forms/ask_params_dlg.h"
+#include "queries/query_man.h"
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -38,6 +40,9 @@ void InstallProgramServices()
     RegisterOCComponents();
     // The menu's "Tune" items run the module's commands.
     InstallOCDispatchWindows();
+    // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.
+    InstallQueryLibrary();
+    InstallAskParamsDialog();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 

@@ -89,6 +89,12 @@ void Prompts::ShowProtocol(const QStringList& lines, const QString& caption, con
     for (const QString& line : lines) std::fprintf(stderr, "%s\n", qUtf8Printable(line));
 }
 
+bool Prompts::ShowProtocolView(const TProtocolShowArgs& args)
+{
+    ShowProtocol(args.Lines, args.Caption, args.FileName);
+    return false;
+}
+
 TWaitView& Prompts::WaitView()
 {
     if (!wait_) wait_ = std::make_unique<MemoryWaitView>();

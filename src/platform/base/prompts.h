@@ -108,6 +108,19 @@ struct TAskPrintChoiceArgs {
     bool stockItemClick = false; // switch the document button per item (AskPrintItemClick)
 };
 
+// What a protocol window is shown with: bit 0x1 the date line with `DateText` appended, else
+// no top panel; 0x10 a fixed-pitch font kept under its own key; 0x100 the OK button in the
+// cancel button's place and no cancel button; 0x1000 no OK button. A width above 0 is the
+// window's width, below -1 the font's height (kept under a key of its own).
+struct TProtocolShowArgs {
+    QStringList Lines;
+    QString Caption;
+    QString FileName;
+    QString DateText;
+    quint16 Flags = 0;
+    int Width = 0;
+};
+
 // The not-found question of the table layer: 9 look up, 10 add, 5 ignore, 2 cancel.
 enum TNotFoundAnswer : int { nfCancel = 2, nfIgnore = 5, nfLookup = 9, nfEnroll = 10 };
 
@@ -144,6 +157,9 @@ public:
     // offers `fileName` when the protocol is saved. Without a window the lines go to the
     // standard error stream.
     virtual void ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName);
+    // The same window with its options (TProtocolShowArgs); true when it closed with OK. The
+    // base shows the lines as ShowProtocol does and answers false.
+    virtual bool ShowProtocolView(const struct TProtocolShowArgs& args);
     // The windows of the common services that stand on described tables. The base shows
     // none and answers mrNone; the callers then ask through InputText.
     // The calendar: the modal result (1 a date chosen into the record).

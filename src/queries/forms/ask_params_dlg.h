@@ -1,0 +1,61 @@
+#pragma once
+// TfmAskParamsDlg, "Параметры запроса": one row per parameter of a query or stored-procedure
+// data set with its caption and saved value; keys filtered by type while typing, dates and
+// logical values checked on leaving a row, and on "ОК" every row checked before any value is
+// given to the data set and kept in the description.
+
+#include <QDialog>
+#include <QString>
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TParams;
+class TQuery;
+class TQueryInfo;
+class TStoredProc;
+
+class TfmAskParamsDlg final : public QDialog {
+    Q_OBJECT
+public:
+    TfmAskParamsDlg(TQuery& query, TQueryInfo& info, QWidget* parent = nullptr);
+    TfmAskParamsDlg(TStoredProc& proc, TQueryInfo& info, QWidget* parent = nullptr);
+
+    QTableWidget* Grid;
+    QLabel* lbType;
+    QLabel* lbName;
+    QCheckBox* cbNull;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+    // One row: the parameter, its caption and type, and the value being edited.
+    struct TParamProps {
+        QString Name;
+        QString Caption;
+        int Type = -1;
+        bool Null = false;
+        QString Value;
+    };
+    const std::vector<TParamProps>& Rows() const { return rows_; }
+
+private:
+    TfmAskParamsDlg(TParams& params, TQueryInfo& info, QWidget* parent);
+    void ShowRow(int row);
+    void LeaveRow(int row);
+    void Confirm();
+    void ChooseImage(int row);
+
+    TParams& params_;
+    TQueryInfo& info_;
+    std::vector<TParamProps> rows_;
+    int edited_ = -1;
+    bool filling_ = false;
+
+    friend class TAskParamsKeyFilter;
+};
+
+// Makes the dialog the query library's parameter question.
+void InstallAskParamsDialog();

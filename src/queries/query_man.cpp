@@ -1,0 +1,404 @@
+#include "queries/query_man.h"
+
+#include "common/app_exception.h"
+#include "common/common_messages.h"
+#include "common/message_boxes.h"
+#include "common/wait_window.h"
+#include "commondb/commondb_seams.h"
+#include "commondb/id_service.h"
+#include "config/config_base.h"
+#include "platform/base/prompts.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/stored_proc.h"
+#include "queries/query_com.h"
+#include "queries/query_info.h"
+#include "queries/query_messages.h"
+#include "queries/sql_script.h"
+#include "tables/tbl_info.h"
+#include "tables/xtable_checks.h"
+
+#include <algorithm>
+
+namespace {
+
+QString Msg(const char16_t* text) { return QueryMsg::Text(text); }
+
+void Warn(const QString& text)
+{
+    GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), text, mbOK, mrOk);
+}
+
+// A command whose window the query library has not built yet.
+bool NotAvailable(const QString& alias)
+{
+    InfoBox(ApplicationTitle(), QString::fromUtf16(CommonText::CommandNotAvailable) + alias);
+    return false;
+}
+
+std::vector<TQueryCom*>& FormComs()
+{
+    static std::vector<TQueryCom*> coms;
+    return coms;
+}
+
+// Where the text's ORDER BY begins, found without regard to case outside literals and
+// comments; -1 when it has none. The last one outside brackets wins (a sub-select's
+// ORDER BY is not the statement's).
+qsizetype FindOrderBy(const QString& text)
+{
+    qsizetype found = -1;
+    int depth = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\'' || c == u'"') {
+            qsizetype j = text.indexOf(c, i + 1);
+            i = j < 0 ? n : j;
+        } else if (c == u'-' && i + 1 < n && text[i + 1] == u'-') {
+            const qsizetype j = text.indexOf(u'\n', i);
+            i = j < 0 ? n : j;
+        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+            const qsizetype j = text.indexOf(QLatin1String("*/"), i + 2);
+            i = j < 0 ? n : j + 1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            depth = std::max(0, depth - 1);
+        } else if (depth == 0 && (c == u'o' || c == u'O') && (i == 0 || !text[i - 1].isLetterOrNumber()) &&
+                   text.mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0) {
+            qsizetype j = i + 5;
+            if (j >= n || !text[j].isSpace()) continue;
+            while (j < n && text[j].isSpace()) ++j;
+            if (text.mid(j, 2).compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0 &&
+                (j + 2 >= n || !text[j + 2].isLetterOrNumber()))
+                found = i;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TQueryWindows& QueryWindows()
+{
+    static TQueryWindows windows;
+    return windows;
+}
+
+TQueryMan::TQueryMan() : Path(Msg(QueryMsg::DefaultStore)) {}
+
+TQueryMan::~TQueryMan() = default;
+
+QString TQueryMan::StorePath() const { return ResolveQueryStorePath(Path); }
+
+void TQueryMan::Load()
+{
+    TConfigBase store;
+    if (!store.Open(StorePath(), true, Msg(QueryMsg::StoreKind))) {
+        valid_ = false;
+        Abort();
+    }
+    decltype(items_) items;
+    ForEachQueryKey(store, [&](const QString& key) {
+        auto info = std::make_unique<TQueryInfo>();
+        info->Load(store, key);
+        items.emplace_back(key, std::move(info));
+    });
+    store.Close();
+    items_ = std::move(items);
+}
+
+TQueryInfo* TQueryMan::FindQuery(const QString& alias, int flags) const
+{
+    const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& item) {
+        return item.first.compare(alias, Qt::CaseInsensitive) == 0;
+    });
+    if (it == items_.end()) {
+        if (flags & fqReport) Warn(Msg(QueryMsg::NoDescriptionInFile).arg(StorePath(), alias));
+        return nullptr;
+    }
+    if (!(flags & fqReturnsRows) || it->second->ReturnsRows) return it->second.get();
+    if (flags & fqReport) Warn(Msg(QueryMsg::BadDescriptionInFile).arg(alias, StorePath()));
+    return nullptr;
+}
+
+bool TQueryMan::GetQuery(const QString& alias, TQueryInfo& target) const
+{
+    const TQueryInfo* info = FindQuery(alias);
+    if (!info) return false;
+    target.Assign(*info);
+    return true;
+}
+
+void TQueryMan::SaveQuery(const TQueryInfo& info) const
+{
+    TConfigBase store;
+    store.Open(StorePath(), true, QString());
+    info.Save(store);
+    store.Close();
+}
+
+void TQueryMan::ListAliases(QStringList& list, bool withDescriptions, bool refBooksOnly) const
+{
+    TConfigBase store;
+    store.Open(StorePath(), true, QString());
+    list.clear();
+    ForEachQueryKey(store, [&](const QString& key) {
+        TQueryInfo info;
+        info.Load(store, key);
+        if (refBooksOnly && !info.RefBook) return;
+        list << (withDescriptions ? key + QStringLiteral(" [") + info.Description + u']' : key);
+    });
+    store.Close();
+}
+
+void TQueryMan::ListFields(const QString& alias, QStringList& list, bool withDescriptions) const
+{
+    list.clear();
+    const TQueryInfo* info = FindQuery(alias);
+    if (!info) return;
+    for (const auto& f : info->Fields)
+        list << (withDescriptions ? f->Name + QStringLiteral(" [") + f->Description + u']' : f->Name);
+}
+
+QString TQueryMan::KeyField(const TQueryInfo& info)
+{
+    for (const auto& f : info.Fields)
+        if (f->Unique) return f->Name;
+    return {};
+}
+
+void TQueryMan::PrepareQuery(TQuery* query, const TQueryInfo& info)
+{
+    if (!query) return;
+    query->Close();
+    query->SQL.clear();
+    query->DatabaseName = info.DatabaseName;
+    if (info.QueryType == 0) {
+        QStringList values;
+        for (const auto& m : info.MacroParams)
+            if (!m->Excess) values << (m->Value.isEmpty() ? QStringLiteral(" ") : m->Value);
+        if (values.size() > kMaxMacroValues)
+            throw EQueryComError(Msg(QueryMsg::TooManyMacroParams).arg(info.ReferenceAlias()).arg(kMaxMacroValues));
+        query->SQL = QStringList{SubstituteMacroParams(info.SQL, values)};
+    } else {
+        query->SQL = QStringList{ProcedureCallText(info, query->Database().ServerKind())};
+    }
+    TParams& params = query->Params();
+    for (int i = 0; i < params.Count(); ++i) {
+        const TQueryParam* desc = info.Params.Find(params[i].Name);
+        if (desc && !desc->Deleted) SetParamTypedValue(params[i], desc->TypeCode, desc->Value);
+    }
+}
+
+void TQueryMan::RunQuery(const QString& alias, bool skipAsk, bool skipConfirm)
+{
+    try {
+        TQueryCom com;
+        com.SetPath(Path);
+        com.SetQueryAlias(alias);
+        // Every run works on its own data set; the description is not changed by it.
+        std::unique_ptr<TDBDataSet> ds = com.CreateDataSet();
+        const TQueryInfo& info = *com.QueryInfo();
+        if (!skipAsk && info.Params.Count() > 0 && !AskQueryParams(com, *ds)) return;
+        if (!skipConfirm &&
+            GetPrompts().Message(TMsgKind::Confirmation, info.Description, Msg(QueryMsg::AskModify), mbYes | mbNo,
+                                 mrYes) != mrYes)
+            return;
+        {
+            TWaitBox wait(Msg(QueryMsg::Running));
+            if (auto* proc = dynamic_cast<TStoredProc*>(ds.get())) {
+                proc->ExecProc();
+            } else {
+                auto& q = static_cast<TQuery&>(*ds);
+                RunSqlScript(q.DatabaseName, q.SQL.join(u'\n'), q.Params());
+            }
+        }
+        ::RefreshTableForms(QString());
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void* TQueryMan::ShowQueryResult(TQueryInfo* info, bool skipAsk)
+{
+    if (!info || !info->ReturnsRows) return nullptr;
+    if (info->Fields.Count() == 0) {
+        GetPrompts().Message(TMsgKind::Plain, ApplicationTitle(), Msg(QueryMsg::NoFields), mbOK, mrOk);
+        return nullptr;
+    }
+    const auto& window = QueryWindows().ShowQueryResult;
+    if (!window) {
+        NotAvailable(info->ReferenceAlias());
+        return nullptr;
+    }
+    return window(*info, skipAsk);
+}
+
+bool TQueryMan::ShowQueryWindow(TQueryInfo* info, bool skipAsk)
+{
+    if (!info) return false;
+    const auto& window = QueryWindows().ShowQueryWindow;
+    return window ? window(*info, skipAsk) : NotAvailable(info->ReferenceAlias());
+}
+
+bool TQueryMan::ShowQueryByAlias(const QString& alias, bool skipAsk)
+{
+    TQueryInfo* info = FindQuery(alias, fqReport | fqReturnsRows);
+    return info && ShowQueryWindow(info, skipAsk);
+}
+
+bool TQueryMan::TestQuery(TQueryInfo* info, bool skipAsk)
+{
+    if (!info) return false;
+    const auto& window = QueryWindows().TestQuery;
+    return window ? window(*info, skipAsk) : NotAvailable(info->ReferenceAlias());
+}
+
+bool TQueryMan::TestQueryByAlias(const QString& alias, bool skipAsk)
+{
+    TQueryInfo* info = FindQuery(alias, fqReport | fqReturnsRows);
+    return info && TestQuery(info, skipAsk);
+}
+
+bool TQueryMan::LookupQuery(const QString& alias, TDBDataSet& dataSet, const QString& captionSuffix)
+{
+    TQueryInfo* info = FindQuery(alias, fqReport | fqReturnsRows);
+    if (!info) return false;
+    const auto& window = QueryWindows().LookupQuery;
+    return window ? window(*info, dataSet, captionSuffix) : NotAvailable(alias);
+}
+
+void TQueryMan::SetParamValues(TQueryInfo* info, const QStringList& values)
+{
+    if (!info) return;
+    const int n = std::min(int(values.size()), info->Params.Count());
+    for (int i = 0; i < n; ++i) info->Params.GetItem(i)->Value = values[i];
+}
+
+void TQueryMan::SetParamValuesByAlias(const QString& alias, const QStringList& values)
+{
+    SetParamValues(FindQuery(alias), values);
+}
+
+void TQueryMan::SetQueryCaption(const QString& alias, const QString& caption)
+{
+    if (TQueryInfo* info = FindQuery(alias, fqReport)) info->Caption = caption;
+}
+
+void TQueryMan::ShowQueryList(const QString& storeName)
+{
+    if (!valid_) {
+        GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), Msg(QueryMsg::WizardOff), mbOK, mrOk);
+        return;
+    }
+    const auto& window = QueryWindows().ShowQueryList;
+    if (window) window(ResolveQueryStorePath(storeName), *this);
+    else NotAvailable(storeName);
+}
+
+QString TQueryMan::RefAlias(const QString& reference)
+{
+    return reference.section(u'[', 0, 0).section(u']', 0, 0).trimmed();
+}
+
+QString TQueryMan::RefDescription(const QString& reference)
+{
+    const qsizetype open = reference.indexOf(u'[');
+    if (open < 0) return {};
+    return reference.mid(open + 1).section(u']', 0, 0).trimmed();
+}
+
+void TQueryMan::FromTables(const QString& selectText, QStringList& list)
+{
+    list.clear();
+    const QString upper = selectText.toUpper() + u' ';
+    const qsizetype from = upper.indexOf(QLatin1String("FROM "));
+    if (from < 0) return;
+    qsizetype end = -1;
+    for (const char* word : {"WHERE ", "GROUP ", "ORDER ", "HAVING "}) {
+        end = upper.indexOf(QLatin1String(word));
+        if (end >= 0) break;
+    }
+    const qsizetype start = from + 4;
+    QString clause = (selectText + u' ').mid(start, end < 0 ? -1 : std::max<qsizetype>(0, end - start));
+    clause = clause.trimmed().remove(u'\r');
+    for (const QString& part : clause.split(u',', Qt::SkipEmptyParts)) {
+        const QString item = part.trimmed();
+        if (item.isEmpty() || list.size() >= kMaxMacroValues) break;
+        QString word = item.section(u' ', 0, 0, QString::SectionSkipEmpty).trimmed();
+        word.remove(u'"').remove(u'\'');
+        list << word;
+    }
+}
+
+void TQueryMan::Reload() { Load(); }
+
+bool TQueryMan::Find(const QString& alias, bool& returnsRows)
+{
+    const TQueryInfo* info = FindQuery(alias);
+    returnsRows = info && info->ReturnsRows;
+    return info != nullptr;
+}
+
+TQueryMan& QueryMan()
+{
+    static TQueryMan man;
+    return man;
+}
+
+void InstallQueryLibrary()
+{
+    SetQueryService(&QueryMan());
+    SetGetAndIncMaker([](const QString& databaseName) -> std::unique_ptr<TQuery> {
+        const TQueryInfo* info = QueryMan().FindQuery(QStringLiteral("GET_AND_INC"));
+        if (!info) return nullptr;
+        auto query = std::make_unique<TQuery>();
+        TQueryMan::PrepareQuery(query.get(), *info);
+        query->DatabaseName = databaseName;
+        return query;
+    });
+    // A field whose reference is a described query checks its value against the query's rows.
+    TRefBookServices services = RefBookServices();
+    services.OpenQuery = [](TXTable&, const TTblField& desc) -> std::unique_ptr<TDataSet> {
+        if (!QueryMan().FindQuery(desc.LookupForm, fqReport | fqReturnsRows)) return nullptr;
+        try {
+            TQueryCom com;
+            com.SetPath(QueryMan().Path);
+            com.SetQueryAlias(desc.LookupForm);
+            std::unique_ptr<TDBDataSet> rows = com.CreateDataSet();
+            rows->Open();
+            return rows;
+        } catch (const EAbort&) {
+            return nullptr;
+        } catch (const Exception& e) {
+            ShowAppException(e);
+            return nullptr;
+        }
+    };
+    SetRefBookServices(std::move(services));
+}
+
+void SetOrderBy(QStringList& sql, const QString& order)
+{
+    const QString text = sql.join(u'\n');
+    const qsizetype at = FindOrderBy(text);
+    if (at < 0) {
+        sql << Msg(QueryMsg::OrderBy) + order;
+        return;
+    }
+    sql = QStringList{text.left(at).trimmed() + Msg(QueryMsg::OrderBy) + order};
+}
+
+TQueryCom* FindQueryComOnForm(const QString& alias)
+{
+    for (TQueryCom* com : FormComs())
+        if (com->QueryAlias() == alias) return com;
+    return nullptr;
+}
+
+void RegisterFormQueryCom(TQueryCom* com) { FormComs().push_back(com); }
+
+void UnregisterFormQueryCom(TQueryCom* com) { std::erase(FormComs(), com); }

@@ -1,0 +1,65 @@
+#pragma once
+// The texts of the query library: its descriptions, component and manager.
+
+#include <QString>
+
+namespace QueryMsg {
+
+inline constexpr char16_t MainGroup[] = u"Основная";
+inline constexpr char16_t DefaultStore[] = u"queries.dat";
+inline constexpr char16_t StoreKind[] = u"QR";
+
+inline constexpr char16_t NoPartBegin[] = u"Раздел с именем \"";
+inline constexpr char16_t NoPartEnd[] = u"\" не найден";
+inline constexpr char16_t CaseDuplicateParams[] = u"Параметры запроса различаются только регистром букв: ";
+inline constexpr char16_t TooManyMacroParams[] =
+    u"В описании запроса %1 больше %2 макропараметров: такое описание не выполняется";
+
+inline constexpr char16_t CannotOpenFile[] = u"Невозможно открыть файл ";
+inline constexpr char16_t AliasNotFoundBegin[] = u"Запрос с псевдонимом ";
+inline constexpr char16_t AliasNotFoundEnd[] = u" не найден";
+inline constexpr char16_t BadMacroValue[] = u"Недопустимое значение макропараметра %1 запроса %2";
+
+// The manager.
+inline constexpr char16_t NoDescriptionInFile[] = u"В файле %1 отсутствует описание запроса %2";
+inline constexpr char16_t BadDescriptionInFile[] = u"Ошибка в описании запроса %1, файл %2";
+inline constexpr char16_t AskModify[] = u"Запрос на модификацию данных. Выполнить запрос?";
+inline constexpr char16_t Running[] = u"Выполняется запрос...";
+inline constexpr char16_t NoFields[] = u"В запросе не определено ни одного поля.\nОткрытие формы невозможно.";
+inline constexpr char16_t WizardOff[] = u"Ошибка в dat-файле мастера запросов.\nМастер запросов отключен.";
+inline constexpr char16_t StatementFailed[] = u"Оператор %1 запроса не выполнен, изменения отменены: ";
+inline constexpr char16_t OrderBy[] = u" ORDER BY ";
+
+// The runners by alias.
+inline constexpr char16_t NoQueryWithAlias[] = u"Нет запроса с псевдонимом ";
+inline constexpr char16_t FailedQueryPrefix[] = u"Запрос : '%1'\n";
+
+inline constexpr char16_t QueryFailed[] = u"Ошибка при попытке сделать SQL-запрос по таблице %1. \nДиагностика: %2";
+inline constexpr char16_t AbsentField[] = u"Поле с псевдонимом %1 не найдено";
+inline constexpr char16_t ProfileFile[] = u"profile.txt";
+inline constexpr char16_t ProfileMs[] = u" мс.";
+inline constexpr char16_t ProfileTotal[] = u"Итого : ";
+
+// Asking parameter values.
+inline constexpr char16_t AskParamsCaption[] = u"Параметры запроса";
+inline constexpr char16_t ParamColumn[] = u"Параметр";
+inline constexpr char16_t ValueColumn[] = u"Значение";
+inline constexpr char16_t TypeLabel[] = u"Тип:";
+inline constexpr char16_t NameLabel[] = u"Обозначение:";
+inline constexpr char16_t NullBox[] = u"нулевое значение";
+inline constexpr char16_t OkButton[] = u"ОК";
+inline constexpr char16_t CancelButton[] = u"Отмена";
+inline constexpr char16_t ErrorCaption[] = u"Ошибка";
+inline constexpr char16_t ValueOfParam[] = u"Значение параметра ";
+inline constexpr char16_t MustBe[] = u" должно быть";
+inline constexpr char16_t OfDateType[] = u" типа \"дата\"";
+inline constexpr char16_t OfLogicalType[] = u" логического типa";  // the Latin a is the system's own
+inline constexpr char16_t TypeMismatch[] = u" не соответствует его типу !";
+inline constexpr char16_t ImageFilter[] = u"Изображения (*.bmp *.png *.jpg);;Все файлы (*)";
+
+inline constexpr char16_t TreeCaption1[] = u"Все";
+inline constexpr char16_t TreeCaption2[] = u"Основные";
+
+inline QString Text(const char16_t* text) { return QString::fromUtf16(text); }
+
+}  // namespace QueryMsg

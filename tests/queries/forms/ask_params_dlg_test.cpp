@@ -1,0 +1,132 @@
+// "Параметры запроса" driven by the keyboard offscreen: keys refused and accepted by type, a
+// date checked on leaving its row, "ОК" refused on a bad row without giving anything, then
+// accepted with every value given to the data set and kept in the description.
+
+#include "platform/db/query.h"
+#include "queries/forms/ask_params_dlg.h"
+#include "queries/query_info.h"
+#include "support/scripted_prompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TQueryParam* Describe(TQueryInfo& info, const char* name, qint8 type, const char* caption, const char* value = "")
+{
+    TQueryParam* p = info.Params.Add();
+    p->Name = QString::fromUtf8(name);
+    p->TypeCode = type;
+    p->Description = QString::fromUtf8(caption);
+    p->Value = QString::fromUtf8(value);
+    return p;
+}
+
+// The open editor of the grid's current cell.
+QLineEdit* Editor(QTableWidget* grid)
+{
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+        if (e->isVisible()) return e;
+    return nullptr;
+}
+
+// Types the text into the value cell of the row, key by key, and leaves the editor with
+// Enter; with `clear` the cell's text is removed first.
+void TypeInto(QTableWidget* grid, int row, const QString& text, bool clear = false)
+{
+    grid->setFocus();
+    grid->setCurrentCell(row, 1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QLineEdit* editor = Editor(grid);
+    ASSERT_NE(editor, nullptr);
+    if (clear) {
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits the editor's text from the event loop.
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(AskParamsDialog, TypesCheckedRowsKeptAndValuesGivenOnlyWhenAllPass)
+{
+    TQuery query;
+    query.SQL = QStringList{QStringLiteral("SELECT :N, :I, :D, :L, :S, :N FROM T")};
+    TQueryInfo info;
+    Describe(info, "N", qvtNumber, "Сумма");
+    Describe(info, "I", qvtInteger, "Количество");
+    Describe(info, "D", qvtDate, "Дата начала");
+    Describe(info, "L", qvtBoolean, "");
+    Describe(info, "S", qvtString, "Текст", "сохранено");
+    ScriptedPrompts prompts;
+    TfmAskParamsDlg dialog(query, info);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget* grid = dialog.findChild<QTableWidget*>(QStringLiteral("Grid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->rowCount(), 8);  // one row for N although it occurs twice
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("Сумма"));
+    EXPECT_EQ(grid->item(3, 0)->text(), QStringLiteral("L"));  // no caption: the name
+    EXPECT_EQ(grid->item(4, 1)->text(), QStringLiteral("сохранено"));
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lbType"))->text(), QStringLiteral("числовой"));
+    EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("cbNull"))->isVisible());
+    EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("btnOk"))->text(), QStringLiteral("ОК"));
+    EXPECT_EQ(dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"))->text(), QStringLiteral("Отмена"));
+
+    TypeInto(grid, 0, QStringLiteral("1,5"));  // the comma is refused key by key
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("15"));
+    TypeInto(grid, 0, QStringLiteral("1.5"), true);
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("1.5"));
+    TypeInto(grid, 1, QStringLiteral("-x7"));  // a lone minus and a letter are refused
+    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("7"));
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lbName"))->text(), QStringLiteral("I"));
+    TypeInto(grid, 2, QStringLiteral("31.02.2000"));
+    prompts.Answer(mrOk, QStringLiteral("Значение параметра D должно быть типа \"дата\""));
+    QTest::keyClick(grid, Qt::Key_Down);  // leaving the row checks the date
+    EXPECT_TRUE(prompts.AllAnswered());
+    TypeInto(grid, 3, QStringLiteral("true"));
+    dialog.grab().save(QDir::current().filePath(QStringLiteral("ask_params_dialog.png")));
+
+    prompts.Answer(mrOk, QStringLiteral("Значение параметра D не соответствует его типу !"));
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_TRUE(query.ParamByName(QStringLiteral("N")).IsNull());  // nothing given before all pass
+    EXPECT_TRUE(info.Params.GetItem(0)->Value.isEmpty());
+
+    TypeInto(grid, 2, QStringLiteral("28.02.2000"), true);
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_DOUBLE_EQ(query.ParamByName(QStringLiteral("N")).AsFloat(), 1.5);
+    EXPECT_EQ(query.ParamByName(QStringLiteral("I")).AsInteger(), 7);
+    EXPECT_EQ(query.ParamByName(QStringLiteral("D")).Value().toDate(), QDate(2000, 2, 28));
+    EXPECT_TRUE(query.ParamByName(QStringLiteral("L")).AsBoolean());
+    EXPECT_EQ(query.ParamByName(QStringLiteral("S")).AsString(), QStringLiteral("сохранено"));
+    EXPECT_EQ(info.Params.GetItem(0)->Value, QStringLiteral("1.5"));
+    EXPECT_EQ(info.Params.GetItem(2)->Value, QStringLiteral("28.02.2000"));
+}
+
+TEST(AskParamsDialog, WithoutParametersItCanOnlyBeCancelled)
+{
+    TQuery query;
+    query.SQL = QStringList{QStringLiteral("SELECT 1")};
+    TQueryInfo info;
+    TfmAskParamsDlg dialog(query, info);
+    EXPECT_FALSE(dialog.btnOk->isEnabled());
+    EXPECT_FALSE(dialog.cbNull->isEnabled());
+    dialog.show();
+    QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+}

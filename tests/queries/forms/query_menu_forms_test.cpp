@@ -1,0 +1,105 @@
+// A data-changing named query run from the main window's menu, offscreen: the question
+// captioned with the description, the wait message while it runs, the row changed; No
+// changes nothing.
+
+#include "admin/forms/menu_bar_view.h"
+#include "admin/forms/test_main_window.h"
+#include "admin/menu_fixture.h"
+#include "common/command_services.h"
+#include "platform/db/query.h"
+#include "queries/query_info.h"
+#include "queries/query_man.h"
+#include "support/scripted_prompts.h"
+#include "support/test_databases.h"
+
+#include <QDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class QueryMenuFormsTest : public MenuTest {
+protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        SetMenuView(&qtView);
+        db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("QMENU"));
+        db->Open();
+        db->Execute(QStringLiteral("CREATE TABLE QT (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))"));
+        db->Execute(QStringLiteral("INSERT INTO QT VALUES (1, 'old')"));
+        TQueryInfo info;
+        info.Name = QStringLiteral("RENAME");
+        info.DatabaseName = QStringLiteral("QMENU");
+        info.Description = QStringLiteral("Переименование");
+        info.ReturnsRows = false;
+        info.SQL = QStringLiteral("UPDATE QT SET NAME = 'new' WHERE ID = 1; UPDATE QT SET NAME = NAME || '!' WHERE ID = 1");
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("queries.dat"))));
+        store.SetSign(2, QStringLiteral("QR"));
+        info.Save(store);
+        store.Close();
+        previousService = SetQueryService(nullptr);
+        QueryMan().Path = QStringLiteral("queries.dat");
+        InstallQueryLibrary();
+    }
+    void TearDown() override
+    {
+        SetQueryService(previousService);
+        db.reset();
+        MenuTest::TearDown();
+    }
+    QString Name()
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("QMENU");
+        q.SQL = QStringList{QStringLiteral("SELECT NAME FROM QT WHERE ID = 1")};
+        q.Open();
+        return q.Fields()[0].AsString();
+    }
+
+    TQtMenuView qtView;
+    TestMainWindow main;
+    TestInstallation inst;
+    std::unique_ptr<TDatabase> db;
+    TQueryService* previousService = nullptr;
+};
+
+}  // namespace
+
+TEST_F(QueryMenuFormsTest, ADataChangingQueryRunsFromTheMenuAfterTheQuestion)
+{
+    OpenUnlisted();
+    TCustMenuItems tree;
+    TCustMenuItem* sub = Sub(tree, QStringLiteral("S"), QStringLiteral("Сервис"));
+    TCustMenuItem* item = Leaf(*sub->SubItems, QStringLiteral("RUN"), QStringLiteral("Переименовать"));
+    item->Kind = quint8(mikQuery);
+    item->QueryRef = QStringLiteral("RENAME [Переименование]");
+    item->ToolPanel = 0;
+    item->ToolPos = 0;
+    menu.Items().Assign(tree);
+    QueryService().Reload();
+    menu.BuildMenu();
+    main.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.window));
+    QToolButton* button = qtView.Slots(0).at(0);
+    ASSERT_TRUE(button->isVisible());
+
+    {
+        ScriptedPrompts prompts;
+        prompts.Answer(mrNo, QStringLiteral("Запрос на модификацию данных. Выполнить запрос?"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().at(0).caption, QStringLiteral("Переименование"));
+        EXPECT_EQ(Name(), QStringLiteral("old"));
+    }
+    {
+        ScriptedPrompts prompts;
+        prompts.Answer(mrYes, QStringLiteral("Выполнить запрос?"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(prompts.AllAnswered());
+        EXPECT_TRUE(prompts.wait.captions.contains(QStringLiteral("Выполняется запрос...")));
+    }
+    EXPECT_EQ(Name(), QStringLiteral("new!"));
+    main.window.grab().save(QDir::current().filePath(QStringLiteral("query_menu.png")));
+}

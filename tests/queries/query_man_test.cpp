@@ -1,0 +1,349 @@
+#include "query_store_fixture.h"
+
+#include "commondb/commondb_seams.h"
+#include "platform/base/exception.h"
+#include "platform/base/prompts.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "queries/query_com.h"
+#include "queries/query_man.h"
+#include "queries/query_runners.h"
+#include "queries/sql_script.h"
+#include "support/scripted_prompts.h"
+#include "support/test_databases.h"
+#include "tables/tbl_info.h"
+#include "tables/xtable.h"
+#include "tables/xtable_checks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kAlias = QStringLiteral("QTEST");
+
+// Counts the refreshes of the open table forms.
+class CountingNotice final : public TTableFormsNotice {
+public:
+    CountingNotice() { previous_ = TableFormsNoticeSeam().Set(this); }
+    ~CountingNotice() override { TableFormsNoticeSeam().Set(previous_); }
+    void RefreshTableForms(const QString&, TDataSet*) override { ++refreshes; }
+    int refreshes = 0;
+
+private:
+    TTableFormsNotice* previous_ = nullptr;
+};
+
+}  // namespace
+
+class QueryManTest : public QueryStoreTest, public ::testing::WithParamInterface<TestDriver> {
+protected:
+    void SetUp() override
+    {
+        QueryStoreTest::SetUp();
+        db = MakeTestDatabase(GetParam(), inst.Path(), kAlias);
+        db->Open();
+        db->Execute(QStringLiteral("CREATE TABLE QT (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))"));
+        db->Execute(QStringLiteral("INSERT INTO QT VALUES (1, 'a')"));
+        db->Execute(QStringLiteral("INSERT INTO QT VALUES (2, 'b')"));
+
+        select = Describe(QStringLiteral("SEL"), QStringLiteral("SELECT NAME FROM QT WHERE ID = :ID"));
+        AddParam(*select, QStringLiteral("ID"), qvtInteger, QStringLiteral("1"));
+        select->Fields.Add()->Name = QStringLiteral("NAME");
+        select->Description = QStringLiteral("Выборка");
+        update = Describe(QStringLiteral("UPD"), QStringLiteral("UPDATE QT SET NAME = :N WHERE ID = 1; "
+                                                                 "UPDATE QT SET NAME = 'x;y' WHERE ID = 2"));
+        update->ReturnsRows = false;
+        update->Group = QStringLiteral("Правка");
+        update->Description = QStringLiteral("Переименование");
+        AddParam(*update, QStringLiteral("N"), qvtString, QStringLiteral("new"));
+        broken = Describe(QStringLiteral("BROKEN"), QStringLiteral("UPDATE QT SET NAME = 'z' WHERE ID = 1;\n"
+                                                                    "UPDATE NO_SUCH_TABLE SET A = 1"));
+        broken->ReturnsRows = false;
+        macro = Describe(QStringLiteral("MAC"), QStringLiteral("SELECT NAME FROM QT WHERE %s = :V"));
+        macro->MacroParams.Add()->Value = QStringLiteral("ID");
+        AddParam(*macro, QStringLiteral("V"), qvtString, QString());
+        MakeStore(QStringLiteral("queries.dat"), {select.get(), update.get(), broken.get(), macro.get()});
+        // The runners by alias work on the program's manager.
+        man.Path = QStringLiteral("queries.dat");
+        man.Load();
+    }
+    void TearDown() override
+    {
+        db.reset();
+        QueryStoreTest::TearDown();
+    }
+    std::unique_ptr<TQueryInfo> Describe(const QString& name, const QString& sql)
+    {
+        auto info = SimpleQuery(name, sql);
+        info->DatabaseName = kAlias;
+        return info;
+    }
+    QString NameOf(int id)
+    {
+        TQuery q;
+        q.DatabaseName = kAlias;
+        q.SQL = QStringList{QStringLiteral("SELECT NAME FROM QT WHERE ID = %1").arg(id)};
+        q.Open();
+        return q.Fields()[0].AsString();
+    }
+
+    TestInstallation inst;
+    std::unique_ptr<TDatabase> db;
+    std::unique_ptr<TQueryInfo> select, update, broken, macro;
+    TQueryMan& man = QueryMan();
+};
+
+TEST_P(QueryManTest, FindingFollowsTheFlagsAndTellsWhy)
+{
+    EXPECT_EQ(man.Count(), 4);
+    EXPECT_EQ(man.Key(1), QStringLiteral("Правка.UPD"));
+    EXPECT_NE(man.FindQuery(QStringLiteral("sel")), nullptr);
+    EXPECT_NE(man.FindQuery(QStringLiteral("правка.upd")), nullptr);
+    EXPECT_EQ(man.FindQuery(QStringLiteral("Основная.SEL")), nullptr);
+    {
+        ScriptedPrompts quiet;  // flag 0 and flag 2 alone show nothing
+        EXPECT_EQ(man.FindQuery(QStringLiteral("NONE")), nullptr);
+        EXPECT_EQ(man.FindQuery(QStringLiteral("Правка.UPD"), fqReturnsRows), nullptr);
+        EXPECT_TRUE(quiet.shown().empty());
+    }
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("В файле queries.dat отсутствует описание запроса NONE"));
+    prompts.Answer(mrOk, QStringLiteral("Ошибка в описании запроса Правка.UPD, файл queries.dat"));
+    EXPECT_EQ(man.FindQuery(QStringLiteral("NONE"), fqReport), nullptr);
+    EXPECT_EQ(man.FindQuery(QStringLiteral("Правка.UPD"), fqReport | fqReturnsRows), nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+    bool rows = false;
+    EXPECT_TRUE(man.Find(QStringLiteral("SEL"), rows));
+    EXPECT_TRUE(rows);
+    QStringList list;
+    man.ListFields(QStringLiteral("SEL"), list, true);
+    EXPECT_EQ(list, QStringList{QStringLiteral("NAME []")});
+    man.ListAliases(list, true, false);
+    EXPECT_EQ(list.first(), QStringLiteral("SEL [Выборка]"));
+    EXPECT_EQ(TQueryMan::RefAlias(list[1]), QStringLiteral("Правка.UPD"));
+    EXPECT_EQ(TQueryMan::RefDescription(list[1]), QStringLiteral("Переименование"));
+    EXPECT_EQ(TQueryMan::RefAlias(QStringLiteral(" BARE ")), QStringLiteral("BARE"));
+}
+
+TEST_P(QueryManTest, PreparedQueriesTakeMacroValuesAndParameterTypes)
+{
+    TQuery q;
+    TQueryInfo copy(*man.FindQuery(QStringLiteral("MAC")));
+    TQueryMan::PrepareQuery(&q, copy);
+    EXPECT_EQ(q.SQL.join(u'\n'), QStringLiteral("SELECT NAME FROM QT WHERE ID = :V"));
+    copy.MacroParams.GetItem(0)->Value.clear();
+    TQueryMan::PrepareQuery(&q, copy);
+    EXPECT_EQ(q.SQL.join(u'\n'), QStringLiteral("SELECT NAME FROM QT WHERE   = :V"));  // a single blank
+    TQueryMan::PrepareQuery(&q, *man.FindQuery(QStringLiteral("SEL")));
+    EXPECT_EQ(q.ParamByName(QStringLiteral("ID")).DataType, ftInteger);
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("a"));
+
+    TQueryInfo proc;
+    proc.QueryType = 1;
+    proc.DatabaseName = kAlias;
+    proc.StoredProcName = QStringLiteral("P_X");
+    AddParam(proc, QStringLiteral("A"), qvtInteger, QStringLiteral("1"));
+    AddParam(proc, QStringLiteral("B"), qvtString, QStringLiteral("abc"));
+    TQuery p;
+    p.DatabaseName = kAlias;
+    TQueryMan::PrepareQuery(&p, proc);
+    // The inputs are bound, never written into the text.
+    EXPECT_TRUE(p.SQL.join(u'\n').endsWith(QStringLiteral("P_X(:A,:B)\n")));
+    EXPECT_EQ(p.ParamByName(QStringLiteral("B")).AsString(), QStringLiteral("abc"));
+
+    TQueryInfo target;
+    EXPECT_TRUE(man.GetQuery(QStringLiteral("SEL"), target));
+    TQueryMan::SetParamValues(&target, {QStringLiteral("2"), QStringLiteral("extra")});
+    EXPECT_EQ(target.Params.GetItem(0)->Value, QStringLiteral("2"));
+    EXPECT_EQ(man.FindQuery(QStringLiteral("SEL"))->Params.GetItem(0)->Value, QStringLiteral("1"));
+}
+
+TEST_P(QueryManTest, RunningAskesTheQuestionAndRunsEveryStatementInOneTransaction)
+{
+    CountingNotice notice;
+    int asked = 0;
+    TAskQueryParams old = SetAskQueryParams([&](TQueryCom&, TDBDataSet& ds) {
+        ++asked;
+        static_cast<TQuery&>(ds).ParamByName(QStringLiteral("N")).SetAsString(QStringLiteral("asked"));
+        return true;
+    });
+    {
+        ScriptedPrompts prompts;
+        prompts.Answer(mrNo, QStringLiteral("Запрос на модификацию данных. Выполнить запрос?"));
+        man.RunQuery(QStringLiteral("Правка.UPD"), false, false);
+        EXPECT_EQ(prompts.shown().at(0).caption, QStringLiteral("Переименование"));
+        EXPECT_EQ(NameOf(1), QStringLiteral("a"));
+        EXPECT_EQ(notice.refreshes, 0);
+    }
+    {
+        ScriptedPrompts prompts;
+        prompts.Answer(mrYes, QStringLiteral("Выполнить запрос?"));
+        man.RunQuery(QStringLiteral("Правка.UPD"), false, false);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_TRUE(prompts.wait.captions.contains(QStringLiteral("Выполняется запрос...")));
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(NameOf(1), QStringLiteral("asked"));
+    EXPECT_EQ(NameOf(2), QStringLiteral("x;y"));  // the semicolon in the literal does not split
+    EXPECT_EQ(notice.refreshes, 1);
+    // The description keeps its value: the run worked on its own data set.
+    EXPECT_EQ(man.FindQuery(QStringLiteral("Правка.UPD"))->Params.GetItem(0)->Value, QStringLiteral("new"));
+
+    // A failing second statement rolls back the first, is reported, and refreshes nothing.
+    {
+        ScriptedPrompts prompts;
+        prompts.Answer(mrOk, QStringLiteral("Оператор 2 запроса не выполнен, изменения отменены: "));
+        man.RunQuery(QStringLiteral("BROKEN"), true, true);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    EXPECT_EQ(NameOf(1), QStringLiteral("asked"));
+    EXPECT_EQ(notice.refreshes, 1);
+
+    // Parameters cancelled: nothing runs.
+    SetAskQueryParams([](TQueryCom&, TDBDataSet&) { return false; });
+    {
+        ScriptedPrompts prompts;
+        man.RunQuery(QStringLiteral("Правка.UPD"), false, false);
+        EXPECT_TRUE(prompts.shown().empty());
+    }
+    SetAskQueryParams(old);
+}
+
+TEST_P(QueryManTest, RunnersByAliasTakeTextsAndFieldsAndPrefixTheirErrors)
+{
+    ProfileOn() = true;
+    Profile().Lines.clear();
+    TQuery source;
+    source.DatabaseName = kAlias;
+    source.SQL = QStringList{QStringLiteral("SELECT CAST('from field' AS VARCHAR(20)) AS NEWNAME FROM QT WHERE ID = 2")};
+    source.Open();
+    ExecScriptByAlias(QStringLiteral("Правка.UPD"), {}, &source, {QStringLiteral("NEWNAME")});
+    EXPECT_EQ(NameOf(1), QStringLiteral("from field")) << NameOf(1).toStdString();
+    ExecScriptByAlias(QStringLiteral("Правка.UPD"), {}, nullptr, {QStringLiteral("plain text")});
+    EXPECT_EQ(NameOf(1), QStringLiteral("plain text"));
+    ProfileOn() = false;
+    ASSERT_FALSE(Profile().Lines.isEmpty());
+    EXPECT_TRUE(Profile().Lines.first().startsWith(QStringLiteral("Правка.UPD : ")));
+    EXPECT_FALSE(Profile().Lines.join(u' ').contains(QStringLiteral("plain text")));  // no values logged
+
+    // Macro values go to a copy; the manager's description keeps its own.
+    TMacroValues name{QStringLiteral("NAME")};
+    std::unique_ptr<TQuery> q = OpenQueryByAlias(QStringLiteral("MAC"), &name, false);
+    EXPECT_EQ(q->SQL.join(u'\n'), QStringLiteral("SELECT NAME FROM QT WHERE NAME = :V"));
+    EXPECT_EQ(man.FindQuery(QStringLiteral("MAC"))->MacroParams.GetItem(0)->Value, QStringLiteral("ID"));
+    try {
+        OpenQueryByAlias(QStringLiteral("NOBODY"));
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Нет запроса с псевдонимом NOBODY"));
+    }
+    try {
+        ExecQueryByAlias(QStringLiteral("BROKEN"), {}, nullptr, {});
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Запрос : 'BROKEN'\n"))) << e.Message().toStdString();
+    }
+    EXPECT_THROW(ExecSQLText(kAlias, QStringLiteral("UPDATE NO_SUCH_TABLE SET A = 1")), Exception);
+    EXPECT_EQ(OpenSQL(kAlias, QStringLiteral("SELECT COUNT(*) FROM QT"))->Fields()[0].AsInteger(), 2);
+
+    try {
+        ExecQueryCom(QStringLiteral("queries.dat"), QStringLiteral("BROKEN"), {}, QString(), QStringLiteral("QT"));
+        FAIL();
+    } catch (const EQueryFailed& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Ошибка при попытке сделать SQL-запрос по таблице QT. \nДиагностика: ")));
+    }
+    auto opened = OpenQueryCom(QStringLiteral("queries.dat"), QStringLiteral("SEL"), {}, QString(), QStringLiteral("QT"));
+    EXPECT_EQ(opened->Fields()[0].AsString(), QStringLiteral("plain text"));
+}
+
+TEST_P(QueryManTest, GetAndIncIsTheDescribedQuery)
+{
+    auto inc = Describe(QStringLiteral("GET_AND_INC"), QStringLiteral("SELECT :DELTA + 1 AS NEW_ID FROM QT WHERE ID = 1"));
+    AddParam(*inc, QStringLiteral("DELTA"), qvtInteger, QString());
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(QStringLiteral("queries.dat"), false, QString()));
+    inc->Save(store);
+    store.Close();
+    man.Load();
+    TQueryService* previous = SetQueryService(nullptr);
+    InstallQueryLibrary();
+    bool rows = false;
+    EXPECT_TRUE(QueryService().Find(QStringLiteral("GET_AND_INC"), rows));
+    SetQueryService(previous);
+
+    // A field whose reference is a described query reads the query's rows.
+    TXTable table;
+    TTblField field;
+    field.LookupForm = QStringLiteral("SEL");
+    std::unique_ptr<TDataSet> refRows = RefBookServices().OpenQuery(table, field);
+    ASSERT_NE(refRows, nullptr);
+    EXPECT_EQ(refRows->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("a"));
+    field.LookupForm = QStringLiteral("NOBODY");
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("отсутствует описание запроса NOBODY"));
+    EXPECT_EQ(RefBookServices().OpenQuery(table, field), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, QueryManTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+TEST_F(QueryStoreTest, AStoreThatCannotBeOpenedMakesTheManagerInvalid)
+{
+    QFile bad(File(QStringLiteral("queries.dat")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(600, 'z'));
+    bad.close();
+    TQueryMan man;
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("queries.dat"));
+    EXPECT_THROW(man.Load(), EAbort);
+    EXPECT_FALSE(man.Valid());
+    prompts.Answer(mrOk, QStringLiteral("Ошибка в dat-файле мастера запросов.\nМастер запросов отключен."));
+    man.ShowQueryList(QStringLiteral("queries.dat"));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST(SqlScript, SemicolonsSplitOnlyOutsideQuotesCommentsAndBodies)
+{
+    struct Case {
+        const char* text;
+        QStringList statements;
+    } cases[] = {
+        {"A; B ;C;", {"A", "B", "C"}},
+        {"INSERT INTO T VALUES ('a;b'); X", {"INSERT INTO T VALUES ('a;b')", "X"}},
+        {"SELECT \"x;y\" FROM T", {"SELECT \"x;y\" FROM T"}},
+        {"A -- c;d\n; B", {"A -- c;d", "B"}},
+        {"A /* ; */; B", {"A /* ; */", "B"}},
+        {"'it''s;' ; B", {"'it''s;'", "B"}},
+        {"CREATE PROCEDURE P AS BEGIN X = 1; IF (1=1) THEN BEGIN Y = CASE WHEN 1=1 THEN 1 END; END END; SELECT 1",
+         {"CREATE PROCEDURE P AS BEGIN X = 1; IF (1=1) THEN BEGIN Y = CASE WHEN 1=1 THEN 1 END; END END", "SELECT 1"}},
+        {" ; ;", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitSqlScript(QString::fromUtf8(c.text)), c.statements) << c.text;
+}
+
+TEST(QueryTexts, OrderByIsReplacedOutsideLiteralsAndTheRestKept)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"select a from t where b = 'Order By x' order by a", "select a from t where b = 'Order By x' ORDER BY c"},
+        {"select a from t", "select a from t\n ORDER BY c"},
+        {"select a from t /* order by z */", "select a from t /* order by z */\n ORDER BY c"},
+        {"select a from (select b from u order by b) order\n  by a desc", "select a from (select b from u order by b) ORDER BY c"},
+    };
+    for (const Case& c : cases) {
+        QStringList sql{QString::fromUtf8(c.text)};
+        SetOrderBy(sql, QStringLiteral("c"));
+        EXPECT_EQ(sql.join(u'\n'), QString::fromUtf8(c.expected)) << c.text;
+    }
+    QStringList tables;
+    TQueryMan::FromTables(QStringLiteral("SELECT a.X FROM OC_NOM a, \"OC_MOVE\" b WHERE a.ID = b.ID"), tables);
+    EXPECT_EQ(tables, (QStringList{QStringLiteral("OC_NOM"), QStringLiteral("OC_MOVE")}));
+    TQueryMan::FromTables(QStringLiteral("SELECT 1"), tables);
+    EXPECT_TRUE(tables.isEmpty());
+    EXPECT_EQ(TProfile::Elapsed((62.5) / 86400.0), 62500);
+    EXPECT_EQ(TProfile::Elapsed((3600 + 62.5) / 86400.0), 62500);
+}
