@@ -26,8 +26,9 @@ QString L(const char* text) { return QString::fromLatin1(text); }
 
 // Terms of one OR chain at most: servers read a chain as nested ORs and limit how deep an
 // expression goes (SQLite at 1000), so a wider level is walked in slices and a longer
-// condition is written as parenthesised runs of this many terms.
-constexpr size_t kTermsPerStatement = 500;
+// condition is written as parenthesised runs of this many codes (two terms each with a
+// second field, still within that limit).
+constexpr size_t kTermsPerStatement = 400;
 
 QString Prefix(const QString& alias) { return IsBlankText(alias) ? QString() : alias + u'.'; }
 

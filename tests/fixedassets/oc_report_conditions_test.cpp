@@ -100,6 +100,14 @@ TEST_P(OCReportConditions, WideLevelsGiveEveryGroupOnce)
     EXPECT_TRUE(text.startsWith(QStringLiteral("((N.SUBCOD=1 OR N.SUBCOD=2 OR "))) << text.left(40).toStdString();
     EXPECT_TRUE(text.endsWith(QStringLiteral(" OR N.SUBCOD=5000))")));
     EXPECT_EQ(Count(QStringLiteral("OC_T_OC_GROUP"), OCGroupCondition(1, {}, true, QStringLiteral("F_COD"))), 1202);
+
+    // Departments matched in two columns each: twice the terms.
+    DescribeTree(QStringLiteral("OTDEL"), true);
+    AddRow(QStringLiteral("OTDEL"), QStringLiteral("R"), QVariant());
+    for (int i = 1; i <= 900; ++i) AddRow(QStringLiteral("OTDEL"), QStringLiteral("R%1").arg(i), QStringLiteral("R"));
+    const QString both = OCOtdelCondition(QStringLiteral("R"), {}, true, QStringLiteral("F_COD"), QStringLiteral("F_SUBCOD"));
+    EXPECT_EQ(both.count(QStringLiteral("F_COD=")), 901);
+    EXPECT_EQ(Count(QStringLiteral("OC_T_OTDEL"), both), 901);
 }
 
 TEST_P(OCReportConditions, FailingWalkIsRaisedNeverLeftOut)
