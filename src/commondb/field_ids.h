@@ -71,8 +71,14 @@ std::unique_ptr<TEvIdsBF> MakeXTableFieldIds(TXTable& table, bool numbersOnly, q
 void FillParamsFromTable(TParams& params, const QString& tableAlias);
 void FillParamsFromTable(TParams& params, const TTblInfo& description);
 
-// One table row as parameters named by the field aliases.
+// One table row as parameters named by the field aliases; the reference row holders derive
+// from it and are freed through it.
 class TRecData : public TParams {
 public:
-    explicit TRecData(const QString& tableAlias) { FillParamsFromTable(*this, tableAlias); }
+    explicit TRecData(const QString& tableAlias) : TableAlias(tableAlias) { FillParamsFromTable(*this, tableAlias); }
+    virtual ~TRecData() = default;
+    TRecData(const TRecData&) = default;
+    TRecData& operator=(const TRecData&) = default;
+
+    QString TableAlias;
 };

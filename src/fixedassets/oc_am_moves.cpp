@@ -5,6 +5,7 @@
 #include "fixedassets/oc_am_calc.h"
 
 #include "fixedassets/oc_field_find.h"
+#include "fixedassets/oc_group_walk.h"
 
 #include "common/field_access.h"
 #include "common/mvalue.h"
@@ -400,21 +401,16 @@ void TOCAmCalc::LoadMileageSplit(TDataSet& probQuery, TOC_DopChInfo& split)
 
 QString TOCAmCalc::GroupCondition(int groupCode, const QString& fieldName) const
 {
-    std::vector<int> codes{groupCode};
-    QSet<int> listed{groupCode};
-    std::vector<int> round{groupCode};
-    while (!round.empty() && GroupList) {
-        std::vector<int> next;
-        for (int parent : round)
+    const std::vector<int> codes = WalkCodeTree(groupCode, [this](const std::vector<int>& level) {
+        std::vector<int> children;
+        if (!GroupList) return children;
+        for (int parent : level)
             for (int i = 0; i < GroupList->Count(); ++i) {
                 const TGroupParam& g = GroupList->At(i);
-                if (g.SUBCOD != parent || g.COD == g.SUBCOD || listed.contains(g.COD)) continue;
-                listed.insert(g.COD);
-                codes.push_back(g.COD);
-                next.push_back(g.COD);
+                if (g.SUBCOD == parent) children.push_back(g.COD);
             }
-        round = std::move(next);
-    }
+        return children;
+    });
     QStringList terms;
     for (int c : codes) terms << fieldName + QLatin1Char('=') + QString::number(c);
     return terms.join(QStringLiteral(" OR "));

@@ -1,0 +1,71 @@
+#pragma once
+// The context records that the report window's builders hand to the report engine's events
+// for one report run: TInwOborReport (turnover statement, inventory register, unified
+// inventory forms) and TOCReport (object list). Each lives on its builder's stack; the engine
+// holds a pointer to it only while the builder runs. Neither owns what it points to.
+
+#include "tables/tbl_info.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class TReportInfo;
+class TXReport;
+class TXTable;
+
+class TInwOborReport {
+public:
+    TInwOborReport() = default;
+    TInwOborReport(const TInwOborReport&) = delete;
+    TInwOborReport& operator=(const TInwOborReport&) = delete;
+
+    TXReport* Report = nullptr;
+    QString DateBeg;     // first day of Period as date text
+    QString DateEnd;     // last day of Period as date text
+    QString ErrorText;   // the head of the handlers' error messages
+    QString MolCond;
+    QString OtdelCond;
+    QString GroupCond;
+    QString MestoCond;   // unified forms
+    QString ArendCond;   // unified forms
+    QString ProizvCond;  // unified forms
+    QString ExpInCond;   // unified forms: objects in use
+    QString AmortCond;   // the turnover statement's amortisation filter
+    QString WorkTable;   // physical name of the working table
+    QString Period;      // "yyyymm"
+    std::int32_t ArendCode = 0;
+    std::int32_t MestoCode = 0;
+    QString MolCode;
+    QString OtdelCode;
+    std::int32_t GroupCode = 0;    // read only when GroupCond is not empty
+    std::int32_t ProizvIndex = 0;  // read only when ProizvCond is not empty
+    TReportInfo* Info = nullptr;   // the window's main report description
+    TTblInfo MoveDesc;             // description of OC_MOVE
+    QString MoveOtdel, MoveMol, MoveCtoim, MoveECtoim, MoveSIznoc, MoveEIznoc, MoveOperDate;
+    TXTable* WorkTbl = nullptr;
+    TXReport* ReportObj = nullptr;
+    std::int32_t PageCount = 0;
+    std::int32_t TotalCount = 0;
+    // Sums of the unified forms' pages; kept in double precision so that the footer's totals
+    // add up to the kopeck.
+    double PageSum = 0;
+    double TotalSum = 0;
+    std::int32_t LastCount = 0;
+    QString InsertQuery;  // "OC_INS_INW_PF1", "OC_INS_INW_PF2" or "OC_INS_INW_PF8"
+};
+
+class TOCReport {
+public:
+    TOCReport() = default;
+    TOCReport(const TOCReport&) = delete;
+    TOCReport& operator=(const TOCReport&) = delete;
+
+    TXReport* Report = nullptr;
+    QString ErrorText;
+    QString Condition;            // the object list's selection condition
+    TReportInfo* Info = nullptr;  // main, totals or book description, by the view chosen
+};
+
+// "Ошибка при построении отчета".
+QString ReportBuildErrorText();
