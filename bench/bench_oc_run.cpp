@@ -5,10 +5,12 @@
 // with plain prepared INSERTs, one transaction per card: a table with OC_AMORT's indexes (the
 // ratio against it is the target; the run writes into an indexed table too), and for
 // comparison one without them. Each size runs in a process of its own, so that its peak
-// resident memory is its own.
+// resident memory is its own. The database's write-ahead log is watched during the run: a
+// reader kept open across the cards' commits would keep it from being reset, and it would
+// grow with every card.
 //
 //   bench_oc_run                 10,000 and 100,000 cards, with the ratios
-//   bench_oc_run --cards N       one size: "cards run_s plain_s bare_s peak_kb"
+//   bench_oc_run --cards N       one size: "cards run_s plain_s bare_s peak_kb peak_wal_kb"
 
 #include "bench_oc_engine.h"
 #include "config/config_base.h"
@@ -36,9 +38,13 @@
 #include <QStringList>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -231,6 +237,38 @@ double PlainWrite(TDatabase& db, bool indexed)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+// The largest size the database's -wal file reaches while it lives.
+class TWalWatch {
+public:
+    explicit TWalWatch(const QString& database) : path_((database + QStringLiteral("-wal")).toLocal8Bit())
+    {
+        thread_ = std::thread([this] {
+            while (!stop_.load()) {
+                struct stat st {};
+                if (::stat(path_.constData(), &st) == 0 && st.st_size > peak_.load()) peak_.store(st.st_size);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~TWalWatch() { Stop(); }
+    long PeakKb()
+    {
+        Stop();
+        return long(peak_.load() / 1024);
+    }
+
+private:
+    void Stop()
+    {
+        stop_.store(true);
+        if (thread_.joinable()) thread_.join();
+    }
+    QByteArray path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long long> peak_{0};
+    std::thread thread_;
+};
+
 long PeakKb()
 {
     rusage u{};
@@ -283,14 +321,16 @@ int OneSize(int cards)
     TOCAmCalc engine;
     SetOCAmCalc(&engine);
     QElapsedTimer t;
+    TWalWatch wal(db->Location());
     t.start();
     engine.Calculate(-1, true, 0);
     const double run = double(t.nsecsElapsed()) / 1e9;
+    const long peakWal = wal.PeakKb();
     const long peak = PeakKb();
     const double plain = PlainWrite(*db, true);
     const double bare = PlainWrite(*db, false);
     if (taxCalls != cards) std::fprintf(stderr, "tax calls: %d of %d\n", taxCalls, cards);
-    std::printf("%d %.3f %.3f %.3f %ld\n", cards, run, plain, bare, peak);
+    std::printf("%d %.3f %.3f %.3f %ld %ld\n", cards, run, plain, bare, peak, peakWal);
     SetOCAmCalc(nullptr);
     SetOCDialogs(nullptr);
     SetOCPeriod(nullptr);
@@ -311,7 +351,7 @@ int main(int argc, char** argv)
     struct TResult {
         int cards = 0;
         double run = 0, plain = 0, bare = 0;
-        long peak = 0;
+        long peak = 0, wal = 0;
     };
     std::vector<TResult> results;
     for (int cards : {10000, 100000}) {
@@ -320,16 +360,17 @@ int main(int argc, char** argv)
         p.start(app.applicationFilePath(), {QStringLiteral("--cards"), QString::number(cards)});
         p.waitForFinished(-1);
         const QStringList out = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(' ');
-        if (out.size() != 5) {
+        if (out.size() != 6) {
             std::fprintf(stderr, "the run of %d cards failed\n", cards);
             return 1;
         }
-        results.push_back({out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toDouble(), out[4].toLong()});
+        results.push_back({out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toDouble(), out[4].toLong(),
+                           out[5].toLong()});
     }
     for (const TResult& r : results)
         std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain (at most 3); into a table without "
-                    "indexes %.2f s, %.2f times; peak memory %ld kB\n",
-                    r.cards, r.run, r.plain, r.run / r.plain, r.bare, r.run / r.bare, r.peak);
+                    "indexes %.2f s, %.2f times; peak memory %ld kB; peak -wal %.1f MB (at most 64)\n",
+                    r.cards, r.run, r.plain, r.run / r.plain, r.bare, r.run / r.bare, r.peak, double(r.wal) / 1024.0);
     std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
                 results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
     return 0;

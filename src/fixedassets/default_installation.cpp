@@ -24,10 +24,17 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -315,6 +322,33 @@ QStringList DefaultInstallationFiles()
     for (const TLocalDb& d : kDatabases) files << QLatin1String(d.file);
     files << QLatin1String(kPathsFile) << QLatin1String(kInstallationMark);
     return files;
+}
+
+void CheckInstallationWritable(const QString& folderName)
+{
+    const QString folder = QDir(folderName).absolutePath();
+    const QByteArray probe =
+        QFile::encodeName(QDir(folder).filePath(QStringLiteral(".tramin-write-%1").arg(QCoreApplication::applicationPid())));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int error = errno;
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.constData());
+        return;
+    }
+    if (error == EEXIST) return;  // a file could be made there
+    QString cause;
+    switch (error) {
+    case EACCES:
+    case EPERM: cause = Msg(OCText::CauseNoAccess); break;
+    case EROFS: cause = Msg(OCText::CauseReadOnlyFs); break;
+    case ENOSPC:
+    case EDQUOT: cause = Msg(OCText::CauseDiskFull); break;
+    case ENOENT:
+    case ENOTDIR: cause = Msg(OCText::CauseNoFolder); break;
+    default: cause = QString::fromLocal8Bit(std::strerror(error));
+    }
+    Fail(Msg(OCText::InstallNotWritable).arg(QDir::toNativeSeparators(folder), cause));
 }
 
 TInstallResult BuildDefaultInstallation(const QString& folderName, const QString& contentDir, bool withSampleData,
