@@ -88,8 +88,10 @@ public:
                 Refuse(e.Message());
             }
             if (bound_) {
+                // The number the literal was made of: trimmed at both ends, and refused above
+                // when it does not parse.
                 double number = 0;
-                TryStrToFloat(w, number);
+                TryStrToFloat(Trim(w), number);
                 const bool whole = number == std::floor(number) && std::fabs(number) < 9e15;
                 return f + u'=' + Bind(key, QString(), whole ? QVariant(qlonglong(number)) : QVariant(number));
             }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <set>
 
 namespace {
@@ -125,8 +127,6 @@ TEST_P(CondServer, TextConditions)
                             "петр", "Zed", "ab c", "   ", "'", "  Петр", "иванов  "};
     for (int op : ops) {
         for (const char* v : values) {
-            // The locale orders "_" before the letters, the servers after them.
-            if (op >= coGreater && op <= coLessEq && std::string(v) == "a_c") continue;
             TCondGroup g;
             Set(g, "NAME", op, v);
             Agree(t, g, Describe("NAME", op, v));
@@ -144,6 +144,46 @@ TEST_P(CondServer, TextConditions)
         TCondGroup g;
         Set(g, "NAME;NAME2", coEqual, v);
         Agree(t, g, Describe("NAME;NAME2", coEqual, v));
+    }
+}
+
+// Random texts of letters of both alphabets in both cases, digits, blanks and the signs
+// between the capitals and the small letters, against random order conditions: the server
+// and the record matcher select the same rows.
+TEST_P(CondServer, RandomTextOrderConditionsAgree)
+{
+    const QString t = UniqueTestName(QStringLiteral("CONDR"));
+    TTable table;
+    table.DatabaseName = Db().DatabaseName;
+    table.TableName = t;
+    table.FieldDefs().Add(QStringLiteral("ID"), ftInteger, 0, true);
+    table.FieldDefs().Add(QStringLiteral("NAME"), ftString, 12);
+    table.IndexDefs().Add(QStringLiteral("PK_") + t, QStringLiteral("ID"), ixPrimary | ixUnique);
+    table.CreateTable();
+    const QString alphabet = QStringLiteral("aAbBzZ09 _[`~'-.аАбБёЁжЖяЯ");
+    std::mt19937 random(20261229);
+    auto text = [&](int longest) {
+        QString s;
+        const int n = int(random() % unsigned(longest + 1));
+        for (int i = 0; i < n; ++i) s += alphabet[qsizetype(random() % unsigned(alphabet.size()))];
+        return s;
+    };
+    TParams p;
+    p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+    p.CreateParam(ftString, QStringLiteral("NAME"), ptInput);
+    for (int id = 1; id <= 120; ++id) {
+        p[0].SetAsInteger(id);
+        if (id % 17 == 0) p[1].Clear();
+        else p[1].SetAsString(text(6));
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (:ID, :NAME)").arg(t), &p);
+    }
+    const int ops[] = {coGreater, coLess, coGreaterEq, coLessEq, coRange};
+    for (int i = 0; i < 150; ++i) {
+        const int op = ops[random() % std::size(ops)];
+        const QByteArray v1 = text(3).toUtf8(), v2 = text(3).toUtf8();
+        TCondGroup g;
+        Set(g, "NAME", op, v1.constData(), op == coRange ? v2.constData() : "");
+        Agree(t, g, Describe("NAME", op, v1.constData(), op == coRange ? v2.constData() : ""));
     }
 }
 

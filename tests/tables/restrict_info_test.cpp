@@ -166,6 +166,33 @@ TEST_F(RestrictSql, BadKeysRaiseBeforeAnyStatement)
     }
 }
 
+// The bound form of a number key binds the number the literal form writes, trimmed at both
+// ends, and refuses with the literal what does not parse.
+TEST_F(RestrictSql, BoundNumberKeysAreTheLiteralsNumbers)
+{
+    struct TCase {
+        const char* value;
+        QVariant bound;  // invalid: refused
+    };
+    for (const TCase& c : {TCase{"\x05-2", QVariant(qlonglong(-2))}, TCase{" 3.5\t", QVariant(3.5)},
+                           TCase{"\t007 ", QVariant(qlonglong(7))}, TCase{"\x05x", QVariant()},
+                           TCase{"1 2", QVariant()}}) {
+        SCOPED_TRACE(c.value);
+        TRestrictInfo r = Keys({"ID"}, {c.value});
+        r.NumKeyVals = 1;
+        if (!c.bound.isValid()) {
+            EXPECT_THROW(r.BuildSQL(QString(), &info), Exception);
+            EXPECT_THROW(r.BuildSQLBound(QString(), &info), Exception);
+            continue;
+        }
+        const QString literal = r.BuildSQL(QString(), &info);
+        const TBoundSQL bound = r.BuildSQLBound(QString(), &info);
+        ASSERT_EQ(bound.Params.size(), 1u);
+        EXPECT_EQ(bound.Params[0].second, c.bound);
+        EXPECT_EQ(literal, QStringLiteral("(\"ID\"=") + c.bound.toString() + QStringLiteral(")"));
+    }
+}
+
 TEST(RestrictInfo, WithoutDescriptionTheStringRuleStands)
 {
     TRestrictInfo r = Keys({"KOD"}, {"A'1"});
