@@ -1,5 +1,7 @@
 #include "config/store_environment.h"
 
+#include "platform/base/exception.h"
+
 #include <QCoreApplication>
 #include <QVariant>
 
@@ -44,6 +46,12 @@ int CurrentUserKind()
 {
     const auto& provider = KindProvider();
     return provider ? provider() : ukOrdinary;
+}
+
+void RequireAdministratorRight()
+{
+    const auto& provider = KindProvider();
+    if (provider && provider() != ukAdministrator) throw Exception(QString::fromUtf16(kAdminOnlyCommand));
 }
 
 void SetCurrentUserKindProvider(std::function<int()> provider)
