@@ -148,19 +148,25 @@ QString BuildCondition(const TRestrictInfo& r, const QString& prefix, const TTbl
         CheckSqlIdentifier(name);
         KeyKind kind;
         int serverKind;
+        int length = 0;
         if (description) {
             const TTblField* field = description->FindFieldByName(name);
             if (!field) throw EXTableError(description->Alias, name, TblMsg::NoDescribedField);
             kind = KindOfDescription(field->Kind);
             serverKind = description->EffectiveServerKind();
+            if (kind == KeyKind::String) length = field->Length;
         } else {
             kind = KindOfField(r.KeyFieldObj[i]);
             serverKind = ServerKindOfField(r.KeyFieldObj[i]);
+            if (kind == KeyKind::String && r.KeyFieldObj[i] && r.KeyFieldObj[i]->DataType() == ftString)
+                length = r.KeyFieldObj[i]->Size();
         }
         const QString f = p + SqlIdentifier(name, serverKind);
         if (!sql.isEmpty()) sql += QStringLiteral(" AND ");
+        // A prefix typed past the field's length is cut to it: no value is longer, and a
+        // pattern of any length never reaches the server's own limit.
         if (r.CheckPrefix && i == count - 1)
-            sql += writer.Prefix(f, TrimRight(r.KeyVal[i]), i);
+            sql += writer.Prefix(f, length > 0 ? TrimRight(r.KeyVal[i]).left(length) : TrimRight(r.KeyVal[i]), i);
         else
             sql += writer.Condition(f, r.KeyVal[i], kind, serverKind, i);
     }

@@ -166,6 +166,20 @@ TEST_F(RestrictSql, BadKeysRaiseBeforeAnyStatement)
     }
 }
 
+// A prefix longer than its field (NAIM holds 20) is cut to the field's length in both forms,
+// so that no pattern reaches the server's limit of a pattern's length.
+TEST_F(RestrictSql, APrefixPastTheFieldsLengthIsCutToIt)
+{
+    const std::string longer(60000, 'A');
+    TRestrictInfo r = Keys({"NAIM"}, {longer.c_str()});
+    r.NumKeyVals = 1;
+    r.CheckPrefix = true;
+    EXPECT_EQ(r.BuildSQL(QString(), &info), "(\"NAIM\" LIKE '" + QString(20, u'A') + "%')");
+    const TBoundSQL bound = r.BuildSQLBound(QString(), &info);
+    ASSERT_EQ(bound.Params.size(), 1u);
+    EXPECT_EQ(bound.Params[0].second.toString(), QString(20, u'A') + u'%');
+}
+
 // The bound form of a number key binds the number the literal form writes, trimmed at both
 // ends, and refuses with the literal what does not parse.
 TEST_F(RestrictSql, BoundNumberKeysAreTheLiteralsNumbers)
