@@ -8,11 +8,13 @@
 #include "config/store_environment.h"
 #include "platform/base/cp1251.h"
 #include "platform/base/sysutils.h"
+#include "platform/os/system_error.h"
 
 #include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -56,6 +58,16 @@ bool SameName(const char* a, const QByteArray& b)
 {
     QString message = Text(text);
     message.replace(QLatin1String("%s"), path);
+    GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), message, mbOK, mrOk);
+    Abort();
+}
+
+// A save the file system refused: the file and the cause.
+[[noreturn]] void ShowSaveError(const QString& path, int error)
+{
+    QString message = Text(kStoreSaveFailed);
+    message.replace(QLatin1String("%s"), path);
+    message.replace(QLatin1String("%c"), SystemErrorText(error));
     GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), message, mbOK, mrOk);
     Abort();
 }
@@ -282,11 +294,13 @@ void TConfigBaseFile::Close()
         nodes_[static_cast<size_t>(i)] = CB_OBJECT();
     }
     // What could be written back is saved even when one node failed: it was shown already.
+    const QString path = file_.Path();
     const bool saved = file_.Save();
+    const int error = saved ? 0 : errno;
     file_.Close();
     ResetNodes();
     if (failed) Abort();
-    if (!saved) ShowDatFileError();
+    if (!saved) error ? ShowSaveError(path, error) : ShowDatFileError();
 }
 
 void TConfigBaseFile::ShowForeignJournal(const QString& path)
@@ -1139,7 +1153,10 @@ void TConfigBaseFile::ImportText(const QString& fileName)
         openBefore[static_cast<size_t>(i)] = o.IsOpen();
         if (o.IsOpen()) WriteNode(*o.node);
     }
-    if (file_.HasChanges() && !file_.Save()) ShowDatFileError();
+    if (file_.HasChanges() && !file_.Save()) {
+        const int error = errno;
+        error ? ShowSaveError(file_.Path(), error) : ShowDatFileError();
+    }
     try {
         ImportConfigText(*this, fileName);
     } catch (...) {

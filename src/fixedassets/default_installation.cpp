@@ -21,6 +21,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/os/ini_file.h"
+#include "platform/os/system_error.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
@@ -34,7 +35,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -337,18 +337,7 @@ void CheckInstallationWritable(const QString& folderName)
         return;
     }
     if (error == EEXIST) return;  // a file could be made there
-    QString cause;
-    switch (error) {
-    case EACCES:
-    case EPERM: cause = Msg(OCText::CauseNoAccess); break;
-    case EROFS: cause = Msg(OCText::CauseReadOnlyFs); break;
-    case ENOSPC:
-    case EDQUOT: cause = Msg(OCText::CauseDiskFull); break;
-    case ENOENT:
-    case ENOTDIR: cause = Msg(OCText::CauseNoFolder); break;
-    default: cause = QString::fromLocal8Bit(std::strerror(error));
-    }
-    Fail(Msg(OCText::InstallNotWritable).arg(QDir::toNativeSeparators(folder), cause));
+    Fail(Msg(OCText::InstallNotWritable).arg(QDir::toNativeSeparators(folder), SystemErrorText(error)));
 }
 
 TInstallResult BuildDefaultInstallation(const QString& folderName, const QString& contentDir, bool withSampleData,

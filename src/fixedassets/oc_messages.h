@@ -30,10 +30,6 @@ inline constexpr char16_t InstallFailed[] = u"Установка не созда
 inline constexpr char16_t InstallNotWritable[] =
     u"Нет права записи в папку установки: %1 (%2).\nБаза данных создает в этой папке свои файлы -wal и -shm; "
     u"работа невозможна.";
-inline constexpr char16_t CauseNoAccess[] = u"нет доступа";
-inline constexpr char16_t CauseReadOnlyFs[] = u"файловая система только для чтения";
-inline constexpr char16_t CauseDiskFull[] = u"нет места на диске";
-inline constexpr char16_t CauseNoFolder[] = u"папки нет";
 inline constexpr char16_t AdministratorName[] = u"Администратор";
 // The sample data of a new installation: file, line, then the field or table.
 inline constexpr char16_t SampleNoTable[] = u"Файл примера %1: нет описания таблицы %2. Пример не загружен.";
