@@ -48,10 +48,17 @@ int CurrentUserKind()
     return provider ? provider() : ukOrdinary;
 }
 
+namespace {
+int g_setUps = 0;
+}  // namespace
+
+TProgramSetUp::TProgramSetUp() { ++g_setUps; }
+TProgramSetUp::~TProgramSetUp() { --g_setUps; }
+
 void RequireAdministratorRight()
 {
     const auto& provider = KindProvider();
-    if (provider && provider() != ukAdministrator) throw Exception(QString::fromUtf16(kAdminOnlyCommand));
+    if (g_setUps == 0 && provider && provider() != ukAdministrator) throw Exception(QString::fromUtf16(kAdminOnlyCommand));
 }
 
 void SetCurrentUserKindProvider(std::function<int()> provider)

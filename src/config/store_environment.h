@@ -27,4 +27,13 @@ inline constexpr char16_t kAdminOnlyCommand[] = u"Команда доступн�
 // component registers the user's kind only the program's own set-up runs (the installation
 // builder), and it passes.
 void RequireAdministratorRight();
+// While one lives, the program's own set-up (the installation builder, the parameter
+// database's own descriptions) passes RequireAdministratorRight whoever is logged on.
+class TProgramSetUp {
+public:
+    TProgramSetUp();
+    ~TProgramSetUp();
+    TProgramSetUp(const TProgramSetUp&) = delete;
+    TProgramSetUp& operator=(const TProgramSetUp&) = delete;
+};
 

@@ -357,6 +357,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
     if (!scratch.isValid()) Fail(Msg(OCText::InstallWriteFailed).arg(scratch.path()));
 
     try {
+        const TProgramSetUp own;
         TBuildScope scope(folder);
         WriteAliases(folder);
         // The aliases just written are read again.
@@ -382,6 +383,9 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
             Fail(Msg(OCText::InstallFailed).arg(e.Message()));
         }
     }
-    WritePathsAndMark(folder);
+    {
+        const TProgramSetUp own;
+        WritePathsAndMark(folder);
+    }
     return TInstallResult::Built;
 }

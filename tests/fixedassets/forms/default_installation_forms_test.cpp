@@ -103,6 +103,9 @@ protected:
         if (GetMenuAdmin().MainForm == form.get()) GetMenuAdmin().MainForm = nullptr;
         form.reset();
         ResetStartUp();
+        // The program's services asked the administration for the user's kind: the next
+        // test has no logged-on user.
+        SetCurrentUserKindProvider(nullptr);
         SetConfigDB(previousParams_);
         SetAdmUser(previousAdm_);
         Session().SetInstallationDir(previousDir_);
