@@ -228,26 +228,8 @@ TEST_F(DefaultInstallation, TheAdministratorHasAnAccountWithoutPassword)
     EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("ADMIN"));
     EXPECT_EQ(q.Fields()[1].AsString(), QLatin1String(kFirstPasswordMark));
     q.Close();
-    // The mark is no password: the start-up asks for the first one before anybody logs on.
-    TAdmUser adm;
-    prompts.Answer(mrOk, QStringLiteral("Неверный логин или пароль."));
-    EXPECT_FALSE(adm.CheckPassword(QStringLiteral("TRAMIN"), QStringLiteral("admin"), QString()));
-    EXPECT_FALSE(adm.MustChangePassword);
-}
-
-// The database holding the accounts, and its log files while it is open, are readable by
-// their owner only.
-TEST_F(DefaultInstallation, TheAccountsDatabaseIsItsOwnersOnly)
-{
-    ScriptedPrompts prompts;
-    BuildDefaultInstallation(dir.Path());
-    Opened opened(dir.Path());
-    const TAccountTable t = ReadAccountTable();
-    TQuery q;
-    q.DatabaseName = t.Database;
-    q.SQL = QStringList{QStringLiteral("UPDATE ") + t.Table + QStringLiteral(" SET ") + t.Login + QStringLiteral(" = ") +
-                        t.Login};
-    q.ExecSQL();
+    // The database holding the accounts, and its log files while it is open, are readable
+    // by their owner only.
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                         QFileDevice::WriteOther;
     for (const char* name : {"tramin.db", "tramin.db-wal", "tramin.db-shm"}) {
@@ -255,6 +237,11 @@ TEST_F(DefaultInstallation, TheAccountsDatabaseIsItsOwnersOnly)
         ASSERT_TRUE(QFileInfo::exists(file)) << name;
         EXPECT_FALSE(QFile::permissions(file) & others) << name;
     }
+    // The mark is no password: the start-up asks for the first one before anybody logs on.
+    TAdmUser adm;
+    prompts.Answer(mrOk, QStringLiteral("Неверный логин или пароль."));
+    EXPECT_FALSE(adm.CheckPassword(QStringLiteral("TRAMIN"), QStringLiteral("admin"), QString()));
+    EXPECT_FALSE(adm.MustChangePassword);
 }
 
 // A folder no file can be made in is named with the cause before anything reads it.

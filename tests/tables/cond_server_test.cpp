@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
@@ -19,19 +20,27 @@ namespace {
 
 class CondServer : public DriverTest {
 protected:
-    QString MakeRows()
+    // A new table keyed by ID with the fields `more` adds.
+    QString NewTable(const QString& prefix, const std::function<void(TFieldDefs&)>& more)
     {
-        const QString t = UniqueTestName(QStringLiteral("CONDS"));
+        const QString t = UniqueTestName(prefix);
         TTable table;
         table.DatabaseName = Db().DatabaseName;
         table.TableName = t;
         table.FieldDefs().Add(QStringLiteral("ID"), ftInteger, 0, true);
-        table.FieldDefs().Add(QStringLiteral("NAME"), ftString, 40);
-        table.FieldDefs().Add(QStringLiteral("NAME2"), ftString, 40);
-        table.FieldDefs().Add(QStringLiteral("SUMMA"), ftFloat);
-        table.FieldDefs().Add(QStringLiteral("D"), ftDate);
+        more(table.FieldDefs());
         table.IndexDefs().Add(QStringLiteral("PK_") + t, QStringLiteral("ID"), ixPrimary | ixUnique);
         table.CreateTable();
+        return t;
+    }
+    QString MakeRows()
+    {
+        const QString t = NewTable(QStringLiteral("CONDS"), [](TFieldDefs& f) {
+            f.Add(QStringLiteral("NAME"), ftString, 40);
+            f.Add(QStringLiteral("NAME2"), ftString, 40);
+            f.Add(QStringLiteral("SUMMA"), ftFloat);
+            f.Add(QStringLiteral("D"), ftDate);
+        });
         struct Row {
             QVariant name, name2, summa, d;
         };
@@ -152,14 +161,8 @@ TEST_P(CondServer, TextConditions)
 // and the record matcher select the same rows.
 TEST_P(CondServer, RandomTextOrderConditionsAgree)
 {
-    const QString t = UniqueTestName(QStringLiteral("CONDR"));
-    TTable table;
-    table.DatabaseName = Db().DatabaseName;
-    table.TableName = t;
-    table.FieldDefs().Add(QStringLiteral("ID"), ftInteger, 0, true);
-    table.FieldDefs().Add(QStringLiteral("NAME"), ftString, 12);
-    table.IndexDefs().Add(QStringLiteral("PK_") + t, QStringLiteral("ID"), ixPrimary | ixUnique);
-    table.CreateTable();
+    const QString t =
+        NewTable(QStringLiteral("CONDR"), [](TFieldDefs& f) { f.Add(QStringLiteral("NAME"), ftString, 12); });
     const QString alphabet = QStringLiteral("aAbBzZ09 _[`~'-.аАбБёЁжЖяЯ");
     std::mt19937 random(20261229);
     auto text = [&](int longest) {
