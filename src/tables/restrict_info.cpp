@@ -88,10 +88,10 @@ public:
                 Refuse(e.Message());
             }
             if (bound_) {
-                // The number the literal was made of: trimmed at both ends, and refused above
-                // when it does not parse.
+                // The number the literal writes (trimmed at both ends, refused above when it
+                // does not parse, rounded as the literal is), so that both forms select alike.
                 double number = 0;
-                TryStrToFloat(Trim(w), number);
+                TryStrToFloat(literal, number);
                 const bool whole = number == std::floor(number) && std::fabs(number) < 9e15;
                 return f + u'=' + Bind(key, QString(), whole ? QVariant(qlonglong(number)) : QVariant(number));
             }

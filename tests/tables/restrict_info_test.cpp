@@ -190,6 +190,7 @@ TEST_F(RestrictSql, BoundNumberKeysAreTheLiteralsNumbers)
     };
     for (const TCase& c : {TCase{"\x05-2", QVariant(qlonglong(-2))}, TCase{" 3.5\t", QVariant(3.5)},
                            TCase{"\t007 ", QVariant(qlonglong(7))}, TCase{"\x05x", QVariant()},
+                           TCase{"88884444444444444\x02", QVariant(8.88844444444444e16)},
                            TCase{"1 2", QVariant()}}) {
         SCOPED_TRACE(c.value);
         TRestrictInfo r = Keys({"ID"}, {c.value});
@@ -203,7 +204,8 @@ TEST_F(RestrictSql, BoundNumberKeysAreTheLiteralsNumbers)
         const TBoundSQL bound = r.BuildSQLBound(QString(), &info);
         ASSERT_EQ(bound.Params.size(), 1u);
         EXPECT_EQ(bound.Params[0].second, c.bound);
-        EXPECT_EQ(literal, QStringLiteral("(\"ID\"=") + c.bound.toString() + QStringLiteral(")"));
+        ASSERT_TRUE(literal.startsWith(QStringLiteral("(\"ID\"="))) << literal.toStdString();
+        EXPECT_EQ(literal.section(u'=', 1).chopped(1).toDouble(), c.bound.toDouble()) << literal.toStdString();
     }
 }
 
