@@ -51,6 +51,16 @@ int main(int argc, char** argv)
     QtValueClipboard clipboard;
     SetValueClipboard(&clipboard);
 
+    // A folder the program cannot write would fail only at the logon, with no word of why.
+    try {
+        CheckInstallationWritable(QDir::currentPath());
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        SetValueClipboard(nullptr);
+        SetPrompts(nullptr);
+        return 1;
+    }
+
     // A folder without an installation becomes one before anything reads its files; one
     // that cannot become one is told why, left as it was, and the program goes on with what
     // the folder holds, as it did before there was a builder.

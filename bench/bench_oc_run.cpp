@@ -5,12 +5,14 @@
 // with plain prepared INSERTs, one transaction per card: a table with OC_AMORT's indexes (the
 // ratio against it is the target; the run writes into an indexed table too), and for
 // comparison one without them. Each size runs in a process of its own, so that its peak
-// resident memory is its own.
+// resident memory is its own. The database's write-ahead log is watched during the run: a
+// reader kept open across the cards' commits would keep it from being reset, and it would
+// grow with every card.
 //
 //   bench_oc_run [--firebird]            10,000 and 100,000 cards, with the ratios
-//   bench_oc_run --cards N [--firebird]  one size: "cards run_s plain_s bare_s peak_kb"
+//   bench_oc_run --cards N [--firebird]  one size: "cards run_s plain_s bare_s peak_kb peak_wal_kb"
 //
-// With --firebird the database is an embedded Firebird one instead.
+// With --firebird the database is an embedded Firebird one instead (it keeps no -wal file).
 
 #include "bench_checks.h"
 #include "bench_oc_engine.h"
@@ -39,9 +41,13 @@
 #include <QStringList>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -262,6 +268,38 @@ qint64 Count(TDatabase& db, const QString& table)
     return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && q.next() ? q.value(0).toLongLong() : -1;
 }
 
+// The largest size the database's -wal file reaches while it lives.
+class TWalWatch {
+public:
+    explicit TWalWatch(const QString& database) : path_((database + QStringLiteral("-wal")).toLocal8Bit())
+    {
+        thread_ = std::thread([this] {
+            while (!stop_.load()) {
+                struct stat st {};
+                if (::stat(path_.constData(), &st) == 0 && st.st_size > peak_.load()) peak_.store(st.st_size);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~TWalWatch() { Stop(); }
+    long PeakKb()
+    {
+        Stop();
+        return long(peak_.load() / 1024);
+    }
+
+private:
+    void Stop()
+    {
+        stop_.store(true);
+        if (thread_.joinable()) thread_.join();
+    }
+    QByteArray path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long long> peak_{0};
+    std::thread thread_;
+};
+
 long PeakKb()
 {
     rusage u{};
@@ -315,9 +353,11 @@ int OneSize(int cards, bool firebird)
     TOCAmCalc engine;
     SetOCAmCalc(&engine);
     QElapsedTimer t;
+    TWalWatch wal(db->Location());
     t.start();
     engine.Calculate(-1, true, 0);
     const double run = double(t.nsecsElapsed()) / 1e9;
+    const long peakWal = wal.PeakKb();
     const long peak = PeakKb();
     const double plain = PlainWrite(*db, true);
     const double bare = PlainWrite(*db, false);
@@ -328,7 +368,7 @@ int OneSize(int cards, bool firebird)
                    .arg(Count(*db, QStringLiteral("OC_AMORT")))
                    .arg(cards)
                    .arg(Count(*db, QStringLiteral("OC_AMORT_PLAIN"))));
-    std::printf("%d %.3f %.3f %.3f %ld\n", cards, run, plain, bare, peak);
+    std::printf("%d %.3f %.3f %.3f %ld %ld\n", cards, run, plain, bare, peak, peakWal);
     SetOCAmCalc(nullptr);
     SetOCDialogs(nullptr);
     SetOCPeriod(nullptr);
@@ -351,7 +391,7 @@ int main(int argc, char** argv)
     struct TResult {
         int cards = 0;
         double run = 0, plain = 0, bare = 0;
-        long peak = 0;
+        long peak = 0, wal = 0;
     };
     std::vector<TResult> results;
     for (int cards : {10000, 100000}) {
@@ -362,16 +402,17 @@ int main(int argc, char** argv)
         p.start(app.applicationFilePath(), childArgs);
         p.waitForFinished(-1);
         const QStringList out = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(' ');
-        if (out.size() != 5 || p.exitCode() != 0) {
+        if (out.size() != 6 || p.exitCode() != 0) {
             std::fprintf(stderr, "the run of %d cards failed\n", cards);
             return 1;
         }
-        results.push_back({out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toDouble(), out[4].toLong()});
+        results.push_back({out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toDouble(), out[4].toLong(),
+                           out[5].toLong()});
     }
     for (const TResult& r : results)
         std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain (at most 3); into a table without "
-                    "indexes %.2f s, %.2f times; peak memory %ld kB\n",
-                    r.cards, r.run, r.plain, r.run / r.plain, r.bare, r.run / r.bare, r.peak);
+                    "indexes %.2f s, %.2f times; peak memory %ld kB; peak -wal %.1f MB (at most 64)\n",
+                    r.cards, r.run, r.plain, r.run / r.plain, r.bare, r.run / r.bare, r.peak, double(r.wal) / 1024.0);
     std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
                 results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
     return BenchExit();

@@ -2,13 +2,14 @@
 
 # One test executable per folder of tests/ that holds *.cpp files directly; a folder whose
 # path contains "forms" links the widgets library and runs on the offscreen platform.
-# tests/support and tests/addins (modules the tests load) hold no tests.
+# tests/support, tests/addins (modules the tests load) and tests/fuzz (fuzz targets) hold no
+# tests.
 function(tramin_add_test_folders root)
   file(GLOB_RECURSE _cpps CONFIGURE_DEPENDS ${root}/*.cpp)
   set(_dirs)
   foreach(f IN LISTS _cpps)
     get_filename_component(d ${f} DIRECTORY)
-    if(NOT d MATCHES "/tests/support" AND NOT d MATCHES "/tests/addins")
+    if(NOT d MATCHES "/tests/support" AND NOT d MATCHES "/tests/addins" AND NOT d MATCHES "/tests/fuzz")
       list(APPEND _dirs ${d})
     endif()
   endforeach()

@@ -8,11 +8,13 @@
 #include "config/store_environment.h"
 #include "platform/base/cp1251.h"
 #include "platform/base/sysutils.h"
+#include "platform/os/system_error.h"
 
 #include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -74,6 +76,16 @@ int& FailChangeAt()
 {
     QString message = Text(text);
     message.replace(QLatin1String("%s"), path);
+    GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), message, mbOK, mrOk);
+    Abort();
+}
+
+// A save the file system refused: the file and the cause.
+[[noreturn]] void ShowSaveError(const QString& path, int error)
+{
+    QString message = Text(kStoreSaveFailed);
+    message.replace(QLatin1String("%s"), path);
+    message.replace(QLatin1String("%c"), SystemErrorText(error));
     GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), message, mbOK, mrOk);
     Abort();
 }
@@ -308,11 +320,13 @@ void TConfigBaseFile::Close()
         nodes_[static_cast<size_t>(i)] = CB_OBJECT();
     }
     // What could be written back is saved even when one node failed: it was shown already.
+    const QString path = file_.Path();
     const bool saved = file_.Save();
+    const int error = saved ? 0 : errno;
     file_.Close();
     ResetNodes();
     if (failed) Abort();
-    if (!saved) ShowDatFileError();
+    if (!saved) error ? ShowSaveError(path, error) : ShowDatFileError();
 }
 
 void TConfigBaseFile::ShowForeignJournal(const QString& path)
@@ -839,7 +853,10 @@ void TConfigBaseFile::RunAtomic(const std::function<void()>& work)
         staleBefore[static_cast<size_t>(i)] = o.node->stale;
         WriteNode(*o.node);
     }
-    if (file_.HasChanges() && !file_.Save()) ShowDatFileError();
+    if (file_.HasChanges() && !file_.Save()) {
+        const int error = errno;
+        error ? ShowSaveError(file_.Path(), error) : ShowDatFileError();
+    }
     ++atomicDepth_;
     try {
         work();

@@ -49,6 +49,8 @@ const char* const kStoreSaveUnfinished =
 const char* const kForeignJournal =
     "Не могу открыть файл %s: рядом с ним лежит журнал незавершённого сохранения другого "
     "файла\n%j\nЕсли этот журнал не нужен, удалите или перенесите его.";
+// %s: the file, %c: the cause.
+const char* const kStoreSaveFailed = "Изменение не сохранено в файл %s: %c.";
 const char* const kStoreFull =
     "Изменение не сохранено: описания не помещаются в файл %s. Файл остался прежним.";
 

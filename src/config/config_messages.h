@@ -37,6 +37,7 @@ extern const char* const kStoreWrittenElsewhere;
 extern const char* const kStoreSaveUnfinished;
 extern const char* const kForeignJournal;
 extern const char* const kStoreFull;
+extern const char* const kStoreSaveFailed;
 
 // Store kinds: the two-letter kind and the words the messages use for its contents.
 struct StoreKind {

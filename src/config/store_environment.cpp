@@ -1,5 +1,7 @@
 #include "config/store_environment.h"
 
+#include "platform/base/exception.h"
+
 #include <QCoreApplication>
 #include <QVariant>
 
@@ -44,6 +46,19 @@ int CurrentUserKind()
 {
     const auto& provider = KindProvider();
     return provider ? provider() : ukOrdinary;
+}
+
+namespace {
+int g_setUps = 0;
+}  // namespace
+
+TProgramSetUp::TProgramSetUp() { ++g_setUps; }
+TProgramSetUp::~TProgramSetUp() { --g_setUps; }
+
+void RequireAdministratorRight()
+{
+    const auto& provider = KindProvider();
+    if (g_setUps == 0 && provider && provider() != ukAdministrator) throw Exception(QString::fromUtf16(kAdminOnlyCommand));
 }
 
 void SetCurrentUserKindProvider(std::function<int()> provider)

@@ -22,4 +22,18 @@ int ParseProgramVersion(const QString& text);
 enum TUserKind : int { ukAdministrator = 1, ukOrdinary = 2, ukBarred = 3 };
 int CurrentUserKind();
 void SetCurrentUserKindProvider(std::function<int()> provider);
+inline constexpr char16_t kAdminOnlyCommand[] = u"Команда доступна только администратору";
+// Raises kAdminOnlyCommand when the registered user is not an administrator. Before the logon
+// component registers the user's kind only the program's own set-up runs (the installation
+// builder), and it passes.
+void RequireAdministratorRight();
+// While one lives, the program's own set-up (the installation builder, the parameter
+// database's own descriptions) passes RequireAdministratorRight whoever is logged on.
+class TProgramSetUp {
+public:
+    TProgramSetUp();
+    ~TProgramSetUp();
+    TProgramSetUp(const TProgramSetUp&) = delete;
+    TProgramSetUp& operator=(const TProgramSetUp&) = delete;
+};
 

@@ -1,5 +1,6 @@
 #include "configdb/config_db_tables.h"
 
+#include "config/store_environment.h"
 #include "configdb/config_db.h"
 #include "platform/db/db_error.h"
 #include "platform/db/sql_dialect.h"
@@ -129,6 +130,7 @@ bool DefaultConfigDBDescription(const QString& alias, TTblInfo& info)
 
 void InstallConfigDBDescriptions()
 {
+    const TProgramSetUp own;  // the parameter database's own tables, for any user
     TTblMan& man = *GetTblMan();
     for (const TDefaultTable& t : kTables) {
         if (man.FindItem(S(t.alias))) continue;

@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "config/dat_path.h"
+#include "config/store_environment.h"
 #include "configdb/alias_man.h"
 #include "configdb/config_db_services.h"
 #include "configdb/store_paths_messages.h"
@@ -170,6 +171,7 @@ std::vector<TDatPathRow> ReadPathsTableRows(const QString& path)
 
 void WritePathsTableRows(const QString& path, const std::vector<TDatPathRow>& rows)
 {
+    RequireAdministratorRight();
     // Built beside the table in a file only the owner reads, then renamed over it whole.
     const QString side = path + QStringLiteral(".new");
     QFile::remove(side);

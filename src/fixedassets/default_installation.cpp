@@ -21,13 +21,20 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/os/ini_file.h"
+#include "platform/os/system_error.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -319,6 +326,22 @@ QStringList DefaultInstallationFiles()
     return files;
 }
 
+void CheckInstallationWritable(const QString& folderName)
+{
+    const QString folder = QDir(folderName).absolutePath();
+    const QByteArray probe =
+        QFile::encodeName(QDir(folder).filePath(QStringLiteral(".tramin-write-%1").arg(QCoreApplication::applicationPid())));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int error = errno;
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.constData());
+        return;
+    }
+    if (error == EEXIST) return;  // a file could be made there
+    Fail(Msg(OCText::InstallNotWritable).arg(QDir::toNativeSeparators(folder), SystemErrorText(error)));
+}
+
 TInstallResult BuildDefaultInstallation(const QString& folderName, const QString& contentDir, bool withSampleData,
                                         const QString& sampleDir)
 {
@@ -336,6 +359,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
     if (!scratch.isValid()) Fail(Msg(OCText::InstallWriteFailed).arg(scratch.path()));
 
     try {
+        const TProgramSetUp own;
         TBuildScope scope(folder);
         WriteAliases(folder);
         // The aliases just written are read again.
@@ -361,6 +385,9 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
             Fail(Msg(OCText::InstallFailed).arg(e.Message()));
         }
     }
-    WritePathsAndMark(folder);
+    {
+        const TProgramSetUp own;
+        WritePathsAndMark(folder);
+    }
     return TInstallResult::Built;
 }

@@ -47,3 +47,8 @@ enum class TInstallResult { Present, Built };
 // a sample file that does not fit fails the build in the same way.
 TInstallResult BuildDefaultInstallation(const QString& folder, const QString& contentDir = {},
                                         bool withSampleData = false, const QString& sampleDir = {});
+
+// Raises EDefaultInstallation naming the folder and the cause when a file cannot be made in
+// the installation's folder: SQLite keeps its -wal and -shm files beside the database, so
+// nothing could be read or logged on there.
+void CheckInstallationWritable(const QString& folder);

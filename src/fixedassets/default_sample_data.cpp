@@ -4,6 +4,7 @@
 #include "fixedassets/oc_messages.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -112,7 +113,9 @@ TSampleFile ReadFile(const QString& path)
 QStringList InsertSql(const TSampleFile& file)
 {
     QStringList names, params;
+    CheckSqlIdentifier(file.info->PhysicalName, true);
     for (size_t i = 0; i < file.fields.size(); ++i) {
+        CheckSqlIdentifier(file.fields[i]->FieldName);
         names << file.fields[i]->FieldName;
         params << QStringLiteral(":P%1").arg(i);
     }

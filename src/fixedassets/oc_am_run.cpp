@@ -87,6 +87,11 @@ void OpenKeepingFields(TQuery& q)
     q.Open();
 }
 
+// Reads the rest of the query's rows now, so that its statement ends: a statement left
+// unfinished keeps its connection on a snapshot while the cards' commits go on, and on SQLite
+// no checkpoint can then reset the write-ahead log, which grows with every card.
+void ReadToEnd(TDataSet& ds) { (void)ds.TDataSet::RecordCount(); }
+
 // The card formulas (N_FORMULA) of one run: each formula is compiled once for each group
 // table it is used with, over the card (NomQuery), its mileage rows of the period (OC_PROB)
 // and its row of the group's table, which are opened again for every card.
@@ -114,10 +119,12 @@ public:
         e.prob.ParamByName(L("PERIOD")).SetAsString(GetOCPeriod().CurPeriod);
         e.prob.ParamByName(L("COD")).SetAsInteger(cod);
         OpenKeepingFields(e.prob);
+        ReadToEnd(e.prob);
         if (!table.isEmpty()) {
             e.dop.Close();
             e.dop.ParamByName(L("COD")).SetAsInteger(cod);
             OpenKeepingFields(e.dop);
+            ReadToEnd(e.dop);
         }
         try {
             e.ev.CalcText(e.text);
@@ -403,6 +410,8 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
             nextChunk = last + 1;
             OpenKeepingFields(nom);
             dopCh.Open();
+            ReadToEnd(nom);
+            ReadToEnd(dopCh);
             return true;
         };
 

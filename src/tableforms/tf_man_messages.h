@@ -1,6 +1,8 @@
 #pragma once
 // The texts of the table-form manager, its component and the authorization filter.
 
+#include "config/store_environment.h"
+
 #include <QString>
 
 namespace TfManMsg {
@@ -22,7 +24,7 @@ inline constexpr char16_t LogCreated[] = u"Созданно описание т�
 inline constexpr char16_t LogChanged[] = u"Изменено описание табличной формы ";
 inline constexpr char16_t LogDeleted[] = u"Удалено описание табличной формы ";
 
-inline constexpr char16_t AdminOnly[] = u"Команда доступна только администратору";
+inline constexpr const char16_t* AdminOnly = kAdminOnlyCommand;
 inline constexpr char16_t AliasTaken[] =
     u"Псевдоним табличной формы '%1' уже занят другим описанием.\nОписание не сохранено.";
 

@@ -12,7 +12,6 @@
 #include "tables/cond_messages.h"
 
 #include <QDate>
-#include <QCollator>
 #include <QDateTime>
 #include <QLocale>
 
@@ -254,8 +253,9 @@ bool TCondItem::TextMatches(const QString& fieldText, const Prepared& p) const
     }
     const QString trimmed = TrimBlanks(fieldText);
     switch (Op) {
-    case coEqual: return CompareNoCase(trimmed, p.V) == 0;
-    case coNotEqual: return CompareNoCase(trimmed, p.V) != 0;
+    // Equal as the servers' UPPER makes them equal.
+    case coEqual: return trimmed.toUpper() == p.VUpper;
+    case coNotEqual: return trimmed.toUpper() != p.VUpper;
     case coGreater: return CompareNoCase(trimmed, p.V) > 0;
     case coLess: return CompareNoCase(trimmed, p.V) < 0;
     case coGreaterEq: return CompareNoCase(trimmed, p.V) >= 0;
@@ -354,10 +354,7 @@ QString TrimRightBlanks(const QString& text)
 
 int CompareNoCase(const QString& a, const QString& b)
 {
-    thread_local const QCollator collator = [] {
-        QCollator c{QLocale()};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator.compare(a, b);
+    // Not the locale's collator: the SQL form of a condition must select the same rows, and
+    // the servers compare characters, not words of a language.
+    return QString::compare(a, b, Qt::CaseInsensitive);
 }

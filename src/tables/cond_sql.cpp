@@ -9,6 +9,7 @@
 #include "platform/db/db_types.h"
 #include "platform/db/field.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "tables/cond_values.h"
 
 namespace {
@@ -20,6 +21,25 @@ QString TextExpression(int serverKind, const QString& field)
     if (serverKind == skMSSQL || serverKind == skOracle)
         return QStringLiteral("UPPER(RTRIM(LTRIM(") + field + QStringLiteral(")))");
     return QStringLiteral("UPPER(TRIM(") + field + QStringLiteral("))");
+}
+
+// The field's text as the order operators compare it, and the value it is compared with. The
+// order is the one fetched records are matched in (CompareNoCase): the texts case-folded and
+// compared by their characters. SQLite has it as the connection's collation; Firebird compares
+// the lower-cased texts in the binary order of their characters, which is the same order.
+QString OrderExpression(int serverKind, const QString& field)
+{
+    if (IsLocalKind(serverKind))
+        return QStringLiteral("TRIM(") + field + QStringLiteral(") COLLATE ") + QLatin1String(kSqliteNoCaseCollation);
+    if (serverKind == skInterBase) return QStringLiteral("LOWER(TRIM(") + field + QStringLiteral("))");
+    return TextExpression(serverKind, field);
+}
+
+QString OrderValue(int serverKind, const QString& value)
+{
+    if (IsLocalKind(serverKind)) return value;
+    if (serverKind == skInterBase) return value.toLower();
+    return value.toUpper();
 }
 
 // The comparison sign of the operators shared by every kind.
@@ -57,11 +77,8 @@ QString TextComparison(const TCondItem& item, int serverKind, const QString& f)
     const QString t1 = CondValueText(item.Value1);
     // SQLite compares without blank padding, so the empty value stays empty there; the
     // servers pad, and a blank stands for it as the original wrote it.
-    QString v = TrimBlanks(t1).toUpper();
+    QString v = TrimBlanks(t1);
     if (v.isEmpty() && !local) v = QStringLiteral(" ");
-    // Upper-cased like the field's expression, so the upper bound means on the server what
-    // it means on fetched records.
-    const QString w = TrimBlanks(CondValueText(item.Value2)).toUpper();
     switch (item.Op) {
     case coLiteral:
         if (local) return QStringLiteral("RTRIM(") + f + QStringLiteral(")=") + SqlTextLiteral(TrimRightBlanks(t1));
@@ -73,12 +90,17 @@ QString TextComparison(const TCondItem& item, int serverKind, const QString& f)
                     t1.toUpper(), QStringLiteral("%"));
     case coStartsWith: return SqlLikePrefix(e, TrimBlanks(t1).toUpper());
     case coEndsWith: return Like(e, QStringLiteral("%"), TrimBlanks(t1).toUpper(), {});
-    case coRange:
-        if (item.Value2.IsNull()) return e + QStringLiteral(">=") + SqlTextLiteral(v);
-        if (item.Value1.IsNull()) return e + QStringLiteral("<=") + SqlTextLiteral(w);
-        return e + QStringLiteral(" BETWEEN ") + SqlTextLiteral(v) + QStringLiteral(" AND ") + SqlTextLiteral(w);
-    default: return e + QString::fromUtf16(Sign(item.Op)) + SqlTextLiteral(v);
+    case coEqual:
+    case coNotEqual: return e + QString::fromUtf16(Sign(item.Op)) + SqlTextLiteral(v.toUpper());
+    default: break;
     }
+    const QString o = OrderExpression(serverKind, f);
+    const QString a = SqlTextLiteral(OrderValue(serverKind, v));
+    const QString b = SqlTextLiteral(OrderValue(serverKind, TrimBlanks(CondValueText(item.Value2))));
+    if (item.Op != coRange) return o + QString::fromUtf16(Sign(item.Op)) + a;
+    if (item.Value2.IsNull()) return o + QStringLiteral(">=") + a;
+    if (item.Value1.IsNull()) return o + QStringLiteral("<=") + b;
+    return o + QStringLiteral(" BETWEEN ") + a + QStringLiteral(" AND ") + b;
 }
 
 // A number or date comparison with the literals made beforehand.

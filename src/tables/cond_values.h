@@ -16,5 +16,6 @@ TMDate CondValueDate(const TParam& value);
 // Blanks off both ends, as SQL TRIM takes them.
 QString TrimBlanks(const QString& text);
 QString TrimRightBlanks(const QString& text);
-// Texts compared without regard to case by the locale's collation.
+// Texts compared without regard to case: case-folded, then character by character (the order
+// the SQL form of a condition compares in).
 int CompareNoCase(const QString& a, const QString& b);

@@ -88,8 +88,10 @@ public:
                 Refuse(e.Message());
             }
             if (bound_) {
+                // The number the literal writes (trimmed at both ends, refused above when it
+                // does not parse, rounded as the literal is), so that both forms select alike.
                 double number = 0;
-                TryStrToFloat(w, number);
+                TryStrToFloat(literal, number);
                 const bool whole = number == std::floor(number) && std::fabs(number) < 9e15;
                 return f + u'=' + Bind(key, QString(), whole ? QVariant(qlonglong(number)) : QVariant(number));
             }
@@ -146,19 +148,25 @@ QString BuildCondition(const TRestrictInfo& r, const QString& prefix, const TTbl
         CheckSqlIdentifier(name);
         KeyKind kind;
         int serverKind;
+        int length = 0;
         if (description) {
             const TTblField* field = description->FindFieldByName(name);
             if (!field) throw EXTableError(description->Alias, name, TblMsg::NoDescribedField);
             kind = KindOfDescription(field->Kind);
             serverKind = description->EffectiveServerKind();
+            if (kind == KeyKind::String) length = field->Length;
         } else {
             kind = KindOfField(r.KeyFieldObj[i]);
             serverKind = ServerKindOfField(r.KeyFieldObj[i]);
+            if (kind == KeyKind::String && r.KeyFieldObj[i] && r.KeyFieldObj[i]->DataType() == ftString)
+                length = r.KeyFieldObj[i]->Size();
         }
         const QString f = p + SqlIdentifier(name, serverKind);
         if (!sql.isEmpty()) sql += QStringLiteral(" AND ");
+        // A prefix typed past the field's length is cut to it: no value is longer, and a
+        // pattern of any length never reaches the server's own limit.
         if (r.CheckPrefix && i == count - 1)
-            sql += writer.Prefix(f, TrimRight(r.KeyVal[i]), i);
+            sql += writer.Prefix(f, length > 0 ? TrimRight(r.KeyVal[i]).left(length) : TrimRight(r.KeyVal[i]), i);
         else
             sql += writer.Condition(f, r.KeyVal[i], kind, serverKind, i);
     }

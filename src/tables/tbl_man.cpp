@@ -1,6 +1,7 @@
 #include "tables/tbl_man.h"
 
 #include "config/config_base.h"
+#include "config/store_environment.h"
 #include "platform/base/string_list.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
@@ -168,6 +169,7 @@ void TTblMan::LoadItemInfo(TTblItem& item, TTblInfo& info)
 
 void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
 {
+    RequireAdministratorRight();
     if (info.Alias.trimmed().isEmpty()) throw EXTableError(QString(), TblMsg::NoTableAlias);
     GetItems();
     TTblItem* item = info.OwnerItem;

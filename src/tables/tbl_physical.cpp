@@ -5,6 +5,7 @@
 #include "tables/tbl_physical.h"
 
 #include "common/qualified_name.h"
+#include "config/store_environment.h"
 #include "platform/base/string_list.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
@@ -143,6 +144,7 @@ std::optional<TPhysicalSql> PhysicalSql::TableNames(int serverKind, const QStrin
 
 void TTblMan::CreateTable(const TTblInfo& info, bool overwrite)
 {
+    RequireAdministratorRight();
     TXTable table;
     table.SetTblInfo(info);
     table.CreateTable(overwrite, true);
@@ -150,6 +152,7 @@ void TTblMan::CreateTable(const TTblInfo& info, bool overwrite)
 
 void TTblMan::CreateTableByAlias(const QString& alias, bool overwrite)
 {
+    RequireAdministratorRight();
     TXTable table;
     table.LoadTblAlias(alias);
     table.CreateTable(overwrite, true);

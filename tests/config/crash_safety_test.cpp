@@ -218,7 +218,9 @@ TEST_F(CrashSafetyTest, ASaveOnAFullDiskStaysWhatItWasReported)
     } reset;
     {
         ScriptedPrompts prompts;
-        prompts.Answer(mrOk, QStringLiteral("Ошибка при открытии или обработке DAT-файла"));
+        // The message names the file and the cause.
+        prompts.Answer(mrOk, QStringLiteral("Изменение не сохранено в файл ") + File("K.DAT") +
+                                 QStringLiteral(": нет места на диске."));
         TDatBlockFile::SetFailWritesFrom(1);
         EXPECT_THROW(WriteFirst(QStringLiteral("K.DAT"), QStringLiteral("lost")), EAbort);
         EXPECT_TRUE(prompts.AllAnswered());
@@ -269,7 +271,8 @@ TEST_F(CrashSafetyTest, ASaveThatFindsTheDiskFullFailsAndChangesNothing)
     const QByteArray before = FileBytes(mnt + QStringLiteral("/K.DAT"));
     {
         ScriptedPrompts prompts;
-        prompts.Answer(mrOk, QStringLiteral("Ошибка при открытии или обработке DAT-файла"));
+        prompts.Answer(mrOk, QStringLiteral("Изменение не сохранено в файл ") + mnt +
+                                 QStringLiteral("/K.DAT: нет места на диске."));
         TConfigBase s;
         ASSERT_TRUE(s.Open(QStringLiteral("K.DAT"), false, {}));
         const int c = s.OpenCollection(0, QStringLiteral("C"), false);

@@ -1,5 +1,6 @@
 #include "store_paths_fixture.h"
 
+#include "config/store_environment.h"
 #include "configdb/store_paths_messages.h"
 #include "platform/os/ini_file.h"
 
@@ -175,6 +176,22 @@ TEST_F(StorePathsTest, PathsTableIsWrittenPrivateAndReadBack)
     // Rewriting replaces the rows whole.
     WriteTable({rows[1]});
     EXPECT_EQ(ReadPathsTableRows(path).size(), 1u);
+    EXPECT_FALSE(QFile::exists(path + ".new"));
+}
+
+// The paths table is written for an administrator only, whoever calls the writer.
+TEST_F(StorePathsTest, AnOrdinaryUserCannotWriteThePathsTable)
+{
+    const QString path = env.dir.File("FILES.INI");
+    SetCurrentUserKindProvider([] { return int(ukOrdinary); });
+    try {
+        WritePathsTableRows(path, {{"1", "Таблицы", "TBLMAN.DAT", "/tmp/"}});
+        ADD_FAILURE() << "an ordinary user wrote the paths";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Команда доступна только администратору"));
+    }
+    SetCurrentUserKindProvider(nullptr);
+    EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(path + ".new"));
 }
 

@@ -36,6 +36,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QtEndian>
 #include <QSet>
@@ -229,11 +230,41 @@ TEST_F(DefaultInstallation, TheAdministratorHasAnAccountWithoutPassword)
     EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("ADMIN"));
     EXPECT_EQ(q.Fields()[1].AsString(), QLatin1String(kFirstPasswordMark));
     q.Close();
+    // The database holding the accounts, and its log files while it is open, are readable
+    // by their owner only.
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther;
+    for (const char* name : {"tramin.db", "tramin.db-wal", "tramin.db-shm"}) {
+        const QString file = dir.File(QLatin1String(name));
+        ASSERT_TRUE(QFileInfo::exists(file)) << name;
+        EXPECT_FALSE(QFile::permissions(file) & others) << name;
+    }
     // The mark is no password: the start-up asks for the first one before anybody logs on.
     TAdmUser adm;
     prompts.Answer(mrOk, QStringLiteral("Неверный логин или пароль."));
     EXPECT_FALSE(adm.CheckPassword(QStringLiteral("TRAMIN"), QStringLiteral("admin"), QString()));
     EXPECT_FALSE(adm.MustChangePassword);
+}
+
+// A folder no file can be made in is named with the cause before anything reads it.
+TEST_F(DefaultInstallation, AFolderThatCannotBeWrittenIsNamed)
+{
+    EXPECT_NO_THROW(CheckInstallationWritable(dir.Path()));
+    EXPECT_TRUE(QDir(dir.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    // /proc takes no new file, whoever asks.
+    try {
+        CheckInstallationWritable(QStringLiteral("/proc"));
+        ADD_FAILURE() << "/proc was taken as writable";
+    } catch (const EDefaultInstallation& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Нет права записи в папку установки: /proc ("))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("-wal"))) << e.what();
+    }
+    try {
+        CheckInstallationWritable(dir.File(QStringLiteral("missing")));
+        ADD_FAILURE() << "a missing folder was taken as writable";
+    } catch (const EDefaultInstallation& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("(папки нет)"))) << e.what();
+    }
 }
 
 // The database carries this program's version as its lowest and its structure's version.

@@ -5,6 +5,8 @@
 #include "oc_am_run_fixture.h"
 #include "platform/base/exception.h"
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -274,6 +276,33 @@ TEST_P(OCRunTest, CardsReadAStretchAtATimeKeepTheirOwnRows)
     QStringList rows;
     for (; !q.Eof(); q.Next()) rows << QString::number(q.Fields()[0].AsInteger()) + QLatin1Char(':') + q.Fields()[1].AsString().trimmed();
     EXPECT_EQ(rows, (QStringList{"1:A1", "2:A2", "5:A5", "7:A7"}));
+}
+
+// No reader stays open across the cards' commits (the cards, their account rows, the
+// formula's rows, the tax check's blocks): the write-ahead log is then reset at its
+// checkpoints and stays as small as a few of them, however many cards the run commits.
+TEST_P(OCRunTest, TheWriteAheadLogIsResetDuringTheRun)
+{
+    if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "SQLite's log only";
+    ASSERT_TRUE(cfg->WriteStr(Setting(2, u"cfg_OCTAmByCh"), QStringLiteral("True")));
+    Run(QStringLiteral("INSERT INTO OC_FORMULA (COD, FORMULA) VALUES (4, 'OC_NOM.COD + OC_PROB.OB_PROB')"));
+    constexpr int kCards = 150;
+    for (int c = 1; c <= kCards; ++c) {
+        AddRunCard(c, 7);
+        Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT, PERIOD) VALUES (%1, 1, '20', '200404')").arg(c));
+        Run(QStringLiteral("INSERT INTO OC_DOP_CH (COD, PROCENT, CH_ZT, SHPZ) VALUES (%1, 25, 'A%1', 'S')").arg(c));
+    }
+    Run(QStringLiteral("UPDATE OC_NOM SET N_FORMULA = 4"));
+    // A checkpoint every 16 pages: without a reset the run's log would reach hundreds of them.
+    Run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    Run(QStringLiteral("PRAGMA wal_autocheckpoint=16"));
+    engine.CardsPerRead = 40;
+    engine.Calculate(-1, true, 0);
+    EXPECT_TRUE(PeriodMarked());
+    EXPECT_EQ(taxCalls.size(), kCards);
+    // The file keeps the largest size the log had.
+    const qint64 wal = QFileInfo(db->Location() + QStringLiteral("-wal")).size();
+    EXPECT_LT(wal, 64 * 4096 * 2) << wal;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCRunTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

@@ -18,42 +18,51 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <list>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// A look-up window that records what the manager asks and lets the test choose.
-class RecordingLookup final : public TTfLookupWindow {
-public:
-    QObject* Form() override { return &form; }
-    QString Caption() const override { return caption; }
-    void SetCaption(const QString& c) override { caption = c; }
-    void Init(TXTable& t, TTfInfo& i, TTfCom* c) override
-    {
-        table = &t;
-        caption = caption.isEmpty() ? i.Title : caption;
-        keyVals = i.Restrict.NumKeyVals;
-        lastKey = i.Restrict.KeyVal[3];
-        com = c;
-    }
-    void CloseUnshown() override { ++closedUnshown; }
-    bool ShowModal() override
-    {
-        ++shown;
-        QEvent show(QEvent::Show);
-        QCoreApplication::sendEvent(&form, &show);
-        idAtShow = table->FieldByName(QStringLiteral("ID")).AsInteger();
-        if (choose) choose(*table);
-        return answer;
-    }
-
-    QObject form;
+// What a look-up window was asked; kept by the test, since the manager frees the window when
+// the look-up ends.
+struct TLookupSeen {
     QString caption;
-    TXTable* table = nullptr;
     TTfCom* com = nullptr;
     int keyVals = -1;
     QString lastKey;
     int closedUnshown = 0, shown = 0, idAtShow = -1;
+};
+
+// A look-up window that records what the manager asks and lets the test choose.
+class RecordingLookup final : public TTfLookupWindow {
+public:
+    explicit RecordingLookup(TLookupSeen& s) : seen(s) {}
+    QObject* Form() override { return &form; }
+    QString Caption() const override { return seen.caption; }
+    void SetCaption(const QString& c) override { seen.caption = c; }
+    void Init(TXTable& t, TTfInfo& i, TTfCom* c) override
+    {
+        table = &t;
+        seen.caption = seen.caption.isEmpty() ? i.Title : seen.caption;
+        seen.keyVals = i.Restrict.NumKeyVals;
+        seen.lastKey = i.Restrict.KeyVal[3];
+        seen.com = c;
+    }
+    void CloseUnshown() override { ++seen.closedUnshown; }
+    bool ShowModal() override
+    {
+        ++seen.shown;
+        QEvent show(QEvent::Show);
+        QCoreApplication::sendEvent(&form, &show);
+        seen.idAtShow = table->FieldByName(QStringLiteral("ID")).AsInteger();
+        if (choose) choose(*table);
+        return answer;
+    }
+
+    TLookupSeen& seen;
+    QObject form;
+    TXTable* table = nullptr;
     bool answer = true;
     std::function<void(TXTable&)> choose;
 };
@@ -69,14 +78,14 @@ protected:
         SetCurrentUserKindProvider([] { return ukAdministrator; });
         WriteDescription();
         previous_ = SetTfLookupWindowMaker([this](QObject*, const TTfInfo& info, std::unique_ptr<TXTable> group) {
-            auto w = std::make_unique<RecordingLookup>();
+            auto w = std::make_unique<RecordingLookup>(seen_.emplace_back());
             w->answer = answer;
             w->choose = choose;
             // The window goes with the look-up: what it was given is noted here.
             madeTreeMode = info.TreeMode;
             groupAlias = group ? group->TblAlias() : QString();
             groupOpen = group && group->Active();
-            window = w.get();
+            window = &w->seen;
             return w;
         });
     }
@@ -116,12 +125,13 @@ protected:
     bool groupOpen = false;
     bool answer = true;
     std::function<void(TXTable&)> choose;
-    RecordingLookup* window = nullptr;
+    TLookupSeen* window = nullptr;  // the last window made
     ScriptedPrompts prompts;
     RecordingProcedures procs;
 
 private:
     TTfLookupWindowMaker previous_;
+    std::list<TLookupSeen> seen_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TfLookupDb, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
@@ -222,7 +232,7 @@ TEST_P(TfLookupDb, ARefusingShowProcedureDestroysTheWindowUnshown)
     WriteDescription();
     procs.answer = QStringLiteral("1");
     TXTable table;
-    RecordingLookup* made = nullptr;
+    TLookupSeen* made = nullptr;
     choose = [&](TXTable&) { made = window; };
     EXPECT_FALSE(man().Lookup(nullptr, table, nullptr, nullptr, QStringLiteral("CARDS_TF")));
     EXPECT_EQ(procs.runs, QStringList{"alias:CHECK_LOOKUP"});

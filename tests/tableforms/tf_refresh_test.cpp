@@ -203,10 +203,11 @@ TEST_P(TfRefresh, SharedLookupTablesFollowTheirTable)
     RefreshTableForms("LOOK");
     EXPECT_EQ(refreshed, 1);
     EXPECT_TRUE(shared->Active());
+    // Released, the table is closed and freed by the next refresh: nothing of it is read again.
     GetTblMan()->ReleaseLookupTable(shared);
+    shared = nullptr;
     RefreshTableForms("LOOK");
     EXPECT_EQ(refreshed, 1);
-    EXPECT_FALSE(shared->Active());
     EXPECT_EQ(GetTblMan()->OpenLookupCount(), 0);
 }
 

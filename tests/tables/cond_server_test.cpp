@@ -11,25 +11,36 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <random>
 #include <set>
 
 namespace {
 
 class CondServer : public DriverTest {
 protected:
-    QString MakeRows()
+    // A new table keyed by ID with the fields `more` adds.
+    QString NewTable(const QString& prefix, const std::function<void(TFieldDefs&)>& more)
     {
-        const QString t = UniqueTestName(QStringLiteral("CONDS"));
+        const QString t = UniqueTestName(prefix);
         TTable table;
         table.DatabaseName = Db().DatabaseName;
         table.TableName = t;
         table.FieldDefs().Add(QStringLiteral("ID"), ftInteger, 0, true);
-        table.FieldDefs().Add(QStringLiteral("NAME"), ftString, 40);
-        table.FieldDefs().Add(QStringLiteral("NAME2"), ftString, 40);
-        table.FieldDefs().Add(QStringLiteral("SUMMA"), ftFloat);
-        table.FieldDefs().Add(QStringLiteral("D"), ftDate);
+        more(table.FieldDefs());
         table.IndexDefs().Add(QStringLiteral("PK_") + t, QStringLiteral("ID"), ixPrimary | ixUnique);
         table.CreateTable();
+        return t;
+    }
+    QString MakeRows()
+    {
+        const QString t = NewTable(QStringLiteral("CONDS"), [](TFieldDefs& f) {
+            f.Add(QStringLiteral("NAME"), ftString, 40);
+            f.Add(QStringLiteral("NAME2"), ftString, 40);
+            f.Add(QStringLiteral("SUMMA"), ftFloat);
+            f.Add(QStringLiteral("D"), ftDate);
+        });
         struct Row {
             QVariant name, name2, summa, d;
         };
@@ -125,8 +136,6 @@ TEST_P(CondServer, TextConditions)
                             "петр", "Zed", "ab c", "   ", "'", "  Петр", "иванов  "};
     for (int op : ops) {
         for (const char* v : values) {
-            // The locale orders "_" before the letters, the servers after them.
-            if (op >= coGreater && op <= coLessEq && std::string(v) == "a_c") continue;
             TCondGroup g;
             Set(g, "NAME", op, v);
             Agree(t, g, Describe("NAME", op, v));
@@ -144,6 +153,40 @@ TEST_P(CondServer, TextConditions)
         TCondGroup g;
         Set(g, "NAME;NAME2", coEqual, v);
         Agree(t, g, Describe("NAME;NAME2", coEqual, v));
+    }
+}
+
+// Random texts of letters of both alphabets in both cases, digits, blanks and the signs
+// between the capitals and the small letters, against random order conditions: the server
+// and the record matcher select the same rows.
+TEST_P(CondServer, RandomTextOrderConditionsAgree)
+{
+    const QString t =
+        NewTable(QStringLiteral("CONDR"), [](TFieldDefs& f) { f.Add(QStringLiteral("NAME"), ftString, 12); });
+    const QString alphabet = QStringLiteral("aAbBzZ09 _[`~'-.аАбБёЁжЖяЯ");
+    std::mt19937 random(20261229);
+    auto text = [&](int longest) {
+        QString s;
+        const int n = int(random() % unsigned(longest + 1));
+        for (int i = 0; i < n; ++i) s += alphabet[qsizetype(random() % unsigned(alphabet.size()))];
+        return s;
+    };
+    TParams p;
+    p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+    p.CreateParam(ftString, QStringLiteral("NAME"), ptInput);
+    for (int id = 1; id <= 120; ++id) {
+        p[0].SetAsInteger(id);
+        if (id % 17 == 0) p[1].Clear();
+        else p[1].SetAsString(text(6));
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (:ID, :NAME)").arg(t), &p);
+    }
+    const int ops[] = {coGreater, coLess, coGreaterEq, coLessEq, coRange};
+    for (int i = 0; i < 150; ++i) {
+        const int op = ops[random() % std::size(ops)];
+        const QByteArray v1 = text(3).toUtf8(), v2 = text(3).toUtf8();
+        TCondGroup g;
+        Set(g, "NAME", op, v1.constData(), op == coRange ? v2.constData() : "");
+        Agree(t, g, Describe("NAME", op, v1.constData(), op == coRange ? v2.constData() : ""));
     }
 }
 

@@ -166,6 +166,49 @@ TEST_F(RestrictSql, BadKeysRaiseBeforeAnyStatement)
     }
 }
 
+// A prefix longer than its field (NAIM holds 20) is cut to the field's length in both forms,
+// so that no pattern reaches the server's limit of a pattern's length.
+TEST_F(RestrictSql, APrefixPastTheFieldsLengthIsCutToIt)
+{
+    const std::string longer(60000, 'A');
+    TRestrictInfo r = Keys({"NAIM"}, {longer.c_str()});
+    r.NumKeyVals = 1;
+    r.CheckPrefix = true;
+    EXPECT_EQ(r.BuildSQL(QString(), &info), "(\"NAIM\" LIKE '" + QString(20, u'A') + "%')");
+    const TBoundSQL bound = r.BuildSQLBound(QString(), &info);
+    ASSERT_EQ(bound.Params.size(), 1u);
+    EXPECT_EQ(bound.Params[0].second.toString(), QString(20, u'A') + u'%');
+}
+
+// The bound form of a number key binds the number the literal form writes, trimmed at both
+// ends, and refuses with the literal what does not parse.
+TEST_F(RestrictSql, BoundNumberKeysAreTheLiteralsNumbers)
+{
+    struct TCase {
+        const char* value;
+        QVariant bound;  // invalid: refused
+    };
+    for (const TCase& c : {TCase{"\x05-2", QVariant(qlonglong(-2))}, TCase{" 3.5\t", QVariant(3.5)},
+                           TCase{"\t007 ", QVariant(qlonglong(7))}, TCase{"\x05x", QVariant()},
+                           TCase{"88884444444444444\x02", QVariant(8.88844444444444e16)},
+                           TCase{"1 2", QVariant()}}) {
+        SCOPED_TRACE(c.value);
+        TRestrictInfo r = Keys({"ID"}, {c.value});
+        r.NumKeyVals = 1;
+        if (!c.bound.isValid()) {
+            EXPECT_THROW(r.BuildSQL(QString(), &info), Exception);
+            EXPECT_THROW(r.BuildSQLBound(QString(), &info), Exception);
+            continue;
+        }
+        const QString literal = r.BuildSQL(QString(), &info);
+        const TBoundSQL bound = r.BuildSQLBound(QString(), &info);
+        ASSERT_EQ(bound.Params.size(), 1u);
+        EXPECT_EQ(bound.Params[0].second, c.bound);
+        ASSERT_TRUE(literal.startsWith(QStringLiteral("(\"ID\"="))) << literal.toStdString();
+        EXPECT_EQ(literal.section(u'=', 1).chopped(1).toDouble(), c.bound.toDouble()) << literal.toStdString();
+    }
+}
+
 TEST(RestrictInfo, WithoutDescriptionTheStringRuleStands)
 {
     TRestrictInfo r = Keys({"KOD"}, {"A'1"});

@@ -1,6 +1,7 @@
 #include "tables/tbl_man.h"
 
 #include "config/config_base_file.h"
+#include "config/store_environment.h"
 #include "platform/base/string_list.h"
 #include "tables/tbl_errors.h"
 #include "support/quiet_prompts.h"
@@ -8,6 +9,9 @@
 
 #include <QFile>
 #include <QtEndian>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -323,6 +327,36 @@ TEST_F(TableManager, SavingOverAnotherDescriptionOrWithoutAliasChangesNothing)
     EXPECT_EQ(StoreBytes(), before);
     EXPECT_TRUE(services.log.isEmpty());
     EXPECT_EQ(man.FindItem("OC_NOM")->Alias(), QStringLiteral("OC_NOM"));
+}
+
+// The dictionary is the administrator's: an ordinary user's save or table creation is
+// refused in the manager itself, whatever called it, and nothing is written.
+TEST_F(TableManager, OnlyAnAdministratorChangesTheDictionary)
+{
+    const QByteArray before = StoreBytes();
+    TTblInfo info;
+    man.ReadTblInfo("OC_NOM", info);
+    info.Caption = "Другая";
+    for (int kind : {int(ukOrdinary), int(ukBarred)}) {
+        SetCurrentUserKindProvider([kind] { return kind; });
+        for (const auto& step : std::vector<std::function<void()>>{[&] { man.SaveTblInfo(info, false); },
+                                                                    [&] { man.CreateTable(info, false); },
+                                                                    [&] { man.CreateTableByAlias("OC_NOM", false); }}) {
+            try {
+                step();
+                ADD_FAILURE() << "an ordinary user changed the dictionary";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Команда доступна только администратору"));
+            }
+        }
+    }
+    SetCurrentUserKindProvider(nullptr);
+    EXPECT_EQ(StoreBytes(), before);
+    EXPECT_TRUE(services.log.isEmpty());
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    EXPECT_NO_THROW(man.SaveTblInfo(info, false));
+    SetCurrentUserKindProvider(nullptr);
+    EXPECT_NE(StoreBytes(), before);
 }
 
 TEST_F(TableManager, DeletingAndReloadingKeepTakenDescriptionsUsable)

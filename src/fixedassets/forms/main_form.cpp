@@ -213,6 +213,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea)
 
 TMainForm::~TMainForm()
 {
+    // ~QWidget closes the MDI children after this part of the window is gone.
+    disconnect(mdi_, &QMdiArea::subWindowActivated, this, nullptr);
     if (&MainWindow() == this) SetMainWindow(nullptr);
     if (&OCProgress() == progress_.get()) SetOCProgress(nullptr);
 }

@@ -1,10 +1,12 @@
 #include "platform/db/alias_config.h"
 
+#include "platform/base/cp1251.h"
 #include "platform/db/db_error.h"
 #include "platform/db/db_types.h"
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
 TDriverFamily DriverFamily(const QString& driverName)
@@ -56,19 +58,45 @@ bool IsPasswordLine(const QString& line)
     return eq > 0 && line.left(eq).trimmed().compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0;
 }
 
-// The file again without its password lines, everything else as it stood, readable by its
-// owner only.
-void RemovePasswords(const QString& fileName, const QStringList& lines)
+// The file's lines with their ends ("\n" or "\r\n"), as bytes.
+std::vector<QByteArray> RawLines(const QByteArray& bytes)
+{
+    std::vector<QByteArray> lines;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', from);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        lines.push_back(bytes.mid(from, next - from));
+        from = next;
+    }
+    return lines;
+}
+
+// A file written by an older version is in the Windows code page; one that is valid UTF-8
+// is taken as UTF-8.
+QString DecodeAliasBytes(const QByteArray& bytes, bool utf8)
+{
+    return utf8 ? QString::fromUtf8(bytes) : FromCp1251(bytes);
+}
+
+bool IsUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8);
+    (void)QString(decoder.decode(bytes));
+    return !decoder.hasError();
+}
+
+// The file again without its password lines, every other byte as it stood (its code page and
+// line ends included), readable by its owner only.
+void RemovePasswords(const QString& fileName, const std::vector<QByteArray>& lines, bool utf8)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly))
         DatabaseError(file.errorString() + QLatin1String(": ") + fileName);
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QTextStream out(&file);
-    for (const QString& line : lines) {
-        if (!IsPasswordLine(line)) out << line << '\n';
+    for (const QByteArray& line : lines) {
+        if (!IsPasswordLine(DecodeAliasBytes(line, utf8).trimmed())) file.write(line);
     }
-    out.flush();
     if (!file.commit()) DatabaseError(file.errorString() + QLatin1String(": ") + fileName);
     QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -79,15 +107,17 @@ void TAliasConfig::Load(const QString& fileName)
 {
     aliases_.clear();
     QFile file(fileName);
-    QStringList lines;
+    std::vector<QByteArray> lines;
+    bool utf8 = true;
     bool passwordFound = false;
-    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&file);
-        while (!in.atEnd()) lines.append(in.readLine());
+    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
         file.close();
+        utf8 = IsUtf8(bytes);
+        lines = RawLines(bytes);
         TAliasDef* current = nullptr;
-        for (const QString& raw : lines) {
-            const QString line = raw.trimmed();
+        for (const QByteArray& raw : lines) {
+            const QString line = DecodeAliasBytes(raw, utf8).trimmed();
             if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) continue;
             // A password an older version wrote serves this run's connections, and leaves
             // the file at once.
@@ -109,7 +139,7 @@ void TAliasConfig::Load(const QString& fileName)
                 current->Params.append(key + QLatin1Char('=') + line.mid(eq + 1).trimmed());
         }
     }
-    if (passwordFound) RemovePasswords(fileName, lines);
+    if (passwordFound) RemovePasswords(fileName, lines, utf8);
     if (!Find(QLatin1String(kDefaultAlias)))
         aliases_.insert(aliases_.begin(),
                         TAliasDef{QLatin1String(kDefaultAlias), QStringLiteral("STANDARD"),

@@ -15,10 +15,14 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -160,7 +164,14 @@ void TDatabase::OpenSqlite(const QStringList& params)
                                          QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     if (!QFileInfo::exists(location_) && !create)
         RaiseEngineError(DbiErr::NoDatabase, DbMessage(DbText::DatabaseFileMissing).arg(location_), {});
-    if (create) QDir().mkpath(QFileInfo(location_).absolutePath());
+    if (create) {
+        QDir().mkpath(QFileInfo(location_).absolutePath());
+        // The file may hold the users' accounts: a new one is its owner's only, and SQLite
+        // gives its -wal and -shm files the same mode.
+        const QByteArray path = QFile::encodeName(location_);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(location_);
     busyTimeoutMs_ = BusyTimeoutOf(params);

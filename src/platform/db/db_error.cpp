@@ -130,7 +130,11 @@ void RaiseSqlError(const QSqlError& error, const QString& statement, int serverK
         message = DbMessage(DbText::KeyViolation) + QLatin1Char('\n') + text;
         break;
     case DbiErr::Locked:
-        message = DbMessage(DbText::DatabaseLocked) + QLatin1Char('\n') + text;
+        // Firebird's update conflict is another user's change of the same record, not a lock.
+        message = DbMessage(serverKind == skInterBase && text.contains(QLatin1String("update conflicts with concurrent update"))
+                                ? DbText::RecordChanged
+                                : DbText::DatabaseLocked) +
+                  QLatin1Char('\n') + text;
         break;
     case DbiErr::TableReadOnly:
         message = DbMessage(DbText::DataSetReadOnly) + QLatin1Char('\n') + text;

@@ -16,6 +16,11 @@ inline constexpr char16_t CannotWriteFile[] = u"Не удалось записа
 inline constexpr char16_t RegistryReadFailed[] = u"Не удалось прочитать значение '%1' реестра";
 inline constexpr char16_t RegistryWrongType[] = u"Неверный тип данных значения '%1' реестра";
 inline constexpr char16_t RegistryWriteFailed[] = u"Не удалось записать значение '%1' реестра";
+// The causes of a failed file operation.
+inline constexpr char16_t CauseNoAccess[] = u"нет доступа";
+inline constexpr char16_t CauseReadOnlyFs[] = u"файловая система только для чтения";
+inline constexpr char16_t CauseDiskFull[] = u"нет места на диске";
+inline constexpr char16_t CauseNoFolder[] = u"папки нет";
 }  // namespace OsText
 
 inline QString OsMessage(const char16_t* text, const QString& arg) { return QString::fromUtf16(text).arg(arg); }

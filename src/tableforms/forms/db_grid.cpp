@@ -675,7 +675,12 @@ TXCustomDBGrid::TXCustomDBGrid(QWidget* parent)
     LayoutChanged();
 }
 
-TXCustomDBGrid::~TXCustomDBGrid() { link_.SetDataSource(nullptr); }
+TXCustomDBGrid::~TXCustomDBGrid()
+{
+    // ~QWidget moves the focus away from the editor after this part of the grid is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    link_.SetDataSource(nullptr);
+}
 
 void TXCustomDBGrid::SetDataSource(TDataSource* source)
 {

@@ -131,6 +131,9 @@ protected:
         GetMenuAdmin().Initialized = false;
         form.reset();
         ResetStartUp();
+        // The program's services asked the administration for the user's kind: the next
+        // test has no logged-on user.
+        SetCurrentUserKindProvider(nullptr);
         SetConfigDB(previousParams_);
         SetAdmUser(previousAdm_);
         Session().SetInstallationDir(previousDir_);

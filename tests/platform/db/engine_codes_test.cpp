@@ -149,3 +149,20 @@ TEST(EngineCodes, ServerTextsOfIdentityAndReadOnlyErrorsAreClassified)
             << c.text;
     }
 }
+
+// Firebird's update conflict says that another user changed the record; a lock held by
+// another process still says so.
+TEST(EngineCodes, AFirebirdUpdateConflictIsAChangedRecord)
+{
+    QString message;
+    const QSqlError conflict(QString(), QStringLiteral("deadlock update conflicts with concurrent update"),
+                             QSqlError::StatementError, QStringLiteral("-913"));
+    EXPECT_EQ(CodeOf([&] { RaiseSqlError(conflict, QStringLiteral("UPDATE T SET ID = 1"), skInterBase); }, &message),
+              DbiErr::Locked);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Запись изменена другим пользователем\n"))) << message.toStdString();
+    const QSqlError lock(QString(), QStringLiteral("lock conflict on no wait transaction"), QSqlError::StatementError,
+                         QStringLiteral("-901"));
+    EXPECT_EQ(CodeOf([&] { RaiseSqlError(lock, QStringLiteral("UPDATE T SET ID = 1"), skInterBase); }, &message),
+              DbiErr::Locked);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("База данных занята другим процессом\n"))) << message.toStdString();
+}

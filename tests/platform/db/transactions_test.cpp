@@ -100,12 +100,13 @@ TEST_P(TransactionTest, IsolationLevelsTheDriverLacksAreRefused)
         db.StartTransaction();
         db.Rollback();
     }
-    db.TransIsolation = TTransIsolation(7);
+    // The enumeration holds 0 to 3: a larger number would be no value of it at all.
+    db.TransIsolation = TTransIsolation(3);
     try {
         db.StartTransaction();
         ADD_FAILURE() << "started";
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Уровень изоляции транзакций 7 не поддерживается драйвером базы "
+        EXPECT_EQ(e.Message(), QStringLiteral("Уровень изоляции транзакций 3 не поддерживается драйвером базы "
                                               "данных ") + db.DatabaseName);
     }
     EXPECT_FALSE(db.InTransaction());
