@@ -420,7 +420,8 @@ TEST_P(ConfigDBTest, AWriteThatChangesNothingPassesALockedDatabase)
     EXPECT_TRUE(prompts.shown().empty());
 
     // A write that changes the value waits for the lock once, not once per try.
-    prompts.Answer(mrOk, QStringLiteral("База данных занята другим процессом"));
+    prompts.Answer(mrOk, GetParam() != TestDriver::Firebird ? QStringLiteral("База данных занята другим процессом")
+                                                             : QStringLiteral("Запись изменена другим пользователем"));
     timer.restart();
     EXPECT_FALSE(cfg->WriteStr(d, QStringLiteral("changed")));
     EXPECT_GE(timer.elapsed(), kBusyMs / 4);

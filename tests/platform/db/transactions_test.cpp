@@ -146,7 +146,12 @@ TEST_P(TransactionTest, AWriteWaitsForAnotherUsersLockAtMostTheBusyTimeout)
             ADD_FAILURE() << "written past the lock";
         } catch (const EDBEngineError& e) {
             EXPECT_EQ(e.ErrorCode(), DbiErr::Locked) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("База данных занята другим процессом")));
+            // SQLite locks the whole database; on Firebird the row is held by another user's
+            // pending change of it, which the message names.
+            EXPECT_TRUE(e.Message().startsWith(Db().ServerKind() == skInterBase
+                                                   ? QStringLiteral("Запись изменена другим пользователем")
+                                                   : QStringLiteral("База данных занята другим процессом")))
+                << e.Message().toStdString();
         }
         if (writer->InTransaction()) writer->Rollback();
         EXPECT_GE(timer.elapsed(), kBusyMs / 4);
