@@ -106,11 +106,15 @@ bool IsUserInput(QEvent::Type t)
     }
 }
 
-// Windows that a running operation puts up, and modal dialogs it shows, take input.
-bool AcceptsInputDuringOperation(QWidget* window)
+// Windows that a running operation puts up, panels of its own inside another window (the
+// main window's progress panel with its Stop and X), and modal dialogs it shows, take input.
+bool AcceptsInputDuringOperation(QWidget* widget)
 {
-    return window->property("tramin_operation_window").toBool() || window->isModal() ||
-           window->windowModality() != Qt::NonModal;
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->property("tramin_operation_window").toBool()) return true;
+    }
+    QWidget* window = widget->window();
+    return window->isModal() || window->windowModality() != Qt::NonModal;
 }
 
 }  // namespace
@@ -128,8 +132,7 @@ bool TQtPrompts::eventFilter(QObject* watched, QEvent* event)
 {
     if (!IsOperationRunning() || !IsUserInput(event->type()) || !watched->isWidgetType())
         return false;
-    QWidget* window = static_cast<QWidget*>(watched)->window();
-    return !AcceptsInputDuringOperation(window);
+    return !AcceptsInputDuringOperation(static_cast<QWidget*>(watched));
 }
 
 int TQtPrompts::Message(TMsgKind kind, const QString& caption, const QString& text,

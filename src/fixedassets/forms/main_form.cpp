@@ -353,6 +353,8 @@ void TMainForm::BuildProgressPanel()
     grey.setColor(QPalette::WindowText, Qt::black);
     pProgress_->setPalette(grey);
     pProgress_->resize(kProgressWidth, kProgressHeight);
+    // The operation's own panel: its Stop and X take input while the rest of the window waits.
+    pProgress_->setProperty("tramin_operation_window", true);
 
     auto* column = new QVBoxLayout(pProgress_);
     column->setContentsMargins(2, 2, 2, 2);
