@@ -522,6 +522,11 @@ bool TLookupForm::eventFilter(QObject* watched, QEvent* event)
             OkBtnClick();
             return true;
         }
+        // The grid would take Esc for itself; in this window it is Отменить.
+        if (key->key() == Qt::Key_Escape && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            reject();
+            return true;
+        }
         if (ctrl && key->key() == Qt::Key_PageUp) {
             table_->First();
             return true;

@@ -230,7 +230,12 @@ TEST_P(LookupWindow, OkEnterAndDoubleClickChooseTheCurrentRowAndCancelChoosesNon
     EXPECT_EQ(Naim(last), QStringLiteral("ABC"));
 
     TXTable cancelled;
-    EXPECT_FALSE(Lookup(cancelled, [&](TLookupForm& f) { QTest::keyClick(&f.Grid(), Qt::Key_Escape); }));
+    // Esc on the grid closes the window as Отменить, not by the harness afterwards.
+    EXPECT_FALSE(Lookup(cancelled, [&](TLookupForm& f) {
+        QTest::keyClick(&f.Grid(), Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), int(QDialog::Rejected));
+    }));
     EXPECT_TRUE(prompts.shown().empty());
 }
 
