@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -192,6 +193,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea)
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateMenuItems(); });
+    // F1 that no child answered opens the window's help; Ctrl+F4 with the focus outside the
+    // children closes the active one, as the child's own key does inside it.
+    installEventFilter(this);
 
     // The package's parameters and the module's formula function, as the program starts.
     RunStep([] { RegisterPackageParams(*GetConfigDB()); });
@@ -585,6 +589,17 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == mainTopPanel_) PlaceTopPanel();
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            btHelpClick();
+            return true;
+        }
+        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::ControlModifier && mdi_->activeSubWindow()) {
+            mdi_->closeActiveSubWindow();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == ocTekPerLabel_ || watched == ocClosePerLabel_) {

@@ -239,6 +239,11 @@ void TLookupForm::BuildControls()
     connect(cancelBtn_, &QPushButton::clicked, this, [this] { reject(); });
     connect(editBtn_, &QPushButton::clicked, this, [this] { EditBtnClick(editBtn_); });
     connect(helpBtn_, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("HelpKey"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] { HelpBtnClick(); });
     connect(findBtn_, &QPushButton::clicked, this, [this] { FindBtnClick(); });
     connect(findNextBtn_, &QPushButton::clicked, this, [this] { FindNextBtnClick(); });
     connect(sortBtn_, &QToolButton::clicked, this, [this] { SortBtnClick(); });

@@ -739,6 +739,7 @@ TEST_P(LookupWindow, SearchSortFixedColumnsRefreshHelpAndTheComponentsKeys)
         EXPECT_EQ(table.RecordCount(), 2);
 
         Btn(f, "HelpBtn").click();
+        QTest::keyClick(&f.Grid(), Qt::Key_F1);  // the key opens the same page
         QTest::keyClick(&f.Grid(), Qt::Key_F7);
         EXPECT_EQ(f7, 1);
         // A key the grid leaves reaches the handler once.
@@ -746,7 +747,7 @@ TEST_P(LookupWindow, SearchSortFixedColumnsRefreshHelpAndTheComponentsKeys)
         QTest::keyClick(&f.Grid(), Qt::Key_F8);
         EXPECT_EQ(keys, 1);
     });
-    EXPECT_EQ(helped, QList<int>{201});
+    EXPECT_EQ(helped, (QList<int>{201, 201}));
     SetHelpViewer({});
     SetOrderChooser(previousChooser);
     EXPECT_TRUE(prompts.AllAnswered());

@@ -67,7 +67,12 @@ TEST_P(TfWindow, OpensByAliasInAnMdiChildWithTheRowsAndASecondOpeningBringsItToT
     shot.save(QStringLiteral("tf_wnd_form.png"));
     EXPECT_FALSE(shot.isNull());
 
-    sub->close();
+    // Ctrl+F4 in the grid closes the window.
+    main.area.setActiveSubWindow(sub);
+    QApplication::setActiveWindow(&main.area);
+    form->Grid().setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(&form->Grid(), Qt::Key_F4, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(Item().Window, nullptr);
     EXPECT_TRUE(main.area.subWindowList().isEmpty());
