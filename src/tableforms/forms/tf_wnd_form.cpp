@@ -55,8 +55,9 @@ inline constexpr char16_t DeleteQuestion[] = u"Удалить запись?";
 inline constexpr char16_t DeleteCaption[] = u"Внимание!";
 inline constexpr char16_t SortStatus[] = u"Сортировка: ";
 inline constexpr char16_t FindLabel[] = u"Поиск";
-inline constexpr char16_t EditMenu[] = u"Правка";
-inline constexpr char16_t ServiceMenu[] = u"Се&рвис";
+// They join the main window's menus, so their letters are none of the main menu's.
+inline constexpr char16_t EditMenu[] = u"Прав&ка";
+inline constexpr char16_t ServiceMenu[] = u"Серв&ис";
 inline constexpr char16_t ChoiceItem[] = u"Выбор без возврата к форме выбора";
 inline constexpr char16_t ChoiceNotFound[] = u"Выбранная строка не найдена в форме выбора";
 inline constexpr char16_t StandardReport[] = u"Стандартный отчет по табличной форме";

@@ -49,7 +49,7 @@ TEST_P(TfWindow, OpensByAliasInAnMdiChildWithTheRowsAndASecondOpeningBringsItToT
     EXPECT_EQ(ChildToolPanel(sub), form->ToolPanel());
     QStringList menus;
     for (QAction* a : main.bar.actions()) menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"Правка", "Се&рвис"}));
+    EXPECT_EQ(menus, (QStringList{"Прав&ка", "Серв&ис"}));
     EXPECT_FALSE(form->ServiceMenu()->menuAction()->isVisible());
     EXPECT_EQ(form->MainMenuAction("SaveBtnClick")->text(), "&Записать");
     EXPECT_EQ(form->MainMenuAction("SaveBtnClick")->shortcut(), QKeySequence("Ctrl+S"));
