@@ -151,7 +151,7 @@ protected:
     // Runs a look-up; `act` works in the shown window, which is cancelled afterwards unless
     // `act` closed it.
     bool Lookup(TXTable& table, const std::function<void(TLookupForm&)>& act, const TRestrictParam* params = nullptr,
-                TXTable* position = nullptr)
+                TXTable* position = nullptr, const TLookupStart* start = nullptr)
     {
         bool reached = false;
         QTimer::singleShot(0, [&] {
@@ -164,7 +164,7 @@ protected:
             act(*form);
             if (form->isVisible()) form->reject();
         });
-        const bool chosen = man().Lookup(nullptr, table, position, params, QStringLiteral("REFS_TF"));
+        const bool chosen = man().Lookup(nullptr, table, position, params, QStringLiteral("REFS_TF"), start);
         EXPECT_TRUE(reached) << "no look-up window was shown";
         return chosen;
     }
@@ -436,6 +436,31 @@ TEST_P(LookupWindow, TheLookupStartsOnTheCallersRecord)
         nullptr, &position));
     EXPECT_EQ(shownOn, 5);
     EXPECT_EQ(Id(table), 5);
+}
+
+// A field's look-up opens on the row of the field's value, also below the first screen, and
+// on the first row for a value the book does not hold.
+TEST_P(LookupWindow, TheLookupStartsOnTheRowOfTheFieldsValue)
+{
+    for (const auto& [value, expected] : {std::pair{6, 6}, std::pair{2, 2}, std::pair{77, 1}}) {
+        SCOPED_TRACE(value);
+        const Variant v(value);
+        const TLookupStart start{QStringLiteral("ID"), &v};
+        TXTable table;
+        int shownOn = -1;
+        bool rowShown = false;
+        EXPECT_TRUE(Lookup(
+            table,
+            [&](TLookupForm& f) {
+                shownOn = Id(table);
+                const int row = f.Grid().Row();
+                rowShown = row >= 1 && f.Grid().CellRect(1, row).isValid() && !f.Grid().CellRect(1, row).isEmpty();
+                f.OkBtnClick();
+            },
+            nullptr, nullptr, &start));
+        EXPECT_EQ(shownOn, expected);
+        EXPECT_TRUE(rowShown);
+    }
 }
 
 TEST(LookupPlacement, TheStoredPlacementIsKeptOnTheScreenOrLeftForTheCentre)
