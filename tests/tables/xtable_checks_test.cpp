@@ -299,7 +299,7 @@ TEST_P(XTableChecks, TheChoiceGoesInThroughTheGridsEditorOrNotAtAll)
     };
     SetRefBookServices(s);
     EXPECT_TRUE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
-    EXPECT_EQ(lastStart, u"<none>");  // an empty field: the reference book's first row
+    EXPECT_EQ(lastStart, u"CODE=A1");  // the window opens on the field's value
     EXPECT_EQ(F("REF").AsString(), u"B2");
     EXPECT_EQ(switches, (QStringList{"REF+", "REF-"}));
     t.Post();
@@ -308,7 +308,7 @@ TEST_P(XTableChecks, TheChoiceGoesInThroughTheGridsEditorOrNotAtAll)
     opens = false;
     chosenCode = QStringLiteral("A1");
     EXPECT_FALSE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
-    EXPECT_EQ(lastStart, u"CODE=B2");  // the window opens on the field's value
+    EXPECT_EQ(lastStart, u"CODE=B2");
     EXPECT_EQ(switches, QStringList{"REF+"});
     EXPECT_EQ(F("REF").AsString(), u"B2");
     EXPECT_EQ(t.State(), dsBrowse);
