@@ -1043,6 +1043,15 @@ QChar TXCustomDBGrid::TranslateEditKey(QChar key)
     return key;
 }
 
+bool TXCustomDBGrid::CanEditAcceptKey(QChar key)
+{
+    TField* f = SelectedField();
+    if (!f || !IsNumericType(f->DataType()) || !f->EditMask.isEmpty()) return true;
+    if ((key >= u'0' && key <= u'9') || key == u'+' || key == u'-') return true;
+    if (IsIntegerType(f->DataType())) return false;
+    return key == DecimalSeparator || key == u'e' || key == u'E';
+}
+
 QString TXCustomDBGrid::GetEditText(int, int)
 {
     TField* f = SelectedField();

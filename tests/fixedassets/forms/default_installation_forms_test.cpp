@@ -35,6 +35,7 @@
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "common/command_services.h"
+#include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -46,6 +47,7 @@
 #include "tables/xtable.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -215,6 +217,34 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
     EXPECT_EQ(remaining.Table, windows[1]->Table());
     EXPECT_TRUE(windows[1]->Table()->Active());
     windows[1]->Close();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// Amounts of the default forms read as money: two decimals, thousands set apart by a space,
+// in a column wide enough to show them whole.
+TEST_F(DefaultInstallation, AmountsShowTwoDecimalsAndThousandsInColumnsThatHoldThem)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_NOM");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    ASSERT_NE(window, nullptr);
+    TXTable& t = *window->Table();
+    ASSERT_TRUE(t.Locate(QStringLiteral("COD"), Variant(1)));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("BAL_ST")).DisplayText(), QStringLiteral("12 500 000.00"));
+    TXDBGrid& grid = window->Grid();
+    for (int i = 0; i < grid.Columns().Count(); ++i) {
+        TXColumn& c = grid.Columns()[i];
+        if (c.FieldName != QLatin1String("BAL_ST") && c.FieldName != QLatin1String("S_IZNOS")) continue;
+        const QString text = c.Field()->DisplayText();
+        EXPECT_GE(c.Width(), QFontMetrics(c.Font()).horizontalAdvance(text) + 4) << text.toStdString();
+    }
+    window->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_nom_money.png")));
+    window->Close();
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
 }
 

@@ -396,10 +396,17 @@ TEST_F(DBGridTest, EditingRulesPerColumnAndKey)
     Key(Qt::Key_Return);
     ASSERT_TRUE(EditorShown());
     Editor()->selectAll();
-    Type(QStringLiteral("12,5"));
+    // Letters never reach a number's cell; both separators give the decimal one.
+    Type(QStringLiteral("1ж2x,5б"));
     EXPECT_EQ(Editor()->Text(), QStringLiteral("12.5"));
     Key(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(ds->FieldByName(QStringLiteral("SUMMA")).AsFloat(), 12.5);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(EditorShown());
+    Editor()->selectAll();
+    Type(QStringLiteral("-3.25e1"));
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("-3.25e1"));
+    Key(Qt::Key_Escape);
     grid->Columns()[0].ReadOnly = false;
     grid->SetSelectedIndex(0);
     Key(Qt::Key_Return);
