@@ -9,12 +9,14 @@
 #include "common/forms/choice_forms.h"
 #include "common/forms/get_messages.h"
 #include "common/forms/progress_forms.h"
+#include "common/forms/title_text_width.h"
 #include "common/forms/wait_form.h"
 #include "common/wait_window.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -158,6 +160,11 @@ int TQtPrompts::Message(TMsgKind kind, const QString& caption, const QString& te
         if (b.result == defaultResult) box.setDefaultButton(pb);
     }
     KeepUsualButtonOrder(&box);
+    // The box sizes itself to its text; a longer caption widens it, so the frame shows it
+    // whole. The box keeps no minimum width of its own: a spacer in its grid holds it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(WindowTitleWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, result] : made) {
