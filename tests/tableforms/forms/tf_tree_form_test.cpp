@@ -24,7 +24,9 @@ protected:
         // Groups inside the table: 1 Здания with 11 Склады and 12 Офисы, 2 Машины.
         MakeGroups("TREE1", "GRP", {{"1", "0", "Здания"}, {"11", "1", "Склады"}, {"12", "1", "Офисы"}, {"2", "0", "Машины"}});
         // A group table for the cards: A Активы with B Здания below it, Z Прочее.
-        MakeGroups("GROUPS", "PARENT", {{"A", "0", "Активы"}, {"B", "A", "Здания"}, {"Z", "0", "Прочее"}});
+        MakeGroups("GROUPS", "PARENT",
+                   {{"A", "0", "Активы"}, {"B", "A", "Здания"}, {"Z", "0", "Прочее"},
+                    {"L", "A", "Машины и оборудование цехов"}});
     }
     // A table of groups: KOD, the parent's code and NAIM, keyed by KOD.
     void MakeGroups(const QString& alias, const char* parent, const std::vector<QVariantList>& rows)
@@ -153,7 +155,16 @@ TEST_P(TfTree, AGroupTableSelectsTheCardsOfAGroupStrictlyOrWithTheGroupsBelow)
     EXPECT_EQ(form->Table()->RecordCount(), 2);
     EXPECT_EQ(form->findChild<QLabel*>("DBStatusBar")->text(), "Режим: сквозной отбор");
     form->Tree().expandAll();
+    QApplication::processEvents();
     TfWindowFrame(form)->grab().save(QStringLiteral("tf_tree_form.png"));
+    // The long name is shown whole: its row is as wide as its text, the tree scrolls.
+    {
+        QTreeWidgetItem* longest = form->Tree().FindNode("L");
+        ASSERT_NE(longest, nullptr);
+        const QRect row = form->Tree().visualItemRect(longest);
+        const int text = form->Tree().fontMetrics().horizontalAdvance(longest->text(0));
+        EXPECT_GE(form->Tree().columnWidth(0) - row.left(), text);
+    }
     Choose(*form, "Прочее");
     EXPECT_EQ(form->Table()->RecordCount(), 1);
     EXPECT_EQ(form->Table()->FieldByName("ID").AsInteger(), 3);
