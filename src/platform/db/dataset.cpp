@@ -734,7 +734,9 @@ void TDataSet::Edit()
     if (AfterEdit) AfterEdit(*this);
 }
 
-void TDataSet::Insert()
+void TDataSet::Insert() { StartInsert(false); }
+
+void TDataSet::StartInsert(bool append)
 {
     CheckActive();
     if (!CanModify()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
@@ -744,7 +746,8 @@ void TDataSet::Insert()
     editBuf_.assign(size_t(store_->Columns()), QVariant());
     oldBuf_.clear();
     InitNewRecord(editBuf_);
-    appending_ = false;
+    // Known before the controls hear of the new record.
+    appending_ = append;
     SetState(dsInsert);
     CalculateFields();
     if (OnNewRecord) OnNewRecord(*this);
@@ -754,11 +757,7 @@ void TDataSet::Insert()
     if (AfterScroll) AfterScroll(*this);
 }
 
-void TDataSet::Append()
-{
-    Insert();
-    appending_ = true;
-}
+void TDataSet::Append() { StartInsert(true); }
 
 void TDataSet::UpdateRecord()
 {

@@ -2,6 +2,14 @@
 // default installation with its sample enterprise, the services the program installs, the
 // logon as the administrator and what the window does once the user is in.
 
+#include "common/forms/help_window.h"
+#include "common/forms/qt_prompts.h"
+#include "fixedassets/oc_commands.h"
+#include "tableforms/forms/tf_lookup_form.h"
+#include "tableforms/forms/inplace_edit.h"
+#include "common/forms/control_utils.h"
+#include "fixedassets/main_window_texts.h"
+#include "common/wait_window.h"
 #include "admin/adm_startup.h"
 #include "admin/adm_user.h"
 #include "admin/menu_admin.h"
@@ -47,6 +55,12 @@
 #include "tables/xtable.h"
 
 #include <QDir>
+#include <QToolButton>
+#include <QTimer>
+#include <QThread>
+#include <QTest>
+#include <QPushButton>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -381,6 +395,157 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedForEveryCa
         EXPECT_FALSE(prompts.shown()[i].kind == TMsgKind::Error || prompts.shown()[i].kind == TMsgKind::Warning)
             << prompts.shown()[i].text.toStdString();
 
+    SetProtocolAmortWindow(previousWindow);
+    SetOCDialogs(previousDialogs);
+}
+
+// The user's road through the sample enterprise in one go, by keyboard and mouse: the
+// register opens, the editor walks across fields of different lengths and writes a whole
+// name, F7 opens the groups on the card's group and Esc closes them, F1 opens help, the
+// run's Stop is pressed and answered No, the run finishes, and the period is closed and
+// opened again.
+TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn) << prompts.Texts().join(u'\n').toStdString();
+    // The start-up ran above as the logon's timer would: the timer does not run it again.
+    if (reg->Timer()) reg->Timer()->stop();
+    SetApplicationHelpFile(MainWindowTexts().HelpFile);  // as the program starts
+    TQtPrompts inputGate;  // the program's own gate for input during an operation
+    TConfirmedConditions conditions;
+    TOCDialogs* previousDialogs = SetOCDialogs(&conditions);
+    TProtocolWindow previousWindow = SetProtocolAmortWindow([](const QString&, const QStringList&) {});
+    form->resize(1200, 800);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    // The register, from the main window's own button.
+    QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("OCartButton")), Qt::LeftButton);
+    QApplication::processEvents();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_NOM"));
+    ASSERT_NE(item, nullptr);
+    auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(window, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    TXDBGrid& grid = window->Grid();
+    TXTable& cards = *window->Table();
+    ASSERT_TRUE(cards.Locate(QStringLiteral("COD"), Variant(18)));
+    grid.setFocus();
+    QApplication::processEvents();
+    auto column = [&](const char* name) {
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            if (grid.Columns()[i].FieldName == QLatin1String(name)) return i;
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+        QTest::keyClick(target, Qt::Key(k), mods);
+        QApplication::processEvents();
+    };
+    auto* editor = grid.InplaceEditor();
+    // Across fields of different lengths the editor shows each value whole.
+    for (const char* name : {"PERIOD", "PROD_NAME", "OTDEL", "PROD_NAME"}) {
+        SCOPED_TRACE(name);
+        grid.SetSelectedIndex(column(name));
+        key(Qt::Key_Return);
+        editor = grid.InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->Text(), cards.FieldByName(QLatin1String(name)).AsString());
+        if (qstrcmp(name, "PROD_NAME") == 0) grid.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("road_editor.png")));
+        key(Qt::Key_Escape);
+    }
+    grid.SetSelectedIndex(column("PROD_NAME"));
+    key(Qt::Key_Return);
+    key(Qt::Key_End);
+    for (const QChar c : QStringLiteral(" у окна")) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::sendKeyEvent(QTest::Press, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+    key(Qt::Key_Return);
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(cards.State(), dsBrowse) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = 18")), QStringLiteral("Кондиционер у окна"));
+
+    // F7 on the group: the groups open on the card's own group; Отменить closes them and the
+    // card keeps its group.
+    const QString group = cards.FieldByName(QStringLiteral("SUBCOD")).AsString();
+    grid.SetSelectedIndex(column("SUBCOD"));
+    QApplication::processEvents();  // the column is entered once the grid has moved to it
+    QString shownOn;
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        auto* lookup = qobject_cast<TLookupForm*>(QApplication::activeModalWidget());
+        if (!lookup) return;
+        shownOn = lookup->Table()->FieldByName(QStringLiteral("COD")).AsString();
+        lookup->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("road_lookup.png")));
+        QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+        cancelled = !lookup->isVisible();
+        if (lookup->isVisible()) lookup->reject();
+    });
+    key(Qt::Key_F7);
+    EXPECT_EQ(shownOn, group);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Value("OC_NOM", "SUBCOD", QStringLiteral("COD = 18")), group);
+
+    // F1 in the register opens help.
+    window->activateWindow();
+    grid.setFocus();
+    QApplication::processEvents();
+    key(Qt::Key_F1);
+    ASSERT_NE(THelpWindow::Existing(), nullptr);
+    EXPECT_TRUE(THelpWindow::Existing()->isVisible());
+    THelpWindow::Existing()->close();
+    form->activateWindow();
+
+    // The run from the main window's button; its Stop is pressed by the mouse and answered No.
+    auto* stop = form->findChild<QPushButton*>(QStringLiteral("StopBtn"));
+    ASSERT_NE(stop, nullptr);
+    int pressed = 0;
+    GetOCAmCalc().AfterMainRow = [&](int card) {
+        if (card != 2) return;
+        QThread::msleep(40);
+        QTimer::singleShot(0, stop, [&, stop] {
+            QTest::mouseClick(stop, Qt::LeftButton);
+            ++pressed;
+        });
+    };
+    prompts.Answer(mrYes, Text("Обнаружены записи за данный период."));
+    prompts.AnswerChoice(0, Text("Амортизация на "));
+    prompts.Answer(mrNo, Text("Прервать расчет амортизации?"));
+    prompts.AnswerChoice(-1, Text("Способ отображения данных"));
+    QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("OCAmButton")), Qt::LeftButton);
+    GetOCAmCalc().AfterMainRow = nullptr;
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(form->ProgressPanel()->isVisible());
+    for (int cod = 1; cod <= 20; ++cod)
+        EXPECT_FALSE(Value("OC_AMORT", "SAM", QStringLiteral("PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(cod)).isEmpty())
+            << cod;
+    const QString where = QStringLiteral("PERIOD = '202612'");
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
+
+    // Close and open, as the menu runs them.
+    prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
+    prompts.Answer(mrNo, Text("Перейти на следующий расчетный период?"));
+    RunModuleCommand(OCCommandText(TOCCommandId::ClosePeriod), QStringLiteral("Полный доступ"));
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("1"));
+    prompts.Answer(mrYes, Text("Открыть период"));
+    RunModuleCommand(OCCommandText(TOCCommandId::OpenPeriod), QStringLiteral("Полный доступ"));
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    for (const auto& shown : prompts.shown())
+        EXPECT_FALSE(shown.kind == TMsgKind::Error) << shown.text.toStdString();
+
+    // The register reopened by the close keeps its columns' widths.
+    if (auto* again = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(QStringLiteral("OC_NOM"))->Window)) {
+        const int name = column("PROD_NAME");
+        EXPECT_LT(again->Grid().Columns()[name].Width(), 600);
+        again->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("road_register.png")));
+    }
+    form->MdiArea()->closeAllSubWindows();
+    SetApplicationHelpFile({});
     SetProtocolAmortWindow(previousWindow);
     SetOCDialogs(previousDialogs);
 }

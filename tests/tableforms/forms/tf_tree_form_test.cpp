@@ -3,6 +3,7 @@
 // through the groups below, the all-groups node, the tree query and the reload.
 
 #include "platform/db/field.h"
+#include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -121,6 +123,21 @@ TEST_P(TfTree, GroupsInsideTheTableFormTheTreeAndTheStartNodeFollowsTheDescripti
     EXPECT_EQ(form->Table()->RecordCount(), 2);  // Склады and Офисы, strictly
     Choose(*form, "Все группы");
     EXPECT_EQ(form->Table()->RecordCount(), 4);
+    // Ctrl+N appends below the rows, which stay in sight above the new one.
+    {
+        QApplication::setActiveWindow(&main.area);
+        form->Grid().setFocus();
+        QTest::keyClick(&form->Grid(), Qt::Key_N, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(form->Table()->State(), dsInsert);
+        const TXDBGrid& grid = form->Grid();
+        // The title line, the four groups and the new record on the last line.
+        EXPECT_EQ(grid.RowCount(), 6);
+        EXPECT_EQ(grid.Row(), 5);
+        TfWindowFrame(form)->grab().save(QStringLiteral("tf_tree_ctrl_n.png"));
+        form->Table()->Cancel();
+        QApplication::processEvents();
+    }
     form->StrictSelection = 0;
     // The groups below in the tree's order (by name): Офисы before Склады.
     EXPECT_EQ(form->GroupCondition(form->Tree().FindNode("1")), "GRP='1' OR GRP='12' OR GRP='11'");

@@ -229,7 +229,22 @@ TEST_P(TfWindow, RowCommandsByKeyAppendAndDeleteWithTheQuestionAndLocksRefuseThe
     form->Grid().setFocus();
     QTest::keyClick(&form->Grid(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(form->Table()->State(), dsInsert);
+    QApplication::processEvents();
+    // The three cards stay above the new record.
+    EXPECT_EQ(form->Grid().RowCount(), 5);
+    EXPECT_EQ(form->Grid().Row(), 4);
     QTest::keyClick(&form->Grid(), Qt::Key_Escape);
+    // Inserted on the second card's line, with that card and the rest below it.
+    QTest::keyClick(&form->Grid(), Qt::Key_Down);
+    QTest::keyClick(&form->Grid(), Qt::Key_I, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Table()->State(), dsInsert);
+    EXPECT_EQ(form->Grid().RowCount(), 5);
+    EXPECT_EQ(form->Grid().Row(), 2);
+    EXPECT_EQ(form->Grid().DataLink().RowText(1, 0), "");
+    EXPECT_EQ(form->Grid().DataLink().RowText(2, 0), "2");
+    QTest::keyClick(&form->Grid(), Qt::Key_Escape);
+    QTest::keyClick(&form->Grid(), Qt::Key_Up);
     EXPECT_EQ(form->Table()->State(), dsBrowse);
     EXPECT_EQ(form->Table()->RecordCount(), 3);
 
