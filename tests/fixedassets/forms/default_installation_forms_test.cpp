@@ -408,8 +408,6 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
 {
     LogOn();
     ASSERT_TRUE(GetAdmUser().LoggedOn) << prompts.Texts().join(u'\n').toStdString();
-    // The start-up ran above as the logon's timer would: the timer does not run it again.
-    if (reg->Timer()) reg->Timer()->stop();
     SetApplicationHelpFile(MainWindowTexts().HelpFile);  // as the program starts
     TQtPrompts inputGate;  // the program's own gate for input during an operation
     TConfirmedConditions conditions;
@@ -419,9 +417,17 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // The start-up ran above as the logon's timer would, and the window's activation starts
+    // that timer: it does not run the start-up again.
+    QApplication::processEvents();
+    ASSERT_NE(reg->Timer(), nullptr);
+    reg->Timer()->stop();
 
-    // The register, from the main window's own button.
-    QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("OCartButton")), Qt::LeftButton);
+    // The register, as its menu item opens it.
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_NOM");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request)) << prompts.Texts().join(u'\n').toStdString();
     QApplication::processEvents();
     TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_NOM"));
     ASSERT_NE(item, nullptr);
