@@ -1,6 +1,12 @@
 #include "fixedassets/oc_register.h"
 
 #include "fixedassets/oc_amort_forms.h"
+#include "fixedassets/oc_dispatch_texts.h"
+#include "fixedassets/oc_register_texts.h"
+
+#include "common/app_exception.h"
+#include "common/message_boxes.h"
+#include "tableforms/tf_info.h"
 
 #include "platform/base/string_list.h"
 #include "tableforms/tf_com.h"
@@ -19,6 +25,12 @@ TOCComponents& Components()
 {
     static TOCComponents components;
     return components;
+}
+
+// A command whose work is not built yet says so, as the dispatcher's commands do.
+void NotAvailable(const QString& text)
+{
+    InfoBox(ApplicationTitle(), QString::fromUtf16(OCDispatchText::NotAvailable) + text);
 }
 
 }  // namespace
@@ -47,9 +59,9 @@ void OCRegisterInit(TTfOC&, TTfCom& com)
 }
 void OCRegisterFormCreate(TTfOC&, TTfCom&) {}
 void OCRegisterNewRecord(TTfOC&, TDataSet&) {}
-void OCRegisterPlusRecord(TTfOC&, TTfCom&) {}
+void OCRegisterPlusRecord(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCRegisterText::NewRecord)); }
 void OCRegisterBeforePost(TTfOC&, TDataSet&) {}
-void OCRegisterScreenForm(TTfOC&, TTfCom&) {}
+void OCRegisterScreenForm(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm)); }
 void OCRegisterBeforeEditCell(TTfOC&, TTfCom&) {}
 void OCRegisterLookup(TTfOC&, TField&) {}
 void OCRegisterAfterPost(TTfOC&, TDataSet&) {}
@@ -57,9 +69,14 @@ void OCRbpNewRecord(TTfOC&, TDataSet&) {}
 void OCRbpPlusRecord(TTfOC&, TTfCom&) {}
 void OCRegisterFieldValidate(TTfOC&, TField&) {}
 void OCRegisterFieldChange(TTfOC&, TField&) {}
-void OCRegisterBeforeDelete(TTfOC&, TDataSet&) {}
 void OCRegisterAfterDelete(TTfOC&, TDataSet&) {}
-void OCRegisterButtonClick(TTfOC&, TTfCom&, const QString&) {}
+void OCRegisterButtonClick(TTfOC&, TTfCom& com, const QString& buttonId)
+{
+    // The button's hint names it to the user; its short part stands before "|".
+    const TTfToolItem* item = com.Info ? com.Info->ToolBar.FindItem(buttonId) : nullptr;
+    const QString hint = item ? item->Hint.section(u'|', 0, 0).trimmed() : QString();
+    NotAvailable(hint.isEmpty() ? buttonId : hint);
+}
 void OCRegisterCloseQuery(TTfOC&, TTfCom&, bool& canClose) { canClose = true; }
 
 void RegisterOCComponents()

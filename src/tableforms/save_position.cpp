@@ -41,6 +41,14 @@ TSavePosition::TSavePosition(TDataSet* dataSet, QObject* form, TXTable& keyTable
     if (!done_) RememberKey(keyTable);
 }
 
+TSavePosition::TSavePosition(TDataSet* dataSet, QObject* form, const QString& keyFields, std::vector<Variant> keyValues)
+{
+    Arm(dataSet, form);
+    if (done_) return;
+    keyFields_ = keyFields;
+    keyValues_ = std::move(keyValues);
+}
+
 TSavePosition::~TSavePosition() { Restore(); }
 
 void TSavePosition::Arm(TDataSet* dataSet, QObject* form)

@@ -26,6 +26,8 @@ public:
     TSavePosition(TDataSet* dataSet, QObject* form, const std::optional<TBookmark>& bookmark);
     // Remembers the key of the table's current record by its last unique index.
     TSavePosition(TDataSet* dataSet, QObject* form, TXTable& keyTable);
+    // Stands on the row whose fields ("A;B") hold the values.
+    TSavePosition(TDataSet* dataSet, QObject* form, const QString& keyFields, std::vector<Variant> keyValues);
     ~TSavePosition();
     TSavePosition(const TSavePosition&) = delete;
     TSavePosition& operator=(const TSavePosition&) = delete;

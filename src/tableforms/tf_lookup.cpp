@@ -95,7 +95,7 @@ QString TTfMan::SubstituteAt(const QString& templ, const QString& text)
 }
 
 bool TTfMan::Lookup(QObject* owner, TXTable& table, TXTable* positionTable, const TRestrictParam* params,
-                    const QString& tfAlias)
+                    const QString& tfAlias, const TLookupStart* start)
 {
     TRestrictInfo restriction;
     if (params) {
@@ -104,11 +104,11 @@ bool TTfMan::Lookup(QObject* owner, TXTable& table, TXTable* positionTable, cons
         p.Count = std::clamp(p.Count, 0, TRestrictInfo::kMaxKeys);
         restriction.SetFromParam(&p);
     }
-    return LookupEx(owner, table, positionTable, &restriction, tfAlias);
+    return LookupEx(owner, table, positionTable, &restriction, tfAlias, start);
 }
 
 bool TTfMan::LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, const TRestrictInfo* restriction,
-                      const QString& tfAlias)
+                      const QString& tfAlias, const TLookupStart* start)
 {
     WaitCursor();
     auto info = std::make_unique<TTfInfo>();
@@ -161,7 +161,10 @@ bool TTfMan::LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, co
         return false;
     }
     std::optional<TSavePosition> position;
-    if (positionTable) position.emplace(&table, window->Form(), *positionTable);
+    if (positionTable)
+        position.emplace(&table, window->Form(), *positionTable);
+    else if (start && start->Value && !start->Field.isEmpty())
+        position.emplace(&table, window->Form(), start->Field, std::vector<Variant>{*start->Value});
     return ExecLookup(*window, table, *info, restriction, com.Get());
 }
 

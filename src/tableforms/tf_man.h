@@ -17,6 +17,13 @@ class TRestrictInfo;
 class TTfCom;
 class TTfInfo;
 class TTfLookupWindow;
+class Variant;
+
+// The row a look-up window first stands on: the one whose field holds the value.
+struct TLookupStart {
+    QString Field;
+    const Variant* Value = nullptr;
+};
 struct TRestrictParam;
 class TTfWindowLink;
 class TXTable;
@@ -137,10 +144,11 @@ public:
     // Look-ups in a reference book (tf_lookup.cpp): true exactly when the user chose a record
     // with OK; the caller's table then stands on it. Every failure is shown once, by the step
     // that meets it, and leaves the table bound to the reference book's table alias.
+    // Without a position table, `start` places the window on the row of a field's value.
     bool Lookup(QObject* owner, TXTable& table, TXTable* positionTable, const TRestrictParam* params,
-                const QString& tfAlias);
+                const QString& tfAlias, const TLookupStart* start = nullptr);
     bool LookupEx(QObject* owner, TXTable& table, TXTable* positionTable, const TRestrictInfo* restriction,
-                  const QString& tfAlias);
+                  const QString& tfAlias, const TLookupStart* start = nullptr);
     bool ExecLookup(TTfLookupWindow& window, TXTable& table, TTfInfo& info, const TRestrictInfo* restriction,
                     TTfCom* com);
     // Every "@" of the template replaced by the text.

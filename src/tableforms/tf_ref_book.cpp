@@ -26,8 +26,10 @@ void InstallTfRefBookServices()
     TRefBookServices services = RefBookServices();
     services.FindForm = FindRefBookForm;
     services.MenuAccess = [](const QString& formAlias) { return TfMenuAccess(formAlias); };
-    services.Lookup = [](TXTable&, TXTable& refTable, const TRestrictParam* params, const QString& formAlias) {
-        return GetTfMan()->Lookup(nullptr, refTable, nullptr, params, formAlias);
+    services.Lookup = [](TXTable&, TXTable& refTable, const TRestrictParam* params, const QString& formAlias,
+                         const QString& startField, const Variant* startValue) {
+        const TLookupStart start{startField, startValue};
+        return GetTfMan()->Lookup(nullptr, refTable, nullptr, params, formAlias, startValue ? &start : nullptr);
     };
     SetRefBookServices(std::move(services));
 }

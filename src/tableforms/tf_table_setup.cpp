@@ -314,12 +314,15 @@ void ApplyTfInfo(TXTable& table, TTfInfo& info, TTfTableControl& control)
 
 TTfColumnLook TTfColumnLook::Of(const TTfColumn& column)
 {
-    return TTfColumnLook{column.ColTitle, column.Format, column.FormatForNeg, column.FormatForNull, column.EditFormat};
+    return TTfColumnLook{column.ColTitle, column.Format, column.FormatForNeg, column.FormatForNull, column.EditFormat,
+                         column.Width};
 }
 
 void TTfColumnLook::ApplyTo(TField& field) const
 {
     if (!Title.isEmpty()) field.SetDisplayLabel(Title);
+    // Every opening makes the fields anew: the column keeps its width in characters.
+    if (Width > 0) field.DisplayWidth = Width;
     const TFieldType type = field.DataType();
     if (IsNumericType(type)) {
         // Sections left empty at the end take the first one's format, as if they were absent.

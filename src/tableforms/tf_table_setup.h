@@ -32,13 +32,15 @@ void ApplyTfInfo(TXTable& table, TTfInfo& info, TTfTableControl& control);
 // The label and formats a column gives the field it shows: its title, and for a number the
 // display format "positive;negative;zero" and the edit format (the main mask without
 // thousands separators when the column has none), for other fields the edit mask, and for a
-// date or time the display format too.
+// date or time the display format too; and its width in characters.
 struct TTfColumnLook {
     QString Title;
     QString Format;
     QString FormatForNeg;
     QString FormatForNull;
     QString EditFormat;
+    // The width in characters; 0 leaves the field's own.
+    int Width = 0;
 
     static TTfColumnLook Of(const TTfColumn& column);
     void ApplyTo(TField& field) const;

@@ -733,7 +733,14 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
         param.Caption = ev.Result.AsString();
         withParam = true;
     }
-    if (!g_services.Lookup || !g_services.Lookup(*this, ref, withParam ? &param : nullptr, desc.LookupForm)) {
+    // The reference book opens on the row of the field's value, so the user sees it first.
+    const TTblField* link = ref.TblInfo().FindField(desc.LinkField);
+    const QString startField = link ? link->FieldName : desc.LinkField;
+    const Variant startValue = field.AsVariant();
+    const bool start = !values && !field.IsNull();
+    if (!g_services.Lookup ||
+        !g_services.Lookup(*this, ref, withParam ? &param : nullptr, desc.LookupForm, start ? startField : QString(),
+                           start ? &startValue : nullptr)) {
         ref.Close();
         return false;
     }

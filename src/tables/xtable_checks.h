@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class Variant;
+
 class TDataSet;
 class TField;
 class TTblField;
@@ -53,10 +55,12 @@ struct TRefBookServices {
     // A reference table form: its table alias and the first key field of its key restriction;
     // false when no such form is described.
     std::function<bool(const QString& formAlias, QString& tableAlias, QString& firstKeyField)> FindForm;
-    // The look-up window on the reference table (opened with the parameters' restriction);
-    // true when a row was chosen, the reference table then stands on it.
+    // The look-up window on the reference table (opened with the parameters' restriction),
+    // first standing on the row whose field `startField` holds `startValue` when both are
+    // given and such a row is there; true when a row was chosen, the reference table then
+    // stands on it.
     std::function<bool(TXTable& owner, TXTable& refTable, const TRestrictParam* param,
-                       const QString& formAlias)>
+                       const QString& formAlias, const QString& startField, const Variant* startValue)>
         Lookup;
     // The user's access to a table form: below 6 and without the read-only bit 4 the user
     // may add rows. Unregistered, nobody may.

@@ -4,7 +4,9 @@
 
 #include "fixedassets/oc_register.h"
 #include "platform/base/string_list.h"
+#include "support/scripted_prompts.h"
 #include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 
 #include <gtest/gtest.h>
@@ -132,4 +134,39 @@ TEST_F(OCRegister, TheRegisterObjectOwnsOnlyItsEntries)
     EXPECT_EQ(deaths, 2);
     EXPECT_NE(Serving("OC_NOM", "OCT"), nullptr);
     { TTfOC empty; }
+}
+
+// The register's commands whose work is not built yet answer, each by the text the user knows.
+TEST_F(OCRegister, CommandsWithoutTheirWorkSayTheyAreNotAvailableYet)
+{
+    TTfCom* com = Serving("OC_NOM", "OCT");
+    ASSERT_NE(com, nullptr);
+    auto window = TTfCom::CreateClone(*com);
+    TTfInfo info;
+    TTfToolItem& copy = *info.ToolBar.Add();
+    copy.ButtonID = QStringLiteral("DUBBING_CARD");
+    copy.Hint = QStringLiteral("Копия текущей карточки|Копирует карточку");
+    TTfToolItem& bare = *info.ToolBar.Add();
+    bare.ButtonID = QStringLiteral("NO_HINT");
+    window->Info = &info;
+
+    ScriptedPrompts prompts;
+    const QString head = QStringLiteral("Команда пока недоступна: ");
+    const struct {
+        std::function<void()> run;
+        QString text;
+    } cases[] = {
+        {[&] { window->OnPlusRecord(*window); }, head + QStringLiteral("Новая запись")},
+        {[&] { window->OnCallScrForm()(*window); }, head + QStringLiteral("Экранная форма")},
+        {[&] { window->OnCustButtonClick(*window, QStringLiteral("dubbing_card")); }, head + QStringLiteral("Копия текущей карточки")},
+        {[&] { window->OnCustButtonClick(*window, QStringLiteral("NO_HINT")); }, head + QStringLiteral("NO_HINT")},
+    };
+    for (const auto& c : cases) {
+        prompts.Answer(mrOk, c.text);
+        c.run();
+        EXPECT_TRUE(prompts.AllAnswered()) << c.text.toStdString();
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.shown().back().text, c.text);
+    }
+    window->Info = nullptr;
 }

@@ -30,9 +30,11 @@ protected:
             return true;
         };
         s.MenuAccess = [this](const QString&) { return access; };
-        s.Lookup = [this](TXTable&, TXTable& ref, const TRestrictParam* p, const QString&) {
+        s.Lookup = [this](TXTable&, TXTable& ref, const TRestrictParam* p, const QString&, const QString& startField,
+                          const Variant* startValue) {
             lookups++;
             lastParam = p ? p->Values[0] : QStringLiteral("<none>");
+            lastStart = startValue ? startField + u'=' + startValue->AsString() : QStringLiteral("<none>");
             if (chosenCode.isEmpty()) return false;
             ref.Open();
             seenCodes.clear();
@@ -107,6 +109,7 @@ protected:
     int access = 0;
     int lookups = 0;
     QString lastParam;
+    QString lastStart;  // the row the window first stands on, "FIELD=value"
     QString chosenCode;
     QStringList seenCodes;
 };
@@ -296,6 +299,7 @@ TEST_P(XTableChecks, TheChoiceGoesInThroughTheGridsEditorOrNotAtAll)
     };
     SetRefBookServices(s);
     EXPECT_TRUE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(lastStart, u"CODE=A1");  // the window opens on the field's value
     EXPECT_EQ(F("REF").AsString(), u"B2");
     EXPECT_EQ(switches, (QStringList{"REF+", "REF-"}));
     t.Post();
@@ -304,6 +308,7 @@ TEST_P(XTableChecks, TheChoiceGoesInThroughTheGridsEditorOrNotAtAll)
     opens = false;
     chosenCode = QStringLiteral("A1");
     EXPECT_FALSE(t.SelectFromRefBook(F("REF"), true, nullptr, nullptr, nullptr));
+    EXPECT_EQ(lastStart, u"CODE=B2");
     EXPECT_EQ(switches, QStringList{"REF+"});
     EXPECT_EQ(F("REF").AsString(), u"B2");
     EXPECT_EQ(t.State(), dsBrowse);

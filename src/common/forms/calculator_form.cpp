@@ -1,6 +1,7 @@
 #include "common/forms/calculator_form.h"
 
 #include "common/forms/get_messages.h"
+#include "common/forms/title_text_width.h"
 #include "common/selection_messages.h"
 #include "platform/base/sysutils.h"
 
@@ -57,6 +58,7 @@ TCalculatorForm::TCalculatorForm(double value, QWidget* parent) : QDialog(parent
     });
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     acc_ = value;
+    setMinimumWidth(WindowTitleWidth(windowTitle()));
 }
 
 double TCalculatorForm::Value() const { return StrToFloatDef(Display->text(), 0); }

@@ -289,6 +289,9 @@ void TCashBookProtocolDlg::PrintProtocol()
 TCashProtocol::TCashProtocol(QWidget* parent) : TProtocolWindow(parent, true, "CashProtocol")
 {
     resize(419, 422);
+    // The protocol tells what an operation did: it is read, selected and copied, never
+    // edited, and Enter in it is the window's OK.
+    Protocol->setReadOnly(true);
     Protocol->installEventFilter(this);
     TRegistry registry;
     if (registry.OpenKeyReadOnly(kPlacementKey)) {

@@ -9,12 +9,14 @@
 #include "common/forms/choice_forms.h"
 #include "common/forms/get_messages.h"
 #include "common/forms/progress_forms.h"
+#include "common/forms/title_text_width.h"
 #include "common/forms/wait_form.h"
 #include "common/wait_window.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -106,11 +108,15 @@ bool IsUserInput(QEvent::Type t)
     }
 }
 
-// Windows that a running operation puts up, and modal dialogs it shows, take input.
-bool AcceptsInputDuringOperation(QWidget* window)
+// Windows that a running operation puts up, panels of its own inside another window (the
+// main window's progress panel with its Stop and X), and modal dialogs it shows, take input.
+bool AcceptsInputDuringOperation(QWidget* widget)
 {
-    return window->property("tramin_operation_window").toBool() || window->isModal() ||
-           window->windowModality() != Qt::NonModal;
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (w->property("tramin_operation_window").toBool()) return true;
+    }
+    QWidget* window = widget->window();
+    return window->isModal() || window->windowModality() != Qt::NonModal;
 }
 
 }  // namespace
@@ -128,8 +134,7 @@ bool TQtPrompts::eventFilter(QObject* watched, QEvent* event)
 {
     if (!IsOperationRunning() || !IsUserInput(event->type()) || !watched->isWidgetType())
         return false;
-    QWidget* window = static_cast<QWidget*>(watched)->window();
-    return !AcceptsInputDuringOperation(window);
+    return !AcceptsInputDuringOperation(static_cast<QWidget*>(watched));
 }
 
 int TQtPrompts::Message(TMsgKind kind, const QString& caption, const QString& text,
@@ -155,6 +160,11 @@ int TQtPrompts::Message(TMsgKind kind, const QString& caption, const QString& te
         if (b.result == defaultResult) box.setDefaultButton(pb);
     }
     KeepUsualButtonOrder(&box);
+    // The box sizes itself to its text; a longer caption widens it, so the frame shows it
+    // whole. The box keeps no minimum width of its own: a spacer in its grid holds it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(WindowTitleWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const auto& [button, result] : made) {

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -196,6 +197,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea)
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
 
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateMenuItems(); });
+    // F1 that no child answered opens the window's help; Ctrl+F4 with the focus outside the
+    // children closes the active one, as the child's own key does inside it.
+    installEventFilter(this);
 
     // The package's parameters and the module's formula function, as the program starts.
     RunStep([] { RegisterPackageParams(*GetConfigDB()); });
@@ -359,6 +363,8 @@ void TMainForm::BuildProgressPanel()
     grey.setColor(QPalette::WindowText, Qt::black);
     pProgress_->setPalette(grey);
     pProgress_->resize(kProgressWidth, kProgressHeight);
+    // The operation's own panel: its Stop and X take input while the rest of the window waits.
+    pProgress_->setProperty("tramin_operation_window", true);
 
     auto* column = new QVBoxLayout(pProgress_);
     column->setContentsMargins(2, 2, 2, 2);
@@ -589,6 +595,17 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == mainTopPanel_) PlaceTopPanel();
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            btHelpClick();
+            return true;
+        }
+        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::ControlModifier && mdi_->activeSubWindow()) {
+            mdi_->closeActiveSubWindow();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == ocTekPerLabel_ || watched == ocClosePerLabel_) {

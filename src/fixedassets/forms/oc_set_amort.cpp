@@ -4,6 +4,7 @@
 #include "common/message_boxes.h"
 #include "fixedassets/oc_tax_check.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -101,21 +102,25 @@ TFrmSetAmort::TFrmSetAmort(QWidget* parent) : QDialog(parent)
     rowsLayout->setSpacing(0);
 
     const QFontMetrics fm(font());
-    const int memoHeight = 2 * fm.lineSpacing() + 12;
     for (const TReasonBreakAmort& r : ReasonsBreakAmort()) {
         TPanelItemAmort item;
         item.Code = r.Code;
         item.RowPanel = new QWidget(rows);
-        item.RowPanel->setFixedSize(kRowWidth, memoHeight + 4);
         item.RowPanel->setProperty("tag", r.Code);
         item.TextMemo = new QPlainTextEdit(r.Text, item.RowPanel);
         item.TextMemo->setReadOnly(true);
-        item.TextMemo->setGeometry(2, 2, kMemoWidth, memoHeight);
         item.TextMemo->setFocusPolicy(Qt::NoFocus);
-        // Only a text that wraps beyond the memo's two lines needs a scroll bar.
-        const int textWidth = kMemoWidth - 2 * int(item.TextMemo->document()->documentMargin()) - 8;
-        const int lines = fm.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, r.Text).height() / fm.lineSpacing();
-        item.TextMemo->setVerticalScrollBarPolicy(lines > 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        // The row is as high as its wrapped text, at least two lines: every condition reads
+        // whole, without a scroll bar of its own.
+        const int margin = int(item.TextMemo->document()->documentMargin());
+        const int frame = item.TextMemo->frameWidth();
+        const int textWidth = kMemoWidth - 2 * margin - 2 * frame - 6;
+        const int lines = std::max(2, fm.boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, r.Text).height() /
+                                          fm.lineSpacing());
+        const int memoHeight = lines * fm.lineSpacing() + 2 * margin + 2 * frame + 4;
+        item.RowPanel->setFixedSize(kRowWidth, memoHeight + 4);
+        item.TextMemo->setGeometry(2, 2, kMemoWidth, memoHeight);
+        item.TextMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         item.TextMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         item.AbortBox = new QCheckBox(item.RowPanel);
         item.AbortBox->move(kAbortX + 60, memoHeight / 2 - 6);

@@ -815,7 +815,9 @@ void TDataSet::Edit()
     if (AfterEdit) AfterEdit(*this);
 }
 
-void TDataSet::Insert()
+void TDataSet::Insert() { StartInsert(false); }
+
+void TDataSet::StartInsert(bool append)
 {
     CheckActive();
     if (!CanModify()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
@@ -825,7 +827,8 @@ void TDataSet::Insert()
     editBuf_.assign(size_t(store_->Columns()), QVariant());
     oldBuf_.clear();
     InitNewRecord(editBuf_);
-    appending_ = false;
+    // Known before the controls hear of the new record.
+    appending_ = append;
     SetState(dsInsert);
     CalculateFields();
     if (OnNewRecord) OnNewRecord(*this);
@@ -835,11 +838,7 @@ void TDataSet::Insert()
     if (AfterScroll) AfterScroll(*this);
 }
 
-void TDataSet::Append()
-{
-    Insert();
-    appending_ = true;
-}
+void TDataSet::Append() { StartInsert(true); }
 
 void TDataSet::UpdateRecord()
 {

@@ -359,6 +359,9 @@ public:
     void Edit();
     void Insert();
     void Append();
+    // True while the record being inserted goes after the last one (an Append), so that its
+    // controls show it below the last records; an Insert puts it before the current one.
+    bool Appending() const { return state_ == dsInsert && appending_; }
     void Post();
     void Cancel();
     void Delete();
@@ -511,6 +514,7 @@ private:
     void InternalPostRecord();
     QVariantList KeyOfRow(qsizetype row) const;
     bool HasCalcFields() const { return calcCount_ > 0; }
+    void StartInsert(bool append);
 
     TDataSetState state_ = dsInactive;
     std::shared_ptr<TRowStore> store_;

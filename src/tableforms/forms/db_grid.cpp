@@ -326,6 +326,24 @@ void TXGridDataLink::Sync()
         return;
     }
     if (!reader_) Reclone();
+    if (ds->State() == dsInsert && !ds->IsEmpty() && reader_ && bufferCount_ > 1) {
+        // A new record not posted yet stands among the records around it: below the last
+        // ones when appended, else on the line of the record it goes before.
+        int active = 0;
+        if (ds->Appending() || lastPlace_ < 0) {
+            reader_->Last();
+            active = -reader_->MoveBy(-(bufferCount_ - 2)) + 1;
+        } else {
+            active = RowsAbove(lastPlace_, std::clamp(activeRecord_, 0, bufferCount_ - 2));
+        }
+        ReadRows();
+        active = std::min(active, RecordCount());
+        rows_.insert(rows_.begin() + active, Row{});
+        if (RecordCount() > bufferCount_) rows_.resize(size_t(bufferCount_));
+        readerRecord_ = -1;
+        activeRecord_ = active;
+        return;
+    }
     const qsizetype place = ds->State() == dsInsert || ds->IsEmpty() ? -1 : ds->RowPlace();
     if (place < 0) {
         // No current record of the rows (empty, or a new record not posted yet): the grid
@@ -1046,6 +1064,15 @@ QChar TXCustomDBGrid::TranslateEditKey(QChar key)
         (key == QLatin1Char('.') || key == QLatin1Char(',')))
         return DecimalSeparator;
     return key;
+}
+
+bool TXCustomDBGrid::CanEditAcceptKey(QChar key)
+{
+    TField* f = SelectedField();
+    if (!f || !IsNumericType(f->DataType()) || !f->EditMask.isEmpty()) return true;
+    if ((key >= u'0' && key <= u'9') || key == u'+' || key == u'-') return true;
+    if (IsIntegerType(f->DataType())) return false;
+    return key == DecimalSeparator || key == u'e' || key == u'E';
 }
 
 QString TXCustomDBGrid::GetEditText(int, int)

@@ -365,6 +365,8 @@ protected:
     bool CanEditModify() override;
     bool CanEditCell() override;
     QChar TranslateEditKey(QChar key) override;
+    // A number's cell takes digits, signs, the decimal separator and an exponent only.
+    bool CanEditAcceptKey(QChar key) override;
     QString GetEditText(int col, int row) override;
     void SetEditText(int col, int row, const QString& value) override;
     QString GetEditMask(int col, int row) override;

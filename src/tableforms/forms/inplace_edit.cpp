@@ -79,9 +79,10 @@ void TXInplaceEdit::UpdateContents()
     const QString text = grid_->GetEditText(col, row);
     const QString mask = grid_->GetEditMask(col, row);
     const int limit = grid_->GetEditLimit();
+    // The limit comes before the text: the previous cell's shorter limit would cut it.
     SetEditMask(mask);
-    SetText(text);
     SetMaxLength(limit);
+    SetText(text);
 }
 
 QChar TXInplaceEdit::TypedChar(const QKeyEvent* e)

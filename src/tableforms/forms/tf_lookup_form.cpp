@@ -239,6 +239,11 @@ void TLookupForm::BuildControls()
     connect(cancelBtn_, &QPushButton::clicked, this, [this] { reject(); });
     connect(editBtn_, &QPushButton::clicked, this, [this] { EditBtnClick(editBtn_); });
     connect(helpBtn_, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("HelpKey"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] { HelpBtnClick(); });
     connect(findBtn_, &QPushButton::clicked, this, [this] { FindBtnClick(); });
     connect(findNextBtn_, &QPushButton::clicked, this, [this] { FindNextBtnClick(); });
     connect(sortBtn_, &QToolButton::clicked, this, [this] { SortBtnClick(); });
@@ -520,6 +525,11 @@ bool TLookupForm::eventFilter(QObject* watched, QEvent* event)
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             OkBtnClick();
+            return true;
+        }
+        // The grid would take Esc for itself; in this window it is Отменить.
+        if (key->key() == Qt::Key_Escape && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            reject();
             return true;
         }
         if (ctrl && key->key() == Qt::Key_PageUp) {

@@ -7,6 +7,7 @@
 #include "common/tf_view_only_seam.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -22,13 +23,31 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// A window without a stored placement opens wide enough for its columns and three quarters
+// of the area high, as far as the area allows, and never smaller than 640 by 420.
+QSize NewWindowSize(const TTfWndForm& form, const QSize& area)
+{
+    const TXDBGrid& grid = form.Grid();
+    int columns = 0;
+    for (int c = 0; c < grid.ColCount(); ++c) columns += grid.ColWidths(c) + grid.GridLineWidth();
+    const QStyle* style = grid.style();
+    const int frame = 2 * grid.frameWidth() + style->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                      2 * style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + 8;
+    const int width = std::clamp(columns + frame, 640, std::max(640, area.width() - 8));
+    const int height = std::clamp(area.height() * 3 / 4, 420, std::max(420, area.height() - 8));
+    return {width, height};
+}
 
 // The modal frame: its Esc and close box go through the window's close query.
 class TTfDialog final : public QDialog {
@@ -266,7 +285,7 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     if (info.MdiWidth > 0 && info.MdiHeight > 0)
         sub->setGeometry(QRect(info.MdiLeft, info.MdiTop, info.MdiWidth, info.MdiHeight));
     else
-        sub->resize(640, 420);
+        sub->resize(NewWindowSize(*form, area->viewport()->size()));
     if (info.WindowState == 2) sub->showMaximized();
     else if (info.WindowState == 1) sub->showMinimized();
     else {

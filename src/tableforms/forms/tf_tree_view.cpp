@@ -3,6 +3,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 
+#include <QHeaderView>
 #include <QSignalBlocker>
 
 TDBTreeView::TDBTreeView(QWidget* parent) : QTreeWidget(parent)
@@ -10,6 +11,9 @@ TDBTreeView::TDBTreeView(QWidget* parent) : QTreeWidget(parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setIndentation(19);
+    // A long group name widens the column and the tree scrolls sideways: no name is cut.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) { CurrentChanged(current, previous); });
 }

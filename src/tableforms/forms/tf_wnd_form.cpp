@@ -55,8 +55,9 @@ inline constexpr char16_t DeleteQuestion[] = u"Удалить запись?";
 inline constexpr char16_t DeleteCaption[] = u"Внимание!";
 inline constexpr char16_t SortStatus[] = u"Сортировка: ";
 inline constexpr char16_t FindLabel[] = u"Поиск";
-inline constexpr char16_t EditMenu[] = u"Правка";
-inline constexpr char16_t ServiceMenu[] = u"Се&рвис";
+// They join the main window's menus, so their letters are none of the main menu's.
+inline constexpr char16_t EditMenu[] = u"Прав&ка";
+inline constexpr char16_t ServiceMenu[] = u"Серв&ис";
 inline constexpr char16_t ChoiceItem[] = u"Выбор без возврата к форме выбора";
 inline constexpr char16_t ChoiceNotFound[] = u"Выбранная строка не найдена в форме выбора";
 inline constexpr char16_t StandardReport[] = u"Стандартный отчет по табличной форме";
@@ -87,6 +88,13 @@ QStyle::StandardPixmap ButtonGlyph(const char* button)
     for (const auto& [name, glyph] : glyphs)
         if (qstrcmp(name, button) == 0) return glyph;
     return QStyle::SP_CustomBase;
+}
+
+// The help file of the window's topic, else the program's; empty when there is none.
+QString HelpFileOf(const TTfInfo* info)
+{
+    const THelpTopicRequest r = ResolveHelpTopicText(info ? info->HelpID : QString(), ApplicationHelpFile());
+    return r.open ? r.file : QString();
 }
 
 bool Printable(const TTfWndForm& f)
@@ -474,7 +482,7 @@ void TTfWndForm::OfferCommands()
 {
     for (const TTfCommand& cmd : TfCommands()) {
         bool offered = !cmd.Offered || cmd.Offered(*this);
-        if (qstrcmp(cmd.Handler, "HelpBtnClick") == 0) offered = HelpTopicExists();
+        if (qstrcmp(cmd.Handler, "HelpBtnClick") == 0) offered = !HelpFileOf(info_.get()).isEmpty();
         const QString handler = QString::fromLatin1(cmd.Handler);
         if (QToolButton* b = cmd.Button ? Button(QString::fromLatin1(cmd.Button)) : nullptr)
             static_cast<QAction*>(b->property("placed").value<QObject*>())->setVisible(offered);
@@ -485,7 +493,7 @@ void TTfWndForm::OfferCommands()
         }
     }
     if (QAction* f1 = findChild<QAction*>(QStringLiteral("HelpKey")))
-        f1->setEnabled(HelpTopicExists() && !(com_ && com_->OnKeyDown));
+        f1->setEnabled(!HelpFileOf(info_.get()).isEmpty() && !(com_ && com_->OnKeyDown));
 }
 
 bool TTfWndForm::HelpTopicExists() const
@@ -771,7 +779,9 @@ void TTfWndForm::ExportToDBFClick()
 
 void TTfWndForm::HelpBtnClick()
 {
+    // A window without a page of its own opens the index of its help file.
     if (HelpTopicExists()) ShowHelpTopic(this, info_->HelpID);
+    else if (const QString file = HelpFileOf(info_.get()); !file.isEmpty()) ShowHelpIndex(file);
 }
 
 void TTfWndForm::FixColumnItemClick()

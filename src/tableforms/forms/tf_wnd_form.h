@@ -1,7 +1,7 @@
 #pragma once
 // TTfWndForm: the window in which a table form is shown over its extended table: the tool
 // panel of buttons, the grid with its status line and quick-search panel, the popup menu and
-// the menus "Правка" and "Се&рвис" that the main window merges while the window is active.
+// the menus "Прав&ка" and "Серв&ис" that the main window merges while the window is active.
 // The manager makes it, calls Init and shows it in an MDI sub-window or modally; the window
 // owns the description and, unless the component keeps it, the table.
 

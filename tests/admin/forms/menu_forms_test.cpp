@@ -22,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -101,12 +102,25 @@ TEST_F(MenuFormsTest, TheDefaultInstallationsMenuForTheAdministratorAndAnOrdinar
     const QStringList top = Captions(bar->actions());
     ASSERT_GE(top.size(), 10);
     EXPECT_EQ(top.mid(0, 11), (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Амортизация"),
-                                           QStringLiteral("&Пробеги"), QStringLiteral("Пере&оценка"),
-                                           QStringLiteral("&Отчеты"), QStringLiteral("&Налоговые регистры"),
+                                           QStringLiteral("&Пробеги"), QStringLiteral("Перео&ценка"),
+                                           QStringLiteral("О&тчеты"), QStringLiteral("Нало&говые регистры"),
                                            QStringLiteral("&Настройка"), QStringLiteral("&Реестры"),
-                                           QStringLiteral("Справочники"), QStringLiteral("А&дминистрирование"),
+                                           QStringLiteral("Справо&чники"), QStringLiteral("А&дминистрирование"),
                                            QStringLiteral("&Сервис")}));
-    EXPECT_TRUE(top.contains(QStringLiteral("О&кна")));
+    EXPECT_TRUE(top.contains(QStringLiteral("&Окна")));
+    // Every title of the bar, and of a table-form window's two menus that join it, has one
+    // letter of its own.
+    QStringList titles = top;
+    titles << QStringLiteral("Прав&ка") << QStringLiteral("Серв&ис");
+    QSet<QChar> letters;
+    for (const QString& title : titles) {
+        EXPECT_EQ(title.count(u'&'), 1) << title.toStdString();
+        const qsizetype at = title.indexOf(u'&');
+        if (at < 0 || at + 1 >= title.size()) continue;
+        const QChar letter = title.at(at + 1).toLower();
+        EXPECT_FALSE(letters.contains(letter)) << title.toStdString();
+        letters.insert(letter);
+    }
     // The installation's own item opens the editor: no extra entry is appended.
     EXPECT_FALSE(top.contains(QStringLiteral("Администратор меню")));
     QMenu* admin = SubMenu(bar, QStringLiteral("А&дминистрирование"));
@@ -138,7 +152,7 @@ TEST_F(MenuFormsTest, TheDefaultInstallationsMenuForTheAdministratorAndAnOrdinar
         EXPECT_TRUE(entries.contains(u'(' + QString::fromUtf8(closed) + u')')) << closed;
     for (const char* open : {"Смена пароля", "Смена пользователя"})
         EXPECT_TRUE(entries.contains(QString::fromUtf8(open))) << open;
-    EXPECT_TRUE(Captions(SubMenu(bar, QStringLiteral("О&кна"))->actions()).contains(QStringLiteral("Каскадом")));
+    EXPECT_TRUE(Captions(SubMenu(bar, QStringLiteral("&Окна"))->actions()).contains(QStringLiteral("Каскадом")));
 }
 
 TEST_F(MenuFormsTest, ToolButtonsShowTheFirstVariantOfTheirPicture)
@@ -210,7 +224,7 @@ TEST_F(MenuFormsTest, ShortcutsSeparatorsAndTheWindowList)
     Leaf(*file->SubItems, QStringLiteral("SEP"), QStringLiteral("-"));
     Leaf(*file->SubItems, QStringLiteral("SHUT"), QStringLiteral("Закрытый"));
     Restrict(QStringLiteral("SHUT"));
-    TCustMenuItem* windows = Sub(tree, QStringLiteral("WINDOWS"), QStringLiteral("О&кна"));
+    TCustMenuItem* windows = Sub(tree, QStringLiteral("WINDOWS"), QStringLiteral("&Окна"));
     windows->WindowList = true;
     Leaf(*windows->SubItems, QStringLiteral("CASCADE"), QStringLiteral("Каскадом"));
     menu.Items().Assign(tree);
@@ -235,7 +249,7 @@ TEST_F(MenuFormsTest, ShortcutsSeparatorsAndTheWindowList)
         child->setWindowTitle(QString::fromUtf8(title));
         child->show();
     }
-    QMenu* list = SubMenu(bar, QStringLiteral("О&кна"));
+    QMenu* list = SubMenu(bar, QStringLiteral("&Окна"));
     ASSERT_NE(list, nullptr);
     emit list->aboutToShow();
     EXPECT_EQ(Captions(list->actions(), false),

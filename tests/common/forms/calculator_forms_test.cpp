@@ -37,6 +37,10 @@ TEST(Calculator, StartsAtTheValueAndOkGivesTheResult)
         auto* f = qobject_cast<TCalculatorForm*>(QApplication::activeModalWidget());
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->windowTitle(), u"Калькулятор");
+        // The frame has room for the whole title beside its icon and buttons.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GE(f->width(), QFontMetrics(bold).horizontalAdvance(f->windowTitle()) + 100);
         EXPECT_EQ(f->Display->text(), u"4");
         QTest::keyClicks(f, QStringLiteral("*2.5"));
         f->grab().save(DialogPicturesFolder() + QStringLiteral("/calculator.png"));

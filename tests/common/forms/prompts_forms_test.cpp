@@ -1,5 +1,6 @@
 #include "common/choice.h"
 #include "common/forms/choice_forms.h"
+#include "common/forms/dialog_pictures.h"
 #include "common/forms/progress_forms.h"
 #include "common/forms/qt_prompts.h"
 #include "common/forms/wait_form.h"
@@ -135,6 +136,21 @@ TEST_F(QtPromptsFixture, MessageBoxShowsRussianButtonsAndReportsThePressedOne)
     EXPECT_EQ(ShowMsgBox(QStringLiteral("Удалить?"), QStringLiteral("Вопрос"), "YN", 2), mrNo);
     texts.sort();
     EXPECT_EQ(texts, (QStringList{"Да", "Нет"}));
+
+    // A caption longer than the text widens the box: the frame shows it whole.
+    int width = 0;
+    const QString caption = QStringLiteral("Открытие текущего периода");
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        box->grab().save(DialogPicturesFolder() + QStringLiteral("/message_long_caption.png"));
+        box->buttons().front()->click();
+    });
+    ShowMsgBox(QStringLiteral("Открыть?"), caption, "O");
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 100);
 }
 
 TEST_F(QtPromptsFixture, WaitWindowShowsTheMessageAndItsStopButton)

@@ -154,6 +154,20 @@ TEST_F(ProtocolFormsTest, EscClosesWithCancel)
     });
     EXPECT_EQ(editable.exec(), int(QDialog::Rejected));
 
+    // Enter in the protocol changes no text: it is the window's OK.
+    TCashProtocol protocol;
+    protocol.SetContent({QStringLiteral("Строка 1"), QStringLiteral("Строка 2")}, QStringLiteral("Протокол"), QString());
+    const QString before = protocol.Protocol->toPlainText();
+    QTimer::singleShot(0, [&] {
+        protocol.Protocol->setFocus();
+        QTest::keyClick(protocol.Protocol, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(protocol.Protocol, Qt::Key_A);
+        QTest::keyClick(protocol.Protocol, Qt::Key_Return);
+    });
+    EXPECT_EQ(protocol.exec(), int(QDialog::Accepted));
+    EXPECT_TRUE(protocol.Protocol->isReadOnly());
+    EXPECT_EQ(protocol.Protocol->toPlainText(), before);
+
     TCashBookProtocolDlg readOnly;
     QTimer::singleShot(0, [&] { QTest::keyClick(&readOnly, Qt::Key_Escape); });
     EXPECT_EQ(readOnly.exec(), int(QDialog::Rejected));

@@ -3,6 +3,14 @@
 // logon as the administrator and what the window does once the user is in.
 
 #include "accounting/forms/tek_per.h"
+#include "common/forms/help_window.h"
+#include "common/forms/qt_prompts.h"
+#include "fixedassets/oc_commands.h"
+#include "tableforms/forms/tf_lookup_form.h"
+#include "tableforms/forms/inplace_edit.h"
+#include "common/forms/control_utils.h"
+#include "fixedassets/main_window_texts.h"
+#include "common/wait_window.h"
 #include "admin/adm_startup.h"
 #include "admin/adm_user.h"
 #include "admin/menu_admin.h"
@@ -19,7 +27,6 @@
 #include "config/store_environment.h"
 #include "configdb/alias_man.h"
 #include "configdb/config_db.h"
-#include "common/forms/control_utils.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "configdb/forms/config_form.h"
@@ -45,7 +52,7 @@
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "common/command_services.h"
-#include "common/wait_window.h"
+#include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -54,7 +61,6 @@
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
-#include "tables/xtable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +73,10 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
+#include <QTimer>
+#include <QThread>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -406,6 +416,34 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// Amounts of the default forms read as money: two decimals, thousands set apart by a space,
+// in a column wide enough to show them whole.
+TEST_F(DefaultInstallation, AmountsShowTwoDecimalsAndThousandsInColumnsThatHoldThem)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_NOM");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    ASSERT_NE(window, nullptr);
+    TXTable& t = *window->Table();
+    ASSERT_TRUE(t.Locate(QStringLiteral("COD"), Variant(1)));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("BAL_ST")).DisplayText(), QStringLiteral("12 500 000.00"));
+    TXDBGrid& grid = window->Grid();
+    for (int i = 0; i < grid.Columns().Count(); ++i) {
+        TXColumn& c = grid.Columns()[i];
+        if (c.FieldName != QLatin1String("BAL_ST") && c.FieldName != QLatin1String("S_IZNOS")) continue;
+        const QString text = c.Field()->DisplayText();
+        EXPECT_GE(c.Width(), QFontMetrics(c.Font()).horizontalAdvance(text) + 4) << text.toStdString();
+    }
+    window->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_nom_money.png")));
+    window->Close();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
 namespace {
 
 // The pre-run conditions as the operator leaves them: the stored switches, confirmed.
@@ -698,4 +736,161 @@ TEST_F(DefaultInstallation, TheAdministratorAddsAUserWhoThenLogsOn)
     EXPECT_EQ(ErrorOf([] { RunSysProc(GetMenuAdmin(), 30); }), adminOnly);
     EXPECT_EQ(ErrorOf([] { ShowUserListDialog(); }), adminOnly);
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The user's road through the sample enterprise in one go, by keyboard and mouse: the
+// register opens, the editor walks across fields of different lengths and writes a whole
+// name, F7 opens the groups on the card's group and Esc closes them, F1 opens help, the
+// run's Stop is pressed and answered No, the run finishes, and the period is closed and
+// opened again.
+TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn) << prompts.Texts().join(u'\n').toStdString();
+    SetApplicationHelpFile(MainWindowTexts().HelpFile);  // as the program starts
+    TQtPrompts inputGate;  // the program's own gate for input during an operation
+    TConfirmedConditions conditions;
+    TOCDialogs* previousDialogs = SetOCDialogs(&conditions);
+    TProtocolWindow previousWindow = SetProtocolAmortWindow([](const QString&, const QStringList&) {});
+    form->resize(1200, 800);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // The start-up ran above as the logon's timer would, and the window's activation starts
+    // that timer: it does not run the start-up again.
+    QApplication::processEvents();
+    ASSERT_NE(reg->Timer(), nullptr);
+    reg->Timer()->stop();
+
+    // The register, as its menu item opens it.
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_NOM");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request)) << prompts.Texts().join(u'\n').toStdString();
+    QApplication::processEvents();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_NOM"));
+    ASSERT_NE(item, nullptr);
+    auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(window, nullptr) << prompts.Texts().join(u'\n').toStdString();
+    TXDBGrid& grid = window->Grid();
+    TXTable& cards = *window->Table();
+    ASSERT_TRUE(cards.Locate(QStringLiteral("COD"), Variant(18)));
+    grid.setFocus();
+    QApplication::processEvents();
+    auto column = [&](const char* name) {
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            if (grid.Columns()[i].FieldName == QLatin1String(name)) return i;
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+        QTest::keyClick(target, Qt::Key(k), mods);
+        QApplication::processEvents();
+    };
+    auto* editor = grid.InplaceEditor();
+    // Across fields of different lengths the editor shows each value whole.
+    for (const char* name : {"PERIOD", "PROD_NAME", "OTDEL", "PROD_NAME"}) {
+        SCOPED_TRACE(name);
+        grid.SetSelectedIndex(column(name));
+        key(Qt::Key_Return);
+        editor = grid.InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->Text(), cards.FieldByName(QLatin1String(name)).AsString());
+        if (qstrcmp(name, "PROD_NAME") == 0) grid.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("road_editor.png")));
+        key(Qt::Key_Escape);
+    }
+    grid.SetSelectedIndex(column("PROD_NAME"));
+    key(Qt::Key_Return);
+    key(Qt::Key_End);
+    for (const QChar c : QStringLiteral(" у окна")) {
+        QWidget* target = QApplication::focusWidget();
+        QTest::sendKeyEvent(QTest::Press, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+    key(Qt::Key_Return);
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(cards.State(), dsBrowse) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = 18")), QStringLiteral("Кондиционер у окна"));
+
+    // F7 on the group: the groups open on the card's own group; Отменить closes them and the
+    // card keeps its group.
+    const QString group = cards.FieldByName(QStringLiteral("SUBCOD")).AsString();
+    grid.SetSelectedIndex(column("SUBCOD"));
+    QApplication::processEvents();  // the column is entered once the grid has moved to it
+    QString shownOn;
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        auto* lookup = qobject_cast<TLookupForm*>(QApplication::activeModalWidget());
+        if (!lookup) return;
+        shownOn = lookup->Table()->FieldByName(QStringLiteral("COD")).AsString();
+        lookup->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("road_lookup.png")));
+        QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+        cancelled = !lookup->isVisible();
+        if (lookup->isVisible()) lookup->reject();
+    });
+    key(Qt::Key_F7);
+    EXPECT_EQ(shownOn, group);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Value("OC_NOM", "SUBCOD", QStringLiteral("COD = 18")), group);
+
+    // F1 in the register opens help.
+    window->activateWindow();
+    grid.setFocus();
+    QApplication::processEvents();
+    key(Qt::Key_F1);
+    ASSERT_NE(THelpWindow::Existing(), nullptr);
+    EXPECT_TRUE(THelpWindow::Existing()->isVisible());
+    THelpWindow::Existing()->close();
+    form->activateWindow();
+
+    // The run from the main window's button; its Stop is pressed by the mouse and answered No.
+    auto* stop = form->findChild<QPushButton*>(QStringLiteral("StopBtn"));
+    ASSERT_NE(stop, nullptr);
+    int pressed = 0;
+    GetOCAmCalc().AfterMainRow = [&](int card) {
+        if (card != 2) return;
+        QThread::msleep(40);
+        QTimer::singleShot(0, stop, [&, stop] {
+            QTest::mouseClick(stop, Qt::LeftButton);
+            ++pressed;
+        });
+    };
+    prompts.Answer(mrYes, Text("Обнаружены записи за данный период."));
+    prompts.AnswerChoice(0, Text("Амортизация на "));
+    prompts.Answer(mrNo, Text("Прервать расчет амортизации?"));
+    prompts.AnswerChoice(-1, Text("Способ отображения данных"));
+    QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("OCAmButton")), Qt::LeftButton);
+    GetOCAmCalc().AfterMainRow = nullptr;
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(form->ProgressPanel()->isVisible());
+    for (int cod = 1; cod <= 20; ++cod)
+        EXPECT_FALSE(Value("OC_AMORT", "SAM", QStringLiteral("PERIOD = '202612' AND COD = %1 AND MAINFLAG = 0").arg(cod)).isEmpty())
+            << cod;
+    const QString where = QStringLiteral("PERIOD = '202612'");
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
+
+    // Close and open, as the menu runs them.
+    prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
+    prompts.Answer(mrNo, Text("Перейти на следующий расчетный период?"));
+    RunModuleCommand(OCCommandText(TOCCommandId::ClosePeriod), QStringLiteral("Полный доступ"));
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("1"));
+    prompts.Answer(mrYes, Text("Открыть период"));
+    RunModuleCommand(OCCommandText(TOCCommandId::OpenPeriod), QStringLiteral("Полный доступ"));
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    for (const auto& shown : prompts.shown())
+        EXPECT_FALSE(shown.kind == TMsgKind::Error) << shown.text.toStdString();
+
+    // The register reopened by the close keeps its columns' widths.
+    if (auto* again = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(QStringLiteral("OC_NOM"))->Window)) {
+        const int name = column("PROD_NAME");
+        EXPECT_LT(again->Grid().Columns()[name].Width(), 600);
+        again->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("road_register.png")));
+    }
+    form->MdiArea()->closeAllSubWindows();
+    SetApplicationHelpFile({});
+    SetProtocolAmortWindow(previousWindow);
+    SetOCDialogs(previousDialogs);
 }

@@ -1,5 +1,6 @@
 #include "accounting/forms/tek_per.h"
 #include "accounting/param_source_fixture.h"
+#include "common/forms/help_window.h"
 #include "common/main_window.h"
 #include "common/wait_window.h"
 #include "fixedassets/forms/main_form.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -282,6 +284,44 @@ TEST_F(MainFormTest, TheProgressPanelCountsIsPlacedAtTheClientsMiddleAndItsXOnly
     // Without the window the engine's progress goes nowhere.
     form.reset();
     EXPECT_FALSE(OCProgress().Visible());
+}
+
+// Keys of the main window: Ctrl+F4 closes the active child, the others stay; F1 that no
+// child answers opens the main window's own help page.
+TEST_F(MainFormTest, CtrlF4ClosesTheActiveChildAndF1OpensTheWindowsHelp)
+{
+    form->setEnabled(true);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QMdiArea* area = form->MdiArea();
+    QMdiSubWindow* first = area->addSubWindow(new QLineEdit);
+    QMdiSubWindow* second = area->addSubWindow(new QLineEdit);
+    first->setAttribute(Qt::WA_DeleteOnClose);
+    second->setAttribute(Qt::WA_DeleteOnClose);
+    first->show();
+    second->show();
+    area->setActiveSubWindow(second);
+    second->widget()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(second->widget(), Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(area->subWindowList().front(), first);
+    // With the focus outside the children the key still closes the active one.
+    area->setActiveSubWindow(first);
+    form->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(form.get(), Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    first = area->addSubWindow(new QLineEdit);
+    first->show();
+
+    QTest::keyClick(first->widget(), Qt::Key_F1);
+    ASSERT_NE(THelpWindow::Existing(), nullptr);
+    // The page the window's Help button opens.
+    EXPECT_EQ(THelpWindow::Existing()->CurrentResource(), QStringLiteral(":/help/brixtal/working.html"));
+    THelpWindow::Existing()->close();
 }
 
 // A child window that refuses to close while it holds an unsaved record.

@@ -4,6 +4,7 @@
 #include "accounting/forms/tek_per.h"
 #include "accounting/param_source_fixture.h"
 #include "common/command_services.h"
+#include "common/forms/qt_prompts.h"
 #include "config/config_base.h"
 #include "config/store_environment.h"
 #include "fixedassets/forms/main_form.h"
@@ -99,12 +100,30 @@ TEST_P(OCRunFormsTest, TheMenuCommandRunsThePeriodStopIsPressedOnceAndTheResultO
     ASSERT_TRUE(cfg->WriteStr(Setting(2, u"cfg_OCTAmByCh"), QStringLiteral("False")));
     for (int c = 1; c <= 6; ++c) AddRunCard(c, 7);
 
+    // The window's input gate, as the program runs it: during the run only the operation's
+    // own panel takes clicks.
+    TQtPrompts inputGate;
     auto* stop = form->findChild<QPushButton*>(QStringLiteral("StopBtn"));
     ASSERT_NE(stop, nullptr);
     EXPECT_FALSE(stop->isVisible());
     bool stopShown = false;
+    bool mainButtonSwallowed = false;
     QString countDuring;
     engine.AfterMainRow = [&](int card) {
+        if (card == 1) {
+            // A press answered No goes on; the main window's own buttons wait meanwhile.
+            QThread::msleep(40);
+            QTimer::singleShot(0, stop, [this, stop, &mainButtonSwallowed] {
+                QTest::mouseClick(stop, Qt::LeftButton);
+                int opened = 0;
+                auto* other = form->findChild<QToolButton*>(QStringLiteral("OCartButton"));
+                const auto c = QObject::connect(other, &QToolButton::clicked, [&opened] { ++opened; });
+                QTest::mouseClick(other, Qt::LeftButton);
+                QObject::disconnect(c);
+                mainButtonSwallowed = opened == 0;
+            });
+            return;
+        }
         if (card != 2) return;
         stopShown = stop->isVisible() && stop->isEnabled();
         countDuring = form->findChild<QLabel*>(QStringLiteral("labKol"))->text();
@@ -114,24 +133,26 @@ TEST_P(OCRunFormsTest, TheMenuCommandRunsThePeriodStopIsPressedOnceAndTheResultO
         QTimer::singleShot(0, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
     };
     prompts.AnswerChoice(0, S("Амортизация на "));
+    prompts.Answer(mrNo, S("Прервать расчет амортизации?"));
     prompts.Answer(mrYes, S("Прервать расчет амортизации?"));
     prompts.Answer(mrOk, S("Расчет прерван: рассчитано карточек 2 из 6. Период не отмечен как рассчитанный."));
     RunModuleCommand(OCCommandText(TOCCommandId::AmortRun), QStringLiteral("Полный доступ"));
 
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(stopShown);
+    EXPECT_TRUE(mainButtonSwallowed);
     EXPECT_EQ(countDuring, S("2 из 6 ( инв. номер И-2 )"));
     EXPECT_EQ(MainRows(), "1:120 2:120");
     EXPECT_FALSE(PeriodMarked());
     EXPECT_FALSE(form->ProgressPanel()->isVisible());
     EXPECT_FALSE(stop->isVisible());
-    int yes = 0;
+    int asked = 0;
     for (const auto& s : prompts.shown())
         if (s.text == S("Прервать расчет амортизации?")) {
-            ++yes;
+            ++asked;
             EXPECT_EQ(s.defaultResult, mrNo);
         }
-    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(asked, 2);
 
     const QList<QMdiSubWindow*> windows = form->MdiArea()->subWindowList();
     ASSERT_EQ(windows.size(), 1);
@@ -156,6 +177,7 @@ TEST_P(OCRunFormsTest, ThePanelClosedByItsXLetsTheRunGoOn)
     ASSERT_TRUE(cfg->WriteStr(Setting(1, u"cfg_OCperd"), QStringLiteral("200404")));
     ASSERT_TRUE(cfg->WriteStr(Setting(2, u"cfg_OCTAmByCh"), QStringLiteral("False")));
     for (int c = 1; c <= 4; ++c) AddRunCard(c, 7);
+    TQtPrompts inputGate;
     bool hidden = false;
     engine.AfterMainRow = [&](int card) {
         if (card != 1) return;

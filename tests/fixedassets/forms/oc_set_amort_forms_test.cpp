@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -45,10 +46,15 @@ TEST_P(SetAmortFormTest, OkWithoutChangeWritesNothingAndClearThenOkStoresFalse)
         TFrmSetAmort form;
         ASSERT_EQ(form.Items.size(), 12u);
         for (const TPanelItemAmort& item : form.Items) EXPECT_TRUE(item.AbortBox->isChecked() && item.ProtocolBox->isChecked());
-        // The long row text of condition 3 scrolls, the short "Объект списан" does not.
-        EXPECT_EQ(form.Items[2].TextMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        EXPECT_EQ(form.Items[4].TextMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         form.show();
+        QApplication::processEvents();
+        // Every condition reads whole in its row: no row scrolls, the long text of condition
+        // 3 takes a higher row than the short "Объект списан".
+        for (const TPanelItemAmort& item : form.Items) {
+            EXPECT_EQ(item.TextMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            EXPECT_EQ(item.TextMemo->verticalScrollBar()->maximum(), 0) << item.TextMemo->toPlainText().toStdString();
+        }
+        EXPECT_GT(form.Items[2].TextMemo->height(), form.Items[4].TextMemo->height());
         form.BtnOk->click();
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_EQ(Stored("True") + Stored("False"), 0);

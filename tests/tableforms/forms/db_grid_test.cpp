@@ -396,10 +396,17 @@ TEST_F(DBGridTest, EditingRulesPerColumnAndKey)
     Key(Qt::Key_Return);
     ASSERT_TRUE(EditorShown());
     Editor()->selectAll();
-    Type(QStringLiteral("12,5"));
+    // Letters never reach a number's cell; both separators give the decimal one.
+    Type(QStringLiteral("1ж2x,5б"));
     EXPECT_EQ(Editor()->Text(), QStringLiteral("12.5"));
     Key(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(ds->FieldByName(QStringLiteral("SUMMA")).AsFloat(), 12.5);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(EditorShown());
+    Editor()->selectAll();
+    Type(QStringLiteral("-3.25e1"));
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("-3.25e1"));
+    Key(Qt::Key_Escape);
     grid->Columns()[0].ReadOnly = false;
     grid->SetSelectedIndex(0);
     Key(Qt::Key_Return);
@@ -409,6 +416,52 @@ TEST_F(DBGridTest, EditingRulesPerColumnAndKey)
     Key(Qt::Key_Return);
     EXPECT_EQ(ds->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("a,b"));
     ds->Post();
+    EXPECT_EQ(g_errors.size(), 0u);
+}
+
+// The editor walks across fields of different lengths: each shows its row's whole value, and
+// what it writes back is that value with the typed end, never one cut to a previous limit.
+TEST_F(DBGridTest, TheEditorShowsAndWritesEachValueWholeAcrossFieldsOfDifferentLengths)
+{
+    auto mem = std::make_unique<MemoryDataSet>(std::vector<std::vector<QVariant>>{
+        {QStringLiteral("200404"), QStringLiteral("Кондиционер"), QStringLiteral("21"), QStringLiteral("Ксерокс цветной А3")}});
+    TFieldDefs& defs = mem->FieldDefs();
+    defs.Add(QStringLiteral("PERIOD"), ftString, 6);
+    defs.Add(QStringLiteral("PROD_NAME"), ftString, 35);
+    defs.Add(QStringLiteral("OTDEL"), ftString, 2);
+    defs.Add(QStringLiteral("NOTE"), ftString, 40);
+    mem->Open();
+    ds = std::move(mem);
+    source.SetDataSet(ds.get());
+    grid->SetDataSource(&source);
+    Show();
+    const QStringList names = {QStringLiteral("PERIOD"), QStringLiteral("PROD_NAME"), QStringLiteral("OTDEL"), QStringLiteral("NOTE")};
+    // There and back, so every field follows a shorter and a longer one.
+    const std::vector<int> walk = {0, 1, 2, 3, 2, 1, 0};
+    for (size_t i = 0; i < walk.size(); ++i) {
+        const int col = walk[i];
+        SCOPED_TRACE(names[col].toStdString());
+        grid->SetSelectedIndex(col);
+        Key(Qt::Key_Return);
+        ASSERT_TRUE(EditorShown());
+        const QString whole = ds->FieldByName(names[col]).AsString();
+        EXPECT_EQ(Editor()->Text(), whole);
+        EXPECT_EQ(Editor()->maxLength(), ds->FieldByName(names[col]).Size());
+        Key(Qt::Key_Escape);
+    }
+    // Written back after a walk from the six-character field: the whole name and the typed end.
+    grid->SetSelectedIndex(0);
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Escape);
+    grid->SetSelectedIndex(1);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(EditorShown());
+    Key(Qt::Key_End);
+    Type(QStringLiteral(" 2"));
+    Key(Qt::Key_Return);
+    if (ds->State() != dsBrowse) ds->Post();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("PROD_NAME")).AsString(), QStringLiteral("Кондиционер 2"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("PERIOD")).AsString(), QStringLiteral("200404"));
     EXPECT_EQ(g_errors.size(), 0u);
 }
 

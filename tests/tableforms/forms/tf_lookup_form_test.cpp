@@ -151,7 +151,7 @@ protected:
     // Runs a look-up; `act` works in the shown window, which is cancelled afterwards unless
     // `act` closed it.
     bool Lookup(TXTable& table, const std::function<void(TLookupForm&)>& act, const TRestrictParam* params = nullptr,
-                TXTable* position = nullptr)
+                TXTable* position = nullptr, const TLookupStart* start = nullptr)
     {
         bool reached = false;
         QTimer::singleShot(0, [&] {
@@ -164,7 +164,7 @@ protected:
             act(*form);
             if (form->isVisible()) form->reject();
         });
-        const bool chosen = man().Lookup(nullptr, table, position, params, QStringLiteral("REFS_TF"));
+        const bool chosen = man().Lookup(nullptr, table, position, params, QStringLiteral("REFS_TF"), start);
         EXPECT_TRUE(reached) << "no look-up window was shown";
         return chosen;
     }
@@ -230,7 +230,12 @@ TEST_P(LookupWindow, OkEnterAndDoubleClickChooseTheCurrentRowAndCancelChoosesNon
     EXPECT_EQ(Naim(last), QStringLiteral("ABC"));
 
     TXTable cancelled;
-    EXPECT_FALSE(Lookup(cancelled, [&](TLookupForm& f) { QTest::keyClick(&f.Grid(), Qt::Key_Escape); }));
+    // Esc on the grid closes the window as Отменить, not by the harness afterwards.
+    EXPECT_FALSE(Lookup(cancelled, [&](TLookupForm& f) {
+        QTest::keyClick(&f.Grid(), Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), int(QDialog::Rejected));
+    }));
     EXPECT_TRUE(prompts.shown().empty());
 }
 
@@ -431,6 +436,31 @@ TEST_P(LookupWindow, TheLookupStartsOnTheCallersRecord)
         nullptr, &position));
     EXPECT_EQ(shownOn, 5);
     EXPECT_EQ(Id(table), 5);
+}
+
+// A field's look-up opens on the row of the field's value, also below the first screen, and
+// on the first row for a value the book does not hold.
+TEST_P(LookupWindow, TheLookupStartsOnTheRowOfTheFieldsValue)
+{
+    for (const auto& [value, expected] : {std::pair{6, 6}, std::pair{2, 2}, std::pair{77, 1}}) {
+        SCOPED_TRACE(value);
+        const Variant v(value);
+        const TLookupStart start{QStringLiteral("ID"), &v};
+        TXTable table;
+        int shownOn = -1;
+        bool rowShown = false;
+        EXPECT_TRUE(Lookup(
+            table,
+            [&](TLookupForm& f) {
+                shownOn = Id(table);
+                const int row = f.Grid().Row();
+                rowShown = row >= 1 && f.Grid().CellRect(1, row).isValid() && !f.Grid().CellRect(1, row).isEmpty();
+                f.OkBtnClick();
+            },
+            nullptr, nullptr, &start));
+        EXPECT_EQ(shownOn, expected);
+        EXPECT_TRUE(rowShown);
+    }
 }
 
 TEST(LookupPlacement, TheStoredPlacementIsKeptOnTheScreenOrLeftForTheCentre)
@@ -734,6 +764,7 @@ TEST_P(LookupWindow, SearchSortFixedColumnsRefreshHelpAndTheComponentsKeys)
         EXPECT_EQ(table.RecordCount(), 2);
 
         Btn(f, "HelpBtn").click();
+        QTest::keyClick(&f.Grid(), Qt::Key_F1);  // the key opens the same page
         QTest::keyClick(&f.Grid(), Qt::Key_F7);
         EXPECT_EQ(f7, 1);
         // A key the grid leaves reaches the handler once.
@@ -741,7 +772,7 @@ TEST_P(LookupWindow, SearchSortFixedColumnsRefreshHelpAndTheComponentsKeys)
         QTest::keyClick(&f.Grid(), Qt::Key_F8);
         EXPECT_EQ(keys, 1);
     });
-    EXPECT_EQ(helped, QList<int>{201});
+    EXPECT_EQ(helped, (QList<int>{201, 201}));
     SetHelpViewer({});
     SetOrderChooser(previousChooser);
     EXPECT_TRUE(prompts.AllAnswered());

@@ -3,6 +3,7 @@
 // through the groups below, the all-groups node, the tree query and the reload.
 
 #include "platform/db/field.h"
+#include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -24,7 +26,9 @@ protected:
         // Groups inside the table: 1 Здания with 11 Склады and 12 Офисы, 2 Машины.
         MakeGroups("TREE1", "GRP", {{"1", "0", "Здания"}, {"11", "1", "Склады"}, {"12", "1", "Офисы"}, {"2", "0", "Машины"}});
         // A group table for the cards: A Активы with B Здания below it, Z Прочее.
-        MakeGroups("GROUPS", "PARENT", {{"A", "0", "Активы"}, {"B", "A", "Здания"}, {"Z", "0", "Прочее"}});
+        MakeGroups("GROUPS", "PARENT",
+                   {{"A", "0", "Активы"}, {"B", "A", "Здания"}, {"Z", "0", "Прочее"},
+                    {"L", "A", "Машины и оборудование цехов"}});
     }
     // A table of groups: KOD, the parent's code and NAIM, keyed by KOD.
     void MakeGroups(const QString& alias, const char* parent, const std::vector<QVariantList>& rows)
@@ -119,6 +123,21 @@ TEST_P(TfTree, GroupsInsideTheTableFormTheTreeAndTheStartNodeFollowsTheDescripti
     EXPECT_EQ(form->Table()->RecordCount(), 2);  // Склады and Офисы, strictly
     Choose(*form, "Все группы");
     EXPECT_EQ(form->Table()->RecordCount(), 4);
+    // Ctrl+N appends below the rows, which stay in sight above the new one.
+    {
+        QApplication::setActiveWindow(&main.area);
+        form->Grid().setFocus();
+        QTest::keyClick(&form->Grid(), Qt::Key_N, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(form->Table()->State(), dsInsert);
+        const TXDBGrid& grid = form->Grid();
+        // The title line, the four groups and the new record on the last line.
+        EXPECT_EQ(grid.RowCount(), 6);
+        EXPECT_EQ(grid.Row(), 5);
+        TfWindowFrame(form)->grab().save(QStringLiteral("tf_tree_ctrl_n.png"));
+        form->Table()->Cancel();
+        QApplication::processEvents();
+    }
     form->StrictSelection = 0;
     // The groups below in the tree's order (by name): Офисы before Склады.
     EXPECT_EQ(form->GroupCondition(form->Tree().FindNode("1")), "GRP='1' OR GRP='12' OR GRP='11'");
@@ -153,7 +172,16 @@ TEST_P(TfTree, AGroupTableSelectsTheCardsOfAGroupStrictlyOrWithTheGroupsBelow)
     EXPECT_EQ(form->Table()->RecordCount(), 2);
     EXPECT_EQ(form->findChild<QLabel*>("DBStatusBar")->text(), "Режим: сквозной отбор");
     form->Tree().expandAll();
+    QApplication::processEvents();
     TfWindowFrame(form)->grab().save(QStringLiteral("tf_tree_form.png"));
+    // The long name is shown whole: its row is as wide as its text, the tree scrolls.
+    {
+        QTreeWidgetItem* longest = form->Tree().FindNode("L");
+        ASSERT_NE(longest, nullptr);
+        const QRect row = form->Tree().visualItemRect(longest);
+        const int text = form->Tree().fontMetrics().horizontalAdvance(longest->text(0));
+        EXPECT_GE(form->Tree().columnWidth(0) - row.left(), text);
+    }
     Choose(*form, "Прочее");
     EXPECT_EQ(form->Table()->RecordCount(), 1);
     EXPECT_EQ(form->Table()->FieldByName("ID").AsInteger(), 3);

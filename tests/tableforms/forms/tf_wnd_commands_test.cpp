@@ -148,7 +148,7 @@ TEST_P(TfWindowCommands, CommandsWhoseServiceIsMissingAreHiddenAndTheServicesGet
     ASSERT_NE(plain, nullptr);
     for (const char* b : {"TotalsBtn", "FilterBtn", "FindBtn", "FindNextBtn"})
         EXPECT_FALSE(plain->Button(b)->isEnabled()) << b;
-    EXPECT_FALSE(Offered(*plain, "HelpBtn"));  // the description names no topic
+    EXPECT_TRUE(Offered(*plain, "HelpBtn"));  // no topic: the index of the program's help
     calls.clear();
     plain->RunCommand("ReportBtnClick");
     EXPECT_EQ(calls, QStringList{"своя печать"});
@@ -492,31 +492,42 @@ TEST_P(TfWindowCommands, DoubleClickOpensTheScreenFormOrTheTextDocumentAndAColum
     CloseAll();
 }
 
-TEST_P(TfWindowCommands, HelpShowsWhereTheTopicHasAPageAndF1OpensIt)
+TEST_P(TfWindowCommands, HelpAndF1OpenTheTopicsPageOrTheIndexOfTheHelpFile)
 {
     SetApplicationHelpFile("BRIXTAL.HLP");
     struct Case {
         const char* alias;
         const char* help;
-        bool shown;
+        const char* page;
     };
-    for (const Case c : {Case{"OC_H0", "", false}, Case{"OC_H1", "1@BRIXTAL.HLP", true},
-                         Case{"OC_H2", "99999@BRIXTAL.HLP", false}}) {
+    for (const Case c : {Case{"OC_H0", "", "brixtal/index"}, Case{"OC_H1", "1@BRIXTAL.HLP", "main_window"},
+                         Case{"OC_H2", "99999@BRIXTAL.HLP", "brixtal/index"}}) {
         Save(c.alias, "Справка", [&](TTfInfo& i) { i.HelpID = QString::fromLatin1(c.help); });
         TTfWndForm* form = Open(c.alias);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(Offered(*form, "HelpBtn"), c.shown) << c.help;
-        if (c.shown) {
+        EXPECT_TRUE(Offered(*form, "HelpBtn")) << c.help;
+        // By the key and by the button alike.
+        for (int by = 0; by < 2; ++by) {
             QApplication::setActiveWindow(&main.area);
             form->Grid().setFocus();
-            QTest::keyClick(&form->Grid(), Qt::Key_F1);
+            if (by == 0) QTest::keyClick(&form->Grid(), Qt::Key_F1);
+            else form->Button("HelpBtn")->click();
             ASSERT_NE(THelpWindow::Existing(), nullptr);
-            EXPECT_TRUE(THelpWindow::Existing()->CurrentResource().contains("main_window")) << c.help;
+            EXPECT_TRUE(THelpWindow::Existing()->CurrentResource().contains(QLatin1String(c.page)))
+                << c.help << ' ' << THelpWindow::Existing()->CurrentResource().toStdString();
             THelpWindow::Existing()->close();
         }
         form->Close();
         QApplication::processEvents();
     }
+    // Without any help file there is nothing to open: the button stays away.
+    SetApplicationHelpFile({});
+    Save("OC_H3", "Справка");
+    TTfWndForm* none = Open("OC_H3");
+    ASSERT_NE(none, nullptr);
+    EXPECT_FALSE(Offered(*none, "HelpBtn"));
+    none->Close();
+    QApplication::processEvents();
 }
 
 }  // namespace

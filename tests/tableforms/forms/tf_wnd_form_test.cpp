@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -51,7 +52,7 @@ TEST_P(TfWindow, OpensByAliasInAnMdiChildWithTheRowsAndASecondOpeningBringsItToT
     EXPECT_EQ(ChildToolPanel(sub), form->ToolPanel());
     QStringList menus;
     for (QAction* a : main.bar.actions()) menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"Правка", "Се&рвис"}));
+    EXPECT_EQ(menus, (QStringList{"Прав&ка", "Серв&ис"}));
     EXPECT_FALSE(form->ServiceMenu()->menuAction()->isVisible());
     EXPECT_EQ(form->MainMenuAction("SaveBtnClick")->text(), "&Записать");
     EXPECT_EQ(form->MainMenuAction("SaveBtnClick")->shortcut(), QKeySequence("Ctrl+S"));
@@ -69,11 +70,78 @@ TEST_P(TfWindow, OpensByAliasInAnMdiChildWithTheRowsAndASecondOpeningBringsItToT
     shot.save(QStringLiteral("tf_wnd_form.png"));
     EXPECT_FALSE(shot.isNull());
 
-    sub->close();
+    // Ctrl+F4 in the grid closes the window.
+    main.area.setActiveSubWindow(sub);
+    QApplication::setActiveWindow(&main.area);
+    form->Grid().setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(&form->Grid(), Qt::Key_F4, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(Item().Window, nullptr);
     EXPECT_TRUE(main.area.subWindowList().isEmpty());
     EXPECT_TRUE(main.bar.actions().isEmpty());
+}
+
+// The table opened again (as the period close does) keeps each column's width in characters
+// and its number format: the fields are made anew by every opening.
+TEST_P(TfWindow, AReopenedTableKeepsTheColumnsWidthsAndFormats)
+{
+    Save("OC_WIDE", "Карточки", [](TTfInfo& i) {
+        i.Columns.GetItem(1)->Width = 6;
+        i.Columns.GetItem(2)->Format = "#,##0.00";
+    });
+    TTfWndForm* form = Open("OC_WIDE");
+    ASSERT_NE(form, nullptr);
+    TXTable& table = *form->Table();
+    const int nameWidth = form->Grid().Columns()[1].Width();
+    const QFontMetrics fm(form->Grid().Columns()[1].Font());
+    EXPECT_LT(nameWidth, fm.horizontalAdvance(QLatin1Char('0')) * 12);  // six characters, not the field's size
+    EXPECT_EQ(table.FieldByName("SUMMA").DisplayText(), "100.50");
+    for (int pass = 0; pass < 2; ++pass) {
+        table.Close();
+        table.Open();
+        QApplication::processEvents();
+        EXPECT_EQ(form->Grid().Columns()[1].Width(), nameWidth) << pass;
+        EXPECT_EQ(table.FieldByName("SUMMA").DisplayText(), "100.50") << pass;
+    }
+    form->Close();
+    QApplication::processEvents();
+}
+
+// A window without a stored placement opens wide enough for its columns, up to the area,
+// and three quarters of the area high.
+TEST_P(TfWindow, ANewWindowOpensAtASizeThatShowsItsColumns)
+{
+    main.area.resize(1600, 900);
+    QApplication::processEvents();
+    struct Case {
+        const char* alias;
+        int nameWidth;  // characters; 0 for the field's own
+    };
+    for (const Case c : {Case{"OC_NARROW", 4}, Case{"OC_WIDER", 90}, Case{"OC_HUGE", 250}}) {
+        SCOPED_TRACE(c.alias);
+        Save(c.alias, "Карточки", [&](TTfInfo& i) { i.Columns.GetItem(1)->Width = c.nameWidth; });
+        TTfWndForm* form = Open(c.alias);
+        ASSERT_NE(form, nullptr);
+        QMdiSubWindow* sub = main.area.subWindowList().last();
+        const QSize area = main.area.viewport()->size();
+        EXPECT_GE(sub->width(), 640);
+        EXPECT_LE(sub->width(), area.width());
+        EXPECT_EQ(sub->height(), area.height() * 3 / 4);
+        QApplication::processEvents();
+        // Every column shows whole while the area has room for it.
+        const TXDBGrid& grid = form->Grid();
+        int columns = 0;
+        for (int col = 0; col < grid.ColCount(); ++col) columns += grid.ColWidths(col) + grid.GridLineWidth();
+        if (columns < area.width() - 60) {
+            EXPECT_GE(grid.viewport()->width(), columns);
+        } else {
+            EXPECT_GE(sub->width(), area.width() - 8);
+        }
+        if (qstrcmp(c.alias, "OC_WIDER") == 0) sub->grab().save(QStringLiteral("tf_wnd_new_size.png"));
+        form->Close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_P(TfWindow, AccessCodesDecideWhetherAndHowTheFormOpens)
@@ -163,7 +231,22 @@ TEST_P(TfWindow, RowCommandsByKeyAppendAndDeleteWithTheQuestionAndLocksRefuseThe
     form->Grid().setFocus();
     QTest::keyClick(&form->Grid(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(form->Table()->State(), dsInsert);
+    QApplication::processEvents();
+    // The three cards stay above the new record.
+    EXPECT_EQ(form->Grid().RowCount(), 5);
+    EXPECT_EQ(form->Grid().Row(), 4);
     QTest::keyClick(&form->Grid(), Qt::Key_Escape);
+    // Inserted on the second card's line, with that card and the rest below it.
+    QTest::keyClick(&form->Grid(), Qt::Key_Down);
+    QTest::keyClick(&form->Grid(), Qt::Key_I, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Table()->State(), dsInsert);
+    EXPECT_EQ(form->Grid().RowCount(), 5);
+    EXPECT_EQ(form->Grid().Row(), 2);
+    EXPECT_EQ(form->Grid().DataLink().RowText(1, 0), "");
+    EXPECT_EQ(form->Grid().DataLink().RowText(2, 0), "2");
+    QTest::keyClick(&form->Grid(), Qt::Key_Escape);
+    QTest::keyClick(&form->Grid(), Qt::Key_Up);
     EXPECT_EQ(form->Table()->State(), dsBrowse);
     EXPECT_EQ(form->Table()->RecordCount(), 3);
 
