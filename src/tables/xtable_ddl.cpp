@@ -205,7 +205,12 @@ void TXTable::CreateTable(bool overwrite, bool withIndexes)
             if (FTempMode) CreateAllIndexes(false);
         } else if (kind == TblServer::InterBase) {
             CreateIBTable(info, true, indexes && !FTempMode);
-            if (FTempMode) CreateAllIndexes(false);
+            // The script made the primary key already; a temporary copy adds the others.
+            if (FTempMode) {
+                for (const auto& index : info.Indexes) {
+                    if (!index->Primary) CreateIndex(*index, false);
+                }
+            }
         } else {
             // The script is the description's own text: it runs only when an administrator
             // has seen it and agreed, and the change is recorded.
