@@ -12,6 +12,7 @@
 #include "tables/cond_texts.h"
 #include "tables/ib_objects.h"
 #include "tables/tbl_codes.h"
+#include "tables/tbl_ddl_messages.h"
 #include "tables/tbl_errors.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr int kTempCode = 10016;
 constexpr int kCreateAttempts = 22;
 const QString kNoAutoInc = QStringLiteral("В описании таблицы отсутствует автоинкрементное поле");
-const QString kExists = QStringLiteral("объект с таким именем уже есть в базе");
+const QString kExists = QString::fromUtf16(DdlText::OracleObjectTaken);
 
 // An object of that name exists already (Microsoft SQL 2714, Oracle 955, or the table
 // layer's own refusal).
@@ -126,13 +127,14 @@ void TXTable::PrepareTempTable(bool again)
         if (n.isEmpty()) throw EXTableError(info.Alias, QStringList{info.Alias, QStringLiteral(".")}, kTempCode);
         return prefix + n;
     };
-    const QString oldPhysical = info.PhysicalName;
     info.PhysicalName = newName(QStringLiteral("ZZX"));
     for (int i = 0; i < info.Indexes.Count(); ++i) {
         TTblIndex* index = info.Indexes.GetItem(i);
         const QString old = index->Name;
         index->Name = newName(QStringLiteral("I"));
-        index->CaseInsensitive = true;
+        // The local kind (SQLite here) reads its indexes back without the mark, and would
+        // take the copy's indexes for missing ones.
+        if (info.ServerKind >= TblServer::MSSQL) index->CaseInsensitive = true;
         for (int o = 0; o < FOrders.Count(); ++o) {
             if (FOrders.GetItem(o)->IndexName == old) FOrders.GetItem(o)->IndexName = index->Name;
         }
@@ -162,7 +164,6 @@ void TXTable::PrepareTempTable(bool again)
     }
     if (info.ServerKind == TblServer::MSSQL && !info.PhysicalName.startsWith(QLatin1String("dbo.")))
         info.PhysicalName = QStringLiteral("dbo.") + info.PhysicalName;
-    (void)oldPhysical;
     TableName = info.PhysicalName;
     BeforeClose = [this](TDataSet&) { WriteBackTempTable(); };
     AfterClose = [this](TDataSet&) { DropTempTable(); };

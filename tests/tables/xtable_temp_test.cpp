@@ -5,6 +5,8 @@
 #include "tables/xtable.h"
 #include "xtable_fixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // ASSETS: ID (auto-increment), GRP, NAIM; rows 1..4 with groups A, A, B, A.
@@ -31,6 +33,15 @@ protected:
         t.RestrictInfo.KeyVal[0] = group;
         t.RestrictInfo.NumKeyFields = 1;
         t.RestrictInfo.NumKeyVals = 1;
+    }
+    // The table in server temporary mode on the rows of group A; the copy's name.
+    QString OpenCopyOfGroupA(TXTable& t)
+    {
+        t.SetTblAlias("ASSETS");
+        Restrict(t, "A");
+        t.SetTempMode(true);
+        t.Open();
+        return t.TableName;
     }
     // "ID:GRP:NAIM" of every row of a table, by ID.
     QStringList Rows(const QString& table)
@@ -62,11 +73,7 @@ TEST_P(XTableTempTest, CopiesTheScopeAndWritesBackOnlyWhatChanged)
 {
     MakeAssets();
     TXTable t;
-    t.SetTblAlias("ASSETS");
-    Restrict(t, "A");
-    t.SetTempMode(true);
-    t.Open();
-    const QString copy = t.TableName;
+    const QString copy = OpenCopyOfGroupA(t);
     ASSERT_TRUE(copy.startsWith("ZZX")) << copy.toStdString();
     EXPECT_EQ(Rows(copy), (QStringList{"1:A:x", "2:A:y", "4:A:w"}));
     EXPECT_EQ(t.FTempKeyField, QStringLiteral("ID"));
@@ -112,11 +119,7 @@ TEST_P(XTableTempTest, AFailedWriteBackRollsBackAndKeepsTheCopy)
     MakeAssets();
     db->Execute("CREATE UNIQUE INDEX ASSETS_NAIM ON ASSETS (NAIM)");
     TXTable t;
-    t.SetTblAlias("ASSETS");
-    Restrict(t, "A");
-    t.SetTempMode(true);
-    t.Open();
-    const QString copy = t.TableName;
+    const QString copy = OpenCopyOfGroupA(t);
     db->Execute("INSERT INTO " + copy + " (GRP, NAIM) VALUES ('A', 'new')");
     db->Execute("UPDATE " + copy + " SET NAIM = 'z' WHERE ID = 2");  // row 3 has it on the server
     EXPECT_ANY_THROW(t.Close());
@@ -131,6 +134,47 @@ TEST_P(XTableTempTest, AFailedWriteBackRollsBackAndKeepsTheCopy)
     const QStringList rows = Rows("ASSETS");
     EXPECT_EQ(rows.mid(0, 4), (QStringList{"1:A:x", "2:A:y2", "3:B:z", "4:A:w"}));
     EXPECT_EQ(rows.size(), 5);
+}
+
+// The copy's names on the other server kinds: decimal on Oracle, hexadecimal elsewhere,
+// "dbo." in front on Microsoft SQL; the surrogate key "T..." leads with its own primary index.
+TEST_P(XTableTempTest, NamesTheCopyAsEachServerKindWants)
+{
+    if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "the descriptions alone, once";
+    struct Case {
+        int kind;
+        const char* pattern;
+    };
+    for (const Case& c : {Case{3, "^dbo\\.ZZX[0-9A-F]+$"}, Case{7, "^ZZX[0-9]+$"}, Case{4, "^ZZX[0-9A-F]+$"}}) {
+        SCOPED_TRACE(c.kind);
+        TTblInfo info;
+        const QString alias = QStringLiteral("ASSETS%1").arg(c.kind);
+        Describe(info, alias);
+        info.ServerKind = quint8(c.kind);
+        AddField(info, "ID", 0, 0, 0, {}, 15);
+        AddField(info, "NAIM", 1, 20);
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = "ASSETS_PK";
+        pk->Key = "ID";
+        pk->Primary = pk->Unique = true;
+        GetTblMan()->SaveTblInfo(info, false);
+        TXTable t;
+        t.SetTblAlias(alias);
+        t.PrepareTempTable(false);
+        EXPECT_TRUE(QRegularExpression(c.pattern).match(t.TableName).hasMatch()) << t.TableName.toStdString();
+        const TTblInfo& copy = t.TblInfo();
+        ASSERT_EQ(copy.Fields.Count(), 3);
+        EXPECT_TRUE(copy.Fields.GetItem(0)->FieldName.startsWith('T'));
+        EXPECT_EQ(copy.Fields.GetItem(0)->SubType, 15);
+        EXPECT_EQ(copy.Fields.GetItem(1)->SubType, 11);
+        ASSERT_EQ(copy.Indexes.Count(), 2);
+        EXPECT_TRUE(copy.Indexes.GetItem(0)->Primary);
+        EXPECT_EQ(copy.Indexes.GetItem(0)->Key, copy.Fields.GetItem(0)->FieldName);
+        EXPECT_FALSE(copy.Indexes.GetItem(1)->Primary);
+        EXPECT_TRUE(copy.Indexes.GetItem(1)->Name.startsWith('I'));
+        EXPECT_EQ(t.FTempKeyField, QStringLiteral("ID"));
+        EXPECT_EQ(t.FSavedTblInfo->PhysicalName, alias);
+    }
 }
 
 TEST_P(XTableTempTest, BatchMoveFromAppendsByTheSameFieldNames)
