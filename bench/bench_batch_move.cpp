@@ -89,6 +89,8 @@ bool Run(TestDriver driver, int rows)
                 db->StartTransaction();
             }
         }
+        read.finish();
+        q.finish();
         db->Commit();
     });
     check("plain prepared loop", rows);

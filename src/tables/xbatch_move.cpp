@@ -6,7 +6,9 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/db_messages.h"
+#include "platform/db/db_value.h"
 #include "platform/db/query.h"
+#include "platform/db/statement_cache.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/table.h"
@@ -188,7 +190,10 @@ void TXBatchMove::RunRecords(bool quiet, bool progress)
         });
     }
     const int step = sqlBased ? 10 : 100;
-    std::unique_ptr<TQuery> query;
+    // The prepared INSERT, kept prepared for the whole move.
+    TStatementCache statements;
+    QString insertSql;
+    std::vector<QVariant> binds;
     bool parameterised = false;
     TXTransaction batch(&d.Database());
     int committedMoved = 0, committedViol = 0;
@@ -197,7 +202,7 @@ void TXBatchMove::RunRecords(bool quiet, bool progress)
     d.DisableControls();
     auto restore = [&] {
         HideMoveText(progress);
-        query.reset();
+        statements.Clear();
         if (!sourceWasActive) src.Close();
         src.EnableControls();
         if (reopen) {
@@ -221,8 +226,7 @@ void TXBatchMove::RunRecords(bool quiet, bool progress)
             QStringList dest, marks;
             for (const auto& [to, from] : pairs) {
                 dest << SqlIdentifier(to, kind);
-                CheckSqlIdentifier(from);
-                marks << QLatin1Char(':') + from;
+                marks << QStringLiteral("?");
             }
             // A server may take an empty value for NULL in a NOT NULL column of a prepared
             // statement; the record is refused as the destination's post would refuse it.
@@ -230,17 +234,14 @@ void TXBatchMove::RunRecords(bool quiet, bool progress)
                 if (to->Required && to->DataType() != ftAutoInc) required.emplace_back(from, to->DisplayLabel());
             }
             d.Close();
-            query = std::make_unique<TQuery>();
-            query->DatabaseName = d.DatabaseName;
-            query->SQL << QLatin1String("INSERT INTO ") + SqlIdentifier(d.TableName.trimmed(), kind, true)
-                       << QLatin1Char('(') + dest.join(QLatin1Char(',')) + QLatin1String(") VALUES (") +
-                              marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            insertSql = QLatin1String("INSERT INTO ") + SqlIdentifier(d.TableName.trimmed(), kind, true) +
+                        QLatin1String("\n(") + dest.join(QLatin1Char(',')) + QLatin1String(") VALUES (") +
+                        marks.join(QLatin1Char(',')) + QLatin1Char(')');
         } else {
             if (d.State() != dsBrowse) d.Cancel();
         }
-        // The statement is prepared inside each batch's transaction, so that it runs there.
         batch.Start();
-        if (query) query->Prepare();
+        const int kind = d.Database().ServerKind();
         int inBatch = 0;
         for (src.First(); !src.Eof() && !stopped; src.Next()) {
             bool moved = false;
@@ -249,12 +250,12 @@ void TXBatchMove::RunRecords(bool quiet, bool progress)
                     for (const auto& [from, label] : required) {
                         if (from->IsNull()) DatabaseError(DbMessage(DbText::FieldRequired).arg(label));
                     }
-                    for (size_t i = 0; i < pairs.size(); ++i) {
-                        TParam& p = query->ParamByName(pairs[i].second);
-                        p.DataType = fields[i].second->DataType();
-                        p.SetValue(fields[i].second->IsNull() ? QVariant() : fields[i].second->Value());
+                    binds.clear();
+                    for (const auto& [to, from] : fields) {
+                        binds.push_back(from->IsNull() ? QVariant()
+                                                       : ToStoredValue(from->Value(), from->DataType(), kind));
                     }
-                    query->ExecSQL();
+                    statements.Run(d.Database(), insertSql, binds).finish();
                 } else {
                     d.Append();
                     for (const auto& [to, from] : fields) to->SetAsVariant(from->AsVariant());
@@ -272,9 +273,9 @@ void TXBatchMove::RunRecords(bool quiet, bool progress)
                 committedMoved = MovedCount;
                 committedViol = KeyViolCount;
                 inBatch = 0;
-                if (query) query->Unprepare();
+                // A statement prepared in the ended transaction is not run in the next one.
+                statements.Clear();
                 batch.Start();
-                if (query) query->Prepare();
             }
             if (moved && (!quiet || !s) && MovedCount % step == 0) {
                 if (IsWaitWindowVisible()) SetWaitMessage(ProgressText(MovedCount, KeyViolCount), false, true);
