@@ -14,11 +14,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <cstdio>
+#include <array>
 #include <functional>
+#include <vector>
+#include <memory>
 
 namespace {
 
@@ -60,11 +64,11 @@ bool Run(TestDriver driver, int rows)
         }
         db->Commit();
     }
-    auto clear = [&] { db->Execute("DELETE FROM DST"); };
     bool ok = true;
+    auto clear = [&] { db->Execute("DELETE FROM DST"); };
     auto check = [&](const char* what, int moved) {
         if (moved != rows || Count("DST") != rows) {
-            std::fprintf(stderr, "%s: moved %d of %d\n", what, moved, rows);
+            std::fprintf(stderr, "%s: moved %d of %d, %d in the table\n", what, moved, rows, Count("DST"));
             ok = false;
         }
     };
@@ -74,23 +78,34 @@ bool Run(TestDriver driver, int rows)
     check("plain INSERT ... SELECT", rows);
     clear();
     const double plainLoop = Seconds([&] {
-        QSqlQuery read(db->Handle());
-        read.setForwardOnly(true);
+        // The rows are read first: a commit ends the cursor of a read in its transaction.
+        std::vector<std::array<QVariant, 3>> source;
+        {
+            QSqlQuery read(db->Handle());
+            read.setForwardOnly(true);
+            read.exec("SELECT ID, NAIM, SUMMA FROM SRC");
+            while (read.next()) source.push_back({read.value(0), read.value(1), read.value(2)});
+        }
         db->StartTransaction();
-        read.exec("SELECT ID, NAIM, SUMMA FROM SRC");
-        QSqlQuery q(db->Handle());
-        q.prepare("INSERT INTO DST (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
+        auto q = std::make_unique<QSqlQuery>(db->Handle());
+        q->prepare("INSERT INTO DST (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
         int n = 0;
-        while (read.next()) {
-            for (int c = 0; c < 3; ++c) q.bindValue(c, read.value(c));
-            q.exec();
+        for (const auto& row : source) {
+            for (int c = 0; c < 3; ++c) q->bindValue(c, row[size_t(c)]);
+            if (!q->exec()) {
+                std::fprintf(stderr, "plain loop: %s\n", qPrintable(q->lastError().text()));
+                ok = false;
+                break;
+            }
             if (++n % 1000 == 0) {
                 db->Commit();
                 db->StartTransaction();
+                // Firebird runs a statement in the transaction it was prepared in.
+                q = std::make_unique<QSqlQuery>(db->Handle());
+                q->prepare("INSERT INTO DST (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
             }
         }
-        read.finish();
-        q.finish();
+        q->finish();
         db->Commit();
     });
     check("plain prepared loop", rows);
