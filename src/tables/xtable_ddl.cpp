@@ -205,12 +205,7 @@ void TXTable::CreateTable(bool overwrite, bool withIndexes)
             if (FTempMode) CreateAllIndexes(false);
         } else if (kind == TblServer::InterBase) {
             CreateIBTable(info, true, indexes && !FTempMode);
-            // The script made the primary key already; a temporary copy adds the others.
-            if (FTempMode) {
-                for (const auto& index : info.Indexes) {
-                    if (!index->Primary) CreateIndex(*index, false);
-                }
-            }
+            if (FTempMode) CreateAllIndexes(false);
         } else {
             // The script is the description's own text: it runs only when an administrator
             // has seen it and agreed, and the change is recorded.
