@@ -53,6 +53,15 @@ TXTable::~TXTable()
     } catch (...) {
         // A table that cannot close cleanly is still freed; the connection reports it.
     }
+    if (FTempMode) {
+        // A temporary copy whose write-back failed is dropped with the table that owns it.
+        BeforeClose = nullptr;
+        try {
+            Close();
+        } catch (...) {
+        }
+        BeforeClose = AfterClose = nullptr;
+    }
     FreeFields();
 }
 

@@ -143,6 +143,18 @@ public:
     bool FUseTempCargo = false;
     bool FTempMode = false;
     QString FTempKeyField;
+
+    // Server temporary mode (xtable_temp.cpp): the table opens on a copy "ZZX..." of its rows
+    // in scope on the same server, written back in one transaction when it closes and
+    // dropped then. Handlers of BeforeOpen are to be set before the mode is entered.
+    void SetTempMode(bool on);
+    void OpenTempTable();
+    void PrepareTempTable(bool again);
+    void FillTempTable();
+    void WriteBackTempTable();
+    void DropTempTable();
+    // Appends the records of another data set by the fields of the same name.
+    int BatchMoveFrom(TDataSet& source, TBatchMode mode, int recordCount);
     QString FEventProcs[7];
     quint8 FLastPostState = 0;
     bool FViewOnly = false;
@@ -258,6 +270,13 @@ public:
     // The description the table had before it became a temporary table with its own copy;
     // the temporary-table steps set it, the form set-up renames orders by it.
     const TTblInfo* FSavedTblInfo = nullptr;
+    std::unique_ptr<TTblInfo> FSavedTblInfoOwned;
+    // The server temporary copy: the copy's BeforeOpen step in place of the table's own,
+    // the keys and values of the rows it was filled with (the write-back touches only
+    // those), and the handlers the mode replaced.
+    TDataSetNotify FBeforeOpenHook;
+    TDataSetNotify FUserBeforeOpen, FUserBeforeClose, FUserAfterClose;
+    std::map<qint64, QVariantList> FTempSnapshot;
     // Called at the end of CreateFields, when every field of the description stands.
     TDataSetNotify FOnFieldsCreated;
     // 10036 with the default value shown as "<пусто>" or "<пробел>" when it has no letters.

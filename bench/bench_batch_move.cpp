@@ -1,0 +1,158 @@
+// The bulk append against plain statements, on SQLite and on embedded Firebird: the rows of
+// SRC into DST by TXBatchMove's statement path (Firebird), its record-by-record path, and
+// a plain prepared INSERT loop committing every 1,000 rows. Prints the times and ratios;
+// exits non-zero when a move fails or moves a wrong count.
+// Arguments: rows on SQLite (default 1,000,000) and on Firebird (default 100,000).
+
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "support/quiet_prompts.h"
+#include "support/test_databases.h"
+#include "tables/xbatch_move.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cstdio>
+#include <array>
+#include <functional>
+#include <vector>
+#include <memory>
+
+namespace {
+
+double Seconds(const std::function<void()>& step)
+{
+    QElapsedTimer t;
+    t.start();
+    step();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+int Count(const QString& table)
+{
+    TQuery q;
+    q.DatabaseName = "BENCH";
+    q.SQL << "SELECT COUNT(*) FROM " + table;
+    q.Open();
+    return q.Fields()[0].AsInteger();
+}
+
+bool Run(TestDriver driver, int rows)
+{
+    TestInstallation inst;
+    auto db = MakeTestDatabase(driver, inst.Path(), QStringLiteral("BENCH"));
+    db->Open();
+    const bool fb = driver == TestDriver::Firebird;
+    for (const char* t : {"SRC", "DST"})
+        db->Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(20), SUMMA %2)")
+                        .arg(t, fb ? "DOUBLE PRECISION" : "REAL"));
+    {
+        db->StartTransaction();
+        QSqlQuery q(db->Handle());
+        q.prepare("INSERT INTO SRC (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
+        for (int i = 1; i <= rows; ++i) {
+            q.bindValue(0, i);
+            q.bindValue(1, QStringLiteral("N%1").arg(i));
+            q.bindValue(2, i * 0.5);
+            if (!q.exec()) return false;
+        }
+        db->Commit();
+    }
+    bool ok = true;
+    auto clear = [&] { db->Execute("DELETE FROM DST"); };
+    auto check = [&](const char* what, int moved) {
+        if (moved != rows || Count("DST") != rows) {
+            std::fprintf(stderr, "%s: moved %d of %d, %d in the table\n", what, moved, rows, Count("DST"));
+            ok = false;
+        }
+    };
+    const char* name = fb ? "Firebird" : "SQLite";
+
+    const double plainSelect = Seconds([&] { db->Execute("INSERT INTO DST (ID, NAIM, SUMMA) SELECT ID, NAIM, SUMMA FROM SRC"); });
+    check("plain INSERT ... SELECT", rows);
+    clear();
+    const double plainLoop = Seconds([&] {
+        // The rows are read first: a commit ends the cursor of a read in its transaction.
+        std::vector<std::array<QVariant, 3>> source;
+        {
+            QSqlQuery read(db->Handle());
+            read.setForwardOnly(true);
+            read.exec("SELECT ID, NAIM, SUMMA FROM SRC");
+            while (read.next()) source.push_back({read.value(0), read.value(1), read.value(2)});
+        }
+        db->StartTransaction();
+        auto q = std::make_unique<QSqlQuery>(db->Handle());
+        q->prepare("INSERT INTO DST (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
+        int n = 0;
+        for (const auto& row : source) {
+            for (int c = 0; c < 3; ++c) q->bindValue(c, row[size_t(c)]);
+            if (!q->exec()) {
+                std::fprintf(stderr, "plain loop: %s\n", qPrintable(q->lastError().text()));
+                ok = false;
+                break;
+            }
+            if (++n % 1000 == 0) {
+                db->Commit();
+                db->StartTransaction();
+                // Firebird runs a statement in the transaction it was prepared in.
+                q = std::make_unique<QSqlQuery>(db->Handle());
+                q->prepare("INSERT INTO DST (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
+            }
+        }
+        q->finish();
+        db->Commit();
+    });
+    check("plain prepared loop", rows);
+    clear();
+
+    TTable src, dst;
+    src.DatabaseName = dst.DatabaseName = "BENCH";
+    src.TableName = "SRC";
+    dst.TableName = "DST";
+    auto move = [&](bool quiet) {
+        TXBatchMove m;
+        m.Source = &src;
+        m.Destination = &dst;
+        m.Mappings << "ID=ID" << "NAIM=NAIM" << "SUMMA=SUMMA";
+        m.Execute(quiet);
+        return m.MovedCount;
+    };
+    int moved = 0;
+    if (fb) {
+        const double statement = Seconds([&] { moved = move(false); });
+        check("statement path", moved);
+        clear();
+        std::printf("%s %d rows: statement path %.3fs, plain INSERT ... SELECT %.3fs, ratio %.2f (limit 1.2)\n", name,
+                    rows, statement, plainSelect, statement / plainSelect);
+    }
+    const double records = Seconds([&] { moved = move(true); });
+    check("record path", moved);
+    std::printf("%s %d rows: %s path %.3fs, plain prepared loop %.3fs, ratio %.2f (limit 1.5)\n", name, rows,
+                fb ? "parameterised" : "record", records, plainLoop, records / plainLoop);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QuietPrompts prompts;
+    const int sqliteRows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int firebirdRows = argc > 2 ? std::atoi(argv[2]) : 100000;
+    bool ok = true;
+    try {
+        ok = Run(TestDriver::Sqlite, sqliteRows) && ok;
+        ok = Run(TestDriver::Firebird, firebirdRows) && ok;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return ok ? 0 : 1;
+}
