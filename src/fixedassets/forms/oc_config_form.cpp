@@ -325,7 +325,13 @@ void TFOConfig::BuildMainPage()
     mainLayout->addWidget(period);
     mainLayout->addWidget(gcbUsdUse);
 
-    new QVBoxLayout(spr);
+    lvOCSpr = Named(new QTreeWidget(spr), "lvOCSpr");
+    lvOCSpr->setHeaderHidden(true);
+    lvOCSpr->setRootIsDecorated(false);
+    connect(lvOCSpr, &QTreeWidget::itemChanged, this, [this] {
+        if (!Loading) MarkList(*this, lvOCSpr);
+    });
+    (new QVBoxLayout(spr))->addWidget(lvOCSpr);
     auto chooseTable = [this](QTreeWidget* list) {
         QStringList aliases, lines;
         if (TTblMan* man = GetTblMan())
@@ -547,6 +553,7 @@ void TFOConfig::FillOCPage(TOCPage page)
         FillTables(lvOCAddSpr, value(u"cfg_OCaddtable").AsString());
         FillTables(lvOCSubSpr, value(u"cfg_OCsubtable").AsString());
         grgOcNom->SetItemIndexSilently(value(u"cfg_OC_NOM").AsString().toInt());
+        FillCriteria(value(u"cfg_OCinherit").AsString());
         break;
     case OCInter:
         for (size_t i = 0; i < InterBoxes.size(); ++i)
@@ -572,6 +579,40 @@ void TFOConfig::FillOCPage(TOCPage page)
         ShowDate(DateEdit2, Rec(6, u"cfg_OC_ENDF11"));
         break;
     case kOCPages: break;
+    }
+}
+
+// A line for every field of OC_GROUP but COD and SUBCOD that OC_NOM has too, checked unless
+// the card inherits it from its group.
+void TFOConfig::FillCriteria(const QString& inherited)
+{
+    lvOCSpr->clear();
+    TTblMan* man = GetTblMan();
+    TTblInfo group, nom;
+    const bool described = man && man->FindItem(QStringLiteral("OC_GROUP")) && man->FindItem(QStringLiteral("OC_NOM")) &&
+                           man->GetTblInfo(QStringLiteral("OC_GROUP"), group) &&
+                           man->GetTblInfo(QStringLiteral("OC_NOM"), nom);
+    if (!described) {
+        // The rest of the page is filled, and saving still works.
+        ShowError(Text(NoTables));
+        return;
+    }
+    const QStringList listed = inherited.split(u';');
+    auto hasAlias = [](const TTblInfo& info, const QString& alias) {
+        for (int i = 0; i < info.Fields.Count(); ++i)
+            if (info.Fields.GetItem(i)->Alias.compare(alias, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    for (int i = 0; i < group.Fields.Count(); ++i) {
+        const TTblField* field = group.Fields.GetItem(i);
+        const QString alias = field->Alias;
+        if (alias.compare(u"COD", Qt::CaseInsensitive) == 0 || alias.compare(u"SUBCOD", Qt::CaseInsensitive) == 0 ||
+            !hasAlias(nom, alias))
+            continue;
+        auto* line = new QTreeWidgetItem(lvOCSpr, {field->Caption.isEmpty() ? alias : field->Caption});
+        line->setData(0, Qt::UserRole, alias);
+        line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+        line->setCheckState(0, listed.contains(alias) ? Qt::Unchecked : Qt::Checked);
     }
 }
 
@@ -656,6 +697,13 @@ void TFOConfig::CollectChanges(TConfigWriteBatch& batch, TWaitBox& wait)
     auto clearMark = [](QWidget* w) { return [w] { SetControlMark(w, false); }; };
     if (ocLoaded_[OCMain]) {
         wait.SetText(stepText);
+        if (ControlMarked(lvOCSpr)) {
+            QStringList unchecked;
+            for (int i = 0; i < lvOCSpr->topLevelItemCount(); ++i)
+                if (lvOCSpr->topLevelItem(i)->checkState(0) != Qt::Checked)
+                    unchecked << lvOCSpr->topLevelItem(i)->data(0, Qt::UserRole).toString();
+            batch.AddStr(Rec(1, u"cfg_OCinherit"), unchecked.join(u';'), clearMark(lvOCSpr));
+        }
         if (edValUsd->Modified())
             batch.AddStr(Rec(1, u"cfg_OCusd"), edValUsd->Value().AsString(), [this] { edValUsd->SetModified(false); });
         if (gcbInwAdd->Modified())

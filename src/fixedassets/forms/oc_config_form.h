@@ -38,6 +38,7 @@ public:
     TGetComboBox* OCMonth;
     QSpinBox* OCYear;
     TGetCheckBox* gcbUsdUse;
+    QTreeWidget* lvOCSpr;
     QTreeWidget* lvOCAddSpr;
     QTreeWidget* lvOCSubSpr;
     TGetRadioGroup* grgOcNom;
@@ -73,6 +74,7 @@ private:
     void OCPagesChange(int index);
     void FillOCPage(TOCPage page);
     void ShowPeriod(const QString& period);
+    void FillCriteria(const QString& inherited);
     QString ChosenPeriod() const;
     bool PeriodMarked() const;
     void ClearPeriodMarks();

@@ -52,7 +52,7 @@ void ChooseLine(QComboBox* box, int line)
     if (box->view()->isVisible()) QTest::keyClick(box->view(), Qt::Key_Return);
 }
 
-const char* const kModuleKeys[] = {"cfg_OCperd",   "cfg_OCNConst", "cfg_OCNPervMin", "cfg_OCaddtable", "cfg_OCBsps",
+const char* const kModuleKeys[] = {"cfg_OCinherit", "cfg_OCperd",   "cfg_OCNConst", "cfg_OCNPervMin", "cfg_OCaddtable", "cfg_OCBsps",
                                    "cfg_OC_I_N",   "cfg_OC_I_K",   "cfg_OCUsOut",    "cfg_OCIMove",    "cfg_OC_BEGF11",
                                    "kfg_dognal"};
 
@@ -62,6 +62,9 @@ protected:
     {
         OCTest::SetUp();
         RegisterConfigParams();
+        const int c = TblKind::Character;
+        DescribeTable(QStringLiteral("OC_GROUP"), {{"COD", c, 10, 0}, {"SUBCOD", c, 10, 0}, {"SHIFR", c, 10, 0}, {"NORMA", c, 10, 0}, {"GRNAME", c, 40, 0}});
+        DescribeTable(QStringLiteral("OC_NOM"), {{"COD", c, 10, 0}, {"NORMA", c, 10, 0}, {"SHIFR", c, 10, 0}, {"INV", c, 10, 0}});
     }
     std::unique_ptr<TFOConfig> Open()
     {
@@ -203,6 +206,18 @@ TEST_P(OCConfigFormTest, SavesWhatWasChangedCheckedFirstInOneBatch)
              }
          },
          {{"cfg_OCaddtable", "OC_CLOSE;OC_CLOSE"}}},
+        {"a criterion unchecked is inherited from the group",
+         [](OCConfigFormTest& t) { t.Store("cfg_OCinherit", QStringLiteral("NORMA")); },
+         [](OCConfigFormTest& t, TFOConfig& f) {
+             ClickTab(f.pcOCLists, t.Child<QWidget>(f, "tsOCSpr"));
+             ASSERT_EQ(f.lvOCSpr->topLevelItemCount(), 2);
+             EXPECT_EQ(f.lvOCSpr->topLevelItem(0)->text(0), QStringLiteral("SHIFR"));
+             EXPECT_EQ(f.lvOCSpr->topLevelItem(1)->checkState(0), Qt::Unchecked);
+             f.lvOCSpr->setFocus();
+             f.lvOCSpr->setCurrentItem(f.lvOCSpr->topLevelItem(0));
+             QTest::keyClick(f.lvOCSpr, Qt::Key_Space);
+         },
+         {{"cfg_OCinherit", "SHIFR;NORMA"}}},
         {"entering the first-day choice stores the write-off month",
          {},
          [](OCConfigFormTest& t, TFOConfig& f) {
@@ -238,6 +253,22 @@ TEST_P(OCConfigFormTest, SavesWhatWasChangedCheckedFirstInOneBatch)
         Exec(QStringLiteral("DROP TABLE OC_CLOSE"));
         GetTblMan()->DeleteTblInfo(GetTblMan()->FindItem(QStringLiteral("OC_CLOSE")));
     }
+}
+
+// Without the description of OC_NOM the criteria list stays empty and says why; the rest of
+// the page is filled and saved.
+TEST_P(OCConfigFormTest, WithoutTheAssetTablesThePageIsPartlyFilled)
+{
+    GetTblMan()->DeleteTblInfo(GetTblMan()->FindItem(QStringLiteral("OC_NOM")));
+    prompts.Answer(mrOk, QStringLiteral("Отсутствует описание таблицы 'OC_GROUP' или 'OC_NOM'"));
+    auto form = Open();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(form->lvOCSpr->topLevelItemCount(), 0);
+    EXPECT_EQ(form->OCYear->value(), 2000);
+    ClickBox(form->gcbUsdUse);
+    Click(form->GetButton1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Rows(QStringLiteral("cfg_OCUsOut")), QStringList{"1900-01-01..2095-12-07=True"});
 }
 
 // The closed period chosen again: "Нет" keeps the stored period and writes the rest, "Да"
