@@ -283,8 +283,10 @@ void TFOConfig::BuildMainPage()
     edValUsd->OnValid = [this](TGetEdit*, TValidInfo& res) {
         QString code = res.Value.AsString();
         const TConfigRefSlot& slot = ConfigLookups().Ref(TConfigRef::Currency);
-        if (!code.trimmed().isEmpty() && slot.Check) {
-            if (!slot.Check(code, nullptr)) {
+        if (!code.trimmed().isEmpty() && slot.Find) {
+            const QString typed = code.trimmed();
+            if (!slot.Find(code)) {
+                ShowError(Text(NoCurrency).replace(QStringLiteral("%s"), typed));
                 res.Apply = false;
                 return;
             }

@@ -271,6 +271,26 @@ TEST_P(OCConfigFormTest, WithoutTheAssetTablesThePageIsPartlyFilled)
     EXPECT_EQ(Rows(QStringLiteral("cfg_OCUsOut")), QStringList{"1900-01-01..2095-12-07=True"});
 }
 
+// The convertible currency is one of the SPR_COD currencies; another code is refused.
+TEST_P(OCConfigFormTest, TheCurrencyIsCheckedInTheCodeBook)
+{
+    const int c = TblKind::Character;
+    DescribeTable(QStringLiteral("SPR_COD"), {{"TIP", c, 3, 0}, {"COD", c, 3, 0}, {"NAIM", c, 40, 0}});
+    Exec(QStringLiteral("INSERT INTO SPR_COD VALUES ('ВАЛ', 'EUR', 'Евро')"));
+    Exec(QStringLiteral("INSERT INTO SPR_COD VALUES ('СТР', 'XXX', 'Не валюта')"));
+    auto form = Open();
+    prompts.Answer(mrOk, QStringLiteral("Валюта XXX не найдена в справочнике!"));
+    TypeInto(form->edValUsd, QStringLiteral("XXX"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    QTest::keyClick(form->edValUsd, Qt::Key_Escape);
+    EXPECT_EQ(form->edValUsd->Value().AsString(), QStringLiteral("USD"));
+    TypeInto(form->edValUsd, QStringLiteral("EUR"));
+    EXPECT_EQ(form->edValUsd->Value().AsString(), QStringLiteral("EUR"));
+    Click(form->GetButton1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Rows(QStringLiteral("cfg_OCusd")), QStringList{"1900-01-01..2095-12-07=EUR"});
+}
+
 // The closed period chosen again: "Нет" keeps the stored period and writes the rest, "Да"
 // writes it and the period object takes it.
 TEST_P(OCConfigFormTest, AClosedPeriodIsAskedAbout)
