@@ -52,6 +52,7 @@
 #include "tables/xtable.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -308,6 +309,27 @@ TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
     EXPECT_TRUE(shown);
     EXPECT_EQ(stored("cfg_OCperd"), QStringLiteral("202611"));
     EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202611"));
+    auto* current = form->findChild<QLabel*>(QStringLiteral("OCTekPerLabel"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202611")));
+
+    // The closed period the accountant works in again is then reopened.
+    QString reopenGroup;
+    QAction* reopen = MenuEntry(form.get(), QStringLiteral("Открытие периода ОС"), &reopenGroup);
+    ASSERT_NE(reopen, nullptr);
+    prompts.Answer(mrYes);
+    reopen->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    TQuery flag;
+    flag.DatabaseName = QStringLiteral("TRAMIN");
+    flag.SQL << QStringLiteral("SELECT CLOSE_FLAG FROM OC_CLOSE WHERE PERIOD = '202611'");
+    flag.Open();
+    ASSERT_FALSE(flag.Eof());
+    EXPECT_EQ(flag.Fields()[0].AsInteger(), 0);
+    auto* closed = form->findChild<QLabel*>(QStringLiteral("OCClosePerLabel"));
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->text(), GetOCPeriod().PeriodText(2));
+    EXPECT_NE(GetOCPeriod().LastClosed, QStringLiteral("202611"));
 }
 
 // The program's first start on the fresh installation: the window's after-logon start shows
