@@ -138,7 +138,7 @@ struct TSaveCase {
     std::function<void(OCConfigFormTest&)> Before;
     std::function<void(OCConfigFormTest&, TFOConfig&)> Act;
     std::map<QString, QString> Expected;  // the stored rows after the save
-    bool StaysOpen = false;
+    QWidget* TFOConfig::*OpenOn = nullptr;  // the page a refused save shows
 };
 
 TEST_P(OCConfigFormTest, SavesWhatWasChangedCheckedFirstInOneBatch)
@@ -175,7 +175,17 @@ TEST_P(OCConfigFormTest, SavesWhatWasChangedCheckedFirstInOneBatch)
              t.prompts.Answer(mrOk, QStringLiteral("Дата начала налогового периода не может быть больше даты окончания"));
          },
          {},
-         true},
+         &TFOConfig::tsOCTax},
+        {"a stored period that is not yyyymm is refused until a month is chosen",
+         [](OCConfigFormTest& t) { t.Store("cfg_OCperd", QStringLiteral("когда-то")); },
+         [](OCConfigFormTest& t, TFOConfig& f) {
+             EXPECT_EQ(f.OCMonth->currentIndex(), -1);
+             EXPECT_EQ(f.OCYear->value(), 1997);
+             ClickTab(f.pcPages, f.tsOCF11);
+             t.prompts.Answer(mrOk, QStringLiteral("Не выбран месяц расчетного периода"));
+         },
+         {{"cfg_OCperd", "когда-то"}},
+         &TFOConfig::tsOC},
         {"an unknown alias survives a save of its list",
          [](OCConfigFormTest& t) { t.Store("cfg_OCaddtable", QStringLiteral("OC_NONE;OC_CLOSE")); },
          [](OCConfigFormTest&, TFOConfig& f) {
@@ -241,8 +251,8 @@ TEST_P(OCConfigFormTest, SavesWhatWasChangedCheckedFirstInOneBatch)
             c.Act(*this, *form);
             Click(form->GetButton1);
             EXPECT_TRUE(prompts.AllAnswered());
-            EXPECT_EQ(form->isVisible(), c.StaysOpen);
-            if (c.StaysOpen) EXPECT_EQ(form->pcPages->currentWidget(), form->tsOCTax);
+            EXPECT_EQ(form->isVisible(), c.OpenOn != nullptr);
+            if (c.OpenOn) EXPECT_EQ(form->pcPages->currentWidget(), (*form).*c.OpenOn);
         }
         auto text = [](const std::map<QString, QString>& m) {
             QStringList out;
