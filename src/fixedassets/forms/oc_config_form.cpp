@@ -19,6 +19,8 @@
 #include "platform/db/query.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
+#include "tables/xtable.h"
+#include "tableforms/tf_man.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -65,16 +67,15 @@ QTabWidget* PageControl(QWidget* parent, const char* name)
 // The settings array of each module page.
 constexpr int kPageArray[TFOConfig::kOCPages] = {1, 3, 4, 5, 6};
 
-QWidget* Labelled(QWidget* parent, const char16_t* caption, QWidget* control)
+// A spin edit's change outside the filling marks it and the dialog.
+template <class Spin>
+void MarkOnChange(TFKConfig& form, Spin* spin)
 {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(Text(caption), row);
-    label->setBuddy(control);
-    layout->addWidget(label);
-    layout->addWidget(control, 1);
-    return row;
+    QObject::connect(spin, &Spin::valueChanged, &form, [&form, spin] {
+        if (form.Loading) return;
+        SetControlMark(spin, true);
+        form.SetModified();
+    });
 }
 
 TGetComboBox* Box(TFKConfig& form, QWidget* parent, const char* name, const char16_t* lines)
@@ -309,11 +310,7 @@ void TFOConfig::BuildMainPage()
     OCMonth = Box(*this, period, "OCMonth", Months);
     OCYear = Named(new QSpinBox(period), "OCYear");
     OCYear->setRange(1997, 2100);
-    connect(OCYear, &QSpinBox::valueChanged, this, [this] {
-        if (Loading) return;
-        SetControlMark(OCYear, true);
-        SetModified();
-    });
+    MarkOnChange(*this, OCYear);
     auto* periodLayout = new QHBoxLayout(period);
     periodLayout->addWidget(OCMonth, 1);
     periodLayout->addWidget(OCYear);
@@ -392,9 +389,14 @@ void TFOConfig::BuildTaxPage()
     QWidget* repair = AddPage(inner, "tsOCRepair", Repair);
     QWidget* sale = AddPage(inner, "tsOCSale", Sale);
     QWidget* other = AddPage(inner, "tsOCOther", Other);
-    auto addMove = [](QTreeWidget*) {
-        // The choice in the table form of OC_MOVES comes with the table forms of the module.
-        ShowWarning(QString::fromUtf16(ConfigPageText::NoRefBook));
+    // An operation chosen in the table form of OC_MOVES; one already listed is refused.
+    auto addMove = [this](QTreeWidget* list) {
+        TXTable table;
+        if (!GetTfMan()->Lookup(this, table, nullptr, nullptr, QStringLiteral("OC_MOVES"))) return;
+        const QString code = table.FieldByAlias(QStringLiteral("COD")).AsString().trimmed();
+        if (Column(list).contains(code)) throw Exception(Text(AlreadyListed));
+        new QTreeWidgetItem(list, {code, table.FieldByAlias(QStringLiteral("NAME")).AsString().trimmed()});
+        MarkList(*this, list);
     };
     auto* repairList = new QWidget(repair);
     lvOCNMoveRm = CodeList(*this, repairList, "lvOCNMoveRm", ColType, ColName, 60, 350, addMove);
@@ -402,11 +404,7 @@ void TFOConfig::BuildTaxPage()
     ceOCNPrRash->setDecimals(0);
     ceOCNPrRash->setRange(0, 999999999);
     ceOCNPrRash->setGroupSeparatorShown(true);
-    connect(ceOCNPrRash, &QDoubleSpinBox::valueChanged, this, [this] {
-        if (Loading) return;
-        SetControlMark(ceOCNPrRash, true);
-        SetModified();
-    });
+    MarkOnChange(*this, ceOCNPrRash);
     auto* repairLayout = new QVBoxLayout(repair);
     repairLayout->addWidget(repairList, 1);
     auto* rash = new QHBoxLayout;
@@ -447,11 +445,7 @@ void TFOConfig::BuildAmortPage()
         const TAmortSpin& row = OCConfigText::AmortSpins[i];
         auto* spin = Named(new QSpinBox(spinParents[i]), row.Control);
         spin->setRange(row.Low, row.High);
-        connect(spin, &QSpinBox::valueChanged, this, [this, spin] {
-            if (Loading) return;
-            SetControlMark(spin, true);
-            SetModified();
-        });
+        MarkOnChange(*this, spin);
         AmortSpins.push_back(spin);
     }
     (new QVBoxLayout(state))->addWidget(AmortBoxes[0]);

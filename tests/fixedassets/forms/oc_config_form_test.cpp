@@ -281,6 +281,27 @@ TEST_P(OCConfigFormTest, WithoutTheAssetTablesThePageIsPartlyFilled)
     EXPECT_EQ(Rows(QStringLiteral("cfg_OCUsOut")), QStringList{"1900-01-01..2095-12-07=True"});
 }
 
+// Without the table forms the look-up of an operation says so once and adds nothing; a listed
+// code OC_MOVES does not hold stays, and is written back.
+TEST_P(OCConfigFormTest, AnOperationIsChosenInTheTableFormOfTheOperations)
+{
+    Store("cfg_OCNMoveRm", QStringLiteral("7"));
+    auto form = Open();
+    ClickTab(form->pcPages, form->tsOCTax);
+    ASSERT_EQ(form->lvOCNMoveRm->topLevelItemCount(), 1);
+    EXPECT_EQ(form->lvOCNMoveRm->topLevelItem(0)->text(1), QStringLiteral("(нет в справочнике операций)"));
+    auto* add = form->findChild<TGetButton*>(QStringLiteral("lvOCNMoveRmAdd"));
+    ASSERT_NE(add, nullptr);
+    prompts.Answer(mrOk, QStringLiteral("табличных форм"));
+    Click(add);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(form->lvOCNMoveRm->topLevelItemCount(), 1);
+    EXPECT_FALSE(form->geApply->isEnabled());
+    Click(form->GetButton1);
+    EXPECT_EQ(Rows(QStringLiteral("cfg_OCNMoveRm")), QStringList{"1900-01-01..2095-12-07=7"});
+}
+
 // The convertible currency is one of the SPR_COD currencies; another code is refused.
 TEST_P(OCConfigFormTest, TheCurrencyIsCheckedInTheCodeBook)
 {
