@@ -37,17 +37,21 @@ QList<std::pair<QString, QString>> Currencies(const TTblInfo& info, const QStrin
     return out;
 }
 
-bool CheckCurrency(QString& code, QString*)
+bool FindCurrency(QString& code)
 {
     TTblInfo info;
     if (!Described(QStringLiteral("SPR_COD"), info)) return true;
     const QList<std::pair<QString, QString>> found = Currencies(info, code.trimmed());
-    if (found.isEmpty()) {
-        ShowError(Msg(ConfigPageText::BadCurrency) + code.trimmed());
-        return false;
-    }
+    if (found.isEmpty()) return false;
     code = found.first().first;
     return true;
+}
+
+bool CheckCurrency(QString& code, QString*)
+{
+    if (FindCurrency(code)) return true;
+    ShowError(Msg(ConfigPageText::BadCurrency) + code.trimmed());
+    return false;
 }
 
 bool ChooseCurrency(QString& code)
@@ -99,7 +103,7 @@ TConfigLookups& ConfigLookups()
 {
     static TConfigLookups lookups = [] {
         TConfigLookups l;
-        l.Ref(TConfigRef::Currency) = {CheckCurrency, ChooseCurrency};
+        l.Ref(TConfigRef::Currency) = {CheckCurrency, ChooseCurrency, FindCurrency};
         l.Ref(TConfigRef::TaxScheme).Check = CheckTaxScheme;
         return l;
     }();

@@ -19,6 +19,8 @@ struct TConfigRefSlot {
     std::function<bool(QString& code, QString* name)> Check;
     // A code chosen in the reference book; false when nothing was chosen.
     std::function<bool(QString& code)> Choose;
+    // Whether the code is in the book, telling the user nothing; the found form replaces it.
+    std::function<bool(QString& code)> Find;
 };
 
 struct TConfigLookups {

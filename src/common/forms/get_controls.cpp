@@ -204,6 +204,8 @@ void TGetComboBox::SetItemIndexSilently(int index)
     } silence{silent_, silent_};
     silent_ = true;
     setCurrentIndex(index);
+    // The item set silently is the accepted one: only the user's next choice is a change.
+    acceptedIndex_ = currentIndex();
 }
 
 void TGetComboBox::SetStatusControl(QWidget* control)

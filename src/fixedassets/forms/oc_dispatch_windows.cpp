@@ -4,7 +4,7 @@
 #include "common/forms/about_form.h"
 #include "common/forms/control_utils.h"
 #include "common/main_window.h"
-#include "configdb/forms/config_form.h"
+#include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/main_window_texts.h"
 #include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_period.h"
@@ -45,9 +45,8 @@ void InstallOCDispatchWindows()
         ShowHelp(args.Number);
         return true;
     });
-    // The package's own settings until the module's settings form takes the command over.
     SetOCTarget(TOCTarget::ModuleSettings, [](const TOCTargetArgs&) {
-        ShowConfigDialog();
+        ShowOCConfig();
         return true;
     });
     SetOCTarget(TOCTarget::About, [](const TOCTargetArgs&) {

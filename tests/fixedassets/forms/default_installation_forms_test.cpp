@@ -30,6 +30,7 @@
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "configdb/forms/config_form.h"
+#include "fixedassets/forms/oc_config_form.h"
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "fixedassets/default_installation.h"
@@ -77,6 +78,7 @@
 #include <QTimer>
 #include <QThread>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -258,8 +260,11 @@ TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
         }
         shown = true;
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Конфигурация"));
-        EXPECT_EQ(dialog->pcPages->currentWidget(), dialog->tsInit);
-        EXPECT_EQ(dialog->pcPages->count(), 6);
+        // The module's dialog opens on its own first page, after the package's six.
+        auto* module = qobject_cast<TFOConfig*>(dialog);
+        ASSERT_NE(module, nullptr);
+        EXPECT_EQ(dialog->pcPages->currentWidget(), module->tsOC);
+        EXPECT_EQ(dialog->pcPages->count(), 11);
         EXPECT_FALSE(dialog->geApply->isEnabled());
         QTest::mouseClick(dialog->GetButton2, Qt::LeftButton);
     });
@@ -329,6 +334,53 @@ TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
     QString period;
     EXPECT_TRUE(GetConfigDB()->GetStr(QStringLiteral("kfg_perd"), period, 3));
     EXPECT_EQ(period, QStringLiteral("202712"));
+
+    // The current period moved back to the last closed one: asked about, kept on "Да", and
+    // the period object and the main window take it.
+    shown = false;
+    OnModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TFOConfig*>(w);
+        if (!dialog) {
+            ADD_FAILURE() << w->metaObject()->className();
+            w->close();
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(dialog->OCMonth->currentText(), QStringLiteral("Декабрь"));
+        EXPECT_EQ(dialog->OCYear->value(), 2026);
+        dialog->OCMonth->setFocus();
+        QTest::keyClick(dialog->OCMonth, Qt::Key_Up);
+        EXPECT_EQ(dialog->OCMonth->currentText(), QStringLiteral("Ноябрь"));
+        prompts.Answer(mrYes, QStringLiteral("Выбранный расчетный период уже закрыт."));
+        QTest::mouseClick(dialog->geApply, Qt::LeftButton);
+        EXPECT_TRUE(prompts.AllAnswered());
+        QTest::mouseClick(dialog->GetButton1, Qt::LeftButton);
+    });
+    entry->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(stored("cfg_OCperd"), QStringLiteral("202611"));
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202611"));
+    auto* current = form->findChild<QLabel*>(QStringLiteral("OCTekPerLabel"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202611")));
+
+    // The closed period the accountant works in again is then reopened.
+    QString reopenGroup;
+    QAction* reopen = MenuEntry(form.get(), QStringLiteral("Открытие периода ОС"), &reopenGroup);
+    ASSERT_NE(reopen, nullptr);
+    prompts.Answer(mrYes);
+    reopen->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    TQuery flag;
+    flag.DatabaseName = QStringLiteral("TRAMIN");
+    flag.SQL << QStringLiteral("SELECT CLOSE_FLAG FROM OC_CLOSE WHERE PERIOD = '202611'");
+    flag.Open();
+    ASSERT_FALSE(flag.Eof());
+    EXPECT_EQ(flag.Fields()[0].AsInteger(), 0);
+    auto* closed = form->findChild<QLabel*>(QStringLiteral("OCClosePerLabel"));
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->text(), GetOCPeriod().PeriodText(2));
+    EXPECT_NE(GetOCPeriod().LastClosed, QStringLiteral("202611"));
 }
 
 // The program's first start on the fresh installation: the window's after-logon start shows
