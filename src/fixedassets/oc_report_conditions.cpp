@@ -139,3 +139,40 @@ QString OCValueCondition(const QString& value, const QString& alias, const QStri
 {
     return u'(' + Prefix(alias) + field + u'=' + WholeNumber(value) + u')';
 }
+
+namespace {
+
+void CheckConditionNames(const QString& alias, const QString& field, const QString& secondField = {})
+{
+    if (!IsBlankText(alias)) CheckSqlIdentifier(alias.trimmed());
+    CheckSqlIdentifier(field);
+    if (!IsBlankText(secondField)) CheckSqlIdentifier(secondField);
+}
+
+}  // namespace
+
+TSqlCondition OCGroupMacroCondition(int groupCode, const QString& alias, bool withSubgroups, const QString& field)
+{
+    CheckConditionNames(alias, field);
+    return TSqlCondition(OCGroupCondition(groupCode, alias, withSubgroups, field));
+}
+
+TSqlCondition OCOtdelMacroCondition(const QString& code, const QString& alias, bool withSubordinates,
+                                    const QString& field, const QString& secondField)
+{
+    CheckConditionNames(alias, field, secondField);
+    return TSqlCondition(OCOtdelCondition(code, alias, withSubordinates, field, secondField));
+}
+
+TSqlCondition OCMolMacroCondition(const QString& number, const QString& alias, const QString& field,
+                                  const QString& secondField)
+{
+    CheckConditionNames(alias, field, secondField);
+    return TSqlCondition(OCMolCondition(number, alias, field, secondField));
+}
+
+TSqlCondition OCValueMacroCondition(const QString& value, const QString& alias, const QString& field)
+{
+    CheckConditionNames(alias, field);
+    return TSqlCondition(OCValueCondition(value, alias, field));
+}

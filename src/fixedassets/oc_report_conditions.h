@@ -5,6 +5,8 @@
 // terms written as alias.field (the alias left out when blank); codes are written as the
 // server kind's literals, so a condition means the chosen codes and nothing more.
 
+#include "queries/query_com.h"
+
 #include <QString>
 
 // field=code for the group and, with subgroups, every group below it in OC_GROUP, level by
@@ -26,3 +28,13 @@ QString OCMolCondition(const QString& number, const QString& alias, const QStrin
 // field=value for a location, lessor or other numeric code; a value that is not a whole
 // number is refused with "Недопустимый код в условии отбора: " and the value.
 QString OCValueCondition(const QString& value, const QString& alias, const QString& field);
+
+// The same conditions as the query library's typed condition value, which a described query
+// takes as a macro value unchecked. The alias (blank or a name) and the field names are
+// checked as identifiers first, so the value holds nothing but the condition.
+TSqlCondition OCGroupMacroCondition(int groupCode, const QString& alias, bool withSubgroups, const QString& field);
+TSqlCondition OCOtdelMacroCondition(const QString& code, const QString& alias, bool withSubordinates,
+                                    const QString& field, const QString& secondField = {});
+TSqlCondition OCMolMacroCondition(const QString& number, const QString& alias, const QString& field,
+                                  const QString& secondField = {});
+TSqlCondition OCValueMacroCondition(const QString& value, const QString& alias, const QString& field);

@@ -41,6 +41,11 @@ public:
 
 private:
     friend TSqlCondition MacroCondition(const TTblInfo&, const TTList<TFSCond>&);
+    // The fixed-asset reports' selection conditions (fixedassets/oc_report_conditions.h).
+    friend TSqlCondition OCGroupMacroCondition(int, const QString&, bool, const QString&);
+    friend TSqlCondition OCOtdelMacroCondition(const QString&, const QString&, bool, const QString&, const QString&);
+    friend TSqlCondition OCMolMacroCondition(const QString&, const QString&, const QString&, const QString&);
+    friend TSqlCondition OCValueMacroCondition(const QString&, const QString&, const QString&);
     explicit TSqlCondition(QString text) : text_(std::move(text)) {}
     QString text_;
 };

@@ -4,11 +4,15 @@
 // records; the reference row holders reading one row by its code.
 
 #include "commondb/ref_row_holders.h"
+#include "config/config_base.h"
 #include "fixedassets/oc_report_conditions.h"
 #include "fixedassets/oc_report_context.h"
 #include "oc_fixture.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
+#include "queries/query_com.h"
+#include "queries/query_info.h"
+#include "support/temp_folder.h"
 #include "tables/tbl_man.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +199,91 @@ TEST_P(OCReportConditions, DepartmentsAndPersonsAreQuoted)
               QStringLiteral("(NOM.MOL='123')"));
     EXPECT_EQ(OCMolCondition(QStringLiteral("1'2"), {}, QStringLiteral("MOL"), QStringLiteral("MOL_OLD")),
               QStringLiteral("(MOL='1''2' OR MOL_OLD='1''2')"));
+}
+
+TEST_P(OCReportConditions, ConditionsRunAsMacroValuesOfADescribedQuery)
+{
+    DescribeTree(QStringLiteral("OC_GROUP"), false);
+    for (auto [cod, parent] : {std::pair{12, 0}, {15, 12}, {20, 15}, {30, 0}, {40, 41}, {41, 40}})
+        AddRow(QStringLiteral("OC_GROUP"), cod, parent);
+    DescribeTree(QStringLiteral("OTDEL"), true);
+    AddRow(QStringLiteral("OTDEL"), QStringLiteral("01"), QVariant());
+    AddRow(QStringLiteral("OTDEL"), QStringLiteral("0101"), QStringLiteral("01"));
+    AddRow(QStringLiteral("OTDEL"), QStringLiteral("02"), QVariant());
+    db->Execute(QStringLiteral("CREATE TABLE OC_T_NOM (ID INTEGER NOT NULL PRIMARY KEY, SUBCOD INTEGER, "
+                               "OTDEL VARCHAR(10), OTD_OLD VARCHAR(10), MOL VARCHAR(10), MESTO_KOD INTEGER)"));
+    for (const char* row : {"1, 12, '01', '02', '1''2', 5", "2, 15, '0101', '0101', '7', 5", "3, 20, '02', '01', '7', 6",
+                            "4, 30, '02', '02', '1''2', 7", "5, 41, '01''9', '02', '8', 5"})
+        db->Execute(QStringLiteral("INSERT INTO OC_T_NOM VALUES (") + QString::fromLatin1(row) + u')');
+
+    // A described query of the library, its condition a macro, in a store of the test's own.
+    TempFolder dir;
+    const QString store = dir.File(QStringLiteral("queries.dat"));
+    TQueryInfo info;
+    info.Name = QStringLiteral("OCCOND");
+    info.DatabaseName = QStringLiteral("TRAMIN");
+    info.SQL = QStringLiteral("SELECT NOM.ID FROM OC_T_NOM NOM WHERE %s ORDER BY NOM.ID");
+    info.MacroParams.Add()->Value = QStringLiteral("1=0");
+    {
+        TConfigBase cfgStore;
+        ASSERT_TRUE(cfgStore.Create(store));
+        cfgStore.SetSign(2, QStringLiteral("QR"));
+        info.Save(cfgStore);
+        cfgStore.Close();
+    }
+    TQueryCom com;
+    com.SetPath(store);
+    com.SetQueryAlias(info.ReferenceAlias());
+    const auto selected = [&](const TMacroValue& value) {
+        std::unique_ptr<TDBDataSet> ds = com.CreateDataSet({value});
+        ds->Open();
+        QList<int> ids;
+        for (; !ds->Eof(); ds->Next()) ids << ds->Fields()[0].AsInteger();
+        return ids;
+    };
+    const QString nom = QStringLiteral("NOM");
+    struct Case {
+        const char* label;
+        std::function<TSqlCondition()> make;
+        QList<int> ids;
+    };
+    const Case cases[] = {
+        {"group alone", [&] { return OCGroupMacroCondition(12, nom, false, QStringLiteral("SUBCOD")); }, {1}},
+        {"group with subgroups", [&] { return OCGroupMacroCondition(12, nom, true, QStringLiteral("SUBCOD")); },
+         {1, 2, 3}},
+        {"group in a cycle", [&] { return OCGroupMacroCondition(40, nom, true, QStringLiteral("SUBCOD")); }, {5}},
+        {"department with subordinates",
+         [&] { return OCOtdelMacroCondition(QStringLiteral("01"), nom, true, QStringLiteral("OTDEL")); }, {1, 2}},
+        {"department in either column",
+         [&] { return OCOtdelMacroCondition(QStringLiteral("01"), {}, false, QStringLiteral("OTDEL"), QStringLiteral("OTD_OLD")); },
+         {1, 3}},
+        {"department code with an apostrophe",
+         [&] { return OCOtdelMacroCondition(QStringLiteral("01'9"), nom, true, QStringLiteral("OTDEL")); }, {5}},
+        {"code that tries to widen the choice",
+         [&] { return OCOtdelMacroCondition(QStringLiteral("x' OR '1'='1"), nom, true, QStringLiteral("OTDEL")); }, {}},
+        {"person", [&] { return OCMolMacroCondition(QStringLiteral("1'2"), nom, QStringLiteral("MOL")); }, {1, 4}},
+        {"location", [&] { return OCValueMacroCondition(QStringLiteral("5"), nom, QStringLiteral("MESTO_KOD")); },
+         {1, 2, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(selected(c.make()), c.ids);
+    }
+    // The same text given as plain text is refused by the macro check; the stored value
+    // stands when no value is given.
+    EXPECT_THROW(selected(OCGroupCondition(12, nom, true, QStringLiteral("SUBCOD"))), EQueryComError);
+    EXPECT_EQ(selected(TMacroValue()), QList<int>{});
+
+    // Names that are no identifiers never make a trusted condition; codes that are no
+    // number are refused as before.
+    EXPECT_THROW(OCGroupMacroCondition(12, QStringLiteral("NOM WHERE 1=1 --"), false, QStringLiteral("SUBCOD")),
+                 Exception);
+    EXPECT_THROW(OCMolMacroCondition(QStringLiteral("7"), nom, QStringLiteral("MOL=MOL OR 1")), Exception);
+    EXPECT_THROW(OCOtdelMacroCondition(QStringLiteral("01"), {}, false, QStringLiteral("OTDEL"), QStringLiteral("1=1 OR X")),
+                 Exception);
+    EXPECT_THROW(OCValueMacroCondition(QStringLiteral("5 OR 1=1"), nom, QStringLiteral("MESTO_KOD")), Exception);
+    EXPECT_EQ(selected(OCValueMacroCondition(QStringLiteral("7"), QStringLiteral("  "), QStringLiteral("MESTO_KOD"))),
+              QList<int>{4});
 }
 
 TEST_P(OCReportConditions, ReferenceRowHoldersReadOneRowByItsCode)
