@@ -5,6 +5,7 @@
 #include "configdb/config_db.h"
 #include "configdb/config_dialog_messages.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 
@@ -82,7 +83,7 @@ bool CheckTaxScheme(QString& code, QString*)
         TQuery q;
         q.DatabaseName = info.Database;
         q.SQL << QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :cod")
-                     .arg(CfgTableSql(info.Database, info.PhysicalName), field->FieldName);
+                     .arg(CfgTableSql(info.Database, info.PhysicalName), SqlIdentifier(field->FieldName, info.EffectiveServerKind()));
         q.ParamByName(QStringLiteral("cod")).SetAsString(text);
         q.Open();
         return q.Fields()[0].AsInteger() > 0;

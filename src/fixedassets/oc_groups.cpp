@@ -12,6 +12,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -51,12 +52,14 @@ TGroupFormInfo* InfoAt(int index) { return static_cast<TGroupFormInfo*>(OCAssetG
 // Whether any row of OC_GROUP has `where` = `value` with PRIZNAK as asked; the values are bound.
 bool AnyRow(const TTblInfo& info, const QString& where, int value, int priznak)
 {
-    const QString priznakColumn = info.FieldNameByAlias(QStringLiteral("PRIZNAK"));
+    const int kind = info.EffectiveServerKind();
+    const QString priznakColumn = SqlIdentifier(info.FieldNameByAlias(QStringLiteral("PRIZNAK")), kind);
     TQuery q;
     q.DatabaseName = info.Database;
     // An empty flag counts as 0, as the row's own value reads.
-    q.SQL << QStringLiteral("SELECT %1 FROM %2").arg(priznakColumn, info.PhysicalName)
-          << QStringLiteral("WHERE %1 = :VAL AND COALESCE(%2, 0) = :PRIZNAK").arg(info.FieldNameByAlias(where), priznakColumn);
+    q.SQL << QStringLiteral("SELECT %1 FROM %2").arg(priznakColumn, SqlIdentifier(info.PhysicalName, kind, true))
+          << QStringLiteral("WHERE %1 = :VAL AND COALESCE(%2, 0) = :PRIZNAK")
+                 .arg(SqlIdentifier(info.FieldNameByAlias(where), kind), priznakColumn);
     q.ParamByName(QStringLiteral("VAL")).SetAsInteger(value);
     q.ParamByName(QStringLiteral("PRIZNAK")).SetAsInteger(priznak);
     q.Open();
@@ -98,7 +101,7 @@ void LoadOCGroupList()
         const QString codeColumn = info.FieldNameByAlias(QStringLiteral("COD"));
         TQuery q;
         q.DatabaseName = info.Database;
-        q.SQL << QStringLiteral("SELECT * FROM ") + info.PhysicalName;
+        q.SQL << QStringLiteral("SELECT * FROM ") + SqlIdentifier(info.PhysicalName, info.EffectiveServerKind(), true);
         q.Open();
         for (; !q.Eof(); q.Next()) {
             auto item = std::make_unique<TGroupFormInfo>(q, &info);

@@ -12,6 +12,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -59,12 +60,15 @@ bool Referred(const TfChilds& child, int code)
     TTblInfo info;
     GetTblMan()->ReadTblInfo(child.TblAlias, info);
     const qsizetype slash = child.Fields.indexOf(u'/');
-    const QString first = info.FieldNameByAlias(slash < 0 ? child.Fields : child.Fields.left(slash));
+    const int kind = info.EffectiveServerKind();
+    const QString first = SqlIdentifier(info.FieldNameByAlias(slash < 0 ? child.Fields : child.Fields.left(slash)), kind);
     QString condition = QStringLiteral("WHERE %1 = :CODE").arg(first);
-    if (slash >= 0) condition += QStringLiteral(" OR %1 = :CODE").arg(info.FieldNameByAlias(child.Fields.mid(slash + 1)));
+    if (slash >= 0)
+        condition += QStringLiteral(" OR %1 = :CODE").arg(SqlIdentifier(info.FieldNameByAlias(child.Fields.mid(slash + 1)), kind));
     TQuery q;
     q.DatabaseName = info.Database;
-    q.SQL << QStringLiteral("SELECT COUNT(%1)").arg(first) << QStringLiteral("FROM ") + info.PhysicalName << condition;
+    q.SQL << QStringLiteral("SELECT COUNT(%1)").arg(first) << QStringLiteral("FROM ") + SqlIdentifier(info.PhysicalName, kind, true)
+          << condition;
     q.ParamByName(QStringLiteral("CODE")).SetAsInteger(code);
     q.Open();
     const bool found = !q.Eof() && q.Fields()[0].AsInteger() > 0;

@@ -213,6 +213,27 @@ TEST_P(OCGroups, MissingColumnsAndAFailedLoad)
     EXPECT_EQ(GetOCGroupInfo(2, 0), QString());
 }
 
+// A described physical name that is no SQL name never reaches the server: the load is
+// reported with the identifier routine's message naming it.
+TEST_P(OCGroups, ANameThatIsNoIdentifierIsRefusedBeforeSql)
+{
+    DescribeGroups();
+    AddGroup(1, 0, 1);
+    for (const QString& bad : {QStringLiteral("OC GRP"), QStringLiteral("OC_GRP\" WHERE 1=0 --")}) {
+        SCOPED_TRACE(bad.toStdString());
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(QStringLiteral("OC_GROUP"), info);
+        info.PhysicalName = bad;
+        GetTblMan()->SaveTblInfo(info, false);
+        ScriptedPrompts prompts;
+        prompts.Answer(mrOk, QStringLiteral("Недопустимое имя '%1' в SQL-запросе").arg(bad));
+        LoadOCGroupList();
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_TRUE(prompts.shown()[0].text.startsWith(QStringLiteral("Неудалось загрузить список групп.\n")));
+        EXPECT_EQ(OCAssetGroupList->Count(), 0);
+    }
+}
+
 // ";" lists: no trimming, a blank first piece empties the list, look-ups ignore case.
 TEST(OCLists, SplitAndLookUp)
 {

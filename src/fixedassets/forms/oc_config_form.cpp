@@ -17,6 +17,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -185,8 +186,9 @@ bool MoveName(const QString& code, QString& name)
     TQuery q;
     q.DatabaseName = info.Database;
     q.SQL << QStringLiteral("SELECT %1 FROM %2 WHERE %3=:COD")
-                 .arg(info.FieldNameByAlias(QStringLiteral("NAME")), CfgTableSql(info.Database, info.PhysicalName),
-                      info.FieldNameByAlias(QStringLiteral("COD")));
+                 .arg(SqlIdentifier(info.FieldNameByAlias(QStringLiteral("NAME")), info.EffectiveServerKind()),
+                      CfgTableSql(info.Database, info.PhysicalName),
+                      SqlIdentifier(info.FieldNameByAlias(QStringLiteral("COD")), info.EffectiveServerKind()));
     q.ParamByName(QStringLiteral("COD")).SetAsInteger(value);
     q.Open();
     if (q.Eof()) return false;

@@ -254,6 +254,27 @@ TEST_F(MainFormTest, TheToolBarShowsTheActiveChildsPanelAndTheSpeedPanelOtherwis
     EXPECT_TRUE(guard.isNull());
 }
 
+// The window's destruction closes its MDI children after the window's own part is gone: by
+// then no activation of a child reaches the window's handler any more.
+TEST_F(MainFormTest, ChildrenClosedByTheWindowsDestructionNoLongerReachItsHandler)
+{
+    form->AfterLogon();
+    QMdiArea* area = form->MdiArea();
+    area->addSubWindow(new QWidget)->show();
+    area->addSubWindow(new QWidget)->show();
+    TMainForm* window = form.get();
+    bool checked = false, reached = true;
+    // Deleted with the area's children, while the window's destructor runs.
+    QObject::connect(new QObject(area), &QObject::destroyed, [&] {
+        checked = true;
+        reached = QObject::disconnect(area, &QMdiArea::subWindowActivated, window, nullptr);
+    });
+    SetMainCloseQuery({});
+    form.reset();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(reached);
+}
+
 TEST_F(MainFormTest, TheProgressPanelCountsIsPlacedAtTheClientsMiddleAndItsXOnlyHidesIt)
 {
     form->resize(1000, 700);

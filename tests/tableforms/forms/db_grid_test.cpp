@@ -233,6 +233,27 @@ TEST_F(DBGridTest, TitlesAreBoldAndTakeTheirHeightFromTheLines)
     EXPECT_EQ(grid->RowHeights(0), h + 4);
 }
 
+// The focus leaves the grid while the grid is being destroyed, after the grid's own
+// part is gone: the focus handler no longer reaches it.
+TEST_F(DBGridTest, TheFocusMovedDuringTheGridsDestructionNoLongerReachesItsHandler)
+{
+    Open(3);
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    bool checked = false, reached = true;
+    TXCustomDBGrid* dying = grid;
+    // Deleted with the grid's children, while the grid's destructor runs.
+    QObject::connect(new QObject(grid), &QObject::destroyed, [&] {
+        checked = true;
+        sibling->setFocus();
+        reached = QObject::disconnect(qApp, &QApplication::focusChanged, dying, nullptr);
+    });
+    delete grid;
+    grid = nullptr;
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(reached);
+}
+
 TEST_F(DBGridTest, DefaultOptionsAndFrozenColumnsThroughLayoutChanges)
 {
     EXPECT_EQ(grid->DBOptions(), 3325u);
