@@ -25,6 +25,13 @@ inline void BenchFail(const QString& what)
     std::fflush(stderr);
 }
 
+// Fails the run and stops this benchmark with `why`.
+inline void FailBenchmark(benchmark::State& state, const char* why)
+{
+    BenchFail(QString::fromUtf8(why));
+    state.SkipWithError(why);
+}
+
 // False (and the run fails) when `ok` is not.
 inline bool BenchCheck(bool ok, const QString& what)
 {

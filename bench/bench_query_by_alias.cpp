@@ -11,7 +11,7 @@
 #include "queries/query_man.h"
 #include "queries/query_runners.h"
 
-#include "bench_failing_main.h"
+#include "bench_checks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,4 +95,4 @@ BENCHMARK(BM_PlainPreparedUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunFailingBenchmarks(argc, argv); }
+BENCH_MAIN()

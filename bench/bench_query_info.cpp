@@ -11,7 +11,7 @@
 #include "queries/query_info.h"
 #include "tables/store_nodes.h"
 
-#include "bench_failing_main.h"
+#include "bench_checks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -135,4 +135,4 @@ BENCHMARK(BM_ReadTheSamePropertiesOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunFailingBenchmarks(argc, argv); }
+BENCH_MAIN()

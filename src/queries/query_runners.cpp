@@ -29,11 +29,13 @@ void LogStep(const QString& text)
 
 [[noreturn]] void NoQuery(const QString& alias) { throw Exception(Msg(QueryMsg::NoQueryWithAlias) + alias); }
 
-// The manager's description of the alias as a copy of the caller's own.
-std::unique_ptr<TQueryInfo> CopyOf(const QString& alias)
+// The manager's description of the alias as a copy of the caller's own, with the caller's
+// macro values.
+std::unique_ptr<TQueryInfo> CopyOf(const QString& alias, const TMacroValues* macros)
 {
     auto copy = std::make_unique<TQueryInfo>();
     if (!QueryMan().GetQuery(alias, *copy)) NoQuery(alias);
+    if (!SetQueryParams(copy.get(), macros)) NoQuery(alias);
     return copy;
 }
 
@@ -41,8 +43,7 @@ std::unique_ptr<TQueryInfo> CopyOf(const QString& alias)
 std::unique_ptr<TQuery> PreparedByAlias(const QString& alias, const TMacroValues& macros, TDataSet* source,
                                         const QStringList& values)
 {
-    auto info = CopyOf(alias);
-    if (!SetQueryParams(info.get(), &macros)) NoQuery(alias);
+    auto info = CopyOf(alias, &macros);
     auto query = std::make_unique<TQuery>();
     TQueryMan::PrepareQuery(query.get(), *info);
     SetParamValues(*query, source, values);
@@ -110,8 +111,7 @@ bool SetQueryParams(TQueryInfo* info, const TMacroValues* values)
 
 std::unique_ptr<TQuery> OpenQueryByAlias(const QString& alias, const TMacroValues* values, bool /*fresh*/)
 {
-    auto info = CopyOf(alias);
-    if (!SetQueryParams(info.get(), values)) NoQuery(alias);
+    auto info = CopyOf(alias, values);
     auto query = std::make_unique<TQuery>();
     TQueryMan::PrepareQuery(query.get(), *info);
     LogStep(alias);
@@ -156,8 +156,7 @@ TQuery& KeptQuery(const QString& alias)
 void ExecQueryByAlias(const QString& alias, const TMacroValues& macros, TDataSet* source, const QStringList& values)
 {
     RunByAlias(alias, [&] {
-        auto info = CopyOf(alias);
-        if (!SetQueryParams(info.get(), &macros)) NoQuery(alias);
+        auto info = CopyOf(alias, &macros);
         TQuery& query = KeptQuery(alias);
         TParams& params = query.Params();
         for (int i = 0; i < params.Count(); ++i) params[i] = TParam(params[i].Name, params[i].ParamType);
