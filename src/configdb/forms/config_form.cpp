@@ -28,22 +28,6 @@ QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
 const char* const kHelpContext = "HelpContext";
 
-QWidget* AddPage(QTabWidget* control, const char* name, const char16_t* caption)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QLatin1String(name));
-    control->addTab(page, Text(caption));
-    return page;
-}
-
-QTabWidget* PageControl(QWidget* parent, const char* name)
-{
-    auto* control = new QTabWidget(parent);
-    control->setObjectName(QLatin1String(name));
-    control->tabBar()->setElideMode(Qt::ElideNone);
-    return control;
-}
-
 // The page of a page control that holds `w`, with its page control; null when none does.
 QWidget* EnclosingPage(const QWidget* w, QTabWidget** owner)
 {
@@ -72,6 +56,22 @@ const char16_t* SavingText(TConfigGroup group)
 }
 
 }  // namespace
+
+QWidget* TFKConfig::AddPage(QTabWidget* control, const char* name, const char16_t* caption)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    control->addTab(page, Text(caption));
+    return page;
+}
+
+QTabWidget* TFKConfig::PageControl(QWidget* parent, const char* name)
+{
+    auto* control = new QTabWidget(parent);
+    control->setObjectName(QLatin1String(name));
+    control->tabBar()->setElideMode(Qt::ElideNone);
+    return control;
+}
 
 TFKConfig::TFKConfig(QWidget* parent) : TKGetForm(parent)
 {

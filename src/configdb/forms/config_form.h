@@ -96,6 +96,11 @@ protected:
     // the user why.
     void Refuse(const TConfigRefusal& refusal);
 
+    // A page added to a page control, and a page control whose captions are never cut short;
+    // both named for the tests. The module dialogs build their own pages with them too.
+    static QWidget* AddPage(QTabWidget* control, const char* name, const char16_t* caption);
+    static QTabWidget* PageControl(QWidget* parent, const char* name);
+
     TDescript* Records(TConfigGroup group) { return PackageConfigParams().Array(group); }
     int RecordCount(TConfigGroup group) const { return PackageConfigParams().Count(group); }
 

@@ -31,7 +31,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -49,20 +48,6 @@ T* Named(T* w, const char* name)
 {
     w->setObjectName(QLatin1String(name));
     return w;
-}
-
-QWidget* AddPage(QTabWidget* control, const char* name, const char16_t* caption)
-{
-    auto* page = Named(new QWidget, name);
-    control->addTab(page, Text(caption));
-    return page;
-}
-
-QTabWidget* PageControl(QWidget* parent, const char* name)
-{
-    auto* control = Named(new QTabWidget(parent), name);
-    control->tabBar()->setElideMode(Qt::ElideNone);
-    return control;
 }
 
 // The settings array of each module page.
