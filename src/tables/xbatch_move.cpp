@@ -32,13 +32,6 @@ QString ProgressText(int moved, int errors)
     return QStringLiteral("Загружено %1, ошибок %2").arg(moved).arg(errors);
 }
 
-// A line of Mappings: "DEST=SOURCE", or one name for both.
-std::pair<QString, QString> SplitMapping(const QString& line)
-{
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return {(eq < 0 ? line : line.left(eq)).trimmed(), (eq < 0 ? line : line.mid(eq + 1)).trimmed()};
-}
-
 bool HasBothNames(const TDBDataSet& d) { return !d.DatabaseName.trimmed().isEmpty(); }
 
 bool HasTableName(const TTable& t) { return !t.TableName.trimmed().isEmpty(); }

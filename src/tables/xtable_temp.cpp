@@ -56,6 +56,15 @@ QStringList CopiedFields(const TTblInfo& info)
 
 QString TempName(const QString& name, int kind, bool table = false) { return SqlIdentifier(name, kind, table); }
 
+// The current row of a read, a null for each null field.
+QVariantList RowValues(TQuery& read)
+{
+    QVariantList row;
+    for (int i = 0; i < read.Fields().Count(); ++i)
+        row << (read.Fields()[i].IsNull() ? QVariant() : read.Fields()[i].Value());
+    return row;
+}
+
 }  // namespace
 
 void TXTable::SetTempMode(bool on)
@@ -173,8 +182,9 @@ void TXTable::FillTempTable()
 {
     const TTblInfo& info = *FTblInfo;
     const int kind = info.ServerKind;
+    const QStringList copied = CopiedFields(info);
     QStringList fields;
-    for (const QString& f : CopiedFields(info)) fields << TempName(f, kind);
+    for (const QString& f : copied) fields << TempName(f, kind);
     const QString list = fields.join(QLatin1String(" , "));
     QString sql = QLatin1String("INSERT INTO ") + TempName(info.PhysicalName, kind, true) + QLatin1String(" (") + list +
                   QLatin1String(") SELECT ") + list + QLatin1String(" FROM ") +
@@ -196,11 +206,9 @@ void TXTable::FillTempTable()
     read.DatabaseName = DatabaseName;
     read.SQL << QLatin1String("SELECT ") + list + QLatin1String(" FROM ") + TempName(info.PhysicalName, kind, true);
     read.Open();
-    const int keyColumn = int(CopiedFields(info).indexOf(FTempKeyField));
+    const int keyColumn = int(copied.indexOf(FTempKeyField));
     for (read.First(); !read.Eof(); read.Next()) {
-        QVariantList row;
-        for (int i = 0; i < read.Fields().Count(); ++i)
-            row << (read.Fields()[i].IsNull() ? QVariant() : read.Fields()[i].Value());
+        QVariantList row = RowValues(read);
         if (keyColumn >= 0 && !row[keyColumn].isNull()) FTempSnapshot[row[keyColumn].toLongLong()] = row;
     }
 }
@@ -230,9 +238,7 @@ void TXTable::WriteBackTempTable()
     std::vector<TFieldType> types;
     for (int i = 0; i < read.Fields().Count(); ++i) types.push_back(read.Fields()[i].DataType());
     for (read.First(); !read.Eof(); read.Next()) {
-        QVariantList row;
-        for (int i = 0; i < read.Fields().Count(); ++i)
-            row << (read.Fields()[i].IsNull() ? QVariant() : read.Fields()[i].Value());
+        QVariantList row = RowValues(read);
         if (row[keyColumn].isNull()) {
             added.push_back(row);
         } else {

@@ -11,14 +11,13 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-// A line of Mappings: "DEST=SOURCE", or one name for both.
 std::pair<QString, QString> SplitMapping(const QString& line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     return {(eq < 0 ? line : line.left(eq)).trimmed(), (eq < 0 ? line : line.mid(eq + 1)).trimmed()};
 }
+
+namespace {
 
 // Whether the destination's records may be written by statements of the move's own: nothing
 // of the program's runs on its posts and deletes, and every row of the table is in its view

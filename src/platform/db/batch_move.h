@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+// A line of Mappings: "DEST=SOURCE", or one name for both; the names trimmed.
+std::pair<QString, QString> SplitMapping(const QString& line);
+
 class TBatchKeyedWriter;
 class TDataSet;
 class TField;
