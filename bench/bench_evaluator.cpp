@@ -160,6 +160,39 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs)
 }
 #endif
 
+// A sum of texts against the same append written in plain Qt: the variable's text copied
+// and one character appended.
+void CompareWithNativeAppend()
+{
+    TEvaluate ev;
+    ev.AddIds(&Variables(), true, false);
+    ev.Flags = TEvaluate::efKeepPol;
+    const QString text = QStringLiteral("s + 'x'");
+    if (ev.Compile(text).Code || ev.Result.AsString() != QStringLiteral("Основные средстваx")) {
+        BenchFail(QStringLiteral("s + 'x' does not give the sum of the texts"));
+        return;
+    }
+    const QString held = QStringLiteral("Основные средства");
+    constexpr int kBatch = 200000, kPairs = 7;
+    std::vector<double> ratios;
+    for (int i = 0; i < kPairs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        for (int k = 0; k < kBatch; ++k) benchmark::DoNotOptimize(ev.Compile(text).Code);
+        const double a = double(t.nsecsElapsed());
+        t.restart();
+        for (int k = 0; k < kBatch; ++k) {
+            QString r = held;
+            r += u'x';
+            benchmark::DoNotOptimize(r);
+        }
+        ratios.push_back(a / double(t.nsecsElapsed()));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("%-30s against %-26s %6.2f times plain QString (%.2f..%.2f)\n", "s + 'x'", "r = s; r += 'x'",
+                ratios[kPairs / 2], ratios.front(), ratios.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -174,8 +207,10 @@ int main(int argc, char** argv)
     CompareWithMuparser(u"abs(a-d)", "abs(a-d)");
     CompareWithMuparser(u"если(a > b, a - b, b - a)", "a > b ? a - b : b - a");
     CompareWithMuparser(u"substr(s, 3, 5)", "substr_len(s)");
+    CompareWithMuparser(u"s + 'x'", "substr_len(s)");
 #else
     std::printf("no muparser in this build, no ratio\n");
 #endif
+    CompareWithNativeAppend();
     return BenchExit();
 }

@@ -59,6 +59,15 @@ bool Given(const TEvCallArgs& args, int i)
 }
 
 QString Text(const TEvCallArgs& args, int i) { return Need(args, i, evtString).AsString(); }
+// The text of argument i without a copy where the argument holds one; `keep` holds the text
+// made of any other value.
+const QString& TextRef(const TEvCallArgs& args, int i, QString& keep)
+{
+    const Calc_Value& arg = Need(args, i, evtString);
+    if (arg.Value().Value().VType() == varString) return arg.Value().Value().StringRef();
+    keep = arg.AsString();
+    return keep;
+}
 double Number(const TEvCallArgs& args, int i) { return Need(args, i, evtNumber).AsDouble(); }
 TMDate DateArg(const TEvCallArgs& args, int i) { return Need(args, i, evtDate).AsDate(); }
 
@@ -79,10 +88,10 @@ void CheckLength(const TEvCallArgs& args, qint64 length, int i)
     if (length > kMaxTextLength) Refuse(args, kBadArgument, args.Arg(i).Pos);
 }
 
-Calc_Value Str(const QString& text)
+Calc_Value Str(QString text)
 {
     Calc_Value r;
-    r = text;
+    r = std::move(text);
     r.Type = evtString;
     return r;
 }
@@ -135,7 +144,8 @@ Calc_Value FnRight(TEvCallArgs& a) { return Str(RightStr(Text(a, 0), WholeArg(a,
 
 Calc_Value FnSubstr(TEvCallArgs& a)
 {
-    const QString s = Text(a, 0);
+    QString keep;
+    const QString& s = TextRef(a, 0, keep);
     const int p = WholeArg(a, 1);
     if (p == 0) return Str(QString());
     if (!Given(a, 2)) return Str(TailStr(s, p));

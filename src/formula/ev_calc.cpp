@@ -522,6 +522,136 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
     return -1;
 }
 
+bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
+{
+    plan.Steps.clear();
+    // The type each value will have: operands keep theirs, calls give their result type.
+    quint8 types[MaxNumDepth];
+    int producers[MaxNumDepth];  // the step that gives each value
+    int depth = 0;
+    const int n = list.Count();
+    for (int k = 0; k < n; ++k) {
+        TPolItem& item = list.Items(k);
+        TValStep step;
+        step.Kind = item.Kind;
+        step.Source = &item;
+        switch (item.Kind) {
+        case pkOperand:
+            switch (item.Value.Type) {
+            case evtNumber: case evtString: case evtDate: case evtLogical: break;
+            default: return false;
+            }
+            if (item.Value.Omitted || item.Value.Star || depth >= MaxNumDepth) return false;
+            producers[depth] = static_cast<int>(plan.Steps.size());
+            types[depth++] = item.Value.Type;
+            break;
+        case pkCall: {
+            const int count = item.ArgCount;
+            // A call still to be bound, with arguments left out or beyond its declaration,
+            // or of a type it refuses is left to the calculation, which says so.
+            if (!item.Id || count < 0 || depth < count || item.Id->ArgCount() < count) return false;
+            for (int i = 0; i < count; ++i) {
+                const TEvCallArg decl = item.Id->Arg(i);
+                const quint8 type = types[depth - count + i];
+                if (decl.Type != evtNone && decl.Type != type) return false;
+            }
+            depth -= count;
+            step.Id = item.Id;
+            step.ArgCount = count;
+            // Operands and variables among the arguments are written into the record.
+            if (count <= 32) {
+                const int self = static_cast<int>(plan.Steps.size());
+                for (int i = 0; i < count; ++i) {
+                    TValStep& giver = plan.Steps[static_cast<std::size_t>(producers[depth + i])];
+                    if (giver.Kind == pkOperand || (giver.Kind == pkCall && giver.ArgCount == 0)) {
+                        giver.Into = self;
+                        giver.IntoArg = i;
+                        step.Given |= quint32(1) << i;
+                    }
+                }
+            }
+            if (typeid(*item.Id) == typeid(TEvIdMem))
+                step.Direct = static_cast<const TEvIdMem*>(item.Id)->CalcFunc();
+            if (count > 0) step.Args = std::make_unique<TEvCallArgs>(count, item.Id, this);
+            if (depth >= MaxNumDepth) return false;
+            producers[depth] = static_cast<int>(plan.Steps.size());
+            types[depth++] = item.Id->ResultType();
+            break;
+        }
+        case evoAdd:
+            // The sum of two texts; sums of other values go the general way.
+            if (depth < 2 || types[depth - 1] != evtString || types[depth - 2] != evtString)
+                return false;
+            --depth;
+            producers[depth - 1] = static_cast<int>(plan.Steps.size());
+            break;
+        default:
+            return false;
+        }
+        plan.Steps.push_back(std::move(step));
+    }
+    return depth == 1 && !plan.Steps.empty();
+}
+
+void TEvaluate::RunValSteps(TValPlan& plan)
+{
+    TValStep* const steps = plan.Steps.data();
+    // The place a value of a step goes: its call's record, or the top of the stack.
+    auto placeOf = [&](const TValStep& step) -> Calc_Value& {
+        if (step.Into >= 0) return steps[step.Into].Args->Arg(step.IntoArg);
+        return PushSlot();
+    };
+    for (TValStep& step : plan.Steps) {
+        const TPolItem& item = *step.Source;
+        switch (step.Kind) {
+        case pkOperand: {
+            Calc_Value& slot = placeOf(step);
+            slot = item.Value;
+            slot.Width = kNoWidthHint;
+            break;
+        }
+        case pkCall: {
+            callName_ = &NameOf(item);
+            if (step.ArgCount == 0) {
+                const TNoArgsCall call(noArgs_, step.Id);
+                Calc_Value& slot = placeOf(step);
+                if (step.Direct) {
+                    slot = step.Direct(noArgs_);
+                    slot.Type = step.Id->ResultType();
+                } else {
+                    CalcInto(slot, *step.Id, noArgs_);
+                }
+                slot.Pos = item.Value.Pos;
+                break;
+            }
+            // A call that reaches this form again while it runs takes a record of its own.
+            TEvCallArgs* args = step.Args.get();
+            for (int i = step.ArgCount - 1; i >= 0; --i)
+                if (!(step.Given & (quint32(1) << i))) args->Arg(i) = std::move(stack_[--sp_]);
+            Calc_Value& slot = PushSlot();
+            if (step.Direct) {
+                slot.~Calc_Value();
+                try {
+                    new (&slot) Calc_Value(step.Direct(*args));
+                } catch (...) {
+                    new (&slot) Calc_Value();
+                    throw;
+                }
+                slot.Type = step.Id->ResultType();
+            } else {
+                CalcInto(slot, *step.Id, *args);
+            }
+            slot.Pos = item.Value.Pos;
+            break;
+        }
+        default:
+            AppendInPlace(item, stack_[sp_ - 2], stack_[sp_ - 1]);
+            --sp_;
+            break;
+        }
+    }
+}
+
 TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
                                 std::size_t base)
 {
@@ -543,8 +673,25 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
                 auto whole = std::make_unique<TNumPlan>();
                 numState_ = BuildNumSteps(list, *whole) ? 1 : -1;
                 numPlans_.insert(numPlans_.begin(), std::move(whole));
+                if (numState_ < 0) {
+                    auto steps = std::make_unique<TValPlan>();
+                    if (BuildValSteps(list, *steps)) {
+                        valPlan_ = std::move(steps);
+                        numState_ = 2;
+                    }
+                }
             }
             if (numState_ == 1) plan = numPlans_.front().get();
+            if (numState_ == 2 && !valPlan_->Running) {
+                struct TRunning {
+                    bool& flag;
+                    ~TRunning() { flag = false; }
+                } running{valPlan_->Running};
+                valPlan_->Running = true;
+                RunValSteps(*valPlan_);
+                Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
+                return {};
+            }
         }
         if (plan && from == 0) {
             from = RunNumSteps(*plan);

@@ -207,6 +207,7 @@ void TEvaluate::SettleCallName()
 void TEvaluate::ClearPol()
 {
     numPlans_.clear();
+    valPlan_.reset();
     numState_ = 0;
     Pol->Clear();
     cur_ = Pol.get();

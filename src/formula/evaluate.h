@@ -281,7 +281,33 @@ private:
     int RunNumSteps(const TNumPlan& plan);
     // The first is the whole form's, the others its branches'.
     std::vector<std::unique_ptr<TNumPlan>> numPlans_;
-    signed char numState_ = 0;  // 0 not looked at, 1 usable, -1 not
+    signed char numState_ = 0;  // 0 not looked at, 1 usable, 2 the value steps, -1 neither
+    // A kept form of operands, calls and sums of texts whose types are known when it is
+    // kept runs on steps too: each call keeps its own argument record, its arguments'
+    // types are checked once, and a function of the built-in kind is called directly.
+    struct TValStep {
+        quint8 Kind;
+        int ArgCount = 0;
+        const TPolItem* Source = nullptr;
+        TEvId* Id = nullptr;
+        TEvIdMem::TCalcFunc Direct = nullptr;
+        std::unique_ptr<TEvCallArgs> Args;  // of a call with arguments
+        // An operand or a variable given straight to a call's argument record: the call
+        // step, and the argument's index in it.
+        int Into = -1;
+        int IntoArg = 0;
+        // Of a call: the arguments found in its record already, one bit each.
+        quint32 Given = 0;
+    };
+    struct TValPlan {
+        std::vector<TValStep> Steps;
+        // A calculation that reaches the same form while it runs goes the general way.
+        bool Running = false;
+    };
+    // False when the list needs the general calculation.
+    bool BuildValSteps(TPolList& list, TValPlan& plan);
+    void RunValSteps(TValPlan& plan);
+    std::unique_ptr<TValPlan> valPlan_;
     // Argument records of calls under way, kept for the next calls.
     std::vector<std::unique_ptr<TEvCallArgs>> callArgs_;
     int callsUnderWay_ = 0;

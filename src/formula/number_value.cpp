@@ -115,6 +115,12 @@ Number_Value& Number_Value::operator=(const QString& text)
     return *this;
 }
 
+Number_Value& Number_Value::operator=(QString&& text)
+{
+    value_ = TMValue(std::move(text));
+    return *this;
+}
+
 Number_Value& Number_Value::operator=(double number)
 {
     value_ = TMValue(number);

@@ -55,6 +55,7 @@ public:
 
     // The typed assignments replace the held value only; whoever assigns sets the type.
     Number_Value& operator=(const QString& text);
+    Number_Value& operator=(QString&& text);
     Number_Value& operator=(double number);
     Number_Value& operator=(const TMDate& date);
     Number_Value& operator=(bool logical);

@@ -835,3 +835,50 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         EXPECT_EQ(outcome[0].result.Reserved, outcome[1].result.Reserved) << name;
     }
 }
+
+namespace {
+
+QString gText;
+Calc_Value VarText(TEvCallArgs&) { return Number_Value(gText); }
+Calc_Value RaiseOnText(TEvCallArgs& args)
+{
+    if (args.Arg(0).AsString().isEmpty()) throw Exception(QStringLiteral("Пустая строка"));
+    return Number_Value(args.Arg(0).AsString() + QStringLiteral("!"));
+}
+
+}  // namespace
+
+TEST(Evaluate, KeptTextFormulasGiveWhatACalculationOnceThroughGives)
+{
+    TEvIdsBF ids(QStringLiteral("text"), QStringLiteral("Текст"));
+    ids.AddId(Mem(u"s", u"", evtString, VarText));
+    ids.AddId(Mem(u"bang", u"", evtString, RaiseOnText))->AddArg(TEvCallArg(evtString, 0));
+    const char16_t* formulas[] = {
+        u"substr(s, 3, 5)",           u"upper(substr(s, 1, 3)) + 'x'", u"s + '-' + s",
+        u"left(s, 2) + right(s, 2)",  u"substr(s, 0, 2)",              u"substr(s, 'x', 1)",
+        u"bang(s) + bang(s + s)",     u"substr(s, -3)",                u"'a' + s",
+    };
+    const QString texts[] = {QStringLiteral("Основные средства"), QString(), QStringLiteral("ab"),
+                             QStringLiteral("Основные средства")};
+    for (const char16_t* formula : formulas) {
+        const QString text = QString::fromUtf16(formula);
+        TEvaluate kept;
+        kept.AddIds(&ids, true, false);
+        kept.Flags = TEvaluate::efKeepPol;
+        for (const QString& value : texts) {
+            gText = value;
+            TEvaluate once;
+            once.AddIds(&ids, true, false);
+            const TEvError expected = once.Compile(text);
+            const TEvError got = kept.Compile(text);
+            SCOPED_TRACE((text + QStringLiteral(" with s = '") + value + u'\'').toStdString());
+            ASSERT_EQ(got.Code, expected.Code);
+            EXPECT_EQ(got.Pos, expected.Pos);
+            EXPECT_EQ(got.GetMessage(), expected.GetMessage());
+            if (expected.Code) continue;
+            EXPECT_EQ(kept.Result.Type, once.Result.Type);
+            EXPECT_EQ(kept.Result.AsString(), once.Result.AsString());
+            EXPECT_EQ(kept.TokenText, once.TokenText);
+        }
+    }
+}
