@@ -8,7 +8,10 @@
 #include "platform/db/filter_expr.h"
 #include "scripting/bp_dataset.h"
 #include "scripting/bp_man.h"
+#include "support/memory_data_set.h"
 #include "support/scripted_prompts.h"
+#include "tableforms/table_owner.h"
+#include "tableforms/tf_com.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 
@@ -378,6 +381,49 @@ TEST_P(BPDataSetTest, AnObjectBoundButNotAttachedHasNoFieldMembers)
     EXPECT_FALSE(ds.Props.Get(u"NAIM"));
     Exec(ds, u"goNext"_qs);
     EXPECT_EQ(table->FieldByName(u"ID"_qs).AsInteger(), 2);
+}
+
+TEST_P(BPDataSetTest, CheckInsAndEMailReachTheTablesForm)
+{
+    struct MarkedWindow final : TTfWindowLink {
+        QString Caption() const override { return {}; }
+        void SetCaption(const QString&) override {}
+        void Close() override {}
+        void PrintStandard() override {}
+        void RefreshStatus() override {}
+        bool CurrentRowMarked() const override { return marked; }
+        bool marked = true;
+    } window;
+    BP_DataSet& ds = Attached();
+    EXPECT_FALSE(Call(ds, u"CheckIns"_qs).AsBool());
+    {
+        TTfCom com;
+        com.Form = &window;
+        SetTableOwner(*table, &com);
+        EXPECT_TRUE(Call(ds, u"CheckIns"_qs).AsBool());
+        window.marked = false;
+        EXPECT_FALSE(Call(ds, u"CheckIns"_qs).AsBool());
+        SetTableOwner(*table, nullptr);
+        com.Form = nullptr;
+    }
+
+    const std::initializer_list<xVar> texts = {xVar(u"кому"), xVar(u"тема"), xVar(1), xVar(u"")};
+    EXPECT_EQ(RaisedText([&] { Exec(ds, u"EMail"_qs, texts); }), "Отправка электронной почты недоступна");
+    QStringList sent;
+    SetDataSetMailer([&](TXTable& t, const QStringList& parts, bool flag) {
+        sent = parts;
+        sent << t.TblAlias() << (flag ? u"1"_qs : u"0"_qs);
+    });
+    Exec(ds, u"EMail"_qs, texts);
+    EXPECT_EQ(sent, (QStringList{u"кому"_qs, u"тема"_qs, u"1"_qs, u""_qs, u"CARDS"_qs, u"0"_qs}));
+    SetDataSetMailer(nullptr);
+
+    MemoryDataSet plain(std::vector<std::vector<QVariant>>{{QVariant(1)}});
+    plain.FieldDefs().Add(u"N"_qs, ftInteger);
+    BP_UsedDataSet other(&plain);
+    EXPECT_EQ(RaisedText([&] { Exec(other, u"EMail"_qs, texts); }), "Метод EMAIL использован в неверном контексте");
+    EXPECT_EQ(PropOf(other, u"N"_qs).AsInteger(), 1);
+    EXPECT_FALSE(other.Props.Get(u"TableName"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BPDataSetTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
