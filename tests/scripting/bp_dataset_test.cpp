@@ -2,6 +2,7 @@
 // searching, filtering, editing and posting through the object's members, NULLs, the errors
 // of assignments, the shared "@Temp" storage and a data set closed or freed under the object.
 
+#include "commondb/commondb_seams.h"
 #include "object_calls.h"
 #include "platform/db/db_transaction.h"
 #include "platform/db/field.h"
@@ -419,11 +420,37 @@ TEST_P(BPDataSetTest, CheckInsAndEMailReachTheTablesForm)
     SetDataSetMailer(nullptr);
 
     MemoryDataSet plain(std::vector<std::vector<QVariant>>{{QVariant(1)}});
-    plain.FieldDefs().Add(u"N"_qs, ftInteger);
+    plain.FieldDefs().Add(u"N"_qs, ftAutoInc);
     BP_UsedDataSet other(&plain);
     EXPECT_EQ(RaisedText([&] { Exec(other, u"EMail"_qs, texts); }), "Метод EMAIL использован в неверном контексте");
-    EXPECT_EQ(PropOf(other, u"N"_qs).AsInteger(), 1);
     EXPECT_FALSE(other.Props.Get(u"TableName"));
+    // An auto-increment field reads as an integer and takes no value.
+    EXPECT_EQ(PropOf(other, u"N"_qs).AsInteger(), 1);
+    EXPECT_EQ(RaisedText([&] { SetProp(other, u"N"_qs, xVar(2)); }),
+              "script: Значение поля этого типа не может быть изменено процедурой");
+    EXPECT_EQ(plain.State(), dsBrowse);
+}
+
+TEST_P(BPDataSetTest, XRefreshLeavesItsOwnDataSetOut)
+{
+    struct Notices final : TTableFormsNotice {
+        void RefreshTableForms(const QString& alias, TDataSet* excluded) override
+        {
+            seen << alias;
+            left = excluded;
+        }
+        QStringList seen;
+        TDataSet* left = nullptr;
+    } notices;
+    TTableFormsNotice* previous = TableFormsNoticeSeam().Set(&notices);
+    BP_DataSet& ds = Attached();
+    Exec(ds, u"xRefresh"_qs, {xVar(u"CARDS")});
+    EXPECT_EQ(notices.seen, QStringList{u"CARDS"_qs});
+    EXPECT_EQ(notices.left, table.get());
+    table->Close();
+    Exec(ds, u"xRefresh"_qs, {xVar(u"")});
+    EXPECT_EQ(notices.left, nullptr);
+    TableFormsNoticeSeam().Set(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BPDataSetTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
