@@ -4,6 +4,7 @@
 #include "platform/base/sysutils.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/db/filter_expr.h"
 #include "scripting/bp_man.h"
 #include "scripting/dataset_messages.h"
 #include "scripting/func_error.h"
@@ -58,6 +59,12 @@ template <class F>
 TFunction* MakeExec(int params, const char16_t* description, F f)
 {
     return new Exec_DataSet<F>(params, description, std::move(f));
+}
+
+// A procedure that is one step of the data set.
+TFunction* DataSetStep(void (TDataSet::*step)(), const char16_t* description = nullptr)
+{
+    return MakeExec(0, description, [step](TValueList&, TClsObject* o) { (BoundOf(o).*step)(); });
 }
 
 // A function of the data set.
@@ -320,30 +327,20 @@ BP_DataSet::BP_DataSet()
 {
     AddProperty(this, QStringLiteral("Filter"), new BP_DataSetFilter);
     AddMethod(this, QStringLiteral("Find"), new Exec_DataSetFind);
-    AddMethod(this, QStringLiteral("goFirst"), MakeExec(0, DataSetMsg::GoFirst, [](TValueList&, TClsObject* o) {
-                  BoundOf(o).First();
-              }));
-    AddMethod(this, QStringLiteral("goLast"), MakeExec(0, DataSetMsg::GoLast, [](TValueList&, TClsObject* o) {
-                  BoundOf(o).Last();
-              }));
-    AddMethod(this, QStringLiteral("goNext"),
-              MakeExec(0, nullptr, [](TValueList&, TClsObject* o) { BoundOf(o).Next(); }));
-    AddMethod(this, QStringLiteral("goPrev"),
-              MakeExec(0, nullptr, [](TValueList&, TClsObject* o) { BoundOf(o).Prior(); }));
-    AddMethod(this, QStringLiteral("Insert"),
-              MakeExec(0, nullptr, [](TValueList&, TClsObject* o) { BoundOf(o).Insert(); }));
-    AddMethod(this, QStringLiteral("Delete"),
-              MakeExec(0, nullptr, [](TValueList&, TClsObject* o) { BoundOf(o).Delete(); }));
+    AddMethod(this, QStringLiteral("goFirst"), DataSetStep(&TDataSet::First, DataSetMsg::GoFirst));
+    AddMethod(this, QStringLiteral("goLast"), DataSetStep(&TDataSet::Last, DataSetMsg::GoLast));
+    AddMethod(this, QStringLiteral("goNext"), DataSetStep(&TDataSet::Next));
+    AddMethod(this, QStringLiteral("goPrev"), DataSetStep(&TDataSet::Prior));
+    AddMethod(this, QStringLiteral("Insert"), DataSetStep(&TDataSet::Insert));
+    AddMethod(this, QStringLiteral("Delete"), DataSetStep(&TDataSet::Delete));
     // The data set's insert after its last record, never its own append.
     AddMethod(this, QStringLiteral("Append"), MakeExec(0, nullptr, [](TValueList&, TClsObject* o) {
                   TDataSet& ds = BoundOf(o);
                   ds.Last();
                   ds.Insert();
               }));
-    AddMethod(this, QStringLiteral("Cancel"),
-              MakeExec(0, nullptr, [](TValueList&, TClsObject* o) { BoundOf(o).Cancel(); }));
-    AddMethod(this, QStringLiteral("Post"),
-              MakeExec(0, nullptr, [](TValueList&, TClsObject* o) { BoundOf(o).Post(); }));
+    AddMethod(this, QStringLiteral("Cancel"), DataSetStep(&TDataSet::Cancel));
+    AddMethod(this, QStringLiteral("Post"), DataSetStep(&TDataSet::Post));
     AddMethod(this, QStringLiteral("Refresh"), MakeExec(0, nullptr, [](TValueList&, TClsObject* o) {
                   TDataSet& ds = BoundOf(o);
                   if (!Editing(ds)) RefreshAnyDataSet(ds);
@@ -365,8 +362,7 @@ BP_DataSet::BP_DataSet()
                   if (!Mailer()) RaiseGeneral(DataSetMsg::NoMailing);
                   Mailer()(*table, texts, false);
               }));
-    AddMethod(this, QStringLiteral("Edit"),
-              MakeExec(0, nullptr, [](TValueList&, TClsObject* o) { BoundOf(o).Edit(); }));
+    AddMethod(this, QStringLiteral("Edit"), DataSetStep(&TDataSet::Edit));
     AddMethod(this, QStringLiteral("PostIf"), MakeExec(-1, nullptr, [](TValueList& args, TClsObject* o) {
                   if (args.Count() > 1) RaiseParamError();
                   TDataSet& ds = BoundOf(o);
@@ -624,18 +620,7 @@ QString FilterLiteral(const xVar& value)
         const TDateTime d = value.AsDate();
         return u'\'' + (d.Val == std::floor(d.Val) ? DateToStr(d) : DateTimeToStr(d)) + u'\'';
     }
-    default: {
-        const QString text = value.AsString();
-        QString r;
-        r.reserve(text.size() + 2);
-        r += u'\'';
-        for (QChar c : text) {
-            r += c;
-            if (c == u'\'') r += c;
-        }
-        r += u'\'';
-        return r;
-    }
+    default: return FilterQuoted(value.AsString());
     }
 }
 
