@@ -457,3 +457,22 @@ INSTANTIATE_TEST_SUITE_P(Drivers, BPDataSetTest, ::testing::Values(TestDriver::S
                          XTableDriverName);
 
 }  // namespace
+
+namespace {
+
+TEST(BPDataSetStorage, AStorageLeftByAFreedDataSetIsNoOtherDataSetsTemp)
+{
+    auto ds = std::make_unique<MemoryDataSet>(std::vector<std::vector<QVariant>>{{QVariant(1)}});
+    ds->FieldDefs().Add(u"N"_qs, ftInteger);
+    const TDataSet* address = ds.get();
+    {
+        BP_UsedDataSet object(ds.get());
+        EXPECT_TRUE(FindDataSetStorage(address));
+    }
+    // Freed open, without a close: the entry stays, but no data set at that address gets it.
+    ds.reset();
+    EXPECT_TRUE(BPMan().Constants.Find(DataSetConstKey(address)));
+    EXPECT_FALSE(FindDataSetStorage(address));
+}
+
+}  // namespace
