@@ -40,6 +40,8 @@ public:
     virtual TDataSet* FormDataSet() const { return nullptr; }
     // The window's close query: whether it may close now.
     virtual bool CloseQuery() { return true; }
+    // Whether the window keeps marked rows (Alt+Ins) and the current row is one of them.
+    virtual bool CurrentRowMarked() const { return false; }
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.

@@ -366,6 +366,18 @@ int TXTable::EvalIntExpression(const QString& formula)
     return int(ev.Result.Value().AsDouble());
 }
 
+QString CheckErrorText(const EXTableInternal& error)
+{
+    if (error.Code == 0)
+        return error.WasEmpty ? TblString(kEmptyValue) : FormatTblString(kNotFound, {error.ValueText});
+    if (error.Code != 1) return QString();
+    const TXTable* table = error.Table();
+    if (table)
+        for (const auto& d : table->TblInfo().Fields)
+            if (d->Field == error.Field && !d->UniqueMessage.isEmpty()) return d->UniqueMessage;
+    return u'\'' + error.ValueText + QStringLiteral("'\n") + TblString(kAlreadyThere);
+}
+
 void TXTable::HandleCheckError(EXTableInternal& error)
 {
     TField& field = *error.Field;
@@ -381,7 +393,7 @@ void TXTable::HandleCheckError(EXTableInternal& error)
     };
     if (error.Code == 0) {
         GetPrompts().Beep();
-        const QString text = error.WasEmpty ? TblString(kEmptyValue) : FormatTblString(kNotFound, {error.ValueText});
+        const QString text = CheckErrorText(error);
         const int access = g_services.MenuAccess ? g_services.MenuAccess(desc->LookupForm) : 6;
         const bool enroll = desc->AutoAdd && !error.WasEmpty && access < 6 && (access & 4) == 0;
         const int answer = GetPrompts().AskNotFound(text, enroll, desc->LookupType != 3);
@@ -414,9 +426,7 @@ void TXTable::HandleCheckError(EXTableInternal& error)
         }
     } else if (error.Code == 1) {
         GetPrompts().Beep();
-        const QString text = !desc->UniqueMessage.isEmpty()
-                                 ? desc->UniqueMessage
-                                 : u'\'' + error.ValueText + QStringLiteral("'\n") + TblString(kAlreadyThere);
+        const QString text = CheckErrorText(error);
         if (desc->UniqueControl == 2) {
             if (GetPrompts().Message(TMsgKind::Warning, CommonMessage(CommonText::WarningBoxCaption), text,
                                      mbOK | mbCancel, mrOk) == mrOk)

@@ -39,6 +39,10 @@ private:
     std::weak_ptr<TXTable*> table_;
 };
 
+// What the dialog of a failed check tells: the value missing from the reference book, the
+// value already in the table; empty for a failure already told.
+QString CheckErrorText(const EXTableInternal& error);
+
 // Hands an EXTableInternal to its table's dialog; true when `e` was one (shown or not).
 // The application's exception display and every catching caller go through it.
 bool HandleTableCheckException(const std::exception& e);

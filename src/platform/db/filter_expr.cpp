@@ -10,6 +10,19 @@
 #include <cstring>
 #include <string_view>
 
+QString FilterQuoted(QStringView text)
+{
+    QString r;
+    r.reserve(text.size() + 2);
+    r += u'\'';
+    for (QChar c : text) {
+        r += c;
+        if (c == u'\'') r += c;
+    }
+    r += u'\'';
+    return r;
+}
+
 namespace {
 
 enum class Msg {
@@ -65,18 +78,6 @@ QString Text(Msg msg) { return DbMessage(kMessages[static_cast<size_t>(msg)]); }
     throw EFilterError(reason, position, field, text);
 }
 
-QString Quoted(QStringView text)
-{
-    QString r;
-    r.reserve(text.size() + 2);
-    r += u'\'';
-    for (QChar c : text) {
-        r += c;
-        if (c == u'\'') r += c;
-    }
-    r += u'\'';
-    return r;
-}
 
 // ---- scanning ----
 
@@ -466,7 +467,7 @@ QString TFilterExpr::Dump() const
         switch (n.kind) {
         case TFilterNodeKind::Compare:
             return n.field + u' ' + QLatin1String(OpText(n.op)) + u' ' +
-                   (n.numberLiteral ? n.constant : Quoted(n.constant));
+                   (n.numberLiteral ? n.constant : FilterQuoted(n.constant));
         case TFilterNodeKind::IsNull: return n.field + QLatin1String(" IS NULL");
         case TFilterNodeKind::NotNull: return n.field + QLatin1String(" IS NOT NULL");
         case TFilterNodeKind::Boolean: return n.field;
@@ -539,7 +540,7 @@ const TFilterExpr::Converted& TFilterExpr::ConvertFor(int index, ValueClass cls)
     }
     if (!ok)
         Fail(EFilterError::frConstant, Msg::BadConstant, n.constFirst, n.field,
-             n.numberLiteral ? n.constant : Quoted(n.constant), n.field);
+             n.numberLiteral ? n.constant : FilterQuoted(n.constant), n.field);
     c.cls = cls;
     return c;
 }

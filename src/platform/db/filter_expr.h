@@ -139,6 +139,9 @@ private:
     mutable std::vector<Converted> converted_;  // parallel to nodes_
 };
 
+// A text as a constant of a filter: in apostrophes, each apostrophe doubled.
+QString FilterQuoted(QStringView text);
+
 // Lets data sets read their Filter texts with TFilterExpr; called once at start-up. A data set
 // with fields has its text checked against them when filtering is switched on; calculated and
 // look-up fields cannot be filtered on.

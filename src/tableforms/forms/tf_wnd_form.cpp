@@ -608,6 +608,8 @@ void TTfWndForm::Close()
 
 TDataSet* TTfWndForm::FormDataSet() const { return table_.get(); }
 
+bool TTfWndForm::CurrentRowMarked() const { return insList_ && insList_->IsMarked(); }
+
 void TTfWndForm::LeaveEditMode()
 {
     if (grid_->EditorMode()) grid_->SetEditorMode(false);

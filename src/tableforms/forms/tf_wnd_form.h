@@ -89,6 +89,7 @@ public:
     void RefreshStatus() override { ShowStatus(); }
     TDataSet* FormDataSet() const override;
     bool CloseQuery() override;
+    bool CurrentRowMarked() const override;
 
     void ShowStatus();
     virtual bool CanPrefixFind();

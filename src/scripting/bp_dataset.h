@@ -1,0 +1,139 @@
+#pragma once
+// BP_DataSet: the script object over one data set (a described table, a query, any other),
+// base of every data-set-like script class. Procedures move through its records, search,
+// edit, filter and read and assign its fields by name; BP_UsedDataSet is the data set a
+// procedure was started for. The object holds its data set through a guard: a data set freed
+// under it reads as closed, never as freed memory.
+
+#include "platform/db/data_source.h"
+#include "scripting/cls_object.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDataSet;
+class TField;
+class TXTable;
+
+// What a data-set object and its field objects share: the guard of the data set, the fields
+// as attached, and the answer of the last search. Field objects keep it alive, so they stay
+// safe whatever outlives what.
+class TDataSetLink {
+public:
+    TDataSet* DataSet() const { return guard_.DataSet(); }
+    void Bind(TDataSet* dataSet) { guard_.SetDataSet(dataSet); }
+    // The open data set; raises the general error "Источник данных закрыт" when it is closed
+    // or gone (`scriptError`: the script error of that text instead).
+    TDataSet& Open(bool scriptError = false) const;
+
+    // One attached field: found again by name when the data set made its fields anew.
+    struct TSlot {
+        QString Name;
+        int Index = -1;
+        TField* Field = nullptr;
+    };
+    std::vector<TSlot> Slots;
+    // The field of a slot on the open data set; raises as Open does, and "Неизвестное имя
+    // поля" when the data set has no such field any more.
+    TField& FieldOf(int slot, bool scriptError = false);
+
+    bool Found = false;
+
+private:
+    TDataSource guard_;
+};
+
+class BP_DataSet : public TClsObject {
+public:
+    BP_DataSet();
+    ~BP_DataSet() override;
+
+    TDataSet* DataSet() const { return Link->DataSet(); }
+    void SetDataSet(TDataSet* dataSet) { Link->Bind(dataSet); }
+    // Opens the data set when it is closed (filtering switched on first) and adds the field
+    // members, "Fields", "TableName" and "DataBase" (described tables only) and "@Temp".
+    void Attach();
+
+    std::shared_ptr<TDataSetLink> Link = std::make_shared<TDataSetLink>();
+};
+
+// The data set a procedure runs over: bound, attached, its controls disabled while the
+// object lives. It never owns the data set.
+class BP_UsedDataSet : public BP_DataSet {
+public:
+    explicit BP_UsedDataSet(TDataSet* dataSet);
+    ~BP_UsedDataSet() override;
+};
+
+// A field of the data set as an object: "Find", "Found" and (ours) "IsNull".
+class BP_FieldCls : public TClsObject {
+public:
+    BP_FieldCls(std::shared_ptr<TDataSetLink> link, int slot);
+    TField& Field() { return Link->FieldOf(Slot); }
+    std::shared_ptr<TDataSetLink> Link;
+    int Slot;
+};
+
+// The value of a field as a property of the data-set object.
+class BP_FieldProp : public TProperty {
+public:
+    BP_FieldProp(std::shared_ptr<TDataSetLink> link, int slot) : Link(std::move(link)), Slot(slot) {}
+    void Get(TClsObject* object, xVar& value) override;
+    void Set(TClsObject* object, const xVar& value) override;
+    std::shared_ptr<TDataSetLink> Link;
+    int Slot;
+};
+
+// "Fields": Count, Name(i), Value(i or name).
+class BP_DataSetFields : public TClsObject {
+public:
+    explicit BP_DataSetFields(std::shared_ptr<TDataSetLink> link);
+    std::shared_ptr<TDataSetLink> Link;
+};
+
+class BP_FieldsProp : public TProperty {
+public:
+    explicit BP_FieldsProp(std::shared_ptr<TDataSetLink> link);
+    void Get(TClsObject* object, xVar& value) override;
+
+private:
+    T_HRef<TClsObject> fields_;
+};
+
+// The "@Temp" storage of one open data set, shared by every object attached to it until it
+// closes; procedures keep what they like in its variable "Value".
+class BP_Storage : public TClsObject {
+public:
+    BP_Storage();
+    // The data set closed: its previous after-close handler is put back and called, and the
+    // entry in the manager's constant list is removed.
+    static void OnDataSetClose(TDataSet& dataSet, const std::weak_ptr<TClsObject>& storage);
+
+    std::function<void(TDataSet&)> PreviousAfterClose;
+    TDataSetLink Watched;  // tells a storage left by a freed data set from a live one
+};
+
+// The key of a data set in the manager's constant list: its address as a decimal number.
+QString DataSetConstKey(const TDataSet* dataSet);
+// The storage entered for the data set, or null.
+T_HRef<TClsObject> FindDataSetStorage(const TDataSet* dataSet);
+
+// Reading and assigning a field as procedures do (the conversions of the field types).
+xVar ReadFieldValue(const TField& field);
+void AssignFieldValue(TDataSet& dataSet, TField& field, const xVar& value);
+
+// The value written as a constant of a filter text: texts quoted (apostrophes doubled),
+// numbers with the point, dates quoted in the program's date form, logical values as
+// 'True' or 'False', Nothing as Null. Procedures build filters from data through it.
+QString FilterLiteral(const xVar& value);
+
+// The mailing entry EMail hands a table and its four texts to; none until the mailing is
+// installed, and EMail then says that mail cannot be sent.
+using TDataSetMailer = std::function<void(TXTable& table, const QStringList& texts, bool flag)>;
+void SetDataSetMailer(TDataSetMailer mailer);
+
+// The global functions of this library ("FilterValue"); registered at start-up.
+void RegisterDataSetFunctions();
