@@ -29,11 +29,14 @@ struct TKeptCursor {
     QString sql;
     quint64 serial = 0;
     long long schema = -1;
+    // Reads the schema's version on a reader of the pool before the statement runs again.
+    QSqlQuery schemaReader;
     void Drop()
     {
         query = QSqlQuery();
         lease.reset();
         sql.clear();
+        schemaReader = QSqlQuery();
     }
 };
 
@@ -50,11 +53,13 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
     long long schema = -1;
     if (kept && kept->lease && kept->sql == sql && kept->serial == db.TransactionSerial()) {
         const bool reader = local && kept->lease.get() != &db.Handle();
-        if (reader) schema = RefreshSqliteSchema(*kept->lease);
+        if (reader) schema = SchemaVersion(kept->schemaReader);
         if (!reader || (schema >= 0 && schema == kept->schema)) {
+            // The statement goes to the cursor and comes back when it is done; what it
+            // was made for stays noted, so that the next search runs it again too.
             QSqlQuery q = std::move(kept->query);
+            kept->query = QSqlQuery();
             lease = std::move(kept->lease);
-            kept->Drop();
             for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
             if (!q.exec()) db.RaiseError(q.lastError(), sql);
             return q;
@@ -74,6 +79,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
         kept->sql = sql;
         kept->serial = db.TransactionSerial();
         kept->schema = schema;
+        if (local && lease.get() != &db.Handle()) kept->schemaReader = SchemaReader(*lease);
     }
     return q;
 }

@@ -17,39 +17,9 @@
 
 namespace {
 
-// The SQLite statement of a query of the SQLite driver; null once the driver finalized it
-// (closing a connection finalizes its statements).
-sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
-{
-    const QVariant statement = q.result()->handle();
-    return statement.isValid() ? *static_cast<sqlite3_stmt* const*>(statement.constData()) : nullptr;
-}
-
 // How often SQLite has made the statement anew for a changed schema: the driver keeps the
 // columns it saw at the first run, so such a statement is prepared again.
 int Remade(sqlite3_stmt* statement) { return sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0); }
-
-// The schema's version on the connection of `reader` (SchemaReader), -1 when it cannot be
-// read. The Qt driver sizes a row by the columns a statement had before it ran, and SQLite
-// makes a statement anew for a changed schema only while it runs, so a statement prepared
-// under an old schema would write more columns past the row: a kept statement is run again
-// only under the version it was prepared for.
-int SchemaVersion(const QSqlQuery& reader)
-{
-    sqlite3_stmt* s = SqliteStatement(reader);
-    if (!s) return -1;
-    sqlite3_reset(s);
-    const int version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
-    sqlite3_reset(s);
-    return version;
-}
-
-QSqlQuery SchemaReader(QSqlDatabase& connection)
-{
-    QSqlQuery q(connection);
-    q.prepare(QStringLiteral("PRAGMA schema_version"));
-    return q;
-}
 
 }  // namespace
 

@@ -121,3 +121,27 @@ QString SqliteDeclaredType(const QSqlQuery& query, int column)
     const char* type = sqlite3_column_decltype(stmt, column);
     return type ? QString::fromUtf8(type) : QString();
 }
+
+sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
+{
+    const QVariant statement = q.result() ? q.result()->handle() : QVariant();
+    if (!statement.isValid() || qstrcmp(statement.typeName(), "sqlite3_stmt*") != 0) return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(statement.constData());
+}
+
+QSqlQuery SchemaReader(QSqlDatabase& connection)
+{
+    QSqlQuery q(connection);
+    q.prepare(QStringLiteral("PRAGMA schema_version"));
+    return q;
+}
+
+int SchemaVersion(const QSqlQuery& reader)
+{
+    sqlite3_stmt* s = SqliteStatement(reader);
+    if (!s) return -1;
+    sqlite3_reset(s);
+    const int version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_reset(s);
+    return version;
+}

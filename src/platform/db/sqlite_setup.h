@@ -26,3 +26,16 @@ class QString;
 // The declared type of a result column of an executed SQLite query ("VARCHAR(30)", "DATE");
 // empty for an expression.
 QString SqliteDeclaredType(const QSqlQuery& query, int column);
+
+struct sqlite3_stmt;
+// The SQLite statement of a query of the SQLite driver; null once the driver finalized it
+// (closing a connection finalizes its statements).
+sqlite3_stmt* SqliteStatement(const QSqlQuery& q);
+// A statement kept to read the schema's version on `connection` again and again.
+QSqlQuery SchemaReader(QSqlDatabase& connection);
+// The schema's version on the connection of `reader` (SchemaReader), -1 when it cannot be
+// read. The Qt driver sizes a row by the columns a statement had before it ran, and SQLite
+// makes a statement anew for a changed schema only while it runs, so a statement prepared
+// under an old schema would write more columns past the row: a kept statement is run again
+// only under the version it was prepared for.
+int SchemaVersion(const QSqlQuery& reader);

@@ -5,6 +5,11 @@
 #include "platform/db/batch_move.h"
 #include "platform/db/table.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
 class ServerSearchTest : public DriverTest {
 protected:
     // ID key, NAME indexed, CODE plain, with `rows` rows ID 1..rows, NAME "Имя<ID>", CODE 10*ID.
@@ -284,3 +289,48 @@ TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnecti
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ServerSearchTest, kBothDrivers, DriverTestName);
+
+namespace {
+
+// The most runs any one statement reading a table in its order has had: a statement kept for
+// the searches of an open table is run again, one made anew starts from nothing.
+int gMostRuns = 0;
+
+int CountRuns(unsigned, void*, void* statement, void*)
+{
+    auto* s = static_cast<sqlite3_stmt*>(statement);
+    const char* sql = sqlite3_sql(s);
+    if (sql && std::strstr(sql, "ORDER BY") && std::strncmp(sql, "SELECT *", 8) == 0)
+        gMostRuns = std::max(gMostRuns, sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0));
+    return 0;
+}
+
+int TraceEveryConnection(sqlite3* db, char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, CountRuns, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+TEST_P(ServerSearchTest, SearchesOnAnOpenTableRunTheirKeptStatementEveryTime)
+{
+    if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "the statement's runs are counted by SQLite";
+    const QString t = MakeTable(50);
+    gMostRuns = 0;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(TraceEveryConnection));
+    // Connections are traced from their opening: the pool's readers are opened anew.
+    Db().Close();
+    {
+        TTable table;
+        OpenTable(table, t);
+        for (int i = 0; i < 12; ++i) {
+            const int key = 40 + i % 3;
+            ASSERT_TRUE(i % 2 ? table.Locate(QStringLiteral("ID"), Variant(key)) : table.FindKey({Variant(key)}));
+            EXPECT_EQ(Id(table), key);
+        }
+    }
+    sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(TraceEveryConnection));
+    // The first search makes it; each of the eleven others runs it again.
+    EXPECT_GE(gMostRuns, 11);
+}
