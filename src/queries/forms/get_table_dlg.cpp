@@ -125,11 +125,14 @@ void TFGetTable::AliasChosen(int index)
         if (chosen < 0 && IsTranslatorTable(names[i])) chosen = i;
     }
     gcbTablesI->setCurrentIndex(chosen);
+    // After the alias list has closed, which gives the focus back to itself.
     if (chosen >= 0) {
-        bOk->setFocus();
+        QTimer::singleShot(0, bOk, [this] { bOk->setFocus(); });
     } else {
-        gcbTablesI->setFocus();
-        QTimer::singleShot(0, gcbTablesI, [this] { gcbTablesI->showPopup(); });
+        QTimer::singleShot(0, gcbTablesI, [this] {
+            gcbTablesI->setFocus();
+            gcbTablesI->showPopup();
+        });
     }
 }
 
