@@ -194,3 +194,30 @@ TEST(AskParamsDialog, CurrencyUnknownAndImageRows)
     EXPECT_EQ(info.Params.GetItem(2)->Value, picture);
     TfmAskParamsDlg::ChooseImageFile = previous;
 }
+
+// A cancel after a refused "ОК" leaves the data set and the description as they were, also
+// for the rows before the refused one.
+TEST(AskParamsDialog, ACancelAfterARefusalKeepsTheDescription)
+{
+    TQuery query;
+    query.SQL = QStringList{QStringLiteral("SELECT :N, :D FROM T")};
+    TQueryInfo info;
+    Describe(info, "N", qvtNumber, "Сумма", "10");
+    Describe(info, "D", qvtDate, "Дата");
+    ScriptedPrompts prompts;
+    TfmAskParamsDlg dialog(query, info);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    TypeInto(dialog.Grid, 0, QStringLiteral("25.5"), true);
+    TypeInto(dialog.Grid, 1, QStringLiteral("32.01.2026"));
+    prompts.Answer(mrOk, QStringLiteral("Значение параметра D должно быть типа \"дата\""));
+    prompts.Answer(mrOk, QStringLiteral("Значение параметра D не соответствует его типу !"));
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(query.ParamByName(QStringLiteral("N")).IsNull());
+    EXPECT_EQ(info.Params.GetItem(0)->Value, QStringLiteral("10"));
+    EXPECT_EQ(info.Params.GetItem(1)->Value, QString());
+}
