@@ -923,7 +923,18 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     const QString where = QStringLiteral("PERIOD = '202612'");
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
 
-    // Close and open, as the menu runs them.
+    // Close and open, as the menu runs them. The cards' groups, present and former, are as
+    // their latest movements leave them (the sample's receipts and puttings into service
+    // carry no former group) and stay so.
+    auto groups = [] {
+        QStringList out;
+        for (int cod = 1; cod <= 21; ++cod)
+            out << Value("OC_NOM", "SUBCOD", QStringLiteral("COD = %1").arg(cod)) + u'/' +
+                       Value("OC_NOM", "SUBCOD_OLD", QStringLiteral("COD = %1").arg(cod));
+        return out;
+    };
+    const QStringList groupsBefore = groups();
+    EXPECT_EQ(groupsBefore.first(), QStringLiteral("1/"));
     prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
     prompts.Answer(mrNo, Text("Перейти на следующий расчетный период?"));
     RunModuleCommand(OCCommandText(TOCCommandId::ClosePeriod), QStringLiteral("Полный доступ"));
@@ -931,6 +942,7 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     prompts.Answer(mrYes, Text("Открыть период"));
     RunModuleCommand(OCCommandText(TOCCommandId::OpenPeriod), QStringLiteral("Полный доступ"));
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
+    EXPECT_EQ(groups(), groupsBefore);
     EXPECT_TRUE(prompts.AllAnswered());
     for (const auto& shown : prompts.shown())
         EXPECT_FALSE(shown.kind == TMsgKind::Error) << shown.text.toStdString();
