@@ -2,6 +2,8 @@
 
 #include "platform/base/cp1251.h"
 
+#include <QStringList>
+
 namespace {
 
 bool IsLatinLetter(char16_t u) { return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'); }
@@ -40,4 +42,27 @@ bool IsEvDelimiter(QChar c)
     default:
         return false;
     }
+}
+
+QString EvStringLiteral(const QString& text)
+{
+    QStringList pieces;
+    QString piece;
+    QChar quote;  // the quote the piece is written in, null while it could take either
+    auto flush = [&] {
+        const QChar q = quote.isNull() ? QChar(u'"') : quote;
+        pieces << q + piece + q;
+        piece.clear();
+        quote = QChar();
+    };
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\'') {
+            const QChar other = c == u'"' ? QChar(u'\'') : QChar(u'"');
+            if (quote == c) flush();
+            if (quote.isNull()) quote = other;
+        }
+        piece += c;
+    }
+    if (!piece.isEmpty() || pieces.isEmpty()) flush();
+    return pieces.join(u'+');
 }

@@ -14,3 +14,11 @@ bool IsEvNameStart(QChar c);
 bool IsEvNameChar(QChar c);
 // One of the characters that may directly follow a literal: ! # % & ( ) * + , - / < = > [ ] |
 bool IsEvDelimiter(QChar c);
+
+#include <QString>
+
+// The text as a string literal of the formula language that reads back as exactly the text.
+// A literal ends at its first closing quote and knows no escapes: a text holding only one
+// kind of quote is put between the other kind; one holding both is cut at its quotes into
+// literals joined by "+", so no character of it can end a literal early.
+QString EvStringLiteral(const QString& text);

@@ -57,6 +57,33 @@ inline constexpr char16_t OfLogicalType[] = u" логического типa"; 
 inline constexpr char16_t TypeMismatch[] = u" не соответствует его типу !";
 inline constexpr char16_t ImageFilter[] = u"Изображения (*.bmp *.png *.jpg);;Все файлы (*)";
 
+// The parameters of a query used as another object's data source: values or formulas.
+inline constexpr char16_t CondColName[] = u"Имя";
+inline constexpr char16_t CondColType[] = u"Тип";
+inline constexpr char16_t CondColDescr[] = u"Описание";
+inline constexpr char16_t CondColValue[] = u"Значение/формула";
+inline constexpr char16_t CondEdit[] = u"Правка...";
+inline constexpr char16_t CondEditHint[] = u"Занесение или правка значения параметра";
+inline constexpr char16_t CondClear[] = u"Очистить";
+inline constexpr char16_t CondClose[] = u"Закрыть";
+inline constexpr char16_t CondEmpty[] = u"<Пусто>";
+inline constexpr char16_t CondEditCaption[] = u"Значение параметра";
+inline constexpr char16_t CondValueMode[] = u"Значение:";
+inline constexpr char16_t CondFormulaMode[] = u"Формула:";
+inline constexpr char16_t CondToFormula[] = u">>Формула";
+inline constexpr char16_t CondToValue[] = u">>Значение";
+inline constexpr char16_t CondOk[] = u"OK";
+
+// The table opener.
+inline constexpr char16_t GetTableCaption[] = u"Открыть таблицу";
+inline constexpr char16_t GetTableAlias[] = u"Псевдоним базы данных:";
+inline constexpr char16_t GetTableTable[] = u"Таблица:";
+inline constexpr char16_t GetTablePathItem[] = u"<Путь и файл>";
+inline constexpr char16_t GetTableChoose[] = u"Выбрать таблицу";
+inline constexpr char16_t GetTableFilter[] = u"Все файлы (*.*)";
+inline constexpr char16_t GetTableTranslator[] = u"TABTRAN";
+inline constexpr char16_t GetTableOwner[] = u"dbo.";
+
 inline constexpr char16_t TreeCaption1[] = u"Все";
 inline constexpr char16_t TreeCaption2[] = u"Основные";
 

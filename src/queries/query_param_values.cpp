@@ -113,6 +113,12 @@ bool ConvertParamText(int typeCode, const QString& text, TParam& param)
         return true;
     }
     case qvtPicture: {
+        // No file chosen: no picture.
+        if (text.trimmed().isEmpty()) {
+            param.DataType = ftBlob;
+            param.Clear();
+            return true;
+        }
         QFile file(text);
         if (!file.open(QIODevice::ReadOnly)) return false;
         param.DataType = ftBlob;

@@ -1,4 +1,5 @@
 #include "formula/evaluate.h"
+#include "formula/ev_chars.h"
 
 #include "formula/builtin_functions.h"
 #include "platform/base/string_list.h"
@@ -310,6 +311,27 @@ TEST(Evaluate, LongSumsOfTextsAndTheLengthLimit)
     withNul += QChar(0);
     withNul += QString(limit, u' ');
     EXPECT_EQ(Eval(withNul).result.AsDouble(), 1);
+}
+
+// A text put into a formula as a literal reads back as itself, whatever quotes it holds, and
+// cannot end the literal to add formula text of its own.
+TEST(Evaluate, StringLiteralsReadBackAsTheirText)
+{
+    const QString texts[] = {
+        QString(), QStringLiteral("abc"), QStringLiteral("say \"hi\""), QStringLiteral("it's"),
+        QStringLiteral("a\"b'c"), QStringLiteral("\"'\"'"), QStringLiteral("x\" + upper('y') + \"z"),
+        QStringLiteral("''"), QStringLiteral("\"\""),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QString literal = EvStringLiteral(text);
+        const Outcome out = Eval(literal);
+        ASSERT_EQ(out.error.Code, 0) << literal.toStdString();
+        EXPECT_EQ(out.result.Type, evtString);
+        EXPECT_EQ(out.result.AsString(), text) << literal.toStdString();
+    }
+    EXPECT_EQ(EvStringLiteral(QStringLiteral("abc")), QStringLiteral("\"abc\""));
+    EXPECT_EQ(EvStringLiteral(QStringLiteral("say \"hi\"")), QStringLiteral("'say \"hi\"'"));
 }
 
 TEST(Evaluate, CalcTextRaisesWithZeroBasedPositions)

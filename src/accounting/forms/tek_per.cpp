@@ -45,6 +45,9 @@ TTekPer::~TTekPer()
 {
     auto& list = Shared().list;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    // The cache serves the controls that show it: once the last one goes, the next window
+    // (after a change of database, say) reads the period and the name afresh.
+    if (list.empty()) Shared().periodLoaded = Shared().nameLoaded = false;
 }
 
 void TTekPer::SetShowPer(bool value)

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -55,6 +56,16 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        // A double click on an image row chooses its file; it opens no text editor.
+        if (object == dialog_.Grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+            const int row = dialog_.Grid->rowAt(static_cast<QMouseEvent*>(event)->position().toPoint().y());
+            if (row >= 0 && row < int(dialog_.rows_.size()) && dialog_.rows_[size_t(row)].Type == qvtPicture) {
+                dialog_.ChooseImage(row);
+                return true;
+            }
+        }
+        // The viewport is no editor: the delegate's own handling is for editors only.
+        if (object == dialog_.Grid->viewport()) return false;
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             auto* line = qobject_cast<QLineEdit*>(object);
@@ -70,6 +81,11 @@ protected:
 
 private:
     TfmAskParamsDlg& dialog_;
+};
+
+std::function<QString(QWidget*, const QString&)> TfmAskParamsDlg::ChooseImageFile = [](QWidget* parent,
+                                                                                       const QString& caption) {
+    return QFileDialog::getOpenFileName(parent, caption, QString(), Msg(QueryMsg::ImageFilter));
 };
 
 TfmAskParamsDlg::TfmAskParamsDlg(TQuery& query, TQueryInfo& info, QWidget* parent)
@@ -98,7 +114,9 @@ TfmAskParamsDlg::TfmAskParamsDlg(TParams& params, TQueryInfo& info, QWidget* par
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                           QAbstractItemView::EditKeyPressed);
-    Grid->setItemDelegateForColumn(1, new TAskParamsKeyFilter(*this));
+    auto* keyFilter = new TAskParamsKeyFilter(*this);
+    Grid->setItemDelegateForColumn(1, keyFilter);
+    Grid->viewport()->installEventFilter(keyFilter);
     Grid->setMinimumWidth(200 + 236 + 24);
     Grid->setMinimumHeight(Grid->horizontalHeader()->sizeHint().height() + kMinRows * Grid->verticalHeader()->defaultSectionSize() + 4);
 
@@ -140,7 +158,9 @@ TfmAskParamsDlg::TfmAskParamsDlg(TParams& params, TQueryInfo& info, QWidget* par
         if (previous >= 0) LeaveRow(previous);
         ShowRow(row);
     });
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { ChooseImage(row); });
+    // An image is a file chosen in the file dialog, by Enter on its row or a double click
+    // (the key filter takes that one).
+    connect(Grid, &QTableWidget::cellActivated, this, [this](int row, int) { ChooseImage(row); });
 
     if (params_.Count() == 0) {
         cbNull->setEnabled(false);
@@ -175,7 +195,9 @@ TfmAskParamsDlg::TfmAskParamsDlg(TParams& params, TQueryInfo& info, QWidget* par
         caption->setFlags(used ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
         Grid->setItem(r, 0, caption);
         auto* value = new QTableWidgetItem(used ? rows_[size_t(r)].Value : QString());
-        value->setFlags(used ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags);
+        const bool typed = used && rows_[size_t(r)].Type != qvtPicture;
+        value->setFlags(used ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | (typed ? Qt::ItemIsEditable : Qt::NoItemFlags)
+                             : Qt::NoItemFlags);
         Grid->setItem(r, 1, value);
     }
     filling_ = false;
@@ -204,7 +226,7 @@ void TfmAskParamsDlg::LeaveRow(int row)
 void TfmAskParamsDlg::ChooseImage(int row)
 {
     if (row < 0 || row >= int(rows_.size()) || rows_[size_t(row)].Type != qvtPicture) return;
-    const QString file = QFileDialog::getOpenFileName(this, rows_[size_t(row)].Name, QString(), Msg(QueryMsg::ImageFilter));
+    const QString file = ChooseImageFile(this, rows_[size_t(row)].Name);
     if (file.isEmpty()) return;
     rows_[size_t(row)].Value = file;
     Grid->item(row, 1)->setText(file);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -40,6 +41,10 @@ public:
         QString Value;
     };
     const std::vector<TParamProps>& Rows() const { return rows_; }
+
+    // The file dialog an image parameter's value is chosen in (a double click on its row);
+    // an empty answer is a cancel. Tests replace it.
+    static std::function<QString(QWidget* parent, const QString& caption)> ChooseImageFile;
 
 private:
     TfmAskParamsDlg(TParams& params, TQueryInfo& info, QWidget* parent);

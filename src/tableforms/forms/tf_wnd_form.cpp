@@ -28,6 +28,8 @@
 #include "tables/xtable.h"
 
 #include <QAction>
+#include <QActionEvent>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCloseEvent>
@@ -1192,6 +1194,25 @@ bool TTfWndForm::FormClose(bool release)
     info_.reset();
     GetTblMan()->CloseLookupTables(false);
     return true;
+}
+
+void TTfWndForm::actionEvent(QActionEvent* event)
+{
+    if (event->type() == QEvent::ActionAdded) event->action()->installEventFilter(this);
+    QWidget::actionEvent(event);
+}
+
+bool TTfWndForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A modal window opened over this one (a look-up, a question) is shown before the window
+    // system makes it active; a key pressed meanwhile still finds this window's shortcuts.
+    // Its command must not run under the modal window (Esc would cancel the very record the
+    // look-up fills), so the key is dropped, as keys of a blocked window are.
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched)) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != window() && !modal->isAncestorOf(this)) return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TTfWndForm::contextMenuEvent(QContextMenuEvent* event)

@@ -814,11 +814,8 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     ASSERT_NE(reg->Timer(), nullptr);
     reg->Timer()->stop();
 
-    // The register, as its menu item opens it.
-    TTableFormRequest request;
-    request.TfAlias = QStringLiteral("OC_NOM");
-    request.RightsApplied = true;
-    ASSERT_TRUE(OpenTableForm(request)) << prompts.Texts().join(u'\n').toStdString();
+    // The register, by the main window's button.
+    QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("OCartButton")), Qt::LeftButton);
     QApplication::processEvents();
     TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_NOM"));
     ASSERT_NE(item, nullptr);
@@ -866,8 +863,8 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     EXPECT_EQ(cards.State(), dsBrowse) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = 18")), QStringLiteral("Кондиционер у окна"));
 
-    // F7 on the group: the groups open on the card's own group; Отменить closes them and the
-    // card keeps its group.
+    // F7 on the group: the groups open on the card's own group; Esc closes them as Отменить
+    // and the card keeps its group.
     const QString group = cards.FieldByName(QStringLiteral("SUBCOD")).AsString();
     grid.SetSelectedIndex(column("SUBCOD"));
     QApplication::processEvents();  // the column is entered once the grid has moved to it
@@ -878,7 +875,10 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
         if (!lookup) return;
         shownOn = lookup->Table()->FieldByName(QStringLiteral("COD")).AsString();
         lookup->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("road_lookup.png")));
-        QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+        // The user presses Esc once the look-up is in front (a key before that belongs to the
+        // register and is dropped under the modal window).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == lookup; }, 5000));
+        key(Qt::Key_Escape);
         cancelled = !lookup->isVisible();
         if (lookup->isVisible()) lookup->reject();
     });
@@ -923,7 +923,18 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     const QString where = QStringLiteral("PERIOD = '202612'");
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
 
-    // Close and open, as the menu runs them.
+    // Close and open, as the menu runs them. The cards' groups, present and former, are as
+    // their latest movements leave them (the sample's receipts and puttings into service
+    // carry no former group) and stay so.
+    auto groups = [] {
+        QStringList out;
+        for (int cod = 1; cod <= 21; ++cod)
+            out << Value("OC_NOM", "SUBCOD", QStringLiteral("COD = %1").arg(cod)) + u'/' +
+                       Value("OC_NOM", "SUBCOD_OLD", QStringLiteral("COD = %1").arg(cod));
+        return out;
+    };
+    const QStringList groupsBefore = groups();
+    EXPECT_EQ(groupsBefore.first(), QStringLiteral("1/"));
     prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
     prompts.Answer(mrNo, Text("Перейти на следующий расчетный период?"));
     RunModuleCommand(OCCommandText(TOCCommandId::ClosePeriod), QStringLiteral("Полный доступ"));
@@ -931,6 +942,7 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     prompts.Answer(mrYes, Text("Открыть период"));
     RunModuleCommand(OCCommandText(TOCCommandId::OpenPeriod), QStringLiteral("Полный доступ"));
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
+    EXPECT_EQ(groups(), groupsBefore);
     EXPECT_TRUE(prompts.AllAnswered());
     for (const auto& shown : prompts.shown())
         EXPECT_FALSE(shown.kind == TMsgKind::Error) << shown.text.toStdString();

@@ -6,10 +6,12 @@
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/query_info.h"
 #include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,4 +131,93 @@ TEST(AskParamsDialog, WithoutParametersItCanOnlyBeCancelled)
     dialog.show();
     QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+}
+
+// Currency takes the number's keys, an unknown type any text, and an image the file chosen
+// by a double click on its row, given to the data set as the file's bytes; the description
+// keeps the file's name. A cancelled choice leaves the row as it was.
+TEST(AskParamsDialog, CurrencyUnknownAndImageRows)
+{
+    TempFolder folder;
+    const QString picture = folder.File(QStringLiteral("logo.png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1a\nbytes", 13));
+    }
+    TQuery query;
+    query.SQL = QStringList{QStringLiteral("SELECT :C, :U, :P FROM T")};
+    TQueryInfo info;
+    Describe(info, "C", qvtCurrency, "Сумма в валюте");
+    Describe(info, "U", qvtUnknown, "Прочее");
+    Describe(info, "P", qvtPicture, "Логотип");
+    ScriptedPrompts prompts;
+    QString answer;
+    int asked = 0;
+    const auto previous = TfmAskParamsDlg::ChooseImageFile;
+    TfmAskParamsDlg::ChooseImageFile = [&](QWidget*, const QString& caption) {
+        ++asked;
+        EXPECT_EQ(caption, QStringLiteral("P"));
+        return answer;
+    };
+    TfmAskParamsDlg dialog(query, info);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget* grid = dialog.Grid;
+
+    TypeInto(grid, 0, QStringLiteral("12,5x0"));  // the comma and the letter are refused
+    EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("1250"));
+    TypeInto(grid, 0, QStringLiteral("1250.75"), true);
+    TypeInto(grid, 1, QStringLiteral("any text, 1,5"));
+    EXPECT_EQ(grid->item(1, 1)->text(), QStringLiteral("any text, 1,5"));
+
+    // Enter on the image row opens the file dialog (cancelled), a double click again.
+    grid->setCurrentCell(2, 1);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Editor(grid), nullptr);  // no text editor for an image
+    EXPECT_EQ(grid->item(2, 1)->text(), QString());
+    answer = picture;
+    const QRect cell = grid->visualItemRect(grid->item(2, 1));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(grid->item(2, 1)->text(), picture);
+    EXPECT_EQ(dialog.lbType->text().isEmpty(), false);
+    dialog.grab().save(QDir::current().filePath(QStringLiteral("ask_params_other_types.png")));
+
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted)) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(query.ParamByName(QStringLiteral("C")).AsFloat(), 1250.75);
+    EXPECT_EQ(query.ParamByName(QStringLiteral("U")).AsString(), QStringLiteral("any text, 1,5"));
+    EXPECT_EQ(query.ParamByName(QStringLiteral("P")).Value().toByteArray(), QByteArray("\x89PNG\r\n\x1a\nbytes", 13));
+    EXPECT_EQ(info.Params.GetItem(0)->Value, QStringLiteral("1250.75"));
+    EXPECT_EQ(info.Params.GetItem(2)->Value, picture);
+    TfmAskParamsDlg::ChooseImageFile = previous;
+}
+
+// A cancel after a refused "ОК" leaves the data set and the description as they were, also
+// for the rows before the refused one.
+TEST(AskParamsDialog, ACancelAfterARefusalKeepsTheDescription)
+{
+    TQuery query;
+    query.SQL = QStringList{QStringLiteral("SELECT :N, :D FROM T")};
+    TQueryInfo info;
+    Describe(info, "N", qvtNumber, "Сумма", "10");
+    Describe(info, "D", qvtDate, "Дата");
+    ScriptedPrompts prompts;
+    TfmAskParamsDlg dialog(query, info);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    TypeInto(dialog.Grid, 0, QStringLiteral("25.5"), true);
+    TypeInto(dialog.Grid, 1, QStringLiteral("32.01.2026"));
+    prompts.Answer(mrOk, QStringLiteral("Значение параметра D должно быть типа \"дата\""));
+    prompts.Answer(mrOk, QStringLiteral("Значение параметра D не соответствует его типу !"));
+    QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(query.ParamByName(QStringLiteral("N")).IsNull());
+    EXPECT_EQ(info.Params.GetItem(0)->Value, QStringLiteral("10"));
+    EXPECT_EQ(info.Params.GetItem(1)->Value, QString());
 }

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMdiArea>
@@ -276,6 +277,34 @@ TEST_P(TfWindow, RowCommandsByKeyAppendAndDeleteWithTheQuestionAndLocksRefuseThe
             prompts.Answer(mrOk, QString::fromUtf16(cmd.LockText));
             EXPECT_FALSE(form->RunCommand(QString::fromLatin1(cmd.Handler))) << cmd.Handler;
         }
+}
+
+// A modal window opened over the form (a look-up, say) takes a moment to become active; a key
+// pressed meanwhile runs none of the form's commands: Esc does not cancel the new record the
+// modal window works for.
+TEST_P(TfWindow, AKeyPressedBeforeAModalWindowOverTheFormIsActiveRunsNoneOfItsCommands)
+{
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(&main.area);
+    form->Grid().setFocus();
+    QTest::keyClick(&form->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(form->Table()->State(), dsInsert);
+    bool seen = false;
+    QDialog dialog(form);
+    QTimer::singleShot(0, &dialog, [&] {
+        seen = QApplication::activeWindow() != &dialog;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(form->Table()->State(), dsInsert);
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_TRUE(seen);  // the key came while the form's window was still the active one
+    EXPECT_EQ(form->Table()->State(), dsInsert);
+    QApplication::setActiveWindow(&main.area);
+    form->Grid().setFocus();
+    QTest::keyClick(&form->Grid(), Qt::Key_Escape);
+    EXPECT_EQ(form->Table()->State(), dsBrowse);
 }
 
 // Two users edit the same card: the window's post of the second is answered with the table
