@@ -5,8 +5,7 @@
 
 #include "commondb/commondb_fixture.h"
 #include "commondb/tab_tran.h"
-#include "config/config_base_file.h"
-#include "config/config_text.h"
+#include "commondb/default_tables.h"
 #include "formula/evaluate.h"
 #include "tables/xtable.h"
 
@@ -33,18 +32,8 @@ protected:
     // The table of the default configuration's description, on the test database.
     void MakeDefaultTable(const QString& alias)
     {
-        const QString scratch = dir.File(QStringLiteral("DEFAULT_TBLMAN.DAT"));
-        if (!QFile::exists(scratch)) {
-            TConfigBaseFile store;
-            ASSERT_TRUE(store.CreateFile(scratch, kDefaultDatBlockSize));
-            store.SetSign(2, QStringLiteral("TB"));
-            ImportConfigText(store, QStringLiteral(TRAMIN_SOURCE_DIR "/data/default/TBLMAN.TXT"));
-            store.Close();
-        }
         TTblInfo info;
-        GetTblMan()->SetStoreName(scratch);
-        GetTblMan()->ReadTblInfo(alias, info);
-        GetTblMan()->SetStoreName(dir.File(QStringLiteral("TBLMAN.DAT")));
+        DefaultTableInfo(alias, dir.File(QStringLiteral("DEFAULT_TBLMAN.DAT")), dir.File(QStringLiteral("TBLMAN.DAT")), info);
         info.Database = QStringLiteral("XTEST");
         info.ServerKind = static_cast<quint8>(ServerKind());
         MakeTable(info, {});
