@@ -113,13 +113,93 @@ TEvIdTabTran::TEvIdTabTran(const QString& latinName, const QString& localName, q
 {
 }
 
+struct TEvIdTabTran::TNested {
+    TEvaluate Evaluator;
+    TEvaluate* Caller = nullptr;
+    std::vector<TEvIds*> CallerIds;
+    std::vector<quint8> ArgTypes;
+    std::vector<TEvIdConst*> Args;
+    bool Busy = false;
+
+    explicit TNested(int depth) : Evaluator(depth) {}
+
+    static std::vector<TEvIds*> IdsOf(const TEvaluate* caller)
+    {
+        std::vector<TEvIds*> ids;
+        if (caller)
+            for (int i = 0; i < caller->Ids.Count(); ++i) ids.push_back(caller->Ids.Items(i)->Ids);
+        return ids;
+    }
+    static std::vector<quint8> TypesOf(const TEvCallArgs& args)
+    {
+        std::vector<quint8> types;
+        for (int i = 0; i < args.Count(); ++i) types.push_back(args.Arg(i).Type);
+        return types;
+    }
+    bool Fits(const TEvCallArgs& args, int depth, TEvaluate* caller) const
+    {
+        if (Caller != caller || Evaluator.Depth != depth || ArgTypes.size() != std::size_t(args.Count())) return false;
+        for (int i = 0; i < args.Count(); ++i)
+            if (ArgTypes[std::size_t(i)] != args.Arg(i).Type) return false;
+        const int count = caller ? caller->Ids.Count() : 0;
+        if (CallerIds.size() != std::size_t(count)) return false;
+        for (int i = 0; i < count; ++i)
+            if (CallerIds[std::size_t(i)] != caller->Ids.Items(i)->Ids) return false;
+        return true;
+    }
+};
+
+TEvIdTabTran::~TEvIdTabTran() = default;
+
+Calc_Value TEvIdTabTran::FormulaCalc(TEvCallArgs& args, int depth, TEvaluate* evaluator)
+{
+    // A call made while the kept evaluator is calculating goes the plain way.
+    if (nested_ && nested_->Busy) return TEvIdMemFml::Calc(args, depth, evaluator);
+    if (!nested_ || !nested_->Fits(args, depth, evaluator)) {
+        nested_.reset();
+        auto nested = std::make_unique<TNested>(depth);
+        TEvaluate& ev = nested->Evaluator;
+        if (evaluator) ev.CopyIdsExcept(*evaluator, QString::fromUtf16(kEvArgumentsCaption));
+        ev.Flags |= TEvaluate::efKeepPol;
+        if (args.Count() > 0) {
+            const QString caption = QString::fromUtf16(kEvArgumentsCaption);
+            auto ids = std::make_unique<TEvIdsBF>(caption, caption);
+            for (int n = 1; n <= args.Count(); ++n) {
+                const QString name = u'@' + QString::number(n);
+                auto id = std::make_unique<TEvIdConst>(name, name, args.Arg(n - 1), QString(), TEvGroup());
+                nested->Args.push_back(id.get());
+                ids->AddId(std::move(id));
+            }
+            ev.AddIds(ids.release(), true, true);
+        }
+        nested->Caller = evaluator;
+        nested->CallerIds = TNested::IdsOf(evaluator);
+        nested->ArgTypes = TNested::TypesOf(args);
+        nested_ = std::move(nested);
+    } else {
+        for (int i = 0; i < args.Count(); ++i) nested_->Args[std::size_t(i)]->SetValue(args.Arg(i));
+    }
+    TNested& nested = *nested_;
+    struct TBusy {
+        bool& flag;
+        ~TBusy() { flag = false; }
+    } busy{nested.Busy = true};
+    const TEvError error = nested.Evaluator.Compile(Formula());
+    if (error.Code) throw error;
+    return Calc_Value(nested.Evaluator.Result, kNoWidthHint);
+}
+
 bool TEvIdTabTran::IsHidden() const { return OptionChar(info_->Options, 1) == u"1"; }
 
 Calc_Value TEvIdTabTran::Calc(TEvCallArgs& args, int depth, TEvaluate* evaluator)
 {
-    if (Blank(info_->SborTable) && Blank(info_->SqlName)) return TEvIdMemFml::Calc(args, depth, evaluator);
-    if (!Blank(info_->SqlName)) return SqlCalc(args, depth);
-    return CollectCalc(args, depth);
+    if (kind_ == Unknown)
+        kind_ = !Blank(info_->SqlName) ? Sql : !Blank(info_->SborTable) ? Collect : Formula_;
+    switch (kind_) {
+    case Sql: return SqlCalc(args, depth);
+    case Collect: return CollectCalc(args, depth);
+    default: return FormulaCalc(args, depth, evaluator);
+    }
 }
 
 Calc_Value TEvIdTabTran::CollectCalc(TEvCallArgs& args, int depth)

@@ -75,11 +75,20 @@ public:
     TEvInfoIdTabTrn& Info() { return *info_; }
     const TEvInfoIdTabTrn& Info() const { return *info_; }
 
+    ~TEvIdTabTran() override;
+
 private:
+    struct TNested;
+    // The formula kind keeps its nested evaluator, compiled once, between calls from the
+    // same caller with arguments of the same types; only the argument values change.
+    Calc_Value FormulaCalc(TEvCallArgs& args, int depth, TEvaluate* evaluator);
     Calc_Value SqlCalc(TEvCallArgs& args, int depth);
     Calc_Value CollectCalc(TEvCallArgs& args, int depth);
 
     std::unique_ptr<TEvInfoIdTabTrn> info_ = std::make_unique<TEvInfoIdTabTrn>();
+    std::unique_ptr<TNested> nested_;
+    // The kind, decided by the row's columns at the first call.
+    enum : quint8 { Unknown, Formula_, Sql, Collect } kind_ = Unknown;
 };
 
 // The program's one set over TABTRAN; its identifiers are fresh for every look-up.
