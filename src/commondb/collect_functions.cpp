@@ -6,6 +6,7 @@
 #include "commondb/field_ids.h"
 #include "commondb/tab_tran.h"
 #include "commondb/tab_tran_messages.h"
+#include "commondb/template_texts.h"
 #include "formula/ev_id_const.h"
 #include "formula/evaluate.h"
 #include "platform/base/currency.h"
@@ -57,11 +58,13 @@ auto Wrapped(const char16_t* prefix, F&& action) -> decltype(action())
     }
 }
 
-// The record filter and the filtered state of a data set, put back when the call ends.
+// The record filter, the filtered state and the current record of a data set, put back when
+// the call ends, so that a failure never leaves the collect table filtered for the next caller.
 class TFilterKeeper {
 public:
     explicit TFilterKeeper(TDataSet& dataSet)
-        : dataSet_(dataSet), handler_(dataSet.OnFilterRecord), filtered_(dataSet.Filtered())
+        : dataSet_(dataSet), handler_(dataSet.OnFilterRecord), filtered_(dataSet.Filtered()),
+          mark_(dataSet.GetBookmark())
     {
         dataSet_.OnFilterRecord = nullptr;
         dataSet_.SetFiltered(false);
@@ -72,7 +75,9 @@ public:
             dataSet_.SetFiltered(false);
             dataSet_.OnFilterRecord = handler_;
             dataSet_.SetFiltered(filtered_);
+            if (mark_.IsValid() && dataSet_.BookmarkValid(mark_)) dataSet_.GotoBookmark(mark_);
         } catch (...) {
+            // The filter is back; a record that cannot be found again leaves the table where it is.
         }
     }
     TFilterKeeper(const TFilterKeeper&) = delete;
@@ -82,6 +87,7 @@ private:
     TDataSet& dataSet_;
     std::function<void(TDataSet&, bool&)> handler_;
     bool filtered_;
+    TBookmark mark_;
 };
 
 void BindAll(TQuery& query, const TSborSql& sql)
@@ -122,29 +128,12 @@ void SborSqlSubst(TSborSql& sql, const QString& text, TEvaluate& evaluator, cons
 {
     const qsizetype bindsBefore = qsizetype(sql.Binds.size());
     try {
-        QString s = text;
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype curly = s.indexOf(u"<{", from);
-            const qsizetype square = s.indexOf(u"<[", from);
-            if (curly < 0 && square < 0) break;
-            const bool isCurly = square < 0 || (curly >= 0 && curly < square);
-            const qsizetype start = isCurly ? curly : square;
-            const qsizetype close = s.indexOf(isCurly ? u"}>" : u"]>", start + 2);
-            if (close < 0) break;
-            evaluator.CalcText(s.mid(start + 2, close - start - 2));
-            const TMValue value = evaluator.Result.GetValue();
-            QString replacement;
-            if (isCurly) {
-                const QString name = BindName(sql);
-                sql.Binds.emplace_back(name, MValueToVariant(value));
-                replacement = u':' + name;
-            } else {
-                replacement = PlainSqlValue(value, table);
-            }
-            s.replace(start, close + 2 - start, replacement);
-            from = start + replacement.size();
-        }
+        QString s = ReplaceFormulaMarks(text, evaluator, [&sql, table](bool isLiteral, const TMValue& value) {
+            if (!isLiteral) return PlainSqlValue(value, table);
+            const QString name = BindName(sql);
+            sql.Binds.emplace_back(name, MValueToVariant(value));
+            return u':' + name;
+        });
         for (int i = args.Count(); i >= 1; --i) {
             // From the last, so that @1 does not take the front of @10.
             if (args.Arg(i - 1).Star) continue;

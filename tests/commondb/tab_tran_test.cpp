@@ -190,9 +190,11 @@ TEST_P(TabTranKinds, CollectTableKeepsItsFilterWhenTheCallFails)
         accept = true;
     };
     table.SetFiltered(true);
+    table.Last();
     TEvCallArgs args(0, &id, nullptr);
     EXPECT_THROW(id.Calc(args, 1, nullptr), Exception);
     EXPECT_TRUE(table.Filtered());
+    EXPECT_EQ(table.FieldByName(Q("ID")).AsInteger(), 4);
     ASSERT_TRUE(table.OnFilterRecord);
     asked = 0;
     table.First();

@@ -50,18 +50,14 @@ protected:
         man().GetList().Clear();
         man().ListLoaded = false;
         Save("OC_CALC", "Карточки с расчётом", [](TTfInfo& info) {
-            TTfColumn& c = *info.Columns.Add();
-            c.Kind = 1;
-            c.Formula = "double_summa";
-            c.ColTitle = "Удвоено";
-            c.CalcType = 0;
-            c.CalcLen = 12;
-            TTfColumn& d = *info.Columns.Add();
-            d.Kind = 1;
-            d.Formula = "SUMMA*3";
-            d.ColTitle = "Утроено";
-            d.CalcType = 0;
-            d.CalcLen = 12;
+            for (const auto& [formula, title] : {std::pair{"double_summa", "Удвоено"}, std::pair{"SUMMA*3", "Утроено"}}) {
+                TTfColumn& c = *info.Columns.Add();
+                c.Kind = 1;
+                c.Formula = formula;
+                c.ColTitle = QString::fromUtf8(title);
+                c.CalcType = 0;
+                c.CalcLen = 12;
+            }
         });
     }
     void TearDown() override
