@@ -174,6 +174,23 @@ TEST_P(TabTranKinds, CollectFunctionErrorsReachTheFormula)
     EXPECT_NE(Calc(Q("no_table")).indexOf(Q("error: ")), -1);
 }
 
+TEST_P(TabTranKinds, SborGodAddsTheArchiveToTheJournal)
+{
+    for (const auto& [alias, sums] : {std::pair{"G_X", std::vector<double>{10, 20.5}}, std::pair{"ARX_G_X", std::vector<double>{100}}}) {
+        TTblInfo info;
+        Describe(info, Q(alias));
+        AddField(info, "ID", 0, 0, 0, {}, 11);
+        AddField(info, "SUMMA", 0, 12, 2);
+        std::vector<QVariantList> rows;
+        for (std::size_t i = 0; i < sums.size(); ++i) rows.push_back({int(i + 1), sums[i]});
+        MakeTable(info, rows);
+    }
+    AddFunction({{"LATNAME", "journal"}, {"RETTYPE", "N"}, {"SBORTABLE", "G_X"}, {"SBORFUNC", "SBOR_GOD"}, {"FORMULA", "SUMMA"}});
+    AddFunction({{"LATNAME", "archive"}, {"RETTYPE", "N"}, {"SBORTABLE", "ARX_G_X"}, {"SBORFUNC", "SBOR_GOD"},
+                 {"FORMULA", "SUMMA"}, {"SBORJFPT1", "SUMMA > 15"}});
+    Expect({{"journal", "130.5"}, {"archive", "120.5"}});
+}
+
 TEST_P(TabTranKinds, CollectTableKeepsItsFilterWhenTheCallFails)
 {
     TEvIdTabTran id(Q("x"), QString(), evtNumber, Q("SUMMA"), QString(), TEvGroup());
