@@ -418,9 +418,10 @@ TEvIdsTabTran* TabTranSet() { return SetSlot(); }
 void InstallTabTranIds()
 {
     if (SetSlot()) return;
-    static TEvIdsTabTran set;
-    SetSlot() = &set;
-    TEvaluate::InstallTabTran(&set, [] {
+    // Never destroyed: its open table must not outlive the session's databases at exit.
+    auto* set = new TEvIdsTabTran;
+    SetSlot() = set;
+    TEvaluate::InstallTabTran(set, [] {
         if (TEvIdsTabTran* s = TabTranSet()) s->Refresh();
     });
     AddRowsWrittenListener([](const QString& tableAlias) {
