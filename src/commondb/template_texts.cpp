@@ -84,7 +84,7 @@ QString TableIdentifier(const TTblInfo& description)
 
 }  // namespace
 
-QString SubstFormulas(const QString& source, TEvaluate& evaluator, int serverKind)
+QString ReplaceFormulaMarks(const QString& source, TEvaluate& evaluator, const TFormulaMarkReplacer& replace)
 {
     QString text = source;
     qsizetype from = 0;
@@ -97,21 +97,24 @@ QString SubstFormulas(const QString& source, TEvaluate& evaluator, int serverKin
         const qsizetype close = text.indexOf(isLiteral ? u"}>" : u"]>", open + 2);
         if (close < 0) break;
         evaluator.CalcText(text.mid(open + 2, close - open - 2));
-        const TMValue result = evaluator.Result.GetValue();
-        QString replacement;
-        if (isLiteral) {
-            replacement = FmtSQL(result, true, serverKind);
-        } else {
-            // Spliced as it stands: only what cannot change the statement passes.
-            replacement = result.AsText();
-            if (!IsSqlIdentifier(replacement) && !IsNumberText(replacement))
-                throw Exception(CommonDbMessage(CommonDbText::BadPlainValue) + replacement +
-                                CommonDbMessage(CommonDbText::NotNumberOrName));
-        }
+        const QString replacement = replace(isLiteral, evaluator.Result.GetValue());
         text.replace(open, close + 2 - open, replacement);
         from = open + replacement.size();
     }
     return text;
+}
+
+QString SubstFormulas(const QString& source, TEvaluate& evaluator, int serverKind)
+{
+    return ReplaceFormulaMarks(source, evaluator, [serverKind](bool isLiteral, const TMValue& result) {
+        if (isLiteral) return FmtSQL(result, true, serverKind);
+        // Spliced as it stands: only what cannot change the statement passes.
+        QString replacement = result.AsText();
+        if (!IsSqlIdentifier(replacement) && !IsNumberText(replacement))
+            throw Exception(CommonDbMessage(CommonDbText::BadPlainValue) + replacement +
+                            CommonDbMessage(CommonDbText::NotNumberOrName));
+        return replacement;
+    });
 }
 
 QString BuildSelectText(const QString& condition, const TTblInfo& description, TEvaluate& evaluator)

@@ -5,9 +5,18 @@
 
 #include <QString>
 
+#include <functional>
+
 class TEvaluate;
+class TMValue;
 class TParams;
 class TTblInfo;
+
+// Walks the marks "<{formula}>" and "<[formula]>" from the start: each formula is calculated
+// and the mark replaced by what `replace` makes of its value (literal: the "<{" kind); the
+// search goes on after the replacement; an unclosed mark ends it.
+using TFormulaMarkReplacer = std::function<QString(bool literal, const TMValue& value)>;
+QString ReplaceFormulaMarks(const QString& text, TEvaluate& evaluator, const TFormulaMarkReplacer& replace);
 
 // Every "<{formula}>" becomes the SQL literal of its value for the server kind, every
 // "<[formula]>" its plain text, which must be a number or a name; an unclosed mark ends the

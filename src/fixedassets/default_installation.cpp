@@ -54,6 +54,8 @@ const TStoreFile kStores[] = {
     {"TBLTYPES.DAT", "TT", "TBLTYPES.TXT"},
     // The program's query store; the default configuration describes no queries yet.
     {"queries.dat", "QR", "QUERIES.TXT"},
+    // The query store of the translator table's SQL functions, empty as well.
+    {"QUERTRAN.DAT", "QR", "QUERIES.TXT"},
 };
 
 // The submenus of the default menu that the module's commands are put in.

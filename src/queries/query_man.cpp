@@ -15,6 +15,7 @@
 #include "queries/query_info.h"
 #include "queries/query_messages.h"
 #include "queries/sql_script.h"
+#include "queries/tab_tran_queries.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable_checks.h"
 
@@ -352,6 +353,8 @@ TQueryMan& QueryMan()
 void InstallQueryLibrary()
 {
     SetQueryService(&QueryMan());
+    // User functions of the translator table read their queries from the stores.
+    InstallTabTranQueries();
     SetGetAndIncMaker([](const QString& databaseName) -> std::unique_ptr<TQuery> {
         const TQueryInfo* info = QueryMan().FindQuery(QStringLiteral("GET_AND_INC"));
         if (!info) return nullptr;

@@ -1,6 +1,7 @@
 // The steps an extended table runs around deleting a record: the form's event procedures,
 // the check that the record to delete is still the one meant, and the rows that go with it.
 #include "tables/xtable.h"
+#include "tables/xtable_hooks.h"
 
 #include "common/seam.h"
 #include "platform/base/exception.h"
@@ -116,6 +117,7 @@ void TXTable::ApplyDelete(const QVariant* old)
 
 void TXTable::DoAfterDelete()
 {
+    NotifyRowsWritten(FTblAlias);
     if (XAfterDelete) XAfterDelete(*this);
     TEventProcSaver saver(FEventProcs[6], this);
     if (saver.Run) RunEventProc(saver.Saved());

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class EDatabaseError;
 class TXTable;
 
@@ -28,3 +30,10 @@ public:
 XTableHooks& GetXTableHooks();
 // Installs `hooks` (not owned) and returns the one it replaces; nullptr restores the default.
 XTableHooks* SetXTableHooks(XTableHooks* hooks);
+
+// Told after a record of any extended table was posted or deleted, with the table's alias,
+// so that what the program keeps of a table's rows (the translator table's functions)
+// follows every save. Listeners are added at start-up and stay to program exit.
+using TRowsWrittenListener = std::function<void(const QString& tableAlias)>;
+void AddRowsWrittenListener(TRowsWrittenListener listener);
+void NotifyRowsWritten(const QString& tableAlias);

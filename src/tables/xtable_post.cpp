@@ -1,6 +1,7 @@
 // The steps an extended table runs around a new record and a post: the form's event
 // procedures, the key values of the restriction, defaults, new identifiers, NOT NULL.
 #include "tables/xtable.h"
+#include "tables/xtable_hooks.h"
 
 #include "common/common_messages.h"
 #include "common/mdate.h"
@@ -190,6 +191,7 @@ void TXTable::DoBeforePost()
 void TXTable::DoAfterPost()
 {
     if (OnSqlRoad()) Refresh();
+    NotifyRowsWritten(FTblAlias);
     if (XAfterPost) XAfterPost(*this);
     const int index = FLastPostState == 2 ? 3 : FLastPostState == 3 ? 4 : -1;
     FLastPostState = 0;

@@ -6,6 +6,7 @@
 #include "common/command_services.h"
 #include "common/detail_date.h"
 #include "common/app_exception.h"
+#include "commondb/tab_tran.h"
 #include "configdb/config_dialog_params.h"
 #include "configdb/config_lookups.h"
 #include "configdb/logon.h"
@@ -43,6 +44,8 @@ void InstallProgramServices()
     // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.
     InstallQueryLibrary();
     InstallAskParamsDialog();
+    // Every formula that uses the translator table sees the user functions of TABTRAN.
+    InstallTabTranIds();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 
