@@ -201,6 +201,9 @@ void TCondForm::BuildControls()
     CondList->setUniformItemSizes(true);
     CondList->setMinimumWidth(230);
     CondList->setStyleSheet(QStringLiteral("QListWidget { background: white; }"));
+    ClearAll = new QPushButton(T(CondFormText::ClearAll), this);
+    ClearAll->setObjectName(QStringLiteral("ClearAll"));
+    ClearAll->setEnabled(false);
 
     auto* opPanel = new QWidget(this);
     opPanel->setObjectName(QStringLiteral("OpPanel"));
@@ -274,9 +277,6 @@ void TCondForm::BuildControls()
     opGrid_->setColumnMinimumWidth(3, bAll->sizeHint().width());
     opGrid_->setRowStretch(row, 1);
 
-    ClearAll = new QPushButton(T(CondFormText::ClearAll), this);
-    ClearAll->setObjectName(QStringLiteral("ClearAll"));
-    ClearAll->setEnabled(false);
     OkBtn = new QPushButton(T(CondFormText::Ok), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
     OkBtn->setDefault(true);
@@ -1364,21 +1364,30 @@ void TSvSchemaForm::CheckName()
 // ---------------------------------------------------------------------------------------
 // The editors as the callers reach them
 
+std::unique_ptr<TCondForm> MakeCondForm(TCondGroup& group, const QString& storeName, const QString& path,
+                                        TDataSet* dataSet, bool filterEditor, QWidget* owner)
+{
+    std::unique_ptr<TCondForm> form;
+    if (filterEditor) form = std::make_unique<TCondFilterForm>(owner);
+    else form = std::make_unique<TCondForm>(owner);
+    form->Table = dynamic_cast<TXTable*>(dataSet);
+    form->FilterMode = filterEditor;
+    form->setWindowTitle(group.Name);
+    form->TakeGroup(group);
+    form->StoreName = storeName;
+    form->StorePath = path;
+    if (!form->ReadSchemes()) return nullptr;
+    return form;
+}
+
 bool EditCondGroup(TCondGroup& group, const QString& storeName, const QString& path, TDataSet* dataSet,
                    bool filterEditor)
 {
     try {
         SetWaitCursor();
-        std::unique_ptr<TCondForm> form;
-        if (filterEditor) form = std::make_unique<TCondFilterForm>(QApplication::activeWindow());
-        else form = std::make_unique<TCondForm>(QApplication::activeWindow());
-        form->Table = dynamic_cast<TXTable*>(dataSet);
-        form->FilterMode = filterEditor;
-        form->setWindowTitle(group.Name);
-        form->TakeGroup(group);
-        form->StoreName = storeName;
-        form->StorePath = path;
-        if (!form->ReadSchemes()) {
+        std::unique_ptr<TCondForm> form =
+            MakeCondForm(group, storeName, path, dataSet, filterEditor, QApplication::activeWindow());
+        if (!form) {
             SetArrowCursor();
             return false;
         }

@@ -215,6 +215,10 @@ private:
     QString& name_;
 };
 
+// The editor of the group made ready to show: its working copy, the names of the saved
+// settings; null when the store does not open (it has said why).
+std::unique_ptr<TCondForm> MakeCondForm(TCondGroup& group, const QString& storeName, const QString& path,
+                                        TDataSet* dataSet, bool filterEditor, QWidget* owner = nullptr);
 // Edits the group; true when the user confirmed with OK and the group took the edit (its
 // Name the chosen scheme, or empty). A store that does not open is told and gives false.
 bool EditCondGroup(TCondGroup& group, const QString& storeName, const QString& path, TDataSet* dataSet,
