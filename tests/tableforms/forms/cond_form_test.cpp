@@ -447,6 +447,20 @@ TEST_P(CondEditor, SchemesAreSavedInTheirLayoutChosenAndDeleted)
     SaveAs("Дорогие");
     EXPECT_EQ(Stored("Дорогие", 2), "-");
     EXPECT_EQ(Stored("Дорогие", 1), "12||М");
+    // A blank name cannot be confirmed.
+    bool blankRefused = false;
+    OnDialog<TSvSchemaForm>([&blankRefused](TSvSchemaForm* d) {
+        EXPECT_EQ(d->windowTitle(), "Сохранение настройки условий");
+        EXPECT_EQ(d->NameEdit->text(), "Дорогие");  // the chosen scheme proposed
+        d->NameEdit->selectAll();
+        Keys(d->NameEdit, "   ");
+        blankRefused = !d->OKBtn->isEnabled();
+        QTest::keyClick(d->NameEdit, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.SaveBtn, Qt::LeftButton);
+    EXPECT_TRUE(blankRefused);
     // A name differing only in case chooses the listed entry.
     SaveAs("ДОРОГИЕ");
     EXPECT_EQ(f.SchemaCmb->count(), 1);
