@@ -41,11 +41,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 const QString kPropGroup = QStringLiteral("__PROP_GROUP");
+
+// A control made with its object name, by which the tests find it.
+template <class W, class... Args>
+W* Named(const char* name, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)...);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
 constexpr int kRowHeight = 18;
 constexpr int kConditionRole = Qt::UserRole + 1;
 
@@ -195,30 +206,23 @@ TCondForm::~TCondForm() = default;
 void TCondForm::BuildControls()
 {
     // Created in the order of the focus chain.
-    CondList = new QListWidget(this);
-    CondList->setObjectName(QStringLiteral("CondList"));
+    CondList = Named<QListWidget>("CondList", this);
     CondList->setItemDelegate(new TCondListDelegate(CondList));
     CondList->setUniformItemSizes(true);
     CondList->setMinimumWidth(230);
     CondList->setStyleSheet(QStringLiteral("QListWidget { background: white; }"));
-    ClearAll = new QPushButton(T(CondFormText::ClearAll), this);
-    ClearAll->setObjectName(QStringLiteral("ClearAll"));
+    ClearAll = Named<QPushButton>("ClearAll", T(CondFormText::ClearAll), this);
     ClearAll->setEnabled(false);
 
-    auto* opPanel = new QWidget(this);
-    opPanel->setObjectName(QStringLiteral("OpPanel"));
+    auto* opPanel = Named<QWidget>("OpPanel", this);
     opGrid_ = new QGridLayout(opPanel);
     opGrid_->setContentsMargins(4, 0, 4, 0);
     opGrid_->setHorizontalSpacing(4);
     opGrid_->setVerticalSpacing(2);
-    pAll = new QWidget(opPanel);
-    pAll->setObjectName(QStringLiteral("pAll"));
-    bAll = new QToolButton(pAll);
-    bAll->setObjectName(QStringLiteral("bAll"));
-    pRangeTo = new QWidget(opPanel);
-    pRangeTo->setObjectName(QStringLiteral("pRangeTo"));
-    bRangeTo = new QToolButton(pRangeTo);
-    bRangeTo->setObjectName(QStringLiteral("bRangeTo"));
+    pAll = Named<QWidget>("pAll", opPanel);
+    bAll = Named<QToolButton>("bAll", pAll);
+    pRangeTo = Named<QWidget>("pRangeTo", opPanel);
+    bRangeTo = Named<QToolButton>("bRangeTo", pRangeTo);
     for (auto [panel, button] : {std::pair{pAll, bAll}, std::pair{pRangeTo, bRangeTo}}) {
         auto* l = new QHBoxLayout(panel);
         l->setContentsMargins(0, 0, 0, 0);
@@ -227,8 +231,7 @@ void TCondForm::BuildControls()
         l->addWidget(button);
         panel->hide();
     }
-    RangeToLabel = new QLabel(T(CondFormText::RangeTo), opPanel);
-    RangeToLabel->setObjectName(QStringLiteral("RangeToLabel"));
+    RangeToLabel = Named<QLabel>("RangeToLabel", T(CondFormText::RangeTo), opPanel);
     RangeToLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     int row = 0;
     for (int code = 0; code < kCondOpCount; ++code) {
@@ -277,24 +280,17 @@ void TCondForm::BuildControls()
     opGrid_->setColumnMinimumWidth(3, bAll->sizeHint().width());
     opGrid_->setRowStretch(row, 1);
 
-    OkBtn = new QPushButton(T(CondFormText::Ok), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn = Named<QPushButton>("OkBtn", T(CondFormText::Ok), this);
     OkBtn->setDefault(true);
-    CancelBtn = new QPushButton(T(CondFormText::Cancel), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    HelpBtn = new QPushButton(T(CondFormText::Help), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
-    SchemaBox = new QGroupBox(T(CondFormText::SchemaBox), this);
-    SchemaBox->setObjectName(QStringLiteral("SchemaBox"));
-    SchemaCmb = new QComboBox(SchemaBox);
-    SchemaCmb->setObjectName(QStringLiteral("SchemaCmb"));
+    CancelBtn = Named<QPushButton>("CancelBtn", T(CondFormText::Cancel), this);
+    HelpBtn = Named<QPushButton>("HelpBtn", T(CondFormText::Help), this);
+    SchemaBox = Named<QGroupBox>("SchemaBox", T(CondFormText::SchemaBox), this);
+    SchemaCmb = Named<QComboBox>("SchemaCmb", SchemaBox);
     SchemaCmb->setEditable(false);
     SchemaCmb->setMinimumWidth(220);
     SchemaCmb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    SaveBtn = new QPushButton(T(CondFormText::SaveAs), SchemaBox);
-    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
-    DelBtn = new QPushButton(T(CondFormText::Delete), SchemaBox);
-    DelBtn->setObjectName(QStringLiteral("DelBtn"));
+    SaveBtn = Named<QPushButton>("SaveBtn", T(CondFormText::SaveAs), SchemaBox);
+    DelBtn = Named<QPushButton>("DelBtn", T(CondFormText::Delete), SchemaBox);
     DelBtn->setEnabled(false);
     auto* schemaLayout = new QHBoxLayout(SchemaBox);
     schemaLayout->addWidget(SchemaCmb, 1);
@@ -865,16 +861,13 @@ bool TCondForm::eventFilter(QObject* watched, QEvent* event)
 TCondFilterForm::TCondFilterForm(QWidget* owner) : TCondForm(owner)
 {
     setObjectName(QStringLiteral("CondFilterForm"));
-    cbDefalt = new QCheckBox(SchemaBox);
-    cbDefalt->setObjectName(QStringLiteral("cbDefalt"));
+    cbDefalt = Named<QCheckBox>("cbDefalt", SchemaBox);
     cbDefalt->setEnabled(false);
     QString label = T(CondFormText::UseByDefault);
     label.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    DefaltLabel = new QLabel(label, SchemaBox);
-    DefaltLabel->setObjectName(QStringLiteral("DefaltLabel"));
+    DefaltLabel = Named<QLabel>("DefaltLabel", label, SchemaBox);
     DefaltLabel->installEventFilter(this);
-    ImportBtn = new QPushButton(T(CondFormText::ImportAll), SchemaBox);
-    ImportBtn->setObjectName(QStringLiteral("ImportBtn"));
+    ImportBtn = Named<QPushButton>("ImportBtn", T(CondFormText::ImportAll), SchemaBox);
     auto* layout = static_cast<QHBoxLayout*>(SchemaBox->layout());
     layout->addSpacing(8);
     layout->addWidget(cbDefalt);
@@ -978,45 +971,31 @@ TCondColorForm::TCondColorForm(QWidget* owner) : TCondForm(owner)
     NoMemo = true;
     SchemaBox->hide();
 
-    auto* rulesBox = new QGroupBox(T(CondFormText::RulesBox), this);
-    rulesBox->setObjectName(QStringLiteral("RulesBox"));
-    NastrNameList = new QListWidget(rulesBox);
-    NastrNameList->setObjectName(QStringLiteral("NastrNameList"));
+    auto* rulesBox = Named<QGroupBox>("RulesBox", T(CondFormText::RulesBox), this);
+    NastrNameList = Named<QListWidget>("NastrNameList", rulesBox);
     NastrNameList->setFixedHeight(110);
-    AddRuleBtn = new QPushButton(T(CondFormText::AddRule), rulesBox);
-    AddRuleBtn->setObjectName(QStringLiteral("AddRuleBtn"));
-    DelRuleBtn = new QPushButton(T(CondFormText::DeleteRule), rulesBox);
-    DelRuleBtn->setObjectName(QStringLiteral("DelRuleBtn"));
-    UpBtn = new QToolButton(rulesBox);
-    UpBtn->setObjectName(QStringLiteral("UpBtn"));
+    AddRuleBtn = Named<QPushButton>("AddRuleBtn", T(CondFormText::AddRule), rulesBox);
+    DelRuleBtn = Named<QPushButton>("DelRuleBtn", T(CondFormText::DeleteRule), rulesBox);
+    UpBtn = Named<QToolButton>("UpBtn", rulesBox);
     UpBtn->setArrowType(Qt::UpArrow);
     UpBtn->setToolTip(T(CondFormText::RuleUp));
-    DownBtn = new QToolButton(rulesBox);
-    DownBtn->setObjectName(QStringLiteral("DownBtn"));
+    DownBtn = Named<QToolButton>("DownBtn", rulesBox);
     DownBtn->setArrowType(Qt::DownArrow);
     DownBtn->setToolTip(T(CondFormText::RuleDown));
     auto* nameLabel = new QLabel(T(CondFormText::RuleName), rulesBox);
-    NastrNameEdit = new QLineEdit(rulesBox);
-    NastrNameEdit->setObjectName(QStringLiteral("NastrNameEdit"));
+    NastrNameEdit = Named<QLineEdit>("NastrNameEdit", rulesBox);
     nameLabel->setBuddy(NastrNameEdit);
 
-    ColorBox = new QGroupBox(T(CondFormText::ColorBox), this);
-    ColorBox->setObjectName(QStringLiteral("ColorBox"));
-    ColorBtn = new QPushButton(T(CondFormText::ChooseColor), ColorBox);
-    ColorBtn->setObjectName(QStringLiteral("ColorBtn"));
-    ColorLabel = new QLabel(T(CondFormText::ColorLabel), ColorBox);
-    ColorLabel->setObjectName(QStringLiteral("ColorLabel"));
-    ColorSample = new QLabel(ColorBox);
-    ColorSample->setObjectName(QStringLiteral("ColorSample"));
+    ColorBox = Named<QGroupBox>("ColorBox", T(CondFormText::ColorBox), this);
+    ColorBtn = Named<QPushButton>("ColorBtn", T(CondFormText::ChooseColor), ColorBox);
+    ColorLabel = Named<QLabel>("ColorLabel", T(CondFormText::ColorLabel), ColorBox);
+    ColorSample = Named<QLabel>("ColorSample", ColorBox);
     ColorSample->setFixedSize(60, 20);
     ColorSample->setFrameShape(QFrame::Box);
     ColorSample->setAutoFillBackground(true);
-    rbTextColor = new QRadioButton(T(CondFormText::TextColor), ColorBox);
-    rbTextColor->setObjectName(QStringLiteral("rbTextColor"));
-    rbBackColor = new QRadioButton(T(CondFormText::BackColor), ColorBox);
-    rbBackColor->setObjectName(QStringLiteral("rbBackColor"));
-    cbActive = new QCheckBox(T(CondFormText::RuleActive), this);
-    cbActive->setObjectName(QStringLiteral("cbActive"));
+    rbTextColor = Named<QRadioButton>("rbTextColor", T(CondFormText::TextColor), ColorBox);
+    rbBackColor = Named<QRadioButton>("rbBackColor", T(CondFormText::BackColor), ColorBox);
+    cbActive = Named<QCheckBox>("cbActive", T(CondFormText::RuleActive), this);
 
     auto* ruleButtons = new QVBoxLayout;
     ruleButtons->addWidget(AddRuleBtn);
@@ -1324,16 +1303,13 @@ TSvSchemaForm::TSvSchemaForm(QWidget* owner, QString& name) : QDialog(owner), na
     setObjectName(QStringLiteral("SvSchemaForm"));
     setWindowTitle(T(CondFormText::SaveCaption));
     auto* label = new QLabel(T(CondFormText::SaveLabel), this);
-    NameEdit = new QLineEdit(this);
-    NameEdit->setObjectName(QStringLiteral("NameEdit"));
+    NameEdit = Named<QLineEdit>("NameEdit", this);
     NameEdit->setMinimumWidth(240);
     label->setBuddy(NameEdit);
-    OKBtn = new QPushButton(T(CondFormText::Ok), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn = Named<QPushButton>("OKBtn", T(CondFormText::Ok), this);
     OKBtn->setDefault(true);
     OKBtn->setEnabled(false);
-    CancelBtn = new QPushButton(T(CondFormText::Cancel), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn = Named<QPushButton>("CancelBtn", T(CondFormText::Cancel), this);
     auto* row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(NameEdit, 1);
@@ -1380,46 +1356,47 @@ std::unique_ptr<TCondForm> MakeCondForm(TCondGroup& group, const QString& storeN
     return form;
 }
 
-bool EditCondGroup(TCondGroup& group, const QString& storeName, const QString& path, TDataSet* dataSet,
-                   bool filterEditor)
+namespace {
+
+// Shows the editor that `make` prepares (none: nothing to show) under the hourglass until it
+// is up; an error on the way is shown and gives false.
+bool RunEditor(const std::function<std::unique_ptr<QDialog>()>& make)
 {
+    bool accepted = false;
     try {
         SetWaitCursor();
-        std::unique_ptr<TCondForm> form =
-            MakeCondForm(group, storeName, path, dataSet, filterEditor, QApplication::activeWindow());
-        if (!form) {
-            SetArrowCursor();
-            return false;
-        }
-        return form->exec() == QDialog::Accepted;
+        if (std::unique_ptr<QDialog> form = make()) accepted = form->exec() == QDialog::Accepted;
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         SetArrowCursor();
         ShowAppException(e);
     }
     SetArrowCursor();
-    return false;
+    return accepted;
+}
+
+}  // namespace
+
+bool EditCondGroup(TCondGroup& group, const QString& storeName, const QString& path, TDataSet* dataSet,
+                   bool filterEditor)
+{
+    return RunEditor([&]() -> std::unique_ptr<QDialog> {
+        return MakeCondForm(group, storeName, path, dataSet, filterEditor, QApplication::activeWindow());
+    });
 }
 
 bool EditColorConds(const TCondGroup& templ, std::array<std::unique_ptr<TCondGroup>, 16>& colorSlots,
                     const QString& storeName, const QString& path, TXTable& table)
 {
-    try {
-        SetWaitCursor();
-        TCondColorForm form(QApplication::activeWindow());
-        form.Table = &table;
-        form.FilterMode = false;
-        form.StoreName = storeName;
-        form.StorePath = path;
-        form.Setup(templ, colorSlots);
-        return form.exec() == QDialog::Accepted;
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        SetArrowCursor();
-        ShowAppException(e);
-    }
-    SetArrowCursor();
-    return false;
+    return RunEditor([&]() -> std::unique_ptr<QDialog> {
+        auto form = std::make_unique<TCondColorForm>(QApplication::activeWindow());
+        form->Table = &table;
+        form->FilterMode = false;
+        form->StoreName = storeName;
+        form->StorePath = path;
+        form->Setup(templ, colorSlots);
+        return form;
+    });
 }
 
 void InstallCondEditors()

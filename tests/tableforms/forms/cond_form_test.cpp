@@ -748,7 +748,7 @@ TEST_P(ColorEditor, WithoutRulesTheTemplatesConditionsAreListedOffAndARuleIsAdde
 INSTANTIATE_TEST_SUITE_P(Sqlite, CondEditor, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
 INSTANTIATE_TEST_SUITE_P(Sqlite, ColorEditor, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
 
-// F6 in the table-form window opens the registered editor; its OK filters the grid.
+// F6 and F5 in the table-form window open the registered editor; its OK filters the grid.
 class CondEditorInWindow : public TfWindow {
 protected:
     void TearDown() override
@@ -759,7 +759,7 @@ protected:
     }
 };
 
-TEST_P(CondEditorInWindow, F6OpensTheFilterDialogAndItsOkFiltersTheGrid)
+TEST_P(CondEditorInWindow, F6AndF5OpenTheDialogsAndOkFiltersTheGrid)
 {
     InstallCondEditors();
     Save("OC_COND", "Карточки", [](TTfInfo& i) {
@@ -785,6 +785,16 @@ TEST_P(CondEditorInWindow, F6OpensTheFilterDialogAndItsOkFiltersTheGrid)
     w->RunCommand("FilterBtnClick");
     EXPECT_TRUE(seen);
     EXPECT_EQ(w->Table()->RecordCount(), 2);
+    // F5: the same dialog for the search, without the filter editor's default.
+    seen = false;
+    OnDialog<TCondForm>([&seen](TCondForm* d) {
+        seen = true;
+        EXPECT_FALSE(qobject_cast<TCondFilterForm*>(d));
+        EXPECT_EQ(d->windowTitle(), "Поиск");
+        QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+    });
+    w->RunCommand("FindBtnClick");
+    EXPECT_TRUE(seen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, CondEditorInWindow, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
