@@ -5,6 +5,7 @@
 
 #include "common/forms/control_utils.h"
 #include "config/config_base.h"
+#include "config/config_base_file.h"
 #include "platform/db/field.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/cond_form.h"
@@ -130,6 +131,9 @@ protected:
             QTest::mouseClick(d->OKBtn, Qt::LeftButton);
         });
         QTest::mouseClick(form->SaveBtn, Qt::LeftButton);
+        // The editor is the active window again, as the user comes back to it.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     void ChooseScheme(const QString& name)
     {
@@ -578,6 +582,82 @@ TEST_P(CondEditor, TheFilterEditorImportsTheSchemesOfAnotherStoreWithoutTheirDef
     EXPECT_EQ(form->SchemaCmb->itemText(0), "Чужая");
     EXPECT_EQ(Stored("Чужая", 2), "4|7|");
     EXPECT_EQ(StoredDefault("Чужая"), "0");
+}
+
+TEST_P(CondEditor, DotsFollowTheFieldsDescriptionInTheFiveTestsOfTheValueChoice)
+{
+    TCondForm& f = Open(false);
+    TTblField& kod = *table.TblInfo().FindFieldByName(QStringLiteral("KOD"));
+    TCondItem& plain = f.WorkGroup->GetItem(rName);  // NAIM: text without a link
+    TCondItem& onKod = f.WorkGroup->GetItem(rKod);
+    onKod.CallLookupEvent = false;
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        bool offered;
+    } const cases[] = {
+        {"a text field without a link", [] {}, false},
+        {"the condition's own link", [&] { onKod.HasLookup = true; }, true},
+        {"the look-up event without a handler", [&] { onKod.CallLookupEvent = true; }, false},
+        {"a reference-book link", [&] { kod.LookupType = 1; }, true},
+        {"a link kept for the view mode", [&] { kod.LookupKeptForView = true; }, true},
+        {"a document type by formula", [&] { kod.LookupType = 1, kod.LookupSource = 1; }, false},
+        {"a query form on this table's fields",
+         [&] { kod.LookupType = 1, kod.LookupSource = 2, kod.RestrictExpr = QStringLiteral("cards.KOD"); }, false},
+        {"a query form on other fields", [&] { kod.LookupType = 1, kod.LookupSource = 2, kod.RestrictExpr = "X.KOD"; }, true},
+        {"a list of allowed values", [&] { kod.HasValueList = true, kod.ValueList = QStringLiteral("A\tАльфа"); }, true},
+        {"a list without captions", [&] { kod.HasValueList = true, kod.ValueList = QStringLiteral("A"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        onKod.HasLookup = onKod.CallLookupEvent = false;
+        kod.LookupType = kod.LookupSource = 0;
+        kod.LookupKeptForView = kod.HasValueList = false;
+        kod.RestrictExpr.clear();
+        c.set();
+        EXPECT_EQ(f.OffersValueChoice(onKod), c.offered);
+    }
+    EXPECT_FALSE(f.OffersValueChoice(plain));
+    // Numbers: with decimals or of the floating and money subtypes; not whole numbers.
+    TTblField& id = *table.TblInfo().FindFieldByName(QStringLiteral("ID"));
+    TCondItem& onId = f.WorkGroup->GetItem(rSumma);
+    onId.BoundFields[0] = id.Field;
+    for (auto [sub, decimals, offered] : {std::tuple{11, 0, false}, std::tuple{0, 0, false}, std::tuple{0, 2, true},
+                                          std::tuple{2, 0, true}, std::tuple{10, 0, true}, std::tuple{14, 0, true}}) {
+        id.SubType = quint8(sub);
+        id.Decimals = decimals;
+        EXPECT_EQ(f.OffersValueChoice(onId), offered) << sub << "/" << decimals;
+    }
+    // Without a table nothing is offered.
+    f.Table = nullptr;
+    EXPECT_FALSE(f.OffersValueChoice(onKod));
+}
+
+TEST_P(CondEditor, ASaveThatFailsHalfwayLeavesTheStoredSchemeAsItWas)
+{
+    TCondForm& f = Open();
+    Select(rSumma);
+    Choose(coGreater);
+    Type(Edit(coGreater), "50");
+    Select(rDate);
+    SaveAs("Дорогие");
+    ASSERT_EQ(Stored("Дорогие", 2), "3|50|100.5");
+    Select(rSumma);
+    Type(Edit(coGreater), "70");
+    Select(rName);
+    Choose(coEqual);
+    prompts.Answer(mrOk);  // the store's own message
+    TConfigBaseFile::SetFailChangeAt(4);
+    SaveAs("Дорогие");
+    TConfigBaseFile::SetFailChangeAt(0);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(Stored("Дорогие", 2), "3|50|100.5");
+    EXPECT_EQ(Stored("Дорогие", 1), "-");
+    // The next save goes through.
+    SaveAs("Дорогие");
+
+    EXPECT_EQ(Stored("Дорогие", 2), "3|70|100.5");
+    EXPECT_EQ(Stored("Дорогие", 1), "0|Станок|Станок");
 }
 
 TEST_P(CondEditor, AStoreThatDoesNotOpenIsToldAndNoDialogShows)
