@@ -17,7 +17,6 @@
 #include "tables/cond_editors.h"
 #include "tables/cond_messages.h"
 #include "tables/store_nodes.h"
-#include "tables/tbl_codes.h"
 #include "tables/xtable.h"
 #include "tables/xtable_checks.h"
 
@@ -547,13 +546,7 @@ bool TCondForm::OffersValueChoice(const TCondItem& condition) const
             return true;
     }
     if (desc->HasValueList && desc->ValueList.contains(u'\t')) return true;
-    if (desc->Kind == TblKind::Date) return true;
-    if (desc->Kind == TblKind::Number) {
-        const int sub = desc->SubType;
-        if (sub == TblSubtype::Float || sub == TblSubtype::LongFloat || sub == TblSubtype::Money) return true;
-        if (sub == 0 && desc->Decimals != 0) return true;
-    }
-    return false;
+    return HasCalendarOrCalculator(*desc);
 }
 
 QString TCondForm::EditText(const QLineEdit* edit) const
