@@ -279,6 +279,15 @@ bool IsMemoField(const TTblField& field)
                           (field.SubType == TblSubtype::Text || field.SubType == TblSubtype::LongString));
 }
 
+bool HasCalendarOrCalculator(const TTblField& field)
+{
+    if (field.Kind == TblKind::Date) return true;
+    if (field.Kind != TblKind::Number) return false;
+    const int sub = field.SubType;
+    return sub == TblSubtype::LongFloat || sub == TblSubtype::Float || sub == TblSubtype::Money ||
+           (sub == 0 && field.Decimals != 0);
+}
+
 void TTblField::SetMemo(bool on)
 {
     if (on == Memo) return;

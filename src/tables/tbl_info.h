@@ -144,6 +144,9 @@ public:
 
 // The field is edited as multi-line text (always for the special subtypes 133 and 135).
 bool IsMemoField(const TTblField& field);
+// The field's value is chosen in the calendar (a date) or the calculator (a number with
+// decimals, or of the float or money subtypes).
+bool HasCalendarOrCalculator(const TTblField& field);
 
 class TTblFields : public TTblCollection<TTblField> {
 public:

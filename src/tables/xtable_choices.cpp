@@ -35,11 +35,5 @@ bool TXTable::HasLookup(const TField& field) const
         if (desc->ColumnKind == 2 && FOnCalcCallLookup) return true;
     }
     if (desc->HasValueList && !desc->ValueList.trimmed().isEmpty()) return true;
-    if (desc->Kind == TblKind::Date) return true;
-    if (desc->Kind == TblKind::Number) {
-        const int sub = desc->SubType;
-        if (sub == TblSubtype::LongFloat || sub == TblSubtype::Float || sub == TblSubtype::Money) return true;
-        if (sub == 0 && desc->Decimals != 0) return true;
-    }
-    return false;
+    return HasCalendarOrCalculator(*desc);
 }

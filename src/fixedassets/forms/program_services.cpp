@@ -17,6 +17,7 @@
 #include "platform/crypto/crypto_error.h"
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/query_man.h"
+#include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -84,4 +85,6 @@ void InstallProgramServices()
     StartTfCursorTimer();
     // Multi-line text fields of the grids open in memo editors.
     InstallTfMemoEditors();
+    // Filter, search and colour rules of the windows open the condition editors.
+    InstallCondEditors();
 }
