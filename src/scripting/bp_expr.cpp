@@ -7,6 +7,7 @@
 #include "scripting/func_error.h"
 
 #include <array>
+#include <new>
 
 namespace {
 
@@ -61,35 +62,63 @@ const QString kArgPrefix = QStringLiteral("@@");
 
 // ---- expressions ----
 
+namespace {
+
+// The right operands of an expression: slots are made only as operands arrive, so a short
+// expression costs no more than its own operands.
+class TOperandStack {
+public:
+    TOperandStack() = default;
+    TOperandStack(const TOperandStack&) = delete;
+    TOperandStack& operator=(const TOperandStack&) = delete;
+    ~TOperandStack()
+    {
+        while (n_) Pop();
+    }
+    xVar& Push() { return *new (raw_ + sizeof(xVar) * std::size_t(n_++)) xVar(); }
+    void Pop() { Top().~xVar(); --n_; }
+    xVar& Top() { return *std::launder(reinterpret_cast<xVar*>(raw_ + sizeof(xVar) * std::size_t(n_ - 1))); }
+    xVar& Below() { return *std::launder(reinterpret_cast<xVar*>(raw_ + sizeof(xVar) * std::size_t(n_ - 2))); }
+    int Count() const { return n_; }
+
+private:
+    alignas(xVar) unsigned char raw_[6 * sizeof(xVar)];
+    int n_ = 0;
+};
+
+}  // namespace
+
 void BPPrg::EvalExpression(const xVar* first, xVar& result)
 {
-    // Pending operators have strictly rising levels: six of them and seven operands at most.
-    xVar operands[7];
+    // The first operand is evaluated straight into the result, which is also the bottom of
+    // the operand stack. Pending operators have strictly rising levels: six of them and seven
+    // operands at most.
+    if (first)
+        result = *first;
+    else
+        EvalOperand(result);
+    if (!LevelOf(CurCode)) return;
+    TOperandStack operands;
     quint8 ops[6];
     int nOps = 0;
-    int nOperands = 1;
-    if (first)
-        operands[0] = *first;
-    else
-        EvalOperand(operands[0]);
+    const auto applyTop = [&] {
+        const quint8 op = ops[--nOps];
+        if (operands.Count() >= 2) {
+            ApplyOperator(operands.Below(), operands.Top(), op);
+        } else {
+            ApplyOperator(result, operands.Top(), op);
+        }
+        operands.Pop();
+    };
     for (;;) {
         const int level = LevelOf(CurCode);
         if (!level) break;
-        while (nOps > 0 && LevelOf(ops[nOps - 1]) >= level) {
-            ApplyOperator(operands[nOperands - 2], operands[nOperands - 1], ops[nOps - 1]);
-            --nOps;
-            --nOperands;
-        }
+        while (nOps > 0 && LevelOf(ops[nOps - 1]) >= level) applyTop();
         ops[nOps++] = CurCode;
         NextLex();
-        EvalOperand(operands[nOperands++]);
+        EvalOperand(operands.Push());
     }
-    while (nOps > 0) {
-        ApplyOperator(operands[nOperands - 2], operands[nOperands - 1], ops[nOps - 1]);
-        --nOps;
-        --nOperands;
-    }
-    result = std::move(operands[0]);
+    while (nOps > 0) applyTop();
 }
 
 void BPPrg::ApplyOperator(xVar& left, const xVar& right, quint8 code)
@@ -204,7 +233,11 @@ void BPPrg::EvalOperand(xVar& result)
 
 void BPPrg::IndexStep(xVar& value)
 {
-    if (value.IsArray() && PeekCode() == lcBracket) {
+    if (!value.IsArray()) {
+        NextLex();
+        return;
+    }
+    if (PeekCode() == lcBracket) {
         NextLex();
         xVar key;
         EvalBracketKey(key);

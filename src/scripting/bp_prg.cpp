@@ -248,13 +248,7 @@ void BPPrg::LoopPass()
 
 // ---- the token cursor ----
 
-LexElem& BPPrg::Cur() const
-{
-    if (InBracket) return *(*Lexems[std::size_t(CurLex)]->Inner)[std::size_t(BracketPos)];
-    return *Lexems[std::size_t(CurLex)];
-}
-
-quint8 BPPrg::NextLex()
+quint8 BPPrg::NextLexSlow()
 {
     if (InBracket) {
         const LexList& inner = *Lexems[std::size_t(CurLex)]->Inner;
@@ -266,12 +260,8 @@ quint8 BPPrg::NextLex()
         }
         return CurCode;
     }
-    if (std::size_t(CurLex + 1) < Lexems.Count()) {
-        ++CurLex;
-        CurCode = Lexems[std::size_t(CurLex)]->Code;
-    } else {
-        CurCode = lcEndOfText;
-    }
+    // Past the last token the index stays.
+    CurCode = lcEndOfText;
     return CurCode;
 }
 
@@ -422,12 +412,10 @@ void BPPrg::ExecAssign(TVariable* variable)
     if (!variable) name = Cur().Value.AsString();
     xVar index;
     bool indexed = false;
-    if (NextLex() == lcBracket) {
+    if (PeekCode() == lcBracket) {
+        NextLex();
         EvalBracketKey(index);
-        CurCode = lcBracket;
         indexed = true;
-    } else {
-        PrevLex();
     }
     if (NextLex() != lcEqual) throw FuncSyntaxError(-1);
     NextLex();

@@ -68,7 +68,11 @@ public:
     TNotifyEvent StopHandler();
 
     // --- the token cursor ---
-    quint8 NextLex();
+    quint8 NextLex()
+    {
+        if (!InBracket && std::size_t(CurLex + 1) < Lexems.Count()) return CurCode = Lexems[std::size_t(++CurLex)]->Code;
+        return NextLexSlow();
+    }
     quint8 PrevLex();
     // Rewrites the current token's code; a variable token may hold its variable.
     void SetLex(quint8 code, const T_HRef<TVariable>& variable = nullptr);
@@ -116,7 +120,11 @@ public:
 
 private:
     void Init();
-    LexElem& Cur() const;
+    quint8 NextLexSlow();
+    LexElem& Cur() const
+    {
+        return InBracket ? *(*Lexems[std::size_t(CurLex)]->Inner)[std::size_t(BracketPos)] : *Lexems[std::size_t(CurLex)];
+    }
     quint8 PeekCode() const;
     void GoTo(int index);
     void Execute();
