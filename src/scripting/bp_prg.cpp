@@ -77,37 +77,34 @@ BPPrg::BPPrg() { Init(); }
 BPPrg::BPPrg(const QStringList& lines, TDataSet* dataSet, TMasOb* places)
 {
     Init();
-    if (dataSet) {
-        Form = FormOfDataSet(dataSet);
-        if (BPPrgAttachments().UsedDataSet) {
-            T_HRef<TClsObject> used = BPPrgAttachments().UsedDataSet(*this, dataSet);
-            UsedObject = used;
-            SetVar(this, QStringLiteral("UsedObject"), xVar(used));
-        }
-    }
+    AttachDataSet(dataSet);
     Load(lines);
-    if (places) {
-        MasOb = places;
-        if (BPPrgAttachments().AddPlaces) BPPrgAttachments().AddPlaces(*this, places);
-    }
+    AttachPlaces(places);
 }
 
 BPPrg::BPPrg(const QString& text, TDataSet* dataSet, TMasOb* places)
 {
     Init();
-    if (dataSet) {
-        Form = FormOfDataSet(dataSet);
-        if (BPPrgAttachments().UsedDataSet) {
-            T_HRef<TClsObject> used = BPPrgAttachments().UsedDataSet(*this, dataSet);
-            UsedObject = used;
-            SetVar(this, QStringLiteral("UsedObject"), xVar(used));
-        }
-    }
-    if (places) {
-        MasOb = places;
-        if (BPPrgAttachments().AddPlaces) BPPrgAttachments().AddPlaces(*this, places);
-    }
+    AttachDataSet(dataSet);
+    AttachPlaces(places);
     Load(text.split(u'\n'));
+}
+
+void BPPrg::AttachDataSet(TDataSet* dataSet)
+{
+    if (!dataSet) return;
+    Form = FormOfDataSet(dataSet);
+    if (!BPPrgAttachments().UsedDataSet) return;
+    T_HRef<TClsObject> used = BPPrgAttachments().UsedDataSet(*this, dataSet);
+    UsedObject = used;
+    SetVar(this, QStringLiteral("UsedObject"), xVar(used));
+}
+
+void BPPrg::AttachPlaces(TMasOb* places)
+{
+    if (!places) return;
+    MasOb = places;
+    if (BPPrgAttachments().AddPlaces) BPPrgAttachments().AddPlaces(*this, places);
 }
 
 BPPrg::~BPPrg()

@@ -120,6 +120,8 @@ public:
 
 private:
     void Init();
+    void AttachDataSet(TDataSet* dataSet);
+    void AttachPlaces(TMasOb* places);
     quint8 NextLexSlow();
     LexElem& Cur() const
     {

@@ -4,25 +4,11 @@
 
 namespace {
 
-struct Case {
-    const char16_t* text;
-    const char16_t* expected;  // the result text, or the report of the error
-};
+using Case = BPCase;
 
 
 
-class BPControlCases : public BPRunTest {
-protected:
-    template <std::size_t N>
-    void Check(const Case (&cases)[N])
-    {
-        for (const Case& c : cases) {
-            const BPOutcome out = Run(QString::fromUtf16(c.text));
-            EXPECT_EQ(out.error.isEmpty() ? out.result : out.error, QString::fromUtf16(c.expected))
-                << QString::fromUtf16(c.text).toStdString();
-        }
-    }
-};
+using BPControlCases = BPRunTest;
 
 TEST_F(BPControlCases, If)
 {
@@ -43,7 +29,7 @@ TEST_F(BPControlCases, If)
         {u"If 1 > 2 Then\nx = 1\n", u"Ошибка в строке 3:\nСинтаксическая ошибка"},
         {u"If 1 < 2 Then\nx = 1\n", u"Ошибка в строке 3:\nСинтаксическая ошибка"},
     };
-    Check(cases);
+    CheckCases(cases);
 }
 
 TEST_F(BPControlCases, WhileAndDo)
@@ -63,7 +49,7 @@ TEST_F(BPControlCases, WhileAndDo)
         {u"i = 0\nWhile i < 1\ni = i + 1\nWend x\n", u"Ошибка в строке 4:\nСинтаксическая ошибка"},
         {u"While\nWend", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
     };
-    Check(cases);
+    CheckCases(cases);
 }
 
 TEST_F(BPControlCases, For)
@@ -85,7 +71,7 @@ TEST_F(BPControlCases, For)
         {u"For i = 1 Till 2\nNext", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
         {u"For i = 1 To\nNext", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
     };
-    Check(cases);
+    CheckCases(cases);
 }
 
 TEST_F(BPControlCases, Select)
@@ -109,7 +95,7 @@ TEST_F(BPControlCases, Select)
         {u"Select Case 1\nx = 1\nEnd Select", u"Ошибка в строке 2:\nСинтаксическая ошибка"},
         {u"Select Case 1\nCase 2\nx = 1\n", u"Ошибка в строке 4:\nСинтаксическая ошибка"},
     };
-    Check(cases);
+    CheckCases(cases);
 }
 
 }  // namespace

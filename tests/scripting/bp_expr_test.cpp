@@ -8,10 +8,7 @@
 
 namespace {
 
-struct Case {
-    const char16_t* text;
-    const char16_t* expected;
-};
+using Case = BPCase;
 
 using BPExprTest = BPRunTest;
 
@@ -102,11 +99,7 @@ TEST_F(BPExprTest, ArraysIndexesAndExist)
         {u"n = 0\nFor i = 1 To 3\nIf exist y Then n = n + 1 End\ny = 1\nNext\nReturn n", u"2"},
         {u"a = 5\nx = a[1]", u"Ошибка в строке 2:\nСинтаксическая ошибка"},
     };
-    for (const Case& c : cases) {
-        const BPOutcome out = Run(QString::fromUtf16(c.text));
-        EXPECT_EQ(out.error.isEmpty() ? out.result : out.error, QString::fromUtf16(c.expected))
-            << QString::fromUtf16(c.text).toStdString();
-    }
+    CheckCases(cases);
 }
 
 TEST_F(BPExprTest, ObjectsMembersAndTheMemoryObject)
@@ -127,11 +120,7 @@ TEST_F(BPExprTest, ObjectsMembersAndTheMemoryObject)
         {u"Use 5", u"Ошибка в строке 1:\nОшибка преобразования типа"},
         {u"Use\nx = 1", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
     };
-    for (const Case& c : cases) {
-        const BPOutcome out = Run(QString::fromUtf16(c.text));
-        EXPECT_EQ(out.error.isEmpty() ? out.result : out.error, QString::fromUtf16(c.expected))
-            << QString::fromUtf16(c.text).toStdString();
-    }
+    CheckCases(cases);
 }
 
 TEST_F(BPExprTest, UnknownNamesAndCallsGoToTheFormulaLanguage)

@@ -101,7 +101,9 @@ TEST_F(BPPrgTest, StopAndReturnEndTheRunWithoutAReport)
         EXPECT_EQ(out.error, QString());
         EXPECT_EQ(out.line, 0);
         EXPECT_EQ(out.result, QString::fromUtf16(c.result)) << QString::fromUtf16(c.text).toStdString();
-        if (c.shown) EXPECT_EQ(prompts.shown().back().caption, u"Stop"_qs);
+        if (c.shown) {
+            EXPECT_EQ(prompts.shown().back().caption, u"Stop"_qs);
+        }
     }
 }
 

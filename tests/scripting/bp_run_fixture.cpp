@@ -140,3 +140,10 @@ QString BPRunTest::Eval(const QString& expression)
     const BPOutcome out = Run(u"x = "_qs + expression + u"\nReturn x"_qs);
     return out.error.isEmpty() ? out.result : out.error;
 }
+
+void BPRunTest::CheckCase(const BPCase& c)
+{
+    const BPOutcome out = Run(QString::fromUtf16(c.text));
+    EXPECT_EQ(out.error.isEmpty() ? out.result : out.error, QString::fromUtf16(c.expected))
+        << QString::fromUtf16(c.text).toStdString();
+}

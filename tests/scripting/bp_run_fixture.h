@@ -26,6 +26,12 @@ QStringList& NotedCalls();
 // property P and the method Sum(a, b).
 void RegisterTestBuiltIns();
 
+// A procedure text and its result text, or the report of its error.
+struct BPCase {
+    const char16_t* text;
+    const char16_t* expected;
+};
+
 struct BPOutcome {
     int line = 0;
     QString result;
@@ -42,6 +48,13 @@ protected:
     BPOutcome RunShown(const QString& text, const QString& name = QString());
     // The result text of "x = <expression>" then "Return x".
     QString Eval(const QString& expression);
+    // Runs each text with the errors raised and compares its result, or its report.
+    void CheckCase(const BPCase& c);
+    template <std::size_t N>
+    void CheckCases(const BPCase (&cases)[N])
+    {
+        for (const BPCase& c : cases) CheckCase(c);
+    }
 
     ScriptedPrompts prompts;
 };
