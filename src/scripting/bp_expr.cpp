@@ -526,16 +526,22 @@ void BPPrg::ParseArgs(TValueList& args, std::vector<T_HRef<TClsObject>>& held)
     }
 }
 
+void BPPrg::ReadCallArgs(TFunction* function, TValueList& args, std::vector<T_HRef<TClsObject>>& held)
+{
+    if (function->ParamCount != 0) {
+        ParseArgs(args, held);
+    } else if (NextLex() == lcLParen) {
+        // A function without arguments may be written with empty parentheses.
+        if (NextLex() != lcRParen) throw FuncParamError(-1);
+        NextLex();
+    }
+}
+
 void BPPrg::CallProcedure(TFunction* function, TClsObject* owner)
 {
     TValueList args;
     std::vector<T_HRef<TClsObject>> held;
-    if (function->ParamCount != 0) {
-        ParseArgs(args, held);
-    } else if (NextLex() == lcLParen) {
-        if (NextLex() != lcRParen) throw FuncParamError(-1);
-        NextLex();
-    }
+    ReadCallArgs(function, args, held);
     function->CallExecute(args, owner ? owner : this);
 }
 
@@ -543,12 +549,7 @@ void BPPrg::CallFunction(TFunction* function, TClsObject* owner, xVar& result)
 {
     TValueList args;
     std::vector<T_HRef<TClsObject>> held;
-    if (function->ParamCount != 0) {
-        ParseArgs(args, held);
-    } else if (NextLex() == lcLParen) {
-        if (NextLex() != lcRParen) throw FuncParamError(-1);
-        NextLex();
-    }
+    ReadCallArgs(function, args, held);
     function->CallGetValue(args, owner ? owner : this, result);
 }
 

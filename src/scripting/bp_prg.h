@@ -138,6 +138,7 @@ private:
     // Statements up to one of the stop codes (a bit mask of token codes).
     void ExecRun(quint64 stops, bool endNotFoundAtEnd = false);
     void IndexStep(xVar& value);
+    void ReadCallArgs(TFunction* function, TValueList& args, std::vector<T_HRef<TClsObject>>& held);
     void EvalBracketKey(xVar& key);
     void EvalExist(xVar& result);
     void SkipTokens(bool toElse);
