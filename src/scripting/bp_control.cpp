@@ -202,13 +202,17 @@ void BPPrg::ExecFor()
     const int body = CurLex;
     int resume = -1;
     for (;;) {
-        const bool over = down ? variable->Value.Less(limit) : variable->Value.Greater(limit);
+        xVar& v = variable->Value;
+        const bool over = v.IsInteger() && limit.IsInteger() ? (down ? v.IntegerOf() < limit.IntegerOf() : v.IntegerOf() > limit.IntegerOf())
+                                                            : (down ? v.Less(limit) : v.Greater(limit));
         if (over) break;
         LoopPass();
         ExecRun(Bit(lcNext));
         NextLex();
         passNextName();
-        variable->Value = down ? variable->Value.Sub(step) : variable->Value.Add(step);
+        // The body may have given the variable another value or kind.
+        xVar& after = variable->Value;
+        ApplyOperator(after, step, down ? lcMinus : lcPlus);
         resume = CurLex;
         GoTo(body);
     }

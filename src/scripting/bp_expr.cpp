@@ -7,6 +7,7 @@
 #include "scripting/func_error.h"
 
 #include <array>
+#include <limits>
 #include <new>
 
 namespace {
@@ -121,8 +122,34 @@ void BPPrg::EvalExpression(const xVar* first, xVar& result)
     while (nOps > 0) applyTop();
 }
 
+namespace {
+
+inline xVar IntegerResult(qint64 v)
+{
+    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return xVar(double(v));
+    return xVar(int(v));
+}
+
+}  // namespace
+
 void BPPrg::ApplyOperator(xVar& left, const xVar& right, quint8 code)
 {
+    // Integers with integers, the loops' daily bread, as the value operations do them.
+    if (left.IsInteger() && right.IsInteger()) {
+        const qint64 a = left.IntegerOf(), b = right.IntegerOf();
+        switch (code) {
+        case lcPlus: left = IntegerResult(a + b); return;
+        case lcMinus: left = IntegerResult(a - b); return;
+        case lcMul: left = IntegerResult(a * b); return;
+        case lcLess: left = xVar(a < b); return;
+        case lcLessEqual: left = xVar(a <= b); return;
+        case lcEqual: left = xVar(a == b); return;
+        case lcNotEqual: left = xVar(a != b); return;
+        case lcGreater: left = xVar(a > b); return;
+        case lcGreaterEqual: left = xVar(a >= b); return;
+        default: break;
+        }
+    }
     switch (code) {
     case lcOr: left = left.Or(right); return;
     case lcXor: {

@@ -83,6 +83,9 @@ public:
     bool IsObject() const { return v_.index() == kObject; }
     bool IsArray() const { return v_.index() == kArray; }
 
+    // The integer of a value known to be an integer.
+    qint32 IntegerOf() const { return *std::get_if<kInteger>(&v_); }
+
     // Conversions; one that the kind cannot make raises FuncCastError (FuncEmptyError for
     // Nothing).
     qint32 AsInteger() const;
