@@ -566,16 +566,29 @@ void BPPrg::ReadCallArgs(TFunction* function, TValueList& args, std::vector<T_HR
 
 void BPPrg::CallProcedure(TFunction* function, TClsObject* owner)
 {
-    TValueList args;
     std::vector<T_HRef<TClsObject>> held;
+    if (function->ParamCount == 0) {
+        // Calls without arguments share one empty list: a walk calls them on every row.
+        ReadCallArgs(function, NoArgs, held);
+        NoArgs.Clear();
+        function->CallExecute(NoArgs, owner ? owner : this);
+        return;
+    }
+    TValueList args;
     ReadCallArgs(function, args, held);
     function->CallExecute(args, owner ? owner : this);
 }
 
 void BPPrg::CallFunction(TFunction* function, TClsObject* owner, xVar& result)
 {
-    TValueList args;
     std::vector<T_HRef<TClsObject>> held;
+    if (function->ParamCount == 0) {
+        ReadCallArgs(function, NoArgs, held);
+        NoArgs.Clear();
+        function->CallGetValue(NoArgs, owner ? owner : this, result);
+        return;
+    }
+    TValueList args;
     ReadCallArgs(function, args, held);
     function->CallGetValue(args, owner ? owner : this, result);
 }

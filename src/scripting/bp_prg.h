@@ -152,6 +152,7 @@ private:
     QPointer<QObject> Form;  // the form of the data set the program runs over
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
     std::unordered_map<const LexElem*, std::unique_ptr<TBPFormula>> Formulas;
+    TValueList NoArgs;
 };
 
 // The memory object whose variables are the names M.name.
