@@ -258,12 +258,8 @@ void BPPrg::EvalOperand(xVar& result)
     }
 }
 
-void BPPrg::IndexStep(xVar& value)
+void BPPrg::IndexArray(xVar& value)
 {
-    if (!value.IsArray()) {
-        NextLex();
-        return;
-    }
     if (PeekCode() == lcBracket) {
         NextLex();
         xVar key;

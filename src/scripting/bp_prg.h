@@ -137,7 +137,15 @@ private:
     void CheckStop();
     // Statements up to one of the stop codes (a bit mask of token codes).
     void ExecRun(quint64 stops, bool endNotFoundAtEnd = false);
-    void IndexStep(xVar& value);
+    // Past an operand, taking an index in brackets after an array.
+    void IndexStep(xVar& value)
+    {
+        if (value.IsArray())
+            IndexArray(value);
+        else
+            NextLex();
+    }
+    void IndexArray(xVar& value);
     void ReadCallArgs(TFunction* function, TValueList& args, std::vector<T_HRef<TClsObject>>& held);
     void EvalBracketKey(xVar& key);
     void EvalExist(xVar& result);
