@@ -1,24 +1,483 @@
 #include "scripting/bp_prg.h"
 
+#include "common/app_exception.h"
+#include "common/wait_window.h"
+#include "formula/evaluate.h"
+#include "platform/base/sysutils.h"
+#include "scripting/bp_formula.h"
 #include "scripting/func_error.h"
+#include "tableforms/form_locks.h"
+#include "tableforms/tf_proc_messages.h"
 
-BPPrg::BPPrg() { Owner = this; }
+#include <algorithm>
+#include <vector>
 
-BPPrg::~BPPrg() = default;
+namespace {
+
+// Window messages are let through inside loops at most this often.
+constexpr auto kPumpInterval = std::chrono::milliseconds(100);
+
+// The programs under way, innermost last, with the form each runs for and whether it is
+// letting window messages through just now.
+struct TRunningProgram {
+    BPPrg* Program;
+    QObject* Form;
+    bool Pumping;
+};
+std::vector<TRunningProgram>& Running()
+{
+    static std::vector<TRunningProgram> running;
+    return running;
+}
+
+TRunningProgram* RunningEntry(BPPrg* program)
+{
+    for (TRunningProgram& r : Running())
+        if (r.Program == program) return &r;
+    return nullptr;
+}
+
+// A second run for a form is refused while a run for it lets the user act.
+bool FormReachedMeanwhile(QObject* form)
+{
+    if (!form) return false;
+    return std::any_of(Running().begin(), Running().end(),
+                       [form](const TRunningProgram& r) { return r.Form == form && r.Pumping; });
+}
+
+// Keeps the program in the list of running programs while it lives.
+class TRunScope {
+public:
+    TRunScope(BPPrg* program, QObject* form) : program_(program)
+    {
+        Running().push_back({program, form, false});
+    }
+    ~TRunScope()
+    {
+        auto& r = Running();
+        r.erase(std::remove_if(r.begin(), r.end(), [this](const TRunningProgram& e) { return e.Program == program_; }),
+                r.end());
+    }
+    TRunScope(const TRunScope&) = delete;
+    TRunScope& operator=(const TRunScope&) = delete;
+
+private:
+    BPPrg* program_;
+};
+
+void ShowPlainMessage(const QString& text)
+{
+    GetPrompts().Message(TMsgKind::Plain, ApplicationTitle(), text, mbOK, mrOk);
+}
+
+}  // namespace
+
+BPPrg::BPPrg() { Init(); }
+
+BPPrg::BPPrg(const QStringList& lines, TDataSet* dataSet, TMasOb* places)
+{
+    Init();
+    AttachDataSet(dataSet);
+    Load(lines);
+    AttachPlaces(places);
+}
+
+BPPrg::BPPrg(const QString& text, TDataSet* dataSet, TMasOb* places)
+{
+    Init();
+    AttachDataSet(dataSet);
+    AttachPlaces(places);
+    Load(text.split(u'\n'));
+}
+
+void BPPrg::AttachDataSet(TDataSet* dataSet)
+{
+    if (!dataSet) return;
+    Form = FormOfDataSet(dataSet);
+    if (!BPPrgAttachments().UsedDataSet) return;
+    T_HRef<TClsObject> used = BPPrgAttachments().UsedDataSet(*this, dataSet);
+    UsedObject = used;
+    SetVar(this, QStringLiteral("UsedObject"), xVar(used));
+}
+
+void BPPrg::AttachPlaces(TMasOb* places)
+{
+    if (!places) return;
+    MasOb = places;
+    if (BPPrgAttachments().AddPlaces) BPPrgAttachments().AddPlaces(*this, places);
+}
+
+BPPrg::~BPPrg()
+{
+    *Alive = false;
+    Formulas.clear();
+}
+
+void BPPrg::Init()
+{
+    Owner = this;
+    Evaluate = std::make_unique<TEvaluate>();
+    Evaluate->SetUseTabTran(true);
+    UsedVars = std::make_shared<BP_M>();
+    UsedVars->Owner = this;
+    SetVar(this, QStringLiteral("UsedVars"), xVar(T_HRef<TClsObject>(UsedVars)));
+}
 
 void BPPrg::Load(const QStringList& lines)
 {
     Result = QStringLiteral("0");
     Lexems.Clear();
+    Formulas.clear();
     InBracket = false;
     CurLex = -1;
+    CurCode = lcEol;
     LoadLexems(lines, Lexems, LineStarts);
     AddProperty(this, QStringLiteral("Nothing"), new NothingProp);
+    if (!Vars.Find(u"UsedVars")) SetVar(this, QStringLiteral("UsedVars"), xVar(T_HRef<TClsObject>(UsedVars)));
 }
+
+TNotifyEvent BPPrg::StopHandler()
+{
+    std::weak_ptr<bool> alive = Alive;
+    return [this, alive] {
+        if (auto a = alive.lock(); a && *a) RequestStop();
+    };
+}
+
+// ---- the run ----
+
+int BPPrg::Run(const QStringList* lines)
+{
+    int errorLine = 0;
+    const bool waitWasVisible = IsWaitWindowVisible();
+    if (FormReachedMeanwhile(Form)) {
+        const QString reason = TfProcMsg::Text(TfProcMsg::NoSecond);
+        if (RaiseErrors || Vars.Find(u"@Arg"))
+            throw Exception(TfProcMsg::Text(TfProcMsg::LockedFrame) + reason);
+        ShowFormLockedMessage(Form, reason);
+        return -1;
+    }
+    // The form stays open while the run may let the user act on it.
+    TLockForm lock(Form, false);
+    TRunScope scope(this, Form);
+    StopRequested = false;
+    LastPump = std::chrono::steady_clock::now();
+    std::exception_ptr held;
+    QString heldText;
+    try {
+        if (lines) Load(*lines);
+        Execute();
+    } catch (const EStop&) {
+    } catch (const Exception& e) {
+        if (Vars.Find(u"@Arg")) {
+            held = std::current_exception();
+        } else {
+            const auto* fe = dynamic_cast<const FuncError*>(&e);
+            int line = fe ? fe->Line : -1;
+            if (line == -1)
+                line = CurLex >= 0 && std::size_t(CurLex) < Lexems.Count() ? Lexems[std::size_t(CurLex)]->Line : 0;
+            if (waitWasVisible)
+                HideWaitWindow();
+            else
+                SetWaitMessage(QString(), true, false);
+            const QString text = ScriptErrorReport(line, Name, e.Message());
+            if (RaiseErrors)
+                heldText = text;
+            else
+                ShowPlainMessage(text);
+            if (waitWasVisible) ShowWaitWindow(true);
+            errorLine = line;
+        }
+    }
+    Props.Clear();
+    Vars.Clear();
+    UsedObject.reset();
+    if (!waitWasVisible && IsWaitWindowVisible()) SetWaitMessage(QString(), true, false);
+    if (held) std::rethrow_exception(held);
+    if (!heldText.isEmpty()) throw Exception(heldText);
+    return errorLine;
+}
+
+void BPPrg::Execute()
+{
+    NextLex();
+    while (CurCode == lcEol) NextLex();
+    if (CurCode == lcEndOfText) {
+        ShowPlainMessage(ScriptMessage(ScriptMsg::NoStatements));
+        return;
+    }
+    while (CurCode != lcEndOfText) {
+        ProcessMessages();
+        ExecStatement();
+        if (CurCode != lcEol && CurCode != lcEndOfText) throw FuncSyntaxError(-1);
+        if (CurCode != lcEndOfText) NextLex();
+    }
+}
+
+void BPPrg::ProcessMessages()
+{
+    TRunningProgram* entry = RunningEntry(this);
+    if (entry) entry->Pumping = true;
+    struct TDone {
+        BPPrg* program;
+        ~TDone()
+        {
+            if (TRunningProgram* e = RunningEntry(program)) e->Pumping = false;
+        }
+    } done{this};
+    GetPrompts().ProcessMessages();
+    LastPump = std::chrono::steady_clock::now();
+    CheckStop();
+}
+
+void BPPrg::CheckStop()
+{
+    if (StopRequested) throw FuncError(ScriptMessage(ScriptMsg::Interrupted), -1);
+}
+
+void BPPrg::LoopPass()
+{
+    CheckStop();
+    // The clock is read every 16th pass: a pass can be a few nanoseconds.
+    if ((++PassCount & 15u) != 0) return;
+    if (std::chrono::steady_clock::now() - LastPump >= kPumpInterval) ProcessMessages();
+}
+
+// ---- the token cursor ----
+
+quint8 BPPrg::NextLexSlow()
+{
+    if (InBracket) {
+        const LexList& inner = *Lexems[std::size_t(CurLex)]->Inner;
+        if (std::size_t(BracketPos + 1) < inner.Count()) {
+            ++BracketPos;
+            CurCode = inner[std::size_t(BracketPos)]->Code;
+        } else {
+            CurCode = lcEol;
+        }
+        return CurCode;
+    }
+    // Past the last token the index stays.
+    CurCode = lcEndOfText;
+    return CurCode;
+}
+
+quint8 BPPrg::PrevLex()
+{
+    if (InBracket) {
+        if (BracketPos > 0) {
+            --BracketPos;
+            CurCode = (*Lexems[std::size_t(CurLex)]->Inner)[std::size_t(BracketPos)]->Code;
+        } else {
+            CurCode = lcEol;
+        }
+        return CurCode;
+    }
+    if (CurLex > 0) {
+        --CurLex;
+        CurCode = Lexems[std::size_t(CurLex)]->Code;
+    } else {
+        CurCode = lcEndOfText;
+    }
+    return CurCode;
+}
+
+quint8 BPPrg::PeekCode() const
+{
+    if (InBracket) {
+        const LexList& inner = *Lexems[std::size_t(CurLex)]->Inner;
+        return std::size_t(BracketPos + 1) < inner.Count() ? inner[std::size_t(BracketPos + 1)]->Code : quint8(lcEol);
+    }
+    return std::size_t(CurLex + 1) < Lexems.Count() ? Lexems[std::size_t(CurLex + 1)]->Code : quint8(lcEndOfText);
+}
+
+void BPPrg::GoTo(int index)
+{
+    CurLex = index;
+    CurCode = Lexems[std::size_t(index)]->Code;
+}
+
+void BPPrg::SetLex(quint8 code, const T_HRef<TVariable>& variable)
+{
+    LexElem& t = Cur();
+    t.Code = code;
+    t.Variable = variable;
+    if (code != lcFunction) t.Function.reset();
+    CurCode = code;
+}
+
+const LexElem* BPPrg::LexRef(int offset) const
+{
+    if (InBracket) {
+        const LexList& inner = *Lexems[std::size_t(CurLex)]->Inner;
+        const int i = BracketPos + offset;
+        return i >= 0 && std::size_t(i) < inner.Count() ? inner[std::size_t(i)].get() : nullptr;
+    }
+    const int i = CurLex + offset;
+    return i >= 0 && std::size_t(i) < Lexems.Count() ? Lexems[std::size_t(i)].get() : nullptr;
+}
+
+xVar BPPrg::LexValue(int offset) const
+{
+    const LexElem* t = LexRef(offset);
+    return t ? t->Value : xVar();
+}
+
+// ---- simple statements ----
+
+void BPPrg::ExecStatement()
+{
+    switch (CurCode) {
+    case lcEol:
+    case lcEndOfText: return;
+    case lcName: {
+        TBPName found;
+        ResolveName(found);
+        if (found.Function)
+            CallProcedure(found.Function, found.Owner);
+        else if (found.Property)
+            ExecPropertyAssign(found.Property, found.Owner);
+        else
+            ExecAssign(found.Variable);
+        return;
+    }
+    case lcFunction: {
+        if (TFunction* f = Cur().Function.get()) {
+            CallProcedure(f, this);
+            return;
+        }
+        TBPName found;
+        ResolveName(found);
+        if (!found.Function) throw FuncSyntaxError(-1);
+        CallProcedure(found.Function, found.Owner);
+        return;
+    }
+    case lcVariable: {
+        if (TVariable* v = Cur().Variable.get()) {
+            ExecAssign(v);
+            return;
+        }
+        TBPName found;
+        ResolveName(found);
+        if (found.Property)
+            ExecPropertyAssign(found.Property, found.Owner);
+        else
+            ExecAssign(found.Variable);
+        return;
+    }
+    case lcProperty: {
+        TBPName found;
+        ResolveName(found);
+        if (!found.Property) throw FuncSyntaxError(-1);
+        ExecPropertyAssign(found.Property, found.Owner);
+        return;
+    }
+    case lcFor: ExecFor(); return;
+    case lcWhile: ExecWhile(true, lcWhile, lcWend); return;
+    case lcDo:
+        switch (NextLex()) {
+        case lcWhile: ExecWhile(true, lcDo, lcLoop); return;
+        case lcUntil: ExecWhile(false, lcDo, lcLoop); return;
+        default: ExecDoLoop(); return;
+        }
+    case lcIf: ExecIf(); return;
+    case lcSelect: ExecSelect(); return;
+    case lcUse: ExecUse(); return;
+    default: throw FuncSyntaxError(-1);
+    }
+}
+
+void BPPrg::EvalBracketKey(xVar& key)
+{
+    if (!Cur().Inner) throw FuncSyntaxError(-1);
+    InBracket = true;
+    BracketPos = -1;
+    struct TLeave {
+        bool& in;
+        ~TLeave() { in = false; }
+    } leave{InBracket};
+    NextLex();
+    EvalExpression(nullptr, key);
+    // Blanks before the closing bracket leave an end-of-text token in the inner list: the
+    // index is exhausted there too.
+    if (CurCode != lcEol && CurCode != lcEndOfText) throw FuncSyntaxError(-1);
+}
+
+void BPPrg::ExecAssign(TVariable* variable)
+{
+    QString name;
+    if (!variable) name = Cur().Value.AsString();
+    xVar index;
+    bool indexed = false;
+    if (PeekCode() == lcBracket) {
+        NextLex();
+        EvalBracketKey(index);
+        indexed = true;
+    }
+    if (NextLex() != lcEqual) throw FuncSyntaxError(-1);
+    NextLex();
+    xVar value;
+    EvalExpression(nullptr, value);
+    if (variable) {
+        if (indexed)
+            variable->Value.SetItem(index, value);
+        else
+            variable->Value = std::move(value);
+        return;
+    }
+    if (indexed) {
+        xVar array;
+        array.SetItem(index, value);
+        value = std::move(array);
+    }
+    SetVar(this, name, value);
+}
+
+void BPPrg::ExecPropertyAssign(TProperty* property, TClsObject* owner)
+{
+    if (NextLex() != lcEqual) throw FuncSyntaxError(-1);
+    NextLex();
+    xVar value;
+    EvalExpression(nullptr, value);
+    if (CurCode != lcEol && CurCode != lcEndOfText) throw FuncSyntaxError(-1);
+    property->Set(owner ? owner : this, value);
+}
+
+void BPPrg::ExecUse()
+{
+    if (NextLex() == lcEol) throw FuncSyntaxError(-1);
+    xVar value;
+    EvalExpression(nullptr, value);
+    SetVar(this, QStringLiteral("UsedObject"), value);
+    UsedObject = value.AsObject();
+}
+
+// ---- the memory object, Nothing, stopping ----
+
+T_HRef<TClsObject> H_BP_M::CreateInstance(BPPrg*, TValueList&) { return std::make_shared<BP_M>(); }
+
+void RegisterMClass() { RegisterClassHandle(QStringLiteral("M"), new H_BP_M); }
 
 void NothingProp::Get(TClsObject*, xVar& value) { value = xVar(); }
 
 void NothingProp::Set(TClsObject*, const xVar&)
 {
     throw FuncError(ScriptMessage(ScriptMsg::NothingReadOnly), -1);
+}
+
+void BreakRunningProcedures()
+{
+    for (TRunningProgram& r : Running()) r.Program->RequestStop();
+}
+
+TNotifyEvent RunningProcedureStopHandler()
+{
+    if (Running().empty()) return {};
+    return Running().back().Program->StopHandler();
+}
+
+TBPPrgAttachments& BPPrgAttachments()
+{
+    static TBPPrgAttachments attachments;
+    return attachments;
 }

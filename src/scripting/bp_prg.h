@@ -1,26 +1,105 @@
 #pragma once
 // BPPrg: one run of a procedure text. It is itself a script object: its variables are the
-// run's variables, its properties those registered on it.
+// run's variables, its properties those registered on it. It owns the tokens, the cursor
+// that walks them, the statement interpreter and the expression evaluator.
 
 #include "scripting/cls_object.h"
 #include "scripting/lexer.h"
+#include "platform/base/prompts.h"
 
+#include <QPointer>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <unordered_map>
+
+class QObject;
+class TDataSet;
+class TEvaluate;
+class TMasOb;
+class BP_M;
+struct TBPFormula;
+
+// What a name of the text was found to be (the program is the owner unless a member of
+// another object was found). The found object is held while the statement runs.
+struct TBPName {
+    TClsObject* Owner = nullptr;
+    T_HRef<TClsObject> Hold;
+    TFunction* Function = nullptr;
+    TClsHandle* Class = nullptr;
+    TVariable* Variable = nullptr;
+    TProperty* Property = nullptr;
+};
 
 class BPPrg : public TClsObject {
 public:
     BPPrg();
+    // The object over the data set (when given) becomes "UsedObject"; the places of the
+    // array (when given) become names of the program. A scanning error goes to the caller.
+    BPPrg(const QStringList& lines, TDataSet* dataSet, TMasOb* places);
+    // The same over a text cut into lines at its line feeds; the places are added first.
+    BPPrg(const QString& text, TDataSet* dataSet, TMasOb* places);
     ~BPPrg() override;
 
     // Replaces the tokens by those of the lines and readies the program for a run. A scanning
     // error goes on to the caller with its line.
     void Load(const QStringList& lines);
 
+    // Loads the lines when given and runs the program: 0 after a normal end (Stop and Return
+    // included), else the line of the error, which has been shown; with RaiseErrors the
+    // report is raised as an Exception instead, and a program with the variable "@Arg"
+    // passes the error on unchanged. After the run the variables and properties are gone.
+    // A run for a form that another run has let the user reach meanwhile (its messages being
+    // processed) is refused with the form lock's message and returns -1 (raised under
+    // RaiseErrors). The run never commits or rolls back a transaction of its caller.
+    int Run(const QStringList* lines = nullptr);
+    int Run(const QStringList& lines) { return Run(&lines); }
+
     // The object whose members plain names may name, null when none or when it has died.
     T_HRef<TClsObject> GetUsedObject() const { return UsedObject.lock(); }
     void SetUsedObject(const T_HRef<TClsObject>& object) { UsedObject = object; }
+
+    // Stopping: the flag ends the run at the next statement or loop pass with
+    // "Выполнение программы прервано пользователем".
+    void RequestStop() { StopRequested = true; }
+    // A handler for the wait window's Stop button; harmless after the program is gone.
+    TNotifyEvent StopHandler();
+
+    // --- the token cursor ---
+    quint8 NextLex()
+    {
+        if (!InBracket && std::size_t(CurLex + 1) < Lexems.Count()) return CurCode = Lexems[std::size_t(++CurLex)]->Code;
+        return NextLexSlow();
+    }
+    quint8 PrevLex();
+    // Rewrites the current token's code; a variable token may hold its variable.
+    void SetLex(quint8 code, const T_HRef<TVariable>& variable = nullptr);
+    // What the token at the current index plus the offset refers to, and its value.
+    const LexElem* LexRef(int offset) const;
+    xVar LexValue(int offset) const;
+
+    // --- statements ---
+    void ExecStatement();
+    void ExecAssign(TVariable* variable);
+    void ExecPropertyAssign(TProperty* property, TClsObject* owner);
+    void ExecUse();
+    void ExecIf();
+    void ExecWhile(bool loopWhile, quint8 openCode, quint8 closeCode);
+    void ExecDoLoop();
+    void ExecFor();
+    void ExecSelect();
+
+    // --- expressions, names and calls ---
+    void EvalExpression(const xVar* first, xVar& result);
+    void EvalOperand(xVar& result);
+    static void ApplyOperator(xVar& left, const xVar& right, quint8 code);
+    void ResolveName(TBPName& found);
+    void ParseArgs(TValueList& args, std::vector<T_HRef<TClsObject>>& held);
+    void CallProcedure(TFunction* function, TClsObject* owner);
+    void CallFunction(TFunction* function, TClsObject* owner, xVar& result);
+    void EvalFormula(xVar& result);
 
     bool InBracket = false;
     int BracketPos = 0;
@@ -29,9 +108,72 @@ public:
     int CurLex = -1;
     // Held weakly: an object that dies is no longer used, and nothing points into it.
     std::weak_ptr<TClsObject> UsedObject;
+    // The memory object of the names M.name; held here too, so that it outlives the run's
+    // variables and a program loaded again still has it.
+    T_HRef<BP_M> UsedVars;
     QString Result;
+    TMasOb* MasOb = nullptr;
+    QString Name;
+    bool RaiseErrors = false;
+    std::unique_ptr<TEvaluate> Evaluate;
     T_Array<int> LineStarts;
+
+private:
+    void Init();
+    void AttachDataSet(TDataSet* dataSet);
+    void AttachPlaces(TMasOb* places);
+    quint8 NextLexSlow();
+    LexElem& Cur() const
+    {
+        return InBracket ? *(*Lexems[std::size_t(CurLex)]->Inner)[std::size_t(BracketPos)] : *Lexems[std::size_t(CurLex)];
+    }
+    quint8 PeekCode() const;
+    void GoTo(int index);
+    void Execute();
+    // A pass of a loop: the stop flag is checked, and window messages are let through at
+    // most every 100 ms.
+    void LoopPass();
+    void ProcessMessages();
+    void CheckStop();
+    // Statements up to one of the stop codes (a bit mask of token codes).
+    void ExecRun(quint64 stops, bool endNotFoundAtEnd = false);
+    // Past an operand, taking an index in brackets after an array.
+    void IndexStep(xVar& value)
+    {
+        if (value.IsArray())
+            IndexArray(value);
+        else
+            NextLex();
+    }
+    void IndexArray(xVar& value);
+    void ReadCallArgs(TFunction* function, TValueList& args, std::vector<T_HRef<TClsObject>>& held);
+    void EvalBracketKey(xVar& key);
+    void EvalExist(xVar& result);
+    void SkipTokens(bool toElse);
+    quint8 NextLineStart(bool endNotFoundMidLine);
+    void SkipLines(quint8 openCode, quint8 closeCode, bool endNotFound);
+    void ResolveDotted(LexElem& token, const QString& name, qsizetype dot, TBPName& found);
+
+    bool StopRequested = false;
+    std::chrono::steady_clock::time_point LastPump;
+    unsigned PassCount = 0;
+    QPointer<QObject> Form;  // the form of the data set the program runs over
+    std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+    std::unordered_map<const LexElem*, std::unique_ptr<TBPFormula>> Formulas;
+    TValueList NoArgs;
 };
+
+// The memory object whose variables are the names M.name.
+class BP_M : public TClsObject {};
+
+// The class "M"; the scanner keeps the bare name M a plain name, so scripts cannot make one.
+class H_BP_M : public TClsHandle {
+public:
+    H_BP_M() : TClsHandle(QString()) {}
+    T_HRef<TClsObject> CreateInstance(BPPrg* program, TValueList& args) override;
+};
+
+void RegisterMClass();
 
 // The property "Nothing" of every program: reads as Nothing and cannot be written.
 class NothingProp : public TProperty {
@@ -39,3 +181,18 @@ public:
     void Get(TClsObject* object, xVar& value) override;
     void Set(TClsObject* object, const xVar& value) override;
 };
+
+// Sets the stop flag of every running program (Ctrl+Break).
+void BreakRunningProcedures();
+// The Stop handler of the innermost running program, empty when none runs: what a wait
+// message that a procedure puts up gets for its Stop button.
+TNotifyEvent RunningProcedureStopHandler();
+
+// The script object over the data set a procedure runs over, and the names of a places
+// array, are made by the data-set and places units of the language, which install them here
+// at start-up; without them a program sees neither.
+struct TBPPrgAttachments {
+    std::function<T_HRef<TClsObject>(BPPrg& program, TDataSet* dataSet)> UsedDataSet;
+    std::function<void(BPPrg& program, TMasOb* places)> AddPlaces;
+};
+TBPPrgAttachments& BPPrgAttachments();

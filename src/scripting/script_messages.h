@@ -27,6 +27,12 @@ inline constexpr char16_t BracketNotClosed[] = u"Не найден символ 
 inline constexpr char16_t ThenOrElse[] = u"Необходим оператор THEN или ELSE";
 inline constexpr char16_t NothingReadOnly[] = u"Значение Nothing не может быть изменено";
 
+// Texts of a run.
+inline constexpr char16_t NoStatements[] = u"В процедуре отсутствуют операторы";
+inline constexpr char16_t Interrupted[] = u"Выполнение программы прервано пользователем";
+inline constexpr char16_t StopDone[] = u"Выполнение программы завершено";
+inline constexpr char16_t StopCaption[] = u"Stop";
+
 // The report of a failed run.
 inline constexpr char16_t ReportHead[] = u"Ошибка в строке ";
 inline constexpr char16_t ReportName[] = u" бизнес-процедуры '";

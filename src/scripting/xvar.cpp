@@ -99,7 +99,7 @@ xVar::xVar(const T_HRef<TClsObject>& object) : v_(object) {}
 
 xVar::xVar(TClsObject* object) : v_(T_HRef<TClsObject>(object)) {}
 
-xVar::xVar(const Number_Value& value)
+xVar::xVar(const Number_Value& value) : v_()
 {
     switch (value.Type) {
     case evtNumber: v_ = value.AsDouble(); break;

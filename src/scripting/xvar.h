@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <new>
 #include <variant>
 
 class TClsObject;
@@ -21,10 +22,38 @@ public:
     enum Kind : quint8 { kNothing, kInteger, kDouble, kBool, kString, kDate, kObject, kArray };
 
     xVar() = default;
+    // Values of the plain kinds are copied, moved and dropped without the general machinery:
+    // an expression makes and drops many of them.
+    xVar(const xVar& o) { CopyFrom(o); }
+    xVar(xVar&& o) noexcept { MoveFrom(std::move(o)); }
+    xVar& operator=(const xVar& o)
+    {
+        if (this == &o) return *this;
+        if (Plain(v_.index()) && Plain(o.v_.index())) {
+            CopyPlain(o);
+        } else {
+            v_ = o.v_;
+        }
+        return *this;
+    }
+    xVar& operator=(xVar&& o) noexcept
+    {
+        if (this == &o) return *this;
+        if (Plain(v_.index()) && Plain(o.v_.index())) {
+            CopyPlain(o);
+        } else {
+            v_ = std::move(o.v_);
+        }
+        return *this;
+    }
+    ~xVar()
+    {
+        if (!Plain(v_.index())) v_.~Storage();
+    }
     xVar(int v) : v_(qint32(v)) {}
     // Wider integers stay integers within 32 bits and become reals beyond.
-    xVar(long v) { *this = FromInt64(qint64(v)); }
-    xVar(long long v) { *this = FromInt64(qint64(v)); }
+    xVar(long v) : v_() { *this = FromInt64(qint64(v)); }
+    xVar(long long v) : v_() { *this = FromInt64(qint64(v)); }
     xVar(double v) : v_(v) {}
     xVar(bool v) : v_(v) {}
     xVar(const char* text) : v_(QString::fromUtf8(text)) {}
@@ -53,6 +82,9 @@ public:
     bool IsDate() const { return v_.index() == kDate; }
     bool IsObject() const { return v_.index() == kObject; }
     bool IsArray() const { return v_.index() == kArray; }
+
+    // The integer of a value known to be an integer.
+    qint32 IntegerOf() const { return *std::get_if<kInteger>(&v_); }
 
     // Conversions; one that the kind cannot make raises FuncCastError (FuncEmptyError for
     // Nothing).
@@ -115,9 +147,43 @@ private:
     };
     [[noreturn]] void Refuse() const;
 
-    std::variant<std::monostate, qint32, double, bool, QString, DateBox, T_HRef<TClsObject>,
-                 T_HRef<xArrayTable>>
-        v_;
+    using Storage = std::variant<std::monostate, qint32, double, bool, QString, DateBox, T_HRef<TClsObject>,
+                                 T_HRef<xArrayTable>>;
+    // Nothing, integers, reals, logical values and dates hold nothing to release.
+    static constexpr bool Plain(std::size_t index)
+    {
+        return index != kString && index != kObject && index != kArray;
+    }
+    // Makes this (raw storage, or a plain value that needs no release) a plain copy of `o`.
+    void CopyPlain(const xVar& o)
+    {
+        switch (o.v_.index()) {
+        case kInteger: new (&v_) Storage(std::in_place_index<kInteger>, *std::get_if<kInteger>(&o.v_)); return;
+        case kDouble: new (&v_) Storage(std::in_place_index<kDouble>, *std::get_if<kDouble>(&o.v_)); return;
+        case kBool: new (&v_) Storage(std::in_place_index<kBool>, *std::get_if<kBool>(&o.v_)); return;
+        case kDate: new (&v_) Storage(std::in_place_index<kDate>, *std::get_if<kDate>(&o.v_)); return;
+        default: new (&v_) Storage(); return;
+        }
+    }
+    void CopyFrom(const xVar& o)
+    {
+        if (Plain(o.v_.index()))
+            CopyPlain(o);
+        else
+            new (&v_) Storage(o.v_);
+    }
+    void MoveFrom(xVar&& o)
+    {
+        if (Plain(o.v_.index()))
+            CopyPlain(o);
+        else
+            new (&v_) Storage(std::move(o.v_));
+    }
+
+    // The storage's life is kept by hand, so that plain values skip its release.
+    union {
+        Storage v_{};
+    };
 };
 
 // The element table of a script array: text keys without regard to case.

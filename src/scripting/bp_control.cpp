@@ -1,0 +1,306 @@
+// The control statements of a procedure: IF, the WHILE and DO loops, FOR and SELECT. They run
+// on the token list in place: a loop moves the cursor back, a branch not taken is skipped by
+// scanning forward while counting nested statements.
+
+#include "scripting/bp_prg.h"
+#include "scripting/func_error.h"
+
+namespace {
+
+constexpr quint64 Bit(quint8 code) { return quint64(1) << code; }
+
+}  // namespace
+
+void BPPrg::ExecRun(quint64 stops, bool endNotFoundAtEnd)
+{
+    for (;;) {
+        if (stops & Bit(CurCode)) return;
+        ExecStatement();
+        if (stops & Bit(CurCode)) return;
+        if (CurCode != lcEol) throw FuncSyntaxError(-1);
+        if (NextLex() == lcEndOfText) {
+            if (endNotFoundAtEnd) throw FuncEndNotFoundError(-1);
+            throw FuncSyntaxError(-1);
+        }
+    }
+}
+
+// The token scan of IF: every token counts, the current one first. Stops on the "end" that
+// closes the statement, or (toElse) on its "else".
+void BPPrg::SkipTokens(bool toElse)
+{
+    int counter = 1;
+    for (;; NextLex()) {
+        switch (CurCode) {
+        case lcEndOfText: throw FuncSyntaxError(-1);
+        case lcEnd:
+            if (--counter == 0) return;
+            if (const quint8 next = PeekCode(); next == lcIf || next == lcSelect) NextLex();
+            break;
+        case lcElse:
+            if (toElse && counter == 1) return;
+            break;
+        case lcIf:
+        case lcSelect: ++counter; break;
+        default: break;
+        }
+    }
+}
+
+// Passes the rest of the line and returns the code of the next line's first token; an end
+// of text met before the line's end is told by `midLine`.
+quint8 BPPrg::NextLineStart(bool endNotFoundMidLine)
+{
+    while (CurCode != lcEol) {
+        if (CurCode == lcEndOfText) {
+            if (endNotFoundMidLine) throw FuncEndNotFoundError(-1);
+            throw FuncSyntaxError(-1);
+        }
+        NextLex();
+    }
+    return NextLex();
+}
+
+// The line scan of loops: only the first token of each line counts. Leaves the cursor on
+// the token after the matching closing keyword.
+void BPPrg::SkipLines(quint8 openCode, quint8 closeCode, bool endNotFound)
+{
+    int counter = 1;
+    for (;;) {
+        const quint8 code = NextLineStart(true);
+        if (code == lcEndOfText) {
+            if (endNotFound) throw FuncEndNotFoundError(-1);
+            throw FuncSyntaxError(-1);
+        }
+        if (code == closeCode) {
+            if (--counter == 0) {
+                NextLex();
+                return;
+            }
+        } else if (code == openCode) {
+            ++counter;
+        }
+    }
+}
+
+void BPPrg::ExecIf()
+{
+    if (NextLex() == lcEol) throw FuncSyntaxError(-1);
+    xVar value;
+    EvalExpression(nullptr, value);
+    const bool condition = value.AsBool();
+    while (CurCode == lcEol) NextLex();
+    if (CurCode == lcThen) {
+        NextLex();
+        if (condition) ExecRun(Bit(lcElse) | Bit(lcEnd));
+        if (CurCode != lcElse && CurCode != lcEnd) SkipTokens(true);
+    } else if (CurCode != lcElse) {
+        throw FuncError(ScriptMessage(ScriptMsg::ThenOrElse), -1);
+    }
+    if (CurCode == lcElse) {
+        NextLex();
+        if (!condition)
+            ExecRun(Bit(lcEnd));
+        else
+            SkipTokens(false);
+    }
+    // On the closing "end", "end if" or the "end" of the branch just run.
+    if (NextLex() == lcIf) NextLex();
+}
+
+void BPPrg::ExecWhile(bool loopWhile, quint8 openCode, quint8 closeCode)
+{
+    const int restart = CurLex;
+    int resume = -1;
+    for (;;) {
+        const quint8 code = NextLex();
+        if (code == lcEol || code == lcEndOfText) throw FuncSyntaxError(-1);
+        xVar value;
+        EvalExpression(nullptr, value);
+        if (value.AsBool() != loopWhile) {
+            if (resume >= 0)
+                GoTo(resume);
+            else
+                SkipLines(openCode, closeCode, false);
+            return;
+        }
+        LoopPass();
+        ExecRun(Bit(closeCode));
+        const quint8 after = NextLex();
+        if (after != lcEol && after != lcEndOfText) throw FuncSyntaxError(-1);
+        resume = CurLex;
+        GoTo(restart);
+    }
+}
+
+void BPPrg::ExecDoLoop()
+{
+    const int start = CurLex;
+    for (;;) {
+        LoopPass();
+        ExecRun(Bit(lcLoop), true);
+        const quint8 kind = NextLex();
+        if (kind != lcWhile && kind != lcUntil) throw FuncSyntaxError(-1);
+        const quint8 code = NextLex();
+        if (code == lcEol || code == lcEndOfText) throw FuncSyntaxError(-1);
+        xVar value;
+        EvalExpression(nullptr, value);
+        if (value.AsBool() != (kind == lcWhile)) return;
+        GoTo(start);
+    }
+}
+
+void BPPrg::ExecFor()
+{
+    TVariable* variable = nullptr;
+    T_HRef<TClsObject> held;
+    NextLex();
+    if (CurCode != lcName && CurCode != lcVariable) throw FuncSyntaxError(-1);
+    const QString name = Cur().Value.AsString();
+    if (CurCode == lcName) {
+        SetVar(this, name, xVar(0));
+        T_HRef<TVariable> v = *Vars.Find(name);
+        variable = v.get();
+        SetLex(lcVariable, v);
+    } else if (CurCode == lcVariable) {
+        variable = Cur().Variable.get();
+        if (!variable) {
+            TBPName found;
+            ResolveName(found);
+            variable = found.Variable;
+            held = std::move(found.Hold);
+            if (!variable) throw FuncUnknownObjError(-1);
+        }
+    }
+
+    if (NextLex() != lcEqual) throw FuncSyntaxError(-1);
+    if (const quint8 c = NextLex(); c == lcEol || c == lcEndOfText) throw FuncSyntaxError(-1);
+    xVar start;
+    EvalExpression(nullptr, start);
+    variable->Value = start;
+
+    const bool down = CurCode == lcDownTo;
+    if (CurCode != lcTo && !down) throw FuncSyntaxError(-1);
+    if (const quint8 c = NextLex(); c == lcEol || c == lcEndOfText) throw FuncSyntaxError(-1);
+    xVar limit;
+    EvalExpression(nullptr, limit);
+    xVar step(1);
+    if (CurCode == lcStep) {
+        NextLex();
+        EvalExpression(nullptr, step);
+    }
+
+    // The NEXT may name the loop's variable, in any case.
+    const auto passNextName = [&] {
+        if (CurCode == lcName || CurCode == lcVariable) {
+            if (!SameName(Cur().Value.AsString(), name)) throw FuncEndNotFoundError(-1);
+            NextLex();
+        }
+        if (CurCode != lcEol) throw FuncSyntaxError(-1);
+    };
+
+    const int body = CurLex;
+    int resume = -1;
+    for (;;) {
+        xVar& v = variable->Value;
+        const bool over = v.IsInteger() && limit.IsInteger() ? (down ? v.IntegerOf() < limit.IntegerOf() : v.IntegerOf() > limit.IntegerOf())
+                                                            : (down ? v.Less(limit) : v.Greater(limit));
+        if (over) break;
+        LoopPass();
+        ExecRun(Bit(lcNext));
+        NextLex();
+        passNextName();
+        // The body may have given the variable another value or kind.
+        xVar& after = variable->Value;
+        ApplyOperator(after, step, down ? lcMinus : lcPlus);
+        resume = CurLex;
+        GoTo(body);
+    }
+    if (resume >= 0) {
+        GoTo(resume);
+        return;
+    }
+    SkipLines(lcFor, lcNext, true);
+    passNextName();
+}
+
+void BPPrg::ExecSelect()
+{
+    if (NextLex() == lcCase) NextLex();
+    if (CurCode == lcEol) throw FuncSyntaxError(-1);
+    xVar selector;
+    EvalExpression(nullptr, selector);
+    if (CurCode != lcEol) throw FuncSyntaxError(-1);
+
+    const auto requireOperand = [this] {
+        const quint8 c = NextLex();
+        if (c == lcEol || c == lcEndOfText) throw FuncSyntaxError(-1);
+    };
+
+    for (;;) {
+        if (CurCode == lcEnd) {
+            if (NextLex() == lcSelect) NextLex();
+            return;
+        }
+        if (CurCode == lcEol) {
+            while (CurCode == lcEol) NextLex();
+            continue;
+        }
+        bool match = false;
+        if (CurCode == lcDefault) {
+            NextLex();
+            match = true;
+        } else {
+            if (CurCode != lcCase) throw FuncSyntaxError(-1);
+            requireOperand();
+            xVar value;
+            if (CurCode == lcIs) {
+                requireOperand();
+                EvalExpression(&selector, value);
+                match = value.AsBool();
+            } else {
+                EvalExpression(nullptr, value);
+                match = selector.Equal(value);
+            }
+        }
+        if (CurCode != lcEol) throw FuncSyntaxError(-1);
+
+        if (match) {
+            for (;;) {
+                while (CurCode == lcEol) NextLex();
+                if (CurCode == lcCase || CurCode == lcDefault || CurCode == lcEnd) break;
+                if (CurCode == lcEndOfText) throw FuncSyntaxError(-1);
+                ExecStatement();
+                if (CurCode != lcEol) throw FuncSyntaxError(-1);
+            }
+            // On to this SELECT's "end"; the cursor stands at a line's first token.
+            int counter = 1;
+            for (;;) {
+                if (CurCode == lcEndOfText) throw FuncSyntaxError(-1);
+                if (CurCode == lcEnd) {
+                    if (counter == 1) break;
+                    --counter;
+                } else if (CurCode == lcIf || CurCode == lcSelect) {
+                    ++counter;
+                }
+                NextLineStart(false);
+            }
+            continue;
+        }
+
+        // On to the next arm, or to the "end".
+        int counter = 1;
+        for (;;) {
+            const quint8 code = NextLineStart(false);
+            if (code == lcEndOfText) throw FuncSyntaxError(-1);
+            if ((code == lcCase || code == lcDefault) && counter == 1) break;
+            if (code == lcEnd) {
+                if (counter == 1) break;
+                --counter;
+                if (const quint8 next = PeekCode(); next == lcIf || next == lcSelect) NextLex();
+            } else if (code == lcIf || code == lcSelect) {
+                ++counter;
+            }
+        }
+    }
+}

@@ -1,0 +1,101 @@
+// The control statements of procedures: IF, WHILE, DO, FOR and SELECT, and their errors.
+
+#include "bp_run_fixture.h"
+
+namespace {
+
+using Case = BPCase;
+
+
+
+using BPControlCases = BPRunTest;
+
+TEST_F(BPControlCases, If)
+{
+    const Case cases[] = {
+        {u"x = 0\nIf 1 < 2 Then\nx = 1\nElse\nx = 2\nEnd If\nReturn x", u"1"},
+        {u"x = 0\nIf 1 > 2 Then\nx = 1\nElse\nx = 2\nEnd\nReturn x", u"2"},
+        {u"x = 0\nIf 1 > 2\nThen\nx = 1\nEnd If\nReturn x", u"0"},
+        {u"x = 0\nIf 1 > 2 Else\nx = 3\nEnd If\nReturn x", u"3"},
+        {u"x = 0\nIf 1 < 2 Then x = 1 Else x = 2 End If\nReturn x", u"1"},
+        {u"x = 0\nIf 1 > 2 Then x = 1 Else x = 2 End If\nReturn x", u"2"},
+        {u"x = 0\nIf 1 > 2 Then\nIf 1 < 2 Then\nx = 5\nEnd If\nSelect Case 1\nCase 1\nx = 6\nEnd Select\n"
+         u"x = 7\nEnd If\nReturn x",
+         u"0"},
+        {u"x = 0\nIf 1 > 2 Then\nIf 1 < 2 Then\nx = 5\nElse\nx = 4\nEnd\nElse\nx = 9\nEnd\nReturn x", u"9"},
+        {u"x = 0\nIf 1 < 2 Then\nx = 1\nElse\nIf 1 < 2 Then x = 5 End\nx = 6\nEnd\nReturn x", u"1"},
+        {u"If 1 < 2\nx = 1\nEnd", u"Ошибка в строке 2:\nНеобходим оператор THEN или ELSE"},
+        {u"If\nx = 1", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+        {u"If 1 > 2 Then\nx = 1\n", u"Ошибка в строке 3:\nСинтаксическая ошибка"},
+        {u"If 1 < 2 Then\nx = 1\n", u"Ошибка в строке 3:\nСинтаксическая ошибка"},
+    };
+    CheckCases(cases);
+}
+
+TEST_F(BPControlCases, WhileAndDo)
+{
+    const Case cases[] = {
+        {u"i = 0\nWhile i < 5\ni = i + 1\nWend\nReturn i", u"5"},
+        {u"i = 9\nWhile i < 5\nWhile 1 < 2\ni = 100\nWend\nWend\nReturn i", u"9"},
+        {u"i = 0\nDo While i < 3\ni = i + 1\nLoop\nReturn i", u"3"},
+        {u"i = 0\nDo Until i >= 4\ni = i + 1\nLoop\nReturn i", u"4"},
+        {u"i = 0\nDo\ni = i + 1\nLoop While i < 6\nReturn i", u"6"},
+        {u"i = 0\nDo\ni = i + 1\nLoop Until 1 < 2\nReturn i", u"1"},
+        {u"i = 10\nDo Until i > 5\ni = 0\nLoop\nReturn i", u"10"},
+        {u"i = 0\nDo\ni = i + 1\nLoop\nReturn i", u"Ошибка в строке 4:\nСинтаксическая ошибка"},
+        {u"i = 0\nWhile i < 2\ni = i + 1\n", u"Ошибка в строке 4:\nСинтаксическая ошибка"},
+        {u"i = 0\nDo\ni = i + 1\n", u"Ошибка в строке 4:\nНе найден конец цикла"},
+        {u"i = 0\nWhile i > 2\ni = i + 1\n", u"Ошибка в строке 4:\nСинтаксическая ошибка"},
+        {u"i = 0\nWhile i < 1\ni = i + 1\nWend x\n", u"Ошибка в строке 4:\nСинтаксическая ошибка"},
+        {u"While\nWend", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+    };
+    CheckCases(cases);
+}
+
+TEST_F(BPControlCases, For)
+{
+    const Case cases[] = {
+        {u"s = 0\nFor i = 1 To 4\ns = s + i\nNext\nReturn s", u"10"},
+        {u"s = \"\"\nFor i = 10 DownTo 1 Step 3\ns = s + i + \",\"\nNext i\nReturn s + i", u"10,7,4,1,-2"},
+        {u"For i = 1 To 0\nx = 1\nNext\nReturn i", u"1"},
+        {u"For i = 1 To 0\nFor j = 1 To 2\nNext j\nNext I\nReturn i", u"1"},
+        {u"s = 0\nFor i = 1 To 3 s = s + 1\nNext\nReturn s", u"3"},
+        {u"s = 0\nFor i = 1 To 2\nFor j = 1 To 3\ns = s + 1\nNext j\nNext i\nReturn s", u"6"},
+        {u"s = 0\nFor i = 0.5 To 2 Step 0.5\ns = s + i\nNext\nReturn s", u"5"},
+        {u"For i = 1 To 2\nNext j", u"Ошибка в строке 2:\nНе найден конец цикла"},
+        {u"For i = 1 To 0\nNext j", u"Ошибка в строке 2:\nНе найден конец цикла"},
+        {u"For i = 1 To 2\nx = 1\n", u"Ошибка в строке 3:\nСинтаксическая ошибка"},
+        {u"For i = 1 To 0\nx = 1\n", u"Ошибка в строке 3:\nНе найден конец цикла"},
+        {u"For 5 = 1 To 2\nNext", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+        {u"For i 1 To 2\nNext", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+        {u"For i = 1 Till 2\nNext", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+        {u"For i = 1 To\nNext", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+    };
+    CheckCases(cases);
+}
+
+TEST_F(BPControlCases, Select)
+{
+    const Case cases[] = {
+        {u"x = 7\nSelect Case x\nCase 1\nr = \"one\"\nCase Is > 5\nr = \"big\"\nDefault\nr = \"other\"\nEnd Select\nReturn r",
+         u"big"},
+        {u"x = 1\nSelect Case x\nCase 1\nr = \"one\"\nCase Is > 5\nr = \"big\"\nDefault\nr = \"other\"\nEnd Select\nReturn r",
+         u"one"},
+        {u"x = 3\nSelect x\nCase 1\nr = \"one\"\nCase Is > 5\nr = \"big\"\nDefault\nr = \"other\"\nEnd\nReturn r",
+         u"other"},
+        {u"x = 3\nr = \"none\"\nSelect Case x\nCase 1\nr = \"one\"\nEnd Select\nReturn r", u"none"},
+        {u"x = 1\nSelect Case x\nCase 1\nr = 1\nCase 1\nr = 2\nEnd Select\nReturn r", u"1"},
+        {u"x = 2\nSelect Case x\nCase 1\nIf 1 < 2 Then\nr = 1\nEnd If\nSelect Case 2\nCase 2\nr = 3\nEnd Select\n"
+         u"Case 2\nr = 2\nEnd Select\nReturn r",
+         u"2"},
+        {u"x = 1\nSelect Case x\nCase 1\nSelect Case 2\nCase 2\nr = 3\nEnd Select\nCase 2\nr = 2\nEnd Select\nReturn r",
+         u"3"},
+        {u"Select Case 1 2\nEnd Select", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+        {u"Select Case 1\nCase\nEnd Select", u"Ошибка в строке 2:\nСинтаксическая ошибка"},
+        {u"Select Case 1\nx = 1\nEnd Select", u"Ошибка в строке 2:\nСинтаксическая ошибка"},
+        {u"Select Case 1\nCase 2\nx = 1\n", u"Ошибка в строке 4:\nСинтаксическая ошибка"},
+    };
+    CheckCases(cases);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Expressions, names and calls of procedures, and the fall-back to the formula language.
+
+#include "bp_run_fixture.h"
+
+#include "formula/ev_ids.h"
+#include "formula/ev_id_const.h"
+#include "formula/evaluate.h"
+
+namespace {
+
+using Case = BPCase;
+
+using BPExprTest = BPRunTest;
+
+TEST_F(BPExprTest, OperatorsFollowThePrecedenceTableAndTheLeftOperand)
+{
+    const Case cases[] = {
+        {u"1 + 2 * 3 ^ 2", u"19"},
+        {u"2 ^ 3 ^ 2", u"64"},
+        {u"10 - 4 - 3", u"3"},
+        {u"-2 ^ 2", u"4"},
+        {u"(2 + 3) * 4", u"20"},
+        {u"7 % 3", u"1"},
+        {u"7 / 2", u"3.5"},
+        {u"5 + \"3\"", u"8"},
+        {u"\"3\" + 5", u"35"},
+        {u"1 < 2 and 2 < 3", u"да"},
+        {u"1 > 2 or 2 > 3", u"нет"},
+        {u"(1 < 2) xor (2 < 3)", u"нет"},
+        {u"(1 < 2) xor (2 > 3)", u"да"},
+        {u"1 + 1 = 2", u"да"},
+        {u"2 <> 2", u"нет"},
+        {u"not (1 < 2)", u"нет"},
+        {u"not 1 < 2 = 1 < 2", u"Ошибка в строке 1:\nОшибка преобразования типа"},
+        {u"- (2 + 3)", u"-5"},
+        {u"1 / 0", u"Ошибка в строке 1:\nПопытка деления на ноль"},
+        {u"- - 1", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+        {u"1 +", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+        {u"(1 + 2", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(QString::fromUtf16(c.text)), QString::fromUtf16(c.expected)) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST_F(BPExprTest, EveryLevelPendingAtOnceEvaluates)
+{
+    const BPOutcome out = Run(u"p = 1 = 0\nq = 1 = 1\nr = 1 = 1\ns = 1\nt = 2\nu = 3\nv = 2\n"
+                              u"x = p or q and r = s + t * u ^ v\nReturn x"_qs);
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(out.result, u"да"_qs);  // r = 19 takes 19 as true: q and true, p or true
+}
+
+TEST_F(BPExprTest, CallsWithAndWithoutParentheses)
+{
+    NotedCalls().clear();
+    const BPOutcome out = Run(u"a = 1\nb = \"два\"\nT_Note a, b; 3\nT_Note(a; b)\nT_Note\n"
+                              u"x = T_Twice(4) + 1\ny = T_Twice 5\nz = T_Ver() + T_Ver\nReturn \"\" + x + y + z"_qs);
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(NotedCalls(), (QStringList{u"1 два; 3"_qs, u"1; два"_qs, QString()}));
+    EXPECT_EQ(out.result, u"9101.01.0"_qs);
+}
+
+TEST_F(BPExprTest, MalformedCallsAndWrongUseOfBuiltInsAreReported)
+{
+    const Case cases[] = {
+        {u"T_Note 1,", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
+        {u"T_Note 1, , 2", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+        {u"T_Note(1, 2", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
+        {u"x = T_Twice(1, 2)", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
+        {u"x = T_Twice()", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
+        {u"x = T_Ver(1)", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
+        {u"\nT_Twice 3", u"Ошибка в строке 2:\nФункция не может быть исполняемой"},
+        {u"x = 1\n\nx = T_Note(1)", u"Ошибка в строке 3:\nФункция не возвращает значений"},
+        {u"a = 1\nb = 2\nc = a / (b - 2)", u"Ошибка в строке 3:\nПопытка деления на ноль"},
+        {u"x = 1\n\n\n\nT_Fail", u"Ошибка в строке 5:\nНарушение ключа таблицы"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Run(QString::fromUtf16(c.text)).error, QString::fromUtf16(c.expected)) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST_F(BPExprTest, ANameFoundNowherePassedAloneBecomesAVariableTheBuiltInFills)
+{
+    const BPOutcome out = Run(u"T_Fill answer\nReturn answer + 1"_qs);
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(out.result, u"43"_qs);
+}
+
+TEST_F(BPExprTest, ArraysIndexesAndExist)
+{
+    const Case cases[] = {
+        {u"a[2] = 5\nReturn a[2]", u"5"},
+        {u"a = 3\na[1] = 4\nReturn a[1]", u"4"},
+        {u"k = \"ключ\"\na[k] = 7\nReturn a[ k ] + 1", u"8"},
+        {u"Return exist x", u"нет"},
+        {u"x = 1\nReturn exist(x)", u"да"},
+        {u"a[1] = 1\nReturn exist a[1]", u"да"},
+        {u"a[1] = 1\nReturn exist a[2]", u"нет"},
+        {u"a = 5\nReturn exist a[2]", u"нет"},
+        {u"n = 0\nFor i = 1 To 3\nIf exist y Then n = n + 1 End\ny = 1\nNext\nReturn n", u"2"},
+        {u"a = 5\nx = a[1]", u"Ошибка в строке 2:\nСинтаксическая ошибка"},
+    };
+    CheckCases(cases);
+}
+
+TEST_F(BPExprTest, ObjectsMembersAndTheMemoryObject)
+{
+    const Case cases[] = {
+        {u"o = T_Thing\no.x = 5\nReturn o.x", u"5"},
+        {u"o = T_Thing()\nFor i = 1 To 3\no.x = o.x + i\nNext\nReturn o.x", u"6"},
+        {u"o = T_Thing\no.P = \"п\"\nReturn o.P + o.Sum(1, 2)", u"п3"},
+        {u"o = T_Thing\nh = T_Thing\nh.x = o\nh.x.x = 9\nReturn o.x", u"9"},
+        {u"M.total = 0\nFor i = 1 To 4\nM.total = M.total + 1\nNext\nReturn M.total", u"4"},
+        {u"M.a = 2\nReturn UsedVars.a", u"2"},
+        {u"M.total = M.total + 1", u"Ошибка в строке 1:\nЗначение не присвоено"},
+        {u"x = q.y.z", u"Ошибка в строке 1:\nНеизвестное имя объекта"},
+        {u"q = 5\nx = q.y", u"Ошибка в строке 2:\nОшибка преобразования типа"},
+        {u"o = T_Thing\nUse o\nx = 3\nReturn o.x", u"3"},
+        {u"o = T_Thing\nUse o\nP = 8\nReturn o.P", u"8"},
+        {u"o = T_Thing\nUse o\nReturn Sum(2, 3)", u"5"},
+        {u"Use 5", u"Ошибка в строке 1:\nОшибка преобразования типа"},
+        {u"Use\nx = 1", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+    };
+    CheckCases(cases);
+}
+
+TEST_F(BPExprTest, UnknownNamesAndCallsGoToTheFormulaLanguage)
+{
+    const Case cases[] = {
+        {u"x = true", u"да"},
+        {u"x = upper(\"абв\") + lower(\"Г\")", u"АБВг"},
+        {u"x = len(\"a\"\"b\")", u"3"},
+        {u"s = \"a\"\"b\"\nx = upper(s)", u"A\"B"},
+        {u"d = [01.02.2003]\nx = dtoc(d)", u"01.02.2003"},
+        {u"x = year([15.06.2020]) + 1", u"2021"},
+        {u"x = undefined_name_of_no_one + 1", u"Ошибка в строке 1:\n"},
+        {u"x = upper(1, 2", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        const BPOutcome out = Run(text + u"\nReturn x"_qs);
+        const QString got = out.error.isEmpty() ? out.result : out.error;
+        EXPECT_TRUE(got.startsWith(QString::fromUtf16(c.expected))) << text.toStdString() << " -> " << got.toStdString();
+    }
+}
+
+// Counts how often the formula compiler looks the name TESTVAL up: once per compilation.
+class CountingIds final : public TEvIdsBF {
+public:
+    CountingIds() : TEvIdsBF(u"counting"_qs, u"counting"_qs)
+    {
+        AddId(std::make_unique<TEvIdConst>(u"testval"_qs, u"testval"_qs, Number_Value(5.0), QString(), TEvGroup()));
+    }
+    TEvId* Lookup(const TEvSId& key) override
+    {
+        if (key.Text() == u"TESTVAL") ++lookups;
+        return TEvIdsBF::Lookup(key);
+    }
+    int lookups = 0;
+};
+
+TEST_F(BPExprTest, AFormulaIsCompiledOncePerTokenWithTheCallersIdentifiers)
+{
+    CountingIds ids;
+    BPPrg prg(u"n = 0\nFor i = 1 To 200\nn = n + testval\nNext\nReturn n"_qs, nullptr, nullptr);
+    prg.Evaluate->AddIds(&ids, true, false);
+    prg.RaiseErrors = true;
+    EXPECT_EQ(prg.Run(), 0);
+    EXPECT_EQ(prg.Result, u"1000"_qs);
+    EXPECT_EQ(ids.lookups, 1);
+}
+
+TEST_F(BPExprTest, AFormulaCallTakesItsArgumentsAsValuesOfTheirKind)
+{
+    // One call given a number and then a text: each reaches the formula as what it is.
+    const BPOutcome out = Run(u"r = \"\"\nFor i = 1 To 2\nIf i = 1 Then v = 5 Else v = \"a\"\"b\" End\n"
+                              u"r = r + max(v, v) + \"|\"\nNext\nReturn r"_qs);
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(out.result, u"5|a\"b|"_qs);
+}
+
+}  // namespace
