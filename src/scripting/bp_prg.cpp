@@ -4,7 +4,9 @@
 #include "common/wait_window.h"
 #include "formula/evaluate.h"
 #include "platform/base/sysutils.h"
+#include "scripting/bp_dataset.h"
 #include "scripting/bp_formula.h"
+#include "scripting/bp_mesto.h"
 #include "scripting/func_error.h"
 #include "tableforms/form_locks.h"
 #include "tableforms/tf_proc_messages.h"
@@ -94,8 +96,7 @@ void BPPrg::AttachDataSet(TDataSet* dataSet)
 {
     if (!dataSet) return;
     Form = FormOfDataSet(dataSet);
-    if (!BPPrgAttachments().UsedDataSet) return;
-    T_HRef<TClsObject> used = BPPrgAttachments().UsedDataSet(*this, dataSet);
+    T_HRef<TClsObject> used(new BP_UsedDataSet(dataSet));
     UsedObject = used;
     SetVar(this, QStringLiteral("UsedObject"), xVar(used));
 }
@@ -104,7 +105,7 @@ void BPPrg::AttachPlaces(TMasOb* places)
 {
     if (!places) return;
     MasOb = places;
-    if (BPPrgAttachments().AddPlaces) BPPrgAttachments().AddPlaces(*this, places);
+    AddMestoNames(this, places);
 }
 
 BPPrg::~BPPrg()
@@ -476,8 +477,3 @@ TNotifyEvent RunningProcedureStopHandler()
     return Running().back().Program->StopHandler();
 }
 
-TBPPrgAttachments& BPPrgAttachments()
-{
-    static TBPPrgAttachments attachments;
-    return attachments;
-}

@@ -188,11 +188,3 @@ void BreakRunningProcedures();
 // message that a procedure puts up gets for its Stop button.
 TNotifyEvent RunningProcedureStopHandler();
 
-// The script object over the data set a procedure runs over, and the names of a places
-// array, are made by the data-set and places units of the language, which install them here
-// at start-up; without them a program sees neither.
-struct TBPPrgAttachments {
-    std::function<T_HRef<TClsObject>(BPPrg& program, TDataSet* dataSet)> UsedDataSet;
-    std::function<void(BPPrg& program, TMasOb* places)> AddPlaces;
-};
-TBPPrgAttachments& BPPrgAttachments();

@@ -9,6 +9,7 @@
 #include "platform/db/filter_expr.h"
 #include "scripting/bp_dataset.h"
 #include "scripting/bp_man.h"
+#include "scripting/bp_prg.h"
 #include "support/memory_data_set.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/table_owner.h"
@@ -451,6 +452,27 @@ TEST_P(BPDataSetTest, XRefreshLeavesItsOwnDataSetOut)
     Exec(ds, u"xRefresh"_qs, {xVar(u"")});
     EXPECT_EQ(notices.left, nullptr);
     TableFormsNoticeSeam().Set(previous);
+}
+
+TEST_P(BPDataSetTest, AProcedureRunOverTheTableWalksAndEditsItsRows)
+{
+    table->Open();
+    // The fields are names of the procedure; an assignment in browse state posts at once.
+    BPPrg program(QStringLiteral("n = 0\n"
+                                 "UsedObject.goFirst\n"
+                                 "While Not UsedObject.EOF\n"
+                                 "  n = n + 1\n"
+                                 "  If ID = 2 Then\n"
+                                 "    NAIM = \"Склад\"\n"
+                                 "  End\n"
+                                 "  UsedObject.goNext\n"
+                                 "Wend\n"
+                                 "Return n"),
+                  table.get(), nullptr);
+    program.RaiseErrors = true;
+    EXPECT_EQ(program.Run(), 0);
+    EXPECT_EQ(program.Result, u"3");
+    EXPECT_EQ(StoredRows(), (QStringList{u"1:Станок"_qs, u"2:Склад"_qs, u"3:Авто"_qs}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BPDataSetTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
