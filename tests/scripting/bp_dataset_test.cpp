@@ -12,6 +12,7 @@
 #include "scripting/bp_prg.h"
 #include "support/memory_data_set.h"
 #include "support/scripted_prompts.h"
+#include "tableforms/form_locks.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_com.h"
 #include "tables/xtable.h"
@@ -473,6 +474,37 @@ TEST_P(BPDataSetTest, AProcedureRunOverTheTableWalksAndEditsItsRows)
     EXPECT_EQ(program.Run(), 0);
     EXPECT_EQ(program.Result, u"3");
     EXPECT_EQ(StoredRows(), (QStringList{u"1:Станок"_qs, u"2:Склад"_qs, u"3:Авто"_qs}));
+}
+
+class OwnerWindow final : public QObject, public TTableOwner {
+public:
+    OwnerWindow() { setProperty("windowTitle", u"Карточки"_qs); }
+    QObject* OwnerForm() const override { return const_cast<OwnerWindow*>(this); }
+};
+
+TEST_P(BPDataSetTest, TheFormOfTheDataSetIsLockedForTheRunAndASecondRunIsRefused)
+{
+    OwnerWindow window;
+    TXTable& table = *this->table;
+    SetTableOwner(table, &window);
+    bool sawLock = false;
+    int second = 0;
+    int pumps = 0;
+    prompts.onProcessMessages = [&] {
+        if (++pumps != 2) return;
+        sawLock = GetLockForms().IsLocked(&window);
+        // A user event during the run starts another procedure for the same form.
+        prompts.Answer(mrOk, u"вторую запускать нельзя"_qs);
+        BPPrg other(u"x = 1"_qs, &table, nullptr);
+        second = other.Run();
+    };
+    BPPrg prg(u"x = 1\ny = 2\nReturn x + y"_qs, &table, nullptr);
+    EXPECT_EQ(prg.Run(), 0);
+    EXPECT_EQ(prg.Result, u"3"_qs);
+    EXPECT_TRUE(sawLock);
+    EXPECT_EQ(second, -1);
+    EXPECT_EQ(prompts.shown().back().caption, u"Карточки"_qs);
+    EXPECT_FALSE(GetLockForms().IsLocked(&window));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BPDataSetTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
