@@ -104,6 +104,7 @@ QString TMesto::ShownText() const
 {
     if (Control && Control->IsPlaceEdit()) return Control->EditText();
     if (Value.Value().IsEmpty() || Value.Value().IsNull()) return QString();
+    if (Value.Type() == vtDate && TMDate(Value).IsNull()) return QString();
     try {
         return Value.AsText();
     } catch (const Exception&) {
@@ -293,12 +294,6 @@ bool MValuesEqual(const TMValue& a, const TMValue& b)
 {
     if (a.Type() == vtDate && b.Type() == vtDate) return TMDate(a) == TMDate(b);
     return a.Value() == b.Value();
-}
-
-Variant MValueToVariant(const TMValue& value)
-{
-    if (value.Type() == vtDate && TMDate(value).IsNull()) return Variant(0.0);
-    return value.Value();
 }
 
 Blob MValueToBlob(const TMValue& value) { return Blob(value.Value()); }

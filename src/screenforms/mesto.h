@@ -3,6 +3,7 @@
 // the errors of arrays, the comparisons of place values, and what a place's control and
 // form answer (the forms layer implements them).
 
+#include "common/mvalue_variant.h"
 #include "platform/base/exception.h"
 #include "tableforms/mas_ob.h"
 
@@ -51,8 +52,6 @@ bool PopStateItem(TValueType type, QString& states, QString& caption, TMValue& v
 
 bool MValuesEqual(const TMValue& a, const TMValue& b);
 inline bool MValuesDiffer(const TMValue& a, const TMValue& b) { return !MValuesEqual(a, b); }
-// An empty date gives the number 0.
-Variant MValueToVariant(const TMValue& value);
 Blob MValueToBlob(const TMValue& value);
 // The kind mask of a type word, as TMasOb::Assign reads it.
 uint32_t PlaceKindMask(uint32_t type);
