@@ -78,7 +78,9 @@ TEST(MestoStates, PopStateItemTakesStatesInTurn)
         EXPECT_EQ(PopStateItem(c.type, text, cap, v), c.taken);
         EXPECT_EQ(cap, QString::fromUtf16(c.caption));
         EXPECT_EQ(text, QString::fromUtf16(c.rest));
-        if (c.taken) EXPECT_EQ(v.Type(), c.type);
+        if (c.taken) {
+            EXPECT_EQ(v.Type(), c.type);
+        }
     }
 }
 
