@@ -33,7 +33,7 @@ void CheckBeforePost(const TDataSetNotify& saved, TDataSet& dataSet)
     if (saved) saved(dataSet);
     bool accept = true;
     if (auto* table = dynamic_cast<TXTable*>(&dataSet)) {
-        if (table->FOnFilterRecord) table->FOnFilterRecord(dataSet, accept);
+        table->FilterRecord(dataSet, accept);
     } else if (dataSet.OnFilterRecord) {
         dataSet.OnFilterRecord(dataSet, accept);
     }
@@ -45,7 +45,7 @@ void CheckBeforePost(const TDataSetNotify& saved, TDataSet& dataSet)
 void PostChecked(TDataSet& dataSet)
 {
     auto* table = dynamic_cast<TXTable*>(&dataSet);
-    const bool filtered = table ? bool(table->FOnFilterRecord) || table->FTableFilterOn : bool(dataSet.OnFilterRecord);
+    const bool filtered = table ? table->FXFiltered || table->FTableFilterOn : bool(dataSet.OnFilterRecord);
     if (!filtered) {
         dataSet.Post();
         return;
@@ -87,23 +87,68 @@ int TMasOb::IndexOfKey(const QString& key) const
     return i < Count() && places_[size_t(i)].key == key ? i : -1;
 }
 
+int TMasOb::IndexOfName(const QString& name) const
+{
+    // Names are mostly ASCII: compared lower-cased on the fly, without a lower-case copy.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) return IndexOfKey(name.toLower());
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const auto compare = [&](const QString& key) {
+        const qsizetype n = std::min(key.size(), name.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t a = key[i].unicode(), b = lower(name[i].unicode());
+            if (a != b) return a < b ? -1 : 1;
+        }
+        return key.size() == name.size() ? 0 : key.size() < name.size() ? -1 : 1;
+    };
+    int lo = 0, hi = Count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (compare(places_[size_t(mid)].key) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo < Count() && compare(places_[size_t(lo)].key) == 0 ? lo : -1;
+}
+
+void TMasOb::ResolvePos() const
+{
+    if (pendingKey_.isEmpty()) return;
+    const int i = IndexOfKey(pendingKey_);
+    PlacePos = i < 0 ? Count() : i;
+    pendingKey_.clear();
+}
+
+int TMasOb::GetPos() const
+{
+    ResolvePos();
+    return PlacePos;
+}
+
+void TMasOb::SetPos(int position)
+{
+    pendingKey_.clear();
+    PlacePos = position;
+}
+
 void TMasOb::Insert(int index, const QString& key, TMesto* place)
 {
+    ResolvePos();
     places_.insert(places_.begin() + index, Entry{key, place});
-    std::vector<TMesto*>& same = byFormula_[place->Names().FullName()];
-    const auto at = std::lower_bound(same.begin(), same.end(), key,
-                                     [](const TMesto* p, const QString& k) { return KeyOf(*p) < k; });
-    same.insert(at, place);
+    std::vector<Entry>& same = byFormula_[place->Names().FullName()];
+    const auto at = std::lower_bound(same.begin(), same.end(), key, [](const Entry& e, const QString& k) { return e.key < k; });
+    same.insert(at, Entry{key, place});
     if (PlacePos > index) ++PlacePos;
 }
 
 void TMasOb::EraseAt(int index)
 {
+    ResolvePos();
     TMesto* place = places_[size_t(index)].place;
-    const QString formula = place->Names().FullName();
-    auto it = byFormula_.find(formula);
+    auto it = byFormula_.find(place->Names().FullName());
     if (it != byFormula_.end()) {
-        std::erase(it.value(), place);
+        std::erase_if(it.value(), [place](const Entry& e) { return e.place == place; });
         if (it.value().empty()) byFormula_.erase(it);
     }
     places_.erase(places_.begin() + index);
@@ -112,15 +157,15 @@ void TMasOb::EraseAt(int index)
 
 TMesto* TMasOb::FindMesto(const QString& name)
 {
+    pendingKey_.clear();
     if (name.contains(u'.')) {
         const auto it = byFormula_.constFind(name);
         if (it != byFormula_.constEnd() && !it.value().empty()) {
-            TMesto* place = it.value().front();
-            PlacePos = IndexOfKey(KeyOf(*place));
-            return place;
+            pendingKey_ = it.value().front().key;
+            return it.value().front().place;
         }
     } else if (name.contains(u'@')) {
-        const int i = IndexOfKey(name.toLower());
+        const int i = IndexOfName(name);
         if (i >= 0) {
             PlacePos = i;
             return places_[size_t(i)].place;
@@ -168,6 +213,7 @@ TMesto* TMasOb::FindByField(const QString& fieldName) const
 
 void TMasOb::First(const QString& filter)
 {
+    pendingKey_.clear();
     if (filter.trimmed().isEmpty())
         PlacePos = 0;
     else
@@ -180,12 +226,14 @@ TMasOb::Position TMasOb::SeekGroup(const QString& name)
     const qsizetype at = name.indexOf(u'@');
     const QString prefix = ((at < 0 ? name : name.left(at)) + u'@').toLower();
     const int i = LowerBound(prefix);
+    pendingKey_.clear();
     PlacePos = i < Count() && places_[size_t(i)].key.startsWith(prefix) ? i : Count();
     return PlacePos;
 }
 
 TMesto* TMasOb::Next(const QString& filter)
 {
+    ResolvePos();
     if (PlacePos < 0 || PlacePos >= Count()) return nullptr;
     TMesto* place = places_[size_t(PlacePos)].place;
     bool accepted = true;
@@ -260,7 +308,7 @@ void TMasOb::RemoveMesto(const QString& name)
 {
     TMesto* place = FindMesto(name);
     if (!place) return;
-    EraseAt(PlacePos);
+    EraseAt(GetPos());
     place->Release();
 }
 
@@ -319,6 +367,7 @@ void TMasOb::DropAll()
     std::vector<Entry> places;
     places.swap(places_);
     byFormula_.clear();
+    pendingKey_.clear();
     PlacePos = 0;
     for (const Entry& e : places) e.place->Release();
 }
@@ -372,9 +421,9 @@ void TMasOb::StoreToTable()
             grids.push_back(place);
             continue;
         }
-        const int saved = PlacePos;
+        const int saved = GetPos();
         place->StoreToField(&ds, this);
-        PlacePos = saved;
+        SetPos(saved);
     }
     if (Changed == 0) {
         PostChecked(ds);
@@ -383,9 +432,9 @@ void TMasOb::StoreToTable()
         if (table && table->TblInfo().TableType == QStringLiteral("SPR")) {
             if (const TTblField* first = table->TblInfo().Fields.GetItem(0)) keyPlace = FindByField(first->FieldName);
         } else {
-            const int saved = PlacePos;
+            const int saved = GetPos();
             keyPlace = FindMesto(QStringLiteral("DOC@ID"));
-            PlacePos = saved;
+            SetPos(saved);
             if (keyPlace && (keyPlace->FieldName.trimmed().isEmpty() || !ds.FindField(keyPlace->FieldName)))
                 keyPlace = nullptr;
         }
@@ -399,10 +448,10 @@ void TMasOb::StoreToTable()
             }
         }
         for (TMesto* grid : grids) {
-            const int saved = PlacePos;
+            const int saved = GetPos();
             if (keyCarried) TakeKey(*this, [&] { grid->Control->KeyPlaceChanged(*keyPlace); });
             grid->StoreToField(&ds, this);
-            PlacePos = saved;
+            SetPos(saved);
         }
         if (Changed == 0 && ds.State() == dsEdit) ds.Cancel();
     }

@@ -162,8 +162,8 @@ public:
     // and restore the iterator around nested iterations.
     virtual void First(const QString& filter);
     virtual TMesto* Next(const QString& filter);
-    virtual int GetPos() const { return PlacePos; }
-    virtual void SetPos(int position) { PlacePos = position; }
+    virtual int GetPos() const;
+    virtual void SetPos(int position);
     // The iterator onto the first place of the group before the first "@" of the name.
     Position SeekGroup(const QString& name);
     TMGroup* FirstGroup();
@@ -210,9 +210,6 @@ public:
     QString Direction;
     void* Posting = nullptr;
 
-protected:
-    int PlacePos = 0;
-
 private:
     struct Entry {
         QString key;
@@ -221,12 +218,18 @@ private:
     // The index of the first key not below `key` (a lower bound).
     int LowerBound(const QString& key) const;
     int IndexOfKey(const QString& key) const;
+    // The index of the place whose key is the name in lower case, -1 when none.
+    int IndexOfName(const QString& name) const;
+    // The iterator of a formula-name search is placed when it is next used.
+    void ResolvePos() const;
     void Insert(int index, const QString& key, TMesto* place);
     void EraseAt(int index);
 
     std::vector<Entry> places_;  // in key order
     // Formula name -> the places under it, in key order; answers a formula name at once.
-    QHash<QString, std::vector<TMesto*>> byFormula_;
+    QHash<QString, std::vector<Entry>> byFormula_;
+    mutable int PlacePos = 0;
+    mutable QString pendingKey_;  // the key the iterator goes to, when not empty
     std::map<QString, TMGroup*> groups_;
     std::map<QString, TMGroup*>::iterator groupPos_;
     std::shared_ptr<TMasOb*> guard_ = std::make_shared<TMasOb*>(this);
