@@ -194,13 +194,4 @@ void PrintRatios()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    UseBenchPrompts();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintRatios();
-    return BenchExit();
-}
+BENCH_MAIN_THEN(PrintRatios)

@@ -116,6 +116,15 @@ void FollowDocumentDate(const TMValue& date, TMesto& datePlace, TMasOb& array)
     if (info.Apply) ratePlace->SetValue(info.Value);
 }
 
+// Calls a compiled action with a fresh environment record; false for a business procedure.
+template <class Proc, class Record>
+bool CalledCompiled(const TMCall& call, Record* record, TMesto& place, TMasOb& array)
+{
+    if (call.IsBusinessProc()) return false;
+    reinterpret_cast<Proc>(ResolveActionProc(call))(InitFieldActionEnv(), record, &place, &array);
+    return true;
+}
+
 TSeam<TDocDateServices>& DocDateSeam()
 {
     static TDocDateServices fallback;
@@ -154,12 +163,7 @@ TExportProc ResolveActionProc(const TMCall& call)
 
 void TMValid::Run(TValidInfo& info, TMesto& place, TMasOb& array)
 {
-    if (Proc.trimmed().isEmpty()) return;
-    if (!IsBusinessProc()) {
-        const auto proc = reinterpret_cast<TValidActionProc>(ResolveActionProc(*this));
-        proc(InitFieldActionEnv(), &info, &place, &array);
-        return;
-    }
+    if (Proc.trimmed().isEmpty() || CalledCompiled<TValidActionProc>(*this, &info, place, array)) return;
     TMestoControl* grid = uint32_t(place.Value.Type()) == mkGridPlace && place.Control && place.Control->IsPlaceGrid() &&
                                   !place.Control->GridActive()
                               ? place.Control
@@ -232,23 +236,13 @@ void TMValid::Validate(TValidInfo& info, TMesto& place, TMasOb& array)
 
 void TMSpr::Run(TF7Info& info, TMesto& place, TMasOb& array)
 {
-    if (Proc.trimmed().isEmpty()) return;
-    if (!IsBusinessProc()) {
-        const auto proc = reinterpret_cast<TF7ActionProc>(ResolveActionProc(*this));
-        proc(InitFieldActionEnv(), &info, &place, &array);
-        return;
-    }
+    if (Proc.trimmed().isEmpty() || CalledCompiled<TF7ActionProc>(*this, &info, place, array)) return;
     RunBusinessProc(*this, array, nullptr, &info);
 }
 
 void TMInit::Run(void* scratch, TMesto& place, TMasOb& array)
 {
-    if (Proc.trimmed().isEmpty()) return;
-    if (!IsBusinessProc()) {
-        const auto proc = reinterpret_cast<TInitActionProc>(ResolveActionProc(*this));
-        proc(InitFieldActionEnv(), scratch, &place, &array);
-        return;
-    }
+    if (Proc.trimmed().isEmpty() || CalledCompiled<TInitActionProc>(*this, scratch, place, array)) return;
     const QString text = ProcedureText(*this);
     const QString result = GetTfProcedures().RunBPText(text, Proc, array.DataSet, nullptr, &array);
     if (result.trimmed().toUpper() == QStringLiteral("CANCEL")) throw EAbort();

@@ -136,9 +136,12 @@ void TMasOb::Insert(int index, const QString& key, TMesto* place)
 {
     ResolvePos();
     places_.insert(places_.begin() + index, Entry{key, place});
-    std::vector<Entry>& same = byFormula_[place->Names().FullName()];
-    const auto at = std::lower_bound(same.begin(), same.end(), key, [](const Entry& e, const QString& k) { return e.key < k; });
-    same.insert(at, Entry{key, place});
+    const QString formula = place->Names().FullName();
+    const auto it = byFormula_.find(formula);
+    if (it == byFormula_.end())
+        byFormula_.insert(formula, Entry{key, place});
+    else if (key < it->key)
+        *it = Entry{key, place};
     if (PlacePos > index) ++PlacePos;
 }
 
@@ -146,13 +149,19 @@ void TMasOb::EraseAt(int index)
 {
     ResolvePos();
     TMesto* place = places_[size_t(index)].place;
-    auto it = byFormula_.find(place->Names().FullName());
-    if (it != byFormula_.end()) {
-        std::erase_if(it.value(), [place](const Entry& e) { return e.place == place; });
-        if (it.value().empty()) byFormula_.erase(it);
-    }
+    const QString formula = place->Names().FullName();
     places_.erase(places_.begin() + index);
     if (PlacePos > index) --PlacePos;
+    const auto it = byFormula_.find(formula);
+    if (it == byFormula_.end() || it->place != place) return;
+    // The next place in key order under the same formula name answers it now.
+    byFormula_.erase(it);
+    for (const Entry& e : places_) {
+        if (e.place->Names().FullName() == formula) {
+            byFormula_.insert(formula, e);
+            break;
+        }
+    }
 }
 
 TMesto* TMasOb::FindMesto(const QString& name)
@@ -160,9 +169,9 @@ TMesto* TMasOb::FindMesto(const QString& name)
     pendingKey_.clear();
     if (name.contains(u'.')) {
         const auto it = byFormula_.constFind(name);
-        if (it != byFormula_.constEnd() && !it.value().empty()) {
-            pendingKey_ = it.value().front().key;
-            return it.value().front().place;
+        if (it != byFormula_.constEnd()) {
+            pendingKey_ = it->key;
+            return it->place;
         }
     } else if (name.contains(u'@')) {
         const int i = IndexOfName(name);
@@ -384,7 +393,7 @@ void TMasOb::Assign(const TMasOb& other, uint32_t mode)
         return;
     }
     for (const Entry& e : other.places_) {
-        if (!(PlaceKindMask(uint32_t(e.place->Value.Type())) & mode)) continue;
+        if (!(ValueTypeMask(e.place->Value.Type()) & mode)) continue;
         if (!FindGroup(e.place->Group)) {
             const auto g = other.groups_.find(e.place->Group.toLower());
             if (g != other.groups_.end()) AddGroup(new TMGroup(g->second->Code, g->second->Description));

@@ -298,21 +298,6 @@ bool MValuesEqual(const TMValue& a, const TMValue& b)
 
 Blob MValueToBlob(const TMValue& value) { return Blob(value.Value()); }
 
-uint32_t PlaceKindMask(uint32_t type)
-{
-    switch (type) {
-    case vtNumber: return 1;
-    case vtString: return 2;
-    case vtDate: return 8;
-    case vtLogical: return 16;
-    case vtInteger: return 64;
-    case mkSpecialPlace:
-    case mkGridPlace:
-    case mkButtonPlace: return type;
-    default: return 32;
-    }
-}
-
 EMesto::EMesto(const QString& name)
     : EMasOb(PlaceMessage(PlaceText::NoElement) + u'"' + name + u'"'), Name(name)
 {

@@ -53,8 +53,6 @@ bool PopStateItem(TValueType type, QString& states, QString& caption, TMValue& v
 bool MValuesEqual(const TMValue& a, const TMValue& b);
 inline bool MValuesDiffer(const TMValue& a, const TMValue& b) { return !MValuesEqual(a, b); }
 Blob MValueToBlob(const TMValue& value);
-// The kind mask of a type word, as TMasOb::Assign reads it.
-uint32_t PlaceKindMask(uint32_t type);
 
 class EMasOb : public Exception {
 public:

@@ -226,8 +226,8 @@ private:
     void EraseAt(int index);
 
     std::vector<Entry> places_;  // in key order
-    // Formula name -> the places under it, in key order; answers a formula name at once.
-    QHash<QString, std::vector<Entry>> byFormula_;
+    // Formula name -> the first place in key order under it; answers a formula name at once.
+    QHash<QString, Entry> byFormula_;
     mutable int PlacePos = 0;
     mutable QString pendingKey_;  // the key the iterator goes to, when not empty
     std::map<QString, TMGroup*> groups_;
