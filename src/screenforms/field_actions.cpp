@@ -211,9 +211,16 @@ void TMValid::Validate(TValidInfo& info, TMesto& place, TMasOb& array)
             throw;
         }
         if (after) {
-            Run(info, place, array);
-            // A value the procedure refuses goes out of the place and the field again.
-            place.Value = info.Apply ? info.Value : (info.OldValue.Filled() ? info.OldValue : before);
+            // A value the procedure refuses, or fails on, goes out of the place and the field again.
+            const TMValue old = info.OldValue.Filled() ? info.OldValue : before;
+            try {
+                Run(info, place, array);
+            } catch (...) {
+                place.Value = old;
+                WriteField(place, array, true);
+                throw;
+            }
+            place.Value = info.Apply ? info.Value : old;
             WriteField(place, array, true);
         }
         if (place.Control) {
@@ -225,8 +232,9 @@ void TMValid::Validate(TValidInfo& info, TMesto& place, TMasOb& array)
             }
         }
         array.RefreshControls(&place);
+        // A date the procedure refused is gone again: the document has nothing to follow.
         auto* table = dynamic_cast<TXTable*>(array.DataSet);
-        if (place.FullName() == QStringLiteral("DOC@DATA_D") && table &&
+        if (info.Apply && place.FullName() == QStringLiteral("DOC@DATA_D") && table &&
             table->TblInfo().TableType == QStringLiteral("REE") && !info.Value.IsBlank())
             FollowDocumentDate(info.Value, place, array);
     }

@@ -223,8 +223,18 @@ TEST(MasObValues, CopyFillAndMerge)
     sample.AddMesto(MakePlace(QStringLiteral("DOC"), QStringLiteral("EXTRA"), TMValue(5.0)));
     sample.AddMesto(MakePlace(QStringLiteral("NEW"), QStringLiteral("X"), TMValue(QString())));
 
+    // The identifier, type, warehouse relation and the calculation and completion marks are
+    // never taken over from a sample.
+    const char* const kept[] = {"ID", "TYP_D", "SKL_OTN", "IS_CALC", "IS_DONE"};
+    for (const char* field : kept) {
+        sample.AddMesto(MakePlace(QStringLiteral("KEEP"), QString::fromLatin1(field), TMValue(9.0), QString::fromLatin1(field)));
+    }
+
     TMasOb doc;
     FillDocument(doc);
+    for (const char* field : kept) {
+        doc.AddMesto(MakePlace(QStringLiteral("KEEP"), QString::fromLatin1(field), TMValue(0.0), QString::fromLatin1(field)));
+    }
     doc.SetValue(QStringLiteral("DOC@ID"), TMValue(0.0));
     doc.SetValue(QStringLiteral("DOC@NOM_D"), TMValue(QString()));
     doc.FindMesto(QStringLiteral("DOC@NOM_D"))->Flags = mfNotTaken;
@@ -234,6 +244,9 @@ TEST(MasObValues, CopyFillAndMerge)
     EXPECT_EQ(doc.GetValue(QStringLiteral("DOC@ID")).AsDouble(), 0);  // the identifier is never taken
     EXPECT_EQ(doc.GetValue(QStringLiteral("DOC@NOM_D")).AsString(), QString());  // not taken over
     EXPECT_EQ(doc.FindMesto(QStringLiteral("DOC@EXTRA")), nullptr);
+    for (const char* field : kept) {
+        EXPECT_EQ(doc.GetValue(QStringLiteral("KEEP@") + QString::fromLatin1(field)).AsDouble(), 0) << field;
+    }
 
     doc.MergeFrom(sample);
     EXPECT_EQ(doc.GetValue(QStringLiteral("DOC@EXTRA")).AsDouble(), 5);

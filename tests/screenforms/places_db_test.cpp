@@ -226,6 +226,31 @@ TEST_P(PlacesDb, BinaryPlaceWithoutSideTableIsEmpty)
     EXPECT_TRUE(MValueToBlob(places.GetValue("DOC@PIC")).Bytes().isEmpty());
 }
 
+TEST_P(PlacesDb, BinaryPlaceOverANumericKey)
+{
+    TTblInfo info;
+    Describe(info, QStringLiteral("NUMK"));
+    AddField(info, "ID", 0, 0, 0, {}, 11);
+    AddField(info, "PIC", 0, 0, 0, {}, 11)->ElementName = "DOC@PIC";
+    MakeTable(info, {{1, 5}, {2, QVariant()}});
+    TTblInfo store;
+    Describe(store, QStringLiteral("NUMK_G"));
+    AddField(store, "GKEY", 0, 0, 0, {}, 11);
+    AddField(store, "BODY", 1, 20);
+    MakeTable(store, {{4, "четыре"}, {5, "пять"}});
+    TXTable t;
+    t.SetTblAlias("NUMK");
+    t.Open();
+    TMasOb places;
+    places.AddMesto(MakePlace("DOC", "PIC", TMValue().ChangeType(vtBlob), "PIC"));
+    places.LoadFromDataSet(&t);
+    EXPECT_EQ(QString::fromUtf8(MValueToBlob(places.GetValue("DOC@PIC")).Bytes()), QStringLiteral("пять"));
+    t.Next();
+    places.LoadFromDataSet(&t);
+    EXPECT_EQ(places.GetValue("DOC@PIC").Type(), vtBlob);
+    EXPECT_TRUE(MValueToBlob(places.GetValue("DOC@PIC")).Bytes().isEmpty());
+}
+
 TEST_P(PlacesDb, RefusedWritesAndPostsKeepTheRecordEditing)
 {
     array.LoadFromDataSet(&table);
@@ -276,6 +301,36 @@ TEST_P(PlacesDb, IdentifierGivenOnPostingReachesTheGridsFirst)
     EXPECT_EQ(grid.keys, QStringList{"DOC@ID=555"});
     EXPECT_EQ(Log().calls, QStringList{"grid:DOC@ROWS:555:1"});
     EXPECT_EQ(Stored(555, "NOM_D").toString().trimmed(), QStringLiteral("77"));
+}
+
+TEST_P(PlacesDb, RefreshGridsOfTheSameTable)
+{
+    // Three grids: two on DOCS (one of them the grid that asks), one on DOCS_G; an inactive one.
+    TXTable docs1, docs2, other;
+    for (TXTable* t : {&docs1, &docs2}) t->SetTblAlias("DOCS");
+    other.SetTblAlias("DOCS_G");
+    std::map<TDataSet*, int> refreshed;
+    for (TXTable* t : {&docs1, &docs2, &other}) {
+        t->Open();
+        t->AfterRefresh = [&refreshed](TDataSet& ds) { ++refreshed[&ds]; };
+    }
+    RecordingControl g1, g2, g3, g4;
+    g1.gridDataSet = &docs1;
+    g2.gridDataSet = &docs2;
+    g3.gridDataSet = &other;
+    g4.gridDataSet = &docs2;
+    g4.gridActive = false;
+    RecordingControl* controls[] = {&g1, &g2, &g3, &g4};
+    for (int i = 0; i < 4; ++i) {
+        controls[i]->grid = true;
+        TMesto* grid = MakePlace("GRD", QStringLiteral("G%1").arg(i), TMValue().ChangeType(vtSpecial1), "TF");
+        grid->Control = controls[i];
+        array.AddMesto(grid);
+    }
+    array.RefreshGrids(QStringLiteral("docs"), &docs1);
+    EXPECT_EQ(refreshed[&docs1], 0);
+    EXPECT_EQ(refreshed[&docs2], 1);
+    EXPECT_EQ(refreshed[&other], 0);
 }
 
 // One kind of action, compiled or a business procedure, and what it must leave.
@@ -424,6 +479,16 @@ TEST_P(PlacesDb, ValidateStoresAcceptedValuesAndRestoresRefusedOnes)
         }
     }
     EXPECT_EQ(edit.filledCleared, 5);
+
+    // A procedure that fails in "after" mode leaves the old value, too.
+    {
+        TMValid failing(QStringLiteral("TestValidRaises"), QString(), 1);
+        TValidInfo info(Place("DOC@SUMMA").Value);
+        info.Value = TMValue(1.0);
+        EXPECT_EQ(ErrorOf([&] { failing.Validate(info, Place("DOC@SUMMA"), array); }), QStringLiteral("отказ действия"));
+        EXPECT_EQ(Place("DOC@SUMMA").AsFloat(), 800);
+        EXPECT_EQ(table.FieldByName("SUMMA").AsFloat(), 800);
+    }
 
     // A value just chosen by the edit's look-up and refused is written by the edit itself.
     edit.hasLookup = true;
