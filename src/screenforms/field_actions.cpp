@@ -164,7 +164,7 @@ TExportProc ResolveActionProc(const TMCall& call)
 void TMValid::Run(TValidInfo& info, TMesto& place, TMasOb& array)
 {
     if (Proc.trimmed().isEmpty() || CalledCompiled<TValidActionProc>(*this, &info, place, array)) return;
-    TMestoControl* grid = uint32_t(place.Value.Type()) == mkGridPlace && place.Control && place.Control->IsPlaceGrid() &&
+    TMestoControl* grid = place.Value.Type() == vtSpecial1 && place.Control && place.Control->IsPlaceGrid() &&
                                   !place.Control->GridActive()
                               ? place.Control
                               : nullptr;

@@ -215,7 +215,7 @@ void TMesto::StoreToField(TDataSet* dataSet, TMasOb* array)
         }
     } back{*this, array};
 
-    if (uint32_t(Value.Type()) == mkGridPlace) {
+    if (Value.Type() == vtSpecial1) {
         if (Valid && Control && array) {
             TValidInfo info;
             info.Value = TMValue(true);

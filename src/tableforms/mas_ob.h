@@ -58,8 +58,8 @@ public:
     QString FormulaName;
 };
 
-// Place kinds in the type word of a place's value; option bits of `TMesto::Flags`.
-enum : uint32_t { mkGridPlace = 0x8001, mkButtonPlace = 0x8002, mkSpecialPlace = 0x8000 };
+// Option bits of `TMesto::Flags`: not taken over from a sample; summed when taken over (for a
+// button: active in view mode).
 enum : int32_t { mfNotTaken = 1, mfSummed = 2 };
 
 class TMesto : public TBaseRefCnt, public TMName {
@@ -80,7 +80,7 @@ public:
     QString FullName() const { return FullName(*this); }
     static QString FullName(const TMName& names);
 
-    bool IsDataPlace() const { return !(uint32_t(Value.Type()) & mkSpecialPlace); }
+    bool IsDataPlace() const { return !(Value.Type() & vtSpecial0); }
     bool HasFlag(int32_t mask) const { return (Flags & mask) != 0; }
     // 0 for an empty value; the null date for an empty date.
     int AsInteger() const;
