@@ -70,7 +70,10 @@ inline int BenchExit()
     return 1;
 }
 
-#define BENCH_MAIN()                                                      \
+#define BENCH_MAIN() BENCH_MAIN_THEN([] {})
+
+// The same, running `after` (a callable) once the benchmarks ran: ratios measured by hand.
+#define BENCH_MAIN_THEN(after)                                            \
     int main(int argc, char** argv)                                       \
     {                                                                     \
         UseBenchPrompts();                                                \
@@ -78,5 +81,6 @@ inline int BenchExit()
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
         benchmark::RunSpecifiedBenchmarks();                              \
         benchmark::Shutdown();                                            \
+        (after)();                                                        \
         return BenchExit();                                               \
     }

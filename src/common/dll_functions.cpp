@@ -20,6 +20,8 @@ void ShowNotFound(const QString& text) { ShowAppException(Exception(text)); }
 
 void SetAddInDeclares(TAddInDeclares declares) { Declares() = std::move(declares); }
 
+bool AddInDeclares(const QString& addIn, const QString& function) { return Declares() && Declares()(addIn, function); }
+
 TMyDllFunc BindDllFunction(const QString& libraryName, const QString& functionName)
 {
     TShowCursor cursor(crHourGlass);
@@ -43,7 +45,7 @@ TMyDllFunc BindDllFunction(const QString& libraryName, const QString& functionNa
         ShowNotFound(DllMessage(DllText::NoLibrary).arg(libraryName));
         return result;
     }
-    const bool declared = Declares() && Declares()(libraryName, functionName);
+    const bool declared = AddInDeclares(libraryName, functionName);
     const TExportProc proc = declared ? FindModuleFunction(handle, functionName) : nullptr;
     if (!proc) {
         ShowNotFound(noFunction);

@@ -33,6 +33,8 @@ struct TMyDllFunc {
 // then no add-in function is declared.
 using TAddInDeclares = std::function<bool(const QString& addIn, const QString& function)>;
 void SetAddInDeclares(TAddInDeclares declares);
+// Whether the installed manifests declare the function (false when none are installed).
+bool AddInDeclares(const QString& addIn, const QString& function);
 
 // The function of a library; a missing library or function is shown and gives an empty
 // binding. A blank library name means the program's own exports.

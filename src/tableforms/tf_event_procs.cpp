@@ -26,6 +26,13 @@ QString TTfProcedures::RunBPText(const QString&, const QString&, TDataSet*, QObj
     return TfProcMsg::Text(TfProcMsg::RunFailed);
 }
 
+bool TTfProcedures::FindBP(const QString&, QString&) { return false; }
+
+QString TTfProcedures::RunBPAction(const QString&, TDataSet*, TMasOb*, TValidInfo*, TF7Info*)
+{
+    throw Exception(TfProcMsg::Text(TfProcMsg::ProceduresUnavailable));
+}
+
 std::shared_ptr<TMasOb> TTfScreenForms::LoadCommonPlaces(TDataSet&) { return nullptr; }
 
 bool TTfScreenForms::ShowScreenForm(const QString&, TMasOb*, bool) { return false; }

@@ -14,6 +14,8 @@ class TDataSet;
 class TMasOb;
 class TTfCom;
 class TTfInfo;
+struct TValidInfo;
+struct TF7Info;
 
 // The business-procedure manager as table forms reach it; the procedure language installs
 // its own at start-up. Until then an alias is unknown and a text cannot run.
@@ -27,6 +29,14 @@ public:
     // without Return, "ошибка" when the run failed (the failure is reported here).
     virtual QString RunBPText(const QString& text, const QString& name, TDataSet* dataSet,
                               QObject* control, TMasOb* places);
+    // Field actions of common places. The text of the procedure stored under the name; false
+    // when the store has none.
+    virtual bool FindBP(const QString& name, QString& text);
+    // Runs an action's procedure text with "@Arg" the script object of its record (the
+    // validation's or the look-up's; the other is null); the run's error is raised, the run's
+    // result text returned.
+    virtual QString RunBPAction(const QString& text, TDataSet* dataSet, TMasOb* places, TValidInfo* valid,
+                                TF7Info* f7);
 };
 TTfProcedures& GetTfProcedures();
 TTfProcedures* SetTfProcedures(TTfProcedures* procedures);

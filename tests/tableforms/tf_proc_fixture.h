@@ -3,6 +3,7 @@
 // a screen-form layer that record what they are asked and answer from the test, and a
 // table-form window that is an object the locks can hold.
 
+#include "tableforms/mas_ob.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_event_procs.h"
 
@@ -53,9 +54,9 @@ private:
 };
 
 // A stand-in for the common-places array the screen-form layer builds.
-class TMasOb {
+class TestPlaces : public TMasOb {
 public:
-    explicit TMasOb(QString of) : Of(std::move(of)) {}
+    explicit TestPlaces(QString of) : Of(std::move(of)) {}
     QString Of;
 };
 
@@ -67,7 +68,7 @@ public:
     std::shared_ptr<TMasOb> LoadCommonPlaces(TDataSet&) override
     {
         ++built;
-        return std::shared_ptr<TMasOb>(new TMasOb(QStringLiteral("built")), [this](TMasOb* m) {
+        return std::shared_ptr<TMasOb>(new TestPlaces(QStringLiteral("built")), [this](TMasOb* m) {
             ++freed;
             delete m;
         });

@@ -239,7 +239,7 @@ TEST_F(TfEventProcTest, AWindowClosedDuringTheRunLeavesNoLock)
 
 TEST_F(TfEventProcTest, CommonPlacesGivenAreUsed)
 {
-    TMasOb places(QStringLiteral("given"));
+    TestPlaces places(QStringLiteral("given"));
     EXPECT_TRUE(RunTfEventProc(QStringLiteral("P"), nullptr, &places, nullptr));
     EXPECT_EQ(procs.lastPlaces, &places);
 }

@@ -1,0 +1,304 @@
+#include "screenforms/mesto.h"
+
+#include "common/field_access.h"
+#include "commondb/g_table.h"
+#include "platform/db/field.h"
+#include "screenforms/field_actions.h"
+#include "screenforms/m_bases.h"
+#include "screenforms/screenforms_messages.h"
+#include "tables/xtable.h"
+
+namespace {
+
+const QString& FreeFieldsGroup()
+{
+    static const QString group = QStringLiteral("_FIELDS");
+    return group;
+}
+
+// The field description belongs to the place: a free field's place, or the place it names.
+bool FieldOfPlace(const TTblField& desc, const TMesto& place)
+{
+    return place.Group == FreeFieldsGroup() || desc.ElementName.compare(place.FullName(), Qt::CaseInsensitive) == 0;
+}
+
+// A field the places may write.
+bool WritableField(const TField& field)
+{
+    return !field.ReadOnly && !field.Calculated() && field.DataType() != ftAutoInc;
+}
+
+TMValue EmptyBinary()
+{
+    TMValue v;
+    v.AssignBlob(Blob());
+    return v;
+}
+
+}  // namespace
+
+QString JoinPlaceName(const QString& group, const QString& name, const QString& separator)
+{
+    if (group.trimmed().isEmpty()) return name.toUpper();
+    return (group + separator + name).toUpper();
+}
+
+TMName::TMName(const QString& baseName, const QString& name, const QString& fieldName, const QString& caption,
+               const QString& group, const QString& tableType, const QString& formulaName)
+    : Name(name.toUpper()), Group(group.toUpper()), BaseName(baseName), Caption(caption), FieldName(fieldName),
+      TableType(tableType), FormulaName(formulaName)
+{
+}
+
+QString TMName::FullName() const
+{
+    if (FormulaName.trimmed().isEmpty()) return TMesto::FullName(*this);
+    return JoinPlaceName(Group, FormulaName, QStringLiteral("."));
+}
+
+TMesto::TMesto(const TMName& names, uint8_t stored, int32_t flags, const QString& verFrom, const QString& verTo,
+               const QString& history, const QByteArray& raw)
+    : TMName(names), VerFrom(verFrom), VerTo(verTo), History(history), Raw(raw), Flags(flags), Stored(stored)
+{
+    if (TMBase* base = GetMBases().FindBase(BaseName)) {
+        Value.ChangeType(base->ValueType);
+        Valid = base->Valid;
+        Spr = base->Spr;
+        Alt = base->Alt;
+        Init = base->Init;
+    }
+}
+
+TMesto::TMesto(const TMesto& other)
+    : TBaseRefCnt(), TMName(other), Value(other.Value), States(other.States ? new TWizCtlInfo(*other.States) : nullptr),
+      Control(other.Control), VerFrom(other.VerFrom), VerTo(other.VerTo), History(other.History), Flags(other.Flags),
+      Valid(other.Valid), Spr(other.Spr), Alt(other.Alt), Init(other.Init), Stored(other.Stored)
+{
+}
+
+TMesto::~TMesto() { delete States; }
+
+QString TMesto::FullName(const TMName& names) { return JoinPlaceName(names.Group, names.Name, QStringLiteral("@")); }
+
+int TMesto::AsInteger() const
+{
+    if (Value.Value().IsEmpty() || Value.Value().IsNull()) return 0;
+    return Value.AsInteger();
+}
+
+double TMesto::AsFloat() const
+{
+    if (Value.Value().IsEmpty() || Value.Value().IsNull()) return 0;
+    return Value.AsDouble();
+}
+
+TDateTime TMesto::AsDate() const
+{
+    // An empty place has no date: the null date, never "now".
+    if (Value.Value().IsEmpty() || Value.Value().IsNull()) return TDateTime(NullDateNumber);
+    if (Value.Type() == vtDate) return TDateTime(NullDateToDateTime(TMDate(Value)));
+    return Value.Value().AsDateTime();
+}
+
+QString TMesto::ShownText() const
+{
+    if (Control && Control->IsPlaceEdit()) return Control->EditText();
+    if (Value.Value().IsEmpty() || Value.Value().IsNull()) return QString();
+    if (Value.Type() == vtDate && TMDate(Value).IsNull()) return QString();
+    try {
+        return Value.AsText();
+    } catch (const Exception&) {
+        return Value.AsString();
+    }
+}
+
+void TMesto::AddState(const QString& heading, TWizCtlItem* item)
+{
+    if (!States) States = new TWizCtlInfo(heading);
+    States->Add(item);
+}
+
+int TMesto::StateCount() const
+{
+    if (States) return States->Count();
+    const TMBase* base = GetMBases().FindBase(BaseName);
+    return base && base->States ? base->States->Count() : 0;
+}
+
+TWizCtlItem* TMesto::GetState(int index) const
+{
+    if (States) return States->Item(index);
+    const TMBase* base = GetMBases().FindBase(BaseName);
+    return base && base->States ? base->States->Item(index) : nullptr;
+}
+
+void TMesto::SetValue(const TMValue& value)
+{
+    if (MValuesEqual(value, Value)) return;
+    Value = value;
+    ValueChanged();
+}
+
+TDataSet* TMesto::GridDataSet() const { return Control && Control->IsPlaceGrid() ? Control->GridDataSet() : nullptr; }
+
+void TMesto::ShowValue()
+{
+    if (Control) Control->ShowPlaceValue();
+}
+
+void TMesto::ValueChanged()
+{
+    if (!Control) return;
+    Control->ShowPlaceValue();
+    if (TPlaceNoticeTarget* form = Control->OwnerForm()) {
+        const QString name = FullName();
+        form->PlaceNotice(1, &name);
+    }
+}
+
+void TMesto::TakeRead(const TMValue& read, const TTblInfo* info, const QString& tableAlias)
+{
+    if (Value.Type() == vtBlob && read.Type() != vtBlob) {
+        // What the field holds is the key of the value in the companion table.
+        TMValue blob = EmptyBinary();
+        if (info && !read.IsBlank()) ReadValueFromGTable(tableAlias, read, blob);
+        Value = blob;
+        return;
+    }
+    Value = read;
+}
+
+void TMesto::LoadFromDataSet(TDataSet* dataSet)
+{
+    if (!IsDataPlace() || !dataSet) return;
+    TMValue read;
+    if (auto* table = dynamic_cast<TXTable*>(dataSet)) {
+        const TTblInfo& info = table->TblInfo();
+        const TTblField* desc = info.FindFieldByName(FieldName);
+        TField* field = desc && FieldOfPlace(*desc, *this) ? dataSet->FindField(desc->FieldName) : nullptr;
+        if (field) read = TMValue(field);
+        TakeRead(read, &info, info.Alias.isEmpty() ? table->TblAlias() : info.Alias);
+        return;
+    }
+    TField* field = FieldName.trimmed().isEmpty() ? nullptr : dataSet->FindField(FieldName);
+    if (field) read = TMValue(field);
+    TakeRead(read, nullptr, QString());
+}
+
+void TMesto::LoadFromField(const TTblInfo* info, TDataSet* dataSet)
+{
+    if (!IsDataPlace() || !info) return;
+    const TTblField* desc = nullptr;
+    if (Group == FreeFieldsGroup()) {
+        desc = info->FindFieldByName(FieldName);
+    } else {
+        const QString full = FullName();
+        for (int i = 0; i < info->Fields.Count() && !desc; ++i)
+            if (info->Fields.GetItem(i)->ElementName.compare(full, Qt::CaseInsensitive) == 0) desc = info->Fields.GetItem(i);
+    }
+    if (!desc) return;
+    TMValue read;
+    TField* field = dataSet ? dataSet->FindField(desc->FieldName) : nullptr;
+    if (field) read = TMValue(field);
+    TakeRead(read, info, info->Alias);
+}
+
+void TMesto::StoreToField(TDataSet* dataSet, TMasOb* array)
+{
+    if (Owner && array) Owner->Changed = array->Changed;
+    struct ChangedBack {
+        TMesto& place;
+        TMasOb* array;
+        ~ChangedBack()
+        {
+            if (place.Owner && array) array->Changed = place.Owner->Changed;
+        }
+    } back{*this, array};
+
+    if (Value.Type() == vtSpecial1) {
+        if (Valid && Control && array) {
+            TValidInfo info;
+            info.Value = TMValue(true);
+            info.Apply = false;
+            Valid->Validate(info, *this, *array);
+        }
+        return;
+    }
+    if (!IsDataPlace() || !dataSet) return;
+    if (auto* table = dynamic_cast<TXTable*>(dataSet)) {
+        const TTblInfo& info = table->TblInfo();
+        const TTblField* desc = info.FindFieldByName(FieldName);
+        if (!desc || !FieldOfPlace(*desc, *this) || desc->SubType == 15) return;
+        TField* field = desc->Field ? desc->Field : dataSet->FindField(desc->FieldName);
+        if (!field || !WritableField(*field)) return;
+        if (Value.Type() == vtBlob && !field->IsBlob()) {
+            SaveFieldValueToGTable(info.Alias.isEmpty() ? table->TblAlias() : info.Alias, Value, *field, QString());
+            return;
+        }
+        SetFieldValue(*field, Value, true);
+        return;
+    }
+    if (Group != FreeFieldsGroup()) return;
+    TField* field = dataSet->FindField(FieldName);
+    if (!field || !WritableField(*field)) return;
+    if (Value.Type() == vtBlob && !field->IsBlob()) return;
+    SetFieldValue(*field, Value, true);
+}
+
+TWizCtlInfo::TWizCtlInfo(const TWizCtlInfo& other) : Text(other.Text)
+{
+    Items.reserve(other.Items.size());
+    for (const TWizCtlItem* item : other.Items) Items.push_back(new TWizCtlItem(*item));
+}
+
+TWizCtlInfo::~TWizCtlInfo()
+{
+    for (TWizCtlItem* item : Items) delete item;
+}
+
+QString WizCtlInfoToText(const TWizCtlInfo* states)
+{
+    QString text;
+    if (!states) return text;
+    for (const TWizCtlItem* item : states->Items) {
+        QString value;
+        try {
+            value = item->Value.AsText();
+        } catch (const Exception&) {
+            value = item->Value.AsString();
+        }
+        text += u';' + value + u';' + item->Caption;
+    }
+    return text;
+}
+
+bool PopStateItem(TValueType type, QString& states, QString& caption, TMValue& value)
+{
+    if (type == vtOther || states.trimmed().isEmpty()) return false;
+    value = TMValue().ChangeType(type);
+    qsizetype cut = states.indexOf(u';');
+    const QString valueText = cut < 0 ? states : states.left(cut);
+    try {
+        value.AssignFromText(valueText);
+    } catch (const Exception&) {
+        value = TMValue().ChangeType(type);
+    }
+    states = cut < 0 ? QString() : states.mid(cut + 1);
+    cut = states.indexOf(u';');
+    caption = cut < 0 ? states : states.left(cut);
+    states = cut < 0 ? QString() : states.mid(cut + 1);
+    return true;
+}
+
+bool MValuesEqual(const TMValue& a, const TMValue& b)
+{
+    if (a.Type() == vtDate && b.Type() == vtDate) return TMDate(a) == TMDate(b);
+    return a.Value() == b.Value();
+}
+
+Blob MValueToBlob(const TMValue& value) { return Blob(value.Value()); }
+
+EMesto::EMesto(const QString& name)
+    : EMasOb(PlaceMessage(PlaceText::NoElement) + u'"' + name + u'"'), Name(name)
+{
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The parts of a common place beside TMesto itself: its group, the states of its control,
+// the errors of arrays, the comparisons of place values, and what a place's control and
+// form answer (the forms layer implements them).
+
+#include "common/mvalue_variant.h"
+#include "platform/base/exception.h"
+#include "tableforms/mas_ob.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class TMGroup : public TBaseRefCnt {
+public:
+    TMGroup(QString code, QString description) : Code(std::move(code)), Description(std::move(description)) {}
+    QString Code;
+    QString Description;
+};
+
+class TWizCtlItem {
+public:
+    TWizCtlItem() = default;
+    TWizCtlItem(QString caption, TMValue value) : Caption(std::move(caption)), Value(std::move(value)) {}
+    QString Caption;
+    TMValue Value;
+};
+
+// The states of a place's combo box or radio group.
+class TWizCtlInfo {
+public:
+    TWizCtlInfo() = default;
+    explicit TWizCtlInfo(QString text) : Text(std::move(text)) {}
+    TWizCtlInfo(const TWizCtlInfo& other);
+    TWizCtlInfo& operator=(const TWizCtlInfo&) = delete;
+    ~TWizCtlInfo();
+
+    void Add(TWizCtlItem* item) { Items.push_back(item); }
+    int Count() const { return int(Items.size()); }
+    TWizCtlItem* Item(int index) const { return index >= 0 && index < Count() ? Items[size_t(index)] : nullptr; }
+
+    QString Text;
+    std::vector<TWizCtlItem*> Items;  // owned
+};
+
+// ";" + value + ";" + caption for every state.
+QString WizCtlInfoToText(const TWizCtlInfo* states);
+// Takes the next value and caption off a states text (values and captions alternating, each
+// followed by ";" but the last); false for the type 7 or a blank text.
+bool PopStateItem(TValueType type, QString& states, QString& caption, TMValue& value);
+
+bool MValuesEqual(const TMValue& a, const TMValue& b);
+inline bool MValuesDiffer(const TMValue& a, const TMValue& b) { return !MValuesEqual(a, b); }
+Blob MValueToBlob(const TMValue& value);
+
+class EMasOb : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EMesto : public EMasOb {
+public:
+    explicit EMesto(const QString& name);
+    QString Name;
+};
+
+// What the form that shows an array answers: the notice that a place changed (flag 1 and
+// the place's name) or, with no name, the array's changed state after storing. Non-zero
+// when answered.
+class TPlaceNoticeTarget {
+public:
+    virtual ~TPlaceNoticeTarget() = default;
+    virtual intptr_t PlaceNotice(uint8_t flag, const QString* name) = 0;
+};
+
+// A screen-form control bound to a place, as the places and their actions reach it.
+class TMestoControl {
+public:
+    virtual ~TMestoControl() = default;
+    // Shows the place's current value again; non-zero when it did.
+    virtual intptr_t ShowPlaceValue() = 0;
+    // The form that owns the control; null when none.
+    virtual TPlaceNoticeTarget* OwnerForm() const { return nullptr; }
+
+    // A place edit: the text it shows, and what its last look-up left.
+    virtual bool IsPlaceEdit() const { return false; }
+    virtual QString EditText() const { return {}; }
+    // The value chosen by the last look-up, null when the edit keeps none.
+    virtual TMValue* LookupValue() { return nullptr; }
+    virtual bool ExplicitChoice() const { return false; }
+    virtual void ClearExplicitChoice() {}
+    // Writes what the look-up chose into the record (a refused value chosen by a look-up).
+    virtual void ApplyLookupResult() {}
+    // Empties the list of the fields its look-up filled.
+    virtual void ClearFilledFields() {}
+
+    // A place grid: its data set, whether it is active, and its new key.
+    virtual bool IsPlaceGrid() const { return false; }
+    virtual TDataSet* GridDataSet() const { return nullptr; }
+    virtual bool GridActive() const { return true; }
+    virtual void SetGridActive(bool) {}
+    virtual void ShowGridInner() {}
+    virtual void KeyPlaceChanged(TMesto&) {}
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The common places' own user texts, kept once each.
+
+#include <QString>
+
+namespace PlaceText {
+inline constexpr char16_t NoGroupCaption[] = u"<нет названия>";
+inline constexpr char16_t NoElement[] = u"В массиве общих мест отсутствует элемент: ";
+inline constexpr char16_t FilterRefused[] =
+    u"Данные не удовлетворяют условию фильтрации.\nВ этом случае сохранение производить нельзя";
+inline constexpr char16_t NoModule[] = u"Не загрузить модуль, необходимый для выполнения операции:\n";
+inline constexpr char16_t NoOperation[] = u"Эта операция в данном модуле не предусмотрена!";
+inline constexpr char16_t NoProcedure[] = u"Не найдена необходимая бизнес-процедура ";
+inline constexpr char16_t ProcedureError[] = u"Ошибка в процедуре ";
+inline constexpr char16_t NewNumberQuestion[] = u"Подобрать номер документа заново?";
+inline constexpr char16_t RateQuestionHead[] = u"Для новой даты курс должен быть ";
+inline constexpr char16_t RateQuestionTail[] = u" руб. Изменить?";
+inline constexpr char16_t Yes[] = u"Да";
+inline constexpr char16_t No[] = u"Нет";
+}  // namespace PlaceText
+
+inline QString PlaceMessage(const char16_t* text) { return QString::fromUtf16(text); }

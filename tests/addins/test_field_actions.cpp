@@ -1,0 +1,12 @@
+// An add-in that provides a field action: its manifest declares "AddInRefuse" and leaves
+// "AddInHidden" out. The action refuses the value when the environment record is of the
+// version it knows.
+
+#include "screenforms/field_actions.h"
+
+extern "C" void AddInRefuse(const TFieldActionEnv& env, TValidInfo* info, TMesto*, TMasOb*)
+{
+    if (env.Version == 2 && env.IsLibrary == 0) info->Apply = false;
+}
+
+extern "C" void AddInHidden(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb*) { info->Apply = false; }
