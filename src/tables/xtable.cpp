@@ -4,6 +4,7 @@
 #include "common/message_boxes.h"
 #include "platform/db/db_error.h"
 #include "platform/db/sql_dialect.h"
+#include "tables/local_temp_copy.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_man.h"
@@ -63,6 +64,7 @@ TXTable::~TXTable()
         BeforeClose = AfterClose = nullptr;
     }
     FreeFields();
+    FCursor.reset();
 }
 
 void TXTable::SetTblAlias(const QString& alias) { LoadTblAlias(alias); }
@@ -123,13 +125,16 @@ std::shared_ptr<TRowStore> TXTable::OpenCursor()
         for (const auto& [key, calc] : FSqlLookups) calc->ForgetResults();
         return TTable::OpenCursor();
     }
+    if (FUseTempCargo) return OpenLocalTempTable();
     return OpenByDescription();
 }
 
 void TXTable::CloseCursor()
 {
     TTable::CloseCursor();
-    if (State() == dsInactive) FreeFields();
+    if (State() != dsInactive) return;
+    FreeFields();
+    if (FUseTempCargo && !FExternalCursor) ReleaseLocalCopy();
 }
 
 std::shared_ptr<TRowStore> TXTable::ReadPhysicalTable()

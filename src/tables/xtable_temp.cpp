@@ -15,6 +15,7 @@
 #include "tables/tbl_ddl_messages.h"
 #include "tables/tbl_errors.h"
 #include "tables/xtable.h"
+#include "tables/xtable_hooks.h"
 #include "tables/xtransaction.h"
 
 namespace {
@@ -23,9 +24,10 @@ constexpr int kTempCode = 10016;
 constexpr int kCreateAttempts = 22;
 const QString kNoAutoInc = QStringLiteral("В описании таблицы отсутствует автоинкрементное поле");
 const QString kExists = QString::fromUtf16(DdlText::OracleObjectTaken);
+const QString kTableExists = QString::fromUtf16(DdlText::IBTableTaken);
 
 // An object of that name exists already (Microsoft SQL 2714, Oracle 955, or the table
-// layer's own refusal).
+// layer's own refusal, which is how InterBase and the local kind report it).
 bool IsNameCollision(const Exception& e)
 {
     if (const auto* db = dynamic_cast<const EDBEngineError*>(&e)) {
@@ -34,7 +36,7 @@ bool IsNameCollision(const Exception& e)
             if (code == 2714 || code == 955) return true;
         }
     }
-    return dynamic_cast<const EXTableError*>(&e) && e.Message().contains(kExists);
+    return dynamic_cast<const EXTableError*>(&e) && (e.Message().contains(kExists) || e.Message().contains(kTableExists));
 }
 
 // The physical fields of a description from the second on (the first is the copy's own key).
@@ -94,15 +96,24 @@ void TXTable::SetTempMode(bool on)
 
 void TXTable::OpenTempTable()
 {
+    // Only a copy this table made is dropped: a name that was taken belongs to someone else.
+    bool created = false;
     try {
         PrepareTempTable(false);
         for (int attempt = 1;; ++attempt) {
             try {
+                GetXTableHooks().BeforeCreateTempCopy(*this, attempt);
                 CreateTable(false, true);
+                created = true;
                 break;
             } catch (const Exception& e) {
-                if (attempt >= kCreateAttempts || !IsNameCollision(e)) throw;
-                PrepareTempTable(true);
+                const bool clash = IsNameCollision(e);
+                if (clash && attempt < kCreateAttempts) {
+                    PrepareTempTable(true);
+                    continue;
+                }
+                created = !clash;  // a creation that failed half-way may have left part of the copy
+                throw;
             }
         }
         if (FUserBeforeOpen) {
@@ -111,7 +122,7 @@ void TXTable::OpenTempTable()
             FillTempTable();
         }
     } catch (...) {
-        if (!TableName.contains(QLatin1String("ZZX"))) throw;
+        if (!created) throw;
         try {
             DropTempTable();
         } catch (...) {
@@ -327,6 +338,15 @@ void TXTable::DropTempTable()
 
 int TXTable::BatchMoveFrom(TDataSet& source, TBatchMode mode, int recordCount)
 {
+    if (FUseTempCargo && mode == batAppend) {
+        try {
+            return AppendToLocalCopy(source, {}, recordCount, false);
+        } catch (const EXTableError&) {
+            throw;
+        } catch (const Exception& e) {
+            throw EXTableError(FTblAlias, e.Message());
+        }
+    }
     TWaitCursor cursor;
     TBatchMove move;
     move.Source = &source;
