@@ -9,7 +9,6 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 #include "platform/db/sql_dialect.h"
-#include "platform/db/statement_cache.h"
 #include "tables/local_temp_copy.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
@@ -18,6 +17,9 @@
 #include "tables/xtable.h"
 #include "tables/xtable_hooks.h"
 #include "tables/xtransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -240,17 +242,16 @@ int TXTable::AppendToLocalCopy(TDataSet& source, const QStringList& names, int r
     db.StartTransaction();
     try {
         if (fromServer) FCursor->BeginLoad();
-        TStatementCache statements;
-        std::vector<QVariant> binds(from.size());
+        QSqlQuery insert(db.Handle());
+        if (!insert.prepare(sql)) db.RaiseError(insert.lastError(), sql);
         for (source.First(); !source.Eof() && (recordCount <= 0 || moved < recordCount); source.Next()) {
             for (size_t i = 0; i < from.size(); ++i) {
                 const TField& f = *from[i].first;
-                binds[i] = f.IsNull() ? QVariant() : ToStoredValue(f.Value(), from[i].second, skLocal);
+                insert.bindValue(int(i), f.IsNull() ? QVariant() : ToStoredValue(f.Value(), from[i].second, skLocal));
             }
-            statements.Run(db, sql, binds).finish();
+            if (!insert.exec()) db.RaiseError(insert.lastError(), sql);
             ++moved;
         }
-        statements.Clear();
         if (fromServer) FCursor->EndLoad();
         db.Commit();
     } catch (...) {

@@ -63,6 +63,16 @@ protected:
                         q.Fields()[2].AsString().trimmed();
         return rows;
     }
+    // Another user's connection to the same database.
+    std::unique_ptr<TDatabase> OtherUser()
+    {
+        auto other = std::make_unique<TDatabase>();
+        other->DatabaseName = "XOTHER";
+        other->AliasName = "XTEST";
+        other->Params = db->Params;
+        other->Open();
+        return other;
+    }
     bool Exists(const QString& table)
     {
         TTable t;
@@ -89,8 +99,11 @@ TEST_P(XTableTempTest, CopiesTheScopeAndWritesBackOnlyWhatChanged)
     db->Execute("DELETE FROM " + copy + " WHERE ID = 4");
     db->Execute("INSERT INTO " + copy + " (GRP, NAIM) VALUES ('A', 'new')");
     // Another user meanwhile.
-    db->Execute("UPDATE ASSETS SET NAIM = 'other' WHERE ID = 1");
-    db->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (50, 'A', 'theirs')");
+    {
+        auto other = OtherUser();
+        other->Execute("UPDATE ASSETS SET NAIM = 'other' WHERE ID = 1");
+        other->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (50, 'A', 'theirs')");
+    }
 
     t.Close();
     QStringList rows = Rows("ASSETS");
@@ -426,8 +439,11 @@ TEST_P(XTableTempTest, ALocalCopyWritesBackOnlyItsNewAndChangedRows)
         t.FieldByName("NAIM").SetAsString(c.clash ? "theirs" : "new");
         t.Post();
         // Another user meanwhile.
-        db->Execute("UPDATE ASSETS SET NAIM = 'other' WHERE ID = 1");
-        db->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (50, 'A', 'theirs')");
+        {
+            auto other = OtherUser();
+            other->Execute("UPDATE ASSETS SET NAIM = 'other' WHERE ID = 1");
+            other->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (50, 'A', 'theirs')");
+        }
 
         const QString text = ErrorOf([&] { t.SaveTempTable(c.mode, nullptr); });
         EXPECT_EQ(!text.isEmpty(), c.fails) << text.toStdString();
@@ -471,7 +487,7 @@ TEST_P(XTableTempTest, AnUpdateWriteBackLeavesRowsTheCopyDidNotChange)
     t.Edit();
     t.FieldByName("NAIM").SetAsString("mine");
     t.Post();
-    db->Execute("UPDATE ASSETS SET NAIM = 'other' WHERE ID = 1");
+    OtherUser()->Execute("UPDATE ASSETS SET NAIM = 'other' WHERE ID = 1");
     t.SaveTempTable(batUpdate, nullptr);
     EXPECT_EQ(Rows("ASSETS"), (QStringList{"1:A:other", "2:A:y", "3:B:mine", "4:A:w"}));
     // Into a destination of the caller's every row goes.
