@@ -4,6 +4,7 @@
 #include "support/error_text.h"
 #include "tables/local_temp_copy.h"
 #include "tables/tbl_services.h"
+#include "tables/temp_copy_sql.h"
 #include "tables/xtable.h"
 #include "tables/xtable_hooks.h"
 #include "xtable_fixture.h"
@@ -118,6 +119,8 @@ TEST_P(XTableTempTest, CopiesTheScopeAndWritesBackOnlyWhatChanged)
     t.Open();
     EXPECT_EQ(t.RecordCount(), 5);  // the server table itself again
     t.Close();
+    EXPECT_TRUE(Exists("ASSETS"));  // closed out of the mode: no write-back, no drop
+    EXPECT_EQ(Rows("ASSETS").size(), 5);
 }
 
 TEST_P(XTableTempTest, RefusesADescriptionWithoutAutoIncrementField)
@@ -581,4 +584,55 @@ TEST_P(XTableTempTest, ASecondConnectionReadsTheCopyAndKeepsItsFile)
     q.Close();
     connection.reset();
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// The statements of a server copy on the kinds not run here, and on the two that are.
+TEST(TempCopySqlText, EveryKindGetsItsStatementsWithNamesQuoted)
+{
+    struct Case {
+        int kind;
+        const char* copy;
+        const char* fill;
+        const char* update;
+        const char* insert;
+        const char* drop;
+    };
+    const Case cases[] = {
+        {0, "ZZX1F", R"(INSERT INTO "ZZX1F" ("ID" , "NAIM") SELECT "ID" , "NAIM" FROM "ASSETS" WHERE "NAIM" = 'a')",
+         R"(UPDATE "ASSETS" SET "NAIM" = :P0 WHERE "ID" = :K)", R"(INSERT INTO "ASSETS" ("NAIM") VALUES (:P0))",
+         R"(DROP TABLE "ZZX1F")"},
+        {3, "dbo.ZZX1F",
+         "INSERT INTO [dbo].[ZZX1F] ([ID] , [NAIM]) SELECT [ID] , [NAIM] FROM [dbo].[ASSETS] WHERE \"NAIM\" = 'a'",
+         "UPDATE [dbo].[ASSETS] SET [NAIM] = :P0 WHERE [ID] = :K", "INSERT INTO [dbo].[ASSETS] ([NAIM]) VALUES (:P0)",
+         "DROP TABLE [dbo].[ZZX1F]"},
+        {4, "ZZX1F", R"(INSERT INTO "ZZX1F" ("ID" , "NAIM") SELECT "ID" , "NAIM" FROM "ASSETS" WHERE "NAIM" = 'a')",
+         R"(UPDATE "ASSETS" SET "NAIM" = :P0 WHERE "ID" = :K)", R"(INSERT INTO "ASSETS" ("NAIM") VALUES (:P0))",
+         R"(DROP TABLE "ZZX1F")"},
+        {5, "ZZX1F", "INSERT INTO [ZZX1F] ([ID] , [NAIM]) SELECT [ID] , [NAIM] FROM [ASSETS] WHERE \"NAIM\" = 'a'",
+         "UPDATE [ASSETS] SET [NAIM] = :P0 WHERE [ID] = :K", "INSERT INTO [ASSETS] ([NAIM]) VALUES (:P0)",
+         "DROP TABLE [ZZX1F]"},
+        {7, "ZZX31", R"(INSERT INTO "ZZX31" ("ID" , "NAIM") SELECT "ID" , "NAIM" FROM "ASSETS" WHERE "NAIM" = 'a')",
+         R"(UPDATE "ASSETS" SET "NAIM" = :P0 WHERE "ID" = :K)", R"(INSERT INTO "ASSETS" ("NAIM") VALUES (:P0))",
+         R"(DROP TABLE "ZZX31"|DROP SEQUENCE "ZZX31_SEQ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TTblInfo copy;
+        copy.ServerKind = quint8(c.kind);
+        copy.PhysicalName = c.copy;
+        for (const char* name : {"T1F", "ID", "NAIM"}) {
+            TTblField* f = copy.Fields.Add();
+            f->FieldName = f->Alias = name;
+        }
+        const TTempCopySql sql(copy, c.kind == 3 ? "dbo.ASSETS" : "ASSETS", "ID");
+        EXPECT_EQ(sql.Fields(), (QStringList{"ID", "NAIM"}));
+        EXPECT_EQ(sql.KeyColumn(), 0);
+        EXPECT_EQ(sql.Fill(R"("NAIM" = 'a')").toStdString(), c.fill);
+        EXPECT_EQ(sql.Update().toStdString(), c.update);
+        EXPECT_EQ(sql.Insert().toStdString(), c.insert);
+        // The delete names the server table and the key as the update does.
+        EXPECT_EQ(sql.Delete(), "DELETE FROM " + sql.Update().section(' ', 1, 1) + " WHERE " +
+                                    sql.Update().section(" WHERE ", 1));
+        EXPECT_EQ(sql.Drop().join('|').toStdString(), c.drop);
+    }
 }
