@@ -636,3 +636,63 @@ TEST(TempCopySqlText, EveryKindGetsItsStatementsWithNamesQuoted)
         EXPECT_EQ(sql.Drop().join('|').toStdString(), c.drop);
     }
 }
+
+namespace {
+
+// A logical alias whose names are qualified with an owner.
+class OwnerAlias final : public TblServices {
+public:
+    OwnerAlias() { previous_ = SetTblServices(this); }
+    ~OwnerAlias() override { SetTblServices(previous_); }
+    QString QualifyingOwner(const QString& alias) override { return alias == "XTEST" ? "OWNER" : QString(); }
+
+private:
+    TblServices* previous_ = nullptr;
+};
+
+}  // namespace
+
+// The copy's indexes are named without the server's owner; a description the local file
+// cannot hold fails with 10016 and leaves no file behind.
+TEST_P(XTableTempTest, ALocalCopyNamesItsIndexesWithoutOwnerAndRefusesWhatItCannotHold)
+{
+    MakeAssets();
+    {
+        OwnerAlias owner;
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo("ASSETS", info);
+        info.Alias = "OWNED";
+        info.OwnerItem = nullptr;  // a description of its own beside ASSETS
+        TTblIndex* byGroup = info.Indexes.Add();
+        byGroup->Name = "OWNER.ASSETS_GRP";
+        byGroup->Key = "GRP";
+        GetTblMan()->SaveTblInfo(info, false);
+        TXTable t;
+        t.SetTblAlias("OWNED");
+        t.SetUseTempCargo(true);
+        t.Open();
+        auto reader = t.FCursor->OpenConnection();
+        TQuery q;
+        q.DatabaseName = reader->Database().DatabaseName;
+        q.SQL << "SELECT name FROM pragma_index_list('ASSETS') WHERE origin = 'c'";
+        q.Open();
+        EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("ASSETS_GRP"));
+        q.Close();
+        EXPECT_EQ(t.TblInfo().Indexes.GetItem(1)->Name, QStringLiteral("ASSETS_GRP"));
+        EXPECT_TRUE(t.TblInfo().Indexes.GetItem(1)->Present);
+    }
+    TTblInfo bad;
+    GetTblMan()->ReadTblInfo("ASSETS", bad);
+    bad.Alias = "BADCOPY";
+    bad.OwnerItem = nullptr;
+    bad.Fields.GetItem(2)->FieldName = "NAIM X";
+    GetTblMan()->SaveTblInfo(bad, false);
+    TXTable t;
+    t.SetTblAlias("BADCOPY");
+    t.SetUseTempCargo(true);
+    const QString text = ErrorOf([&] { t.Open(); });
+    EXPECT_TRUE(text.contains("Невозможно создать временную таблицу по описанию 'BADCOPY'")) << text.toStdString();
+    EXPECT_FALSE(t.Active());
+    EXPECT_FALSE(t.FCursor);
+    EXPECT_EQ(t.DatabaseName, QStringLiteral("XTEST"));
+}
