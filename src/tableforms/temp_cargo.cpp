@@ -72,6 +72,7 @@ TTempCargo::TTempCargo()
 
 TTempCargo::~TTempCargo()
 {
+    if (Com && Com->TempCargo == this) Com->TempCargo = nullptr;
     StopReader(true);
     if (HookedClose && Table) {
         Table->BeforeClose = SavedBeforeClose;
@@ -81,8 +82,17 @@ TTempCargo::~TTempCargo()
 
 void FreeTempCargo(TTempCargo* copy) { delete copy; }
 
+void FreeTempCargo(TTfCom& sender)
+{
+    TTempCargo* copy = sender.TempCargo;
+    sender.TempCargo = nullptr;
+    delete copy;
+}
+
 void TTempCargo::Attach(TTfCom& com)
 {
+    Com = &com;
+    if (!com.TempCargo) com.TempCargo = this;
     if (com.Table) AttachTable(*com.Table);
     com.OnFormCreate = [this](TTfCom& sender) { FormCreated(sender); };
     if (CachesTree && com.InLookup && com.Info && (com.Info->StartGroup == 0 || com.Info->StartGroup == -1)) {
@@ -118,11 +128,12 @@ void TTempCargo::AttachTable(TXTable& table)
     SavedBeforeClose = table.BeforeClose;
 }
 
-void TTempCargo::FormCreated(TTfCom& /*com*/)
+void TTempCargo::FormCreated(TTfCom& com)
 {
     if (!Table) return;
     // Totals and conditions may now be computed by SQL on the server.
     Table->Conds.TempCopyAttached = true;
+    if (com.Form) com.Form->AttachTempCargo(*this);
     if (LoadOnCreate) TempReload(nullptr);
 }
 

@@ -51,6 +51,7 @@ public:
     void* StatusBar = nullptr;  // not owned
     TDataSetNotify SavedBeforeClose;
     bool NoLock = true;
+    TTfCom* Com = nullptr;  // the component attached to, not owned
 
     // Binds the copy to the component's table before it opens.
     virtual void Attach(TTfCom& com);
@@ -78,8 +79,9 @@ public:
     QStringList LoadQuery(const TRestrictInfo* restriction, const QString& filter) const;
 };
 
-// The OnDestroy an application sets to free a plain copy with its component.
+// Deletes a copy; as the component's OnDestroy, the copy in its slot.
 void FreeTempCargo(TTempCargo* copy);
+void FreeTempCargo(TTfCom& sender);
 // The name of a new temporary connection of a load: "TMP_CARGO_" and a number no other
 // connection of the process has had.
 QString TempCargoConnectionName();

@@ -17,6 +17,7 @@ class QObject;
 class TCondItem;
 class TField;
 class TTfCom;
+class TTempCargo;
 class TTfInfo;
 class TXTable;
 
@@ -40,6 +41,9 @@ public:
     virtual TDataSet* FormDataSet() const { return nullptr; }
     // The window's close query: whether it may close now.
     virtual bool CloseQuery() { return true; }
+    // A local copy of the window's table binds to the window (not owned by it): the window
+    // offers its refresh command for it.
+    virtual void AttachTempCargo(TTempCargo& /*copy*/) {}
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.
@@ -121,6 +125,10 @@ public:
     TNotify NewRecordRefusal;
     std::function<void(TTfCom& com, TMRMode& res)> OnMinusRecord;
     std::function<bool(QString& value, TCondItem* item)> OnDopCallLookup;
+
+    // The slot for the handler set's per-form object: the local copy of the form's table,
+    // not owned (FreeTempCargo as OnDestroy frees a plain one).
+    TTempCargo* TempCargo = nullptr;
 
     // Set by the manager and the windows.
     TTfInfo* Info = nullptr;
