@@ -244,7 +244,10 @@ int TXTable::AppendToLocalCopy(TDataSet& source, const QStringList& names, int r
         if (fromServer) FCursor->BeginLoad();
         QSqlQuery insert(db.Handle());
         if (!insert.prepare(sql)) db.RaiseError(insert.lastError(), sql);
-        for (source.First(); !source.Eof() && (recordCount <= 0 || moved < recordCount); source.Next()) {
+        // A count moves from the current record of an open source on, as the data layer's
+        // move does; all records from the first.
+        if (recordCount <= 0 || !sourceWasActive) source.First();
+        for (; !source.Eof() && (recordCount <= 0 || moved < recordCount); source.Next()) {
             for (size_t i = 0; i < from.size(); ++i) {
                 const TField& f = *from[i].first;
                 insert.bindValue(int(i), f.IsNull() ? QVariant() : ToStoredValue(f.Value(), from[i].second, skLocal));

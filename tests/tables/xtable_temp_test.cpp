@@ -534,10 +534,18 @@ TEST_P(XTableTempTest, BatchMoveFromFillsTheCopyAllOrNothing)
     q.SQL << "SELECT ID, GRP, NAIM, EXTRA FROM INCOMING";
     EXPECT_EQ(t.BatchMoveFrom(q, batAppend, 2), 2);
     EXPECT_EQ(Rows("ASSETS", t.DatabaseName), (QStringList{"10:C:n10", "11:C:n11"}));
+    // A count on an open source moves from its current record on.
+    q.Open();
+    q.Next();
+    q.Next();
+    EXPECT_EQ(t.BatchMoveFrom(q, batAppend, 1), 1);
+    EXPECT_TRUE(q.Active());
+    q.Close();
+    EXPECT_EQ(Rows("ASSETS", t.DatabaseName), (QStringList{"10:C:n10", "11:C:n11", "12:C:n12"}));
     db->Execute("DELETE FROM INCOMING WHERE ID IN (10, 11) AND NAIM = 'n10'");
     EXPECT_FALSE(ErrorOf([&] { t.BatchMoveFrom(q, batAppend, 0); }).isEmpty());  // 11 is there already
-    EXPECT_EQ(Rows("ASSETS", t.DatabaseName), (QStringList{"10:C:n10", "11:C:n11"}));
-    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_EQ(Rows("ASSETS", t.DatabaseName), (QStringList{"10:C:n10", "11:C:n11", "12:C:n12"}));
+    EXPECT_EQ(t.RecordCount(), 3);
     EXPECT_FALSE(q.Active());
     // Nothing of it reaches the server table.
     EXPECT_EQ(Rows("ASSETS").size(), 4);
