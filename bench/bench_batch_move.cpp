@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "bench_dictionary.h"
+#include "bench_plain_loop.h"
 #include "support/quiet_prompts.h"
 #include "support/test_databases.h"
 #include "tables/local_temp_copy.h"
@@ -81,38 +82,8 @@ bool Run(TestDriver driver, int rows)
     const double plainSelect = Seconds([&] { db->Execute("INSERT INTO DST (ID, NAIM, SUMMA) SELECT ID, NAIM, SUMMA FROM SRC"); });
     check("plain INSERT ... SELECT", rows);
     clear();
-    // The rows of SRC by a prepared INSERT into the table of the target, committing every
-    // 1,000 rows; the rows are read first: a commit ends the cursor of a read in its transaction.
     auto plainLoopInto = [&](TDatabase& target, const QString& table) {
-        std::vector<std::array<QVariant, 3>> source;
-        {
-            QSqlQuery read(db->Handle());
-            read.setForwardOnly(true);
-            read.exec("SELECT ID, NAIM, SUMMA FROM SRC");
-            while (read.next()) source.push_back({read.value(0), read.value(1), read.value(2)});
-        }
-        const QString sql = "INSERT INTO " + table + " (ID, NAIM, SUMMA) VALUES (?, ?, ?)";
-        target.StartTransaction();
-        auto q = std::make_unique<QSqlQuery>(target.Handle());
-        q->prepare(sql);
-        int n = 0;
-        for (const auto& row : source) {
-            for (int c = 0; c < 3; ++c) q->bindValue(c, row[size_t(c)]);
-            if (!q->exec()) {
-                std::fprintf(stderr, "plain loop: %s\n", qPrintable(q->lastError().text()));
-                ok = false;
-                break;
-            }
-            if (++n % 1000 == 0) {
-                target.Commit();
-                target.StartTransaction();
-                // Firebird runs a statement in the transaction it was prepared in.
-                q = std::make_unique<QSqlQuery>(target.Handle());
-                q->prepare(sql);
-            }
-        }
-        q->finish();
-        target.Commit();
+        if (!PlainInsertLoop(*db, "SRC", target, table)) ok = false;
     };
     const double plainLoop = Seconds([&] { plainLoopInto(*db, "DST"); });
     check("plain prepared loop", rows);

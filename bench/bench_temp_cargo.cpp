@@ -6,6 +6,7 @@
 // Arguments: rows (default 100,000).
 
 #include "bench_dictionary.h"
+#include "bench_plain_loop.h"
 #include "platform/db/database.h"
 #include "support/quiet_prompts.h"
 #include "support/test_databases.h"
@@ -76,34 +77,7 @@ bool Run(TestDriver driver, int rows)
     // The server's rows read by a plain SELECT into a prepared INSERT loop of the copy's file.
     const auto plainLoop = [&] {
         local.Execute("DELETE FROM PLAIN");
-        std::vector<std::array<QVariant, 3>> source;
-        {
-            QSqlQuery read(db->Handle());
-            read.setForwardOnly(true);
-            read.exec("SELECT ID, NAIM, SUMMA FROM CARDS");
-            while (read.next()) source.push_back({read.value(0), read.value(1), read.value(2)});
-        }
-        const QString sql = "INSERT INTO PLAIN (ID, NAIM, SUMMA) VALUES (?, ?, ?)";
-        local.StartTransaction();
-        auto q = std::make_unique<QSqlQuery>(local.Handle());
-        q->prepare(sql);
-        int n = 0;
-        for (const auto& row : source) {
-            for (int c = 0; c < 3; ++c) q->bindValue(c, row[size_t(c)]);
-            if (!q->exec()) {
-                std::fprintf(stderr, "plain loop: %s\n", qPrintable(q->lastError().text()));
-                ok = false;
-                break;
-            }
-            if (++n % 1000 == 0) {
-                local.Commit();
-                local.StartTransaction();
-                q = std::make_unique<QSqlQuery>(local.Handle());
-                q->prepare(sql);
-            }
-        }
-        q->finish();
-        local.Commit();
+        if (!PlainInsertLoop(*db, "CARDS", local, "PLAIN")) ok = false;
     };
     const double plain = Seconds(plainLoop);
     if (count("PLAIN") != rows) {

@@ -195,18 +195,13 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
             CreateFields(differences);
         }
         CheckIndexes();
-        BindFilters();
-        // The stored filter's SQL needs its fields: once they stand, the server is asked for
-        // the filtered rows.
-        if (ServerFilterCondition() != FSentFilterSql) {
-            store.reset();
+        FinishOpening(store, [this] {
             try {
-                store = TTable::OpenCursor();
+                return TTable::OpenCursor();
             } catch (const EDatabaseError& e) {
                 OpenFailed(e.Message());
             }
-        }
-        GetXTableHooks().InstallErrorHandlers(*this);
+        });
     } catch (...) {
         store.reset();
         FreeFields();
@@ -217,6 +212,18 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
     // An order is chosen again over the fields of this opening.
     FOrders.CurrentOrder = nullptr;
     return store;
+}
+
+void TXTable::FinishOpening(std::shared_ptr<TRowStore>& store, const std::function<std::shared_ptr<TRowStore>()>& read)
+{
+    BindFilters();
+    // The stored filter's SQL needs its fields: once they stand, the rows are asked for
+    // again with it.
+    if (ServerFilterCondition() != FSentFilterSql) {
+        store.reset();
+        store = read();
+    }
+    GetXTableHooks().InstallErrorHandlers(*this);
 }
 
 void TXTable::CheckIndexes()

@@ -355,6 +355,10 @@ private:
     QString LookupCaption(const TTblField& desc) const;
     [[noreturn]] void OpenFailed(const QString& reason);
     std::shared_ptr<TRowStore> OpenLocalTempTable();
+    // The last steps of an opening once the fields stand: the filters bound to them (the
+    // rows read again by `read` when the stored filter now goes with the query) and the
+    // error handlers.
+    void FinishOpening(std::shared_ptr<TRowStore>& store, const std::function<std::shared_ptr<TRowStore>()>& read);
     // Forgets the local copy (its file goes with it) and points the table at its server table.
     void ReleaseLocalCopy();
     // Appends the source's fields of those names (none given: those named as a field of the

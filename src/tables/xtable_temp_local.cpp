@@ -164,16 +164,15 @@ std::shared_ptr<TRowStore> TXTable::OpenLocalTempTable()
         DatabaseName = FCursor->DatabaseName();
         TableName = FCursor->TableName();
         UpdateMode = upWhereKeyOnly;
-        std::shared_ptr<TRowStore> store;
-        auto read = [&] {
+        auto read = [this] {
             try {
-                store = TTable::OpenCursor();
+                return TTable::OpenCursor();
             } catch (const EDatabaseError& e) {
                 TTable::CloseCursor();
                 throw EXTableError(FTblAlias, QStringList{FTblAlias, e.Message()}, EngineCode(e), kTempCode);
             }
         };
-        read();
+        std::shared_ptr<TRowStore> store = read();
         try {
             QStringList ignored;
             CreateFields(ignored);
@@ -181,12 +180,7 @@ std::shared_ptr<TRowStore> TXTable::OpenLocalTempTable()
                 index->Present = true;
                 index->BuildKeyFields(*FTblInfo);
             }
-            BindFilters();
-            if (ServerFilterCondition() != FSentFilterSql) {
-                store.reset();
-                read();
-            }
-            GetXTableHooks().InstallErrorHandlers(*this);
+            FinishOpening(store, read);
         } catch (...) {
             store.reset();
             FreeFields();
