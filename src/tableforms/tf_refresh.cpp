@@ -168,11 +168,17 @@ private:
 
 void RefreshAnyDataSet(TDataSet& dataSet)
 {
-    // A local copy is reloaded from the server by its own refresh; closing it would lose it.
+    // A local copy is reloaded from the server by its own refresh; closing it would lose it,
+    // so a copy that has none only reads its rows again.
     if (auto* table = dynamic_cast<TXTable*>(&dataSet); table && table->FUseTempCargo) {
-        if (auto* com = dynamic_cast<TTfCom*>(TableOwner(table)); com && com->TempCargo)
+        if (auto* com = dynamic_cast<TTfCom*>(TableOwner(table)); com && com->TempCargo) {
             com->TempCargo->RefreshClick(com->Form ? dynamic_cast<QObject*>(com->Form) : nullptr);
-        return;
+            return;
+        }
+        if (table->FCursor) {
+            if (table->Active()) table->Refresh();
+            return;
+        }
     }
     const TBookmark mark = dataSet.GetBookmark();
     dataSet.Close();
