@@ -1,15 +1,20 @@
 // The bulk append against plain statements, on SQLite and on embedded Firebird: the rows of
 // SRC into DST by TXBatchMove's statement path (Firebird), its record-by-record path, and
-// a plain prepared INSERT loop committing every 1,000 rows. Prints the times and ratios;
-// exits non-zero when a move fails or moves a wrong count.
+// a plain prepared INSERT loop committing every 1,000 rows; and TXTable::BatchMoveFrom into a
+// local temporary copy against the same plain loop into a plain table of the copy's file.
+// Prints the times and ratios; exits non-zero when a move fails or moves a wrong count.
 // Arguments: rows on SQLite (default 1,000,000) and on Firebird (default 100,000).
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "bench_dictionary.h"
+#include "bench_plain_loop.h"
 #include "support/quiet_prompts.h"
 #include "support/test_databases.h"
+#include "tables/local_temp_copy.h"
 #include "tables/xbatch_move.h"
+#include "tables/xtable.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,37 +82,10 @@ bool Run(TestDriver driver, int rows)
     const double plainSelect = Seconds([&] { db->Execute("INSERT INTO DST (ID, NAIM, SUMMA) SELECT ID, NAIM, SUMMA FROM SRC"); });
     check("plain INSERT ... SELECT", rows);
     clear();
-    const double plainLoop = Seconds([&] {
-        // The rows are read first: a commit ends the cursor of a read in its transaction.
-        std::vector<std::array<QVariant, 3>> source;
-        {
-            QSqlQuery read(db->Handle());
-            read.setForwardOnly(true);
-            read.exec("SELECT ID, NAIM, SUMMA FROM SRC");
-            while (read.next()) source.push_back({read.value(0), read.value(1), read.value(2)});
-        }
-        db->StartTransaction();
-        auto q = std::make_unique<QSqlQuery>(db->Handle());
-        q->prepare("INSERT INTO DST (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
-        int n = 0;
-        for (const auto& row : source) {
-            for (int c = 0; c < 3; ++c) q->bindValue(c, row[size_t(c)]);
-            if (!q->exec()) {
-                std::fprintf(stderr, "plain loop: %s\n", qPrintable(q->lastError().text()));
-                ok = false;
-                break;
-            }
-            if (++n % 1000 == 0) {
-                db->Commit();
-                db->StartTransaction();
-                // Firebird runs a statement in the transaction it was prepared in.
-                q = std::make_unique<QSqlQuery>(db->Handle());
-                q->prepare("INSERT INTO DST (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
-            }
-        }
-        q->finish();
-        db->Commit();
-    });
+    auto plainLoopInto = [&](TDatabase& target, const QString& table) {
+        if (!PlainInsertLoop(*db, "SRC", target, table)) ok = false;
+    };
+    const double plainLoop = Seconds([&] { plainLoopInto(*db, "DST"); });
     check("plain prepared loop", rows);
     clear();
 
@@ -135,6 +113,39 @@ bool Run(TestDriver driver, int rows)
     check("record path", moved);
     std::printf("%s %d rows: %s path %.3fs, plain prepared loop %.3fs, ratio %.2f (limit 1.5)\n", name, rows,
                 fb ? "parameterised" : "record", records, plainLoop, records / plainLoop);
+
+    // A local temporary copy of SRC's description filled from a query on the server.
+    UseBenchDictionary(inst.Path());
+    DescribeBenchTable("SRC", {{"ID", 0, 0, 11}, {"NAIM", 1, 20, 0}, {"SUMMA", 0, 0, 2}});
+    TXTable copy;
+    copy.SetTblAlias("SRC");
+    copy.SetUseTempCargo(true);
+    copy.Open();
+    TQuery read;
+    read.DatabaseName = "BENCH";
+    read.SQL << "SELECT ID, NAIM, SUMMA FROM SRC";
+    const double local = Seconds([&] { moved = copy.BatchMoveFrom(read, batAppend, 0); });
+    auto file = copy.FCursor->OpenConnection();
+    auto countIn = [&](const QString& table) {
+        QSqlQuery q(file->Database().Handle());
+        q.exec("SELECT COUNT(*) FROM " + table);
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    if (moved != rows || countIn("SRC") != rows) {
+        std::fprintf(stderr, "local copy: moved %d of %d, %d in the copy\n", moved, rows, countIn("SRC"));
+        ok = false;
+    }
+    file->Database().Execute("CREATE TABLE PLAINDST (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(20), SUMMA REAL)");
+    const double plainLocal = Seconds([&] { plainLoopInto(file->Database(), "PLAINDST"); });
+    if (countIn("PLAINDST") != rows) {
+        std::fprintf(stderr, "plain loop into the copy's file: %d of %d\n", countIn("PLAINDST"), rows);
+        ok = false;
+    }
+    std::printf("%s %d rows: BatchMoveFrom into a local copy %.3fs, plain prepared loop into its file %.3fs, "
+                "ratio %.2f (limit 1.5)\n",
+                name, rows, local, plainLocal, local / plainLocal);
+    file.reset();
+    copy.Close();
     return ok;
 }
 

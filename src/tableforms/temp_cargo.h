@@ -1,19 +1,87 @@
 #pragma once
-// TTempCargo: a local temporary copy of a server table serving a table form's component: the
-// copy takes the component's table and binds itself to the window the form opens in. The copy
-// itself comes with the local-copy layer; until then a copy attaches to nothing.
+// TTempCargo: a local temporary copy of a server table serving a table form's component. The
+// copy switches the component's table to a local copy of its description, fills it from the
+// server with one query and reloads it on the user's refresh, on a period or branch change
+// and on request, returning to the record the user was on. Application units derive their
+// per-form state from it.
 
+#include "platform/db/dataset.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class QObject;
+class TRestrictInfo;
 class TTfCom;
+class TXTable;
 
 class TTempCargo {
 public:
-    TTempCargo() = default;
+    // Reads "kfg_CachNoLock"; a failure to read it is shown and the copy still made.
+    TTempCargo();
     TTempCargo(const TTempCargo&) = delete;
     TTempCargo& operator=(const TTempCargo&) = delete;
-    virtual ~TTempCargo() = default;
+    // Stops a loader and gives the table its BeforeClose back.
+    virtual ~TTempCargo();
 
-    // Takes the component's table as the copy's table.
-    virtual void Attach(TTfCom& /*com*/) {}
-    // Binds the copy to the window the component's form was opened in.
-    virtual void FormCreated(TTfCom& /*com*/) {}
+    bool AutoIncKey = false;     // the first field numbers itself on the server
+    bool UseFormFilter = false;  // the table's filter is part of the load condition
+    bool LoadOnCreate = true;
+    bool CachesTree = false;
+    QString ExtraWhere;          // the application's own condition, joined with " AND "
+    TXTable* Table = nullptr;    // not owned
+    // A null value written to the server: (field alias, in/out SQL value text).
+    std::function<void(const QString& alias, QString& sqlValue)> OnNullValue;
+    std::function<void()> OnBeforeReload;
+    bool Background = false;
+    bool HookedClose = false;
+    // Empty: one query without order; "1" ascending, "2" descending, "3" descending and the
+    // last record current after the next reload (then "2"); anything else the bare fields.
+    QString SortMode;
+    // The split of a load around the current record, rebuilt by every reload; the values of
+    // the index fields are bound as :S0, :S1, ... (SplitValues), never written into the text.
+    QString WhereBefore;
+    QString WhereAfter;
+    QString WhereEqual;
+    std::vector<QVariant> SplitValues;
+    void* StatusBar = nullptr;  // not owned
+    TDataSetNotify SavedBeforeClose;
+    bool NoLock = true;
+    TTfCom* Com = nullptr;  // the component attached to, not owned
+
+    // Binds the copy to the component's table before it opens.
+    virtual void Attach(TTfCom& com);
+    // The component's OnFormCreate: the table now mirrors the server; with LoadOnCreate the
+    // copy is loaded.
+    virtual void FormCreated(TTfCom& com);
+    // The table's part of Attach: the local copy switched on, the auto-increment key taken
+    // as a plain number, string sizes as the server has them, the hooks.
+    void AttachTable(TXTable& table);
+    // Rebuilds the copy from the server; null takes the table's own restriction. False after
+    // a shown failure, or with a warning when the table is no local copy.
+    bool TempReload(const TRestrictInfo* restriction);
+    void ReloadNow();
+    void StopReader(bool clearStatus);
+    // The refresh command; a locked form is not refreshed.
+    void RefreshClick(QObject* sender);
+    void TableBeforeClose(TDataSet& dataSet);
+
+    // The table's current index fields: IndexFieldNames, else the description's index named
+    // by IndexName, else its primary index; empty when none.
+    static QString CurrentIndexFields(TXTable& table);
+    // The split conditions of the index fields (at most 9) and their values.
+    void BuildSplit(const QStringList& fields, const QVariantList& values, int serverKind);
+    // The lines of the load query for the restriction in use and the filter condition.
+    QStringList LoadQuery(const TRestrictInfo* restriction, const QString& filter) const;
 };
+
+// Deletes a copy; as the component's OnDestroy, the copy in its slot.
+void FreeTempCargo(TTempCargo* copy);
+void FreeTempCargo(TTfCom& sender);
+// The name of a new temporary connection of a load: "TMP_CARGO_" and a number no other
+// connection of the process has had.
+QString TempCargoConnectionName();

@@ -17,6 +17,7 @@ class QObject;
 class TCondItem;
 class TField;
 class TTfCom;
+class TTempCargo;
 class TTfInfo;
 class TXTable;
 
@@ -42,6 +43,9 @@ public:
     virtual bool CloseQuery() { return true; }
     // Whether the window keeps marked rows (Alt+Ins) and the current row is one of them.
     virtual bool CurrentRowMarked() const { return false; }
+    // A local copy of the window's table binds to the window (not owned by it): the window
+    // offers its refresh command for it.
+    virtual void AttachTempCargo(TTempCargo& /*copy*/) {}
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.
@@ -123,6 +127,10 @@ public:
     TNotify NewRecordRefusal;
     std::function<void(TTfCom& com, TMRMode& res)> OnMinusRecord;
     std::function<bool(QString& value, TCondItem* item)> OnDopCallLookup;
+
+    // The slot for the handler set's per-form object: the local copy of the form's table,
+    // not owned (FreeTempCargo as OnDestroy frees a plain one).
+    TTempCargo* TempCargo = nullptr;
 
     // Set by the manager and the windows.
     TTfInfo* Info = nullptr;

@@ -1,4 +1,5 @@
 #include "tableforms/tf_man.h"
+#include "tableforms/tf_cache_config.h"
 #include "tableforms/tf_ref_book.h"
 
 #include "common/message_boxes.h"
@@ -135,6 +136,8 @@ TTfMan::TTfMan() : StoreName(QStringLiteral("TFMAN.DAT"))
     InstallTfEventProcRunner();
     // The tables' reference checks find their reference forms here.
     InstallTfRefBookServices();
+    // The forms offered for local copies register with the cache configuration.
+    InstallTfCacheConfig();
     // The descriptions of typed tables take their types' toolbars from the type manager.
     GetTTypeMan();
 }

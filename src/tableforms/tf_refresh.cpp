@@ -11,6 +11,8 @@
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
 #include "platform/db/db_dataset.h"
+#include "tableforms/table_owner.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_messages.h"
@@ -166,6 +168,18 @@ private:
 
 void RefreshAnyDataSet(TDataSet& dataSet)
 {
+    // A local copy is reloaded from the server by its own refresh; closing it would lose it,
+    // so a copy that has none only reads its rows again.
+    if (auto* table = dynamic_cast<TXTable*>(&dataSet); table && table->FUseTempCargo) {
+        if (auto* com = dynamic_cast<TTfCom*>(TableOwner(table)); com && com->TempCargo) {
+            com->TempCargo->RefreshClick(com->Form ? dynamic_cast<QObject*>(com->Form) : nullptr);
+            return;
+        }
+        if (table->FCursor) {
+            if (table->Active()) table->Refresh();
+            return;
+        }
+    }
     const TBookmark mark = dataSet.GetBookmark();
     dataSet.Close();
     dataSet.Open();

@@ -73,11 +73,15 @@ void TXBatchMove::AssignFrom(const TBatchMove& move, bool quiet)
 {
     AbortOnKeyViol = move.AbortOnKeyViol;
     AbortOnProblem = move.AbortOnProblem;
+    CommitCount = move.CommitCount;
+    ChangedTableName = move.ChangedTableName;
     Destination = move.Destination;
     KeyViolTableName = move.KeyViolTableName;
     Mappings = move.Mappings;
+    ProblemTableName = move.ProblemTableName;
     RecordCount = move.RecordCount;
     Source = move.Source;
+    Transliterate = move.Transliterate;
     if (move.Mode != batAppend) throw Exception(kAppendOnly);
     Execute(quiet);
 }
@@ -117,17 +121,26 @@ void TXBatchMove::RunEngine(bool quiet, bool progress)
     move.AbortOnProblem = AbortOnProblem;
     move.RecordCount = RecordCount;
     move.KeyViolTableName = KeyViolTableName;
+    move.ProblemTableName = ProblemTableName;
+    move.ChangedTableName = ChangedTableName;
+    move.Transliterate = Transliterate;
+    move.CommitCount = CommitCount;
+    auto takeBack = [&] {
+        CommitCount = move.CommitCount;
+        ChangedTableName = move.ChangedTableName;
+        RecordCount = move.RecordCount;
+        MovedCount = move.MovedCount;
+        KeyViolCount = move.KeyViolCount;
+    };
     if (!quiet) ShowMoveText(kStreamText, progress);
     try {
         move.Execute();
     } catch (...) {
-        MovedCount = move.MovedCount;
-        KeyViolCount = move.KeyViolCount;
+        takeBack();
         if (!quiet) HideMoveText(progress);
         throw;
     }
-    MovedCount = move.MovedCount;
-    KeyViolCount = move.KeyViolCount;
+    takeBack();
     if (!quiet) HideMoveText(progress);
 }
 

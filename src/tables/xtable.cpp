@@ -4,6 +4,7 @@
 #include "common/message_boxes.h"
 #include "platform/db/db_error.h"
 #include "platform/db/sql_dialect.h"
+#include "tables/local_temp_copy.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
 #include "tables/tbl_man.h"
@@ -63,6 +64,7 @@ TXTable::~TXTable()
         BeforeClose = AfterClose = nullptr;
     }
     FreeFields();
+    FCursor.reset();
 }
 
 void TXTable::SetTblAlias(const QString& alias) { LoadTblAlias(alias); }
@@ -123,13 +125,16 @@ std::shared_ptr<TRowStore> TXTable::OpenCursor()
         for (const auto& [key, calc] : FSqlLookups) calc->ForgetResults();
         return TTable::OpenCursor();
     }
+    if (FUseTempCargo) return OpenLocalTempTable();
     return OpenByDescription();
 }
 
 void TXTable::CloseCursor()
 {
     TTable::CloseCursor();
-    if (State() == dsInactive) FreeFields();
+    if (State() != dsInactive) return;
+    FreeFields();
+    if (FUseTempCargo && !FExternalCursor) ReleaseLocalCopy();
 }
 
 std::shared_ptr<TRowStore> TXTable::ReadPhysicalTable()
@@ -190,18 +195,13 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
             CreateFields(differences);
         }
         CheckIndexes();
-        BindFilters();
-        // The stored filter's SQL needs its fields: once they stand, the server is asked for
-        // the filtered rows.
-        if (ServerFilterCondition() != FSentFilterSql) {
-            store.reset();
+        FinishOpening(store, [this] {
             try {
-                store = TTable::OpenCursor();
+                return TTable::OpenCursor();
             } catch (const EDatabaseError& e) {
                 OpenFailed(e.Message());
             }
-        }
-        GetXTableHooks().InstallErrorHandlers(*this);
+        });
     } catch (...) {
         store.reset();
         FreeFields();
@@ -212,6 +212,18 @@ std::shared_ptr<TRowStore> TXTable::OpenByDescription()
     // An order is chosen again over the fields of this opening.
     FOrders.CurrentOrder = nullptr;
     return store;
+}
+
+void TXTable::FinishOpening(std::shared_ptr<TRowStore>& store, const std::function<std::shared_ptr<TRowStore>()>& read)
+{
+    BindFilters();
+    // The stored filter's SQL needs its fields: once they stand, the rows are asked for
+    // again with it.
+    if (ServerFilterCondition() != FSentFilterSql) {
+        store.reset();
+        store = read();
+    }
+    GetXTableHooks().InstallErrorHandlers(*this);
 }
 
 void TXTable::CheckIndexes()

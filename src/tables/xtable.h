@@ -27,6 +27,7 @@
 class Exception;
 class QWidget;
 class TCalcSQL;
+class TLocalTempCopy;
 class TCondItem;
 class TQuery;
 class TEvaluate;
@@ -153,8 +154,24 @@ public:
     void FillTempTable();
     void WriteBackTempTable();
     void DropTempTable();
-    // Appends the records of another data set by the fields of the same name.
+    // Appends the records of another data set by the fields of the same name; into an open
+    // local copy straight into its file, in one transaction.
     int BatchMoveFrom(TDataSet& source, TBatchMode mode, int recordCount);
+
+    // Local temporary copy (xtable_temp_local.cpp): while FUseTempCargo is set the table opens
+    // on a table of its description in a local file of its own (FCursor), which goes when the
+    // table closes. Switching off closes an open copy.
+    void SetUseTempCargo(bool on);
+    void CreateLocalTempTable();
+    // Writes the copy into the destination, or into the server table of the description
+    // (10041 when the table is no local copy): there in one transaction, and only the rows
+    // new or changed since LoadTempTable brought them.
+    void SaveTempTable(TBatchMode mode, TTable* destination);
+    // Fills the copy from the source, or from the server table of the description (10041
+    // when the table is no local copy); the number of records moved.
+    int LoadTempTable(TBatchMode mode, TDataSet* source);
+    bool FExternalCursor = false;
+    std::shared_ptr<TLocalTempCopy> FCursor;
     QString FEventProcs[7];
     quint8 FLastPostState = 0;
     bool FViewOnly = false;
@@ -337,6 +354,17 @@ private:
     static void CalcDictionaryField(const TCalcEntry& entry);
     QString LookupCaption(const TTblField& desc) const;
     [[noreturn]] void OpenFailed(const QString& reason);
+    std::shared_ptr<TRowStore> OpenLocalTempTable();
+    // The last steps of an opening once the fields stand: the filters bound to them (the
+    // rows read again by `read` when the stored filter now goes with the query) and the
+    // error handlers.
+    void FinishOpening(std::shared_ptr<TRowStore>& store, const std::function<std::shared_ptr<TRowStore>()>& read);
+    // Forgets the local copy (its file goes with it) and points the table at its server table.
+    void ReleaseLocalCopy();
+    // Appends the source's fields of those names (none given: those named as a field of the
+    // description) straight into the copy's file, in one transaction; rows from the server
+    // table count as loaded (written back only when changed).
+    int AppendToLocalCopy(TDataSet& source, const QStringList& names, int recordCount, bool fromServer);
 
     std::unique_ptr<TTblInfo> FTblInfo;
     std::shared_ptr<TXTable*> FGuard = std::make_shared<TXTable*>(this);

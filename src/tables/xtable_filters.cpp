@@ -182,7 +182,7 @@ QString TXTable::ServerFilterCondition()
     QStringList parts;
     if (FTableFilterOn && FApplyTableFilter && Conds.Filter.CanBuildSQL()) {
         try {
-            const QString where = Conds.Filter.BuildWhere(FTblInfo->ServerKind);
+            const QString where = Conds.Filter.BuildWhere(FTblInfo->EffectiveServerKind());
             if (!where.isEmpty()) parts << u'(' + where + u')';
         } catch (const Exception&) {
             // The record test alone decides.

@@ -25,6 +25,9 @@ public:
     virtual bool CreateMissingIndexes(TXTable& table);
     // Installed on every opening as the table's post and delete error handlers.
     virtual void InstallErrorHandlers(TXTable& table);
+    // Just before attempt `attempt` (1 to 22) to create a server temporary copy under the
+    // name the table now has; another user's objects may take that name meanwhile.
+    virtual void BeforeCreateTempCopy(TXTable& /*table*/, int /*attempt*/) {}
 };
 
 XTableHooks& GetXTableHooks();

@@ -14,7 +14,9 @@
 #include "tables/tbl_codes.h"
 #include "tables/tbl_ddl_messages.h"
 #include "tables/tbl_errors.h"
+#include "tables/temp_copy_sql.h"
 #include "tables/xtable.h"
+#include "tables/xtable_hooks.h"
 #include "tables/xtransaction.h"
 
 namespace {
@@ -23,9 +25,10 @@ constexpr int kTempCode = 10016;
 constexpr int kCreateAttempts = 22;
 const QString kNoAutoInc = QStringLiteral("В описании таблицы отсутствует автоинкрементное поле");
 const QString kExists = QString::fromUtf16(DdlText::OracleObjectTaken);
+const QString kTableExists = QString::fromUtf16(DdlText::IBTableTaken);
 
 // An object of that name exists already (Microsoft SQL 2714, Oracle 955, or the table
-// layer's own refusal).
+// layer's own refusal, which is how InterBase and the local kind report it).
 bool IsNameCollision(const Exception& e)
 {
     if (const auto* db = dynamic_cast<const EDBEngineError*>(&e)) {
@@ -34,27 +37,8 @@ bool IsNameCollision(const Exception& e)
             if (code == 2714 || code == 955) return true;
         }
     }
-    return dynamic_cast<const EXTableError*>(&e) && e.Message().contains(kExists);
+    return dynamic_cast<const EXTableError*>(&e) && (e.Message().contains(kExists) || e.Message().contains(kTableExists));
 }
-
-// The physical fields of a description from the second on (the first is the copy's own key).
-QStringList CopiedFields(const TTblInfo& info)
-{
-    QStringList names;
-    bool first = true;
-    for (int i = 0; i < info.Fields.Count(); ++i) {
-        const TTblField* f = info.Fields.GetItem(i);
-        if (!f->Physical) continue;
-        if (first) {
-            first = false;
-            continue;
-        }
-        names << f->FieldName;
-    }
-    return names;
-}
-
-QString TempName(const QString& name, int kind, bool table = false) { return SqlIdentifier(name, kind, table); }
 
 // The current row of a read, a null for each null field.
 QVariantList RowValues(TQuery& read)
@@ -67,11 +51,93 @@ QVariantList RowValues(TQuery& read)
 
 }  // namespace
 
+TTempCopySql::TTempCopySql(const TTblInfo& copy, const QString& server, const QString& key)
+    : kind_(copy.ServerKind),
+      copyName_(copy.PhysicalName),
+      copy_(SqlIdentifier(copy.PhysicalName, copy.ServerKind, true)),
+      server_(server.isEmpty() ? QString() : SqlIdentifier(server, copy.ServerKind, true)),
+      key_(key)
+{
+    bool first = true;
+    for (const auto& f : copy.Fields) {
+        if (!f->Physical) continue;
+        if (first) {
+            first = false;  // the copy's own key
+            continue;
+        }
+        fields_ << f->FieldName;
+    }
+}
+
+QString TTempCopySql::Name(const QString& field) const { return SqlIdentifier(field, kind_); }
+
+QString TTempCopySql::Marks() const
+{
+    QStringList marks;
+    for (int p = 0; p < fields_.size() - (KeyColumn() >= 0 ? 1 : 0); ++p) marks << QLatin1String(":P") + QString::number(p);
+    return marks.join(QLatin1String(", "));
+}
+
+QString TTempCopySql::Fill(const QString& where) const
+{
+    QStringList names;
+    for (const QString& f : fields_) names << Name(f);
+    const QString list = names.join(QLatin1String(" , "));
+    QString sql = QLatin1String("INSERT INTO ") + copy_ + QLatin1String(" (") + list + QLatin1String(") SELECT ") + list +
+                  QLatin1String(" FROM ") + server_;
+    if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
+    return sql;
+}
+
+QString TTempCopySql::Read() const
+{
+    QStringList names;
+    for (const QString& f : fields_) names << Name(f);
+    return QLatin1String("SELECT ") + names.join(QLatin1String(" , ")) + QLatin1String(" FROM ") + copy_;
+}
+
+QString TTempCopySql::Update() const
+{
+    QStringList set;
+    int p = 0;
+    for (const QString& f : fields_) {
+        if (f != key_) set << Name(f) + QLatin1String(" = :P") + QString::number(p++);
+    }
+    return QLatin1String("UPDATE ") + server_ + QLatin1String(" SET ") + set.join(QLatin1String(", ")) +
+           QLatin1String(" WHERE ") + Name(key_) + QLatin1String(" = :K");
+}
+
+QString TTempCopySql::Delete() const
+{
+    return QLatin1String("DELETE FROM ") + server_ + QLatin1String(" WHERE ") + Name(key_) + QLatin1String(" = :K");
+}
+
+QString TTempCopySql::Insert() const
+{
+    QStringList others;
+    for (const QString& f : fields_) {
+        if (f != key_) others << Name(f);
+    }
+    return QLatin1String("INSERT INTO ") + server_ + QLatin1String(" (") + others.join(QLatin1String(" , ")) +
+           QLatin1String(") VALUES (") + Marks() + QLatin1Char(')');
+}
+
+QStringList TTempCopySql::Drop() const
+{
+    QStringList sql{QLatin1String("DROP TABLE ") + copy_};
+    if (kind_ == TblServer::Oracle)
+        sql << QLatin1String("DROP SEQUENCE ") + SqlIdentifier(copyName_ + QLatin1String("_SEQ"), kind_, true);
+    return sql;
+}
+
 void TXTable::SetTempMode(bool on)
 {
     if (on == FTempMode) return;
     if (on) {
         FTempMode = true;
+        // The copy's close steps stand in for the caller's until the mode is left.
+        FUserBeforeClose = BeforeClose;
+        FUserAfterClose = AfterClose;
         FUserBeforeOpen = std::move(BeforeOpen);
         FBeforeOpenHook = [this](TDataSet&) { OpenTempTable(); };
         BeforeOpen = FBeforeOpenHook;
@@ -80,6 +146,8 @@ void TXTable::SetTempMode(bool on)
     Close();
     FTempMode = false;
     BeforeOpen = std::move(FUserBeforeOpen);
+    BeforeClose = std::move(FUserBeforeClose);
+    AfterClose = std::move(FUserAfterClose);
     FBeforeOpenHook = nullptr;
     if (FSavedTblInfoOwned) {
         FTblInfo->Assign(*FSavedTblInfoOwned);
@@ -94,15 +162,24 @@ void TXTable::SetTempMode(bool on)
 
 void TXTable::OpenTempTable()
 {
+    // Only a copy this table made is dropped: a name that was taken belongs to someone else.
+    bool created = false;
     try {
         PrepareTempTable(false);
         for (int attempt = 1;; ++attempt) {
             try {
+                GetXTableHooks().BeforeCreateTempCopy(*this, attempt);
                 CreateTable(false, true);
+                created = true;
                 break;
             } catch (const Exception& e) {
-                if (attempt >= kCreateAttempts || !IsNameCollision(e)) throw;
-                PrepareTempTable(true);
+                const bool clash = IsNameCollision(e);
+                if (clash && attempt < kCreateAttempts) {
+                    PrepareTempTable(true);
+                    continue;
+                }
+                created = !clash;  // a creation that failed half-way may have left part of the copy
+                throw;
             }
         }
         if (FUserBeforeOpen) {
@@ -111,7 +188,7 @@ void TXTable::OpenTempTable()
             FillTempTable();
         }
     } catch (...) {
-        if (!TableName.contains(QLatin1String("ZZX"))) throw;
+        if (!created) throw;
         try {
             DropTempTable();
         } catch (...) {
@@ -182,13 +259,7 @@ void TXTable::FillTempTable()
 {
     const TTblInfo& info = *FTblInfo;
     const int kind = info.ServerKind;
-    const QStringList copied = CopiedFields(info);
-    QStringList fields;
-    for (const QString& f : copied) fields << TempName(f, kind);
-    const QString list = fields.join(QLatin1String(" , "));
-    QString sql = QLatin1String("INSERT INTO ") + TempName(info.PhysicalName, kind, true) + QLatin1String(" (") + list +
-                  QLatin1String(") SELECT ") + list + QLatin1String(" FROM ") +
-                  TempName(FSavedTblInfo->PhysicalName, kind, true);
+    const TTempCopySql sql(info, FSavedTblInfo->PhysicalName, FTempKeyField);
     QString where;
     if (RestrictInfo.NumKeyVals > 0 && RestrictInfo.BuildSQL(QString(), nullptr).length() >= 3)
         where = MakeRestrictSQL(info, RestrictInfo);
@@ -196,17 +267,16 @@ void TXTable::FillTempTable()
         const QString filter = Conds.Filter.BuildWhere(kind);
         if (!filter.trimmed().isEmpty()) where = where.isEmpty() ? filter : where + QLatin1String(" AND ") + filter;
     }
-    if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
     TQuery q;
     q.DatabaseName = DatabaseName;
-    q.SQL << sql;
+    q.SQL << sql.Fill(where);
     q.ExecSQL();
     // The rows as they were copied: the write-back changes only what changed in the copy.
     TQuery read;
     read.DatabaseName = DatabaseName;
-    read.SQL << QLatin1String("SELECT ") + list + QLatin1String(" FROM ") + TempName(info.PhysicalName, kind, true);
+    read.SQL << sql.Read();
     read.Open();
-    const int keyColumn = int(copied.indexOf(FTempKeyField));
+    const int keyColumn = sql.KeyColumn();
     for (read.First(); !read.Eof(); read.Next()) {
         QVariantList row = RowValues(read);
         if (keyColumn >= 0 && !row[keyColumn].isNull()) FTempSnapshot[row[keyColumn].toLongLong()] = row;
@@ -215,23 +285,14 @@ void TXTable::FillTempTable()
 
 void TXTable::WriteBackTempTable()
 {
-    const TTblInfo& info = *FTblInfo;
-    const int kind = info.ServerKind;
-    const QStringList names = CopiedFields(info);
-    const int keyColumn = int(names.indexOf(FTempKeyField));
+    if (!FTempMode || !FSavedTblInfo) return;
+    const TTempCopySql sql(*FTblInfo, FSavedTblInfo->PhysicalName, FTempKeyField);
+    const int keyColumn = sql.KeyColumn();
     if (keyColumn < 0) return;
-    const QString server = TempName(FSavedTblInfo->PhysicalName, kind, true);
-    const QString copy = TempName(info.PhysicalName, kind, true);
-    const QString key = TempName(FTempKeyField, kind);
-    QStringList quoted, others;
-    for (const QString& n : names) {
-        quoted << TempName(n, kind);
-        if (n != FTempKeyField) others << TempName(n, kind);
-    }
     // Rows of the copy as they stand now.
     TQuery read;
     read.DatabaseName = DatabaseName;
-    read.SQL << QLatin1String("SELECT ") + quoted.join(QLatin1String(" , ")) + QLatin1String(" FROM ") + copy;
+    read.SQL << sql.Read();
     read.Open();
     std::map<qint64, QVariantList> now;
     std::vector<QVariantList> added;
@@ -252,15 +313,7 @@ void TXTable::WriteBackTempTable()
     try {
         TQuery update;
         update.DatabaseName = DatabaseName;
-        {
-            QStringList set;
-            int p = 0;
-            for (int i = 0; i < names.size(); ++i) {
-                if (i != keyColumn) set << quoted[i] + QLatin1String(" = :P") + QString::number(p++);
-            }
-            update.SQL << QLatin1String("UPDATE ") + server + QLatin1String(" SET ") + set.join(QLatin1String(", ")) +
-                              QLatin1String(" WHERE ") + key + QLatin1String(" = :K");
-        }
+        update.SQL << sql.Update();
         auto bind = [&](TQuery& q, const QVariantList& row, bool withKey) {
             int p = 0;
             for (int i = 0; i < row.size(); ++i) {
@@ -283,7 +336,7 @@ void TXTable::WriteBackTempTable()
         }
         TQuery del;
         del.DatabaseName = DatabaseName;
-        del.SQL << QLatin1String("DELETE FROM ") + server + QLatin1String(" WHERE ") + key + QLatin1String(" = :K");
+        del.SQL << sql.Delete();
         for (const auto& [k, row] : FTempSnapshot) {
             if (now.count(k)) continue;
             TParam& param = del.ParamByName(QStringLiteral("K"));
@@ -293,13 +346,7 @@ void TXTable::WriteBackTempTable()
         }
         TQuery insert;
         insert.DatabaseName = DatabaseName;
-        {
-            QStringList marks;
-            for (int p = 0; p < others.size(); ++p) marks << QLatin1String(":P") + QString::number(p);
-            insert.SQL << QLatin1String("INSERT INTO ") + server + QLatin1String(" (") +
-                              others.join(QLatin1String(" , ")) + QLatin1String(") VALUES (") +
-                              marks.join(QLatin1String(", ")) + QLatin1Char(')');
-        }
+        insert.SQL << sql.Insert();
         for (const QVariantList& row : added) {
             bind(insert, row, false);
             insert.ExecSQL();
@@ -313,20 +360,31 @@ void TXTable::WriteBackTempTable()
 
 void TXTable::DropTempTable()
 {
+    // Only the copy itself is ever dropped, never the server table it was made from.
+    if (!FTempMode || !FSavedTblInfo || FTblInfo->PhysicalName == FSavedTblInfo->PhysicalName) return;
     const TTblInfo& info = *FTblInfo;
-    const int kind = info.ServerKind;
-    Database().Execute(QLatin1String("DROP TABLE ") + TempName(info.PhysicalName, kind, true));
+    const QStringList drop = TTempCopySql(info, QString(), QString()).Drop();
+    Database().Execute(drop.front());
     Database().FlushSchemaCache(info.PhysicalName);
-    if (kind == TblServer::InterBase) {
+    if (info.ServerKind == TblServer::InterBase) {
         DropIBGenerator(info.PhysicalName, info.Database, false);
-    } else if (kind == TblServer::Oracle) {
-        Database().Execute(QLatin1String("DROP SEQUENCE ") + TempName(info.PhysicalName + QLatin1String("_SEQ"), kind, true));
+    } else {
+        for (int i = 1; i < drop.size(); ++i) Database().Execute(drop[i]);
     }
     FTempSnapshot.clear();
 }
 
 int TXTable::BatchMoveFrom(TDataSet& source, TBatchMode mode, int recordCount)
 {
+    if (FUseTempCargo && mode == batAppend) {
+        try {
+            return AppendToLocalCopy(source, {}, recordCount, false);
+        } catch (const EXTableError&) {
+            throw;
+        } catch (const Exception& e) {
+            throw EXTableError(FTblAlias, e.Message());
+        }
+    }
     TWaitCursor cursor;
     TBatchMove move;
     move.Source = &source;

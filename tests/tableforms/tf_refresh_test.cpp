@@ -175,13 +175,17 @@ TEST_P(TfRefresh, ATemporaryCopyWaitsForItsServersTransaction)
     AddField(copy, "ID", 0, 0, 0, {}, 11);
     MakeTable(copy, {{1}});
     OpenForm* temp = Window("COPY");
-    temp->table.FUseTempCargo = true;
+    // Opened again as a local copy of the server's table; a copy without a reload of its
+    // own reads its rows again.
+    temp->table.Close();
     temp->table.TblInfo().Database = "XTEST";
+    temp->table.SetUseTempCargo(true);
+    temp->table.Open();
     Events();
 
     local->StartTransaction();
     RefreshTableForms("COPY");
-    EXPECT_EQ(Events(), "- - - O");  // the local transaction is not the server's
+    EXPECT_EQ(Events(), "- - - R");  // the local transaction is not the server's
     local->Rollback();
     db->StartTransaction();
     RefreshTableForms("COPY");
@@ -189,9 +193,8 @@ TEST_P(TfRefresh, ATemporaryCopyWaitsForItsServersTransaction)
     EXPECT_EQ(PendingTfRefreshes(), QStringList{"COPY=2"});
     db->Commit();
     RefreshTableForms("commit tran");
-    EXPECT_EQ(Events(), "- - - O");
-    temp->table.FUseTempCargo = false;
-    temp->table.Close();
+    EXPECT_EQ(Events(), "- - - R");
+    temp->table.SetUseTempCargo(false);
 }
 
 TEST_P(TfRefresh, SharedLookupTablesFollowTheirTable)

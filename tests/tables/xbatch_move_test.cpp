@@ -229,4 +229,42 @@ TEST_P(XBatchMoveTest, RefusesMissingMappingsAndModesOtherThanAppend)
     EXPECT_EQ(Rows("DST"), 3);
 }
 
+// The settings a caller's batch move holds reach the move and the data layer's move, and the
+// engine path gives back what it changed.
+TEST_P(XBatchMoveTest, AssignFromTakesEverySettingOfTheCallersMove)
+{
+    Fill("SRC", 1, 7);
+    TQuery query;
+    query.DatabaseName = "XTEST";
+    query.SQL << "SELECT ID, NAIM FROM SRC ORDER BY ID";
+    auto dst = Table("DST");
+    TBatchMove bm;
+    bm.Source = &query;
+    bm.Destination = dst.get();
+    bm.Mappings << "ID=ID" << "NAIM=NAIM";
+    bm.AbortOnKeyViol = false;
+    bm.AbortOnProblem = false;
+    bm.Transliterate = false;
+    bm.RecordCount = 5;
+    bm.CommitCount = 3;
+    bm.KeyViolTableName = "KV";
+    bm.ProblemTableName = "PR";
+    bm.ChangedTableName = "CH";
+    TXBatchMove move;
+    move.AssignFrom(bm, false);  // a query source: the data layer's move
+    EXPECT_EQ(move.Source, &query);
+    EXPECT_EQ(move.Destination, dst.get());
+    EXPECT_EQ(move.Mappings, bm.Mappings);
+    EXPECT_FALSE(move.AbortOnKeyViol);
+    EXPECT_FALSE(move.AbortOnProblem);
+    EXPECT_FALSE(move.Transliterate);
+    EXPECT_EQ(move.RecordCount, 5);
+    EXPECT_EQ(move.CommitCount, 3);
+    EXPECT_EQ(move.KeyViolTableName, QStringLiteral("KV"));
+    EXPECT_EQ(move.ProblemTableName, QStringLiteral("PR"));
+    EXPECT_EQ(move.ChangedTableName, QStringLiteral("CH"));
+    EXPECT_EQ(move.MovedCount, 5);
+    EXPECT_EQ(Rows("DST"), 5);
+}
+
 }  // namespace

@@ -2,10 +2,18 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "support/error_text.h"
+#include "tables/local_temp_copy.h"
+#include "tables/tbl_services.h"
+#include "tables/temp_copy_sql.h"
 #include "tables/xtable.h"
+#include "tables/xtable_hooks.h"
 #include "xtable_fixture.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -44,10 +52,10 @@ protected:
         return t.TableName;
     }
     // "ID:GRP:NAIM" of every row of a table, by ID.
-    QStringList Rows(const QString& table)
+    QStringList Rows(const QString& table, const QString& database = "XTEST")
     {
         TQuery q;
-        q.DatabaseName = "XTEST";
+        q.DatabaseName = database;
         q.SQL << "SELECT ID, GRP, NAIM FROM " + table + " ORDER BY ID";
         q.Open();
         QStringList rows;
@@ -55,6 +63,16 @@ protected:
             rows << q.Fields()[0].AsString().trimmed() + ':' + q.Fields()[1].AsString().trimmed() + ':' +
                         q.Fields()[2].AsString().trimmed();
         return rows;
+    }
+    // Another user's connection to the same database.
+    std::unique_ptr<TDatabase> OtherUser()
+    {
+        auto other = std::make_unique<TDatabase>();
+        other->DatabaseName = "XOTHER";
+        other->AliasName = "XTEST";
+        other->Params = db->Params;
+        other->Open();
+        return other;
     }
     bool Exists(const QString& table)
     {
@@ -82,8 +100,11 @@ TEST_P(XTableTempTest, CopiesTheScopeAndWritesBackOnlyWhatChanged)
     db->Execute("DELETE FROM " + copy + " WHERE ID = 4");
     db->Execute("INSERT INTO " + copy + " (GRP, NAIM) VALUES ('A', 'new')");
     // Another user meanwhile.
-    db->Execute("UPDATE ASSETS SET NAIM = 'other' WHERE ID = 1");
-    db->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (50, 'A', 'theirs')");
+    {
+        auto other = OtherUser();
+        other->Execute("UPDATE ASSETS SET NAIM = 'other' WHERE ID = 1");
+        other->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (50, 'A', 'theirs')");
+    }
 
     t.Close();
     QStringList rows = Rows("ASSETS");
@@ -98,6 +119,8 @@ TEST_P(XTableTempTest, CopiesTheScopeAndWritesBackOnlyWhatChanged)
     t.Open();
     EXPECT_EQ(t.RecordCount(), 5);  // the server table itself again
     t.Close();
+    EXPECT_TRUE(Exists("ASSETS"));  // closed out of the mode: no write-back, no drop
+    EXPECT_EQ(Rows("ASSETS").size(), 5);
 }
 
 TEST_P(XTableTempTest, RefusesADescriptionWithoutAutoIncrementField)
@@ -193,3 +216,491 @@ TEST_P(XTableTempTest, BatchMoveFromAppendsByTheSameFieldNames)
 }
 
 }  // namespace
+
+namespace {
+
+// Another user takes the name the copy is about to be made under, at the first attempts.
+class NameTakers final : public XTableHooks {
+public:
+    NameTakers(TDatabase& db, int attempts) : db_(db), attempts_(attempts) { previous_ = SetXTableHooks(this); }
+    ~NameTakers() override { SetXTableHooks(previous_); }
+    void BeforeCreateTempCopy(TXTable& table, int attempt) override
+    {
+        last = attempt;
+        if (attempt > attempts_) return;
+        taken << table.TableName;
+        db_.Execute("CREATE TABLE " + table.TableName + " (X INTEGER)");
+    }
+    QStringList taken;
+    int last = 0;
+
+private:
+    TDatabase& db_;
+    int attempts_;
+    XTableHooks* previous_ = nullptr;
+};
+
+// The configuration-parameter database's answer for "kfg_SQLTempSave".
+class SaveSetting final : public TblServices {
+public:
+    explicit SaveSetting(std::optional<bool> value) : value_(value) { previous_ = SetTblServices(this); }
+    ~SaveSetting() override { SetTblServices(previous_); }
+    std::optional<bool> ConfigBool(const QString& key) override
+    {
+        return key == QLatin1String("kfg_SQLTempSave") ? value_ : std::nullopt;
+    }
+
+private:
+    std::optional<bool> value_;
+    TblServices* previous_ = nullptr;
+};
+
+}  // namespace
+
+// A name another user took meanwhile is tried again under new names, 22 times in all; the
+// names taken are left to their owner, also when every attempt failed.
+TEST_P(XTableTempTest, ANameTakenMeanwhileIsTriedAgainUpToTwentyTwoTimes)
+{
+    struct Case {
+        int taken;
+        bool opens;
+    };
+    MakeAssets();
+    for (const Case& c : {Case{3, true}, Case{21, true}, Case{22, false}}) {
+        SCOPED_TRACE(c.taken);
+        NameTakers takers(*db, c.taken);
+        TXTable t;
+        t.SetTblAlias("ASSETS");
+        Restrict(t, "A");
+        t.SetTempMode(true);
+        if (c.opens) {
+            t.Open();
+            EXPECT_EQ(takers.last, c.taken + 1);
+            EXPECT_FALSE(takers.taken.contains(t.TableName));
+            EXPECT_EQ(Rows(t.TableName), (QStringList{"1:A:x", "2:A:y", "4:A:w"}));
+            const QString copy = t.TableName;
+            t.Close();
+            EXPECT_FALSE(Exists(copy));
+        } else {
+            const QString text = ErrorOf([&] { t.Open(); });
+            EXPECT_TRUE(text.contains("таблица с таким именем уже есть в базе")) << text.toStdString();
+            EXPECT_EQ(takers.last, 22);
+            EXPECT_FALSE(t.Active());
+        }
+        ASSERT_EQ(takers.taken.size(), c.taken);
+        for (const QString& name : takers.taken) {
+            EXPECT_TRUE(Exists(name)) << name.toStdString();
+            db->Execute("DROP TABLE " + name);
+        }
+        EXPECT_EQ(Rows("ASSETS"), (QStringList{"1:A:x", "2:A:y", "3:B:z", "4:A:w"}));
+    }
+}
+
+// The local copy: a table of the description in a WAL file of its own, named after the
+// physical table; a leading "_AUXFIELD_" keys it when the description's primary key does not
+// lead.
+TEST_P(XTableTempTest, ALocalCopyIsATableOfTheDescriptionInAFileOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> fields;  // name, number subtype (0: a string)
+        const char* primary;                              // key of the primary index; empty: none
+        bool anyIndex;
+        const char* columns;  // of the copy, ":pk" after the columns of its primary key
+    };
+    const std::vector<Case> cases = {
+        {"primary key leads", {{"ID", 15}, {"GRP", 0}}, "ID", true, "ID:pk GRP"},
+        {"primary key behind", {{"GRP", 0}, {"ID", 11}}, "ID", true, "_AUXFIELD_:pk GRP ID"},
+        {"demoted, auto-increment first", {{"ID", 15}, {"GRP", 0}}, "GRP", true, "ID:pk GRP"},
+        {"two leading key fields", {{"GRP", 0}, {"ID", 11}, {"NAIM", 0}}, "GRP;ID", true, "GRP:pk ID:pk NAIM"},
+        {"no index at all", {{"GRP", 0}, {"ID", 11}}, "", false, "GRP ID"},
+        {"an index, no primary one", {{"GRP", 0}, {"ID", 15}}, "", true, "_AUXFIELD_:pk GRP ID"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTblInfo info;
+        const QString alias = QStringLiteral("LOC%1").arg(++n);
+        Describe(info, alias);
+        for (const auto& [name, subtype] : c.fields) {
+            if (subtype) {
+                AddField(info, name, 0, 0, 0, {}, subtype);
+            } else {
+                AddField(info, name, 1, 10);
+            }
+        }
+        if (*c.primary) {
+            TTblIndex* pk = info.Indexes.Add();
+            pk->Name = alias + "_PK";
+            pk->Key = c.primary;
+            pk->Primary = pk->Unique = true;
+        }
+        if (c.anyIndex) {
+            TTblIndex* byGroup = info.Indexes.Add();
+            byGroup->Name = alias + "_GRP";
+            byGroup->Key = "GRP";
+        }
+        GetTblMan()->SaveTblInfo(info, false);
+        TXTable t;
+        t.SetTblAlias(alias);
+        t.SetUseTempCargo(true);
+        t.Open();  // the server table itself is never made
+        EXPECT_FALSE(Exists(alias));
+        ASSERT_TRUE(t.FCursor);
+        const QString file = t.FCursor->Location();
+        EXPECT_TRUE(QFileInfo::exists(file));
+        EXPECT_EQ(t.TableName, alias);
+        EXPECT_NE(t.DatabaseName, QStringLiteral("XTEST"));
+        {
+            auto reader = t.FCursor->OpenConnection();
+            TQuery q;
+            q.DatabaseName = reader->Database().DatabaseName;
+            q.SQL << "SELECT name, pk FROM pragma_table_info('" + alias + "') ORDER BY cid";
+            q.Open();
+            QStringList columns;
+            for (q.First(); !q.Eof(); q.Next())
+                columns << q.Fields()[0].AsString() + (q.Fields()[1].AsInteger() ? ":pk" : "");
+            EXPECT_EQ(columns.join(' '), QString::fromUtf8(c.columns));
+            q.Close();
+            TQuery mode;
+            mode.DatabaseName = q.DatabaseName;
+            mode.SQL << "PRAGMA journal_mode";
+            mode.Open();
+            EXPECT_EQ(mode.Fields()[0].AsString().toLower(), QStringLiteral("wal"));
+        }
+        t.Append();
+        t.FieldByName("GRP").SetAsString("Q");
+        if (TField* id = t.FindField("ID"); id && id->DataType() != ftAutoInc) id->SetAsInteger(7);
+        t.Post();
+        EXPECT_EQ(t.RecordCount(), 1);
+        t.Close();
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_FALSE(t.FCursor);
+        EXPECT_EQ(t.DatabaseName, QStringLiteral("XTEST"));
+        // Opened again: a new empty copy.
+        t.Open();
+        EXPECT_EQ(t.RecordCount(), 0);
+        EXPECT_NE(t.FCursor->Location(), file);
+        // Switched off: the copy goes, the table is the server's again.
+        const QString second = t.FCursor->Location();
+        t.SetUseTempCargo(false);
+        EXPECT_FALSE(t.Active());
+        EXPECT_FALSE(QFileInfo::exists(second));
+        EXPECT_EQ(t.TableName, alias);
+    }
+}
+
+// A copy loaded from the server table and written back into it: the rows left alone are not
+// sent again, so that what another user changed in them meanwhile stays; a failed write-back
+// leaves the server table as it was and the copy open for another try.
+TEST_P(XTableTempTest, ALocalCopyWritesBackOnlyItsNewAndChangedRows)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> sqlTempSave;  // nothing: the parameter is unknown
+        TBatchMode mode;
+        bool clash;  // a new row of the copy takes a name another row has on the server
+        const char* server;  // the server's rows afterwards, new ones without their ID
+        bool fails;
+    };
+    const std::vector<Case> cases = {
+        {"unknown parameter: the own move", std::nullopt, batAppend, false,
+         "1:A:other 2:A:y 3:B:z 4:A:w 50:A:theirs :A:changed :A:new", false},
+        {"the own move counts the clash and goes on", true, batAppend, true,
+         "1:A:other 2:A:y 3:B:z 4:A:w 50:A:theirs :A:changed", false},
+        {"the data layer's move stops at the clash: nothing written", false, batAppend, true,
+         "1:A:other 2:A:y 3:B:z 4:A:w 50:A:theirs", true},
+        {"the data layer's move, no clash", false, batAppend, false,
+         "1:A:other 2:A:y 3:B:z 4:A:w 50:A:theirs :A:changed :A:new", false},
+    };
+    MakeAssets();
+    db->Execute("CREATE UNIQUE INDEX ASSETS_NAIM ON ASSETS (NAIM)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->Execute("DELETE FROM ASSETS");
+        db->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (1, 'A', 'x')");
+        db->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (2, 'A', 'y')");
+        db->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (3, 'B', 'z')");
+        db->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (4, 'A', 'w')");
+        SaveSetting setting(c.sqlTempSave);
+        TXTable t;
+        t.SetTblAlias("ASSETS");
+        t.SetUseTempCargo(true);
+        EXPECT_EQ(t.LoadTempTable(batAppend, nullptr), 4);
+        EXPECT_TRUE(t.Active());
+        EXPECT_EQ(t.RecordCount(), 4);
+        const QString copyDb = t.DatabaseName;
+        EXPECT_EQ(Rows("ASSETS", copyDb), (QStringList{"1:A:x", "2:A:y", "3:B:z", "4:A:w"}));
+        ASSERT_TRUE(t.Locate("ID", 2, {}));
+        t.Edit();
+        t.FieldByName("NAIM").SetAsString("changed");
+        t.Post();
+        ASSERT_TRUE(t.Locate("ID", 4, {}));
+        t.Delete();
+        t.Append();
+        t.FieldByName("GRP").SetAsString("A");
+        t.FieldByName("NAIM").SetAsString(c.clash ? "theirs" : "new");
+        t.Post();
+        // Another user meanwhile.
+        {
+            auto other = OtherUser();
+            other->Execute("UPDATE ASSETS SET NAIM = 'other' WHERE ID = 1");
+            other->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (50, 'A', 'theirs')");
+        }
+
+        const QString text = ErrorOf([&] { t.SaveTempTable(c.mode, nullptr); });
+        EXPECT_EQ(!text.isEmpty(), c.fails) << text.toStdString();
+        QStringList rows;
+        // The server numbers the new rows.
+        for (const QString& row : Rows("ASSETS"))
+            rows << (QStringList{"1", "2", "3", "4", "50"}.contains(row.section(':', 0, 0)) ? row : row.mid(row.indexOf(':')));
+        EXPECT_EQ(rows.join(' ').toStdString(), c.server);
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_TRUE(t.Active());
+        EXPECT_EQ(t.RecordCount(), 4);
+        if (!c.fails) {
+            // Written back: nothing is sent twice.
+            const int before = Rows("ASSETS").size();
+            t.SaveTempTable(c.mode, nullptr);
+            EXPECT_EQ(Rows("ASSETS").size(), before);
+        } else {
+            // Mended in the copy, the same write-back goes through.
+            ASSERT_TRUE(t.Locate("NAIM", "theirs", {}));
+            t.Edit();
+            t.FieldByName("NAIM").SetAsString("mine");
+            t.Post();
+            t.SaveTempTable(c.mode, nullptr);
+            EXPECT_EQ(Rows("ASSETS").size(), 7);
+        }
+        t.Close();
+    }
+}
+
+// Into a table keyed by a plain number the data layer's update move sends only the changed
+// row: another user's change of a row left alone stays.
+TEST_P(XTableTempTest, AnUpdateWriteBackLeavesRowsTheCopyDidNotChange)
+{
+    MakeAssets(false);
+    TXTable t;
+    t.SetTblAlias("ASSETS");
+    t.SetUseTempCargo(true);
+    t.Open();
+    EXPECT_EQ(t.LoadTempTable(batAppend, nullptr), 4);
+    ASSERT_TRUE(t.Locate("ID", 3, {}));
+    t.Edit();
+    t.FieldByName("NAIM").SetAsString("mine");
+    t.Post();
+    OtherUser()->Execute("UPDATE ASSETS SET NAIM = 'other' WHERE ID = 1");
+    t.SaveTempTable(batUpdate, nullptr);
+    EXPECT_EQ(Rows("ASSETS"), (QStringList{"1:A:other", "2:A:y", "3:B:mine", "4:A:w"}));
+    // Into a destination of the caller's every row goes.
+    db->Execute("CREATE TABLE OTHERS (ID INTEGER NOT NULL PRIMARY KEY, GRP VARCHAR(5), NAIM VARCHAR(20))");
+    TTable others;
+    others.DatabaseName = "XTEST";
+    others.TableName = "OTHERS";
+    t.SaveTempTable(batAppend, &others);
+    EXPECT_EQ(Rows("OTHERS"), (QStringList{"1:A:x", "2:A:y", "3:B:mine", "4:A:w"}));
+}
+
+TEST_P(XTableTempTest, SavingAndLoadingRefuseATableThatIsNoLocalCopy)
+{
+    MakeAssets();
+    TXTable t;
+    t.SetTblAlias("ASSETS");
+    t.Open();
+    for (const QString& text : {ErrorOf([&] { t.SaveTempTable(batAppend, nullptr); }),
+                                ErrorOf([&] { t.LoadTempTable(batAppend, nullptr); })}) {
+        EXPECT_TRUE(text.contains("Таблица не открыта как временная")) << text.toStdString();
+        EXPECT_TRUE(text.startsWith("Таблица:  ASSETS")) << text.toStdString();
+    }
+    t.Close();
+    t.SetUseTempCargo(true);  // not opened yet: nothing to save
+    EXPECT_TRUE(ErrorOf([&] { t.SaveTempTable(batAppend, nullptr); }).contains("Таблица не открыта как временная"));
+    EXPECT_EQ(Rows("ASSETS").size(), 4);
+}
+
+// BatchMoveFrom fills an open copy in one transaction: a source that fails half-way leaves the
+// copy as it was.
+TEST_P(XTableTempTest, BatchMoveFromFillsTheCopyAllOrNothing)
+{
+    MakeAssets();
+    db->Execute("CREATE TABLE INCOMING (ID INTEGER, GRP VARCHAR(5), NAIM VARCHAR(20), EXTRA INTEGER)");
+    for (int id : {10, 11, 12, 11}) db->Execute(QStringLiteral("INSERT INTO INCOMING VALUES (%1, 'C', 'n%1', 0)").arg(id));
+    TXTable t;
+    t.SetTblAlias("ASSETS");
+    t.SetUseTempCargo(true);
+    TQuery q;
+    q.DatabaseName = "XTEST";
+    q.SQL << "SELECT ID, GRP, NAIM, EXTRA FROM INCOMING";
+    EXPECT_EQ(t.BatchMoveFrom(q, batAppend, 2), 2);
+    EXPECT_EQ(Rows("ASSETS", t.DatabaseName), (QStringList{"10:C:n10", "11:C:n11"}));
+    // A count on an open source moves from its current record on.
+    q.Open();
+    q.Next();
+    q.Next();
+    EXPECT_EQ(t.BatchMoveFrom(q, batAppend, 1), 1);
+    EXPECT_TRUE(q.Active());
+    q.Close();
+    EXPECT_EQ(Rows("ASSETS", t.DatabaseName), (QStringList{"10:C:n10", "11:C:n11", "12:C:n12"}));
+    db->Execute("DELETE FROM INCOMING WHERE ID IN (10, 11) AND NAIM = 'n10'");
+    EXPECT_FALSE(ErrorOf([&] { t.BatchMoveFrom(q, batAppend, 0); }).isEmpty());  // 11 is there already
+    EXPECT_EQ(Rows("ASSETS", t.DatabaseName), (QStringList{"10:C:n10", "11:C:n11", "12:C:n12"}));
+    EXPECT_EQ(t.RecordCount(), 3);
+    EXPECT_FALSE(q.Active());
+    // Nothing of it reaches the server table.
+    EXPECT_EQ(Rows("ASSETS").size(), 4);
+}
+
+// A second connection, from another thread as a background reader has it, reads what the
+// table posted; the file stays while that connection reads, even after the table closed.
+TEST_P(XTableTempTest, ASecondConnectionReadsTheCopyAndKeepsItsFile)
+{
+    MakeAssets();
+    TXTable t;
+    t.SetTblAlias("ASSETS");
+    t.SetUseTempCargo(true);
+    t.LoadTempTable(batAppend, nullptr);
+    t.Append();
+    t.FieldByName("GRP").SetAsString("N");
+    t.FieldByName("NAIM").SetAsString("posted");
+    t.Post();
+    std::shared_ptr<TLocalTempCopy> copy = t.FCursor;
+    int counted = -1;
+    std::thread reader([&] {
+        auto connection = copy->OpenConnection();
+        TQuery q;
+        q.DatabaseName = connection->Database().DatabaseName;
+        q.SQL << "SELECT COUNT(*) FROM ASSETS WHERE NAIM = 'posted' OR ID <= 4";
+        q.Open();
+        counted = q.Fields()[0].AsInteger();
+        q.Close();
+    });
+    reader.join();
+    EXPECT_EQ(counted, 5);
+    auto connection = copy->OpenConnection();
+    copy.reset();
+    const QString file = connection ? t.FCursor->Location() : QString();
+    TQuery q;
+    q.DatabaseName = connection->Database().DatabaseName;
+    q.SQL << "SELECT NAIM FROM ASSETS ORDER BY NAIM";
+    q.Open();
+    t.Close();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    QStringList names;
+    for (q.First(); !q.Eof(); q.Next()) names << q.Fields()[0].AsString();
+    EXPECT_EQ(names, (QStringList{"posted", "w", "x", "y", "z"}));
+    q.Close();
+    connection.reset();
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// The statements of a server copy on the kinds not run here, and on the two that are.
+TEST(TempCopySqlText, EveryKindGetsItsStatementsWithNamesQuoted)
+{
+    struct Case {
+        int kind;
+        const char* copy;
+        const char* fill;
+        const char* update;
+        const char* insert;
+        const char* drop;
+    };
+    const Case cases[] = {
+        {0, "ZZX1F", R"(INSERT INTO "ZZX1F" ("ID" , "NAIM") SELECT "ID" , "NAIM" FROM "ASSETS" WHERE "NAIM" = 'a')",
+         R"(UPDATE "ASSETS" SET "NAIM" = :P0 WHERE "ID" = :K)", R"(INSERT INTO "ASSETS" ("NAIM") VALUES (:P0))",
+         R"(DROP TABLE "ZZX1F")"},
+        {3, "dbo.ZZX1F",
+         "INSERT INTO [dbo].[ZZX1F] ([ID] , [NAIM]) SELECT [ID] , [NAIM] FROM [dbo].[ASSETS] WHERE \"NAIM\" = 'a'",
+         "UPDATE [dbo].[ASSETS] SET [NAIM] = :P0 WHERE [ID] = :K", "INSERT INTO [dbo].[ASSETS] ([NAIM]) VALUES (:P0)",
+         "DROP TABLE [dbo].[ZZX1F]"},
+        {4, "ZZX1F", R"(INSERT INTO "ZZX1F" ("ID" , "NAIM") SELECT "ID" , "NAIM" FROM "ASSETS" WHERE "NAIM" = 'a')",
+         R"(UPDATE "ASSETS" SET "NAIM" = :P0 WHERE "ID" = :K)", R"(INSERT INTO "ASSETS" ("NAIM") VALUES (:P0))",
+         R"(DROP TABLE "ZZX1F")"},
+        {5, "ZZX1F", "INSERT INTO [ZZX1F] ([ID] , [NAIM]) SELECT [ID] , [NAIM] FROM [ASSETS] WHERE \"NAIM\" = 'a'",
+         "UPDATE [ASSETS] SET [NAIM] = :P0 WHERE [ID] = :K", "INSERT INTO [ASSETS] ([NAIM]) VALUES (:P0)",
+         "DROP TABLE [ZZX1F]"},
+        {7, "ZZX31", R"(INSERT INTO "ZZX31" ("ID" , "NAIM") SELECT "ID" , "NAIM" FROM "ASSETS" WHERE "NAIM" = 'a')",
+         R"(UPDATE "ASSETS" SET "NAIM" = :P0 WHERE "ID" = :K)", R"(INSERT INTO "ASSETS" ("NAIM") VALUES (:P0))",
+         R"(DROP TABLE "ZZX31"|DROP SEQUENCE "ZZX31_SEQ")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TTblInfo copy;
+        copy.ServerKind = quint8(c.kind);
+        copy.PhysicalName = c.copy;
+        for (const char* name : {"T1F", "ID", "NAIM"}) {
+            TTblField* f = copy.Fields.Add();
+            f->FieldName = f->Alias = name;
+        }
+        const TTempCopySql sql(copy, c.kind == 3 ? "dbo.ASSETS" : "ASSETS", "ID");
+        EXPECT_EQ(sql.Fields(), (QStringList{"ID", "NAIM"}));
+        EXPECT_EQ(sql.KeyColumn(), 0);
+        EXPECT_EQ(sql.Fill(R"("NAIM" = 'a')").toStdString(), c.fill);
+        EXPECT_EQ(sql.Update().toStdString(), c.update);
+        EXPECT_EQ(sql.Insert().toStdString(), c.insert);
+        // The delete names the server table and the key as the update does.
+        EXPECT_EQ(sql.Delete(), "DELETE FROM " + sql.Update().section(' ', 1, 1) + " WHERE " +
+                                    sql.Update().section(" WHERE ", 1));
+        EXPECT_EQ(sql.Drop().join('|').toStdString(), c.drop);
+    }
+}
+
+namespace {
+
+// A logical alias whose names are qualified with an owner.
+class OwnerAlias final : public TblServices {
+public:
+    OwnerAlias() { previous_ = SetTblServices(this); }
+    ~OwnerAlias() override { SetTblServices(previous_); }
+    QString QualifyingOwner(const QString& alias) override { return alias == "XTEST" ? "OWNER" : QString(); }
+
+private:
+    TblServices* previous_ = nullptr;
+};
+
+}  // namespace
+
+// The copy's indexes are named without the server's owner; a description the local file
+// cannot hold fails with 10016 and leaves no file behind.
+TEST_P(XTableTempTest, ALocalCopyNamesItsIndexesWithoutOwnerAndRefusesWhatItCannotHold)
+{
+    MakeAssets();
+    {
+        OwnerAlias owner;
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo("ASSETS", info);
+        info.Alias = "OWNED";
+        info.OwnerItem = nullptr;  // a description of its own beside ASSETS
+        TTblIndex* byGroup = info.Indexes.Add();
+        byGroup->Name = "OWNER.ASSETS_GRP";
+        byGroup->Key = "GRP";
+        GetTblMan()->SaveTblInfo(info, false);
+        TXTable t;
+        t.SetTblAlias("OWNED");
+        t.SetUseTempCargo(true);
+        t.Open();
+        auto reader = t.FCursor->OpenConnection();
+        TQuery q;
+        q.DatabaseName = reader->Database().DatabaseName;
+        q.SQL << "SELECT name FROM pragma_index_list('ASSETS') WHERE origin = 'c'";
+        q.Open();
+        EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("ASSETS_GRP"));
+        q.Close();
+        EXPECT_EQ(t.TblInfo().Indexes.GetItem(1)->Name, QStringLiteral("ASSETS_GRP"));
+        EXPECT_TRUE(t.TblInfo().Indexes.GetItem(1)->Present);
+    }
+    TTblInfo bad;
+    GetTblMan()->ReadTblInfo("ASSETS", bad);
+    bad.Alias = "BADCOPY";
+    bad.OwnerItem = nullptr;
+    bad.Fields.GetItem(2)->FieldName = "NAIM X";
+    GetTblMan()->SaveTblInfo(bad, false);
+    TXTable t;
+    t.SetTblAlias("BADCOPY");
+    t.SetUseTempCargo(true);
+    const QString text = ErrorOf([&] { t.Open(); });
+    EXPECT_TRUE(text.contains("Невозможно создать временную таблицу по описанию 'BADCOPY'")) << text.toStdString();
+    EXPECT_FALSE(t.Active());
+    EXPECT_FALSE(t.FCursor);
+    EXPECT_EQ(t.DatabaseName, QStringLiteral("XTEST"));
+}

@@ -29,6 +29,11 @@ public:
     bool AbortOnProblem = true;
     int RecordCount = 0;  // 0: all records
     QString KeyViolTableName;
+    // Kept for the callers that hand a move's settings on; the move itself does not use them.
+    bool Transliterate = true;
+    int CommitCount = 0;
+    QString ProblemTableName;
+    QString ChangedTableName;
 
     int MovedCount = 0;
     int KeyViolCount = 0;

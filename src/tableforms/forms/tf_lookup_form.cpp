@@ -594,7 +594,20 @@ void TLookupForm::FixColumnItemClick()
 
 void TLookupForm::mnRefreshClick()
 {
-    if (table_->State() == dsBrowse && !table_->FUseTempCargo) table_->Refresh();
+    if (table_->FUseTempCargo) {
+        RefreshAnyDataSet(*table_);
+    } else if (table_->State() == dsBrowse) {
+        table_->Refresh();
+    }
+}
+
+void TLookupForm::AttachTempCargo(TTempCargo& /*copy*/)
+{
+    // The copy's refresh: Ctrl+R, "Обновить".
+    QAction* refresh = Item("mnRefresh");
+    refresh->setText(T(LookupText::RefreshItem));
+    refresh->setVisible(true);
+    refresh->setEnabled(true);
 }
 
 void TLookupForm::HelpBtnClick() { ShowHelp(kHelpContext); }

@@ -24,6 +24,7 @@ class QStatusBar;
 class QToolButton;
 class TDataSource;
 class TField;
+class TTempCargo;
 class TTfCom;
 class TTfInfo;
 class TXDBGrid;
@@ -93,6 +94,7 @@ public:
     void RefreshStatus() override { ShowSortOrder(); }
     bool IsLookup() const override { return true; }
     TDataSet* FormDataSet() const override;
+    void AttachTempCargo(TTempCargo& copy) override;
 
     // TTfChoiceHost
     TXTable& ChoiceTable() override { return *table_; }

@@ -11,6 +11,7 @@
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -824,4 +825,38 @@ TEST_P(LookupWindow, ATreeDescriptionOpensThePlainWindowHoldingItsGroupTable)
         Key(f, Qt::Key_Enter);
     }));
     EXPECT_EQ(Naim(table), QStringLiteral("ABC"));
+}
+
+// A look-up on a local copy attached by the component: the window offers "Обновить"
+// (Ctrl+R) for it, which reloads the copy from the server on the same record.
+TEST_P(LookupWindow, ALocalCopyOffersItsRefreshAndReloadsOnTheSameRecord)
+{
+    TTempCargo* attached = nullptr;
+    init = [&](TTfCom& c) {
+        attached = new TTempCargo;
+        c.TempCargo = attached;
+        attached->Attach(c);
+    };
+    TXTable table;
+    Lookup(table, [&](TLookupForm& f) {
+        TXTable& t = f.ChoiceTable();
+        EXPECT_TRUE(t.FUseTempCargo);
+        EXPECT_EQ(t.RecordCount(), 6);  // loaded when the window was made
+        QAction* refresh = f.Item("mnRefresh");
+        ASSERT_NE(refresh, nullptr);
+        EXPECT_TRUE(refresh->isVisible());
+        EXPECT_TRUE(refresh->isEnabled());
+        EXPECT_EQ(refresh->text(), QStringLiteral("Обновить"));
+        EXPECT_EQ(refresh->shortcut(), QKeySequence("Ctrl+R"));
+        ASSERT_TRUE(t.Locate("ID", 5));
+        db->Execute("UPDATE REFS SET NAIM = 'Delta' WHERE ID = 5");
+        Key(f, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(t.FieldByName("ID").AsInteger(), 5);
+        EXPECT_EQ(t.FieldByName("NAIM").AsString(), QStringLiteral("Delta"));
+        f.grab().save(QStringLiteral("/tmp/temp_cargo_lookup.png"));
+    });
+    ASSERT_NE(attached, nullptr);
+    EXPECT_EQ(com->TempCargo, attached);
+    FreeTempCargo(*com);
+    EXPECT_EQ(com->TempCargo, nullptr);
 }

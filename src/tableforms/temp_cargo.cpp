@@ -1,0 +1,344 @@
+#include "tableforms/temp_cargo.h"
+
+#include "common/app_exception.h"
+#include "common/message_boxes.h"
+#include "common/wait_window.h"
+#include "configdb/config_db.h"
+#include "platform/base/exception.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "tableforms/form_locks.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
+#include "tables/local_temp_copy.h"
+#include "tables/restrict_info.h"
+#include "tables/tbl_codes.h"
+#include "tables/xtable.h"
+
+#include <QAtomicInt>
+
+#include <algorithm>
+
+namespace {
+
+const QString kNotTemp = QStringLiteral("Ошибочный вызов TTempCargo::TempReload.\nТаблица не была открыта как временная");
+const QString kLockedReason = QStringLiteral("эта операция закрыта");
+const QString kNoLockParam = QStringLiteral("kfg_CachNoLock");
+const QString kCacheTreeParam = QStringLiteral("cfg_CacheTree");
+constexpr int kMaxIndexFields = 9;
+
+QStringList SplitNames(const QString& list)
+{
+    QStringList names;
+    for (const QString& part : list.split(u';')) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty()) names << name;
+    }
+    return names;
+}
+
+// The filter put back after a reload; a field the copy no longer has is no error here.
+void RestoreFilter(TXTable& table, bool filtered, const QString& text, const TXTable::TFilterHandler& handler)
+{
+    try {
+        table.SetFilter(text);
+        table.SetOnFilterRecord(handler);
+        table.SetFiltered(filtered);
+    } catch (const Exception& e) {
+        if (!e.Message().contains(QLatin1String(" of table"))) ShowAppException(e);
+    }
+}
+
+}  // namespace
+
+QString TempCargoConnectionName()
+{
+    // Two connections made within one tick of the clock must not share a name.
+    static QAtomicInt counter;
+    return QStringLiteral("TMP_CARGO_") + QString::number(counter.fetchAndAddRelaxed(1) + 1, 16).toUpper();
+}
+
+TTempCargo::TTempCargo()
+{
+    try {
+        if (TConfigDB* db = GetConfigDB()) {
+            bool value = NoLock;
+            if (db->GetBool(kNoLockParam, value, 0)) NoLock = value;
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+TTempCargo::~TTempCargo()
+{
+    if (Com && Com->TempCargo == this) Com->TempCargo = nullptr;
+    StopReader(true);
+    if (HookedClose && Table) {
+        Table->BeforeClose = SavedBeforeClose;
+        HookedClose = false;
+    }
+}
+
+void FreeTempCargo(TTempCargo* copy) { delete copy; }
+
+void FreeTempCargo(TTfCom& sender)
+{
+    TTempCargo* copy = sender.TempCargo;
+    sender.TempCargo = nullptr;
+    delete copy;
+}
+
+void TTempCargo::Attach(TTfCom& com)
+{
+    Com = &com;
+    if (!com.TempCargo) com.TempCargo = this;
+    if (com.Table) AttachTable(*com.Table);
+    com.OnFormCreate = [this](TTfCom& sender) { FormCreated(sender); };
+    if (CachesTree && com.InLookup && com.Info && (com.Info->StartGroup == 0 || com.Info->StartGroup == -1)) {
+        int group = 0;
+        if (TConfigDB* db = GetConfigDB(); db && db->GetInt(kCacheTreeParam, group, 0) && group >= 1)
+            com.Info->StartGroup = com.Info->StartGroup < 0 ? -1 - group : group;
+    }
+}
+
+void TTempCargo::AttachTable(TXTable& table)
+{
+    Table = &table;
+    table.SetUseTempCargo(true);
+    TTblInfo& info = table.TblInfo();
+    if (TTblField* first = info.Fields.GetItem(0); first && first->Kind == TblKind::Number &&
+                                                     first->SubType == TblSubtype::AutoInc) {
+        AutoIncKey = true;
+        first->SubType = TblSubtype::LongInt;
+    }
+    // The server's own string sizes, from a read of no rows.
+    TQuery probe;
+    probe.DatabaseName = info.Database;
+    probe.SQL << QLatin1String("SELECT * FROM ") + SqlIdentifier(info.PhysicalName, info.ServerKind, true)
+              << QStringLiteral("WHERE 1=2");
+    probe.Open();
+    for (const auto& f : info.Fields) {
+        if (f->Kind != TblKind::Character) continue;
+        const TField* column = probe.FindField(f->FieldName);
+        if (column && column->DataType() == ftString && column->Size() > 0 && column->Size() != f->Length)
+            f->Length = column->Size();
+    }
+    probe.Close();
+    SavedBeforeClose = table.BeforeClose;
+}
+
+void TTempCargo::FormCreated(TTfCom& com)
+{
+    if (!Table) return;
+    // Totals and conditions may now be computed by SQL on the server.
+    Table->Conds.TempCopyAttached = true;
+    if (com.Form) com.Form->AttachTempCargo(*this);
+    if (LoadOnCreate) TempReload(nullptr);
+}
+
+void TTempCargo::ReloadNow()
+{
+    if (OnBeforeReload) OnBeforeReload();
+    if (Table) TempReload(nullptr);
+}
+
+void TTempCargo::StopReader(bool /*clearStatus*/)
+{
+    // The background loader comes with its own work; until then no reader runs.
+}
+
+void TTempCargo::RefreshClick(QObject* sender)
+{
+    QObject* form = FormOfDataSet(Table);
+    if (form && sender != form && CheckFormLocked(form, kLockedReason)) return;
+    TempReload(nullptr);
+}
+
+void TTempCargo::TableBeforeClose(TDataSet& dataSet)
+{
+    if (Table) Table->BeforeClose = SavedBeforeClose;
+    HookedClose = false;
+    if (SavedBeforeClose) SavedBeforeClose(dataSet);
+    StopReader(false);
+}
+
+QString TTempCargo::CurrentIndexFields(TXTable& table)
+{
+    if (!table.IndexFieldNames().trimmed().isEmpty()) return table.IndexFieldNames();
+    const TTblInfo& info = table.TblInfo();
+    for (const auto& index : info.Indexes) {
+        const bool wanted = table.IndexName().isEmpty() ? index->Primary : index->Name == table.IndexName();
+        if (wanted) return index->Key;
+    }
+    return {};
+}
+
+void TTempCargo::BuildSplit(const QStringList& fields, const QVariantList& values, int serverKind)
+{
+    WhereBefore.clear();
+    WhereAfter.clear();
+    WhereEqual.clear();
+    SplitValues.clear();
+    const int count = std::min<int>({int(fields.size()), int(values.size()), kMaxIndexFields});
+    QStringList names, equal, before, after;
+    for (int i = 0; i < count; ++i) {
+        names << SqlIdentifier(fields[i], serverKind);
+        SplitValues.push_back(values[i]);
+    }
+    auto same = [&](int i) {
+        return values[i].isNull() ? names[i] + QLatin1String(" IS NULL")
+                                  : names[i] + QLatin1String("=:S") + QString::number(i);
+    };
+    for (int pivot = 0; pivot < count; ++pivot) {
+        QStringList lead;
+        for (int i = 0; i < pivot; ++i) lead << same(i);
+        const QString& name = names[pivot];
+        const QString mark = QLatin1String(":S") + QString::number(pivot);
+        if (!values[pivot].isNull()) {
+            before << QLatin1Char('(') +
+                          (lead + QStringList{QLatin1Char('(') + name + QLatin1String(" IS NULL OR ") + name +
+                                              QLatin1Char('<') + mark + QLatin1Char(')')})
+                              .join(QLatin1String(" AND ")) +
+                          QLatin1Char(')');
+            after << QLatin1Char('(') +
+                         (lead + QStringList{QLatin1Char('(') + name + QLatin1Char('>') + mark + QLatin1Char(')')})
+                             .join(QLatin1String(" AND ")) +
+                         QLatin1Char(')');
+        } else {
+            after << QLatin1Char('(') + (lead + QStringList{name + QLatin1String(" IS NOT NULL")}).join(QLatin1String(" AND ")) +
+                         QLatin1Char(')');
+        }
+        equal << same(pivot);
+    }
+    WhereBefore = before.join(QLatin1String(" OR "));
+    WhereAfter = after.join(QLatin1String(" OR "));
+    WhereEqual = equal.join(QLatin1String(" AND "));
+}
+
+QStringList TTempCargo::LoadQuery(const TRestrictInfo* restriction, const QString& filter) const
+{
+    const TTblInfo& info = Table->TblInfo();
+    QStringList lines{QLatin1String("SELECT * FROM ") + SqlIdentifier(info.PhysicalName, info.ServerKind, true)};
+    if (NoLock && info.ServerKind == TblServer::MSSQL) lines << QStringLiteral("(NOLOCK)");
+    QStringList parts;
+    if (restriction && restriction->NumKeyVals > 0) {
+        const QString own = restriction->BuildSQL(QString(), nullptr).trimmed();
+        if (!own.isEmpty()) parts << own;
+    }
+    if (!filter.trimmed().isEmpty()) parts << filter.trimmed();
+    if (!ExtraWhere.trimmed().isEmpty()) parts << ExtraWhere.trimmed();
+    if (!parts.isEmpty()) lines << QLatin1String("WHERE (") + parts.join(QLatin1String(" AND ")) + QLatin1Char(')');
+    return lines;
+}
+
+bool TTempCargo::TempReload(const TRestrictInfo* restriction)
+{
+    if (!Table) return false;
+    TXTable& table = *Table;
+    if (!table.FUseTempCargo || !table.Active() || !table.FCursor) {
+        WarningBox(table.TblInfo().Caption, kNotTemp);
+        return false;
+    }
+    const bool filtered = table.Filtered();
+    const QString filterText = table.Filter();
+    const TXTable::TFilterHandler filterHandler = table.FOnFilterRecord;
+    bool filterBack = false;
+    bool lastAfter = false;
+    bool ok = false;
+    bool controlsOff = false;
+    try {
+        if (SortMode == QLatin1String("3")) {
+            SortMode = QStringLiteral("2");
+            lastAfter = true;
+        }
+        TTblInfo& info = table.TblInfo();
+        TTblField* first = info.Fields.GetItem(0);
+        if (AutoIncKey && first) first->SubType = TblSubtype::AutoInc;
+        table.CheckBrowseMode();
+        if (table.State() == dsBrowse) {
+            WhereBefore.clear();
+            WhereAfter.clear();
+            WhereEqual.clear();
+            SplitValues.clear();
+            TWaitCursor cursor;
+            table.DisableControls();
+            controlsOff = true;
+            const TRestrictInfo* used = restriction ? restriction : &table.RestrictInfo;
+            const QString indexFields = CurrentIndexFields(table);
+            // The record to come back to: its restriction keys and its first field.
+            bool dropped = true;
+            QStringList locateFields;
+            std::vector<Variant> locateValues;
+            TField* firstField = first ? table.FindField(first->FieldName) : nullptr;
+            if (!table.IsEmpty() && firstField && !firstField->IsNull()) {
+                dropped = false;
+                const int keys = std::min(used->NumKeyVals, used->NumKeyFields);
+                for (int k = 0; k < keys && !dropped; ++k) {
+                    TField* f = table.FindField(used->KeyField[k]);
+                    const QString value = f ? f->AsString() : QString();
+                    const QString key = used->KeyVal[k];
+                    dropped = (k == keys - 1 && used->CheckPrefix) ? value.left(key.size()) != key : value != key;
+                    if (!dropped) {
+                        locateFields << used->KeyField[k];
+                        locateValues.push_back(f->AsVariant());
+                    }
+                }
+                if (!dropped && !locateFields.contains(first->FieldName, Qt::CaseInsensitive)) {
+                    locateFields << first->FieldName;
+                    locateValues.push_back(firstField->AsVariant());
+                }
+            }
+            // The place in the current order.
+            QStringList indexNames;
+            std::vector<Variant> indexValues;
+            if (!indexFields.trimmed().isEmpty() && !table.IsEmpty()) {
+                indexNames = SplitNames(indexFields).mid(0, kMaxIndexFields);
+                QVariantList plain;
+                for (const QString& name : indexNames) {
+                    const TField* f = table.FindField(name);
+                    indexValues.push_back(f ? f->AsVariant() : Variant());
+                    plain << (f && !f->IsNull() ? f->Value() : QVariant());
+                }
+                if (Background && !dropped) BuildSplit(indexNames, plain, info.ServerKind);
+            }
+            const QString filterSql = UseFormFilter ? table.GetFilterSQL(1, QString()) : QString();
+            StopReader(false);
+            table.SetFiltered(false);
+            table.SetFilter(QString());
+            table.SetOnFilterRecord(nullptr);
+            table.First();
+            if (!table.IsEmpty()) table.EmptyTable();
+            if (restriction) table.ApplyRestriction(restriction);
+            TQuery load;
+            load.DatabaseName = info.Database;
+            load.SQL = LoadQuery(used, filterSql);
+            load.Open();
+            const bool rows = !load.IsEmpty();
+            if (rows) table.BatchMoveFrom(load, batAppend, 0);
+            load.Close();
+            if (rows && !(indexNames.isEmpty() && dropped)) {
+                RestoreFilter(table, filtered, filterText, filterHandler);
+                filterBack = true;
+                bool found = false;
+                if (!table.IsEmpty()) {
+                    if (!dropped) found = table.Locate(locateFields.join(u';'), locateValues);
+                    if (!found && !indexNames.isEmpty() &&
+                        SplitNames(CurrentIndexFields(table)).mid(0, kMaxIndexFields).join(u';').compare(
+                            indexNames.join(u';'), Qt::CaseInsensitive) == 0)
+                        table.FindNearest(indexValues);
+                }
+            }
+            ok = true;
+        }
+    } catch (const EAbort&) {
+        ok = false;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        ok = false;
+    }
+    if (!filterBack) RestoreFilter(table, filtered, filterText, filterHandler);
+    if (controlsOff) table.EnableControls();
+    if (ok && lastAfter) table.Last();
+    return ok;
+}

@@ -1,0 +1,175 @@
+#include "tables/local_temp_copy.h"
+
+#include "platform/db/database.h"
+#include "platform/db/session.h"
+#include "platform/db/sql_dialect.h"
+#include "platform/db/table_catalog.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kDriver = QStringLiteral("STANDARD");
+const QString kLoadedRows = QStringLiteral("_LOADED_ROWS_");
+const QString kRowColumn = QStringLiteral("_ROW_");
+const QString kChangedRows = QStringLiteral("_CHANGED_ROWS_");
+const QString kPreRows = QStringLiteral("_PRE_ROWS_");
+
+int NextNumber()
+{
+    static QAtomicInt counter;
+    return counter.fetchAndAddRelaxed(1) + 1;
+}
+
+QString Quoted(const QString& name) { return SqlIdentifier(name, skLocal); }
+
+// The file and its WAL companions, deleted with the last holder.
+struct TTempFile {
+    QString path;
+    ~TTempFile()
+    {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+    }
+};
+
+QString TempFolder()
+{
+    const QString priv = Session().PrivateDir;
+    if (!priv.isEmpty() && QFileInfo(priv).isDir()) return priv;
+    return QDir::tempPath();
+}
+
+std::unique_ptr<TDatabase> Connect(const QString& path, const QString& name, bool create)
+{
+    auto db = std::make_unique<TDatabase>();
+    db->DatabaseName = name;
+    db->DriverName = kDriver;
+    const QFileInfo info(path);
+    db->Params = {QStringLiteral("PATH=") + info.absolutePath(), QStringLiteral("DATABASE NAME=") + info.fileName()};
+    if (create) db->Params << QStringLiteral("CREATE=TRUE");
+    db->Open();
+    return db;
+}
+
+}  // namespace
+
+TLocalTempCopy::TLocalTempCopy()
+{
+    const QDir folder(TempFolder());
+    const int number = NextNumber();
+    QString path;
+    for (int attempt = 0;; ++attempt) {
+        path = folder.filePath(QStringLiteral("tramin_copy_%1_%2_%3.db").arg(::getpid()).arg(number).arg(attempt));
+        if (!QFileInfo::exists(path)) break;
+    }
+    auto file = std::make_shared<TTempFile>();
+    file->path = path;
+    file_ = file;
+    db_ = Connect(path, QStringLiteral("TEMPCOPY_%1").arg(number), true);
+}
+
+TLocalTempCopy::~TLocalTempCopy()
+{
+    try {
+        db_.reset();
+    } catch (...) {
+        // The connection goes all the same; the file with it.
+    }
+}
+
+const QString& TLocalTempCopy::DatabaseName() const { return db_->DatabaseName; }
+
+const QString& TLocalTempCopy::Location() const { return static_cast<TTempFile*>(file_.get())->path; }
+
+void TLocalTempCopy::CreateTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
+                                 const QStringList& copied)
+{
+    const QStringList statements = CreateTableStatements(name, fields, indexes, skLocal);
+    const QString table = SqlIdentifier(name, skLocal, true);
+    QStringList columns{Quoted(kRowColumn) + QLatin1String(" INTEGER PRIMARY KEY")};
+    QStringList same;
+    for (const QString& c : copied) {
+        columns << Quoted(c);
+        same << QLatin1String("b.") + Quoted(c) + QLatin1String(" IS c.") + Quoted(c);
+    }
+    QString view = QLatin1String("CREATE VIEW ") + Quoted(kChangedRows) + QLatin1String(" AS SELECT c.* FROM ") + table +
+                   QLatin1String(" c WHERE NOT EXISTS (SELECT 1 FROM ") + Quoted(kLoadedRows) +
+                   QLatin1String(" b WHERE b.") + Quoted(kRowColumn) + QLatin1String(" = c.rowid");
+    for (const QString& s : same) view += QLatin1String(" AND ") + s;
+    view += QLatin1Char(')');
+    db_->StartTransaction();
+    try {
+        for (const QString& sql : statements) db_->Execute(sql);
+        db_->Execute(QLatin1String("CREATE TABLE ") + Quoted(kLoadedRows) + QLatin1String(" (") +
+                     columns.join(QLatin1String(", ")) + QLatin1Char(')'));
+        db_->Execute(view);
+        db_->Commit();
+    } catch (...) {
+        db_->Rollback();
+        throw;
+    }
+    table_ = name;
+    changedView_ = kChangedRows;
+    copied_ = copied;
+}
+
+void TLocalTempCopy::BeginLoad()
+{
+    const QString table = SqlIdentifier(table_, skLocal, true);
+    db_->Execute(QLatin1String("DROP TABLE IF EXISTS ") + Quoted(kPreRows));
+    db_->Execute(QLatin1String("CREATE TABLE ") + Quoted(kPreRows) + QLatin1String(" (R INTEGER PRIMARY KEY)"));
+    db_->Execute(QLatin1String("INSERT INTO ") + Quoted(kPreRows) + QLatin1String(" SELECT rowid FROM ") + table);
+}
+
+void TLocalTempCopy::EndLoad()
+{
+    QStringList columns;
+    for (const QString& c : copied_) columns << Quoted(c);
+    const QString list = columns.join(QLatin1String(", "));
+    db_->Execute(QLatin1String("INSERT OR REPLACE INTO ") + Quoted(kLoadedRows) + QLatin1String(" (") +
+                 Quoted(kRowColumn) + QLatin1String(", ") + list + QLatin1String(") SELECT rowid, ") + list +
+                 QLatin1String(" FROM ") + SqlIdentifier(table_, skLocal, true) +
+                 QLatin1String(" WHERE rowid NOT IN (SELECT R FROM ") + Quoted(kPreRows) + QLatin1Char(')'));
+    db_->Execute(QLatin1String("DROP TABLE ") + Quoted(kPreRows));
+}
+
+void TLocalTempCopy::RememberAllRows()
+{
+    QStringList columns;
+    for (const QString& c : copied_) columns << Quoted(c);
+    const QString list = columns.join(QLatin1String(", "));
+    const bool own = !db_->InTransaction();
+    if (own) db_->StartTransaction();
+    try {
+        db_->Execute(QLatin1String("DELETE FROM ") + Quoted(kLoadedRows));
+        db_->Execute(QLatin1String("INSERT INTO ") + Quoted(kLoadedRows) + QLatin1String(" (") + Quoted(kRowColumn) +
+                     QLatin1String(", ") + list + QLatin1String(") SELECT rowid, ") + list + QLatin1String(" FROM ") +
+                     SqlIdentifier(table_, skLocal, true));
+        if (own) db_->Commit();
+    } catch (...) {
+        if (own) db_->Rollback();
+        throw;
+    }
+}
+
+TLocalTempCopy::TConnection::~TConnection()
+{
+    try {
+        db_.reset();
+    } catch (...) {
+        // Closing a reading connection has nothing to report.
+    }
+}
+
+std::unique_ptr<TLocalTempCopy::TConnection> TLocalTempCopy::OpenConnection() const
+{
+    std::unique_ptr<TConnection> c(new TConnection);
+    c->file_ = file_;
+    c->db_ = Connect(Location(), QStringLiteral("TEMPCOPY_%1").arg(NextNumber()), false);
+    return c;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// TLocalTempCopy: the store of a table's local temporary copy: a SQLite database file of its
+// own in WAL mode, connected under a database name of the default session, that a second
+// connection of the process (a background reader) can open as well. The file is deleted when
+// the copy and every second connection on it are gone. Beside the copied table the file
+// keeps the rows as they were loaded from the server table, so that writing the copy back
+// sends only what changed in it.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TDatabase;
+class TFieldDefs;
+class TIndexDefs;
+
+class TLocalTempCopy {
+public:
+    // Makes the empty file and connects to it; raises EDatabaseError when it cannot.
+    TLocalTempCopy();
+    ~TLocalTempCopy();
+    TLocalTempCopy(const TLocalTempCopy&) = delete;
+    TLocalTempCopy& operator=(const TLocalTempCopy&) = delete;
+
+    TDatabase& Database() const { return *db_; }
+    const QString& DatabaseName() const;
+    const QString& Location() const;
+    const QString& TableName() const { return table_; }
+
+    // Creates the copied table; `copied` are its columns that stand for the description's
+    // fields (the ones the write-back compares).
+    void CreateTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
+                     const QStringList& copied);
+
+    // Loading from the server table, inside one transaction of the copy's database:
+    // BeginLoad before the rows come, EndLoad once they are in; the rows added in between
+    // count as the server's. RememberAllRows takes every row
+    // as it stands now as the server's (after a successful write-back).
+    void BeginLoad();
+    void EndLoad();
+    void RememberAllRows();
+    // The view of the rows that are new or changed since they came from the server.
+    const QString& ChangedRowsView() const { return changedView_; }
+
+    // A second connection on the file for the thread that calls Open; the file stays while
+    // it lives, even when the copy is gone meanwhile.
+    class TConnection {
+    public:
+        ~TConnection();
+        TDatabase& Database() const { return *db_; }
+
+    private:
+        friend class TLocalTempCopy;
+        TConnection() = default;
+        std::shared_ptr<void> file_;
+        std::unique_ptr<TDatabase> db_;
+    };
+    std::unique_ptr<TConnection> OpenConnection() const;
+
+private:
+    std::shared_ptr<void> file_;  // deletes the file and its WAL companions when the last holder goes
+    std::unique_ptr<TDatabase> db_;
+    QString table_;
+    QString changedView_;
+    QStringList copied_;
+};

@@ -1,0 +1,77 @@
+#include "configdb/config_db_fixture.h"
+#include "formula/descript.h"
+#include "tableforms/tf_cache_config.h"
+#include "tables/tbl_info.h"
+
+namespace {
+
+class TfCacheConfigTest : public ConfigDBTest {
+protected:
+    void SetUp() override
+    {
+        ConfigDBTest::SetUp();
+        ASSERT_TRUE(Load()) << cfg->LoadErrorText().toStdString();
+        fresh.params.Register(*cfg);
+    }
+    // The operator's own value of the form's parameter, from 2001 on.
+    void Set(const QString& prefix, const QString& alias, int value)
+    {
+        AddRow(TTfCacheConfig::ParamName(prefix, alias), user.code, "2001-01-01", "", QString::number(value));
+        cfg->IncConfigChangeCount();
+    }
+    FreshConfigParams fresh;
+};
+INSTANTIATE_TEST_SUITE_P(Drivers, TfCacheConfigTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+// The answer for one form: automatic by where its table lives, never, always, and in the
+// background where the form offers it.
+TEST_P(TfCacheConfigTest, AFormIsShownOnACopyAsItsParametersSay)
+{
+    TTfCacheConfig config;
+    config.Register(TCacheForm{"REG_WITH_A_LONG_ALIAS", "Реестр", 1});
+    config.Register(TCacheForm{"REG_WITH_A_LONG_OTHER", "Другой", 0});
+    config.Register(TCacheForm{"PLAIN", "Простой", 0});
+    EXPECT_EQ(config.TmpList().Object(0)->Descript.Name, QStringLiteral("tmp_REG_WITH_A_"));
+    EXPECT_EQ(config.ThrList().Object(0)->Descript.Name, QStringLiteral("thr_REG_WITH_A_"));
+    EXPECT_EQ(config.ThrList().Count(), 1);
+    TTblInfo server;
+    server.Database = "TRAMIN";
+    // Left at -1: a copy exactly when the table is on a database server.
+    const int automatic = GetParam() == TestDriver::Firebird ? 1 : 0;
+    EXPECT_EQ(config.Apply("PLAIN", &server), automatic);
+    TTblInfo nowhere;
+    EXPECT_EQ(config.Apply("PLAIN", &nowhere), 0);
+    EXPECT_EQ(config.Apply("NOT_REGISTERED", &server), 0);
+    struct Case {
+        int tmp, thr, answer;
+    };
+    for (const Case& c : {Case{1, 0, 1}, Case{1, 1, 2}, Case{0, 1, 0}, Case{-1, 1, automatic ? 2 : 0}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.tmp).arg(c.thr).toStdString());
+        Exec("DELETE FROM X_VALUE WHERE XAR_OBOZ LIKE 'tmp_%' OR XAR_OBOZ LIKE 'thr_%'");
+        Set("tmp_", "REG_WITH_A_LONG_ALIAS", c.tmp);
+        Set("thr_", "REG_WITH_A_LONG_ALIAS", c.thr);
+        EXPECT_EQ(config.Apply("reg_with_a_long_alias", &server), c.answer);
+        // Another alias of the same first 11 characters shares the parameter, without the
+        // background choice.
+        EXPECT_EQ(config.Apply("REG_WITH_A_LONG_OTHER", &server), std::min(c.answer, 1));
+    }
+}
+
+// The register forms named in "kfg_Ree_All" register on every answer; blank pieces are skipped.
+TEST_P(TfCacheConfigTest, TheRegistersOfTheSettingRegisterOnEveryAnswer)
+{
+    ASSERT_TRUE(cfg->SetStr("kfg_Ree_All", "REE_A; ;REE_B;"));
+    TTfCacheConfig config;
+    Set("tmp_", "REE_B", 1);
+    EXPECT_EQ(config.Apply("REE_B", nullptr), 1);
+    ASSERT_EQ(config.TmpList().Count(), 2);
+    EXPECT_EQ(config.TmpList().Alias(0), QStringLiteral("REE_A"));
+    EXPECT_EQ(config.TmpList().Alias(1), QStringLiteral("REE_B"));
+    EXPECT_EQ(config.ThrList().Count(), 0);
+    config.LoadRegisters();
+    EXPECT_EQ(config.TmpList().Count(), 2);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+}  // namespace
