@@ -227,6 +227,7 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     form->Init(std::move(op.Table), std::move(op.Info), com, op.OwnCom != nullptr);
     op.OwnCom.release();
     if (tree) {
+        tree->SetTreeLookup(dynamic_cast<TTfTreeLookupLink*>(owner));
         try {
             tree->InitTree();
         } catch (const std::exception& e) {

@@ -1,6 +1,9 @@
 #include "tableforms/forms/tf_tree_form.h"
 
 #include "common/app_exception.h"
+#include "common/command_services.h"
+#include "common/sql_literal.h"
+#include "configdb/config_db.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
@@ -8,16 +11,22 @@
 #include "tableforms/form_locks.h"
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
 #include "tableforms/tf_toolbar.h"
+#include "tables/code_filters.h"
 #include "tables/cond_texts.h"
 #include "tables/tbl_codes.h"
+#include "tables/tbl_services.h"
+#include "tables/xfilters.h"
+#include "tables/xorders.h"
 #include "tables/xtable.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -37,6 +46,11 @@ inline constexpr char16_t NoCurrent[] = u"Не удалось найти тек�
 inline constexpr char16_t SetDefault[] = u"Установить текущий элемент в качестве умолчания?";
 inline constexpr char16_t DefaultDropped[] = u"При таком положении в дереве умолчание отменяется";
 inline constexpr char16_t NoDefault[] = u"\nНо оно не было установлено или уже было отменено";
+inline constexpr char16_t FullLoad[] =
+    u"Работа с полной табличной формой в этом режиме\nможет привести к сильному замедлению операций.\n"
+    u"Вы действительно готовы подожать?";
+inline constexpr char16_t NoFreeSlot[] = u"Нет свободного поля ограничения для группы";
+inline constexpr char16_t ExtLogged[] = u"Условие дерева табличной формы %1 в запросе: %2";
 }  // namespace Txt
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
@@ -47,6 +61,29 @@ bool DigitsOnly(const QString& s)
     for (QChar c : s)
         if (!c.isDigit()) return false;
     return true;
+}
+
+bool OfTable(const std::exception& e) { return QString::fromUtf8(e.what()).contains(QLatin1String(" of table")); }
+
+int FieldIndex(const TDataSet& dataSet, const TField* field)
+{
+    for (int i = 0; i < dataSet.Fields().Count(); ++i)
+        if (&dataSet.Fields()[i] == field) return i;
+    return -1;
+}
+
+// The window caption as the title of the full-load question: without what follows " (",
+// and, while longer than 50 characters, without what follows ": " or " от ".
+QString QuestionTitle(QString caption)
+{
+    auto cut = [&caption](const char* at) {
+        const qsizetype i = caption.indexOf(QString::fromUtf8(at));
+        if (i >= 0) caption = caption.left(i);
+    };
+    cut(" (");
+    if (caption.size() > 50) cut(": ");
+    if (caption.size() > 50) cut(" от ");
+    return caption;
 }
 
 }  // namespace
@@ -72,6 +109,9 @@ TTfTreeForm::TTfTreeForm(QWidget* parent) : TTfWndForm(parent)
     tree_->Separator = QStringLiteral("-");
     tree_->TopGroupText = QStringLiteral("0");
     tree_->SelectedItem = 1;
+    tree_->AutoFilter = false;
+    // Groups are moved by the window's own drop, which the editing of groups brings.
+    tree_->setDragEnabled(false);
     treeStatus_ = new QLabel(treePage_);
     treeStatus_->setObjectName(QStringLiteral("DBStatusBar"));
     treeStatus_->setVisible(false);
@@ -90,9 +130,9 @@ TTfTreeForm::TTfTreeForm(QWidget* parent) : TTfWndForm(parent)
     connect(reload, &QAction::triggered, this, [this, locked] {
         if (!locked()) ReloadTree();
     });
-    QAction* mode = menu->addAction(T(Txt::SelectionMode));
-    mode->setObjectName(QStringLiteral("TreeSelectionMode"));
-    connect(mode, &QAction::triggered, this, [this, locked] {
+    modeAction_ = menu->addAction(T(Txt::SelectionMode));
+    modeAction_->setObjectName(QStringLiteral("TreeSelectionMode"));
+    connect(modeAction_, &QAction::triggered, this, [this, locked] {
         if (!locked()) ToggleSelectionMode();
     });
     QAction* byDefault = menu->addAction(T(Txt::DefaultItem));
@@ -101,11 +141,13 @@ TTfTreeForm::TTfTreeForm(QWidget* parent) : TTfWndForm(parent)
         if (!locked()) SetDefaultNode();
     });
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree_, &QWidget::customContextMenuRequested, this, [this, menu, mode](const QPoint& at) {
-        mode->setVisible(treeStatus_->isVisibleTo(treePage_));
+    connect(tree_, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& at) {
+        modeAction_->setVisible(treeStatus_->isVisibleTo(treePage_));
         menu->popup(tree_->viewport()->mapToGlobal(at));
     });
 }
+
+TTfTreeForm::~TTfTreeForm() = default;
 
 void TTfTreeForm::HideTreeItems(TTfInfo& info)
 {
@@ -121,30 +163,57 @@ void TTfTreeForm::InitTree()
 {
     TTfInfo& info = *Info();
     TXTable& table = *Table();
+    tree_->AutoFilter = false;
     if (!info.AllGroupsTitle.trimmed().isEmpty()) tree_->Caption1 = info.AllGroupsTitle;
     if (!info.ByGroupsTitle.trimmed().isEmpty()) tree_->Caption2 = info.ByGroupsTitle;
-    TXTable& source = info.TreeMode == 2 && GroupTable ? *GroupTable : table;
-    auto nameOf = [&source](const QString& alias) -> QString {
-        if (alias.trimmed().isEmpty()) return {};
-        const TTblField* desc = source.TblInfo().FindField(alias.trimmed());
-        return desc && source.FindField(desc->FieldName) ? desc->FieldName : QString();
+    const bool groupTable = info.TreeMode == 2;
+    // The manager opens the group table of a description that names one; none is a bad description.
+    if (groupTable && !GroupTable) throw ETfError(12012, info.TfAlias);
+    TXTable& source = groupTable ? *GroupTable : table;
+
+    // The tree's fields by their aliases, each field taking the first role it names.
+    const TTblField* keyDesc = nullptr;
+    auto same = [](const QString& alias, const QString& name) {
+        return !name.trimmed().isEmpty() && alias.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
     };
-    keyName_ = nameOf(info.CodeField);
-    groupName_ = nameOf(info.GroupField);
-    textName_ = nameOf(info.GroupNameField);
-    flagName_ = info.TreeMode == 1 ? nameOf(info.GroupFlagField) : QString();
-    kindName_ = info.TreeMode == 2 ? nameOf(info.GroupKindField) : QString();
-    if (info.TreeMode == 1) {
+    const TTblFields& fields = source.TblInfo().Fields;
+    for (int i = 0; i < fields.Count(); ++i) {
+        const TTblField& desc = *fields.GetItem(i);
+        TField* field = source.FindField(desc.FieldName);
+        if (!field || desc.Alias.trimmed().isEmpty()) continue;
+        const QString alias = desc.Alias.trimmed();
+        if (same(alias, info.CodeField)) {
+            tree_->KeyFieldNo = FieldIndex(source, field);
+            keyName_ = field->FieldName();
+            keyDesc = &desc;
+        } else if (same(alias, info.GroupField)) {
+            tree_->GroupFieldNo = FieldIndex(source, field);
+            groupName_ = field->FieldName();
+        } else if (same(alias, info.GroupNameField)) {
+            tree_->TextFieldNo = FieldIndex(source, field);
+            textName_ = field->FieldName();
+        } else if (!groupTable && same(alias, info.GroupFlagField)) {
+            flagName_ = field->FieldName();
+        } else if (groupTable && same(alias, info.GroupKindField)) {
+            kindName_ = field->FieldName();
+        }
+    }
+    numericKey_ = keyDesc && keyDesc->Kind == TblKind::Number;
+    if (!groupTable) {
+        readOnly_ = table.ReadOnly;
         groupField_ = groupName_.isEmpty() ? nullptr : table.FindField(groupName_);
         if (groupField_) groupFields_ << groupField_->FieldName();
         groupKinds_ << QString();
     } else {
+        // The menu's access to the form named like the group table decides whether groups change.
+        readOnly_ = (TfMenuAccess(GroupTable->TblAlias()) & 4) != 0;
         for (const QString& part : info.GroupTableCodeField.split(u';', Qt::SkipEmptyParts)) {
             const qsizetype eq = part.indexOf(u'=');
             const QString alias = (eq >= 1 ? part.left(eq) : part).trimmed();
             const QString kind = eq >= 1 ? part.mid(eq + 1).trimmed() : QString();
             TField& field = table.FieldByAlias(alias);
             groupFields_ << field.FieldName();
+            while (groupKinds_.size() < groupFields_.size() - 1) groupKinds_ << QString();
             groupKinds_ << kind;
             groupField_ = &field;
         }
@@ -162,7 +231,7 @@ void TTfTreeForm::InitTree()
     tree_->OnChange = [this](QTreeWidgetItem* node) { SelectGroup(node); };
 }
 
-QString TTfTreeForm::TreeQuery() const
+QString TTfTreeForm::TreeQuery()
 {
     const TTfInfo& info = *Info();
     const TXTable& source = info.TreeMode == 2 && GroupTable ? *GroupTable : *Table();
@@ -175,16 +244,22 @@ QString TTfTreeForm::TreeQuery() const
         const QString flag = flagName_ + QStringLiteral(" = 'T'");
         condition = condition.isEmpty() ? flag : u'(' + condition + QStringLiteral(") And ") + flag;
     }
-    const QString ext = info.ExtCondition.trimmed();
-    if (!ext.isEmpty()) {
+    // The stored condition is an administrator's fragment of the query, used as it stands; its
+    // first use in a window is written to the audit log.
+    const QString ext = TrimLeft(info.ExtCondition);
+    if (!ext.trimmed().isEmpty()) {
+        if (!extLogged_) {
+            extLogged_ = true;
+            GetTblServices().LogStoredSqlUse(T(Txt::ExtLogged).arg(info.TfAlias, ext));
+        }
         QString extra = ext;
         if (ext.startsWith(QLatin1String("FROM "), Qt::CaseInsensitive)) {
             const qsizetype where = ext.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
             from = where >= 0 ? ext.mid(5, where - 5) : ext.mid(5);
             extra = where >= 0 ? ext.mid(where + 7) : QString();
         }
-        if (condition.trimmed().isEmpty()) condition = extra;
-        else if (!extra.trimmed().isEmpty()) condition = u'(' + condition + QStringLiteral(") And (") + extra + u')';
+        if (condition.trimmed().isEmpty() || extra.trimmed().isEmpty()) condition += extra;
+        else condition = u'(' + condition + QStringLiteral(") And (") + extra + u')';
     }
     const QString order = info.StartGroup < 0 ? keyName_ : groupName_ + u',' + textName_;
     return QStringLiteral("SELECT ") + keyName_ + QStringLiteral(", ") + groupName_ + QStringLiteral(", ") + textName_ +
@@ -223,20 +298,50 @@ void TTfTreeForm::ShowTree()
     splitter_->setSizes({treeWidth, std::max(width() - treeWidth, 1)});
 }
 
+int TTfTreeForm::CacheStart() const
+{
+    int start = 0;
+    if (TempCopy.Present && TempCopy.CachesTree)
+        if (TConfigDB* db = GetConfigDB()) db->GetInt(QStringLiteral("cfg_CacheTree"), start, 0);
+    return std::max(start, 0);
+}
+
 int TTfTreeForm::StartNode() const
 {
     const TTfInfo& info = *Info();
+    if (lookup_) {
+        // Opened from a tree look-up: on its node.
+        TDBTreeView& other = lookup_->LookupTree();
+        QTreeWidgetItem* selected = other.currentItem();
+        const int index = other.AbsoluteIndex(selected);
+        if (index >= 0 && index < 2) return index;
+        if (const TCodes* entry = other.NodeEntry(selected))
+            if (QTreeWidgetItem* node = tree_->FindNode(entry->Code)) return tree_->AbsoluteIndex(node);
+        return CacheStart();
+    }
     if (!info.TreeNodeKey.trimmed().isEmpty())
         if (QTreeWidgetItem* node = tree_->FindNode(info.TreeNodeKey)) return tree_->AbsoluteIndex(node);
     const int n = info.StartGroup < 0 ? ~info.StartGroup : info.StartGroup;
-    if (n == 0) return 0;
-    // The n-th group under "by groups" (as far as there are), else that node itself.
+    if (n == 0) return CacheStart();
+    // The (n - 1)-th group under "by groups" (the last when there are fewer), else that node.
     QTreeWidgetItem* byGroups = tree_->NodeAt(1);
     const int k = byGroups ? std::min(n - 1, byGroups->childCount()) : 0;
     return k > 0 ? tree_->AbsoluteIndex(byGroups->child(k - 1)) : 1;
 }
 
-bool TTfTreeForm::TreeChanging(QTreeWidgetItem*)
+int TTfTreeForm::RestrictionSlot() const
+{
+    const TRestrictInfo& r = Table()->RestrictInfo;
+    const QString name = groupField_ ? groupField_->FieldName() : QString();
+    int last = -1;
+    for (int i = 0; i < TRestrictInfo::kMaxKeys; ++i) {
+        if (r.KeyField[i].trimmed().compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (!r.KeyField[i].trimmed().isEmpty()) last = i;
+    }
+    return last + 1 < TRestrictInfo::kMaxKeys ? last + 1 : -1;
+}
+
+bool TTfTreeForm::TreeChanging(QTreeWidgetItem* next)
 {
     try {
         Table()->CheckBrowseMode();
@@ -244,15 +349,32 @@ bool TTfTreeForm::TreeChanging(QTreeWidgetItem*)
         ShowAppException(e);
         return false;
     }
-    return Table()->State() == dsBrowse;
+    if (Table()->State() != dsBrowse) return false;
+    const int index = tree_->AbsoluteIndex(next);
+    // With all four key slots taken by other fields the group has nowhere to go.
+    if (Info()->GroupByRestrict && index > 0 && RestrictionSlot() < 0) {
+        GetPrompts().Message(TMsgKind::Warning, Caption(), T(Txt::NoFreeSlot), mbOK, mrOk);
+        return false;
+    }
+    if (TempCopy.CachesTree && index == 0) {
+        int flags = 1;
+        if (TConfigDB* db = GetConfigDB()) db->GetInt(QStringLiteral("cfg_FullLoad"), flags, 0);
+        if ((flags & 1) &&
+            GetPrompts().Message(TMsgKind::Confirmation, QuestionTitle(Caption()), T(Txt::FullLoad), mbYes | mbNo,
+                                 mrNo) != mrYes)
+            return false;
+    }
+    return true;
 }
+
+QString TTfTreeForm::Literal(const QString& code) const { return ValueToSQL(TMValue(code), true, Table()->TblInfo().ServerKind); }
 
 QString TTfTreeForm::Comparison(const QString& code, bool byGroups) const
 {
     if (numericGroup_) return DigitsOnly(code) ? u'=' + code : QStringLiteral("<0");
     QString text = code;
     if (byGroups && groupFieldSize_ > 0 && text.size() > groupFieldSize_) text = QStringLiteral(" ");
-    return u'=' + QuotedStr(text);
+    return u'=' + Literal(text);
 }
 
 bool TTfTreeForm::Fits(int fieldIndex, const QString& kind) const
@@ -261,7 +383,7 @@ bool TTfTreeForm::Fits(int fieldIndex, const QString& kind) const
     return own.isEmpty() || kind.isEmpty() || own == kind;
 }
 
-QString TTfTreeForm::GroupCondition(QTreeWidgetItem* node) const
+QString TTfTreeForm::GroupCondition(QTreeWidgetItem* node)
 {
     const int index = tree_->AbsoluteIndex(node);
     if (index <= 0) return {};
@@ -284,9 +406,13 @@ QString TTfTreeForm::GroupCondition(QTreeWidgetItem* node) const
                 QTreeWidgetItem* child = parent->child(c);
                 const TCodes* e = tree_->NodeEntry(child);
                 if (e && !e->Code.trimmed().isEmpty() && (!numericGroup_ || DigitsOnly(e->Code))) {
+                    if (treeFilter_) {
+                        treeFilter_->Codes << e->Code;
+                        treeFilter_->CodeKinds << e->Kind;
+                    }
                     for (int i = 0; i < groupFields_.size(); ++i) {
                         if (!Fits(i, e->Kind)) continue;
-                        const QString value = numericGroup_ ? e->Code : QuotedStr(e->Code);
+                        const QString value = numericGroup_ ? e->Code : Literal(e->Code);
                         condition += (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" OR ")) +
                                      groupFields_[i] + u'=' + value;
                     }
@@ -304,28 +430,126 @@ QString TTfTreeForm::GroupCondition(QTreeWidgetItem* node) const
     return condition;
 }
 
+void TTfTreeForm::ReloadCopy() const
+{
+    if (TempCopy.Reload) TempCopy.Reload();
+}
+
 void TTfTreeForm::SelectGroup(QTreeWidgetItem* node)
 {
+    TXTable& table = *Table();
+    const bool disable = TempCopy.Present;
+    if (disable) table.DisableControls();
     try {
-        TXTable& table = *Table();
-        const QString condition = GroupCondition(node);
-        if (!condition.isEmpty()) {
-            if (!selection_) selection_ = table.ServFilters.Add(QString());
-            selection_->SQL = condition;
-            table.SetFilter(table.ServFilters.GetSQL());
-            table.SetXFiltered(true);
-        } else {
-            if (selection_) selection_->SQL.clear();
-            const QString sql = table.ServFilters.GetSQL();
-            table.SetXFiltered(InitialFilterMoved() || !sql.isEmpty());
-            table.SetFilter(sql);
-            if (sql.isEmpty()) table.First();
-        }
-        treeStatus_->setText(T(Txt::ModePrefix) + T(StrictSelection ? Txt::Strict : Txt::Through));
+        if (Info()->GroupByRestrict) SelectByRestriction(node);
+        else SelectByFilter(node);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
-        if (!QString::fromUtf8(e.what()).contains(QLatin1String(" of table"))) ShowAppException(e);
+        if (!OfTable(e)) ShowAppException(e);
     }
+    if (disable) table.EnableControls();
+}
+
+void TTfTreeForm::SelectByRestriction(QTreeWidgetItem* node)
+{
+    TXTable& table = *Table();
+    TRestrictInfo& r = table.RestrictInfo;
+    const int slot = RestrictionSlot();
+    if (tree_->AbsoluteIndex(node) != 0) {
+        if (slot < 0) {
+            GetPrompts().Message(TMsgKind::Warning, Caption(), T(Txt::NoFreeSlot), mbOK, mrOk);
+            return;
+        }
+        const TCodes* entry = tree_->NodeEntry(node);
+        r.KeyField[slot] = groupField_->FieldName();
+        r.KeyVal[slot] = entry && !entry->Code.isEmpty() ? entry->Code : tree_->TopGroupText;
+        r.NumKeyFields = r.NumKeyVals = slot + 1;
+        if (TempCopy.Reload) TempCopy.Reload();
+        else table.ApplyRestriction(nullptr);
+    } else if (slot > 0) {
+        r.KeyVal[slot].clear();
+        r.NumKeyFields = r.NumKeyVals = slot;
+        table.ApplyRestriction(nullptr);
+        ReloadCopy();
+    } else if (slot == 0) {
+        r.KeyVal[0].clear();
+        table.CancelRestriction();
+        ReloadCopy();
+        // Back to the form's own order: the first default one with prefix search that does
+        // not begin with the group field.
+        TOrders& orders = table.Orders();
+        const QString groupPrefix = groupField_->FieldName() + u';';
+        for (int i = 0; i < orders.Count(); ++i) {
+            TOrder* order = orders.GetItem(i);
+            const QString keys = order->OrderIndex ? order->OrderIndex->Key : QString();
+            if (!order->IsDefault || !order->Usable || !order->PrefixSearch || order == orders.CurrentOrder ||
+                keys.startsWith(groupPrefix, Qt::CaseInsensitive))
+                continue;
+            table.SetIndexByName(order->IndexName);
+            orders.CurrentOrder = order;
+            break;
+        }
+        if (!TempCopy.Present) table.First();
+    }
+    ShowStatus();
+    ColEnterEvent();
+}
+
+void TTfTreeForm::SelectByFilter(QTreeWidgetItem* node)
+{
+    TXTable& table = *Table();
+    const TTfInfo& info = *Info();
+    const int index = tree_->AbsoluteIndex(node);
+    if (index > 0) {
+        const TCodes* entry = tree_->NodeEntry(node);
+        const QString code = entry && !entry->Code.isEmpty() ? entry->Code : tree_->TopGroupText;
+        if (info.TreeFilter) {
+            if (!treeFilter_) {
+                auto filter = std::make_unique<TTfTreeFilter>(groupFields_, &groupKinds_, true);
+                filter->SetDataSet(&table);
+                treeFilter_ = static_cast<TTfTreeFilter*>(
+                    table.CodeFilters.Add(FilterTextOf(FilterText::TreeFilterKey), std::move(filter)));
+            }
+            treeFilter_->Selection = index;
+            treeFilter_->Codes.clear();
+            treeFilter_->CodeKinds.clear();
+            if (!code.trimmed().isEmpty()) {
+                treeFilter_->Codes << code;
+                treeFilter_->CodeKinds << (entry ? entry->Kind : QString());
+            }
+        }
+        const QString condition = GroupCondition(node);
+        if (info.TreeFilter) {
+            treeFilter_->Enabled = 1;
+            treeFilter_->Condition = condition;
+            ReloadCopy();
+            table.UpdateFiltered();
+        } else {
+            if (!selection_) selection_ = table.ServFilters.Add(QString());
+            selection_->SQL = condition;
+            try {
+                table.SetFilter(table.ServFilters.GetSQL());
+            } catch (const std::exception& e) {
+                if (!OfTable(e)) throw;
+            }
+            ReloadCopy();
+            table.SetXFiltered(true);
+        }
+    } else {
+        QString sql;
+        if (info.TreeFilter) {
+            if (treeFilter_) treeFilter_->Enabled = 0;
+            table.UpdateFiltered();
+        } else {
+            if (selection_) selection_->SQL.clear();
+            sql = table.ServFilters.GetSQL();
+            table.SetXFiltered(InitialFilterMoved() || !sql.isEmpty());
+            table.SetFilter(sql);
+        }
+        if (TempCopy.Reload) TempCopy.Reload();
+        else if (!info.TreeFilter && sql.isEmpty()) table.First();
+    }
+    treeStatus_->setText(T(Txt::ModePrefix) + T(StrictSelection ? Txt::Strict : Txt::Through));
 }
 
 void TTfTreeForm::ReloadTree()
@@ -384,8 +608,48 @@ void TTfTreeForm::SetDefaultNode()
         info.TreeNodeKey.clear();
 }
 
-void TTfTreeForm::closeEvent(QCloseEvent* event)
+void TTfTreeForm::BeforeRelease()
 {
-    if (Info() && !isMinimized()) Info()->TreePanelWidth = treePage_->width();
-    TTfWndForm::closeEvent(event);
+    tree_->OnChanging = nullptr;
+    tree_->OnChange = nullptr;
+    if (GroupTable) {
+        tree_->DataSet = nullptr;
+        try {
+            GroupTable->Close();
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+        GroupTable.reset();
+    }
+    QWidget* frame = TfWindowFrame(this);
+    if (Info() && !(frame && frame->isMinimized())) Info()->TreePanelWidth = treePage_->width();
+    if (lookup_) {
+        // The look-up's tree takes this window's node, by position for the roots, else by code.
+        TDBTreeView& other = lookup_->LookupTree();
+        QTreeWidgetItem* selected = tree_->currentItem();
+        const int index = tree_->AbsoluteIndex(selected);
+        QTreeWidgetItem* node = nullptr;
+        if (index >= 0 && index < 2) node = other.NodeAt(index);
+        else if (const TCodes* entry = tree_->NodeEntry(selected)) node = other.FindNode(entry->Code);
+        if (!node) node = other.topLevelItem(0);
+        if (node) other.setCurrentItem(node);
+        other.DoClick();
+        lookup_ = nullptr;
+    }
+    if (TXTable* table = Table()) {
+        if (selection_) {
+            selection_->SQL.clear();
+            table->ServFilters.DeleteByID(selection_->ID);
+        }
+        if (treeFilter_ && table->CodeFilters.Remove(treeFilter_)) {
+            delete treeFilter_;
+            try {
+                table->UpdateFiltered();
+            } catch (const std::exception&) {
+                // The table is being let go; a refusal to filter it again changes nothing.
+            }
+        }
+    }
+    selection_ = nullptr;
+    treeFilter_ = nullptr;
 }

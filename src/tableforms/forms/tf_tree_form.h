@@ -1,68 +1,108 @@
 #pragma once
 // TTfTreeForm: the table-form window of a description with a group tree. Beside the grid a
 // tree of the groups (groups inside the table, mode 1, or in a group table of their own,
-// mode 2) selects the records of the chosen group: strictly, the group's own records, or
-// through, with those of every group below it. Choosing the all-groups node shows every
-// record.
+// mode 2) selects the records of the chosen group: by a filter, strictly (the group's own
+// records) or through (with those of every group below it), or by the table's key
+// restriction. Choosing the all-groups node shows every record.
 
 #include "tableforms/forms/tf_wnd_form.h"
 
 #include <QStringList>
 
+#include <functional>
+
+class QAction;
 class QLabel;
 class QSplitter;
 class QTreeWidgetItem;
 class TDBTreeView;
 class TServFilter;
+class TTfTreeFilter;
+
+// What the window needs of the local temporary copy its table works on; the copy fills it in
+// when it binds itself to the window. Without a copy every member stays empty.
+struct TTreeTempCopy {
+    bool Present = false;
+    // The copy keeps the rows of the selected branch only: the all-groups node loads all.
+    bool CachesTree = false;
+    // Loads the copy anew under the table's current filter or restriction.
+    std::function<void()> Reload;
+};
+
+// The tree look-up window a tree window was opened from ("Правка" there): the window starts on
+// the look-up's node and hands its own node back when it closes.
+class TTfTreeLookupLink {
+public:
+    virtual ~TTfTreeLookupLink() = default;
+    virtual TDBTreeView& LookupTree() = 0;
+};
 
 class TTfTreeForm : public TTfWndForm {
     Q_OBJECT
 public:
     explicit TTfTreeForm(QWidget* parent = nullptr);
+    ~TTfTreeForm() override;
 
     // The tree commands that this window does not offer are taken off the description's
     // toolbar before Init binds it.
     static void HideTreeItems(TTfInfo& info);
     // After Init (the group table of mode 2 already handed over): the fields of the tree.
     void InitTree();
+    void SetTreeLookup(TTfTreeLookupLink* lookup) { lookup_ = lookup; }
 
     TDBTreeView& Tree() const { return *tree_; }
-    // 1 strict selection, 0 the records of the groups below as well.
+    // 1 strict selection, 0 the records of the groups below as well. Read by reports.
     int StrictSelection = 1;
     TField* GroupField() const { return groupField_; }
     const QStringList& GroupFields() const { return groupFields_; }
-    // The tree query as it was last built.
-    QString TreeQuery() const;
-    // The condition the selected node gives (empty for the all-groups node).
-    QString GroupCondition(QTreeWidgetItem* node) const;
+    bool ReadOnlyGroups() const { return readOnly_; }
+    TTreeTempCopy TempCopy;
+    // The tree query as it is built at show time.
+    QString TreeQuery();
+    // The condition the selected node gives in filter mode (empty for the all-groups node).
+    QString GroupCondition(QTreeWidgetItem* node);
     // "Обновить", "Режим отбора".
     void ReloadTree();
     void ToggleSelectionMode();
     // "По умолчанию": the selected group becomes the node the window opens on, or none.
     void SetDefaultNode();
+    // The records of the node's group, as a change of the selected node selects them.
+    void SelectGroup(QTreeWidgetItem* node);
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void BeforeRelease() override;
 
 private:
     void ShowTree();
     bool TreeChanging(QTreeWidgetItem* next);
-    void SelectGroup(QTreeWidgetItem* node);
+    void SelectByRestriction(QTreeWidgetItem* node);
+    void SelectByFilter(QTreeWidgetItem* node);
+    // The key slot the group field takes in the table's restriction; -1 when all are taken.
+    int RestrictionSlot() const;
     int StartNode() const;
+    int CacheStart() const;
     QString Comparison(const QString& code, bool byGroups) const;
+    QString Literal(const QString& code) const;
     bool Fits(int fieldIndex, const QString& kind) const;
+    void ReloadCopy() const;
 
     TDBTreeView* tree_ = nullptr;
     QWidget* treePage_ = nullptr;
     QLabel* treeStatus_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    QAction* modeAction_ = nullptr;
     QStringList groupFields_;
     QStringList groupKinds_;
     TField* groupField_ = nullptr;
+    bool readOnly_ = false;
+    bool numericKey_ = false;
     bool numericGroup_ = false;
     int groupFieldSize_ = 0;
     QString keyName_, groupName_, textName_, kindName_, flagName_;
     TServFilter* selection_ = nullptr;
+    TTfTreeFilter* treeFilter_ = nullptr;
+    TTfTreeLookupLink* lookup_ = nullptr;
     bool built_ = false;
+    bool extLogged_ = false;
 };

@@ -183,6 +183,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Once closing is decided, before the layout is saved and the table let go.
+    virtual void BeforeRelease() {}
 
 private:
     void BuildControls();
