@@ -19,8 +19,6 @@
 namespace {
 
 inline constexpr char16_t CannotMove[] = u"Так нельзя !";
-// What a drag of a node carries: nothing but the sign that it is one (the node is the selection).
-inline constexpr char kNodeMime[] = "application/x-tramin-tree-node";
 
 // The shape of the tree while it is read: every entry's parent and its place among its
 // siblings, as indexes into the entry list; -1 is the level of the roots.
@@ -377,13 +375,13 @@ void TDBTreeView::DefaultDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target)
         ~Restore()
         {
             try {
-                d->SetFiltered(filtered);
+                if (d->Filtered() != filtered) d->SetFiltered(filtered);
             } catch (...) {
             }
             d->EnableControls();
         }
     } restore{DataSet, filtered};
-    DataSet->SetFiltered(false);
+    if (filtered) DataSet->SetFiltered(false);
     if (!LocateByFieldNo(*DataSet, KeyFieldNo, entry->Code)) return;
     QTreeWidgetItem* from = dragged->parent();
     (from ? from->takeChild(from->indexOfChild(dragged)) : takeTopLevelItem(indexOfTopLevelItem(dragged)));
@@ -407,7 +405,7 @@ void TDBTreeView::startDrag(Qt::DropActions)
     // Not the item view's own drag: a drop re-parents the row, it never removes the node.
     auto* drag = new QDrag(this);
     auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kNodeMime), QByteArray());
+    mime->setData(NodeMimeType(), QByteArray());
     drag->setMimeData(mime);
     drag->exec(Qt::MoveAction);
 }
@@ -428,7 +426,7 @@ void TDBTreeView::dragMoveEvent(QDragMoveEvent* event)
 void TDBTreeView::dropEvent(QDropEvent* event)
 {
     const bool fromHere = (event->source() == this || dragging_) && event->mimeData() &&
-                          event->mimeData()->hasFormat(QString::fromLatin1(kNodeMime));
+                          event->mimeData()->hasFormat(NodeMimeType());
     dragging_ = false;
     event->setDropAction(Qt::MoveAction);
     event->accept();

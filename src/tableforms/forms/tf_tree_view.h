@@ -83,6 +83,8 @@ public:
     // A node of this tree dropped on another; the default re-parents the dragged group's row.
     std::function<void(QTreeWidgetItem* dragged, QTreeWidgetItem* target)> OnDragDrop;
     void DefaultDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+    // The data a drag of one of the tree's nodes carries (the node is the selected one).
+    static QString NodeMimeType() { return QStringLiteral("application/x-tramin-tree-node"); }
     // Whether `node` lies somewhere below `ancestor`.
     static bool IsBelow(const QTreeWidgetItem* node, const QTreeWidgetItem* ancestor);
 
