@@ -7,10 +7,15 @@
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
+#include "tables/code_filters.h"
+#include "tables/tbl_services.h"
+#include "tables/xfilters.h"
+#include "tables/xorders.h"
 #include "tables/xtable.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
@@ -43,6 +48,42 @@ protected:
         pk->Key = "KOD";
         pk->Primary = pk->Unique = true;
         MakeTable(info, rows);
+    }
+    // Numeric groups with a group flag, and an index on the group field for restrictions.
+    void MakeNumericGroups()
+    {
+        TTblInfo info;
+        Describe(info, "TREEN");
+        AddField(info, "KOD", 0, 0, 0, {}, 11);
+        AddField(info, "GRP", 0, 0, 0, {}, 11);
+        AddField(info, "NAIM", 1, 30);
+        AddField(info, "PRIZ", 1, 1);
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = "TREEN_PK";
+        pk->Key = "KOD";
+        pk->Primary = pk->Unique = true;
+        TTblIndex* byGroup = info.Indexes.Add();
+        byGroup->Name = "TREEN_GRP";
+        byGroup->Key = "GRP;KOD";
+        MakeTable(info, {{1, 0, "Здания", "T"}, {11, 1, "Склады", "T"}, {12, 1, "Офисы", "F"}, {2, 0, "Машины", "T"},
+                         {21, 2, "Краны", "F"}});
+    }
+    void SaveNumeric(const QString& alias, const std::function<void(TTfInfo&)>& more = {})
+    {
+        Save(alias, "Группы по номерам", [&](TTfInfo& i) {
+            i.TblAlias = "TREEN";
+            i.Columns.Clear();
+            for (const char* f : {"KOD", "GRP", "NAIM"}) {
+                TTfColumn& c = *i.Columns.Add();
+                c.FieldAlias = c.ColTitle = QString::fromLatin1(f);
+            }
+            i.TreeMode = 1;
+            i.CodeField = "KOD";
+            i.GroupField = "GRP";
+            i.GroupNameField = "NAIM";
+            if (more) more(i);
+        });
+        Item(alias).TblAlias = "TREEN";
     }
     void SaveSelf(const QString& alias, const std::function<void(TTfInfo&)>& more = {})
     {
@@ -237,6 +278,232 @@ TEST_P(TfTree, AGroupTableSelectsTheCardsOfAGroupStrictlyOrWithTheGroupsBelow)
     EXPECT_EQ(through->StrictSelection, 0);
     EXPECT_FALSE(through->findChild<QWidget*>("DBStatusBar")->isVisibleTo(through));
     CloseAll();
+}
+
+// A tree look-up window as the tree window sees it: its own tree of the same groups.
+class FakeTreeLookup : public QObject, public TTfTreeLookupLink {
+public:
+    TDBTreeView& LookupTree() override { return tree; }
+    TDBTreeView tree;
+};
+
+TEST_P(TfTree, TheTreeQueryTakesTheGroupFlagAndTheStoredConditionLoggedOnce)
+{
+    MakeNumericGroups();
+    struct Audit : TblServices {
+        void LogStoredSqlUse(const QString& text) override { logged << text; }
+        QStringList logged;
+    } audit;
+    TblServices* previous = SetTblServices(&audit);
+    const QStringList& logged = audit.logged;
+    SaveNumeric("OC_NUM", [](TTfInfo& i) {
+        i.GroupFlagField = "PRIZ";
+        i.ExtCondition = "KOD < 100";
+    });
+    TTfTreeForm* form = OpenTree("OC_NUM");
+    ASSERT_NE(form, nullptr);
+    // Only the rows flagged as groups make the tree.
+    EXPECT_EQ(form->Tree().FindNode("12"), nullptr);
+    ASSERT_NE(form->Tree().FindNode("11"), nullptr);
+    EXPECT_EQ(form->TreeQuery(), "SELECT KOD, GRP, NAIM FROM TREEN WHERE (PRIZ = 'T') And (KOD < 100) ORDER BY GRP,NAIM");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains("OC_NUM")) << logged[0].toStdString();
+    EXPECT_TRUE(logged[0].contains("KOD < 100")) << logged[0].toStdString();
+    // Numbers are compared as numbers; a top code that is not digits selects nothing by it.
+    EXPECT_EQ(form->GroupCondition(form->Tree().topLevelItem(1)), "(GRP=0 Or GRP=Null)");
+    EXPECT_EQ(form->GroupCondition(form->Tree().FindNode("1")), "GRP=1");
+    TCodes* machines = form->Tree().NodeEntry(form->Tree().FindNode("2"));
+    ASSERT_NE(machines, nullptr);
+    machines->Code = "2A";
+    EXPECT_EQ(form->GroupCondition(machines->Node), "GRP<0");
+    machines->Code = "2";
+    form->StrictSelection = 0;
+    EXPECT_EQ(form->GroupCondition(form->Tree().FindNode("1")), "GRP=1 OR GRP=11");
+    CloseAll();
+    SetTblServices(previous);
+
+    // Sorted by code (a negative start group), the window opens on every record; a default
+    // node that no longer exists falls back to the start group.
+    SaveNumeric("OC_NUM2", [](TTfInfo& i) {
+        i.StartGroup = -1;
+        i.TreeNodeKey = "99";
+    });
+    form = OpenTree("OC_NUM2");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->TreeQuery().endsWith("ORDER BY KOD"));
+    EXPECT_EQ(Current(*form), "Все группы");
+    EXPECT_EQ(form->Table()->RecordCount(), 5);
+    CloseAll();
+
+    // A text code with an apostrophe is the server's literal.
+    SaveSelf("OC_SELFQ");
+    form = OpenTree("OC_SELFQ");
+    ASSERT_NE(form, nullptr);
+    TCodes* entry = form->Tree().NodeEntry(form->Tree().FindNode("2"));
+    ASSERT_NE(entry, nullptr);
+    entry->Code = "2'; DROP TABLE TREE1; --";
+    EXPECT_EQ(form->GroupCondition(form->Tree().FindNode("2")), "GRP='2''; DROP TABLE TREE1; --'");
+    CloseAll();
+}
+
+TEST_P(TfTree, TheKeyRestrictionTakesTheGroupInAFreeSlotOrRefusesTheNode)
+{
+    MakeNumericGroups();
+    SaveNumeric("OC_RESTR", [](TTfInfo& i) {
+        i.GroupByRestrict = true;
+        i.StartGroup = 1;
+    });
+    TTfTreeForm* form = OpenTree("OC_RESTR");
+    ASSERT_NE(form, nullptr);
+    TXTable& table = *form->Table();
+    EXPECT_EQ(Current(*form), "По группам");
+    EXPECT_EQ(table.RestrictInfo.KeyField[0], "GRP");
+    EXPECT_EQ(table.RestrictInfo.KeyVal[0], "0");
+    EXPECT_EQ(table.RecordCount(), 2);
+    Choose(*form, "Здания");
+    EXPECT_EQ(table.RestrictInfo.NumKeyVals, 1);
+    EXPECT_EQ(table.RestrictInfo.KeyVal[0], "1");
+    EXPECT_EQ(table.RecordCount(), 2);  // Склады and Офисы
+    EXPECT_TRUE(table.ServFilters.GetSQL().isEmpty());
+    Choose(*form, "Все группы");
+    EXPECT_EQ(table.RestrictInfo.NumKeyVals, 0);
+    EXPECT_EQ(table.RecordCount(), 5);
+    CloseAll();
+
+    // All four key slots taken by other fields: the group's node is refused, the node stays.
+    SaveNumeric("OC_FULL", [](TTfInfo& i) {
+        i.GroupByRestrict = true;
+        i.Restrict.KeyField[0] = "KOD";
+        i.Restrict.KeyField[1] = "NAIM";
+        i.Restrict.KeyField[2] = "PRIZ";
+        i.Restrict.KeyField[3] = "KOD";
+    });
+    form = OpenTree("OC_FULL");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Current(*form), "Все группы");
+    prompts.Answer(mrOk, "Нет свободного поля ограничения для группы");
+    Choose(*form, "Машины");
+    EXPECT_EQ(Current(*form), "Все группы");
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(form->Table()->RecordCount(), 5);
+    CloseAll();
+}
+
+TEST_P(TfTree, TheRecordFilterOfTheTreeSelectsTheBranchAndLeavesWithTheWindow)
+{
+    SaveSelf("OC_TFILT", [](TTfInfo& i) { i.TreeFilter = true; });
+    TTfTreeForm* form = OpenTree("OC_TFILT");
+    ASSERT_NE(form, nullptr);
+    TXTable& table = *form->Table();
+    Choose(*form, "Здания");
+    ASSERT_TRUE(table.CodeFilters.Contains("TfTreeFilter"));
+    auto* filter = dynamic_cast<TTfTreeFilter*>(table.CodeFilters.Find("TfTreeFilter"));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->Selection, 2);
+    EXPECT_EQ(filter->Codes, QStringList{"1"});
+    EXPECT_EQ(filter->Condition, "GRP='1'");
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_TRUE(table.ServFilters.GetSQL().isEmpty());
+    form->ToggleSelectionMode();
+    EXPECT_EQ(filter->Codes, (QStringList{"1", "12", "11"}));
+    EXPECT_EQ(filter->Condition, "GRP='1' OR GRP='12' OR GRP='11'");
+    EXPECT_EQ(table.RecordCount(), 2);
+    Choose(*form, "Все группы");
+    EXPECT_EQ(filter->Enabled, 0);
+    EXPECT_EQ(table.RecordCount(), 4);
+    CloseAll();
+}
+
+TEST_P(TfTree, GroupFieldsOfKindsSelectOnlyThroughTheirKind)
+{
+    Save("OC_KINDS", "Карточки по видам", [&](TTfInfo& i) {
+        i.TreeMode = 2;
+        i.GroupTable = "GROUPS";
+        i.CodeField = "KOD";
+        i.GroupField = "PARENT";
+        i.GroupNameField = "NAIM";
+        i.GroupTableCodeField = "Kod=A;NAIM=B";
+    });
+    TTfTreeForm* form = OpenTree("OC_KINDS");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GroupFields(), (QStringList{"KOD", "NAIM"}));
+    TCodes* entry = form->Tree().NodeEntry(form->Tree().FindNode("Z"));
+    ASSERT_NE(entry, nullptr);
+    entry->Kind = "B";
+    EXPECT_EQ(form->GroupCondition(form->Tree().FindNode("Z")), "NAIM='Z'");
+    entry->Kind = "A";
+    EXPECT_EQ(form->GroupCondition(form->Tree().FindNode("Z")), "KOD='Z'");
+    entry->Kind.clear();
+    EXPECT_EQ(form->GroupCondition(form->Tree().FindNode("Z")), "KOD='Z' Or NAIM='Z'");
+    EXPECT_EQ(form->GroupCondition(form->Tree().topLevelItem(1)), "(KOD='0' Or KOD=Null) And (NAIM='0' Or NAIM=Null)");
+    CloseAll();
+
+    // A tree in a group table of its own without one is a bad description, shown once.
+    Save("OC_NOGROUPS", "Без таблицы групп", [&](TTfInfo& i) {
+        i.TreeMode = 2;
+        i.CodeField = "KOD";
+        i.GroupTableCodeField = "Kod";
+    });
+    prompts.Answer(mrOk, "");
+    EXPECT_EQ(OpenTree("OC_NOGROUPS"), nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(TfTree, ACachedTreeAsksBeforeLoadingAllAndTheWidthAndNodeGoBackOnClose)
+{
+    SaveSelf("OC_CACHED", [](TTfInfo& i) { i.StartGroup = 2; });
+    Item("OC_CACHED").Title = "Группы: отбор по подразделениям, счетам учета и видам от 01.01.2024 (копия)";
+    TTfTreeForm* form = OpenTree("OC_CACHED");
+    ASSERT_NE(form, nullptr);
+    int reloads = 0;
+    form->TempCopy = {true, true, [&reloads] { ++reloads; }};
+    Choose(*form, "Машины");
+    EXPECT_EQ(reloads, 1);
+    prompts.Answer(mrNo, "Вы действительно готовы подожать?");
+    Choose(*form, "Все группы");
+    EXPECT_EQ(Current(*form), "Машины");
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().back().caption.toStdString(), "Группы");
+    prompts.Answer(mrYes, "Вы действительно готовы подожать?");
+    Choose(*form, "Все группы");
+    EXPECT_EQ(Current(*form), "Все группы");
+    EXPECT_EQ(reloads, 2);
+    form->TempCopy = {};
+    // The tree page's width is kept with the layout.
+    form->findChild<QSplitter*>("RxSplitter1")->setSizes({177, 500});
+    QApplication::processEvents();
+    CloseAll();
+    form = OpenTree("OC_CACHED");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Info()->TreePanelWidth, 177);
+    EXPECT_EQ(form->findChild<QWidget*>("tsTree")->width(), 177);
+    CloseAll();
+
+    // Opened from a tree look-up: on its node, and the node goes back when the window closes.
+    FakeTreeLookup lookup;
+    lookup.tree.Caption1 = "Все группы";
+    lookup.tree.Caption2 = "По группам";
+    lookup.tree.TopGroupText = "0";
+    TTable groups;
+    groups.DatabaseName = "XTEST";
+    groups.TableName = "TREE1";
+    lookup.tree.DataSet = &groups;
+    lookup.tree.TreeSQL = "SELECT KOD, GRP, NAIM FROM TREE1 ORDER BY GRP, NAIM";
+    lookup.tree.BuildTree();
+    lookup.tree.setCurrentItem(lookup.tree.FindNode("12"));
+    int clicks = 0;
+    lookup.tree.OnClick = [&clicks] { ++clicks; };
+    ASSERT_TRUE(man().ShowForm(&lookup, &Item("OC_CACHED"), nullptr, false));
+    form = dynamic_cast<TTfTreeForm*>(Item("OC_CACHED").Window);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Current(*form), "Офисы");
+    Choose(*form, "Машины");
+    TfWindowFrame(form)->grab().save(QStringLiteral("tf_tree_from_lookup.png"));
+    lookup.tree.DataSet = nullptr;
+    CloseAll();
+    ASSERT_NE(lookup.tree.currentItem(), nullptr);
+    EXPECT_EQ(lookup.tree.currentItem()->text(0), "Машины");
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
