@@ -10,6 +10,7 @@
 #include "bench_checks.h"
 #include "bench_database.h"
 #include "bench_dictionary.h"
+#include "bench_windows.h"
 #include "common/command_services.h"
 #include "common/main_window.h"
 #include "config/config_base.h"
@@ -43,35 +44,6 @@
 namespace {
 
 constexpr int kPairs = 5;
-
-double Seconds(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-class BenchMain final : public TMainWindowIface {
-public:
-    BenchMain()
-    {
-        SetMainWindow(this);
-        area.resize(900, 600);
-        area.show();
-    }
-    ~BenchMain() override { SetMainWindow(nullptr); }
-    QMdiArea* MdiArea() override { return &area; }
-    QMenuBar* MainMenuBar() override { return &bar; }
-    QMdiArea area;
-    QMenuBar bar;
-};
 
 // The groups: codes 1..count, each under the code a tenth of its own (0: the top).
 void MakeGroups(BenchDatabase& b, const QString& name, int count)
@@ -125,29 +97,6 @@ void MakeRecords(BenchDatabase& b, const QString& name, int rows, const QString&
     form.GroupNameField = QStringLiteral("NAIM");
     form.GroupTableCodeField = QStringLiteral("GRP");
     man.SaveInfo(form, true);
-}
-
-void UseFormStore(const QString& folder)
-{
-    const QString store = QDir(folder).filePath(QStringLiteral("TFMAN.DAT"));
-    TConfigBase base;
-    base.Create(store);
-    base.SetSign(2, QStringLiteral("TF"));
-    base.Close();
-    GetTfMan()->StoreName = store;
-    GetTfMan()->ListLoaded = false;
-    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
-    SetTfMenuAccessProvider([](const QString&) { return 2; });
-    InstallTfWindows();
-}
-
-void CloseAll(BenchMain& main)
-{
-    for (QMdiSubWindow* sub : main.area.subWindowList()) {
-        sub->close();
-        delete sub;
-    }
-    QApplication::processEvents();
 }
 
 TTfTreeForm* OpenForm(const QString& alias)

@@ -68,10 +68,12 @@ protected:
         MakeTable(info, {{1, 0, "Здания", "T"}, {11, 1, "Склады", "T"}, {12, 1, "Офисы", "F"}, {2, 0, "Машины", "T"},
                          {21, 2, "Краны", "F"}});
     }
-    void SaveNumeric(const QString& alias, const std::function<void(TTfInfo&)>& more = {})
+    // A tree of the groups inside the table: KOD, GRP and NAIM shown.
+    void SaveTree(const QString& alias, const char* table, const QString& title,
+                  const std::function<void(TTfInfo&)>& more)
     {
-        Save(alias, "Группы по номерам", [&](TTfInfo& i) {
-            i.TblAlias = "TREEN";
+        Save(alias, title, [&](TTfInfo& i) {
+            i.TblAlias = QString::fromLatin1(table);
             i.Columns.Clear();
             for (const char* f : {"KOD", "GRP", "NAIM"}) {
                 TTfColumn& c = *i.Columns.Add();
@@ -83,24 +85,15 @@ protected:
             i.GroupNameField = "NAIM";
             if (more) more(i);
         });
-        Item(alias).TblAlias = "TREEN";
+        Item(alias).TblAlias = QString::fromLatin1(table);
+    }
+    void SaveNumeric(const QString& alias, const std::function<void(TTfInfo&)>& more = {})
+    {
+        SaveTree(alias, "TREEN", "Группы по номерам", more);
     }
     void SaveSelf(const QString& alias, const std::function<void(TTfInfo&)>& more = {})
     {
-        Save(alias, "Группы", [&](TTfInfo& i) {
-            i.TblAlias = "TREE1";
-            i.Columns.Clear();
-            for (const char* f : {"KOD", "GRP", "NAIM"}) {
-                TTfColumn& c = *i.Columns.Add();
-                c.FieldAlias = c.ColTitle = QString::fromLatin1(f);
-            }
-            i.TreeMode = 1;
-            i.CodeField = "KOD";
-            i.GroupField = "GRP";
-            i.GroupNameField = "NAIM";
-            if (more) more(i);
-        });
-        Item(alias).TblAlias = "TREE1";
+        SaveTree(alias, "TREE1", "Группы", more);
     }
     void SaveCards(const QString& alias, quint8 filterFlags)
     {
