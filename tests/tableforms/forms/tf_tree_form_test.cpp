@@ -345,6 +345,12 @@ TEST_P(TfTree, TheKeyRestrictionTakesTheGroupInAFreeSlotOrRefusesTheNode)
     SaveNumeric("OC_RESTR", [](TTfInfo& i) {
         i.GroupByRestrict = true;
         i.StartGroup = 1;
+        // The order by groups, and the default one by code with prefix search.
+        for (const char* index : {"TREEN_GRP", "TREEN_PK"}) {
+            TOrder* order = i.Orders.Add();
+            order->OrderTitle = order->IndexName = QString::fromLatin1(index);
+            order->IsDefault = order->PrefixSearch = index == std::string_view("TREEN_PK");
+        }
     });
     TTfTreeForm* form = OpenTree("OC_RESTR");
     ASSERT_NE(form, nullptr);
@@ -358,9 +364,14 @@ TEST_P(TfTree, TheKeyRestrictionTakesTheGroupInAFreeSlotOrRefusesTheNode)
     EXPECT_EQ(table.RestrictInfo.KeyVal[0], "1");
     EXPECT_EQ(table.RecordCount(), 2);  // Склады and Офисы
     EXPECT_TRUE(table.ServFilters.GetSQL().isEmpty());
+    ASSERT_NE(table.Orders().CurrentOrder, nullptr);
+    EXPECT_EQ(table.Orders().CurrentOrder->IndexName, "TREEN_GRP");
     Choose(*form, "Все группы");
     EXPECT_EQ(table.RestrictInfo.NumKeyVals, 0);
     EXPECT_EQ(table.RecordCount(), 5);
+    // Every record again in the form's own order.
+    EXPECT_EQ(table.Orders().CurrentOrder->IndexName, "TREEN_PK");
+    EXPECT_EQ(table.FieldByName("KOD").AsInteger(), 1);
     CloseAll();
 
     // All four key slots taken by other fields: the group's node is refused, the node stays.
