@@ -9,6 +9,8 @@
 #include "platform/base/sysutils.h"
 #include "platform/db/field.h"
 #include "tableforms/form_locks.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_tree_messages.h"
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -22,6 +24,7 @@
 #include "tables/xtable.h"
 
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -30,30 +33,9 @@
 
 namespace {
 
-namespace Txt {
-inline constexpr char16_t AllGroups[] = u"Все группы";
-inline constexpr char16_t ByGroups[] = u"По группам";
-inline constexpr char16_t TreePage[] = u"Дерево";
-inline constexpr char16_t Reload[] = u"Обновить";
-inline constexpr char16_t SelectionMode[] = u"Режим отбора";
-inline constexpr char16_t ModePrefix[] = u"Режим: ";
-inline constexpr char16_t Strict[] = u"строгий отбор";
-inline constexpr char16_t Through[] = u"сквозной отбор";
-inline constexpr char16_t Locked[] = u"эта операция закрыта";
-inline constexpr char16_t DefaultItem[] = u"По умолчанию";
-inline constexpr char16_t DefaultCaption[] = u"Элемент по умолчанию";
-inline constexpr char16_t NoCurrent[] = u"Не удалось найти текущий элемент";
-inline constexpr char16_t SetDefault[] = u"Установить текущий элемент в качестве умолчания?";
-inline constexpr char16_t DefaultDropped[] = u"При таком положении в дереве умолчание отменяется";
-inline constexpr char16_t NoDefault[] = u"\nНо оно не было установлено или уже было отменено";
-inline constexpr char16_t FullLoad[] =
-    u"Работа с полной табличной формой в этом режиме\nможет привести к сильному замедлению операций.\n"
-    u"Вы действительно готовы подожать?";
-inline constexpr char16_t NoFreeSlot[] = u"Нет свободного поля ограничения для группы";
-inline constexpr char16_t ExtLogged[] = u"Условие дерева табличной формы %1 в запросе: %2";
-}  // namespace Txt
 
-QString T(const char16_t* text) { return QString::fromUtf16(text); }
+using TreeText::T;
+namespace Txt = TreeText;
 
 bool DigitsOnly(const QString& s)
 {
@@ -130,6 +112,23 @@ TTfTreeForm::TTfTreeForm(QWidget* parent) : TTfWndForm(parent)
     connect(reload, &QAction::triggered, this, [this, locked] {
         if (!locked()) ReloadTree();
     });
+    addAction_ = menu->addAction(T(Txt::Add));
+    addAction_->setObjectName(QStringLiteral("TreeAdd"));
+    addAction_->setVisible(false);
+    connect(addAction_, &QAction::triggered, this, [this, locked] {
+        if (!locked()) AddGroup();
+    });
+    changeAction_ = menu->addAction(T(Txt::Change));
+    changeAction_->setObjectName(QStringLiteral("TreeChange"));
+    connect(changeAction_, &QAction::triggered, this, [this, locked] {
+        if (!locked()) EditNodeText();
+    });
+    deleteAction_ = menu->addAction(T(Txt::Delete));
+    deleteAction_->setObjectName(QStringLiteral("TreeDelete"));
+    deleteAction_->setVisible(false);
+    connect(deleteAction_, &QAction::triggered, this, [this, locked] {
+        if (!locked()) DeleteGroup();
+    });
     modeAction_ = menu->addAction(T(Txt::SelectionMode));
     modeAction_->setObjectName(QStringLiteral("TreeSelectionMode"));
     connect(modeAction_, &QAction::triggered, this, [this, locked] {
@@ -143,17 +142,29 @@ TTfTreeForm::TTfTreeForm(QWidget* parent) : TTfWndForm(parent)
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree_, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& at) {
         modeAction_->setVisible(treeStatus_->isVisibleTo(treePage_));
+        changeAction_->setVisible(!tree_->ReadOnly());
         menu->popup(tree_->viewport()->mapToGlobal(at));
     });
+    // A group's text typed in the tree goes to its record.
+    connect(tree_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this] { TreeEdited(tree_->currentItem(), 0); });
+    tree_->OnForeignDrop = [this](QTreeWidgetItem* target, const QMimeData& data) {
+        if (data.hasFormat(QStringLiteral("application/x-tramin-grid-row"))) RecordDropped(target);
+    };
 }
 
 TTfTreeForm::~TTfTreeForm() = default;
 
-void TTfTreeForm::HideTreeItems(TTfInfo& info)
+void TTfTreeForm::HideTreeItems(TTfInfo& info, bool readOnly)
 {
-    // Moving records between groups and rebuilding the paths are not offered by this window.
-    for (const char* id : {"PARENT", "UPDATE", "MOVE_TO"})
-        if (TTfToolItem* item = info.ToolBar.FindItem(QString::fromLatin1(id))) {
+    // Groups are made of rows only with a group flag, paths refreshed only with a path field,
+    // and nothing moves in a read-only table.
+    const bool self = info.TreeMode == 1 && !readOnly;
+    const std::pair<const char*, bool> hidden[] = {{"PARENT", !(self && !info.GroupFlagField.trimmed().isEmpty())},
+                                                   {"UPDATE", !(self && !info.FullPathField.trimmed().isEmpty())},
+                                                   {"MOVE_TO", readOnly}};
+    for (const auto& [id, hide] : hidden)
+        if (TTfToolItem* item = info.ToolBar.FindItem(QString::fromLatin1(id)); item && hide) {
             item->NoShow = true;
             item->InMenu = false;
         }
@@ -164,6 +175,8 @@ void TTfTreeForm::InitTree()
     TTfInfo& info = *Info();
     TXTable& table = *Table();
     tree_->AutoFilter = false;
+    codeExists_ = info.MsgFirstPart.trimmed().isEmpty() ? T(Txt::InTable) : info.MsgFirstPart;
+    groupNotEmpty_ = info.MsgSecondPart.trimmed().isEmpty() ? T(Txt::HasRows) : u' ' + info.MsgSecondPart.trimmed();
     if (!info.AllGroupsTitle.trimmed().isEmpty()) tree_->Caption1 = info.AllGroupsTitle;
     if (!info.ByGroupsTitle.trimmed().isEmpty()) tree_->Caption2 = info.ByGroupsTitle;
     const bool groupTable = info.TreeMode == 2;
@@ -173,6 +186,7 @@ void TTfTreeForm::InitTree()
 
     // The tree's fields by their aliases, each field taking the first role it names.
     const TTblField* keyDesc = nullptr;
+    QString pathName;
     auto same = [](const QString& alias, const QString& name) {
         return !name.trimmed().isEmpty() && alias.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
     };
@@ -194,6 +208,8 @@ void TTfTreeForm::InitTree()
             textName_ = field->FieldName();
         } else if (!groupTable && same(alias, info.GroupFlagField)) {
             flagName_ = field->FieldName();
+        } else if (!groupTable && same(alias, info.FullPathField)) {
+            pathName = field->FieldName();
         } else if (groupTable && same(alias, info.GroupKindField)) {
             kindName_ = field->FieldName();
         }
@@ -204,6 +220,26 @@ void TTfTreeForm::InitTree()
         groupField_ = groupName_.isEmpty() ? nullptr : table.FindField(groupName_);
         if (groupField_) groupFields_ << groupField_->FieldName();
         groupKinds_ << QString();
+        keyField_ = keyName_.isEmpty() ? nullptr : table.FindField(keyName_);
+        flagField_ = flagName_.isEmpty() ? nullptr : table.FindField(flagName_);
+        pathField_ = pathName.isEmpty() ? nullptr : table.FindField(pathName);
+        const TField* text = table.FindField(textName_);
+        tree_->SetReadOnly(readOnly_ || (text && text->ReadOnly));
+        tree_->setDragEnabled(!(readOnly_ || (groupField_ && groupField_->ReadOnly)));
+        if (keyField_) {
+            const bool autoInc = keyField_->DataType() == ftAutoInc || (keyDesc && keyDesc->Kind == TblKind::Number &&
+                                                                         keyDesc->SubType == TblSubtype::AutoInc);
+            if (autoInc) {
+                keyField_->ReadOnly = true;
+                for (int c = 0; c < info.Columns.Count(); ++c)
+                    if (info.Columns.GetItem(c)->FieldAlias.compare(info.CodeField.trimmed(), Qt::CaseInsensitive) == 0)
+                        info.Columns.GetItem(c)->ReadOnly = true;
+            } else {
+                // Every change of the code is checked against the groups and codes there are.
+                keyWatched_ = true;
+                keyField_->OnChange = [this](TField& f) { FieldChange(f); };
+            }
+        }
     } else {
         // The menu's access to the form named like the group table decides whether groups change.
         readOnly_ = (TfMenuAccess(GroupTable->TblAlias()) & 4) != 0;
@@ -221,7 +257,29 @@ void TTfTreeForm::InitTree()
             StrictSelection = (info.GroupFilterFlags & 1) ? 0 : 1;
             treeStatus_->setVisible(info.GroupFilterFlags & 2);
         }
+        tree_->SetReadOnly(readOnly_ || !info.GroupsEditable);
+        tree_->setDragEnabled(!readOnly_ && info.GroupsMovable);
+        addAction_->setVisible(true);
+        deleteAction_->setVisible(true);
+        numericKey_ = false;
+        if (const TTblField* code = GroupTable->TblInfo().FindFieldByName(keyName_)) numericKey_ = code->Kind == TblKind::Number;
     }
+    addAction_->setEnabled(!readOnly_);
+    deleteAction_->setEnabled(!readOnly_);
+    // The first column a new record's cursor goes to: a plain, editable field of the table
+    // that is none of the tree's own.
+    for (int c = 0; c < info.Columns.Count(); ++c) {
+        const TTfColumn& column = *info.Columns.GetItem(c);
+        TField* field = table.FindField(column.FieldAlias.trimmed());
+        if (!field || column.ReadOnly || field->ReadOnly || field == keyField_ || field == groupField_ ||
+            (groupTable ? false : (field == pathField_ || field == flagField_)))
+            continue;
+        if (const TTblField* desc = table.TblInfo().FindField(column.FieldAlias.trimmed()); !desc) continue;
+        firstEditColumn_ = c;
+        break;
+    }
+    tree_->OnDragDrop = [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) { GroupDropped(dragged, target); };
+    HookEditing();
     if (groupField_) {
         const TTblField* desc = table.TblInfo().FindFieldByName(groupField_->FieldName());
         numericGroup_ = desc && desc->Kind == TblKind::Number;
@@ -437,7 +495,12 @@ void TTfTreeForm::ReloadCopy() const
 
 void TTfTreeForm::SelectGroup(QTreeWidgetItem* node)
 {
+    if (deleting_) return;
     TXTable& table = *Table();
+    const int index = tree_->AbsoluteIndex(node);
+    changeAction_->setEnabled(!readOnly_ && index > 1);
+    deleteAction_->setEnabled(!readOnly_ && index > 1);
+    addAction_->setEnabled(!readOnly_ && index > 0);
     const bool disable = TempCopy.Present;
     if (disable) table.DisableControls();
     try {
@@ -612,6 +675,18 @@ void TTfTreeForm::BeforeRelease()
 {
     tree_->OnChanging = nullptr;
     tree_->OnChange = nullptr;
+    if (TXTable* table = Table(); table && hooked_) {
+        // The component's events go back to the table, which may outlive the window.
+        table->XOnNewRecord = saved_.NewRecord;
+        table->XBeforePost = saved_.BeforePost;
+        table->XAfterPost = saved_.AfterPost;
+        if (Info() && Info()->TreeMode == 1) {
+            table->XBeforeDelete = saved_.BeforeDelete;
+            table->XAfterDelete = saved_.AfterDelete;
+        }
+        if (keyWatched_ && keyField_) keyField_->OnChange = nullptr;
+        Grid().BeforeEditCell = nullptr;
+    }
     if (GroupTable) {
         tree_->DataSet = nullptr;
         try {

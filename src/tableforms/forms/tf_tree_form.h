@@ -5,6 +5,7 @@
 // records) or through (with those of every group below it), or by the table's key
 // restriction. Choosing the all-groups node shows every record.
 
+#include "platform/db/dataset.h"
 #include "tableforms/forms/tf_wnd_form.h"
 
 #include <QStringList>
@@ -16,7 +17,9 @@ class QLabel;
 class QSplitter;
 class QTreeWidgetItem;
 class TDBTreeView;
+struct TCodes;
 class TServFilter;
+class TTfToolItem;
 class TTfTreeFilter;
 
 // What the window needs of the local temporary copy its table works on; the copy fills it in
@@ -45,7 +48,7 @@ public:
 
     // The tree commands that this window does not offer are taken off the description's
     // toolbar before Init binds it.
-    static void HideTreeItems(TTfInfo& info);
+    static void HideTreeItems(TTfInfo& info, bool readOnly);
     // After Init (the group table of mode 2 already handed over): the fields of the tree.
     void InitTree();
     void SetTreeLookup(TTfTreeLookupLink* lookup) { lookup_ = lookup; }
@@ -69,11 +72,48 @@ public:
     // The records of the node's group, as a change of the selected node selects them.
     void SelectGroup(QTreeWidgetItem* node);
 
+    // The tree commands of the toolbar ("PARENT", "UPDATE", "MOVE_TO") and of the tree's menu.
+    void ExecToolItem(QObject* sender, TTfToolItem& item) override;
+    void CallScrForm() override;
+    void EditNodeText();
+    void AddGroup();
+    void DeleteGroup();
+    void MakeGroup();
+    void UpdatePaths();
+    void MoveRecordTo();
+    // The current record dropped on a node of the tree (a row dragged from the grid).
+    void RecordDropped(QTreeWidgetItem* target);
+    // The code the key check compares a new code with.
+    void RememberOldCode();
+    int FirstEditColumn() const { return firstEditColumn_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void BeforeRelease() override;
 
 private:
+    // The table's events, taken over from the component, which they call themselves.
+    struct TSavedEvents {
+        TDataSetNotify NewRecord, BeforePost, AfterPost, BeforeDelete, AfterDelete;
+    };
+    void HookEditing();
+    void NewRecord(TDataSet& dataSet);
+    void BeforePost(TDataSet& dataSet);
+    void AfterPost(TDataSet& dataSet);
+    void BeforeDelete(TDataSet& dataSet);
+    void AfterDelete(TDataSet& dataSet);
+    void FieldChange(TField& field);
+    void TreeEdited(QTreeWidgetItem* node, int column);
+    void GroupDropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+    // Records whose group field holds the code (the count query of the group).
+    int CountInGroup(const QString& code, const QString& whereField, bool numeric);
+    void AssignCode(TField& field, const QString& code) const;
+    TField* TextField() const;
+    TXTable& TreeTable() const;
+    // The full paths of the node and the nodes below it, written in the open transaction.
+    void WriteSubtreePaths(QTreeWidgetItem* node, int& count);
+    void RemoveNode(QTreeWidgetItem* node);
+    bool FitsTarget(int fieldIndex, const TCodes* target) const;
     void ShowTree();
     bool TreeChanging(QTreeWidgetItem* next);
     void SelectByRestriction(QTreeWidgetItem* node);
@@ -105,4 +145,25 @@ private:
     TTfTreeLookupLink* lookup_ = nullptr;
     bool built_ = false;
     bool extLogged_ = false;
+
+    TSavedEvents saved_;
+    bool hooked_ = false;
+    TField* keyField_ = nullptr;
+    TField* flagField_ = nullptr;
+    TField* pathField_ = nullptr;
+    bool keyWatched_ = false;
+    QString codeExists_, groupNotEmpty_;
+    int firstEditColumn_ = 0;
+    bool postingByTree_ = false;
+    bool deleting_ = false;
+    bool newRecord_ = false;
+    QString keyBeforePost_;
+    QString oldCode_;
+    bool oldCodeSet_ = false;
+    // The group whose node goes once its record is deleted.
+    QString deletedCode_;
+    bool deletePending_ = false;
+    QAction* changeAction_ = nullptr;
+    QAction* addAction_ = nullptr;
+    QAction* deleteAction_ = nullptr;
 };

@@ -431,9 +431,12 @@ void TDBTreeView::dropEvent(QDropEvent* event)
     event->setDropAction(Qt::MoveAction);
     event->accept();
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
-    if (!fromHere || !OnDragDrop) return;
     try {
-        OnDragDrop(currentItem(), target);
+        if (!fromHere) {
+            if (OnForeignDrop && event->mimeData()) OnForeignDrop(target, *event->mimeData());
+            return;
+        }
+        if (OnDragDrop) OnDragDrop(currentItem(), target);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);

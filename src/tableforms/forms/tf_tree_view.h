@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QMimeData;
 class TDataSet;
 class TDBDataSet;
 
@@ -83,6 +84,8 @@ public:
     // A node of this tree dropped on another; the default re-parents the dragged group's row.
     std::function<void(QTreeWidgetItem* dragged, QTreeWidgetItem* target)> OnDragDrop;
     void DefaultDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+    // Something else dropped on a node (or on no node): a row of a grid, say.
+    std::function<void(QTreeWidgetItem* target, const QMimeData& data)> OnForeignDrop;
     // The data a drag of one of the tree's nodes carries (the node is the selected one).
     static QString NodeMimeType() { return QStringLiteral("application/x-tramin-tree-node"); }
     // Whether `node` lies somewhere below `ancestor`.
