@@ -505,14 +505,15 @@ void TTfTreeForm::RecordDropped(QTreeWidgetItem* target)
     treeData->DisableControls();
     TControlsOff tableOff(&table);
     // The neighbour the cursor goes to afterwards: the next record, else the previous one.
+    const TBookmark self = table.GetBookmark();
     TBookmark neighbour;
     table.Next();
     if (!table.Eof()) neighbour = table.GetBookmark();
-    table.Prior();
+    table.GotoBookmark(self);
     if (!neighbour.IsValid()) {
         table.Prior();
         if (!table.Bof()) neighbour = table.GetBookmark();
-        table.Next();
+        table.GotoBookmark(self);
     }
     try {
         if (info.GroupByRestrict) table.CancelRestriction();

@@ -3,7 +3,10 @@
 // through the groups below, the all-groups node, the tree query and the reload.
 
 #include "platform/db/field.h"
+#include "tableforms/forms/grid_keys.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/tf_toolbar.h"
+#include "platform/db/query.h"
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
@@ -15,6 +18,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QToolButton>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -58,6 +64,7 @@ protected:
         AddField(info, "GRP", 0, 0, 0, {}, 11);
         AddField(info, "NAIM", 1, 30);
         AddField(info, "PRIZ", 1, 1);
+        AddField(info, "PATH", 1, 40);
         TTblIndex* pk = info.Indexes.Add();
         pk->Name = "TREEN_PK";
         pk->Key = "KOD";
@@ -508,6 +515,333 @@ TEST_P(TfTree, ACachedTreeAsksBeforeLoadingAllAndTheWidthAndNodeGoBackOnClose)
     ASSERT_NE(lookup.tree.currentItem(), nullptr);
     EXPECT_EQ(lookup.tree.currentItem()->text(0), "Машины");
     EXPECT_EQ(clicks, 1);
+}
+
+// What the tests of editing share: a value of the database, a drop on a node of the tree.
+QString DbValue(TXTable& table, const QString& sql)
+{
+    TQuery q;
+    q.DatabaseName = table.DatabaseName;
+    q.SQL << sql;
+    q.Open();
+    const QString value = q.Eof() ? QStringLiteral("<none>") : q.Fields()[0].AsString();
+    q.Close();
+    return value;
+}
+
+void DropOn(TDBTreeView& tree, QTreeWidgetItem* target, const QString& mime)
+{
+    QMimeData data;
+    data.setData(mime, QByteArray());
+    const QPoint at = target ? tree.visualItemRect(target).center() : QPoint(5, tree.viewport()->height() - 2);
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &drop);
+    QApplication::processEvents();
+}
+
+// A node of the tree dragged by the mouse onto another.
+void DragNode(TDBTreeView& tree, QTreeWidgetItem* from, QTreeWidgetItem* to)
+{
+    const QPoint start = tree.visualItemRect(from).center();
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(tree.viewport(), start + QPoint(0, 2));
+    QTest::mouseMove(tree.viewport(), start + QPoint(0, 3 * QApplication::startDragDistance()));
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, start);
+    tree.setCurrentItem(from);
+    QApplication::processEvents();
+    DropOn(tree, to, TDBTreeView::NodeMimeType());
+}
+
+TEST_P(TfTree, ANewRecordJoinsTheSelectedGroupAndTheTreeFollowsPostsAndDeletes)
+{
+    SaveSelf("OC_EDIT");
+    TTfTreeForm* form = OpenTree("OC_EDIT");
+    ASSERT_NE(form, nullptr);
+    TXTable& table = *form->Table();
+    TDBTreeView& tree = form->Tree();
+    QApplication::setActiveWindow(&main.area);
+    Choose(*form, "Здания");
+    form->Grid().setFocus();
+    QTest::keyClick(&form->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(table.FieldByName("GRP").AsString(), "1");
+    EXPECT_EQ(form->Grid().SelectedIndex(), form->FirstEditColumn());
+    EXPECT_EQ(form->FirstEditColumn(), 2);  // NAIM: the code and the group are the tree's
+    table.FieldByName("KOD").SetAsString("13");
+    table.FieldByName("NAIM").SetAsString("Гаражи");
+    table.Post();
+    ASSERT_NE(tree.FindNode("13"), nullptr);
+    EXPECT_EQ(tree.FindNode("13")->text(0), "Гаражи");
+    EXPECT_EQ(tree.FindNode("13")->parent(), tree.FindNode("1"));
+    // "Все группы" gives new records the top code.
+    Choose(*form, "Все группы");
+    form->Grid().setFocus();
+    QTest::keyClick(&form->Grid(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(table.FieldByName("GRP").AsString(), "0");
+    table.Cancel();
+    // A renamed group renames its node; a group moved elsewhere moves its node.
+    ASSERT_TRUE(table.Locate("KOD", Variant(QStringLiteral("2"))));
+    table.Edit();
+    table.FieldByName("NAIM").SetAsString("Машины и краны");
+    table.Post();
+    EXPECT_EQ(tree.FindNode("2")->text(0), "Машины и краны");
+    ASSERT_TRUE(table.Locate("KOD", Variant(QStringLiteral("12"))));
+    table.Edit();
+    table.FieldByName("GRP").SetAsString("2");
+    table.Post();
+    EXPECT_EQ(tree.FindNode("12")->parent(), tree.FindNode("2"));
+    EXPECT_EQ(table.FieldByName("KOD").AsString(), "12");
+
+    // A group with records is not deleted, and keeps its node.
+    ASSERT_TRUE(table.Locate("KOD", Variant(QStringLiteral("1"))));
+    try {
+        table.Delete();
+        ADD_FAILURE() << "deleted";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "В группе с кодом 1 имеются строки");
+    }
+    EXPECT_NE(tree.FindNode("1"), nullptr);
+    // An empty one goes with its node.
+    ASSERT_TRUE(table.Locate("KOD", Variant(QStringLiteral("13"))));
+    table.Delete();
+    EXPECT_EQ(tree.FindNode("13"), nullptr);
+    EXPECT_EQ(DbValue(table, "SELECT NAIM FROM TREE1 WHERE KOD = '13'"), "<none>");
+    // A delete that the database refuses leaves the node where it was.
+    if (GetParam() == TestDriver::Sqlite) {
+        db->Execute("CREATE TRIGGER TREE1_KEEP BEFORE DELETE ON TREE1 WHEN OLD.KOD = '11' "
+                    "BEGIN SELECT RAISE(ABORT, 'Склады удалять нельзя'); END");
+        ASSERT_TRUE(table.Locate("KOD", Variant(QStringLiteral("11"))));
+        prompts.Answer(mrOk, "Склады удалять нельзя");
+        try {
+            table.Delete();
+        } catch (const std::exception&) {
+        }
+        EXPECT_NE(tree.FindNode("11"), nullptr);
+        // The group selection still works afterwards.
+        Choose(*form, "Здания");
+        EXPECT_EQ(table.RecordCount(), 1);
+    }
+    CloseAll();
+}
+
+TEST_P(TfTree, TheCodeOfAGroupWithRecordsOrOfAnotherGroupIsRefused)
+{
+    SaveSelf("OC_CODES");
+    TTfTreeForm* form = OpenTree("OC_CODES");
+    ASSERT_NE(form, nullptr);
+    TXTable& table = *form->Table();
+    QApplication::setActiveWindow(&main.area);
+    auto typeCode = [&](const char* row, const QString& code) {
+        ASSERT_TRUE(table.Locate("KOD", Variant(QString::fromUtf8(row))));
+        form->Grid().setFocus();
+        form->Grid().SetSelectedIndex(0);
+        GridKey(&form->Grid(), Qt::Key_F2);
+        GridKey(&form->Grid(), Qt::Key_A, Qt::ControlModifier);
+        GridType(&form->Grid(), code);
+        GridKey(&form->Grid(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* row;
+        const char* code;
+        const char* message;
+    };
+    for (const Case c : {Case{"1", "7", "В группе с кодом 1 имеются строки\nКод группы менять нельзя"},
+                         Case{"2", "11", "В таблице уже есть такой код!"},
+                         Case{"2", " ", "Какой-то код должен быть задан!"}}) {
+        prompts.Answer(mrOk, QString::fromUtf8(c.message));
+        typeCode(c.row, QString::fromUtf8(c.code));
+        EXPECT_TRUE(prompts.AllAnswered()) << c.message;
+        EXPECT_EQ(table.FieldByName("KOD").AsString(), QString::fromUtf8(c.row)) << c.message;
+        if (table.State() != dsBrowse) table.Cancel();
+    }
+    // A free code of a group without records is taken, and the tree follows.
+    typeCode("2", "5");
+    EXPECT_EQ(table.FieldByName("KOD").AsString(), "5");
+    table.Post();
+    EXPECT_EQ(DbValue(table, "SELECT NAIM FROM TREE1 WHERE KOD = '5'"), "Машины");
+    ASSERT_NE(form->Tree().FindNode("5"), nullptr);
+    EXPECT_EQ(form->Tree().FindNode("2"), nullptr);
+    CloseAll();
+}
+
+TEST_P(TfTree, GroupsAreRenamedAndMovedInTheTreeButNeverIntoTheirOwnBranch)
+{
+    SaveSelf("OC_MOVE");
+    TTfTreeForm* form = OpenTree("OC_MOVE");
+    ASSERT_NE(form, nullptr);
+    TXTable& table = *form->Table();
+    TDBTreeView& tree = form->Tree();
+    QApplication::setActiveWindow(&main.area);
+    tree.expandAll();
+    Choose(*form, "Машины");
+    // "Изменить" opens the node's text; what is typed goes to the group's record.
+    QAction* change = form->findChild<QAction*>("TreeChange");
+    ASSERT_NE(change, nullptr);
+    change->trigger();
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    GridType(editor, "Техника");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(tree.FindNode("2")->text(0), "Техника");
+    EXPECT_EQ(DbValue(table, "SELECT NAIM FROM TREE1 WHERE KOD = '2'"), "Техника");
+
+    // Офисы under Техника.
+    DragNode(tree, tree.FindNode("12"), tree.FindNode("2"));
+    EXPECT_EQ(tree.FindNode("12")->parent(), tree.FindNode("2"));
+    EXPECT_EQ(DbValue(table, "SELECT GRP FROM TREE1 WHERE KOD = '12'"), "2");
+    EXPECT_EQ(table.State(), dsBrowse);
+    // Здания into its own Склады: refused.
+    prompts.Answer(mrOk, "Заголовок не может войти в состав своей группы!");
+    DragNode(tree, tree.FindNode("1"), tree.FindNode("11"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(DbValue(table, "SELECT GRP FROM TREE1 WHERE KOD = '1'"), "0");
+    // Onto "Все группы": nothing.
+    DragNode(tree, tree.FindNode("11"), tree.topLevelItem(0));
+    EXPECT_EQ(DbValue(table, "SELECT GRP FROM TREE1 WHERE KOD = '11'"), "1");
+    TfWindowFrame(form)->grab().save(QStringLiteral("tf_tree_moved.png"));
+    CloseAll();
+}
+
+TEST_P(TfTree, RowsDraggedOntoAGroupJoinItAndGroupsOfATableAreAddedAndDeleted)
+{
+    SaveCards("OC_ROWS", 2);
+    TTfTreeForm* form = OpenTree("OC_ROWS");
+    ASSERT_NE(form, nullptr);
+    TXTable& table = *form->Table();
+    TDBTreeView& tree = form->Tree();
+    const QString row = "application/x-tramin-grid-row";
+    ASSERT_TRUE(table.Locate("ID", Variant(3)));
+    form->MoveRecordTo();
+    DropOn(tree, tree.FindNode("A"), row);
+    EXPECT_EQ(DbValue(table, "SELECT KOD FROM CARDS WHERE ID = 3"), "A");
+    // Onto the group it is in, and onto "Все группы": nothing changes.
+    Choose(*form, "Все группы");
+    ASSERT_TRUE(table.Locate("ID", Variant(3)));
+    DropOn(tree, tree.FindNode("A"), row);
+    DropOn(tree, tree.topLevelItem(0), row);
+    EXPECT_EQ(DbValue(table, "SELECT KOD FROM CARDS WHERE ID = 3"), "A");
+    // "По группам" without a top code takes the row out of its groups.
+    ASSERT_TRUE(table.Locate("ID", Variant(3)));
+    DropOn(tree, tree.topLevelItem(1), row);
+    EXPECT_EQ(DbValue(table, "SELECT COALESCE(KOD, '') FROM CARDS WHERE ID = 3"), "");
+
+    // The group table's "Удалить", its refusals in order.
+    struct Case {
+        const char* node;
+        const char* message;
+    };
+    Choose(*form, "По группам");
+    EXPECT_FALSE(form->findChild<QAction*>("TreeDelete")->isEnabled());
+    EXPECT_TRUE(form->findChild<QAction*>("TreeAdd")->isEnabled());
+    for (const Case c : {Case{"Активы", "Перед удалением группы\nнадо удалить все подгруппы"},
+                         Case{"Здания", "В этой группе содержатся записи.\nУдаление невозможно"}}) {
+        Choose(*form, QString::fromUtf8(c.node));
+        prompts.Answer(mrOk, QString::fromUtf8(c.message));
+        form->findChild<QAction*>("TreeDelete")->trigger();
+        EXPECT_TRUE(prompts.AllAnswered()) << c.node;
+    }
+    Choose(*form, "Машины и оборудование цехов");
+    prompts.Answer(mrYes, "Удалить группу \"Машины и оборудование цехов\"?");
+    form->findChild<QAction*>("TreeDelete")->trigger();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(tree.FindNode("L"), nullptr);
+    EXPECT_EQ(DbValue(*form->GroupTable, "SELECT NAIM FROM GROUPS WHERE KOD = 'L'"), "<none>");
+    // "Добавить" under a parent that is gone from the group table is refused.
+    Choose(*form, "Здания");
+    tree.NodeEntry(tree.FindNode("A"))->Code = "Q";
+    prompts.Answer(mrOk, "Родительская группа не найдена в таблице.\nДобавление в эту группу невозможно");
+    form->findChild<QAction*>("TreeAdd")->trigger();
+    EXPECT_TRUE(prompts.AllAnswered());
+    CloseAll();
+}
+
+TEST_P(TfTree, ParentMakesRowsGroupsAndUpdateRewritesThePathsInOneTransaction)
+{
+    MakeNumericGroups();
+    db->Execute("INSERT INTO TREEN (KOD, GRP, NAIM, PRIZ) VALUES (31, 9, 'Прочее', 'F')");
+    SaveNumeric("OC_PARENT", [](TTfInfo& i) {
+        i.GroupFlagField = "PRIZ";
+        i.FullPathField = "PATH";
+        for (const char* id : {"PARENT", "UPDATE"}) i.ToolBar.Add()->ButtonID = QString::fromLatin1(id);
+    });
+    TTfTreeForm* form = OpenTree("OC_PARENT");
+    ASSERT_NE(form, nullptr);
+    TXTable& table = *form->Table();
+    TDBTreeView& tree = form->Tree();
+    auto click = [&](const char* id) {
+        auto* button = static_cast<QToolButton*>(form->Info()->ToolBar.FindItem(QString::fromLatin1(id))->Button);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+    };
+    // A row of a group with a node becomes a group below it.
+    ASSERT_TRUE(table.Locate("KOD", Variant(12)));
+    click("PARENT");
+    EXPECT_EQ(DbValue(table, "SELECT PRIZ FROM TREEN WHERE KOD = 12"), "T");
+    ASSERT_NE(tree.FindNode("12"), nullptr);
+    EXPECT_EQ(tree.FindNode("12")->parent(), tree.FindNode("1"));
+    // A row of a group without a node: the three choices.
+    struct Case {
+        int answer;
+        const char* flag;
+        const char* group;
+        bool root;
+    };
+    for (const Case c : {Case{0, "F", "9", false}, Case{1, "T", "0", false}}) {
+        ASSERT_TRUE(table.Locate("KOD", Variant(31)));
+        prompts.AnswerChoice(c.answer);
+        click("PARENT");
+        EXPECT_EQ(DbValue(table, "SELECT PRIZ FROM TREEN WHERE KOD = 31"), c.flag) << c.answer;
+        EXPECT_EQ(DbValue(table, "SELECT GRP FROM TREEN WHERE KOD = 31"), c.group) << c.answer;
+    }
+    ASSERT_NE(tree.FindNode("31"), nullptr);
+    EXPECT_EQ(tree.FindNode("31")->parent(), tree.topLevelItem(1));
+    // A group with rows is not taken off the list; one without is, with its node.
+    ASSERT_TRUE(table.Locate("KOD", Variant(1)));
+    prompts.Answer(mrYes, "Эта строка таблицы уже является группой.");
+    prompts.Answer(mrOk, "В группе с кодом 1 имеются строки\nЭту группу нельзя исключать из списка");
+    click("PARENT");
+    EXPECT_TRUE(prompts.AllAnswered());
+    ASSERT_TRUE(table.Locate("KOD", Variant(11)));
+    prompts.Answer(mrYes, "Эта строка таблицы уже является группой.");
+    click("PARENT");
+    EXPECT_EQ(DbValue(table, "SELECT PRIZ FROM TREEN WHERE KOD = 11"), "");
+    EXPECT_EQ(tree.FindNode("11"), nullptr);
+
+    // "UPDATE" stopped after two rows keeps those two and leaves the others.
+    db->Execute("UPDATE TREEN SET PATH = NULL");
+    int rows = 0;
+    prompts.onProcessMessages = [&] {
+        if (++rows == 2) prompts.wait.PressStop();
+    };
+    Choose(*form, "Все группы");
+    click("UPDATE");
+    prompts.onProcessMessages = nullptr;
+    EXPECT_EQ(DbValue(table, "SELECT COUNT(*) FROM TREEN WHERE PATH IS NOT NULL"), "2");
+    EXPECT_TRUE(prompts.wait.captions.contains("Обновляю обозначения..."));
+    EXPECT_FALSE(prompts.wait.visible);
+    // A failure half way takes back every path written.
+    if (GetParam() == TestDriver::Sqlite) {
+        db->Execute("UPDATE TREEN SET PATH = NULL");
+        db->Execute("CREATE TRIGGER TREEN_STOP BEFORE UPDATE ON TREEN WHEN OLD.KOD = 21 "
+                    "BEGIN SELECT RAISE(ABORT, 'Краны не трогать'); END");
+        prompts.Answer(mrOk, "Краны не трогать");
+        click("UPDATE");
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(DbValue(table, "SELECT COUNT(*) FROM TREEN WHERE PATH IS NOT NULL"), "0");
+        db->Execute("DROP TRIGGER TREEN_STOP");
+    }
+    // Whole: every row gets its path of codes.
+    click("UPDATE");
+    EXPECT_EQ(DbValue(table, "SELECT PATH FROM TREEN WHERE KOD = 12"), "1-12");
+    EXPECT_EQ(DbValue(table, "SELECT PATH FROM TREEN WHERE KOD = 1"), "1");
+    CloseAll();
 }
 
 }  // namespace
