@@ -61,7 +61,7 @@ QString GridRowMime() { return QStringLiteral("application/x-tramin-grid-row"); 
 
 TXTable& TTfTreeForm::TreeTable() const { return Info()->TreeMode == 2 && GroupTable ? *GroupTable : *Table(); }
 
-TField* TTfTreeForm::TextField() const { return TreeTable().FindField(textName_); }
+TField* TTfTreeForm::TextField() const { return TreeTable().FindField(g_.TextName); }
 
 void TTfTreeForm::HookEditing()
 {
@@ -112,15 +112,15 @@ void TTfTreeForm::NewRecord(TDataSet& dataSet)
     if ((!info.GroupByRestrict || allGroups) && (index > 1 || info.TreeMode == 1) && node) {
         const TCodes* entry = tree_->NodeEntry(node);
         const QString code = entry ? entry->Code : tree_->TopGroupText;
-        if (!groupFields_.isEmpty()) {
+        if (!g_.Fields.isEmpty()) {
             // From the last field: the node's code where the kind fits, else the nearest
             // ancestor of the field's kind, the walk going on upwards for the fields before.
             QTreeWidgetItem* walk = node;
-            for (int i = int(groupFields_.size()) - 1; i >= 0; --i) {
-                TField* field = dataSet.FindField(groupFields_[i]);
+            for (int i = int(g_.Fields.size()) - 1; i >= 0; --i) {
+                TField* field = dataSet.FindField(g_.Fields[i]);
                 if (!field) continue;
-                const QString kind = groupKinds_.value(i);
-                if (!entry || entry->Kind.isEmpty() || i >= groupKinds_.size() || kind.trimmed().isEmpty() ||
+                const QString kind = g_.Kinds.value(i);
+                if (!entry || entry->Kind.isEmpty() || i >= g_.Kinds.size() || kind.trimmed().isEmpty() ||
                     kind == entry->Kind) {
                     AssignCode(*field, code);
                     break;
@@ -134,8 +134,8 @@ void TTfTreeForm::NewRecord(TDataSet& dataSet)
                     }
                 }
             }
-        } else if (groupField_) {
-            AssignCode(*groupField_, code);
+        } else if (g_.GroupField) {
+            AssignCode(*g_.GroupField, code);
         }
     }
     if (info.TreeMode == 1 && pathField_) pathField_->SetAsString(tree_->FullPath());
@@ -170,11 +170,11 @@ void TTfTreeForm::AfterPost(TDataSet& dataSet)
         return;
     }
     if (keyWatched_ && keyField_ && keyField_->AsString() != keyBeforePost_)
-        table.Locate(keyName_, Variant(keyBeforePost_));
+        table.Locate(g_.KeyName, Variant(keyBeforePost_));
     const bool group = !flagField_ || flagField_->AsString() == QLatin1String("T");
-    if (group && keyField_ && groupField_) {
+    if (group && keyField_ && g_.GroupField) {
         const QString code = keyField_->AsString();
-        const QString groupCode = groupField_->AsString();
+        const QString groupCode = g_.GroupField->AsString();
         TField* text = TextField();
         const QString name = text ? text->AsString() : QString();
         QTreeWidgetItem* node = tree_->FindNode(code);
@@ -227,7 +227,7 @@ int TTfTreeForm::CountInGroup(const QString& code, const QString& whereField, bo
     TXTable& table = *Table();
     TQuery q;
     q.DatabaseName = table.DatabaseName;
-    q.SQL << QStringLiteral("SELECT COUNT(") + groupField_->FieldName() + u')'
+    q.SQL << QStringLiteral("SELECT COUNT(") + g_.GroupField->FieldName() + u')'
           << QStringLiteral("FROM ") + table.TableName << QStringLiteral("WHERE ") + whereField + QStringLiteral("=:cod");
     if (numeric) {
         bool ok = false;
@@ -247,7 +247,7 @@ void TTfTreeForm::BeforeDelete(TDataSet& dataSet)
 {
     deletePending_ = false;
     const QString code = keyField_ ? keyField_->AsString() : QString();
-    if (groupField_ && keyField_ && CountInGroup(code, groupField_->FieldName(), numericGroup_) > 0)
+    if (g_.GroupField && keyField_ && CountInGroup(code, g_.GroupField->FieldName(), g_.NumericGroup) > 0)
         throw Exception(T(Txt::InGroup) + code.trimmed() + groupNotEmpty_);
     if (saved_.BeforeDelete) saved_.BeforeDelete(dataSet);
     if (flagField_ && flagField_->AsString() != QLatin1String("T")) return;
@@ -313,9 +313,9 @@ void TTfTreeForm::FieldChange(TField& field)
     if (empty) {
         message = T(Txt::NoCode);
     } else if (changed) {
-        if (table.State() != dsInsert && oldCodeSet_ && CountInGroup(oldCode_, groupField_->FieldName(), numericGroup_) > 0)
+        if (table.State() != dsInsert && oldCodeSet_ && CountInGroup(oldCode_, g_.GroupField->FieldName(), g_.NumericGroup) > 0)
             message = T(Txt::InGroup) + oldCode_.trimmed() + groupNotEmpty_ + T(Txt::NoCodeChange);
-        else if (CountInGroup(now, keyName_, numericKey_) > 0)
+        else if (CountInGroup(now, g_.KeyName, numericKey_) > 0)
             message = codeExists_ + T(Txt::CodeExists);
     }
     if (!message.isEmpty()) {
@@ -349,7 +349,7 @@ void TTfTreeForm::TreeEdited(QTreeWidgetItem* node, int)
     try {
         TSaveArea area(source);
         area.ClearFilter();
-        if (source.Locate(keyName_, Variant(entry->Code))) {
+        if (source.Locate(g_.KeyName, Variant(entry->Code))) {
             if (TField* field = TextField(); field && field->AsString() != text) {
                 source.Edit();
                 field->SetAsString(text);
@@ -371,7 +371,7 @@ void TTfTreeForm::WriteSubtreePaths(QTreeWidgetItem* node, int& count)
         if (*it != node && TDBTreeView::IsBelow(*it, node)) nodes.push_back(*it);
     for (QTreeWidgetItem* n : nodes) {
         const TCodes* entry = tree_->NodeEntry(n);
-        if (!entry || !table.Locate(keyName_, Variant(entry->Code))) continue;
+        if (!entry || !table.Locate(g_.KeyName, Variant(entry->Code))) continue;
         table.Edit();
         pathField_->SetAsString(tree_->FullPath());
         TXTable::PostBySQL(table, Info()->CodeField);
@@ -401,10 +401,10 @@ void TTfTreeForm::GroupDropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target
         // The move and the paths it changes are written together or not at all.
         TXTransaction transaction(source.DatabaseName);
         try {
-            if (source.Locate(keyName_, Variant(entry->Code))) {
+            if (source.Locate(g_.KeyName, Variant(entry->Code))) {
                 transaction.Start();
                 source.Edit();
-                source.FindField(groupName_)->SetAsString(targetCode);
+                source.FindField(g_.GroupName)->SetAsString(targetCode);
                 postingByTree_ = true;
                 source.Post();
                 postingByTree_ = false;
@@ -439,8 +439,8 @@ void TTfTreeForm::GroupDropped(QTreeWidgetItem* dragged, QTreeWidgetItem* target
 
 bool TTfTreeForm::FitsTarget(int fieldIndex, const TCodes* target) const
 {
-    const QString own = groupKinds_.value(fieldIndex);
-    return !target || target->Kind.isEmpty() || fieldIndex >= groupKinds_.size() || own.trimmed().isEmpty() ||
+    const QString own = g_.Kinds.value(fieldIndex);
+    return !target || target->Kind.isEmpty() || fieldIndex >= g_.Kinds.size() || own.trimmed().isEmpty() ||
            own == target->Kind;
 }
 
@@ -471,10 +471,10 @@ void TTfTreeForm::RecordDropped(QTreeWidgetItem* target)
     const bool clearing = tree_->AbsoluteIndex(target) == 1 && info.TreeMode == 2 && info.TopGroupCode.trimmed().isEmpty();
     // Which fields take the code: those whose kind fits the group's.
     std::vector<TField*> fitting;
-    if (!info.GroupByRestrict && !groupFields_.isEmpty()) {
+    if (!info.GroupByRestrict && !g_.Fields.isEmpty()) {
         bool allThere = true;
-        for (int i = int(groupFields_.size()) - 1; i >= 0; --i) {
-            TField* field = table.FindField(groupFields_[i]);
+        for (int i = int(g_.Fields.size()) - 1; i >= 0; --i) {
+            TField* field = table.FindField(g_.Fields[i]);
             if (!field) continue;
             if (field->AsString() == code) {
                 if (!clearing) return;  // already in that group
@@ -488,9 +488,9 @@ void TTfTreeForm::RecordDropped(QTreeWidgetItem* target)
             return;
         }
         if (clearing && allThere) return;
-    } else if (groupField_) {
-        if (groupField_->AsString() == code) return;
-        fitting.push_back(groupField_);
+    } else if (g_.GroupField) {
+        if (g_.GroupField->AsString() == code) return;
+        fitting.push_back(g_.GroupField);
     }
     QTreeWidgetItem* own = nullptr;
     if (info.TreeMode == 1 && (!flagField_ || flagField_->AsString() == QLatin1String("T")) && keyField_) {
@@ -556,7 +556,7 @@ void TTfTreeForm::MakeGroup()
     const QString code = keyField_->AsString();
     TField* text = TextField();
     if (flagField_->AsString() != QLatin1String("T")) {
-        const QString groupCode = groupField_->AsString();
+        const QString groupCode = g_.GroupField->AsString();
         QTreeWidgetItem* selected = tree_->currentItem();
         const TCodes* selectedEntry = tree_->NodeEntry(selected);
         QTreeWidgetItem* place = selectedEntry && selectedEntry->Code == groupCode ? selected : tree_->FindNode(groupCode);
@@ -585,7 +585,7 @@ void TTfTreeForm::MakeGroup()
         try {
             table.Edit();
             flagField_->SetAsString(QStringLiteral("T"));
-            if (choice == 1) groupField_->SetAsString(tree_->TopGroupText);
+            if (choice == 1) g_.GroupField->SetAsString(tree_->TopGroupText);
             postingByTree_ = true;
             table.Post();
             postingByTree_ = false;
@@ -600,7 +600,7 @@ void TTfTreeForm::MakeGroup()
         }
         if (place != selected) {
             SelectGroup(tree_->currentItem());
-            table.Locate(keyName_, Variant(code));
+            table.Locate(g_.KeyName, Variant(code));
         } else if (choice != 2 && !place->isExpanded()) {
             place->setExpanded(true);
         }
@@ -609,7 +609,7 @@ void TTfTreeForm::MakeGroup()
     if (GetPrompts().Message(TMsgKind::Confirmation, T(Txt::MakeGroupTitle), T(Txt::AlreadyGroup), mbYes | mbNo, mrNo) !=
         mrYes)
         return;
-    if (CountInGroup(code, groupField_->FieldName(), numericGroup_) > 0) {
+    if (CountInGroup(code, g_.GroupField->FieldName(), g_.NumericGroup) > 0) {
         GetPrompts().Message(TMsgKind::Information, T(Txt::DropGroupTitle),
                              T(Txt::InGroup) + code.trimmed() + groupNotEmpty_ + T(Txt::CannotExclude), mbOK, mrOk);
         return;
@@ -685,20 +685,20 @@ void TTfTreeForm::AddGroup()
         under = selected->parent();
         const TCodes* parentEntry = tree_->NodeEntry(under);
         parentCode = parentEntry ? parentEntry->Code : tree_->TopGroupText;
-        if (parentCode != tree_->TopGroupText && !groups.Locate(keyName_, Variant(parentCode))) {
+        if (parentCode != tree_->TopGroupText && !groups.Locate(g_.KeyName, Variant(parentCode))) {
             GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), T(Txt::NoParent), mbOK, mrOk);
             return;
         }
     }
     try {
         groups.Append();
-        groups.FindField(groupName_)->SetAsString(parentCode);
+        groups.FindField(g_.GroupName)->SetAsString(parentCode);
         if (TField* text = TextField()) text->SetAsString(T(Txt::NewGroup));
         if (Com() && Com()->OnNewRecord) Com()->OnNewRecord(groups);
         if (Com() && Com()->BeforePost) Com()->BeforePost(groups);
         groups.Post();
         auto added = std::make_unique<TCodes>();
-        added->Code = groups.FindField(keyName_)->AsString();
+        added->Code = groups.FindField(g_.KeyName)->AsString();
         added->GroupCode = parentCode;
         added->Node = new QTreeWidgetItem(QStringList{T(Txt::NewGroup)});
         added->Node->setFlags(added->Node->flags() | Qt::ItemIsEditable);
@@ -723,8 +723,8 @@ void TTfTreeForm::DeleteGroup()
     };
     if (!entry || entry->Code == tree_->TopGroupText || tree_->AbsoluteIndex(selected) < 2) return refuse(Txt::MainGroup);
     const QString code = entry->Code;
-    if (groups.Locate(groupName_, Variant(code))) return refuse(Txt::HasSubgroups);
-    if (!groups.Locate(keyName_, Variant(code))) return refuse(Txt::GroupMissing);
+    if (groups.Locate(g_.GroupName, Variant(code))) return refuse(Txt::HasSubgroups);
+    if (!groups.Locate(g_.KeyName, Variant(code))) return refuse(Txt::GroupMissing);
     try {
         if (Com() && Com()->BeforeDelete) Com()->BeforeDelete(groups);
         if (!Table()->IsEmpty()) return refuse(Txt::GroupHasRecords);
@@ -734,7 +734,7 @@ void TTfTreeForm::DeleteGroup()
             if (GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), question, mbYes | mbNo, mrNo) != mrYes)
                 return;
         }
-        if (groups.FindField(keyName_)->AsString() != code) groups.Locate(keyName_, Variant(code));
+        if (groups.FindField(g_.KeyName)->AsString() != code) groups.Locate(g_.KeyName, Variant(code));
         groups.Delete();
         RemoveNode(selected);
         SelectGroup(tree_->currentItem());

@@ -10,6 +10,7 @@
 #include "platform/db/field.h"
 #include "tableforms/form_locks.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_tree_groups.h"
 #include "tableforms/forms/tf_tree_messages.h"
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/tf_info.h"
@@ -37,36 +38,7 @@ namespace {
 using TreeText::T;
 namespace Txt = TreeText;
 
-bool DigitsOnly(const QString& s)
-{
-    if (s.isEmpty()) return false;
-    for (QChar c : s)
-        if (!c.isDigit()) return false;
-    return true;
-}
-
 bool OfTable(const std::exception& e) { return QString::fromUtf8(e.what()).contains(QLatin1String(" of table")); }
-
-int FieldIndex(const TDataSet& dataSet, const TField* field)
-{
-    for (int i = 0; i < dataSet.Fields().Count(); ++i)
-        if (&dataSet.Fields()[i] == field) return i;
-    return -1;
-}
-
-// The window caption as the title of the full-load question: without what follows " (",
-// and, while longer than 50 characters, without what follows ": " or " от ".
-QString QuestionTitle(QString caption)
-{
-    auto cut = [&caption](const char* at) {
-        const qsizetype i = caption.indexOf(QString::fromUtf8(at));
-        if (i >= 0) caption = caption.left(i);
-    };
-    cut(" (");
-    if (caption.size() > 50) cut(": ");
-    if (caption.size() > 50) cut(" от ");
-    return caption;
-}
 
 }  // namespace
 
@@ -184,48 +156,18 @@ void TTfTreeForm::InitTree()
     if (groupTable && !GroupTable) throw ETfError(12012, info.TfAlias);
     TXTable& source = groupTable ? *GroupTable : table;
 
-    // The tree's fields by their aliases, each field taking the first role it names.
-    const TTblField* keyDesc = nullptr;
-    QString pathName;
-    auto same = [](const QString& alias, const QString& name) {
-        return !name.trimmed().isEmpty() && alias.compare(name.trimmed(), Qt::CaseInsensitive) == 0;
-    };
-    const TTblFields& fields = source.TblInfo().Fields;
-    for (int i = 0; i < fields.Count(); ++i) {
-        const TTblField& desc = *fields.GetItem(i);
-        TField* field = source.FindField(desc.FieldName);
-        if (!field || desc.Alias.trimmed().isEmpty()) continue;
-        const QString alias = desc.Alias.trimmed();
-        if (same(alias, info.CodeField)) {
-            tree_->KeyFieldNo = FieldIndex(source, field);
-            keyName_ = field->FieldName();
-            keyDesc = &desc;
-        } else if (same(alias, info.GroupField)) {
-            tree_->GroupFieldNo = FieldIndex(source, field);
-            groupName_ = field->FieldName();
-        } else if (same(alias, info.GroupNameField)) {
-            tree_->TextFieldNo = FieldIndex(source, field);
-            textName_ = field->FieldName();
-        } else if (!groupTable && same(alias, info.GroupFlagField)) {
-            flagName_ = field->FieldName();
-        } else if (!groupTable && same(alias, info.FullPathField)) {
-            pathName = field->FieldName();
-        } else if (groupTable && same(alias, info.GroupKindField)) {
-            kindName_ = field->FieldName();
-        }
-    }
+    g_.Resolve(info, table, source, *tree_);
+    const TTblField* keyDesc = g_.KeyDesc;
+    const QString pathName = g_.PathName;
     numericKey_ = keyDesc && keyDesc->Kind == TblKind::Number;
     if (!groupTable) {
         readOnly_ = table.ReadOnly;
-        groupField_ = groupName_.isEmpty() ? nullptr : table.FindField(groupName_);
-        if (groupField_) groupFields_ << groupField_->FieldName();
-        groupKinds_ << QString();
-        keyField_ = keyName_.isEmpty() ? nullptr : table.FindField(keyName_);
-        flagField_ = flagName_.isEmpty() ? nullptr : table.FindField(flagName_);
+        keyField_ = g_.KeyName.isEmpty() ? nullptr : table.FindField(g_.KeyName);
+        flagField_ = g_.FlagName.isEmpty() ? nullptr : table.FindField(g_.FlagName);
         pathField_ = pathName.isEmpty() ? nullptr : table.FindField(pathName);
-        const TField* text = table.FindField(textName_);
+        const TField* text = table.FindField(g_.TextName);
         tree_->SetReadOnly(readOnly_ || (text && text->ReadOnly));
-        tree_->setDragEnabled(!(readOnly_ || (groupField_ && groupField_->ReadOnly)));
+        tree_->setDragEnabled(!(readOnly_ || (g_.GroupField && g_.GroupField->ReadOnly)));
         if (keyField_) {
             const bool autoInc = keyField_->DataType() == ftAutoInc || (keyDesc && keyDesc->Kind == TblKind::Number &&
                                                                          keyDesc->SubType == TblSubtype::AutoInc);
@@ -243,16 +185,6 @@ void TTfTreeForm::InitTree()
     } else {
         // The menu's access to the form named like the group table decides whether groups change.
         readOnly_ = (TfMenuAccess(GroupTable->TblAlias()) & 4) != 0;
-        for (const QString& part : info.GroupTableCodeField.split(u';', Qt::SkipEmptyParts)) {
-            const qsizetype eq = part.indexOf(u'=');
-            const QString alias = (eq >= 1 ? part.left(eq) : part).trimmed();
-            const QString kind = eq >= 1 ? part.mid(eq + 1).trimmed() : QString();
-            TField& field = table.FieldByAlias(alias);
-            groupFields_ << field.FieldName();
-            while (groupKinds_.size() < groupFields_.size() - 1) groupKinds_ << QString();
-            groupKinds_ << kind;
-            groupField_ = &field;
-        }
         if (!info.GroupByRestrict) {
             StrictSelection = (info.GroupFilterFlags & 1) ? 0 : 1;
             treeStatus_->setVisible(info.GroupFilterFlags & 2);
@@ -262,7 +194,7 @@ void TTfTreeForm::InitTree()
         addAction_->setVisible(true);
         deleteAction_->setVisible(true);
         numericKey_ = false;
-        if (const TTblField* code = GroupTable->TblInfo().FindFieldByName(keyName_)) numericKey_ = code->Kind == TblKind::Number;
+        if (const TTblField* code = GroupTable->TblInfo().FindFieldByName(g_.KeyName)) numericKey_ = code->Kind == TblKind::Number;
     }
     addAction_->setEnabled(!readOnly_);
     deleteAction_->setEnabled(!readOnly_);
@@ -271,7 +203,7 @@ void TTfTreeForm::InitTree()
     for (int c = 0; c < info.Columns.Count(); ++c) {
         const TTfColumn& column = *info.Columns.GetItem(c);
         TField* field = table.FindField(column.FieldAlias.trimmed());
-        if (!field || column.ReadOnly || field->ReadOnly || field == keyField_ || field == groupField_ ||
+        if (!field || column.ReadOnly || field->ReadOnly || field == keyField_ || field == g_.GroupField ||
             (groupTable ? false : (field == pathField_ || field == flagField_)))
             continue;
         if (const TTblField* desc = table.TblInfo().FindField(column.FieldAlias.trimmed()); !desc) continue;
@@ -280,11 +212,6 @@ void TTfTreeForm::InitTree()
     }
     tree_->OnDragDrop = [this](QTreeWidgetItem* dragged, QTreeWidgetItem* target) { GroupDropped(dragged, target); };
     HookEditing();
-    if (groupField_) {
-        const TTblField* desc = table.TblInfo().FindFieldByName(groupField_->FieldName());
-        numericGroup_ = desc && desc->Kind == TblKind::Number;
-        groupFieldSize_ = desc ? desc->Length : 0;
-    }
     tree_->DataSet = &source;
     tree_->OnChange = [this](QTreeWidgetItem* node) { SelectGroup(node); };
 }
@@ -298,8 +225,8 @@ QString TTfTreeForm::TreeQuery()
     // The groups inside the table follow the window filter of application code.
     if (info.TreeMode == 1 && !GetWindowFilterText().trimmed().isEmpty())
         condition = MakeNullCondition(GetWindowFilterText());
-    if (!flagName_.isEmpty()) {
-        const QString flag = flagName_ + QStringLiteral(" = 'T'");
+    if (!g_.FlagName.isEmpty()) {
+        const QString flag = g_.FlagName + QStringLiteral(" = 'T'");
         condition = condition.isEmpty() ? flag : u'(' + condition + QStringLiteral(") And ") + flag;
     }
     // The stored condition is an administrator's fragment of the query, used as it stands; its
@@ -316,14 +243,9 @@ QString TTfTreeForm::TreeQuery()
             from = where >= 0 ? ext.mid(5, where - 5) : ext.mid(5);
             extra = where >= 0 ? ext.mid(where + 7) : QString();
         }
-        if (condition.trimmed().isEmpty() || extra.trimmed().isEmpty()) condition += extra;
-        else condition = u'(' + condition + QStringLiteral(") And (") + extra + u')';
+        condition = BothConditions(condition, extra);
     }
-    const QString order = info.StartGroup < 0 ? keyName_ : groupName_ + u',' + textName_;
-    return QStringLiteral("SELECT ") + keyName_ + QStringLiteral(", ") + groupName_ + QStringLiteral(", ") + textName_ +
-           (kindName_.isEmpty() ? QString() : QStringLiteral(", ") + kindName_) + QStringLiteral(" FROM ") + from +
-           (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
-           QStringLiteral(" ORDER BY ") + order;
+    return g_.Query(info, from, condition);
 }
 
 void TTfTreeForm::showEvent(QShowEvent* event)
@@ -342,7 +264,7 @@ void TTfTreeForm::showEvent(QShowEvent* event)
 void TTfTreeForm::ShowTree()
 {
     const TTfInfo& info = *Info();
-    if (keyName_.isEmpty() || groupName_.isEmpty() || textName_.isEmpty() || !groupField_) return;
+    if (g_.KeyName.isEmpty() || g_.GroupName.isEmpty() || g_.TextName.isEmpty() || !g_.GroupField) return;
     if (!info.TopGroupCode.trimmed().isEmpty()) tree_->TopGroupText = info.TopGroupCode;
     tree_->TreeSQL = TreeQuery();
     tree_->BuildTree();
@@ -379,25 +301,11 @@ int TTfTreeForm::StartNode() const
     }
     if (!info.TreeNodeKey.trimmed().isEmpty())
         if (QTreeWidgetItem* node = tree_->FindNode(info.TreeNodeKey)) return tree_->AbsoluteIndex(node);
-    const int n = info.StartGroup < 0 ? ~info.StartGroup : info.StartGroup;
-    if (n == 0) return CacheStart();
-    // The (n - 1)-th group under "by groups" (the last when there are fewer), else that node.
-    QTreeWidgetItem* byGroups = tree_->NodeAt(1);
-    const int k = byGroups ? std::min(n - 1, byGroups->childCount()) : 0;
-    return k > 0 ? tree_->AbsoluteIndex(byGroups->child(k - 1)) : 1;
+    const int start = StartGroupIndex(*tree_, info.StartGroup);
+    return start < 0 ? CacheStart() : start;
 }
 
-int TTfTreeForm::RestrictionSlot() const
-{
-    const TRestrictInfo& r = Table()->RestrictInfo;
-    const QString name = groupField_ ? groupField_->FieldName() : QString();
-    int last = -1;
-    for (int i = 0; i < TRestrictInfo::kMaxKeys; ++i) {
-        if (r.KeyField[i].trimmed().compare(name, Qt::CaseInsensitive) == 0) return i;
-        if (!r.KeyField[i].trimmed().isEmpty()) last = i;
-    }
-    return last + 1 < TRestrictInfo::kMaxKeys ? last + 1 : -1;
-}
+int TTfTreeForm::RestrictionSlot() const { return g_.RestrictionSlot(Table()->RestrictInfo); }
 
 bool TTfTreeForm::TreeChanging(QTreeWidgetItem* next)
 {
@@ -418,74 +326,18 @@ bool TTfTreeForm::TreeChanging(QTreeWidgetItem* next)
         int flags = 1;
         if (TConfigDB* db = GetConfigDB()) db->GetInt(QStringLiteral("cfg_FullLoad"), flags, 0);
         if ((flags & 1) &&
-            GetPrompts().Message(TMsgKind::Confirmation, QuestionTitle(Caption()), T(Txt::FullLoad), mbYes | mbNo,
+            GetPrompts().Message(TMsgKind::Confirmation, FullLoadTitle(Caption()), T(Txt::FullLoad), mbYes | mbNo,
                                  mrNo) != mrYes)
             return false;
     }
     return true;
 }
 
-QString TTfTreeForm::Literal(const QString& code) const { return ValueToSQL(TMValue(code), true, Table()->TblInfo().ServerKind); }
-
-QString TTfTreeForm::Comparison(const QString& code, bool byGroups) const
-{
-    if (numericGroup_) return DigitsOnly(code) ? u'=' + code : QStringLiteral("<0");
-    QString text = code;
-    if (byGroups && groupFieldSize_ > 0 && text.size() > groupFieldSize_) text = QStringLiteral(" ");
-    return u'=' + Literal(text);
-}
-
-bool TTfTreeForm::Fits(int fieldIndex, const QString& kind) const
-{
-    const QString& own = groupKinds_.value(fieldIndex);
-    return own.isEmpty() || kind.isEmpty() || own == kind;
-}
-
 QString TTfTreeForm::GroupCondition(QTreeWidgetItem* node)
 {
-    const int index = tree_->AbsoluteIndex(node);
-    if (index <= 0) return {};
     const TCodes* entry = tree_->NodeEntry(node);
     const QString code = entry && !entry->Code.isEmpty() ? entry->Code : tree_->TopGroupText;
-    const QString kind = entry ? entry->Kind : QString();
-    const bool byGroups = index == 1;
-    const QString cmp = Comparison(code, byGroups);
-    QStringList terms;
-    for (int i = 0; i < groupFields_.size(); ++i) {
-        if (!Fits(i, kind)) continue;
-        const QString& f = groupFields_[i];
-        terms << (byGroups ? u'(' + f + cmp + QStringLiteral(" Or ") + f + QStringLiteral("=Null)") : f + cmp);
-    }
-    QString condition = terms.join(byGroups ? QStringLiteral(" And ") : QStringLiteral(" Or "));
-    if (StrictSelection == 0 && index > 1) {
-        // The groups below, depth first: each child, then its children.
-        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* parent) {
-            for (int c = 0; c < parent->childCount(); ++c) {
-                QTreeWidgetItem* child = parent->child(c);
-                const TCodes* e = tree_->NodeEntry(child);
-                if (e && !e->Code.trimmed().isEmpty() && (!numericGroup_ || DigitsOnly(e->Code))) {
-                    if (treeFilter_) {
-                        treeFilter_->Codes << e->Code;
-                        treeFilter_->CodeKinds << e->Kind;
-                    }
-                    for (int i = 0; i < groupFields_.size(); ++i) {
-                        if (!Fits(i, e->Kind)) continue;
-                        const QString value = numericGroup_ ? e->Code : Literal(e->Code);
-                        condition += (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" OR ")) +
-                                     groupFields_[i] + u'=' + value;
-                    }
-                }
-                walk(child);
-            }
-        };
-        walk(node);
-    }
-    if (condition.trimmed().isEmpty()) {
-        QStringList all;
-        for (const QString& f : groupFields_) all << f + cmp;
-        condition = all.join(QStringLiteral(" And "));
-    }
-    return condition;
+    return g_.Condition(*tree_, node, code, StrictSelection != 0, treeFilter_);
 }
 
 void TTfTreeForm::ReloadCopy() const
@@ -524,7 +376,7 @@ void TTfTreeForm::SelectByRestriction(QTreeWidgetItem* node)
             return;
         }
         const TCodes* entry = tree_->NodeEntry(node);
-        r.KeyField[slot] = groupField_->FieldName();
+        r.KeyField[slot] = g_.GroupField->FieldName();
         r.KeyVal[slot] = entry && !entry->Code.isEmpty() ? entry->Code : tree_->TopGroupText;
         r.NumKeyFields = r.NumKeyVals = slot + 1;
         if (TempCopy.Reload) TempCopy.Reload();
@@ -541,7 +393,7 @@ void TTfTreeForm::SelectByRestriction(QTreeWidgetItem* node)
         // Back to the form's own order: the first default one with prefix search that does
         // not begin with the group field.
         TOrders& orders = table.Orders();
-        const QString groupPrefix = groupField_->FieldName() + u';';
+        const QString groupPrefix = g_.GroupField->FieldName() + u';';
         for (int i = 0; i < orders.Count(); ++i) {
             TOrder* order = orders.GetItem(i);
             const QString keys = order->OrderIndex ? order->OrderIndex->Key : QString();
@@ -566,21 +418,7 @@ void TTfTreeForm::SelectByFilter(QTreeWidgetItem* node)
     if (index > 0) {
         const TCodes* entry = tree_->NodeEntry(node);
         const QString code = entry && !entry->Code.isEmpty() ? entry->Code : tree_->TopGroupText;
-        if (info.TreeFilter) {
-            if (!treeFilter_) {
-                auto filter = std::make_unique<TTfTreeFilter>(groupFields_, &groupKinds_, true);
-                filter->SetDataSet(&table);
-                treeFilter_ = static_cast<TTfTreeFilter*>(
-                    table.CodeFilters.Add(FilterTextOf(FilterText::TreeFilterKey), std::move(filter)));
-            }
-            treeFilter_->Selection = index;
-            treeFilter_->Codes.clear();
-            treeFilter_->CodeKinds.clear();
-            if (!code.trimmed().isEmpty()) {
-                treeFilter_->Codes << code;
-                treeFilter_->CodeKinds << (entry ? entry->Kind : QString());
-            }
-        }
+        if (info.TreeFilter) g_.TreeFilter(table, treeFilter_, index, code, entry ? entry->Kind : QString());
         const QString condition = GroupCondition(node);
         if (info.TreeFilter) {
             treeFilter_->Enabled = 1;

@@ -6,6 +6,7 @@
 // restriction. Choosing the all-groups node shows every record.
 
 #include "platform/db/dataset.h"
+#include "tableforms/forms/tf_tree_groups.h"
 #include "tableforms/forms/tf_wnd_form.h"
 
 #include <QStringList>
@@ -56,8 +57,8 @@ public:
     TDBTreeView& Tree() const { return *tree_; }
     // 1 strict selection, 0 the records of the groups below as well. Read by reports.
     int StrictSelection = 1;
-    TField* GroupField() const { return groupField_; }
-    const QStringList& GroupFields() const { return groupFields_; }
+    TField* GroupField() const { return g_.GroupField; }
+    const QStringList& GroupFields() const { return g_.Fields; }
     bool ReadOnlyGroups() const { return readOnly_; }
     TTreeTempCopy TempCopy;
     // The tree query as it is built at show time.
@@ -122,9 +123,6 @@ private:
     int RestrictionSlot() const;
     int StartNode() const;
     int CacheStart() const;
-    QString Comparison(const QString& code, bool byGroups) const;
-    QString Literal(const QString& code) const;
-    bool Fits(int fieldIndex, const QString& kind) const;
     void ReloadCopy() const;
 
     TDBTreeView* tree_ = nullptr;
@@ -132,14 +130,9 @@ private:
     QLabel* treeStatus_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QAction* modeAction_ = nullptr;
-    QStringList groupFields_;
-    QStringList groupKinds_;
-    TField* groupField_ = nullptr;
+    TTreeGroups g_;
     bool readOnly_ = false;
     bool numericKey_ = false;
-    bool numericGroup_ = false;
-    int groupFieldSize_ = 0;
-    QString keyName_, groupName_, textName_, kindName_, flagName_;
     TServFilter* selection_ = nullptr;
     TTfTreeFilter* treeFilter_ = nullptr;
     TTfTreeLookupLink* lookup_ = nullptr;
