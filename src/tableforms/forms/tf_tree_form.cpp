@@ -367,44 +367,11 @@ void TTfTreeForm::SelectGroup(QTreeWidgetItem* node)
 
 void TTfTreeForm::SelectByRestriction(QTreeWidgetItem* node)
 {
-    TXTable& table = *Table();
-    TRestrictInfo& r = table.RestrictInfo;
-    const int slot = RestrictionSlot();
-    if (tree_->AbsoluteIndex(node) != 0) {
-        if (slot < 0) {
-            GetPrompts().Message(TMsgKind::Warning, Caption(), T(Txt::NoFreeSlot), mbOK, mrOk);
-            return;
-        }
-        const TCodes* entry = tree_->NodeEntry(node);
-        r.KeyField[slot] = g_.GroupField->FieldName();
-        r.KeyVal[slot] = entry && !entry->Code.isEmpty() ? entry->Code : tree_->TopGroupText;
-        r.NumKeyFields = r.NumKeyVals = slot + 1;
-        if (TempCopy.Reload) TempCopy.Reload();
-        else table.ApplyRestriction(nullptr);
-    } else if (slot > 0) {
-        r.KeyVal[slot].clear();
-        r.NumKeyFields = r.NumKeyVals = slot;
-        table.ApplyRestriction(nullptr);
-        ReloadCopy();
-    } else if (slot == 0) {
-        r.KeyVal[0].clear();
-        table.CancelRestriction();
-        ReloadCopy();
-        // Back to the form's own order: the first default one with prefix search that does
-        // not begin with the group field.
-        TOrders& orders = table.Orders();
-        const QString groupPrefix = g_.GroupField->FieldName() + u';';
-        for (int i = 0; i < orders.Count(); ++i) {
-            TOrder* order = orders.GetItem(i);
-            const QString keys = order->OrderIndex ? order->OrderIndex->Key : QString();
-            if (!order->IsDefault || !order->Usable || !order->PrefixSearch || order == orders.CurrentOrder ||
-                keys.startsWith(groupPrefix, Qt::CaseInsensitive))
-                continue;
-            table.SetIndexByName(order->IndexName);
-            orders.CurrentOrder = order;
-            break;
-        }
-        if (!TempCopy.Present) table.First();
+    const TCodes* entry = tree_->NodeEntry(node);
+    const QString code = entry && !entry->Code.isEmpty() ? entry->Code : tree_->TopGroupText;
+    if (!g_.Restrict(*Table(), tree_->AbsoluteIndex(node), code, TempCopy)) {
+        GetPrompts().Message(TMsgKind::Warning, Caption(), T(Txt::NoFreeSlot), mbOK, mrOk);
+        return;
     }
     ShowStatus();
     ColEnterEvent();
@@ -486,28 +453,7 @@ void TTfTreeForm::ToggleSelectionMode()
     SelectGroup(tree_->currentItem());
 }
 
-void TTfTreeForm::SetDefaultNode()
-{
-    TTfInfo& info = *Info();
-    const QString caption = T(Txt::DefaultCaption);
-    QTreeWidgetItem* node = tree_->currentItem();
-    if (tree_->AbsoluteIndex(node) > 1) {
-        const TCodes* entry = tree_->NodeEntry(node);
-        if (!entry) {
-            GetPrompts().Message(TMsgKind::Information, caption, T(Txt::NoCurrent), mbOK, mrOk);
-            return;
-        }
-        if (GetPrompts().Message(TMsgKind::Confirmation, caption, T(Txt::SetDefault), mbYes | mbNo, mrNo) == mrYes)
-            info.TreeNodeKey = entry->Code;
-        return;
-    }
-    if (info.TreeNodeKey.trimmed().isEmpty()) {
-        GetPrompts().Message(TMsgKind::Information, caption, T(Txt::DefaultDropped) + T(Txt::NoDefault), mbOK, mrOk);
-        return;
-    }
-    if (GetPrompts().Message(TMsgKind::Information, caption, T(Txt::DefaultDropped), mbOK | mbCancel, mrCancel) == mrOk)
-        info.TreeNodeKey.clear();
-}
+void TTfTreeForm::SetDefaultNode() { AskDefaultNode(*tree_, Info()->TreeNodeKey); }
 
 void TTfTreeForm::BeforeRelease()
 {

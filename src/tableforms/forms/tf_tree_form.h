@@ -23,16 +23,6 @@ class TServFilter;
 class TTfToolItem;
 class TTfTreeFilter;
 
-// What the window needs of the local temporary copy its table works on; the copy fills it in
-// when it binds itself to the window. Without a copy every member stays empty.
-struct TTreeTempCopy {
-    bool Present = false;
-    // The copy keeps the rows of the selected branch only: the all-groups node loads all.
-    bool CachesTree = false;
-    // Loads the copy anew under the table's current filter or restriction.
-    std::function<void()> Reload;
-};
-
 // The tree look-up window a tree window was opened from ("Правка" there): the window starts on
 // the look-up's node and hands its own node back when it closes.
 class TTfTreeLookupLink {

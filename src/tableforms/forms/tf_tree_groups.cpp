@@ -8,7 +8,10 @@
 #include "tables/restrict_info.h"
 #include "tables/tbl_codes.h"
 #include "tables/xfilters.h"
+#include "tables/xorders.h"
 #include "tables/xtable.h"
+#include "platform/base/prompts.h"
+#include "tableforms/forms/tf_tree_messages.h"
 
 #include <functional>
 
@@ -212,4 +215,70 @@ QString FullLoadTitle(QString caption)
     if (caption.size() > 50) cut(": ");
     if (caption.size() > 50) cut(" от ");
     return caption;
+}
+
+bool TTreeGroups::Restrict(TXTable& table, int index, const QString& code, const TTreeTempCopy& copy) const
+{
+    TRestrictInfo& r = table.RestrictInfo;
+    const int slot = RestrictionSlot(r);
+    auto reload = [&copy] {
+        if (copy.Reload) copy.Reload();
+    };
+    if (index != 0) {
+        if (slot < 0) return false;
+        r.KeyField[slot] = GroupField->FieldName();
+        r.KeyVal[slot] = code;
+        r.NumKeyFields = r.NumKeyVals = slot + 1;
+        if (copy.Reload) copy.Reload();
+        else table.ApplyRestriction(nullptr);
+    } else if (slot > 0) {
+        r.KeyVal[slot].clear();
+        r.NumKeyFields = r.NumKeyVals = slot;
+        table.ApplyRestriction(nullptr);
+        reload();
+    } else if (slot == 0) {
+        r.KeyVal[0].clear();
+        table.CancelRestriction();
+        reload();
+        // Back to the form's own order: the first default one with prefix search that does
+        // not begin with the group field.
+        TOrders& orders = table.Orders();
+        const QString groupPrefix = GroupField->FieldName() + u';';
+        for (int i = 0; i < orders.Count(); ++i) {
+            TOrder* order = orders.GetItem(i);
+            const QString keys = order->OrderIndex ? order->OrderIndex->Key : QString();
+            if (!order->IsDefault || !order->Usable || !order->PrefixSearch || order == orders.CurrentOrder ||
+                keys.startsWith(groupPrefix, Qt::CaseInsensitive))
+                continue;
+            table.SetIndexByName(order->IndexName);
+            orders.CurrentOrder = order;
+            break;
+        }
+        if (!copy.Present) table.First();
+    }
+    return true;
+}
+
+void AskDefaultNode(TDBTreeView& tree, QString& key)
+{
+    using TreeText::T;
+    namespace Txt = TreeText;
+    const QString caption = T(Txt::DefaultCaption);
+    QTreeWidgetItem* node = tree.currentItem();
+    if (tree.AbsoluteIndex(node) > 1) {
+        const TCodes* entry = tree.NodeEntry(node);
+        if (!entry) {
+            GetPrompts().Message(TMsgKind::Information, caption, T(Txt::NoCurrent), mbOK, mrOk);
+            return;
+        }
+        if (GetPrompts().Message(TMsgKind::Confirmation, caption, T(Txt::SetDefault), mbYes | mbNo, mrNo) == mrYes)
+            key = entry->Code;
+        return;
+    }
+    if (key.trimmed().isEmpty()) {
+        GetPrompts().Message(TMsgKind::Information, caption, T(Txt::DefaultDropped) + T(Txt::NoDefault), mbOK, mrOk);
+        return;
+    }
+    if (GetPrompts().Message(TMsgKind::Information, caption, T(Txt::DefaultDropped), mbOK | mbCancel, mrCancel) == mrOk)
+        key.clear();
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QTreeWidgetItem;
 class TDBTreeView;
 class TField;
@@ -14,6 +16,16 @@ class TTblField;
 class TTfInfo;
 class TTfTreeFilter;
 class TXTable;
+
+// What the tree windows need of the local temporary copy their table works on; the copy fills
+// it in when it binds itself to the window. Without a copy every member stays empty.
+struct TTreeTempCopy {
+    bool Present = false;
+    // The copy keeps the rows of the selected branch only: the all-groups node loads all.
+    bool CachesTree = false;
+    // Loads the copy anew under the table's current filter or restriction.
+    std::function<void()> Reload;
+};
 
 class TTreeGroups {
 public:
@@ -30,6 +42,9 @@ public:
                       TTfTreeFilter* filter) const;
     // The key slot the group field takes in a restriction; -1 when all four are others'.
     int RestrictionSlot(const TRestrictInfo& restriction) const;
+    // The node at `index` (0 the all-groups node) selected through the table's key restriction,
+    // `code` standing for the node; false, with nothing changed, when no key slot is free.
+    bool Restrict(TXTable& table, int index, const QString& code, const TTreeTempCopy& copy) const;
     // The table's filter by the tree as a record filter, made and registered on first use.
     TTfTreeFilter* TreeFilter(TXTable& table, TTfTreeFilter*& filter, int level, const QString& code,
                               const QString& kind) const;
@@ -52,6 +67,9 @@ private:
 // The node the description's start group names among the top-level groups (n = 1 the
 // by-groups node, n = k + 1 the k-th group or the last); -1 for a start group of 0.
 int StartGroupIndex(TDBTreeView& tree, int startGroup);
+// "По умолчанию": the selected group becomes the tree's default node (`key`), or the default
+// is dropped, after the questions of "Элемент по умолчанию".
+void AskDefaultNode(TDBTreeView& tree, QString& key);
 // Both conditions: "(a) And (b)", or the one that is not blank.
 QString BothConditions(const QString& a, const QString& b);
 // The caption as the title of the full-load question: cut at " (", then while longer than 50
