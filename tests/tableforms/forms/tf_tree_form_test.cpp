@@ -8,6 +8,7 @@
 #include "tableforms/tf_toolbar.h"
 #include "platform/db/query.h"
 #include "tableforms/forms/tf_tree_form.h"
+#include "tableforms/forms/tf_tree_lookup.h"
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
 #include "tables/code_filters.h"
@@ -18,6 +19,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QToolButton>
@@ -842,6 +845,107 @@ TEST_P(TfTree, ParentMakesRowsGroupsAndUpdateRewritesThePathsInOneTransaction)
     EXPECT_EQ(DbValue(table, "SELECT PATH FROM TREEN WHERE KOD = 12"), "1-12");
     EXPECT_EQ(DbValue(table, "SELECT PATH FROM TREEN WHERE KOD = 1"), "1");
     CloseAll();
+}
+
+// The tree look-up of a description, acted on once it is shown; whether a record was chosen.
+bool TreeLookup(TTfMan& man, TXTable& table, const QString& alias, const std::function<void(TFTreeLookup&)>& act,
+                const TRestrictParam* params = nullptr)
+{
+    bool reached = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TFTreeLookup*>(QApplication::activeModalWidget());
+        if (!form) return;
+        reached = true;
+        form->activateWindow();
+        (void)QTest::qWaitForWindowActive(form, 1000);
+        act(*form);
+        if (form->isVisible()) form->reject();
+    });
+    const bool chosen = man.Lookup(nullptr, table, nullptr, params, alias, nullptr);
+    EXPECT_TRUE(reached) << "no tree look-up was shown";
+    return chosen;
+}
+
+TEST_P(TfTree, TheTreeLookupChoosesTheGroupFromTheTreeAndTheRecordFromTheGrid)
+{
+    SaveSelf("OC_LOOK");
+    auto button = [](TFTreeLookup& f, const char* name) { return f.findChild<QPushButton*>(QString::fromLatin1(name)); };
+    // From the tree the OK button takes the group's own record.
+    TXTable chosen;
+    EXPECT_TRUE(TreeLookup(man(), chosen, "OC_LOOK", [&](TFTreeLookup& f) {
+        ASSERT_NE(f.findChild<QWidget*>("TreePanel"), nullptr);
+        EXPECT_EQ(f.Tree().currentItem(), f.Tree().topLevelItem(0));
+        EXPECT_EQ(f.Table()->RecordCount(), 4);
+        // "Раскрыть" opens every branch and becomes "Свернуть", which closes them again.
+        QPushButton* expand = button(f, "BitBtn1");
+        ASSERT_NE(expand, nullptr);
+        QTest::mouseClick(expand, Qt::LeftButton);
+        EXPECT_EQ(expand->text(), "Свернуть");
+        EXPECT_TRUE(f.Tree().FindNode("1")->isExpanded());
+        f.grab().save(QStringLiteral("tf_tree_lookup.png"));
+        QTest::mouseClick(expand, Qt::LeftButton);
+        EXPECT_EQ(expand->text(), "Раскрыть");
+        EXPECT_FALSE(f.Tree().FindNode("1")->isExpanded());
+        f.Tree().setFocus();
+        f.Tree().setCurrentItem(f.Tree().FindNode("1"));
+        QApplication::processEvents();
+        EXPECT_EQ(f.Table()->RecordCount(), 2);  // the group's records: Склады, Офисы
+        QTest::mouseClick(button(f, "OkBtn"), Qt::LeftButton);
+    }));
+    EXPECT_EQ(chosen.FieldByName("KOD").AsString(), "1");
+    // From the grid the OK button takes the grid's record.
+    TXTable record;
+    EXPECT_TRUE(TreeLookup(man(), record, "OC_LOOK", [&](TFTreeLookup& f) {
+        f.Tree().setFocus();
+        f.Tree().setCurrentItem(f.Tree().FindNode("1"));
+        f.Grid().setFocus();
+        QApplication::processEvents();
+        f.Table()->Last();
+        QTest::mouseClick(button(f, "OkBtn"), Qt::LeftButton);
+    }));
+    EXPECT_EQ(record.FieldByName("GRP").AsString(), "1");
+    EXPECT_NE(record.FieldByName("KOD").AsString(), "1");
+    // Enter in the tree takes the grid's record; Ctrl+PgDn goes to the last one first.
+    TXTable last;
+    EXPECT_TRUE(TreeLookup(man(), last, "OC_LOOK", [&](TFTreeLookup& f) {
+        f.Tree().setFocus();
+        QTest::keyClick(&f.Tree(), Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_TRUE(f.Table()->Eof() || f.Table()->RecNo() == f.Table()->RecordCount());
+        const QString kod = f.Table()->FieldByName("KOD").AsString();
+        QTest::keyClick(&f.Tree(), Qt::Key_PageUp, Qt::ControlModifier);
+        EXPECT_NE(f.Table()->FieldByName("KOD").AsString(), kod);
+        QTest::keyClick(&f.Tree(), Qt::Key_PageDown, Qt::ControlModifier);
+        QTest::keyClick(&f.Tree(), Qt::Key_Return);
+    }));
+    // A double click on a root chooses nothing.
+    TXTable none;
+    EXPECT_FALSE(TreeLookup(man(), none, "OC_LOOK", [&](TFTreeLookup& f) {
+        QTreeWidgetItem* root = f.Tree().topLevelItem(1);
+        QTest::mouseDClick(f.Tree().viewport(), Qt::LeftButton, {}, f.Tree().visualItemRect(root).center());
+        EXPECT_TRUE(f.isVisible());
+    }));
+
+    // A restriction with one more key value than key fields opens on that group.
+    TRestrictParam params;
+    params.Values[0] = "2";
+    params.Count = 1;
+    TXTable restricted;
+    TreeLookup(man(), restricted, "OC_LOOK", [&](TFTreeLookup& f) {
+        ASSERT_NE(f.Tree().currentItem(), nullptr);
+        EXPECT_EQ(f.Tree().currentItem()->text(0), "Машины");
+    }, &params);
+
+    // Groups of a table of their own are not chosen as records.
+    SaveCards("OC_LOOK3", 0);
+    TXTable card;
+    EXPECT_FALSE(TreeLookup(man(), card, "OC_LOOK3", [&](TFTreeLookup& f) {
+        f.Tree().setFocus();
+        f.Tree().setCurrentItem(f.Tree().FindNode("A"));
+        QApplication::processEvents();
+        EXPECT_EQ(f.Table()->RecordCount(), 1);
+        QTest::mouseClick(button(f, "OkBtn"), Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+    }));
 }
 
 }  // namespace
