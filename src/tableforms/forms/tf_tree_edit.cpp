@@ -620,7 +620,7 @@ void TTfTreeForm::MakeGroup()
     RemoveNode(tree_->FindNode(code));
 }
 
-void TTfTreeForm::UpdatePaths()
+void TTfTreeForm::UpdatePaths(bool showErrors)
 {
     TXTable& table = *Table();
     if (!pathField_) return;
@@ -665,7 +665,7 @@ void TTfTreeForm::UpdatePaths()
         if (filtered) table.SetFiltered(true);
     } catch (const std::exception&) {
     }
-    if (!error.isEmpty()) GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), error, mbOK, mrOk);
+    if (!error.isEmpty() && showErrors) GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), error, mbOK, mrOk);
     SelectGroup(tree_->currentItem());
     if (!table.FUseTempCargo) table.Refresh();
 }

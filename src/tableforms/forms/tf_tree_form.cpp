@@ -261,6 +261,23 @@ void TTfTreeForm::showEvent(QShowEvent* event)
     }
 }
 
+void TTfTreeForm::closeEvent(QCloseEvent* event)
+{
+    // The paths are brought up to date before the window goes, whatever that meets.
+    bool open = false;
+    try {
+        open = Table() && Table()->Active();
+    } catch (const std::exception&) {
+    }
+    if (open && Info() && Info()->UpdatePathsOnClose) {
+        try {
+            UpdatePaths(false);
+        } catch (const std::exception&) {
+        }
+    }
+    TTfWndForm::closeEvent(event);
+}
+
 void TTfTreeForm::ShowTree()
 {
     const TTfInfo& info = *Info();

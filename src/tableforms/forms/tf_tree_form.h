@@ -70,7 +70,8 @@ public:
     void AddGroup();
     void DeleteGroup();
     void MakeGroup();
-    void UpdatePaths();
+    // With `showErrors` off (on closing) an error only ends the run.
+    void UpdatePaths(bool showErrors = true);
     void MoveRecordTo();
     // The current record dropped on a node of the tree (a row dragged from the grid).
     void RecordDropped(QTreeWidgetItem* target);
@@ -80,6 +81,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void BeforeRelease() override;
 
 private:

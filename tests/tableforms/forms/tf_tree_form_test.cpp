@@ -521,16 +521,17 @@ TEST_P(TfTree, ACachedTreeAsksBeforeLoadingAllAndTheWidthAndNodeGoBackOnClose)
 }
 
 // What the tests of editing share: a value of the database, a drop on a node of the tree.
-QString DbValue(TXTable& table, const QString& sql)
+QString DbValue(const QString& database, const QString& sql)
 {
     TQuery q;
-    q.DatabaseName = table.DatabaseName;
+    q.DatabaseName = database;
     q.SQL << sql;
     q.Open();
     const QString value = q.Eof() ? QStringLiteral("<none>") : q.Fields()[0].AsString();
     q.Close();
     return value;
 }
+QString DbValue(const TXTable& table, const QString& sql) { return DbValue(table.DatabaseName, sql); }
 
 void DropOn(TDBTreeView& tree, QTreeWidgetItem* target, const QString& mime)
 {
@@ -845,6 +846,16 @@ TEST_P(TfTree, ParentMakesRowsGroupsAndUpdateRewritesThePathsInOneTransaction)
     EXPECT_EQ(DbValue(table, "SELECT PATH FROM TREEN WHERE KOD = 12"), "1-12");
     EXPECT_EQ(DbValue(table, "SELECT PATH FROM TREEN WHERE KOD = 1"), "1");
     CloseAll();
+
+    // A description that asks for it refreshes the paths when its window closes.
+    db->Execute("UPDATE TREEN SET PATH = NULL");
+    SaveNumeric("OC_PATHS", [](TTfInfo& i) {
+        i.FullPathField = "PATH";
+        i.UpdatePathsOnClose = true;
+    });
+    ASSERT_NE(OpenTree("OC_PATHS"), nullptr);
+    CloseAll();
+    EXPECT_EQ(DbValue(db->DatabaseName, "SELECT PATH FROM TREEN WHERE KOD = 21"), "2-21");
 }
 
 // The tree look-up of a description, acted on once it is shown; whether a record was chosen.
