@@ -53,24 +53,7 @@ TTfTreeForm::TTfTreeForm(QWidget* parent) : TTfWndForm(parent)
     treePage_ = new QWidget(splitter_);
     treePage_->setObjectName(QStringLiteral("tsTree"));
     treePage_->setAccessibleName(T(Txt::TreePage));
-    auto* pageLayout = new QVBoxLayout(treePage_);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->setSpacing(0);
-    tree_ = new TDBTreeView(treePage_);
-    tree_->setObjectName(QStringLiteral("DBTV1"));
-    tree_->Caption1 = T(Txt::AllGroups);
-    tree_->Caption2 = T(Txt::ByGroups);
-    tree_->Separator = QStringLiteral("-");
-    tree_->TopGroupText = QStringLiteral("0");
-    tree_->SelectedItem = 1;
-    tree_->AutoFilter = false;
-    // Groups are moved by the window's own drop, which the editing of groups brings.
-    tree_->setDragEnabled(false);
-    treeStatus_ = new QLabel(treePage_);
-    treeStatus_->setObjectName(QStringLiteral("DBStatusBar"));
-    treeStatus_->setVisible(false);
-    pageLayout->addWidget(tree_, 1);
-    pageLayout->addWidget(treeStatus_);
+    tree_ = MakeGroupTree(treePage_, treeStatus_);
     splitter_->addWidget(treePage_);
     splitter_->addWidget(tfCt);
     splitter_->setStretchFactor(1, 1);

@@ -13,6 +13,9 @@
 #include "platform/base/prompts.h"
 #include "tableforms/forms/tf_tree_messages.h"
 
+#include <QBoxLayout>
+#include <QLabel>
+
 #include <functional>
 
 namespace {
@@ -281,4 +284,28 @@ void AskDefaultNode(TDBTreeView& tree, QString& key)
     }
     if (GetPrompts().Message(TMsgKind::Information, caption, T(Txt::DefaultDropped), mbOK | mbCancel, mrCancel) == mrOk)
         key.clear();
+}
+
+TDBTreeView* MakeGroupTree(QWidget* page, QLabel*& status)
+{
+    using TreeText::T;
+    namespace Txt = TreeText;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* tree = new TDBTreeView(page);
+    tree->setObjectName(QStringLiteral("DBTV1"));
+    tree->Caption1 = T(Txt::AllGroups);
+    tree->Caption2 = T(Txt::ByGroups);
+    tree->Separator = QStringLiteral("-");
+    tree->TopGroupText = QStringLiteral("0");
+    tree->SelectedItem = 1;
+    tree->AutoFilter = false;
+    tree->setDragEnabled(false);
+    status = new QLabel(page);
+    status->setObjectName(QStringLiteral("DBStatusBar"));
+    status->setVisible(false);
+    layout->addWidget(tree, 1);
+    layout->addWidget(status);
+    return tree;
 }

@@ -8,7 +8,9 @@
 
 #include <functional>
 
+class QLabel;
 class QTreeWidgetItem;
+class QWidget;
 class TDBTreeView;
 class TField;
 class TRestrictInfo;
@@ -67,6 +69,10 @@ private:
 // The node the description's start group names among the top-level groups (n = 1 the
 // by-groups node, n = k + 1 the k-th group or the last); -1 for a start group of 0.
 int StartGroupIndex(TDBTreeView& tree, int startGroup);
+// The tree of a tree window on `page`: DBTV1 with the windows' captions, separator and top
+// code, no filter of its own and no drag until its window allows one, over the hidden status
+// line DBStatusBar.
+TDBTreeView* MakeGroupTree(QWidget* page, QLabel*& status);
 // "По умолчанию": the selected group becomes the tree's default node (`key`), or the default
 // is dropped, after the questions of "Элемент по умолчанию".
 void AskDefaultNode(TDBTreeView& tree, QString& key);
