@@ -55,6 +55,7 @@
 #include "common/command_services.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_tree_form.h"
+#include "tableforms/forms/tf_tree_lookup.h"
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_info.h"
@@ -1004,4 +1005,62 @@ TEST_F(DefaultInstallation, TheGroupsOfAssetsOpenAsATreeThatKeepsItsNodeAndWidth
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("tsTree"))->width(), 211);
     window->Close();
     EXPECT_TRUE(prompts.Texts().size() == 1) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// F7 on the group of a card opens the groups of assets as a tree look-up; the tree's group
+// chosen from the tree becomes the card's group.
+TEST_F(DefaultInstallation, F7OnTheGroupOfACardChoosesItFromTheTreeOfGroups)
+{
+    LogOn();
+    form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_NOM");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    ASSERT_NE(window, nullptr);
+    TXTable& cards = *window->Table();
+    TXDBGrid& grid = window->Grid();
+    int column = -1;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        if (grid.Columns()[i].FieldName == QLatin1String("SUBCOD")) column = i;
+    ASSERT_GE(column, 0);
+    QApplication::setActiveWindow(form.get());
+    grid.setFocus();
+    grid.SetSelectedIndex(column);
+    bool reached = false;
+    // Waits for the modal look-up; any other modal window is closed.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        poll.stop();
+        auto* lookup = qobject_cast<TFTreeLookup*>(modal);
+        if (!lookup) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            return;
+        }
+        reached = true;
+        TDBTreeView& tree = lookup->Tree();
+        EXPECT_EQ(tree.topLevelItem(0)->text(0), "Все группы");
+        QTreeWidgetItem* lathes = tree.FindNode(QStringLiteral("31"));
+        if (!lathes) {
+            lookup->reject();
+            return;
+        }
+        tree.setFocus();
+        tree.setCurrentItem(lathes);
+        QApplication::processEvents();
+        lookup->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_group_lookup.png")));
+        QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    });
+    poll.start();
+    // The window's look-up command, as its F7 item runs it.
+    window->RunCommand(QStringLiteral("LookupBtnClick"));
+    QApplication::processEvents();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(cards.FieldByName(QStringLiteral("SUBCOD")).AsString(), "31");
+    if (cards.State() != dsBrowse) cards.Cancel();
+    window->Close();
 }
