@@ -9,6 +9,7 @@
 #include "bench_checks.h"
 #include "bench_database.h"
 #include "bench_dictionary.h"
+#include "bench_windows.h"
 #include "common/command_services.h"
 #include "common/main_window.h"
 #include "config/config_base.h"
@@ -42,35 +43,6 @@ namespace {
 
 constexpr int kPairs = 5;
 const QString kPrefix = QStringLiteral("NAA");
-
-double Seconds(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-class BenchMain final : public TMainWindowIface {
-public:
-    BenchMain()
-    {
-        SetMainWindow(this);
-        area.resize(900, 600);
-        area.show();
-    }
-    ~BenchMain() override { SetMainWindow(nullptr); }
-    QMdiArea* MdiArea() override { return &area; }
-    QMenuBar* MainMenuBar() override { return &bar; }
-    QMdiArea area;
-    QMenuBar bar;
-};
 
 // NAIM runs through three-letter codes in the order of ID, so that "NAA" starts halfway.
 void MakeTable(BenchDatabase& b, const QString& name, int rows)
@@ -112,29 +84,6 @@ void MakeTable(BenchDatabase& b, const QString& name, int rows)
     order->IsDefault = true;
     form.Orders.CurrentOrder = order;
     man.SaveInfo(form, true);
-}
-
-void UseFormStore(const QString& folder)
-{
-    const QString store = QDir(folder).filePath(QStringLiteral("TFMAN.DAT"));
-    TConfigBase base;
-    base.Create(store);
-    base.SetSign(2, QStringLiteral("TF"));
-    base.Close();
-    GetTfMan()->StoreName = store;
-    GetTfMan()->ListLoaded = false;
-    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
-    SetTfMenuAccessProvider([](const QString&) { return 2; });
-    InstallTfWindows();
-}
-
-void CloseAll(BenchMain& main)
-{
-    for (QMdiSubWindow* sub : main.area.subWindowList()) {
-        sub->close();
-        delete sub;
-    }
-    QApplication::processEvents();
 }
 
 TTfWndForm* OpenForm(const QString& alias)

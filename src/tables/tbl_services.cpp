@@ -60,6 +60,8 @@ void TblServices::LogMetaDataChange(const QString& text)
     if (AdminAnswers().LogMetaDataChange) AdminAnswers().LogMetaDataChange(text);
 }
 
+void TblServices::LogStoredSqlUse(const QString& text) { LogMetaDataChange(text); }
+
 QString TblServices::LogonUserName()
 {
     return AdminAnswers().LogonUserName ? AdminAnswers().LogonUserName() : QString();

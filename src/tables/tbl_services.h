@@ -25,6 +25,9 @@ public:
     virtual std::optional<bool> ConfigBool(const QString& key);
     // Writes the audit event "Изменение метаданных" with the text.
     virtual void LogMetaDataChange(const QString& text);
+    // Writes to the audit log that a stored SQL fragment (an administrator's text kept in a
+    // description) is put into a statement; the default logs it as a metadata event.
+    virtual void LogStoredSqlUse(const QString& text);
     // The name of the user logged on to the program; empty before logon.
     virtual QString LogonUserName();
     // Version number `index` (1 or 2) of the database, as the configuration-parameter

@@ -1,4 +1,5 @@
 #include "tableforms/forms/tf_lookup_form.h"
+#include "tableforms/forms/tf_tree_lookup.h"
 
 #include "common/app_exception.h"
 #include "common/choice.h"
@@ -848,11 +849,11 @@ void TLookupForm::FormClose(bool shown)
 
 void InstallTfLookupWindow()
 {
-    SetTfLookupWindowMaker([](QObject* owner, const TTfInfo&, std::unique_ptr<TXTable> groupTable) {
+    SetTfLookupWindowMaker([](QObject* owner, const TTfInfo& info, std::unique_ptr<TXTable> groupTable) {
         auto* parent = qobject_cast<QWidget*>(owner);
-        auto* form = new TLookupForm(parent ? parent : MainWindowWidget());
-        // Until the tree look-up exists a tree description opens here; its group table stays
-        // with the window.
+        // A description with a group tree opens in the tree look-up, which keeps its group table.
+        TLookupForm* form = info.TreeMode != 0 ? new TFTreeLookup(parent ? parent : MainWindowWidget())
+                                               : new TLookupForm(parent ? parent : MainWindowWidget());
         form->GroupTable = std::move(groupTable);
         return std::unique_ptr<TTfLookupWindow>(new TLookupWindow(form));
     });

@@ -59,7 +59,7 @@ public:
     void FormClose(bool shown);
 
     // The commands.
-    void OkBtnClick();
+    virtual void OkBtnClick();
     void EditBtnClick(QObject* sender);
     void FindBtnClick();
     void FindNextBtnClick();

@@ -222,11 +222,12 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     TTfCom* com = op.Com;
     TTfInfo& info = *op.Info;
     TXTable& table = *op.Table;
-    if (tree) TTfTreeForm::HideTreeItems(info);
+    if (tree) TTfTreeForm::HideTreeItems(info, table.ReadOnly);
     form->GroupTable = std::move(groupTable);
     form->Init(std::move(op.Table), std::move(op.Info), com, op.OwnCom != nullptr);
     op.OwnCom.release();
     if (tree) {
+        tree->SetTreeLookup(dynamic_cast<TTfTreeLookupLink*>(owner));
         try {
             tree->InitTree();
         } catch (const std::exception& e) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class QMimeData;
+class TDataSet;
 class TDBDataSet;
 
 // The codes one group node was built from.
@@ -23,44 +25,93 @@ struct TCodes {
     QTreeWidgetItem* Node = nullptr;
 };
 
+// How a tree's owner selects a group's records; the tree keeps it for its owner.
+enum TSelectionMode { smStrict, smTotal };
+
 class TDBTreeView : public QTreeWidget {
     Q_OBJECT
 public:
     explicit TDBTreeView(QWidget* parent = nullptr);
 
-    // The data set whose database the tree query runs on.
+    // The data set whose fields KeyFieldNo, GroupFieldNo and TextFieldNo index, and on whose
+    // database the tree query runs.
     TDBDataSet* DataSet = nullptr;
     QString Caption1;
     QString Caption2;
     QString Separator;
+    int KeyFieldNo = 0;
+    int GroupFieldNo = 1;
+    int TextFieldNo = 2;
     QString TopGroupText;
     int SelectedItem = 1;
+    // Click filters the data set by the selected group and lets only the roots be renamed.
+    bool AutoFilter = true;
+    TSelectionMode SelectionMode = smTotal;
     QString TreeSQL;
 
-    // Reads the tree anew from TreeSQL (the selection is kept by code where it can be).
+    // Reads the tree anew from TreeSQL, or from the data set when there is none (the
+    // selection is kept by code where it can be). Errors of the query propagate.
     void BuildTree();
+    // The node of the first entry with exactly that code, or null.
     QTreeWidgetItem* FindNode(const QString& code) const;
     TCodes* NodeEntry(const QTreeWidgetItem* node) const;
     const std::vector<std::unique_ptr<TCodes>>& Entries() const { return entries_; }
+    // Between two builds an owner adds the entry of a node it added, or frees the entry of a
+    // node it removes (the node itself stays the caller's).
+    TCodes* AddEntry(std::unique_ptr<TCodes> entry);
+    void RemoveEntry(TCodes* entry);
     QString SelectedKey() const;
     // The position of a node in the depth-first order (the all-groups node 0), -1 for none.
     int AbsoluteIndex(const QTreeWidgetItem* node) const;
     QTreeWidgetItem* NodeAt(int absoluteIndex) const;
-    // Selects the node at SelectedItem and reports the change.
+    // Selects the node at SelectedItem, reports the change and runs Click.
     void SelectCurrent();
+    // The path of codes from the top group down to the data set's current record.
+    QString FullPath() const;
     QString JoinCodes(const QString& left, const QString& right) const;
+    // The click processing of the control; its owner's OnClick comes last. An error inside is
+    // shown once (an abort stays silent) and goes no further.
+    void DoClick() { Click(); }
+    // Node texts cannot be edited while set.
+    void SetReadOnly(bool readOnly);
+    bool ReadOnly() const { return readOnly_; }
 
     // Before another node becomes current: false keeps the current one.
     std::function<bool(QTreeWidgetItem* next)> OnChanging;
     // After the current node changed.
     std::function<void(QTreeWidgetItem* node)> OnChange;
+    std::function<void()> OnClick;
+    // A node of this tree dropped on another; the default re-parents the dragged group's row.
+    std::function<void(QTreeWidgetItem* dragged, QTreeWidgetItem* target)> OnDragDrop;
+    void DefaultDrop(QTreeWidgetItem* dragged, QTreeWidgetItem* target);
+    // Something else dropped on a node (or on no node): a row of a grid, say.
+    std::function<void(QTreeWidgetItem* target, const QMimeData& data)> OnForeignDrop;
+    // The data a drag of one of the tree's nodes carries (the node is the selected one).
+    static QString NodeMimeType() { return QStringLiteral("application/x-tramin-tree-node"); }
+    // Whether `node` lies somewhere below `ancestor`.
+    static bool IsBelow(const QTreeWidgetItem* node, const QTreeWidgetItem* ancestor);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions actions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    void Click();
     void CurrentChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
-    void AddEntry(std::unique_ptr<TCodes> entry);
+    void Clear();
     std::vector<std::unique_ptr<TCodes>> entries_;
     // The entries by code (the first of equal codes) and by node, for the lookups of a large tree.
     QHash<QString, QTreeWidgetItem*> byCode_;
     QHash<const QTreeWidgetItem*, TCodes*> byNode_;
     bool reverting_ = false;
+    bool readOnly_ = true;
+    // A drag of a node of this tree is under way (until it is dropped or the next press).
+    bool dragging_ = false;
 };
+
+// Makes the first record of the data set whose field number `fieldNo` holds exactly the code
+// current; false when there is none.
+bool LocateByFieldNo(TDataSet& dataSet, int fieldNo, const QString& code);

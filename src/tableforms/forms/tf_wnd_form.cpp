@@ -1142,6 +1142,7 @@ bool TTfWndForm::FormClose(bool release)
         }
     }
     closed_ = true;
+    BeforeRelease();
     prefixField_ = nullptr;
     // The two filters go with the table's server filters.
     calendarFilter_ = windowFilter_ = nullptr;

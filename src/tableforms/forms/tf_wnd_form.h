@@ -186,6 +186,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void actionEvent(QActionEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Once closing is decided, before the layout is saved and the table let go.
+    virtual void BeforeRelease() {}
 
 private:
     void BuildControls();

@@ -54,6 +54,9 @@
 #include "support/temp_folder.h"
 #include "common/command_services.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_tree_form.h"
+#include "tableforms/forms/tf_tree_lookup.h"
+#include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -84,6 +87,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -957,4 +962,117 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     SetApplicationHelpFile({});
     SetProtocolAmortWindow(previousWindow);
     SetOCDialogs(previousDialogs);
+}
+
+// "Группы ОС" of the sample enterprise opens as the tree of its groups: every group under
+// "По группам", a group's own assets by a click, the default node asked for and kept with
+// the tree's width for the next opening.
+TEST_F(DefaultInstallation, TheGroupsOfAssetsOpenAsATreeThatKeepsItsNodeAndWidth)
+{
+    LogOn();
+    form->show();
+    auto open = [] {
+        TTableFormRequest request;
+        request.TfAlias = QStringLiteral("OC_GROUP");
+        request.RightsApplied = true;
+        EXPECT_TRUE(OpenTableForm(request));
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_GROUP"));
+        auto* tree = item ? dynamic_cast<TTfTreeForm*>(item->Window) : nullptr;
+        if (tree) QApplication::processEvents();
+        return tree;
+    };
+    TTfTreeForm* window = open();
+    ASSERT_NE(window, nullptr);
+    TDBTreeView& tree = window->Tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "Все группы");
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), "По группам");
+    EXPECT_TRUE(tree.topLevelItem(1)->isExpanded());
+    EXPECT_EQ(tree.topLevelItem(1)->childCount(), 6);
+    EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
+    EXPECT_EQ(window->Table()->RecordCount(), 10);
+    // Groups inside the table select strictly; the status line stays hidden.
+    EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("DBStatusBar"))->isVisibleTo(window));
+    QTreeWidgetItem* machines = tree.FindNode(QStringLiteral("3"));
+    ASSERT_NE(machines, nullptr);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(machines).center());
+    QApplication::processEvents();
+    EXPECT_EQ(tree.currentItem(), machines);
+    EXPECT_EQ(window->Table()->RecordCount(), 2);  // Станки, Вычислительная техника
+    prompts.Answer(mrYes, QStringLiteral("Установить текущий элемент в качестве умолчания?"));
+    window->findChild<QAction*>(QStringLiteral("TreeDefault"))->trigger();
+    EXPECT_TRUE(prompts.AllAnswered());
+    window->findChild<QSplitter*>(QStringLiteral("RxSplitter1"))->setSizes({211, 500});
+    QApplication::processEvents();
+    TfWindowFrame(window)->grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_group_tree.png")));
+    window->Close();
+    QApplication::processEvents();
+
+    window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->Tree().currentItem(), nullptr);
+    EXPECT_EQ(window->Tree().SelectedKey(), "3");
+    EXPECT_EQ(window->Table()->RecordCount(), 2);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("tsTree"))->width(), 211);
+    window->Close();
+    EXPECT_TRUE(prompts.Texts().size() == 1) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// F7 on the group of a card opens the groups of assets as a tree look-up; the tree's group
+// chosen from the tree becomes the card's group.
+TEST_F(DefaultInstallation, F7OnTheGroupOfACardChoosesItFromTheTreeOfGroups)
+{
+    LogOn();
+    form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_NOM");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    ASSERT_NE(window, nullptr);
+    TXTable& cards = *window->Table();
+    TXDBGrid& grid = window->Grid();
+    int column = -1;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        if (grid.Columns()[i].FieldName == QLatin1String("SUBCOD")) column = i;
+    ASSERT_GE(column, 0);
+    QApplication::setActiveWindow(form.get());
+    grid.setFocus();
+    grid.SetSelectedIndex(column);
+    bool reached = false;
+    // Waits for the modal look-up; any other modal window is closed.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        poll.stop();
+        auto* lookup = qobject_cast<TFTreeLookup*>(modal);
+        if (!lookup) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            return;
+        }
+        reached = true;
+        TDBTreeView& tree = lookup->Tree();
+        EXPECT_EQ(tree.topLevelItem(0)->text(0), "Все группы");
+        QTreeWidgetItem* lathes = tree.FindNode(QStringLiteral("31"));
+        if (!lathes) {
+            lookup->reject();
+            return;
+        }
+        tree.setFocus();
+        tree.setCurrentItem(lathes);
+        QApplication::processEvents();
+        lookup->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_group_lookup.png")));
+        QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    });
+    poll.start();
+    // The window's look-up command, as its F7 item runs it.
+    window->RunCommand(QStringLiteral("LookupBtnClick"));
+    QApplication::processEvents();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(cards.FieldByName(QStringLiteral("SUBCOD")).AsString(), "31");
+    if (cards.State() != dsBrowse) cards.Cancel();
+    window->Close();
 }

@@ -10,6 +10,7 @@
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
+#include "tableforms/forms/tf_tree_lookup.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/temp_cargo.h"
 #include "tableforms/tf_com.h"
@@ -809,7 +810,7 @@ TEST_P(LookupWindow, TheComponentMayKeepTheWindowOpenAndHearsItClose)
     EXPECT_EQ(com->Table, nullptr);
 }
 
-TEST_P(LookupWindow, ATreeDescriptionOpensThePlainWindowHoldingItsGroupTable)
+TEST_P(LookupWindow, ATreeDescriptionOpensTheTreeLookupHoldingItsGroupTable)
 {
     Save([](TTfInfo& i) {
         i.TreeMode = 2;
@@ -818,6 +819,7 @@ TEST_P(LookupWindow, ATreeDescriptionOpensThePlainWindowHoldingItsGroupTable)
     });
     TXTable table;
     EXPECT_TRUE(Lookup(table, [&](TLookupForm& f) {
+        EXPECT_NE(qobject_cast<TFTreeLookup*>(&f), nullptr);
         ASSERT_NE(f.GroupTable, nullptr);
         EXPECT_TRUE(f.GroupTable->Active());
         EXPECT_EQ(f.GroupTable->TblAlias(), QStringLiteral("REFS"));

@@ -1,0 +1,75 @@
+#pragma once
+// What the benchmarks of table-form windows share: the timing of one step, the median of
+// runs, an MDI main window, the table-form store of the benchmark's folder with the windows'
+// openers installed, and the closing of every window.
+
+#include "common/command_services.h"
+#include "common/main_window.h"
+#include "config/config_base.h"
+#include "config/store_environment.h"
+#include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_man.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+inline double Seconds(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e9;
+}
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+class BenchMain final : public TMainWindowIface {
+public:
+    BenchMain()
+    {
+        SetMainWindow(this);
+        area.resize(900, 600);
+        area.show();
+    }
+    ~BenchMain() override { SetMainWindow(nullptr); }
+    QMdiArea* MdiArea() override { return &area; }
+    QMenuBar* MainMenuBar() override { return &bar; }
+    QMdiArea area;
+    QMenuBar bar;
+};
+
+// A new table-form store in the folder, the administrator's rights and the windows' openers.
+inline void UseFormStore(const QString& folder)
+{
+    const QString store = QDir(folder).filePath(QStringLiteral("TFMAN.DAT"));
+    TConfigBase base;
+    base.Create(store);
+    base.SetSign(2, QStringLiteral("TF"));
+    base.Close();
+    GetTfMan()->StoreName = store;
+    GetTfMan()->ListLoaded = false;
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    SetTfMenuAccessProvider([](const QString&) { return 2; });
+    InstallTfWindows();
+}
+
+inline void CloseAll(BenchMain& main)
+{
+    for (QMdiSubWindow* sub : main.area.subWindowList()) {
+        sub->close();
+        delete sub;
+    }
+    QApplication::processEvents();
+}
