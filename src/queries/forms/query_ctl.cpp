@@ -6,6 +6,7 @@
 #include "platform/base/prompts.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
+#include "platform/db/update_sql.h"
 #include "queries/forms/query_result_dialogs.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
@@ -67,7 +68,8 @@ public:
 
 TShowGridReport SetShowGridReport(TShowGridReport report) { return std::exchange(GridReport(), std::move(report)); }
 
-TQueryCtl::TQueryCtl(QWidget* parent) : QWidget(parent), source_(std::make_unique<TDataSource>())
+TQueryCtl::TQueryCtl(QWidget* parent)
+    : QWidget(parent), updateSql_(std::make_unique<TUpdateSQL>()), source_(std::make_unique<TDataSource>())
 {
     setObjectName(QStringLiteral("TQueryCtl"));
     resize(260, 120);
@@ -150,6 +152,7 @@ TQueryCtl::TQueryCtl(QWidget* parent) : QWidget(parent), source_(std::make_uniqu
     grid_->OnColEnter = [this](QObject*) {
         if (grid_->SelectedIndex() < 0 || QueryAlias().isEmpty() || !grid_->SelectedField()) return;
         lookupAvailable_ = LookupAvailable(view_, grid_->SelectedColumn());
+        UpdateMenuState();
         if (OnColEnter) OnColEnter(*this);
     };
     grid_->OnKeyPress = [this](TXCustomDBGrid&, QChar& key) {
@@ -175,7 +178,10 @@ TQueryCtl::TQueryCtl(QWidget* parent) : QWidget(parent), source_(std::make_uniqu
     grid_->OnRowChanged = [this](QObject*) {
         if (OnRowChanged) OnRowChanged(*this);
     };
-    source_->OnDataChange = [this](TDataSource&, TField*) {
+    source_->OnStateChange = [this](TDataSource&) { UpdateMenuState(); };
+    source_->OnDataChange = [this](TDataSource&, TField* field) {
+        // The items' keys follow the rows too, not only the opened menu.
+        if (!field) UpdateMenuState();
         if (applying_ || applyRefused_ || !dataSet_ || !QueryInfo()) return;
         const TQueryInfo& info = *QueryInfo();
         if (info.Cached || !info.Editable || dataSet_->State() != dsBrowse || !dataSet_->CachedUpdates() ||
@@ -267,6 +273,11 @@ void TQueryCtl::PrepareDataSet()
     made.release();
     source_->SetDataSet(nullptr);
     dataSet_.reset(query);
+    const TQueryInfo& described = *com_.QueryInfo();
+    updateSql_->ModifySQL = QStringList{described.UpdateSQL};
+    updateSql_->InsertSQL = QStringList{described.InsertSQL};
+    updateSql_->DeleteSQL = QStringList{described.DeleteSQL};
+    query->UpdateObject = updateSql_.get();
     view_.Info = com_.QueryInfo();
     view_.DataSet = query;
     HookDataSet();
@@ -283,16 +294,17 @@ void TQueryCtl::HookDataSet()
             if (event) event(d);
         };
     };
-    ds.BeforePost = forward(BeforePost);
-    ds.AfterPost = [this](TDataSet& d) {
+    // A new change tries the refused updates again once it is in the cache.
+    ds.BeforePost = [this](TDataSet& d) {
         applyRefused_ = false;
-        if (AfterPost) AfterPost(d);
+        if (BeforePost) BeforePost(d);
     };
-    ds.BeforeDelete = forward(BeforeDelete);
-    ds.AfterDelete = [this](TDataSet& d) {
+    ds.AfterPost = forward(AfterPost);
+    ds.BeforeDelete = [this](TDataSet& d) {
         applyRefused_ = false;
-        if (AfterDelete) AfterDelete(d);
+        if (BeforeDelete) BeforeDelete(d);
     };
+    ds.AfterDelete = forward(AfterDelete);
     ds.OnCalcFields = forward(OnCalcFields);
     auto forwardError = [](TDataSetErrorEvent& event) {
         return [&event](TDataSet& d, EDatabaseError& e, TDataAction& a) {

@@ -23,6 +23,7 @@ class QStatusBar;
 class TDataSource;
 class TParams;
 class TQuery;
+class TUpdateSQL;
 class TXDBGrid;
 
 // The list printing of a grid's rows (title, grid, text); the printing subsystem registers it.
@@ -106,6 +107,7 @@ private:
     bool Open() const;
 
     TQueryCom com_;
+    std::unique_ptr<TUpdateSQL> updateSql_;
     std::unique_ptr<TQuery> dataSet_;
     std::unique_ptr<TDataSource> source_;
     TXDBGrid* grid_ = nullptr;

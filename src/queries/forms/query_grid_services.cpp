@@ -81,6 +81,8 @@ void FinishGrid(TQueryViewState& view, TDBGridOptions kept)
     const bool editable = info.Editable && !(info.UpdateSQL.trimmed().isEmpty() && info.InsertSQL.trimmed().isEmpty() &&
                                              info.DeleteSQL.trimmed().isEmpty());
     view.Grid->SetDBOptions(editable ? (kept | dgEditing) : kept);
+    // The grid reads its other rows through a cursor of its own: it takes the new formats.
+    view.DataSet->DataEvent(deLayoutChange);
 }
 
 bool BuildColumns(TQueryViewState& view, bool shortList)

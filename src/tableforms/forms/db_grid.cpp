@@ -376,8 +376,15 @@ void TXGridDataLink::Sync()
 void TXGridDataLink::UpdateRecord()
 {
     if (!Modified) return;
-    grid_->UpdateData();
+    // Cleared first: a field's change handler that asks a modal question moves the focus away,
+    // and the focus-out must not write the cell a second time.
     Modified = false;
+    try {
+        grid_->UpdateData();
+    } catch (...) {
+        Modified = true;
+        throw;
+    }
 }
 
 void TXGridDataLink::ActiveChanged()
