@@ -127,7 +127,11 @@ TQueryCtl::TQueryCtl(QWidget* parent)
         items_[item++] = a;
     }
     items_[iFixColumn]->setCheckable(true);
-    connect(popup_, &QMenu::aboutToShow, this, &TQueryCtl::UpdateMenuState);
+    connect(popup_, &QMenu::aboutToShow, this, [this] {
+        findNextHeld_ = false;
+        UpdateMenuState();
+    });
+    grid_->installEventFilter(this);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { popup_->popup(grid_->mapToGlobal(p)); });
@@ -135,7 +139,10 @@ TQueryCtl::TQueryCtl(QWidget* parent)
     view_.Grid = grid_;
     view_.SetStatusText = [this](int panel, const QString& text) { panels_[panel]->setText(text); };
     view_.EnableEditCommands = [this](bool enabled) { EnableEditItems(enabled && Editable()); };
-    view_.EnableFindNext = [this](bool enabled) { items_[iFindNext]->setEnabled(enabled); };
+    view_.EnableFindNext = [this](bool enabled) {
+        findNextHeld_ = !enabled;
+        items_[iFindNext]->setEnabled(enabled);
+    };
     view_.ApplyFilterSwitch = [this] { dataSet_->SetFiltered(view_.FilterActive); };
     view_.SaveChanges = [this] { Update(); };
     view_.BookmarkWithoutKey = true;
@@ -387,7 +394,7 @@ void TQueryCtl::UpdateMenuState()
     items_[iFixColumn]->setChecked(selected >= 0 && selected < grid_->FixedColumns());
     items_[iLookup]->setEnabled(true);
     items_[iFind]->setEnabled(open);
-    items_[iFindNext]->setEnabled(view_.FindDone);
+    items_[iFindNext]->setEnabled(view_.FindDone && !findNextHeld_);
     items_[iFilter]->setEnabled(open);
     items_[iIncFind]->setEnabled(open);
     items_[iTotals]->setEnabled(QueryInfo() && HasTotals(*QueryInfo()));
@@ -399,6 +406,12 @@ void TQueryCtl::UpdateMenuState()
     items_[iDelete]->setEnabled(hasRows && editable && !typing);
     items_[iSave]->setEnabled(open && editable && !typing);
     items_[iCancel]->setEnabled(open && editable && !typing);
+}
+
+bool TQueryCtl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_ && event->type() == QEvent::ShortcutOverride) UpdateMenuState();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TQueryCtl::EnableEditItems(bool enabled)
@@ -416,6 +429,7 @@ void TQueryCtl::Command(TItem item)
             TCursorScope wait;
             return FindFirstMatch(view_);
         }();
+        findNextHeld_ = false;
         if (!view_.FindDone) grid_->setFocus();
         break;
     }

@@ -85,6 +85,10 @@ public:
     TKeyEvent OnKeyDown, OnKeyUp;
     std::function<void(TQueryCtl& sender, QChar& key)> OnKeyPress;
 
+protected:
+    // The items' keys find the items enabled as the popup would show them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum TItem {
         iFixColumn, iLookup, iFind, iFindNext, iFilter, iIncFind, iTotals, iScrForm, iReport,
@@ -121,5 +125,7 @@ private:
     bool applying_ = false;
     // The server refused the pending updates; they are tried again after the next change.
     bool applyRefused_ = false;
+    // Find-as-you-type was left: "Поиск следующего" stays off until the popup opens.
+    bool findNextHeld_ = false;
     const TQueryInfo* servicesFor_ = nullptr;
 };

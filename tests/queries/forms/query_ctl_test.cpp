@@ -598,3 +598,58 @@ TEST_F(QueryCtlTest, MacroValuesGivenReplaceTheStoredOnesAndEmptyOnesFallBack)
         EXPECT_EQ(n, rows);
     }
 }
+
+TEST_F(QueryCtlTest, CachedChangesWaitForSaveOrCancelAndTheOtherItemsRun)
+{
+    info.Cached = true;
+    Save();
+    TQueryCtl& c = Show();
+    int screenForms = 0;
+    c.OnCallScrForm = [&](TQueryCtl& sender) { screenForms += &sender == &c; };
+    Key(Qt::Key_F9);
+    EXPECT_EQ(screenForms, 1);
+    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: Отчет..."));
+    Item("nReport")->trigger();
+    QString reported;
+    SetShowGridReport([&](const QString& title, TXDBGrid& grid, const QString& text) {
+        reported = title + u'|' + text + (&grid == &Grid() ? QStringLiteral("|grid") : QString());
+    });
+    Item("nReport")->trigger();
+    SetShowGridReport({});
+    EXPECT_EQ(reported, QStringLiteral("Строки||grid"));
+
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Rows().State(), dsInsert);
+    Rows().FieldByName(QStringLiteral("ID")).SetAsInteger(7);
+    Rows().Post();
+    EditCell(1, QStringLiteral("Новое"));
+    PostRow();
+    EXPECT_TRUE(Rows().UpdatesPending());
+    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM QC WHERE ID = 7")).toInt(), 0);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Rows().UpdatesPending());
+    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM QC WHERE ID = 7")).toInt(), 1);
+
+    EditCell(1, QStringLiteral("Забыть"));
+    PostRow();
+    EXPECT_TRUE(Rows().UpdatesPending());
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Rows().UpdatesPending());
+    EXPECT_NE(Rows().FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Забыть"));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_F(QueryCtlTest, AReorderedTextThatFailsRunsThePreviousTextAgain)
+{
+    info.SQL = QStringLiteral("SELECT ID, NAME, AMOUNT, GRP, GTITLE FROM QC WHERE ID < %s LIMIT 10");
+    Save();
+    Show();
+    Rows().Next();
+    const QStringList before = Rows().SQL;
+    const QPoint p = Grid().CellRect(2, 0).center();
+    QTest::mousePress(Grid().viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseRelease(Grid().viewport(), Qt::LeftButton, {}, p);
+    EXPECT_EQ(Rows().SQL, before);
+    EXPECT_TRUE(Rows().Active());
+    EXPECT_EQ(Id(), 2);
+}
