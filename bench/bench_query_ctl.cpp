@@ -27,22 +27,6 @@ namespace {
 constexpr int kPairs = 5;
 const QString kSql = QStringLiteral("SELECT ID, NAME, SUMMA, D FROM CARDS");
 
-double Seconds(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
-}
-
-void MakeTable(BenchDatabase& b, int rows)
-{
-    b.db.Execute(QStringLiteral("CREATE TABLE CARDS (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), SUMMA DOUBLE, D DATE)"));
-    b.db.Execute(QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
-                                "INSERT INTO CARDS SELECT X, 'Объект ' || X, X * 1.5, '2024-01-01' FROM C")
-                     .arg(rows));
-}
-
 // A query store beside the database with the description of the query.
 QString MakeStore(BenchDatabase& b)
 {
@@ -69,7 +53,7 @@ QString MakeStore(BenchDatabase& b)
 
 double PanelFirstScreen(const QString& store)
 {
-    return Seconds([&] {
+    return BenchSeconds([&] {
         TQueryCtl panel;
         panel.resize(640, 480);
         panel.SetPath(store);
@@ -83,7 +67,7 @@ double PanelFirstScreen(const QString& store)
 
 double ViewFirstScreen(BenchDatabase& b)
 {
-    return Seconds([&] {
+    return BenchSeconds([&] {
         QSqlQueryModel model;
         model.setQuery(kSql, b.db.Handle());
         QTableView view;
@@ -104,7 +88,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
     BenchDatabase b;
-    MakeTable(b, rows);
+    MakeCardsTable(b, rows);
     const QString store = MakeStore(b);
     try {
         PanelFirstScreen(store);  // warms the caches of both sides

@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/common_messages.h"
 #include "common/message_boxes.h"
+#include "common/wait_window.h"
 #include "platform/base/prompts.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
@@ -54,14 +55,6 @@ const TMenuEntry kMenu[] = {
     {u"Удалить запись", "F4", "nDelete"},
     {u"Сохранить изменения", "Ctrl+S", "nSave"},
     {u"Отменить изменения", "Esc", "nCancel"},
-};
-
-class TCursorScope {
-public:
-    TCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TCursorScope() { QApplication::restoreOverrideCursor(); }
-    TCursorScope(const TCursorScope&) = delete;
-    TCursorScope& operator=(const TCursorScope&) = delete;
 };
 
 }  // namespace
@@ -426,7 +419,7 @@ void TQueryCtl::Command(TItem item)
     case iLookup: CallLookup(); break;
     case iFind: {
         view_.FindDone = [&] {
-            TCursorScope wait;
+            TWaitCursor wait;
             return FindFirstMatch(view_);
         }();
         findNextHeld_ = false;
@@ -523,7 +516,7 @@ void TQueryCtl::DeleteRecord()
     if (GetPrompts().Message(TMsgKind::Confirmation, T(QueryMsg::AttentionCaption), T(QueryMsg::AskDelete),
                              mbYes | mbNo, mrYes) != mrYes)
         return;
-    TCursorScope wait;
+    TWaitCursor wait;
     try {
         ds.Delete();
     } catch (const EDatabaseError& e) {

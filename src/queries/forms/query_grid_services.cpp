@@ -1,6 +1,7 @@
 #include "queries/forms/query_grid_services.h"
 
 #include "common/message_boxes.h"
+#include "common/wait_window.h"
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -24,15 +25,6 @@
 namespace {
 
 QString T(const char16_t* text) { return QueryMsg::Text(text); }
-
-// The wait cursor while a service walks the rows; the arrow comes back however it ends.
-class TWaitCursorScope {
-public:
-    TWaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursorScope() { QApplication::restoreOverrideCursor(); }
-    TWaitCursorScope(const TWaitCursorScope&) = delete;
-    TWaitCursorScope& operator=(const TWaitCursorScope&) = delete;
-};
 
 class TControlsOff {
 public:
@@ -135,7 +127,7 @@ bool SearchOn(TQueryViewState& view, bool fromFirst, const char16_t* notFound)
 {
     TDataSet& ds = *view.DataSet;
     TControlsOff off(ds);
-    TWaitCursorScope wait;
+    TWaitCursor wait;
     const TBookmark mark = ds.GetBookmark();
     bool found = false;
     if (fromFirst) {
@@ -339,7 +331,7 @@ bool EditFilter(TQueryViewState& view)
                        ConditionSchemePath(*view.Info, TConditionKind::Filter), view.NoTable()))
         return false;
     QApplication::processEvents();
-    TWaitCursorScope wait;
+    TWaitCursor wait;
     view.FilterActive = view.FilterGroup->HasConditions();
     if (view.ApplyFilterSwitch) view.ApplyFilterSwitch();
     return true;
@@ -364,11 +356,12 @@ void SortByTitleDown(TQueryViewState& view, Qt::MouseButton button, int x, int y
 void SortByTitleUp(TQueryViewState& view, Qt::MouseButton button, int x, int y)
 {
     if (button != Qt::LeftButton || !view.TitlePressed) return;
-    TQuery& ds = *view.DataSet;
-    if (!ds.Active() || ds.IsEmpty()) {
+    auto* query = dynamic_cast<TQuery*>(view.DataSet);
+    if (!query || !query->Active() || query->IsEmpty()) {
         view.TitlePressed = false;
         return;
     }
+    TQuery& ds = *query;
     const TGridCoord hit = view.Grid->MouseCoord(x, y);
     TControlsOff off(ds);
     if (view.SaveChanges) view.SaveChanges();
@@ -419,7 +412,7 @@ void ShowTotals(TQueryViewState& view, bool usePrecision)
 {
     TfrmItog dialog(view.Grid ? view.Grid->window() : nullptr);
     const TQueryTotals totals = [&] {
-        TWaitCursorScope wait;
+        TWaitCursor wait;
         return CountQueryTotals(*view.Info, *view.DataSet, usePrecision);
     }();
     dialog.List->addItems(totals.Lines);
@@ -454,7 +447,7 @@ void ChooseFromReference(TQueryViewState& view, bool callLookup)
 
 void CheckFieldChange(TQueryViewState& view, TField& field, const std::function<void()>& chooseFromReference)
 {
-    TQuery& ds = *view.DataSet;
+    TDBDataSet& ds = *view.DataSet;
     for (const auto& f : view.Info->Fields) {
         if (!f->Unique || f->Name.compare(field.FieldName(), Qt::CaseInsensitive) != 0) continue;
         // The row's own stored key entered again is no clash with itself.

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TDataSet;
+class TDBDataSet;
 class TDataSource;
 class TField;
 class TfrmNotFound;
@@ -35,7 +36,7 @@ struct TQueryViewState {
     TQueryViewState& operator=(const TQueryViewState&) = delete;
 
     TQueryInfo* Info = nullptr;  // the view's own copy of the description
-    TQuery* DataSet = nullptr;
+    TDBDataSet* DataSet = nullptr;  // a query but in the look-up window, which takes the caller's
     TXDBGrid* Grid = nullptr;
 
     std::unique_ptr<TCondGroup> FilterGroup;

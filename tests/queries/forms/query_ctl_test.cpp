@@ -653,3 +653,20 @@ TEST_F(QueryCtlTest, AReorderedTextThatFailsRunsThePreviousTextAgain)
     EXPECT_TRUE(Rows().Active());
     EXPECT_EQ(Id(), 2);
 }
+
+TEST_F(QueryCtlTest, ADeleteTheServerRefusesIsShownAndTheRowStaysPending)
+{
+    info.DeleteSQL = QStringLiteral("DELETE FROM NOSUCH WHERE ID = :OLD_ID");
+    Save();
+    Show();
+    prompts.Answer(mrYes, QStringLiteral("Удалить запись?"));
+    prompts.Answer(mrOk, QStringLiteral("NOSUCH"));
+    Key(Qt::Key_F4);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(Rows().UpdatesPending());
+    EXPECT_EQ(Query(QStringLiteral("SELECT COUNT(*) FROM QC")).toInt(), 4);
+    // Closing the form tries the pending change once more and shows the refusal again.
+    prompts.Answer(mrOk, QStringLiteral("NOSUCH"));
+    host.reset();
+    EXPECT_TRUE(prompts.AllAnswered());
+}
