@@ -1,7 +1,6 @@
 #include "queries/forms/query_ctl.h"
 
 #include "common/app_exception.h"
-#include "common/common_messages.h"
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "platform/base/prompts.h"
@@ -14,6 +13,7 @@
 #include "queries/query_messages.h"
 #include "tables/tbl_messages.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_columns.h"
 
 #include <QAction>
@@ -26,12 +26,6 @@
 namespace {
 
 QString T(const char16_t* text) { return QueryMsg::Text(text); }
-
-TShowGridReport& GridReport()
-{
-    static TShowGridReport report;
-    return report;
-}
 
 // The popup's items in their order; an empty caption is the separator.
 struct TMenuEntry {
@@ -58,8 +52,6 @@ const TMenuEntry kMenu[] = {
 };
 
 }  // namespace
-
-TShowGridReport SetShowGridReport(TShowGridReport report) { return std::exchange(GridReport(), std::move(report)); }
 
 TQueryCtl::TQueryCtl(QWidget* parent)
     : QWidget(parent), updateSql_(std::make_unique<TUpdateSQL>()), source_(std::make_unique<TDataSource>())
@@ -392,7 +384,7 @@ void TQueryCtl::UpdateMenuState()
     items_[iIncFind]->setEnabled(open);
     items_[iTotals]->setEnabled(QueryInfo() && HasTotals(*QueryInfo()));
     items_[iScrForm]->setEnabled(bool(OnCallScrForm));
-    items_[iReport]->setEnabled(open);
+    items_[iReport]->setEnabled(open && bool(TfWndServices().ShowTfReportForm));
     items_[iCopyField]->setEnabled(hasRows);
     const bool typing = view_.Incremental;
     items_[iAppend]->setEnabled(open && editable && !typing);
@@ -442,10 +434,7 @@ void TQueryCtl::Command(TItem item)
         if (OnCallScrForm) OnCallScrForm(*this);
         break;
     case iReport:
-        if (GridReport())
-            GridReport()(QueryInfo()->Description, *grid_, QString());
-        else
-            InfoBox(QString(), QString::fromUtf16(CommonText::CommandNotAvailable) + items_[iReport]->text());
+        if (TfWndServices().ShowTfReportForm) TfWndServices().ShowTfReportForm(QueryInfo()->Description, *grid_, QString());
         break;
     case iCopyField: CopyField(); break;
     case iAppend: dataSet_->Append(); break;

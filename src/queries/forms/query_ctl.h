@@ -26,10 +26,6 @@ class TQuery;
 class TUpdateSQL;
 class TXDBGrid;
 
-// The list printing of a grid's rows (title, grid, text); the printing subsystem registers it.
-using TShowGridReport = std::function<void(const QString& title, TXDBGrid& grid, const QString& text)>;
-TShowGridReport SetShowGridReport(TShowGridReport report);
-
 class TQueryCtl : public QWidget, public TPreQueryCom {
     Q_OBJECT
 public:

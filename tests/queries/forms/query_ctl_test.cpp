@@ -14,6 +14,7 @@
 #include "support/test_databases.h"
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_wnd_form.h"
 #include "tables/cond_editors.h"
 #include "tables/cond_item.h"
 #include "../query_store_fixture.h"
@@ -280,7 +281,7 @@ TEST_F(QueryCtlTest, GridColumnsFormatsAndPopupStatesFollowTheDescription)
         bool enabled;
     } states[] = {{"nFixColumn", false}, {"nLookup", true},   {"nFind", true},     {"nFindNext", false},
                   {"nFilter", true},     {"nIncFind", true},  {"nTotals", true},   {"nScrForm", false},
-                  {"nReport", true},     {"nCopyField", true}, {"nAppend", true},  {"nDelete", true},
+                  {"nReport", false},    {"nCopyField", true}, {"nAppend", true},  {"nDelete", true},
                   {"nSave", true},       {"nCancel", true}};
     for (const State& s : states) EXPECT_EQ(Item(s.item)->isEnabled(), s.enabled) << s.item;
     EXPECT_EQ(Item("nFind")->shortcut(), QKeySequence(QStringLiteral("F5")));
@@ -608,14 +609,15 @@ TEST_F(QueryCtlTest, CachedChangesWaitForSaveOrCancelAndTheOtherItemsRun)
     c.OnCallScrForm = [&](TQueryCtl& sender) { screenForms += &sender == &c; };
     Key(Qt::Key_F9);
     EXPECT_EQ(screenForms, 1);
-    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: Отчет..."));
-    Item("nReport")->trigger();
+    OpenPopup();
+    EXPECT_FALSE(Item("nReport")->isEnabled());  // no list printing yet
     QString reported;
-    SetShowGridReport([&](const QString& title, TXDBGrid& grid, const QString& text) {
+    TfWndServices().ShowTfReportForm = [&](const QString& title, TXDBGrid& grid, const QString& text) {
         reported = title + u'|' + text + (&grid == &Grid() ? QStringLiteral("|grid") : QString());
-    });
+    };
+    OpenPopup();
     Item("nReport")->trigger();
-    SetShowGridReport({});
+    TfWndServices().ShowTfReportForm = {};
     EXPECT_EQ(reported, QStringLiteral("Строки||grid"));
 
     Key(Qt::Key_N, Qt::ControlModifier);
