@@ -15,6 +15,7 @@
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
 #include "queries/forms/ask_params_dlg.h"
+#include "queries/forms/query_form.h"
 #include "queries/query_man.h"
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
@@ -43,6 +44,7 @@ void InstallProgramServices()
     // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.
     InstallQueryLibrary();
     InstallAskParamsDialog();
+    InstallQueryWindows();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 

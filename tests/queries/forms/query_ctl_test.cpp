@@ -16,8 +16,7 @@
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tables/cond_editors.h"
-#include "tables/cond_item.h"
-#include "../query_store_fixture.h"
+#include "query_view_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,127 +32,12 @@
 
 #include <functional>
 
-namespace {
-
-const QString kDb = QStringLiteral("QCTL");
-
-TFieldDesc* Field(TQueryInfo& info, const char* name, const char* description)
-{
-    TFieldDesc* f = info.Fields.Add();
-    f->Name = QString::fromUtf8(name);
-    f->Description = QString::fromUtf8(description);
-    return f;
-}
-
-TTfColumn* Column(TQueryInfo& info, const char* field, const char* title)
-{
-    TTfColumn* c = info.Columns.Add();
-    c->FieldAlias = QString::fromUtf8(field);
-    c->ColTitle = QString::fromUtf8(title);
-    return c;
-}
-
-// Runs `act` on the modal dialog of that object name as soon as it is up (polled from the
-// event loop, so the dialog's own exec runs it).
-void WhenModal(const QString& name, std::function<void(QDialog&)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, name, act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != name || !dialog->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*dialog);
-    });
-    timer->start();
-}
-
-// Types text of any alphabet, key by key.
-void TypeText(QWidget* widget, const QString& text)
-{
-    for (QChar ch : text) {
-        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_A, QString(ch), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_A, QString(ch), Qt::NoModifier);
-    }
-    QApplication::processEvents();
-}
-
-void Click(QDialog& dialog, const char* button)
-{
-    auto* b = dialog.findChild<QPushButton*>(QString::fromLatin1(button));
-    ASSERT_NE(b, nullptr);
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-}  // namespace
-
-class QueryCtlTest : public QueryStoreTest {
+class QueryCtlTest : public QueryViewTest {
 protected:
-    void SetUp() override
-    {
-        QueryStoreTest::SetUp();
-        db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), kDb);
-        db->Open();
-        db->Execute(QStringLiteral("CREATE TABLE QC (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), "
-                                   "AMOUNT DOUBLE PRECISION CHECK (AMOUNT > -100), GRP VARCHAR(5), GTITLE VARCHAR(20))"));
-        db->Execute(QStringLiteral("INSERT INTO QC VALUES (1, 'Альфа', 10, 'A', 'Первая')"));
-        db->Execute(QStringLiteral("INSERT INTO QC VALUES (2, '  бета', 2.5, 'B', 'Вторая')"));
-        db->Execute(QStringLiteral("INSERT INTO QC VALUES (3, 'Бетон', 1, 'A', 'Первая')"));
-        db->Execute(QStringLiteral("INSERT INTO QC VALUES (4, 'гамма', -4, NULL, NULL)"));
-        db->Execute(QStringLiteral("CREATE TABLE QREF (CODE VARCHAR(5), TITLE VARCHAR(20))"));
-        db->Execute(QStringLiteral("INSERT INTO QREF VALUES ('A', 'Первая')"));
-        db->Execute(QStringLiteral("INSERT INTO QREF VALUES ('B', 'Вторая')"));
-        db->Execute(QStringLiteral("INSERT INTO QREF VALUES ('C', 'Третья')"));
-
-        ref.Name = QStringLiteral("GROUPS");
-        ref.DatabaseName = kDb;
-        ref.SQL = QStringLiteral("SELECT CODE, TITLE FROM QREF ORDER BY CODE");
-
-        info.Name = QStringLiteral("PANEL");
-        info.Group = QStringLiteral("Тест");
-        info.DatabaseName = kDb;
-        info.Description = QStringLiteral("Строки");
-        info.Editable = true;
-        info.SQL = QStringLiteral("SELECT ID, NAME, AMOUNT, GRP, GTITLE FROM QC WHERE ID < %s");
-        info.MacroParams.Add()->Value = QStringLiteral("100");
-        info.UpdateSQL = QStringLiteral("UPDATE QC SET ID = :ID, NAME = :NAME, AMOUNT = :AMOUNT, GRP = :GRP, "
-                                        "GTITLE = :GTITLE WHERE ID = :OLD_ID");
-        info.InsertSQL = QStringLiteral("INSERT INTO QC (ID, NAME, AMOUNT, GRP, GTITLE) VALUES (:ID, :NAME, :AMOUNT, :GRP, :GTITLE)");
-        info.DeleteSQL = QStringLiteral("DELETE FROM QC WHERE ID = :OLD_ID");
-        Field(info, "ID", "Номер")->Unique = true;
-        Field(info, "NAME", "Имя");
-        TFieldDesc* amount = Field(info, "AMOUNT", "Сумма");
-        amount->Totals = true;
-        amount->TypeCode = qvtNumber;
-        Field(info, "NOSUCH", "Нет такого")->Totals = true;
-        Column(info, "ID", "Номер");
-        Column(info, "NAME", "Имя\r\nстроки");
-        Column(info, "AMOUNT", "Сумма")->Format = QStringLiteral("0.00");
-        TTfColumn* grp = Column(info, "GRP", "Группа");
-        grp->LinkTf = QStringLiteral("GROUPS [Группы]");
-        grp->LinkField = QStringLiteral("CODE [Код]");
-        grp->LinkType = 2;
-        grp->LookupGroupNo = 1;
-        TTfColumn* title = Column(info, "GTITLE", "Название");
-        title->LinkTf = grp->LinkTf;
-        title->LinkField = QStringLiteral("TITLE [Название]");
-        title->LookupGroupNo = 1;
-        Save();
-    }
     void TearDown() override
     {
-        SetEditCondGroup({});
-        QueryWindows().LookupQuery = {};
         host.reset();
-        db.reset();
-        QueryStoreTest::TearDown();
-    }
-    void Save()
-    {
-        MakeStore(File(QStringLiteral("queries.dat")), {&info, &ref});
-        QueryMan().Path = QStringLiteral("queries.dat");
-        QueryMan().Load();
+        QueryViewTest::TearDown();
     }
     // The panel on a shown dialog, active over the description.
     TQueryCtl& Show(const QString& alias = QStringLiteral("Тест.PANEL"))
@@ -187,15 +71,6 @@ protected:
         QTest::keyClick(&Grid(), Qt::Key(key), mods);
         QApplication::processEvents();
     }
-    // The first column of the first row of a statement on the test database.
-    QVariant Query(const QString& sql)
-    {
-        TQuery q;
-        q.DatabaseName = kDb;
-        q.SQL = QStringList{sql};
-        q.Open();
-        return q.Fields()[0].Value();
-    }
     QString Panel(int i) { return ctl->findChild<QLabel*>(QStringLiteral("Panel%1").arg(i))->text(); }
     int Id() { return Rows().FieldByName(QStringLiteral("ID")).AsInteger(); }
     // Types the text into the cell of the column on the current row and commits it with Enter.
@@ -224,31 +99,13 @@ protected:
         Key(Qt::Key_Down);
         Key(Qt::Key_Up);
     }
-    void SetFindCondition(const char* field, const char* value, quint8 op = coEqual)
-    {
-        SetEditCondGroup([=](TCondGroup& g, int, const QString& store, const QString& path, TXTable&) {
-            schemes << store + u'|' + path;
-            for (int i = 0; i < g.Count(); ++i) {
-                TCondItem& c = g[i];
-                c.Op = c.FieldNames == QString::fromUtf8(field) ? op : quint8(coNone);
-                if (c.Op != coNone) SetCondValueText(c.Value1, QString::fromUtf8(value));
-            }
-            return true;
-        });
-    }
     void Grab(const char* name)
     {
         host->grab().save(QStringLiteral("/tmp/%1.png").arg(QString::fromLatin1(name)));
     }
 
-    TestInstallation inst;
-    std::unique_ptr<TDatabase> db;
-    TQueryInfo info;
-    TQueryInfo ref;
     std::unique_ptr<QDialog> host;
     TQueryCtl* ctl = nullptr;
-    QStringList schemes;
-    ScriptedPrompts prompts;
 };
 
 TEST_F(QueryCtlTest, GridColumnsFormatsAndPopupStatesFollowTheDescription)
