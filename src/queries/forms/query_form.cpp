@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +45,24 @@ QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 // A caption as the buttons show it: the stored line break of the form resource is a new line.
 QString ButtonText(const char16_t* caption) { return T(caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+
+// The panel shows glyphs from the style, as the table-form windows do; the captions are hints.
+QStyle::StandardPixmap ButtonGlyph(const QString& name)
+{
+    static const std::pair<const char*, QStyle::StandardPixmap> glyphs[] = {
+        {"btScrForm", QStyle::SP_FileDialogDetailedView}, {"btIns", QStyle::SP_FileIcon},
+        {"btDel", QStyle::SP_TrashIcon},                  {"btSum", QStyle::SP_FileDialogInfoView},
+        {"btRefresh", QStyle::SP_BrowserReload},          {"btFind", QStyle::SP_FileDialogStart},
+        {"btFindNext", QStyle::SP_ArrowForward},          {"btFindIncr", QStyle::SP_FileDialogBack},
+        {"btF7", QStyle::SP_DirOpenIcon},                 {"btPrint", QStyle::SP_FileDialogListView},
+        {"SaveBtn", QStyle::SP_DialogSaveButton},         {"CancelBtn", QStyle::SP_DialogCancelButton},
+        {"btExcel", QStyle::SP_DriveFDIcon},              {"btFilter", QStyle::SP_FileDialogContentsView},
+        {"btHelp", QStyle::SP_DialogHelpButton},          {"btExit", QStyle::SP_DialogCloseButton},
+    };
+    for (const auto& [button, glyph] : glyphs)
+        if (name == QLatin1String(button)) return glyph;
+    return QStyle::SP_CustomBase;
+}
 
 // Where a window's position and size are kept, by the query's name.
 QSettings& Placement()
@@ -114,8 +133,11 @@ QToolButton* TQueryForm::AddButton(QWidget* panel, const char* name, const char1
     auto* b = new QToolButton(panel);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(ButtonText(caption));
+    b->setToolTip(T(caption).replace(QStringLiteral("\r\n"), QStringLiteral(" ")).trimmed());
     b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setIcon(TfStandardIcon(*style(), ButtonGlyph(b->objectName())));
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     if (handler)
         connect(b, &QToolButton::clicked, this, [this, handler] {
             TApplication::Guarded([&] {
@@ -582,13 +604,18 @@ bool TQueryForm::eventFilter(QObject* watched, QEvent* event)
             }
         }
         SavePlacement(*static_cast<QWidget*>(watched), info_->Name);
+        FormClose();
         return false;
     }
-    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonDblClick && com_ && com_->OnCallScrForm) {
-        btScrFormClick();
-        return true;
-    }
+    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonDblClick && GridDblClick()) return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool TQueryForm::GridDblClick()
+{
+    if (!com_ || !com_->OnCallScrForm) return false;
+    btScrFormClick();
+    return true;
 }
 
 void TQueryForm::mnInsClick() { dataSet_->Append(); }
@@ -826,14 +853,24 @@ TQueryLookupForm::TQueryLookupForm(TQueryInfo& given, TDBDataSet& rows, QWidget*
     splitter_->addWidget(right);
     splitter_->setStretchFactor(2, 0);
 
-    // The look-up popup.
+    // The look-up popup takes the keys of the grid's popup of the result window.
+    for (QAction* a : popup1_->actions()) removeAction(a);
     auto* popup2 = new QMenu(this);
     popup2->setObjectName(QStringLiteral("PopupMenu2"));
-    popup2->addAction(T(u"Поиск..."), QKeySequence(QStringLiteral("F5")), this, [this] { btFindClick(); });
-    popup2->addAction(T(u"Поиск следующего"), QKeySequence(QStringLiteral("Alt+F5")), this, [this] { btFindNextClick(); });
-    QAction* incr = popup2->addAction(T(u"Поиск по мере ввода"), QKeySequence(QStringLiteral("F6")), this,
-                                      [this] { btFindIncrClick(); });
-    incr->setCheckable(true);
+    const auto item = [&](const char16_t* caption, const char* key, auto handler) {
+        QAction* a = popup2->addAction(T(caption), QKeySequence(QString::fromLatin1(key)), this, [this, handler] {
+            TApplication::Guarded([&] {
+                (this->*handler)();
+                return true;
+            });
+        });
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        return a;
+    };
+    item(u"Поиск...", "F5", &TQueryForm::btFindClick);
+    item(u"Поиск следующего", "Alt+F5", &TQueryForm::btFindNextClick);
+    item(u"Поиск по мере ввода", "F6", &TQueryForm::btFindIncrClick)->setCheckable(true);
     popup_ = popup2;
 
     // Creation.
@@ -927,6 +964,12 @@ void TQueryLookupForm::GridKeyDown(int& key, Qt::KeyboardModifiers shift)
     TQueryForm::GridKeyDown(key, shift);
 }
 
+bool TQueryLookupForm::GridDblClick()
+{
+    if (dialog_) dialog_->accept();
+    return true;
+}
+
 void TQueryLookupForm::EditBtnClick()
 {
     if (info_->TfAlias.trimmed().isEmpty()) {
@@ -1004,6 +1047,9 @@ bool ShowAsMdiChild(TQueryInfo& info, bool skipAsk)
     // The frame's closing asks the component and keeps the placement (see eventFilter).
     frame->installEventFilter(form);
     frame->show();
+    // The area places a new child by its own rule and a stored placement may come from a
+    // larger screen: either can leave part of the window outside the area.
+    if (area) frame->setGeometry(FitIntoArea(frame->geometry(), area->viewport()->rect()));
     form->FormShow();
     return true;
 }

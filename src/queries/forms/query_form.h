@@ -81,6 +81,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void GridKeyDown(int& key, Qt::KeyboardModifiers shift);
+    // A double click on the grid's cells; false leaves it to the grid.
+    virtual bool GridDblClick();
     void BuildTree();
     void SelectAllRows();
     void SwitchIncremental(bool on);
@@ -134,6 +136,7 @@ public:
 
 protected:
     void GridKeyDown(int& key, Qt::KeyboardModifiers shift) override;
+    bool GridDblClick() override;
 
 private:
     void SetupLookupGrid();

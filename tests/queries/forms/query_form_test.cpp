@@ -1,0 +1,278 @@
+// The result window and the look-up window of named queries, offscreen: the window opened as
+// an MDI child through the query manager and brought forward on a second request, its
+// creation with and without a component, a result that is not editable, the tree of groups,
+// refresh keeping the row, closing with pending updates, a moved column, and the look-up
+// window's keys, double click and edit button.
+
+#include "admin/forms/test_main_window.h"
+#include "platform/db/data_source.h"
+#include "queries/forms/query_form.h"
+#include "queries/query_com.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_tree_view.h"
+#include "query_view_fixture.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+
+class QueryFormTest : public QueryViewTest {
+protected:
+    void SetUp() override
+    {
+        QueryViewTest::SetUp();
+        InstallQueryWindows();
+        main.window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.window));
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* sub : main.mdi->subWindowList()) delete sub;
+        if (com) UnregisterFormQueryCom(com.get());
+        QueryWindows() = {};
+        QueryViewTest::TearDown();
+    }
+    // The open result window of the MDI area.
+    TQueryForm* Window()
+    {
+        QMdiSubWindow* sub = main.mdi->activeSubWindow();
+        if (!sub && !main.mdi->subWindowList().isEmpty()) sub = main.mdi->subWindowList().first();
+        return sub ? qobject_cast<TQueryForm*>(sub->widget()) : nullptr;
+    }
+    TQueryForm& Open(const QString& alias = QStringLiteral("Тест.PANEL"))
+    {
+        EXPECT_TRUE(QueryMan().ShowQueryByAlias(alias, true));
+        QApplication::processEvents();
+        TQueryForm* w = Window();
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    bool Enabled(TQueryForm& w, const char* name)
+    {
+        if (QToolButton* b = w.Button(QString::fromLatin1(name))) return b->isEnabled();
+        return w.MenuItem(QString::fromLatin1(name))->isEnabled();
+    }
+    int Id(TQueryForm& w) { return w.Query().FieldByName(QStringLiteral("ID")).AsInteger(); }
+    void Attach()
+    {
+        com = std::make_unique<TQueryCom>();
+        com->Reading = true;
+        com->SetQueryAlias(QStringLiteral("Тест.PANEL"));
+        com->Reading = false;
+        RegisterFormQueryCom(com.get());
+    }
+
+    TestMainWindow main;
+    std::unique_ptr<TQueryCom> com;
+};
+
+TEST_F(QueryFormTest, AnMdiWindowOpensOnceWithTheDescriptionsButtonsAndCaption)
+{
+    TQueryForm& w = Open();
+    main.window.grab().save(QStringLiteral("/tmp/query_form.png"));
+    EXPECT_EQ(w.Caption(), QStringLiteral("Строки"));
+    EXPECT_EQ(main.mdi->subWindowList().size(), 1);
+    EXPECT_EQ(w.Grid().Columns().Count(), 5);
+    EXPECT_FALSE(w.Query().Filtered());  // no component, no filter
+    for (const char* name : {"btIns", "btDel", "SaveBtn", "CancelBtn", "nIns", "nDel", "nPost", "nEsc", "mnIns", "mnDel",
+                             "btSum"})
+        EXPECT_TRUE(Enabled(w, name)) << name;
+    EXPECT_FALSE(Enabled(w, "btScrForm"));
+    EXPECT_FALSE(Enabled(w, "btFindNext"));
+    EXPECT_FALSE(w.Button(QStringLiteral("btExcel"))->isVisible());  // no spreadsheet export yet
+    // The given description points at its window; a second request brings it forward.
+    TQueryInfo* given = QueryMan().FindQuery(QStringLiteral("Тест.PANEL"));
+    EXPECT_EQ(given->Form, &w);
+    EXPECT_TRUE(QueryMan().ShowQueryByAlias(QStringLiteral("Тест.PANEL"), true));
+    EXPECT_EQ(main.mdi->subWindowList().size(), 1);
+    // Closing clears the link.
+    main.mdi->subWindowList().first()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(given->Form, nullptr);
+}
+
+TEST_F(QueryFormTest, AResultThatIsNotEditableOffersNoEditing)
+{
+    info.Editable = false;
+    for (const auto& f : info.Fields) f->Totals = false;
+    Save();
+    TQueryForm& w = Open();
+    for (const char* name : {"btIns", "btDel", "SaveBtn", "CancelBtn", "nIns", "nDel", "nPost", "nEsc", "mnIns", "mnDel",
+                             "btSum"})
+        EXPECT_FALSE(Enabled(w, name)) << name;
+    EXPECT_FALSE(w.Grid().DBOptions() & dgEditing);
+}
+
+TEST_F(QueryFormTest, AComponentTakesPartInTheCreationAndTheClosing)
+{
+    Attach();
+    QStringList calls;
+    com->Caption = QStringLiteral("Из компонента");
+    com->OnInit = [&](TQueryCom&) { calls << QStringLiteral("init"); };
+    com->OnFormCreate = [&](TQueryCom& c) { calls << QStringLiteral("create:") + (c.DataSet ? "data" : "none"); };
+    com->OnFilterRecord = [&](TDataSet& ds, bool& accept) { accept = ds.FieldByName(QStringLiteral("ID")).AsInteger() != 3; };
+    com->OnCallScrForm = [&](TQueryCom&) { calls << QStringLiteral("screen"); };
+    com->OnFormClose = [&](TQueryCom&) { calls << QStringLiteral("close"); };
+    TQueryForm& w = Open();
+    EXPECT_EQ(calls, (QStringList{"init", "create:data"}));
+    EXPECT_EQ(w.Caption(), QStringLiteral("Из компонента"));
+    EXPECT_TRUE(w.Query().Filtered());
+    QList<int> ids;
+    for (w.Query().First(); !w.Query().Eof(); w.Query().Next()) ids << Id(w);
+    EXPECT_EQ(ids, (QList<int>{1, 2, 4}));
+    EXPECT_TRUE(Enabled(w, "btScrForm"));
+    QTest::mouseClick(w.Button(QStringLiteral("btScrForm")), Qt::LeftButton);
+    EXPECT_EQ(calls.last(), QStringLiteral("screen"));
+    EXPECT_EQ(com->Form, &w);
+    main.mdi->subWindowList().first()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(calls.last(), QStringLiteral("close"));
+    EXPECT_EQ(com->Form, nullptr);
+}
+
+TEST_F(QueryFormTest, RefreshKeepsTheRowAndClosingWritesPendingUpdates)
+{
+    info.Cached = true;
+    Save();
+    TQueryForm& w = Open();
+    w.Query().Next();
+    w.Query().Next();
+    db->Execute(QStringLiteral("INSERT INTO QC VALUES (0, 'Новая', 1, NULL, NULL)"));
+    QTest::mouseClick(w.Button(QStringLiteral("btRefresh")), Qt::LeftButton);
+    EXPECT_EQ(Id(w), 3);
+    w.Query().Edit();
+    w.Query().FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("Изменено"));
+    w.Query().Post();
+    EXPECT_TRUE(w.Query().UpdatesPending());
+    EXPECT_EQ(Query(QStringLiteral("SELECT NAME FROM QC WHERE ID = 3")).toString(), QStringLiteral("Бетон"));
+    main.mdi->subWindowList().first()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Query(QStringLiteral("SELECT NAME FROM QC WHERE ID = 3")).toString(), QStringLiteral("Изменено"));
+}
+
+TEST_F(QueryFormTest, TheTreeFiltersTheRowsByTheSelectedGroup)
+{
+    info.ShowTree = true;
+    info.TreeCaption1 = QStringLiteral("Все");
+    info.TreeCaption2 = QStringLiteral("Основные");
+    info.TreeTopCode = QStringLiteral("A");
+    info.TreeGroupField = 4;  // GRP
+    info.TreeSQL = QStringLiteral("SELECT CODE, CAST(NULL AS VARCHAR(5)), TITLE FROM QREF");
+    Save();
+    TQueryForm& w = Open();
+    auto* tree = w.findChild<TDBTreeView*>(QStringLiteral("TV"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isVisible());
+    const auto rows = [&] {
+        QList<int> ids;
+        for (w.Query().First(); !w.Query().Eof(); w.Query().Next()) ids << Id(w);
+        return ids;
+    };
+    EXPECT_EQ(rows(), (QList<int>{1, 2, 3, 4}));  // "Все"
+    tree->setCurrentItem(tree->NodeAt(1));         // "Основные": the top code
+    EXPECT_EQ(rows(), (QList<int>{1, 3}));
+    QTreeWidgetItem* second = tree->FindNode(QStringLiteral("B"));
+    ASSERT_NE(second, nullptr);
+    tree->setCurrentItem(second);
+    EXPECT_EQ(rows(), (QList<int>{2}));
+    tree->setCurrentItem(tree->NodeAt(0));
+    EXPECT_EQ(rows(), (QList<int>{1, 2, 3, 4}));
+}
+
+TEST_F(QueryFormTest, AMovedColumnMovesItsItemInBothDescriptions)
+{
+    info.Columns.GetItem(1)->Hidden = true;  // NAME takes no grid column
+    Save();
+    TQueryForm& w = Open();
+    ASSERT_EQ(w.Grid().Columns().Count(), 4);  // ID, AMOUNT, GRP, GTITLE
+    w.GridColumnMoved(1, 3);                   // AMOUNT after GTITLE
+    TQueryInfo* given = QueryMan().FindQuery(QStringLiteral("Тест.PANEL"));
+    for (TQueryInfo* d : {&w.Info(), given}) {
+        QStringList order;
+        for (const auto& c : d->Columns) order << c->FieldAlias;
+        EXPECT_EQ(order, (QStringList{"ID", "NAME", "GRP", "GTITLE", "AMOUNT"}));
+    }
+}
+
+TEST_F(QueryFormTest, TheLookUpWindowChoosesByEnterOrDoubleClickAndCancelsByEsc)
+{
+    QueryWindows() = {};
+    InstallQueryWindows();
+    TQuery rows;
+    struct Case {
+        const char* label;
+        std::function<void(QDialog&)> act;
+        bool chosen;
+        int id;
+    } cases[] = {
+        {"Enter", [](QDialog& d) { QTest::keyClick(d.findChild<TXDBGrid*>(QStringLiteral("Grid")), Qt::Key_Down);
+                                    QTest::keyClick(d.findChild<TXDBGrid*>(QStringLiteral("Grid")), Qt::Key_Return); },
+         true, 2},
+        {"Esc", [](QDialog& d) { QTest::keyClick(d.findChild<TXDBGrid*>(QStringLiteral("Grid")), Qt::Key_Escape); }, false, 1},
+        {"double click",
+         [](QDialog& d) {
+             auto* grid = d.findChild<TXDBGrid*>(QStringLiteral("Grid"));
+             const QPoint cell = grid->CellRect(2, 3).center();
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+         },
+         true, 3},
+        {"typing then Enter",
+         [](QDialog& d) {
+             auto* grid = d.findChild<TXDBGrid*>(QStringLiteral("Grid"));
+             grid->SetSelectedIndex(1);
+             TypeText(grid, QStringLiteral("г"));
+             EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("Panel0"))->text(), QStringLiteral("Поиск: "));
+             QTest::keyClick(grid, Qt::Key_Escape);  // ends find-as-you-type only
+             EXPECT_TRUE(d.isVisible());
+             TypeText(grid, QStringLiteral("г"));
+             QTest::keyClick(grid, Qt::Key_Return);
+         },
+         true, 4},
+        {"OK button", [](QDialog& d) { Click(d, "OkBtn"); }, true, 1},
+        {"Cancel button", [](QDialog& d) { Click(d, "BitBtn1"); }, false, 1},
+    };
+    for (Case& c : cases) {
+        rows.Close();
+        WhenModal(QStringLiteral("TQueryLookupDialog"), [&](QDialog& d) {
+            d.grab().save(QStringLiteral("/tmp/query_lookup.png"));
+            c.act(d);
+        });
+        const bool chosen = QueryMan().LookupQuery(QStringLiteral("Тест.PANEL"), rows, QStringLiteral(" (выбор)"));
+        EXPECT_EQ(chosen, c.chosen) << c.label;
+        EXPECT_TRUE(rows.Active()) << c.label;
+        if (chosen) {
+            EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsInteger(), c.id) << c.label;
+        }
+    }
+}
+
+TEST_F(QueryFormTest, TheLookUpWindowsEditButtonShowsTheQueryOrIsDisabled)
+{
+    TQuery rows;
+    bool tested = false;
+    WhenModal(QStringLiteral("TQueryLookupDialog"), [&](QDialog& d) {
+        auto* edit = d.findChild<QPushButton*>(QStringLiteral("EditBtn"));
+        EXPECT_TRUE(edit->isEnabled());
+        WhenModal(QStringLiteral("TQueryModalForm"), [&](QDialog& m) {
+            tested = true;
+            m.reject();
+        });
+        Click(d, "EditBtn");
+        Click(d, "BitBtn1");
+    });
+    QueryMan().LookupQuery(QStringLiteral("Тест.PANEL"), rows, QString());
+    EXPECT_TRUE(tested);
+
+    info.Editable = false;
+    Save();
+    rows.Close();
+    WhenModal(QStringLiteral("TQueryLookupDialog"), [&](QDialog& d) {
+        EXPECT_FALSE(d.findChild<QPushButton*>(QStringLiteral("EditBtn"))->isEnabled());
+        Click(d, "BitBtn1");
+    });
+    QueryMan().LookupQuery(QStringLiteral("Тест.PANEL"), rows, QString());
+}
