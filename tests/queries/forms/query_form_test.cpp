@@ -19,8 +19,9 @@
 #include <QMenu>
 #include <QToolButton>
 
-class QueryFormTest : public QueryViewTest {
+class QueryFormTest : public QueryViewTest, public ::testing::WithParamInterface<TestDriver> {
 protected:
+    TestDriver Driver() const override { return GetParam(); }
     void SetUp() override
     {
         QueryViewTest::SetUp();
@@ -69,7 +70,7 @@ protected:
     std::unique_ptr<TQueryCom> com;
 };
 
-TEST_F(QueryFormTest, AnMdiWindowOpensOnceWithTheDescriptionsButtonsAndCaption)
+TEST_P(QueryFormTest, AnMdiWindowOpensOnceWithTheDescriptionsButtonsAndCaption)
 {
     TQueryForm& w = Open();
     main.window.grab().save(QStringLiteral("/tmp/query_form.png"));
@@ -94,7 +95,7 @@ TEST_F(QueryFormTest, AnMdiWindowOpensOnceWithTheDescriptionsButtonsAndCaption)
     EXPECT_EQ(given->Form, nullptr);
 }
 
-TEST_F(QueryFormTest, AResultThatIsNotEditableOffersNoEditing)
+TEST_P(QueryFormTest, AResultThatIsNotEditableOffersNoEditing)
 {
     info.Editable = false;
     for (const auto& f : info.Fields) f->Totals = false;
@@ -106,7 +107,7 @@ TEST_F(QueryFormTest, AResultThatIsNotEditableOffersNoEditing)
     EXPECT_FALSE(w.Grid().DBOptions() & dgEditing);
 }
 
-TEST_F(QueryFormTest, AComponentTakesPartInTheCreationAndTheClosing)
+TEST_P(QueryFormTest, AComponentTakesPartInTheCreationAndTheClosing)
 {
     Attach();
     QStringList calls;
@@ -133,7 +134,7 @@ TEST_F(QueryFormTest, AComponentTakesPartInTheCreationAndTheClosing)
     EXPECT_EQ(com->Form, nullptr);
 }
 
-TEST_F(QueryFormTest, RefreshKeepsTheRowAndClosingWritesPendingUpdates)
+TEST_P(QueryFormTest, RefreshKeepsTheRowAndClosingWritesPendingUpdates)
 {
     info.Cached = true;
     Save();
@@ -153,7 +154,7 @@ TEST_F(QueryFormTest, RefreshKeepsTheRowAndClosingWritesPendingUpdates)
     EXPECT_EQ(Query(QStringLiteral("SELECT NAME FROM QC WHERE ID = 3")).toString(), QStringLiteral("Изменено"));
 }
 
-TEST_F(QueryFormTest, TheTreeFiltersTheRowsByTheSelectedGroup)
+TEST_P(QueryFormTest, TheTreeFiltersTheRowsByTheSelectedGroup)
 {
     info.ShowTree = true;
     info.TreeCaption1 = QStringLiteral("Все");
@@ -182,7 +183,7 @@ TEST_F(QueryFormTest, TheTreeFiltersTheRowsByTheSelectedGroup)
     EXPECT_EQ(rows(), (QList<int>{1, 2, 3, 4}));
 }
 
-TEST_F(QueryFormTest, AMovedColumnMovesItsItemInBothDescriptions)
+TEST_P(QueryFormTest, AMovedColumnMovesItsItemInBothDescriptions)
 {
     info.Columns.GetItem(1)->Hidden = true;  // NAME takes no grid column
     Save();
@@ -197,7 +198,7 @@ TEST_F(QueryFormTest, AMovedColumnMovesItsItemInBothDescriptions)
     }
 }
 
-TEST_F(QueryFormTest, TheLookUpWindowChoosesByEnterOrDoubleClickAndCancelsByEsc)
+TEST_P(QueryFormTest, TheLookUpWindowChoosesByEnterOrDoubleClickAndCancelsByEsc)
 {
     QueryWindows() = {};
     InstallQueryWindows();
@@ -250,7 +251,7 @@ TEST_F(QueryFormTest, TheLookUpWindowChoosesByEnterOrDoubleClickAndCancelsByEsc)
     }
 }
 
-TEST_F(QueryFormTest, TheLookUpWindowsEditButtonShowsTheQueryOrIsDisabled)
+TEST_P(QueryFormTest, TheLookUpWindowsEditButtonShowsTheQueryOrIsDisabled)
 {
     TQuery rows;
     bool tested = false;
@@ -276,3 +277,6 @@ TEST_F(QueryFormTest, TheLookUpWindowsEditButtonShowsTheQueryOrIsDisabled)
     });
     QueryMan().LookupQuery(QStringLiteral("Тест.PANEL"), rows, QString());
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, QueryFormTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });

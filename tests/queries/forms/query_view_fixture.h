@@ -75,10 +75,11 @@ inline void Click(QDialog& dialog, const char* button)
 
 class QueryViewTest : public QueryStoreTest {
 protected:
+    virtual TestDriver Driver() const { return TestDriver::Sqlite; }
     void SetUp() override
     {
         QueryStoreTest::SetUp();
-        db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), kDb);
+        db = MakeTestDatabase(Driver(), inst.Path(), kDb);
         db->Open();
         db->Execute(QStringLiteral("CREATE TABLE QC (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), "
                                    "AMOUNT DOUBLE PRECISION CHECK (AMOUNT > -100), GRP VARCHAR(5), GTITLE VARCHAR(20))"));
