@@ -6,6 +6,7 @@
 
 #include "admin/forms/test_main_window.h"
 #include "platform/db/data_source.h"
+#include "queries/forms/db_login_dlg.h"
 #include "queries/forms/query_form.h"
 #include "queries/query_com.h"
 #include "tableforms/forms/tf_grid.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -280,3 +282,20 @@ TEST_P(QueryFormTest, TheLookUpWindowsEditButtonShowsTheQueryOrIsDisabled)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, QueryFormTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+TEST(DBLoginDialog, ThePasswordIsMaskedAndHandedOverOnce)
+{
+    TfrmDBLogin dialog;
+    dialog.edUserName->setText(QStringLiteral("SYSDBA"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.grab().save(QStringLiteral("/tmp/query_db_login.png"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Вход в базу данных"));
+    EXPECT_EQ(dialog.edPassword->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(dialog.edPassword, QStringLiteral("masterkey"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.TakePassword(), QStringLiteral("masterkey"));
+    EXPECT_TRUE(dialog.edPassword->text().isEmpty());
+    EXPECT_TRUE(dialog.TakePassword().isEmpty());
+}
