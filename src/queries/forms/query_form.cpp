@@ -8,6 +8,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/update_sql.h"
+#include "platform/os/registry.h"
 #include "platform/ui/application.h"
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/forms/query_result_dialogs.h"
@@ -32,7 +33,6 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSettings>
 #include <QSplitter>
 #include <QStyle>
 #include <QStatusBar>
@@ -64,24 +64,30 @@ QStyle::StandardPixmap ButtonGlyph(const QString& name)
     return QStyle::SP_CustomBase;
 }
 
-// Where a window's position and size are kept, by the query's name.
-QSettings& Placement()
-{
-    static QSettings settings(QStringLiteral("Tramin"), QStringLiteral("SQL"));
-    return settings;
-}
-
-QString PlacementKey(const QString& section) { return QStringLiteral("Settings/") + section + QStringLiteral("/Geometry"); }
+// Where a window's position and size are kept: the program's registry, by the query's name.
+QString PlacementKey(const QString& section) { return QStringLiteral("\\Software\\Tramin\\SQL\\Settings\\") + section; }
 
 void RestorePlacement(QWidget& window, const QString& section)
 {
-    const QByteArray geometry = Placement().value(PlacementKey(section)).toByteArray();
-    if (!geometry.isEmpty()) window.restoreGeometry(geometry);
+    try {
+        TRegistry reg;
+        if (!reg.OpenKeyReadOnly(PlacementKey(section))) return;
+        const QByteArray geometry = QByteArray::fromBase64(reg.ReadString(QStringLiteral("Geometry")).toLatin1());
+        if (!geometry.isEmpty()) window.restoreGeometry(geometry);
+    } catch (const std::exception&) {
+        // A damaged placement leaves the window where it was made.
+    }
 }
 
 void SavePlacement(QWidget& window, const QString& section)
 {
-    Placement().setValue(PlacementKey(section), window.saveGeometry());
+    try {
+        TRegistry reg;
+        if (reg.OpenKey(PlacementKey(section), true))
+            reg.WriteString(QStringLiteral("Geometry"), QString::fromLatin1(window.saveGeometry().toBase64()));
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
 }
 
 // The dialog that holds a window shown modally.

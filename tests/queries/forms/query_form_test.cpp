@@ -8,6 +8,7 @@
 #include "platform/db/data_source.h"
 #include "queries/forms/db_login_dlg.h"
 #include "queries/forms/query_form.h"
+#include "platform/os/locations.h"
 #include "queries/query_com.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_tree_view.h"
@@ -27,6 +28,7 @@ protected:
     void SetUp() override
     {
         QueryViewTest::SetUp();
+        SetRegistryFolder(dir.Path());
         InstallQueryWindows();
         main.window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.window));
@@ -36,6 +38,7 @@ protected:
         for (QMdiSubWindow* sub : main.mdi->subWindowList()) delete sub;
         if (com) UnregisterFormQueryCom(com.get());
         QueryWindows() = {};
+        SetRegistryFolder({});
         QueryViewTest::TearDown();
     }
     // The open result window of the MDI area.
@@ -282,6 +285,64 @@ TEST_P(QueryFormTest, TheLookUpWindowsEditButtonShowsTheQueryOrIsDisabled)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, QueryFormTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+TEST_P(QueryFormTest, PlacementIsKeptAndAWindowThatCannotOpenIsNeverShown)
+{
+    Open();
+    QMdiSubWindow* sub = main.mdi->subWindowList().first();
+    sub->setGeometry(5, 6, 400, 250);
+    sub->close();
+    QApplication::processEvents();
+    Open();
+    EXPECT_EQ(main.mdi->subWindowList().first()->size(), QSize(400, 250));
+    for (QMdiSubWindow* s : main.mdi->subWindowList()) delete s;
+
+    // A query that does not open: the error once, no window.
+    info.SQL = QStringLiteral("SELECT NOSUCH FROM QC");
+    Save();
+    prompts.Answer(mrOk, QStringLiteral("NOSUCH"));
+    EXPECT_FALSE(QueryMan().ShowQueryByAlias(QStringLiteral("Тест.PANEL"), true));
+    EXPECT_TRUE(main.mdi->subWindowList().isEmpty());
+    EXPECT_EQ(QueryMan().FindQuery(QStringLiteral("Тест.PANEL"))->Form, nullptr);
+    // Its look-up window is not shown either.
+    TQuery rows;
+    prompts.Answer(mrOk, QStringLiteral("NOSUCH"));
+    EXPECT_FALSE(QueryMan().LookupQuery(QStringLiteral("Тест.PANEL"), rows, QString()));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(QueryFormTest, ParametersAreAskedBeforeTheWindowOpensAndEnterOnNoRowsKeepsTheLookUp)
+{
+    info.SQL = QStringLiteral("SELECT ID, NAME, AMOUNT, GRP, GTITLE FROM QC WHERE ID < :TOP");
+    TQueryParam* top = info.Params.Add();
+    top->Name = QStringLiteral("TOP");
+    top->TypeCode = qvtInteger;
+    top->Value = QStringLiteral("3");
+    Save();
+    WhenModal(QStringLiteral("fmAskParamsDlg"), [](QDialog& d) { d.reject(); });
+    EXPECT_FALSE(QueryMan().ShowQueryByAlias(QStringLiteral("Тест.PANEL"), false));
+    EXPECT_TRUE(main.mdi->subWindowList().isEmpty());
+    WhenModal(QStringLiteral("fmAskParamsDlg"), [](QDialog& d) { d.accept(); });
+    EXPECT_TRUE(QueryMan().ShowQueryByAlias(QStringLiteral("Тест.PANEL"), false));
+    TQueryForm* w = Window();
+    ASSERT_NE(w, nullptr);
+    QList<int> ids;
+    for (w->Query().First(); !w->Query().Eof(); w->Query().Next()) ids << Id(*w);
+    EXPECT_EQ(ids, (QList<int>{1, 2}));
+
+    TQuery rows;
+    rows.DatabaseName = kDb;
+    rows.SQL = QStringList{QStringLiteral("SELECT ID, NAME, AMOUNT, GRP, GTITLE FROM QC WHERE ID > 100")};
+    rows.Open();
+    bool stayed = false;
+    WhenModal(QStringLiteral("TQueryLookupDialog"), [&](QDialog& d) {
+        QTest::keyClick(d.findChild<TXDBGrid*>(QStringLiteral("Grid")), Qt::Key_Return);
+        stayed = d.isVisible();
+        Click(d, "BitBtn1");
+    });
+    EXPECT_FALSE(QueryMan().LookupQuery(QStringLiteral("Тест.PANEL"), rows, QString()));
+    EXPECT_TRUE(stayed);
+}
 
 TEST(DBLoginDialog, ThePasswordIsMaskedAndHandedOverOnce)
 {
