@@ -20,6 +20,8 @@
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_columns.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
 #include "tableforms/tf_toolbar.h"
 
 #include <QAction>
@@ -982,7 +984,17 @@ void TQueryLookupForm::EditBtnClick()
         QueryMan().TestQuery(info_.get(), true);
         return;
     }
-    InfoBox(QString(), QStringLiteral("Команда пока недоступна: ") + info_->TfAlias);
+    TTfMan* man = GetTfMan();
+    if (!man) return;
+    TTfInfo tf;
+    man->LoadInfo(info_->TfAlias.trimmed(), tf, false, true);
+    man->ShowFormOfInfo(this, tf);
+    // The rows may have changed in the form: read again, with the grid and the conditions.
+    dataSet_->Close();
+    dataSet_->Open();
+    SetupLookupGrid();
+    view_.FilterGroup->BindFields(*dataSet_);
+    view_.FindGroup->BindFields(*dataSet_);
 }
 
 // ---- the query manager's windows ------------------------------------------------------------
