@@ -1075,6 +1075,8 @@ bool ShowAsMdiChild(TQueryInfo& info, bool skipAsk)
 bool ShowModally(TQueryInfo& info, bool skipAsk)
 {
     void* const previousForm = info.Form;
+    const QString previousSql = info.SQL;
+    info.SQL = StripSqlComments(info.SQL);
     info.Form = nullptr;
     bool shown = false;
     TQueryForm* form = MakeResultWindow(info, skipAsk);
@@ -1091,6 +1093,7 @@ bool ShowModally(TQueryInfo& info, bool skipAsk)
         delete form;
     }
     info.Form = previousForm;
+    info.SQL = previousSql;
     return shown;
 }
 
