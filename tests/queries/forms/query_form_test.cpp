@@ -344,6 +344,34 @@ TEST_P(QueryFormTest, ParametersAreAskedBeforeTheWindowOpensAndEnterOnNoRowsKeep
     EXPECT_TRUE(stayed);
 }
 
+TEST_P(QueryFormTest, ARefusedUpdateStaysPendingAndFindAsYouTypeSwitchesThePopup)
+{
+    TQueryForm& w = Open();
+    prompts.Answer(mrOk, QStringLiteral("CHECK"));
+    w.Query().Edit();
+    w.Query().FieldByName(QStringLiteral("AMOUNT")).SetAsFloat(-500);
+    w.Query().Post();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(w.Query().UpdatesPending());
+    EXPECT_DOUBLE_EQ(w.Query().FieldByName(QStringLiteral("AMOUNT")).AsFloat(), -500);
+    EXPECT_EQ(Query(QStringLiteral("SELECT AMOUNT FROM QC WHERE ID = 1")).toDouble(), 10);
+    QTest::mouseClick(w.Button(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    EXPECT_FALSE(w.Query().UpdatesPending());
+
+    EXPECT_EQ(w.GridPopup()->objectName(), QStringLiteral("PopupMenu1"));
+    QTest::mouseClick(w.Button(QStringLiteral("btFindIncr")), Qt::LeftButton);
+    EXPECT_EQ(w.GridPopup()->objectName(), QStringLiteral("PopupMenu3"));
+    EXPECT_FALSE(w.MenuItem(QStringLiteral("mnIns"))->isEnabled());
+    w.Grid().setFocus();
+    w.Grid().SetSelectedIndex(1);
+    TypeText(&w.Grid(), QStringLiteral("г"));
+    EXPECT_EQ(Id(w), 4);
+    QTest::keyClick(&w.Grid(), Qt::Key_Return);
+    EXPECT_EQ(w.GridPopup()->objectName(), QStringLiteral("PopupMenu1"));
+    EXPECT_TRUE(w.MenuItem(QStringLiteral("mnIns"))->isEnabled());
+    EXPECT_FALSE(w.Button(QStringLiteral("btFindNext"))->isEnabled());
+}
+
 TEST(DBLoginDialog, ThePasswordIsMaskedAndHandedOverOnce)
 {
     TfrmDBLogin dialog;
