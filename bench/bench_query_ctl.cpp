@@ -3,19 +3,13 @@
 //
 //   bench_query_ctl [rows]       rows: 1000000 unless given
 
-#include "bench_checks.h"
-#include "bench_database.h"
-#include "config/config_base.h"
+#include "bench_query_views.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "queries/forms/query_ctl.h"
-#include "queries/query_info.h"
 #include "tableforms/forms/tf_grid.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QSqlQueryModel>
-#include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,31 +19,6 @@
 namespace {
 
 constexpr int kPairs = 5;
-const QString kSql = QStringLiteral("SELECT ID, NAME, SUMMA, D FROM CARDS");
-
-// A query store beside the database with the description of the query.
-QString MakeStore(BenchDatabase& b)
-{
-    TQueryInfo info;
-    info.Name = QStringLiteral("CARDS");
-    info.DatabaseName = QStringLiteral("BENCH");
-    info.SQL = kSql;
-    for (const char* name : {"ID", "NAME", "SUMMA", "D"}) {
-        TFieldDesc* f = info.Fields.Add();
-        f->Name = QString::fromLatin1(name);
-        f->Description = f->Name;
-        TTfColumn* c = info.Columns.Add();
-        c->FieldAlias = f->Name;
-        c->ColTitle = f->Name;
-    }
-    const QString path = QDir(b.dir.path()).filePath(QStringLiteral("queries.dat"));
-    TConfigBase store;
-    if (!store.Create(path)) BenchFail(QStringLiteral("the query store was not made"));
-    store.SetSign(2, QStringLiteral("QR"));
-    info.Save(store);
-    store.Close();
-    return path;
-}
 
 double PanelFirstScreen(const QString& store)
 {
@@ -65,19 +34,6 @@ double PanelFirstScreen(const QString& store)
     });
 }
 
-double ViewFirstScreen(BenchDatabase& b)
-{
-    return BenchSeconds([&] {
-        QSqlQueryModel model;
-        model.setQuery(kSql, b.db.Handle());
-        QTableView view;
-        view.resize(640, 480);
-        view.setModel(&model);
-        view.show();
-        view.viewport()->repaint();
-    });
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,14 +45,14 @@ int main(int argc, char** argv)
     const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
     BenchDatabase b;
     MakeCardsTable(b, rows);
-    const QString store = MakeStore(b);
+    const QString store = MakeCardsQueryStore(b);
     try {
         PanelFirstScreen(store);  // warms the caches of both sides
-        ViewFirstScreen(b);
+        PlainViewFirstScreen(b, QSize(640, 480));
         std::vector<double> ratios;
         for (int i = 0; i < kPairs; ++i) {
             const double panel = PanelFirstScreen(store);
-            const double view = ViewFirstScreen(b);
+            const double view = PlainViewFirstScreen(b, QSize(640, 480));
             ratios.push_back(panel / view);
         }
         std::sort(ratios.begin(), ratios.end());

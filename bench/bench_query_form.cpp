@@ -4,19 +4,12 @@
 //
 //   bench_query_form [rows]      rows: 1000000 unless given
 
-#include "bench_checks.h"
-#include "bench_database.h"
-#include "config/config_base.h"
+#include "bench_query_views.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "queries/forms/query_form.h"
-#include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "tableforms/forms/tf_grid.h"
-
-#include <QDir>
-#include <QSqlQueryModel>
-#include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,35 +18,10 @@
 namespace {
 
 constexpr int kPairs = 5;
-const QString kSql = QStringLiteral("SELECT ID, NAME, SUMMA, D FROM CARDS");
 
-void MakeStore(BenchDatabase& b)
+double WindowFirstScreen(int rows)
 {
-    TQueryInfo info;
-    info.Name = QStringLiteral("CARDS");
-    info.DatabaseName = QStringLiteral("BENCH");
-    info.SQL = kSql;
-    for (const char* name : {"ID", "NAME", "SUMMA", "D"}) {
-        TFieldDesc* f = info.Fields.Add();
-        f->Name = QString::fromLatin1(name);
-        f->Description = f->Name;
-        TTfColumn* c = info.Columns.Add();
-        c->FieldAlias = f->Name;
-        c->ColTitle = f->Name;
-    }
-    TConfigBase store;
-    if (!store.Create(QDir(b.dir.path()).filePath(QStringLiteral("queries.dat"))))
-        BenchFail(QStringLiteral("the query store was not made"));
-    store.SetSign(2, QStringLiteral("QR"));
-    info.Save(store);
-    store.Close();
-    QueryMan().Path = QDir(b.dir.path()).filePath(QStringLiteral("queries.dat"));
-    QueryMan().Load();
-}
-
-double WindowFirstScreen()
-{
-    return BenchSeconds([] {
+    return BenchSeconds([rows] {
         TQueryInfo* info = QueryMan().FindQuery(QStringLiteral("CARDS"));
         if (!info || !QueryMan().ShowQueryWindow(info, true)) {
             BenchFail(QStringLiteral("the window did not open"));
@@ -61,22 +29,9 @@ double WindowFirstScreen()
         }
         auto* form = static_cast<TQueryForm*>(info->Form);
         form->Grid().viewport()->repaint();
-        if (form->Query().RecordsFetched() >= 1000000) BenchFail(QStringLiteral("the result was read whole"));
+        if (form->Query().RecordsFetched() >= rows) BenchFail(QStringLiteral("the result was read whole"));
         form->window()->close();
         delete form->window();
-    });
-}
-
-double ViewFirstScreen(BenchDatabase& b)
-{
-    return BenchSeconds([&] {
-        QSqlQueryModel model;
-        model.setQuery(kSql, b.db.Handle());
-        QTableView view;
-        view.resize(680, 440);
-        view.setModel(&model);
-        view.show();
-        view.viewport()->repaint();
     });
 }
 
@@ -91,15 +46,16 @@ int main(int argc, char** argv)
     const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
     BenchDatabase b;
     MakeCardsTable(b, rows);
-    MakeStore(b);
+    QueryMan().Path = MakeCardsQueryStore(b);
+    QueryMan().Load();
     InstallQueryWindows();
     try {
-        WindowFirstScreen();  // warms the caches of both sides
-        ViewFirstScreen(b);
+        WindowFirstScreen(rows);  // warms the caches of both sides
+        PlainViewFirstScreen(b, QSize(680, 440));
         std::vector<double> ratios;
         for (int i = 0; i < kPairs; ++i) {
-            const double window = WindowFirstScreen();
-            const double view = ViewFirstScreen(b);
+            const double window = WindowFirstScreen(rows);
+            const double view = PlainViewFirstScreen(b, QSize(680, 440));
             ratios.push_back(window / view);
         }
         std::sort(ratios.begin(), ratios.end());

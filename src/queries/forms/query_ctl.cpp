@@ -522,26 +522,7 @@ void TQueryCtl::CancelChanges()
     }
 }
 
-bool TQueryCtl::ApplyPending()
-{
-    struct TApplying {
-        bool& flag;
-        ~TApplying() { flag = false; }
-    } applying{applying_ = true};
-    try {
-        dataSet_->ApplyUpdates();
-        dataSet_->CommitUpdates();
-        applyRefused_ = false;
-        return true;
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        // Nothing of the batch was written: the updates stay pending and the rows as edited.
-        applyRefused_ = true;
-        ShowAppException(e);
-        return false;
-    }
-}
+bool TQueryCtl::ApplyPending() { return ApplyPendingUpdates(*dataSet_, applying_, applyRefused_); }
 
 void TQueryCtl::Update()
 {

@@ -560,27 +560,7 @@ void TQueryForm::SetFiltering()
     dataSet_->SetFiltered(on);
 }
 
-bool TQueryForm::ApplyPending()
-{
-    applying_ = true;
-    struct TDone {
-        bool& flag;
-        ~TDone() { flag = false; }
-    } done{applying_};
-    try {
-        dataSet_->ApplyUpdates();
-        dataSet_->CommitUpdates();
-        applyRefused_ = false;
-        return true;
-    } catch (const EAbort&) {
-        throw;
-    } catch (const std::exception& e) {
-        // Nothing of the batch was written: the updates stay pending and the rows as edited.
-        applyRefused_ = true;
-        ShowAppException(e);
-        return false;
-    }
-}
+bool TQueryForm::ApplyPending() { return ApplyPendingUpdates(*dataSet_, applying_, applyRefused_); }
 
 void TQueryForm::SwitchIncremental(bool on)
 {

@@ -1,5 +1,6 @@
 #include "queries/forms/query_grid_services.h"
 
+#include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "platform/base/prompts.h"
@@ -406,6 +407,27 @@ void SortByTitleUp(TQueryViewState& view, Qt::MouseButton button, int x, int y)
     view.FilterGroup->BindFields(ds);
     view.FindGroup->BindFields(ds);
     view.TitlePressed = false;
+}
+
+bool ApplyPendingUpdates(TDBDataSet& dataSet, bool& applying, bool& refused)
+{
+    struct TApplying {
+        bool& flag;
+        ~TApplying() { flag = false; }
+    } scope{applying = true};
+    try {
+        dataSet.ApplyUpdates();
+        dataSet.CommitUpdates();
+        refused = false;
+        return true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // Nothing of the batch was written: the updates stay pending and the rows as edited.
+        refused = true;
+        ShowAppException(e);
+        return false;
+    }
 }
 
 void ShowTotals(TQueryViewState& view, bool usePrecision)

@@ -108,6 +108,11 @@ void FilterRecord(TQueryViewState& view, TDataSet& dataSet, bool& accept);
 void SortByTitleDown(TQueryViewState& view, Qt::MouseButton button, int x, int y);
 void SortByTitleUp(TQueryViewState& view, Qt::MouseButton button, int x, int y);
 
+// Writes and commits the data set's pending cached updates. A refusal is shown and the updates
+// stay pending, the rows as edited; `refused` then stays set until the next change clears it.
+// `applying` is set meanwhile.
+bool ApplyPendingUpdates(TDBDataSet& dataSet, bool& applying, bool& refused);
+
 // The totals window over the result; `usePrecision` for the result window.
 void ShowTotals(TQueryViewState& view, bool usePrecision);
 // The change event of every field of an editable result.
