@@ -311,8 +311,9 @@ void TQueryForm::BuildControls()
     const bool sheet = bool(TfWndServices().ExportGridToSheet);
     excel->setVisible(sheet);
     msExcel->setEnabled(sheet);
-    print->setVisible(true);
-    printForm->setEnabled(true);
+    const bool list = bool(TfWndServices().ShowTfReportForm);
+    print->setVisible(list);
+    printForm->setEnabled(list);
 
     view_.Info = info_.get();
     view_.DataSet = dataSet_;
@@ -434,6 +435,10 @@ void TQueryForm::FormCreate()
             com_->Grid = grid_;
             com_->PopupMenu = popup1_;
             com_->MainMenu = mnEdit_;
+            if (com_->OnPrintClick) {
+                Button(QStringLiteral("btPrint"))->setVisible(true);
+                MenuItem(QStringLiteral("mnPrintForm"))->setEnabled(true);
+            }
             if (com_->OnCallScrForm) {
                 MenuItem(QStringLiteral("mnScreenForm"))->setEnabled(true);
                 Button(QStringLiteral("btScrForm"))->setEnabled(true);
@@ -668,10 +673,7 @@ void TQueryForm::mnPrintFormClick()
         com_->OnPrintClick(*com_);
         return;
     }
-    if (TfWndServices().ShowTfReportForm)
-        TfWndServices().ShowTfReportForm(caption_, *grid_, QString());
-    else
-        InfoBox(QString(), QStringLiteral("Команда пока недоступна: ") + T(u"Печать..."));
+    if (TfWndServices().ShowTfReportForm) TfWndServices().ShowTfReportForm(caption_, *grid_, QString());
 }
 
 void TQueryForm::btFindClick() { Button(QStringLiteral("btFindNext"))->setEnabled(FindFirstMatch(view_)); }

@@ -88,7 +88,11 @@ TEST_P(QueryFormTest, AnMdiWindowOpensOnceWithTheDescriptionsButtonsAndCaption)
         EXPECT_TRUE(Enabled(w, name)) << name;
     EXPECT_FALSE(Enabled(w, "btScrForm"));
     EXPECT_FALSE(Enabled(w, "btFindNext"));
-    EXPECT_FALSE(w.Button(QStringLiteral("btExcel"))->isVisible());  // no spreadsheet export yet
+    // No spreadsheet export and no list printing yet: their buttons are hidden, their items off.
+    EXPECT_TRUE(w.Button(QStringLiteral("btExcel"))->isHidden());
+    EXPECT_TRUE(w.Button(QStringLiteral("btPrint"))->isHidden());
+    EXPECT_FALSE(w.MenuItem(QStringLiteral("MSExcel"))->isEnabled());
+    EXPECT_FALSE(w.MenuItem(QStringLiteral("mnPrintForm"))->isEnabled());
     // The given description points at its window; a second request brings it forward.
     TQueryInfo* given = QueryMan().FindQuery(QStringLiteral("Тест.PANEL"));
     EXPECT_EQ(given->Form, &w);
