@@ -19,20 +19,25 @@ namespace {
 
 constexpr int kPairs = 5;
 
+// Opens the window and paints its first screen (timed); closes it afterwards (not timed: the
+// placement is written to the registry then).
 double WindowFirstScreen(int rows)
 {
-    return BenchSeconds([rows] {
+    TQueryForm* form = nullptr;
+    const double seconds = BenchSeconds([&] {
         TQueryInfo* info = QueryMan().FindQuery(QStringLiteral("CARDS"));
         if (!info || !QueryMan().ShowQueryWindow(info, true)) {
             BenchFail(QStringLiteral("the window did not open"));
             return;
         }
-        auto* form = static_cast<TQueryForm*>(info->Form);
+        form = static_cast<TQueryForm*>(info->Form);
         form->Grid().viewport()->repaint();
-        if (form->Query().RecordsFetched() >= rows) BenchFail(QStringLiteral("the result was read whole"));
-        form->window()->close();
-        delete form->window();
     });
+    if (!form) return seconds;
+    if (form->Query().RecordsFetched() >= rows) BenchFail(QStringLiteral("the result was read whole"));
+    form->window()->close();
+    delete form->window();
+    return seconds;
 }
 
 }  // namespace
