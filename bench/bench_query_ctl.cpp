@@ -11,14 +11,8 @@
 
 #include <QElapsedTimer>
 
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
-
-constexpr int kPairs = 5;
 
 double PanelFirstScreen(const QString& store)
 {
@@ -46,21 +40,6 @@ int main(int argc, char** argv)
     BenchDatabase b;
     MakeCardsTable(b, rows);
     const QString store = MakeCardsQueryStore(b);
-    try {
-        PanelFirstScreen(store);  // warms the caches of both sides
-        PlainViewFirstScreen(b, QSize(640, 480));
-        std::vector<double> ratios;
-        for (int i = 0; i < kPairs; ++i) {
-            const double panel = PanelFirstScreen(store);
-            const double view = PlainViewFirstScreen(b, QSize(640, 480));
-            ratios.push_back(panel / view);
-        }
-        std::sort(ratios.begin(), ratios.end());
-        std::printf("first screen of %d rows, query panel / QTableView over QSqlQueryModel: median %.2f "
-                    "(lowest %.2f, highest %.2f; target 1.5)\n",
-                    rows, ratios[ratios.size() / 2], ratios.front(), ratios.back());
-    } catch (const std::exception& e) {
-        BenchFail(QString::fromUtf8(e.what()));
-    }
+    CompareFirstScreens("query panel", rows, [&] { return PanelFirstScreen(store); }, [&] { return PlainViewFirstScreen(b, QSize(640, 480)); });
     return BenchExit();
 }

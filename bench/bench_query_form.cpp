@@ -11,13 +11,8 @@
 #include "queries/query_man.h"
 #include "tableforms/forms/tf_grid.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 
 namespace {
-
-constexpr int kPairs = 5;
 
 // Opens the window and paints its first screen (timed); closes it afterwards (not timed: the
 // placement is written to the registry then).
@@ -54,21 +49,6 @@ int main(int argc, char** argv)
     QueryMan().Path = MakeCardsQueryStore(b);
     QueryMan().Load();
     InstallQueryWindows();
-    try {
-        WindowFirstScreen(rows);  // warms the caches of both sides
-        PlainViewFirstScreen(b, QSize(680, 440));
-        std::vector<double> ratios;
-        for (int i = 0; i < kPairs; ++i) {
-            const double window = WindowFirstScreen(rows);
-            const double view = PlainViewFirstScreen(b, QSize(680, 440));
-            ratios.push_back(window / view);
-        }
-        std::sort(ratios.begin(), ratios.end());
-        std::printf("first screen of %d rows, query window / QTableView over QSqlQueryModel: median %.2f "
-                    "(lowest %.2f, highest %.2f; target 1.5)\n",
-                    rows, ratios[ratios.size() / 2], ratios.front(), ratios.back());
-    } catch (const std::exception& e) {
-        BenchFail(QString::fromUtf8(e.what()));
-    }
+    CompareFirstScreens("query window", rows, [&] { return WindowFirstScreen(rows); }, [&] { return PlainViewFirstScreen(b, QSize(680, 440)); });
     return BenchExit();
 }

@@ -12,6 +12,11 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
 inline const QString kCardsSql = QStringLiteral("SELECT ID, NAME, SUMMA, D FROM CARDS");
 
 // The store "queries.dat" with the description CARDS of kCardsSql; answers its path.
@@ -49,4 +54,27 @@ inline double PlainViewFirstScreen(BenchDatabase& b, const QSize& size)
         view.show();
         view.viewport()->repaint();
     });
+}
+
+// Runs the two sides in five pairs after one warming run of each and prints the median ratio
+// of our side to the plain one; an error of either side fails the run.
+inline void CompareFirstScreens(const char* ours, int rows, const std::function<double()>& our,
+                                const std::function<double()>& plain)
+{
+    try {
+        our();  // warms the caches of both sides
+        plain();
+        std::vector<double> ratios;
+        for (int i = 0; i < 5; ++i) {
+            const double a = our();
+            const double b = plain();
+            ratios.push_back(a / b);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("first screen of %d rows, %s / QTableView over QSqlQueryModel: median %.2f "
+                    "(lowest %.2f, highest %.2f; target 1.5)\n",
+                    rows, ours, ratios[ratios.size() / 2], ratios.front(), ratios.back());
+    } catch (const std::exception& e) {
+        BenchFail(QString::fromUtf8(e.what()));
+    }
 }
