@@ -9,9 +9,6 @@
 #include "queries/forms/query_ctl.h"
 #include "tableforms/forms/tf_grid.h"
 
-#include <QElapsedTimer>
-
-
 namespace {
 
 double PanelFirstScreen(const QString& store)
@@ -40,6 +37,7 @@ int main(int argc, char** argv)
     BenchDatabase b;
     MakeCardsTable(b, rows);
     const QString store = MakeCardsQueryStore(b);
-    CompareFirstScreens("query panel", rows, [&] { return PanelFirstScreen(store); }, [&] { return PlainViewFirstScreen(b, QSize(640, 480)); });
+    CompareFirstScreens("query panel", rows, [&] { return PanelFirstScreen(store); },
+                        [&] { return PlainViewFirstScreen(b, QSize(640, 480)); });
     return BenchExit();
 }

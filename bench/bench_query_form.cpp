@@ -49,6 +49,7 @@ int main(int argc, char** argv)
     QueryMan().Path = MakeCardsQueryStore(b);
     QueryMan().Load();
     InstallQueryWindows();
-    CompareFirstScreens("query window", rows, [&] { return WindowFirstScreen(rows); }, [&] { return PlainViewFirstScreen(b, QSize(680, 440)); });
+    CompareFirstScreens("query window", rows, [&] { return WindowFirstScreen(rows); },
+                        [&] { return PlainViewFirstScreen(b, QSize(680, 440)); });
     return BenchExit();
 }
