@@ -534,6 +534,10 @@ void TQueryForm::BuildTree()
     tree_->TopGroupText = info_->TreeTopCode;
     tree_->Separator = info_->TreeSeparator;
     tree_->TreeSQL = info_->TreeSQL;
+    // The description counts the fields from 1, the tree from 0.
+    tree_->KeyFieldNo = info_->TreeKeyField - 1;
+    tree_->GroupFieldNo = info_->TreeGroupField - 1;
+    tree_->TextFieldNo = info_->TreeTextField - 1;
     tree_->BuildTree();
 }
 

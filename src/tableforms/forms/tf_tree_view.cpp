@@ -41,10 +41,13 @@ void TDBTreeView::BuildTree()
         const int columns = query.Fields().Count();
         for (; !query.Eof(); query.Next()) {
             auto entry = std::make_unique<TCodes>();
-            entry->Code = query.Fields()[0].AsString();
-            entry->GroupCode = query.Fields()[1].AsString();
-            if (columns > 3) entry->Kind = query.Fields()[3].AsString();
-            entry->Node = new QTreeWidgetItem(QStringList{query.Fields()[2].AsString()});
+            const auto text = [&](int column) {
+                return column >= 0 && column < columns ? query.Fields()[column].AsString() : QString();
+            };
+            entry->Code = text(KeyFieldNo);
+            entry->GroupCode = text(GroupFieldNo);
+            if (columns > 3 && KeyFieldNo == 0 && GroupFieldNo == 1 && TextFieldNo == 2) entry->Kind = text(3);
+            entry->Node = new QTreeWidgetItem(QStringList{text(TextFieldNo)});
             // Rows come parents first (the query's order); one whose parent is unknown is a root.
             if (QTreeWidgetItem* parent = FindNode(entry->GroupCode)) parent->addChild(entry->Node);
             else addTopLevelItem(entry->Node);

@@ -36,6 +36,11 @@ public:
     QString TopGroupText;
     int SelectedItem = 1;
     QString TreeSQL;
+    // The columns of the tree query holding a group's code, its parent's code and its text
+    // (from 0); with the defaults a fourth column gives the kind.
+    int KeyFieldNo = 0;
+    int GroupFieldNo = 1;
+    int TextFieldNo = 2;
 
     // Reads the tree anew from TreeSQL (the selection is kept by code where it can be).
     void BuildTree();

@@ -169,8 +169,10 @@ TEST_P(QueryFormTest, TheTreeFiltersTheRowsByTheSelectedGroup)
     info.TreeCaption1 = QStringLiteral("Все");
     info.TreeCaption2 = QStringLiteral("Основные");
     info.TreeTopCode = QStringLiteral("A");
-    info.TreeGroupField = 4;  // GRP
-    info.TreeSQL = QStringLiteral("SELECT CODE, CAST(NULL AS VARCHAR(5)), TITLE FROM QREF");
+    info.TreeGroupField = 4;  // GRP, in the rows and in the tree query
+    info.TreeKeyField = 2;
+    info.TreeTextField = 3;
+    info.TreeSQL = QStringLiteral("SELECT TITLE, CODE, TITLE, CAST(NULL AS VARCHAR(5)) FROM QREF");
     Save();
     TQueryForm& w = Open();
     auto* tree = w.findChild<TDBTreeView*>(QStringLiteral("TV"));
