@@ -9,7 +9,7 @@
 #include "platform/ui/application.h"
 #include "queries/forms/query_form.h"
 #include "queries/query_man.h"
-
+#include "tableforms/forms/tf_grid.h"
 
 namespace {
 
