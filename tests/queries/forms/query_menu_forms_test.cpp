@@ -61,6 +61,25 @@ protected:
         return q.Fields()[0].AsString();
     }
 
+    // The main window shown with one menu item of the query, on the first tool panel too.
+    QToolButton* ShowQueryItem(const char* key, const char* caption, const char* queryRef)
+    {
+        OpenUnlisted();
+        TCustMenuItems tree;
+        TCustMenuItem* sub = Sub(tree, QStringLiteral("S"), QStringLiteral("Сервис"));
+        TCustMenuItem* item = Leaf(*sub->SubItems, QString::fromLatin1(key), QString::fromUtf8(caption));
+        item->Kind = quint8(mikQuery);
+        item->QueryRef = QString::fromUtf8(queryRef);
+        item->ToolPanel = 0;
+        item->ToolPos = 0;
+        menu.Items().Assign(tree);
+        QueryService().Reload();
+        menu.BuildMenu();
+        main.window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main.window));
+        return qtView.Slots(0).at(0);
+    }
+
     TQtMenuView qtView;
     TestMainWindow main;
     TestInstallation inst;
@@ -72,20 +91,7 @@ protected:
 
 TEST_F(QueryMenuFormsTest, ADataChangingQueryRunsFromTheMenuAfterTheQuestion)
 {
-    OpenUnlisted();
-    TCustMenuItems tree;
-    TCustMenuItem* sub = Sub(tree, QStringLiteral("S"), QStringLiteral("Сервис"));
-    TCustMenuItem* item = Leaf(*sub->SubItems, QStringLiteral("RUN"), QStringLiteral("Переименовать"));
-    item->Kind = quint8(mikQuery);
-    item->QueryRef = QStringLiteral("RENAME [Переименование]");
-    item->ToolPanel = 0;
-    item->ToolPos = 0;
-    menu.Items().Assign(tree);
-    QueryService().Reload();
-    menu.BuildMenu();
-    main.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.window));
-    QToolButton* button = qtView.Slots(0).at(0);
+    QToolButton* button = ShowQueryItem("RUN", "Переименовать", "RENAME [Переименование]");
     ASSERT_TRUE(button->isVisible());
 
     {
@@ -126,20 +132,7 @@ TEST_F(QueryMenuFormsTest, AQueryThatShowsRowsOpensItsWindowFromTheMenu)
         store.Close();
     }
     InstallQueryWindows();
-    OpenUnlisted();
-    TCustMenuItems tree;
-    TCustMenuItem* sub = Sub(tree, QStringLiteral("S"), QStringLiteral("Сервис"));
-    TCustMenuItem* item = Leaf(*sub->SubItems, QStringLiteral("LST"), QStringLiteral("Список"));
-    item->Kind = quint8(mikQuery);
-    item->QueryRef = QStringLiteral("LIST [Список]");
-    item->ToolPanel = 0;
-    item->ToolPos = 0;
-    menu.Items().Assign(tree);
-    QueryService().Reload();
-    menu.BuildMenu();
-    main.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.window));
-    QTest::mouseClick(qtView.Slots(0).at(0), Qt::LeftButton);
+    QTest::mouseClick(ShowQueryItem("LST", "Список", "LIST [Список]"), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_EQ(main.mdi->subWindowList().size(), 1);
     auto* window = qobject_cast<TQueryForm*>(main.mdi->subWindowList().first()->widget());
