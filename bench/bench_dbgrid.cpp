@@ -31,22 +31,6 @@ namespace {
 
 constexpr int kPairs = 5;
 
-double Seconds(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
-}
-
-void MakeTable(BenchDatabase& b, int rows)
-{
-    b.db.Execute(QStringLiteral("CREATE TABLE CARDS (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), SUMMA DOUBLE, D DATE)"));
-    b.db.Execute(QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
-                                "INSERT INTO CARDS SELECT X, 'Объект ' || X, X * 1.5, '2024-01-01' FROM C")
-                     .arg(rows));
-}
-
 // The resident memory of the process now, in kilobytes.
 long ResidentKilobytes()
 {
@@ -78,12 +62,12 @@ struct GridOnTable {
 
 double GridFirstScreen()
 {
-    return Seconds([] { GridOnTable g; });
+    return BenchSeconds([] { GridOnTable g; });
 }
 
 double ViewFirstScreen(BenchDatabase& b)
 {
-    return Seconds([&] {
+    return BenchSeconds([&] {
         QSqlQueryModel model;
         model.setQuery(QStringLiteral("SELECT * FROM CARDS"), b.db.Handle());
         QTableView view;
@@ -97,7 +81,7 @@ double ViewFirstScreen(BenchDatabase& b)
 int ScrollMemory(int rows)
 {
     BenchDatabase b;
-    MakeTable(b, rows);
+    MakeCardsTable(b, rows);
     GridOnTable g;
     TPreXDBGrid& grid = g.grid;
     const long before = ResidentKilobytes();
@@ -129,7 +113,7 @@ int main(int argc, char** argv)
     const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
     {
         BenchDatabase b;
-        MakeTable(b, rows);
+        MakeCardsTable(b, rows);
         std::vector<double> ratios;
         GridFirstScreen();  // warms the caches of both sides
         ViewFirstScreen(b);

@@ -395,6 +395,29 @@ void SetOrderBy(QStringList& sql, const QString& order)
     sql = QStringList{text.left(at).trimmed() + Msg(QueryMsg::OrderBy) + order};
 }
 
+QString StripSqlComments(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (end >= 0) {
+                i = end + 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 TQueryCom* FindQueryComOnForm(const QString& alias)
 {
     for (TQueryCom* com : FormComs())

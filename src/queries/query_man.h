@@ -105,6 +105,10 @@ void InstallQueryLibrary();
 // line " ORDER BY " + order.
 void SetOrderBy(QStringList& sql, const QString& order);
 
+// The text with every comment from "/*" to the next "*/" removed; comments inside single or
+// double quotes stay, and so does an unterminated one.
+QString StripSqlComments(const QString& sql);
+
 // The component with that alias on an open form; forms register their components.
 TQueryCom* FindQueryComOnForm(const QString& alias);
 void RegisterFormQueryCom(TQueryCom* com);

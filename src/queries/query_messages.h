@@ -87,6 +87,28 @@ inline constexpr char16_t GetTableOwner[] = u"dbo.";
 inline constexpr char16_t TreeCaption1[] = u"Все";
 inline constexpr char16_t TreeCaption2[] = u"Основные";
 
+// The result views: grid services, totals and edit checks.
+inline constexpr char16_t FilterGroup[] = u"Фильтр";
+inline constexpr char16_t FindGroup[] = u"Поиск";
+inline constexpr char16_t ConditionStore[] = u"CONFIG.DAT";
+inline constexpr char16_t SchemeRoot[] = u"QFORMS\\";
+inline constexpr char16_t FilterSchemes[] = u"\\QUERY_FILTER\\";
+inline constexpr char16_t FindSchemes[] = u"\\FIND_COND\\";
+inline constexpr char16_t FindPanel[] = u"Поиск: ";
+inline constexpr char16_t TotalsCaption[] = u"Итоги";
+inline constexpr char16_t TotalsRowCount[] = u"число строк: ";
+inline constexpr char16_t TotalsAllRows[] = u" Всего записей: ";
+inline constexpr char16_t NotFoundCaption[] = u"Ошибка!";
+inline constexpr char16_t NotFoundLookup[] = u"&Вызвать справочник";
+inline constexpr char16_t NotFoundCancel[] = u"&Отменить";
+inline constexpr char16_t NotFoundIgnore[] = u"&Игнорировать";
+inline constexpr char16_t NotInReferenceBegin[] = u"Значение '";
+inline constexpr char16_t NotInReferenceEnd[] = u"' не найдено в справочнике !";
+inline constexpr char16_t MustBeUnique[] = u"Значение поля должно быть уникальным !";
+inline constexpr char16_t UniqueValueParam[] = u"QCTL_UNIQUE_VALUE";
+inline constexpr char16_t AskDelete[] = u"Удалить запись?";
+inline constexpr char16_t AttentionCaption[] = u"Внимание!";
+
 inline QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
 }  // namespace QueryMsg

@@ -347,3 +347,18 @@ TEST(QueryTexts, OrderByIsReplacedOutsideLiteralsAndTheRestKept)
     EXPECT_EQ(TProfile::Elapsed((62.5) / 86400.0), 62500);
     EXPECT_EQ(TProfile::Elapsed((3600 + 62.5) / 86400.0), 62500);
 }
+
+TEST(StripSqlComments, CommentsGoOutsideQuotesOnly)
+{
+    struct Case {
+        const char* sql;
+        const char* stripped;
+    } cases[] = {
+        {"SELECT /* all */ * FROM T", "SELECT  * FROM T"},
+        {"SELECT '/* kept */' FROM T", "SELECT '/* kept */' FROM T"},
+        {"SELECT \"a/*b*/\" FROM T /*x*/", "SELECT \"a/*b*/\" FROM T "},
+        {"SELECT 1 /* open", "SELECT 1 /* open"},
+        {"/**/SELECT/* a */ /* b */1", "SELECT 1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StripSqlComments(QString::fromUtf8(c.sql)), QString::fromUtf8(c.stripped)) << c.sql;
+}

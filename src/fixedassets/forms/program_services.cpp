@@ -16,6 +16,7 @@
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
 #include "queries/forms/ask_params_dlg.h"
+#include "queries/forms/query_form.h"
 #include "queries/query_man.h"
 #include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
@@ -47,6 +48,7 @@ void InstallProgramServices()
     InstallAskParamsDialog();
     // Every formula that uses the translator table sees the user functions of TABTRAN.
     InstallTabTranIds();
+    InstallQueryWindows();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 

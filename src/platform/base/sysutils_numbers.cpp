@@ -416,6 +416,8 @@ QString FormatFloat(const QString& format, double value)
     } else if (negative && count >= 2 && !sections[1].isEmpty()) {
         section = 1;
     }
+    // An empty section for positive values is the general form, as an empty format is.
+    if (section == 0 && sections[0].isEmpty()) return FloatToStr(value);
     if (section != 0) {
         mask = ReadMask(sections[section]);
         prepare(mask, d, exponent);

@@ -417,6 +417,7 @@ void TXCustomGrid::MoveCurrent(int col, int row, bool moveAnchor, bool show)
     if (options_ & goRowSelect) current_.X = std::min(FrameCount(), colCount_ - 1);
     if (show) ClampInView(current_);
     InvalidateGrid();
+    CurrentMoved();
 }
 
 void TXCustomGrid::ClampInView(const TGridCoord& coord)

@@ -218,6 +218,8 @@ protected:
     // True when a descendant drives the vertical scroll bar itself (the data grid, by the
     // data set's position): the grid then neither sets its range nor scrolls rows by it.
     virtual bool VertScrollByData() const { return false; }
+    // The current cell moved (after `Col` and `Row` changed).
+    virtual void CurrentMoved() {}
 
     // Keyboard and mouse as the class library delivers them; key is a Qt::Key, 0 once used.
     virtual void KeyDown(int& key, Qt::KeyboardModifiers shift);

@@ -376,8 +376,15 @@ void TXGridDataLink::Sync()
 void TXGridDataLink::UpdateRecord()
 {
     if (!Modified) return;
-    grid_->UpdateData();
+    // Cleared first: a field's change handler that asks a modal question moves the focus away,
+    // and the focus-out must not write the cell a second time.
     Modified = false;
+    try {
+        grid_->UpdateData();
+    } catch (...) {
+        Modified = true;
+        throw;
+    }
 }
 
 void TXGridDataLink::ActiveChanged()
@@ -1149,6 +1156,10 @@ void TXCustomDBGrid::DeleteByKey()
 
 void TXCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift)
 {
+    if (OnKeyDown) {
+        OnKeyDown(*this, key, shift);
+        if (!key) return;
+    }
     TDataSet* ds = link_.DataSet();
     const bool active = ds && ds->Active() && link_.Active();
     const bool ctrl = shift & Qt::ControlModifier;
@@ -1252,6 +1263,10 @@ void TXCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift)
 
 void TXCustomDBGrid::KeyPress(QChar& key)
 {
+    if (OnKeyPress) {
+        OnKeyPress(*this, key);
+        if (key.isNull()) return;
+    }
     if (key == QChar(13) && !(dbOptions_ & dgAlwaysShowEditor)) {
         const bool mode = EditorMode();
         link_.UpdateRecord();
@@ -1265,6 +1280,7 @@ void TXCustomDBGrid::KeyPress(QChar& key)
 
 void TXCustomDBGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
+    if (OnMouseDown) OnMouseDown(*this, button, shift, x, y);
     const TGridCoord hit = MouseCoord(x, y);
     const bool dataCell = hit.X >= IndicatorOffset() && hit.Y >= TitleOffset() && hit.X >= 0 && hit.Y >= 0 &&
                           link_.Active() && hit.Y - TitleOffset() < std::max(1, link_.RecordCount());
@@ -1411,4 +1427,27 @@ void TXCustomDBGrid::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
         OnDrawColumnCell(*this, rect, dataCol, column, drawState, p);
         drawingRecord_ = -1;
     }
+}
+
+void TXCustomDBGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+{
+    TXCustomGrid::MouseUp(button, shift, x, y);
+    if (OnMouseUp) OnMouseUp(*this, button, shift, x, y);
+}
+
+void TXCustomDBGrid::CurrentMoved()
+{
+    if (Col() == enteredColumn_) return;
+    enteredColumn_ = Col();
+    if (OnColEnter) OnColEnter(EventSender ? EventSender : this);
+}
+
+void TXCustomDBGrid::keyReleaseEvent(QKeyEvent* e)
+{
+    TXCustomGrid::keyReleaseEvent(e);
+    if (!OnKeyUp) return;
+    Deliver([&] {
+        int key = e->key();
+        OnKeyUp(*this, key, e->modifiers());
+    });
 }

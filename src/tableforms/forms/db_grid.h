@@ -337,6 +337,16 @@ public:
                        QPainter&)>
         OnDrawColumnCell;
 
+    // The host's own reactions (the query views'): a key before the grid's handling (a key or
+    // character set to 0 stops it), a key released, a mouse button pressed and released (in
+    // viewport coordinates) and the move to another data column.
+    std::function<void(TXCustomDBGrid&, int& key, Qt::KeyboardModifiers)> OnKeyDown;
+    std::function<void(TXCustomDBGrid&, int& key, Qt::KeyboardModifiers)> OnKeyUp;
+    std::function<void(TXCustomDBGrid&, QChar& key)> OnKeyPress;
+    std::function<void(TXCustomDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;
+    std::function<void(TXCustomDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseUp;
+    TNotifyEvent OnColEnter;
+
     // Called before every OnRowChanged; the table-form grid refreshes what hangs on the row.
     virtual void RowChanged() {}
     // Writes a pending cell edit into its field.
@@ -378,8 +388,11 @@ protected:
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void KeyPress(QChar& key) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+    void CurrentMoved() override;
 
     void resizeEvent(QResizeEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void changeEvent(QEvent* e) override;
 
@@ -425,6 +438,7 @@ private:
     // the editor hands back belongs to the record left behind and modifies nothing.
     bool editorOnRecord_ = false;
     int drawingRecord_ = -1;
+    int enteredColumn_ = -1;
 };
 
 // Replaces the text the grid will write into the edited cell's field, and the editor's text.

@@ -41,6 +41,8 @@ struct TTfWndServices {
     std::function<void(TTfWndForm& form, const QString& caption, TXDBGrid& grid, const QString& tfAlias)> PrintAsList;
     std::function<void(TXDBGrid& grid, const QString& caption)> ExportGridToSheet;
     std::function<bool(TXTable& table)> ExportTableToDBF;
+    // The list printing of a grid's rows under a title (the query views pass an empty text).
+    std::function<void(const QString& title, TXDBGrid& grid, const QString& text)> ShowTfReportForm;
 };
 TTfWndServices& TfWndServices();
 

@@ -229,6 +229,10 @@ TEST(NumberTexts, FormatFloatMasks)
         {"0.00;;ноль", -3, "-3.00"},
         {"0.00", 1e20, "1E20"},
         {"", 1.5, "1.5"},
+        {";;", 1.5, "1.5"},
+        {";;", -2, "-2"},
+        {";(0);", -2, "(2)"},
+        {";(0);", 3, "3"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatFloat(U(c.format), c.value), U(c.text)) << c.format << " " << c.value;
 }

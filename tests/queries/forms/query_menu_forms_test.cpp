@@ -8,12 +8,15 @@
 #include "common/command_services.h"
 #include "platform/db/query.h"
 #include "queries/query_info.h"
+#include "queries/forms/query_form.h"
 #include "queries/query_man.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
 
 #include <QDir>
 #include <QTest>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolButton>
 
 namespace {
@@ -58,6 +61,25 @@ protected:
         return q.Fields()[0].AsString();
     }
 
+    // The main window shown with one menu item of the query, on the first tool panel too.
+    QToolButton* ShowQueryItem(const char* key, const char* caption, const char* queryRef)
+    {
+        OpenUnlisted();
+        TCustMenuItems tree;
+        TCustMenuItem* sub = Sub(tree, QStringLiteral("S"), QStringLiteral("Сервис"));
+        TCustMenuItem* item = Leaf(*sub->SubItems, QString::fromLatin1(key), QString::fromUtf8(caption));
+        item->Kind = quint8(mikQuery);
+        item->QueryRef = QString::fromUtf8(queryRef);
+        item->ToolPanel = 0;
+        item->ToolPos = 0;
+        menu.Items().Assign(tree);
+        QueryService().Reload();
+        menu.BuildMenu();
+        main.window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main.window));
+        return qtView.Slots(0).at(0);
+    }
+
     TQtMenuView qtView;
     TestMainWindow main;
     TestInstallation inst;
@@ -69,20 +91,7 @@ protected:
 
 TEST_F(QueryMenuFormsTest, ADataChangingQueryRunsFromTheMenuAfterTheQuestion)
 {
-    OpenUnlisted();
-    TCustMenuItems tree;
-    TCustMenuItem* sub = Sub(tree, QStringLiteral("S"), QStringLiteral("Сервис"));
-    TCustMenuItem* item = Leaf(*sub->SubItems, QStringLiteral("RUN"), QStringLiteral("Переименовать"));
-    item->Kind = quint8(mikQuery);
-    item->QueryRef = QStringLiteral("RENAME [Переименование]");
-    item->ToolPanel = 0;
-    item->ToolPos = 0;
-    menu.Items().Assign(tree);
-    QueryService().Reload();
-    menu.BuildMenu();
-    main.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main.window));
-    QToolButton* button = qtView.Slots(0).at(0);
+    QToolButton* button = ShowQueryItem("RUN", "Переименовать", "RENAME [Переименование]");
     ASSERT_TRUE(button->isVisible());
 
     {
@@ -102,4 +111,35 @@ TEST_F(QueryMenuFormsTest, ADataChangingQueryRunsFromTheMenuAfterTheQuestion)
     }
     EXPECT_EQ(Name(), QStringLiteral("new!"));
     main.window.grab().save(QDir::current().filePath(QStringLiteral("query_menu.png")));
+}
+
+TEST_F(QueryMenuFormsTest, AQueryThatShowsRowsOpensItsWindowFromTheMenu)
+{
+    TQueryInfo list;
+    list.Name = QStringLiteral("LIST");
+    list.DatabaseName = QStringLiteral("QMENU");
+    list.Description = QStringLiteral("Список");
+    list.SQL = QStringLiteral("SELECT ID, NAME FROM QT");
+    for (const char* name : {"ID", "NAME"}) {
+        TFieldDesc* f = list.Fields.Add();
+        f->Name = QString::fromLatin1(name);
+        list.Columns.Add()->FieldAlias = f->Name;
+    }
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(dir.File(QStringLiteral("queries.dat")), false, QString()));
+        list.Save(store);
+        store.Close();
+    }
+    InstallQueryWindows();
+    QTest::mouseClick(ShowQueryItem("LST", "Список", "LIST [Список]"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(main.mdi->subWindowList().size(), 1);
+    auto* window = qobject_cast<TQueryForm*>(main.mdi->subWindowList().first()->widget());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Caption(), QStringLiteral("Список"));
+    EXPECT_EQ(window->Query().FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("old"));
+    main.window.grab().save(QDir::current().filePath(QStringLiteral("query_menu_window.png")));
+    for (QMdiSubWindow* w : main.mdi->subWindowList()) delete w;
+    QueryWindows() = {};
 }
