@@ -1165,6 +1165,71 @@ TEST_P(CondEditorInWindow, F6AndF5OpenTheDialogsAndOkFiltersTheGrid)
     EXPECT_TRUE(seen);
 }
 
+TEST_P(CondEditorInWindow, CondDrawOpensTheColourSettingsAndOkColoursTheRows)
+{
+    InstallCondEditors();
+    Save("OC_COLOR", "Карточки", [](TTfInfo& i) {
+        TCondItem& c = i.Conds.Add();
+        c.ID = 1;
+        c.Name = "Сумма";
+        c.FieldNames = "SUMMA";
+        TTfToolItem& item = *i.ToolBar.Add();
+        item.ButtonID = "COND_DRAW";
+        item.Hint = "Раскраска строк";
+    });
+    TTfWndForm* w = Open("OC_COLOR");
+    ASSERT_TRUE(w);
+    // The button of the window's tool panel, which the main window shows.
+    auto* button = static_cast<QToolButton*>(w->Info()->ToolBar.GetItem(0)->Button);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->objectName(), "Tool1Btn");
+    bool seen = false;
+    OnDialog<TCondColorForm>([&seen](TCondColorForm* d) {
+        seen = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_EQ(d->windowTitle(), "Настройки раскрашивания");
+        EXPECT_EQ(d->RuleCount(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), d->NewNastrBtn);
+        QTest::mouseClick(d->NewNastrBtn, Qt::LeftButton);
+        Keys(d->NastrNameEdit, "Дорогие");
+        QTest::mouseClick(d->ColBackgr, Qt::LeftButton);
+        d->Rule(0).Color = 0x00FFFF;  // yellow
+        QListWidget* list = d->CondList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QRadioButton* gt = d->OpEntries[coGreater].Radio;
+        QTest::mouseClick(gt, Qt::LeftButton, {}, QPoint(5, gt->height() / 2));
+        QLineEdit* edit = d->OpEntries[coGreater].Edit1;
+        edit->selectAll();
+        Keys(edit, "50");
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+    });
+    button->click();
+    ASSERT_TRUE(seen);
+    TXTable& table = *w->Table();
+    ASSERT_TRUE(table.Conds.ColorSlots[0]);
+    EXPECT_EQ(table.Conds.ColorSlots[0]->Name, "Дорогие");
+    EXPECT_TRUE(table.Conds.ColorRulesActive);
+    // Stored for the next opening.
+    {
+        TConfigBase s;
+        ASSERT_TRUE(s.Open(table.FSettingsStore, false, {}));
+        const int node = s.OpenPath(0, table.FSettingsPath + "COLOR_COND\\Дорогие", false, false);
+        EXPECT_GT(node, 0);
+        if (node > 0) s.ClosePart(node);
+        s.Close();
+    }
+    // The first card (100.5) satisfies the setting, the second (-20) does not.
+    table.First();
+    EXPECT_EQ(table.FieldByName("__CalcCondDraw").AsInteger(), 1 << 15);
+    table.Next();
+    EXPECT_EQ(table.FieldByName("__CalcCondDraw").AsInteger(), 0);
+    table.First();
+    QApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    if (qEnvironmentVariableIsSet("TRAMIN_KEEP_PNG"))
+        shot.save(qEnvironmentVariable("TRAMIN_KEEP_PNG") + QStringLiteral("/tf_wnd_colored.png"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, CondEditorInWindow, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
 
 }  // namespace
