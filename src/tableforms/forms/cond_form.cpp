@@ -5,7 +5,6 @@
 #include "common/message_boxes.h"
 #include "common/prompts.h"
 #include "config/config_base.h"
-#include "config/config_import.h"
 #include "config/config_messages.h"
 #include "config/dat_path.h"
 #include "platform/base/exception.h"
