@@ -1030,16 +1030,16 @@ void TCondFilterForm::ImportFrom(const QString& fileName)
             source.Close();
             return;
         }
+        TConfigBase own;
+        if (!own.Open(StoreName, true, QString())) {
+            source.Close();
+            return;
+        }
         HideEdits(true);
         CurCond = nullptr;
         {
             const QSignalBlocker blocker(SchemaCmb);
             SchemaCmb->clear();
-        }
-        TConfigBase own;
-        if (!own.Open(StoreName, true, QString())) {
-            source.Close();
-            return;
         }
         try {
             // Every scheme read and written into a new part, which replaces the old schemes
@@ -1335,6 +1335,8 @@ void TCondColorForm::SetColor(quint32 color)
 
 void TCondColorForm::ShowSetting()
 {
+    // Showing a condition chooses its operator, which is no change of the user's.
+    const bool modified = Modified;
     showingRule_ = true;
     if (WorkGroup) {
         NastrNameEdit->setText(WorkGroup->Name);
@@ -1368,6 +1370,7 @@ void TCondColorForm::ShowSetting()
     const int row = NastrNameList->currentRow();
     CondMovUpBtn->setEnabled(WorkGroup && row > 0);
     CondMovDownBtn->setEnabled(WorkGroup && row >= 0 && row + 1 < RuleCount());
+    Modified = modified;
 }
 
 void TCondColorForm::NastrNameListClick(int row)
@@ -1398,7 +1401,6 @@ void TCondColorForm::NewNastrBtnClick()
     WorkGroup = &added;
     added.CurIndex = 0;
     EnableRuleControls(true);
-    NastrNameEdit->setFocus();
     ShowSetting();
     NastrNameEdit->setFocus();
     Modified = true;

@@ -257,7 +257,7 @@ std::unique_ptr<TCondForm> MakeCondForm(TCondGroup& group, const QString& storeN
 bool EditCondGroup(TCondGroup& group, const QString& storeName, const QString& path, TDataSet* dataSet,
                    bool filterEditor);
 // The colour-rule editor over the table's colour slots, new rules made from the template's
-// conditions; true when it ended with OK (the rules then stored below the parent of `path`).
+// conditions; true when it ended with OK (the settings then stored as the part `path` names).
 bool EditColorConds(const TCondGroup& templ, std::array<std::unique_ptr<TCondGroup>, 16>& colorSlots,
                     const QString& storeName, const QString& path, TXTable& table);
 

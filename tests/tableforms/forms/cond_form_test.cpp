@@ -881,9 +881,12 @@ TEST_P(ColorEditor, TwoRulesAreEditedCheckedForClashingColoursAndStoredInListOrd
     for (int i = 2; i < 16; ++i) EXPECT_FALSE(table.Conds.ColorSlots[size_t(i)]) << i;
     EXPECT_TRUE(table.Conds.ColorRulesActive);
 
-    // Without a change the editor does not end with OK.
+    // Looking at the settings changes nothing: OK then applies nothing.
     OpenColors();
-    QTest::mouseClick(colors->CancelBtn, Qt::LeftButton);
+    QTest::mouseClick(colors->NastrNameList->viewport(), Qt::LeftButton, {},
+                      colors->NastrNameList->visualItemRect(colors->NastrNameList->item(1)).center());
+    EXPECT_FALSE(colors->Modified);
+    QTest::mouseClick(colors->OkBtn, Qt::LeftButton);
     EXPECT_EQ(Result(), QDialog::Rejected);
 }
 
