@@ -5,7 +5,6 @@
 #include "common/message_boxes.h"
 #include "common/prompts.h"
 #include "config/config_base.h"
-#include "config/config_import.h"
 #include "config/config_messages.h"
 #include "config/dat_path.h"
 #include "platform/base/exception.h"
@@ -14,6 +13,8 @@
 #include "tableforms/forms/cond_form_messages.h"
 #include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/tf_form_utils.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/tt_messages.h"
 #include "tables/cond_editors.h"
 #include "tables/cond_messages.h"
 #include "tables/store_nodes.h"
@@ -849,6 +850,86 @@ bool TCondForm::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---------------------------------------------------------------------------------------
+// Importing the settings of another store
+
+namespace {
+
+// The store file the user picks for an import, the dialog starting in `dir` (the start
+// directory while empty), which then keeps the folder the dialog ended in; empty when
+// cancelled.
+QString ChooseImportFile(QWidget* owner, const char16_t* title, QString& dir)
+{
+    QFileDialog dialog(owner, T(title));
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(T(CondFormText::ImportSuffix));
+    dialog.setNameFilter(T(CondFormText::ImportFilter));
+    dialog.setDirectory(dir.isEmpty() ? StartDirectory() : dir);
+    dialog.selectFile(T(CondFormText::ImportDefault));
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    dir = dialog.directory().absolutePath();
+    return chosen ? QFileInfo(dialog.selectedFiles().first()).absoluteFilePath() : QString();
+}
+
+// The store in use cannot be imported into itself, however its path is spelt: refused with
+// the message, true then.
+bool RefuseOwnStore(const QString& storeName, const QString& file)
+{
+    const QString own = QFileInfo(MapDatFilePath(ResolveDatPath(storeName))).canonicalFilePath();
+    if (own.isEmpty() || own != QFileInfo(file).canonicalFilePath()) return false;
+    ErrorBox(T(CondFormText::MessageCaption), TtMsg::Text(TtMsg::FileInUse).arg(file));
+    return true;
+}
+
+// The node of `path` in another store, nothing created; -1 when missing.
+int FindPathNode(TConfigBase& store, const QString& path)
+{
+    return PathNames(path).isEmpty() ? 0 : store.OpenPath(0, path, false, false);
+}
+
+// The names of the parts below a node.
+QStringList PartNames(TConfigBase& store, int node)
+{
+    QStringList names;
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(node, name, rec); more; more = store.FindNext(node, name, rec))
+        if (!rec.isCollection) names << name;
+    return names;
+}
+
+void TellNoSection(const QString& file, const char16_t* what)
+{
+    GetPrompts().Message(TMsgKind::Error, ApplicationTitle(),
+                         T(CondFormText::NoSectionStart) + file + T(what) + T(CondFormText::NoSectionEnd), mbOK, mrOk);
+}
+
+bool AskImport(const char16_t* question)
+{
+    return GetPrompts().Message(TMsgKind::Confirmation, T(CondFormText::Attention), T(question), mbYes | mbNo, mrYes) ==
+           mrYes;
+}
+
+// The part that `path` ends in (`fallback` for an empty path) written anew in the open store:
+// `write` fills a new part, which takes the old one's place only when the whole write has
+// succeeded, so a failure keeps what was stored.
+void RewritePathPart(TConfigBase& store, const QString& path, const QString& fallback,
+                     const std::function<void(int part)>& write)
+{
+    QStringList names = PathNames(path);
+    const QString last = names.isEmpty() ? fallback : names.takeLast();
+    TPartHandle parent(store, OpenPathNode(store, names.join(u'\\')));
+    SavePartBySpare(store, parent.Handle(), last, [&](const QString& writeName) {
+        TPartHandle part(store, CreatedNode(store.OpenPart(parent.Handle(), writeName, true), writeName, true));
+        write(part.Handle());
+    });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 // TCondFilterForm
 
 TCondFilterForm::TCondFilterForm(QWidget* owner) : TCondForm(owner)
@@ -858,39 +939,47 @@ TCondFilterForm::TCondFilterForm(QWidget* owner) : TCondForm(owner)
     cbDefalt->setEnabled(false);
     QString label = T(CondFormText::UseByDefault);
     label.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    DefaltLabel = Named<QLabel>("DefaltLabel", label, SchemaBox);
-    DefaltLabel->installEventFilter(this);
+    Label1 = Named<QLabel>("Label1", label, SchemaBox);
+    Label1->setEnabled(false);
+    Label1->installEventFilter(this);
     ImportBtn = Named<QPushButton>("ImportBtn", T(CondFormText::ImportAll), SchemaBox);
     auto* layout = static_cast<QHBoxLayout*>(SchemaBox->layout());
     layout->addSpacing(8);
     layout->addWidget(cbDefalt);
-    layout->addWidget(DefaltLabel);
+    layout->addWidget(Label1);
     layout->addSpacing(8);
     layout->addWidget(ImportBtn);
-    connect(cbDefalt, &QCheckBox::clicked, this, [this] { Guarded([&] { DefaltClick(); }); });
+    connect(cbDefalt, &QCheckBox::clicked, this, [this] { Guarded([&] { cbDefaltClick(); }); });
     connect(ImportBtn, &QPushButton::clicked, this, [this] { Guarded([&] { ImportBtnClick(); }); });
 }
 
 bool TCondFilterForm::eventFilter(QObject* watched, QEvent* event)
 {
     // A click on the label toggles the box.
-    if (watched == DefaltLabel && event->type() == QEvent::MouseButtonPress) {
+    if (watched == Label1 && event->type() == QEvent::MouseButtonPress) {
         if (cbDefalt->isEnabled()) cbDefalt->click();
         return true;
     }
     return TCondForm::eventFilter(watched, event);
 }
 
+void TCondFilterForm::ShowMarkAvailability()
+{
+    const bool named = SchemaCmb->currentIndex() >= 0 && !SchemaCmb->currentText().isEmpty();
+    cbDefalt->setEnabled(named);
+    Label1->setEnabled(named);
+}
+
 void TCondFilterForm::ShowSetup()
 {
     TCondForm::ShowSetup();
-    cbDefalt->setEnabled(SchemaCmb->currentIndex() >= 0);
+    ShowMarkAvailability();
 }
 
 void TCondFilterForm::SaveBtnClick()
 {
     TCondForm::SaveBtnClick();
-    cbDefalt->setEnabled(SchemaCmb->currentIndex() >= 0);
+    ShowMarkAvailability();
 }
 
 void TCondFilterForm::DelBtnClick()
@@ -900,62 +989,181 @@ void TCondFilterForm::DelBtnClick()
     if (SchemaCmb->count() == before) return;  // not deleted
     DefaultFlag = false;
     SetCheckedSilently(cbDefalt, false);
-    cbDefalt->setEnabled(false);
+    ShowMarkAvailability();
 }
 
 void TCondFilterForm::SelSchema()
 {
     TCondForm::SelSchema();
-    cbDefalt->setEnabled(SchemaCmb->currentIndex() >= 0);
     SetCheckedSilently(cbDefalt, DefaultFlag);
+    ShowMarkAvailability();
 }
 
-void TCondFilterForm::DefaltClick()
+void TCondFilterForm::cbDefaltClick()
 {
     DefaultFlag = cbDefalt->isChecked();
-    if (SchemaCmb->currentIndex() >= 0) SaveSchemeAs(SchemaCmb->currentText(), false);
+    if (SchemaCmb->currentIndex() >= 0 && !SchemaCmb->currentText().trimmed().isEmpty())
+        SaveSchemeAs(SchemaCmb->currentText(), false);
 }
 
 void TCondFilterForm::ImportBtnClick()
 {
-    QFileDialog dialog(this, T(CondFormText::ImportTitle));
-    dialog.setObjectName(QStringLiteral("ImportFileDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(T(CondFormText::ImportFilter));
-    dialog.setDirectory(StartDirectory());
-    dialog.selectFile(T(CondFormText::ImportDefault));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString file = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
-    TConfigBase store;
-    int node = 0;
-    if (!OpenStoreNode(store, node)) return;
-    {
-        TPartHandle nodeHandle(store, node);
-        const QString own = MapDatFilePath(ResolveDatPath(StoreName));
-        if (!own.isEmpty() && QFileInfo(own).canonicalFilePath() == QFileInfo(file).canonicalFilePath()) {
-            InfoBox(QString(), T(CondFormText::ImportSameStore));
+    const QString file = ChooseImportFile(this, CondFormText::ImportTitle, FilterImportDir);
+    if (file.isEmpty() || RefuseOwnStore(StoreName, file)) return;
+    ImportFrom(file);
+    ShowMarkAvailability();
+}
+
+void TCondFilterForm::ImportFrom(const QString& fileName)
+{
+    TConfigBase source;
+    if (!source.Open(fileName, false, QString())) return;
+    try {
+        TPartHandle node(source, FindPathNode(source, StorePath));
+        const QStringList names = node.Handle() < 0 ? QStringList() : PartNames(source, node.Handle());
+        if (names.isEmpty()) {
+            source.Close();
+            TellNoSection(fileName, CondFormText::NoFilterSection);
             return;
         }
-        quint8 version = 0;
-        QString kind;
-        store.GetSign(version, kind);
-        QStringList imported;
-        // The imported schemes come without their default mark: the user's own default stays.
-        ImportStoreParts(store, node, file, kind.trimmed(), StorePath, imported, [&](const QString&, int part) {
-            TStoreNode props(store, store.OpenCollection(part, kPropGroup, false), false);
-            if (props) store.WriteBool(props.Handle(), 1, false);
-        });
+        if (!AskImport(CondFormText::AskImportFilters)) {
+            source.Close();
+            return;
+        }
+        TConfigBase own;
+        if (!own.Open(StoreName, true, QString())) {
+            source.Close();
+            return;
+        }
+        HideEdits(true);
+        CurCond = nullptr;
+        {
+            const QSignalBlocker blocker(SchemaCmb);
+            SchemaCmb->clear();
+        }
+        try {
+            // Every scheme read and written into a new part, which replaces the old schemes
+            // only when all went through; the first marked one stays the only default.
+            bool marked = false;
+            RewritePathPart(own, StorePath, QStringLiteral("TABLE_FILTER"), [&](int schemes) {
+                for (const QString& name : names) {
+                    WorkGroup->Name = name;
+                    ReadScheme(source, node.Handle());
+                    if (marked) WorkGroup->IsDefault = false;
+                    marked = marked || WorkGroup->IsDefault;
+                    WriteScheme(own, schemes);
+                }
+            });
+        } catch (...) {
+            own.Close();
+            ReadSchemes();
+            throw;
+        }
+        own.Close();
+    } catch (...) {
+        source.Close();
+        throw;
     }
-    store.Close();
-    const QString chosen = SchemaCmb->currentIndex() >= 0 ? SchemaCmb->currentText() : QString();
-    if (!ReadSchemes()) return;
-    SchemaCmb->setCurrentIndex(chosen.isEmpty() ? -1 : SchemaCmb->findText(chosen));
+    source.Close();
+    if (!ReadSchemes() || SchemaCmb->count() == 0) return;
+    SchemaCmb->setCurrentIndex(0);
+    SelSchema();
+}
+
+void TCondFilterForm::ReadScheme(TConfigBase& store, int schemes)
+{
+    TPartHandle part(store, store.OpenPart(schemes, WorkGroup->Name, false));
+    if (part.Handle() <= 0) return;
+    WorkGroup->IsDefault = false;
+    {
+        TStoreNode props(store, store.OpenCollection(part.Handle(), kPropGroup, false), false);
+        bool flag = false;
+        if (props && store.ReadBool(props.Handle(), 1, flag)) WorkGroup->IsDefault = flag;
+    }
+    for (int i = 0; i < WorkGroup->Count(); ++i) {
+        TCondItem& c = WorkGroup->GetItem(i);
+        TStoreNode coll(store, store.OpenCollection(part.Handle(), QString::number(c.ID), false), false);
+        if (!coll) {
+            c.Op = coNone;
+            continue;
+        }
+        quint16 op = coNone;
+        store.ReadWord(coll.Handle(), 1, op);
+        c.Op = op < kCondOpCount ? quint8(op) : quint8(coNone);
+        ReadSchemeValue(store, coll.Handle(), 2, c, c.Value1);
+        ReadSchemeValue(store, coll.Handle(), 3, c, c.Value2);
+    }
+}
+
+void TCondFilterForm::WriteScheme(TConfigBase& store, int schemes)
+{
+    const QString& name = WorkGroup->Name;
+    TPartHandle part(store, CreatedNode(store.OpenPart(schemes, name, true), name, true));
+    {
+        TStoreNode props(store, CreatedNode(store.OpenCollection(part.Handle(), kPropGroup, true), kPropGroup, false), false);
+        store.WriteBool(props.Handle(), 1, WorkGroup->IsDefault);
+    }
+    for (int i = 0; i < WorkGroup->Count(); ++i) {
+        const TCondItem& c = WorkGroup->GetItem(i);
+        if (!c.Active()) continue;
+        const QString id = QString::number(c.ID);
+        TStoreNode coll(store, CreatedNode(store.OpenCollection(part.Handle(), id, true), id, false), false);
+        store.WriteWord(coll.Handle(), 1, c.Op);
+        store.WriteString(coll.Handle(), 2, CondValueText(c.Value1));
+        store.WriteString(coll.Handle(), 3, CondValueText(c.Value2));
+    }
 }
 
 // ---------------------------------------------------------------------------------------
 // TCondColorForm
+
+namespace {
+
+constexpr int kSettingRowHeight = 16;
+constexpr int kSettingRole = Qt::UserRole + 2;
+
+// The rows of the settings: each name written as the grid would show a row it colours.
+class TSettingListDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(std::max(kSettingRowHeight, option.fontMetrics.height()));
+        return s;
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto* setting = static_cast<const TCondGroup*>(index.data(kSettingRole).value<void*>());
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled;
+        QColor back = option.palette.color(group, QPalette::Base);
+        QColor text = option.palette.color(group, QPalette::Text);
+        if (selected) {
+            back = option.palette.color(group, QPalette::Highlight);
+            text = option.palette.color(group, QPalette::HighlightedText);
+        } else if (setting) {
+            (setting->ColorIsText ? text : back) = ColorFromStored(setting->Color);
+        }
+        painter->fillRect(option.rect, back);
+        painter->setPen(text);
+        painter->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(Qt::DisplayRole).toString());
+        if (option.state & QStyle::State_HasFocus) {
+            painter->setPen(QPen(option.palette.color(group, QPalette::Text), 1, Qt::DotLine));
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
+    }
+};
+
+QListWidgetItem* SettingRow(QListWidget* list, TCondGroup& setting)
+{
+    auto* row = new QListWidgetItem(setting.Name, list);
+    row->setData(kSettingRole, QVariant::fromValue(static_cast<void*>(&setting)));
+    return row;
+}
+
+}  // namespace
 
 TCondColorForm::TCondColorForm(QWidget* owner) : TCondForm(owner)
 {
@@ -964,38 +1172,46 @@ TCondColorForm::TCondColorForm(QWidget* owner) : TCondForm(owner)
     NoMemo = true;
     SchemaBox->hide();
 
-    auto* rulesBox = Named<QGroupBox>("RulesBox", T(CondFormText::RulesBox), this);
-    NastrNameList = Named<QListWidget>("NastrNameList", rulesBox);
+    gbNastrList = Named<QGroupBox>("gbNastrList", T(CondFormText::RulesBox), this);
+    NastrNameList = Named<QListWidget>("NastrNameList", gbNastrList);
+    NastrNameList->setItemDelegate(new TSettingListDelegate(NastrNameList));
+    NastrNameList->setUniformItemSizes(true);
+    NastrNameList->setSortingEnabled(false);
     NastrNameList->setFixedHeight(110);
-    AddRuleBtn = Named<QPushButton>("AddRuleBtn", T(CondFormText::AddRule), rulesBox);
-    DelRuleBtn = Named<QPushButton>("DelRuleBtn", T(CondFormText::DeleteRule), rulesBox);
-    UpBtn = Named<QToolButton>("UpBtn", rulesBox);
-    UpBtn->setArrowType(Qt::UpArrow);
-    UpBtn->setToolTip(T(CondFormText::RuleUp));
-    DownBtn = Named<QToolButton>("DownBtn", rulesBox);
-    DownBtn->setArrowType(Qt::DownArrow);
-    DownBtn->setToolTip(T(CondFormText::RuleDown));
-    auto* nameLabel = new QLabel(T(CondFormText::RuleName), rulesBox);
-    NastrNameEdit = Named<QLineEdit>("NastrNameEdit", rulesBox);
-    nameLabel->setBuddy(NastrNameEdit);
+    NastrNameList->installEventFilter(this);
+    NastrNameEdit = Named<QLineEdit>("NastrNameEdit", gbNastrList);
+    NastrNameEdit->setEnabled(false);
+    NewNastrBtn = Named<QPushButton>("NewNastrBtn", T(CondFormText::AddRule), gbNastrList);
+    DelNastrBtn = Named<QPushButton>("DelNastrBtn", T(CondFormText::DeleteRule), gbNastrList);
+    DelNastrBtn->setEnabled(false);
+    CondMovUpBtn = Named<QToolButton>("CondMovUpBtn", gbNastrList);
+    CondMovUpBtn->setArrowType(Qt::UpArrow);
+    CondMovUpBtn->setToolTip(T(CondFormText::RuleUp));
+    CondMovUpBtn->setEnabled(false);
+    CondMovDownBtn = Named<QToolButton>("CondMovDownBtn", gbNastrList);
+    CondMovDownBtn->setArrowType(Qt::DownArrow);
+    CondMovDownBtn->setToolTip(T(CondFormText::RuleDown));
+    CondMovDownBtn->setEnabled(false);
+    ImportBtn = Named<QPushButton>("ImportBtn", T(CondFormText::ImportAll), gbNastrList);
 
-    ColorBox = Named<QGroupBox>("ColorBox", T(CondFormText::ColorBox), this);
-    ColorBtn = Named<QPushButton>("ColorBtn", T(CondFormText::ChooseColor), ColorBox);
-    ColorLabel = Named<QLabel>("ColorLabel", T(CondFormText::ColorLabel), ColorBox);
-    ColorSample = Named<QLabel>("ColorSample", ColorBox);
-    ColorSample->setFixedSize(60, 20);
-    ColorSample->setFrameShape(QFrame::Box);
-    ColorSample->setAutoFillBackground(true);
-    rbTextColor = Named<QRadioButton>("rbTextColor", T(CondFormText::TextColor), ColorBox);
-    rbBackColor = Named<QRadioButton>("rbBackColor", T(CondFormText::BackColor), ColorBox);
-    cbActive = Named<QCheckBox>("cbActive", T(CondFormText::RuleActive), this);
+    gbNastrColor = Named<QGroupBox>("gbNastrColor", T(CondFormText::ColorBox), this);
+    gbNastrColor->setEnabled(false);
+    EditColorBtn = Named<QPushButton>("EditColorBtn", T(CondFormText::ChooseColor), gbNastrColor);
+    Label3 = Named<QLabel>("Label3", T(CondFormText::ColorLabel), gbNastrColor);
+    InstColor = Named<QLabel>("InstColor", gbNastrColor);
+    InstColor->setFixedSize(60, 20);
+    InstColor->setFrameShape(QFrame::Box);
+    InstColor->setAutoFillBackground(true);
+    ColChar = Named<QRadioButton>("ColChar", T(CondFormText::TextColor), gbNastrColor);
+    ColBackgr = Named<QRadioButton>("ColBackgr", T(CondFormText::BackColor), gbNastrColor);
+    cbActiveGroup = Named<QCheckBox>("cbActiveGroup", T(CondFormText::RuleActive), this);
 
     auto* ruleButtons = new QVBoxLayout;
-    ruleButtons->addWidget(AddRuleBtn);
-    ruleButtons->addWidget(DelRuleBtn);
+    ruleButtons->addWidget(NewNastrBtn);
+    ruleButtons->addWidget(DelNastrBtn);
     auto* arrows = new QHBoxLayout;
-    arrows->addWidget(UpBtn);
-    arrows->addWidget(DownBtn);
+    arrows->addWidget(CondMovUpBtn);
+    arrows->addWidget(CondMovDownBtn);
     arrows->addStretch();
     ruleButtons->addLayout(arrows);
     ruleButtons->addStretch();
@@ -1003,50 +1219,53 @@ TCondColorForm::TCondColorForm(QWidget* owner) : TCondForm(owner)
     rulesTop->addWidget(NastrNameList, 1);
     rulesTop->addLayout(ruleButtons);
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(nameLabel);
     nameRow->addWidget(NastrNameEdit, 1);
-    auto* rulesLayout = new QVBoxLayout(rulesBox);
+    nameRow->addWidget(ImportBtn);
+    auto* rulesLayout = new QVBoxLayout(gbNastrList);
     rulesLayout->addLayout(rulesTop);
     rulesLayout->addLayout(nameRow);
 
-    auto* colorGrid = new QGridLayout(ColorBox);
-    colorGrid->addWidget(ColorBtn, 0, 0, 1, 2);
-    colorGrid->addWidget(ColorLabel, 1, 0);
-    colorGrid->addWidget(ColorSample, 1, 1);
-    colorGrid->addWidget(rbTextColor, 2, 0, 1, 2);
-    colorGrid->addWidget(rbBackColor, 3, 0, 1, 2);
+    auto* colorGrid = new QGridLayout(gbNastrColor);
+    colorGrid->addWidget(EditColorBtn, 0, 0, 1, 2);
+    colorGrid->addWidget(Label3, 1, 0);
+    colorGrid->addWidget(InstColor, 1, 1);
+    colorGrid->addWidget(ColChar, 2, 0, 1, 2);
+    colorGrid->addWidget(ColBackgr, 3, 0, 1, 2);
     auto* colorColumn = new QVBoxLayout;
-    colorColumn->addWidget(ColorBox);
-    colorColumn->addWidget(cbActive);
+    colorColumn->addWidget(gbNastrColor);
+    colorColumn->addWidget(cbActiveGroup);
     colorColumn->addStretch();
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(rulesBox, 1);
+    bottom->addWidget(gbNastrList, 1);
     bottom->addLayout(colorColumn);
     static_cast<QVBoxLayout*>(layout())->addLayout(bottom);
 
     connect(NastrNameList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!showingRule_) Guarded([&] { SelectRule(row); });
+        if (!showingRule_) Guarded([&] { NastrNameListClick(row); });
     });
-    connect(AddRuleBtn, &QPushButton::clicked, this, [this] { Guarded([&] { AddRule(); }); });
-    connect(DelRuleBtn, &QPushButton::clicked, this, [this] { Guarded([&] { DeleteRule(); }); });
-    connect(UpBtn, &QToolButton::clicked, this, [this] { Guarded([&] { MoveRule(-1); }); });
-    connect(DownBtn, &QToolButton::clicked, this, [this] { Guarded([&] { MoveRule(1); }); });
+    connect(NewNastrBtn, &QPushButton::clicked, this, [this] { Guarded([&] { NewNastrBtnClick(); }); });
+    connect(DelNastrBtn, &QPushButton::clicked, this, [this] { Guarded([&] { DelNastrBtnClick(); }); });
+    connect(CondMovUpBtn, &QToolButton::clicked, this, [this] { Guarded([&] { MoveSetting(-1); }); });
+    connect(CondMovDownBtn, &QToolButton::clicked, this, [this] { Guarded([&] { MoveSetting(1); }); });
+    connect(ImportBtn, &QPushButton::clicked, this, [this] { Guarded([&] { ImportBtnClick(); }); });
     connect(NastrNameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!WorkGroup) return;
+        // NastrNameEditChange
+        QListWidgetItem* item = NastrNameList->currentItem();
+        if (!WorkGroup || !item) return;
         WorkGroup->Name = text;
-        if (QListWidgetItem* item = NastrNameList->currentItem()) item->setText(text);
-        MarkChanged();
+        item->setText(text);
+        Modified = true;
     });
-    connect(ColorBtn, &QPushButton::clicked, this, [this] { Guarded([&] { ChooseColor(); }); });
-    connect(rbTextColor, &QRadioButton::toggled, this, [this](bool on) {
-        if (!WorkGroup || showingRule_) return;
-        WorkGroup->ColorIsText = on;
-        MarkChanged();
-    });
-    connect(cbActive, &QCheckBox::toggled, this, [this](bool on) {
+    connect(EditColorBtn, &QPushButton::clicked, this, [this] { Guarded([&] { EditColorBtnClick(); }); });
+    for (QRadioButton* r : {ColChar, ColBackgr})
+        connect(r, &QRadioButton::toggled, this, [this, r](bool on) {
+            if (on && !showingRule_) Guarded([&] { ColCharClick(); });
+        });
+    connect(cbActiveGroup, &QCheckBox::toggled, this, [this](bool on) {
+        // cbActiveGroupClick
         if (!WorkGroup || showingRule_) return;
         WorkGroup->Active = on;
-        MarkChanged();
+        Modified = true;
     });
 }
 
@@ -1058,114 +1277,157 @@ void TCondColorForm::Setup(const TCondGroup& templ, std::array<std::unique_ptr<T
     template_ = std::make_unique<TCondGroup>();
     template_->Assign(templ);
     template_->ClearConditions();
-    for (const auto& slot : colorSlots) {
-        if (!slot || slot->Position == 0) continue;
-        auto rule = std::make_unique<TCondGroup>();
-        if (Table) rule->BindFields(*Table);
-        rule->Assign(*slot);
-        NastrNameList->addItem(slot->Name);
-        rules_.push_back(std::move(rule));
-    }
-    const QSignalBlocker blocker(NastrNameList);
-    if (!rules_.empty()) {
-        NastrNameList->setCurrentRow(0);
-        WorkGroup = rules_.front().get();
+    {
+        const QSignalBlocker blocker(NastrNameList);
+        for (const auto& slot : colorSlots) {
+            if (!slot || slot->Position == 0) continue;
+            auto rule = std::make_unique<TCondGroup>();
+            if (Table) rule->BindFields(*Table);
+            rule->Assign(*slot);
+            rule->Name = slot->Name;
+            SettingRow(NastrNameList, *rule);
+            rules_.push_back(std::move(rule));
+        }
+        if (!rules_.empty()) {
+            NastrNameList->setCurrentRow(0);
+            WorkGroup = rules_.front().get();
+        }
     }
     EnableRuleControls(!rules_.empty());
-    ShowRule();
-    FillConditions(WorkGroup ? *WorkGroup : *template_);
+    ShowSetting();
 }
 
 void TCondColorForm::EnableRuleControls(bool on)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{ColorBtn, ColorSample, ColorLabel, RangeToLabel, rbTextColor,
-                                                      rbBackColor, cbActive, CondList, ColorBox, DelRuleBtn, NastrNameEdit})
+    for (QWidget* w : std::initializer_list<QWidget*>{EditColorBtn, InstColor, Label3, RangeToLabel, ColChar, ColBackgr,
+                                                      cbActiveGroup, CondList, gbNastrColor, DelNastrBtn, NastrNameEdit})
         w->setEnabled(on);
-    AddRuleBtn->setEnabled(RuleCount() < kColorSlotCount);
-    const int row = NastrNameList->currentRow();
-    UpBtn->setEnabled(on && row > 0);
-    DownBtn->setEnabled(on && row >= 0 && row + 1 < RuleCount());
-    if (!on)
+    if (!on) {
+        ClearAll->setEnabled(false);
         for (TOpEntry& e : OpEntries) e.Radio->setEnabled(false);
+    }
+    const int row = NastrNameList->currentRow();
+    CondMovUpBtn->setEnabled(on && row > 0);
+    CondMovDownBtn->setEnabled(on && row >= 0 && row + 1 < RuleCount());
 }
 
-void TCondColorForm::ShowRule()
+std::unique_ptr<TCondGroup> TCondColorForm::NewSetting() const
 {
+    auto setting = std::make_unique<TCondGroup>(QString(), kCondWhite, true, 0, true);
+    setting->Assign(*template_);
+    setting->Name.clear();
+    setting->ClearConditions();
+    setting->Color = kCondWhite;
+    setting->ColorIsText = true;
+    setting->Position = 0;
+    setting->Active = true;
+    return setting;
+}
+
+void TCondColorForm::SetColor(quint32 color)
+{
+    if (WorkGroup) WorkGroup->Color = color;
+    QPalette p = InstColor->palette();
+    p.setColor(QPalette::Window, ColorFromStored(color));
+    InstColor->setPalette(p);
+    NastrNameList->viewport()->update();
+}
+
+void TCondColorForm::ShowSetting()
+{
+    // Showing a condition chooses its operator, which is no change of the user's.
+    const bool modified = Modified;
     showingRule_ = true;
     if (WorkGroup) {
         NastrNameEdit->setText(WorkGroup->Name);
-        QPalette p = ColorSample->palette();
-        p.setColor(QPalette::Window, ColorFromStored(WorkGroup->Color));
-        ColorSample->setPalette(p);
-        SetRadioSilently(WorkGroup->ColorIsText ? rbTextColor : rbBackColor, true);
-        cbActive->setChecked(WorkGroup->Active);
+        SetColor(WorkGroup->Color);
+        SetRadioSilently(ColChar, WorkGroup->ColorIsText);
+        SetRadioSilently(ColBackgr, !WorkGroup->ColorIsText);
+        CharColor = WorkGroup->ColorIsText ? WorkGroup->Color : GridFontColor;
+        BackColor = WorkGroup->ColorIsText ? GridBackColor : WorkGroup->Color;
+        cbActiveGroup->setChecked(WorkGroup->Active);
     } else {
         NastrNameEdit->clear();
+        SetRadioSilently(ColChar, true);
+        cbActiveGroup->setChecked(false);
+        SetColor(kCondWhite);
     }
     showingRule_ = false;
-}
-
-void TCondColorForm::SelectRule(int index)
-{
-    if (CurCond) DropIfEmpty();
     HideEdits(true);
     CurCond = nullptr;
-    WorkGroup = index >= 0 && index < RuleCount() ? rules_[size_t(index)].get() : nullptr;
-    EnableRuleControls(WorkGroup != nullptr);
-    ShowRule();
     FillConditions(WorkGroup ? *WorkGroup : *template_);
-    ClearAll->setEnabled(SetCount > 0);
+    ClearAll->setEnabled(WorkGroup && SetCount > 0);
     if (WorkGroup && CondList->count() > 0) {
         {
             const QSignalBlocker blocker(CondList);
             CondList->setCurrentRow(std::clamp(WorkGroup->CurIndex, 0, CondList->count() - 1));
         }
         CondSelect();
+    } else {
+        const QSignalBlocker blocker(CondList);
+        CondList->setCurrentRow(-1);
     }
+    const int row = NastrNameList->currentRow();
+    CondMovUpBtn->setEnabled(WorkGroup && row > 0);
+    CondMovDownBtn->setEnabled(WorkGroup && row >= 0 && row + 1 < RuleCount());
+    Modified = modified;
 }
 
-void TCondColorForm::AddRule()
+void TCondColorForm::NastrNameListClick(int row)
 {
-    if (RuleCount() >= kColorSlotCount) return;
     if (CurCond) DropIfEmpty();
-    auto rule = std::make_unique<TCondGroup>();
-    rule->Assign(*template_);
-    rule->ClearConditions();
-    rule->Name = T(CondFormText::NewRule).arg(RuleCount() + 1);
-    rule->Color = kCondWhite;
-    rule->ColorIsText = true;
-    rule->Active = true;
-    NastrNameList->addItem(rule->Name);
-    rules_.push_back(std::move(rule));
-    MarkChanged();
-    NastrNameList->setCurrentRow(RuleCount() - 1);
-    NastrNameEdit->setFocus();
-    NastrNameEdit->selectAll();
+    WorkGroup = row >= 0 && row < RuleCount() ? rules_[size_t(row)].get() : nullptr;
+    EnableRuleControls(WorkGroup != nullptr);
+    ShowSetting();
 }
 
-void TCondColorForm::DeleteRule()
+void TCondColorForm::NewNastrBtnClick()
+{
+    if (RuleCount() >= kColorSlotCount) {
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(),
+                             T(CondFormText::TooManyRules) + QString::number(kColorSlotCount) + u'.', mbOK, mrOk);
+        return;
+    }
+    if (CurCond) DropIfEmpty();
+    auto setting = NewSetting();
+    setting->Color = GridFontColor;
+    TCondGroup& added = *setting;
+    rules_.push_back(std::move(setting));
+    {
+        const QSignalBlocker blocker(NastrNameList);
+        SettingRow(NastrNameList, added);
+        NastrNameList->setCurrentRow(RuleCount() - 1);
+    }
+    WorkGroup = &added;
+    added.CurIndex = 0;
+    EnableRuleControls(true);
+    ShowSetting();
+    NastrNameEdit->setFocus();
+    Modified = true;
+}
+
+void TCondColorForm::DelNastrBtnClick()
 {
     const int row = NastrNameList->currentRow();
     if (row < 0 || row >= RuleCount()) return;
+    const QString question =
+        T(CondFormText::AskDeleteRule) + u'"' + rules_[size_t(row)]->Name + u'"' + T(CondFormText::AskDeleteRuleEnd);
+    if (GetPrompts().Message(TMsgKind::Confirmation, T(CondFormText::Attention), question, mbYes | mbNo, mrYes) != mrYes)
+        return;
     HideEdits(true);
     CurCond = nullptr;
     WorkGroup = nullptr;
     {
         const QSignalBlocker blocker(NastrNameList);
         delete NastrNameList->takeItem(row);
-        NastrNameList->setCurrentRow(-1);
+        rules_.erase(rules_.begin() + row);
+        NastrNameList->setCurrentRow(std::min(row, RuleCount() - 1));
     }
-    rules_.erase(rules_.begin() + row);
-    MarkChanged();
-    const int next = std::min(row, RuleCount() - 1);
-    {
-        const QSignalBlocker blocker(NastrNameList);
-        NastrNameList->setCurrentRow(next);
-    }
-    SelectRule(next);
+    Modified = true;
+    NastrNameListClick(NastrNameList->currentRow());
 }
 
-void TCondColorForm::MoveRule(int delta)
+void TCondColorForm::MoveSetting(int delta)
 {
     const int row = NastrNameList->currentRow();
     const int to = row + delta;
@@ -1173,49 +1435,86 @@ void TCondColorForm::MoveRule(int delta)
     showingRule_ = true;
     MoveListItem([this](int a, int b) { std::swap(rules_[size_t(a)], rules_[size_t(b)]); }, NastrNameList, row, to);
     showingRule_ = false;
-    MarkChanged();
+    // The order decides the order numbers.
+    Modified = true;
     EnableRuleControls(true);
 }
 
-void TCondColorForm::ChooseColor()
+void TCondColorForm::EditColorBtnClick()
 {
     if (!WorkGroup) return;
     QColorDialog dialog(ColorFromStored(WorkGroup->Color), this);
-    dialog.setObjectName(QStringLiteral("ColorDialog"));
+    dialog.setObjectName(QStringLiteral("cdGetColor"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted) return;
-    const QColor c = dialog.selectedColor();
-    WorkGroup->Color = quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
-    ShowRule();
-    MarkChanged();
+    const quint32 color = ColorToStored(dialog.selectedColor());
+    SetColor(color);
+    (WorkGroup->ColorIsText ? CharColor : BackColor) = color;
+    Modified = true;
+}
+
+void TCondColorForm::ColCharClick()
+{
+    if (!WorkGroup) return;
+    const bool characters = ColChar->isChecked();
+    if (characters == WorkGroup->ColorIsText) return;
+    WorkGroup->ColorIsText = characters;
+    // Each kind keeps the colour it was last given.
+    (characters ? BackColor : CharColor) = WorkGroup->Color;
+    SetColor(characters ? CharColor : BackColor);
+    Modified = true;
 }
 
 void TCondColorForm::ShowSetup()
 {
+    TXDBGrid grid;
+    GridFontColor = ColorToStored(grid.palette().color(QPalette::Text));
+    GridBackColor = ColorToStored(grid.palette().color(QPalette::Base));
     if (WorkGroup) {
+        CharColor = WorkGroup->ColorIsText ? WorkGroup->Color : GridFontColor;
+        BackColor = WorkGroup->ColorIsText ? GridBackColor : WorkGroup->Color;
         TCondForm::ShowSetup();
-        return;
+        NastrNameList->setFocus();
+    } else {
+        for (TOpEntry& e : OpEntries) e.Radio->setEnabled(false);
+        {
+            const QSignalBlocker blocker(CondList);
+            CondList->setCurrentRow(-1);
+        }
+        ClearAll->setEnabled(false);
+        NewNastrBtn->setFocus();
+        SetArrowCursor();
     }
-    ClearAll->setEnabled(false);
-    SetArrowCursor();
+    Modified = false;
 }
 
 void TCondColorForm::RadioButtonClick(int code)
 {
     TCondForm::RadioButtonClick(code);
-    MarkChanged();
+    Modified = true;
 }
 
 void TCondColorForm::EditExitNotify(QWidget* sender)
 {
     TCondForm::EditExitNotify(sender);
-    MarkChanged();
+    Modified = true;
 }
 
 void TCondColorForm::ClearAllClick()
 {
     TCondForm::ClearAllClick();
-    MarkChanged();
+    Modified = true;
+}
+
+bool TCondColorForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // NastrNameListKeyDown: Delete deletes the current setting.
+    if (watched == NastrNameList && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (DelNastrBtn->isEnabled()) Guarded([&] { DelNastrBtnClick(); });
+        return true;
+    }
+    return TCondForm::eventFilter(watched, event);
 }
 
 void TCondColorForm::OkClick()
@@ -1223,19 +1522,20 @@ void TCondColorForm::OkClick()
     TCondForm::EditExitNotify(QApplication::focusWidget());
     if (!Accepted) return;
     if (CurCond) DropIfEmpty();
-    if (!changed_) {
+    if (!Modified) {
         reject();
         return;
     }
+    // Each setting is stored as the part of its name: a blank or repeated name would lose one.
     QStringList names;
-    for (const auto& rule : rules_) {
-        const QString name = rule->Name.trimmed();
-        if (name.isEmpty()) {
-            ErrorBox(T(CondFormText::ErrorCaption), T(CondFormText::RuleNameBlank));
-            return;
-        }
-        if (names.contains(name, Qt::CaseInsensitive)) {
-            ErrorBox(T(CondFormText::ErrorCaption), T(CondFormText::RuleNameTwice).arg(name));
+    for (int i = 0; i < RuleCount(); ++i) {
+        const QString name = rules_[size_t(i)]->Name.trimmed();
+        const bool blank = name.isEmpty();
+        if (blank || names.contains(name, Qt::CaseInsensitive)) {
+            NastrNameList->setCurrentRow(i);
+            ErrorBox(T(CondFormText::ErrorCaption),
+                     blank ? T(CondFormText::RuleNameBlank) : T(CondFormText::RuleNameTwice).arg(name));
+            NastrNameEdit->setFocus();
             return;
         }
         names << name;
@@ -1252,24 +1552,23 @@ void TCondColorForm::OkClick()
                 reject();
                 return;
             }
-            i = j = rules_.size();  // asked once
         }
-    QStringList path = PathNames(StorePath);
-    const QString partName = path.isEmpty() ? QStringLiteral("COLOR_COND") : path.takeLast();
     TConfigBase store;
     if (!store.Open(StoreName, true, QString())) return;
-    {
-        const int parent = OpenPathNode(store, path.join(u'\\'));
-        TPartHandle parentHandle(store, parent);
-        store.RunAtomic([&] {
-            store.DeletePart(parent, partName);
-            TPartHandle colours(store, CreatedNode(store.OpenPart(parent, partName, true), partName, true));
+    try {
+        // The settings go into a new part that replaces COLOR_COND only when all are written.
+        RewritePathPart(store, StorePath, QStringLiteral("COLOR_COND"), [&](int colours) {
             for (size_t i = 0; i < rules_.size(); ++i) {
-                rules_[i]->Name = rules_[i]->Name.trimmed();
-                rules_[i]->Position = qint32(i + 1);
-                rules_[i]->SaveScheme(store, colours.Handle(), cskColorRule);
+                TCondGroup copy(rules_[i]->Name.trimmed(), rules_[i]->Color, rules_[i]->ColorIsText, qint32(i + 1),
+                                rules_[i]->Active);
+                copy.Assign(*rules_[i]);
+                copy.Position = qint32(i + 1);
+                copy.SaveScheme(store, colours, cskColorRule);
             }
         });
+    } catch (...) {
+        store.Close();
+        throw;
     }
     store.Close();
     bool active = false;
@@ -1280,12 +1579,68 @@ void TCondColorForm::OkClick()
             continue;
         }
         if (!slot) slot = std::make_unique<TCondGroup>();
-        slot->Name.clear();
+        rules_[i]->Name = rules_[i]->Name.trimmed();
+        rules_[i]->Position = qint32(i + 1);
         slot->AssignWithName(*rules_[i]);
         active = active || slot->Active;
     }
     if (Table) Table->Conds.ColorRulesActive = active;
     accept();
+}
+
+void TCondColorForm::ImportBtnClick()
+{
+    const QString file = ChooseImportFile(this, CondFormText::ColorImportTitle, ColorImportDir);
+    if (file.isEmpty() || RefuseOwnStore(StoreName, file)) return;
+    ImportFrom(file);
+}
+
+void TCondColorForm::ImportFrom(const QString& fileName)
+{
+    TConfigBase source;
+    if (!source.Open(fileName, false, QString())) return;
+    // Read whole before anything changes; only settings of order numbers 1 to 16 are taken,
+    // at most sixteen of them.
+    std::vector<std::unique_ptr<TCondGroup>> read;
+    try {
+        TPartHandle node(source, FindPathNode(source, StorePath));
+        if (node.Handle() >= 0) {
+            for (const QString& name : PartNames(source, node.Handle())) {
+                if (int(read.size()) >= kColorSlotCount) break;
+                auto setting = NewSetting();
+                if (Table) setting->BindFields(*Table);
+                setting->LoadScheme(source, node.Handle(), false, name);
+                if (setting->Position < 1 || setting->Position > kColorSlotCount) continue;
+                setting->Name = name;
+                read.push_back(std::move(setting));
+            }
+        }
+    } catch (...) {
+        source.Close();
+        throw;
+    }
+    source.Close();
+    if (read.empty()) {
+        TellNoSection(fileName, CondFormText::NoColorSection);
+        return;
+    }
+    if (!AskImport(CondFormText::AskImportColors)) return;
+    HideEdits(true);
+    CurCond = nullptr;
+    WorkGroup = nullptr;
+    {
+        const QSignalBlocker blocker(NastrNameList);
+        NastrNameList->clear();
+        rules_ = std::move(read);
+        for (const auto& setting : rules_) SettingRow(NastrNameList, *setting);
+        NastrNameList->setCurrentRow(0);
+    }
+    WorkGroup = rules_.front().get();
+    WorkGroup->CurIndex = 0;
+    EnableRuleControls(true);
+    NastrNameList->setFocus();
+    ShowSetting();
+    Modified = true;
 }
 
 // ---------------------------------------------------------------------------------------

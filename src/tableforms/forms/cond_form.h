@@ -128,74 +128,107 @@ private:
     int checking_ = 0;
 };
 
-// The filter editor: the default flag of the chosen scheme and the import of another store's
-// filter schemes.
+// The filter editor: the default flag of the chosen scheme and the import of all the schemes
+// of the same table form from another store.
 class TCondFilterForm : public TCondForm {
     Q_OBJECT
 public:
     explicit TCondFilterForm(QWidget* owner = nullptr);
 
     QCheckBox* cbDefalt;
-    QLabel* DefaltLabel;
+    QLabel* Label1;
     QPushButton* ImportBtn;
+    // The directory last chosen for an import.
+    QString FilterImportDir;
 
     void ShowSetup() override;
     void SaveBtnClick() override;
     void DelBtnClick() override;
     void SelSchema() override;
-    void DefaltClick();
+    void cbDefaltClick();
     void ImportBtnClick();
+    // Replaces the schemes of the own store by those of the file, after the user agreed.
+    void ImportFrom(const QString& fileName);
+    // The scheme named by the working group's name below `schemes`: read into the working
+    // group (its default mark and the conditions it has), or written from it.
+    void ReadScheme(TConfigBase& store, int schemes);
+    void WriteScheme(TConfigBase& store, int schemes);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowMarkAvailability();
 };
 
-// The colour-rule editor over a table's colour slots.
+// The colour-rule editor ("Настройки раскрашивания") over a table's sixteen colour slots.
 class TCondColorForm : public TCondForm {
     Q_OBJECT
 public:
     explicit TCondColorForm(QWidget* owner = nullptr);
     ~TCondColorForm() override;
 
+    QGroupBox* gbNastrList;
     QListWidget* NastrNameList;
-    QPushButton* AddRuleBtn;
-    QPushButton* DelRuleBtn;
-    QToolButton* UpBtn;
-    QToolButton* DownBtn;
     QLineEdit* NastrNameEdit;
-    QGroupBox* ColorBox;
-    QPushButton* ColorBtn;
-    QLabel* ColorLabel;
-    QLabel* ColorSample;
-    QRadioButton* rbTextColor;
-    QRadioButton* rbBackColor;
-    QCheckBox* cbActive;
+    QPushButton* NewNastrBtn;
+    QPushButton* DelNastrBtn;
+    QToolButton* CondMovUpBtn;
+    QToolButton* CondMovDownBtn;
+    QPushButton* ImportBtn;
+    QGroupBox* gbNastrColor;
+    QLabel* Label3;
+    QLabel* InstColor;
+    QPushButton* EditColorBtn;
+    QRadioButton* ColChar;
+    QRadioButton* ColBackgr;
+    QCheckBox* cbActiveGroup;
 
-    // The rules of the slots whose Position is set, the template's conditions for new rules.
+    // Something changed since the dialog was shown.
+    bool Modified = false;
+    // The colours (stored values) last used for the characters and the background of the
+    // current setting, and those of a new grid of table forms.
+    quint32 CharColor = 0;
+    quint32 BackColor = kCondWhite;
+    quint32 GridFontColor = 0;
+    quint32 GridBackColor = kCondWhite;
+    QString ColorImportDir;
+
+    // The settings of the slots whose Position is set, the template's conditions for new ones.
     void Setup(const TCondGroup& templ, std::array<std::unique_ptr<TCondGroup>, 16>& colorSlots);
     int RuleCount() const { return int(rules_.size()); }
     TCondGroup& Rule(int index) const { return *rules_.at(size_t(index)); }
+
+    // Shows the current setting: its name, colour, kind, active flag and conditions.
+    void ShowSetting();
+    // Replaces the settings by those of a store file, after the user agreed.
+    void ImportFrom(const QString& fileName);
 
     void ShowSetup() override;
     void RadioButtonClick(int code) override;
     void EditExitNotify(QWidget* sender) override;
     void ClearAllClick() override;
     void OkClick() override;
+    void NewNastrBtnClick();
+    void DelNastrBtnClick();
+    void MoveSetting(int delta);
+    void NastrNameListClick(int row);
+    void EditColorBtnClick();
+    void ColCharClick();
+    void ImportBtnClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SelectRule(int index);
-    void ShowRule();
     void EnableRuleControls(bool on);
-    void AddRule();
-    void DeleteRule();
-    void MoveRule(int delta);
-    void ChooseColor();
-    void MarkChanged() { changed_ = true; }
+    // A new setting with the template's conditions, all off.
+    std::unique_ptr<TCondGroup> NewSetting() const;
+    void SetColor(quint32 color);
 
     std::unique_ptr<TCondGroup> template_;
     std::vector<std::unique_ptr<TCondGroup>> rules_;
     std::array<std::unique_ptr<TCondGroup>, 16>* colorSlots_ = nullptr;
-    bool changed_ = false;
     bool showingRule_ = false;
 };
 
@@ -224,7 +257,7 @@ std::unique_ptr<TCondForm> MakeCondForm(TCondGroup& group, const QString& storeN
 bool EditCondGroup(TCondGroup& group, const QString& storeName, const QString& path, TDataSet* dataSet,
                    bool filterEditor);
 // The colour-rule editor over the table's colour slots, new rules made from the template's
-// conditions; true when it ended with OK (the rules then stored below the parent of `path`).
+// conditions; true when it ended with OK (the settings then stored as the part `path` names).
 bool EditColorConds(const TCondGroup& templ, std::array<std::unique_ptr<TCondGroup>, 16>& colorSlots,
                     const QString& storeName, const QString& path, TXTable& table);
 

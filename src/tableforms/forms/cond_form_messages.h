@@ -29,30 +29,46 @@ inline constexpr char16_t UseByDefault[] = u"Использовать\r\nпо у
 inline constexpr char16_t ImportAll[] = u"&Импорт всех настроек...";
 inline constexpr char16_t ImportTitle[] = u"Выбор файла с настройками установки фильтра ";
 inline constexpr char16_t ImportDefault[] = u"config.dat";
-inline constexpr char16_t ImportFilter[] = u"Файлы настроек (*.dat *.DAT);;Все файлы (*)";
-inline constexpr char16_t ImportSameStore[] = u"Выбран файл, в котором хранятся текущие настройки.";
+inline constexpr char16_t ImportSuffix[] = u"dat";
+inline constexpr char16_t ImportFilter[] = u"(*.dat)";
+inline constexpr char16_t MessageCaption[] = u"Сообщение";
+inline constexpr char16_t OwnStore[] = u"Config.dat";
+inline constexpr char16_t NoSectionStart[] = u"В файле ";
+inline constexpr char16_t NoFilterSection[] = u" отсутствует раздел настроек фильтра, ";
+inline constexpr char16_t NoSectionEnd[] = u"соответствующий выбранной табличной форме.";
+inline constexpr char16_t AskImportFilters[] = u"Сейчас будут загружены и записаны в конфигурационный\n"
+                                               u"файл новые настройки установки фильтра.\n"
+                                               u"Старые настройки установки фильтра будут удалены.\n"
+                                               u"Загрузить новые настройки установки фильтра ?";
 
 // The colour-rule editor.
-inline constexpr char16_t ColorCaption[] = u"Раскраска строк";
-inline constexpr char16_t RulesBox[] = u" Настройки ";
+inline constexpr char16_t ColorCaption[] = u"Настройки раскрашивания";
+inline constexpr char16_t RulesBox[] = u" Список настроек ";
 inline constexpr char16_t AddRule[] = u"&Добавить";
 inline constexpr char16_t DeleteRule[] = u"&Удалить";
 inline constexpr char16_t RuleUp[] = u"Вверх";
 inline constexpr char16_t RuleDown[] = u"Вниз";
-inline constexpr char16_t RuleName[] = u"Название:";
-inline constexpr char16_t NewRule[] = u"Настройка %1";
 inline constexpr char16_t ColorBox[] = u" Настройка цвета ";
 inline constexpr char16_t ChooseColor[] = u"&Выбор цвета";
 inline constexpr char16_t ColorLabel[] = u"Цвет";
 inline constexpr char16_t TextColor[] = u"Цвет символов";
 inline constexpr char16_t BackColor[] = u"Цвет фона";
 inline constexpr char16_t RuleActive[] = u"Настройка активна";
+inline constexpr char16_t TooManyRules[] = u"Вы не можете добавить новую настройку.\nМаксимальное количество настроек - ";
+inline constexpr char16_t AskDeleteRule[] = u"Удалить настройку ";
+inline constexpr char16_t AskDeleteRuleEnd[] = u" ?";
+inline constexpr char16_t ColorImportTitle[] = u"Выбор файла с настройками раскрашивания ";
+inline constexpr char16_t NoColorSection[] = u" отсутствует раздел настроек раскрашивания, ";
+inline constexpr char16_t AskImportColors[] = u"Сейчас будут загружены новые настройки раскрашивания.\n"
+                                              u"Старые настройки раскрашивания будут удалены.\n"
+                                              u"Загрузить новые настройки раскрашивания ?";
 inline constexpr char16_t ClashStart[] = u"Для настроек ";
 inline constexpr char16_t ClashAnd[] = u" и ";
 inline constexpr char16_t ClashEnd[] = u" совпадают цвет символов и фона.\n"
                                        u"Возможна некорректная работа настроек для некоторых строк таблицы.\n"
                                        u"Установить текущие настройки ?";
-// Rules are stored under their names: a blank or repeated name would lose a rule.
+// Settings are stored under their names: a blank name has none, two of one name would
+// write into one part.
 inline constexpr char16_t RuleNameBlank[] = u"Не задано название настройки.";
-inline constexpr char16_t RuleNameTwice[] = u"Название настройки \"%1\" повторяется.";
+inline constexpr char16_t RuleNameTwice[] = u"Настройки с одинаковым именем \"%1\" недопустимы";
 }  // namespace CondFormText

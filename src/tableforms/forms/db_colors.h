@@ -30,6 +30,11 @@ inline QColor ColorFromStored(quint32 value)
 {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
+// Qt's colour as the stored Windows value.
+inline quint32 ColorToStored(const QColor& color)
+{
+    return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+}
 
 class TDBColors {
 public:

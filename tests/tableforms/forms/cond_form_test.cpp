@@ -19,8 +19,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -511,7 +514,7 @@ TEST_P(CondEditor, OneFilterSchemeAtMostIsTheDefaultAndAGoneSchemeIsMadeEmpty)
     SaveAs("Вторая");
     ASSERT_TRUE(f.cbDefalt->isEnabled());
     ChooseScheme("Первая");
-    QTest::mouseClick(f.DefaltLabel, Qt::LeftButton);  // the label toggles the box
+    QTest::mouseClick(f.Label1, Qt::LeftButton);  // the label toggles the box
     EXPECT_TRUE(f.cbDefalt->isChecked());
     EXPECT_EQ(StoredDefault("Первая"), "1");
     EXPECT_EQ(StoredDefault("Вторая"), "0");
@@ -546,42 +549,127 @@ TEST_P(CondEditor, OneFilterSchemeAtMostIsTheDefaultAndAGoneSchemeIsMadeEmpty)
     EXPECT_FALSE(f.DefaultFlag);
 }
 
-TEST_P(CondEditor, TheFilterEditorImportsTheSchemesOfAnotherStoreWithoutTheirDefault)
+// Picks the file in the next import dialog.
+void PickFile(const QString& file, const char* title)
 {
-    const QString other = dir.File(QStringLiteral("OTHER.DAT"));
-    {
-        TConfigBase s;
-        ASSERT_TRUE(s.Create(other));
-        s.SetSign(1, QStringLiteral("CO"));
-        TCondGroup theirs(QStringLiteral("Чужая"));
-        theirs.Assign(group);
-        theirs.GetItem(rSumma).Op = coLess;
-        SetCondValueText(theirs.GetItem(rSumma).Value1, QStringLiteral("7"));
-        theirs.IsDefault = true;
-        const int node = s.OpenPath(0, kPath, true, false);
-        theirs.SaveScheme(s, node, cskFilter);
-        s.ClosePart(node);
-        s.Close();
-    }
-    {
-        TConfigBase s;  // the own store is a settings store too
-        ASSERT_TRUE(s.Create(dir.File(kStore)));
-        s.SetSign(1, QStringLiteral("CO"));
-        s.Close();
-    }
-    Open(true);
-    OnDialog<QFileDialog>([other](QFileDialog* d) {
-        EXPECT_EQ(d->windowTitle(), "Выбор файла с настройками установки фильтра ");
+    const QString expected = QString::fromUtf8(title);
+    OnDialog<QFileDialog>([file, expected](QFileDialog* d) {
+        EXPECT_EQ(d->windowTitle(), expected);
+        EXPECT_EQ(d->objectName(), "OpenDialog");
         auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);
-        name->setText(other);
+        name->setText(file);
         QTest::keyClick(name, Qt::Key_Return);
     });
+}
+
+// Writes schemes below a path of a new store file.
+void MakeStore(const QString& file, const QString& path, const std::function<void(TConfigBase&, int)>& fill)
+{
+    TConfigBase s;
+    ASSERT_TRUE(s.Create(file));
+    s.SetSign(1, QStringLiteral("CO"));
+    const int node = s.OpenPath(0, path, true, false);
+    if (fill) fill(s, node);
+    s.ClosePart(node);
+    s.Close();
+}
+
+TEST_P(CondEditor, TheFilterImportReplacesEverySchemeInOneStepKeepingOneDefault)
+{
+    const QString other = dir.File(QStringLiteral("OTHER.DAT"));
+    MakeStore(other, kPath, [&](TConfigBase& s, int node) {
+        for (auto [name, value, marked] : {std::tuple{"Чужая", "7", true}, std::tuple{"Вторая", "9", true}}) {
+            TCondGroup theirs(QString::fromUtf8(name));
+            theirs.Assign(group);
+            theirs.GetItem(rSumma).Op = coLess;
+            SetCondValueText(theirs.GetItem(rSumma).Value1, QString::fromUtf8(value));
+            theirs.IsDefault = marked;
+            theirs.SaveScheme(s, node, cskFilter);
+        }
+        // A condition this form does not have.
+        const int part = s.OpenPart(node, QStringLiteral("Чужая"), false);
+        const int c = s.OpenCollection(part, QStringLiteral("99"), true);
+        s.WriteWord(c, 1, coEqual);
+        s.CloseCollection(c);
+        s.ClosePart(part);
+    });
+    const QString empty = dir.File(QStringLiteral("EMPTY.DAT"));
+    MakeStore(empty, QStringLiteral("TFORMS\\OTHER\\TABLE_FILTER\\"), {});
+    Open(true);
+    Select(rName);
+    Choose(coEqual);
+    SaveAs("Своя");
+    QTest::mouseClick(Filter().cbDefalt, Qt::LeftButton);
+    ASSERT_EQ(StoredDefault("Своя"), "1");
+
+    // A store without this form's schemes, a declined question: nothing changes.
+    prompts.Answer(mrOk, "отсутствует раздел настроек фильтра");
+    PickFile(empty, "Выбор файла с настройками установки фильтра ");
     QTest::mouseClick(Filter().ImportBtn, Qt::LeftButton);
-    ASSERT_EQ(form->SchemaCmb->count(), 1);
+    EXPECT_EQ(prompts.shown().back().text,
+              "В файле " + empty + " отсутствует раздел настроек фильтра, соответствующий выбранной табличной форме.");
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Error);
+    prompts.Answer(mrNo, "Загрузить новые настройки установки фильтра ?");
+    PickFile(other, "Выбор файла с настройками установки фильтра ");
+    QTest::mouseClick(Filter().ImportBtn, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().caption, "Внимание!");
+    EXPECT_EQ(StoredDefault("Своя"), "1");
+    EXPECT_EQ(form->SchemaCmb->count(), 1);
+    EXPECT_EQ(Filter().FilterImportDir, QFileInfo(other).absolutePath());
+
+    // A write that fails halfway keeps the old schemes.
+    prompts.Answer(mrYes, "Загрузить новые");
+    prompts.Answer(mrOk);  // the store's own message
+    PickFile(other, "Выбор файла с настройками установки фильтра ");
+    TConfigBaseFile::SetFailChangeAt(3);
+    QTest::mouseClick(Filter().ImportBtn, Qt::LeftButton);
+    TConfigBaseFile::SetFailChangeAt(0);
+    EXPECT_EQ(StoredDefault("Своя"), "1");
+    EXPECT_EQ(Stored("Чужая", 2), "-");
+    EXPECT_EQ(form->SchemaCmb->count(), 1);
+
+    // Agreed: the own schemes are gone, the first imported one is shown with its mark.
+    prompts.Answer(mrYes, "Загрузить новые");
+    PickFile(other, "Выбор файла с настройками установки фильтра ");
+    QTest::mouseClick(Filter().ImportBtn, Qt::LeftButton);
+    ASSERT_EQ(form->SchemaCmb->count(), 2);
     EXPECT_EQ(form->SchemaCmb->itemText(0), "Чужая");
+    EXPECT_EQ(form->SchemaCmb->currentText(), "Чужая");
+    EXPECT_TRUE(Filter().cbDefalt->isChecked());
+    EXPECT_TRUE(Filter().Label1->isEnabled());
+    EXPECT_EQ(Stored("Своя", 1), "-");
     EXPECT_EQ(Stored("Чужая", 2), "4|7|");
-    EXPECT_EQ(StoredDefault("Чужая"), "0");
+    EXPECT_EQ(Stored("Чужая", 99), "-");
+    EXPECT_EQ(StoredDefault("Чужая"), "1");
+    EXPECT_EQ(StoredDefault("Вторая"), "0");  // one default per table form
+    EXPECT_EQ(form->WorkGroup->GetItem(rSumma).Op, coLess);
+    EXPECT_EQ(form->WorkGroup->GetItem(rName).Op, coNone);
+    // The import stays whatever the dialog ends with.
+    QTest::mouseClick(form->CancelBtn, Qt::LeftButton);
+    EXPECT_EQ(StoredDefault("Чужая"), "1");
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(CondEditor, TheStoreInUseIsRefusedHoweverItsPathIsSpelt)
+{
+    Open(true);
+    SaveAs("Своя");
+    const QString link = dir.File(QStringLiteral("link.dat"));
+    ASSERT_TRUE(QFile::link(dir.File(kStore), link));
+    for (const QString& file : {link, dir.File(QStringLiteral("sub/../CONFIG.DAT"))}) {
+        SCOPED_TRACE(file.toStdString());
+        QDir(dir.File(QString())).mkpath(QStringLiteral("sub"));
+        prompts.Answer(mrOk, "уже используется");
+        PickFile(file, "Выбор файла с настройками установки фильтра ");
+        QTest::mouseClick(Filter().ImportBtn, Qt::LeftButton);
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.shown().back().caption, "Сообщение");
+        EXPECT_TRUE(prompts.shown().back().text.startsWith("Файл '"));
+        EXPECT_TRUE(prompts.shown().back().text.endsWith("' уже используется"));
+    }
+    EXPECT_EQ(form->SchemaCmb->count(), 1);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 TEST_P(CondEditor, DotsFollowTheFieldsDescriptionInTheFiveTestsOfTheValueChoice)
@@ -753,9 +841,9 @@ TEST_P(ColorEditor, TwoRulesAreEditedCheckedForClashingColoursAndStoredInListOrd
     ASSERT_EQ(f.NastrNameList->count(), 2);
     EXPECT_EQ(f.NastrNameList->item(0)->text(), "Дорогие");
     EXPECT_EQ(f.NastrNameEdit->text(), "Дорогие");
-    EXPECT_TRUE(f.rbTextColor->isChecked());
+    EXPECT_TRUE(f.ColChar->isChecked());
     EXPECT_TRUE(f.CondList->isEnabled());
-    EXPECT_TRUE(f.DownBtn->isEnabled());
+    EXPECT_TRUE(f.CondMovDownBtn->isEnabled());
     EXPECT_EQ(f.SetCount, 1);
     EXPECT_FALSE(f.SchemaBox->isVisible());
     if (qEnvironmentVariableIsSet("TRAMIN_KEEP_PNG"))
@@ -765,9 +853,9 @@ TEST_P(ColorEditor, TwoRulesAreEditedCheckedForClashingColoursAndStoredInListOrd
     QTest::mouseClick(f.NastrNameList->viewport(), Qt::LeftButton, {},
                       f.NastrNameList->visualItemRect(f.NastrNameList->item(1)).center());
     EXPECT_EQ(f.NastrNameEdit->text(), "Дешёвые");
-    EXPECT_TRUE(f.rbBackColor->isChecked());
+    EXPECT_TRUE(f.ColBackgr->isChecked());
     f.Rule(1).Color = 0x0000FF;
-    QTest::mouseClick(f.UpBtn, Qt::LeftButton);  // "Дешёвые" first now
+    QTest::mouseClick(f.CondMovUpBtn, Qt::LeftButton);  // "Дешёвые" first now
     EXPECT_EQ(f.NastrNameList->item(0)->text(), "Дешёвые");
     prompts.Answer(mrNo, "совпадают цвет символов и фона");
     QTest::mouseClick(f.OkBtn, Qt::LeftButton);
@@ -782,7 +870,7 @@ TEST_P(ColorEditor, TwoRulesAreEditedCheckedForClashingColoursAndStoredInListOrd
     colors->Rule(1).Color = 0x0000FF;
     QTest::mouseClick(colors->NastrNameList->viewport(), Qt::LeftButton, {},
                       colors->NastrNameList->visualItemRect(colors->NastrNameList->item(1)).center());
-    QTest::mouseClick(colors->UpBtn, Qt::LeftButton);
+    QTest::mouseClick(colors->CondMovUpBtn, Qt::LeftButton);
     prompts.Answer(mrYes, "совпадают цвет символов и фона");
     QTest::mouseClick(colors->OkBtn, Qt::LeftButton);
     EXPECT_EQ(Result(), QDialog::Accepted);
@@ -793,9 +881,12 @@ TEST_P(ColorEditor, TwoRulesAreEditedCheckedForClashingColoursAndStoredInListOrd
     for (int i = 2; i < 16; ++i) EXPECT_FALSE(table.Conds.ColorSlots[size_t(i)]) << i;
     EXPECT_TRUE(table.Conds.ColorRulesActive);
 
-    // Without a change the editor does not end with OK.
+    // Looking at the settings changes nothing: OK then applies nothing.
     OpenColors();
-    QTest::mouseClick(colors->CancelBtn, Qt::LeftButton);
+    QTest::mouseClick(colors->NastrNameList->viewport(), Qt::LeftButton, {},
+                      colors->NastrNameList->visualItemRect(colors->NastrNameList->item(1)).center());
+    EXPECT_FALSE(colors->Modified);
+    QTest::mouseClick(colors->OkBtn, Qt::LeftButton);
     EXPECT_EQ(Result(), QDialog::Rejected);
 }
 
@@ -806,10 +897,10 @@ TEST_P(ColorEditor, WithoutRulesTheTemplatesConditionsAreListedOffAndARuleIsAdde
     ASSERT_EQ(f.CondList->count(), 5);
     EXPECT_FALSE(f.CondList->isEnabled());
     EXPECT_FALSE(f.RangeToLabel->isEnabled());
-    EXPECT_FALSE(f.DelRuleBtn->isEnabled());
+    EXPECT_FALSE(f.DelNastrBtn->isEnabled());
     EXPECT_EQ(f.SetCount, 0);
     for (int code = 0; code < 14; ++code) EXPECT_FALSE(Radio(code)->isEnabled());
-    QTest::mouseClick(f.AddRuleBtn, Qt::LeftButton);
+    QTest::mouseClick(f.NewNastrBtn, Qt::LeftButton);
     ASSERT_EQ(f.RuleCount(), 1);
     EXPECT_TRUE(f.CondList->isEnabled());
     Keys(f.NastrNameEdit, "Красные");
@@ -817,12 +908,212 @@ TEST_P(ColorEditor, WithoutRulesTheTemplatesConditionsAreListedOffAndARuleIsAdde
     Select(rSumma);
     Choose(coGreater);
     Type(Edit(coGreater), "5");
-    QTest::mouseClick(f.cbActive, Qt::LeftButton);  // not in force
+    QTest::mouseClick(f.cbActiveGroup, Qt::LeftButton);  // not in force
     QTest::mouseClick(f.OkBtn, Qt::LeftButton);
     EXPECT_EQ(Result(), QDialog::Accepted);
-    EXPECT_EQ(StoredRules(), QStringList{"Красные:1:ffffff:1:3"});
+    EXPECT_EQ(StoredRules(), QStringList{"Красные:1:0:1:3"});  // in the grid's text colour
     EXPECT_FALSE(table.Conds.ColorRulesActive);
     EXPECT_EQ(group.GetItem(rName).Op, coEqual);  // the template untouched
+}
+
+TEST_P(ColorEditor, SixteenSettingsAtMostTheLastDeletedLeavesAnEmptyStore)
+{
+    AddRule(0, "Старая", 0x0000FF, true, coGreater);
+    TCondColorForm& f = OpenColors();
+    EXPECT_EQ(f.windowTitle(), "Настройки раскрашивания");
+    EXPECT_EQ(QApplication::focusWidget(), f.NastrNameList);
+    for (int i = 1; i < 16; ++i) {
+        QTest::mouseClick(f.NewNastrBtn, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), f.NastrNameEdit);
+        EXPECT_EQ(f.NastrNameEdit->text(), "");
+        Keys(f.NastrNameEdit, QStringLiteral("Н%1").arg(i));
+    }
+    ASSERT_EQ(f.RuleCount(), 16);
+    prompts.Answer(mrOk, "Максимальное количество");
+    QTest::mouseClick(f.NewNastrBtn, Qt::LeftButton);
+    EXPECT_EQ(f.RuleCount(), 16);
+    EXPECT_EQ(prompts.shown().back().text,
+              "Вы не можете добавить новую настройку.\nМаксимальное количество настроек - 16.");
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Error);
+    EXPECT_EQ(f.NastrNameList->currentRow(), 15);
+    EXPECT_FALSE(f.CondMovDownBtn->isEnabled());
+    EXPECT_TRUE(f.CondMovUpBtn->isEnabled());
+
+    // Delete asks with the name; No keeps it; the Delete key deletes too.
+    prompts.Answer(mrNo, "Удалить настройку");
+    QTest::mouseClick(f.DelNastrBtn, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().text, "Удалить настройку \"Н15\" ?");
+    EXPECT_EQ(prompts.shown().back().caption, "Внимание!");
+    EXPECT_EQ(f.RuleCount(), 16);
+    while (f.RuleCount() > 0) {
+        prompts.Answer(mrYes, "Удалить настройку");
+        QTest::keyClick(f.NastrNameList, Qt::Key_Delete);
+    }
+    EXPECT_EQ(f.NastrNameEdit->text(), "");
+    EXPECT_FALSE(f.NastrNameEdit->isEnabled());
+    EXPECT_FALSE(f.DelNastrBtn->isEnabled());
+    EXPECT_FALSE(f.gbNastrColor->isEnabled());
+    EXPECT_FALSE(f.CondList->isEnabled());
+    EXPECT_EQ(f.CondList->currentRow(), -1);
+    EXPECT_FALSE(f.cbActiveGroup->isChecked());
+    EXPECT_TRUE(f.ColChar->isChecked());
+    for (int code = 0; code < 14; ++code) EXPECT_FALSE(Radio(code)->isEnabled());
+    QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+    EXPECT_EQ(Result(), QDialog::Accepted);
+    EXPECT_TRUE(StoredRules().isEmpty());
+    for (int i = 0; i < 16; ++i) EXPECT_FALSE(table.Conds.ColorSlots[size_t(i)]) << i;
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(ColorEditor, RepeatedOrBlankNamesAreRefusedAndTheSecondSelected)
+{
+    AddRule(0, "Дорогие", 0x0000FF, true, coGreater);
+    AddRule(1, "Дешёвые", 0x00FF00, true, coLess);
+    AddRule(2, "Прочие", 0x00FF00, true, coLess);
+    TCondColorForm& f = OpenColors();
+    QTest::mouseClick(f.NastrNameList->viewport(), Qt::LeftButton, {},
+                      f.NastrNameList->visualItemRect(f.NastrNameList->item(2)).center());
+    f.NastrNameEdit->selectAll();
+    Keys(f.NastrNameEdit, "ДОРОГИЕ");
+    EXPECT_EQ(f.NastrNameList->item(2)->text(), "ДОРОГИЕ");
+    QTest::mouseClick(f.NastrNameList->viewport(), Qt::LeftButton, {},
+                      f.NastrNameList->visualItemRect(f.NastrNameList->item(0)).center());
+    prompts.Answer(mrOk, "одинаковым именем");
+    QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(prompts.shown().back().text, "Настройки с одинаковым именем \"ДОРОГИЕ\" недопустимы");
+    EXPECT_EQ(f.NastrNameList->currentRow(), 2);
+    EXPECT_EQ(f.NastrNameEdit->text(), "ДОРОГИЕ");
+    f.NastrNameEdit->selectAll();
+    QTest::keyClick(f.NastrNameEdit, Qt::Key_Delete);
+    Keys(f.NastrNameEdit, "  ");
+    prompts.Answer(mrOk, "Не задано название");
+    QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(StoredRules().isEmpty());
+    EXPECT_EQ(table.Conds.ColorSlots[2]->Name, "Прочие");
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(ColorEditor, AWriteThatFailsKeepsTheStoredSettingsAndTheTablesPlaces)
+{
+    AddRule(0, "Дорогие", 0x0000FF, true, coGreater);
+    AddRule(1, "Дешёвые", 0x00FF00, true, coLess);
+    TCondColorForm& f = OpenColors();
+    QTest::mouseClick(f.cbActiveGroup, Qt::LeftButton);
+    QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+    ASSERT_EQ(StoredRules(), (QStringList{"Дорогие:1:ff:1:3", "Дешёвые:2:ff00:1:4"}));
+    OpenColors();
+    prompts.Answer(mrYes, "Удалить настройку");
+    QTest::mouseClick(colors->DelNastrBtn, Qt::LeftButton);
+    prompts.Answer(mrOk);  // the store's own message
+    TConfigBaseFile::SetFailChangeAt(3);
+    QTest::mouseClick(colors->OkBtn, Qt::LeftButton);
+    TConfigBaseFile::SetFailChangeAt(0);
+    EXPECT_TRUE(colors->isVisible());
+    EXPECT_EQ(StoredRules(), (QStringList{"Дорогие:1:ff:1:3", "Дешёвые:2:ff00:1:4"}));
+    ASSERT_TRUE(table.Conds.ColorSlots[1]);
+    EXPECT_EQ(table.Conds.ColorSlots[0]->Name, "Дорогие");
+    // Then it goes through.
+    QTest::mouseClick(colors->OkBtn, Qt::LeftButton);
+    EXPECT_EQ(Result(), QDialog::Accepted);
+    EXPECT_EQ(StoredRules(), QStringList{"Дешёвые:1:ff00:1:4"});
+    EXPECT_FALSE(table.Conds.ColorSlots[1]);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(ColorEditor, CharactersAndBackgroundKeepTheirOwnColours)
+{
+    AddRule(0, "Дорогие", 0x0000FF, true, coGreater);
+    TCondColorForm& f = OpenColors();
+    EXPECT_EQ(f.CharColor, 0x0000FFu);
+    EXPECT_EQ(f.BackColor, f.GridBackColor);
+    QTest::mouseClick(f.ColBackgr, Qt::LeftButton);
+    EXPECT_FALSE(f.Rule(0).ColorIsText);
+    EXPECT_EQ(f.Rule(0).Color, f.GridBackColor);  // the grid's background offered first
+    OnDialog<QColorDialog>([](QColorDialog* d) {
+        EXPECT_EQ(d->objectName(), "cdGetColor");
+        d->setCurrentColor(QColor(0x10, 0x20, 0x30));
+        d->accept();
+    });
+    QTest::mouseClick(f.EditColorBtn, Qt::LeftButton);
+    EXPECT_EQ(f.Rule(0).Color, 0x302010u);  // stored with red in the low byte
+    EXPECT_EQ(f.InstColor->palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
+    QTest::mouseClick(f.ColChar, Qt::LeftButton);
+    EXPECT_EQ(f.Rule(0).Color, 0x0000FFu);
+    QTest::mouseClick(f.ColBackgr, Qt::LeftButton);
+    EXPECT_EQ(f.Rule(0).Color, 0x302010u);
+    EXPECT_TRUE(f.Modified);
+}
+
+TEST_P(ColorEditor, TheImportTakesTheSettingsOfAnotherStoreInRange)
+{
+    AddRule(0, "Своя", 0x0000FF, true, coGreater);
+    const QString colourPath = QStringLiteral("TFORMS\\CARDS\\COLOR_COND\\");
+    const QString other = dir.File(QStringLiteral("OTHER.DAT"));
+    MakeStore(other, colourPath, [&](TConfigBase& s, int node) {
+        for (auto [name, position, color] :
+             {std::tuple{"Вне", 17, 0x111111u}, std::tuple{"Первая", 2, 0x00FF00u}, std::tuple{"Вторая", 1, 0xFF0000u},
+              std::tuple{"Ноль", 0, 0x222222u}}) {
+            TCondGroup theirs(QString::fromUtf8(name));
+            theirs.Assign(group);
+            theirs.Color = color;
+            theirs.Position = position;
+            theirs.GetItem(rSumma).Op = coLess;
+            SetCondValueText(theirs.GetItem(rSumma).Value1, QStringLiteral("3"));
+            theirs.SaveScheme(s, node, cskColorRule);
+        }
+    });
+    const QString outOfRange = dir.File(QStringLiteral("RANGE.DAT"));
+    MakeStore(outOfRange, colourPath, [&](TConfigBase& s, int node) {
+        TCondGroup theirs(QStringLiteral("Вне"));
+        theirs.Assign(group);
+        theirs.Position = 20;
+        theirs.SaveScheme(s, node, cskColorRule);
+    });
+    TCondColorForm& f = OpenColors();
+    prompts.Answer(mrOk, "отсутствует раздел настроек раскрашивания");
+    PickFile(outOfRange, "Выбор файла с настройками раскрашивания ");
+    QTest::mouseClick(f.ImportBtn, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().text, "В файле " + outOfRange +
+                                               " отсутствует раздел настроек раскрашивания, соответствующий выбранной "
+                                               "табличной форме.");
+    EXPECT_EQ(f.RuleCount(), 1);
+    prompts.Answer(mrNo, "Загрузить новые настройки раскрашивания ?");
+    PickFile(other, "Выбор файла с настройками раскрашивания ");
+    QTest::mouseClick(f.ImportBtn, Qt::LeftButton);
+    EXPECT_EQ(f.RuleCount(), 1);
+    prompts.Answer(mrYes, "Загрузить новые настройки раскрашивания ?");
+    PickFile(other, "Выбор файла с настройками раскрашивания ");
+    QTest::mouseClick(f.ImportBtn, Qt::LeftButton);
+    ASSERT_EQ(f.RuleCount(), 2);
+    EXPECT_EQ(f.NastrNameList->item(0)->text(), "Первая");
+    EXPECT_EQ(f.NastrNameList->currentRow(), 0);
+    EXPECT_EQ(f.NastrNameEdit->text(), "Первая");
+    EXPECT_EQ(f.WorkGroup->GetItem(rSumma).Op, coLess);
+    EXPECT_EQ(f.ColorImportDir, QFileInfo(other).absolutePath());
+    // Nothing is written until OK; then in list order.
+    EXPECT_EQ(StoredRules(), QStringList{});
+    QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+    EXPECT_EQ(Result(), QDialog::Accepted);
+    EXPECT_EQ(StoredRules(), (QStringList{"Первая:1:ff00:1:4", "Вторая:2:ff0000:1:4"}));
+    // The store in use is refused.
+    OpenColors();
+    prompts.Answer(mrOk, "уже используется");
+    PickFile(dir.File(kStore), "Выбор файла с настройками раскрашивания ");
+    QTest::mouseClick(colors->ImportBtn, Qt::LeftButton);
+    EXPECT_EQ(prompts.shown().back().text, "Файл '" + QFileInfo(dir.File(kStore)).absoluteFilePath() + "' уже используется");
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+TEST_P(ColorEditor, TheDialogAsItLooks)
+{
+    AddRule(0, "Дорогие", 0x0000FF, true, coGreater);
+    AddRule(1, "Дешёвые", 0xC0FFC0, false, coLess);
+    TCondColorForm& f = OpenColors();
+    ASSERT_TRUE(f.grab().save(dir.File(QStringLiteral("cond_color_form.png"))));
+    if (qEnvironmentVariableIsSet("TRAMIN_KEEP_PNG"))
+        f.grab().save(qEnvironmentVariable("TRAMIN_KEEP_PNG") + QStringLiteral("/cond_color_form.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, CondEditor, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
@@ -875,6 +1166,71 @@ TEST_P(CondEditorInWindow, F6AndF5OpenTheDialogsAndOkFiltersTheGrid)
     });
     w->RunCommand("FindBtnClick");
     EXPECT_TRUE(seen);
+}
+
+TEST_P(CondEditorInWindow, CondDrawOpensTheColourSettingsAndOkColoursTheRows)
+{
+    InstallCondEditors();
+    Save("OC_COLOR", "Карточки", [](TTfInfo& i) {
+        TCondItem& c = i.Conds.Add();
+        c.ID = 1;
+        c.Name = "Сумма";
+        c.FieldNames = "SUMMA";
+        TTfToolItem& item = *i.ToolBar.Add();
+        item.ButtonID = "COND_DRAW";
+        item.Hint = "Раскраска строк";
+    });
+    TTfWndForm* w = Open("OC_COLOR");
+    ASSERT_TRUE(w);
+    // The button of the window's tool panel, which the main window shows.
+    auto* button = static_cast<QToolButton*>(w->Info()->ToolBar.GetItem(0)->Button);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->objectName(), "Tool1Btn");
+    bool seen = false;
+    OnDialog<TCondColorForm>([&seen](TCondColorForm* d) {
+        seen = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_EQ(d->windowTitle(), "Настройки раскрашивания");
+        EXPECT_EQ(d->RuleCount(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), d->NewNastrBtn);
+        QTest::mouseClick(d->NewNastrBtn, Qt::LeftButton);
+        Keys(d->NastrNameEdit, "Дорогие");
+        QTest::mouseClick(d->ColBackgr, Qt::LeftButton);
+        d->Rule(0).Color = 0x00FFFF;  // yellow
+        QListWidget* list = d->CondList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QRadioButton* gt = d->OpEntries[coGreater].Radio;
+        QTest::mouseClick(gt, Qt::LeftButton, {}, QPoint(5, gt->height() / 2));
+        QLineEdit* edit = d->OpEntries[coGreater].Edit1;
+        edit->selectAll();
+        Keys(edit, "50");
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+    });
+    button->click();
+    ASSERT_TRUE(seen);
+    TXTable& table = *w->Table();
+    ASSERT_TRUE(table.Conds.ColorSlots[0]);
+    EXPECT_EQ(table.Conds.ColorSlots[0]->Name, "Дорогие");
+    EXPECT_TRUE(table.Conds.ColorRulesActive);
+    // Stored for the next opening.
+    {
+        TConfigBase s;
+        ASSERT_TRUE(s.Open(table.FSettingsStore, false, {}));
+        const int node = s.OpenPath(0, table.FSettingsPath + "COLOR_COND\\Дорогие", false, false);
+        EXPECT_GT(node, 0);
+        if (node > 0) s.ClosePart(node);
+        s.Close();
+    }
+    // The first card (100.5) satisfies the setting, the second (-20) does not.
+    table.First();
+    EXPECT_EQ(table.FieldByName("__CalcCondDraw").AsInteger(), 1 << 15);
+    table.Next();
+    EXPECT_EQ(table.FieldByName("__CalcCondDraw").AsInteger(), 0);
+    table.First();
+    QApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    if (qEnvironmentVariableIsSet("TRAMIN_KEEP_PNG"))
+        shot.save(qEnvironmentVariable("TRAMIN_KEEP_PNG") + QStringLiteral("/tf_wnd_colored.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, CondEditorInWindow, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
