@@ -538,6 +538,10 @@ void TQueryForm::BuildTree()
     tree_->KeyFieldNo = info_->TreeKeyField - 1;
     tree_->GroupFieldNo = info_->TreeGroupField - 1;
     tree_->TextFieldNo = info_->TreeTextField - 1;
+    // The tree query gives its columns at the same places.
+    tree_->QueryKeyColumn = tree_->KeyFieldNo;
+    tree_->QueryGroupColumn = tree_->GroupFieldNo;
+    tree_->QueryTextColumn = tree_->TextFieldNo;
     tree_->BuildTree();
 }
 

@@ -133,10 +133,12 @@ void TDBTreeView::BuildTree()
         query.SQL << text;
         query.Open();
         const int columns = query.Fields().Count();
+        const bool plain = QueryKeyColumn == 0 && QueryGroupColumn == 1 && QueryTextColumn == 2;
         for (; !query.Eof(); query.Next()) {
             const TFields& f = query.Fields();
-            rows.push_back({f[0].AsString(), f[1].AsString(), f[2].AsString(),
-                            columns > 3 ? f[3].AsString() : QString()});
+            const auto text = [&](int column) { return column >= 0 && column < columns ? f[column].AsString() : QString(); };
+            rows.push_back({text(QueryKeyColumn), text(QueryGroupColumn), text(QueryTextColumn),
+                            plain && columns > 3 ? f[3].AsString() : QString()});
         }
         query.Close();
     } else if (DataSet) {

@@ -48,6 +48,11 @@ public:
     bool AutoFilter = true;
     TSelectionMode SelectionMode = smTotal;
     QString TreeSQL;
+    // The columns of TreeSQL holding a group's code, its parent's code and its text (from 0);
+    // with these defaults a fourth column gives the kind.
+    int QueryKeyColumn = 0;
+    int QueryGroupColumn = 1;
+    int QueryTextColumn = 2;
 
     // Reads the tree anew from TreeSQL, or from the data set when there is none (the
     // selection is kept by code where it can be). Errors of the query propagate.
