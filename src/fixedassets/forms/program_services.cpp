@@ -17,6 +17,7 @@
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/query_man.h"
 #include "tableforms/forms/memo_edit.h"
+#include "tableforms/forms/tf_file_dialogs.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_man.h"
@@ -81,4 +82,6 @@ void InstallProgramServices()
     StartTfCursorTimer();
     // Multi-line text fields of the grids open in memo editors.
     InstallTfMemoEditors();
+    // Files kept in BLOB fields: their dialogs, and their rows deleted with a record.
+    InstallTfFileCommands();
 }
