@@ -37,6 +37,16 @@ TBlobStream::TBlobStream(TDatabase& db, QString table, QString blobField, QStrin
     for (const QString& key : keyFields_) CheckSqlIdentifier(key);
 }
 
+QSqlQuery TBlobStream::Run(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(db_.Handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) db_.RaiseError(q.lastError(), sql);
+    for (const QVariant& v : binds) q.addBindValue(v);
+    if (!q.exec()) db_.RaiseError(q.lastError(), sql);
+    return q;
+}
+
 QString TBlobStream::Where() const
 {
     QStringList parts;
@@ -73,11 +83,7 @@ TBlobState TBlobStream::ReadWhole(const std::function<void(const char*, int)>& s
     const int kind = db_.ServerKind();
     const QString sql = QStringLiteral("SELECT ") + SqlIdentifier(field_, kind) + QStringLiteral(" FROM ") +
                         SqlIdentifier(table_, kind, true) + Where();
-    QSqlQuery q(db_.Handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) db_.RaiseError(q.lastError(), sql);
-    for (const QVariant& v : keyValues_) q.addBindValue(v);
-    if (!q.exec()) db_.RaiseError(q.lastError(), sql);
+    QSqlQuery q = Run(sql, keyValues_);
     if (!q.next()) return TBlobState::NoRow;
     if (q.value(0).isNull()) return TBlobState::Null;
     const QByteArray value = q.value(0).toByteArray();
@@ -110,11 +116,7 @@ void TBlobStream::WriteWhole(qint64 size, const std::function<int(char*, int)>& 
     const int kind = db_.ServerKind();
     const QString sql = QStringLiteral("UPDATE ") + SqlIdentifier(table_, kind, true) + QStringLiteral(" SET ") +
                         SqlIdentifier(field_, kind) + QStringLiteral(" = ?") + Where();
-    QSqlQuery q(db_.Handle());
-    if (!q.prepare(sql)) db_.RaiseError(q.lastError(), sql);
-    q.addBindValue(value);
-    for (const QVariant& v : keyValues_) q.addBindValue(v);
-    if (!q.exec()) db_.RaiseError(q.lastError(), sql);
+    QSqlQuery q = Run(sql, QVariantList{value} + keyValues_);
     if (q.numRowsAffected() == 0) DatabaseError(T(kRowMissing).arg(table_, field_));
 }
 
@@ -136,11 +138,7 @@ TBlobState TBlobStream::ReadSqlite(const std::function<void(const char*, int)>& 
                         SqlIdentifier(table_, 0, true) + Where();
     TSqliteRow row;
     {
-        QSqlQuery q(db_.Handle());
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) db_.RaiseError(q.lastError(), sql);
-        for (const QVariant& v : keyValues_) q.addBindValue(v);
-        if (!q.exec()) db_.RaiseError(q.lastError(), sql);
+        QSqlQuery q = Run(sql, keyValues_);
         if (!q.next()) return TBlobState::NoRow;
         row.rowid = q.value(0).toLongLong();
         const QString type = q.value(1).toString();
@@ -171,13 +169,7 @@ void TBlobStream::WriteSqlite(qint64 size, const std::function<int(char*, int)>&
 {
     const bool own = !db_.InTransaction();
     QSqlDatabase& connection = db_.Handle();
-    auto exec = [&](const QString& sql, const QVariantList& binds) {
-        QSqlQuery q(connection);
-        if (!q.prepare(sql)) db_.RaiseError(q.lastError(), sql);
-        for (const QVariant& v : binds) q.addBindValue(v);
-        if (!q.exec()) db_.RaiseError(q.lastError(), sql);
-        return q;
-    };
+    auto exec = [this](const QString& sql, const QVariantList& binds) { return Run(sql, binds); };
     if (own)
         db_.StartTransaction();
     else

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QSqlQuery;
 class TDatabase;
 
 enum class TBlobState { NoRow, Null, Value };
@@ -40,6 +41,8 @@ private:
     void WriteFirebird(qint64 size, const std::function<int(char*, int)>& source);
     void WriteWhole(qint64 size, const std::function<int(char*, int)>& source);
     QString Where() const;
+    // Prepares, binds and runs a statement on the connection; raises on failure.
+    QSqlQuery Run(const QString& sql, const QVariantList& binds);
 
     TDatabase& db_;
     QString table_;

@@ -91,6 +91,8 @@ protected:
         layout->addWidget(&grid);
         window.resize(width, height);
     }
+    // The memo editor of OPIS in the first record, shown.
+    TFMemoEdit* OpenOpisEditor();
     QStringList Shown()
     {
         QStringList list;
@@ -501,19 +503,25 @@ TFMemoEdit* OpenMemoWindow()
     return nullptr;
 }
 
-// The memo editor writes every change into the field at once, saves, follows the record and
-// gives the loaded text back with Esc.
-TEST_P(TfGrid, MemoEditorWritesTheFieldAndFollowsTheRecord)
+TFMemoEdit* TfGrid::OpenOpisEditor()
 {
     InstallTfMemoEditors();
     grid.setWindowTitle("Карточки");
     grid.SetupColumns(info, &source, false);
     table.First();
     grid.SetSelectedIndex(4);
-    ASSERT_TRUE(grid.EditSelectedMemo(0));
+    if (!grid.EditSelectedMemo(0)) return nullptr;
     TFMemoEdit* editor = OpenMemoWindow();
+    if (editor && !QTest::qWaitForWindowExposed(editor)) return nullptr;
+    return editor;
+}
+
+// The memo editor writes every change into the field at once, saves, follows the record and
+// gives the loaded text back with Esc.
+TEST_P(TfGrid, MemoEditorWritesTheFieldAndFollowsTheRecord)
+{
+    TFMemoEdit* editor = OpenOpisEditor();
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     EXPECT_EQ(editor->windowTitle(), "Карточки: Описание");
     EXPECT_FALSE(editor->IsReadOnly());
     EXPECT_EQ(editor->Memo1->toPlainText(), "");
@@ -560,15 +568,8 @@ TEST_P(TfGrid, MemoEditorWritesTheFieldAndFollowsTheRecord)
 // prints its lines.
 TEST_P(TfGrid, MemoEditorKeepsItsPlaceAndFontFindsAndPrints)
 {
-    InstallTfMemoEditors();
-    grid.setWindowTitle("Карточки");
-    grid.SetupColumns(info, &source, false);
-    table.First();
-    grid.SetSelectedIndex(4);
-    ASSERT_TRUE(grid.EditSelectedMemo(0));
-    TFMemoEdit* editor = OpenMemoWindow();
+    TFMemoEdit* editor = OpenOpisEditor();
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     editor->setGeometry(40, 50, 420, 260);  // where the user put it
 
     // The font dialog.
