@@ -20,6 +20,7 @@
 #include "queries/query_man.h"
 #include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
+#include "tableforms/forms/tf_file_dialogs.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_man.h"
@@ -89,4 +90,6 @@ void InstallProgramServices()
     InstallTfMemoEditors();
     // Filter, search and colour rules of the windows open the condition editors.
     InstallCondEditors();
+    // Files kept in BLOB fields: their dialogs, and their rows deleted with a record.
+    InstallTfFileCommands();
 }

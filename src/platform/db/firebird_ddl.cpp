@@ -14,9 +14,7 @@
 #include <algorithm>
 #include <functional>
 
-#ifdef TRAMIN_HAVE_FBCLIENT
-#include <ibase.h>
-#endif
+#include "platform/db/firebird_client.h"
 
 namespace {
 
@@ -123,31 +121,6 @@ std::vector<std::vector<QVariant>> TFirebirdDdl::Select(const QString& sql, cons
     return rows;
 }
 
-#ifdef TRAMIN_HAVE_FBCLIENT
-namespace {
-
-// The server's text of a status vector, one message a line.
-QString StatusText(const ISC_STATUS* status)
-{
-    QString text;
-    char buffer[512];
-    const ISC_STATUS* p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p) > 0) {
-        if (!text.isEmpty()) text += QLatin1Char(' ');
-        text += QString::fromUtf8(buffer);
-    }
-    return text;
-}
-
-// The Qt driver hands out its attachment as an isc_db_handle, a plain unsigned integer.
-bool IsAttachmentHandle(const QVariant& v)
-{
-    if (!v.isValid() || v.metaType().sizeOf() != int(sizeof(isc_db_handle))) return false;
-    return qstrcmp(v.typeName(), "isc_db_handle") == 0 || v.metaType() == QMetaType::fromType<isc_db_handle>();
-}
-
-}  // namespace
-#endif
 
 void TFirebirdDdl::Execute(const QString& sql)
 {
@@ -164,7 +137,7 @@ void TFirebirdDdl::Execute(const QString& sql)
         ISC_STATUS_ARRAY status{};
         isc_tr_handle tr = 0;
         auto fail = [&](const ISC_STATUS* st) {
-            const QString text = StatusText(st);
+            const QString text = FirebirdStatusText(st);
             const long code = isc_sqlcode(st);
             if (tr) {
                 ISC_STATUS_ARRAY ignored{};

@@ -80,6 +80,8 @@ sqlite3* HandleOf(QSqlDatabase& connection)
 
 }  // namespace
 
+sqlite3* SqliteHandle(QSqlDatabase& connection) { return HandleOf(connection); }
+
 long long SqliteSchemaVersion(QSqlDatabase& connection)
 {
     sqlite3* handle = HandleOf(connection);

@@ -27,6 +27,10 @@ class QString;
 // empty for an expression.
 QString SqliteDeclaredType(const QSqlQuery& query, int column);
 
+struct sqlite3;
+// The SQLite handle of a connection of the SQLite driver; null for any other connection.
+sqlite3* SqliteHandle(QSqlDatabase& connection);
+
 struct sqlite3_stmt;
 // The SQLite statement of a query of the SQLite driver; null once the driver finalized it
 // (closing a connection finalizes its statements).

@@ -1,13 +1,31 @@
 #include "tableforms/forms/memo_edit.h"
 
 #include "common/app_exception.h"
+#include "common/field_access.h"
+#include "common/forms/control_utils.h"
+#include "common/forms/help_topic_forms.h"
+#include "common/forms/protocol_forms.h"
+#include "common/mvalue.h"
+#include "common/prompts.h"
+#include "config/config_base.h"
 #include "platform/db/field.h"
 #include "tableforms/forms/memo_messages.h"
+#include "tableforms/tf_info.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -90,6 +108,10 @@ public:
     {
         if (window_) window_->TakeEdit(edit_);
     }
+    void SaveLayout() override
+    {
+        if (window_ && window_->isVisible()) window_->SaveLayout();
+    }
     void Show(const QString& caption, int cursor) override
     {
         if (!window_) return;
@@ -140,7 +162,11 @@ TFMemoEdit::TFMemoEdit(TXDBGrid& grid, TXTable& table, QString fieldAlias, int m
     CopyButton = Button(SpeedPan, tools, MemoText::Copy, QStyle::SP_FileDialogContentsView);
     PasteButton = Button(SpeedPan, tools, MemoText::Paste, QStyle::SP_FileDialogNewFolder);
     DeleteButton = Button(SpeedPan, tools, MemoText::Delete, QStyle::SP_DialogDiscardButton);
+    PrintButton = Button(SpeedPan, tools, MemoText::Print, QStyle::SP_FileDialogListView);
+    FontButton = Button(SpeedPan, tools, MemoText::Font, QStyle::SP_DesktopIcon);
+    btHelp = Button(SpeedPan, tools, MemoText::Help, QStyle::SP_DialogHelpButton);
     UndoButton = Button(SpeedPan, tools, MemoText::Undo, QStyle::SP_ArrowBack);
+    FindButton = Button(SpeedPan, tools, MemoText::Find, QStyle::SP_FileDialogContentsView);
     tools->addStretch();
     layout->addWidget(SpeedPan);
     Memo1 = new QPlainTextEdit(this);
@@ -181,6 +207,10 @@ TFMemoEdit::TFMemoEdit(TXDBGrid& grid, TXTable& table, QString fieldAlias, int m
     });
     connect(DeleteButton, &QToolButton::clicked, this, &TFMemoEdit::DeleteSelection);
     connect(UndoButton, &QToolButton::clicked, this, [this] { Memo1->undo(); });
+    connect(PrintButton, &QToolButton::clicked, this, &TFMemoEdit::PrintText);
+    connect(FontButton, &QToolButton::clicked, this, &TFMemoEdit::ChooseFont);
+    connect(btHelp, &QToolButton::clicked, this, &TFMemoEdit::ShowHelp);
+    connect(FindButton, &QToolButton::clicked, this, &TFMemoEdit::OpenFind);
     connect(rsbPrevRec, &QToolButton::clicked, this, [this] { MoveRecord(false); });
     connect(rsbNextRec, &QToolButton::clicked, this, [this] { MoveRecord(true); });
     connect(rsbGoToGrig, &QToolButton::clicked, this, &TFMemoEdit::GoToGrid);
@@ -204,6 +234,15 @@ TFMemoEdit::TFMemoEdit(TXDBGrid& grid, TXTable& table, QString fieldAlias, int m
         menu.addAction(Text(MemoText::PopupAll), Memo1, &QPlainTextEdit::selectAll);
         menu.exec(Memo1->mapToGlobal(at));
     });
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (auto [button, name] : {std::pair{SBexit, "SBexit"}, {SBsave, "SBsave"}, {CutButton, "CutButton"},
+                                {CopyButton, "CopyButton"}, {PasteButton, "PasteButton"}, {DeleteButton, "DeleteButton"},
+                                {PrintButton, "PrintButton"}, {FontButton, "FontButton"}, {btHelp, "btHelp"},
+                                {UndoButton, "UndoButton"}, {FindButton, "FindButton"}, {rsbPrevRec, "rsbPrevRec"},
+                                {rsbNextRec, "rsbNextRec"}, {rsbGoToGrig, "rsbGoToGrig"}})
+        button->setObjectName(QString::fromLatin1(name));
+    btHelp->setEnabled(!ApplicationHelpFile().isEmpty());
     Memo1->setReadOnly(IsReadOnly());
     resize(480, 320);
     ShowStatus();
@@ -216,7 +255,14 @@ bool TFMemoEdit::IsReadOnly() const
     for (int n = 0; n < grid_->Columns().Count(); ++n) {
         TXColumn& column = grid_->Columns()[n];
         if (column.FieldName.compare(field.FieldName(), Qt::CaseInsensitive) == 0)
-            return column.Field() && column.Field()->ReadOnly;
+        {
+            // The grid's column is read-only for every memo; the description's column says
+            // whether this one may change.
+            const TTfInfo* info = grid_->TfInfo();
+            const TTfColumn* desc =
+                info && column.Tag >= 0 && column.Tag < info->Columns.Count() ? info->Columns.GetItem(column.Tag) : nullptr;
+            return (desc && desc->ReadOnly) || (column.Field() && column.Field()->ReadOnly);
+        }
     }
     return false;
 }
@@ -275,11 +321,8 @@ void TFMemoEdit::WriteField()
             TakeEdit(kept);
             loading_ = false;
         }
-        TField& field = table_.FieldByAlias(fieldAlias_);
-        if (text.isEmpty())
-            field.Clear();
-        else
-            field.SetAsString(text);
+        // The form's own change handlers stay out of a write made at every keystroke.
+        SetFieldValue(table_.FieldByAlias(fieldAlias_), text.isEmpty() ? TMValue() : TMValue(text), true);
     } catch (const std::exception& e) {
         loading_ = false;
         ShowAppException(e);
@@ -289,7 +332,8 @@ void TFMemoEdit::WriteField()
 
 QString TFMemoEdit::StatusText() const
 {
-    QString text = Text(MemoText::CharCount) + QString::number(Memo1->toPlainText().size());
+    // The document counts its characters without building the text: the status follows every key.
+    QString text = Text(MemoText::CharCount) + QString::number(std::max(0, Memo1->document()->characterCount() - 1));
     if (maxLength_ > 0) text += Text(MemoText::CharOf) + QString::number(maxLength_);
     return text;
 }
@@ -363,6 +407,199 @@ void TFMemoEdit::showEvent(QShowEvent* event)
     } else {
         rsbGoToGrig->hide();  // outside the MDI frame the form waits behind the editor
     }
+    LoadLayout();
+}
+
+void TFMemoEdit::hideEvent(QHideEvent* event)
+{
+    if (shown_) SaveLayout();
+    QWidget::hideEvent(event);
+}
+
+bool TFMemoEdit::IsMdiChild() const { return qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr; }
+
+QWidget* TFMemoEdit::Frame() { return IsMdiChild() ? parentWidget() : this; }
+
+QString TFMemoEdit::LayoutPath() const
+{
+    return QStringLiteral("TFORMS\\") + (grid_ ? grid_->TfAlias() : QString()) + QStringLiteral("\\") + fieldAlias_;
+}
+
+namespace {
+
+// Placement items of an MDI child and of a modal editor: left, top, width, height.
+constexpr int kMdiPlace[] = {30, 40, 50, 60};
+constexpr int kModalPlace[] = {35, 45, 55, 65};
+constexpr int kFontName = 80;
+constexpr int kFontSize = 81;
+
+}  // namespace
+
+void TFMemoEdit::LoadLayout()
+{
+    TConfigBase store;
+    if (!store.Open(GetConfigDatName(), false, QString())) return;
+    const int part = store.OpenPath(-1, LayoutPath(), false, false);
+    if (part < 0) {
+        store.Close();
+        return;
+    }
+    const bool mdi = IsMdiChild();
+    if (const int coll = store.OpenCollection(part, QStringLiteral("LAYOUT"), false); coll >= 0) {
+        const int* items = mdi ? kMdiPlace : kModalPlace;
+        qint32 place[4] = {-1, -1, -1, -1};
+        bool all = true;
+        for (int i = 0; i < 4; ++i) all = store.ReadInteger(coll, items[i], place[i]) && all;
+        store.CloseCollection(coll);
+        QWidget* frame = Frame();
+        if (all && mdi) {
+            const QSize client = static_cast<QMdiSubWindow*>(frame)->mdiArea()
+                                     ? static_cast<QMdiSubWindow*>(frame)->mdiArea()->viewport()->size()
+                                     : QSize();
+            if (place[0] >= 0 && place[0] < client.width() && place[1] >= 0 && place[1] < client.height())
+                frame->setGeometry(place[0], place[1], place[2], place[3]);
+        } else if (all) {
+            const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
+            const int maxHeight = int(screen.height() * 0.9);
+            if (place[2] > screen.width()) place[2] = width();
+            if (place[3] > maxHeight) place[3] = height();
+            if (place[0] >= 0 && place[0] < screen.width() && place[1] >= 0 && place[1] < maxHeight)
+                setGeometry(place[0], place[1], place[2], place[3]);
+        }
+    }
+    if (const int coll = store.OpenCollection(part, QStringLiteral("FONT"), false); coll >= 0) {
+        QString name;
+        qint32 size = 0;
+        QFont font = Memo1->font();
+        if (store.ReadString(coll, kFontName, name) && !name.isEmpty()) font.setFamily(name);
+        if (store.ReadInteger(coll, kFontSize, size) && size > 0) font.setPointSize(size);
+        Memo1->setFont(font);
+        store.CloseCollection(coll);
+    }
+    store.Close();
+}
+
+void TFMemoEdit::SaveLayout()
+{
+    if (!grid_) return;
+    QWidget* frame = Frame();
+    const bool minimized = frame->isMinimized();
+    if (minimized && !fontChanged_) return;
+    try {
+        TConfigBase store;
+        if (!store.Open(GetConfigDatName(), true, QString())) return;
+        const int part = store.OpenPath(-1, LayoutPath(), true, false);
+        if (part < 0) {
+            store.Close();
+            return;
+        }
+        if (!minimized) {
+            const int coll = store.OpenCollection(part, QStringLiteral("LAYOUT"), true);
+            const int* items = IsMdiChild() ? kMdiPlace : kModalPlace;
+            const QRect place = frame->geometry();
+            const qint32 values[4] = {place.left(), place.top(), place.width(), place.height()};
+            for (int i = 0; i < 4; ++i) store.WriteInteger(coll, items[i], values[i]);
+            store.CloseCollection(coll);
+        }
+        if (fontChanged_) {
+            fontChanged_ = false;
+            const int coll = store.OpenCollection(part, QStringLiteral("FONT"), true);
+            store.WriteString(coll, kFontName, Memo1->font().family());
+            store.WriteInteger(coll, kFontSize, Memo1->font().pointSize());
+            store.CloseCollection(coll);
+        }
+        store.Close();
+    } catch (const std::exception& e) {
+        // The editor closes all the same; the user is told what was not kept.
+        ShowAppException(e);
+    }
+}
+
+void TFMemoEdit::ChooseFont()
+{
+    QFontDialog dialog(Memo1->font(), this);
+    dialog.setObjectName(QStringLiteral("FontD"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return;
+    Memo1->setFont(dialog.selectedFont());
+    fontChanged_ = true;
+}
+
+void TFMemoEdit::PrintText()
+{
+    TPrintStringsJob job;
+    job.Lines = Memo1->toPlainText().split(QLatin1Char('\n'));
+    job.Title = windowTitle();
+    job.Font = Memo1->font();
+    job.Selection = Memo1->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    PrintStrings(job);
+}
+
+void TFMemoEdit::ShowHelp()
+{
+    if (!ApplicationHelpFile().isEmpty()) ShowHelpIndex(ApplicationHelpFile());
+}
+
+void TFMemoEdit::OpenFind()
+{
+    if (!FindDialog) {
+        FindDialog = new QDialog(this, Qt::Dialog);
+        FindDialog->setObjectName(QStringLiteral("FindDialog"));
+        FindDialog->setWindowTitle(Text(MemoText::FindCaption));
+        auto* layout = new QGridLayout(FindDialog);
+        auto* label = new QLabel(Text(MemoText::FindWhat), FindDialog);
+        findText_ = new QLineEdit(FindDialog);
+        findText_->setObjectName(QStringLiteral("FindText"));
+        label->setBuddy(findText_);
+        layout->addWidget(label, 0, 0);
+        layout->addWidget(findText_, 0, 1, 1, 2);
+        findCase_ = new QCheckBox(Text(MemoText::FindCase), FindDialog);
+        findCase_->setObjectName(QStringLiteral("MatchCase"));
+        layout->addWidget(findCase_, 1, 0, 1, 2, Qt::AlignBottom);
+        auto* direction = new QGroupBox(Text(MemoText::FindDirection), FindDialog);
+        auto* directionLayout = new QHBoxLayout(direction);
+        findUp_ = new QRadioButton(Text(MemoText::FindUp), direction);
+        findUp_->setObjectName(QStringLiteral("Up"));
+        auto* down = new QRadioButton(Text(MemoText::FindDown), direction);
+        down->setObjectName(QStringLiteral("Down"));
+        down->setChecked(true);
+        directionLayout->addWidget(findUp_);
+        directionLayout->addWidget(down);
+        layout->addWidget(direction, 1, 2);
+        auto* next = new QPushButton(Text(MemoText::FindNext), FindDialog);
+        next->setObjectName(QStringLiteral("FindNext"));
+        next->setDefault(true);
+        auto* cancel = new QPushButton(Text(MemoText::FindCancel), FindDialog);
+        cancel->setObjectName(QStringLiteral("Cancel"));
+        layout->addWidget(next, 0, 3);
+        layout->addWidget(cancel, 1, 3, Qt::AlignTop);
+        connect(next, &QPushButton::clicked, this, &TFMemoEdit::FindNext);
+        connect(cancel, &QPushButton::clicked, FindDialog, &QDialog::close);
+    }
+    // At the main window's client origin, where it covers the least of the text.
+    QPoint origin = mapToGlobal(QPoint(0, 0));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+        origin = sub->mdiArea()->viewport()->mapToGlobal(QPoint(0, 0));
+    FindDialog->move(origin);
+    FindDialog->show();
+    FindDialog->raise();
+    FindDialog->activateWindow();
+    findText_->setFocus();
+    findText_->selectAll();
+}
+
+bool TFMemoEdit::FindNext()
+{
+    QTextDocument::FindFlags flags;
+    if (findCase_ && findCase_->isChecked()) flags |= QTextDocument::FindCaseSensitively;
+    if (findUp_ && findUp_->isChecked()) flags |= QTextDocument::FindBackward;
+    const QString text = findText_ ? findText_->text() : QString();
+    if (!text.isEmpty() && Memo1->find(text, flags)) {
+        ShowStatus();
+        return true;
+    }
+    GetPrompts().Message(TMsgKind::Information, Text(MemoText::FindCaption), Text(MemoText::NotFound), mbOK, mrOk);
+    return false;
 }
 
 bool TFMemoEdit::eventFilter(QObject* watched, QEvent* event)

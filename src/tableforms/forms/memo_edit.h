@@ -1,15 +1,19 @@
 #pragma once
 // The memo editor: a window of its own for one multi-line text field of a grid's table. It
 // follows the grid's current record (the grid reloads it on every row change), writes each
-// change into the field at once, and moves the table with Ctrl+Up and Ctrl+Down.
-// Left out until asked for: the saved placement and font, printing, the find dialog, help.
+// change into the field at once, moves the table with Ctrl+Up and Ctrl+Down, and keeps its
+// placement and font per form and field in CONFIG.DAT.
 
 #include "tableforms/forms/tf_grid.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class QCheckBox;
+class QDialog;
+class QLineEdit;
 class QPlainTextEdit;
+class QRadioButton;
 class QStatusBar;
 class QToolButton;
 class TXTable;
@@ -37,6 +41,12 @@ public:
     QToolButton* PasteButton = nullptr;
     QToolButton* DeleteButton = nullptr;
     QToolButton* UndoButton = nullptr;
+    QToolButton* PrintButton = nullptr;
+    QToolButton* FontButton = nullptr;
+    QToolButton* btHelp = nullptr;
+    QToolButton* FindButton = nullptr;
+    // The find dialog: downward or upward, with or without case; made on first use.
+    QDialog* FindDialog = nullptr;
     QToolButton* rsbNextRec = nullptr;
     QToolButton* rsbPrevRec = nullptr;
     QToolButton* rsbGoToGrig = nullptr;
@@ -46,15 +56,29 @@ public:
     void MoveRecord(bool next);
     void GoToGrid();
     void CloseWindow();
+    void ChooseFont();
+    void PrintText();
+    void ShowHelp();
+    void OpenFind();
+    // One search from the caret with the find dialog's text; false (and "Текст не найден")
+    // when there is none.
+    bool FindNext();
+    // The placement and font under "TFORMS\<form>\<field>" of CONFIG.DAT.
+    void LoadLayout();
+    void SaveLayout();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void WriteField();
     void ShowStatus();
     void DeleteSelection();
+    QString LayoutPath() const;
+    bool IsMdiChild() const;
+    QWidget* Frame();
 
     QPointer<TXDBGrid> grid_;
     TXTable& table_;
@@ -63,6 +87,10 @@ private:
     QString loadedText_;
     bool loading_ = false;
     bool shown_ = false;
+    bool fontChanged_ = false;
+    QLineEdit* findText_ = nullptr;
+    QCheckBox* findCase_ = nullptr;
+    QRadioButton* findUp_ = nullptr;
 };
 
 // Memo editors made by the grid for its table's multi-line text fields.

@@ -21,4 +21,18 @@ inline constexpr char16_t PopupDelete[] = u"&Удалить";
 inline constexpr char16_t PopupAll[] = u"Выделить в&се";
 inline constexpr char16_t CharCount[] = u"Количество символов: ";
 inline constexpr char16_t CharOf[] = u" из ";
+inline constexpr char16_t Print[] = u"Предварительный просмотр";
+inline constexpr char16_t Font[] = u"Шрифт";
+inline constexpr char16_t Help[] = u"Справка";
+inline constexpr char16_t Find[] = u"Поиск ...";
+inline constexpr char16_t FindCaption[] = u"Поиск";
+inline constexpr char16_t NotFound[] = u"Текст не найден";
+// The find dialog's own controls.
+inline constexpr char16_t FindWhat[] = u"&Образец:";
+inline constexpr char16_t FindCase[] = u"С учетом &регистра";
+inline constexpr char16_t FindDirection[] = u"Направление";
+inline constexpr char16_t FindUp[] = u"&Вверх";
+inline constexpr char16_t FindDown[] = u"В&низ";
+inline constexpr char16_t FindNext[] = u"&Найти далее";
+inline constexpr char16_t FindCancel[] = u"Отмена";
 }  // namespace MemoText

@@ -102,6 +102,7 @@ TXDBGrid::~TXDBGrid() = default;
 void TXDBGrid::SetupColumns(TTfInfo& info, TDataSource* source, bool lookupMode)
 {
     tfAlias_ = info.TfAlias;
+    tfInfo_ = &info;
     Columns().Clear();
     TDataSet* dataSet = source ? source->DataSet() : nullptr;
     auto take = [&](bool lookup) {
@@ -159,7 +160,11 @@ QString TXDBGrid::FormCaption() const
     return window()->windowTitle();
 }
 
-void TXDBGrid::SaveLayout(TTfInfo& info) { SaveTfLayout(info, WindowKind(), GetConfigDatName()); }
+void TXDBGrid::SaveLayout(TTfInfo& info)
+{
+    SaveTfLayout(info, WindowKind(), GetConfigDatName());
+    for (const auto& editor : memoEditors_) editor->SaveLayout();
+}
 
 void TXDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift)
 {

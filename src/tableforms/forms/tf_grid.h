@@ -43,6 +43,8 @@ public:
     // The grid changed Edit() (a key applied at the cell editor's selection).
     virtual void TakeEdit() {}
     virtual void Show(const QString& caption, int cursor) = 0;
+    // Writes the editor's placement and font with the grid's layout.
+    virtual void SaveLayout() {}
 };
 // Makes the editor of a field for a grid; without one no memo editor opens.
 using TTfMemoEditorMaker = std::function<std::unique_ptr<TTfMemoEditor>(TXDBGrid& grid, const QString& fieldAlias)>;
@@ -66,6 +68,8 @@ public:
     bool InLookupWindow = false;
     TTfWindowKind WindowKind() const;
     const QString& TfAlias() const { return tfAlias_; }
+    // The description the columns were set up from (a column's Tag is its number there).
+    TTfInfo* TfInfo() const { return tfInfo_; }
 
     // The colour hooks of the owning form; the table's colour conditions by default.
     TDBColors Colors;
@@ -95,6 +99,7 @@ protected:
 
 private:
     QString tfAlias_;
+    TTfInfo* tfInfo_ = nullptr;
     std::vector<std::unique_ptr<TTfMemoEditor>> memoEditors_;
     struct TSlave {
         QString Alias;

@@ -22,6 +22,7 @@
 #include "tableforms/prefix_search.h"
 #include "tableforms/tf_refresh.h"
 #include "tableforms/tt_man.h"
+#include "tableforms/tf_files.h"
 #include "tables/cond_editors.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
@@ -168,6 +169,9 @@ const std::vector<TTfCommand>& TfCommands()
          [](TTfWndForm& f) { f.PrefFindItemClick(); }},
         {"miMemoEditClick", nullptr, u"Многострочный текст...", "Shift+F9", nullptr, nullptr, Txt::LockedOperation,
          nullptr, [](TTfWndForm& f) { f.miMemoEditClick(); }},
+        {"miBLOBFileClick", nullptr, u"Файл...", "Ctrl+F8", nullptr, nullptr, Txt::LockedOperation, nullptr,
+         [](TTfWndForm& f) { FileCommand(*f.Table(), &f.Grid()); },
+         [](const TTfWndForm& f) { return f.Table() && HasFileFields(*f.Table()); }},
         {"HelpBtnClick", "HelpBtn", nullptr, nullptr, nullptr, nullptr, nullptr, u"Справка|",
          [](TTfWndForm& f) { f.HelpBtnClick(); }},
         {"CloseBtnClick", "CloseBtn", nullptr, nullptr, nullptr, nullptr, nullptr, u"Закрыть форму|",

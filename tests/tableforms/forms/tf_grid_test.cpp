@@ -7,6 +7,8 @@
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/memo_edit.h"
+#include "common/forms/protocol_forms.h"
+#include "config/config_base.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -19,6 +21,13 @@
 #include "grid_keys.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QDialog>
 #include <QImage>
 #include <QMdiArea>
@@ -82,6 +91,8 @@ protected:
         layout->addWidget(&grid);
         window.resize(width, height);
     }
+    // The memo editor of OPIS in the first record, shown.
+    TFMemoEdit* OpenOpisEditor();
     QStringList Shown()
     {
         QStringList list;
@@ -492,19 +503,25 @@ TFMemoEdit* OpenMemoWindow()
     return nullptr;
 }
 
-// The memo editor writes every change into the field at once, saves, follows the record and
-// gives the loaded text back with Esc.
-TEST_P(TfGrid, MemoEditorWritesTheFieldAndFollowsTheRecord)
+TFMemoEdit* TfGrid::OpenOpisEditor()
 {
     InstallTfMemoEditors();
     grid.setWindowTitle("Карточки");
     grid.SetupColumns(info, &source, false);
     table.First();
     grid.SetSelectedIndex(4);
-    ASSERT_TRUE(grid.EditSelectedMemo(0));
+    if (!grid.EditSelectedMemo(0)) return nullptr;
     TFMemoEdit* editor = OpenMemoWindow();
+    if (editor && !QTest::qWaitForWindowExposed(editor)) return nullptr;
+    return editor;
+}
+
+// The memo editor writes every change into the field at once, saves, follows the record and
+// gives the loaded text back with Esc.
+TEST_P(TfGrid, MemoEditorWritesTheFieldAndFollowsTheRecord)
+{
+    TFMemoEdit* editor = OpenOpisEditor();
     ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
     EXPECT_EQ(editor->windowTitle(), "Карточки: Описание");
     EXPECT_FALSE(editor->IsReadOnly());
     EXPECT_EQ(editor->Memo1->toPlainText(), "");
@@ -544,6 +561,132 @@ TEST_P(TfGrid, MemoEditorWritesTheFieldAndFollowsTheRecord)
     EXPECT_EQ(grid.MemoEditors().size(), 1u);
     grid.SetReadOnly(true);
     EXPECT_TRUE(editor->IsReadOnly());
+    SetTfMemoEditorMaker(nullptr);
+}
+
+// The editor comes back where the user left it, with the font he chose; it finds text and
+// prints its lines.
+TEST_P(TfGrid, MemoEditorKeepsItsPlaceAndFontFindsAndPrints)
+{
+    TFMemoEdit* editor = OpenOpisEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setGeometry(40, 50, 420, 260);  // where the user put it
+
+    // The font dialog.
+    const QString family = QFontDatabase::families().value(0);
+    QTimer::singleShot(50, [&] {
+        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "FontD");
+        dialog->setCurrentFont(QFont(family, 15));
+        auto* box = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(editor->FontButton, Qt::LeftButton);
+    EXPECT_EQ(editor->Memo1->font().pointSize(), 15);
+
+    // Find: from the caret, without case, then nothing more.
+    QTest::keyClicks(editor->Memo1, "alfa beta Alfa");
+    QTest::keyClick(editor->Memo1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::mouseClick(editor->FindButton, Qt::LeftButton);
+    ASSERT_NE(editor->FindDialog, nullptr);
+    EXPECT_TRUE(editor->FindDialog->isVisible());
+    auto* what = editor->FindDialog->findChild<QLineEdit*>("FindText");
+    auto* next = editor->FindDialog->findChild<QPushButton*>("FindNext");
+    ASSERT_TRUE(what && next);
+    QTest::keyClicks(what, "alfa");
+    if (const char* dir = std::getenv("DBGRID_PNG")) {
+        editor->grab().save(QString::fromLocal8Bit(dir) + "/memo_font.png");
+        editor->FindDialog->grab().save(QString::fromLocal8Bit(dir) + "/memo_find.png");
+    }
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(editor->Memo1->textCursor().selectionStart(), 0);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(editor->Memo1->textCursor().selectionStart(), 10);
+    EXPECT_EQ(editor->Memo1->textCursor().selectedText(), "Alfa");
+    prompts.Answer(mrOk, "Текст не найден");
+    QTest::mouseClick(next, Qt::LeftButton);
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().back().caption, "Поиск");
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Information);
+    // With case the first "alfa" alone is found.
+    QTest::keyClick(editor->Memo1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::mouseClick(editor->FindDialog->findChild<QCheckBox*>("MatchCase"), Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(editor->Memo1->textCursor().selectionStart(), 0);
+    prompts.Answer(mrOk, "Текст не найден");
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    editor->FindDialog->close();
+
+    // Print: the lines with the window's caption as the title.
+    TPrintStringsJob printed;
+    TPrintStringsRunner previous = SetPrintStringsRunner([&](const TPrintStringsJob& job) { printed = job; });
+    QTest::mouseClick(editor->PrintButton, Qt::LeftButton);
+    SetPrintStringsRunner(previous);
+    EXPECT_EQ(printed.Title, "Карточки: Описание");
+    EXPECT_EQ(printed.Lines, QStringList{"alfa beta Alfa"});
+
+    // Closing keeps the placement of a modal editor and the font.
+    QTest::keyClick(editor->Memo1, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(editor->isVisible());
+    table.Cancel();
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(GetConfigDatName(), false, QString()));
+        const int part = store.OpenPath(-1, "TFORMS\\OC_CARDS\\OPIS", false, false);
+        ASSERT_GE(part, 0);
+        const int layout = store.OpenCollection(part, "LAYOUT", false);
+        qint32 left = 0, height = 0, size = 0;
+        EXPECT_TRUE(store.ReadInteger(layout, 35, left));
+        EXPECT_TRUE(store.ReadInteger(layout, 65, height));
+        EXPECT_EQ(left, 40);
+        EXPECT_EQ(height, 260);
+        const int font = store.OpenCollection(part, "FONT", false);
+        QString name;
+        EXPECT_TRUE(store.ReadString(font, 80, name));
+        EXPECT_TRUE(store.ReadInteger(font, 81, size));
+        EXPECT_EQ(name, family);
+        EXPECT_EQ(size, 15);
+        store.Close();
+    }
+
+    // Another grid's editor of the field opens there with that font.
+    auto openIn = [&](TXDBGrid& other) {
+        other.setWindowTitle("Карточки");
+        other.SetupColumns(info, &source, false);
+        other.SetSelectedIndex(4);
+        EXPECT_TRUE(other.EditSelectedMemo(0));
+        TFMemoEdit* made = OpenMemoWindow();
+        EXPECT_NE(made, editor);
+        return made;
+    };
+    {
+        TXDBGrid other;
+        TFMemoEdit* again = openIn(other);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->geometry(), QRect(40, 50, 420, 260));
+        EXPECT_EQ(again->Memo1->font().pointSize(), 15);
+        EXPECT_EQ(again->Memo1->font().family(), family);
+        QTest::keyClick(again->Memo1, Qt::Key_Escape);
+    }
+    // A stored height beyond 0.9 of the screen gives way to the designed one.
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(GetConfigDatName(), true, QString()));
+        const int part = store.OpenPath(-1, "TFORMS\\OC_CARDS\\OPIS", false, false);
+        store.WriteInteger(store.OpenCollection(part, "LAYOUT", false), 65, 50000);
+        store.Close();
+    }
+    {
+        TXDBGrid other;
+        TFMemoEdit* tall = openIn(other);
+        ASSERT_NE(tall, nullptr);
+        EXPECT_EQ(tall->geometry().topLeft(), QPoint(40, 50));
+        EXPECT_EQ(tall->height(), 320);
+        QTest::keyClick(tall->Memo1, Qt::Key_Escape);
+    }
     SetTfMemoEditorMaker(nullptr);
 }
 
