@@ -237,7 +237,8 @@ TXCalendar* TTfWndForm::Calendar(int number) const
 void TTfWndForm::InitCalendar()
 {
     TCalendarPage& c = *calendar_;
-    popup_->addAction(c.N2);
+    // With the window's own items, before those of the description.
+    popup_->insertAction(popup_->findChild<QAction*>(QStringLiteral("ChoiceItem")), c.N2);
     if (!info_ || info_->Calendar.DateField.trimmed().isEmpty()) return;
     c.Showing = true;
     c.Calendar1->SetMode(std::min<int>(info_->Calendar.CalendarMode, 3));
