@@ -1,9 +1,10 @@
 #include "tableforms/forms/xcalendar.h"
 
+#include "platform/base/format_settings.h"
+
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 
 class TXCalendarModel final : public QAbstractTableModel {
@@ -61,7 +62,11 @@ TXCalendar::TXCalendar(QWidget* parent) : QTableView(parent), model_(new TXCalen
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setShowGrid(false);
     setModel(model_);
-    setMinimumSize(7 * 24, 7 * 18);
+    // Seven rows of one text line each always fit.
+    const int line = fontMetrics().height() + 2;
+    verticalHeader()->setMinimumSectionSize(line);
+    horizontalHeader()->setMinimumSectionSize(fontMetrics().horizontalAdvance(QStringLiteral("00")) + 4);
+    setMinimumSize(7 * (fontMetrics().horizontalAdvance(QStringLiteral("00")) + 6), 7 * line + 2 * frameWidth());
     UpdateCalendar();
     UpdatePeriod();
 }
@@ -110,7 +115,7 @@ QString TXCalendar::CellText(int column, int row) const
 {
     if (row == 0) {
         const int day = (StartOfWeek + column) % 7 + 1;  // 1 Sunday ... 7 Saturday
-        return QLocale().dayName(day == 1 ? 7 : day - 1, QLocale::ShortFormat);
+        return ShortDayNames[size_t(day - 1)];
     }
     int n = DayNumber(column, row);
     if (n < 1) n += DaysInPrevMonth();
