@@ -9,6 +9,7 @@
 #include "platform/db/field.h"
 #include "tableforms/form_locks.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
 #include "tableforms/forms/totl_calc_form.h"
 #include "tableforms/forms/xcalendar.h"
@@ -366,6 +367,24 @@ TEST_P(TfCalendar, TheModeIsStoredWithTheFormAndAFormWithoutDateFieldHasNoCalend
     EXPECT_FALSE(n2->isEnabled());
     EXPECT_FALSE(plain->findChild<QTabWidget*>("Panel1")->isVisible());
     EXPECT_EQ(Rows(*plain), 3);
+}
+
+// The marks are found by their folded key whatever the case, also those that application
+// code put into the list or took out of it.
+TEST(TfRowMarksIndex, MarkedKeysAreFoundByCaseAndFollowTheList)
+{
+    TInsList marks;
+    marks << "Ab" << "Ё1";
+    EXPECT_TRUE(marks.IsMarkedKey("aB"));
+    EXPECT_TRUE(marks.IsMarkedKey("ё1"));
+    EXPECT_FALSE(marks.IsMarkedKey("A"));
+    marks.append("x");
+    EXPECT_TRUE(marks.IsMarkedKey("X"));
+    marks.removeAt(0);
+    EXPECT_FALSE(marks.IsMarkedKey("ab"));
+    marks.ToggleMark(true);
+    EXPECT_FALSE(marks.IsMarkedKey("x"));
+    EXPECT_FALSE(marks.IsMarked());  // without a key field nothing is marked
 }
 
 }  // namespace
