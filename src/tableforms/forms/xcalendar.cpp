@@ -61,6 +61,7 @@ TXCalendar::TXCalendar(QWidget* parent) : QTableView(parent), model_(new TXCalen
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setShowGrid(false);
+    setTabKeyNavigation(false);
     setModel(model_);
     // Seven rows of one text line each always fit.
     const int line = fontMetrics().height() + 2;
@@ -186,10 +187,12 @@ void TXCalendar::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Right: ++col; break;
     case Qt::Key_Up: --row; break;
     case Qt::Key_Down: ++row; break;
-    default: QTableView::keyPressEvent(event); return;
+    default: QWidget::keyPressEvent(event); return;  // no other key moves the cell
     }
     SelectCell(col, row);
     event->accept();
 }
 
-void TXCalendar::resizeEvent(QResizeEvent* event) { QTableView::resizeEvent(event); }
+void TXCalendar::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+
+void TXCalendar::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }

@@ -278,6 +278,14 @@ TEST_P(TfCalendar, TheCalendarFiltersByTheDayWeekMonthOrAFreePeriod)
     EXPECT_EQ(Rows(*form), 1);
     EXPECT_EQ(form->Table()->FieldByName("ID").AsInteger(), 1);
     EXPECT_TRUE(form->grab().save(PngPath("tf_calendar_day.png")));
+    // The arrows move the day within the month; out of it, nothing moves.
+    QTest::keyClick(form->Calendar(1), Qt::Key_Left);
+    EXPECT_EQ(PageCaption(*form), "Календарь (30.01.24)");
+    QTest::keyClick(form->Calendar(1), Qt::Key_Right);
+    QTest::keyClick(form->Calendar(1), Qt::Key_Right);
+    EXPECT_EQ(PageCaption(*form), "Календарь (31.01.24)");
+    QTest::keyClick(form->Calendar(1), Qt::Key_End);
+    EXPECT_EQ(form->Calendar(1)->CalendarDate(), QDate(2024, 1, 31));
 
     ClickMode(*form, "sbCalendarWorkWeek");
     EXPECT_EQ(PageCaption(*form), "Календарь (29.01.24 - 02.02.24)");
