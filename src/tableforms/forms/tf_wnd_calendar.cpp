@@ -45,21 +45,26 @@ QString ShortDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yy")
 // field's kind whatever the date format of the system.
 QString FilterDate(const QDate& d) { return QString::number(qint64(EncodeDate(d.year(), d.month(), d.day()).Val)); }
 
-QComboBox* MonthList(QWidget* parent, const char* name)
+// The month list, its arrows, the year edit and its arrows of one calendar, named with the
+// suffix of the calendar's controls.
+void AddMonthAndYear(QWidget* parent, QHBoxLayout* row, const QString& suffix, QComboBox*& month, TUpDown*& monthArrows,
+                     QLineEdit*& year, TUpDown*& yearArrows)
 {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    for (const char16_t* month : TextMsg::MonthNamesCapital) list->addItem(T(month));
-    return list;
-}
-
-QLineEdit* YearEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(4);
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
-    return edit;
+    month = new QComboBox(parent);
+    month->setObjectName(QStringLiteral("cbMonth") + suffix);
+    for (const char16_t* name : TextMsg::MonthNamesCapital) month->addItem(T(name));
+    monthArrows = new TUpDown(parent);
+    monthArrows->setObjectName(QStringLiteral("udMonth") + suffix);
+    year = new QLineEdit(parent);
+    year->setObjectName(QStringLiteral("edYear") + suffix);
+    year->setMaxLength(4);
+    year->setFixedWidth(year->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
+    yearArrows = new TUpDown(parent);
+    yearArrows->setObjectName(QStringLiteral("udYear") + suffix);
+    row->addWidget(month, 1);
+    row->addWidget(monthArrows);
+    row->addWidget(year);
+    row->addWidget(yearArrows);
 }
 
 QToolButton* TextButton(QWidget* parent, const char* name, const char16_t* text, bool checkable)
@@ -133,16 +138,7 @@ void TTfWndForm::BuildCalendarPage(QWidget* gridArea)
     back->addWidget(c.sbCalendarCustom, 2, 1);
     auto* period = new QHBoxLayout;
     period->setSpacing(1);
-    c.cbMonth = MonthList(c.pBack, "cbMonth");
-    c.udMonth = new TUpDown(c.pBack);
-    c.udMonth->setObjectName(QStringLiteral("udMonth"));
-    c.edYear = YearEdit(c.pBack, "edYear");
-    c.udYear = new TUpDown(c.pBack);
-    c.udYear->setObjectName(QStringLiteral("udYear"));
-    period->addWidget(c.cbMonth, 1);
-    period->addWidget(c.udMonth);
-    period->addWidget(c.edYear);
-    period->addWidget(c.udYear);
+    AddMonthAndYear(c.pBack, period, QString(), c.cbMonth, c.udMonth, c.edYear, c.udYear);
     back->addLayout(period, 3, 0, 1, 2);
     first->addWidget(c.pBack);
     c.Calendar1 = new TXCalendar(c.pCalendar);
@@ -161,17 +157,8 @@ void TTfWndForm::BuildCalendarPage(QWidget* gridArea)
     panel3->setSpacing(1);
     c.sbToday2 = TextButton(c.Panel3, "sbToday2", CalText::Today, false);
     c.sbToday2->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    c.cbMonth2 = MonthList(c.Panel3, "cbMonth2");
-    c.udMonth2 = new TUpDown(c.Panel3);
-    c.udMonth2->setObjectName(QStringLiteral("udMonth2"));
-    c.edYear2 = YearEdit(c.Panel3, "edYear2");
-    c.udYear2 = new TUpDown(c.Panel3);
-    c.udYear2->setObjectName(QStringLiteral("udYear2"));
     panel3->addWidget(c.sbToday2);
-    panel3->addWidget(c.cbMonth2, 1);
-    panel3->addWidget(c.udMonth2);
-    panel3->addWidget(c.edYear2);
-    panel3->addWidget(c.udYear2);
+    AddMonthAndYear(c.Panel3, panel3, QStringLiteral("2"), c.cbMonth2, c.udMonth2, c.edYear2, c.udYear2);
     second->addWidget(c.Panel3);
     c.Calendar2 = new TXCalendar(c.pCalendar2);
     c.Calendar2->setObjectName(QStringLiteral("Calendar2"));
