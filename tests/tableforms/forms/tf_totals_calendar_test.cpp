@@ -395,4 +395,47 @@ TEST(TfRowMarksIndex, MarkedKeysAreFoundByCaseAndFollowTheList)
     EXPECT_FALSE(marks.IsMarked());  // without a key field nothing is marked
 }
 
+// The grid of a month: the offset of its first day, the texts of the neighbouring months'
+// days and the dates of the cells, with weeks from Monday.
+TEST(TXCalendarGrid, OffsetsTextsAndDatesOfTheCells)
+{
+    struct Case {
+        QDate date;
+        int offset;
+        const char* firstCell;  // column 0 of row 1
+        QDate firstDate, lastDate;  // row 1 column 0, row 6 column 6
+    } cases[] = {
+        {QDate(2024, 1, 15), 1, "1", QDate(2024, 1, 1), QDate(2024, 2, 11)},      // starts on Monday
+        {QDate(2024, 9, 10), -5, "26", QDate(2024, 8, 26), QDate(2024, 10, 6)},   // starts on Sunday
+        {QDate(2024, 2, 29), -2, "29", QDate(2024, 1, 29), QDate(2024, 3, 10)},   // leap February
+        {QDate(2023, 12, 31), -3, "27", QDate(2023, 11, 27), QDate(2024, 1, 7)},  // December wraps
+        {QDate(2025, 1, 1), -1, "30", QDate(2024, 12, 30), QDate(2025, 2, 9)},    // January wraps back
+    };
+    TXCalendar cal;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
+        cal.SetCalendarDate(c.date);
+        EXPECT_EQ(cal.MonthOffset(), c.offset);
+        EXPECT_EQ(cal.CellText(0, 1), QString::fromLatin1(c.firstCell));
+        EXPECT_EQ(cal.CellDate(0, 1), c.firstDate);
+        EXPECT_EQ(cal.CellDate(6, 6), c.lastDate);
+        EXPECT_EQ(cal.CellText(6, 6), QString::number(c.lastDate.day()));
+        EXPECT_EQ(cal.CellDate(cal.CurrentColumn(), cal.CurrentRow()), c.date);
+    }
+    EXPECT_EQ(cal.CellText(0, 0), "Пн");
+    EXPECT_EQ(cal.CellText(6, 0), "Вс");
+    cal.StartOfWeek = 0;  // weeks from Sunday
+    EXPECT_EQ(cal.CellText(0, 0), "Вс");
+    int changes = 0, ranges = 0;
+    cal.OnChange = [&](TXCalendar&) { ++changes; };
+    cal.OnRangeChanged = [&](TXCalendar&) { ++ranges; };
+    cal.SetCalendarDate(QDate(2024, 2, 10));
+    cal.SetMode(TXCalendar::cmMonth);
+    EXPECT_EQ(cal.From(), QDate(2024, 2, 1));
+    EXPECT_EQ(cal.To(), QDate(2024, 2, 29));
+    cal.SetCalendarDate(QDate(2024, 2, 11));  // the same month: the period stays
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(ranges, 2);
+}
+
 }  // namespace
