@@ -185,6 +185,7 @@ public:
     QString FSettingsPath;
     TTableConds Conds;
     std::array<TTotals, 3> FTotals;  // without filter, with the current filter, with the alternative one
+    quint8 FTotalsMode = 0;          // the copy the totals window shows
 
     void SetTblAlias(const QString& alias) override;
 

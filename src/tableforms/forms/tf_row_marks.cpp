@@ -139,7 +139,16 @@ void TInsList::Setup(QWidget* grid, TField* keyField, QMenu* menu)
     }
 }
 
-bool TInsList::IsMarkedKey(const QString& key) const { return contains(key, Qt::CaseInsensitive); }
+const QSet<QString>& TInsList::Index() const
+{
+    if (index_.size() != size()) {
+        index_.clear();
+        for (const QString& s : *this) index_.insert(s.toCaseFolded());
+    }
+    return index_;
+}
+
+bool TInsList::IsMarkedKey(const QString& key) const { return Index().contains(key.toCaseFolded()); }
 
 bool TInsList::IsMarked() const { return KeyField && IsMarkedKey(KeyField->DisplayText()); }
 
@@ -147,12 +156,18 @@ void TInsList::ToggleMark(bool clearAll)
 {
     if (clearAll) {
         clear();
+        index_.clear();
     } else if (KeyField && KeyField->DataSet() && KeyField->DataSet()->State() != dsInsert) {
         TDataSet& data = *KeyField->DataSet();
         const QString key = KeyField->DisplayText();
         // Rows of one key text go together: every copy leaves with the mark.
-        if (IsMarkedKey(key)) removeIf([&](const QString& s) { return s.compare(key, Qt::CaseInsensitive) == 0; });
-        else append(key);
+        if (IsMarkedKey(key)) {
+            removeIf([&](const QString& s) { return s.compare(key, Qt::CaseInsensitive) == 0; });
+            index_.remove(key.toCaseFolded());
+        } else {
+            append(key);
+            index_.insert(key.toCaseFolded());
+        }
         if (data.State() == dsBrowse) data.Next();
     }
     Repaint();

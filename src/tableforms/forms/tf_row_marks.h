@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QKeySequence>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -26,7 +27,8 @@ public:
     // of the menu, adding those it lacks.
     void Setup(QWidget* grid, TField* keyField, QMenu* menu);
     bool IsMarked() const;
-    // Whether the row whose key text is `key` is marked.
+    // Whether the row whose key text is `key` is marked: one look-up in a set of the folded
+    // keys kept beside the list (the grid asks for every row it paints).
     bool IsMarkedKey(const QString& key) const;
     // Marks or unmarks the current row and moves on to the next one; or clears every mark.
     void ToggleMark(bool clearAll);
@@ -38,6 +40,10 @@ public:
 
 private:
     void Repaint() const;
+    // The set follows the marks made here; strings put into the list by other code are taken
+    // in at the next look-up, when the counts no longer agree.
+    const QSet<QString>& Index() const;
+    mutable QSet<QString> index_;
 };
 
 // The colour of a stored setting text: digits only (blanks around them ignored), else the

@@ -10,6 +10,7 @@
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_tree_form.h"
+#include "tableforms/forms/totl_calc_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -402,6 +403,7 @@ bool TTfMan::ShowFormOfInfo(QObject* owner, const TTfInfo& source, int accessCod
 void InstallTfWindows()
 {
     InstallTfLookupWindow();
+    InstallTotalsWindow();
     SetTfFormOpener([](QObject* owner, const QString& alias, bool modal, TTfCom* com) {
         TTfMan& man = *GetTfMan();
         if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, com, modal);

@@ -1,4 +1,5 @@
 #include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/forms/tf_wnd_calendar.h"
 
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
@@ -42,6 +43,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -274,11 +276,16 @@ void TTfWndForm::BuildControls()
     auto* ctLayout = new QVBoxLayout(tfCt);
     ctLayout->setContentsMargins(0, 0, 0, 0);
     ctLayout->setSpacing(0);
-    grid_ = new TTfWndGrid(tfCt, this);
+    auto* gridArea = new QSplitter(Qt::Horizontal, tfCt);
+    gridArea->setObjectName(QStringLiteral("CalendarSplitter"));
+    gridArea->setChildrenCollapsible(false);
+    grid_ = new TTfWndGrid(gridArea, this);
     grid_->setObjectName(QStringLiteral("Grid"));
     QFont bold = grid_->font();
     bold.setBold(true);
-    ctLayout->addWidget(grid_, 1);
+    gridArea->addWidget(grid_);
+    BuildCalendarPage(gridArea);
+    ctLayout->addWidget(gridArea, 1);
 
     auto* bottom = new QWidget(tfCt);
     bottom->setObjectName(QStringLiteral("BottomPanel"));
@@ -482,6 +489,7 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
     BindToolMenuItems();
     if (!TfHasMemoFields(*grid_))
         if (QAction* a = PopupAction(QStringLiteral("miMemoEditClick"))) a->setVisible(false);
+    InitCalendar();
 }
 
 void TTfWndForm::OfferCommands()
@@ -1171,6 +1179,7 @@ bool TTfWndForm::FormClose(bool release)
         }
     }
     if (info_) {
+        CloseCalendar();
         try {
             grid_->SaveLayout(*info_);
         } catch (const std::exception& e) {

@@ -29,8 +29,10 @@ class TField;
 class TInsList;
 class TServFilter;
 class TTfToolItem;
+class TXCalendar;
 class TXDBGrid;
 class TXTable;
+struct TCalendarPage;
 class TTfWndForm;
 
 // The services of other subsystems that some commands of the window run: the standard
@@ -113,6 +115,12 @@ public:
     // The unnamed server filters of the calendar mode and of application code, made on first
     // use among the table's server filters.
     TServFilter* CalendarFilter();
+    // The calendar mode: "Календарь" switches it; the calendars' changes filter the table by
+    // the period chosen.
+    void N2Click();
+    void ApplyCalendarFilter();
+    void ShowCalendarPeriod();
+    TXCalendar* Calendar(int number) const;
     TServFilter* WindowFilter();
     QString GetWindowFilterText() const;
     void SetWindowFilterText(const QString& text);
@@ -193,6 +201,10 @@ protected:
 
 private:
     void BuildControls();
+    // The calendar page left of the grid (tf_wnd_calendar.cpp).
+    void BuildCalendarPage(QWidget* gridArea);
+    void InitCalendar();
+    void CloseCalendar();
     void BuildCommands();
     void BindToolBar();
     void BindToolMenuItems();
@@ -226,6 +238,7 @@ private:
     std::unique_ptr<TInsList> insList_;
     TField* prefixField_ = nullptr;
     TServFilter* calendarFilter_ = nullptr;
+    std::unique_ptr<TCalendarPage> calendar_;
     TServFilter* windowFilter_ = nullptr;
     bool initialFilterMoved_ = false;
     bool inPopup_ = false;

@@ -92,6 +92,7 @@ TEST_P(TfWindowCommands, CommandsWhoseServiceIsMissingAreHiddenAndTheServicesGet
                                 {"btExcel", "MSExcelClick"},     {"ExportToDBF", "ExportToDBFClick"},
                                 {"HelpBtn", "HelpBtnClick"}};
     SaveSearchable("OC_FULL", [](TTfInfo& i) { i.HelpID = "1"; });  // the topic of the program's help
+    SetQuickTotalsWindow({});
     TTfWndForm* bare = Open("OC_FULL");
     ASSERT_NE(bare, nullptr);
     for (const Command& c : serviced) {
