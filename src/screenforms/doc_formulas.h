@@ -43,6 +43,10 @@ public:
     // at most MaxStreamSize bytes; anything else leaves the item unchanged and gives false.
     bool LoadFromBytes(const QByteArray& bytes);
 
+    // Takes the document formula on the clipboard; false, with the item unchanged, when the
+    // clipboard holds none or a damaged one. Defined with the clipboard transfer (forms).
+    bool PasteFromClipboard();
+
     // The next option token of Options from the 1-based position, blanks kept; the position
     // becomes -1 after the last token.
     QString NextOption(int& position) const;
