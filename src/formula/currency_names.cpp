@@ -15,11 +15,11 @@ CurrencyNameSource* SetCurrencyNameSource(CurrencyNameSource* source)
 
 QString GetValName(const QString& code, int kind, bool useCode)
 {
-    if (kind == 0 && IsBlankText(code)) return QStringLiteral("РУБ");
+    static const QString kRouble = QStringLiteral("РУБ");
+    static const QString kUnknown = QStringLiteral("??? ");
+    if (kind == 0 && IsBlankText(code)) return kRouble;
     QString text = g_source ? g_source->ValName(code, kind) : QString();
-    if (IsBlankText(text)) {
-        text = useCode ? code : QStringLiteral("???");
-        if (text.size() < 4) text = text.leftJustified(4, u' ');
-    }
-    return text;
+    if (!IsBlankText(text)) return text;
+    if (!useCode) return kUnknown;
+    return code.size() < 4 ? code.leftJustified(4, u' ') : code;
 }

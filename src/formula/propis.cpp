@@ -36,13 +36,13 @@ struct TPropisParams {
 
 TPropisParams ReadPropisParams()
 {
-    TPropisParams p{QString(), W(T::EvenDefault)};
+    static const QString kDefaultCurrency = W(T::DefaultCurrency);
+    static const QString kDefaultEven = W(T::EvenDefault);
+    TPropisParams p{kDefaultCurrency, kDefaultEven};
     if (const std::optional<QStringList> texts = ReadParamTexts(PropisParams()); texts && texts->size() >= 2) {
-        p.Currency = texts->at(0);
-        p.Even = texts->at(1);
+        if (!IsBlankText(texts->at(0))) p.Currency = texts->at(0);
+        p.Even = Trim(texts->at(1));
     }
-    if (IsBlankText(p.Currency)) p.Currency = W(T::DefaultCurrency);
-    p.Even = Trim(p.Even);
     return p;
 }
 
@@ -50,10 +50,14 @@ TPropisParams ReadPropisParams()
 // the two digits of its kopecks. The digits are never grouped.
 struct TAmountParts {
     bool Negative = false;
-    QString Integer;  // digits only
-    QString Kopecks;  // two digits
     qint64 Whole = 0;
     int KopecksNumber = 0;
+    char16_t Digits[24] = {};  // the integer part, no sign
+    int DigitCount = 0;
+    char16_t KopecksDigits[2] = {u'0', u'0'};
+
+    QStringView Integer() const { return QStringView(Digits + (24 - DigitCount), DigitCount); }
+    QStringView Kopecks() const { return QStringView(KopecksDigits, 2); }
 };
 
 TAmountParts SplitAmount(Currency amount)
@@ -64,94 +68,147 @@ TAmountParts SplitAmount(Currency amount)
     // The most negative value has no positive twin; it lies far beyond any amount.
     const quint64 magnitude = parts.Negative ? 0ULL - static_cast<quint64>(rounded.Scaled)
                                              : static_cast<quint64>(rounded.Scaled);
-    parts.Whole = static_cast<qint64>(magnitude / 10000ULL);
+    quint64 whole = magnitude / 10000ULL;
+    parts.Whole = static_cast<qint64>(whole);
     parts.KopecksNumber = static_cast<int>((magnitude % 10000ULL) / 100ULL);
-    parts.Integer = QString::number(static_cast<quint64>(parts.Whole));
-    parts.Kopecks = QStringLiteral("%1").arg(parts.KopecksNumber, 2, 10, QLatin1Char('0'));
+    do {
+        parts.Digits[23 - parts.DigitCount++] = static_cast<char16_t>(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    parts.KopecksDigits[0] = static_cast<char16_t>(u'0' + parts.KopecksNumber / 10);
+    parts.KopecksDigits[1] = static_cast<char16_t>(u'0' + parts.KopecksNumber % 10);
     return parts;
 }
 
-int PluralCount(qint64 n) { return static_cast<int>(n % 100); }
+// The kind of the name for a count, by the plural rule over the count's last two digits; the
+// choices of the four kind lists are worked out once.
+int KindOf(const char16_t* kinds, qint64 count)
+{
+    struct TKinds {
+        const char16_t* Text;
+        int ByLastDigits[100];
+    };
+    static const auto table = [] {
+        std::vector<TKinds> all;
+        for (const char16_t* text : {T::RuUnitKinds, T::EnUnitKinds, T::RuFractionKinds, T::EnFractionKinds}) {
+            TKinds k{text, {}};
+            for (int n = 0; n < 100; ++n) k.ByLastDigits[n] = StrToInt(PluralFormText(W(text), n));
+            all.push_back(k);
+        }
+        return all;
+    }();
+    for (const TKinds& k : table)
+        if (k.Text == kinds) return k.ByLastDigits[count % 100];
+    return StrToInt(PluralFormText(W(kinds), static_cast<int>(count % 100)));
+}
 
-int KindOf(const char16_t* kinds, qint64 count) { return StrToInt(PluralFormText(W(kinds), PluralCount(count))); }
+enum class TGender { Masculine, Feminine, Neuter };
 
-const char16_t* UnitWord(bool english, int digit, const QString& gender)
+TGender GenderOf(const QString& letter)
+{
+    const QString g = AnsiUpperCase(Trim(letter));
+    if (g == u"Ж") return TGender::Feminine;
+    if (g == u"С") return TGender::Neuter;
+    return TGender::Masculine;
+}
+
+const char16_t* UnitWord(bool english, int digit, TGender gender)
 {
     if (english) return T::EnUnits[digit - 1];
-    if (digit <= 2) {
-        const QString g = AnsiUpperCase(gender);
-        if (g == u"Ж") return T::RuUnitsFeminine[digit - 1];
-        if (g == u"С") return T::RuUnitsNeuter[digit - 1];
-    }
+    if (digit <= 2 && gender == TGender::Feminine) return T::RuUnitsFeminine[digit - 1];
+    if (digit <= 2 && gender == TGender::Neuter) return T::RuUnitsNeuter[digit - 1];
     return T::RuUnits[digit - 1];
 }
 
-// Writes the words of the digits in front of the text, from the last digit to the first.
-// Returns whether a number word was written.
-bool WriteWords(const QString& digits, bool english, const QString& gender, QString& result)
+// The words are gathered as views of the tables, last first, and joined once: an amount is
+// written without a text made for every word.
+class TWordPieces {
+public:
+    void Push(const char16_t* text) { items_[count_++] = QStringView(text); }
+    bool Empty() const { return count_ == 0; }
+    void AppendTo(QString& out) const
+    {
+        for (int i = count_ - 1; i >= 0; --i) out += items_[i];
+    }
+    qsizetype Size() const
+    {
+        qsizetype n = 0;
+        for (int i = 0; i < count_; ++i) n += items_[i].size();
+        return n;
+    }
+
+private:
+    // Each digit of the at most 19 of a 64-bit amount gives at most six pieces.
+    QStringView items_[19 * 6];
+    int count_ = 0;
+};
+
+// The words of the digits from the last digit to the first, each followed by one blank.
+void WriteWords(QStringView digits, bool english, TGender gender, TWordPieces& out)
 {
-    QString pendingGroup;
-    QString pendingAnd;
+    static constexpr char16_t kBlank[] = u" ";
+    const char16_t* pendingGroup = nullptr;
+    const char16_t* pendingAnd = nullptr;
     int lastWritten = 0;
-    bool wrote = false;
     const int n = static_cast<int>(digits.size());
     int p = 1;
     while (p <= n) {
         const int at = n - p;
-        const QChar c = digits[at];
-        const int d = c.isDigit() ? c.digitValue() : 0;
+        const char16_t c = digits[at].unicode();
+        const int d = (c >= u'0' && c <= u'9') ? c - u'0' : 0;
         int consumed = 1;
-        QString word;
+        const char16_t* word = nullptr;
+        const char16_t* wordTail = nullptr;  // " hundred" after an English units word
         switch (p % 3) {
         case 1: {
             const bool teen = at > 0 && digits[at - 1] == u'1' && d != 0;
-            const char16_t* groupGender = nullptr;
+            TGender governing = gender;
             if (p >= 4) {
-                const int g = p >= 13 ? 3 : (p - 4) / 3;
-                const T::GroupWord& group = T::Groups[g];
-                if (english) {
-                    pendingGroup = W(group.English);
-                } else {
-                    const int form = (teen || d == 0 || d >= 5) ? 2 : (d == 1 ? 0 : 1);
-                    pendingGroup = W(group.Forms[form]);
-                }
-                groupGender = group.Gender;
+                const T::GroupWord& group = T::Groups[p >= 13 ? 3 : (p - 4) / 3];
+                const int form = (teen || d == 0 || d >= 5) ? 2 : (d == 1 ? 0 : 1);
+                pendingGroup = english ? group.English : group.Forms[form];
+                governing = group.Gender[0] == u'ж' ? TGender::Feminine : TGender::Masculine;
             }
             if (teen) {
-                word = W(english ? T::EnTeens[d - 1] : T::RuTeens[d - 1]);
+                word = english ? T::EnTeens[d - 1] : T::RuTeens[d - 1];
                 consumed = 2;
             } else if (d != 0) {
-                word = W(UnitWord(english, d, groupGender ? W(groupGender) : gender));
+                word = UnitWord(english, d, governing);
             }
             break;
         }
         case 2:
-            if (d != 0) word = W(english ? T::EnTens[d - 1] : T::RuTens[d - 1]);
+            if (d != 0) word = english ? T::EnTens[d - 1] : T::RuTens[d - 1];
             break;
         default:
-            if (d != 0) word = english ? W(T::EnUnits[d - 1]) + W(T::EnHundred) : W(T::RuHundreds[d - 1]);
+            if (d != 0) {
+                word = english ? T::EnUnits[d - 1] : T::RuHundreds[d - 1];
+                if (english) wordTail = T::EnHundred;
+            }
             break;
         }
         if (d != 0) {
-            QString piece = word + u' ';
-            if (!pendingGroup.isEmpty()) piece += pendingGroup + u' ';
-            piece += pendingAnd;
-            result.prepend(piece);
-            pendingGroup.clear();
-            pendingAnd.clear();
+            if (pendingAnd) out.Push(pendingAnd);
+            if (pendingGroup) {
+                out.Push(kBlank);
+                out.Push(pendingGroup);
+            }
+            out.Push(kBlank);
+            if (wordTail) out.Push(wordTail);
+            out.Push(word);
+            pendingGroup = nullptr;
+            pendingAnd = nullptr;
             lastWritten = p % 3 != 0 ? p : 0;
-            wrote = true;
         }
         p += consumed;
         if (english) {
-            if (p % 3 == 0 && pendingAnd.isEmpty() && lastWritten > 0) pendingAnd = W(T::EnAnd);
+            if (p % 3 == 0 && !pendingAnd && lastWritten > 0) pendingAnd = T::EnAnd;
             if (p % 3 == 1 && lastWritten > 3) {
                 lastWritten = 0;
-                pendingAnd.clear();
+                pendingAnd = nullptr;
             }
         }
     }
-    return wrote;
 }
 
 QString UpperFirst(QString text)
@@ -176,35 +233,49 @@ QString Propis(Currency amount, const QString& tail, bool capitalize, int flags,
 
     const QString code = IsBlankText(currency) ? params.Currency : currency;
     QString genderLetter = gender;
-    if (IsBlankText(genderLetter) && !noTail && !english && code != W(T::DefaultCurrency))
+    if (IsBlankText(genderLetter) && !noTail && !english && code != QStringView(T::DefaultCurrency))
         genderLetter = GetValName(code, 99);
 
-    QString result;
-    if (!noTail) {
-        if (tail == u"0") {
-            result = GetValName(code, KindOf(english ? T::EnUnitKinds : T::RuUnitKinds, parts.Whole));
-            if (whole) {
-                result += exact;
-            } else {
-                result += u' ' + parts.Kopecks + u' ' +
-                          GetValName(code, KindOf(english ? T::EnFractionKinds : T::RuFractionKinds,
-                                                  parts.KopecksNumber));
-            }
-        } else {
-            result = tail;
-        }
-    }
+    TWordPieces words;
+    WriteWords(parts.Integer(), english, GenderOf(genderLetter), words);
 
-    if (!WriteWords(parts.Integer, english, genderLetter, result))
-        result.prepend(english ? W(T::EnZero) : W(T::RuZero) + u' ');
-    if (parts.Negative) result.prepend(english ? W(T::EnMinus) : W(T::RuMinus) + u' ');
+    QString unit;
+    QString fraction;
+    const bool currencyTail = !noTail && tail == u"0";
+    if (currencyTail) {
+        unit = GetValName(code, KindOf(english ? T::EnUnitKinds : T::RuUnitKinds, parts.Whole));
+        if (!whole)
+            fraction = GetValName(code, KindOf(english ? T::EnFractionKinds : T::RuFractionKinds, parts.KopecksNumber));
+    }
+    QString result;
+    result.reserve(words.Size() + unit.size() + fraction.size() + exact.size() + tail.size() + 16);
+    if (parts.Negative) result += english ? QStringView(T::EnMinus) : QStringView(T::RuMinus);
+    if (parts.Negative && !english) result += u' ';
+    if (words.Empty()) {
+        result += english ? QStringView(T::EnZero) : QStringView(T::RuZero);
+        if (!english) result += u' ';
+    }
+    words.AppendTo(result);
+    if (currencyTail) {
+        result += unit;
+        if (whole) {
+            result += exact;
+        } else {
+            result += u' ';
+            result += parts.Kopecks();
+            result += u' ';
+            result += fraction;
+        }
+    } else if (!noTail) {
+        result += tail;
+    }
     return capitalize ? UpperFirst(result) : result;
 }
 
 QString SumRubKop(Currency amount, int flags, const QString& currency)
 {
     const TAmountParts parts = SplitAmount(amount);
-    const QString digits = parts.Negative ? u'-' + parts.Integer : parts.Integer;
+    const QString digits = (parts.Negative ? QStringLiteral("-") : QString()) + parts.Integer().toString();
     if (flags & pfWordsOnly) return digits;
     const TPropisParams params = ReadPropisParams();
     const bool english = (flags & pfEnglish) != 0;
@@ -214,7 +285,7 @@ QString SumRubKop(Currency amount, int flags, const QString& currency)
     } else if ((flags & pfExact) && parts.KopecksNumber == 0) {
         kopecks = u' ' + (english ? params.Even : W(T::RuExact));
     } else {
-        kopecks = u' ' + parts.Kopecks + u' ' +
+        kopecks = u' ' + parts.Kopecks().toString() + u' ' +
                   GetValName(code, KindOf(english ? T::EnFractionKinds : T::RuFractionKinds, parts.KopecksNumber));
     }
     return digits + u' ' + GetValName(code, KindOf(english ? T::EnUnitKinds : T::RuUnitKinds, parts.Whole)) +
