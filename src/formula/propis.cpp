@@ -11,6 +11,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -112,7 +113,7 @@ TGender GenderOf(const QString& letter)
     return TGender::Masculine;
 }
 
-const char16_t* UnitWord(bool english, int digit, TGender gender)
+QStringView UnitWord(bool english, int digit, TGender gender)
 {
     if (english) return T::EnUnits[digit - 1];
     if (digit <= 2 && gender == TGender::Feminine) return T::RuUnitsFeminine[digit - 1];
@@ -124,31 +125,37 @@ const char16_t* UnitWord(bool english, int digit, TGender gender)
 // written without a text made for every word.
 class TWordPieces {
 public:
-    void Push(const char16_t* text) { items_[count_++] = QStringView(text); }
+    void Push(QStringView text)
+    {
+        items_[count_++] = text;
+        size_ += text.size();
+    }
     bool Empty() const { return count_ == 0; }
     void AppendTo(QString& out) const
     {
-        for (int i = count_ - 1; i >= 0; --i) out += items_[i];
+        const qsizetype at = out.size();
+        out.resize(at + size_);
+        QChar* to = out.data() + at;
+        for (int i = count_ - 1; i >= 0; --i) {
+            std::copy(items_[i].begin(), items_[i].end(), to);
+            to += items_[i].size();
+        }
     }
-    qsizetype Size() const
-    {
-        qsizetype n = 0;
-        for (int i = 0; i < count_; ++i) n += items_[i].size();
-        return n;
-    }
+    qsizetype Size() const { return size_; }
 
 private:
     // Each digit of the at most 19 of a 64-bit amount gives at most six pieces.
     QStringView items_[19 * 6];
     int count_ = 0;
+    qsizetype size_ = 0;
 };
 
 // The words of the digits from the last digit to the first, each followed by one blank.
 void WriteWords(QStringView digits, bool english, TGender gender, TWordPieces& out)
 {
-    static constexpr char16_t kBlank[] = u" ";
-    const char16_t* pendingGroup = nullptr;
-    const char16_t* pendingAnd = nullptr;
+    constexpr QStringView kBlank = u" ";
+    QStringView pendingGroup;
+    QStringView pendingAnd;
     int lastWritten = 0;
     const int n = static_cast<int>(digits.size());
     int p = 1;
@@ -157,8 +164,8 @@ void WriteWords(QStringView digits, bool english, TGender gender, TWordPieces& o
         const char16_t c = digits[at].unicode();
         const int d = (c >= u'0' && c <= u'9') ? c - u'0' : 0;
         int consumed = 1;
-        const char16_t* word = nullptr;
-        const char16_t* wordTail = nullptr;  // " hundred" after an English units word
+        QStringView word;
+        QStringView wordTail;  // " hundred" after an English units word
         switch (p % 3) {
         case 1: {
             const bool teen = at > 0 && digits[at - 1] == u'1' && d != 0;
@@ -188,24 +195,24 @@ void WriteWords(QStringView digits, bool english, TGender gender, TWordPieces& o
             break;
         }
         if (d != 0) {
-            if (pendingAnd) out.Push(pendingAnd);
-            if (pendingGroup) {
+            if (!pendingAnd.isEmpty()) out.Push(pendingAnd);
+            if (!pendingGroup.isEmpty()) {
                 out.Push(kBlank);
                 out.Push(pendingGroup);
             }
             out.Push(kBlank);
-            if (wordTail) out.Push(wordTail);
+            if (!wordTail.isEmpty()) out.Push(wordTail);
             out.Push(word);
-            pendingGroup = nullptr;
-            pendingAnd = nullptr;
+            pendingGroup = {};
+            pendingAnd = {};
             lastWritten = p % 3 != 0 ? p : 0;
         }
         p += consumed;
         if (english) {
-            if (p % 3 == 0 && !pendingAnd && lastWritten > 0) pendingAnd = T::EnAnd;
+            if (p % 3 == 0 && pendingAnd.isEmpty() && lastWritten > 0) pendingAnd = T::EnAnd;
             if (p % 3 == 1 && lastWritten > 3) {
                 lastWritten = 0;
-                pendingAnd = nullptr;
+                pendingAnd = {};
             }
         }
     }

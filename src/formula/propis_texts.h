@@ -1,34 +1,36 @@
 #pragma once
 // The number words, group words and messages of amounts and dates in words, in one place.
 
+#include <QStringView>
+
 namespace PropisText {
 
-inline constexpr const char16_t* RuUnits[] = {u"один", u"два", u"три", u"четыре", u"пять",
+inline constexpr QStringView RuUnits[] = {u"один", u"два", u"три", u"четыре", u"пять",
                                               u"шесть", u"семь", u"восемь", u"девять"};
-inline constexpr const char16_t* RuUnitsFeminine[] = {u"одна", u"две"};
-inline constexpr const char16_t* RuUnitsNeuter[] = {u"одно", u"два"};
-inline constexpr const char16_t* RuTeens[] = {u"одиннадцать", u"двенадцать", u"тринадцать",
+inline constexpr QStringView RuUnitsFeminine[] = {u"одна", u"две"};
+inline constexpr QStringView RuUnitsNeuter[] = {u"одно", u"два"};
+inline constexpr QStringView RuTeens[] = {u"одиннадцать", u"двенадцать", u"тринадцать",
                                               u"четырнадцать", u"пятнадцать", u"шестнадцать",
                                               u"семнадцать", u"восемнадцать", u"девятнадцать"};
-inline constexpr const char16_t* RuTens[] = {u"десять", u"двадцать", u"тридцать",
+inline constexpr QStringView RuTens[] = {u"десять", u"двадцать", u"тридцать",
                                              u"сорок", u"пятьдесят", u"шестьдесят",
                                              u"семьдесят", u"восемьдесят", u"девяносто"};
-inline constexpr const char16_t* RuHundreds[] = {u"сто", u"двести", u"триста",
+inline constexpr QStringView RuHundreds[] = {u"сто", u"двести", u"триста",
                                                  u"четыреста", u"пятьсот", u"шестьсот",
                                                  u"семьсот", u"восемьсот", u"девятьсот"};
-inline constexpr const char16_t* EnUnits[] = {u"one", u"two", u"three", u"four", u"five",
+inline constexpr QStringView EnUnits[] = {u"one", u"two", u"three", u"four", u"five",
                                               u"six", u"seven", u"eight", u"nine"};
-inline constexpr const char16_t* EnTeens[] = {u"eleven", u"twelve", u"thirteen",
+inline constexpr QStringView EnTeens[] = {u"eleven", u"twelve", u"thirteen",
                                               u"fourteen", u"fifteen", u"sixteen",
                                               u"seventeen", u"eighteen", u"nineteen"};
-inline constexpr const char16_t* EnTens[] = {u"ten", u"twenty", u"thirty", u"forty", u"fifty",
+inline constexpr QStringView EnTens[] = {u"ten", u"twenty", u"thirty", u"forty", u"fifty",
                                              u"sixty", u"seventy", u"eighty", u"ninety"};
 
 // Thousands, millions, milliards, trillions (every higher group too).
 struct GroupWord {
-    const char16_t* Forms[3];  // counts ending in 1; in 2 to 4; all others
-    const char16_t* Gender;
-    const char16_t* English;
+    QStringView Forms[3];  // counts ending in 1; in 2 to 4; all others
+    QStringView Gender;
+    QStringView English;
 };
 inline constexpr GroupWord Groups[] = {
     {{u"тысяча", u"тысячи", u"тысяч"}, u"ж", u"thousand"},
@@ -42,8 +44,8 @@ inline constexpr char16_t RuExact[] = u"ровно";
 inline constexpr char16_t RuMinus[] = u"минус";
 inline constexpr char16_t EnZero[] = u"zero ";
 inline constexpr char16_t EnMinus[] = u"minus ";
-inline constexpr char16_t EnAnd[] = u"and ";
-inline constexpr char16_t EnHundred[] = u" hundred";
+inline constexpr QStringView EnAnd = u"and ";
+inline constexpr QStringView EnHundred = u" hundred";
 
 inline constexpr char16_t DefaultCurrency[] = u"РУБ";
 inline constexpr char16_t RuUnitKinds[] = u"2;4;6";
