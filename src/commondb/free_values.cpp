@@ -109,13 +109,13 @@ void StoreFound(TDataSet& dataSet, Set set)
     dataSet.EnableControls();
 }
 
-// SPR_DOK's description; raises the table line with 10010 when the manager has none.
-void SprDokInfo(TTblInfo& info)
+// SPR_DOK's description; false when the table manager has none.
+bool SprDokInfo(TTblInfo& info)
 {
     const QString alias = Text(kSprDok);
-    if (!GetTblMan()->FindItem(alias))
-        throw Exception(FormatTblString(TblMsg::TableLine, {alias}) + IntToStr(TblMsg::NoTableAlias));
+    if (!GetTblMan()->FindItem(alias)) return false;
     ReadInfo(alias, info);
+    return true;
 }
 
 QString FormattedDate(TDateTime date, const char* format) { return FormatDateTime(QLatin1String(format), date); }
@@ -208,9 +208,9 @@ void FindFreeCode(TDataSet& dataSet, const QString& tableAlias, int fieldIndex)
 
 QString SprDokValue(qint32 docType, const QString& column)
 {
-    TTblInfo info;
-    SprDokInfo(info);
     try {
+        TTblInfo info;
+        if (!SprDokInfo(info)) return QString();
         TQuery q;
         q.DatabaseName = info.Database;
         q.SQL << QStringLiteral("SELECT ") + ColumnOf(info, column) + QStringLiteral(" FROM ") + TableOf(info) +
@@ -229,9 +229,8 @@ bool IsMoviesFormat(qint32 docType) { return SprDokValue(docType, QStringLiteral
 qint32 SprDokTypeOfForm(const QString& tfAlias)
 {
     try {
-        if (!GetTblMan()->FindItem(Text(kSprDok))) return 0;
         TTblInfo info;
-        SprDokInfo(info);
+        if (!SprDokInfo(info)) return 0;
         TQuery q;
         q.DatabaseName = info.Database;
         q.SQL << QStringLiteral("SELECT ") + ColumnOf(info, QStringLiteral("TIP")) + QStringLiteral(" FROM ") +

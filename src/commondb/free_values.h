@@ -32,8 +32,8 @@ qint32 FreeValueOf(const QString& tableAlias, const QString& fieldName);
 QString FreeCodeOf(const QString& tableAlias, const QString& fieldName);
 
 // The text of a column of SPR_DOK in the row of the document type; "" when there is no such
-// row or the query fails. The column must be a field of SPR_DOK's description; without the
-// table SPR_DOK raises its table line with 10010.
+// row, without SPR_DOK or when the query fails. The column must be a field of SPR_DOK's
+// description.
 QString SprDokValue(qint32 docType, const QString& column);
 bool IsMoviesFormat(qint32 docType);
 // The type of the table form from SPR_DOK (TIP of the row whose NAME_R is the alias); 0 when
