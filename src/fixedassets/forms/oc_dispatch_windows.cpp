@@ -1,6 +1,12 @@
 #include "fixedassets/forms/oc_dispatch_windows.h"
 
 #include "accounting/forms/tek_per.h"
+#include "admin/adm_startup.h"
+#include "admin/admin_messages.h"
+#include "admin/audit_log.h"
+#include "common/app_exception.h"
+#include "common/prompts.h"
+#include "configdb/forms/db_admin_form.h"
 #include "common/forms/about_form.h"
 #include "common/forms/control_utils.h"
 #include "common/main_window.h"
@@ -49,6 +55,17 @@ void InstallOCDispatchWindows()
         ShowOCConfig();
         return true;
     });
+    SetOCTarget(TOCTarget::DBAdmin, [](const TOCTargetArgs&) {
+        // The right is checked here, not only by the menu.
+        if (!IsAdminMode()) {
+            GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), QString::fromUtf16(AdmText::AccessDenied), mbOK,
+                                 mrOk);
+            return false;
+        }
+        ShowDBAdmin(true, QString());
+        return true;
+    });
+    AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     SetOCTarget(TOCTarget::About, [](const TOCTargetArgs&) {
         ShowAbout(QString(), QString(), MainWindowTexts().VersionText, MainWindowWidget());
         return true;
