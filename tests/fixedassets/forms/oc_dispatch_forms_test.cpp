@@ -4,8 +4,11 @@
 
 #include "accounting/forms/tek_per.h"
 #include "accounting/param_source_fixture.h"
+#include "admin/adm_user.h"
+#include "admin/desc_user.h"
 #include "common/command_services.h"
 #include "common/forms/about_form.h"
+#include "configdb/forms/db_admin_form.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
 #include "fixedassets/main_window_texts.h"
@@ -119,6 +122,26 @@ TEST_P(OCDispatchFormsTest, TheAboutCommandShowsTheVersionAndAReadOnlyItemCannot
     RunModuleCommand(OCCommandText(TOCCommandId::AmortRun), QStringLiteral("Полный доступ"));
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// "Менеджер БД" opens the database administrator's dialog for an administrator only.
+TEST_P(OCDispatchFormsTest, TheDatabaseManagerIsForAnAdministratorOnly)
+{
+    int dialogs = 0;
+    OnModal([&](QWidget* w) {
+        if (qobject_cast<TDBForm*>(w)) ++dialogs;
+        w->close();
+    });
+    const int kind = GetAdmUser().CurrentUser.Kind;
+    GetAdmUser().CurrentUser.Kind = kUserOrdinary;
+    prompts.Answer(mrOk, QStringLiteral("Отказано в доступе"));
+    RunModuleCommand(OCCommandText(TOCCommandId::DBManager), QStringLiteral("Полный доступ"));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(prompts.AllAnswered());
+    GetAdmUser().CurrentUser.Kind = kUserAdministrator;
+    RunModuleCommand(OCCommandText(TOCCommandId::DBManager), QStringLiteral("Полный доступ"));
+    EXPECT_EQ(dialogs, 1);
+    GetAdmUser().CurrentUser.Kind = kind;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, OCDispatchFormsTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
