@@ -2,10 +2,6 @@
 
 #include "accounting/forms/tek_per.h"
 #include "admin/adm_startup.h"
-#include "admin/admin_messages.h"
-#include "admin/audit_log.h"
-#include "common/app_exception.h"
-#include "common/prompts.h"
 #include "configdb/forms/db_admin_form.h"
 #include "common/forms/about_form.h"
 #include "common/forms/control_utils.h"
@@ -55,13 +51,8 @@ void InstallOCDispatchWindows()
         ShowOCConfig();
         return true;
     });
+    // The dispatcher lets only an administrator reach the target.
     SetOCTarget(TOCTarget::DBAdmin, [](const TOCTargetArgs&) {
-        // The right is checked here, not only by the menu.
-        if (!IsAdminMode()) {
-            GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), QString::fromUtf16(AdmText::AccessDenied), mbOK,
-                                 mrOk);
-            return false;
-        }
         ShowDBAdmin(true, QString());
         return true;
     });

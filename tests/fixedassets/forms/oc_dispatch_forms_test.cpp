@@ -4,8 +4,6 @@
 
 #include "accounting/forms/tek_per.h"
 #include "accounting/param_source_fixture.h"
-#include "admin/adm_user.h"
-#include "admin/desc_user.h"
 #include "common/command_services.h"
 #include "common/forms/about_form.h"
 #include "configdb/forms/db_admin_form.h"
@@ -132,16 +130,17 @@ TEST_P(OCDispatchFormsTest, TheDatabaseManagerIsForAnAdministratorOnly)
         if (qobject_cast<TDBForm*>(w)) ++dialogs;
         w->close();
     });
-    const int kind = GetAdmUser().CurrentUser.Kind;
-    GetAdmUser().CurrentUser.Kind = kUserOrdinary;
-    prompts.Answer(mrOk, QStringLiteral("Отказано в доступе"));
+    user.admin = false;
+    prompts.Answer(mrOk, QStringLiteral("администратору"));
     RunModuleCommand(OCCommandText(TOCCommandId::DBManager), QStringLiteral("Полный доступ"));
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(prompts.AllAnswered());
-    GetAdmUser().CurrentUser.Kind = kUserAdministrator;
+    user.admin = true;
+    // The fixture's installation has no table-types store to list the aliases from.
+    prompts.Answer(mrOk, QStringLiteral("описаниями типов таблиц"));
     RunModuleCommand(OCCommandText(TOCCommandId::DBManager), QStringLiteral("Полный доступ"));
     EXPECT_EQ(dialogs, 1);
-    GetAdmUser().CurrentUser.Kind = kind;
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, OCDispatchFormsTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
