@@ -717,6 +717,11 @@ void InstallLogonCallbacks()
     c.PathFile = [] { return PathFileName(); };
     c.LoggedOn = [] { return GetAdmUser().LoggedOn; };
     c.ShowDBAdmin = [](const QString& alias) {
+        // Only a logged-on administrator (his password checked at the logon) repairs a connection.
+        if (!IsAdminMode()) {
+            GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), QString::fromUtf16(AdmText::AccessDenied), mbOK, mrOk);
+            return;
+        }
         if (AdmStartUpHooks().ShowDBAdmin) AdmStartUpHooks().ShowDBAdmin(alias);
     };
     c.Terminate = [] { Terminate(); };

@@ -1,6 +1,8 @@
 #include "fixedassets/forms/oc_dispatch_windows.h"
 
 #include "accounting/forms/tek_per.h"
+#include "admin/adm_startup.h"
+#include "configdb/forms/db_admin_form.h"
 #include "common/forms/about_form.h"
 #include "common/forms/control_utils.h"
 #include "common/main_window.h"
@@ -49,6 +51,12 @@ void InstallOCDispatchWindows()
         ShowOCConfig();
         return true;
     });
+    // The dispatcher lets only an administrator reach the target.
+    SetOCTarget(TOCTarget::DBAdmin, [](const TOCTargetArgs&) {
+        ShowDBAdmin(true, QString());
+        return true;
+    });
+    AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     SetOCTarget(TOCTarget::About, [](const TOCTargetArgs&) {
         ShowAbout(QString(), QString(), MainWindowTexts().VersionText, MainWindowWidget());
         return true;

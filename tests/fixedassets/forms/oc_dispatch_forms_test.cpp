@@ -6,6 +6,7 @@
 #include "accounting/param_source_fixture.h"
 #include "common/command_services.h"
 #include "common/forms/about_form.h"
+#include "configdb/forms/db_admin_form.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
 #include "fixedassets/main_window_texts.h"
@@ -118,6 +119,27 @@ TEST_P(OCDispatchFormsTest, TheAboutCommandShowsTheVersionAndAReadOnlyItemCannot
     EXPECT_EQ(runs, 0);
     RunModuleCommand(OCCommandText(TOCCommandId::AmortRun), QStringLiteral("Полный доступ"));
     EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// "Менеджер БД" opens the database administrator's dialog for an administrator only.
+TEST_P(OCDispatchFormsTest, TheDatabaseManagerIsForAnAdministratorOnly)
+{
+    int dialogs = 0;
+    OnModal([&](QWidget* w) {
+        if (qobject_cast<TDBForm*>(w)) ++dialogs;
+        w->close();
+    });
+    user.admin = false;
+    prompts.Answer(mrOk, QStringLiteral("администратору"));
+    RunModuleCommand(OCCommandText(TOCCommandId::DBManager), QStringLiteral("Полный доступ"));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(prompts.AllAnswered());
+    user.admin = true;
+    // The fixture's installation has no table-types store to list the aliases from.
+    prompts.Answer(mrOk, QStringLiteral("описаниями типов таблиц"));
+    RunModuleCommand(OCCommandText(TOCCommandId::DBManager), QStringLiteral("Полный доступ"));
+    EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
