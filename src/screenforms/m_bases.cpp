@@ -442,5 +442,61 @@ void TMBases::SaveStoredGroup(const TMGroup& group)
     store.ClosePart(part);
 }
 
+void TMasObRee::LoadStored(TMBases& bases)
+{
+    TConfigBase store;
+    if (!OpenForReading(store, bases.StoreName())) return;
+    QString name;
+    TConfigBaseFindRec rec;
+    if (const int groups = store.OpenPart(0, kGroupsPart, false); groups > 0) {
+        for (bool found = store.FindFirst(groups, name, rec); found; found = store.FindNext(groups, name, rec)) {
+            if (!rec.isCollection) continue;
+            const int coll = store.OpenCollection(groups, name, false);
+            if (coll <= 0) continue;
+            QString code = Str(store, coll, pgCode);
+            if (code.isEmpty()) code = name;
+            if (!FindGroup(code)) AddGroup(new TMGroup(code, Str(store, coll, pgDescription)));
+            store.CloseCollection(coll);
+        }
+        store.ClosePart(groups);
+    }
+    const int mesta = store.OpenPart(0, kMestaPart, false);
+    if (mesta <= 0) return;
+    rec = {};
+    for (bool found = store.FindFirst(mesta, name, rec); found; found = store.FindNext(mesta, name, rec)) {
+        if (!rec.isCollection) continue;
+        const int coll = store.OpenCollection(mesta, name, false);
+        if (coll <= 0) continue;
+        TMesto* stored = ReadPlace(store, coll, name, 1, false);
+        store.CloseCollection(coll);
+        TMesto* place = FindMesto(name.contains(u'@') ? name : name + u'@' + name);
+        if (!place) {
+            AddMesto(stored);
+            continue;
+        }
+        place->Caption = stored->Caption;
+        place->Flags = stored->Flags;
+        place->TableType = stored->TableType;
+        if (stored->BaseName != place->BaseName) {
+            if (const TMBase* base = bases.FindBase(stored->BaseName)) {
+                place->Value = TMValue();
+                place->Value.ChangeType(base->ValueType);
+                place->Valid = base->Valid;
+                place->Spr = base->Spr;
+                place->Alt = base->Alt;
+                place->Init = base->Init;
+                place->BaseName = stored->BaseName;
+            }
+        }
+        place->FieldName = stored->FieldName;
+        place->FormulaName = stored->FormulaName;
+        place->VerFrom = stored->VerFrom;
+        place->VerTo = stored->VerTo;
+        place->History = stored->History;
+        stored->Release();
+    }
+    store.ClosePart(mesta);
+}
+
 TMBases& GetMBases() { return Bases().Get(); }
 TMBases* SetMBases(TMBases* bases) { return Bases().Set(bases); }

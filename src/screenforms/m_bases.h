@@ -94,3 +94,14 @@ void FreeMBase(TMBase* base);
 TMBases& GetMBases();
 // Installs another list (not owned); null restores the program's own.
 TMBases* SetMBases(TMBases* bases);
+
+#include "tableforms/mas_ob.h"
+
+// The standard register of places: the program's own places, with the definitions of
+// MASOB.DAT laid over them by LoadStored.
+class TMasObRee : public TMasOb {
+public:
+    // Adds the stored groups (codes it has already are skipped) and places: a stored place
+    // of a name the register has redefines it, any other is added with `Stored` 1.
+    void LoadStored(TMBases& bases = GetMBases());
+};

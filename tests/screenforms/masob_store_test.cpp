@@ -260,4 +260,57 @@ TEST_F(MasobStore, PlacesAndGroupsAreStoredReadAndDeleted)
     EXPECT_TRUE(prompts.texts.isEmpty());
 }
 
+TEST_F(MasobStore, StoredDefinitionsRedefineTheRegistersPlacesAndAddTheirOwn)
+{
+    MakeStore();
+    TMBases bases(path);
+    TMBases* previous = SetMBases(&bases);
+    auto* base = new TMBase;
+    base->Name = QStringLiteral("PLDATE");
+    base->ValueType = vtDate;
+    base->Valid = new TMValid(QStringLiteral("CheckDate"), QStringLiteral("M"));
+    ASSERT_TRUE(bases.AddBase(base));
+    const auto makePlace = [](const QString& baseName, const QString& name, const QString& caption, int flags) {
+        return new TMesto(TMName(baseName, name, QStringLiteral("F_") + name, caption, QStringLiteral("DOC"),
+                                 QStringLiteral("TT"), QString()),
+                          0, flags);
+    };
+    TMesto* redefined = makePlace(QStringLiteral("PLDATE"), QStringLiteral("DAT"), QStringLiteral("Дата"), 2);
+    bases.SaveStoredMesto(*redefined);
+    redefined->Release();
+    TMesto* own = makePlace(QStringLiteral("PLTEXT"), QStringLiteral("NEW"), QStringLiteral("Новое"), 0);
+    bases.SaveStoredMesto(*own);
+    own->Release();
+    bases.SaveStoredGroup(TMGroup(QStringLiteral("DOC"), QStringLiteral("Из файла")));
+    bases.SaveStoredGroup(TMGroup(QStringLiteral("EXT"), QStringLiteral("Внешняя")));
+
+    TMasObRee ree;
+    ree.AddGroup(new TMGroup(QStringLiteral("DOC"), QStringLiteral("Своя")));
+    TMesto* builtIn = new TMesto(TMName(QStringLiteral("PLTEXT"), QStringLiteral("DAT"), QStringLiteral("OLD"),
+                                        QStringLiteral("Старое"), QStringLiteral("DOC"), QString(), QString()),
+                                 0, 0);
+    builtIn->Value = TMValue(QStringLiteral("x"));
+    ree.AddMesto(builtIn);
+    ree.LoadStored(bases);
+    SetMBases(previous);
+
+    EXPECT_EQ(ree.FindGroup(QStringLiteral("DOC"))->Description, QStringLiteral("Своя"));
+    EXPECT_EQ(ree.FindGroup(QStringLiteral("EXT"))->Description, QStringLiteral("Внешняя"));
+    TMesto* dat = ree.FindMesto(QStringLiteral("doc@dat"));
+    ASSERT_EQ(dat, builtIn);
+    EXPECT_EQ(dat->Caption, QStringLiteral("Дата"));
+    EXPECT_EQ(dat->FieldName, QStringLiteral("F_DAT"));
+    EXPECT_EQ(dat->Flags, 2);
+    EXPECT_EQ(dat->TableType, QStringLiteral("TT"));
+    EXPECT_EQ(dat->BaseName, QStringLiteral("PLDATE"));
+    EXPECT_EQ(dat->Value.Type(), vtDate);
+    ASSERT_TRUE(dat->Valid);
+    EXPECT_EQ(dat->Valid->Proc, QStringLiteral("CheckDate"));
+    EXPECT_EQ(dat->Stored, 0);
+    TMesto* added = ree.FindMesto(QStringLiteral("DOC@NEW"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->Stored, 1);
+    EXPECT_EQ(added->Caption, QStringLiteral("Новое"));
+}
+
 }  // namespace
