@@ -1,11 +1,14 @@
 #pragma once
-// The base places and the store of places MASOB.DAT as the places reach them. Until the
-// store is read, there are no base places and nothing is stored: every look-up answers none
-// and saving keeps the place in its array only.
+// The base places and the store of places MASOB.DAT. The program's list of base places reads
+// the store once, on first use; the places, the array and its editor read and write stored
+// places and groups through it. Reading never creates the store.
 
 #include "common/value_type.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <map>
 
 class TMesto;
 class TMGroup;
@@ -14,31 +17,91 @@ class TMSpr;
 class TMShiftSpr;
 class TMInit;
 class TWizCtlInfo;
+class TCustomConfigBase;
 
-// A base place: the value type of the places made from it, their states and their actions
-// (which it owns).
+// A base place: the value type of the places made from it, their states and their actions.
+// The list that holds a base owns its states and actions.
 struct TMBase {
+    QString Name;
+    QString Caption;
+    QString Description;
+    QString Picture;  // the picture shown for the base in lists
+    QString Category;
     TValueType ValueType = vtOther;
     TWizCtlInfo* States = nullptr;
     TMValid* Valid = nullptr;
     TMSpr* Spr = nullptr;
     TMShiftSpr* Alt = nullptr;
     TMInit* Init = nullptr;
+    QString VerFrom;
+    QString VerTo;
+    QString History;
 };
+
+// True once the list of base places was read from MASOB.DAT.
+extern bool MasobAvailable;
 
 class TMBases {
 public:
-    virtual ~TMBases() = default;
-    // The base place of the name, null when none.
+    explicit TMBases(QString storeName = QStringLiteral("MASOB.DAT"));
+    TMBases(const TMBases&) = delete;
+    TMBases& operator=(const TMBases&) = delete;
+    virtual ~TMBases();
+
+    // Reads the bases once (a failed read is not tried again): the list then stays empty.
+    void Load();
+    // The base place of the name (any case), null when none. Moves the iterator.
     virtual TMBase* FindBase(const QString& name);
-    // A new place (the caller's reference) read from the store by its full name, null when none.
-    virtual TMesto* LoadStoredMesto(const QString& fullName);
+    // The bases in the order of their lower-case names; null at the end.
+    TMBase* First();
+    TMBase* Next();
+    int Count() const { return int(bases_.size()); }
+
+    // Stores the base (offering to create the store) and files it (taking it over); false
+    // with a message when the store or its part of bases cannot be had.
+    bool AddBase(TMBase* base);
+    // Removes the base with its states from the store and from the list.
+    bool DeleteBase(const QString& name);
+
+    // The table types by index; an index out of range gives the empty text.
+    int TableTypeCount() const;
+    QString TableTypeName(int index) const;
+    QString TableTypeCaption(int index) const;
+
+    // A new place (the caller's reference) read from the store by its full name, null when
+    // none; with `withRaw` it keeps the stored collection's image.
+    virtual TMesto* LoadStoredMesto(const QString& fullName, bool withRaw = false);
     // A new group (the caller's reference) read from the store by its code, null when none.
     virtual TMGroup* LoadStoredGroup(const QString& code);
     virtual void DeleteStoredMesto(const QString& fullName);
+    virtual void DeleteStoredGroup(const QString& code);
     virtual void SaveStoredMesto(const TMesto& place);
     virtual void SaveStoredGroup(const TMGroup& group);
+
+    const QString& StoreName() const { return storeName_; }
+
+private:
+    bool ReadBase(TCustomConfigBase& store, int bases, const QString& name);
+
+    QString storeName_;
+    std::map<QString, TMBase*> bases_;  // lower-case name -> owned base
+    std::map<QString, TMBase*>::iterator pos_;
+    bool loaded_ = false;
 };
+// Frees what a base owns and the base.
+void FreeMBase(TMBase* base);
+
 TMBases& GetMBases();
-// Installs the store's own (not owned); null restores the one that answers none.
+// Installs another list (not owned); null restores the program's own.
 TMBases* SetMBases(TMBases* bases);
+
+#include "tableforms/mas_ob.h"
+
+// The standard register of places: the program's own places, with the definitions of
+// MASOB.DAT laid over them by LoadStored.
+class TMasObRee : public TMasOb {
+public:
+    // Adds the stored groups (codes it has already are skipped) and places: a stored place
+    // of a name the register has redefines it, any other is added with `Stored` 1.
+    void LoadStored(TMBases& bases = GetMBases());
+};

@@ -17,6 +17,10 @@ inline constexpr char16_t RateQuestionHead[] = u"Для новой даты ку
 inline constexpr char16_t RateQuestionTail[] = u" руб. Изменить?";
 inline constexpr char16_t Yes[] = u"Да";
 inline constexpr char16_t No[] = u"Нет";
+inline constexpr char16_t WrongValueType[] = u"Неверный тип значения!";
+inline constexpr char16_t CannotAddBase[] = u"Не добавить базовое место!";
+inline constexpr char16_t CannotOpenMasob[] = u"Не открыть файл \"MASOB.DAT\"\nНе добавить базовое место!";
+inline constexpr char16_t CannotDeletePlace[] = u"Не удалить место!";
 }  // namespace PlaceText
 
 inline QString PlaceMessage(const char16_t* text) { return QString::fromUtf16(text); }
