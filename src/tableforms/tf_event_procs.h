@@ -27,6 +27,12 @@ public:
     // without Return, "ошибка" when the run failed (the failure is reported here).
     virtual QString RunBPText(const QString& text, const QString& name, TDataSet* dataSet,
                               QObject* control, TMasOb* places);
+    // As RunBP, with the run's error raised to the caller instead of shown, so that the
+    // caller's transaction is undone.
+    virtual QString RunBPRaising(const QString& alias, TDataSet* dataSet, TMasOb* places)
+    {
+        return RunBP(alias, dataSet, nullptr, places);
+    }
 };
 TTfProcedures& GetTfProcedures();
 TTfProcedures* SetTfProcedures(TTfProcedures* procedures);

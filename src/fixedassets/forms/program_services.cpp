@@ -17,6 +17,7 @@
 #include "platform/crypto/crypto_error.h"
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/query_man.h"
+#include "scripting/bp_services.h"
 #include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
@@ -45,6 +46,8 @@ void InstallProgramServices()
     // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.
     InstallQueryLibrary();
     InstallAskParamsDialog();
+    // Business procedures run by alias from menus, table forms, tables and the engine.
+    InstallBPManServices();
     // Every formula that uses the translator table sees the user functions of TABTRAN.
     InstallTabTranIds();
     // The program maps its configuration stores through the installation's paths table.

@@ -1,0 +1,60 @@
+#include "scripting/bp_services.h"
+
+#include "common/command_services.h"
+#include "fixedassets/oc_tax_check.h"
+#include "platform/base/exception.h"
+#include "scripting/bp_man.h"
+#include "scripting/bp_prg.h"
+#include "tableforms/tf_event_procs.h"
+
+namespace {
+
+class TBPTfProcedures : public TTfProcedures {
+public:
+    QString RunBP(const QString& alias, TDataSet* dataSet, QObject* control, TMasOb* places) override
+    {
+        return BPMan().RunBP(alias, dataSet, nullptr, control, places);
+    }
+    QString RunBPText(const QString& text, const QString& name, TDataSet* dataSet, QObject* control,
+                      TMasOb* places) override
+    {
+        return BPMan().RunBPText(text, dataSet, name, nullptr, control, places);
+    }
+    QString RunBPRaising(const QString& alias, TDataSet* dataSet, TMasOb* places) override
+    {
+        return BPMan().RunBPRaising(alias, dataSet, places);
+    }
+};
+
+class TBPProcedureService : public TProcedureService {
+public:
+    void Reload() override { BPMan().Reload(); }
+    bool Find(const QString& alias, QString& text) override
+    {
+        const TBPInfo* info = BPMan().FindBP(alias);
+        if (!info) return false;
+        text = info->Text;
+        return true;
+    }
+    void RunText(const QString& text, const QString& name) override { BPMan().RunText(text, name); }
+    QString RunTextWithResult(const QString& text, const QString& name) override
+    {
+        return BPMan().RunBPText(text, nullptr, name, nullptr, nullptr, nullptr);
+    }
+};
+
+// A stored calculation of the fixed-asset engine: its error goes to the caller, whose
+// transaction of the card it undoes.
+void RunRaising(const QString& text) { BPMan().RunTextRaising(text, QString(), nullptr, nullptr); }
+
+}  // namespace
+
+void InstallBPManServices()
+{
+    static TBPTfProcedures procedures;
+    static TBPProcedureService service;
+    SetTfProcedures(&procedures);
+    SetProcedureService(&service);
+    InstallTfEventProcRunner();
+    SetBPPrgRun(RunRaising);
+}
