@@ -7,6 +7,8 @@
 #include "scripting/bp_prg.h"
 #include "tableforms/tf_event_procs.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 class TBPTfProcedures : public TTfProcedures {
@@ -43,11 +45,26 @@ public:
     }
 };
 
-// A stored calculation of the fixed-asset engine: its error goes to the caller, whose
-// transaction of the card it undoes.
-void RunRaising(const QString& text) { BPMan().RunTextRaising(text, QString(), nullptr, nullptr); }
+// The alias a one-line text calls ("Call \"alias\", ..."), empty when it calls none.
+QString CalledAlias(const QString& text)
+{
+    static const QRegularExpression call(QStringLiteral("\\bCall\\s*\\(?\\s*\"([^\"]*)\""),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = call.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
 
 }  // namespace
+
+// A stored calculation of the fixed-asset engine: its error goes to the caller, whose
+// transaction of the card it undoes. A store without the procedure leaves the card to the
+// engine alone; the miss is not looked up in the store again for every card.
+void RunStoredCalculation(const QString& text)
+{
+    const QString alias = CalledAlias(text);
+    if (!alias.isEmpty() && !BPMan().FindBP(alias)) return;
+    BPMan().RunTextRaising(text, QString(), nullptr, nullptr);
+}
 
 void InstallBPManServices()
 {
@@ -56,5 +73,5 @@ void InstallBPManServices()
     SetTfProcedures(&procedures);
     SetProcedureService(&service);
     InstallTfEventProcRunner();
-    SetBPPrgRun(RunRaising);
+    SetBPPrgRun(RunStoredCalculation);
 }

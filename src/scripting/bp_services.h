@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QString>
+
 // Makes the procedure manager the one that runs business procedures for the rest of the
 // system: table-form and table events, the menu's procedure items, the fixed-asset engine's
 // stored calculations. Installed once at start-up.
 void InstallBPManServices();
+
+// Runs a one-line text of the fixed-asset engine that calls a stored procedure, with the
+// procedure's error raised; nothing runs when the store lacks the procedure.
+void RunStoredCalculation(const QString& text);
