@@ -66,11 +66,16 @@ void RunStoredCalculation(const QString& text)
     BPMan().RunTextRaising(text, QString(), nullptr, nullptr);
 }
 
-void InstallBPManServices()
+TTfProcedures& BPManTfProcedures()
 {
     static TBPTfProcedures procedures;
+    return procedures;
+}
+
+void InstallBPManServices()
+{
     static TBPProcedureService service;
-    SetTfProcedures(&procedures);
+    SetTfProcedures(&BPManTfProcedures());
     SetProcedureService(&service);
     InstallTfEventProcRunner();
     SetBPPrgRun(RunStoredCalculation);

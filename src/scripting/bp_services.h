@@ -10,3 +10,7 @@ void InstallBPManServices();
 // Runs a one-line text of the fixed-asset engine that calls a stored procedure, with the
 // procedure's error raised; nothing runs when the store lacks the procedure.
 void RunStoredCalculation(const QString& text);
+
+// The manager as table forms and the fixed-asset engine reach it (what the installation sets).
+class TTfProcedures;
+TTfProcedures& BPManTfProcedures();
