@@ -72,11 +72,16 @@ TTfProcedures& BPManTfProcedures()
     return procedures;
 }
 
-void InstallBPManServices()
+TProcedureService& BPManProcedureService()
 {
     static TBPProcedureService service;
+    return service;
+}
+
+void InstallBPManServices()
+{
     SetTfProcedures(&BPManTfProcedures());
-    SetProcedureService(&service);
+    SetProcedureService(&BPManProcedureService());
     InstallTfEventProcRunner();
     SetBPPrgRun(RunStoredCalculation);
 }

@@ -14,3 +14,6 @@ void RunStoredCalculation(const QString& text);
 // The manager as table forms and the fixed-asset engine reach it (what the installation sets).
 class TTfProcedures;
 TTfProcedures& BPManTfProcedures();
+// The manager as the menu's procedure items reach it.
+class TProcedureService;
+TProcedureService& BPManProcedureService();
