@@ -50,19 +50,7 @@ QString TBPInfo::DisplayName() const { return IsMainBPGroup(Group) ? Name : Full
 
 void TBPInfo::Load(TConfigBase& store, const QString& displayName)
 {
-    const QString group = BPGroupOf(displayName);
-    const QString name = BPNameOf(displayName);
-    if (group.isEmpty()) {
-        TStoreNode part(store, store.OpenPart(-1, name, false), true);
-        if (!part) throw ECfgBase_NoPart(name);
-        LoadProps(store, part.Handle());
-        return;
-    }
-    TStoreNode groupPart(store, store.OpenPart(-1, group, false), true);
-    if (!groupPart) throw ECfgBase_NoPart(group);
-    TStoreNode part(store, store.OpenPart(groupPart.Handle(), name, false), true);
-    if (!part) throw ECfgBase_NoPart(name);
-    LoadProps(store, part.Handle());
+    ReadGroupedPart(store, displayName, [&](int part) { LoadProps(store, part); });
 }
 
 void TBPInfo::LoadProps(TConfigBase& store, int part)
@@ -87,21 +75,7 @@ void TBPInfo::Save(TConfigBase& store) const
     for (const TBPProp& p : kProps) store.WriteString(prop.Handle(), p.number, this->*p.field);
 }
 
-void TBPInfo::Remove(TConfigBase& store) const
-{
-    if (IsMainBPGroup(Group)) {
-        store.DeletePart(-1, Name);
-        return;
-    }
-    const int group = store.OpenPart(-1, Group, false);
-    if (group < 0) return;
-    store.DeletePart(group, Name);
-    QString entry;
-    TConfigBaseFindRec rec;
-    const bool empty = !store.FindFirst(group, entry, rec);
-    store.ClosePart(group);
-    if (empty) store.DeletePart(-1, Group);
-}
+void TBPInfo::Remove(TConfigBase& store) const { RemoveGroupedPart(store, IsMainBPGroup(Group), Group, Name); }
 
 void TBPInfo::SaveReplacing(TConfigBase& store, const QString& oldDisplayName) const
 {

@@ -57,6 +57,20 @@ void ShowRunError(const Exception& e)
     GetPrompts().Message(TMsgKind::Plain, ApplicationTitle(), e.Message(), mbOK, mrOk);
 }
 
+// Runs the program with an error the run raises shown; a failure is never told as success.
+int RunShowingErrors(BPPrg& program, const QStringList* lines)
+{
+    try {
+        return program.Run(lines);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        ShowRunError(e);
+        const auto* fe = dynamic_cast<const FuncError*>(&e);
+        return fe && fe->Line > 0 ? fe->Line : -1;
+    }
+}
+
 }  // namespace
 
 TBPMan::TBPMan() : StoreName(QStringLiteral("bp.dat")) {}
@@ -170,31 +184,14 @@ int TBPMan::RunText(const QString& text, const QString& name)
 {
     BPPrg program(text, nullptr, nullptr);
     program.Name = name;
-    try {
-        return program.Run();
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& e) {
-        ShowRunError(e);
-        // A failure is never told as success.
-        const auto* fe = dynamic_cast<const FuncError*>(&e);
-        return fe && fe->Line > 0 ? fe->Line : -1;
-    }
+    return RunShowingErrors(program, nullptr);
 }
 
 int TBPMan::RunLines(const QStringList& lines, const QString& name)
 {
     BPPrg program;
     program.Name = name;
-    try {
-        return program.Run(lines);
-    } catch (const EAbort&) {
-        throw;
-    } catch (const Exception& e) {
-        ShowRunError(e);
-        const auto* fe = dynamic_cast<const FuncError*>(&e);
-        return fe && fe->Line > 0 ? fe->Line : -1;
-    }
+    return RunShowingErrors(program, &lines);
 }
 
 TBPMan& BPMan()
