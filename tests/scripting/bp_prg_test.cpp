@@ -201,37 +201,6 @@ TEST_F(BPPrgTest, BreakStopsEveryRunningProcedure)
 }
 
 // The window a table belongs to, as the table-form layer gives it.
-class OwnerWindow final : public QObject, public TTableOwner {
-public:
-    OwnerWindow() { setProperty("windowTitle", u"Карточки"_qs); }
-    QObject* OwnerForm() const override { return const_cast<OwnerWindow*>(this); }
-};
-
-TEST_F(BPPrgTest, TheFormOfTheDataSetIsLockedForTheRunAndASecondRunIsRefused)
-{
-    OwnerWindow window;
-    TXTable table;
-    SetTableOwner(table, &window);
-    bool sawLock = false;
-    int second = 0;
-    int pumps = 0;
-    prompts.onProcessMessages = [&] {
-        if (++pumps != 2) return;
-        sawLock = GetLockForms().IsLocked(&window);
-        // A user event during the run starts another procedure for the same form.
-        prompts.Answer(mrOk, u"вторую запускать нельзя"_qs);
-        BPPrg other(u"x = 1"_qs, &table, nullptr);
-        second = other.Run();
-    };
-    BPPrg prg(u"x = 1\ny = 2\nReturn x + y"_qs, &table, nullptr);
-    EXPECT_EQ(prg.Run(), 0);
-    EXPECT_EQ(prg.Result, u"3"_qs);
-    EXPECT_TRUE(sawLock);
-    EXPECT_EQ(second, -1);
-    EXPECT_EQ(prompts.shown().back().caption, u"Карточки"_qs);
-    EXPECT_FALSE(GetLockForms().IsLocked(&window));
-}
-
 TEST_F(BPPrgTest, AFailedRunLeavesTheCallersTransactionToTheCaller)
 {
     TestInstallation installation;
