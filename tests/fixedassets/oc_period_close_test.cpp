@@ -20,9 +20,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 QT_END_NAMESPACE
 
-#include "config/config_base.h"
-#include "scripting/bp_man.h"
 #include "scripting/bp_services.h"
+#include "support/bp_store.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -275,24 +274,11 @@ TEST_P(OCPeriodCloseTest, AFailingCardRollsBackAloneAndASecondRunFinishes)
 TEST_P(OCPeriodCloseTest, AStoredProcedureThatFailsUndoesItsCardAlone)
 {
     TempFolder bpDir;
-    const QString oldStore = BPMan().StoreName;
-    BPMan().StoreName = bpDir.File(QStringLiteral("bp.dat"));
-    {
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(BPMan().StoreName));
-        store.SetSign(2, QStringLiteral("BP"));
-        TBPInfo info;
-        info.Name = QStringLiteral("OC_CLOSE_NP");
-        // The card's row is the procedure's data set: its fields are plain names.
-        info.Text = QStringLiteral("x = COD\nIf COD = 1 Then\nx = 1 / 0\nEnd");
-        info.Save(store);
-        store.Close();
-    }
-    BPMan().Reload();
+    // The card's row is the procedure's data set: its fields are plain names.
+    TestProcedureStore procs(bpDir.File(QStringLiteral("bp.dat")),
+                             {{QString(), QStringLiteral("OC_CLOSE_NP"), QStringLiteral("x = COD\nIf COD = 1 Then\nx = 1 / 0\nEnd")}});
     SetTfProcedures(&BPManTfProcedures());
     Close(false);
-    BPMan().StoreName = oldStore;
-    BPMan().List.clear();
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(Card(1).left(kStart.size()), kStart);
     EXPECT_EQ(Card(2), kClosed1);

@@ -4,10 +4,12 @@
 
 #include "oc_am_run_fixture.h"
 
-#include "config/config_base.h"
-#include "scripting/bp_man.h"
 #include "scripting/bp_services.h"
+#include "support/bp_store.h"
 #include "support/temp_folder.h"
+
+#include <list>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -35,33 +37,26 @@ protected:
         OCRunTest::SetUp();
         TClsObject::AddMethod(nullptr, S("T_Seen"), new T_Seen);
         SetBPPrgRun(RunStoredCalculation);
-        oldStore = BPMan().StoreName;
-        BPMan().StoreName = bpDir.File(S("bp.dat"));
         Seen().clear();
     }
     void TearDown() override
     {
-        BPMan().StoreName = oldStore;
-        BPMan().List.clear();
+        procs.reset();
         OCRunTest::TearDown();
     }
     void StoreCalc(const QString& text)
     {
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(BPMan().StoreName));
-        store.SetSign(2, S("BP"));
-        if (!text.isEmpty()) {
-            TBPInfo info;
-            info.Name = S("OC_CALC_NAL");
-            info.Text = text;
-            info.Save(store);
-        }
-        store.Close();
-        BPMan().Reload();
+        procs.reset();
+        TempFolder& dir = bpDirs.emplace_back();
+        if (text.isEmpty())
+            procs = std::make_unique<TestProcedureStore>(dir.File(S("bp.dat")), std::initializer_list<TestProc>{});
+        else
+            procs = std::make_unique<TestProcedureStore>(dir.File(S("bp.dat")),
+                                                         std::initializer_list<TestProc>{{QString(), S("OC_CALC_NAL"), text}});
     }
 
-    TempFolder bpDir;
-    QString oldStore;
+    std::list<TempFolder> bpDirs;
+    std::unique_ptr<TestProcedureStore> procs;
 };
 
 TEST_P(OCStoredCalcTest, TheStoredCalculationRunsPerCardAndItsErrorFailsThatCardAlone)

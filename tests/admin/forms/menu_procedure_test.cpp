@@ -6,9 +6,8 @@
 #include "admin/menu_fixture.h"
 #include "admin/menu_items.h"
 #include "common/command_services.h"
-#include "config/config_base.h"
-#include "scripting/bp_man.h"
 #include "scripting/bp_services.h"
+#include "support/bp_store.h"
 #include "support/temp_folder.h"
 
 #include <QAction>
@@ -16,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -26,25 +27,15 @@ protected:
         MenuTest::SetUp();
         SetMenuView(&qtView);
         oldService = SetProcedureService(&BPManProcedureService());
-        oldStore = BPMan().StoreName;
-        BPMan().StoreName = bpDir.File(QStringLiteral("bp.dat"));
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(BPMan().StoreName));
-        store.SetSign(2, QStringLiteral("BP"));
-        for (const auto& [name, text] : {std::pair{"Привет", "Stop \"Привет из процедуры\""},
-                                         std::pair{"Сбой", "x = 1\nx = x / 0"}}) {
-            TBPInfo info;
-            info.Group = QStringLiteral("Сервис");
-            info.Name = QString::fromUtf8(name);
-            info.Text = QString::fromUtf8(text);
-            info.Save(store);
-        }
-        store.Close();
+        procs = std::make_unique<TestProcedureStore>(
+            bpDir.File(QStringLiteral("bp.dat")),
+            std::initializer_list<TestProc>{
+                {QStringLiteral("Сервис"), QStringLiteral("Привет"), QStringLiteral("Stop \"Привет из процедуры\"")},
+                {QStringLiteral("Сервис"), QStringLiteral("Сбой"), QStringLiteral("x = 1\nx = x / 0")}});
     }
     void TearDown() override
     {
-        BPMan().StoreName = oldStore;
-        BPMan().List.clear();
+        procs.reset();
         SetProcedureService(oldService);
         MenuTest::TearDown();
     }
@@ -52,7 +43,7 @@ protected:
     TQtMenuView qtView;
     TestMainWindow main;
     TempFolder bpDir;
-    QString oldStore;
+    std::unique_ptr<TestProcedureStore> procs;
     TProcedureService* oldService = nullptr;
 };
 

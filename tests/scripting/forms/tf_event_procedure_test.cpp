@@ -2,11 +2,10 @@
 // "показ табличной формы" procedure lets the window open only on "0", and the procedure before
 // saving an old record refuses a save, which leaves the record in edit and the row unchanged.
 
-#include "config/config_base.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
-#include "scripting/bp_man.h"
 #include "scripting/bp_services.h"
+#include "support/bp_store.h"
 #include "support/temp_folder.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
@@ -18,6 +17,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,24 +29,13 @@ protected:
     {
         TfWindow::SetUp();
         if (HasFailure()) return;
-        oldStore = BPMan().StoreName;
-        BPMan().StoreName = bpDir.File(QStringLiteral("bp.dat"));
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(BPMan().StoreName));
-        store.SetSign(2, QStringLiteral("BP"));
-        const std::pair<const char*, const char*> procs[] = {
-            {"Отказ", "Return 1"},
-            {"Показ", "x = 1"},
-            {"ПередСтарой", "If SUMMA > 1000 Then\nReturn \"слишком много\"\nEnd"},
-        };
-        for (const auto& [name, text] : procs) {
-            TBPInfo info;
-            info.Name = QString::fromUtf8(name);
-            info.Text = QString::fromUtf8(text);
-            info.Save(store);
-        }
-        store.Close();
-        BPMan().Reload();
+        procs = std::make_unique<TestProcedureStore>(
+            bpDir.File(QStringLiteral("bp.dat")),
+            std::initializer_list<TestProc>{
+                {QString(), QStringLiteral("Отказ"), QStringLiteral("Return 1")},
+                {QString(), QStringLiteral("Показ"), QStringLiteral("x = 1")},
+                {QString(), QStringLiteral("ПередСтарой"),
+                 QStringLiteral("If SUMMA > 1000 Then\nReturn \"слишком много\"\nEnd")}});
         oldProcedures = SetTfProcedures(&BPManTfProcedures());
         InstallTfEventProcRunner();
     }
@@ -53,8 +43,7 @@ protected:
     {
         SetEventProcRunner({});
         SetTfProcedures(oldProcedures);
-        BPMan().StoreName = oldStore;
-        BPMan().List.clear();
+        procs.reset();
         TfWindow::TearDown();
     }
     double StoredSumma(int id)
@@ -67,7 +56,7 @@ protected:
     }
 
     TempFolder bpDir;
-    QString oldStore;
+    std::unique_ptr<TestProcedureStore> procs;
     TTfProcedures* oldProcedures = nullptr;
 };
 
