@@ -28,6 +28,8 @@
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "scripting/bp_man.h"
+#include "scripting/bp_services.h"
 #include "support/temp_folder.h"
 #include "support/test_databases.h"
 #include "tables/tbl_codes.h"
@@ -344,8 +346,27 @@ int OneSize(int cards, bool firebird)
     SetOCPeriod(&period);
     BenchDialogs dialogs;
     SetOCDialogs(&dialogs);
+    // A small stored tax calculation, run through the procedure manager for every card.
+    BPMan().StoreName = dir.File(QStringLiteral("bp.dat"));
+    {
+        TConfigBase store;
+        if (!store.Create(BPMan().StoreName)) {
+            std::fprintf(stderr, "the procedure store was not made\n");
+            return 1;
+        }
+        store.SetSign(2, QStringLiteral("BP"));
+        TBPInfo calc;
+        calc.Name = QStringLiteral("OC_CALC_NAL");
+        calc.Text = QStringLiteral("x = @Arg[1] * 0.2\nReturn x");
+        calc.Save(store);
+        store.Close();
+    }
+    BPMan().Reload();
     int taxCalls = 0;
-    SetBPPrgRun([&](const QString&) { ++taxCalls; });
+    SetBPPrgRun([&](const QString& text) {
+        ++taxCalls;
+        RunStoredCalculation(text);
+    });
 
     DescribeTables();
     Generate(*db, cards);

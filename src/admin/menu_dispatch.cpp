@@ -156,11 +156,12 @@ void TMenuAdmin::Dispatch(TCustMenuItem& item, bool action)
     case mikProcedure: {
         if (item.ProcRef.isEmpty()) Fail(MenuText::NoProcAlias);
         QString text;
-        if (!ProcedureService().Find(RefAlias(item.ProcRef), text)) Fail(MenuText::NoProc, item.ProcRef);
+        const QString alias = RefAlias(item.ProcRef);
+        if (!ProcedureService().Find(alias, text)) Fail(MenuText::NoProc, item.ProcRef);
         if (action)
-            static_cast<TVspActItem&>(item).Result = ProcedureService().RunTextWithResult(text);
+            static_cast<TVspActItem&>(item).Result = ProcedureService().RunTextWithResult(text, alias);
         else
-            ProcedureService().RunText(text);
+            ProcedureService().RunText(text, alias);
         break;
     }
     case mikAddIn: {

@@ -46,12 +46,17 @@ public:
         (void)text;
         return false;
     }
-    // Runs a text; the procedure layer shows a failure itself.
-    virtual void RunText(const QString& text) { (void)text; }
-    // Runs a text and answers its result text, "ошибка" when the run failed.
-    virtual QString RunTextWithResult(const QString& text)
+    // Runs a text; the procedure layer shows a failure itself, naming the procedure by `name`.
+    virtual void RunText(const QString& text, const QString& name = QString())
     {
         (void)text;
+        (void)name;
+    }
+    // Runs a text and answers its result text, "ошибка" when the run failed.
+    virtual QString RunTextWithResult(const QString& text, const QString& name = QString())
+    {
+        (void)text;
+        (void)name;
         return {};
     }
 };

@@ -56,6 +56,8 @@ const TStoreFile kStores[] = {
     {"queries.dat", "QR", "QUERIES.TXT"},
     // The query store of the translator table's SQL functions, empty as well.
     {"QUERTRAN.DAT", "QR", "QUERIES.TXT"},
+    // The business-procedure store, empty as well.
+    {"bp.dat", "BP", "QUERIES.TXT"},
 };
 
 // The submenus of the default menu that the module's commands are put in.

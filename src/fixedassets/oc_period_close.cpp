@@ -206,7 +206,7 @@ public:
         proc_.ParamByName(L("COD")).SetAsInteger(cod);
         proc_.Open();
         try {
-            GetTfProcedures().RunBP(alias, &proc_, nullptr, nullptr);
+            GetTfProcedures().RunBPRaising(alias, &proc_, nullptr);
         } catch (const EAbort&) {
             proc_.Close();
             throw;

@@ -171,7 +171,7 @@ void TQueryInfo::Assign(const TQueryInfo& source)
 
 QString TQueryInfo::ReferenceAlias() const { return IsMainQueryGroup(Group) ? Name : FullName(); }
 
-void TQueryInfo::Load(TConfigBase& store, const QString& key)
+void ReadGroupedPart(TConfigBase& store, const QString& key, const std::function<void(int part)>& read)
 {
     const qsizetype dot = key.indexOf(u'.');
     const QString group = dot < 0 ? QString() : key.left(dot);
@@ -179,14 +179,35 @@ void TQueryInfo::Load(TConfigBase& store, const QString& key)
     if (dot < 0) {
         TStoreNode part(store, store.OpenPart(-1, name, false), true);
         if (!part) throw ECfgBase_NoPart(name);
-        LoadPart(store, part.Handle());
+        read(part.Handle());
         return;
     }
     TStoreNode groupPart(store, store.OpenPart(-1, group, false), true);
     if (!groupPart) throw ECfgBase_NoPart(group);
     TStoreNode part(store, store.OpenPart(groupPart.Handle(), name, false), true);
     if (!part) throw ECfgBase_NoPart(name);
-    LoadPart(store, part.Handle());
+    read(part.Handle());
+}
+
+void RemoveGroupedPart(TConfigBase& store, bool mainGroup, const QString& group, const QString& name)
+{
+    if (mainGroup) {
+        store.DeletePart(-1, name);
+        return;
+    }
+    const int groupPart = store.OpenPart(-1, group, false);
+    if (groupPart < 0) return;
+    store.DeletePart(groupPart, name);
+    QString entry;
+    TConfigBaseFindRec rec;
+    const bool empty = !store.FindFirst(groupPart, entry, rec);
+    store.ClosePart(groupPart);
+    if (empty) store.DeletePart(-1, group);
+}
+
+void TQueryInfo::Load(TConfigBase& store, const QString& key)
+{
+    ReadGroupedPart(store, key, [&](int part) { LoadPart(store, part); });
 }
 
 void TQueryInfo::LoadPart(TConfigBase& store, int part)
@@ -269,21 +290,7 @@ void TQueryInfo::Save(TConfigBase& store) const
         [&](int coll, const TMacroParam& m) { WriteTfProps(store, coll, m, kMacroProps); });
 }
 
-void TQueryInfo::Remove(TConfigBase& store) const
-{
-    if (IsMainQueryGroup(Group)) {
-        store.DeletePart(-1, Name);
-        return;
-    }
-    const int group = store.OpenPart(-1, Group, false);
-    if (group < 0) return;
-    store.DeletePart(group, Name);
-    QString entry;
-    TConfigBaseFindRec rec;
-    const bool empty = !store.FindFirst(group, entry, rec);
-    store.ClosePart(group);
-    if (empty) store.DeletePart(-1, Group);
-}
+void TQueryInfo::Remove(TConfigBase& store) const { RemoveGroupedPart(store, IsMainQueryGroup(Group), Group, Name); }
 
 QString& MainQueryGroup()
 {

@@ -94,6 +94,13 @@ public:
     explicit ECfgBase_NoPart(const QString& partName);
 };
 
+// Stores of named descriptions keep one of the main group as a root part named after it, one
+// of another group as a part inside the group's root part. The part a "group.name" key (or a
+// plain name) names is handed to `read`; a missing part raises ECfgBase_NoPart.
+void ReadGroupedPart(TConfigBase& store, const QString& key, const std::function<void(int part)>& read);
+// Deletes the description's part, and the group's part with its last description.
+void RemoveGroupedPart(TConfigBase& store, bool mainGroup, const QString& group, const QString& name);
+
 class TQueryInfo {
 public:
     using TQueryParams = ::TQueryParams;

@@ -627,7 +627,3 @@ QString FilterLiteral(const xVar& value)
 void SetDataSetMailer(TDataSetMailer mailer) { Mailer() = std::move(mailer); }
 
 void RegisterDataSetFunctions() { TClsObject::AddMethod(nullptr, QStringLiteral("FilterValue"), new Get_FilterValue); }
-
-namespace {
-const bool g_registered = (RegisterDataSetFunctions(), true);
-}

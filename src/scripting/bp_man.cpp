@@ -1,17 +1,213 @@
 #include "scripting/bp_man.h"
 
+#include "admin/cfg_base_open.h"
+#include "common/app_exception.h"
+#include "common/prompts.h"
+#include "formula/evaluate.h"
+#include "platform/base/exception.h"
+#include "scripting/bp_dataset.h"
 #include "scripting/bp_prg.h"
 #include "scripting/bp_stop_return.h"
+#include "scripting/func_error.h"
+#include "tableforms/tf_proc_messages.h"
+
+namespace {
+
+const QString kStoreKind = QStringLiteral("BP");
+
+// The display names of the store's procedures, in store order: a root part holding a
+// collection is a procedure of the main group, any other root part a group of procedures.
+QStringList StoredNames(TConfigBase& store)
+{
+    QStringList roots;
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(-1, name, rec); more; more = store.FindNext(-1, name, rec))
+        if (rec.hasPart) roots << name;
+    QStringList names;
+    for (const QString& root : roots) {
+        const int part = store.OpenPart(-1, root, false);
+        if (part < 0) continue;
+        QStringList inside;
+        bool isProcedure = false;
+        try {
+            for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
+                if (rec.hasCollection) {
+                    isProcedure = true;
+                    break;
+                }
+                inside << root + u'.' + name;
+            }
+        } catch (...) {
+            store.ClosePart(part);
+            throw;
+        }
+        store.ClosePart(part);
+        if (isProcedure)
+            names << root;
+        else
+            names << inside;
+    }
+    return names;
+}
+
+// The message of an error of a run the library's exceptions carry, shown once.
+void ShowRunError(const Exception& e)
+{
+    GetPrompts().Message(TMsgKind::Plain, ApplicationTitle(), e.Message(), mbOK, mrOk);
+}
+
+// Runs the program with an error the run raises shown; a failure is never told as success.
+int RunShowingErrors(BPPrg& program, const QStringList* lines)
+{
+    try {
+        return program.Run(lines);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        ShowRunError(e);
+        const auto* fe = dynamic_cast<const FuncError*>(&e);
+        return fe && fe->Line > 0 ? fe->Line : -1;
+    }
+}
+
+}  // namespace
+
+TBPMan::TBPMan() : StoreName(QStringLiteral("bp.dat")) {}
+
+void TBPMan::RegisterBPLibrary()
+{
+    if (registered_) return;
+    registered_ = true;
+    RegisterBPStrings();
+    RegisterBPDates();
+    RegisterMathFunctions();
+    RegisterSystemFunctions();
+    RegisterBPDataSet();
+    RegisterMClass();
+    RegisterBPStringList();
+    RegisterBPPeriod();
+    RegisterFormBuiltins();
+    RegisterBPReport();
+    RegisterFieldActionClasses();
+    RegisterManagerBuiltins();
+}
+
+void TBPMan::Reload()
+{
+    for (auto& entry : List) retired_.push_back(std::move(entry.second));
+    List.clear();
+    LoadList(List);
+}
+
+void TBPMan::LoadList(TBPList& list)
+{
+    TCfgBaseOpen open(store_, StoreName, true, kStoreKind);
+    if (!open.Opened()) {
+        Usable = false;
+        throw EAbort();
+    }
+    list.clear();
+    for (const QString& name : StoredNames(store_)) {
+        auto info = std::make_shared<TBPInfo>();
+        info->Load(store_, name);
+        list.emplace_back(name, std::move(info));
+    }
+}
+
+TBPInfo* TBPMan::FindBP(const QString& alias) const
+{
+    for (const auto& [name, info] : List)
+        if (name.compare(alias, Qt::CaseInsensitive) == 0) return info.get();
+    return nullptr;
+}
+
+void TBPMan::FillList(QStringList& list, bool withDescriptions)
+{
+    TCfgBaseOpen open(store_, StoreName, true, QString());
+    list.clear();
+    if (!open.Opened()) return;
+    for (const QString& name : StoredNames(store_)) {
+        if (!withDescriptions) {
+            list << name;
+            continue;
+        }
+        TBPInfo info;
+        info.Load(store_, name);
+        list << name + QStringLiteral(" [") + info.Desc + u']';
+    }
+}
+
+QString TBPMan::RunBP(const QString& alias, TDataSet* dataSet, TEvIds* ids, QObject* control, TMasOb* places,
+                      bool* failed)
+{
+    const TBPInfo* info = FindBP(alias);
+    if (!info) throw Exception(TfProcMsg::Text(TfProcMsg::NoProcedure) + alias);
+    return RunBPText(info->Text, dataSet, alias, ids, control, places, failed);
+}
+
+QString TBPMan::RunBPText(const QString& text, TDataSet* dataSet, const QString& name, TEvIds* ids, QObject*,
+                          TMasOb* places, bool* failed)
+{
+    if (failed) *failed = false;
+    BPPrg program(text, dataSet, places);
+    program.Name = name;
+    if (ids) program.Evaluate->AddIds(ids, true, false);
+    try {
+        if (program.Run() == 0) return program.Result;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        ShowRunError(e);
+    }
+    if (failed) *failed = true;
+    return TfProcMsg::Text(TfProcMsg::RunFailed);
+}
+
+QString TBPMan::RunBPRaising(const QString& alias, TDataSet* dataSet, TMasOb* places)
+{
+    const TBPInfo* info = FindBP(alias);
+    if (!info) throw Exception(TfProcMsg::Text(TfProcMsg::NoProcedure) + alias);
+    return RunTextRaising(info->Text, alias, dataSet, places);
+}
+
+QString TBPMan::RunTextRaising(const QString& text, const QString& name, TDataSet* dataSet, TMasOb* places)
+{
+    BPPrg program(text, dataSet, places);
+    program.Name = name;
+    program.RaiseErrors = true;
+    program.Run();
+    return program.Result;
+}
+
+int TBPMan::RunText(const QString& text, const QString& name)
+{
+    BPPrg program(text, nullptr, nullptr);
+    program.Name = name;
+    return RunShowingErrors(program, nullptr);
+}
+
+int TBPMan::RunLines(const QStringList& lines, const QString& name)
+{
+    BPPrg program;
+    program.Name = name;
+    return RunShowingErrors(program, &lines);
+}
 
 TBPMan& BPMan()
 {
     static TBPMan manager;
-    // The language core registers itself once, through the manager it fills.
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        RegisterMClass();
-        RegisterStopAndReturn();
-    }
+    // The library registers itself through the manager it fills, once it exists.
+    manager.RegisterBPLibrary();
     return manager;
 }
+
+// The registrars of built-ins that come with later parts of the library; empty until then.
+void RegisterBPStrings() {}
+void RegisterMathFunctions() {}
+void RegisterSystemFunctions() { RegisterStopAndReturn(); }
+void RegisterBPDataSet() { RegisterDataSetFunctions(); }
+void RegisterBPStringList() {}
+void RegisterBPPeriod() {}
+void RegisterFormBuiltins() {}
+void RegisterBPReport() {}

@@ -187,7 +187,8 @@ int BPPrg::Run(const QStringList* lines)
             else
                 ShowPlainMessage(text);
             if (waitWasVisible) ShowWaitWindow(true);
-            errorLine = line;
+            // A failed run never answers 0, the answer of success.
+            errorLine = line != 0 ? line : -1;
         }
     }
     Props.Clear();

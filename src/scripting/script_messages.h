@@ -53,6 +53,23 @@ inline constexpr char16_t TypeArray[] = u"Массив";
 // Texts of logical values.
 inline constexpr char16_t Yes[] = u"да";
 inline constexpr char16_t No[] = u"нет";
+
+// Texts of the procedure manager and its built-ins.
+inline constexpr char16_t StoreBroken[] =
+    u"Ошибка в dat-файле мастера бизнес-процедур.\nМастер бизнес-процедур отключен.";
+inline constexpr char16_t CallFailed[] = u"Ошибка в процедуре ";
+inline constexpr char16_t CallTooDeep[] = u"Слишком большая вложенность вызовов бизнес-процедур";
+inline constexpr char16_t FillBPListClass[] =
+    u"Процедура FillBPList принимает в качестве параметра объект класса ListBox";
+inline constexpr char16_t PlaceType[] = u"Неверный тип данных элемента МОМ";
+inline constexpr char16_t NoFieldActionProc[] = u"Не найдена необходимая бизнес-процедура ";
+inline constexpr char16_t FieldActionModule[] = u"<BP.DAT>";
+inline constexpr char16_t LookupCancel[] = u"CANCEL";
+inline constexpr char16_t DescCall[] = u"Вызывает бизнес-процедуру";
+inline constexpr char16_t DescLength[] = u"Определяет размер (в зависимости от типа)";
+inline constexpr char16_t DescFillBPList[] = u"Заполняет список именами бизнес-процедур";
+inline constexpr char16_t DescFindELMOM[] = u"Ищет элемент в списке доступных переменных";
+inline constexpr char16_t DescNow[] = u"Возвращает текущую дату/время";
 }  // namespace ScriptMsg
 
 inline QString ScriptMessage(const char16_t* text) { return QString::fromUtf16(text); }

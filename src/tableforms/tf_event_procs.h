@@ -37,6 +37,12 @@ public:
     // result text returned.
     virtual QString RunBPAction(const QString& text, TDataSet* dataSet, TMasOb* places, TValidInfo* valid,
                                 TF7Info* f7);
+    // As RunBP, with the run's error raised to the caller instead of shown, so that the
+    // caller's transaction is undone.
+    virtual QString RunBPRaising(const QString& alias, TDataSet* dataSet, TMasOb* places)
+    {
+        return RunBP(alias, dataSet, nullptr, places);
+    }
 };
 TTfProcedures& GetTfProcedures();
 TTfProcedures* SetTfProcedures(TTfProcedures* procedures);

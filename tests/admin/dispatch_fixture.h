@@ -64,8 +64,8 @@ public:
         text = alias;
         return true;
     }
-    void RunText(const QString& text) override { calls << QStringLiteral("runText:") + text; }
-    QString RunTextWithResult(const QString& text) override
+    void RunText(const QString& text, const QString&) override { calls << QStringLiteral("runText:") + text; }
+    QString RunTextWithResult(const QString& text, const QString&) override
     {
         calls << QStringLiteral("runResult:") + text;
         return results.value(text);

@@ -20,6 +20,10 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
 QT_END_NAMESPACE
 
+#include "scripting/bp_services.h"
+#include "support/bp_store.h"
+#include "support/temp_folder.h"
+
 namespace {
 
 using namespace octest;
@@ -265,6 +269,24 @@ TEST_P(OCPeriodCloseTest, AFailingCardRollsBackAloneAndASecondRunFinishes)
     EXPECT_EQ(Card(1), kClosed1);
     EXPECT_EQ(Card(2), kClosed1);
     EXPECT_EQ(List().back(), QStringLiteral("200401:closed"));
+}
+
+TEST_P(OCPeriodCloseTest, AStoredProcedureThatFailsUndoesItsCardAlone)
+{
+    TempFolder bpDir;
+    // The card's row is the procedure's data set: its fields are plain names.
+    TestProcedureStore procs(bpDir.File(QStringLiteral("bp.dat")),
+                             {{QString(), QStringLiteral("OC_CLOSE_NP"), QStringLiteral("x = COD\nIf COD = 1 Then\nx = 1 / 0\nEnd")}});
+    SetTfProcedures(&BPManTfProcedures());
+    Close(false);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Card(1).left(kStart.size()), kStart);
+    EXPECT_EQ(Card(2), kClosed1);
+    EXPECT_EQ(List().back(), QStringLiteral("200401:open"));
+    ASSERT_EQ(prompts.protocols.size(), 1u);
+    EXPECT_TRUE(prompts.protocols[0].lines.join('\n').contains(
+        QStringLiteral("Карточка 1 (инв. N И-1): Ошибка в строке 3 бизнес-процедуры 'OC_CLOSE_NP':\nПопытка деления на ноль")))
+        << prompts.protocols[0].lines.join('|').toStdString();
 }
 
 TEST_P(OCPeriodCloseTest, StopLeavesThePeriodOpenAndASecondRunFinishes)

@@ -18,6 +18,7 @@
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/forms/query_form.h"
 #include "queries/query_man.h"
+#include "scripting/bp_services.h"
 #include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/tf_file_dialogs.h"
@@ -47,6 +48,8 @@ void InstallProgramServices()
     // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.
     InstallQueryLibrary();
     InstallAskParamsDialog();
+    // Business procedures run by alias from menus, table forms, tables and the engine.
+    InstallBPManServices();
     // Every formula that uses the translator table sees the user functions of TABTRAN.
     InstallTabTranIds();
     InstallQueryWindows();

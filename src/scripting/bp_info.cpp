@@ -1,0 +1,88 @@
+#include "scripting/bp_info.h"
+
+#include "config/config_base.h"
+#include "queries/query_info.h"
+#include "tables/store_nodes.h"
+
+namespace {
+
+const QString kProp = QStringLiteral("PROP");
+
+// The store's property number of each field, in the store's order of reading.
+struct TBPProp {
+    int number;
+    QString TBPInfo::*field;
+};
+const TBPProp kProps[] = {
+    {0, &TBPInfo::Name},      {1, &TBPInfo::Desc},      {2, &TBPInfo::Text},
+    {3, &TBPInfo::Group},     {100, &TBPInfo::VerBeg},  {101, &TBPInfo::VerEnd},
+    {102, &TBPInfo::History}, {103, &TBPInfo::Author},  {104, &TBPInfo::Stamp},
+};
+
+}  // namespace
+
+const QString& MainBPGroup()
+{
+    static const QString group = QStringLiteral("Основная");
+    return group;
+}
+
+bool IsMainBPGroup(const QString& group)
+{
+    return group.trimmed().isEmpty() || group.compare(MainBPGroup(), Qt::CaseInsensitive) == 0;
+}
+
+QString BPGroupOf(const QString& displayName)
+{
+    const qsizetype dot = displayName.indexOf(u'.');
+    return dot < 0 ? QString() : displayName.left(dot);
+}
+
+QString BPNameOf(const QString& displayName)
+{
+    const qsizetype dot = displayName.indexOf(u'.');
+    return dot < 0 ? displayName : displayName.mid(dot + 1);
+}
+
+TBPInfo::TBPInfo() : Group(MainBPGroup()) {}
+
+QString TBPInfo::DisplayName() const { return IsMainBPGroup(Group) ? Name : FullName(); }
+
+void TBPInfo::Load(TConfigBase& store, const QString& displayName)
+{
+    ReadGroupedPart(store, displayName, [&](int part) { LoadProps(store, part); });
+}
+
+void TBPInfo::LoadProps(TConfigBase& store, int part)
+{
+    TStoreNode prop(store, store.OpenCollection(part, kProp, false), false);
+    if (!prop) return;
+    for (const TBPProp& p : kProps) {
+        QString value;
+        // Whatever type a property has in the store, it is read as text.
+        if (store.ReadString(prop.Handle(), p.number, value)) this->*p.field = value;
+    }
+}
+
+void TBPInfo::Save(TConfigBase& store) const
+{
+    const bool inGroup = !IsMainBPGroup(Group);
+    TStoreNode groupPart(store, inGroup ? store.OpenPart(-1, Group, true) : -1, true);
+    if (inGroup && !groupPart) return;
+    TStoreNode part(store, store.OpenPart(inGroup ? groupPart.Handle() : -1, Name, true), true);
+    if (!part) return;
+    TStoreNode prop(store, CreatedNode(store.OpenCollection(part.Handle(), kProp, true), kProp, false), false);
+    for (const TBPProp& p : kProps) store.WriteString(prop.Handle(), p.number, this->*p.field);
+}
+
+void TBPInfo::Remove(TConfigBase& store) const { RemoveGroupedPart(store, IsMainBPGroup(Group), Group, Name); }
+
+void TBPInfo::SaveReplacing(TConfigBase& store, const QString& oldDisplayName) const
+{
+    Save(store);
+    if (oldDisplayName.isEmpty() || oldDisplayName.compare(DisplayName(), Qt::CaseInsensitive) == 0) return;
+    TBPInfo old;
+    old.Group = BPGroupOf(oldDisplayName);
+    old.Name = BPNameOf(oldDisplayName);
+    old.Remove(store);
+}

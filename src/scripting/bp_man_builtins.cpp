@@ -1,0 +1,163 @@
+// The manager's own built-ins (Call, Length, FillBPList, FindELMOM) and the date functions.
+
+#include "platform/base/date_time.h"
+#include "platform/base/sysutils.h"
+#include "platform/db/dataset.h"
+#include "scripting/bp_man.h"
+#include "scripting/bp_prg.h"
+#include "scripting/bp_string_list.h"
+#include "scripting/func_error.h"
+#include "tableforms/mas_ob.h"
+#include "tableforms/tf_proc_messages.h"
+
+namespace {
+
+int& CallDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+class TCallDepth {
+public:
+    TCallDepth()
+    {
+        if (CallDepth() >= kMaxCallDepth) throw Exception(ScriptMessage(ScriptMsg::CallTooDeep));
+        ++CallDepth();
+    }
+    ~TCallDepth() { --CallDepth(); }
+    TCallDepth(const TCallDepth&) = delete;
+    TCallDepth& operator=(const TCallDepth&) = delete;
+};
+
+BPPrg* ProgramOf(TClsObject* object) { return object ? object->Owner : nullptr; }
+
+// Runs the stored procedure named by the first argument with the others as "@Arg".
+QString CallBP(TValueList& args, TClsObject* object)
+{
+    if (args.Count() == 0) throw FuncParamError();
+    const QString alias = args.Item(0).GetValue().AsString();
+    TBPMan& man = BPMan();
+    const TBPInfo* info = man.FindBP(alias);
+    if (!info) {
+        man.Reload();
+        info = man.FindBP(alias);
+    }
+    if (!info) throw Exception(TfProcMsg::Text(TfProcMsg::NoProcedure) + alias);
+    TCallDepth depth;
+    BPPrg* caller = ProgramOf(object);
+    BPPrg program(info->Text, nullptr, caller ? caller->MasOb : nullptr);
+    xVar arg;
+    for (std::size_t i = 1; i < args.Count(); ++i) arg.SetItem(xVar(int(i)), args.Item(i).GetValue());
+    TClsObject::SetVar(&program, QStringLiteral("@Arg"), arg);
+    TClsObject::SetVar(&program, QStringLiteral("@ArgCount"), xVar(int(args.Count())));
+    try {
+        program.Run();
+    } catch (EStop&) {
+        throw;
+    } catch (EAbort&) {
+        throw;
+    } catch (Exception& e) {
+        e.SetMessage(ScriptMessage(ScriptMsg::CallFailed) + alias + ScriptMessage(ScriptMsg::ReportColon) +
+                     e.Message());
+        // The caller reports the error at its own line.
+        if (auto* fe = dynamic_cast<FuncError*>(&e)) fe->Line = -1;
+        throw;
+    }
+    return program.Result;
+}
+
+class BP_Call : public TFunction {
+public:
+    BP_Call() : TFunction(-1, ScriptMessage(ScriptMsg::DescCall)) {}
+    void GetValue(TValueList& args, TClsObject* object, xVar& result) override { result = CallBP(args, object); }
+    void Execute(TValueList& args, TClsObject* object) override { CallBP(args, object); }
+};
+
+class BP_Length : public TFunction {
+public:
+    BP_Length() : TFunction(1, ScriptMessage(ScriptMsg::DescLength)) {}
+    void GetValue(TValueList& args, TClsObject*, xVar& result) override
+    {
+        result = xVar(qint64(args.Item(0).GetValue().Length()));
+    }
+};
+
+class BP_FillBPList : public TFunction {
+public:
+    BP_FillBPList() : TFunction(2, ScriptMessage(ScriptMsg::DescFillBPList)) {}
+    void Execute(TValueList& args, TClsObject*) override
+    {
+        const T_HRef<TClsObject> object = args.Item(0).GetValue().AsObject();
+        auto* list = dynamic_cast<BP_StringList*>(object.get());
+        if (!list) throw Exception(ScriptMessage(ScriptMsg::FillBPListClass));
+        list->Strings.clear();
+        const bool withDescriptions = args.Item(1).GetValue().AsBool();
+        BPMan().FillList(list->Strings, withDescriptions);
+    }
+};
+
+class BP_FindELMOM : public TFunction {
+public:
+    BP_FindELMOM() : TFunction(1, ScriptMessage(ScriptMsg::DescFindELMOM)) {}
+    void GetValue(TValueList& args, TClsObject* object, xVar& result) override
+    {
+        result = false;
+        BPPrg* program = ProgramOf(object);
+        if (!program || !program->MasOb) return;
+        const QString name = args.Item(0).GetValue().AsString();
+        if (name.trimmed().isEmpty()) return;
+        TMesto* place = program->MasOb->FindMesto(name);
+        if (!place) return;
+        if (place->Value.Type() == vtSpecial1) {
+            // A place over a grid of the form counts only while its table is open.
+            const TDataSet* grid = place->GridDataSet();
+            result = grid != nullptr && grid->Active();
+            return;
+        }
+        result = true;
+    }
+};
+
+class Get_Now : public TFunction {
+public:
+    Get_Now() : TFunction(0, ScriptMessage(ScriptMsg::DescNow)) {}
+    void GetValue(TValueList&, TClsObject*, xVar& result) override { result = xVar(Now()); }
+};
+
+class Get_DateFormat : public TFunction {
+public:
+    Get_DateFormat() : TFunction(2) {}
+    void GetValue(TValueList& args, TClsObject*, xVar& result) override
+    {
+        const QString format = args.Item(0).GetValue().AsString();
+        result = FormatDateTime(format, args.Item(1).GetValue().AsDate());
+    }
+};
+
+class Get_DateSerial : public TFunction {
+public:
+    Get_DateSerial() : TFunction(3) {}
+    void GetValue(TValueList& args, TClsObject*, xVar& result) override
+    {
+        const auto part = [&](std::size_t i) { return int(quint16(args.Item(i).GetValue().AsInteger())); };
+        result = xVar(EncodeDate(part(2), part(1), part(0)));
+    }
+};
+
+}  // namespace
+
+void RegisterBPDates()
+{
+    TClsObject::AddMethod(nullptr, QStringLiteral("Now"), new Get_Now);
+    TClsObject::AddMethod(nullptr, QStringLiteral("DateFormat"), new Get_DateFormat);
+    TClsObject::AddMethod(nullptr, QStringLiteral("DateSerial"), new Get_DateSerial);
+}
+
+void RegisterManagerBuiltins()
+{
+    TClsObject::AddMethod(nullptr, QStringLiteral("Call"), new BP_Call);
+    TClsObject::AddMethod(nullptr, QStringLiteral("Length"), new BP_Length);
+    TClsObject::AddMethod(nullptr, QStringLiteral("FillBPList"), new BP_FillBPList);
+    TClsObject::AddMethod(nullptr, QStringLiteral("FindELMOM"), new BP_FindELMOM);
+}

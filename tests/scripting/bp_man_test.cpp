@@ -1,0 +1,347 @@
+#include "bp_run_fixture.h"
+
+#include "admin/cfg_base_open.h"
+#include "config/config_base.h"
+#include "scripting/bp_field_actions.h"
+#include "scripting/bp_man.h"
+#include "scripting/bp_string_list.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct StoredProc {
+    const char16_t* group;
+    const char16_t* name;
+    const char16_t* text;
+};
+
+// A procedure store in a fresh folder, given to the manager for the test.
+class BPManTest : public BPRunTest {
+protected:
+    BPManTest()
+    {
+        oldName_ = BPMan().StoreName;
+        BPMan().StoreName = dir.File(u"bp.dat"_qs);
+        TConfigBase store;
+        EXPECT_TRUE(store.Create(BPMan().StoreName));
+        store.SetSign(2, u"BP"_qs);
+        store.Close();
+    }
+    ~BPManTest() override
+    {
+        BPMan().StoreName = oldName_;
+        BPMan().List.clear();
+    }
+
+    void Store(std::initializer_list<StoredProc> procs, bool reload = true)
+    {
+        TConfigBase& store = BPMan().Store();
+        {
+            TCfgBaseOpen open(store, BPMan().StoreName, true, u"BP"_qs);
+            ASSERT_TRUE(open.Opened());
+            for (const StoredProc& p : procs) {
+                TBPInfo info;
+                info.Group = QString::fromUtf16(p.group);
+                info.Name = QString::fromUtf16(p.name);
+                info.Text = QString::fromUtf16(p.text);
+                info.Desc = u"о "_qs + info.Name;
+                info.Save(store);
+            }
+        }
+        if (reload) BPMan().Reload();
+    }
+    QStringList Listed() const
+    {
+        QStringList names;
+        for (const auto& entry : BPMan().List) names << entry.first;
+        return names;
+    }
+
+    TempFolder dir;
+
+private:
+    QString oldName_;
+};
+
+TEST_F(BPManTest, StoreRoundTripsEveryFieldUnderItsDisplayName)
+{
+    TConfigBase& store = BPMan().Store();
+    TBPInfo full;
+    full.Group = u"Сервис"_qs;
+    full.Name = u"Расчет"_qs;
+    full.Desc = u"Описание"_qs;
+    full.Text = u"x = 1\r\nReturn x"_qs;
+    full.VerBeg = u"1.0"_qs;
+    full.VerEnd = u"2.0"_qs;
+    full.History = u"создана"_qs;
+    full.Author = u"user"_qs;
+    full.Stamp = u"29.12.2026 05:00:00"_qs;
+    {
+        TCfgBaseOpen open(store, BPMan().StoreName, true, u"BP"_qs);
+        full.Save(store);
+        TBPInfo main;
+        main.Name = u"Общая"_qs;
+        main.Save(store);
+        TBPInfo other;
+        other.Group = u"основная"_qs;
+        other.Name = u"Вторая"_qs;
+        other.Save(store);
+    }
+    BPMan().Reload();
+    EXPECT_EQ(Listed(), (QStringList{u"Сервис.Расчет"_qs, u"Общая"_qs, u"Вторая"_qs}));
+    const TBPInfo* found = BPMan().FindBP(u"сервис.расчет"_qs);
+    ASSERT_NE(found, nullptr);
+    for (auto field : {&TBPInfo::Name, &TBPInfo::Group, &TBPInfo::Desc, &TBPInfo::Text, &TBPInfo::VerBeg,
+                       &TBPInfo::VerEnd, &TBPInfo::History, &TBPInfo::Author, &TBPInfo::Stamp})
+        EXPECT_EQ(found->*field, full.*field);
+    EXPECT_EQ(found->DisplayName(), u"Сервис.Расчет"_qs);
+    EXPECT_EQ(BPMan().FindBP(u"Вторая"_qs)->DisplayName(), u"Вторая"_qs);
+    EXPECT_EQ(BPMan().FindBP(u"нет такой"_qs), nullptr);
+
+    QStringList described;
+    BPMan().FillList(described, true);
+    EXPECT_EQ(described.first(), u"Сервис.Расчет [Описание]"_qs);
+
+    // The last procedure of a group takes the group with it.
+    {
+        TCfgBaseOpen open(store, BPMan().StoreName, true, u"BP"_qs);
+        full.Remove(store);
+        EXPECT_LT(store.OpenPart(-1, u"Сервис"_qs, false), 0);
+    }
+    BPMan().Reload();
+    EXPECT_EQ(Listed(), (QStringList{u"Общая"_qs, u"Вторая"_qs}));
+}
+
+TEST_F(BPManTest, ReplacingARecordWritesTheNewOneBeforeDeletingTheOld)
+{
+    Store({{u"", u"Старая", u"Return 1"}});
+    TBPInfo renamed = *BPMan().FindBP(u"Старая"_qs);
+    renamed.Group = u"Сервис"_qs;
+    renamed.Name = u"Новая"_qs;
+    {
+        TCfgBaseOpen open(BPMan().Store(), BPMan().StoreName, true, u"BP"_qs);
+        renamed.SaveReplacing(BPMan().Store(), u"Старая"_qs);
+    }
+    BPMan().Reload();
+    EXPECT_EQ(Listed(), QStringList{u"Сервис.Новая"_qs});
+}
+
+TEST_F(BPManTest, ADamagedStoreMakesTheManagerUnusableSilently)
+{
+    {
+        QFile f(BPMan().StoreName);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a store at all");
+    }
+    prompts.Answer(mrOk);
+    EXPECT_THROW(BPMan().Reload(), EAbort);
+    EXPECT_FALSE(BPMan().Usable);
+    EXPECT_TRUE(BPMan().List.empty());
+    BPMan().Usable = true;
+}
+
+TEST_F(BPManTest, RunEntriesGiveTheResultAndTellAFailureApart)
+{
+    Store({{u"", u"Пять", u"Return 5"}, {u"", u"Пусто", u"x = 1"}, {u"", u"Слово", u"Return \"ошибка\""},
+           {u"", u"Сбой", u"x = 1\ny = 1 / 0"}});
+    struct Case {
+        const char16_t* alias;
+        const char16_t* result;
+        bool failed;
+    };
+    const Case cases[] = {
+        {u"Пять", u"5", false}, {u"пусто", u"0", false}, {u"Слово", u"ошибка", false}, {u"Сбой", u"ошибка", true}};
+    for (const Case& c : cases) {
+        if (c.failed) prompts.Answer(mrOk, u"Ошибка в строке 2 бизнес-процедуры 'Сбой':\nПопытка деления на ноль"_qs);
+        bool failed = !c.failed;
+        EXPECT_EQ(BPMan().RunBP(QString::fromUtf16(c.alias), nullptr, nullptr, nullptr, nullptr, &failed),
+                  QString::fromUtf16(c.result));
+        EXPECT_EQ(failed, c.failed) << QString::fromUtf16(c.alias).toStdString();
+    }
+}
+
+TEST_F(BPManTest, RunTextAndRunLinesNeverAnswerSuccessAfterAFailure)
+{
+    prompts.Answer(mrOk, u"Ошибка в строке 2 бизнес-процедуры 'T':\nПопытка деления на ноль"_qs);
+    EXPECT_EQ(BPMan().RunText(u"x = 1\nx = 1 / 0"_qs, u"T"_qs), 2);
+    EXPECT_EQ(BPMan().RunText(u"x = 1"_qs, u"T"_qs), 0);
+    // A scanning error goes to the caller of RunText; RunLines shows it.
+    EXPECT_THROW(BPMan().RunText(u"x = \"открыта"_qs, u"T"_qs), FuncError);
+    prompts.Answer(mrOk, u"Ошибка в символьной константе"_qs);
+    EXPECT_NE(BPMan().RunLines(QStringList{u"x = \"открыта"_qs}, u"T"_qs), 0);
+}
+
+TEST_F(BPManTest, AnAliasStoredAfterTheLastReadIsFoundByCallAlone)
+{
+    Store({{u"", u"Первая", u"Return 1"}});
+    Store({{u"Сервис", u"Поздняя", u"Return 7"}}, false);
+    EXPECT_THROW(
+        {
+            try {
+                BPMan().RunBP(u"Сервис.Поздняя"_qs, nullptr, nullptr, nullptr, nullptr);
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), u"Нет бизнес-процедуры с псевдонимом Сервис.Поздняя"_qs);
+                throw;
+            }
+        },
+        Exception);
+    EXPECT_EQ(Run(u"Return Call(\"Сервис.Поздняя\")"_qs).result, u"7"_qs);
+    EXPECT_EQ(Run(u"Call \"Сервис.Позняя\""_qs).error,
+              u"Ошибка в строке 1:\nНет бизнес-процедуры с псевдонимом Сервис.Позняя"_qs);
+}
+
+TEST_F(BPManTest, CallHandsArgumentsAndChainsErrorsAndLimitsDepth)
+{
+    Store({{u"", u"Арг", u"Return @Arg[2] + @Arg[1]"},
+           {u"", u"Счет", u"Return @ArgCount"},
+           {u"", u"Пусто", u"Return exist @Arg[1]"},
+           {u"", u"Внутр", u"x = 1\ny = 1 / 0"},
+           {u"", u"Внеш", u"Call \"Внутр\""},
+           {u"", u"Сам", u"Call \"Сам\""},
+           {u"", u"Ничего", u"x = 1"}});
+    const BPCase cases[] = {
+        {u"Return Call(\"Счет\", 5, \"т\")", u"3"},
+        {u"Return Call(\"Пусто\")", u"нет"},
+        {u"Return Call(\"Ничего\")", u"0"},
+        {u"Return Call(\"Счет\")", u"1"},
+        {u"Return Call(\"Арг\", 5, \"т\")", u"т5"},
+        {u"Call \"Внеш\"",
+         u"Ошибка в строке 1:\nОшибка в процедуре Внеш:\nОшибка в процедуре Внутр:\nПопытка деления на ноль"},
+        {u"Call", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
+    };
+    CheckCases(cases);
+    const BPOutcome deep = Run(u"Call \"Сам\""_qs);
+    EXPECT_TRUE(deep.error.endsWith(u"Слишком большая вложенность вызовов бизнес-процедур"_qs))
+        << deep.error.left(200).toStdString();
+    EXPECT_EQ(Run(u"Return Call(\"Счет\")"_qs).result, u"1"_qs) << "the depth is counted back after an error";
+}
+
+TEST_F(BPManTest, LengthDatesAndTheListOfProcedures)
+{
+    Store({{u"", u"А", u"Return 1"}, {u"Гр", u"Б", u"Return 2"}});
+    const BPCase cases[] = {
+        {u"Return Length(\"абв\")", u"3"},
+        {u"a[1] = 1\na[2] = 2\nReturn Length(a)", u"2"},
+        {u"Return Length(12)", u"0"},
+        {u"Return DateFormat(\"dd.mm.yyyy\", DateSerial(31, 12, 1999))", u"31.12.1999"},
+        {u"Return FindELMOM(\"ГРУППА@ИМЯ\")", u"нет"},
+        {u"FillBPList 5, True", u"Ошибка в строке 1:\nОшибка преобразования типа"},
+        {u"o = F7Info\nFillBPList o, True",
+         u"Ошибка в строке 2:\nПроцедура FillBPList принимает в качестве параметра объект класса ListBox"},
+    };
+    CheckCases(cases);
+    EXPECT_FALSE(Run(u"x = DateSerial(1999, 12, 31)"_qs).error.isEmpty());
+    EXPECT_FALSE(Run(u"x = DateFormat(\"dd\", True)"_qs).error.isEmpty());
+    const BPOutcome now = Run(u"Return DateFormat(\"yyyy\", Now())"_qs);
+    EXPECT_EQ(now.result.toInt(), QDate::currentDate().year());
+}
+
+TEST_F(BPManTest, FillBPListFillsAListBoxWithTheDisplayNames)
+{
+    Store({{u"", u"А", u"Return 1"}, {u"Гр", u"Б", u"Return 2"}});
+    auto list = std::make_shared<BP_StringList>();
+    list->Strings << u"старое"_qs;
+    BPPrg program(u"FillBPList l, False"_qs, nullptr, nullptr);
+    TClsObject::SetVar(&program, u"l"_qs, xVar(T_HRef<TClsObject>(list)));
+    program.RaiseErrors = true;
+    program.Run();
+    EXPECT_EQ(list->Strings, (QStringList{u"А"_qs, u"Гр.Б"_qs}));
+}
+
+// ---- field actions ----
+
+TEST_F(BPManTest, RecordObjectsShowTheirRecordsAndRefuseReadOnlyProperties)
+{
+    const BPCase cases[] = {
+        {u"o = F7Info\nReturn o.Apply", u"нет"},
+        {u"o = F7Info\nReturn o.F7Only", u"да"},
+        {u"o = F7Info\nReturn o.F7Alt", u"нет"},
+        {u"o = F7Info\nx = o.Value", u"Ошибка в строке 2:\nНеверный тип данных элемента МОМ"},
+        {u"o = F7Info\no.F7Alt = True", u"Ошибка в строке 2:\nНевозможно установить значение свойства"},
+        {u"o = ValidInfo\nReturn o.Apply", u"да"},
+        {u"o = ValidInfo\nReturn o.FromLookup", u"нет"},
+        {u"o = ValidInfo\no.OldValue = 1", u"Ошибка в строке 2:\nНевозможно установить значение свойства"},
+    };
+    CheckCases(cases);
+
+    TF7Info record;
+    record.KeyVariant = sfAltF7;
+    record.Value = 5;  // an integer place is read as a number
+    auto object = std::make_shared<BP_F7Info>(&record);
+    BPPrg program(u"a.Value = \"12\"\na.Apply = 1\nReturn a.F7Alt"_qs, nullptr, nullptr);
+    TClsObject::SetVar(&program, u"a"_qs, xVar(T_HRef<TClsObject>(object)));
+    program.RaiseErrors = true;
+    program.Run();
+    EXPECT_EQ(program.Result, u"да"_qs);
+    EXPECT_EQ(record.Value.Type(), vtInteger) << "the place keeps its type";
+    EXPECT_EQ(record.Value.AsInteger(), 12);
+    EXPECT_TRUE(record.Apply);
+}
+
+TEST_F(BPManTest, ValidationProceduresAnswerThroughTheRecordOrTheirResult)
+{
+    Store({{u"", u"Рек", u"If @Arg.Value > 10 Then\n@Arg.Apply = False\nEnd"},
+           {u"", u"Коммент", u"' @arg\nReturn -1"},
+           {u"", u"Плюс", u"Return 3"},
+           {u"", u"Минус", u"Return -2"},
+           {u"", u"Текст", u"Return \"да\""},
+           {u"", u"Без", u"x = 1"},
+           {u"", u"Сбой", u"x = 1 / 0"}});
+    struct Case {
+        const char16_t* name;
+        double value;
+        bool apply;
+    };
+    const Case cases[] = {{u"Рек", 11, false}, {u"Рек", 5, true},    {u"Коммент", 5, true}, {u"Плюс", 5, true},
+                          {u"Минус", 5, false}, {u"Текст", 5, false}, {u"Без", 5, true}};
+    for (const Case& c : cases) {
+        TValidInfo record;
+        record.Value = c.value;
+        RunValidProcedure(QString::fromUtf16(c.name), record, nullptr);
+        EXPECT_EQ(record.Apply, c.apply) << QString::fromUtf16(c.name).toStdString() << ' ' << c.value;
+    }
+    TValidInfo record;
+    record.Value = 1.0;
+    try {
+        RunValidProcedure(u"Сбой"_qs, record, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(u"Ошибка в процедуре Сбой:\n"_qs)) << e.Message().toStdString();
+    }
+    try {
+        RunValidProcedure(u"Нету"_qs, record, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), u"Не найдена необходимая бизнес-процедура Нету"_qs);
+    }
+}
+
+TEST_F(BPManTest, LookupProceduresApplyTheirChoiceAndCancel)
+{
+    Store({{u"", u"Рек", u"If @Arg.F7Shift Then\n@Arg.Value = \"сдвиг\"\n@Arg.Apply = True\nEnd"},
+           {u"", u"Выбор", u"Return \"выбрано\""},
+           {u"", u"Отказ", u"Return \"cancel\""},
+           {u"", u"Без", u"x = 1"}});
+    struct Case {
+        const char16_t* name;
+        uint8_t key;
+        const char16_t* value;
+        bool apply;
+    };
+    const Case cases[] = {{u"Рек", sfShiftF7, u"сдвиг", true}, {u"Рек", sfF7, u"было", false},
+                          {u"Выбор", sfF7, u"выбрано", true}, {u"Отказ", sfF7, u"было", false},
+                          {u"Без", sfF7, u"было", false}};
+    for (const Case& c : cases) {
+        TF7Info record;
+        record.Value = u"было"_qs;
+        record.KeyVariant = c.key;
+        RunLookupProcedure(QString::fromUtf16(c.name), record, nullptr);
+        EXPECT_EQ(record.Value.AsString(), QString::fromUtf16(c.value)) << QString::fromUtf16(c.name).toStdString();
+        EXPECT_EQ(record.Apply, c.apply) << QString::fromUtf16(c.name).toStdString();
+    }
+    EXPECT_FALSE(RunInitProcedure(u"Отказ"_qs, nullptr));
+    EXPECT_TRUE(RunInitProcedure(u"Выбор"_qs, nullptr));
+    EXPECT_TRUE(IsBPModule(u"<bp.dat>"_qs));
+}
+
+}  // namespace
