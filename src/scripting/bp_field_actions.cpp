@@ -73,14 +73,21 @@ bool NamesArg(const QString& text) { return text.toUpper().contains(QStringLiter
 
 // Runs the procedure with the record object as "@Arg"; the result text, null when the
 // procedure ended without Return.
-QString RunWithRecord(const QString& name, const QString& text, TClsObject* record, TMasOb* places)
+QString RunTextWithRecord(const QString& name, const QString& text, TDataSet* dataSet, TClsObject* record,
+                          TMasOb* places)
 {
-    BPPrg program(text, places ? places->DataSet : nullptr, places);
+    BPPrg program(text, dataSet, places);
     program.Name = name;
     TClsObject::SetVar(&program, QStringLiteral("@Arg"), xVar(record));
     program.Result = QString();
+    program.Run();
+    return program.Result;
+}
+
+QString RunWithRecord(const QString& name, const QString& text, TClsObject* record, TMasOb* places)
+{
     try {
-        program.Run();
+        return RunTextWithRecord(name, text, places ? places->DataSet : nullptr, record, places);
     } catch (EAbort&) {
         throw;
     } catch (Exception& e) {
@@ -88,10 +95,17 @@ QString RunWithRecord(const QString& name, const QString& text, TClsObject* reco
                      e.Message());
         throw;
     }
-    return program.Result;
 }
 
 }  // namespace
+
+QString RunActionText(const QString& text, TDataSet* dataSet, TMasOb* places, TValidInfo* valid, TF7Info* f7)
+{
+    TClsObject* record = nullptr;
+    if (valid) record = new BP_ValidInfo(valid);
+    else if (f7) record = new BP_F7Info(f7);
+    return RunTextWithRecord(QString(), text, dataSet, record, places);
+}
 
 xVar MValueToVar(const TMValue& value)
 {

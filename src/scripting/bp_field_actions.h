@@ -9,6 +9,7 @@
 
 #include <QString>
 
+class TDataSet;
 class TMasOb;
 
 // A place's value as a script value and back; other types than number, integer, string, date
@@ -45,6 +46,9 @@ bool IsBPModule(const QString& module);
 // "Ошибка в процедуре <name>:\n..." and a missing procedure as "Не найдена необходимая
 // бизнес-процедура <name>".
 void RunValidProcedure(const QString& name, TValidInfo& record, TMasOb* places);
+// A field action's procedure text of the places' side, run with "@Arg" the object of the
+// validation's or the look-up's record (the other is null); errors are raised as they are.
+QString RunActionText(const QString& text, TDataSet* dataSet, TMasOb* places, TValidInfo* valid, TF7Info* f7);
 // Runs the look-up procedure over the record: a text without "@Arg" applies its returned text
 // unless it is "CANCEL"; ending without Return is a cancel too.
 void RunLookupProcedure(const QString& name, TF7Info& record, TMasOb* places);

@@ -1,5 +1,7 @@
 #include "scripting/bp_services.h"
 
+#include "scripting/bp_field_actions.h"
+
 #include "common/command_services.h"
 #include "fixedassets/oc_tax_check.h"
 #include "platform/base/exception.h"
@@ -25,6 +27,18 @@ public:
     QString RunBPRaising(const QString& alias, TDataSet* dataSet, TMasOb* places) override
     {
         return BPMan().RunBPRaising(alias, dataSet, places);
+    }
+    bool FindBP(const QString& name, QString& text) override
+    {
+        const TBPInfo* info = BPMan().FindBP(name);
+        if (!info) return false;
+        text = info->Text;
+        return true;
+    }
+    QString RunBPAction(const QString& text, TDataSet* dataSet, TMasOb* places, TValidInfo* valid,
+                        TF7Info* f7) override
+    {
+        return RunActionText(text, dataSet, places, valid, f7);
     }
 };
 

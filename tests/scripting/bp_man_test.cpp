@@ -4,6 +4,8 @@
 #include "config/config_base.h"
 #include "scripting/bp_field_actions.h"
 #include "scripting/bp_man.h"
+#include "scripting/bp_services.h"
+#include "tableforms/tf_event_procs.h"
 #include "scripting/bp_string_list.h"
 #include "support/temp_folder.h"
 
@@ -345,3 +347,28 @@ TEST_F(BPManTest, LookupProceduresApplyTheirChoiceAndCancel)
 }
 
 }  // namespace
+
+TEST_F(BPManTest, ThePlacesFieldActionsFindAndRunStoredProceduresThroughTheFormsSeam)
+{
+    Store({{u"", u"Рек", u"If @Arg.Value > 10 Then\n@Arg.Apply = False\nEnd"},
+           {u"", u"Выбор", u"@Arg.Value = \"выбрано\"\n@Arg.Apply = True"}});
+    InstallBPManServices();
+    TTfProcedures& procedures = GetTfProcedures();
+    QString text;
+    ASSERT_TRUE(procedures.FindBP(u"рек"_qs, text));
+    EXPECT_TRUE(text.contains(u"@Arg.Apply = False"_qs));
+    EXPECT_FALSE(procedures.FindBP(u"Нету"_qs, text));
+    TValidInfo valid;
+    valid.Value = 11.0;
+    valid.Apply = true;
+    procedures.RunBPAction(text, nullptr, nullptr, &valid, nullptr);
+    EXPECT_FALSE(valid.Apply);
+    ASSERT_TRUE(procedures.FindBP(u"Выбор"_qs, text));
+    TF7Info f7;
+    f7.Value = TMValue(QString());  // a text place
+    procedures.RunBPAction(text, nullptr, nullptr, nullptr, &f7);
+    EXPECT_TRUE(f7.Apply);
+    EXPECT_EQ(f7.Value.AsString(), u"выбрано"_qs);
+    // An error of the run reaches the caller as it is: the places' side names the procedure.
+    EXPECT_THROW(procedures.RunBPAction(u"x = 1 / 0"_qs, nullptr, nullptr, &valid, nullptr), Exception);
+}
