@@ -114,11 +114,7 @@ long long RefreshSqliteSchema(QSqlDatabase& connection)
 
 QString SqliteDeclaredType(const QSqlQuery& query, int column)
 {
-    const QSqlResult* result = query.result();
-    if (!result) return {};
-    const QVariant v = result->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0) return {};
-    sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(v.constData());
+    sqlite3_stmt* stmt = SqliteStatement(query);
     if (!stmt) return {};
     const char* type = sqlite3_column_decltype(stmt, column);
     return type ? QString::fromUtf8(type) : QString();
