@@ -39,6 +39,7 @@
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_period_close.h"
 #include "fixedassets/oc_tax_check.h"
@@ -1074,5 +1075,108 @@ TEST_F(DefaultInstallation, F7OnTheGroupOfACardChoosesItFromTheTreeOfGroups)
     EXPECT_TRUE(reached);
     EXPECT_EQ(cards.FieldByName(QStringLiteral("SUBCOD")).AsString(), "31");
     if (cards.State() != dsBrowse) cards.Cancel();
+    window->Close();
+}
+
+// The groups' register checks what is typed in its grid: clearing "Группа реестра" of a group
+// whose subgroups are in the register, putting a group into it under a parent that is not,
+// and a card table that is not one of the additional tables are refused with their texts,
+// and nothing is stored; an additional table, typed or chosen by F7, is taken.
+TEST_F(DefaultInstallation, TheGroupRegisterRefusesWhatItsChecksRefuse)
+{
+    LogOn();
+    // Transport outside the register: its lorries are not in it either.
+    for (const char* cod : {"4", "42"}) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("UPDATE OC_GROUP SET PRIZNAK = 0 WHERE COD = %1").arg(QLatin1String(cod));
+        q.ExecSQL();
+    }
+    form->resize(1200, 800);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_GROUP");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    TXDBGrid& grid = window->Grid();
+    TXTable& groups = *window->Table();
+    auto column = [&](const char* name) {
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            if (grid.Columns()[i].FieldName == QLatin1String(name)) return i;
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+        QTest::keyClick(target, Qt::Key(k), mods);
+        QApplication::processEvents();
+    };
+    // Types the text over the cell's value and leaves the cell by Enter.
+    auto type = [&](int cod, const char* field, const QString& text) {
+        EXPECT_TRUE(groups.Locate(QStringLiteral("COD"), Variant(cod))) << cod;
+        grid.setFocus();
+        grid.SetSelectedIndex(column(field));
+        QApplication::processEvents();
+        key(Qt::Key_Return);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        for (const QChar c : text) {
+            QWidget* target = QApplication::focusWidget();
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        }
+        key(Qt::Key_Return);
+    };
+    struct Case {
+        int cod;
+        const char* field;
+        const char* typed;
+        const char* refusal;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {3, "PRIZNAK", "0", "Будьте внимательны! В реестре обнаружена дочерняя группа", "1"},
+        {42, "PRIZNAK", "1", "Будьте внимательны! Группа-родитель не обнаружена в реестре", "0"},
+        {31, "TEMPTABLE_FORM", "OC_NOM", "Таблица с псевдонимом OC_NOM не обнаружена в списке", ""},
+        {32, "TEMPTABLE_FORM", "oc_zdan", nullptr, "oc_zdan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.refusal) prompts.Answer(mrOk, Text(c.refusal));
+        type(c.cod, c.field, QString::fromUtf8(c.typed));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        if (c.refusal) {
+            // The typed text stays in the cell to be corrected or dropped.
+            ASSERT_NE(grid.InplaceEditor(), nullptr);
+            EXPECT_EQ(grid.InplaceEditor()->Text(), QString::fromUtf8(c.typed));
+            grid.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_group_refused.png")));
+            key(Qt::Key_Escape);
+            key(Qt::Key_Escape);
+        }
+        if (groups.State() != dsBrowse) groups.Post();
+        EXPECT_EQ(Value("OC_GROUP", c.field, QStringLiteral("COD = %1").arg(c.cod)).trimmed(), QString::fromUtf8(c.stored));
+    }
+
+    // F7 on the card table offers the additional tables of the settings.
+    ASSERT_TRUE(groups.Locate(QStringLiteral("COD"), Variant(5)));
+    grid.setFocus();
+    grid.SetSelectedIndex(column("TEMPTABLE_FORM"));
+    QApplication::processEvents();
+    prompts.AnswerChoice(1);
+    window->RunCommand(QStringLiteral("LookupBtnClick"));
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().back().caption, Text("Выбор дополнительной таблицы"));
+    EXPECT_FALSE(groups.FieldByName(QStringLiteral("TEMPTABLE_FORM")).AsString().isEmpty());
+    const QString chosen = groups.FieldByName(QStringLiteral("TEMPTABLE_FORM")).AsString();
+    if (groups.State() != dsBrowse) groups.Post();
+    EXPECT_EQ(Value("OC_GROUP", "TEMPTABLE_FORM", QStringLiteral("COD = 5")).trimmed(), chosen);
+    EXPECT_EQ(GetOCGroupInfo(5, 0).trimmed(), chosen);  // the groups in memory follow the save
     window->Close();
 }
