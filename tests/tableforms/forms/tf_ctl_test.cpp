@@ -15,6 +15,8 @@
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
 #include "tableforms/temp_cargo.h"
+#include "tableforms/tf_files.h"
+#include "support/temp_folder.h"
 #include "tableforms/tf_proc_messages.h"
 #include "tables/cond_editors.h"
 #include "tables/form_settings.h"
@@ -123,6 +125,7 @@ protected:
         SetEditColorConds({});
         SetOrderChooser({});
         TfWndServices() = {};
+        FileDialogs() = {};
         delete ctl;
         TfWindow::TearDown();
     }
@@ -336,6 +339,15 @@ TEST_P(TfCtlTest, EveryGuardedCommandRefusesByItsKeyWhileTheFormIsLockedAndRunsW
         i.Totals.Add();
     });
     ctl->SetOnCallScrForm([&](TTfCtl&) { calls << "экранная форма"; });
+    TTblInfo cards;
+    GetTblMan()->ReadTblInfo("CARDS", cards);
+    cards.FindFieldByName("KOD")->SetValueList("A\tПервый\nB\tВторой\nZ\tПоследний");
+    GetTblMan()->SaveTblInfo(cards, false);
+    Save("OC_DICT_KOD", "Коды", [](TTfInfo& i) {
+        TTfColumn& c = *i.Columns.Add();
+        c.FieldAlias = "KOD";
+        c.ColTitle = "Код";
+    });
     Open("OC_TOTALS");
     ctl->Table().Next();
     SelectColumn("NAIM");
@@ -353,6 +365,21 @@ TEST_P(TfCtlTest, EveryGuardedCommandRefusesByItsKeyWhileTheFormIsLockedAndRunsW
             EXPECT_EQ(ctl->Table().State(), dsBrowse) << c.key;
         }
         EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
+        // The look-up of a column that offers one.
+        ctl->SetActive(false);
+        ctl->SetTfAlias("OC_DICT_KOD");
+        ctl->SetActive(true);
+        SelectColumn("KOD");
+        QApplication::processEvents();
+        ASSERT_TRUE(ctl->LookupAvailable);
+        prompts.Answer(mrOk, TfProcMsg::Text(TfProcMsg::ReasonLookup));
+        Key(Qt::Key_F7);
+        EXPECT_EQ(prompts.shown().back().text, frame + TfProcMsg::Text(TfProcMsg::ReasonLookup));
+        ctl->SetActive(false);
+        ctl->SetTfAlias("OC_TOTALS");
+        ctl->SetActive(true);
+        ctl->Table().Next();
+        SelectColumn("NAIM");
         EXPECT_EQ(ctl->Table().RecordCount(), 3);
         EXPECT_EQ(ctl->Grid().FixedColumns(), 0);
         Key(Qt::Key_F2, Qt::AltModifier);  // fixing columns has no guard
@@ -697,6 +724,49 @@ TEST_P(TfCtlTest, TheControlOnItsDialogShowsItsGridStatusLineAndFindPanel)
     EXPECT_EQ(ctl->findChild<QLabel*>("lbFind")->text(), "Поиск");
     EXPECT_EQ(ctl->PrefixEdit()->focusPolicy(), Qt::ClickFocus);
     ASSERT_TRUE(host.grab().save(PngFile("tf_ctl_dialog.png")));
+}
+
+TEST_P(TfCtlTest, FileOffersItsActionsOverAFileFieldAndLoadsTheFileIntoTheRecord)
+{
+    TTblInfo docs;
+    Describe(docs, QStringLiteral("DOCS"));
+    AddField(docs, "ID", 0, 0, 0, {}, 11);
+    AddField(docs, "NAIM", 1, 20);
+    AddField(docs, "PIC", 4, 0, 0, "Рисунок", 134)->ElementName = "DOC@XFILE";
+    TTblIndex* pk = docs.Indexes.Add();
+    pk->Name = "DOCS_PK";
+    pk->Key = "ID";
+    pk->Primary = pk->Unique = true;
+    MakeTable(docs, {{1, "Договор", QVariant()}});
+    Save("OC_DOCS", "Документы", [](TTfInfo& info) {
+        info.TblAlias = "DOCS";
+        info.Columns.Delete(2);
+    });
+    TempFolder files;
+    const QString source = files.File("договор.txt");
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'd'));
+    }
+    FileDialogs().OpenPath = [&] { return source; };
+    Open("OC_DOCS");
+    EXPECT_TRUE(ctl->CommandShown(29));
+    EXPECT_TRUE(ctl->Command(29)->isEnabled());
+    {
+        TLockForm lock(&host, true);
+        prompts.Answer(mrOk, TfProcMsg::Text(TfProcMsg::ReasonOperation));
+        Key(Qt::Key_F8, Qt::ControlModifier);
+    }
+    prompts.AnswerChoice(2, "");  // "Загрузить файл в БД"
+    Key(Qt::Key_F8, Qt::ControlModifier);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().back().text, "\nОткрыть файл\nВыгрузить файл на диск\nЗагрузить файл в БД\nУдалить файл");
+    TQuery q;
+    q.DatabaseName = "XTEST";
+    q.SQL << "SELECT PIC FROM DOCS WHERE ID = 1";
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].Value().toByteArray().mid(12), QByteArray(3000, 'd'));
 }
 
 }  // namespace
