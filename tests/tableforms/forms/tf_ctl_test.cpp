@@ -13,6 +13,7 @@
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/tf_ctl.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_owner_routines.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
 #include "tableforms/temp_cargo.h"
 #include "tableforms/tf_files.h"
@@ -767,6 +768,65 @@ TEST_P(TfCtlTest, FileOffersItsActionsOverAFileFieldAndLoadsTheFileIntoTheRecord
     q.SQL << "SELECT PIC FROM DOCS WHERE ID = 1";
     q.Open();
     EXPECT_EQ(q.Fields()[0].Value().toByteArray().mid(12), QByteArray(3000, 'd'));
+}
+
+TEST_P(TfCtlTest, OwnerRoutinesWorkAlikeOnTheControlAndOnTheComponentOfAWindow)
+{
+    TTfCom com;
+    com.TfAlias = "OC_CARDS";
+    TTfWndForm* form = TfWindow::Open("OC_CARDS", &com);
+    ASSERT_NE(form, nullptr);
+    Open("OC_CARDS");
+    auto check = [&](auto& owner, TXDBGrid& grid, TTfInfo& info, TXTable& table) {
+        EXPECT_EQ(ColumnIndexOfField(owner, "NAIM"), 1);
+        EXPECT_EQ(ColumnIndexOfField(owner, "NONE"), -1);
+        grid.SetSelectedIndex(1);
+        EXPECT_TRUE(IsSelectedField(owner, "NAIM"));
+        EXPECT_FALSE(IsSelectedField(owner, "SUMMA"));
+        EXPECT_FALSE(IsSelectedField(owner, "NONE"));
+        SetColumnTitle(owner, 2, "Сумма, руб.", "0.000");
+        EXPECT_EQ(grid.Columns()[2].Title().Caption(), "Сумма, руб.");
+        EXPECT_EQ(table.FieldByName("SUMMA").DisplayFormat, "0.000");
+        SetColumnTitle(owner, 1, "Название", "0.000");  // a text field keeps its format
+        EXPECT_EQ(table.FieldByName("NAIM").DisplayFormat, "");
+        SetColumnHiddenInEdit(owner, 1, true);
+        EXPECT_TRUE(info.Columns.GetItem(1)->Hidden);
+        SetColumnHiddenInEdit(owner, 1, false);
+        SetColumnHiddenInEdit(owner, -1, true);
+        for (int i = 0; i < info.Columns.Count(); ++i) EXPECT_FALSE(info.Columns.GetItem(i)->Hidden);
+        MoveColumn(info, 2, 0);
+        MoveColumn(info, 7, 0);  // no such column: nothing
+        ApplyColumns(owner);
+        ASSERT_EQ(grid.Columns().Count(), 3);
+        EXPECT_EQ(grid.Columns()[0].FieldName, "SUMMA");
+        EXPECT_EQ(ColumnIndexOfField(owner, "SUMMA"), 0);
+    };
+    check(*ctl, ctl->Grid(), ctl->TfInfo(), ctl->Table());
+    check(com, form->Grid(), *form->Info(), *form->Table());
+
+    ctl->Table().Edit();
+    SetFieldByName(*ctl, "NAIM", "Станок 2");
+    SetFieldByName(*ctl, "NONE", "x");
+    EXPECT_EQ(GetFieldText(*ctl, "NAIM"), "Станок 2");
+    EXPECT_EQ(GetFieldText(*ctl, "NONE"), "");
+    ctl->Table().Cancel();
+    EXPECT_FALSE(HasScreenForm(*ctl));
+    EXPECT_EQ(TfPhysTableName(*ctl), "CARDS");
+
+    // The painter writes the negative amount of the second card in red.
+    ctl->Grid().OnDrawColumnCell = DrawNumberCell;
+    ctl->Table().Last();
+    const QImage image = ctl->Grid().grab().toImage();
+    image.save(PngFile("tf_ctl_numbers.png"));
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_GT(red, 5);
+    form->Close();
+    QApplication::processEvents();
 }
 
 }  // namespace
