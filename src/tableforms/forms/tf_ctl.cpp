@@ -346,8 +346,9 @@ void TTfCtl::SetActive(bool value)
     if (value) {
         if (TfAlias().isEmpty()) throw ETfError(12010);
         AttachTfCom();
-        // The grid paints through its colour set: the table's colour conditions by row.
         OpenTable();
+        // The shared cell drawing with the control's colour set: the table's colour rules.
+        grid_->Colors.Install(*grid_);
     } else {
         grid_->SetEditorMode(false);
         table_->Close();

@@ -421,6 +421,19 @@ TEST_P(TfCtlTest, EveryGuardedCommandRefusesByItsKeyWhileTheFormIsLockedAndRunsW
     Key(Qt::Key_Escape);
     EXPECT_EQ(ctl->Table().State(), dsBrowse);
     EXPECT_TRUE(prompts.AllAnswered());
+
+    // A double click on a row opens the screen form; the printing goes through the list printing.
+    calls.clear();
+    const QRect cell = ctl->Grid().CellRect(2, 1);
+    QTest::mouseDClick(ctl->Grid().viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(calls, QStringList{"экранная форма"});
+    TfWndServices().ShowTfReportForm = [&](const QString& title, TXDBGrid& grid, const QString& alias) {
+        calls << title + " " + alias + (&grid == &ctl->Grid() ? " своя сетка" : "");
+    };
+    ctl->Table().Edit();
+    ctl->PrintForm("Карточки на диалоге");
+    EXPECT_EQ(ctl->Table().State(), dsBrowse);
+    EXPECT_EQ(calls.back(), "Карточки на диалоге OC_TOTALS своя сетка");
 }
 
 TEST_P(TfCtlTest, ThePopupShowsTheStatesOfTheMomentAndTheKeysFollowThemAsLastSet)
