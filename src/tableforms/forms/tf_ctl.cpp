@@ -49,7 +49,7 @@ using namespace TfProcMsg;
 enum : int {
     cFixColumn = 1, cLookup, cFind, cFindNext, cPrefixFind, cFilter, cSort, cTotals, cScrForm, cCondDraw,
     cSeparator, cCut, cCopy, cPaste, cDelete, cCopyField, cFillColumn, cNewFromCurrent, cInsertRow, cAppendRow,
-    cDeleteRow, cSave, cCancel, cRefresh, cMark, cUnmarkAll, cMarkColor, cMemo, cFile, cCommandCount = cFile
+    cDeleteRow, cSave, cCancel, cRefresh, cMark, cUnmarkAll, cMarkColor, cMemo, cFile
 };
 
 }  // namespace
@@ -406,12 +406,16 @@ void TTfCtl::OpenTable()
     HasTotals = tfInfo_->Totals.Count() > 0;
     HasScrForm = bool(onCallScrForm_);
     CanSort = table_->Orders().UsableCount > 1;
+    // "Раскраска строк" as the description asks it, from its state after construction.
+    SetShown(cCondDraw, false);
+    Command(cCondDraw)->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
     if (tfInfo_->Conds.Count() > 0) {
         for (int i = 0; i < tfInfo_->ToolBar.Count(); ++i) {
             const TTfToolItem& item = *tfInfo_->ToolBar.GetItem(i);
             if (item.ButtonID.compare(QLatin1String("COND_DRAW"), Qt::CaseInsensitive) != 0) continue;
             if (item.InMenu) SetShown(cCondDraw, true);
-            if (const QKeySequence key = StoredShortCut(item.HotKey); !key.isEmpty()) Command(cCondDraw)->setShortcut(key);
+            if (const QKeySequence key = StoredShortCut(item.HotKey); !key.isEmpty())
+                Command(cCondDraw)->setShortcut(key);
             break;
         }
     }

@@ -139,7 +139,8 @@ void DrawNumberCell(TXCustomDBGrid& grid, const QRect& rect, int dataCol, TXColu
     const bool current = record < 0 || record == link.ActiveRecord();
     TField* rowField = current ? field : link.RowField(record, column.FieldName);
     const bool number = field->DataType() != ftString && IsNumericType(field->DataType());
-    const bool negative = current ? number && !field->IsNull() && field->AsFloat() < 0 : number && link.RowNegative(record, dataCol);
+    const bool negative =
+        number && (current ? !field->IsNull() && field->AsFloat() < 0 : link.RowNegative(record, dataCol));
     if (!selected && negative) {
         colors.Brush = palette.color(QPalette::Base);
         colors.Font = QColor(Qt::red);
