@@ -730,8 +730,18 @@ TEST_P(TfCtlTest, ASourceDataSetIsShownThroughALocalCopyOfAsManyRecordsAsAsked)
 
 TEST_P(TfCtlTest, TheControlOnItsDialogShowsItsGridStatusLineAndFindPanel)
 {
-    Open("OC_NOM");
+    // Read from its form with Active set: the table opens only once the form is read.
+    ctl->Loading = true;
+    ctl->SetTfAlias("OC_NOM");
+    ctl->SetActive(true);
+    EXPECT_FALSE(ctl->Table().Active());
     ctl->Loaded();
+    EXPECT_TRUE(ctl->Active());
+    EXPECT_TRUE(ctl->Table().Active());
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ctl->Grid().setFocus();
+    QApplication::processEvents();
     EXPECT_EQ(ctl->StatusBar()->font().pointSize(), 8);
     EXPECT_EQ(ctl->BottomPanel()->height(), 23);
     EXPECT_GE(ctl->FindPanel()->width(), 103);
