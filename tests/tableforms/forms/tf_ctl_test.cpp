@@ -852,4 +852,57 @@ TEST_P(TfCtlTest, OwnerRoutinesWorkAlikeOnTheControlAndOnTheComponentOfAWindow)
     QApplication::processEvents();
 }
 
+// A memo editor that only tells what was opened.
+class CountingMemo final : public TTfMemoEditor {
+public:
+    CountingMemo(QString alias, QStringList& opened) : alias_(std::move(alias)), opened_(opened) {}
+    QString FieldAlias() const override { return alias_; }
+    void LoadFromRecord() override {}
+    void BringToFront() override { opened_ << alias_; }
+    TMemoEdit& Edit() override { return edit_; }
+    void Show(const QString&, int) override { opened_ << alias_; }
+
+private:
+    QString alias_;
+    QStringList& opened_;
+    TMemoEdit edit_;
+};
+
+TEST_P(TfCtlTest, MultiLineTextIsOfferedOverAMemoColumnAndOpensItsEditor)
+{
+    TTblInfo notes;
+    Describe(notes, QStringLiteral("NOTES"));
+    AddField(notes, "ID", 0, 0, 0, {}, 11);
+    AddField(notes, "NAIM", 1, 20);
+    AddField(notes, "OPIS", 4, 0, 0, "Описание", 133);
+    TTblIndex* pk = notes.Indexes.Add();
+    pk->Name = "NOTES_PK";
+    pk->Key = "ID";
+    pk->Primary = pk->Unique = true;
+    MakeTable(notes, {{1, "Договор", "Текст договора"}});
+    Save("OC_NOTES", "Заметки", [](TTfInfo& info) {
+        info.TblAlias = "NOTES";
+        info.Columns.GetItem(2)->FieldAlias = "OPIS";
+    });
+    QStringList opened;
+    const TTfMemoEditorMaker before = SetTfMemoEditorMaker(
+        [&](TXDBGrid&, const QString& alias) { return std::make_unique<CountingMemo>(alias, opened); });
+    Open("OC_CARDS");
+    EXPECT_FALSE(ctl->CommandShown(28));
+    ctl->SetTfAlias("OC_NOTES");
+    ctl->SetActive(true);
+    ctl->Grid().setFocus();
+    EXPECT_TRUE(ctl->CommandShown(28));
+    {
+        TLockForm lock(&host, true);
+        prompts.Answer(mrOk, TfProcMsg::Text(TfProcMsg::ReasonOperation));
+        Key(Qt::Key_F9, Qt::ShiftModifier);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    Key(Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(opened, QStringList{"OPIS"});
+    ctl->SetActive(false);
+    SetTfMemoEditorMaker(before);
+}
+
 }  // namespace
