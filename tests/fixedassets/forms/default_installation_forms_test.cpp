@@ -170,6 +170,9 @@ protected:
         reg->PathFile = QStringLiteral("FILES.INI");
         reg->OnAfterReg = [this] { form->AfterLogon(); };
         reg->Loaded();
+        // The logon runs here, not from the component's timer when the window is first shown:
+        // a second logon in the middle of a test would close the forms it works in.
+        form->removeEventFilter(reg.get());
         GetAdmUser().StartUp();
     }
 
