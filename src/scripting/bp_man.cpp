@@ -7,7 +7,6 @@
 #include "platform/base/exception.h"
 #include "scripting/bp_dataset.h"
 #include "scripting/bp_prg.h"
-#include "scripting/bp_stop_return.h"
 #include "scripting/func_error.h"
 #include "tableforms/tf_proc_messages.h"
 
@@ -203,8 +202,6 @@ TBPMan& BPMan()
 }
 
 // The registrars of built-ins that come with later parts of the library; empty until then.
-void RegisterMathFunctions() {}
-void RegisterSystemFunctions() { RegisterStopAndReturn(); }
 void RegisterBPDataSet() { RegisterDataSetFunctions(); }
 void RegisterBPStringList() {}
 void RegisterBPPeriod() {}
