@@ -203,7 +203,6 @@ TBPMan& BPMan()
 
 // The registrars of built-ins that come with later parts of the library; empty until then.
 void RegisterBPDataSet() { RegisterDataSetFunctions(); }
-void RegisterBPStringList() {}
 void RegisterBPPeriod() {}
 void RegisterFormBuiltins() {}
 void RegisterBPReport() {}
