@@ -7,6 +7,7 @@
 #include "platform/base/exception.h"
 #include "scripting/bp_dataset.h"
 #include "scripting/bp_prg.h"
+#include "scripting/bp_sql.h"
 #include "scripting/func_error.h"
 #include "tableforms/tf_proc_messages.h"
 
@@ -202,7 +203,7 @@ TBPMan& BPMan()
 }
 
 // The registrars of built-ins that come with later parts of the library; empty until then.
-void RegisterBPDataSet() { RegisterDataSetFunctions(); }
+void RegisterBPDataSet() { RegisterBPSqlBuiltins(); }
 void RegisterBPPeriod() {}
 void RegisterFormBuiltins() {}
 void RegisterBPReport() {}
