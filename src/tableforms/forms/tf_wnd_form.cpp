@@ -141,7 +141,7 @@ const std::vector<TTfCommand>& TfCommands()
         {"FindBtnClick", "FindBtn", u"Поиск...", "F5", nullptr, nullptr, u"поиск записей закрыт", u"Поиск сначала|",
          [](TTfWndForm& f) { f.FindBtnClick(); }, [](const TTfWndForm&) { return HasEditCondGroup(); }},
         {"FindNextBtnClick", "FindNextBtn", u"Поиск следующего", "Alt+F5", nullptr, nullptr, u"поиск записей закрыт",
-         u"Поиск следующего|", [](TTfWndForm& f) { f.FindNextBtnClick(); }},
+         u"Поиск следующего|", [](TTfWndForm& f) { f.FindNextBtnClick(); }, [](const TTfWndForm&) { return HasEditCondGroup(); }},
         {"SortBtnClick", "SortBtn", u"Сортировка...", "Ctrl+O", nullptr, nullptr,
          u"сортировку менять нельзя", u"Сортировка|", [](TTfWndForm& f) { f.SortBtnClick(); }},
         {"LookupBtnClick", "LookupBtn", u"Справочник...", "F7", nullptr, nullptr, u"выбор из справочника закрыт",
@@ -281,6 +281,16 @@ void TTfWndForm::BuildControls()
     gridArea->setChildrenCollapsible(false);
     grid_ = new TTfWndGrid(gridArea, this);
     grid_->setObjectName(QStringLiteral("Grid"));
+    // Down on the last row adds a record as "Добавить строку" would, unless the component
+    // adds its records its own way.
+    grid_->CanAppend = [this] {
+        if (com_ && com_->OnPlusRecord) return false;
+        if (QToolButton* b = Button(QStringLiteral("NewRecBtn")); b && !b->isEnabled()) return false;
+        for (const TTfCommand& cmd : TfCommands())
+            if (qstrcmp(cmd.Handler, "NewRecBtnClick") == 0 && cmd.LockText && CheckFormLocked(this, T(cmd.LockText)))
+                return false;
+        return true;
+    };
     QFont bold = grid_->font();
     bold.setBold(true);
     gridArea->addWidget(grid_);
