@@ -495,7 +495,7 @@ TEST_P(XTableCreate, TheScriptRunsOnlyWhenAnAdministratorConfirmsIt)
 }
 
 // The index statements of the servers that are not at hand, as they are sent.
-TEST(XTableIndexSql, OracleAndMsSqlStatements)
+TEST(XTableIndexSql, OracleMsSqlSybaseAndOdbcStatements)
 {
     TTblInfo info;
     info.Alias = "CARDS";
@@ -526,6 +526,14 @@ TEST(XTableIndexSql, OracleAndMsSqlStatements)
     EXPECT_EQ(IndexCreateSql(info, *plain, false), QStringList{"CREATE INDEX CARDS_DATA ON CARDS (DATA)"});
     EXPECT_EQ(IndexDropSql(info, *plain), QStringList{"DROP INDEX CARDS.CARDS_DATA"});
     EXPECT_EQ(ListedIndexDropSql(info, "CARDS_DATA", ""), "DROP INDEX CARDS.CARDS_DATA");
+    // Sybase names the index by its table; any other server through ODBC by its name alone.
+    info.ServerKind = 5;
+    EXPECT_EQ(IndexDropSql(info, *plain), QStringList{"DROP INDEX CARDS.CARDS_DATA"});
+    EXPECT_EQ(IndexCreateSql(info, *naim, true), QStringList{"CREATE UNIQUE INDEX CARDS_NAIM ON CARDS (NAIM)"});
+    info.ServerKind = 6;
+    EXPECT_EQ(IndexDropSql(info, *plain), QStringList{"DROP INDEX CARDS_DATA"});
+    EXPECT_EQ(IndexDropSql(info, *pk), QStringList{"DROP INDEX CARDS_PK"});
+    info.ServerKind = 3;
     // Statistics are left out by what they are, not by their names.
     EXPECT_FALSE(IndexListSql(3).contains("LIKE"));
     EXPECT_TRUE(IndexListSql(3).contains("is_primary_key = 0"));

@@ -475,6 +475,14 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
     BindToolBar();
     grid_->SetupColumns(*info_, source_.get(), false);
     grid_->SetDataSource(source_.get());
+    // A restriction set while the window is open hides or locks its key columns.
+    table_->OnFixedFieldsChanged = [this] {
+        if (!info_) return;
+        const TField* selected = grid_->SelectedField();
+        grid_->SetupColumns(*info_, source_.get(), false);
+        for (int i = 0; selected && i < grid_->Columns().Count(); ++i)
+            if (grid_->Columns()[i].Field() == selected) grid_->SetSelectedIndex(i);
+    };
     SetFilterCaption();
     ColEnterEvent();
     OfferCommands();
@@ -1198,6 +1206,7 @@ bool TTfWndForm::FormClose(bool release)
         grid_->CloseSlaves();
         if (info_->Item && info_->Item->Window == this) info_->Item->Window = nullptr;
     }
+    if (table_) table_->OnFixedFieldsChanged = nullptr;
     grid_->SetDataSource(nullptr);
     const bool keep = com_ && com_->NoCloseTable;
     if (com_) {

@@ -994,6 +994,8 @@ TEST_F(DefaultInstallation, TheGroupsOfAssetsOpenAsATreeThatKeepsItsNodeAndWidth
     EXPECT_EQ(tree.topLevelItem(1)->childCount(), 6);
     EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
     EXPECT_EQ(window->Table()->RecordCount(), 10);
+    // The window's tree is the one its table's reports name the groups by.
+    EXPECT_EQ(FindOwnerTreeView(*window->Table()), &tree);
     // Groups inside the table select strictly; the status line stays hidden.
     EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("DBStatusBar"))->isVisibleTo(window));
     QTreeWidgetItem* machines = tree.FindNode(QStringLiteral("3"));
