@@ -1114,6 +1114,14 @@ void TTfWndForm::SetChoiceMode(TTfChoiceHost* host)
     if (auto* item = findChild<QAction*>(QStringLiteral("ChoiceItem"))) item->setVisible(host != nullptr);
 }
 
+void TTfWndForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    if (choice_ && table_ && table_->Active()) LocateSameRecord(*table_, choice_->ChoiceTable());
+}
+
 void TTfWndForm::ChooseWithoutReturn()
 {
     CloseConfirmed = true;
