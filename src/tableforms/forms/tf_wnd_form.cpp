@@ -137,7 +137,7 @@ const std::vector<TTfCommand>& TfCommands()
         {"FindBtnClick", "FindBtn", u"Поиск...", "F5", nullptr, nullptr, u"поиск записей закрыт", u"Поиск сначала|",
          [](TTfWndForm& f) { f.FindBtnClick(); }, [](const TTfWndForm&) { return HasEditCondGroup(); }},
         {"FindNextBtnClick", "FindNextBtn", u"Поиск следующего", "Alt+F5", nullptr, nullptr, u"поиск записей закрыт",
-         u"Поиск следующего|", [](TTfWndForm& f) { f.FindNextBtnClick(); }},
+         u"Поиск следующего|", [](TTfWndForm& f) { f.FindNextBtnClick(); }, [](const TTfWndForm&) { return HasEditCondGroup(); }},
         {"SortBtnClick", "SortBtn", u"Сортировка...", "Ctrl+O", nullptr, nullptr,
          u"сортировку менять нельзя", u"Сортировка|", [](TTfWndForm& f) { f.SortBtnClick(); }},
         {"LookupBtnClick", "LookupBtn", u"Справочник...", "F7", nullptr, nullptr, u"выбор из справочника закрыт",
@@ -272,6 +272,16 @@ void TTfWndForm::BuildControls()
     gridArea->setChildrenCollapsible(false);
     grid_ = new TTfWndGrid(gridArea, this);
     grid_->setObjectName(QStringLiteral("Grid"));
+    // Down on the last row adds a record as "Добавить строку" would, unless the component
+    // adds its records its own way.
+    grid_->CanAppend = [this] {
+        if (com_ && com_->OnPlusRecord) return false;
+        if (QToolButton* b = Button(QStringLiteral("NewRecBtn")); b && !b->isEnabled()) return false;
+        for (const TTfCommand& cmd : TfCommands())
+            if (qstrcmp(cmd.Handler, "NewRecBtnClick") == 0 && cmd.LockText && CheckFormLocked(this, T(cmd.LockText)))
+                return false;
+        return true;
+    };
     QFont bold = grid_->font();
     bold.setBold(true);
     gridArea->addWidget(grid_);
@@ -456,6 +466,14 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
     BindToolBar();
     grid_->SetupColumns(*info_, source_.get(), false);
     grid_->SetDataSource(source_.get());
+    // A restriction set while the window is open hides or locks its key columns.
+    table_->OnFixedFieldsChanged = [this] {
+        if (!info_) return;
+        const TField* selected = grid_->SelectedField();
+        grid_->SetupColumns(*info_, source_.get(), false);
+        for (int i = 0; selected && i < grid_->Columns().Count(); ++i)
+            if (grid_->Columns()[i].Field() == selected) grid_->SetSelectedIndex(i);
+    };
     SetFilterCaption();
     ColEnterEvent();
     OfferCommands();
@@ -1007,6 +1025,14 @@ void TTfWndForm::SetChoiceMode(TTfChoiceHost* host)
     if (auto* item = findChild<QAction*>(QStringLiteral("ChoiceItem"))) item->setVisible(host != nullptr);
 }
 
+void TTfWndForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    if (choice_ && table_ && table_->Active()) LocateSameRecord(*table_, choice_->ChoiceTable());
+}
+
 void TTfWndForm::ChooseWithoutReturn()
 {
     CloseConfirmed = true;
@@ -1099,6 +1125,7 @@ bool TTfWndForm::FormClose(bool release)
         grid_->CloseSlaves();
         if (info_->Item && info_->Item->Window == this) info_->Item->Window = nullptr;
     }
+    if (table_) table_->OnFixedFieldsChanged = nullptr;
     grid_->SetDataSource(nullptr);
     const bool keep = com_ && com_->NoCloseTable;
     if (com_) {

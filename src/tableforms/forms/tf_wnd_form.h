@@ -193,6 +193,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // At its first showing a window in choice mode stands on the look-up's current row.
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void actionEvent(QActionEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -233,6 +235,7 @@ private:
     QMenu* serviceMenu_ = nullptr;
     std::vector<QToolButton*> toolBtns_;
     TTfChoiceHost* choice_ = nullptr;
+    bool shownOnce_ = false;
     bool closed_ = false;
     bool prefixLive_ = true;
     std::unique_ptr<TInsList> insList_;
