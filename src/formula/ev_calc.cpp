@@ -161,9 +161,12 @@ private:
     TEvCallArgs* args_;
 };
 
+void TEvaluate::GrowStack() { stack_.emplace_back(); }
+
 inline Calc_Value& TEvaluate::PushSlot()
 {
-    if (sp_ == stack_.size()) stack_.emplace_back();
+    if (sp_ == stack_.size()) [[unlikely]]
+        GrowStack();
     return stack_[sp_++];
 }
 

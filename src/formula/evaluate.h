@@ -228,6 +228,8 @@ private:
     // Errors of a call are thrown.
     void CallItem(TPolItem& item, std::size_t base);
     Calc_Value& PushSlot();
+    // A slot more on the value stack, made once: the stack stays made between runs.
+    [[gnu::noinline]] void GrowStack();
     void CalcInto(Calc_Value& slot, TEvId& id, TEvCallArgs& args);
     void Push(const Number_Value& value);
 
