@@ -39,6 +39,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -223,6 +224,20 @@ private:
     bool colPending_ = false;
 };
 
+namespace {
+
+// The key of a command's text, read once per process: every window makes the same items.
+const QKeySequence& CommandKey(const char* key)
+{
+    static std::map<QByteArray, QKeySequence> keys;
+    const QByteArray text(key);
+    auto it = keys.find(text);
+    if (it == keys.end()) it = keys.emplace(text, QKeySequence(QString::fromLatin1(key))).first;
+    return it->second;
+}
+
+}  // namespace
+
 QIcon TfStandardIcon(const QStyle& style, QStyle::StandardPixmap glyph)
 {
     static std::map<QStyle::StandardPixmap, QIcon> icons;
@@ -285,7 +300,7 @@ void TTfWndForm::BuildControls()
     QFont bold = grid_->font();
     bold.setBold(true);
     gridArea->addWidget(grid_);
-    BuildCalendarPage(gridArea);
+    BuildCalendarItem();
     ctLayout->addWidget(gridArea, 1);
 
     auto* bottom = new QWidget(tfCt);
@@ -359,7 +374,7 @@ void TTfWndForm::BuildCommands()
         if (cmd.Popup) {
             QAction* action = popup_->addAction(T(cmd.Popup));
             action->setObjectName(handler + QStringLiteral("_popup"));
-            if (cmd.PopupKey) action->setShortcut(QKeySequence(QString::fromLatin1(cmd.PopupKey)));
+            if (cmd.PopupKey) action->setShortcut(CommandKey(cmd.PopupKey));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             addAction(action);
             connect(action, &QAction::triggered, this, run);
@@ -367,7 +382,7 @@ void TTfWndForm::BuildCommands()
         if (cmd.MainItem) {
             QAction* action = editMenu_->addAction(T(cmd.MainItem));
             action->setObjectName(handler + QStringLiteral("_main"));
-            if (cmd.MainKey) action->setShortcut(QKeySequence(QString::fromLatin1(cmd.MainKey)));
+            if (cmd.MainKey) action->setShortcut(CommandKey(cmd.MainKey));
             // The popup's action serves the key inside the window; the merged menu shows it.
             // The two exports have no popup item: their own keys serve them.
             action->setShortcutContext(cmd.Popup ? Qt::WidgetShortcut : Qt::WidgetWithChildrenShortcut);
@@ -392,7 +407,7 @@ void TTfWndForm::BuildCommands()
     for (const auto& [name, key] : marks) {
         QAction* item = popup_->addAction(QString());
         item->setObjectName(QString::fromLatin1(name));
-        item->setShortcut(QKeySequence(QString::fromLatin1(key)));
+        item->setShortcut(CommandKey(key));
         item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         item->setVisible(false);
         item->setEnabled(false);

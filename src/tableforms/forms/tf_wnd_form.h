@@ -120,6 +120,7 @@ public:
     void N2Click();
     void ApplyCalendarFilter();
     void ShowCalendarPeriod();
+    // Null for a form without a date field, which has no calendar page.
     TXCalendar* Calendar(int number) const;
     TServFilter* WindowFilter();
     QString GetWindowFilterText() const;
@@ -204,6 +205,9 @@ protected:
 private:
     void BuildControls();
     // The calendar page left of the grid (tf_wnd_calendar.cpp).
+    // The calendar's popup item, disabled; the page left of the grid in the splitter
+    // `gridArea` once a description with a date field asks for it.
+    void BuildCalendarItem();
     void BuildCalendarPage(QWidget* gridArea);
     void InitCalendar();
     void CloseCalendar();
