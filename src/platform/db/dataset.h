@@ -441,6 +441,9 @@ public:
 
     // A database this data set used is being destroyed.
     virtual void DatabaseGone(TDatabase* db);
+    // The program changes the database's structure: statements kept prepared while no cursor
+    // reads on them are let go (Firebird would refuse to change a table they use).
+    virtual void DropKeptStatements() {}
     // The database ends a transaction, which closes the server's cursors: a cursor whose rows
     // still to fetch belong to it stops there and reads its statement again when it moves on.
     void FetchPending();

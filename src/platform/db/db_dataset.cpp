@@ -21,14 +21,17 @@ namespace {
 // A cursor's statement kept prepared, with the connection it was prepared on, to be run again
 // with other values: while no transaction started or ended since (which changes the
 // connection a cursor reads on, and ends Firebird's statements) and the schema stayed as it
-// was. Firebird is left out outside a transaction: a kept SELECT there would read the
-// snapshot of its first run.
+// was. On Firebird outside a transaction it is kept only on the shared read transaction
+// (which reads committed rows; a statement of Qt's driver would read the snapshot of its
+// first run).
 struct TKeptCursor {
     std::shared_ptr<QSqlDatabase> lease;
     QSqlQuery query;
     QString sql;
     quint64 serial = 0;
+    quint64 schemaSerial = 0;
     long long schema = -1;
+    bool shared = false;
     // Reads the schema's version on a reader of the pool before the statement runs again.
     QSqlQuery schemaReader;
     void Drop()
@@ -46,12 +49,14 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
                         std::shared_ptr<QSqlDatabase>& lease, TKeptCursor* kept = nullptr)
 {
     const bool local = db.ServerKind() == skLocal;
-    if (kept && !local && !db.InTransaction()) {
+    const bool shared = !local && db.ReadsShared(sql);
+    if (kept && !local && !db.InTransaction() && !shared) {
         kept->Drop();
         kept = nullptr;
     }
     long long schema = -1;
-    if (kept && kept->lease && kept->sql == sql && kept->serial == db.TransactionSerial()) {
+    if (kept && kept->lease && kept->sql == sql && kept->serial == db.TransactionSerial() &&
+        kept->schemaSerial == db.SchemaSerial() && kept->shared == shared) {
         const bool reader = local && kept->lease.get() != &db.Handle();
         if (reader) schema = SchemaVersion(kept->schemaReader);
         if (!reader || (schema >= 0 && schema == kept->schema)) {
@@ -70,7 +75,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
     // A reader of the pool may have read the tables before the program's own connection (or
     // another program) changed them; the program's own connection made the changes itself.
     if (local && lease.get() != &db.Handle()) schema = RefreshSqliteSchema(*lease);
-    QSqlQuery q(*lease);
+    QSqlQuery q = shared ? db.ReadQuery(sql) : QSqlQuery(*lease);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
@@ -78,7 +83,9 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
     if (kept) {
         kept->sql = sql;
         kept->serial = db.TransactionSerial();
+        kept->schemaSerial = db.SchemaSerial();
         kept->schema = schema;
+        kept->shared = shared;
         if (local && lease.get() != &db.Handle()) kept->schemaReader = SchemaReader(*lease);
     }
     return q;
@@ -476,7 +483,8 @@ const QString& TDBDataSet::QuotedColumn(int column)
 QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds)
 {
     TDatabase& db = Database();
-    QSqlQuery q(db.Handle());
+    // A read outside a transaction on Firebird runs on the shared read transaction.
+    QSqlQuery q = db.ReadQuery(sql);
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     if (!q.exec()) db.RaiseError(q.lastError(), sql);

@@ -219,10 +219,10 @@ TEST_P(ServerSearchTest, KeptStatementsWriteInsideAndOutsideTransactions)
     EXPECT_EQ(nameOf(2), QStringLiteral("после"));
     EXPECT_EQ(nameOf(3), QStringLiteral("внутри"));
 
-    // The same statement still refuses a row another user changed meanwhile.
+    // The same statement still refuses a row another user changed after it was read.
     auto other = OtherUser();
-    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 3").arg(t));
     ASSERT_TRUE(table.FindKey({Variant(3)}));
+    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 3").arg(t));
     table.Edit();
     table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
     try {
