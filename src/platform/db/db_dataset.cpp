@@ -757,6 +757,11 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     const std::vector<bool> compared = WhereColumns(&changed);
     std::vector<bool> shape = changed;
     for (int c = 0; c < count; ++c) shape.push_back(compared[size_t(c)] && old[c].isNull());
+    // Inside a transaction Firebird gives the row back as it stored it with the update
+    // itself, so the row needs no second read (outside one, Qt's driver would keep the
+    // transaction of such a statement open while the statement lives).
+    const bool returning = kind == skInterBase && !keyColumns_.empty() && Database().InTransaction();
+    shape.push_back(returning);
     for (int c = 0; c < count; ++c) {
         if (compared[size_t(c)] && !old[c].isNull()) binds.push_back(Stored(old[c], c));
     }
@@ -769,8 +774,13 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
             if (!set.isEmpty()) set += QLatin1String(", ");
             set += QuotedColumn(c) + QLatin1String(" = ?");
         }
-        const QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
-                            QLatin1String(" WHERE ") + WhereText(old, compared);
+        QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
+                      QLatin1String(" WHERE ") + WhereText(old, compared);
+        if (returning) {
+            QString ret;
+            for (int c = 0; c < count; ++c) ret += (c ? QStringLiteral(", ") : QString()) + QuotedColumn(c);
+            sql += QLatin1String(" RETURNING ") + ret;
+        }
         QSqlQuery q(Database().Handle());
         if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
         // A data set writing ever new column sets keeps a bounded number of statements.
@@ -788,6 +798,17 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         const QSqlError error = q.lastError();
         updateCache_.erase(it);
         Database().RaiseError(error, sql);
+    }
+    if (returning) {
+        // The server counts the row updated; without a row RETURNING gives NULLs.
+        const int affected = q.numRowsAffected();
+        const bool row = q.next();
+        const bool found = row && (affected > 0 || (affected < 0 && !q.value(keyColumns_.front()).isNull()));
+        if (found)
+            for (int c = 0; c < count; ++c) values[size_t(c)] = q.value(c);
+        q.finish();
+        if (!found) RaiseRowNotFound(old, sql);
+        return;
     }
     const int affected = q.numRowsAffected();
     q.finish();

@@ -233,6 +233,22 @@ TEST_P(ServerSearchTest, KeptStatementsWriteInsideAndOutsideTransactions)
     }
     table.Cancel();
     EXPECT_EQ(nameOf(3), QStringLiteral("чужое"));
+
+    // Inside a transaction as well (Firebird gives the row back with the update itself).
+    ASSERT_TRUE(table.FindKey({Variant(2)}));
+    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое2' WHERE ID = 2").arg(t));
+    Db().StartTransaction();
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
+    try {
+        table.Post();
+        FAIL();
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), DbiErr::RecChanged);
+    }
+    table.Cancel();
+    Db().Rollback();
+    EXPECT_EQ(nameOf(2), QStringLiteral("чужое2"));
 }
 
 // Searches on an open table run their statement again; the catalogue of a table is kept per
