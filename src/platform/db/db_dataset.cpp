@@ -32,6 +32,7 @@ struct TKeptCursor {
     quint64 schemaSerial = 0;
     long long schema = -1;
     bool shared = false;
+    bool namedColumns = false;  // see TOrderedReads
     // Reads the schema's version on a reader of the pool before the statement runs again.
     QSqlQuery schemaReader;
     void Drop()
@@ -57,7 +58,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
     long long schema = -1;
     if (kept && kept->lease && kept->sql == sql && kept->serial == db.TransactionSerial() &&
         kept->schemaSerial == db.SchemaSerial() && kept->shared == shared) {
-        const bool reader = local && kept->lease.get() != &db.Handle();
+        const bool reader = local && kept->lease.get() != &db.Handle() && !kept->namedColumns;
         if (reader) schema = SchemaVersion(kept->schemaReader);
         if (!reader || (schema >= 0 && schema == kept->schema)) {
             // The statement goes to the cursor and comes back when it is done; what it
@@ -227,9 +228,14 @@ protected:
         curStart_ = position;
         if (key.isEmpty() && position > 0) return true;  // the end: nothing more to fetch
         curBinds_.clear();
-        curSql_ = key.isEmpty() ? sql_ : ordered_->statement(TOrderedReads::kFrom, key, 0, curBinds_);
-        if (key.isEmpty()) curBinds_ = binds_;
+        if (key.isEmpty()) {
+            curSql_ = sql_;
+            curBinds_ = binds_;
+        } else {
+            curSql_ = FromStatement(key, curBinds_);
+        }
         inTransaction_ = db_->InTransaction();
+        seekKept_.namedColumns = ordered_->namedColumns;
         // The statement from a key is the same text for every key: kept for the next search.
         query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, key.isEmpty() ? nullptr : &seekKept_);
         seeking_ = !key.isEmpty() && !seekKept_.sql.isEmpty();
@@ -327,6 +333,42 @@ private:
         return key;
     }
 
+    // The statement from a key on: its text depends only on which parts of the key are NULL,
+    // so a search of the same shape takes the text made for the last one and puts the key's
+    // values where that one's went (made once with marks in place of the values).
+    QString FromStatement(const QVariantList& key, std::vector<QVariant>& binds)
+    {
+        QString shape;
+        for (const QVariant& v : key) {
+            if (v.typeId() == QMetaType::QVariantList) return ordered_->statement(TOrderedReads::kFrom, key, 0, binds);
+            shape += v.isNull() || !v.isValid() ? QLatin1Char('0') : QLatin1Char('1');
+        }
+        if (shape != fromShape_) {
+            QVariantList marks;
+            for (qsizetype i = 0; i < key.size(); ++i)
+                marks.append(key[i].isNull() || !key[i].isValid() ? QVariant() : QVariant(kMark + QString::number(i)));
+            std::vector<QVariant> marked;
+            fromSql_ = ordered_->statement(TOrderedReads::kFrom, marks, 0, marked);
+            fromRecipe_.clear();
+            fromConstants_.clear();
+            for (const QVariant& v : marked) {
+                const QString text = v.typeId() == QMetaType::QString ? v.toString() : QString();
+                if (text.startsWith(kMark)) {
+                    fromRecipe_.push_back(text.mid(kMark.size()).toInt());
+                } else {
+                    fromRecipe_.push_back(-1 - int(fromConstants_.size()));
+                    fromConstants_.push_back(v);
+                }
+            }
+            fromShape_ = shape;
+        }
+        binds.clear();
+        binds.reserve(fromRecipe_.size());
+        for (int r : fromRecipe_) binds.push_back(r >= 0 ? key[r] : fromConstants_[size_t(-1 - r)]);
+        return fromSql_;
+    }
+    static inline const QString kMark = QStringLiteral("\uFFFFkey");
+
     // The cursor leaves the kept statement from a key: it is kept again, its rows let go.
     void ReturnSeek()
     {
@@ -403,6 +445,10 @@ private:
     QString lastKey_;
     TKeptCursor seekKept_;
     bool seeking_ = false;  // query_ is the kept statement from a key
+    // The statement from a key last made (see FromStatement).
+    QString fromShape_, fromSql_;
+    std::vector<int> fromRecipe_;  // a key's part, or -1 - the constant's place
+    std::vector<QVariant> fromConstants_;
 };
 
 }  // namespace

@@ -316,7 +316,7 @@ int CountRuns(unsigned, void*, void* statement, void*)
 {
     auto* s = static_cast<sqlite3_stmt*>(statement);
     const char* sql = sqlite3_sql(s);
-    if (sql && std::strstr(sql, "ORDER BY") && std::strncmp(sql, "SELECT *", 8) == 0)
+    if (sql && std::strstr(sql, "ORDER BY") && std::strstr(sql, " WHERE ") && std::strncmp(sql, "SELECT ", 7) == 0)
         gMostRuns = std::max(gMostRuns, sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0));
     return 0;
 }
