@@ -692,7 +692,6 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         }
         default: return Store()->Top();
         }
-        equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(def.Name) + QLatin1String(" = ?");
         equalBinds.push_back(bound);
     }
     TRowStore& store = *Store();
@@ -715,6 +714,9 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
             }
         }
     }
+    for (size_t k = 0; k < columns.size(); ++k)
+        equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(FieldDefs().Items(columns[k]).Name) +
+                 QLatin1String(" = ?");
     std::vector<QVariant> binds;
     QString where = WhereText(binds);
     where = where.isEmpty() ? equal : where + QLatin1String(" AND ") + equal;

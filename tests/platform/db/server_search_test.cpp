@@ -329,6 +329,26 @@ int TraceEveryConnection(sqlite3* db, char**, const sqlite3_api_routines*)
 
 }  // namespace
 
+// Each search moves the window of rows to its key; what the cursor remembers of the windows
+// it left stays bounded however many searches there are.
+TEST_P(ServerSearchTest, ManySearchesOnAnOpenTableHoldNoMoreMemoryThanAFew)
+{
+    const QString t = MakeTable(50);
+    TTable table;
+    OpenTable(table, t);
+    size_t most = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const int key = 1 + (i * 7) % 50;
+        ASSERT_TRUE(table.FindKey({Variant(key)}));
+        ASSERT_EQ(Id(table), key);
+        most = std::max(most, table.RememberedPlaces());
+    }
+    EXPECT_LE(most, size_t(256 + 4096));
+    // The earlier windows' rows are still reached by going back.
+    table.First();
+    EXPECT_EQ(Id(table), 1);
+}
+
 TEST_P(ServerSearchTest, SearchesOnAnOpenTableRunTheirKeptStatementEveryTime)
 {
     if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "the statement's runs are counted by SQLite";
