@@ -156,6 +156,38 @@ TEST_P(DefaultProcedures, TheRepairAndSaleRegistersFillTheirTables)
     EXPECT_EQ(Column(QStringLiteral("SELECT PERIOD, COD, SUMMA FROM OC_FRRI")), QStringList{QStringLiteral("202612 8 1800.00")});
 }
 
+TEST_P(DefaultProcedures, TheOtherRegistersListTheTaxPeriodOrFillTheirTable)
+{
+    if (!Runnable()) GTEST_SKIP() << Missing();
+    Run(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_COD, OPER_DATE, OTDEL, SUMMA, PERIOD) "
+                       "VALUES (101, 8, '01008', 'ВЫБ', 9, '2026-12-20', '01', 3000, '202612')"));
+    Tax(1);
+    // Disposals, acquisitions and the month's tax amortisation are listed in the protocol window.
+    const struct {
+        const char* procedure;
+        const char* caption;
+        const char* line;
+    } lists[] = {
+        {"OC_ROVI", "Регистр учёта операций выбытия имущества,работ,услуг,прав", "01008  Компьютер бухгалтера  3000"},
+        {"OC_ROPI", "Регистр учёта операций приобретения имущества, работ,услуг,прав", "01021  Ноутбук бухгалтера  90000"},
+        {"OC_UAAI_VIEW", "Регистр-расчёт 'Учёт амортизации'", "01001  Административное здание  26041.67  1822916.9  10677083.1"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.procedure);
+        const size_t before = prompts.protocols.size();
+        BPMan().RunTextRaising(RegisterCall(l.procedure), QString(), nullptr, nullptr);
+        ASSERT_EQ(prompts.protocols.size(), before + 1);
+        EXPECT_EQ(prompts.protocols.back().caption, QString::fromUtf8(l.caption));
+        EXPECT_TRUE(prompts.protocols.back().lines.contains(QString::fromUtf8(l.line)))
+            << prompts.protocols.back().lines.join(u'\n').toStdString();
+    }
+    // The register of the objects' tax data is a table of its own, the month's rows once.
+    for (int twice = 0; twice < 2; ++twice) BPMan().RunTextRaising(RegisterCall("OC_IOAI"), QString(), nullptr, nullptr);
+    EXPECT_EQ(Column(QStringLiteral("SELECT PERIOD, COD, N_AM FROM OC_IOAI2 WHERE COD = 1")),
+              QStringList{QStringLiteral("202612 1 26041.67")});
+    EXPECT_EQ(BPMan().RunTextRaising(QStringLiteral("Call \"OC_RBP\" ,7 "), QString(), nullptr, nullptr), QStringLiteral("0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultProcedures, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 
