@@ -68,4 +68,5 @@ inline constexpr char16_t Count[] = u"Формировать";
 inline constexpr char16_t Look[] = u"Повторить";
 inline constexpr char16_t Cancel[] = u"Отменить";
 inline constexpr char16_t Help[] = u"Справка";
+inline constexpr char16_t NoGroup[] = u"Нет группы с кодом ";
 }  // namespace OCSvodText

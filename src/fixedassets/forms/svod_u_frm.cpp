@@ -1,8 +1,10 @@
 #include "fixedassets/forms/svod_u_frm.h"
 
+#include "common/app_exception.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "common/prompts.h"
 #include "fixedassets/oc_new_amort_texts.h"
 #include "fixedassets/oc_period.h"
 #include "platform/base/exception.h"
@@ -109,7 +111,7 @@ TSvodUFrm::TSvodUFrm(QWidget* parent) : QDialog(parent)
     GroupBox11 = CodeBox(page, "GroupBox11", OCSvodText::Person, edMol, "edMol2", nullptr, nullptr, nullptr, nullptr,
                          nullptr);
     GroupBox11->setGeometry(8, 101, 414, 70);
-    GetEdit2->SetType(gtInt);
+    GetEdit2->SetType(gtChar);
     GetEdit3->SetType(gtChar);
 
     const auto button = [this](const char* name, const char16_t* text, int left) {
@@ -124,7 +126,18 @@ TSvodUFrm::TSvodUFrm(QWidget* parent) : QDialog(parent)
     HelpButton = button("HelpButton", OCSvodText::Help, 327);
     CountButton->setDefault(true);
 
-    connect(CountButton, &QPushButton::clicked, this, [this] { done(1); });
+    connect(CountButton, &QPushButton::clicked, this, [this] {
+        // A group code must be a whole number that names a group.
+        const QString typed = GetEdit2->GetText().trimmed();
+        bool number = false;
+        const int code = typed.toInt(&number);
+        if (GroupBox9->isVisible() && !typed.isEmpty() && (!number || code < 0 || (code > 0 && NameOf("OC_GROUP", "COD", code).isEmpty()))) {
+            GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), T(OCSvodText::NoGroup) + typed, mbOK, mrOk);
+            GetEdit2->setFocus();
+            return;
+        }
+        done(1);
+    });
     connect(LookButton, &QPushButton::clicked, this, [this] { done(4); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { done(2); });
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelp(0); });
