@@ -1506,3 +1506,85 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
             << refusing.asked.last().toStdString();
     }
 }
+
+// The accountant calculates the sample's December again by the stored queries from the menu:
+// the dialog asks for the group and the department, "Расчет" asks before it replaces the
+// month's rows, and the run marks the month calculated and shows its rows.
+TEST_F(DefaultInstallation, TheRunByStoredQueriesCalculatesTheMonthFromTheMenu)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Расчет амортизации (NEW)"), &group);
+    ASSERT_NE(entry, nullptr);
+    const QString where = QStringLiteral("PERIOD = '202612'");
+    const auto rows = [] {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612'");
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    };
+    const int before = rows();
+    ASSERT_GT(before, 0);
+    bool shown = false;
+    OnModal([&](QWidget* w) {
+        shown = true;
+        EXPECT_EQ(w->windowTitle(), Text("Расчет амортизации "));
+        EXPECT_EQ(w->height(), 275);
+        auto* count = w->findChild<QPushButton*>(QStringLiteral("CountButton"));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->text(), Text("Расчет"));
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("LPeriod"))->text(), Text("Расчет амортизации за период"));
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("LFound"))->text(), GetOCPeriod().PeriodText(1));
+        EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("GroupBox8"))->isVisible());
+        EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("LookButton"))->isVisible());
+        EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("GroupBox10"))->y(), 76);
+        EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("CancelButton"))->x(), 109);
+        // The department typed shows its name.
+        auto* dept = w->findChild<QLineEdit*>(QStringLiteral("GetEdit3"));
+        ASSERT_NE(dept, nullptr);
+        QTest::keyClicks(dept, Value("OTDEL", "COD", QStringLiteral("1=1 ORDER BY 1")).trimmed());
+        EXPECT_FALSE(w->findChild<QLabel*>(QStringLiteral("labPodrName"))->text().isEmpty());
+        dept->clear();
+        // A group that is not there is refused, and the dialog stays.
+        auto* groupEdit = w->findChild<QLineEdit*>(QStringLiteral("GetEdit2"));
+        ASSERT_NE(groupEdit, nullptr);
+        EXPECT_TRUE(groupEdit->text().isEmpty());
+        QTest::keyClicks(groupEdit, "999");
+        QTest::mouseClick(count, Qt::LeftButton);
+        EXPECT_TRUE(w->isVisible());
+        groupEdit->clear();
+        w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_new_amort_dialog.png")));
+        QTest::mouseClick(count, Qt::LeftButton);
+    });
+    prompts.Answer(mrOk, Text("Нет группы с кодом 999"));
+    prompts.Answer(mrYes, Text("Обнаружены записи за данный период.\nПроизвести расчет заново?"));
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.shown().size(), 2u) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_GT(rows(), 0);
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_AMORT"));
+    ASSERT_NE(item, nullptr);
+    auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->Table()->IsEmpty());
+    window->Close();
+
+    // The results removed again from the menu.
+    QAction* remove = MenuEntry(form.get(), Text("Удаление результатов амортизации (NEW)"), &group);
+    ASSERT_NE(remove, nullptr);
+    OnModal([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), Text("Удаление данных по амортизации "));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("CountButton")), Qt::LeftButton);
+    });
+    prompts.Answer(mrOk, Text("Удаление амортизации завершилось успешно "));
+    remove->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QString());
+}
