@@ -192,9 +192,10 @@ bool IsValidDatFileName(const QString& fileName)
 {
     if (fileName.size() <= 4 || fileName != fileName.trimmed()) return false;
     if (!fileName.endsWith(QLatin1String(".DAT"), Qt::CaseInsensitive)) return false;
-    if (fileName.contains(QLatin1String(".."))) return false;
+    // A leading "~" names a store of the database, not a file of the folder.
+    if (fileName.contains(QLatin1String("..")) || fileName.startsWith(u'~')) return false;
     for (const QChar c : fileName)
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'~' || c == u';' || c.unicode() < 32) return false;
+        if (c == u'/' || c == u'\\' || c == u':' || c == u';' || c.unicode() < 32) return false;
     return true;
 }
 

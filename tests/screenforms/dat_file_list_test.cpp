@@ -75,7 +75,7 @@ TEST_P(FormDatList, NamesThatAreNoPlainDatFileNamesAreDroppedAndNamed)
 {
     const QString bad[] = {"..\\EVIL.DAT", "SUB/X.DAT", "C:X.DAT", "NOTES.TXT", "..DAT", "~DB.DAT"};
     for (const QString& name : bad) EXPECT_FALSE(IsValidDatFileName(name)) << name.toStdString();
-    for (const char* name : {"EXTRA.DAT", "extra.dat", "Формы.Dat"}) EXPECT_TRUE(IsValidDatFileName(name)) << name;
+    for (const char* name : {"EXTRA.DAT", "extra.dat", "Формы.Dat", "FORMS~1.DAT"}) EXPECT_TRUE(IsValidDatFileName(name)) << name;
 
     SetMenuList(QStringLiteral("FORMS.DAT"), {{"../UP.DAT", 1}, {"M1.DAT", 0}});
     SetConfigList(QStringLiteral("FORMS.DAT;SUB\\X.DAT;A.DAT"), 0, {});
