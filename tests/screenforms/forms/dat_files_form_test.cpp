@@ -14,6 +14,7 @@
 #include "support/temp_folder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -59,7 +60,7 @@ void ClickRow(QTreeWidget* view, int row)
 
 void Save(QWidget* w, const char* name)
 {
-    w->grab().save(QStringLiteral("/tmp/%1.png").arg(QLatin1String(name)));
+    w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name) + QStringLiteral(".png")));
 }
 
 TEST(TFDatFilesForm, ConfigurationModeEditsOnlyTheConfigurationFiles)
