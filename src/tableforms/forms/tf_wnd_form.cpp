@@ -1100,7 +1100,7 @@ bool TTfWndForm::FormClose(bool release)
         if (info_->Item && info_->Item->Window == this) info_->Item->Window = nullptr;
     }
     grid_->SetDataSource(nullptr);
-    const bool keep = com_ && com_->NoCloseTable;
+    const bool keep = com_ && (com_->NoCloseTable || keepTable_);
     if (com_) {
         com_->Form = nullptr;
         com_->Grid = nullptr;
