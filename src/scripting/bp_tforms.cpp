@@ -167,6 +167,10 @@ TTfCom* OpenScriptTfComponent(TTfMan& man, const QString& alias, bool newWindow,
         try {
             if (init) init(*com);
             else com->OnInit(*com);
+        } catch (const FuncError&) {
+            // The procedure's own error (the restricted opening's) is the procedure's to report.
+            CancelOpening(*com, made);
+            throw;
         } catch (const std::exception& e) {
             if (!IsEmptyOrAbort(e)) man.ShowTfError(alias, QString::fromUtf8(e.what()));
             CancelOpening(*com, made);
