@@ -259,8 +259,6 @@ BP_TForm::~BP_TForm()
         (void)ownCom_.release();
         return;
     }
-    TTfItem* item = GetTfMan()->FindItem(Alias);
-    if (item && item->Window) return;
     try {
         if (table) table->Close();
     } catch (...) {

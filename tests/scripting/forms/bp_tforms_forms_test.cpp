@@ -65,7 +65,7 @@ protected:
         info->Name = QStringLiteral("Запрос");
         info->SQL = QStringLiteral("SELECT ID, NAIM FROM CARDS WHERE ID >= :ID");
         info->DatabaseName = QStringLiteral("XTEST");
-        info->Caption = QStringLiteral("Карточки по запросу");
+        info->Description = QStringLiteral("Карточки по запросу");
         for (const char* f : {"ID", "NAIM"}) {
             TFieldDesc* field = info->Fields.Add();
             field->Name = QString::fromLatin1(f);
@@ -206,6 +206,7 @@ TEST_P(BPTFormsWindows, AQueryWindowClosedUnderALiveObjectOnlyHides)
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->Query().Active());
     EXPECT_EQ(form->Query().FieldByName(u"ID"_qs).AsInteger(), 2);
+    EXPECT_EQ(sub->windowTitle(), u"Карточки по запросу"_qs);
     QApplication::processEvents();
     Save(QStringLiteral("bp_qform_show.png"), main.area);
 
