@@ -691,16 +691,27 @@ public:
         const TFields& fields = table->Fields();
         for (int i = 0; i < fields.Count(); ++i) {
             const TField& field = fields[i];
-            xVar value;
-            if (field.DataType() == ftString || field.DataType() == ftMemo) value = field.AsString();
-            else value = field.AsFloat();
-            TClsObject::AddProperty(answer.get(), field.FieldName(), new BP_ConstProp(value));
+            TClsObject::AddProperty(answer.get(), field.FieldName(), new BP_ConstProp(ChosenValue(field)));
         }
         answer->Methods.Clear();
         result = xVar(T_HRef<TClsObject>(answer));
     }
 
 private:
+    // Text for string and memo fields, a number for every other: a date as its day number,
+    // a logical value as 1 or 0, an empty field as 0.
+    static xVar ChosenValue(const TField& field)
+    {
+        if (field.DataType() == ftString || field.DataType() == ftMemo) return field.AsString();
+        if (field.IsNull()) return 0.0;
+        switch (field.DataType()) {
+        case ftDate:
+        case ftTime:
+        case ftDateTime: return ReadFieldValue(field).AsDouble();
+        case ftBoolean: return field.AsBoolean() ? 1.0 : 0.0;
+        default: return field.AsFloat();
+        }
+    }
     class BP_ConstProp : public TProperty {
     public:
         explicit BP_ConstProp(xVar value) : value_(std::move(value)) {}

@@ -22,6 +22,8 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/cond_editors.h"
+#include "tables/cond_group.h"
+#include "tables/cond_item.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 
@@ -348,6 +350,43 @@ TEST_P(BPTFormsTest, OrderColumnsAndTheFilterDialog)
     out = Run(u"f = TForm(\"OC_CARDS\")\nReturn \"[\" + f.ShowFilterDlg() + \"]\""_qs);
     EXPECT_EQ(out.result, u"[]"_qs);
     EXPECT_EQ(node, u"TFORMS\\OC_CARDS\\TABLE_FILTER\\"_qs);
+
+    // Confirmed: the WHERE text of the conditions with the alias given, or "нет" when one of
+    // them has no SQL form; the object's own table stays unfiltered.
+    const struct {
+        quint8 op;
+        const char16_t* text;
+        const char16_t* expected;
+    } confirmed[] = {
+        {coGreater, u"f.ShowFilterDlg(\"C\")", u"((C.SUMMA>50))"},
+        {coGreater, u"f.ShowFilterDlg()", u"((SUMMA>50))"},
+        {coInString, u"f.ShowFilterDlg(\"C\")", u"нет"},
+    };
+    for (const auto& c : confirmed) {
+        SetEditCondGroup([op = c.op](TCondGroup& g, int, const QString&, const QString&, TXTable& table) {
+            TCondItem& item = g.Add();
+            item.FieldNames = QStringLiteral("SUMMA");
+            item.BindFields(table);
+            item.Op = op;
+            SetCondValueText(item.Value1, QStringLiteral("50"));
+            return true;
+        });
+        out = Run(u"f = TForm(\"OC_CARDS\")\nw = "_qs + QString::fromUtf16(c.text) +
+                  u"\nReturn w + \"|\" + Str(f.Count)"_qs);
+        EXPECT_EQ(out.error, QString()) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(out.result, QString::fromUtf16(c.expected) + u"|3"_qs) << QString::fromUtf16(c.text).toStdString();
+    }
+    // The alias goes into SQL only as a name.
+    SetEditCondGroup([](TCondGroup& g, int, const QString&, const QString&, TXTable& table) {
+        TCondItem& item = g.Add();
+        item.FieldNames = QStringLiteral("SUMMA");
+        item.BindFields(table);
+        item.Op = coGreater;
+        SetCondValueText(item.Value1, QStringLiteral("50"));
+        return true;
+    });
+    out = Run(u"f = TForm(\"OC_CARDS\")\nw = f.ShowFilterDlg(\"C; DELETE FROM CARDS\")"_qs);
+    EXPECT_FALSE(out.error.isEmpty());
 }
 
 TEST_P(BPTFormsTest, AFormTakenOverByItsOnInitRefusesItsMethods)

@@ -1,6 +1,8 @@
 // Procedures open table forms and query windows offscreen on each server: a restricted form
-// shown as an MDI child, shown modally and closed by its button, a look-up chosen and
-// cancelled, and a query window closed by the user while the procedure's object lives.
+// shown as an MDI child and refreshed after named queries change data, shown modally and
+// closed by its button, a look-up chosen and cancelled, a look-up by alias answering the
+// chosen row, the filter dialog answering its WHERE text, and a query window closed by the
+// user while the procedure's object lives.
 
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -12,19 +14,27 @@
 #include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"
 #include "scripting/bp_tforms.h"
+#include "commondb/commondb_seams.h"
+#include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
+#include "tableforms/tf_refresh.h"
+#include "tables/cond_editors.h"
+#include "tables/cond_group.h"
 #include "tables/xtable.h"
 #include "platform/db/database.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -74,10 +84,21 @@ protected:
         TQueryParam* p = info->Params.Add();
         p->Name = QStringLiteral("ID");
         p->TypeCode = qvtInteger;
+        // A query that changes data, for the refresh of open forms.
+        auto rename = std::make_unique<TQueryInfo>();
+        rename->Group = QStringLiteral("Группа");
+        rename->Name = QStringLiteral("Имя");
+        rename->SQL = QStringLiteral("UPDATE CARDS SET NAIM = :N WHERE ID = 2");
+        rename->DatabaseName = QStringLiteral("XTEST");
+        rename->ReturnsRows = false;
+        TQueryParam* n = rename->Params.Add();
+        n->Name = QStringLiteral("N");
+        n->TypeCode = qvtString;
         TConfigBase store;
         ASSERT_TRUE(store.Create(dir.File(QStringLiteral("queries.dat"))));
         store.SetSign(2, QStringLiteral("QR"));
         info->Save(store);
+        rename->Save(store);
         store.Close();
         QueryMan().Path = QStringLiteral("queries.dat");
         QueryMan().Load();
@@ -135,6 +156,33 @@ TEST_P(BPTFormsWindows, ARestrictedFormShowsAsAnMdiChildAndStaysAfterTheProcedur
     EXPECT_EQ(Item().Window, nullptr);
 }
 
+TEST_P(BPTFormsWindows, NamedQueriesThatChangeDataRefreshTheOpenForms)
+{
+    // The program's refresh of open forms, as the program installs it at start.
+    TTableFormsNotice* previous = TableFormsNoticeSeam().Set(nullptr);
+    InstallTableFormsRefresh();
+    ClearPendingTfRefreshes();
+    struct Restore {
+        TTableFormsNotice* previous;
+        ~Restore() { TableFormsNoticeSeam().Set(previous); }
+    } restore{previous};
+    const auto shown = Run(u"f = TForm(\"OC_CARDS\")\nf.Show"_qs);
+    ASSERT_EQ(shown.error, QString());
+    auto* form = dynamic_cast<TTfWndForm*>(Item().Window);
+    ASSERT_NE(form, nullptr);
+    const auto naim2 = [&] {
+        TXTable& t = *form->Table();
+        EXPECT_TRUE(t.Locate(u"ID"_qs, Variant(2)));
+        return t.FieldByName(u"NAIM"_qs).AsString().trimmed();
+    };
+    for (const auto& [text, expected] : {std::pair{u"ExecQuery \"Группа.Имя\", \"N=Новое\""_qs, u"Новое"_qs},
+                                         std::pair{u"RunQuery \"Группа.Имя\", \"Второе\""_qs, u"Второе"_qs}}) {
+        const auto out = Run(text);
+        ASSERT_EQ(out.error, QString()) << text.toStdString();
+        EXPECT_EQ(naim2(), expected) << text.toStdString();
+    }
+}
+
 TEST_P(BPTFormsWindows, ShowModalReturnsToTheProcedureOnItsOwnTable)
 {
     bool seen = false;
@@ -186,6 +234,79 @@ TEST_P(BPTFormsWindows, ALookupLeavesTheObjectOnTheChosenRowOrWhereItWas)
               u"Return r + f.NAIM"_qs);
     ASSERT_EQ(out.error, QString());
     EXPECT_EQ(out.result, u"нет:Станок"_qs);
+}
+
+TEST_P(BPTFormsWindows, ALookupByAliasAnswersTheChosenRowsFieldsOrNothing)
+{
+    WhenModal([&](QWidget& modal) {
+        auto* grid = modal.findChild<QWidget*>(QStringLiteral("Grid"));
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Return);
+    });
+    auto out = Run(u"r = ShowLookup(\"OC_CARDS\")\nReturn r.NAIM + \"|\" + Str(r.SUMMA + 1)"_qs);
+    ASSERT_EQ(out.error, QString());
+    EXPECT_EQ(out.result, u"Здание|-19"_qs);
+
+    // Cancelled, the answer is Nothing, not the row the window stood on.
+    WhenModal([&](QWidget& modal) {
+        auto* grid = modal.findChild<QWidget*>(QStringLiteral("Grid"));
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    const T_HRef<TFunction> lookup = BPMan().Functions.Get(u"ShowLookup"_qs);
+    ASSERT_TRUE(lookup);
+    TValueList args;
+    args.AddConst(xVar(u"OC_CARDS"));
+    xVar answer;
+    lookup->CallGetValue(args, nullptr, answer);
+    EXPECT_EQ(answer.kind(), xVar::kNothing);
+}
+
+TEST_P(BPTFormsWindows, TheFilterDialogAnswersTheWhereTextAndLeavesTheFormUnfiltered)
+{
+    InstallCondEditors();
+    TfWindow::Save("OC_COND", "Карточки", [](TTfInfo& i) {
+        TCondItem& c = i.Conds.Add();
+        c.ID = 1;
+        c.Name = "Сумма";
+        c.FieldNames = "SUMMA";
+    });
+    bool seen = false;
+    WhenModal([&](QWidget& modal) {
+        auto* d = qobject_cast<TCondFilterForm*>(&modal);
+        seen = d != nullptr;
+        if (!d) {
+            modal.close();
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        Save(QStringLiteral("bp_tform_filter.png"), *d);
+        QRadioButton* gt = d->OpEntries[coGreater].Radio;
+        QTest::mouseClick(gt, Qt::LeftButton, {}, QPoint(5, gt->height() / 2));
+        QLineEdit* edit = d->OpEntries[coGreater].Edit1;
+        edit->selectAll();
+        for (const QChar c : u"0"_qs) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    auto out = Run(u"f = TForm(\"OC_COND\")\nw = f.ShowFilterDlg(\"T\")\nReturn w + \"|\" + Str(f.Count)"_qs);
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(out.error, QString());
+    EXPECT_EQ(out.result, u"((T.SUMMA>0))|3"_qs);
+
+    // Cancelled: an empty answer.
+    WhenModal([&](QWidget& modal) {
+        auto* d = qobject_cast<TCondFilterForm*>(&modal);
+        if (d) QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+        else modal.close();
+    });
+    out = Run(u"f = TForm(\"OC_COND\")\nReturn \"[\" + f.ShowFilterDlg() + \"]\""_qs);
+    ASSERT_EQ(out.error, QString());
+    EXPECT_EQ(out.result, u"[]"_qs);
+    SetEditCondGroup({});
 }
 
 TEST_P(BPTFormsWindows, AQueryWindowClosedUnderALiveObjectOnlyHides)
