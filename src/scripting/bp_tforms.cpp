@@ -6,6 +6,7 @@
 
 #include "common/tf_view_only_seam.h"
 #include "common/wait_window.h"
+#include "commondb/table_state.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "scripting/bp_man.h"
@@ -503,8 +504,9 @@ public:
         f.CheckNotTakenOver(u"ShowSF");
         TTfCom& com = *f.Component;
         if (!com.Info || !com.Table || !com.Table->Active()) return;
+        // The table's index, position and filter come back; a key restriction set meanwhile stays.
+        TSaveArea area(*com.Table, saKeepRestrict);
         TNoCloseTable keep(com);
-        TSavePosition position(com.Table, nullptr, std::nullopt);
         if (com.OnCallScrForm()) com.OnCallScrForm()(com);
         else ShowScreenFormOfTf(*com.Table, *com.Info);
     }

@@ -406,6 +406,24 @@ TEST_P(BPTFormsTest, AFormTakenOverByItsOnInitRefusesItsMethods)
     EXPECT_TRUE(windows.calls.isEmpty());
 }
 
+TEST_P(BPTFormsTest, TheScreenFormRunsWithTheTableKeptAndItsStateBack)
+{
+    // The component's handler stands for the screen form: it moves and filters the table.
+    TTfCom com;
+    com.TfAlias = QStringLiteral("OC_CARDS");
+    bool kept = false;
+    com.SetOnCallScrForm([&kept](TTfCom& c) {
+        kept = c.NoCloseTable;
+        c.Table->Last();
+        c.Table->SetFilter(QStringLiteral("ID = 3"));
+        c.Table->SetFiltered(true);
+    });
+    const BPOutcome out = Run(u"f = TForm(\"OC_CARDS\")\nf.ShowSF\nReturn f.NAIM + \"|\" + Str(f.Count)"_qs);
+    ASSERT_EQ(out.error, QString());
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(out.result, u"Станок|3"_qs);
+}
+
 TEST_P(BPTFormsTest, ALookupByAliasThatIsCancelledAnswersNothing)
 {
     const xVar answer = CallGlobal(u"ShowLookup", {xVar(u"OC_CARDS")});
@@ -487,6 +505,11 @@ TEST_P(BPTFormsTest, QueryWindowsTakeMacroListsAndParameterValues)
         out = Run(QString::fromUtf16(c.text));
         EXPECT_TRUE(out.error.endsWith(QString::fromUtf16(c.error))) << out.error.toStdString();
     }
+
+    // No window (its parameters cancelled, or a query without fields): the object is not made.
+    QueryWindows().ScriptWindow = [](std::unique_ptr<TQueryInfo>, bool) { return std::unique_ptr<TQueryWindowLink>(); };
+    out = Run(u"q = QForm(\"Отчёты.Макро\")"_qs);
+    EXPECT_TRUE(out.error.endsWith(u"Ошибка создания запросной формы"_qs)) << out.error.toStdString();
 }
 
 }  // namespace
