@@ -14,6 +14,7 @@
 #include "scripting/func_error.h"
 #include "scripting/script_messages.h"
 #include "tableforms/save_position.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -243,7 +244,13 @@ BP_TForm::BP_TForm(const QString& alias, const TScriptTfInit& init, bool lookup)
         table->SetXFiltered(true);
         if (Component->Form) Component->Form->SetKeepTable(true, false);
         SetDataSet(table);
-        if (!TakenOver) Attach();
+        if (!TakenOver) {
+            Attach();
+            // A local copy is loaded when its window is made: without one it is loaded now.
+            TTempCargo* copy = Component->TempCargo;
+            if (copy && copy->Table == table && table->FUseTempCargo && table->Active() && table->IsEmpty())
+                copy->ReloadNow();
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "queries/query_man.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_tforms.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
@@ -422,6 +423,18 @@ TEST_P(BPTFormsTest, TheScreenFormRunsWithTheTableKeptAndItsStateBack)
     ASSERT_EQ(out.error, QString());
     EXPECT_TRUE(kept);
     EXPECT_EQ(out.result, u"Станок|3"_qs);
+}
+
+TEST_P(BPTFormsTest, AFormOnALocalCopyIsLoadedForTheObject)
+{
+    // The form's component keeps its table on a local copy, which only a window would load.
+    TTfCom com;
+    com.TfAlias = QStringLiteral("OC_CARDS");
+    TTempCargo copy;
+    com.OnInit = [&copy](TTfCom& c) { copy.Attach(c); };
+    const BPOutcome out = Run(u"f = TForm(\"OC_CARDS\")\nReturn Str(f.Count) + \"|\" + f.NAIM"_qs);
+    ASSERT_EQ(out.error, QString());
+    EXPECT_EQ(out.result, u"3|Станок"_qs);
 }
 
 TEST_P(BPTFormsTest, ALookupByAliasThatIsCancelledAnswersNothing)
