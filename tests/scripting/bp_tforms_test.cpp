@@ -28,6 +28,7 @@
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -435,6 +436,34 @@ TEST_P(BPTFormsTest, AFormOnALocalCopyIsLoadedForTheObject)
     const BPOutcome out = Run(u"f = TForm(\"OC_CARDS\")\nReturn Str(f.Count) + \"|\" + f.NAIM"_qs);
     ASSERT_EQ(out.error, QString());
     EXPECT_EQ(out.result, u"3|Станок"_qs);
+}
+
+TEST_P(BPTFormsTest, AnOnInitThatFailsCancelsTheOpeningAndIsShownUnlessAborted)
+{
+    const struct {
+        std::function<void()> raise;
+        const char16_t* shown;  // null: nothing shown
+    } cases[] = {
+        {[] { throw EAbort(); }, nullptr},
+        {[] { throw Exception(QString()); }, nullptr},
+        {[] { throw Exception(QStringLiteral("Нет доступа к карточкам")); }, u"Табл. форма:  OC_CARDS\nНет доступа к карточкам"},
+    };
+    for (const auto& c : cases) {
+        TTfCom com;
+        com.TfAlias = QStringLiteral("OC_CARDS");
+        com.OnInit = [&c](TTfCom&) { c.raise(); };
+        const std::size_t before = prompts.shown().size();
+        if (c.shown) prompts.Answer(mrOk, QString::fromUtf16(c.shown));
+        const BPOutcome out = Run(u"f = TForm(\"OC_CARDS\")"_qs);
+        EXPECT_TRUE(out.error.endsWith(u"Ошибка инициализации табличной формы!"_qs)) << out.error.toStdString();
+        EXPECT_EQ(prompts.shown().size() - before, c.shown ? 1u : 0u);
+        EXPECT_TRUE(prompts.AllAnswered());
+        // The component lost what the opening gave it.
+        EXPECT_EQ(com.Table, nullptr);
+        EXPECT_EQ(com.Info, nullptr);
+        EXPECT_FALSE(com.InLookup);
+        EXPECT_FALSE(Registered(u"OC_CARDS!tf"_qs));
+    }
 }
 
 TEST_P(BPTFormsTest, ALookupByAliasThatIsCancelledAnswersNothing)
