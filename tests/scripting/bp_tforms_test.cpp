@@ -104,7 +104,8 @@ protected:
         MakeQueries();
         previousScriptWindow = QueryWindows().ScriptWindow;
         QueryWindows().ScriptWindow = [this](std::unique_ptr<TQueryInfo> info, bool skipAsk) {
-            queryLog << (skipAsk ? QStringLiteral("made") : QStringLiteral("made+ask"));
+            queryLog << (skipAsk ? QStringLiteral("made") : QStringLiteral("made+ask")) +
+                            (info->RequestLive ? QStringLiteral("+live") : QString());
             return std::unique_ptr<TQueryWindowLink>(new FakeQueryWindow(std::move(info), queryLog));
         };
     }
@@ -531,6 +532,13 @@ TEST_P(BPTFormsTest, QueryWindowsTakeMacroListsAndParameterValues)
     ASSERT_EQ(out.error, QString());
     EXPECT_EQ(queryLog, (QStringList{u"made+ask"_qs, u"mdi"_qs, u"made+ask"_qs, u"modal"_qs, u"lookup:Выбор"_qs,
                                      u"released"_qs}));
+
+    // QFormLive asks for an editable result.
+    queryLog.clear();
+    out = Run(u"q = QFormLive(\"Отчёты.Макро\", 3)\nReturn Str(q.ID)"_qs);
+    ASSERT_EQ(out.error, QString()) << out.error.toStdString();
+    EXPECT_EQ(out.result, u"3"_qs);
+    EXPECT_EQ(queryLog, (QStringList{u"made+live"_qs, u"released"_qs}));
 
     const struct {
         const char16_t* text;
