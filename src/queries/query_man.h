@@ -25,6 +25,26 @@ enum : int {
     fqReturnsRows = 2  // only a description that returns rows is found
 };
 
+// A result window as a procedure's object holds it: it owns the window and the description
+// the window was made over, and while it lives a close of the window only hides it.
+class TQueryWindowLink {
+public:
+    virtual ~TQueryWindowLink() = default;
+    virtual TDBDataSet& DataSet() = 0;
+    virtual TQueryInfo& Info() = 0;
+    virtual bool IsMdiChild() const = 0;
+    // Becomes an MDI child (shown), or one already is brought to the front.
+    virtual void ShowMdi() = 0;
+    virtual void ShowModal() = 0;
+    virtual QString Caption() const = 0;
+    virtual void SetCaption(const QString& caption) = 0;
+    // The modal look-up over the window's rows: true when a row was chosen with OK.
+    virtual bool Lookup(const QString& caption) = 0;
+    // The object lets go: an MDI child stays open for the user and frees itself (with the
+    // description) when closed; anything else is freed now.
+    virtual void Release() = 0;
+};
+
 // The result windows of the query library; each window registers its entry when it is
 // built. Until then each answers "Команда пока недоступна: " with the alias.
 struct TQueryWindows {
@@ -33,6 +53,9 @@ struct TQueryWindows {
     std::function<void*(TQueryInfo& info, bool skipAsk)> ShowQueryResult;
     std::function<bool(TQueryInfo& info, TDBDataSet& dataSet, const QString& captionSuffix)> LookupQuery;
     std::function<void(const QString& resolvedStore, class TQueryMan& man)> ShowQueryList;
+    // A window for a procedure's object over the description it takes; null when none was
+    // made (the reason shown, or the parameter dialog cancelled).
+    std::function<std::unique_ptr<TQueryWindowLink>(std::unique_ptr<TQueryInfo> info, bool skipAsk)> ScriptWindow;
 };
 TQueryWindows& QueryWindows();
 

@@ -205,5 +205,4 @@ TBPMan& BPMan()
 // The registrars of built-ins that come with later parts of the library; empty until then.
 void RegisterBPDataSet() { RegisterBPSqlBuiltins(); }
 void RegisterBPPeriod() {}
-void RegisterFormBuiltins() {}
 void RegisterBPReport() {}

@@ -96,6 +96,36 @@ inline constexpr char16_t SqlOpenFailed[] = u"Ошибка открытия за
 inline constexpr char16_t DescXFile[] = u"X-файл";
 inline constexpr char16_t DescXRefresh[] = u"Обновление таблиц";
 inline constexpr char16_t DescTableVersion[] = u"Версия XTable";
+
+// Texts of table forms and query windows from procedures.
+inline constexpr char16_t TfInitFailed[] = u"Ошибка инициализации табличной формы!";
+inline constexpr char16_t NoSuchTf[] = u"Нет такой табличной формы!";
+inline constexpr char16_t TypDHead[] = u"В описании таблицы ";
+inline constexpr char16_t TypDTail[] = u"\nотсутствует поле с псевдонимом TYP_D";
+inline constexpr char16_t MethodHead[] = u"Метод ";
+inline constexpr char16_t MethodTail[] = u" нельзя использовать для табличной формы с псевдонимом ";
+inline constexpr char16_t NoIndexFound[] = u"Не найден индекс !";
+inline constexpr char16_t NoSuchOrder[] = u"Нет такой сортировки...";
+inline constexpr char16_t NoUniqueIndex[] =
+    u"Форма не может использоваться в качестве справочника, так как не определен ни один уникальный индекс";
+inline constexpr char16_t ChosenNotFound[] = u"Выбранная запись не найдена в табличной форме";
+inline constexpr char16_t CannotOpenSource[] = u"Невозможно открыть источник данных";
+inline constexpr char16_t FilterNotSql[] = u"нет";
+inline constexpr char16_t DescRestrict[] = u"Накладывает ограничения по ключу";
+inline constexpr char16_t DescColumnVisibility[] = u"Управляет видимостью колонок табличной формы";
+inline constexpr char16_t DescShowFilterDlg[] = u"Вызов формы установки фильтра";
+inline constexpr char16_t DescTFWizard[] = u"Вызывает мастер табличных форм";
+inline constexpr char16_t DescQFWizard[] = u"Вызывает мастер запросов";
+inline constexpr char16_t DescRunQuery[] = u"Выполняет запрос";
+inline constexpr char16_t DescTLookupForm[] = u"Создает объект TForm для выбора из справочника";
+inline constexpr char16_t QueryNoRowsForForm[] =
+    u"Запрос не возвращает значений и не может быть использован в качестве формы";
+inline constexpr char16_t QueryFormFailed[] = u"Ошибка создания запросной формы";
+inline constexpr char16_t RunQueryFailed[] = u"Ошибка при попытке выполнить запрос ";
+inline constexpr char16_t RunQueryFailedColon[] = u": ";
+inline constexpr char16_t ExecQueryFormatHead[] = u"Не верный формат параметра №";
+inline constexpr char16_t ExecQueryFormatMiddle[] = u" [";
+inline constexpr char16_t ExecQueryFormatTail[] = u"] функции ExecQuery";
 }  // namespace ScriptMsg
 
 inline QString ScriptMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -104,6 +104,20 @@ void TTfCom::KeepClosedTable(std::unique_ptr<TXTable> table, std::unique_ptr<TTf
     Info = keptInfo_.get();
 }
 
+std::unique_ptr<TXTable> TTfCom::TakeKeptTable(std::unique_ptr<TTfInfo>& info)
+{
+    info = std::move(keptInfo_);
+    return std::move(keptTable_);
+}
+
+void TTfCom::DropKeptTable()
+{
+    if (Table == keptTable_.get()) Table = nullptr;
+    if (Info == keptInfo_.get()) Info = nullptr;
+    keptTable_.reset();
+    keptInfo_.reset();
+}
+
 QObject* TTfCom::OwnerForm() const { return dynamic_cast<QObject*>(Form); }
 
 void TTfCom::HookTable(TXTable& table)

@@ -46,6 +46,12 @@ public:
     // A local copy of the window's table binds to the window (not owned by it): the window
     // offers its refresh command for it.
     virtual void AttachTempCargo(TTempCargo& /*copy*/) {}
+    // The component the window fires its events on.
+    virtual TTfCom* LinkCom() const { return nullptr; }
+    // A procedure's object holds the window's table: while `keep` is set the window gives the
+    // table and description back to the component when it closes; cleared, it frees them
+    // (and the component too with `ownsCom`).
+    virtual void SetKeepTable(bool /*keep*/, bool /*ownsCom*/) {}
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.
@@ -153,6 +159,11 @@ public:
     bool InRecordEdit = false;
     // A table (and description) a NoCloseTable window left behind: the component frees them.
     void KeepClosedTable(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> info);
+    // What the component keeps handed out to a new window (Table and Info stay set); null when
+    // it keeps nothing.
+    std::unique_ptr<TXTable> TakeKeptTable(std::unique_ptr<TTfInfo>& info);
+    // What it keeps freed, Table and Info cleared where they were those.
+    void DropKeptTable();
 
     // The open window as the form locks see it.
     QObject* OwnerForm() const override;

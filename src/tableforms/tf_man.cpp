@@ -117,6 +117,7 @@ int TTfManWindows::ChooseForm(QObject*, const QString&, const QStringList&, int)
 void TTfManWindows::PutOnClipboard(const QString&) {}
 void TTfManWindows::ShowForm(const QString&, TTfCom&, bool) {}
 void TTfManWindows::ShowFormOf(QObject*, const QString&, bool) {}
+bool TTfManWindows::ShowComWindow(TTfCom&, bool) { return false; }
 void TTfManWindows::ProcessMessages() {}
 
 TTfManWindows& GetTfManWindows() { return *currentWindows; }

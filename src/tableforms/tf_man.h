@@ -93,6 +93,11 @@ public:
     virtual void ShowForm(const QString& tfAlias, TTfCom& com, bool modal);
     // Opens it with the component the manager chooses (the form's own or its table type's).
     virtual void ShowFormOf(QObject* owner, const QString& tfAlias, bool modal);
+    // A window over the component's own table and description (a procedure's object holds
+    // them in the component): modeless as the form's open window (an open one is brought to
+    // the front), or modal, run to its close. The window gives them back to the component
+    // when it closes. False when no window was made.
+    virtual bool ShowComWindow(TTfCom& com, bool modal);
     // Lets the application process its pending messages after a window was closed.
     virtual void ProcessMessages();
 };

@@ -596,6 +596,11 @@ void TQueryForm::GridKeyDown(int& key, Qt::KeyboardModifiers shift)
 bool TQueryForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Close && watched != grid_ && watched != grid_->viewport()) {
+        if (HideOnClose) {
+            event->ignore();
+            static_cast<QWidget*>(watched)->hide();
+            return true;
+        }
         if (com_ && com_->OnFormCloseQuery) {
             bool canClose = true;
             com_->OnFormCloseQuery(*com_, canClose);
@@ -1013,6 +1018,8 @@ TQueryForm* MakeResultWindow(TQueryInfo& info, bool skipAsk)
     return form;
 }
 
+void PlaceAsMdiChild(TQueryForm* form, TQueryInfo& info);
+
 bool ShowAsMdiChild(TQueryInfo& info, bool skipAsk)
 {
     if (auto* open = static_cast<TQueryForm*>(info.Form)) {
@@ -1029,6 +1036,13 @@ bool ShowAsMdiChild(TQueryInfo& info, bool skipAsk)
         delete form;
         return false;
     }
+    PlaceAsMdiChild(form, info);
+    return true;
+}
+
+// Shows a made window as an MDI child (alone without a main window).
+void PlaceAsMdiChild(TQueryForm* form, TQueryInfo& info)
+{
     const QString section = info.Name;
     QMdiArea* area = MainWindow().MdiArea();
     QWidget* frame = form;
@@ -1059,7 +1073,6 @@ bool ShowAsMdiChild(TQueryInfo& info, bool skipAsk)
     // larger screen: either can leave part of the window outside the area.
     if (area) frame->setGeometry(FitIntoArea(frame->geometry(), area->viewport()->rect()));
     form->FormShow();
-    return true;
 }
 
 bool ShowModally(TQueryInfo& info, bool skipAsk)
@@ -1087,6 +1100,82 @@ bool ShowModally(TQueryInfo& info, bool skipAsk)
     return shown;
 }
 
+// A procedure's window: it owns the description the window was made over.
+class TScriptQueryWindow final : public TQueryWindowLink {
+public:
+    TScriptQueryWindow(std::unique_ptr<TQueryInfo> info, TQueryForm* form) : info_(std::move(info)), form_(form)
+    {
+        form_->HideOnClose = true;
+    }
+    ~TScriptQueryWindow() override
+    {
+        if (info_) Release();
+    }
+    TDBDataSet& DataSet() override { return form_->Query(); }
+    TQueryInfo& Info() override { return *info_; }
+    bool IsMdiChild() const override { return form_ && qobject_cast<QMdiSubWindow*>(form_->parentWidget()); }
+    void ShowMdi() override
+    {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(form_->parentWidget())) {
+            sub->show();
+            if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+            sub->raise();
+            return;
+        }
+        PlaceAsMdiChild(form_, *info_);
+        if (!MainWindow().MdiArea()) form_->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    void ShowModal() override
+    {
+        TQueryModalForm dialog(*form_, MainWindowWidget(), QStringLiteral("TQueryModalForm"));
+        RestorePlacement(dialog, info_->Name);
+        form_->FormShow();
+        dialog.exec();
+        SavePlacement(dialog, info_->Name);
+        // The window goes on with the object.
+        form_->hide();
+        form_->setParent(nullptr);
+    }
+    QString Caption() const override
+    {
+        QWidget* frame = TfFrameOf(form_);
+        return frame->windowTitle().isEmpty() ? form_->Caption() : frame->windowTitle();
+    }
+    void SetCaption(const QString& caption) override
+    {
+        form_->setWindowTitle(caption);
+        TfFrameOf(form_)->setWindowTitle(caption);
+    }
+    bool Lookup(const QString& caption) override
+    {
+        TQueryLookupForm lookup(form_->Info(), form_->Query(), MainWindowWidget());
+        if (!form_->Query().Active()) return false;
+        if (!caption.trimmed().isEmpty()) lookup.setWindowTitle(caption);
+        return lookup.Execute(QString());
+    }
+    void Release() override
+    {
+        TQueryInfo* info = info_.release();
+        form_->HideOnClose = false;
+        if (IsMdiChild()) {
+            QObject::connect(form_, &QObject::destroyed, [info] { delete info; });
+            return;
+        }
+        form_->FormClose();
+        delete form_;
+        delete info;
+    }
+
+private:
+    static QWidget* TfFrameOf(QWidget* form)
+    {
+        QWidget* parent = form->parentWidget();
+        return qobject_cast<QMdiSubWindow*>(parent) ? parent : form;
+    }
+    std::unique_ptr<TQueryInfo> info_;
+    TQueryForm* form_;
+};
+
 }  // namespace
 
 void InstallQueryWindows()
@@ -1095,6 +1184,18 @@ void InstallQueryWindows()
     w.ShowQueryResult = [](TQueryInfo& info, bool skipAsk) -> void* { return MakeResultWindow(info, skipAsk); };
     w.ShowQueryWindow = ShowAsMdiChild;
     w.TestQuery = ShowModally;
+    w.ScriptWindow = [](std::unique_ptr<TQueryInfo> info, bool skipAsk) -> std::unique_ptr<TQueryWindowLink> {
+        info->Form = nullptr;
+        TQueryForm* form = MakeResultWindow(*info, skipAsk);
+        if (!form) return nullptr;
+        info->Form = nullptr;
+        if (!form->QueryOpen()) {
+            delete form;
+            return nullptr;
+        }
+        form->Query().DisableControls();
+        return std::make_unique<TScriptQueryWindow>(std::move(info), form);
+    };
     w.LookupQuery = [](TQueryInfo& info, TDBDataSet& rows, const QString& suffix) {
         TQueryLookupForm form(info, rows, MainWindowWidget());
         if (!rows.Active()) return false;

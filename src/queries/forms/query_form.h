@@ -72,6 +72,9 @@ public:
     void btRefreshClick();
     void btExitClick();
 
+    // While a procedure's object holds the window, closing its frame only hides it.
+    bool HideOnClose = false;
+
     // The grid moved a data column: the item moves in both descriptions.
     void GridColumnMoved(int from, int to);
 

@@ -210,6 +210,8 @@ bool RunCreation(TTfWndForm& form, TTfCom& com, TTfInfo& info, TXTable& table)
     }
 }
 
+bool Present(TTfWndForm* form, TTfInfo& info, TTfItem* item, bool modal);
+
 bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOnly, bool authFilter,
                TTfItem* item)
 {
@@ -247,6 +249,12 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
         return false;
     }
     TTfWndForm::OnOpened(*form);
+    return Present(form, info, item, modal);
+}
+
+// Shows a set-up window: modally, run to its close, or as the item's open window.
+bool Present(TTfWndForm* form, TTfInfo& info, TTfItem* item, bool modal)
+{
     QWidget* parent = MainWindowWidget();
     if (modal) {
         TTfDialog dialog(parent, form);
@@ -297,6 +305,78 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
         sub->setGeometry(FitIntoArea(sub->geometry(), area->viewport()->rect()));
     }
     return true;
+}
+
+// A window over what a procedure's object keeps in the component.
+bool ShowScriptWindow(TTfCom& com, bool modal)
+{
+    TTfMan& man = *GetTfMan();
+    const QString alias = com.Info ? com.Info->TfAlias : com.TfAlias;
+    TTfItem* item = man.FindItem(alias);
+    if (!modal && com.Form) {
+        if (auto* open = dynamic_cast<TTfWndForm*>(com.Form)) {
+            QWidget* frame = TfWindowFrame(open);
+            frame->show();
+            frame->raise();
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+        }
+        return true;
+    }
+    if (!modal && item && item->Window) return false;
+    std::unique_ptr<TTfInfo> info;
+    std::unique_ptr<TXTable> table = com.TakeKeptTable(info);
+    if (!table || !info) {
+        if (table || info) com.KeepClosedTable(std::move(table), std::move(info));
+        return false;
+    }
+    TTfInfo& desc = *info;
+    TXTable& data = *table;
+    std::unique_ptr<TXTable> groupTable;
+    TTfTreeForm* tree = nullptr;
+    try {
+        if (desc.TreeMode != 0) groupTable.reset(man.PrepareTree(nullptr, desc, data));
+        tree = desc.TreeMode != 0 ? new TTfTreeForm : nullptr;
+    } catch (...) {
+        com.KeepClosedTable(std::move(table), std::move(info));
+        throw;
+    }
+    TTfWndForm* form = tree ? tree : new TTfWndForm;
+    if (tree) TTfTreeForm::HideTreeItems(desc, data.ReadOnly);
+    form->GroupTable = std::move(groupTable);
+    form->SetKeepTable(true, false);
+    form->Init(std::move(table), std::move(info), &com, false);
+    if (tree) {
+        try {
+            tree->InitTree();
+        } catch (...) {
+            form->FormClose(false);
+            delete form;
+            throw;
+        }
+    }
+    if (com.OnFormCreate) {
+        try {
+            com.OnFormCreate(com);
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+    }
+    if (!modal) {
+        bool allowed = false;
+        try {
+            allowed = RunTfEventProc(desc.EventProcs[0], &data, nullptr, form);
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+        if (!allowed) {
+            form->FormClose(false);
+            delete form;
+            return false;
+        }
+    }
+    TTfWndForm::OnOpened(*form);
+    return Present(form, desc, modal ? nullptr : item, modal);
 }
 
 }  // namespace
@@ -432,6 +512,7 @@ void InstallTfWindows()
             TTfMan& man = *GetTfMan();
             if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, nullptr, modal);
         }
+        bool ShowComWindow(TTfCom& com, bool modal) override { return ShowScriptWindow(com, modal); }
     } windows;
     SetTfManWindows(&windows);
 }

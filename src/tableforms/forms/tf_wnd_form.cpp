@@ -1142,7 +1142,7 @@ bool TTfWndForm::FormClose(bool release)
     }
     if (table_) table_->OnFixedFieldsChanged = nullptr;
     grid_->SetDataSource(nullptr);
-    const bool keep = com_ && com_->NoCloseTable;
+    const bool keep = com_ && (com_->NoCloseTable || keepTable_);
     if (com_) {
         com_->Form = nullptr;
         com_->Grid = nullptr;

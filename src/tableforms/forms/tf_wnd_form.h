@@ -94,6 +94,12 @@ public:
     TDataSet* FormDataSet() const override;
     bool CloseQuery() override;
     bool CurrentRowMarked() const override;
+    TTfCom* LinkCom() const override { return com_; }
+    void SetKeepTable(bool keep, bool ownsCom) override
+    {
+        keepTable_ = keep;
+        if (!keep && ownsCom) ownsCom_ = true;
+    }
 
     void ShowStatus();
     virtual bool CanPrefixFind();
@@ -228,6 +234,7 @@ private:
     std::unique_ptr<TTfInfo> info_;
     TTfCom* com_ = nullptr;
     bool ownsCom_ = false;
+    bool keepTable_ = false;  // a procedure's object holds the table
     std::unique_ptr<TDataSource> source_;
     TXDBGrid* grid_ = nullptr;
     QToolBar* toolPanel_ = nullptr;

@@ -54,6 +54,7 @@
 #include "support/error_text.h"
 #include "queries/query_info.h"
 #include "scripting/bp_info.h"
+#include "scripting/bp_man.h"
 #include "support/scripted_prompts.h"
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
@@ -1587,4 +1588,60 @@ TEST_F(DefaultInstallation, TheRunByStoredQueriesCalculatesTheMonthFromTheMenu)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QString());
+}
+
+// A procedure run by the program opens the groups of assets restricted to one group and shows
+// it (a restriction the table has no order for is refused with the procedure's line), and
+// looks a department up through its reference book: the object stands on the
+// department the user chose.
+TEST_F(DefaultInstallation, AProcedureShowsARestrictedFormAndLooksUpADepartment)
+{
+    LogOn();
+    form->show();
+    bool failed = false;
+    // The groups have no order by the parent group: the table refuses that restriction, the
+    // user is told at which line, and no window opens.
+    prompts.Answer(mrOk, QStringLiteral("Нет совместимых сортировок"));
+    QString result = BPMan().RunBPText(u"f = TForm(\"OC_GROUP\")\nf.Restrict \"SUBCOD=3\"\nf.Show"_qs, nullptr,
+                                       QStringLiteral("Тест"), nullptr, nullptr, nullptr, &failed);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_TRUE(prompts.Texts().join(u'\n').contains(u"Ошибка в строке 2 бизнес-процедуры 'Тест'"_qs))
+        << prompts.Texts().join(u'\n').toStdString();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_GROUP"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Window, nullptr);
+
+    result = BPMan().RunBPText(u"f = TForm(\"OC_GROUP\")\nf.Restrict \"COD=3\"\nf.Show\n"
+                               u"Return Str(f.Count) + \"|\" + f.GR_NAME"_qs,
+                               nullptr, QStringLiteral("Тест"), nullptr, nullptr, nullptr, &failed);
+    EXPECT_FALSE(failed) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(result, u"1|Машины и оборудование"_qs);
+    auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(TfWindowFrame(window)->isVisible());
+    EXPECT_EQ(window->Table()->RecordCount(), 1);
+    TfWindowFrame(window)->grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bp_oc_group_restricted.png")));
+    window->Close();
+    QApplication::processEvents();
+
+    bool shown = false;
+    OnModal([&](QWidget* w) {
+        shown = true;
+        auto* grid = w->findChild<QWidget*>(QStringLiteral("Grid"));
+        ASSERT_NE(grid, nullptr);
+        w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bp_otdel_lookup.png")));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Return);
+    });
+    result = BPMan().RunBPText(u"d = TLookupForm(\"OTDEL\")\nIf d.ShowLookup() Then r = d.D_NAME Else r = \"нет\" End If\nReturn r"_qs,
+                               nullptr, QStringLiteral("Тест"), nullptr, nullptr, nullptr, &failed);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(failed) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(result, u"Производство"_qs);
+    // Nothing said after the refused restriction.
+    EXPECT_EQ(prompts.Texts().size(), 1) << prompts.Texts().join(u'\n').toStdString();
 }
