@@ -1,4 +1,6 @@
 #include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/forms/cargo_status_bar.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/forms/tf_wnd_calendar.h"
 
 #include "common/app_exception.h"
@@ -673,6 +675,8 @@ void TTfWndForm::DelRecBtnClick()
 }
 
 void TTfWndForm::mnRefreshClick() { RefreshAnyDataSet(*table_); }
+
+void TTfWndForm::AttachTempCargo(TTempCargo& copy) { copy.StatusBar = MakeCargoStatusBar(statusBar_); }
 
 void TTfWndForm::SortBtnClick()
 {

@@ -91,6 +91,8 @@ public:
     void Close() override;
     void PrintStandard() override;
     void RefreshStatus() override { ShowStatus(); }
+    // A local copy shows its loading in the window's status line.
+    void AttachTempCargo(TTempCargo& copy) override;
     TDataSet* FormDataSet() const override;
     bool CloseQuery() override;
     bool CurrentRowMarked() const override;
