@@ -2,6 +2,7 @@
 // by the loader on its own connections, stopped at any point without a half-written batch or
 // a connection left behind; and every post and delete of the copy written to the server first.
 
+#include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "support/scripted_prompts.h"
@@ -217,6 +218,29 @@ TEST_P(CargoLoadTest, AStopAtAnyPointLeavesWholeBatchesAndNoConnection)
     }
 }
 
+// A reload while the copy is still loading (Ctrl+R) stops the running loader first and loads
+// the copy once, whole.
+TEST_P(CargoLoadTest, AReloadDuringTheLoadStopsItAndLoadsTheCopyOnce)
+{
+    QSemaphore reached;
+    copy.BeforeBatch = [&](int batch) {
+        if (batch != 1) return;
+        reached.release();
+        while (!copy.Reader->Stopping()) QThread::msleep(1);
+    };
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_TRUE(reached.tryAcquire(1, 60000));
+    copy.BeforeBatch = nullptr;
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_TRUE(WaitLoaded());
+    const std::vector<int> ids = CopyIds();
+    ASSERT_EQ(ids.size(), size_t(kRows));
+    EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
+    EXPECT_EQ(table.RecordCount(), kRows);
+    EXPECT_EQ(KCargoReader::OpenConnections(), 0);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 // A server value the copy's field cannot hold ends the load: the open batch is rolled back,
 // the rows before stay, the error is shown with the table's alias and the status line says so.
 TEST_P(CargoLoadTest, AnErrorMidLoadKeepsTheRowsBeforeAndIsShown)
@@ -371,6 +395,28 @@ TEST_P(CargoWriteTest, ARefusedWriteLeavesTheCopyAsItWas)
         EXPECT_EQ(table.FieldByName("NAIM").AsString(), QStringLiteral("Здание"));
         EXPECT_EQ(Server(2), before);
     }
+}
+
+// A delete the server refuses (a trigger here) is passed on and deletes nothing in the copy.
+TEST_P(CargoWriteTest, ADeleteTheServerRefusesKeepsTheRecordInTheCopy)
+{
+    if (GetParam() == TestDriver::Firebird) {
+        db->Execute("CREATE EXCEPTION E_KEEP 'Запись нельзя удалить'");
+        db->Execute("CREATE TRIGGER PARTS_KEEP FOR PARTS BEFORE DELETE AS BEGIN IF (OLD.ID = 1) THEN EXCEPTION E_KEEP; END");
+    } else {
+        db->Execute("CREATE TRIGGER PARTS_KEEP BEFORE DELETE ON PARTS WHEN OLD.ID = 1 "
+                    "BEGIN SELECT RAISE(ABORT, 'Запись нельзя удалить'); END");
+    }
+    ASSERT_TRUE(table.Locate("ID", 1));
+    // The table shows the server's refusal in its own box and aborts the delete.
+    prompts.Answer(mrOk, "Запись нельзя удалить");
+    EXPECT_THROW(table.Delete(), EAbort);
+    EXPECT_TRUE(prompts.AllAnswered());
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_TRUE(prompts.shown().back().text.startsWith(QStringLiteral("Таблица PARTS\n")));
+    EXPECT_TRUE(table.Locate("ID", 1));
+    EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(Server(1), QStringLiteral("Станок"));
 }
 
 }  // namespace
