@@ -676,11 +676,7 @@ void TTfWndForm::DelRecBtnClick()
 
 void TTfWndForm::mnRefreshClick() { RefreshAnyDataSet(*table_); }
 
-void TTfWndForm::AttachTempCargo(TTempCargo& copy)
-{
-    copy.StatusBar = MakeCargoStatusBar(statusBar_);
-    calendarReloadsCopy_ = copy.UseFormFilter && calendar_ && calendar_->Panel1 && !calendar_->Panel1->isHidden();
-}
+void TTfWndForm::AttachTempCargo(TTempCargo& copy) { copy.StatusBar = MakeCargoStatusBar(statusBar_); }
 
 void TTfWndForm::SortBtnClick()
 {
