@@ -352,6 +352,10 @@ void TLookupForm::Init(TXTable& table, TTfInfo& info, TTfCom* com)
 
     source_->SetDataSet(&table);
     grid_->SetupColumns(info, source_.get(), true);
+    // A restriction set later hides or locks its key columns here too.
+    table.OnFixedFieldsChanged = [this] {
+        if (info_ && source_) grid_->SetupColumns(*info_, source_.get(), true);
+    };
 
     findBtn_->setEnabled(info.Conds.Count() > 0);
     bool withOperator = false;
@@ -832,6 +836,7 @@ void TLookupForm::FormClose(bool shown)
     }
     // A local copy still loading stops before the window lets its table go.
     if (com_ && com_->TempCargo) com_->TempCargo->StopReader(true);
+    if (table_) table_->OnFixedFieldsChanged = nullptr;
     grid_->SetDataSource(nullptr);
     source_->SetDataSet(nullptr);
     if (com_) {
