@@ -7,6 +7,9 @@
 #include "common/wait_window.h"
 #include "configdb/config_db.h"
 #include "platform/base/exception.h"
+#include "platform/base/date_time.h"
+#include "platform/db/db_value.h"
+#include "platform/db/filter_expr.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -21,6 +24,7 @@
 #include <QAtomicInt>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -251,6 +255,46 @@ QStringList TTempCargo::LoadQuery(const TRestrictInfo* restriction, const QStrin
     return lines;
 }
 
+QString TTempCargo::FormFilterSql()
+{
+    TXTable& table = *Table;
+    QString text;
+    // The filter text is in the filter's own syntax (dates as day numbers, "*" for a prefix):
+    // the server gets the condition the filter means, its values bound.
+    if (const QString filter = table.Filter().trimmed(); !filter.isEmpty()) {
+        const TFilterExpr expr(filter, table.FilterOptions);
+        const TFilterSql sql = expr.ToSql(TServerKind(SqlSaveServerKind(table)), [&table](const QString& name, TVarType& type) {
+            const TField* f = table.FindField(name);
+            if (!f) return false;
+            type = FilterType(*f);
+            return true;
+        });
+        if (!sql.condition.trimmed().isEmpty()) text = u'(' + sql.condition + u')';
+        for (const auto& [name, value] : sql.params) {
+            // A day is bound as a date, as the filter compares it.
+            QVariant bound = FromVariant(value);
+            if (value.VType() == varDate) {
+                const TDateTime d = value.AsDateTime();
+                if (double(d) == std::floor(double(d))) bound = ToQDate(d);
+            }
+            FilterValues.emplace_back(name, bound);
+        }
+    }
+    const QString codes = table.CodeFilters.GetSQL(1, QString()).trimmed();
+    if (!codes.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral(" AND ")) + codes;
+    return text;
+}
+
+QVariant TTempCargo::LoadParam(const QString& name) const
+{
+    bool ok = false;
+    const int k = name.startsWith(u'S', Qt::CaseInsensitive) ? name.mid(1).toInt(&ok) : -1;
+    if (ok && k >= 0 && size_t(k) < SplitValues.size()) return SplitValues[size_t(k)];
+    for (const auto& [own, value] : FilterValues)
+        if (own.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
 bool TTempCargo::TempReload(const TRestrictInfo* restriction)
 {
     if (!Table) return false;
@@ -321,7 +365,8 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
                 }
                 if (Background && !dropped) BuildSplit(indexNames, plain, info.ServerKind);
             }
-            const QString filterSql = UseFormFilter ? table.GetFilterSQL(1, QString()) : QString();
+            FilterValues.clear();
+            const QString filterSql = UseFormFilter ? FormFilterSql() : QString();
             StopReader(false);
             // Rows a stopped loader wrote are news to the table's cursor.
             if (CursorBehind) table.Refresh();
@@ -350,6 +395,7 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
                 TQuery load;
                 load.DatabaseName = info.Database;
                 load.SQL = lines;
+                for (const auto& [name, value] : FilterValues) load.ParamByName(name).SetValue(value);
                 load.Open();
                 rows = !load.IsEmpty();
                 if (rows) table.BatchMoveFrom(load, batAppend, 0);
@@ -419,10 +465,7 @@ bool TTempCargo::StartReader(const QStringList& lines, bool where)
         TCargoSource source;
         source.Sql = parsed.Sql;
         for (const QString& name : parsed.Names) {
-            QVariant value;
-            bool ok = false;
-            const int k = name.startsWith(u'S', Qt::CaseInsensitive) ? name.mid(1).toInt(&ok) : -1;
-            if (ok && k >= 0 && size_t(k) < SplitValues.size()) value = SplitValues[size_t(k)];
+            const QVariant value = LoadParam(name);
             source.Params.push_back(value);
             load.ParamByName(name).SetValue(value);
         }

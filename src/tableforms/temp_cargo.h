@@ -53,6 +53,8 @@ public:
     QString WhereAfter;
     QString WhereEqual;
     std::vector<QVariant> SplitValues;
+    // The values of the form's filter in the load condition, bound by name (FLT1, FLT2, ...).
+    std::vector<std::pair<QString, QVariant>> FilterValues;
     // The running or finished background loader.
     std::unique_ptr<KCargoReader> Reader;
     // A loader stopped before its end wrote rows the table's cursor has not read.
@@ -96,6 +98,11 @@ public:
     static QString CurrentIndexFields(TXTable& table);
     // The split conditions of the index fields (at most 9) and their values.
     void BuildSplit(const QStringList& fields, const QVariantList& values, int serverKind);
+    // The form's filter as a condition of the server (FilterValues hold its values): the
+    // table's filter text, read as the filter reads it, and its code filters.
+    QString FormFilterSql();
+    // The value of a parameter of a load query: a split value or one of the filter's.
+    QVariant LoadParam(const QString& name) const;
     // The lines of the load query for the restriction in use and the filter condition.
     QStringList LoadQuery(const TRestrictInfo* restriction, const QString& filter, bool* where = nullptr) const;
     // Rows the background loader takes at once from each of its queries.

@@ -170,6 +170,44 @@ TEST_P(CargoLoadTest, TheRowsAroundTheRecordComeAtOnceAndTheRestInTheBackground)
     EXPECT_EQ(ServerCount(), kRows);
 }
 
+// A copy loaded through the form's filter takes from the server the rows the filter passes, as
+// the filter reads its text (a "*" ends a prefix), around the record and then in the background.
+TEST_P(CargoLoadTest, TheFormFilterSelectsTheServerRowsAsTheFilterReadsIt)
+{
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_TRUE(WaitLoaded());
+    struct Case {
+        const char* filter;
+        const char* group;  // the group the filter keeps, or none
+    };
+    const Case cases[] = {{"NAIM = 'n1*'", nullptr}, {"NAIM = 'n1*' and GRP = 'B'", "B"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        table.SetFilter(QString::fromUtf8(c.filter));
+        table.SetFiltered(true);
+        ASSERT_TRUE(table.Locate("ID", 150));
+        copy.UseFormFilter = true;
+        ASSERT_TRUE(copy.TempReload(nullptr));
+        EXPECT_EQ(table.FieldByName("ID").AsInteger(), 150);
+        ASSERT_TRUE(WaitLoaded());
+        std::vector<int> expected;
+        for (int i = 1; i <= kRows; ++i)
+            if (QString("n%1").arg(i).startsWith("n1") && (!c.group || (i % 2 ? "A" : "B") == QString(c.group)))
+                expected.push_back(i);
+        ASSERT_GT(expected.size(), size_t(2 * TTempCargo::kFirstRows));
+        EXPECT_EQ(CopyIds(), expected);
+        EXPECT_EQ(table.FieldByName("ID").AsInteger(), 150);
+        EXPECT_EQ(table.Filter(), QString::fromUtf8(c.filter));
+        table.SetFiltered(false);
+        table.SetFilter(QString());
+        copy.UseFormFilter = false;
+        ASSERT_TRUE(copy.TempReload(nullptr));
+        ASSERT_TRUE(WaitLoaded());
+    }
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(KCargoReader::OpenConnections(), 0);
+}
+
 // Stopped before its first batch, after two, or by closing the table: the committed batches
 // stay, the open one is gone, no connection is left, nothing reached the server, and the
 // table's own BeforeClose still runs.

@@ -709,7 +709,13 @@ void TTfWndForm::DelRecBtnClick()
 
 void TTfWndForm::mnRefreshClick() { RefreshAnyDataSet(*table_); }
 
-void TTfWndForm::AttachTempCargo(TTempCargo& copy) { copy.StatusBar = MakeCargoStatusBar(statusBar_); }
+void TTfWndForm::AttachTempCargo(TTempCargo& copy)
+{
+    copy.StatusBar = MakeCargoStatusBar(statusBar_);
+    // A copy loaded through the form's filter follows the calendar's period when the window
+    // shows its calendar.
+    calendarReloadsCopy_ = copy.UseFormFilter && calendar_ && calendar_->Panel1 && !calendar_->Panel1->isHidden();
+}
 
 void TTfWndForm::SortBtnClick()
 {

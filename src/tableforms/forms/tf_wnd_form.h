@@ -247,6 +247,7 @@ private:
     std::unique_ptr<TInsList> insList_;
     TField* prefixField_ = nullptr;
     TServFilter* calendarFilter_ = nullptr;
+    bool calendarReloadsCopy_ = false;  // a period change reloads the local copy
     std::unique_ptr<TCalendarPage> calendar_;
     TServFilter* windowFilter_ = nullptr;
     bool initialFilterMoved_ = false;
