@@ -256,6 +256,43 @@ TEST_P(CargoLoadTest, AStopAtAnyPointLeavesWholeBatchesAndNoConnection)
     }
 }
 
+// Records posted while the copy is still loading reach the server and the copy once each: a
+// new record the loader's own query might still meet is not copied a second time, an edited
+// one keeps the user's values.
+TEST_P(CargoLoadTest, PostsDuringTheLoadReachTheServerAndTheCopyOnce)
+{
+    QSemaphore reached;
+    std::atomic<bool> hold{true};
+    copy.BeforeBatch = [&](int batch) {
+        if (batch != 1) return;
+        reached.release();
+        while (hold && !copy.Reader->Stopping()) QThread::msleep(1);
+    };
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_TRUE(reached.tryAcquire(1, 60000));
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(kRows + 1);
+    table.FieldByName("GRP").SetAsString("C");
+    table.FieldByName("NAIM").SetAsString("new");
+    table.Post();
+    ASSERT_TRUE(table.Locate("ID", 20));
+    table.Edit();
+    table.FieldByName("NAIM").SetAsString("edited");
+    table.Post();
+    hold = false;
+    ASSERT_TRUE(WaitLoaded());
+    copy.BeforeBatch = nullptr;
+    std::vector<int> expected;
+    for (int i = 1; i <= kRows + 1; ++i) expected.push_back(i);
+    EXPECT_EQ(CopyIds(), expected);
+    EXPECT_EQ(ServerCount(), kRows + 1);
+    ASSERT_TRUE(table.Locate("ID", 20));
+    EXPECT_EQ(table.FieldByName("NAIM").AsString(), QStringLiteral("edited"));
+    EXPECT_TRUE(table.Locate("ID", kRows + 1));
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(KCargoReader::OpenConnections(), 0);
+}
+
 // A reload while the copy is still loading (Ctrl+R) stops the running loader first and loads
 // the copy once, whole.
 TEST_P(CargoLoadTest, AReloadDuringTheLoadStopsItAndLoadsTheCopyOnce)
