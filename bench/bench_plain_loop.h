@@ -15,9 +15,10 @@
 #include <memory>
 #include <vector>
 
-// ID, NAIM and SUMMA of `from`'s table `source` into `into`'s table `target`; false after a
-// failed insert (its message printed).
-inline bool PlainInsertLoop(TDatabase& from, const QString& source, TDatabase& into, const QString& target)
+// ID, NAIM and SUMMA of `from`'s table `source` into `into`'s table `target`, committing every
+// `commitEvery` rows; false after a failed insert (its message printed).
+inline bool PlainInsertLoop(TDatabase& from, const QString& source, TDatabase& into, const QString& target,
+                            int commitEvery = 1000)
 {
     // The rows are read first: a commit ends the cursor of a read in its transaction.
     std::vector<std::array<QVariant, 3>> rows;
@@ -40,7 +41,7 @@ inline bool PlainInsertLoop(TDatabase& from, const QString& source, TDatabase& i
             ok = false;
             break;
         }
-        if (++n % 1000 == 0) {
+        if (++n % commitEvery == 0) {
             into.Commit();
             into.StartTransaction();
             // Firebird runs a statement in the transaction it was prepared in.

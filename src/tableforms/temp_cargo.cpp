@@ -1,4 +1,5 @@
 #include "tableforms/temp_cargo.h"
+#include "tableforms/cargo_reader.h"
 #include "tableforms/tf_table_setup.h"
 
 #include "common/app_exception.h"
@@ -6,6 +7,10 @@
 #include "common/wait_window.h"
 #include "configdb/config_db.h"
 #include "platform/base/exception.h"
+#include "platform/base/date_time.h"
+#include "platform/db/db_value.h"
+#include "platform/db/filter_expr.h"
+#include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/form_locks.h"
@@ -19,6 +24,7 @@
 #include <QAtomicInt>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -126,6 +132,8 @@ void TTempCargo::AttachTable(TXTable& table)
             f->Length = column->Size();
     }
     probe.Close();
+    table.FOnRecordChecked = [this](TDataSet&) { WriteBack(); };
+    table.FOnRecordDeleted = [this](TDataSet&) { DeleteOnServer(); };
     SavedBeforeClose = table.BeforeClose;
 }
 
@@ -144,9 +152,18 @@ void TTempCargo::ReloadNow()
     if (Table) TempReload(nullptr);
 }
 
-void TTempCargo::StopReader(bool /*clearStatus*/)
+void TTempCargo::StopReader(bool clearStatus)
 {
-    // The background loader comes with its own work; until then no reader runs.
+    if (!Reader) return;
+    if (clearStatus) Reader->SetStatusBar(nullptr);
+    // The loader hands its calls over without waiting for this thread: waiting for it here
+    // cannot deadlock, and what it had not handed over yet goes with it.
+    Reader->Quiet = true;
+    Reader->Stop();
+    Reader->wait();
+    Reader->Quiet = false;
+    if (!Reader->Finished()) CursorBehind = true;
+    Reader.reset();
 }
 
 void TTempCargo::RefreshClick(QObject* sender)
@@ -158,10 +175,11 @@ void TTempCargo::RefreshClick(QObject* sender)
 
 void TTempCargo::TableBeforeClose(TDataSet& dataSet)
 {
+    // The loader goes first: nothing writes into the copy while the window's own handler runs.
+    StopReader(false);
     if (Table) Table->BeforeClose = SavedBeforeClose;
     HookedClose = false;
     if (SavedBeforeClose) SavedBeforeClose(dataSet);
-    StopReader(false);
 }
 
 QString TTempCargo::CurrentIndexFields(TXTable& table)
@@ -217,8 +235,9 @@ void TTempCargo::BuildSplit(const QStringList& fields, const QVariantList& value
     WhereEqual = equal.join(QLatin1String(" AND "));
 }
 
-QStringList TTempCargo::LoadQuery(const TRestrictInfo* restriction, const QString& filter) const
+QStringList TTempCargo::LoadQuery(const TRestrictInfo* restriction, const QString& filter, bool* where) const
 {
+    if (where) *where = false;
     const TTblInfo& info = Table->TblInfo();
     QStringList lines{QLatin1String("SELECT * FROM ") + SqlIdentifier(info.PhysicalName, info.ServerKind, true)};
     if (NoLock && info.ServerKind == TblServer::MSSQL) lines << QStringLiteral("(NOLOCK)");
@@ -229,8 +248,51 @@ QStringList TTempCargo::LoadQuery(const TRestrictInfo* restriction, const QStrin
     }
     if (!filter.trimmed().isEmpty()) parts << filter.trimmed();
     if (!ExtraWhere.trimmed().isEmpty()) parts << ExtraWhere.trimmed();
-    if (!parts.isEmpty()) lines << QLatin1String("WHERE (") + parts.join(QLatin1String(" AND ")) + QLatin1Char(')');
+    if (!parts.isEmpty()) {
+        lines << QLatin1String("WHERE (") + parts.join(QLatin1String(" AND ")) + QLatin1Char(')');
+        if (where) *where = true;
+    }
     return lines;
+}
+
+QString TTempCargo::FormFilterSql()
+{
+    TXTable& table = *Table;
+    QString text;
+    // The filter text is in the filter's own syntax (dates as day numbers, "*" for a prefix):
+    // the server gets the condition the filter means, its values bound.
+    if (const QString filter = table.Filter().trimmed(); !filter.isEmpty()) {
+        const TFilterExpr expr(filter, table.FilterOptions);
+        const TFilterSql sql = expr.ToSql(TServerKind(SqlSaveServerKind(table)), [&table](const QString& name, TVarType& type) {
+            const TField* f = table.FindField(name);
+            if (!f) return false;
+            type = FilterType(*f);
+            return true;
+        });
+        if (!sql.condition.trimmed().isEmpty()) text = u'(' + sql.condition + u')';
+        for (const auto& [name, value] : sql.params) {
+            // A day is bound as a date, as the filter compares it.
+            QVariant bound = FromVariant(value);
+            if (value.VType() == varDate) {
+                const TDateTime d = value.AsDateTime();
+                if (double(d) == std::floor(double(d))) bound = ToQDate(d);
+            }
+            FilterValues.emplace_back(name, bound);
+        }
+    }
+    const QString codes = table.CodeFilters.GetSQL(1, QString()).trimmed();
+    if (!codes.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral(" AND ")) + codes;
+    return text;
+}
+
+QVariant TTempCargo::LoadParam(const QString& name) const
+{
+    bool ok = false;
+    const int k = name.startsWith(u'S', Qt::CaseInsensitive) ? name.mid(1).toInt(&ok) : -1;
+    if (ok && k >= 0 && size_t(k) < SplitValues.size()) return SplitValues[size_t(k)];
+    for (const auto& [own, value] : FilterValues)
+        if (own.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
 }
 
 bool TTempCargo::TempReload(const TRestrictInfo* restriction)
@@ -303,8 +365,12 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
                 }
                 if (Background && !dropped) BuildSplit(indexNames, plain, info.ServerKind);
             }
-            const QString filterSql = UseFormFilter ? table.GetFilterSQL(1, QString()) : QString();
+            FilterValues.clear();
+            const QString filterSql = UseFormFilter ? FormFilterSql() : QString();
             StopReader(false);
+            // Rows a stopped loader wrote are news to the table's cursor.
+            if (CursorBehind) table.Refresh();
+            CursorBehind = false;
             table.SetFiltered(false);
             table.SetFilter(QString());
             table.SetOnFilterRecord(nullptr);
@@ -320,13 +386,21 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
                     table.ApplyRestriction(restriction);
                 }
             }
-            TQuery load;
-            load.DatabaseName = info.Database;
-            load.SQL = LoadQuery(used, filterSql);
-            load.Open();
-            const bool rows = !load.IsEmpty();
-            if (rows) table.BatchMoveFrom(load, batAppend, 0);
-            load.Close();
+            bool where = false;
+            const QStringList lines = LoadQuery(used, filterSql, &where);
+            bool rows = false;
+            if (Background) {
+                rows = StartReader(lines, where);
+            } else {
+                TQuery load;
+                load.DatabaseName = info.Database;
+                load.SQL = lines;
+                for (const auto& [name, value] : FilterValues) load.ParamByName(name).SetValue(value);
+                load.Open();
+                rows = !load.IsEmpty();
+                if (rows) table.BatchMoveFrom(load, batAppend, 0);
+                load.Close();
+            }
             if (rows && !(indexNames.isEmpty() && dropped)) {
                 RestoreFilter(table, filtered, filterText, filterHandler);
                 filterBack = true;
@@ -351,4 +425,68 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
     if (controlsOff) table.EnableControls();
     if (ok && lastAfter) table.Last();
     return ok;
+}
+
+bool TTempCargo::StartReader(const QStringList& lines, bool where)
+{
+    TXTable& table = *Table;
+    const TTblInfo& info = table.TblInfo();
+    std::vector<QStringList> queries{lines};
+    const QStringList fields = SplitNames(CurrentIndexFields(table)).mid(0, kMaxIndexFields);
+    if (!SortMode.isEmpty() && !fields.isEmpty()) {
+        QStringList plain, descending, ascending;
+        const QString direction = SortMode == QLatin1String("1")   ? QStringLiteral(" ASC")
+                                  : SortMode == QLatin1String("2") ? QStringLiteral(" DESC")
+                                                                   : QString();
+        for (const QString& f : fields) {
+            const QString name = SqlIdentifier(f, info.ServerKind);
+            plain << name + direction;
+            descending << name + QLatin1String(" DESC");
+            ascending << name + QLatin1String(" ASC");
+        }
+        if (WhereBefore.isEmpty()) {
+            queries[0] << QLatin1String("ORDER BY ") + plain.join(u',');
+        } else {
+            // The rows before the current record, nearest first, and the record with those after it.
+            const QString join = where ? QStringLiteral("AND (") : QStringLiteral("WHERE (");
+            queries.push_back(lines);
+            queries[0] << join + WhereBefore + QLatin1Char(')') << QLatin1String("ORDER BY ") + descending.join(u',');
+            queries[1] << join + QLatin1Char('(') + WhereAfter + QLatin1String(") OR (") + WhereEqual + QLatin1String("))")
+                       << QLatin1String("ORDER BY ") + ascending.join(u',');
+        }
+    }
+    bool rows = false;
+    std::vector<TCargoSource> listed;
+    for (const QStringList& sql : queries) {
+        TQuery load;
+        load.DatabaseName = info.Database;
+        load.SQL = sql;
+        const TParsedSql parsed = ParseSqlParams(sql.join(u'\n'));
+        TCargoSource source;
+        source.Sql = parsed.Sql;
+        for (const QString& name : parsed.Names) {
+            const QVariant value = LoadParam(name);
+            source.Params.push_back(value);
+            load.ParamByName(name).SetValue(value);
+        }
+        load.Open();
+        const int moved = load.IsEmpty() ? 0 : table.BatchMoveFrom(load, batAppend, kFirstRows);
+        load.Close();
+        rows = rows || moved > 0;
+        // A query that gave fewer rows has none left for the loader.
+        if (moved >= kFirstRows) listed.push_back(std::move(source));
+    }
+    if (!listed.empty()) {
+        Reader.reset();
+        Reader = std::make_unique<KCargoReader>(std::move(listed), kFirstRows, table);
+        Reader->SetStatusBar(StatusBar);
+        Reader->BeforeBatch = BeforeBatch;
+        if (!HookedClose) {
+            SavedBeforeClose = table.BeforeClose;
+            table.BeforeClose = [this](TDataSet& dataSet) { TableBeforeClose(dataSet); };
+            HookedClose = true;
+        }
+        Reader->start(QThread::LowestPriority);
+    }
+    return rows;
 }

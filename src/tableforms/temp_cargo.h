@@ -6,15 +6,19 @@
 // per-form state from it.
 
 #include "platform/db/dataset.h"
+#include "tables/xtable_sql_save.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+class KCargoReader;
 class QObject;
+class TCargoStatusBar;
 class TRestrictInfo;
 class TTfCom;
 class TXTable;
@@ -34,8 +38,9 @@ public:
     bool CachesTree = false;
     QString ExtraWhere;          // the application's own condition, joined with " AND "
     TXTable* Table = nullptr;    // not owned
-    // A null value written to the server: (field alias, in/out SQL value text).
-    std::function<void(const QString& alias, QString& sqlValue)> OnNullValue;
+    // A null value written to the server: the handler may give a value or one of the server's
+    // functions in its place (never SQL text).
+    TOnNullValue OnNullValue;
     std::function<void()> OnBeforeReload;
     bool Background = false;
     bool HookedClose = false;
@@ -48,7 +53,16 @@ public:
     QString WhereAfter;
     QString WhereEqual;
     std::vector<QVariant> SplitValues;
-    void* StatusBar = nullptr;  // not owned
+    // The values of the form's filter in the load condition, bound by name (FLT1, FLT2, ...).
+    std::vector<std::pair<QString, QVariant>> FilterValues;
+    // The running or finished background loader.
+    std::unique_ptr<KCargoReader> Reader;
+    // A loader stopped before its end wrote rows the table's cursor has not read.
+    bool CursorBehind = false;
+    // Given to each loader: called on its thread before each of its batches (0 the first).
+    std::function<void(int batch)> BeforeBatch;
+    // The status line of the window; a window gone leaves a bar that shows nothing.
+    std::shared_ptr<TCargoStatusBar> StatusBar;
     TDataSetNotify SavedBeforeClose;
     bool NoLock = true;
     TTfCom* Com = nullptr;  // the component attached to, not owned
@@ -65,7 +79,16 @@ public:
     // a shown failure, or with a warning when the table is no local copy.
     bool TempReload(const TRestrictInfo* restriction);
     void ReloadNow();
+    // Stops and deletes the loader, waiting for it; with clearStatus its status text stays.
     void StopReader(bool clearStatus);
+    // Opens the load of `lines` (the load query; `where` when it holds a WHERE) on the
+    // server, takes the first rows of each of its queries into the copy at once and leaves
+    // the rest to a background loader; true when a query returned rows.
+    bool StartReader(const QStringList& lines, bool where);
+    // The table's hooks: a posted record written to the server before the copy keeps it, a
+    // deleted one deleted there first; a refusal raises and the copy stays as it was.
+    void WriteBack();
+    void DeleteOnServer();
     // The refresh command; a locked form is not refreshed.
     void RefreshClick(QObject* sender);
     void TableBeforeClose(TDataSet& dataSet);
@@ -75,8 +98,15 @@ public:
     static QString CurrentIndexFields(TXTable& table);
     // The split conditions of the index fields (at most 9) and their values.
     void BuildSplit(const QStringList& fields, const QVariantList& values, int serverKind);
+    // The form's filter as a condition of the server (FilterValues hold its values): the
+    // table's filter text, read as the filter reads it, and its code filters.
+    QString FormFilterSql();
+    // The value of a parameter of a load query: a split value or one of the filter's.
+    QVariant LoadParam(const QString& name) const;
     // The lines of the load query for the restriction in use and the filter condition.
-    QStringList LoadQuery(const TRestrictInfo* restriction, const QString& filter) const;
+    QStringList LoadQuery(const TRestrictInfo* restriction, const QString& filter, bool* where = nullptr) const;
+    // Rows the background loader takes at once from each of its queries.
+    static constexpr int kFirstRows = 50;
 };
 
 // Deletes a copy; as the component's OnDestroy, the copy in its slot.

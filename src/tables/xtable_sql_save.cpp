@@ -21,7 +21,8 @@ inline constexpr char16_t KeyParam[] = u"keyval";
 
 int ServerKindOf(const TXTable& table)
 {
-    TDatabase* db = GetTblMan()->GetDatabase(table.DatabaseName);
+    // A local copy reads its own file; what it writes goes to the description's database.
+    TDatabase* db = GetTblMan()->GetDatabase(table.FUseTempCargo ? table.TblInfo().Database : table.DatabaseName);
     return db ? db->ServerKind() : table.TblInfo().ServerKind;
 }
 
@@ -103,13 +104,13 @@ QString SqlServerFunctionText(TSqlServerFunction function, int serverKind)
 }
 
 TSqlWrite BuildSqlWrite(const TXTable& table, const QString& keyAlias, bool forPost, bool returnIdentity,
-                        const TOnNullValue& onNullValue, int serverKind)
+                        const TOnNullValue& onNullValue, int serverKind, bool compareOld)
 {
     TSqlWrite w;
     w.Update = forPost ? table.State() != dsInsert : !keyAlias.trimmed().isEmpty();
     const TTblInfo& info = table.TblInfo();
     const bool askNull = !forPost && onNullValue;
-    QStringList names, values, sets;
+    QStringList names, values, sets, unchanged;
     QString keyCondition;
     int n = 0;
     for (const auto& desc : info.Fields) {
@@ -125,10 +126,23 @@ TSqlWrite BuildSqlWrite(const TXTable& table, const QString& keyAlias, bool forP
         if (w.Update && (isKey || (forPost && autoInc))) {
             if (keyCondition.isEmpty()) {
                 keyCondition = name + QStringLiteral("=:") + QString::fromUtf16(KeyParam);
-                w.Params.emplace_back(QString::fromUtf16(KeyParam), BoundValue(*desc));
+                w.Params.emplace_back(QString::fromUtf16(KeyParam),
+                                      compareOld ? desc->Field->OldValue() : BoundValue(*desc));
                 w.HasKey = true;
             }
             continue;
+        }
+        if (w.Update && compareOld && !memo && !desc->Field->IsBlob()) {
+            const QVariant old = desc->Field->OldValue();
+            if (old != desc->Field->Value()) {
+                const QString mark = QStringLiteral("old") + QString::number(unchanged.size());
+                if (old.isNull()) {
+                    unchanged << name + QStringLiteral(" IS NULL");
+                } else {
+                    unchanged << name + QStringLiteral("=:") + mark;
+                    w.Params.emplace_back(mark, old);
+                }
+            }
         }
         if (autoInc || (forPost && isKey)) continue;
         QString value = QStringLiteral("Null");
@@ -161,7 +175,8 @@ TSqlWrite BuildSqlWrite(const TXTable& table, const QString& keyAlias, bool forP
     const QString tableName = SqlIdentifier(info.PhysicalName, serverKind, true);
     if (w.Update) {
         w.Lines << QStringLiteral("UPDATE ") + tableName
-                << QStringLiteral("SET ") + sets.join(u',') + QStringLiteral(" WHERE ") + keyCondition;
+                << QStringLiteral("SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
+                       (QStringList{keyCondition} + unchanged).join(QStringLiteral(" AND "));
     } else {
         w.Lines << QStringLiteral("INSERT INTO ") + tableName
                 << u'(' + names.join(u',') + QStringLiteral(") VALUES (") + values.join(u',') + u')';
@@ -247,13 +262,15 @@ int SaveThroughTarget(TXTable& table, QString& errorText, TXTable& target, const
 
 }  // namespace
 
+int SqlSaveServerKind(const TXTable& table) { return ServerKindOf(table); }
+
 int SQLSave(TXTable& table, QString& errorText, TXTable* target, const QString& keyAlias, bool returnIdentity,
-            const TOnNullValue& onNullValue)
+            const TOnNullValue& onNullValue, bool compareOld)
 {
     if (target) return SaveThroughTarget(table, errorText, *target, keyAlias);
     try {
         const int kind = ServerKindOf(table);
-        const TSqlWrite w = BuildSqlWrite(table, keyAlias, false, returnIdentity, onNullValue, kind);
+        const TSqlWrite w = BuildSqlWrite(table, keyAlias, false, returnIdentity, onNullValue, kind, compareOld);
         if (w.Update && !w.HasKey) {
             errorText = QString::fromUtf16(NoKeyAliasHead) + keyAlias + QString::fromUtf16(NoKeyAliasTail);
             return -1;

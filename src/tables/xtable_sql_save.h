@@ -38,9 +38,11 @@ struct TSqlWrite {
 
 // The statement SQLSave runs for the table's current record on the server kind; names quoted
 // for that kind. With `forPost` it is the statement of the table's own post (the key field may
-// be the autoincrement one, and null fields of an insert are left out).
+// be the autoincrement one, and null fields of an insert are left out). With `compareOld` an
+// update finds its row by the key as it was read and only while the fields it changes still
+// hold the values read, so that another user's change meanwhile is never overwritten.
 TSqlWrite BuildSqlWrite(const TXTable& table, const QString& keyAlias, bool forPost, bool returnIdentity,
-                        const TOnNullValue& onNullValue, int serverKind);
+                        const TOnNullValue& onNullValue, int serverKind, bool compareOld = false);
 // The server's text of the function; empty for None.
 QString SqlServerFunctionText(TSqlServerFunction function, int serverKind);
 
@@ -48,4 +50,7 @@ QString SqlServerFunctionText(TSqlServerFunction function, int serverKind);
 // More than 0 on success (1 through a target; else the rows affected, or the new row's
 // identity when asked for), 0 when there was nothing to write, -1 with errorText on failure.
 int SQLSave(TXTable& table, QString& errorText, TXTable* target, const QString& keyAlias, bool returnIdentity,
-            const TOnNullValue& onNullValue = {});
+            const TOnNullValue& onNullValue = {}, bool compareOld = false);
+// The server kind of the database the table's description names (a local copy's own file is
+// not where SQLSave writes).
+int SqlSaveServerKind(const TXTable& table);

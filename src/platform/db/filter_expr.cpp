@@ -857,7 +857,8 @@ Variant FromFieldValue(const QVariant& v)
     }
 }
 
-// The value kind a field gives the filter; varError for what filters cannot compare.
+}  // namespace
+
 TVarType FilterType(const TField& field)
 {
     if (field.Calculated()) return varError;
@@ -878,6 +879,8 @@ TVarType FilterType(const TField& field)
     default: return varError;
     }
 }
+
+namespace {
 
 class TDataSetFilter : public TRecordFilter {
 public:

@@ -146,3 +146,7 @@ QString FilterQuoted(QStringView text);
 // with fields has its text checked against them when filtering is switched on; calculated and
 // look-up fields cannot be filtered on.
 void RegisterFilterExpr();
+
+class TField;
+// The value kind a field gives the filter; varError for what filters cannot compare.
+TVarType FilterType(const TField& field);

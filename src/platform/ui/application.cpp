@@ -8,7 +8,12 @@ TApplication::ExceptionHandler g_handler = nullptr;
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void TApplication::SetExceptionHandler(ExceptionHandler handler) { g_handler = handler; }
+TApplication::ExceptionHandler TApplication::SetExceptionHandler(ExceptionHandler handler)
+{
+    const ExceptionHandler previous = g_handler;
+    g_handler = handler;
+    return previous;
+}
 
 void TApplication::HandleException(const std::exception& e)
 {

@@ -12,7 +12,8 @@ public:
 
     TApplication(int& argc, char** argv);
 
-    static void SetExceptionHandler(ExceptionHandler handler);
+    // Returns the handler it replaces.
+    static ExceptionHandler SetExceptionHandler(ExceptionHandler handler);
     // Shows the error that escaped from an event handler.
     static void HandleException(const std::exception& e);
     // The same for an error of any other type, caught with catch (...).

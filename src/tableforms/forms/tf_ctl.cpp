@@ -1,4 +1,5 @@
 #include "tableforms/forms/tf_ctl.h"
+#include "tableforms/forms/cargo_status_bar.h"
 
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
@@ -266,6 +267,8 @@ void TTfCtl::SetShowStatusPanel(bool value)
     if (value) bottomPanel_->show();
     else if (findPanel_->isHidden()) bottomPanel_->hide();
 }
+
+std::shared_ptr<TCargoStatusBar> TTfCtl::CargoStatusBar() const { return MakeCargoStatusBar(statusBar_); }
 
 bool TTfCtl::SizeGrip() const { return statusBar_->isSizeGripEnabled(); }
 

@@ -24,6 +24,7 @@ class TDataSource;
 class TField;
 class TInsList;
 class TRestrictInfo;
+class TCargoStatusBar;
 class TTfCtlGrid;
 class TTfInfo;
 class TXDBGrid;
@@ -118,6 +119,8 @@ public:
     TXDBGrid& Grid() const;
     TDataSource& DataSource() const { return *source_; }
     QStatusBar* StatusBar() const { return statusBar_; }
+    // The status line as a local copy of the control's table shows its loading there.
+    std::shared_ptr<TCargoStatusBar> CargoStatusBar() const;
     QWidget* BottomPanel() const { return bottomPanel_; }
     QWidget* FindPanel() const { return findPanel_; }
     QLineEdit* PrefixEdit() const { return prefixEdit_; }

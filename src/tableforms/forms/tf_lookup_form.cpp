@@ -11,9 +11,11 @@
 #include "platform/base/exception.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
+#include "tableforms/forms/cargo_status_bar.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_messages.h"
 #include "tableforms/prefix_search.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -606,8 +608,9 @@ void TLookupForm::mnRefreshClick()
     }
 }
 
-void TLookupForm::AttachTempCargo(TTempCargo& /*copy*/)
+void TLookupForm::AttachTempCargo(TTempCargo& copy)
 {
+    copy.StatusBar = MakeCargoStatusBar(statusBar_);
     // The copy's refresh: Ctrl+R, "Обновить".
     QAction* refresh = Item("mnRefresh");
     refresh->setText(T(LookupText::RefreshItem));
@@ -831,6 +834,8 @@ void TLookupForm::FormClose(bool shown)
             ShowAppException(e);
         }
     }
+    // A local copy still loading stops before the window lets its table go.
+    if (com_ && com_->TempCargo) com_->TempCargo->StopReader(true);
     if (table_) table_->OnFixedFieldsChanged = nullptr;
     grid_->SetDataSource(nullptr);
     source_->SetDataSet(nullptr);

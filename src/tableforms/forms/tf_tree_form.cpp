@@ -1,4 +1,5 @@
 #include "tableforms/forms/tf_tree_form.h"
+#include "tableforms/temp_cargo.h"
 
 #include "common/app_exception.h"
 #include "common/command_services.h"
@@ -375,6 +376,14 @@ void TTfTreeForm::SelectByRestriction(QTreeWidgetItem* node)
     }
     ShowStatus();
     ColEnterEvent();
+}
+
+void TTfTreeForm::AttachTempCargo(TTempCargo& copy)
+{
+    TTfWndForm::AttachTempCargo(copy);
+    // The start branch was chosen before the copy came (the tree is built with the window):
+    // the copy's load at creation is that branch's load, later choices reload it.
+    BindTreeTempCopy(TempCopy, copy);
 }
 
 void TTfTreeForm::SelectByFilter(QTreeWidgetItem* node)

@@ -51,6 +51,9 @@ public:
     const QStringList& GroupFields() const { return g_.Fields; }
     bool ReadOnlyGroups() const { return readOnly_; }
     TTreeTempCopy TempCopy;
+    // A copy caching the tree loads on the first branch chosen, not when the window is made.
+    // A copy caching the tree reloads on every branch chosen.
+    void AttachTempCargo(TTempCargo& copy) override;
     // The tree query as it is built at show time.
     QString TreeQuery();
     // The condition the selected node gives in filter mode (empty for the all-groups node).

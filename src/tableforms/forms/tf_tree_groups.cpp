@@ -1,4 +1,6 @@
 #include "tableforms/forms/tf_tree_groups.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/temp_cargo.h"
 
 #include "common/sql_literal.h"
 #include "platform/db/field.h"
@@ -218,6 +220,17 @@ QString FullLoadTitle(QString caption)
     if (caption.size() > 50) cut(": ");
     if (caption.size() > 50) cut(" от ");
     return caption;
+}
+
+void BindTreeTempCopy(TTreeTempCopy& link, TTempCargo& copy)
+{
+    if (!copy.CachesTree) return;
+    link.Present = true;
+    link.CachesTree = true;
+    TTfCom* com = copy.Com;
+    link.Reload = [com] {
+        if (com && com->TempCargo) com->TempCargo->TempReload(nullptr);
+    };
 }
 
 bool TTreeGroups::Restrict(TXTable& table, int index, const QString& code, const TTreeTempCopy& copy) const

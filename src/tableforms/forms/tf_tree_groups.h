@@ -17,6 +17,7 @@ class TRestrictInfo;
 class TTblField;
 class TTfInfo;
 class TTfTreeFilter;
+class TTempCargo;
 class TXTable;
 
 // What the tree windows need of the local temporary copy their table works on; the copy fills
@@ -28,6 +29,11 @@ struct TTreeTempCopy {
     // Loads the copy anew under the table's current filter or restriction.
     std::function<void()> Reload;
 };
+
+// Binds a tree window's link to a local copy that caches the tree's branches; a copy that
+// does not leaves the link empty. The link finds the copy through its component each time, so
+// a copy freed first is never reached.
+void BindTreeTempCopy(TTreeTempCopy& link, TTempCargo& copy);
 
 class TTreeGroups {
 public:

@@ -397,3 +397,9 @@ void TFTreeLookup::done(int result)
     ReleaseTree();
     TLookupForm::done(result);
 }
+
+void TFTreeLookup::AttachTempCargo(TTempCargo& copy)
+{
+    TLookupForm::AttachTempCargo(copy);
+    BindTreeTempCopy(TempCopy, copy);
+}

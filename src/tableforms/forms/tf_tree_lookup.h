@@ -39,6 +39,7 @@ public:
     int StrictSelection = 1;
     bool ChooseGroup = false;
     TTreeTempCopy TempCopy;
+    void AttachTempCargo(TTempCargo& copy) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 // The calendar mode of the table-form window.
 #include "tableforms/forms/tf_wnd_calendar.h"
+#include "tableforms/temp_cargo.h"
 
 #include "common/app_exception.h"
 #include "common/text_messages.h"
@@ -321,6 +322,7 @@ void TTfWndForm::ApplyCalendarFilter()
     if (text != table_->Filter() || !table_->FXFiltered) {
         try {
             SetFilterQuietly(*table_, text);
+            if (calendarReloadsCopy_ && com_ && com_->TempCargo) com_->TempCargo->TempReload(nullptr);
             table_->SetXFiltered(true);
         } catch (const std::exception& e) {
             ShowAppException(e);

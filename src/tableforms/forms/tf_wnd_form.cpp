@@ -1,4 +1,6 @@
 #include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/forms/cargo_status_bar.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/forms/tf_wnd_calendar.h"
 
 #include "common/app_exception.h"
@@ -706,6 +708,14 @@ void TTfWndForm::DelRecBtnClick()
 }
 
 void TTfWndForm::mnRefreshClick() { RefreshAnyDataSet(*table_); }
+
+void TTfWndForm::AttachTempCargo(TTempCargo& copy)
+{
+    copy.StatusBar = MakeCargoStatusBar(statusBar_);
+    // A copy loaded through the form's filter follows the calendar's period when the window
+    // shows its calendar.
+    calendarReloadsCopy_ = copy.UseFormFilter && calendar_ && calendar_->Panel1 && !calendar_->Panel1->isHidden();
+}
 
 void TTfWndForm::SortBtnClick()
 {

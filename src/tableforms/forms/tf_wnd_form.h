@@ -91,6 +91,8 @@ public:
     void Close() override;
     void PrintStandard() override;
     void RefreshStatus() override { ShowStatus(); }
+    // A local copy shows its loading in the window's status line.
+    void AttachTempCargo(TTempCargo& copy) override;
     TDataSet* FormDataSet() const override;
     bool CloseQuery() override;
     bool CurrentRowMarked() const override;
@@ -252,6 +254,7 @@ private:
     std::unique_ptr<TInsList> insList_;
     TField* prefixField_ = nullptr;
     TServFilter* calendarFilter_ = nullptr;
+    bool calendarReloadsCopy_ = false;  // a period change reloads the local copy
     std::unique_ptr<TCalendarPage> calendar_;
     TServFilter* windowFilter_ = nullptr;
     bool initialFilterMoved_ = false;

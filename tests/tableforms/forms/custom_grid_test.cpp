@@ -108,7 +108,7 @@ public:
     void SetUp() override
     {
         g_shownErrors.clear();
-        TApplication::SetExceptionHandler(&RecordError);
+        previousHandler = TApplication::SetExceptionHandler(&RecordError);
         window.setWindowTitle(QStringLiteral("Сетка"));
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(4, 4, 4, 4);
@@ -123,7 +123,8 @@ public:
         grid->setFocus();
         QApplication::processEvents();
     }
-    void TearDown() override { TApplication::SetExceptionHandler(nullptr); }
+    void TearDown() override { TApplication::SetExceptionHandler(previousHandler); }
+    TApplication::ExceptionHandler previousHandler = nullptr;
 
     // The grid with one frame column and two frozen columns, editing on.
     void Frozen()

@@ -80,7 +80,7 @@ public:
     void SetUp() override
     {
         g_errors.clear();
-        TApplication::SetExceptionHandler(&RecordError);
+        previousHandler = TApplication::SetExceptionHandler(&RecordError);
         previousPrompts = SetPrompts(&prompts);
         window.setWindowTitle(QStringLiteral("Карточки"));
         auto* layout = new QVBoxLayout(&window);
@@ -96,7 +96,7 @@ public:
         delete grid;
         grid = nullptr;
         SetPrompts(previousPrompts);
-        TApplication::SetExceptionHandler(nullptr);
+        TApplication::SetExceptionHandler(previousHandler);
     }
     // The open cards ID, NAME, SUMMA, D, DEP.
     static std::unique_ptr<MemoryDataSet> OpenCards(int rows)
@@ -145,6 +145,7 @@ public:
 
     ScriptedPrompts prompts;
     Prompts* previousPrompts = nullptr;
+    TApplication::ExceptionHandler previousHandler = nullptr;
     QWidget window;
     QLineEdit* sibling = nullptr;
     TPreXDBGrid* grid = nullptr;

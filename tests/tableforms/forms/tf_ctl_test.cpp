@@ -12,6 +12,8 @@
 #include "tableforms/form_locks.h"
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/tf_ctl.h"
+#include "tableforms/forms/cargo_status_bar.h"
+#include "tableforms/cargo_reader.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_owner_routines.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
@@ -903,6 +905,52 @@ TEST_P(TfCtlTest, MultiLineTextIsOfferedOverAMemoColumnAndOpensItsEditor)
     EXPECT_EQ(opened, QStringList{"OPIS"});
     ctl->SetActive(false);
     SetTfMemoEditorMaker(before);
+}
+
+// The control's status line as a loader of a local copy of its table shows its state: after
+// the control's own text, or in a panel of its own before the last one of a bar with panels.
+TEST_P(TfCtlTest, TheStatusLineShowsTheLoaderAfterItsOwnTextOrInAPanelOfItsOwn)
+{
+    TXTable source;
+    source.SetTblAlias("OC_NOM");
+    ctl->SourceDataSet = &source;
+    ctl->MaxRecordCount = 0;
+    Open("OC_NOM");
+    QStatusBar& bar = *ctl->StatusBar();
+    bar.showMessage(QStringLiteral("Сортировка: По коду"));
+    {
+        KCargoReader reader(std::vector<TCargoSource>{}, 0, ctl->Table());
+        reader.SetStatusBar(ctl->CargoStatusBar());
+        reader.SetStatusText(QStringLiteral("Загрузка данных..."));
+        EXPECT_EQ(bar.currentMessage(), QStringLiteral("Сортировка: По коду. Загрузка данных..."));
+        reader.SetStatusText(QString());
+        EXPECT_EQ(bar.currentMessage(), QStringLiteral("Сортировка: По коду"));
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(QStringLiteral("Панель %1").arg(i));
+        panel->setProperty(kStatusPanelProperty, true);
+        bar.addPermanentWidget(panel);
+    }
+    {
+        KCargoReader reader(std::vector<TCargoSource>{}, 0, ctl->Table());
+        reader.SetStatusBar(ctl->CargoStatusBar());
+        reader.SetStatusText(QStringLiteral("Загрузка данных..."));
+        auto* own = bar.findChild<QLabel*>(QStringLiteral("CargoPanel"));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->text(), QStringLiteral("Загрузка данных..."));
+        QApplication::processEvents();
+        EXPECT_EQ(own->width(), 110);
+        // The third of four: before the last of the bar's own.
+        std::vector<QLabel*> labels;
+        for (QLabel* l : bar.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->property(kStatusPanelProperty).toBool()) labels.push_back(l);
+        std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+        ASSERT_EQ(labels.size(), 4u);
+        EXPECT_EQ(labels[2], own);
+        reader.SetStatusText(QString());
+        EXPECT_EQ(bar.findChild<QLabel*>(QStringLiteral("CargoPanel")), nullptr);
+    }
+    ctl->SetActive(false);
 }
 
 }  // namespace

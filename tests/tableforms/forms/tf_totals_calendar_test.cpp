@@ -17,6 +17,9 @@
 #include "tables/form_settings.h"
 #include "tables/totals.h"
 #include "tables/xtable.h"
+#include "tableforms/temp_cargo.h"
+#include "tableforms/tf_com.h"
+#include "platform/db/query.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -378,6 +381,58 @@ TEST_P(TfCalendar, TheModeIsStoredWithTheFormAndAFormWithoutDateFieldHasNoCalend
     EXPECT_EQ(plain->findChild<QTabWidget*>("Panel1"), nullptr);
     EXPECT_EQ(plain->Calendar(1), nullptr);
     EXPECT_EQ(Rows(*plain), 3);
+}
+
+// A copy loaded through the form's filter takes from the server the rows of each period the
+// calendar shows, another user's new row too; a copy of the whole table filters its own rows.
+TEST_P(TfCalendar, ACopyLoadedThroughTheFormFilterReloadsOnAPeriodChange)
+{
+    struct Case {
+        bool useFormFilter;
+        int rowsOfTheDay;  // on the day of card 1, after another user's card of that day came
+    };
+    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+        SCOPED_TRACE(c.useFormFilter);
+        db->Execute("DELETE FROM CARDS WHERE ID = 4");
+        TTfCom com;
+        com.TfAlias = "OC_CAL";
+        com.OnInit = [&c](TTfCom& x) {
+            auto* copy = new TTempCargo;
+            copy->UseFormFilter = c.useFormFilter;
+            x.TempCargo = copy;
+            copy->Attach(x);
+            x.OnDestroy = [](TTfCom& sender) { FreeTempCargo(sender); };
+        };
+        TTfWndForm* form = Open("OC_CAL", &com);
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->Table()->FUseTempCargo);
+        EXPECT_EQ(Rows(*form), 0);
+        {
+            TQuery q;
+            q.DatabaseName = "XTEST";
+            q.SQL << "INSERT INTO CARDS (ID, NAIM, SUMMA, DATA) VALUES (4, 'Новый', 1, :D)";
+            q.ParamByName("D").SetValue(QDate(2024, 1, 31));
+            q.ExecSQL();
+        }
+        GoTo(*form, QDate(2024, 1, 31));
+        EXPECT_EQ(Rows(*form), c.rowsOfTheDay);
+        ClickMode(*form, "sbCalendarMonth");
+        EXPECT_EQ(Rows(*form), c.rowsOfTheDay);
+        GoTo(*form, QDate(2023, 6, 1));
+        EXPECT_EQ(Rows(*form), 1);
+        EXPECT_EQ(form->Table()->FieldByName("ID").AsInteger(), 2);
+        // A locked window filters and loads nothing.
+        {
+            TLockForm lock(form, true);
+            prompts.Answer(mrOk, "эта операция закрыта");
+            QTest::mouseClick(form->findChild<QToolButton*>("sbToday"), Qt::LeftButton);
+            EXPECT_TRUE(prompts.AllAnswered());
+            EXPECT_EQ(Rows(*form), 1);
+        }
+        form->Close();
+        QApplication::processEvents();
+        if (HasFailure()) return;
+    }
 }
 
 // The marks are found by their folded key whatever the case, also those that application

@@ -10,6 +10,7 @@
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_lookup.h"
 #include "tableforms/forms/tf_tree_view.h"
+#include "tableforms/temp_cargo.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
 #include "tables/code_filters.h"
 #include "tables/tbl_services.h"
@@ -400,6 +401,41 @@ TEST_P(TfTree, TheKeyRestrictionTakesTheGroupInAFreeSlotOrRefusesTheNode)
     EXPECT_EQ(Current(*form), "Все группы");
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(form->Table()->RecordCount(), 5);
+    CloseAll();
+}
+
+// A local copy caching the tree holds the chosen branch only: each branch chosen loads it anew
+// from the server, so rows another user added there meanwhile come with it.
+TEST_P(TfTree, ACopyCachingTheTreeReloadsFromTheServerOnEveryBranchChosen)
+{
+    MakeNumericGroups();
+    SaveNumeric("OC_RESTR", [](TTfInfo& i) {
+        i.GroupByRestrict = true;
+        i.StartGroup = 1;
+    });
+    TTfCom com;
+    com.TfAlias = "OC_RESTR";
+    com.OnInit = [](TTfCom& c) {
+        auto* copy = new TTempCargo;
+        c.TempCargo = copy;
+        copy->CachesTree = true;
+        copy->Attach(c);
+        c.OnDestroy = [](TTfCom& sender) { FreeTempCargo(sender); };
+    };
+    TTfTreeForm* form = dynamic_cast<TTfTreeForm*>(Open("OC_RESTR", &com));
+    ASSERT_NE(form, nullptr);
+    TXTable& table = *form->Table();
+    ASSERT_TRUE(table.FUseTempCargo);
+    EXPECT_TRUE(form->TempCopy.Present);
+    EXPECT_EQ(Current(*form), "По группам");
+    EXPECT_EQ(table.RecordCount(), 2);
+    db->Execute("INSERT INTO TREEN (KOD, GRP, NAIM, PRIZ) VALUES (13, 1, 'Гаражи', 'F')");
+    Choose(*form, "Здания");
+    EXPECT_EQ(table.RecordCount(), 3);  // Склады, Офисы and the new Гаражи
+    prompts.Answer(mrYes, "Вы действительно готовы подожать?");
+    Choose(*form, "Все группы");
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(table.RecordCount(), 6);
     CloseAll();
 }
 
