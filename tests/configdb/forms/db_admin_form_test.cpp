@@ -239,6 +239,7 @@ TEST_F(DBAdminForm, TheAliasEditorAddsChangesAndCopiesEngineAliases)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     Child<QTabWidget>(form, "pcMain")->setCurrentIndex(2);
+    form.grab().save(QStringLiteral("/tmp/db_admin_bde.png"));
     QTableView* grid = Child<QTableView>(form, "grBdeAliases");
     std::function<void(TAliasEditForm&)> fill;
     QString caption;
