@@ -132,6 +132,17 @@ const TParamBox kParamBoxes[] = {
 constexpr char16_t kRefrCaption[] = u"Автообновление данных в табличных формах с периодом";
 constexpr char16_t kRoundCaption[] = u"Округление всегда проводить по правилам ФНС";
 
+// The engine aliases' grid: one column, the field NAME.
+class TBdeAliasModel final : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0) return T(Txt::AliasName);
+        return QStringListModel::headerData(section, orientation, role);
+    }
+};
+
 // The changed mark of a parameter control.
 void Mark(QWidget* w, bool on = true) { w->setProperty("changed", on); }
 bool Marked(const QWidget* w) { return w->property("changed").toBool(); }
@@ -309,11 +320,12 @@ void TDBForm::BuildBdePage(QWidget* page)
     auto* layout = new QVBoxLayout(page);
     grBdeAliases = new QTableView(page);
     grBdeAliases->setObjectName(QStringLiteral("grBdeAliases"));
-    FBdeModel = new QStringListModel(this);
+    FBdeModel = new TBdeAliasModel(this);
     grBdeAliases->setModel(FBdeModel);
     grBdeAliases->horizontalHeader()->setStretchLastSection(true);
     grBdeAliases->setSelectionBehavior(QAbstractItemView::SelectRows);
     grBdeAliases->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grBdeAliases->verticalHeader()->hide();
     layout->addWidget(grBdeAliases);
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -391,7 +403,6 @@ void TDBForm::RefillBdeAliases()
     QStringList names;
     Session().GetAliasNames(names);
     FBdeModel->setStringList(names);
-    FBdeModel->setHeaderData(0, Qt::Horizontal, T(Txt::AliasName));
     const bool displaying = FDisplaying;
     FDisplaying = true;
     cbAliases->clear();

@@ -241,6 +241,7 @@ TEST_F(DBAdminForm, TheAliasEditorAddsChangesAndCopiesEngineAliases)
     Child<QTabWidget>(form, "pcMain")->setCurrentIndex(2);
     form.grab().save(QStringLiteral("/tmp/db_admin_bde.png"));
     QTableView* grid = Child<QTableView>(form, "grBdeAliases");
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "NAME");
     std::function<void(TAliasEditForm&)> fill;
     QString caption;
     bool pathEnabled = false, nameEnabled = false;
