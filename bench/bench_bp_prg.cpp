@@ -8,6 +8,8 @@
 #include "bench_checks.h"
 #include "bench_database.h"
 #include "platform/db/table.h"
+#include "config/config_base.h"
+#include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"
 #include "scripting/func_error.h"
 
@@ -20,6 +22,7 @@ extern "C" {
 }
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -271,6 +274,74 @@ void BM_CppWalk(benchmark::State& state)
 }
 BENCHMARK(BM_CppWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A stored procedure of some length called 2,000 times through Call: its text is scanned at
+// the first call and its tokens reused, against a run that scans the same text every time.
+constexpr int kCalls = 2000;
+
+QString CalledText()
+{
+    QString text = QStringLiteral("r = @Arg[1]\n");
+    // Forty lines that the call passes over, as the branches of a real procedure.
+    text += QStringLiteral("If r < 0 Then\n");
+    for (int i = 0; i < 40; ++i) text += QStringLiteral("  r = r + Round(%1.25 * 3, 2) + Len(\"строка %1\")\n").arg(i);
+    text += QStringLiteral("End If\nReturn r + 1\n");
+    return text;
+}
+
+struct CallStore {
+    QTemporaryDir dir;
+    CallStore()
+    {
+        BPMan().StoreName = dir.filePath(QStringLiteral("bp.dat"));
+        TConfigBase store;
+        if (!store.Create(BPMan().StoreName)) BenchFail(QStringLiteral("bp.dat: not created"));
+        store.SetSign(2, QStringLiteral("BP"));
+        TBPInfo info;
+        info.Name = QStringLiteral("Шаг");
+        info.Text = CalledText();
+        info.Save(store);
+        store.Close();
+        BPMan().Reload();
+    }
+};
+
+CallStore& Calls()
+{
+    static CallStore store;
+    return store;
+}
+
+const char16_t kCallLoop[] =
+    u"s = 0\n"
+    u"For i = 1 To 2000\n"
+    u"  s = Call(\"Шаг\", i)\n"
+    u"Next\n"
+    u"Return s\n";
+
+QString CallsKept() { return RunScript(kCallLoop); }
+
+// The old way: each call a run over the stored text, scanned again.
+QString CallsScanned()
+{
+    const QString text = BPMan().FindBP(QStringLiteral("Шаг"))->Text;
+    QString s;
+    for (int i = 1; i <= kCalls; ++i) {
+        BPPrg prg(text, nullptr, nullptr);
+        prg.RaiseErrors = true;
+        xVar arg;
+        arg.SetItem(xVar(1), xVar(i));
+        TClsObject::SetVar(&prg, QStringLiteral("@Arg"), arg);
+        try {
+            prg.Run();
+        } catch (const Exception& e) {
+            BenchFail(e.Message());
+            break;
+        }
+        s = prg.Result;
+    }
+    return s;
+}
+
 double Seconds(const std::function<void()>& once)
 {
     QElapsedTimer t;
@@ -292,7 +363,7 @@ void Compare(const char* what, const std::function<void()>& ours, const std::fun
     }
     std::sort(ratios.begin(), ratios.end());
     const double median = ratios[kPairs / 2];
-    std::printf("%-22s %6.2f times %s (%.2f..%.2f), target %.0f: %s\n", what, median, against, ratios.front(),
+    std::printf("%-22s %6.2f times %s (%.2f..%.2f), target %g: %s\n", what, median, against, ratios.front(),
                 ratios.back(), target, median <= target ? "met" : "NOT MET");
 }
 
@@ -317,5 +388,9 @@ int main(int argc, char** argv)
     Compare("arithmetic with IF", [] { RunScript(kArithmetic); }, [&] { arithmetic.Run(); }, "Lua", 10);
     Compare("string building", [] { RunScript(kStrings); }, [&] { strings.Run(); }, "Lua", 10);
     Compare("data-set walk", [] { RunWalkScript(); }, [] { WalkCpp(); }, "C++", 2);
+    Calls();
+    BenchCheck(CallsKept() == QString::number(kCalls + 1) && CallsScanned() == QString::number(kCalls + 1),
+               QStringLiteral("Call: the kept and the scanned runs differ"));
+    Compare("Call of a stored text", [] { CallsKept(); }, [] { CallsScanned(); }, "scanning each call", 0.75);
     return BenchExit();
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 void TTableFormsNotice::RefreshTableForms(const QString&, TDataSet*) {}
+void TTableFormsNotice::SetRefreshTime(const QString&) {}
 
 TSeam<TTableFormsNotice>& TableFormsNoticeSeam()
 {
@@ -66,3 +67,5 @@ TDatabase* MainDatabase()
     if (db) HangTransactionNotices(*db);
     return db;
 }
+
+void SetTableFormsRefreshTime(const QString& text) { TableFormsNoticeSeam().Get().SetRefreshTime(text); }

@@ -29,9 +29,13 @@ public:
     // notice "commit tran" / "rollback tran", carries out / drops the refreshes they put off
     // during a transaction. Nothing while no table forms are built.
     virtual void RefreshTableForms(const QString& aliasOrNotice, TDataSet* excluded);
+    // A new auto-refresh setting (the text of cfg_autorefresh) for the open table forms'
+    // periodic refresh. Nothing while no table forms are built.
+    virtual void SetRefreshTime(const QString& text);
 };
 TSeam<TTableFormsNotice>& TableFormsNoticeSeam();
 void RefreshTableForms(const QString& aliasOrNotice, TDataSet* excluded = nullptr);
+void SetTableFormsRefreshTime(const QString& text);
 
 class TCommonDbConnections {
 public:

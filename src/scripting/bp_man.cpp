@@ -93,8 +93,19 @@ void TBPMan::RegisterBPLibrary()
     RegisterManagerBuiltins();
 }
 
+std::shared_ptr<const TBPScanned> TBPMan::Scanned(const QString& alias, const TBPInfo& info)
+{
+    const QString key = alias.toLower();
+    auto found = scanned_.find(key);
+    if (found != scanned_.end() && found->second->Text == info.Text) return found->second;
+    auto scanned = std::make_shared<const TBPScanned>(info.Text);
+    scanned_[key] = scanned;
+    return scanned;
+}
+
 void TBPMan::Reload()
 {
+    DropScanned();
     for (auto& entry : List) retired_.push_back(std::move(entry.second));
     List.clear();
     LoadList(List);
@@ -138,12 +149,14 @@ void TBPMan::FillList(QStringList& list, bool withDescriptions)
     }
 }
 
-QString TBPMan::RunBP(const QString& alias, TDataSet* dataSet, TEvIds* ids, QObject* control, TMasOb* places,
+QString TBPMan::RunBP(const QString& alias, TDataSet* dataSet, TEvIds* ids, QObject*, TMasOb* places,
                       bool* failed)
 {
     const TBPInfo* info = FindBP(alias);
     if (!info) throw Exception(TfProcMsg::Text(TfProcMsg::NoProcedure) + alias);
-    return RunBPText(info->Text, dataSet, alias, ids, control, places, failed);
+    if (failed) *failed = false;
+    BPPrg program(*Scanned(alias, *info), dataSet, places);
+    return RunProgram(program, alias, ids, failed);
 }
 
 QString TBPMan::RunBPText(const QString& text, TDataSet* dataSet, const QString& name, TEvIds* ids, QObject*,
@@ -151,6 +164,11 @@ QString TBPMan::RunBPText(const QString& text, TDataSet* dataSet, const QString&
 {
     if (failed) *failed = false;
     BPPrg program(text, dataSet, places);
+    return RunProgram(program, name, ids, failed);
+}
+
+QString TBPMan::RunProgram(BPPrg& program, const QString& name, TEvIds* ids, bool* failed)
+{
     program.Name = name;
     if (ids) program.Evaluate->AddIds(ids, true, false);
     try {
@@ -168,7 +186,11 @@ QString TBPMan::RunBPRaising(const QString& alias, TDataSet* dataSet, TMasOb* pl
 {
     const TBPInfo* info = FindBP(alias);
     if (!info) throw Exception(TfProcMsg::Text(TfProcMsg::NoProcedure) + alias);
-    return RunTextRaising(info->Text, alias, dataSet, places);
+    BPPrg program(*Scanned(alias, *info), dataSet, places);
+    program.Name = alias;
+    program.RaiseErrors = true;
+    program.Run();
+    return program.Result;
 }
 
 QString TBPMan::RunTextRaising(const QString& text, const QString& name, TDataSet* dataSet, TMasOb* places)

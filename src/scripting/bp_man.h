@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,8 @@ class QObject;
 class TDataSet;
 class TEvIds;
 class TMasOb;
+struct TBPScanned;
+class BPPrg;
 
 // The manager's constant list: script objects kept between procedure runs under keys their
 // owners choose. Whoever removes an entry deletes its constant; what is left goes with the list.
@@ -74,6 +77,15 @@ public:
     // As RunText, with the scanning errors shown as well.
     int RunLines(const QStringList& lines, const QString& name);
 
+    // The scanned tokens of the listed procedure's text, scanned at its first run and kept
+    // for the text it has then; a reload or a save of the store drops them. A scanning error
+    // goes to the caller, and nothing is kept.
+    std::shared_ptr<const TBPScanned> Scanned(const QString& alias, const TBPInfo& info);
+    // Drops every kept scan (the store changed).
+    void DropScanned() { scanned_.clear(); }
+    // How many procedures have kept scans (for the tests).
+    std::size_t ScannedCount() const { return scanned_.size(); }
+
     // The store the manager works with; its name is resolved by the store.
     TConfigBase& Store() { return store_; }
 
@@ -87,9 +99,12 @@ public:
     TConstList Constants;
 
 private:
+    QString RunProgram(BPPrg& program, const QString& name, TEvIds* ids, bool* failed);
+
     TConfigBase store_;
     // Records a reload replaced: a record handed out stays valid for the program's run.
     std::vector<std::shared_ptr<TBPInfo>> retired_;
+    std::unordered_map<QString, std::shared_ptr<const TBPScanned>> scanned_;
     bool registered_ = false;
 };
 

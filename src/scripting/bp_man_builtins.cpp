@@ -46,7 +46,9 @@ QString CallBP(TValueList& args, TClsObject* object)
     if (!info) throw Exception(TfProcMsg::Text(TfProcMsg::NoProcedure) + alias);
     TCallDepth depth;
     BPPrg* caller = ProgramOf(object);
-    BPPrg program(info->Text, nullptr, caller ? caller->MasOb : nullptr);
+    // The text is scanned at its first call and its tokens are reused after.
+    const std::shared_ptr<const TBPScanned> scanned = man.Scanned(alias, *info);
+    BPPrg program(*scanned, nullptr, caller ? caller->MasOb : nullptr);
     xVar arg;
     for (std::size_t i = 1; i < args.Count(); ++i) arg.SetItem(xVar(int(i)), args.Item(i).GetValue());
     TClsObject::SetVar(&program, QStringLiteral("@Arg"), arg);

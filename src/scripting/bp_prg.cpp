@@ -92,6 +92,16 @@ BPPrg::BPPrg(const QString& text, TDataSet* dataSet, TMasOb* places)
     Load(text.split(u'\n'));
 }
 
+BPPrg::BPPrg(const TBPScanned& scanned, TDataSet* dataSet, TMasOb* places)
+{
+    Init();
+    AttachDataSet(dataSet);
+    AttachPlaces(places);
+    LoadScanned(scanned);
+}
+
+TBPScanned::TBPScanned(const QString& text) : Text(text) { LoadLexems(text.split(u'\n'), Tokens, LineStarts); }
+
 void BPPrg::AttachDataSet(TDataSet* dataSet)
 {
     if (!dataSet) return;
@@ -133,6 +143,23 @@ void BPPrg::Load(const QStringList& lines)
     CurLex = -1;
     CurCode = lcEol;
     LoadLexems(lines, Lexems, LineStarts);
+    Loaded();
+}
+
+void BPPrg::LoadScanned(const TBPScanned& scanned)
+{
+    Formulas.clear();
+    CopyLexems(scanned.Tokens, Lexems);
+    LineStarts = scanned.LineStarts;
+    Loaded();
+}
+
+void BPPrg::Loaded()
+{
+    Result = QStringLiteral("0");
+    InBracket = false;
+    CurLex = -1;
+    CurCode = lcEol;
     AddProperty(this, QStringLiteral("Nothing"), new NothingProp);
     if (!Vars.Find(u"UsedVars")) SetVar(this, QStringLiteral("UsedVars"), xVar(T_HRef<TClsObject>(UsedVars)));
 }

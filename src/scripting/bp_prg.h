@@ -33,6 +33,15 @@ struct TBPName {
     TProperty* Property = nullptr;
 };
 
+// The tokens of a procedure text, scanned once and copied into each run of it.
+struct TBPScanned {
+    // Scans the text cut into lines at its line feeds; a scanning error goes to the caller.
+    explicit TBPScanned(const QString& text);
+    QString Text;
+    LexList Tokens{128};
+    T_Array<int> LineStarts;
+};
+
 class BPPrg : public TClsObject {
 public:
     BPPrg();
@@ -41,11 +50,14 @@ public:
     BPPrg(const QStringList& lines, TDataSet* dataSet, TMasOb* places);
     // The same over a text cut into lines at its line feeds; the places are added first.
     BPPrg(const QString& text, TDataSet* dataSet, TMasOb* places);
+    // The same over tokens scanned before: the run gets a copy of its own.
+    BPPrg(const TBPScanned& scanned, TDataSet* dataSet, TMasOb* places);
     ~BPPrg() override;
 
     // Replaces the tokens by those of the lines and readies the program for a run. A scanning
     // error goes on to the caller with its line.
     void Load(const QStringList& lines);
+    void LoadScanned(const TBPScanned& scanned);
 
     // Loads the lines when given and runs the program: 0 after a normal end (Stop and Return
     // included), else the line of the error, which has been shown; with RaiseErrors the
@@ -120,6 +132,8 @@ public:
 
 private:
     void Init();
+    // Readies loaded tokens for a run.
+    void Loaded();
     void AttachDataSet(TDataSet* dataSet);
     void AttachPlaces(TMasOb* places);
     quint8 NextLexSlow();

@@ -242,3 +242,22 @@ void LoadLexems(const QStringList& lines, LexList& tokens, T_Array<int>& lineSta
         tokens.Add(ScanLexElem(view, pos, line));
     }
 }
+
+void CopyLexems(const LexList& from, LexList& to)
+{
+    to.Clear();
+    for (const T_HRef<LexElem>& token : from) {
+        auto copy = std::make_shared<LexElem>();
+        copy->Code = token->Code;
+        copy->Value = token->Value;
+        copy->Line = token->Line;
+        copy->Function = token->Function;
+        copy->Variable = token->Variable;
+        copy->Class = token->Class;
+        if (token->Inner) {
+            copy->Inner = std::make_unique<LexList>(token->Inner->Count());
+            CopyLexems(*token->Inner, *copy->Inner);
+        }
+        to.Add(std::move(copy));
+    }
+}

@@ -99,3 +99,6 @@ T_HRef<LexElem> ScanLexElem(QStringView text, qsizetype& pos, int line);
 // characters of the joined text before it, and 2147483647 after the last line. On a
 // scanning error the tokens scanned so far stay in the list and the error goes on.
 void LoadLexems(const QStringList& lines, LexList& tokens, T_Array<int>& lineStarts);
+// A copy of the tokens that shares nothing a run may change: each token and each bracket's
+// inner list is new; what a token names (function, class) is shared.
+void CopyLexems(const LexList& from, LexList& to);

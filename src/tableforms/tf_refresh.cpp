@@ -72,6 +72,7 @@ bool InTransaction(TDataSet& dataSet)
 class TTfRefresher final : public TTableFormsNotice {
 public:
     void RefreshTableForms(const QString& text, TDataSet* excluded) override;
+    void SetRefreshTime(const QString& text) override { ::SetTfRefreshTime(text); }
 };
 
 void TTfRefresher::RefreshTableForms(const QString& text, TDataSet* excluded)

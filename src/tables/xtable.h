@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+class TXTransaction;
+
 class Exception;
 class QWidget;
 class TCalcSQL;
@@ -174,6 +176,8 @@ public:
     std::shared_ptr<TLocalTempCopy> FCursor;
     QString FEventProcs[7];
     quint8 FLastPostState = 0;
+    // The transaction of the post under way, while its after-save procedure decides it.
+    std::shared_ptr<TXTransaction> FPostTransaction;
     bool FViewOnly = false;
     bool FRunEventProcs = true;
     bool CanModify() const override { return FUseTempCargo || TPreXTable::CanModify(); }
@@ -318,6 +322,10 @@ public:
 
 protected:
     std::shared_ptr<TRowStore> OpenCursor() override;
+    // A post whose table has an after-save procedure for it writes in a transaction of the
+    // table's database that the procedure's end decides (none inside another's transaction).
+    bool BeginPostTransaction() override;
+    void EndPostTransaction(bool commit) override;
     void ApplyDelete(const QVariant* old) override;
     void CloseCursor() override;
     void DoOnCalcFields() override;

@@ -16,6 +16,7 @@
 #include "tables/tbl_man.h"
 #include "platform/db/database.h"
 #include "tables/tbl_services.h"
+#include "tables/xtransaction.h"
 
 namespace {
 
@@ -188,12 +189,45 @@ void TXTable::DoBeforePost()
     if (FOnRecordChecked2) FOnRecordChecked2(*this);
 }
 
+namespace {
+
+// The after-save procedure that follows a post begun in that state, -1 with none.
+int AfterPostProcIndex(quint8 lastPostState) { return lastPostState == 2 ? 3 : lastPostState == 3 ? 4 : -1; }
+
+}  // namespace
+
+bool TXTable::BeginPostTransaction()
+{
+    FPostTransaction.reset();
+    const int index = AfterPostProcIndex(FLastPostState);
+    if (!FRunEventProcs || index < 0 || FEventProcs[index].trimmed().isEmpty()) return false;
+    TDatabase* db = GetTblMan()->GetDatabase(DatabaseName);
+    if (!db || !db->Connected() || db->InTransaction()) return false;
+    FPostTransaction = std::make_shared<TXTransaction>(db);
+    FPostTransaction->Start();
+    return FPostTransaction->IsStarted();
+}
+
+void TXTable::EndPostTransaction(bool commit)
+{
+    if (!FPostTransaction) return;
+    if (commit) {
+        FPostTransaction->Commit();
+    } else {
+        FPostTransaction->Rollback();
+    }
+    FPostTransaction.reset();
+}
+
 void TXTable::DoAfterPost()
 {
     if (OnSqlRoad()) Refresh();
     NotifyRowsWritten(FTblAlias);
     if (XAfterPost) XAfterPost(*this);
-    const int index = FLastPostState == 2 ? 3 : FLastPostState == 3 ? 4 : -1;
+    const int index = AfterPostProcIndex(FLastPostState);
     FLastPostState = 0;
-    if (index >= 0) RunEventProc(index);
+    // A refusal or a failure of the after-save procedure undoes the save it follows (the
+    // post's transaction is rolled back and the record is back in edit); the procedure has
+    // shown its error.
+    if (index >= 0 && !RunEventProc(index)) Abort();
 }

@@ -11,6 +11,7 @@
 #include "configdb/logon.h"
 #include "platform/crypto/password_hash.h"
 
+#include <QFile>
 #include <QObject>
 
 using StartUpServerTest = AdminTest;
@@ -81,6 +82,51 @@ TEST_P(StartUpServerTest, AUserLogsOnAndTheLogRecordsEntryAndExit)
     AliasMan().Clear();
     SetConfigDB(previousParams);
     SetProgramVersionText(version);
+}
+
+// A connection that fails after the logon offers "Менеджер БД" only to an administrator
+// whose logon checked his password; before the logon nobody gets it, an ordinary user is
+// refused.
+TEST_P(StartUpServerTest, OnlyALoggedOnAdministratorGetsTheDatabaseManagerOnAFailedConnection)
+{
+    {
+        QFile ini(inst.File(QLatin1String(kAliasIniFileName)));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write("\r\n[BROKEN]\r\nBdeAlias=NOSUCH\r\nLP=0\r\nType=2\r\n");
+    }
+    AliasMan().LoadFromIni(inst.File(QLatin1String(kAliasIniFileName)));
+    ASSERT_NE(AliasMan().FindAlias(QStringLiteral("BROKEN")), nullptr);
+    InstallLogonCallbacks();
+    struct Case {
+        const char* name;
+        bool loggedOn;
+        int kind;
+        const char* refusal;  // what the user is told besides the failure, in order
+        bool managerShown;
+    } const cases[] = {
+        {"before the logon", false, kUserAdministrator, "Повторить попытку подключения?", false},
+        {"an ordinary user", true, kUserOrdinary, "Отказано в доступе", false},
+        {"an administrator", true, kUserAdministrator, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdmStartUpHooks() = {};
+        int terminated = 0;
+        QStringList shownFor;
+        AdmStartUpHooks().Terminate = [&] { ++terminated; };
+        AdmStartUpHooks().ShowDBAdmin = [&](const QString& alias) { shownFor << alias; };
+        adm.LoggedOn = c.loggedOn;
+        adm.CurrentUser.Kind = c.kind;
+        prompts.Answer(mrOk, QStringLiteral("Не установить связь с 'NOSUCH' !"));
+        if (c.refusal) prompts.Answer(c.loggedOn ? mrOk : mrCancel, QString::fromUtf8(c.refusal));
+        EXPECT_FALSE(ConnectAlias(QStringLiteral("BROKEN"), false, true));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(shownFor, c.managerShown ? QStringList{QStringLiteral("BROKEN")} : QStringList());
+        EXPECT_EQ(terminated, 1) << "a connection left broken ends the program";
+    }
+    AdmStartUpHooks() = {};
+    LogonCallbacks() = TLogonCallbacks();
+    AliasMan().Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, StartUpServerTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

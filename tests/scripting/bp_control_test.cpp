@@ -20,6 +20,11 @@ TEST_F(BPControlCases, If)
         {u"x = 0\nIf 1 < 2 Then x = 1 Else x = 2 End If\nReturn x", u"1"},
         {u"x = 0\nIf 1 > 2 Then x = 1 Else x = 2 End If\nReturn x", u"2"},
         {u"o = T_Thing\nIf 1 < 2 Then o.P = 5 End\nReturn o.P", u"5"},
+        // A call without parentheses takes the rest of its line as arguments: on the IF's own
+        // line its value goes in parentheses.
+        {u"If 1 < 2 Then Return (0) End\nReturn 5", u"0"},
+        {u"If 1 > 2 Then Return (0) Else Return (7) End If\nReturn 5", u"7"},
+        {u"If 1 < 2 Then Return 0 End\nReturn 5", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
         {u"o = T_Thing\nIf 1 > 2 Then o.P = 5 Else o.P = 6 End If\nReturn o.P", u"6"},
         {u"o = T_Thing\no.P = 5 7", u"Ошибка в строке 2:\nСинтаксическая ошибка"},
         {u"x = 0\nIf 1 > 2 Then\nIf 1 < 2 Then\nx = 5\nEnd If\nSelect Case 1\nCase 1\nx = 6\nEnd Select\n"

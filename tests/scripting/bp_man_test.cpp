@@ -218,6 +218,38 @@ TEST_F(BPManTest, CallHandsArgumentsAndChainsErrorsAndLimitsDepth)
     EXPECT_EQ(Run(u"Return Call(\"Счет\")"_qs).result, u"1"_qs) << "the depth is counted back after an error";
 }
 
+// A called procedure's text is scanned once and its tokens reused: each run starts from the
+// tokens as scanned (a loop's rewritten names, a FOR's variable), a changed text or a reload
+// scans again, and a text that does not scan keeps nothing.
+TEST_F(BPManTest, CallReusesTheScannedTextUntilItChanges)
+{
+    Store({{u"", u"Сумма", u"s = 0\nFor i = 1 To @Arg[1]\n  s = s + i\nNext\nReturn s"},
+           {u"", u"Плохо", u"x = [1"}});
+    EXPECT_EQ(BPMan().ScannedCount(), 0u);
+    const BPCase cases[] = {
+        {u"Return Call(\"Сумма\", 4)", u"10"},
+        {u"Return Call(\"сумма\", 3) + \"/\" + Call(\"СУММА\", 5)", u"6/15"},
+        {u"a = 0\nFor k = 1 To 3\n  a = a + Call(\"Сумма\", k)\nNext\nReturn a", u"10"},
+    };
+    CheckCases(cases);
+    EXPECT_EQ(BPMan().ScannedCount(), 1u) << "one kept scan per procedure, whatever the letter case";
+    const auto kept = BPMan().Scanned(u"Сумма"_qs, *BPMan().FindBP(u"Сумма"_qs));
+    EXPECT_EQ(BPMan().Scanned(u"СУММА"_qs, *BPMan().FindBP(u"Сумма"_qs)), kept);
+    // The listed record's text changes: its next call scans the new text.
+    BPMan().FindBP(u"Сумма"_qs)->Text = u"Return @Arg[1] * 2"_qs;
+    EXPECT_EQ(Run(u"Return Call(\"Сумма\", 4)"_qs).result, u"8"_qs);
+    // A reload drops every kept scan.
+    Store({{u"", u"Сумма", u"Return @Arg[1] + 100"}});
+    EXPECT_EQ(BPMan().ScannedCount(), 0u);
+    EXPECT_EQ(Run(u"Return Call(\"Сумма\", 4)"_qs).result, u"104"_qs);
+    // A scanning error goes to the caller each time and is not kept.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(Run(u"Call \"Плохо\""_qs).error, u"Ошибка в строке 1:\nНе найден символ ']'"_qs);
+    }
+    EXPECT_EQ(BPMan().ScannedCount(), 1u);
+}
+
 TEST_F(BPManTest, LengthDatesAndTheListOfProcedures)
 {
     Store({{u"", u"А", u"Return 1"}, {u"Гр", u"Б", u"Return 2"}});

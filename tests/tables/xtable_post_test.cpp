@@ -305,6 +305,119 @@ TEST_P(XTablePost, EventProcedureAnswersGoOnOrRefuse)
     EXPECT_TRUE(runner.calls.isEmpty());
 }
 
+// An after-save procedure that refuses or fails undoes the save it follows: the write and
+// whatever the procedure wrote are rolled back, the record is back in edit with the values
+// the user gave, and the stored rows are as before. One that goes on keeps the save.
+TEST_P(XTablePost, AFailingAfterSaveProcedureUndoesTheSave)
+{
+    MakeDocs();
+    OpenDocs();
+    t.FEventProcs[3] = QStringLiteral("AFTER_EDIT");
+    t.FEventProcs[4] = QStringLiteral("AFTER_NEW");
+    const auto storedReg = [&](int num) {
+        TQuery q;
+        q.DatabaseName = db->DatabaseName;
+        q.SQL = {QStringLiteral("SELECT REG FROM DOCS WHERE NUM = %1").arg(num)};
+        q.Open();
+        const QString reg = q.Eof() ? QStringLiteral("<нет>") : q.Fields()[0].AsString();
+        q.Close();
+        return reg;
+    };
+    const auto storedCount = [&] {
+        TQuery q;
+        q.DatabaseName = db->DatabaseName;
+        q.SQL = {QStringLiteral("SELECT COUNT(*) FROM DOCS")};
+        q.Open();
+        const int n = q.Fields()[0].AsInteger();
+        q.Close();
+        return n;
+    };
+    struct Case {
+        const char* name;
+        bool editing;      // the post changes record 1, else it inserts one
+        const char* answer;  // what the after-save procedure answers; null: it raises
+        bool undone;
+    } const cases[] = {
+        {"a new record, refused", false, "1", true},
+        {"a new record, failed", false, nullptr, true},
+        {"a new record, kept", false, "0", false},
+        {"a changed record, refused", true, "ошибка", true},
+        {"a changed record, failed", true, nullptr, true},
+        {"a changed record, kept", true, "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->Execute(QStringLiteral("DELETE FROM DOCS WHERE NUM <> 1"));
+        db->Execute(QStringLiteral("UPDATE DOCS SET REG = 'A', SUMMA = 1 WHERE NUM = 1"));
+        t.Refresh();
+        t.First();
+        ProcRunner runner;
+        const QString proc = c.editing ? QStringLiteral("AFTER_EDIT") : QStringLiteral("AFTER_NEW");
+        if (c.answer) runner.answers[proc] = QString::fromUtf8(c.answer);
+        // The procedure writes on its own as well: that write goes with the save.
+        runner.action = [&](TXTable&, const QString&) {
+            db->Execute(QStringLiteral("UPDATE DOCS SET SUMMA = 99 WHERE NUM = 1"));
+            if (!c.answer) throw Exception(QStringLiteral("Ошибка в строке 3 бизнес-процедуры 'X'"));
+        };
+        QString error;
+        try {
+            if (c.editing)
+                t.Edit();
+            else
+                t.Insert();
+            t.FieldByName("REG").SetAsString("Z");
+            t.FieldByName("NAIM").SetAsString("новое имя");
+            t.Post();
+        } catch (const EAbort&) {
+            error = QStringLiteral("<abort>");
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(runner.calls.size(), 1);
+        if (!c.undone) {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(t.State(), dsBrowse);
+            EXPECT_EQ(t.FieldByName("REG").AsString(), "Z");
+            EXPECT_EQ(storedCount(), c.editing ? 1 : 2);
+            EXPECT_EQ(storedReg(1), c.editing ? "Z" : "A");
+            continue;
+        }
+        EXPECT_EQ(error, c.answer ? QStringLiteral("<abort>") : QStringLiteral("Ошибка в строке 3 бизнес-процедуры 'X'"));
+        EXPECT_EQ(t.State(), c.editing ? dsEdit : dsInsert);
+        EXPECT_EQ(t.FieldByName("REG").AsString(), "Z");
+        EXPECT_EQ(t.FieldByName("NAIM").AsString(), "новое имя");
+        EXPECT_EQ(storedCount(), 1);
+        EXPECT_EQ(storedReg(1), "A");
+        TQuery q;
+        q.DatabaseName = db->DatabaseName;
+        q.SQL = {QStringLiteral("SELECT SUMMA FROM DOCS WHERE NUM = 1")};
+        q.Open();
+        EXPECT_DOUBLE_EQ(q.Fields()[0].AsFloat(), 1.0);
+        q.Close();
+        // The record posts again once the procedure lets it.
+        runner.answers[proc] = QStringLiteral("0");
+        runner.action = nullptr;
+        t.Post();
+        EXPECT_EQ(t.State(), dsBrowse);
+        EXPECT_EQ(storedCount(), c.editing ? 1 : 2);
+        EXPECT_EQ(storedReg(1), c.editing ? "Z" : "A");
+        EXPECT_EQ(t.FieldByName("REG").AsString(), "Z");
+    }
+    // Inside a transaction of the caller the save is the caller's to undo.
+    db->Execute(QStringLiteral("DELETE FROM DOCS WHERE NUM <> 1"));
+    t.Refresh();
+    ProcRunner runner;
+    runner.answers["AFTER_NEW"] = "1";
+    db->StartTransaction();
+    t.Insert();
+    t.FieldByName("REG").SetAsString("Q");
+    EXPECT_THROW(t.Post(), EAbort);
+    EXPECT_TRUE(db->InTransaction());
+    db->Rollback();
+    t.Cancel();
+    EXPECT_EQ(storedCount(), 1);
+}
+
 TEST_P(XTablePost, RecordCheckedHooksRunInOrderAfterTheChecks)
 {
     MakeDocs();

@@ -1,9 +1,11 @@
 #include "configdb/forms/db_admin_form.h"
 
 #include "common/app_exception.h"
+#include "common/forms/control_utils.h"
 #include "common/main_window.h"
 #include "common/prompts.h"
 #include "common/rounding.h"
+#include "commondb/commondb_seams.h"
 #include "commondb/free_values.h"
 #include "commondb/id_service.h"
 #include "config/dat_path.h"
@@ -11,14 +13,18 @@
 #include "configdb/config_db.h"
 #include "configdb/logon.h"
 #include "platform/base/exception.h"
+#include "platform/db/alias_config.h"
 #include "platform/db/session.h"
 #include "platform/os/ini_file.h"
 #include "tables/tbl_man.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -69,10 +75,24 @@ constexpr char16_t AskApply[] = u"Изменить параметры базы �
 constexpr char16_t Confirm[] = u"Подтверждение";
 constexpr char16_t NoBdeAlias[] = u"Для алиаса %1 не указан псевдоним BDE!";
 constexpr char16_t Seconds[] = u"сек";
+constexpr char16_t EditBde[] = u"&Изменить";
+constexpr char16_t NewBde[] = u"&Новый";
+constexpr char16_t NewFromBde[] = u"Новый из &текущего";
+constexpr char16_t NewAliasCaption[] = u"Новый псевдоним";
+constexpr char16_t AliasNameLabel[] = u"Имя:";
+constexpr char16_t Driver[] = u"Драйвер:";
+constexpr char16_t Path[] = u"Путь:";
+constexpr char16_t PathChoice[] = u"Выбор каталога псевдонима";
+constexpr char16_t AliasExists[] = u"Такой псевдоним уже существует. Изменить его?";
+constexpr char16_t NoAliasName[] = u"Не указано имя псевдонима";
 constexpr char16_t AliasName[] = u"NAME";
 }  // namespace Txt
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+// "Справка": the dialog's topic of the program's help.
+constexpr int kHelpContext = 36;
+constexpr char16_t kHelpFile[] = u"..\\help\\Tramin2.hlp";
 
 constexpr const char16_t* kIsolation[] = {u"Dirty Read", u"Read Commited", u"Repeatable Read"};
 
@@ -111,6 +131,17 @@ const TParamBox kParamBoxes[] = {
 };
 constexpr char16_t kRefrCaption[] = u"Автообновление данных в табличных формах с периодом";
 constexpr char16_t kRoundCaption[] = u"Округление всегда проводить по правилам ФНС";
+
+// The engine aliases' grid: one column, the field NAME.
+class TBdeAliasModel final : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0) return T(Txt::AliasName);
+        return QStringListModel::headerData(section, orientation, role);
+    }
+};
 
 // The changed mark of a parameter control.
 void Mark(QWidget* w, bool on = true) { w->setProperty("changed", on); }
@@ -174,6 +205,7 @@ TDBForm::TDBForm(bool params, const QString& alias, QWidget* parent)
     layout->addLayout(buttons);
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelp(kHelpContext, QString::fromUtf16(kHelpFile)); });
 
     // On show: the table manager's look-up tables go, the lists are filled.
     try {
@@ -288,19 +320,32 @@ void TDBForm::BuildBdePage(QWidget* page)
     auto* layout = new QVBoxLayout(page);
     grBdeAliases = new QTableView(page);
     grBdeAliases->setObjectName(QStringLiteral("grBdeAliases"));
-    FBdeModel = new QStringListModel(this);
+    FBdeModel = new TBdeAliasModel(this);
     grBdeAliases->setModel(FBdeModel);
     grBdeAliases->horizontalHeader()->setStretchLastSection(true);
     grBdeAliases->setSelectionBehavior(QAbstractItemView::SelectRows);
     grBdeAliases->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grBdeAliases->verticalHeader()->hide();
     layout->addWidget(grBdeAliases);
-    btDeleteBde = new QPushButton(T(Txt::Delete), page);
-    btDeleteBde->setObjectName(QStringLiteral("btDeleteBde"));
     auto* row = new QHBoxLayout;
     row->addStretch();
-    row->addWidget(btDeleteBde);
+    const auto button = [&](const char16_t* text, const char* name) {
+        auto* b = new QPushButton(T(text), page);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        return b;
+    };
+    btEditBde = button(Txt::EditBde, "btEditBde");
+    btNewBde = button(Txt::NewBde, "btNewBde");
+    btNewFromBde = button(Txt::NewFromBde, "btNewFromBde");
+    btDeleteBde = button(Txt::Delete, "btDeleteBde");
     layout->addLayout(row);
+    connect(btEditBde, &QPushButton::clicked, this, [this] { EditBdeAlias(true, 0); });
+    connect(btNewBde, &QPushButton::clicked, this, [this] { EditBdeAlias(false, 0); });
+    connect(btNewFromBde, &QPushButton::clicked, this, [this] { EditBdeAlias(true, 1); });
     connect(btDeleteBde, &QPushButton::clicked, this, [this] { DeleteBdeAlias(); });
+    connect(grBdeAliases, &QTableView::doubleClicked, this, [this] { EditBdeAlias(true, 0); });
 }
 
 void TDBForm::BuildParamsPage(QWidget* page)
@@ -358,7 +403,6 @@ void TDBForm::RefillBdeAliases()
     QStringList names;
     Session().GetAliasNames(names);
     FBdeModel->setStringList(names);
-    FBdeModel->setHeaderData(0, Qt::Horizontal, T(Txt::AliasName));
     const bool displaying = FDisplaying;
     FDisplaying = true;
     cbAliases->clear();
@@ -472,11 +516,30 @@ void TDBForm::ReadParams()
         for (QWidget* w : findChild<QWidget*>(QStringLiteral("tsParams"))->findChildren<QWidget*>()) w->setEnabled(false);
 }
 
-void TDBForm::DeleteBdeAlias()
+QString TDBForm::CurrentBdeAlias() const
 {
     const QModelIndex index = grBdeAliases->currentIndex();
-    if (!index.isValid()) return;
-    const QString name = FBdeModel->data(index).toString();
+    return index.isValid() ? FBdeModel->data(index).toString() : QString();
+}
+
+void TDBForm::EditBdeAlias(bool current, int mode)
+{
+    const QString name = current ? CurrentBdeAlias() : QString();
+    if (current && name.isEmpty()) return;
+    TAliasEditForm editor(name, mode, this);
+    const int result = RunAliasEditor ? RunAliasEditor(editor) : editor.exec();
+    if (result != QDialog::Accepted) return;
+    RefillBdeAliases();
+    const QString shown = editor.edName->text().trimmed();
+    const QStringList names = FBdeModel->stringList();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(shown, Qt::CaseInsensitive) == 0) grBdeAliases->setCurrentIndex(FBdeModel->index(i));
+}
+
+void TDBForm::DeleteBdeAlias()
+{
+    const QString name = CurrentBdeAlias();
+    if (name.isEmpty()) return;
     if (GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), T(Txt::AskDelete), mbYes | mbNo, mrNo) !=
         mrYes)
         return;
@@ -540,9 +603,12 @@ void TDBForm::WriteParams()
 {
     TConfigDB* db = GetConfigDB();
     if (!db) return;
-    if (Marked(rseRefrSec) && cbRefrOk->isEnabled())
-        db->SetStr(QStringLiteral("cfg_autorefresh"),
-                   QLatin1String(cbRefrOk->isChecked() ? "1" : "0") + QString::number(rseRefrSec->value()));
+    if (Marked(rseRefrSec) && cbRefrOk->isEnabled()) {
+        const QString refresh = QLatin1String(cbRefrOk->isChecked() ? "1" : "0") + QString::number(rseRefrSec->value());
+        db->SetStr(QStringLiteral("cfg_autorefresh"), refresh);
+        // The open table forms refresh at the new period from now on.
+        SetTableFormsRefreshTime(refresh);
+    }
     for (const TParamBox& p : kParamBoxes) {
         QCheckBox* box = this->*p.Box;
         if (Marked(box)) db->SetBool(QLatin1String(p.Key), box->isChecked());
@@ -576,6 +642,126 @@ void TDBForm::done(int result)
         }
     }
     QDialog::done(result);
+}
+
+TAliasEditForm::TAliasEditForm(const QString& name, int mode, QWidget* parent)
+    : QDialog(parent), FNew(name.trimmed().isEmpty() || mode == 1), FName(name.trimmed())
+{
+    setObjectName(QStringLiteral("AliasEditForm"));
+    setWindowTitle(FNew ? T(Txt::NewAliasCaption) : FName);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    layout->addLayout(form);
+    edName = new QLineEdit(this);
+    edName->setObjectName(QStringLiteral("edName"));
+    form->addRow(T(Txt::AliasNameLabel), edName);
+    cbDriver = new QComboBox(this);
+    cbDriver->setObjectName(QStringLiteral("cbDriver"));
+    cbDriver->addItems(KnownDriverNames());
+    form->addRow(T(Txt::Driver), cbDriver);
+    auto* pathRow = new QHBoxLayout;
+    edPath = new QLineEdit(this);
+    edPath->setObjectName(QStringLiteral("edPath"));
+    btPath = new QPushButton(QStringLiteral("..."), this);
+    btPath->setObjectName(QStringLiteral("btPath"));
+    btPath->setAutoDefault(false);
+    btPath->setFixedWidth(btPath->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    pathRow->addWidget(edPath);
+    pathRow->addWidget(btPath);
+    form->addRow(T(Txt::Path), pathRow);
+    meParams = new QPlainTextEdit(this);
+    meParams->setObjectName(QStringLiteral("meParams"));
+    form->addRow(T(Txt::Params), meParams);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    OkButton = new QPushButton(T(Txt::Ok), this);
+    OkButton->setObjectName(QStringLiteral("OkButton"));
+    OkButton->setDefault(true);
+    CancelButton = new QPushButton(T(Txt::Cancel), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    buttons->addWidget(OkButton);
+    buttons->addWidget(CancelButton);
+    layout->addLayout(buttons);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btPath, &QPushButton::clicked, this, [this] {
+        const QString folder = QFileDialog::getExistingDirectory(this, T(Txt::PathChoice), edPath->text());
+        if (!folder.isEmpty()) edPath->setText(QDir::toNativeSeparators(folder));
+    });
+
+    // The driver and the name are chosen only for a new alias.
+    cbDriver->setEnabled(FNew);
+    edName->setEnabled(FNew);
+    if (!FName.isEmpty() && Session().IsAlias(FName)) {
+        if (!FNew) edName->setText(FName);
+        const int driver = cbDriver->findText(Session().GetAliasDriverName(FName), Qt::MatchFixedString);
+        if (driver < 0) cbDriver->addItem(Session().GetAliasDriverName(FName));
+        cbDriver->setCurrentIndex(driver >= 0 ? driver : cbDriver->count() - 1);
+        QStringList params;
+        Session().GetAliasParams(FName, params);
+        edPath->setText(ParamValue(params, QStringLiteral("PATH")));
+        params.erase(std::remove_if(params.begin(), params.end(),
+                                    [](const QString& line) {
+                                        const qsizetype eq = line.indexOf(u'=');
+                                        return eq >= 0 && line.left(eq).trimmed().compare(QLatin1String("PATH"),
+                                                                                          Qt::CaseInsensitive) == 0;
+                                    }),
+                     params.end());
+        meParams->setPlainText(params.join(u'\n'));
+    }
+    DriverChanged();
+    connect(cbDriver, &QComboBox::currentTextChanged, this, [this] { DriverChanged(); });
+    (FNew ? static_cast<QWidget*>(edName) : static_cast<QWidget*>(meParams))->setFocus();
+}
+
+void TAliasEditForm::DriverChanged()
+{
+    const bool standard = cbDriver->currentText().compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) == 0;
+    edPath->setEnabled(standard);
+    btPath->setEnabled(standard);
+}
+
+void TAliasEditForm::done(int result)
+{
+    if (result == QDialog::Accepted) {
+        try {
+            if (!Save()) return;
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+            return;
+        }
+    }
+    QDialog::done(result);
+}
+
+bool TAliasEditForm::Save()
+{
+    QStringList params;
+    for (const QString& line : meParams->toPlainText().split(u'\n'))
+        if (!line.trimmed().isEmpty()) params << line.trimmed();
+    if (edPath->isEnabled()) SetParamValue(params, QStringLiteral("PATH"), edPath->text().trimmed());
+    if (!FNew) {
+        Session().ModifyAlias(FName, params);
+        Session().SaveConfigFile();
+        return true;
+    }
+    const QString name = edName->text().trimmed();
+    if (name.isEmpty()) {
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), T(Txt::NoAliasName), mbOK, mrOk);
+        edName->setFocus();
+        return false;
+    }
+    if (Session().IsAlias(name)) {
+        // No: the dialog closes and the alias stays as it was.
+        if (GetPrompts().Message(TMsgKind::Confirmation, name, T(Txt::AliasExists), mbYes | mbNo, mrNo) != mrYes) {
+            QDialog::done(QDialog::Rejected);
+            return false;
+        }
+        Session().DeleteAlias(name);
+    }
+    Session().AddAlias(name, cbDriver->currentText(), params);
+    Session().SaveConfigFile();
+    return true;
 }
 
 bool ShowDBAdmin(bool params, const QString& alias, QWidget* parent)

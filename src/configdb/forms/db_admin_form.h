@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@ class QStringListModel;
 class QTabWidget;
 class QTableView;
 class TAliasInfo;
+class TAliasEditForm;
 
 // The editable copy of one logical alias's connection settings while the dialog is open.
 class TAliasPrm {
@@ -66,7 +68,12 @@ public:
     QLineEdit* mePassword;
     QCheckBox* cbStorePassword;
     QTableView* grBdeAliases;
+    QPushButton* btEditBde;
+    QPushButton* btNewBde;
+    QPushButton* btNewFromBde;
     QPushButton* btDeleteBde;
+    // Runs the alias editor; the tests replace it to fill the editor as a user would.
+    std::function<int(TAliasEditForm&)> RunAliasEditor;
     QPushButton* OkButton;
     QPushButton* CancelButton;
     QPushButton* HelpButton;
@@ -97,6 +104,10 @@ private:
     void Edited();
     void UpdateEnabled();
     void DeleteBdeAlias();
+    // "&Изменить" (mode 0), "Новый из &текущего" (mode 1) for the current alias of the grid,
+    // "&Новый" (no alias).
+    void EditBdeAlias(bool current, int mode);
+    QString CurrentBdeAlias() const;
     void SelectEntry(int index);
     // Applies the edited settings to every alias and reconnects them; false (settings and
     // connections as before) when one has no engine alias or does not connect.
@@ -109,6 +120,34 @@ private:
     QString FAliasName;
     std::vector<std::unique_ptr<TAliasPrm>> FPrms;  // one per entry of cbLogAliases
     QStringListModel* FBdeModel = nullptr;
+};
+
+// The editor of one engine alias of dbalias.ini: its driver and parameters, the folder of a
+// STANDARD alias apart as "Путь:". Mode 0 edits the named alias; mode 1, or no name, makes a
+// new alias (mode 1 starts from the named one's settings).
+class TAliasEditForm : public QDialog {
+    Q_OBJECT
+public:
+    TAliasEditForm(const QString& name, int mode, QWidget* parent = nullptr);
+
+    void done(int result) override;
+    bool IsNew() const { return FNew; }
+
+    QLineEdit* edName;
+    QComboBox* cbDriver;
+    QLineEdit* edPath;
+    QPushButton* btPath;
+    QPlainTextEdit* meParams;
+    QPushButton* OkButton;
+    QPushButton* CancelButton;
+
+private:
+    void DriverChanged();
+    // Writes the alias to the session and the alias file; false keeps the dialog open.
+    bool Save();
+
+    bool FNew = true;
+    QString FName;
 };
 
 // Shows the dialog modally and marks the new-identifier service for re-reading its settings;

@@ -17,6 +17,13 @@ TDriverFamily DriverFamily(const QString& driverName)
     return TDriverFamily::Odbc;
 }
 
+const QStringList& KnownDriverNames()
+{
+    static const QStringList names{QStringLiteral("STANDARD"), QStringLiteral("INTRBASE"), QStringLiteral("MSSQL"),
+                                   QStringLiteral("SYBASE"), QStringLiteral("ORACLE")};
+    return names;
+}
+
 int DriverServerKind(const QString& driverName)
 {
     const QString d = driverName.trimmed().toUpper();

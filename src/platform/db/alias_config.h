@@ -23,6 +23,8 @@ enum class TDriverFamily { Sqlite, Firebird, Odbc };
 TDriverFamily DriverFamily(const QString& driverName);
 // The program's server kind of a driver name (0 local, 4 InterBase, 3, 5, 7, 6 other).
 int DriverServerKind(const QString& driverName);
+// The driver names an alias may be given, in the order the alias editor offers them.
+const QStringList& KnownDriverNames();
 
 // The value of NAME in NAME=VALUE lines (the name compared without regard to case).
 QString ParamValue(const QStringList& params, const QString& name);

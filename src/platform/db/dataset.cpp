@@ -881,6 +881,63 @@ void TDataSet::Post()
     }
     if (BeforePost) BeforePost(*this);
     const bool inserting = state_ == dsInsert;
+    if (!BeginPostTransaction()) {
+        PostWrite(inserting);
+        return;
+    }
+    const TBookmark mark = GetBookmark();
+    std::vector<QVariant> edit = editBuf_;
+    std::vector<QVariant> old = oldBuf_;
+    const bool appending = appending_;
+    try {
+        PostWrite(inserting);
+        EndPostTransaction(true);
+    } catch (...) {
+        try {
+            EndPostTransaction(false);
+        } catch (...) {
+            // The rollback's own failure is not the error the user is to see.
+        }
+        // A write that failed left the record as it was; a later failure undoes the write.
+        if (state_ == dsBrowse) RestoreUndonePost(inserting, mark, std::move(edit), std::move(old), appending);
+        throw;
+    }
+}
+
+void TDataSet::RestoreUndonePost(bool inserting, const TBookmark& mark, std::vector<QVariant> edit,
+                                 std::vector<QVariant> old, bool appending)
+{
+    try {
+        ReopenCursor();
+        Resync();
+        if (mark.IsValid()) {
+            qsizetype r = -1;
+            if (!mark.Key.isEmpty())
+                r = SearchRow(KeyColumns(), mark.Key, 0);
+            else if (store_->FetchTo(mark.Index + 1))
+                r = NextAccepted(mark.Index, 1);
+            if (r >= 0) {
+                cur_ = r;
+                bof_ = NextAccepted(r - 1, -1) < 0;
+                eof_ = false;
+            }
+        }
+    } catch (...) {
+        // The rows could not be read again: the record still goes back to its editing.
+    }
+    if (!inserting && cur_ < 0) inserting = true;
+    editBuf_ = std::move(edit);
+    oldBuf_ = inserting ? std::vector<QVariant>() : std::move(old);
+    appending_ = appending;
+    state_ = inserting ? dsInsert : dsEdit;
+    modified_ = true;
+    CalculateFields();
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::PostWrite(bool inserting)
+{
     if (inserting || modified_ || editBuf_ != oldBuf_) InternalPostRecord();
     if (inserting) {
         const qsizetype at = appending_ || cur_ < 0 ? store_->Fetched() : cur_;

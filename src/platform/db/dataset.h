@@ -475,6 +475,13 @@ protected:
     }
     // What a clone takes over from its source besides the rows.
     virtual void CopyCursorSettings(TDataSet& /*source*/) {}
+    // A post may bracket its write and its after-post steps in one transaction: true when
+    // one was begun for this post (the default begins none). A failure of the write or of
+    // the after-post steps ends it with false (rolled back), and the record is back in edit
+    // or insert with the values it had; a good post ends it with true (a failed commit is
+    // undone the same way).
+    virtual bool BeginPostTransaction() { return false; }
+    virtual void EndPostTransaction(bool /*commit*/) {}
     // Fills the new record (master fields of a detail table).
     virtual void InitNewRecord(std::vector<QVariant>&) {}
     void ReopenCursor();
@@ -517,6 +524,12 @@ private:
     qsizetype NextAccepted(qsizetype from, int step);
     void Resync();
     void CalculateFields();
+    // The write and the store's change of a post, with its after-post steps.
+    void PostWrite(bool inserting);
+    // After an undone post: the rows read again, and the record back in the state it had
+    // before the post, with its values.
+    void RestoreUndonePost(bool inserting, const TBookmark& mark, std::vector<QVariant> edit,
+                           std::vector<QVariant> old, bool appending);
     qsizetype FindRowOf(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options);
     template <class Move>
     void DoScroll(Move&& move);
