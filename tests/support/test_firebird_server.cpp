@@ -59,7 +59,9 @@ State& Global()
     return state;
 }
 
-int FreePort()
+}  // namespace
+
+int FreeLoopbackPort()
 {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return 0;
@@ -75,6 +77,8 @@ int FreePort()
     ::close(s);
     return port;
 }
+
+namespace {
 
 bool Accepts(int port)
 {
@@ -261,7 +265,7 @@ bool TestFirebirdServer::Start(QString& reason)
 
     const QString log = dir.filePath(QStringLiteral("server.log"));
     for (int attempt = 0; attempt < 3; ++attempt) {
-        port_ = FreePort();
+        port_ = FreeLoopbackPort();
         if (port_ <= 0) {
             reason = QStringLiteral("no free port on 127.0.0.1");
             return false;

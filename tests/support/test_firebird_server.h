@@ -44,3 +44,6 @@ private:
     long pid_ = 0;  // 0 when the server belongs to a parent process
     long ownerPid_ = 0;
 };
+
+// A port of 127.0.0.1 that was free a moment ago (nobody listens on it), 0 when none is.
+int FreeLoopbackPort();

@@ -50,13 +50,6 @@ private:
     int port_ = 0;
 };
 
-// A port of 127.0.0.1 on which nobody listens (taken and let go again).
-int ClosedPort()
-{
-    SilentListener probe;
-    return probe.Port();
-}
-
 QString OpenError(const QString& alias, const QStringList& aliasParams, const QStringList& params, qint64* elapsed = nullptr)
 {
     Session().AddAlias(alias, QStringLiteral("INTRBASE"), aliasParams);
@@ -180,7 +173,7 @@ TEST(FirebirdServerAttach, ADownSilentOrRefusingServerIsToldWithItsName)
 {
     TestInstallation inst;
     {
-        const QString server = QStringLiteral("127.0.0.1/%1").arg(ClosedPort());
+        const QString server = QStringLiteral("127.0.0.1/%1").arg(FreeLoopbackPort());
         qint64 elapsed = 0;
         const QString message = OpenError(QStringLiteral("FB_DOWN"),
                                           {QStringLiteral("SERVER NAME=") + server + QStringLiteral(":/data/tramin.fdb")},
