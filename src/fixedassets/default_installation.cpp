@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -391,17 +392,19 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         if (QFileInfo::exists(QDir(folder).filePath(f)) ||
             QFileInfo::exists(QDir(folder).filePath(f + QStringLiteral("-wal"))))
             present << f;
-    // The site's own alias file alone is where the installation's databases are, not part of
-    // an installation.
-    const bool siteAliases = present == QStringList{QLatin1String(kAliasFileName)};
+    // The site's own alias file alone, naming the main database (on a Firebird server, say),
+    // is where the installation's databases are, not part of an installation.
+    QByteArray siteAliasBytes;
+    if (present == QStringList{QLatin1String(kAliasFileName)}) {
+        QFile f(QDir(folder).filePath(QLatin1String(kAliasFileName)));
+        if (f.open(QIODevice::ReadOnly)) siteAliasBytes = f.readAll();
+    }
+    static const QRegularExpression kMainSection(QStringLiteral("^\\s*\\[%1\\]\\s*$").arg(QLatin1String(kMainAlias)),
+                                                 QRegularExpression::MultilineOption |
+                                                     QRegularExpression::CaseInsensitiveOption);
+    const bool siteAliases = kMainSection.match(QString::fromLatin1(siteAliasBytes)).hasMatch();
     if (!present.isEmpty() && !siteAliases)
         Fail(Msg(OCText::InstallPartial).arg(folder, present.join(QStringLiteral(", "))));
-    QByteArray siteAliasBytes;
-    if (siteAliases) {
-        QFile f(QDir(folder).filePath(QLatin1String(kAliasFileName)));
-        if (!f.open(QIODevice::ReadOnly)) Fail(Msg(OCText::InstallWriteFailed).arg(f.fileName()));
-        siteAliasBytes = f.readAll();
-    }
     const QString content = contentDir.isEmpty() ? kContent : contentDir;
     QTemporaryDir scratch;
     if (!scratch.isValid()) Fail(Msg(OCText::InstallWriteFailed).arg(scratch.path()));

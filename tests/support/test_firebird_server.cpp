@@ -270,15 +270,17 @@ bool TestFirebirdServer::Start(QString& reason)
             reason = QStringLiteral("no free port on 127.0.0.1");
             return false;
         }
+        // SuperClassic, as the program's own embedded set-up: Firebird 3's Super server stops
+        // with an internal error (bugcheck 167) when a connection reads a table it has just
+        // recreated.
         const QString conf = QStringLiteral(
-                                 "ServerMode = Super\n"
+                                 "ServerMode = SuperClassic\n"
                                  "RemoteBindAddress = 127.0.0.1\n"
                                  "RemoteServicePort = %1\n"
                                  "SecurityDatabase = %2\n"
                                  "AuthServer = Srp\n"
                                  "UserManager = Srp\n"
-                                 "UdfAccess = None\n"
-                                 "DefaultDbCachePages = 512\n")
+                                 "UdfAccess = None\n")
                                  .arg(port_)
                                  .arg(security);
         WriteFile(QDir(root).filePath(QStringLiteral("firebird.conf")), conf.toUtf8(), QFile::ReadOwner | QFile::WriteOwner);

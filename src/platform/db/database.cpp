@@ -208,7 +208,8 @@ void TDatabase::OpenFirebird(const QStringList& params)
         if (!ok || seconds <= 0) seconds = kFirebirdConnectTimeoutSeconds;
         TFirebirdConnectScope scope(seconds);
         if (!db_.open())
-            RaiseFirebirdConnectError(db_.lastError(), server, FirebirdServerOf(server), scope.FailureCode(), seconds);
+            RaiseFirebirdConnectError(db_.lastError(), server, FirebirdServerOf(server), scope.FailureCode(), seconds,
+                                      scope.ElapsedMs());
     } else if (!db_.open()) {
         RaiseSqlError(db_.lastError(), server, skInterBase);
     }

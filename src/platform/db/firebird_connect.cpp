@@ -32,14 +32,17 @@ TFirebirdConnectScope::TFirebirdConnectScope(int seconds) : previous_(tConnectSe
 {
     tConnectSeconds = seconds;
     tFailureCode = 0;
+    timer_.start();
 }
 
 TFirebirdConnectScope::~TFirebirdConnectScope() { tConnectSeconds = previous_; }
 
 long TFirebirdConnectScope::FailureCode() const { return tFailureCode; }
 
+qint64 TFirebirdConnectScope::ElapsedMs() const { return timer_.elapsed(); }
+
 void RaiseFirebirdConnectError(const QSqlError& error, const QString& database, const QString& server,
-                               long failureCode, int seconds)
+                               long failureCode, int seconds, qint64 elapsedMs)
 {
     QString message;
 #ifdef TRAMIN_HAVE_FBCLIENT
@@ -50,8 +53,10 @@ void RaiseFirebirdConnectError(const QSqlError& error, const QString& database, 
         message = DbMessage(DbText::ServerUnavailable).arg(server);
         break;
     case isc_connect_reject:
-        // What the client says when the time-out ran out before the server answered.
-        message = DbMessage(DbText::ServerNotAnswering).arg(server).arg(seconds);
+        // What the client says when the time-out ran out before the server answered, and
+        // also when the way to the host is refused at once.
+        message = elapsedMs >= qint64(seconds) * 1000 - 250 ? DbMessage(DbText::ServerNotAnswering).arg(server).arg(seconds)
+                                                            : DbMessage(DbText::ServerUnavailable).arg(server);
         break;
     case isc_login:
         message = DbMessage(DbText::ServerLoginRefused).arg(server);
@@ -62,6 +67,7 @@ void RaiseFirebirdConnectError(const QSqlError& error, const QString& database, 
 #else
     Q_UNUSED(failureCode);
     Q_UNUSED(seconds);
+    Q_UNUSED(elapsedMs);
 #endif
     if (message.isEmpty()) RaiseSqlError(error, database, skInterBase);
     const QString text = error.text().trimmed();

@@ -3,6 +3,7 @@
 // library's attach (without it the client waits minutes for a server that does not answer),
 // and a refused attach told in Russian with the server it was meant for.
 
+#include <QElapsedTimer>
 #include <QString>
 
 class QSqlError;
@@ -23,13 +24,16 @@ public:
     TFirebirdConnectScope& operator=(const TFirebirdConnectScope&) = delete;
     // The client library's code of the last failed attach inside the scope, 0 when none.
     long FailureCode() const;
+    // Milliseconds since the scope began.
+    qint64 ElapsedMs() const;
 
 private:
     int previous_;
+    QElapsedTimer timer_;
 };
 
 // Raises the failed attach to `database` on the server `server`: a server that cannot be
-// reached, one that did not answer within `seconds`, a refused login, each with the client's
-// own text below; any other failure as the engine's error.
+// reached, one that did not answer within `seconds` (the attach took `elapsedMs`), a refused
+// login, each with the client's own text below; any other failure as the engine's error.
 [[noreturn]] void RaiseFirebirdConnectError(const QSqlError& error, const QString& database, const QString& server,
-                                            long failureCode, int seconds);
+                                            long failureCode, int seconds, qint64 elapsedMs);

@@ -752,6 +752,7 @@ public:
 TEST_F(DefaultInstallationOnServer, TheSamplePeriodOnAServerIsTheSameToTheKopeck)
 {
     EXPECT_TRUE(prompts.AllAnswered());
+    // The first start connects twice: for the administrator's first password, then the logon.
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     SamplePeriodToTheKopeck(*this);
