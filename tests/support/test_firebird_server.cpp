@@ -254,7 +254,8 @@ bool TestFirebirdServer::Start(QString& reason)
         }
         make.write(QStringLiteral("SET BAIL ON;\nCREATE DATABASE '%1';\nINPUT '%2';\n"
                                   "CREATE OR ALTER USER SYSDBA PASSWORD '%3' USING PLUGIN Srp;\nCOMMIT;\nQUIT;\n")
-                       .arg(security, securitySql, password_)
+                       .arg(QString(security).replace(QLatin1Char('\''), QStringLiteral("''")),
+                            QString(securitySql).replace(QLatin1Char('\''), QStringLiteral("''")), password_)
                        .toUtf8());
         make.closeWriteChannel();
         if (!make.waitForFinished(60000) || make.exitCode() != 0 || !QFileInfo::exists(security)) {
