@@ -48,6 +48,13 @@ double RoundToTolerant(int digits, double x)
     return negative ? -r : r;
 }
 
+double RoundToward(double x, int digits, bool up)
+{
+    const Wide p = Power10(digits);
+    const Wide y = Wide(x) * p;
+    return static_cast<double>((up ? std::ceil(y) : std::floor(y)) / p);
+}
+
 Currency CurrencyRound(Currency amount, int digits)
 {
     // The step is kept in 64 bits, so rounding to millions and beyond stays right.

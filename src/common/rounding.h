@@ -18,6 +18,9 @@ void LoadRoundingSwitch();
 double RoundTo(double x, int digits);
 // The same, but a scaled fraction just below a half counts as a half, so 2.675 gives 2.68.
 double RoundToTolerant(int digits, double x);
+// Towards plus infinity (up) or minus infinity (down) on the stored double, with the same
+// scaling; whether the value is already round is the caller's question.
+double RoundToward(double x, int digits, bool up);
 
 // Money rounded on its ten-thousandths, halves away from zero; more than four digits leave
 // it as it is, negative digits round to tens, hundreds...

@@ -1,5 +1,6 @@
 #include "fixedassets/default_installation.h"
 
+#include "fixedassets/default_descriptions.h"
 #include "fixedassets/default_sample_data.h"
 
 #include "admin/account_sql.h"
@@ -57,12 +58,12 @@ const TStoreFile kStores[] = {
     {"ROLES.DAT", "RO", "ROLES.TXT"},
     {"TFMAN.DAT", "TF", "TFMAN.TXT"},
     {"TBLTYPES.DAT", "TT", "TBLTYPES.TXT"},
-    // The program's query store; the default configuration describes no queries yet.
+    // The program's query store: the module's named queries.
     {"queries.dat", "QR", "QUERIES.TXT"},
-    // The query store of the translator table's SQL functions, empty as well.
-    {"QUERTRAN.DAT", "QR", "QUERIES.TXT"},
-    // The business-procedure store, empty as well.
-    {"bp.dat", "BP", "QUERIES.TXT"},
+    // The query store of the translator table's SQL functions, empty.
+    {"QUERTRAN.DAT", "QR", "QUERTRAN.TXT"},
+    // The business-procedure store: the module's stored procedures.
+    {"bp.dat", "BP", "BP.TXT"},
 };
 
 // The submenus of the default menu that the module's commands are put in.
@@ -385,7 +386,11 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
                                         const QString& sampleDir)
 {
     const QString folder = QDir(folderName).absolutePath();
-    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(kInstallationMark)))) return TInstallResult::Present;
+    if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(kInstallationMark)))) {
+        // An installation of an earlier program gets the queries and procedures shipped since.
+        AddMissingDefaultDescriptions(folder, contentDir);
+        return TInstallResult::Present;
+    }
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) Fail(Msg(OCText::InstallFolderReadOnly).arg(folder));
     QStringList present;
     for (const QString& f : DefaultInstallationFiles())
@@ -395,9 +400,13 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
     // The site's own alias file alone, naming the main database (on a Firebird server, say),
     // is where the installation's databases are, not part of an installation.
     QByteArray siteAliasBytes;
+    QFile::Permissions siteAliasPermissions = QFile::ReadOwner | QFile::WriteOwner;
     if (present == QStringList{QLatin1String(kAliasFileName)}) {
         QFile f(QDir(folder).filePath(QLatin1String(kAliasFileName)));
-        if (f.open(QIODevice::ReadOnly)) siteAliasBytes = f.readAll();
+        if (f.open(QIODevice::ReadOnly)) {
+            siteAliasBytes = f.readAll();
+            siteAliasPermissions = f.permissions();
+        }
     }
     static const QRegularExpression kMainSection(QStringLiteral("^\\s*\\[%1\\]\\s*$").arg(QLatin1String(kMainAlias)),
                                                  QRegularExpression::MultilineOption |
@@ -432,8 +441,9 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         if (siteAliases) {
             QFile f(QDir(folder).filePath(QLatin1String(kAliasFileName)));
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
                 f.write(siteAliasBytes);
+                f.close();
+                f.setPermissions(siteAliasPermissions);
             }
         }
         try {

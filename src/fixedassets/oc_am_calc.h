@@ -173,10 +173,13 @@ public:
     // reach the caller and leave the row as it was.
     void ApplyMovesToRow(TDataSet& row, TDataSet& card);
     // The row's start wear from the card's main row of the previous period, when there is one.
+    // A failed read leaves the row as it was and goes to IgnoredErrors.
     void StartWearFromPrevPeriod(TDataSet& row);
     // The card's mileage rows of the current period and, unless noFormula, its row of the
-    // group's additional table.
-    void OpenMileageQueries(int card, TQuery& probQuery, bool noFormula, const QString& tempTableForm, TQuery& dopQuery);
+    // group's additional table. The mileage rows' errors reach the caller; the group table's
+    // error is returned (empty when it opened) for the caller to weigh.
+    QString OpenMileageQueries(int card, TQuery& probQuery, bool noFormula, const QString& tempTableForm,
+                               TQuery& dopQuery);
     // The card's start values for the current period (current) or the next one from its
     // amortisation row and movements; the date of the last movement that changed the wear.
     TMDate ApplyMovesToCard(bool current, TDataSet& card, const TDataSet& amortRow);
@@ -202,11 +205,16 @@ public:
     // The run's current card and every OC_DOP_CH row ordered by COD; both set by the run.
     TDataSet* NomQuery = nullptr;
     TDataSet* DopChQuery = nullptr;
-    // cfg_OCTKapRem: the capital-repair slots are computed too.
+    // cfg_OCTKapRem: the capital-repair slots are computed too, for the cards of groups whose
+    // FAMKAP is 1. The row's AMMEC_KR and AVMEC_KR stay the card's opening values: carrying
+    // to the cards adds the month's SAM_KR and SAM_KR_V to them.
     bool CapitalRepair = false;
     // The formula errors of the last card, for the caller to show once the card's
     // transaction is over.
     QStringList FormulaErrors;
+    // The errors of the last card's steps it was computed without (the wear of the previous
+    // period, the group's additional table that no formula of the card names).
+    QStringList IgnoredErrors;
     // Fills the computed fields of the new main row (in insert state) of the card; `split`
     // receives the card's cost-account split. False when the card is fully worn in both
     // values and its group stops it. Errors reach the caller.

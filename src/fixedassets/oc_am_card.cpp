@@ -20,6 +20,7 @@
 #include "tables/xtransaction.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QTime>
 #include <QSet>
@@ -337,18 +338,33 @@ bool TOCAmCalc::ComputeRow(TDataSet& row, TDataSet& card, std::unique_ptr<TOC_Do
     if (TField* f = Find(row, a, "DATE_CALC")) f->SetAsDateTime(FromQDate(Today()));
 
     const QString temp = GroupList ? GroupList->GetTempTableForm(group).trimmed() : QString();
+    // Code 0 (an empty field too) is a code like any other: its OC_FORMULA row, when there is one.
     auto formula = [&](const char* field) {
         TField* f = Find(card, n, field);
         const int fc = f ? int(FieldAsDouble(*f)) : 0;
-        return GroupList && fc ? GroupList->GetFormula(fc) : QString();
+        return GroupList && f ? GroupList->GetFormula(fc) : QString();
     };
     auto method = [&](const char* field) { return int(Num(card, n, field)); };
-    const int slotCount = CapitalRepair ? 2 : 1;
+    // Capital repair is computed where the setting asks for it and the card's group takes
+    // part in it (FAMKAP 1, which new groups take from that same setting).
+    const bool capitalRepair = CapitalRepair && GroupList && GroupList->GetParam(group, L("FAMKAP")) == 1;
+    const int slotCount = capitalRepair ? 2 : 1;
     for (int i = 0; i < slotCount; ++i) {
         const int mb = method(kBook[i].method), mc = method(kCur[i].method);
-        const bool needs = mb == 1 || mc == 1 || (mb == 2 && !formula(kBook[i].formula).trimmed().isEmpty()) ||
-                           (mc == 2 && !formula(kCur[i].formula).trimmed().isEmpty());
-        if (needs) OpenMileageQueries(code, prob, mb != 2 && mc != 2, temp, dop);
+        const QString fb = mb == 2 ? formula(kBook[i].formula) : QString();
+        const QString fv = mc == 2 ? formula(kCur[i].formula) : QString();
+        const bool needs = mb == 1 || mc == 1 || !fb.trimmed().isEmpty() || !fv.trimmed().isEmpty();
+        if (!needs) continue;
+        const QString error = OpenMileageQueries(code, prob, mb != 2 && mc != 2, temp, dop);
+        if (error.isEmpty()) continue;
+        // Without the group's table a formula that names it cannot be computed: the card fails.
+        const QRegularExpression names(QStringLiteral("(^|[^\\w])") + QRegularExpression::escape(temp) +
+                                           QStringLiteral("\\s*\\."),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::UseUnicodePropertiesOption);
+        if (fb.contains(names) || fv.contains(names)) throw Exception(error);
+        const QString told = OCUtilMessage(OCAmText::GroupTableIgnored) + error;
+        if (!IgnoredErrors.contains(told)) IgnoredErrors << told;
     }
     const bool hasMileage = prob.Active() && !prob.Eof();
     if (hasMileage) LoadMileageSplit(prob, *split);
@@ -468,6 +484,7 @@ void TOCAmCalc::CalcCard(bool amortise)
     const int code = int(Num(card, n, "COD"));
     TCardWriter& w = Writer();
     FormulaErrors.clear();
+    IgnoredErrors.clear();
     std::unique_ptr<TOC_DopChInfo> split;
     CreateOtdelList();
     TXTransaction tx(a.Database);

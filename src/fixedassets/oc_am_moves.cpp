@@ -208,7 +208,15 @@ void TOCAmCalc::ApplyMovesToRow(TDataSet& row, TDataSet& card)
             const int my = mv.Date.Year(), mm = mv.Date.Month();
             if (y > my || (y == my && mo > mm && AmFirst == 0) || AmFirst == 1) {
                 double rub = 0, cur = 0;
-                if (PrevWear(a, code, per.PrevPeriod(Txt(row, Field(a, "PERIOD"))), rub, cur)) SetStartWear(w, a, rub, cur);
+                try {
+                    if (PrevWear(a, code, per.PrevPeriod(Txt(row, Field(a, "PERIOD"))), rub, cur))
+                        SetStartWear(w, a, rub, cur);
+                } catch (const EAbort&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    // The movement's wear stays, as when the previous period has no row.
+                    IgnoredErrors << OCUtilMessage(OCAmText::PrevWearIgnored) + ExceptionText(e);
+                }
             }
         }
     }
@@ -227,14 +235,21 @@ void TOCAmCalc::StartWearFromPrevPeriod(TDataSet& row)
     const TTblInfo& a = AmortInfo;
     const QString period = GetOCPeriod().PrevPeriod(Txt(row, Field(a, "PERIOD")));
     double rub = 0, cur = 0;
-    if (!PrevWear(a, int(Num(row, Field(a, "COD"))), period, rub, cur)) return;
+    try {
+        if (!PrevWear(a, int(Num(row, Field(a, "COD"))), period, rub, cur)) return;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        IgnoredErrors << OCUtilMessage(OCAmText::PrevWearIgnored) + ExceptionText(e);
+        return;
+    }
     TWrites w;
     SetStartWear(w, a, rub, cur);
     w.Apply(row);
 }
 
-void TOCAmCalc::OpenMileageQueries(int card, TQuery& probQuery, bool noFormula, const QString& tempTableForm,
-                                   TQuery& dopQuery)
+QString TOCAmCalc::OpenMileageQueries(int card, TQuery& probQuery, bool noFormula, const QString& tempTableForm,
+                                      TQuery& dopQuery)
 {
     if (!probQuery.Active()) {
         const TTblInfo& p = ProbInfo;
@@ -246,15 +261,23 @@ void TOCAmCalc::OpenMileageQueries(int card, TQuery& probQuery, bool noFormula, 
         probQuery.ParamByName(L("COD")).SetAsInteger(card);
         probQuery.Open();
     }
-    if (tempTableForm.trimmed().isEmpty() || noFormula) return;
-    TTblInfo dop;
-    GetTblMan()->ReadTblInfo(tempTableForm.trimmed(), dop);
-    dopQuery.Close();
-    dopQuery.DatabaseName = dop.Database;
-    dopQuery.SQL.clear();
-    dopQuery.SQL << L("/*** DopQuery ***/ SELECT * FROM ") + Table(dop) << L(" WHERE ") + Col(dop, "COD") + L(" = :COD");
-    dopQuery.ParamByName(L("COD")).SetAsInteger(card);
-    dopQuery.Open();
+    if (tempTableForm.trimmed().isEmpty() || noFormula) return {};
+    try {
+        TTblInfo dop;
+        GetTblMan()->ReadTblInfo(tempTableForm.trimmed(), dop);
+        dopQuery.Close();
+        dopQuery.DatabaseName = dop.Database;
+        dopQuery.SQL.clear();
+        dopQuery.SQL << L("/*** DopQuery ***/ SELECT * FROM ") + Table(dop) << L(" WHERE ") + Col(dop, "COD") + L(" = :COD");
+        dopQuery.ParamByName(L("COD")).SetAsInteger(card);
+        dopQuery.Open();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        dopQuery.Close();
+        return ExceptionText(e);
+    }
+    return {};
 }
 
 TMDate TOCAmCalc::ApplyMovesToCard(bool current, TDataSet& card, const TDataSet& amortRow)

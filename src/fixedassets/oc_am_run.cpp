@@ -419,8 +419,8 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
         progress.EnableStop(T(OCRunText::StopQuestion));
 
         TCardFormulas formulas(*this);
-        std::set<QString> shownMessages;
-        QStringList cardMessages;
+        std::set<QString> shownMessages, toldIgnored;
+        QStringList cardMessages, cardIgnored;
         bool inService = false;
         bool first = true;
 
@@ -441,8 +441,10 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
         };
         steps.body = [&](const TCardLoopCard& card) {
             cardMessages.clear();
+            cardIgnored.clear();
             CalcCard(inService);
             cardMessages << FormulaErrors;
+            cardIgnored = IgnoredErrors;
             const double x = formulas.Value(nom, cardMessages);
             CalcTaxValue(nom, x);
             if (carried) TransferToCards(period, card.Cod, tmCarry);
@@ -453,6 +455,9 @@ void TOCAmCalc::Calculate(int groupCode, bool withSubgroups, int cardCode)
                 ProtocolAmort().Add(card.Inw, T(OCRunText::FailedKind), message);
                 if (shownMessages.insert(message).second) Ask(TMsgKind::Warning, message, mbOK, mrOk);
             }
+            // A step the card was computed without is told once for the run, on its first card.
+            for (const QString& message : cardIgnored)
+                if (toldIgnored.insert(message).second) ProtocolAmort().Add(card.Inw, T(OCRunText::FailedKind), message);
         };
         const TCardLoopResult result = RunCardLoop(options, steps);
         progress.EnableStop(QString());

@@ -7,6 +7,7 @@ QString TOCDialogs::InputPeriod(int) { return {}; }
 bool TOCDialogs::ChooseListedPeriod(int, QString&, bool) { return false; }
 int TOCDialogs::AskDisposal(const QString&, const QString&) { return -1; }
 bool TOCDialogs::ChoosePreRunConditions() { return false; }
+bool TOCDialogs::ChooseNewAmortSelection(int, TNewAmortSelection&) { return false; }
 
 namespace {
 TSeam<TOCDialogs>& DialogsSeam()

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+struct TNewAmortSelection;
+
 class TOCDialogs {
 public:
     virtual ~TOCDialogs() = default;
@@ -19,6 +21,10 @@ public:
     // The pre-run conditions of an amortisation run, read and chosen by the operator; true
     // when confirmed with OK (the choices are then saved).
     virtual bool ChoosePreRunConditions();
+    // The summary dialog of the run by stored queries in mode 1 (calculate) or 2 (delete):
+    // true with the group, department and their flags in `selection` when its action button
+    // closed it.
+    virtual bool ChooseNewAmortSelection(int mode, TNewAmortSelection& selection);
 };
 
 TOCDialogs& GetOCDialogs();

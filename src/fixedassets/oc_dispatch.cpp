@@ -1,4 +1,5 @@
 #include "fixedassets/oc_dispatch.h"
+#include "fixedassets/oc_new_amort.h"
 
 #include "admin/menu_rights.h"
 #include "common/app_exception.h"
@@ -456,6 +457,11 @@ void RegisterEngineTargets()
         };
     };
     SetOCTarget(T::ConfigDBParams, done([] {
+                    // The parameter editor's window is not part of the program yet.
+                    if (!GetConfigDBServices().HasParamEditor()) {
+                        InfoBox(ApplicationTitle(), Msg(OCDispatchText::NotAvailable) + OCCommandText(C::Config));
+                        return;
+                    }
                     if (TConfigDB* db = GetConfigDB()) EditConfigDBParams(*db);
                 }));
     SetOCTarget(T::ConfigPaths, done([] {
@@ -469,6 +475,10 @@ void RegisterEngineTargets()
     SetOCTarget(T::ClearPeriod, done([] { ClearPeriod(); }));
     SetOCTarget(T::CarryToCards, done([] { CarryAmortToCards(); }));
     SetOCTarget(T::UndoCarry, done([] { UndoAmortToCards(); }));
+    SetOCTarget(T::NewAmortisation, [](const TOCTargetArgs& args) {
+        RunNewAmortisation(args.Number, 0);
+        return true;
+    });
 }
 
 }  // namespace

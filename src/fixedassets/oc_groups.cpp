@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 TStringList* OCAssetGroupList = nullptr;
 
@@ -49,8 +50,9 @@ QString FieldTextOf(TDataSet& row, const TTblInfo* info, const QString& alias)
 
 TGroupFormInfo* InfoAt(int index) { return static_cast<TGroupFormInfo*>(OCAssetGroupList->Objects(index)); }
 
-// Whether any row of OC_GROUP has `where` = `value` with PRIZNAK as asked; the values are bound.
-bool AnyRow(const TTblInfo& info, const QString& where, int value, int priznak)
+// Whether any row of OC_GROUP but the group `self` itself has `where` = `value` with PRIZNAK
+// as asked; the values are bound.
+bool AnyRow(const TTblInfo& info, const QString& where, int value, int priznak, std::optional<int> self = {})
 {
     const int kind = info.EffectiveServerKind();
     const QString priznakColumn = SqlIdentifier(info.FieldNameByAlias(QStringLiteral("PRIZNAK")), kind);
@@ -60,8 +62,11 @@ bool AnyRow(const TTblInfo& info, const QString& where, int value, int priznak)
     q.SQL << QStringLiteral("SELECT %1 FROM %2").arg(priznakColumn, SqlIdentifier(info.PhysicalName, kind, true))
           << QStringLiteral("WHERE %1 = :VAL AND COALESCE(%2, 0) = :PRIZNAK")
                  .arg(SqlIdentifier(info.FieldNameByAlias(where), kind), priznakColumn);
+    if (self)
+        q.SQL << QStringLiteral("AND %1 <> :SELF").arg(SqlIdentifier(info.FieldNameByAlias(QStringLiteral("COD")), kind));
     q.ParamByName(QStringLiteral("VAL")).SetAsInteger(value);
     q.ParamByName(QStringLiteral("PRIZNAK")).SetAsInteger(priznak);
+    if (self) q.ParamByName(QStringLiteral("SELF")).SetAsInteger(*self);
     q.Open();
     const bool found = !q.Eof();
     q.Close();
@@ -201,13 +206,20 @@ void CheckOCGroupField(TField& field, bool lookupWindow)
         return !column.isEmpty() && column.compare(field.FieldName(), Qt::CaseInsensitive) == 0;
     };
     if (is("PRIZNAK")) {
+        const QString codColumn = ColumnOf(info, QStringLiteral("COD"));
+        TField* codField = codColumn.isEmpty() ? nullptr : table->FindField(codColumn);
+        // A group not stored yet has no code and no children.
+        const bool stored = codField && !codField->IsNull();
         const int cod = RowInteger(*table, info, QStringLiteral("COD"));
         const int parent = RowInteger(*table, info, QStringLiteral("SUBCOD"));
+        // A group that is its own parent is a top group: it is neither its own child nor parent.
         if (field.IsNull() || field.AsInteger() == 0) {
             // A group leaves the register only when none of its children is in it.
-            if (AnyRow(info, QStringLiteral("SUBCOD"), cod, 1)) throw Exception(QString::fromUtf16(kChildInRegister));
-        } else if (parent != 0 && AnyRow(info, QStringLiteral("COD"), parent, 0)) {
+            if (stored && AnyRow(info, QStringLiteral("SUBCOD"), cod, 1, cod))
+                throw Exception(QString::fromUtf16(kChildInRegister));
+        } else if (parent != 0 && !(stored && parent == cod) && AnyRow(info, QStringLiteral("COD"), parent, 0)) {
             // A group enters the register only under a parent that is in it (or has no row).
+            // Leaving it under a parent outside is no harm, so that is not asked.
             throw Exception(QString::fromUtf16(kParentNotInRegister));
         }
         return;

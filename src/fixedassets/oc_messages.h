@@ -26,6 +26,9 @@ inline constexpr char16_t InstallContentMissing[] = u"Нет файла нача
 inline constexpr char16_t InstallContentDamaged[] = u"Файл начального содержимого %1 поврежден: %2. Установка не создана.";
 inline constexpr char16_t InstallTableFailed[] = u"Не удалось создать таблицу %1: %2. Установка не создана.";
 inline constexpr char16_t InstallFailed[] = u"Установка не создана: %1";
+// An installation built before its default queries and procedures were shipped: the store, the cause.
+inline constexpr char16_t AddDescriptionsFailed[] =
+    u"Не удалось дополнить %1 запросами и процедурами начальной конфигурации: %2";
 // An installation the program cannot write: the folder, then the cause.
 inline constexpr char16_t InstallNotWritable[] =
     u"Нет права записи в папку установки: %1 (%2).\nБаза данных создает в этой папке свои файлы -wal и -shm; "

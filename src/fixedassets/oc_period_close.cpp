@@ -476,8 +476,10 @@ private:
 };
 
 // Runs the card steps over every card with the progress panel counting and Stop offered.
+// The count label names the card's inventory number while a period closes.
 template <class Worker>
-TCardLoopResult RunOver(Worker& worker, const TOCAmCalc& engine, const std::vector<TCardLoopCard>& cards)
+TCardLoopResult RunOver(Worker& worker, const TOCAmCalc& engine, const std::vector<TCardLoopCard>& cards,
+                        bool inwInCount)
 {
     TOCProgress& progress = OCProgress();
     size_t next = 0;
@@ -489,6 +491,9 @@ TCardLoopResult RunOver(Worker& worker, const TOCAmCalc& engine, const std::vect
         card = cards[next++];
         worker.Cards().Prepare(card, cards);
         progress.SetPosition(int(next));
+        QString count = QString::number(next) + T(Txt::CountOf) + QString::number(cards.size());
+        if (inwInCount) count += T(Txt::CountInv) + card.Inw + T(Txt::CountEnd);
+        progress.SetCountText(count);
         return true;
     };
     steps.body = [&](const TCardLoopCard& card) { worker.Card(card); };
@@ -511,7 +516,7 @@ bool ClosePeriodCore(bool forced)
         TCloser closer(engine, per, nextCarried);
         const std::vector<TCardLoopCard> cards = closer.Cards().ReadCards();
         StartProgress(Txt::Closing, per.PeriodText(1), int(cards.size()), Txt::StopClose);
-        const TCardLoopResult result = RunOver(closer, engine, cards);
+        const TCardLoopResult result = RunOver(closer, engine, cards, true);
         FinishProgress();
         ShowLoopProtocol(result, closer.Notes, int(cards.size()), Txt::CloseProtocol, "close_period.txt");
         if (result.Complete()) closed = WriteClosePeriod(per, true, 1);
@@ -581,7 +586,7 @@ bool OpenPeriodCore()
             throw Exception(QString::fromUtf16(Txt::NoMainRows).arg(per.PeriodText(1)));
         const std::vector<TCardLoopCard> cards = opener.Cards().ReadCards();
         StartProgress(Txt::Opening, per.PeriodText(1), int(cards.size()), Txt::StopOpen);
-        const TCardLoopResult result = RunOver(opener, engine, cards);
+        const TCardLoopResult result = RunOver(opener, engine, cards, false);
         FinishProgress();
         ShowLoopProtocol(result, {}, int(cards.size()), Txt::OpenProtocol, "open_period.txt");
         if (result.Complete()) opened = WriteClosePeriod(per, true, 0);

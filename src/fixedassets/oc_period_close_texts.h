@@ -30,6 +30,11 @@ inline constexpr char16_t NoMainRows[] = u"Похоже, что амортиза
 inline constexpr char16_t OpenProtocol[] = u"Протокол открытия периода";
 inline constexpr char16_t StopOpen[] = u"Прервать открытие периода?";
 
+// The count label of the progress panel: "3 из 20 (инв. N 000041 )" while closing.
+inline constexpr char16_t CountOf[] = u" из ";
+inline constexpr char16_t CountInv[] = u" (инв. N ";
+inline constexpr char16_t CountEnd[] = u" )";
+
 // Lines of the protocols.
 inline constexpr char16_t CardFailed[] = u"Карточка %1 (инв. N %2): %3";
 inline constexpr char16_t BadDpost[] = u"дата поступления \"%1\" не является датой";

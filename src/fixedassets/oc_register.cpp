@@ -4,12 +4,22 @@
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_register_texts.h"
 
+#include "fixedassets/oc_groups.h"
+
 #include "common/app_exception.h"
+#include "common/field_access.h"
 #include "common/message_boxes.h"
+#include "common/mvalue.h"
 #include "tableforms/tf_info.h"
 
+#include "platform/base/exception.h"
 #include "platform/base/string_list.h"
+#include "commondb/commondb_seams.h"
 #include "tableforms/tf_com.h"
+#include "tableforms/tf_man.h"
+#include "tables/tbl_info.h"
+#include "tables/tbl_messages.h"
+#include "tables/xtable.h"
 
 #include <array>
 
@@ -31,6 +41,40 @@ TOCComponents& Components()
 void NotAvailable(const QString& text)
 {
     InfoBox(ApplicationTitle(), QString::fromUtf16(OCDispatchText::NotAvailable) + text);
+}
+
+// The text the table layer shows where no reference book is provided.
+constexpr int kNoRefBookHere = 11010;
+
+bool Is(const QString& name, const char* text) { return name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
+
+// The field's table as the register's rules see it: its alias and the field's alias in its
+// description; both empty for a field of any other data set.
+struct TFieldPlace {
+    TXTable* Table = nullptr;
+    QString TableAlias;
+    QString FieldAlias;
+};
+
+TFieldPlace PlaceOf(TField& field)
+{
+    TFieldPlace place;
+    place.Table = dynamic_cast<TXTable*>(field.DataSet());
+    if (!place.Table) return place;
+    place.TableAlias = place.Table->TblAlias();
+    for (const auto& d : place.Table->TblInfo().Fields)
+        if (d->Field == &field || d->FieldName.compare(field.FieldName(), Qt::CaseInsensitive) == 0) {
+            place.FieldAlias = d->Alias;
+            break;
+        }
+    return place;
+}
+
+// No rule runs while the register's table form serves as a reference-book choice.
+bool InChoiceWindow(const TXTable& table)
+{
+    auto* com = dynamic_cast<TTfCom*>(TableOwner(&table));
+    return com && (com->InLookup || (com->Form && com->Form->IsLookup()));
 }
 
 }  // namespace
@@ -63,11 +107,58 @@ void OCRegisterPlusRecord(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCR
 void OCRegisterBeforePost(TTfOC&, TDataSet&) {}
 void OCRegisterScreenForm(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm)); }
 void OCRegisterBeforeEditCell(TTfOC&, TTfCom&) {}
-void OCRegisterLookup(TTfOC&, TField&) {}
-void OCRegisterAfterPost(TTfOC&, TDataSet&) {}
+void OCRegisterLookup(TTfOC&, TField& field)
+{
+    const TFieldPlace place = PlaceOf(field);
+    if (place.Table && Is(place.TableAlias, "OC_GROUP") && Is(place.FieldAlias, "TEMPTABLE_FORM")) {
+        try {
+            QString chosen;
+            if (!ChooseAdditionalTable(chosen)) return;
+            if (place.Table->State() == dsBrowse) place.Table->Edit();
+            SetFieldValue(field, TMValue(chosen), true);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+        return;
+    }
+    // The formula editor and the look-ups of the movement and revaluation tables come with
+    // those tables' own rules.
+    if (place.Table && ((Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive)) ||
+                        Is(place.TableAlias, "OC_MOVE") || Is(place.TableAlias, "OC_POCK")))
+        return;
+    InfoBox(ApplicationTitle(), TblString(kNoRefBookHere));
+}
+void OCRegisterAfterPost(TTfOC&, TDataSet& table)
+{
+    auto* x = dynamic_cast<TXTable*>(&table);
+    if (!x || !Is(x->TblAlias(), "OC_GROUP")) return;
+    // A saved group shows in the open registers and in the groups the cards are opened by.
+    for (const char* alias : {"OC_NOM", "OC_NOMO", "OC_AMORT", "OC_PROB", "OC_MOVE", "OC_POCR"}) {
+        TTfItem* item = GetTfMan()->FindItem(QLatin1String(alias));
+        if (item && item->Window) RefreshTableForms(item->TblAlias);
+    }
+    LoadOCGroupList();
+}
 void OCRbpNewRecord(TTfOC&, TDataSet&) {}
 void OCRbpPlusRecord(TTfOC&, TTfCom&) {}
-void OCRegisterFieldValidate(TTfOC&, TField&) {}
+void OCRegisterFieldValidate(TTfOC&, TField& field)
+{
+    const TFieldPlace place = PlaceOf(field);
+    if (!place.Table || InChoiceWindow(*place.Table)) return;
+    if (Is(place.TableAlias, "OC_GROUP")) {
+        // The refusal is shown here; the silent abort then keeps the old value.
+        try {
+            CheckOCGroupField(field);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            ShowAppException(e);
+            throw EAbort();
+        }
+    }
+}
 void OCRegisterFieldChange(TTfOC&, TField&) {}
 void OCRegisterAfterDelete(TTfOC&, TDataSet&) {}
 void OCRegisterButtonClick(TTfOC&, TTfCom& com, const QString& buttonId)

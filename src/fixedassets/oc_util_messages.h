@@ -57,6 +57,9 @@ inline constexpr char16_t FormulaError[] = u"Ошибка: ";
 inline constexpr char16_t FormulaErrorPosition[] = u". Позиция в формуле: ";
 inline constexpr char16_t NegativePercent[] = u"Отрицательный процент счета затрат у карточки ";
 inline constexpr char16_t NotCarried[] = u"Расчет в текущий периоде амортизации не был разанесен по карточкам";
+// Steps a card is computed without when they fail; the run's protocol tells each once.
+inline constexpr char16_t PrevWearIgnored[] = u"Износ предыдущего периода не прочитан, взят износ по движению: ";
+inline constexpr char16_t GroupTableIgnored[] = u"Дополнительная таблица группы не открыта: ";
 }  // namespace OCAmText
 
 namespace OCCloseText {

@@ -20,15 +20,23 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 double RoundSum(double value, int decimals, int mode)
 {
     if (mode < 0 || mode > 2) return value;
     const double r = RoundTo(value, decimals);
-    if (mode == 0 || value == r) return r;
-    const double h = 0.5 * std::pow(10.0, -decimals);
-    return RoundTo(mode == 1 ? value + h : value - h, decimals);
+    if (mode == 0) return r;
+    // An amount computed in binary carries noise in its last bits (2.2 % of 6000 a month is
+    // 11.000000000000002): within a few units of its last place, or of the ninth decimal,
+    // of the rounded value it is already round and stays as that value.
+    const double unit = std::pow(10.0, -decimals);
+    const double tolerance =
+        std::min(std::max(8 * std::numeric_limits<double>::epsilon() * std::fabs(value), 5e-10), 1e-3 * unit);
+    if (std::fabs(value - r) <= tolerance) return r;
+    return RoundToward(value, decimals, mode == 1);
 }
 
 TMDate PrevMonthDate(const TMDate& date)

@@ -15,7 +15,8 @@ class TDataSet;
 class TXTable;
 
 // Mode 0 rounds half away from zero, 1 towards plus infinity, 2 towards minus infinity;
-// any other mode leaves the value as it is.
+// any other mode leaves the value as it is. Modes 1 and 2 keep an amount that is round but
+// for the noise of binary arithmetic at that round value.
 double RoundSum(double value, int decimals, int mode);
 // The same day a month earlier, the day cut to the end of a shorter month.
 TMDate PrevMonthDate(const TMDate& date);

@@ -88,8 +88,9 @@ protected:
         DescribeTable(QStringLiteral("OC_PROB"), Numbers({"COD", "OB_PROB"}) + Text("CH_ZT", 20) + Text("PERIOD", 6));
         DescribeTable(QStringLiteral("OC_DOP_CH"),
                       Numbers({"COD"}) + (dopChPercent ? Numbers({"PROCENT"}) : Fields()) + Text("CH_ZT", 20) + Text("SHPZ", 20));
-        DescribeTable(QStringLiteral("OC_GROUP"), Numbers({"COD", "SUBCOD", "FNEWDIV", "FAFTERC", "FAMSTART", "FAMEND"}) +
-                                                      Text("TEMPTABLE_FORM", 20));
+        DescribeTable(QStringLiteral("OC_GROUP"),
+                      Numbers({"COD", "SUBCOD", "FNEWDIV", "FAFTERC", "FAMSTART", "FAMEND", "FAMKAP"}) +
+                          Text("TEMPTABLE_FORM", 20) + more("OC_GROUP"));
         DescribeTable(QStringLiteral("OC_FORMULA"), Numbers({"COD"}) + Text("FORMULA", 200));
     }
     void Run(const QString& sql) { db->Execute(sql); }

@@ -65,8 +65,8 @@ TEST_P(OCAmCalcTest, GroupListAnswersByCodeAndName)
         EXPECT_EQ(empty.GetParam(1, QStringLiteral("FCOD")), -1);
         EXPECT_TRUE(prompts.shown().empty());
     }
-    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, FNEWDIV, FAFTERC, FAMSTART, FAMEND, TEMPTABLE_FORM) "
-                       "VALUES (7, 1, 3, 2, 1, 0, 'OC_NAKT')"));
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, FNEWDIV, FAFTERC, FAMSTART, FAMEND, FAMKAP, TEMPTABLE_FORM) "
+                       "VALUES (7, 1, 3, 2, 1, 0, 5, 'OC_NAKT')"));
     Run(QStringLiteral("INSERT INTO OC_FORMULA (COD, FORMULA) VALUES (4, 'SAM*2')"));
     TOC_AmGroupList list;
     struct Case {
@@ -75,7 +75,7 @@ TEST_P(OCAmCalcTest, GroupListAnswersByCodeAndName)
         int expected;
     };
     const Case cases[] = {
-        {7, "FAMSTART", 1}, {7, "FAMEND", 0}, {7, "FAMKAP", 0},  // FAMKAP is not described: false
+        {7, "FAMSTART", 1}, {7, "FAMEND", 0}, {7, "FAMKAP", 1},  // any value but 0 is true
         {7, "FNEWDIV", 3},  {7, "FAFTERC", 2}, {7, "FCOD", 7},  {7, "FSUBCOD", 1},
         {7, "OTHER", -1},   {8, "FCOD", -1},
     };
@@ -86,6 +86,15 @@ TEST_P(OCAmCalcTest, GroupListAnswersByCodeAndName)
     EXPECT_EQ(list.GetFormula(5), QString());
     ASSERT_NE(list.FindGroup(7), nullptr);
     EXPECT_EQ(list.FindGroup(9), nullptr);
+
+    // A description without FAMKAP leaves it false, whatever the table holds.
+    TTblInfo groups;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_GROUP"), groups);
+    for (int i = groups.Fields.Count() - 1; i >= 0; --i)
+        if (groups.Fields.GetItem(i)->Alias == u"FAMKAP") groups.Fields.Delete(i);
+    SaveDescribed(groups, false);
+    EXPECT_EQ(TOC_AmGroupList().GetParam(7, QStringLiteral("FAMKAP")), 0);
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_P(OCAmCalcTest, CarryingTwiceChangesTheCardOnceAndUndoRestoresIt)
@@ -624,7 +633,7 @@ TEST_P(OCCardTest, TheMonthByRateMileageAndTheStopRule)
 TEST_P(OCCardTest, FormulasAndTheirErrors)
 {
     Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD) VALUES (7, 7)"));
-    for (const char* f : {"4, 'OC_AMORT.CTOIM/100 + 0.004'", "5, '1 +'", "6, '\"текст\"'"})
+    for (const char* f : {"4, 'OC_AMORT.CTOIM/100 + 0.004'", "5, '1 +'", "6, '\"текст\"'", "0, 'OC_AMORT.CTOIM/50'"})
         Run(QStringLiteral("INSERT INTO OC_FORMULA (COD, FORMULA) VALUES (%1)").arg(QString::fromUtf8(f)));
     engine.GroupList = std::make_unique<TOC_AmGroupList>();
     struct Case {
@@ -637,6 +646,7 @@ TEST_P(OCCardTest, FormulasAndTheirErrors)
         {"5", "-", true},     // an error leaves the slot as it was
         {"6", "-", false},    // a text result leaves it too
         {"9", "120", false},  // a code without a formula: the annual rate
+        {"0", "240", false},  // code 0 is a code like any other
     };
     for (const Case& c : cases) {
         Run(QStringLiteral("UPDATE OC_NOM SET RASCHET = 2, FORMULA_RUB = '%1'").arg(QString::fromLatin1(c.formula)));
@@ -706,6 +716,105 @@ TEST_P(OCCardTest, AFailureAfterTheMainRowKeepsTheOldRows)
     EXPECT_EQ(Rows("OC_AMORT", "SAM"), (QStringList{"0 240"}));
 }
 
+// A step whose failure the card can do without (the wear of the previous period, the group's
+// table that no formula of the card names) is told and the card is computed; a formula that
+// names the table fails the card, which keeps its old rows.
+TEST_P(OCCardTest, StepsTheCardCanDoWithoutAreToldAndTheCardIsComputed)
+{
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, TEMPTABLE_FORM) VALUES (7, 7, 'OC_NONE')"));  // not described
+    Run(QStringLiteral("INSERT INTO OC_FORMULA (COD, FORMULA) VALUES (4, 'OC_AMORT.CTOIM/100')"));
+    Run(QStringLiteral("INSERT INTO OC_FORMULA (COD, FORMULA) VALUES (5, 'OC_AMORT.CTOIM/100 + oc_none .S_PROBEG')"));
+    Run(QStringLiteral("INSERT INTO OC_FORMULA (COD, FORMULA) VALUES (6, 'OC_AMORT.CTOIM/100 + XOC_NONE.S_PROBEG')"));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
+    const QString told = QStringLiteral("Дополнительная таблица группы не открыта: ");
+    Run(QStringLiteral("UPDATE OC_NOM SET RASCHET = 2, FORMULA_RUB = '4'"));
+    Calc();
+    EXPECT_EQ(Main("SAM"), QStringLiteral("0 120"));
+    ASSERT_EQ(engine.IgnoredErrors.size(), 1);
+    EXPECT_TRUE(engine.IgnoredErrors[0].startsWith(told)) << engine.IgnoredErrors[0].toStdString();
+    EXPECT_TRUE(engine.IgnoredErrors[0].contains(QStringLiteral("OC_NONE")));
+    EXPECT_TRUE(engine.FormulaErrors.isEmpty());
+
+    Run(QStringLiteral("UPDATE OC_NOM SET FORMULA_RUB = '5', VOCCT = 24"));
+    EXPECT_THROW(Calc(), Exception);
+    EXPECT_EQ(Main("SAM"), QStringLiteral("0 120"));
+    // Another table whose name ends alike does not count as naming it: the formula's own error.
+    Run(QStringLiteral("UPDATE OC_NOM SET FORMULA_RUB = '6'"));
+    Calc();
+    EXPECT_EQ(engine.IgnoredErrors.size(), 1);
+    EXPECT_EQ(engine.FormulaErrors.size(), 1);
+
+    // The previous period's wear that cannot be read leaves the movement's wear.
+    Run(QStringLiteral("UPDATE OC_NOM SET RASCHET = 0, FORMULA_RUB = NULL, VOCCT = 12"));
+    period.UseMoves = true;
+    AddMove({"2003-05-10", "ПЕРЕМ", "ТМЕС", "D0", "D1", 5});
+    AddRow(1, "200403");  // S_IZNOC 100 + E_IZNOC 1
+    auto startWear = [&] {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT S_IZNOC FROM OC_AMORT WHERE COD = 1 AND PERIOD = '200404' AND MAINFLAG = 0");
+        q.Open();
+        return q.Eof() ? -1.0 : q.Fields()[0].AsFloat();
+    };
+    Calc();
+    EXPECT_DOUBLE_EQ(startWear(), 101);
+    EXPECT_TRUE(engine.IgnoredErrors.isEmpty());
+    TTblField* wear = engine.AmortInfo.FindField(QStringLiteral("E_IZNOV"));
+    ASSERT_NE(wear, nullptr);
+    wear->FieldName = QStringLiteral("E_IZNOV_GONE");
+    Calc();
+    wear->FieldName = QStringLiteral("E_IZNOV");
+    EXPECT_DOUBLE_EQ(startWear(), 105);
+    ASSERT_EQ(engine.IgnoredErrors.size(), 1);
+    EXPECT_TRUE(engine.IgnoredErrors[0].startsWith(QStringLiteral("Износ предыдущего периода не прочитан, взят износ по движению: ")));
+}
+
+// Capital repair is computed where the setting asks for it and the card's group takes part
+// (FAMKAP 1); the row's accumulated values stay the card's opening ones, which the carry adds to.
+TEST_P(OCCardTest, CapitalRepairFollowsTheSettingAndTheGroup)
+{
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, FAMKAP) VALUES (7, 7, 1)"));
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, FAMKAP) VALUES (8, 8, 0)"));
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, FAMKAP) VALUES (9, 9, NULL)"));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
+    Run(QStringLiteral("UPDATE OC_NOM SET VOCCT_KR = 6, VOCTV_KR = 6, AMMEC_KR = 77, AVMEC_KR = 7"));
+    struct Case {
+        bool setting;
+        int group;
+        const char* expected;  // MAINFLAG SAM SAM_KR SAMO_KR SAM_KR_V SAM_KR_VO AMMEC_KR AVMEC_KR
+    };
+    const Case cases[] = {
+        {false, 7, "0 120 - - - - 77 7"},  // the setting is off
+        {true, 7, "0 120 60 60 6 6 77 7"},  // both ask for it
+        {true, 8, "0 120 - - - - 77 7"},   // the group does not take part
+        {true, 9, "0 120 - - - - 77 7"},   // an empty FAMKAP is 0
+        {true, 40, "0 120 - - - - 77 7"},  // a group missing from the list
+    };
+    for (const Case& c : cases) {
+        engine.CapitalRepair = c.setting;
+        Run(QStringLiteral("UPDATE OC_NOM SET SUBCOD = %1").arg(c.group));
+        Calc();
+        EXPECT_EQ(Main("SAM, SAM_KR, SAMO_KR, SAM_KR_V, SAM_KR_VO, AMMEC_KR, AVMEC_KR"), QString::fromLatin1(c.expected))
+            << c.setting << ' ' << c.group;
+    }
+    // Carried to the card, the month's amounts add to the card's accumulated ones once.
+    engine.CapitalRepair = true;
+    Run(QStringLiteral("UPDATE OC_NOM SET SUBCOD = 7"));
+    Calc();
+    engine.TransferToCards(QStringLiteral("200404"), 1, tmCarry);
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT AMMEC_KR, AVMEC_KR FROM OC_NOM WHERE COD = 1");
+    q.Open();
+    EXPECT_DOUBLE_EQ(q.Fields()[0].AsFloat(), 137);
+    EXPECT_DOUBLE_EQ(q.Fields()[1].AsFloat(), 13);
+    q.Close();
+    engine.TransferToCards(QStringLiteral("200404"), 1, tmUndo);
+    q.Open();
+    EXPECT_DOUBLE_EQ(q.Fields()[0].AsFloat(), 77);
+    EXPECT_DOUBLE_EQ(q.Fields()[1].AsFloat(), 7);
+}
+
 TEST_P(OCCardTest, CapitalRepairWriteOffAndTheMileageTotal)
 {
     DescribeTable(QStringLiteral("OC_PS"), Numbers({"COD", "N_PROBEG", "S_PROBEG"}));
@@ -715,13 +824,9 @@ TEST_P(OCCardTest, CapitalRepairWriteOffAndTheMileageTotal)
     Run(QStringLiteral("INSERT INTO OC_PROB (COD, OB_PROB, CH_ZT, PERIOD) VALUES (1, 50, '20', '200403')"));
     engine.GroupList = std::make_unique<TOC_AmGroupList>();
 
-    // Capital repair only when the setting asks for it; its accumulated values stay the card's.
-    Run(QStringLiteral("UPDATE OC_NOM SET VOCCT_KR = 6, VOCTV_KR = 6, AMMEC_KR = 77"));
-    Calc();
-    EXPECT_EQ(Main("SAM_KR, SAM_KR_V, AMMEC_KR"), QStringLiteral("0 - - 77"));
     engine.CapitalRepair = true;
-    Calc();
-    EXPECT_EQ(Main("SAM_KR, SAMO_KR, SAM_KR_V, SAM_KR_VO, AMMEC_KR"), QStringLiteral("0 60 60 6 6 77"));
+    Run(QStringLiteral("UPDATE OC_GROUP SET FAMKAP = 1"));
+    engine.GroupList = std::make_unique<TOC_AmGroupList>();
 
     // Book mileage: the month's 200, and the card's total of every period on its row of OC_PS.
     Run(QStringLiteral("UPDATE OC_NOM SET RASCHET = 1, VOCCT = 1.5"));

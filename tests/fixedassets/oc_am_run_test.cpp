@@ -254,6 +254,22 @@ TEST_P(OCRunTest, TheCardFormulaSeesTheCardsOwnRowsAndItsErrorsAreShownOnce)
     EXPECT_TRUE(ProtocolText().contains(S("И-4")));
 }
 
+// The group's table that does not open, and that no formula of the cards names: the cards are
+// computed, the period is marked and the protocol tells it once, without a message box.
+TEST_P(OCRunTest, AGroupTableThatDoesNotOpenIsToldOnceAndTheCardsAreComputed)
+{
+    for (int c = 1; c <= 3; ++c) AddRunCard(c, 7);
+    Run(QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, TEMPTABLE_FORM) VALUES (7, 7, 'OC_NONE')"));
+    Run(QStringLiteral("INSERT INTO OC_FORMULA (COD, FORMULA) VALUES (4, 'OC_AMORT.CTOIM/100')"));
+    Run(QStringLiteral("UPDATE OC_NOM SET RASCHET = 2, FORMULA_RUB = '4'"));
+    engine.Calculate(-1, true, 0);
+    EXPECT_EQ(MainRows(), "1:120 2:120 3:120");
+    EXPECT_TRUE(PeriodMarked());
+    EXPECT_EQ(ProtocolText().count(S("Дополнительная таблица группы не открыта: ")), 1) << ProtocolText().toStdString();
+    EXPECT_TRUE(ProtocolText().contains(S("И-1")));
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 // Read two codes at a time: each card still meets its own account rows and formula rows.
 TEST_P(OCRunTest, CardsReadAStretchAtATimeKeepTheirOwnRows)
 {

@@ -261,6 +261,8 @@ TEST_P(OCGroups, PriznakFollowsTheFamilyBothWays)
     AddGroup(3, 0, 1);   // in the register, only a child outside it
     AddGroup(31, 3, 0);
     AddGroup(41, 99, 0);  // a parent code no row has
+    AddGroup(5, 5, 1);    // top groups that are their own parents
+    AddGroup(6, 6, 0);
     const QString child = QStringLiteral("Будьте внимательны! В реестре обнаружена дочерняя группа");
     const QString parent = QStringLiteral("Будьте внимательны! Группа-родитель не обнаружена в реестре");
     const struct {
@@ -275,6 +277,8 @@ TEST_P(OCGroups, PriznakFollowsTheFamilyBothWays)
         {31, 1, {}},        // entering under a parent inside
         {41, 1, {}},        // a parent that has no row
         {1, QVariant(), child},  // an emptied flag is a cleared one
+        {5, 0, {}},              // a group is not its own child
+        {6, 1, {}},              // nor its own parent
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cod);
@@ -286,6 +290,15 @@ TEST_P(OCGroups, PriznakFollowsTheFamilyBothWays)
         t.Close();
         EXPECT_EQ(StoredPriznak(c.cod), before);
     }
+    // A group being added has no children yet, whatever the top groups hold.
+    TXTable t;
+    t.SetTblAlias(QStringLiteral("OC_GROUP"));
+    t.Open();
+    t.Append();
+    t.FieldByName(QStringLiteral("F_SUBCOD")).SetAsInteger(0);
+    EXPECT_EQ(Refusal(t, "PRIZNAK", 0), QString());
+    EXPECT_EQ(Refusal(t, "PRIZNAK", 1), QString());
+    t.Cancel();
 }
 
 // TEMPTABLE_FORM takes an additional table of the settings in any letter case, refuses

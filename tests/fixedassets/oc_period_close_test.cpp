@@ -60,6 +60,8 @@ public:
         if (!question.isEmpty()) stopQuestion = question;
     }
     bool StopRequested() const override { return stopAfter > 0 && position >= stopAfter; }
+    void SetCountText(const QString& t) override { counts << t; }
+    QStringList counts;
     QString text, stopQuestion;
     int max = 0, position = 0, stopAfter = 0;
 };
@@ -218,6 +220,7 @@ TEST_P(OCPeriodCloseServerTest, CloseCarriesTheCardsMarksThePeriodAndMovesOn)
     EXPECT_EQ(progress.max, 2);
     EXPECT_EQ(progress.text, QStringLiteral("Идет закрытие периода \n") + period.PeriodText(1, QStringLiteral("200401")) +
                                  QStringLiteral(" ..."));
+    EXPECT_EQ(progress.counts, (QStringList{QStringLiteral("1 из 2 (инв. N И-1 )"), QStringLiteral("2 из 2 (инв. N И-2 )")}));
 }
 
 TEST_P(OCPeriodCloseTest, TheMoveIsOfferedOnlyAfterAClose)
@@ -418,6 +421,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(ClosePeriodCore(false));
         prompts.protocols.clear();
+        progress.counts.clear();
     }
     QString Opening() const { return QStringLiteral("Открыть период "); }
 };
@@ -471,6 +475,7 @@ TEST_P(OCPeriodOpenTest, OpenBringsTheCardsBackAndMarksThePeriodCalculated)
     EXPECT_EQ(List(), (QStringList{QStringLiteral("200312:closed"), QStringLiteral("200401:open")}));
     EXPECT_EQ(Setting(1, OCKey::PerClose).ValueText, QStringLiteral("200312"));
     EXPECT_TRUE(prompts.protocols.empty()) << "a missing OC_OPEN_NP is no error";
+    EXPECT_EQ(progress.counts, (QStringList{QStringLiteral("1 из 2"), QStringLiteral("2 из 2")}));
 }
 
 TEST_P(OCPeriodOpenTest, DbbodOfTheEarliestPeriodAndUncarriedRows)

@@ -2,6 +2,7 @@
 // bound keys, inventory numbers, the choice and disposal questions, macro filling, GEN_SQL
 // and the per-user switches.
 
+#include "common/rounding.h"
 #include "fixedassets/oc_ask_choice.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_query_macros.h"
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(OCRoundSum, RoundsByMode)
@@ -34,10 +37,54 @@ TEST(OCRoundSum, RoundsByMode)
         {-2.341, 2, 2, -2.35}, {2.34, 2, 1, 2.34},  {2.34, 2, 2, 2.34},   {2.345, 2, 0, 2.35},
         {2.341, 2, 7, 2.341}, {2.341, 2, -1, 2.341}, {1234.5, 0, 2, 1234}, {1234.1, 0, 1, 1235},
         {0.0, 2, 1, 0.0},
+        // Amounts that are round but for the noise of the arithmetic that made them.
+        {2.2 * 6000 / 1200, 2, 1, 11.0}, {2.2 * 6000 / 1200, 0, 1, 11.0}, {2.2 * 6000 / 1200, 2, 2, 11.0},
+        {1.5 * 100000 * 0.00001 * 200, 2, 1, 300.0}, {1.5 * 100000 * 0.00001 * 200, 2, 2, 300.0},
+        {0.1 + 0.2, 1, 2, 0.3}, {0.1 + 0.2, 1, 1, 0.3}, {0.1 + 0.2 - 0.3, 2, 1, 0.0}, {-(0.1 + 0.2), 1, 1, -0.3},
+        {100 - 33.33 - 33.33, 2, 1, 33.34}, {100 - 33.33 - 33.33, 2, 2, 33.34},
+        // A genuine remainder, however small, still moves the amount.
+        {11.0001, 2, 1, 11.01}, {10.9999, 2, 2, 10.99}, {300.000001, 0, 1, 301}, {0.000001, 2, 1, 0.01},
+        {-0.000001, 2, 2, -0.01}, {1234.5678, -2, 1, 1300}, {1234.5678, -2, 2, 1200},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(RoundSum(c.value, c.decimals, c.mode), c.expected)
             << c.value << " decimals " << c.decimals << " mode " << c.mode;
+}
+
+// Monthly amounts by annual rate (rate x cost / 1200) of rates of 0.01 % to 30 % and costs
+// with kopecks, rounded up and down to kopecks and to roubles, against the same amounts in
+// exact decimal arithmetic; also with the tolerant rounding switched on.
+TEST(OCRoundSum, UpAndDownAgreeWithExactDecimalArithmetic)
+{
+    const qint64 costs[] = {1,       100,      600000,   1200000,   123456,    999999,     3333333,   10000000,
+                            4567890, 12345678, 50000000, 123456789, 987654321, 1000000000, 2500000000, 100000000000};
+    const int savedSwitch = RoundingSwitch;
+    for (int tolerant : {0, 1}) {
+        RoundingSwitch = tolerant;
+        int differences = 0;
+        for (qint64 rate = 1; rate <= 3000; ++rate)
+            for (qint64 cost : costs)
+                for (int decimals : {0, 2}) {
+                    const double value = double(rate) / 100 * (double(cost) / 100) / 1200;
+                    // Amount = rate x cost / (100 x 100 x 1200); scaled to the decimals.
+                    const qint64 num = rate * cost * (decimals == 2 ? 100 : 1);
+                    const qint64 den = 12000000;
+                    const qint64 down = num / den, up = down + (num % den != 0 ? 1 : 0);
+                    const double p = decimals == 2 ? 100.0 : 1.0;
+                    for (int mode : {1, 2}) {
+                        const double got = RoundSum(value, decimals, mode);
+                        const qint64 expected = mode == 1 ? up : down;
+                        if (std::llround(got * p) != expected || std::fabs(got * p - double(expected)) > 1e-6 * p) {
+                            if (++differences <= 5)
+                                ADD_FAILURE() << rate << " % / 100 of " << cost << " / 100 at " << decimals << " mode "
+                                              << mode << ": " << got << " for " << expected << " / " << p
+                                              << (tolerant ? " (tolerant)" : "");
+                        }
+                    }
+                }
+        EXPECT_EQ(differences, 0) << (tolerant ? "tolerant" : "plain");
+    }
+    RoundingSwitch = savedSwitch;
 }
 
 TEST(OCPrevMonthDate, CutsTheDayToTheShorterMonth)

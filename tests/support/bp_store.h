@@ -6,6 +6,7 @@
 #include "scripting/bp_man.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -46,3 +47,20 @@ public:
 private:
     QString old_;
 };
+
+// The built-ins of the procedure language that the default installation's procedures use and
+// this build does not register yet; empty when the shipped procedures can run.
+inline QStringList MissingShippedProcedureBuiltins()
+{
+    QStringList missing;
+    TBPMan& man = BPMan();
+    for (const char* name : {"RunSQL", "DecRound"}) {
+        const auto* f = man.Functions.Find(QString::fromLatin1(name));
+        if (!f || !*f) missing << QLatin1String(name);
+    }
+    for (const char* name : {"SQL", "ListBox"}) {
+        const auto* c = man.Classes.Find(QString::fromLatin1(name));
+        if (!c || !*c) missing << QLatin1String(name);
+    }
+    return missing;
+}

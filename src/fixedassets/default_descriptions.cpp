@@ -1,0 +1,118 @@
+#include "fixedassets/default_descriptions.h"
+
+#include "config/config_base.h"
+#include "fixedassets/default_installation.h"
+#include "fixedassets/oc_messages.h"
+#include "platform/base/exception.h"
+#include "queries/query_info.h"
+#include "scripting/bp_info.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+const QString kContent = QStringLiteral(":/default");
+
+// A store of named descriptions and how one of them is copied from store to store.
+struct TDescriptionStore {
+    const char* file;
+    const char* kind;
+    const char* text;
+    std::function<void(TConfigBase& from, TConfigBase& to, const QString& key)> copy;
+};
+
+void CopyQuery(TConfigBase& from, TConfigBase& to, const QString& key)
+{
+    TQueryInfo info;
+    info.Load(from, key);
+    info.Save(to);
+}
+
+void CopyProcedure(TConfigBase& from, TConfigBase& to, const QString& key)
+{
+    TBPInfo info;
+    info.Load(from, key);
+    info.Save(to);
+}
+
+bool Holds(TConfigBase& store, const QString& key)
+{
+    try {
+        ReadGroupedPart(store, key, [](int) {});
+        return true;
+    } catch (const ECfgBase_NoPart&) {
+        return false;
+    }
+}
+
+[[noreturn]] void Fail(const QString& store, const QString& cause)
+{
+    throw EDefaultInstallation(OCMessage(OCText::AddDescriptionsFailed).arg(store, cause));
+}
+
+// The default descriptions of one store as a store of their own in the scratch folder.
+void ImportDefaults(TConfigBase& defaults, const TDescriptionStore& s, const QString& contentDir, QTemporaryDir& scratch)
+{
+    const QString source = QDir(contentDir).filePath(QLatin1String(s.text));
+    const QString text = scratch.filePath(QLatin1String(s.text));
+    QFile::remove(text);
+    if (!QFile::copy(source, text)) Fail(QLatin1String(s.file), OCMessage(OCText::InstallContentMissing).arg(source));
+    const QString file = scratch.filePath(QLatin1String(s.file));
+    if (!defaults.Create(file)) Fail(QLatin1String(s.file), file);
+    defaults.SetSign(2, QLatin1String(s.kind));
+    try {
+        defaults.ImportText(text);
+    } catch (const Exception& e) {
+        defaults.Close();
+        Fail(QLatin1String(s.file), e.Message());
+    }
+}
+
+int AddMissing(const QString& folder, const TDescriptionStore& s, const QString& contentDir, QTemporaryDir& scratch)
+{
+    const QString target = QDir(folder).filePath(QLatin1String(s.file));
+    if (!QFileInfo::exists(target)) return 0;
+    TConfigBase defaults;
+    ImportDefaults(defaults, s, contentDir, scratch);
+    QStringList keys;
+    ForEachQueryKey(defaults, [&](const QString& key) { keys << key; });
+
+    TConfigBase store;
+    if (!store.Open(target, false, QLatin1String(s.kind))) {
+        defaults.Close();
+        Fail(target, OCMessage(OCText::InstallWriteFailed).arg(target));
+    }
+    QStringList missing;
+    for (const QString& key : keys)
+        if (!Holds(store, key)) missing << key;
+    try {
+        for (const QString& key : missing) s.copy(defaults, store, key);
+    } catch (const Exception& e) {
+        store.Close();
+        defaults.Close();
+        Fail(target, e.Message());
+    }
+    store.Close();
+    defaults.Close();
+    return int(missing.size());
+}
+
+}  // namespace
+
+TAddedDescriptions AddMissingDefaultDescriptions(const QString& folder, const QString& contentDir)
+{
+    const QString content = contentDir.isEmpty() ? kContent : contentDir;
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) Fail(scratch.path(), OCMessage(OCText::InstallWriteFailed).arg(scratch.path()));
+    const TDescriptionStore queries{"queries.dat", "QR", "QUERIES.TXT", CopyQuery};
+    const TDescriptionStore procedures{"bp.dat", "BP", "BP.TXT", CopyProcedure};
+    TAddedDescriptions added;
+    added.queries = AddMissing(folder, queries, content, scratch);
+    added.procedures = AddMissing(folder, procedures, content, scratch);
+    return added;
+}
