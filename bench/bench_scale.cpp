@@ -6,6 +6,9 @@
 //
 //   bench_scale [rows]          the comparisons (rows: 100000 unless given)
 //   bench_scale rows --firebird the same on an embedded Firebird database
+//   bench_scale rows --firebird-server  the same on a Firebird server of its own (as the
+//                               tests start one: 127.0.0.1, a free port), the plain side
+//                               Qt's driver on the same server
 //   bench_scale --walk SIDE DIR one walk (layer or plain) of the table W of the database in
 //                               DIR, printing the resident memory before it and its peak
 //
@@ -88,14 +91,14 @@ void Compare(const char* what, const std::function<void()>& layer, const std::fu
     std::fflush(stdout);
 }
 
-// The database under the alias "BENCH": SQLite, or embedded Firebird.
+// The database under the alias "BENCH": SQLite, embedded Firebird or a Firebird server.
 struct Bench {
     explicit Bench(TDatabase* open) : database(open) {}
-    explicit Bench(bool firebird)
+    explicit Bench(TestDriver driver)
     {
-        if (firebird) {
+        if (driver != TestDriver::Sqlite) {
             inst = std::make_unique<TestInstallation>();
-            fb = MakeTestDatabase(TestDriver::Firebird, inst->Path(), QStringLiteral("BENCH"));
+            fb = MakeTestDatabase(driver, inst->Path(), QStringLiteral("BENCH"));
             fb->Open();
             database = fb.get();
         } else {
@@ -542,11 +545,12 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() > 3 && args[1] == QLatin1String("--walk")) return WalkMemory(args[2], args[3]);
     const int rows = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
-    const bool firebird = args.contains(QLatin1String("--firebird"));
+    const bool server = args.contains(QLatin1String("--firebird-server"));
+    const bool firebird = server || args.contains(QLatin1String("--firebird"));
     try {
         {
-            Bench b(firebird);
-            std::printf("%s, ", firebird ? "Firebird" : "SQLite");
+            Bench b(server ? TestDriver::FirebirdServer : firebird ? TestDriver::Firebird : TestDriver::Sqlite);
+            std::printf("%s, ", server ? "Firebird server" : firebird ? "Firebird" : "SQLite");
             Comparisons(b, rows);
         }
         // The window's memory is the layer's own, whatever the server: measured on SQLite.

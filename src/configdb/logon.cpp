@@ -294,9 +294,12 @@ bool ConnectAlias(const QString& name, bool quiet, bool loader)
         try {
             ConnectOnce(*info, loader);
             ok = info->Database && info->Database->Connected();
-        } catch (const std::exception&) {
-            GetPrompts().Message(TMsgKind::Error, ApplicationTitle(),
-                                 AliasMessage(AliasText::CannotConnect).arg(info->BdeAlias), mbOK, mrOk);
+        } catch (const std::exception& e) {
+            // The engine's refusal (a server down or silent, a login refused, a missing file)
+            // says below the alias which server or file and why.
+            QString text = AliasMessage(AliasText::CannotConnect).arg(info->BdeAlias);
+            if (const auto* engine = dynamic_cast<const EDBEngineError*>(&e)) text += QLatin1Char('\n') + engine->Message();
+            GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), text, mbOK, mrOk);
         }
         info->Connected = ok;
         if (ok) return true;

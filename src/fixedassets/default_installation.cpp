@@ -18,7 +18,9 @@
 #include "fixedassets/oc_commands.h"
 #include "fixedassets/oc_messages.h"
 #include "platform/db/alias_config.h"
+#include "platform/base/prompts.h"
 #include "platform/db/database.h"
+#include "platform/db/db_messages.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/os/ini_file.h"
@@ -30,7 +32,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -121,14 +126,24 @@ private:
     QString dir_;
 };
 
-void WriteAliases(const QString& folder)
+// With `keepSite` the folder's alias file is the site's own (its main database on a Firebird
+// server, say): its aliases stay, and only the standard ones it lacks are added.
+void WriteAliases(const QString& folder, bool keepSite)
 {
+    const QString file = QDir(folder).filePath(QLatin1String(kAliasFileName));
     TAliasConfig engine;
-    for (const TLocalDb& d : kDatabases)
+    if (keepSite) engine.Load(file);
+    for (const TLocalDb& d : kDatabases) {
+        const TAliasDef* site = keepSite ? engine.Find(QLatin1String(d.alias)) : nullptr;
+        // The main alias the file lacks is the default one the loading added.
+        if (site && !(d.alias == kMainAlias && site->DriverName.compare(QLatin1String("STANDARD"), Qt::CaseInsensitive) == 0 &&
+                      ParamValue(site->Params, QStringLiteral("CREATE")).isEmpty()))
+            continue;
         engine.Add({QLatin1String(d.alias), QStringLiteral("STANDARD"),
                     {QStringLiteral("PATH=."), QStringLiteral("DATABASE NAME=") + QLatin1String(d.file),
                      QStringLiteral("CREATE=TRUE")}});
-    engine.Save(QDir(folder).filePath(QLatin1String(kAliasFileName)));
+    }
+    engine.Save(file);
 
     // The logical aliases: the two standard ones over the engine aliases of the same name.
     TAliasMan logical;
@@ -136,6 +151,26 @@ void WriteAliases(const QString& folder)
     logical.LoadFromIni(ini);
     logical.SaveToIni(ini);
     if (!QFileInfo::exists(ini)) Fail(Msg(OCText::InstallWriteFailed).arg(ini));
+}
+
+// A main database on a server takes the login asked at the prompt, once for the whole build:
+// the build's statements run on this connection, and the password stays in memory.
+std::unique_ptr<TDatabase> LogOnToServer()
+{
+    const QString main = QLatin1String(kMainAlias);
+    const TAliasDef& def = Session().AliasDef(main);
+    if (DriverFamily(def.DriverName) == TDriverFamily::Sqlite) return nullptr;
+    QString user = ParamValue(def.Params, QStringLiteral("USER NAME"));
+    QString password;
+    if (!GetPrompts().InputText(main, DbMessage(DbText::LoginUserName), user) ||
+        !GetPrompts().InputPassword(main, DbMessage(DbText::LoginPassword), password))
+        Abort();
+    auto db = std::make_unique<TDatabase>();
+    db->DatabaseName = main;
+    db->AliasName = main;
+    db->Params = {QStringLiteral("USER NAME=") + user, QStringLiteral("PASSWORD=") + password};
+    db->Open();
+    return db;
 }
 
 QString ContentFile(const QString& contentDir, const char* name)
@@ -362,7 +397,23 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         if (QFileInfo::exists(QDir(folder).filePath(f)) ||
             QFileInfo::exists(QDir(folder).filePath(f + QStringLiteral("-wal"))))
             present << f;
-    if (!present.isEmpty()) Fail(Msg(OCText::InstallPartial).arg(folder, present.join(QStringLiteral(", "))));
+    // The site's own alias file alone, naming the main database (on a Firebird server, say),
+    // is where the installation's databases are, not part of an installation.
+    QByteArray siteAliasBytes;
+    QFile::Permissions siteAliasPermissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (present == QStringList{QLatin1String(kAliasFileName)}) {
+        QFile f(QDir(folder).filePath(QLatin1String(kAliasFileName)));
+        if (f.open(QIODevice::ReadOnly)) {
+            siteAliasBytes = f.readAll();
+            siteAliasPermissions = f.permissions();
+        }
+    }
+    static const QRegularExpression kMainSection(QStringLiteral("^\\s*\\[%1\\]\\s*$").arg(QLatin1String(kMainAlias)),
+                                                 QRegularExpression::MultilineOption |
+                                                     QRegularExpression::CaseInsensitiveOption);
+    const bool siteAliases = kMainSection.match(QString::fromLatin1(siteAliasBytes)).hasMatch();
+    if (!present.isEmpty() && !siteAliases)
+        Fail(Msg(OCText::InstallPartial).arg(folder, present.join(QStringLiteral(", "))));
     const QString content = contentDir.isEmpty() ? kContent : contentDir;
     QTemporaryDir scratch;
     if (!scratch.isValid()) Fail(Msg(OCText::InstallWriteFailed).arg(scratch.path()));
@@ -370,9 +421,10 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
     try {
         const TProgramSetUp own;
         TBuildScope scope(folder);
-        WriteAliases(folder);
+        WriteAliases(folder, siteAliases);
         // The aliases just written are read again.
         Session().SetInstallationDir(folder);
+        const std::unique_ptr<TDatabase> server = LogOnToServer();
         for (const TStoreFile& s : kStores) ImportStore(folder, content, s, scratch);
         CompleteMenu(folder);
         CreateTables(folder);
@@ -386,9 +438,19 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         for (const QString& f : DefaultInstallationFiles())
             for (const QString& tail : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
                 QFile::remove(QDir(folder).filePath(f + tail));
+        if (siteAliases) {
+            QFile f(QDir(folder).filePath(QLatin1String(kAliasFileName)));
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                f.write(siteAliasBytes);
+                f.close();
+                f.setPermissions(siteAliasPermissions);
+            }
+        }
         try {
             throw;
         } catch (const EDefaultInstallation&) {
+            throw;
+        } catch (const EAbort&) {
             throw;
         } catch (const Exception& e) {
             Fail(Msg(OCText::InstallFailed).arg(e.Message()));

@@ -3,6 +3,7 @@
 #include "fixedassets/default_installation.h"
 #include "fixedassets/oc_messages.h"
 #include "platform/db/database.h"
+#include "platform/db/db_types.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
@@ -169,6 +170,36 @@ void LoadSampleData(const QString& dir)
             }
         }
         for (TDatabase* db : started) db->Commit();
+        // The rows came with their own numbers: a Firebird identity column goes on after the
+        // largest of them, so that the first new row does not take a number already used
+        // (SQLite numbers on from the largest by itself). Restarted at the largest plus one,
+        // the next number is one more on Firebird 3 and that one on later versions: at worst
+        // a number is left out, never given twice.
+        for (const TSampleFile& file : files) {
+            TDatabase* db = GetTblMan()->GetDatabase(file.info->Database);
+            if (db->ServerKind() != skInterBase || file.rows.empty()) continue;
+            const QString table = file.info->PhysicalName;
+            TQuery identity;
+            identity.DatabaseName = file.info->Database;
+            identity.SQL << QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS where "
+                                           "RDB$RELATION_NAME = :T and RDB$IDENTITY_TYPE is not null");
+            identity.ParamByName(QStringLiteral("T")).SetAsString(table.toUpper());
+            identity.Open();
+            QStringList columns;
+            for (; !identity.Eof(); identity.Next()) columns << identity.Fields()[0].AsString();
+            identity.Close();
+            for (const QString& column : columns) {
+                CheckSqlIdentifier(column);
+                TQuery q;
+                q.DatabaseName = file.info->Database;
+                q.SQL << QStringLiteral("select max(%1) from %2").arg(column, table);
+                q.Open();
+                const qint64 largest = q.Fields()[0].IsNull() ? 0 : qint64(q.Fields()[0].AsFloat());
+                q.Close();
+                if (largest > 0)
+                    db->Execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3").arg(table, column).arg(largest + 1));
+            }
+        }
     } catch (...) {
         for (TDatabase* db : started)
             try {

@@ -299,13 +299,18 @@ TEST_P(IdOnServer, TheTableLayerDrawsItsIdentifiersHere)
 TEST(IdServiceChild, DISABLED_DrawIdentifiers)
 {
     const QString file = qEnvironmentVariable("TRAMIN_ID_DB");
-    const bool firebird = qEnvironmentVariable("TRAMIN_ID_DRIVER") == "Firebird";
+    const QString driver = qEnvironmentVariable("TRAMIN_ID_DRIVER");
     ASSERT_FALSE(file.isEmpty());
     TDatabase db;
     db.DatabaseName = "XTEST";
-    if (firebird) {
+    if (driver.startsWith("Firebird")) {
+        QString password = "masterkey";
+        if (driver == TestDriverName(TestDriver::FirebirdServer)) {
+            ASSERT_NE(TestFirebirdServer::Get(), nullptr) << TestFirebirdServer::Reason().toStdString();
+            password = TestFirebirdServer::Get()->Password();
+        }
         db.DriverName = "INTRBASE";
-        db.Params = {"SERVER NAME=" + file, "USER NAME=SYSDBA", "PASSWORD=masterkey"};
+        db.Params = {"SERVER NAME=" + file, "USER NAME=SYSDBA", "PASSWORD=" + password};
     } else {
         db.DriverName = "STANDARD";
         db.Params = {"PATH=" + QFileInfo(file).absolutePath(), "DATABASE NAME=" + QFileInfo(file).fileName()};
@@ -321,7 +326,10 @@ TEST(IdServiceChild, DISABLED_DrawIdentifiers)
     out.write(drawn.join('\n').toUtf8());
 }
 
-TEST_P(IdOnServer, TwoProcessesNeverDrawTheSameIdentifier)
+// Two computers drawing identifiers at once: on the server too.
+class IdTwoProcesses : public ServerSkipping<IdOnServer> {};
+
+TEST_P(IdTwoProcesses, TwoProcessesNeverDrawTheSameIdentifier)
 {
     SetCounter(0);
     std::vector<std::unique_ptr<QProcess>> children;
@@ -352,6 +360,9 @@ TEST_P(IdOnServer, TwoProcessesNeverDrawTheSameIdentifier)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, IdOnServer, kBothServers, XTableDriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, IdTwoProcesses,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
+                         XTableDriverName);
 
 // A counter held by another user on SQLite: the service waits in growing pauses and gives up
 // after cfg_ID_TimeOut with the counter as it was; released in time, the request goes through.

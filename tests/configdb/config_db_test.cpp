@@ -96,7 +96,11 @@ TEST_P(ConfigDBTest, StoredTextsReadByKind)
     }
 }
 
-TEST_P(ConfigDBTest, ValuesWrittenByKindReadBack)
+// The parameter database's writes and reads, which users on different computers share: on
+// the server too.
+class ConfigDBSharedTest : public ServerSkipping<ConfigDBTest> {};
+
+TEST_P(ConfigDBSharedTest, ValuesWrittenByKindReadBack)
 {
     ASSERT_TRUE(Load());
     TDescript i(QStringLiteral("cfg_i"), QStringLiteral("i"), ckInteger, false, QStringLiteral("0"));
@@ -447,11 +451,13 @@ namespace {
 
 // Each writer has its own connection to the installation's database, in its own thread; both
 // start every round's write together, on a code that has no row yet.
-void WriteRounds(const QString& connection, int rounds, std::barrier<>& start, std::atomic<int>& failures)
+void WriteRounds(const QString& connection, const QStringList& params, int rounds, std::barrier<>& start,
+                 std::atomic<int>& failures)
 {
     TDatabase conn;
     conn.DatabaseName = connection;
     conn.AliasName = QStringLiteral("TRAMIN");
+    conn.Params = params;
     conn.Open();
     TConfigDB writer;
     writer.Today = &FixedToday;
@@ -464,14 +470,14 @@ void WriteRounds(const QString& connection, int rounds, std::barrier<>& start, s
     conn.Close();
 }
 
-TEST_P(ConfigDBTest, TwoWritersAtOnceLeaveOneCurrentRow)
+TEST_P(ConfigDBSharedTest, TwoWritersAtOnceLeaveOneCurrentRow)
 {
     ASSERT_TRUE(Load());
     constexpr int kRounds = 30;
     std::atomic<int> failures{0};
     std::barrier<> start(2);
-    std::thread a(WriteRounds, QStringLiteral("WRITER_A"), kRounds, std::ref(start), std::ref(failures));
-    std::thread b(WriteRounds, QStringLiteral("WRITER_B"), kRounds, std::ref(start), std::ref(failures));
+    std::thread a(WriteRounds, QStringLiteral("WRITER_A"), db->Params, kRounds, std::ref(start), std::ref(failures));
+    std::thread b(WriteRounds, QStringLiteral("WRITER_B"), db->Params, kRounds, std::ref(start), std::ref(failures));
     a.join();
     b.join();
     EXPECT_EQ(failures.load(), 0);
@@ -480,5 +486,9 @@ TEST_P(ConfigDBTest, TwoWritersAtOnceLeaveOneCurrentRow)
         EXPECT_EQ(rows.size(), 1) << r << ": " << rows.join(u' ').toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ConfigDBSharedTest,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
+                         ConfigDBDriverName);
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_P(LogonOnServer, EveryApplicableAliasConnects)
     auto main = MakeTestDatabase(GetParam(), inst.Path(), QStringLiteral("TRAMIN"));
     AddSqlite(QStringLiteral("SQLSIDE"), QStringLiteral("sqlside.db"));
     AddSqlite(QStringLiteral("FILESIDE"), QStringLiteral("fileside.db"));
-    const bool server = GetParam() == TestDriver::Firebird;
+    const bool server = IsFirebird(GetParam());
     WriteIni(Ini(), Section("TRAMIN", "TRAMIN", akAll) + Section("SQLONLY", "SQLSIDE", akSqlOnly) +
                         Section("FILEONLY", "FILESIDE", akFileOnly));
     const QByteArray before = Bytes(Ini());
@@ -125,6 +125,48 @@ TEST_P(LogonOnServer, EveryApplicableAliasConnects)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LogonOnServer, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+// The main database on a Firebird server, its password given at the login prompt: the right
+// one logs on; a wrong one, and a server that is down, are told with the alias and the
+// server named, and another attempt is offered.
+TEST_F(LogonTest, AServerDatabaseTakesThePasswordOfTheLoginPromptAndNamesTheServerWhenRefused)
+{
+    {
+        const QString server = QStringLiteral("127.0.0.1/%1").arg(FreeLoopbackPort());
+        Session().AddAlias(QStringLiteral("FBDOWN"), QStringLiteral("INTRBASE"),
+                           {QStringLiteral("SERVER NAME=") + server + QStringLiteral(":/data/tramin.fdb")});
+        WriteIni(Ini(), Section("TRAMIN", "TRAMIN", akAll) + Section("BROKEN", "FBDOWN", akAll));
+        choices = {QStringLiteral("TRAMIN")};
+        prompts.Answer(mrOk, QStringLiteral("Не установить связь с 'FBDOWN' !\nНет связи с сервером базы данных ") + server +
+                                 QLatin1Char('\n'));
+        prompts.Answer(mrCancel, QStringLiteral("Повторить попытку подключения?"));
+        EXPECT_FALSE(LogonAndConnect(QString()));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+        CloseLogonConnections();
+        Session().CloseAll();
+        AliasMan().Clear();
+        terminated = 0;
+    }
+    TestFirebirdServer* server = TestFirebirdServer::Get();
+    if (!server) GTEST_SKIP() << "Firebird server: " << TestFirebirdServer::Reason().toStdString();
+    auto main = MakeTestDatabase(TestDriver::FirebirdServer, inst.Path(), QStringLiteral("FBMAIN"));
+    main->Params.clear();  // the password comes from the prompt only
+    WriteIni(Ini(), Section("TRAMIN", "FBMAIN", akAll, 1));
+    choices = {QStringLiteral("TRAMIN"), QStringLiteral("TRAMIN")};
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(server->Password() + QStringLiteral("x"));
+    prompts.Answer(mrOk, QStringLiteral("Не установить связь с 'FBMAIN' !\nСервер базы данных ") + server->Server() +
+                             QStringLiteral(" не принял имя пользователя или пароль\n"));
+    prompts.Answer(mrRetry, QStringLiteral("Повторить попытку подключения?"));
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(server->Password());
+    EXPECT_TRUE(LogonAndConnect(QString()));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(terminated, 0);
+    ASSERT_NE(DBDop().Database, nullptr);
+    EXPECT_TRUE(DBDop().Database->Connected());
+    EXPECT_EQ(DBDop().Database->ServerKind(), 4);
+    EXPECT_EQ(DBDop().Database->Location(), server->DatabaseName(inst.File(QStringLiteral("FBMAIN.fdb"))));
+    for (const auto& s : prompts.shown()) EXPECT_FALSE(s.text.contains(server->Password()));
+}
 
 TEST_F(LogonTest, AMissingFileIsWrittenWithTheStandardAliases)
 {

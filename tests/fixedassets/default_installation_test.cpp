@@ -23,6 +23,7 @@
 #include "tableforms/tf_man.h"
 #include "tableforms/tt_man.h"
 #include "fixedassets/oc_commands.h"
+#include "platform/db/alias_config.h"
 #include "platform/db/query.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
@@ -355,6 +356,33 @@ TEST_F(DefaultInstallation, ASecondStartChangesNoFile)
     const auto before = Snapshot(dir.Path());
     EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
     EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+// A site's own dbalias.ini that names the main database is where the installation goes: its
+// alias stays and the standard ones it lacks are added; a build that fails leaves the file
+// as the site wrote it.
+TEST_F(DefaultInstallation, ASitesOwnAliasFileNamesTheMainDatabase)
+{
+    ScriptedPrompts prompts;
+    {
+        QFile f(dir.File(QStringLiteral("dbalias.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[TRAMIN]\nDRIVER=STANDARD\nPATH=.\nDATABASE NAME=site.db\nCREATE=TRUE\n");
+    }
+    const auto before = Snapshot(dir.Path());
+    TempFolder content;
+    EXPECT_THROW(BuildDefaultInstallation(dir.Path(), content.Path()), EDefaultInstallation);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    TAliasConfig aliases;
+    aliases.Load(dir.File(QStringLiteral("dbalias.ini")));
+    ASSERT_NE(aliases.Find(QStringLiteral("TRAMIN")), nullptr);
+    EXPECT_EQ(ParamValue(aliases.Find(QStringLiteral("TRAMIN"))->Params, QStringLiteral("DATABASE NAME")),
+              QStringLiteral("site.db"));
+    EXPECT_NE(aliases.Find(QStringLiteral("TraminTMP")), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(dir.File(QStringLiteral("site.db"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.File(QStringLiteral("tramin.db"))));
 }
 
 // Every named query and stored procedure the module names is in the new installation's

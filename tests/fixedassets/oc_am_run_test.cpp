@@ -16,7 +16,10 @@ namespace {
 
 using namespace octest;
 
-TEST_P(OCRunTest, TheCommandCalculatesEveryCardMarksThePeriodAndOpensTheResult)
+// The run as users on several computers make it: on the server too.
+class OCRunServerTest : public ServerSkipping<OCRunTest> {};
+
+TEST_P(OCRunServerTest, TheCommandCalculatesEveryCardMarksThePeriodAndOpensTheResult)
 {
     ASSERT_TRUE(cfg->WriteStr(Setting(1, u"cfg_OCperd"), QStringLiteral("200404")));
     ASSERT_TRUE(cfg->WriteStr(Setting(2, u"cfg_OCTAmByCh"), QStringLiteral("False")));
@@ -86,7 +89,7 @@ TEST_P(OCRunTest, TheSelectionIsAllAGroupWithOrWithoutSubgroupsOrOneCard)
     }
 }
 
-TEST_P(OCRunTest, AFailedCardIsRolledBackAloneAndThePeriodStaysUnmarked)
+TEST_P(OCRunServerTest, AFailedCardIsRolledBackAloneAndThePeriodStaysUnmarked)
 {
     for (int c = 1; c <= 3; ++c) AddRunCard(c, 7);
     AddRow(2, "200404");  // card 2's old row of the period stays when its new one fails
@@ -323,13 +326,20 @@ TEST_P(OCRunTest, TheWriteAheadLogIsResetDuringTheRun)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCRunTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, OCRunServerTest,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
+                         ConfigDBDriverName);
 
-// A run killed half way leaves whole cards only, and the period can be run again.
-class OCRunKilledTest : public OCRunTest {};
+// A run killed half way leaves whole cards only, and the period can be run again. On the
+// server the run is another client of its own: the connection is let go before the fork and
+// each process attaches anew, and the server rolls back what the killed one left open.
+class OCRunKilledTest : public ServerSkipping<OCRunTest> {};
 
 TEST_P(OCRunKilledTest, AKilledRunLeavesWholeCardsAndRunsAgain)
 {
     for (int c = 1; c <= 5; ++c) AddRunCard(c, 7);
+    const bool server = GetParam() == TestDriver::FirebirdServer;
+    if (server) db->Close();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -344,6 +354,7 @@ TEST_P(OCRunKilledTest, AKilledRunLeavesWholeCardsAndRunsAgain)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (server) db->Open();
     EXPECT_EQ(MainRows(), "1:120 2:120");
     EXPECT_FALSE(PeriodMarked());
     engine.Calculate(-1, true, 0);
@@ -352,6 +363,7 @@ TEST_P(OCRunKilledTest, AKilledRunLeavesWholeCardsAndRunsAgain)
 }
 
 // Embedded Firebird does not survive a fork of its process.
-INSTANTIATE_TEST_SUITE_P(Drivers, OCRunKilledTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, OCRunKilledTest, ::testing::Values(TestDriver::Sqlite, TestDriver::FirebirdServer),
+                         ConfigDBDriverName);
 
 }  // namespace

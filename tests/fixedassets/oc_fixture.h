@@ -33,7 +33,7 @@ protected:
         settings.reset();
     }
 
-    int Kind() const { return GetParam() == TestDriver::Firebird ? 4 : 0; }
+    int Kind() const { return IsFirebird(GetParam()) ? 4 : 0; }
 
     // OC_CLOSE with its three fields and no key, so that a test can leave any rows.
     void DescribeClose(bool physical = true, const QString& physicalName = QStringLiteral("OC_CLOSE"),

@@ -197,7 +197,10 @@ TEST_P(OCPeriodCloseTest, AForcedCloseStillNeedsThePreviousPeriodClosed)
     EXPECT_EQ(List().size(), 2);
 }
 
-TEST_P(OCPeriodCloseTest, CloseCarriesTheCardsMarksThePeriodAndMovesOn)
+// The close as users on several computers run it: on the server too.
+class OCPeriodCloseServerTest : public ServerSkipping<OCPeriodCloseTest> {};
+
+TEST_P(OCPeriodCloseServerTest, CloseCarriesTheCardsMarksThePeriodAndMovesOn)
 {
     prompts.Answer(mrYes, Closing()).Answer(mrYes, Next());
     ClosePeriod();
@@ -250,7 +253,7 @@ TEST_P(OCPeriodCloseTest, TheMoveIsOfferedOnlyAfterAClose)
     EXPECT_EQ(Setting(1, OCKey::PerClose).ValueText, QStringLiteral("200312"));
 }
 
-TEST_P(OCPeriodCloseTest, AFailingCardRollsBackAloneAndASecondRunFinishes)
+TEST_P(OCPeriodCloseServerTest, AFailingCardRollsBackAloneAndASecondRunFinishes)
 {
     procedures.known << QStringLiteral("OC_CLOSE_NP");
     procedures.failing = 1;
@@ -536,6 +539,9 @@ TEST_P(OCPeriodOpenTest, ClearingSteppingBackOpensThePreviousPeriod)
 INSTANTIATE_TEST_SUITE_P(Drivers, OCPeriodCloseTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 INSTANTIATE_TEST_SUITE_P(Drivers, OCPeriodOpenTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, OCPeriodCloseServerTest,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
                          ConfigDBDriverName);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "test_databases.h"
 
 #include "platform/db/firebird_create.h"
+#include "platform/base/exception.h"
 #include "platform/db/session.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@ QString TestDriverName(TestDriver driver)
     case TestDriver::Sqlite: return QStringLiteral("Sqlite");
     case TestDriver::Firebird: return QStringLiteral("Firebird");
     case TestDriver::OdbcSqlite: return QStringLiteral("OdbcSqlite");
+    case TestDriver::FirebirdServer: return QStringLiteral("FirebirdServer");
     }
     return {};
 }
@@ -54,6 +56,16 @@ std::unique_ptr<TDatabase> MakeTestDatabase(TestDriver driver, const QString& fo
         Session().AddAlias(alias, QStringLiteral("INTRBASE"),
                            {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA")});
         db->Params = {QStringLiteral("PASSWORD=masterkey")};
+        break;
+    }
+    case TestDriver::FirebirdServer: {
+        TestFirebirdServer* server = TestFirebirdServer::Get();
+        if (!server) throw Exception(QStringLiteral("Firebird server: ") + TestFirebirdServer::Reason());
+        const QString name = server->DatabaseName(QDir(folder).filePath(alias + QStringLiteral(".fdb")));
+        CreateFirebirdDatabase(name, QStringLiteral("SYSDBA"), server->Password());
+        Session().AddAlias(alias, QStringLiteral("INTRBASE"),
+                           {QStringLiteral("SERVER NAME=") + name, QStringLiteral("USER NAME=SYSDBA")});
+        db->Params = {QStringLiteral("PASSWORD=") + server->Password()};
         break;
     }
     case TestDriver::OdbcSqlite: {

@@ -28,7 +28,7 @@ protected:
         TablesTest::TearDown();
     }
 
-    int ServerKind() const { return GetParam() == TestDriver::Firebird ? 4 : 0; }
+    int ServerKind() const { return IsFirebird(GetParam()) ? 4 : 0; }
 
     void Describe(TTblInfo& info, const QString& alias)
     {

@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 #include "platform/db/dataset.h"
+#include "platform/db/firebird_connect.h"
 #include "platform/db/firebird_ddl.h"
 #include "platform/db/firebird_embedded.h"
 #include "platform/db/firebird_lock_wait.h"
@@ -188,7 +189,7 @@ void TDatabase::OpenFirebird(const QStringList& params)
     if (server.isEmpty()) server = ParamValue(params, QStringLiteral("DATABASE NAME"));
     // A local path without a host is opened by the embedded engine; relative paths are
     // taken from the installation folder.
-    const bool remote = server.indexOf(QLatin1Char(':')) > 1;
+    const bool remote = !FirebirdServerOf(server).isEmpty();
     if (!remote && QDir::isRelativePath(server) && !session_->InstallationDir().isEmpty())
         server = QDir(session_->InstallationDir()).filePath(server);
     location_ = server;
@@ -201,7 +202,19 @@ void TDatabase::OpenFirebird(const QStringList& params)
     db_.setUserName(user.isEmpty() ? QStringLiteral("SYSDBA") : user);
     db_.setPassword(ParamValue(params, QStringLiteral("PASSWORD")));
     db_.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db_.open()) RaiseSqlError(db_.lastError(), server, skInterBase);
+    if (remote) {
+        // A server that does not answer is given up after the alias's CONNECT TIMEOUT
+        // (seconds), never waited for as long as the client library would.
+        bool ok = false;
+        int seconds = ParamValue(params, QStringLiteral("CONNECT TIMEOUT")).toInt(&ok);
+        if (!ok || seconds <= 0) seconds = kFirebirdConnectTimeoutSeconds;
+        TFirebirdConnectScope scope(seconds);
+        if (!db_.open())
+            RaiseFirebirdConnectError(db_.lastError(), server, FirebirdServerOf(server), scope.FailureCode(), seconds,
+                                      scope.ElapsedMs());
+    } else if (!db_.open()) {
+        RaiseSqlError(db_.lastError(), server, skInterBase);
+    }
     // A write waits for another's lock as long as on SQLite, then fails with the lock error.
     busyTimeoutMs_ = BusyTimeoutOf(params);
     SetFirebirdLockTimeout(db_, busyTimeoutMs_);

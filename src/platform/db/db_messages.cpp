@@ -70,6 +70,9 @@ constexpr std::array kTexts{
     Entry{DbText::LoginPassword, "Пароль"},
     Entry{DbText::DatabaseOpenElsewhere,
           "База данных открыта в другой программе, которая не допускает совместной работы с ней"},
+    Entry{DbText::ServerUnavailable, "Нет связи с сервером базы данных %1"},
+    Entry{DbText::ServerNotAnswering, "Сервер базы данных %1 не ответил за %2 с"},
+    Entry{DbText::ServerLoginRefused, "Сервер базы данных %1 не принял имя пользователя или пароль"},
     Entry{DbText::FilterUnterminatedString,
           "Ошибка в выражении фильтра: "
           "не закрыта строковая константа (позиция %1)"},

@@ -55,6 +55,10 @@ enum class DbText {
     LoginUserName,
     LoginPassword,
     DatabaseOpenElsewhere,
+    // A Firebird server that cannot be reached or refuses the login: %1 is the server.
+    ServerUnavailable,
+    ServerNotAnswering,
+    ServerLoginRefused,
     // The filter expression's errors: %1 is always the position, %2 and %3 what they name.
     FilterUnterminatedString,
     FilterUnterminatedName,

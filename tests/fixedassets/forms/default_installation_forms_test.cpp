@@ -34,6 +34,8 @@
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
 #include "fixedassets/default_installation.h"
+#include "platform/db/firebird_create.h"
+#include "support/test_databases.h"
 #include "fixedassets/default_installation_menu.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/program_services.h"
@@ -127,7 +129,13 @@ void RemoveShippedProcedures(const QString& folder)
 // A fresh folder started in as the program starts: built with the sample enterprise, the
 // program's services installed, the main window made and the administrator logged on.
 class DefaultInstallation : public ::testing::Test {
-protected:
+public:
+    // What the folder holds before the first start (nothing here; a site's alias file for
+    // the server's installation).
+    virtual void PrepareFolder() {}
+    // The installation's main database is on a Firebird server.
+    bool server = false;
+
     void SetUp() override
     {
         previousStart_ = StartDirectory();
@@ -149,6 +157,8 @@ protected:
         InstallTblStruErrForm();
         InstallMenuForms();
         SetTblAdminAnswers({});
+        PrepareFolder();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
         InstallProgramServices();
         // Until the procedure language has every built-in the shipped procedures use, the
@@ -612,19 +622,20 @@ double Kopecks(const QString& value) { return std::round(value.toDouble() * 100)
 // is calculated by the run and the period is marked calculated; closing it carries every
 // card's month into the card and marks it closed, and opening it again leaves every
 // amortisation row, card and period mark as the run left them.
-TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopeck)
+void SamplePeriodToTheKopeck(DefaultInstallation& t)
 {
     // Without the shipped procedures the period goes through as before they were shipped, and
     // the test says so at its end.
-    const QStringList& missing = missingBuiltins;
-    LogOn();
-    ASSERT_TRUE(GetOCAmCalc().Initialized()) << prompts.Texts().join(u'\n').toStdString();
+    const QStringList& missing = t.missingBuiltins;
+    t.LogOn();
+    ASSERT_TRUE(GetOCAmCalc().Initialized()) << t.prompts.Texts().join(u'\n').toStdString();
     const QString period = GetOCPeriod().CurPeriod;
     ASSERT_EQ(period, QStringLiteral("202612"));
     // The enterprise's name is in the main window's label.
-    auto* name = form->findChild<TTekPer*>(QStringLiteral("TekPer2"));
+    auto* name = t.form->findChild<TTekPer*>(QStringLiteral("TekPer2"));
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->GetDisplayText(), Text("ООО «Пример»"));
+    // (Firebird keeps the sample's name in a CHAR column, padded with spaces to its width.)
+    EXPECT_EQ(t.server ? name->GetDisplayText().trimmed() : name->GetDisplayText(), Text("ООО «Пример»"));
     TConfirmedConditions conditions;
     TOCDialogs* previousDialogs = SetOCDialogs(&conditions);
     QStringList protocol;
@@ -649,14 +660,14 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopec
     };
     const QStringList stored = months();
 
-    prompts.Answer(mrYes, Text("Обнаружены записи за данный период."));
-    prompts.AnswerChoice(0, Text("Амортизация на "));
-    prompts.AnswerChoice(-1, Text("Способ отображения данных"));
-    const size_t shownBefore = prompts.shown().size();
+    t.prompts.Answer(mrYes, Text("Обнаружены записи за данный период."));
+    t.prompts.AnswerChoice(0, Text("Амортизация на "));
+    t.prompts.AnswerChoice(-1, Text("Способ отображения данных"));
+    const size_t shownBefore = t.prompts.shown().size();
     RunAmortisation();
     EXPECT_EQ(months(), stored);
     QStringList shown;
-    for (size_t i = shownBefore; i < prompts.shown().size(); ++i) shown << prompts.shown()[i].text;
+    for (size_t i = shownBefore; i < t.prompts.shown().size(); ++i) shown << t.prompts.shown()[i].text;
     // The notebook received this month is not in use yet: the run leaves it out and says why.
     EXPECT_EQ(protocol, (QStringList{Text("*** Инвентарный номер = 01021 *** Амортизация: Налоговая"),
                                      Text("По карточке OC - Объект не введен в эксплуатацию")}));
@@ -736,10 +747,10 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopec
     const QStringList closeRows = Rows("OC_CLOSE", "PERIOD");
 
     // The close carries the month into every card.
-    prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
-    prompts.Answer(mrNo, Text("Перейти на следующий расчетный период?"));
+    t.prompts.Answer(mrYes, Text("Закрыть расчетный период?"));
+    t.prompts.Answer(mrNo, Text("Перейти на следующий расчетный период?"));
     ClosePeriod();
-    EXPECT_TRUE(CardLines(prompts).isEmpty()) << CardLines(prompts).toStdString();
+    EXPECT_TRUE(CardLines(t.prompts).isEmpty()) << CardLines(t.prompts).toStdString();
     EXPECT_EQ(closeFlag(), QStringLiteral("1"));
     EXPECT_EQ(GetOCPeriod().CurPeriod, period);
     EXPECT_EQ(Value("OC_AMORT", "COD", QStringLiteral("PERIOD = '202612' AND MAINFLAG = 0 AND ON_CARD <> 1")), QString());
@@ -755,14 +766,14 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopec
             EXPECT_EQ(cardValue(t.cod, "N_AMNI_K"), t.worn);
             EXPECT_EQ(cardValue(t.cod, "N_MNA_K"), t.months);
         }
-        for (const auto& p : prompts.protocols)
+        for (const auto& p : t.prompts.protocols)
             for (const QString& line : p.lines) EXPECT_FALSE(line.startsWith(Text("Нет бизнес-процедуры"))) << line.toStdString();
     }
 
     // The open takes it back out of them: every row as the run left it.
-    prompts.Answer(mrYes, Text("Открыть период"));
+    t.prompts.Answer(mrYes, Text("Открыть период"));
     OpenPeriod();
-    EXPECT_TRUE(CardLines(prompts).isEmpty()) << CardLines(prompts).toStdString();
+    EXPECT_TRUE(CardLines(t.prompts).isEmpty()) << CardLines(t.prompts).toStdString();
     EXPECT_EQ(closeFlag(), QStringLiteral("0"));
     EXPECT_EQ(carried(), QString());
     auto same = [](const QStringList& before, const QStringList& after) {
@@ -773,15 +784,20 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopec
     same(amortRows, Rows("OC_AMORT", "PERIOD,COD,MAINFLAG"));
     same(cardRows, Rows("OC_NOM", "COD"));
     same(closeRows, Rows("OC_CLOSE", "PERIOD"));
-    EXPECT_TRUE(prompts.AllAnswered());
-    for (size_t i = shownBefore; i < prompts.shown().size(); ++i)
-        EXPECT_FALSE(prompts.shown()[i].kind == TMsgKind::Error || prompts.shown()[i].kind == TMsgKind::Warning)
-            << prompts.shown()[i].text.toStdString();
+    EXPECT_TRUE(t.prompts.AllAnswered());
+    for (size_t i = shownBefore; i < t.prompts.shown().size(); ++i)
+        EXPECT_FALSE(t.prompts.shown()[i].kind == TMsgKind::Error || t.prompts.shown()[i].kind == TMsgKind::Warning)
+            << t.prompts.shown()[i].text.toStdString();
 
     SetProtocolAmortWindow(previousWindow);
     SetOCDialogs(previousDialogs);
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "the shipped procedures need " << missing.join(QStringLiteral(", ")).toStdString()
+}
+
+// Without the shipped procedures the test says at its end that it went without them.
+void SkipWhereProceduresAreMissing(const DefaultInstallation& t)
+{
+    if (!t.missingBuiltins.isEmpty())
+        GTEST_SKIP() << "the shipped procedures need " << t.missingBuiltins.join(QStringLiteral(", ")).toStdString()
                      << "; the period was calculated, closed and opened without them";
 }
 
@@ -833,6 +849,62 @@ TEST_F(DefaultInstallation, ATaxRegisterRunsFromTheMenuAndShowsItsRows)
     if (!missingBuiltins.isEmpty())
         GTEST_SKIP() << "the shipped procedures need " << missingBuiltins.join(QStringLiteral(", ")).toStdString()
                      << "; the register's window opened without its rows";
+}
+
+TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopeck)
+{
+    SamplePeriodToTheKopeck(*this);
+    SkipWhereProceduresAreMissing(*this);
+}
+
+// The installation on a Firebird server: the site's dbalias.ini names the server's database
+// (SERVER NAME=127.0.0.1/port:path), and the password comes from the login prompt, at the
+// build and at the logon. The sample period comes out as on SQLite to the kopeck (the sample
+// stores its December as the run computes it on SQLite), and the register opens.
+class DefaultInstallationOnServer : public DefaultInstallation {
+public:
+    void PrepareFolder() override
+    {
+        fbServer = TestFirebirdServer::Get();
+        if (!fbServer) GTEST_SKIP() << "Firebird server: " << TestFirebirdServer::Reason().toStdString();
+        server = true;
+        database = fbServer->DatabaseName(dir.File(QStringLiteral("tramin.fdb")));
+        CreateFirebirdDatabase(database, QStringLiteral("SYSDBA"), fbServer->Password());
+        QFile aliases(dir.File(QStringLiteral("dbalias.ini")));
+        ASSERT_TRUE(aliases.open(QIODevice::WriteOnly));
+        aliases.write(QStringLiteral("[TRAMIN]\nDRIVER=INTRBASE\nSERVER NAME=%1\nUSER NAME=SYSDBA\n").arg(database).toUtf8());
+        aliases.close();
+        prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    }
+    TestFirebirdServer* fbServer = nullptr;
+    QString database;
+};
+
+TEST_F(DefaultInstallationOnServer, TheSamplePeriodOnAServerIsTheSameToTheKopeck)
+{
+    EXPECT_TRUE(prompts.AllAnswered());
+    // The first start connects twice: for the administrator's first password, then the logon.
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    SamplePeriodToTheKopeck(*this);
+    ASSERT_NE(DBDop().Database, nullptr);
+    EXPECT_EQ(DBDop().Database->ServerKind(), 4);
+    EXPECT_EQ(DBDop().Database->Location(), database);
+    for (const auto& shown : prompts.shown()) EXPECT_FALSE(shown.text.contains(fbServer->Password()));
+    // The register opens on the server's cards.
+    form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_NOM");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->Table(), nullptr);
+    int cards = 0;
+    for (window->Table()->First(); !window->Table()->Eof(); window->Table()->Next()) ++cards;
+    EXPECT_EQ(cards, 21);
+    window->Close();
+    SkipWhereProceduresAreMissing(*this);
 }
 
 // The administrator adds a user from the menu of the default installation and sets her

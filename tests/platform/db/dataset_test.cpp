@@ -129,7 +129,10 @@ TEST_P(DataSetTest, ValuesOfEveryKindRoundTrip)
               QStringLiteral("1"));
 }
 
-TEST_P(DataSetTest, RecordChangedByAnotherUserIsNotOverwritten)
+// Two users of one record, the case that matters between computers: it runs on the server too.
+class DataSetTwoUsersTest : public DataSetTest {};
+
+TEST_P(DataSetTwoUsersTest, RecordChangedByAnotherUserIsNotOverwritten)
 {
     const QString t = MakeCards(2);
     TTable table;
@@ -609,6 +612,7 @@ TEST_P(DataSetTest, EditsOfOneShapeFindTheirRowsAndTheUpdateModeDecidesWhatIsCom
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DataSetTest, kBothDrivers, DriverTestName);
+INSTANTIATE_TEST_SUITE_P(Drivers, DataSetTwoUsersTest, kServerDrivers, DriverTestName);
 
 TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)
 {

@@ -10,6 +10,8 @@
 
 class DriverTest : public ::testing::TestWithParam<TestDriver> {
 protected:
+    void SetUp() override { SKIP_WITHOUT_FIREBIRD_SERVER(GetParam()); }
+
 public:
     static void SetUpTestSuite() { shared_ = new Shared; }
     static void TearDownTestSuite()
@@ -40,7 +42,7 @@ public:
     }
     struct Shared {
         TestInstallation inst;
-        std::unique_ptr<TDatabase> dbs[3];
+        std::unique_ptr<TDatabase> dbs[4];
     };
     static inline Shared* shared_ = nullptr;
 };
@@ -75,6 +77,8 @@ inline int ScalarInt(TDatabase& db, const QString& sql)
 }
 
 inline const auto kBothDrivers = ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird);
+// The cases that matter between computers run on the tests' own Firebird server too.
+inline const auto kServerDrivers = ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer);
 inline std::string DriverTestName(const ::testing::TestParamInfo<TestDriver>& info)
 {
     return TestDriverName(info.param).toStdString();

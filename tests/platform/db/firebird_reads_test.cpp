@@ -21,6 +21,8 @@ class FirebirdReadsTest : public DriverTest {
 protected:
     void SetUp() override
     {
+        DriverTest::SetUp();
+        if (IsSkipped()) return;
         if (!TFirebirdReads::Available()) GTEST_SKIP() << "built without the Firebird client";
         ASSERT_NE(Db().SharedReads(), nullptr);
     }
@@ -230,4 +232,6 @@ TEST_P(FirebirdReadsTest, TheProgramsOwnStructureChangeLetsGoOfKeptStatements)
     Db().Execute(QStringLiteral("DROP TABLE %1").arg(t));
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, FirebirdReadsTest, ::testing::Values(TestDriver::Firebird), DriverTestName);
+// On the server too: there the other connection is another computer's.
+INSTANTIATE_TEST_SUITE_P(Drivers, FirebirdReadsTest, ::testing::Values(TestDriver::Firebird, TestDriver::FirebirdServer),
+                         DriverTestName);

@@ -195,7 +195,7 @@ TEST_P(TransactionTest, AStructureChangeRefusedAtItsCommitIsReported)
     EXPECT_FALSE(TableExists(Db(), t));
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, TransactionTest, kBothDrivers, DriverTestName);
+INSTANTIATE_TEST_SUITE_P(Drivers, TransactionTest, kServerDrivers, DriverTestName);
 
 TEST(OdbcTransactions, RepeatableReadIsRefusedThroughOdbc)
 {
