@@ -67,28 +67,63 @@ QStringList SplitSqlScript(const QString& text)
     return statements;
 }
 
-void RunSqlScript(const QString& databaseName, const QString& text, const TParams& params)
+struct TSqlScriptCache::TEntry {
+    QString DatabaseName;
+    QString Statement;
+    TQuery Query;
+};
+
+TSqlScriptCache::TSqlScriptCache() = default;
+TSqlScriptCache::~TSqlScriptCache() = default;
+
+TQuery& TSqlScriptCache::Statement(const QString& databaseName, const QString& statement)
+{
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        TEntry& e = **it;
+        if (e.Statement == statement && e.DatabaseName.compare(databaseName, Qt::CaseInsensitive) == 0) {
+            if (it != entries_.begin()) entries_.splice(entries_.begin(), entries_, it);
+            return e.Query;
+        }
+    }
+    if (entries_.size() >= kLimit) entries_.pop_back();
+    auto e = std::make_unique<TEntry>();
+    e->DatabaseName = databaseName;
+    e->Statement = statement;
+    e->Query.DatabaseName = databaseName;
+    e->Query.SQL = QStringList{statement};
+    entries_.push_front(std::move(e));
+    return entries_.front()->Query;
+}
+
+void TSqlScriptCache::Clear() { entries_.clear(); }
+
+void RunSqlScript(const QString& databaseName, const QString& text, const TParams& params, TSqlScriptCache* cache)
 {
     const QStringList statements = SplitSqlScript(text);
     if (statements.isEmpty()) return;
-    TQuery first;
-    first.DatabaseName = databaseName;
-    TDatabase& db = first.Database();
-    const bool own = !db.InTransaction();
-    if (own) db.StartTransaction();
+    std::unique_ptr<TQuery> own;
+    const auto query = [&](const QString& statement) -> TQuery& {
+        if (cache) return cache->Statement(databaseName, statement);
+        own = std::make_unique<TQuery>();
+        own->DatabaseName = databaseName;
+        own->SQL = QStringList{statement};
+        return *own;
+    };
+    TQuery* q = &query(statements.front());
+    TDatabase& db = q->Database();
+    const bool started = !db.InTransaction();
+    if (started) db.StartTransaction();
     int number = 0;
     try {
         for (const QString& statement : statements) {
+            if (number > 0) q = &query(statement);
             ++number;
-            TQuery q;
-            q.DatabaseName = databaseName;
-            q.SQL = QStringList{statement};
-            q.Params().AssignValues(params);
-            q.ExecSQL();
+            q->Params().AssignValues(params);
+            q->ExecSQL();
         }
-        if (own) db.Commit();
+        if (started) db.Commit();
     } catch (const Exception& e) {
-        if (own && db.InTransaction()) db.Rollback();
+        if (started && db.InTransaction()) db.Rollback();
         throw Exception(QueryMsg::Text(QueryMsg::StatementFailed).arg(number) + e.Message());
     }
 }

@@ -5,7 +5,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <list>
+#include <memory>
+
 class TParams;
+class TQuery;
+
+// Statements kept prepared by their database and text, for scripts run again and again (a
+// procedure's SQL in a loop): each text is prepared once. The least recently used goes when
+// more than a few dozen are kept.
+class TSqlScriptCache {
+public:
+    TSqlScriptCache();
+    ~TSqlScriptCache();
+    TSqlScriptCache(const TSqlScriptCache&) = delete;
+    TSqlScriptCache& operator=(const TSqlScriptCache&) = delete;
+
+    TQuery& Statement(const QString& databaseName, const QString& statement);
+    void Clear();
+
+private:
+    struct TEntry;
+    static constexpr std::size_t kLimit = 32;
+    std::list<std::unique_ptr<TEntry>> entries_;  // most recently used first
+};
 
 // The statements of a script, trimmed, empty ones left out. A ";" inside '...', "...",
 // -- and /* */ comments, or between BEGIN (or CASE) and its END does not split.
@@ -14,4 +37,6 @@ QStringList SplitSqlScript(const QString& text);
 // Runs every statement of the script on the database in one transaction (the caller's, when
 // one is open), each with the same-named parameters' values bound. A failing statement
 // rolls back the whole script and raises "Оператор N запроса не выполнен: " + the error.
-void RunSqlScript(const QString& databaseName, const QString& text, const TParams& params);
+// With a cache the statements are taken from it.
+void RunSqlScript(const QString& databaseName, const QString& text, const TParams& params,
+                  TSqlScriptCache* cache = nullptr);

@@ -7,7 +7,7 @@
 #include "platform/base/exception.h"
 #include "scripting/bp_dataset.h"
 #include "scripting/bp_prg.h"
-#include "scripting/bp_stop_return.h"
+#include "scripting/bp_sql.h"
 #include "scripting/func_error.h"
 #include "tableforms/tf_proc_messages.h"
 
@@ -203,11 +203,7 @@ TBPMan& BPMan()
 }
 
 // The registrars of built-ins that come with later parts of the library; empty until then.
-void RegisterBPStrings() {}
-void RegisterMathFunctions() {}
-void RegisterSystemFunctions() { RegisterStopAndReturn(); }
-void RegisterBPDataSet() { RegisterDataSetFunctions(); }
-void RegisterBPStringList() {}
+void RegisterBPDataSet() { RegisterBPSqlBuiltins(); }
 void RegisterBPPeriod() {}
 void RegisterFormBuiltins() {}
 void RegisterBPReport() {}

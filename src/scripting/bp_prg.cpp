@@ -441,7 +441,9 @@ void BPPrg::ExecPropertyAssign(TProperty* property, TClsObject* owner)
     NextLex();
     xVar value;
     EvalExpression(nullptr, value);
-    if (CurCode != lcEol && CurCode != lcEndOfText) throw FuncSyntaxError(-1);
+    // Only an "End" or "Else" of a one-line IF may follow the value on its line.
+    if (CurCode != lcEol && CurCode != lcEndOfText && CurCode != lcEnd && CurCode != lcElse)
+        throw FuncSyntaxError(-1);
     property->Set(owner ? owner : this, value);
 }
 

@@ -26,9 +26,3 @@ void Exec_Return::Execute(TValueList& args, TClsObject* object)
     }
     RaiseStop();
 }
-
-void RegisterStopAndReturn()
-{
-    TClsObject::AddMethod(nullptr, QStringLiteral("Stop"), new Exec_Stop);
-    TClsObject::AddMethod(nullptr, QStringLiteral("Return"), new Exec_Return);
-}

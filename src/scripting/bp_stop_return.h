@@ -17,5 +17,3 @@ public:
     Exec_Return() : TFunction(-1, QString()) {}
     void Execute(TValueList& args, TClsObject* object) override;
 };
-
-void RegisterStopAndReturn();

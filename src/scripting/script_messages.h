@@ -70,6 +70,32 @@ inline constexpr char16_t DescLength[] = u"Определяет размер (в
 inline constexpr char16_t DescFillBPList[] = u"Заполняет список именами бизнес-процедур";
 inline constexpr char16_t DescFindELMOM[] = u"Ищет элемент в списке доступных переменных";
 inline constexpr char16_t DescNow[] = u"Возвращает текущую дату/время";
+
+// Texts of the system functions.
+inline constexpr char16_t Version[] = u"Версия 6.2.3 (13.07.01)";
+inline constexpr char16_t BPCaption[] = u"Бизнес-процедура";
+inline constexpr char16_t InputCaption[] = u"Запрос значения";
+// Ours: a program that ExecCmd cannot start.
+inline constexpr char16_t ExecCmdFailed[] = u"Не удалось запустить программу ";
+
+// Texts of the string lists.
+inline constexpr char16_t ProtocolCaption[] = u"Протокол выполнения";
+inline constexpr char16_t ChoiceCaption[] = u"Выберите вариант";
+
+// Texts of SQL from procedures.
+inline constexpr char16_t SqlVarHead[] = u"Указанная в SQL-запросе переменная ";
+inline constexpr char16_t SqlVarTail[] = u" не существует!";
+inline constexpr char16_t SqlReturnsRows[] =
+    u"Запрос возвращает множество значений и не может быть выполнен функцией RunSQL";
+inline constexpr char16_t SqlNoRows[] =
+    u"Запрос не возвращает значений и не может быть использован в качестве набора данных";
+inline constexpr char16_t SqlQueryFailed[] = u"Ошибка выполнения запроса '";
+inline constexpr char16_t SqlQueryFailedTail[] = u"': ";
+inline constexpr char16_t SqlTextFailed[] = u"Запрос не выполнен вследствие ошибки\n";
+inline constexpr char16_t SqlOpenFailed[] = u"Ошибка открытия запроса: ";
+inline constexpr char16_t DescXFile[] = u"X-файл";
+inline constexpr char16_t DescXRefresh[] = u"Обновление таблиц";
+inline constexpr char16_t DescTableVersion[] = u"Версия XTable";
 }  // namespace ScriptMsg
 
 inline QString ScriptMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -163,7 +163,8 @@ TPrefixOutcome SearchPrefix(const TPrefixSearchArgs& args, const QString& text)
         TControlsOff off(table);
         try {
             // A locked window says so once; the typed character is then dropped.
-            if (!Locked(args) && SeekUnlocked(args, text, n)) {
+            const bool found = args.Seek ? args.Seek(text, n) : !Locked(args) && SeekUnlocked(args, text, n);
+            if (found) {
                 out.Found = true;
                 return out;
             }
@@ -172,7 +173,7 @@ TPrefixOutcome SearchPrefix(const TPrefixSearchArgs& args, const QString& text)
             if (!text.isEmpty() && swapped != last) {
                 const QString other = text.left(n - 1) + swapped;
                 if (!args.LockForm || !GetLockForms().IsLocked(args.LockForm)) {
-                    if (SeekUnlocked(args, other, n)) {
+                    if (args.Seek ? args.Seek(other, n) : SeekUnlocked(args, other, n)) {
                         out.Found = true;
                         out.Text = other;
                         out.Caret = n;

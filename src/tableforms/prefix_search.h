@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
 class TField;
 class TXTable;
@@ -30,6 +32,9 @@ struct TPrefixSearchArgs {
     // check.
     QObject* LockForm = nullptr;
     bool CheckBrowse = false;
+    // A host's own seek for the first n characters of a text (a control that overrides its
+    // record search); it then answers for the lock itself. Null: SeekPrefix.
+    std::function<bool(const QString& text, int n)> Seek;
 };
 
 // The window's arguments and the look-up's.

@@ -1,4 +1,5 @@
 #include "tableforms/temp_cargo.h"
+#include "tableforms/tf_table_setup.h"
 
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
@@ -309,7 +310,16 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
             table.SetOnFilterRecord(nullptr);
             table.First();
             if (!table.IsEmpty()) table.EmptyTable();
-            if (restriction) table.ApplyRestriction(restriction);
+            if (restriction) {
+                // A control's own restriction goes through the control, which follows it.
+                auto* control = dynamic_cast<TTfTableControl*>(TableOwner(&table));
+                if (control && control->ControlRestriction() == restriction) {
+                    if (restriction->NumKeyVals > 0) control->ApplyControlRestriction();
+                    else control->ControlRestriction()->ClearKeyValues();
+                } else {
+                    table.ApplyRestriction(restriction);
+                }
+            }
             TQuery load;
             load.DatabaseName = info.Database;
             load.SQL = LoadQuery(used, filterSql);

@@ -12,6 +12,7 @@
 
 class QObject;
 class TField;
+class TRestrictInfo;
 class TTfColumn;
 class TTfCom;
 class TTfInfo;
@@ -23,6 +24,10 @@ class TTfTableControl : public TTableOwner {
 public:
     // Copies the control's dataset and field handlers onto the table.
     virtual void HookTableEvents(TXTable& table) = 0;
+    // The control's own key restriction, which a reload of its local copy applies through
+    // the control; null for none.
+    virtual TRestrictInfo* ControlRestriction() { return nullptr; }
+    virtual void ApplyControlRestriction() {}
 };
 
 // `com` (may be null) is the component that attaches application code to the form.

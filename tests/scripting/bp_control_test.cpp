@@ -19,6 +19,9 @@ TEST_F(BPControlCases, If)
         {u"x = 0\nIf 1 > 2 Else\nx = 3\nEnd If\nReturn x", u"3"},
         {u"x = 0\nIf 1 < 2 Then x = 1 Else x = 2 End If\nReturn x", u"1"},
         {u"x = 0\nIf 1 > 2 Then x = 1 Else x = 2 End If\nReturn x", u"2"},
+        {u"o = T_Thing\nIf 1 < 2 Then o.P = 5 End\nReturn o.P", u"5"},
+        {u"o = T_Thing\nIf 1 > 2 Then o.P = 5 Else o.P = 6 End If\nReturn o.P", u"6"},
+        {u"o = T_Thing\no.P = 5 7", u"Ошибка в строке 2:\nСинтаксическая ошибка"},
         {u"x = 0\nIf 1 > 2 Then\nIf 1 < 2 Then\nx = 5\nEnd If\nSelect Case 1\nCase 1\nx = 6\nEnd Select\n"
          u"x = 7\nEnd If\nReturn x",
          u"0"},

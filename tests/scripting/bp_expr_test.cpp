@@ -133,7 +133,7 @@ TEST_F(BPExprTest, UnknownNamesAndCallsGoToTheFormulaLanguage)
         {u"d = [01.02.2003]\nx = dtoc(d)", u"01.02.2003"},
         {u"x = year([15.06.2020]) + 1", u"2021"},
         {u"x = undefined_name_of_no_one + 1", u"Ошибка в строке 1:\n"},
-        {u"x = upper(1, 2", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
+        {u"x = len(1, 2", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);

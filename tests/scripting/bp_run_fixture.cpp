@@ -1,6 +1,7 @@
 #include "bp_run_fixture.h"
 
 #include "common/wait_window.h"
+#include "scripting/bp_man.h"
 
 namespace {
 
@@ -105,6 +106,17 @@ void RegisterTestBuiltIns()
     TClsObject::AddMethod(nullptr, u"T_Fail"_qs, new T_Fail);
     TClsObject::AddMethod(nullptr, u"T_Wait"_qs, new T_Wait);
     RegisterClassHandle(u"T_Thing"_qs, new H_T_Thing);
+}
+
+xVar CallGlobal(const char16_t* name, const std::vector<xVar>& values)
+{
+    const T_HRef<TFunction> f = BPMan().Functions.Get(QString::fromUtf16(name));
+    EXPECT_TRUE(f) << QString::fromUtf16(name).toStdString();
+    TValueList args;
+    for (const xVar& v : values) args.AddConst(v);
+    xVar r;
+    if (f) f->CallGetValue(args, nullptr, r);
+    return r;
 }
 
 BPOutcome BPRunTest::Run(const QString& text, const QString& name)

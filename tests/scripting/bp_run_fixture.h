@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -25,6 +26,9 @@ QStringList& NotedCalls();
 // with the running procedure's Stop handler; the class T_Thing has the variable x, the
 // property P and the method Sum(a, b).
 void RegisterTestBuiltIns();
+
+// The value of the global built-in called with the values, without a procedure.
+xVar CallGlobal(const char16_t* name, const std::vector<xVar>& values);
 
 // A procedure text and its result text, or the report of its error.
 struct BPCase {

@@ -11,6 +11,7 @@ const char* CallName(ScriptedPrompts::Call c)
     case ScriptedPrompts::Call::InputText: return "input";
     case ScriptedPrompts::Call::InputPassword: return "password input";
     case ScriptedPrompts::Call::Choose: return "choice";
+    case ScriptedPrompts::Call::OpenFile: return "file-open dialog";
     }
     return "?";
 }
@@ -50,6 +51,33 @@ ScriptedPrompts& ScriptedPrompts::AnswerChoice(int index, const QString& fragmen
 {
     script_.push_back({Call::Choose, fragment, index, {}, true});
     return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::AnswerFile(const QString& path, const QString& fragment)
+{
+    script_.push_back({Call::OpenFile, fragment, 0, path, true});
+    return *this;
+}
+
+bool ScriptedPrompts::ShowProtocolView(const TProtocolShowArgs& args)
+{
+    protocolViews.push_back(args);
+    protocols.push_back({args.Lines, args.Caption, args.FileName});
+    return protocolViewOk;
+}
+
+int ScriptedPrompts::AskChoice(const TAskChoiceArgs& args)
+{
+    choices.push_back(args);
+    return Choose(args.caption, args.prompt, args.items, args.defaultIndex);
+}
+
+QString ScriptedPrompts::OpenFileName(const TOpenFileArgs& args)
+{
+    openFiles.push_back(args);
+    shown_.push_back({Call::OpenFile, TMsgKind::Plain, args.Title, args.Filter, 0, 0, wait.visible});
+    const Step* s = Next(Call::OpenFile, args.Title, args.Filter);
+    return s ? s->text : QString();
 }
 
 QStringList ScriptedPrompts::Texts() const

@@ -55,7 +55,7 @@ public:
 
 class ScriptedPrompts final : public Prompts {
 public:
-    enum class Call { Message, InputText, InputPassword, Choose };
+    enum class Call { Message, InputText, InputPassword, Choose, OpenFile };
 
     struct Shown {
         Call call;
@@ -81,6 +81,9 @@ public:
     ScriptedPrompts& AnswerPassword(const QString& password, bool ok = true, const QString& fragment = {});
     // The next choice is answered with the item index (-1 cancels).
     ScriptedPrompts& AnswerChoice(int index, const QString& fragment = {});
+    // The next file-open dialog is answered with `path` (empty cancels); it is recorded with
+    // its title as caption and its filter as text.
+    ScriptedPrompts& AnswerFile(const QString& path, const QString& fragment = {});
 
     const std::vector<Shown>& shown() const { return shown_; }
     QStringList Texts() const;
@@ -102,6 +105,11 @@ public:
     {
         protocols.push_back({lines, caption, fileName});
     }
+    // Recorded in `protocolViews` and `protocols`; answers `protocolViewOk`.
+    bool ShowProtocolView(const TProtocolShowArgs& args) override;
+    // Recorded in `choices`, then answered as a choice.
+    int AskChoice(const TAskChoiceArgs& args) override;
+    QString OpenFileName(const TOpenFileArgs& args) override;
     TWaitView& WaitView() override { return wait; }
     void ProcessMessageWindow(bool visible, const QString& text) override;
     std::unique_ptr<TProgressView> CreateProgress(bool withStop) override;
@@ -114,6 +122,10 @@ public:
         QString fileName;
     };
     std::vector<Protocol> protocols;
+    std::vector<TProtocolShowArgs> protocolViews;
+    bool protocolViewOk = false;
+    std::vector<TAskChoiceArgs> choices;
+    std::vector<TOpenFileArgs> openFiles;
     ScriptedWaitView wait;
     // The process-message window: shown, and its text.
     bool procMsgVisible = false;

@@ -226,6 +226,39 @@ QString TQtPrompts::SelectFolder(const QString& start, const QString& title)
     return QFileDialog::getExistingDirectory(OwnerWindow(), title, start);
 }
 
+namespace {
+
+// The "description|mask|description|mask" filter as Qt's "description (mask mask)" list.
+QStringList NameFilters(const QString& filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList masks = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& m : masks) m = m.trimmed();
+        out << parts[i] + QStringLiteral(" (") + masks.join(u' ') + u')';
+    }
+    return out;
+}
+
+}  // namespace
+
+QString TQtPrompts::OpenFileName(const TOpenFileArgs& args)
+{
+    QFileDialog dialog(OwnerWindow(), args.Title, args.InitialDir);
+    // The program's own dialog: the same on every desktop, and reachable by its tests.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QStringList filters = NameFilters(args.Filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!args.DefaultExt.isEmpty()) dialog.setDefaultSuffix(args.DefaultExt);
+    if (!args.FileName.isEmpty()) dialog.selectFile(args.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
 TWaitView& TQtPrompts::WaitView()
 {
     if (!wait_) wait_ = new TfrmWait();

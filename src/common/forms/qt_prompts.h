@@ -29,6 +29,7 @@ public:
     int AskPrintChoice(TAskPrintChoiceArgs& args) override;
     int AskNotFound(const QString& text, bool enrollEnabled, bool ignoreEnabled) override;
     QString SelectFolder(const QString& start, const QString& title) override;
+    QString OpenFileName(const TOpenFileArgs& args) override;
     void ShowProtocol(const QStringList& lines, const QString& caption, const QString& fileName) override;
     bool ShowProtocolView(const TProtocolShowArgs& args) override;
     int SelectDate(TDetailDate* info) override;

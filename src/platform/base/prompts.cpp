@@ -83,6 +83,8 @@ int Prompts::SelectFromList(const QStringList&, const QString&, int) { return kL
 
 QString Prompts::SelectFolder(const QString&, const QString&) { return {}; }
 
+QString Prompts::OpenFileName(const TOpenFileArgs&) { return {}; }
+
 void Prompts::ShowProtocol(const QStringList& lines, const QString& caption, const QString&)
 {
     std::fprintf(stderr, "%s\n", qUtf8Printable(caption));

@@ -121,6 +121,16 @@ struct TProtocolShowArgs {
     int Width = 0;
 };
 
+// What the file-open dialog shows. The filter is pairs of a description and a mask separated
+// by "|" ("Тексты|*.txt|Все файлы|*.*"); a mask lists several patterns with ";".
+struct TOpenFileArgs {
+    QString Title;
+    QString FileName;
+    QString DefaultExt;
+    QString InitialDir;
+    QString Filter;
+};
+
 // The not-found question of the table layer: 9 look up, 10 add, 5 ignore, 2 cancel.
 enum TNotFoundAnswer : int { nfCancel = 2, nfIgnore = 5, nfLookup = 9, nfEnroll = 10 };
 
@@ -174,6 +184,9 @@ public:
 
     // A folder chosen by the user, or empty when cancelled.
     virtual QString SelectFolder(const QString& start, const QString& title);
+    // The full name of an existing file chosen by the user, or empty when cancelled; the base
+    // chooses none.
+    virtual QString OpenFileName(const TOpenFileArgs& args);
 
     // The shared wait window; the base keeps an invisible one in memory.
     virtual TWaitView& WaitView();

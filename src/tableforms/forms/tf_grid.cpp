@@ -39,7 +39,15 @@ const TTblField* DescriptionOf(TXCustomDBGrid& grid, const TField* field)
     return nullptr;
 }
 
-Qt::Alignment ColumnAlignment(quint8 code)
+TTfMemoEditorMaker& MemoMaker()
+{
+    static TTfMemoEditorMaker maker;
+    return maker;
+}
+
+}  // namespace
+
+Qt::Alignment TfColumnAlignment(quint8 code)
 {
     switch (code) {
     case 1: return Qt::AlignLeft;
@@ -49,7 +57,7 @@ Qt::Alignment ColumnAlignment(quint8 code)
     }
 }
 
-Qt::Alignment TitleAlignment(quint8 code)
+Qt::Alignment TfTitleAlignment(quint8 code)
 {
     switch (code) {
     case 0: return Qt::AlignLeft;
@@ -57,14 +65,6 @@ Qt::Alignment TitleAlignment(quint8 code)
     default: return Qt::AlignHCenter;
     }
 }
-
-TTfMemoEditorMaker& MemoMaker()
-{
-    static TTfMemoEditorMaker maker;
-    return maker;
-}
-
-}  // namespace
 
 TTfMemoEditorMaker SetTfMemoEditorMaker(TTfMemoEditorMaker maker) { return std::exchange(MemoMaker(), std::move(maker)); }
 
@@ -118,9 +118,9 @@ void TXDBGrid::SetupColumns(TTfInfo& info, TDataSource* source, bool lookupMode)
             column.Tag = qint32(n);  // the description's column
             column.FieldName = field->FieldName();
             column.Title().SetCaption(col.ColTitle);
-            column.Title().Alignment = TitleAlignment(col.TitleAlign);
+            column.Title().Alignment = TfTitleAlignment(col.TitleAlign);
             column.ReadOnly = col.ReadOnly || field->ReadOnly || IsMemoField(*col.TblField);
-            if (const Qt::Alignment a = ColumnAlignment(col.Align)) column.SetAlignment(a);
+            if (const Qt::Alignment a = TfColumnAlignment(col.Align)) column.SetAlignment(a);
             const TTblField& desc = *col.TblField;
             if (desc.HasValueList && !desc.ValueList.isEmpty() && !desc.ValueList.contains(u'\t')) {
                 column.PickList = desc.ValueList.split(u'\n');

@@ -82,6 +82,8 @@ public:
     void OpenMemoEditor(const QString& fieldAlias, int key);
     const std::vector<std::unique_ptr<TTfMemoEditor>>& MemoEditors() const { return memoEditors_; }
     void RowChanged() override;
+    // Whether the selected cell may change now (the commands of the cell editor ask it).
+    bool MayModifyCell() { return CanEditModify(); }
 
     // Opens the subordinate form of a toolbar item over the grid's data set; refusals and
     // errors are shown here, and a component made for a form that did not open goes.
@@ -111,6 +113,11 @@ private:
     QVariant RowColorMask(TDataSet& reader, int generation);
     void OpenSlave(const TTfToolItem& item, bool modal);
 };
+
+// The alignments a description stores: a column's (1 left, 2 right, 3 centred, 0 the
+// field's own) and a title's (0 left, 1 right, else centred).
+Qt::Alignment TfColumnAlignment(quint8 code);
+Qt::Alignment TfTitleAlignment(quint8 code);
 
 // The table behind the grid's data source is an extended table with a multi-line text field.
 bool TfHasMemoFields(TXCustomDBGrid& grid);

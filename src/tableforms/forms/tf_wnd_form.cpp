@@ -14,6 +14,7 @@
 #include "tableforms/form_locks.h"
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_grid_commands.h"
 #include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
@@ -56,8 +57,6 @@ namespace {
 
 namespace Txt {
 inline constexpr char16_t CloseQuestion[] = u"Закрыть табличную форму?";
-inline constexpr char16_t DeleteQuestion[] = u"Удалить запись?";
-inline constexpr char16_t DeleteCaption[] = u"Внимание!";
 inline constexpr char16_t SortStatus[] = u"Сортировка: ";
 inline constexpr char16_t FindLabel[] = u"Поиск";
 // They join the main window's menus, so their letters are none of the main menu's.
@@ -67,9 +66,6 @@ inline constexpr char16_t ChoiceItem[] = u"Выбор без возврата к
 inline constexpr char16_t ChoiceNotFound[] = u"Выбранная строка не найдена в форме выбора";
 inline constexpr char16_t StandardReport[] = u"Стандартный отчет по табличной форме";
 inline constexpr char16_t NoMemoFields[] = u"В таблице нет полей с многострочным текстом";
-inline constexpr char16_t DeleteSelection[] = u"Удалить выделенное";
-inline constexpr char16_t DeleteChar[] = u"Удалить символ";
-inline constexpr char16_t ClearField[] = u"Очистить поле";
 inline constexpr char16_t LockedOperation[] = u"эта операция закрыта";
 }  // namespace Txt
 
@@ -198,7 +194,6 @@ const TTfCommand* FindCommand(const char* handler)
 class TTfWndGrid final : public TXDBGrid {
 public:
     TTfWndGrid(QWidget* parent, TTfWndForm* form) : TXDBGrid(parent), form_(form) {}
-    bool MayModify() { return CanEditModify(); }
 
 protected:
     bool SelectCell(int col, int row) override
@@ -227,10 +222,6 @@ private:
     TTfWndForm* form_;
     bool colPending_ = false;
 };
-
-namespace {
-bool CanGridModify(TXDBGrid& grid) { return static_cast<TTfWndGrid&>(grid).MayModify(); }
-}  // namespace
 
 QIcon TfStandardIcon(const QStyle& style, QStyle::StandardPixmap glyph)
 {
@@ -678,18 +669,7 @@ void TTfWndForm::DelRecBtnClick()
     }
     TMRMode answer = mrmAsk;
     if (com_ && com_->OnMinusRecord) com_->OnMinusRecord(*com_, answer);
-    if (answer == mrmKeep) return;
-    if (answer == mrmAsk &&
-        GetPrompts().Message(TMsgKind::Confirmation, T(Txt::DeleteCaption), T(Txt::DeleteQuestion), mbYes | mbNo,
-                             mrNo) != mrYes)
-        return;
-    LeaveEditMode();
-    try {
-        table_->Delete();
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        table_->ShowError(QString::fromUtf8(e.what()));
-    }
+    TfDeleteAnsweredRecord(*table_, *grid_, answer);
 }
 
 void TTfWndForm::mnRefreshClick() { RefreshAnyDataSet(*table_); }
@@ -800,50 +780,21 @@ void TTfWndForm::HelpBtnClick()
     else if (const QString file = HelpFileOf(info_.get()); !file.isEmpty()) ShowHelpIndex(file);
 }
 
-void TTfWndForm::FixColumnItemClick()
-{
-    const int index = grid_->SelectedIndex();
-    if (index < 0) return;
-    grid_->SetFixedColumns(index < grid_->FixedColumns() ? index : index + 1);
-}
+void TTfWndForm::FixColumnItemClick() { TfFixColumn(*grid_); }
 
-void TTfWndForm::miCutClick()
-{
-    TXInplaceEdit* editor = grid_->InplaceEditor();
-    if (!grid_->EditorMode() || !editor || !editor->hasSelectedText()) return;
-    if (!CanGridModify(*grid_)) return;
-    editor->cut();
-}
+void TTfWndForm::miCutClick() { TfCutText(*grid_); }
 
-void TTfWndForm::miCopyClick()
-{
-    TXInplaceEdit* editor = grid_->InplaceEditor();
-    if (grid_->EditorMode() && editor && editor->hasSelectedText()) editor->copy();
-}
+void TTfWndForm::miCopyClick() { TfCopyText(*grid_); }
 
-void TTfWndForm::miPasteClick()
-{
-    TXInplaceEdit* editor = grid_->InplaceEditor();
-    if (!grid_->EditorMode() || !editor || QGuiApplication::clipboard()->text().isEmpty()) return;
-    if (!CanGridModify(*grid_)) return;
-    editor->paste();
-}
+void TTfWndForm::miPasteClick() { TfPasteText(*grid_); }
 
 void TTfWndForm::miDelClick()
 {
-    TXInplaceEdit* editor = grid_->InplaceEditor();
-    if (grid_->EditorMode() && editor) {
-        if (!CanGridModify(*grid_)) return;
-        if (editor->hasSelectedText()) editor->del();
-        else if (editor->cursorPosition() < editor->text().size()) editor->del();
-        return;
-    }
+    if (TfDeleteText(*grid_)) return;
     TField* field = ClearableKeyField(true);
     if (!field) return;
     if (CheckFormLocked(this, T(Txt::LockedOperation))) return;
-    if (table_->Bof() && table_->Eof()) table_->Append();
-    else if (table_->State() == dsBrowse) table_->Edit();
-    field->Clear();
+    TfClearField(*table_, *field);
 }
 
 void TTfWndForm::CopyFieldItemClick()
@@ -853,44 +804,18 @@ void TTfWndForm::CopyFieldItemClick()
 
 void TTfWndForm::miMemoEditClick() { grid_->EditFieldText(); }
 
-TField* TTfWndForm::CommandField(bool keyOnly) const
-{
-    TXColumn* column = grid_->SelectedColumn();
-    TField* field = column ? column->Field() : nullptr;
-    if (!field) return nullptr;
-    const bool columnReadOnly = column->ReadOnly || field->ReadOnly;
-    const TTblField* desc = table_->TblInfo().FindFieldByName(field->FieldName());
-    const bool tableReadOnly = !table_->CanModify();
-    if (desc && desc->ColumnKind == 3 && columnReadOnly && !tableReadOnly)
-        return table_->FindField(desc->DictField);
-    if (desc && desc->ColumnKind == 2 && desc->LookupType == 1 && !tableReadOnly)
-        return table_->FindField(desc->KeyFields.section(QLatin1Char(';'), 0, 0).trimmed());
-    if (keyOnly || columnReadOnly) return nullptr;
-    return field;
-}
+TField* TTfWndForm::CommandField(bool keyOnly) const { return TfCommandField(*grid_, *table_, keyOnly); }
 
 TField* TTfWndForm::ClearableKeyField(bool requiredCheck) const
 {
-    if (!table_ || grid_->ReadOnly()) return nullptr;
-    TField* field = CommandField(true);
-    if (!field) return nullptr;
-    if (requiredCheck) {
-        const TTblField* desc = table_->TblInfo().FindFieldByName(field->FieldName());
-        if ((desc && desc->NotNull) || field->Required) return nullptr;
-    }
-    return field;
+    return table_ ? TfClearableField(*grid_, *table_, requiredCheck) : nullptr;
 }
 
 void TTfWndForm::OnPopupEvent()
 {
     if (!table_) return;
     inPopup_ = true;
-    if (QAction* fix = PopupAction(QStringLiteral("FixColumnItemClick"))) {
-        const int index = grid_->SelectedIndex();
-        fix->setCheckable(true);
-        fix->setEnabled(index >= 0 && index < grid_->Columns().Count() - 1);
-        fix->setChecked(index >= 0 && index < grid_->FixedColumns());
-    }
+    if (QAction* fix = PopupAction(QStringLiteral("FixColumnItemClick"))) TfFixColumnState(*grid_, *fix);
     for (const char* handler : {"LookupBtnClick", "FindBtnClick", "FindNextBtnClick", "FilterBtnClick", "SortBtnClick",
                                 "TotalsBtnClick", "ScrFormBtnClick"}) {
         QAction* a = PopupAction(QString::fromLatin1(handler));
@@ -903,23 +828,9 @@ void TTfWndForm::OnPopupEvent()
         if (QAction* a = PopupAction(QString::fromLatin1(handler))) a->setVisible(visible);
     };
     for (const char* row : {"InsRecItemClick", "NewRecBtnClick", "DelRecBtnClick", "mnRefreshClick"}) show(row, !editing);
-    for (const char* clip : {"miCutClick", "miCopyClick", "miPasteClick"}) show(clip, editing);
-    QAction* del = PopupAction(QStringLiteral("miDelClick"));
-    if (editing) {
-        TXInplaceEdit* editor = grid_->InplaceEditor();
-        const bool selection = editor->hasSelectedText();
-        PopupAction(QStringLiteral("miCutClick"))->setEnabled(selection);
-        PopupAction(QStringLiteral("miCopyClick"))->setEnabled(selection);
-        PopupAction(QStringLiteral("miPasteClick"))->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-        del->setVisible(true);
-        del->setEnabled(true);
-        del->setText(T(selection ? Txt::DeleteSelection : Txt::DeleteChar));
-    } else {
-        const bool clearable = ClearableKeyField(true) != nullptr;
-        del->setVisible(clearable);
-        del->setEnabled(clearable);
-        del->setText(T(Txt::ClearField));
-    }
+    TfEditItemStates(*grid_, PopupAction(QStringLiteral("miCutClick")), PopupAction(QStringLiteral("miCopyClick")),
+                     PopupAction(QStringLiteral("miPasteClick")), *PopupAction(QStringLiteral("miDelClick")),
+                     !editing && ClearableKeyField(true) != nullptr);
 }
 
 // Outside the popup the keys of the row commands and of "Удалить" are the window's again.

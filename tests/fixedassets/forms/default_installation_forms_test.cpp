@@ -173,6 +173,9 @@ protected:
         reg->PathFile = QStringLiteral("FILES.INI");
         reg->OnAfterReg = [this] { form->AfterLogon(); };
         reg->Loaded();
+        // The logon runs here, not from the component's timer when the window is first shown:
+        // a second logon in the middle of a test would close the forms it works in.
+        form->removeEventFilter(reg.get());
         GetAdmUser().StartUp();
     }
 
@@ -872,11 +875,10 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    // The start-up ran above as the logon's timer would, and the window's activation starts
-    // that timer: it does not run the start-up again.
+    // The start-up ran above as the logon's timer would; the window's activation does not
+    // run it again.
     QApplication::processEvents();
-    ASSERT_NE(reg->Timer(), nullptr);
-    reg->Timer()->stop();
+    EXPECT_EQ(reg->Timer(), nullptr);
 
     // The register, by the main window's button.
     QTest::mouseClick(form->findChild<QToolButton*>(QStringLiteral("OCartButton")), Qt::LeftButton);

@@ -1,0 +1,386 @@
+#include "scripting/bp_sql.h"
+
+#include "commondb/commondb_seams.h"
+#include "commondb/db_scope_messages.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "queries/query_info.h"
+#include "queries/query_man.h"
+#include "queries/query_messages.h"
+#include "queries/query_runners.h"
+#include "queries/sql_script.h"
+#include "scripting/bp_dataset.h"
+#include "scripting/bp_man.h"
+#include "scripting/bp_prg.h"
+#include "scripting/bp_string_list.h"
+#include "scripting/func_error.h"
+#include "tableforms/tf_files.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QString Msg(const char16_t* text) { return ScriptMessage(text); }
+QString TextArg(TValueList& args, std::size_t i) { return args.Item(i).GetValue().AsString(); }
+
+// The statement words of SQL texts, in capitals.
+const char16_t* const kStatementWords[] = {
+    u"SELECT ", u"UPDATE ", u"INSERT ", u"DELETE ", u"CREATE ", u"DROP ", u"ALTER ", u"FETCH ", u"DECLARE ",
+    u"SET ", u"USE ", u"BEGIN ", u"EXEC ", u"COMMIT ", u"EXECUTE ", u"RESTORE ", u"BACKUP ", u"ROLLBACK ",
+    u"TRUNCATE ", u"BREAK ", u"CONTINUE ", u"GOTO ", u"IF ", u"RETURN ", u"WAITFOR ", u"WHILE ", u"GO ",
+    u"PRINT ", u"RAISEERROR ", u"CASE ", u"END ", u"CLOSE ", u"CHECKPOINT ", u"SELECT ", u"DATABASEPROPERTY",
+    u"SELECT ", u"DATALENGTH", u"DATEDIFF(", u"DATEADD(", u"DATENAME(", u"DATEPART(", u"DAY(", u"DB_ID(",
+    u"DBCC ", u"DB_NAME(", u"DENY ", u"DUMP ", u"EXISTS ", u"GETANSINULL(", u"GRANT ", u"KILL ", u"LOAD ",
+    u"READTEXT ", u"RECONFIGURE ", u"REFRESH ", u"REPLACE( ", u"REPLICATE(", u"REVERCE(", u"REVOKE ",
+    u"SETUSER ", u"SHUTDOWN ", u"TYPEPROPERTY(", u"UNICODE(", u"WRITETEXT ", u"ANALYZE ", u"AUDIT ",
+    u"NOAUDIT ", u"COMMENT ", u"LOCK ", u"CLOSE ", u"SAVEPOINT ", u"ALLOCATE ", u"CONNECT ", u"DESCRIBE ",
+    u"PREPARE ", u"TYPE ", u"VAR ", u"WHENEVER ", u"ELSIF ", u"LOOP ", u"FOR ", u"CURSOR ", u"EXCEPTION ",
+    u"WHEN ", u"THEN ",
+};
+
+// The text trimmed, in capitals, its line breaks and tabs made blanks.
+QString StatementHead(const QString& text)
+{
+    QString t = text.trimmed().toUpper();
+    for (QChar& c : t)
+        if (c.isSpace()) c = u' ';
+    return t;
+}
+
+bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// The value of a property, else of a variable, of the procedure.
+xVar ProcedureValue(BPPrg* program, const QString& name)
+{
+    if (program) {
+        if (const T_HRef<TProperty>* p = program->Props.Find(name); p && *p) {
+            xVar v;
+            (*p)->Get(program, v);
+            return v;
+        }
+        if (const T_HRef<TVariable>* v = program->Vars.Find(name); v && *v) return (*v)->Value;
+    }
+    throw FuncError(Msg(ScriptMsg::SqlVarHead) + name + Msg(ScriptMsg::SqlVarTail), -1);
+}
+
+void BindValue(TParam& param, const xVar& value)
+{
+    switch (value.kind()) {
+    case xVar::kNothing: param.Clear(); return;
+    case xVar::kInteger: param.SetAsInteger(value.IntegerOf()); return;
+    case xVar::kDouble: param.SetAsFloat(value.AsDouble()); return;
+    case xVar::kBool: param.SetAsBoolean(value.AsBool()); return;
+    case xVar::kDate: {
+        const TDateTime d = value.AsDate();
+        if (d.Val == std::floor(d.Val))
+            param.SetAsDate(d);
+        else
+            param.SetAsDateTime(d);
+        return;
+    }
+    case xVar::kString: param.SetAsString(value.AsString()); return;
+    default: throw FuncCastError(-1);
+    }
+}
+
+class TSqlBuilder {
+public:
+    TSqlBuilder(const QString& text, BPPrg* program) : text_(text), program_(program) {}
+
+    TBPSqlText Build()
+    {
+        const qsizetype n = text_.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const QChar c = text_[i];
+            if (c == u'\'') {
+                i = Literal(i);
+            } else if (c == u'%') {
+                const qsizetype close = text_.indexOf(u'%', i + 1);
+                if (close < 0) throw FuncParamError(-1);
+                const QString name = text_.mid(i + 1, close - i - 1);
+                i = close + 1;
+                if (name.isEmpty()) {
+                    out_.Sql += u'%';
+                    continue;
+                }
+                Marker(ProcedureValue(program_, name));
+                if (i < n && IsNameChar(text_[i])) out_.Sql += u' ';
+            } else {
+                out_.Sql += c;
+                ++i;
+            }
+        }
+        return std::move(out_);
+    }
+
+private:
+    void Marker(const xVar& value)
+    {
+        const QString name = QStringLiteral("BP_SQL_V%1").arg(++count_);
+        BindValue(out_.Params.CreateParam(ftUnknown, name, ptInput), value);
+        out_.Sql += u':' + name;
+    }
+
+    // The literal opening at `open`: kept as written unless it holds a %name%, then one
+    // parameter. Returns the index past it.
+    qsizetype Literal(qsizetype open)
+    {
+        const qsizetype n = text_.size();
+        QString content;  // quotes undoubled, "%%" made "%", values put in
+        bool hasName = false;
+        xVar only;         // the value when the literal is exactly one %name%
+        int pieces = 0;
+        qsizetype j = open + 1;
+        for (;;) {
+            if (j >= n) {
+                // An unclosed literal is the server's to refuse; the "%" rules still hold.
+                out_.Sql += QStringView(text_).mid(open);
+                CheckPercents(QStringView(text_).mid(open + 1));
+                return n;
+            }
+            const QChar c = text_[j];
+            if (c == u'\'') {
+                if (j + 1 < n && text_[j + 1] == u'\'') {
+                    content += u'\'';
+                    j += 2;
+                    ++pieces;
+                    continue;
+                }
+                break;
+            }
+            if (c == u'%') {
+                const qsizetype close = text_.indexOf(u'%', j + 1);
+                if (close < 0) throw FuncParamError(-1);
+                const QString name = text_.mid(j + 1, close - j - 1);
+                j = close + 1;
+                if (name.isEmpty()) {
+                    content += u'%';
+                    ++pieces;
+                    continue;
+                }
+                only = ProcedureValue(program_, name);
+                content += only.IsAssigned() ? only.AsString() : QString();
+                hasName = true;
+                ++pieces;
+                continue;
+            }
+            content += c;
+            ++pieces;
+            ++j;
+        }
+        if (!hasName) {
+            out_.Sql += u'\'' + QString(content).replace(u'\'', QStringLiteral("''")) + u'\'';
+            return j + 1;
+        }
+        if (pieces == 1 && only.IsDate())
+            Marker(only);
+        else
+            Marker(xVar(content));
+        return j + 1;
+    }
+
+    static void CheckPercents(QStringView rest)
+    {
+        if (rest.count(u'%') % 2 != 0) throw FuncParamError(-1);
+    }
+
+    const QString& text_;
+    BPPrg* program_;
+    TBPSqlText out_;
+    int count_ = 0;
+};
+
+BPPrg* ProgramOf(TClsObject* object) { return object ? object->Owner : nullptr; }
+
+QString MainDatabaseName()
+{
+    TDatabase* db = MainDatabase();
+    if (!db) throw Exception(DbScopeMessage(DbScopeText::NoMainDatabase));
+    return db->DatabaseName;
+}
+
+TSqlScriptCache& ScriptCache()
+{
+    static TSqlScriptCache cache;
+    return cache;
+}
+
+// The call's arguments after the query's name: a ListBox first gives the macro values, the
+// rest the parameter values in order.
+void ApplyQueryArgs(TQueryInfo& info, TValueList& args)
+{
+    if (args.Count() > 0) {
+        const xVar first = args.Item(0).GetValue();
+        if (first.IsObject() || first.IsArray()) {
+            auto* list = dynamic_cast<BP_StringList*>(first.ObjectPtr());
+            if (!list) throw FuncParamError(-1);
+            TMacroValues values;
+            values.reserve(std::size_t(list->Strings.size()));
+            for (const QString& line : list->Strings) values.emplace_back(line);
+            SetQueryParams(&info, &values);
+            args.Delete(0);
+        }
+    }
+    QStringList texts;
+    for (std::size_t i = 0; i < args.Count(); ++i) texts << TextArg(args, i);
+    TQueryMan::SetParamValues(&info, texts);
+}
+
+// The prepared query of a copy of the description, on the main database when it names none.
+std::unique_ptr<TQuery> PreparedQuery(const TQueryInfo& stored, TValueList& args)
+{
+    TQueryInfo copy(stored);
+    ApplyQueryArgs(copy, args);
+    auto query = std::make_unique<TQuery>();
+    TQueryMan::PrepareQuery(query.get(), copy);
+    if (query->DatabaseName.isEmpty()) query->DatabaseName = MainDatabaseName();
+    return query;
+}
+
+void RunSQL(TValueList& args, TClsObject* object)
+{
+    if (args.Count() == 0) throw FuncParamError(-1);
+    const QString text = TextArg(args, 0);
+    if (const TQueryInfo* stored = QueryMan().FindQuery(text)) {
+        if (stored->ReturnsRows) throw FuncError(Msg(ScriptMsg::SqlReturnsRows), -1);
+        args.Delete(0);
+        try {
+            std::unique_ptr<TQuery> query = PreparedQuery(*stored, args);
+            if (stored->QueryType == 0)
+                RunSqlScript(query->DatabaseName, query->SQL.join(u'\n'), query->Params(), &ScriptCache());
+            else
+                query->ExecSQL();
+        } catch (const FuncError&) {
+            throw;
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            throw Exception(Msg(ScriptMsg::SqlQueryFailed) + text + Msg(ScriptMsg::SqlQueryFailedTail) + e.Message());
+        }
+        return;
+    }
+    if (!IsSqlText(text)) throw FuncError(QueryMsg::Text(QueryMsg::NoQueryWithAlias) + text, -1);
+    const TBPSqlText sql = SubstituteSqlVars(text, ProgramOf(object));
+    try {
+        RunSqlScript(MainDatabaseName(), sql.Sql, sql.Params, &ScriptCache());
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw FuncError(Msg(ScriptMsg::SqlTextFailed) + e.Message(), -1);
+    }
+}
+
+class Exec_RunSQL : public TFunction {
+public:
+    Exec_RunSQL() : TFunction(-1, QString()) {}
+    void Execute(TValueList& args, TClsObject* object) override { RunSQL(args, object); }
+};
+
+// The data-set object over its own query: it owns the query once it is made an instance.
+T_HRef<TClsObject> OpenedObject(std::unique_ptr<TQuery> query)
+{
+    auto object = std::make_shared<BP_DataSet>();
+    object->SetDataSet(query.get());
+    try {
+        object->Attach();
+    } catch (...) {
+        object->SetDataSet(nullptr);
+        throw;
+    }
+    query.release();
+    return object;
+}
+
+class H_BP_DataSet : public TClsHandle {
+public:
+    H_BP_DataSet() : TClsHandle(QStringLiteral("DataSet")) {}
+    T_HRef<TClsObject> CreateInstance(BPPrg* program, TValueList& args) override
+    {
+        if (args.Count() == 0) throw FuncParamError(-1);
+        const QString text = TextArg(args, 0);
+        if (const TQueryInfo* stored = QueryMan().FindQuery(text)) {
+            if (!stored->ReturnsRows) throw FuncError(Msg(ScriptMsg::SqlNoRows), -1);
+            args.Delete(0);
+            try {
+                return OpenedObject(PreparedQuery(*stored, args));
+            } catch (const FuncError&) {
+                throw;
+            } catch (const EAbort&) {
+                throw;
+            } catch (const Exception& e) {
+                throw Exception(Msg(ScriptMsg::SqlOpenFailed) + e.Message());
+            }
+        }
+        const QString head = StatementHead(text);
+        if (!head.startsWith(u"SELECT ") && !text.trimmed().startsWith(u"CALL "))
+            throw FuncError(QueryMsg::Text(QueryMsg::NoQueryWithAlias) + text, -1);
+        TBPSqlText sql = SubstituteSqlVars(text, program);
+        try {
+            auto query = std::make_unique<TQuery>();
+            query->DatabaseName = MainDatabaseName();
+            query->SQL = QStringList{sql.Sql};
+            query->Params().AssignValues(sql.Params);
+            return OpenedObject(std::move(query));
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            throw Exception(Msg(ScriptMsg::SqlTextFailed) + e.Message());
+        }
+    }
+};
+
+// A key text written with its own quotes ('abc', as the filter text once took it) is the
+// text inside them.
+QString KeyValueText(const QString& value)
+{
+    const QString t = value.trimmed();
+    if (t.size() >= 2 && t.front() == u'\'' && t.back() == u'\'')
+        return t.mid(1, t.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+    return value;
+}
+
+class Exec_XFile : public TFunction {
+public:
+    Exec_XFile() : TFunction(3, Msg(ScriptMsg::DescXFile)) {}
+    void Execute(TValueList& args, TClsObject*) override
+    {
+        FileCommandByKey(TextArg(args, 0), TextArg(args, 1), KeyValueText(TextArg(args, 2)));
+    }
+};
+
+class BP_xRefresh : public TFunction {
+public:
+    BP_xRefresh() : TFunction(1, Msg(ScriptMsg::DescXRefresh)) {}
+    void Execute(TValueList& args, TClsObject*) override { RefreshTableForms(TextArg(args, 0), nullptr); }
+};
+
+class Get_TableVersion : public TFunction {
+public:
+    Get_TableVersion() : TFunction(0, Msg(ScriptMsg::DescTableVersion)) {}
+    // The table layer's table stands on the table component.
+    void GetValue(TValueList&, TClsObject*, xVar& result) override { result = xVar(10); }
+};
+
+}  // namespace
+
+TBPSqlText SubstituteSqlVars(const QString& text, BPPrg* program) { return TSqlBuilder(text, program).Build(); }
+
+bool IsSqlText(const QString& text)
+{
+    const QString head = StatementHead(text);
+    for (const char16_t* word : kStatementWords)
+        if (head.startsWith(QStringView(word))) return true;
+    return false;
+}
+
+void RegisterBPSqlBuiltins()
+{
+    RegisterClassHandle(QStringLiteral("SQL"), new H_BP_DataSet);
+    TClsObject::AddMethod(nullptr, QStringLiteral("RunSQL"), new Exec_RunSQL);
+    TClsObject::AddMethod(nullptr, QStringLiteral("XFile"), new Exec_XFile);
+    TClsObject::AddMethod(nullptr, QStringLiteral("xRefresh"), new BP_xRefresh);
+    TClsObject::AddMethod(nullptr, QStringLiteral("TableVersion"), new Get_TableVersion);
+    RegisterDataSetFunctions();
+}

@@ -1,0 +1,304 @@
+// SQL from procedures on each server: RunSQL's road of named queries and of SQL texts, the
+// procedure's values bound for %name% (quotes and percent signs in values included), one
+// transaction per text, the class SQL over queries and SELECT texts, and XFile.
+
+#include "bp_run_fixture.h"
+
+#include "commondb/main_database_scope.h"
+#include "configdb/store_paths.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "queries/query_info.h"
+#include "queries/query_man.h"
+#include "scripting/bp_sql.h"
+#include "tableforms/tf_files.h"
+#include "tables/xtable.h"
+#include "tables/xtable_fixture.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+class BPSqlTest : public XTableTest {
+protected:
+    void SetUp() override
+    {
+        XTableTest::SetUp();
+        if (HasFailure()) return;
+        RegisterTestBuiltIns();
+        StorePlaces().QueriesDatFolder.clear();
+        TTblInfo cards;
+        DescribeCards(cards);
+        MakeTable(cards, {{1, QStringLiteral("Станок"), 100.5, QDate(2024, 1, 31), true, QStringLiteral("A")},
+                          {2, QStringLiteral("Здание"), 2000.0, QDate(2023, 6, 1), false, QStringLiteral("B")},
+                          {3, QStringLiteral("Авто"), 30.25, QVariant(), true, QStringLiteral("Z")}});
+        main = std::make_unique<MainIs>(db.get());
+        MakeQueries();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        QueryMan().Path = QStringLiteral("queries.dat");
+        XTableTest::TearDown();
+    }
+
+    static std::unique_ptr<TQueryInfo> Query(const QString& group, const QString& name, const QString& sql, bool rows)
+    {
+        auto info = std::make_unique<TQueryInfo>();
+        info->Group = group;
+        info->Name = name;
+        info->SQL = sql;
+        info->ReturnsRows = rows;
+        info->DatabaseName = QStringLiteral("XTEST");
+        return info;
+    }
+    static void AddParam(TQueryInfo& info, const QString& name, qint8 type, const QString& value)
+    {
+        TQueryParam* p = info.Params.Add();
+        p->Name = name;
+        p->TypeCode = type;
+        p->Value = value;
+    }
+    void MakeQueries()
+    {
+        auto upd = Query({}, QStringLiteral("UPD_NAIM"), QStringLiteral("UPDATE CARDS SET NAIM = :NAIM WHERE ID = :ID"), false);
+        AddParam(*upd, QStringLiteral("NAIM"), qvtString, QStringLiteral("Хранимое"));
+        AddParam(*upd, QStringLiteral("ID"), qvtInteger, QStringLiteral("3"));
+        auto macro = Query(QStringLiteral("Сервис"), QStringLiteral("Обнулить"),
+                           QStringLiteral("UPDATE %s SET %s = 0 WHERE ID = :ID"), false);
+        for (int i = 0; i < 2; ++i) macro->MacroParams.Add()->Value = QStringLiteral("CARDS");
+        AddParam(*macro, QStringLiteral("ID"), qvtInteger, QStringLiteral("1"));
+        auto rows = Query({}, QStringLiteral("BY_ID"), QStringLiteral("SELECT NAIM FROM CARDS WHERE ID = :ID"), true);
+        AddParam(*rows, QStringLiteral("ID"), qvtInteger, QStringLiteral("1"));
+        // A name that also reads as SQL is a name.
+        auto named = Query({}, QStringLiteral("UPDATE ВСЕ"), QStringLiteral("UPDATE CARDS SET KOD = 'N'"), false);
+        auto bad = Query({}, QStringLiteral("BAD"), QStringLiteral("UPDATE NO_SUCH_TABLE SET A = 1"), false);
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("queries.dat"))));
+        store.SetSign(2, QStringLiteral("QR"));
+        for (const auto* info : {upd.get(), macro.get(), rows.get(), named.get(), bad.get()}) info->Save(store);
+        store.Close();
+        QueryMan().Path = QStringLiteral("queries.dat");
+        QueryMan().Load();
+    }
+
+    BPOutcome Run(const QString& text)
+    {
+        BPOutcome out;
+        try {
+            BPPrg prg(text, nullptr, nullptr);
+            prg.RaiseErrors = true;
+            out.line = prg.Run();
+            out.result = prg.Result;
+        } catch (const Exception& e) {
+            out.error = e.Message();
+        }
+        return out;
+    }
+    QVariant Stored(const QString& field, int id)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL = QStringList{QStringLiteral("SELECT ") + field + QStringLiteral(" FROM CARDS WHERE ID = :ID")};
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+        q.Open();
+        return q.Fields()[0].Value();
+    }
+    QVariant Stored2(const QString& field, int id)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("XTEST");
+        q.SQL = QStringList{QStringLiteral("SELECT ") + field + QStringLiteral(" FROM DOCS WHERE ID = :ID")};
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+        q.Open();
+        return q.Fields()[0].Value();
+    }
+    QString Naim(int id) { return Stored(QStringLiteral("NAIM"), id).toString().trimmed(); }
+
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainIs> main;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, BPSqlTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
+
+TEST_P(BPSqlTest, ValuesOfTheProcedureAreBoundNeverPasted)
+{
+    const BPOutcome out = Run(
+        u"n = \"O'Brien 100%\"\nid = 1\nRunSQL \"UPDATE CARDS SET NAIM = %n% WHERE ID = %id%\"\n"
+        u"RunSQL \"UPDATE CARDS SET NAIM = '%n%' WHERE ID = 2\"\n"
+        u"RunSQL \"UPDATE CARDS SET KOD = 'A%%' WHERE ID = %id%\"\n"
+        u"d = DateSerial(1, 3, 2024)\ns = 12.5\nRunSQL \"UPDATE CARDS SET DATA = %d%, SUMMA = %s% WHERE ID = 3\"\n"
+        u"w = \"1' OR '1'='1\"\nRunSQL \"UPDATE CARDS SET SUMMA = 0 WHERE NAIM = '%w%'\"\n"
+        u"p = \"Bri\"\nRunSQL \"UPDATE CARDS SET KOD = 'L' WHERE NAIM LIKE '%%%p%%%'\""_qs);
+    ASSERT_EQ(out.error.toStdString(), "");
+    EXPECT_EQ(Naim(1), u"O'Brien 100%"_qs);
+    EXPECT_EQ(Naim(2), u"O'Brien 100%"_qs);
+    EXPECT_EQ(Stored(u"KOD"_qs, 3).toString().trimmed(), u"Z"_qs);
+    EXPECT_EQ(Stored(u"KOD"_qs, 1).toString().trimmed(), u"L"_qs);
+    EXPECT_EQ(Stored(u"KOD"_qs, 2).toString().trimmed(), u"L"_qs);
+    EXPECT_EQ(Stored(u"DATA"_qs, 3).toDate(), QDate(2024, 3, 1));
+    EXPECT_DOUBLE_EQ(Stored(u"SUMMA"_qs, 3).toDouble(), 12.5);
+    // The quote in the value did not widen the condition.
+    EXPECT_DOUBLE_EQ(Stored(u"SUMMA"_qs, 2).toDouble(), 2000.0);
+
+    // What SubstituteSqlVars makes of a text, without a database.
+    BPPrg prg(u"x = 1"_qs, nullptr, nullptr);
+    TClsObject::SetVar(&prg, u"v"_qs, xVar(7));
+    TClsObject::SetVar(&prg, u"t"_qs, xVar(u"it's"_qs));
+    const TBPSqlText sql = SubstituteSqlVars(u"A = %v%, B = 'x%t%%%', C = '100%%', D = %%%v%Z"_qs, &prg);
+    EXPECT_EQ(sql.Sql.toStdString(), "A = :BP_SQL_V1, B = :BP_SQL_V2, C = '100%', D = %:BP_SQL_V3 Z");
+    ASSERT_EQ(sql.Params.Count(), 3);
+    EXPECT_EQ(sql.Params[0].Value().toInt(), 7);
+    EXPECT_EQ(sql.Params[1].AsString(), u"xit's%"_qs);
+}
+
+TEST_P(BPSqlTest, SqlTextsAndNamesThatAreNeitherAreRefused)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* error;
+    } cases[] = {
+        {u"RunSQL \"UPDATE CARDS SET KOD = '%\"", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
+        {u"RunSQL \"UPDATE CARDS SET KOD = %v%\"",
+         u"Ошибка в строке 1:\nУказанная в SQL-запросе переменная v не существует!"},
+        {u"RunSQL \"COMMIT\"", u"Ошибка в строке 1:\nНет запроса с псевдонимом COMMIT"},
+        // A statement word that does not begin the text does not make it SQL.
+        {u"RunSQL \"обновить: UPDATE CARDS SET KOD = 'Q'\"",
+         u"Ошибка в строке 1:\nНет запроса с псевдонимом обновить: UPDATE CARDS SET KOD = 'Q'"},
+        {u"RunSQL", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
+        {u"x = RunSQL(\"UPDATE CARDS SET KOD = 'Q'\")", u"Ошибка в строке 1:\nФункция не возвращает значений"},
+        {u"RunSQL \"BY_ID\"",
+         u"Ошибка в строке 1:\nЗапрос возвращает множество значений и не может быть выполнен функцией RunSQL"},
+        {u"o = T_Thing\nRunSQL \"UPD_NAIM\", o", u"Ошибка в строке 2:\nОшибка в параметрах функции"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Run(QString::fromUtf16(c.text)).error, QString::fromUtf16(c.error)) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(Stored(u"KOD"_qs, 1).toString().trimmed(), u"A"_qs);
+
+    // Small letters, and a line break after the word, are SQL still.
+    EXPECT_EQ(Run(u"RunSQL \"update CARDS set KOD = 'q' where ID = 1\"\nRunSQL \"UPDATE\" + Char(10) + \"CARDS SET KOD = 'r' WHERE ID = 2\""_qs).error,
+              QString());
+    EXPECT_EQ(Stored(u"KOD"_qs, 1).toString().trimmed(), u"q"_qs);
+    EXPECT_EQ(Stored(u"KOD"_qs, 2).toString().trimmed(), u"r"_qs);
+
+    // A database error names the failure.
+    const QString failed = Run(u"RunSQL \"UPDATE NO_SUCH_TABLE SET A = 1\""_qs).error;
+    EXPECT_TRUE(failed.startsWith(u"Ошибка в строке 1:\nЗапрос не выполнен вследствие ошибки\n"_qs)) << failed.toStdString();
+}
+
+TEST_P(BPSqlTest, ATextRunsAsOneTransactionOrJoinsTheCallers)
+{
+    // The second statement fails: the first is undone with it.
+    const QString failed =
+        Run(u"RunSQL \"UPDATE CARDS SET NAIM = 'первый' WHERE ID = 1; UPDATE NO_SUCH_TABLE SET A = 1\""_qs).error;
+    EXPECT_TRUE(failed.contains(u"Запрос не выполнен вследствие ошибки"_qs)) << failed.toStdString();
+    EXPECT_EQ(Naim(1), u"Станок"_qs);
+    EXPECT_FALSE(db->InTransaction());
+
+    EXPECT_EQ(Run(u"RunSQL \"UPDATE CARDS SET NAIM = 'а' WHERE ID = 1; UPDATE CARDS SET NAIM = 'б' WHERE ID = 2\""_qs).error,
+              QString());
+    EXPECT_EQ(Naim(1), u"а"_qs);
+    EXPECT_EQ(Naim(2), u"б"_qs);
+
+    // Inside the caller's transaction the statement is the caller's to keep or undo.
+    db->StartTransaction();
+    EXPECT_EQ(Run(u"RunSQL \"UPDATE CARDS SET NAIM = 'в' WHERE ID = 3\""_qs).error, QString());
+    EXPECT_TRUE(db->InTransaction());
+    db->Rollback();
+    EXPECT_EQ(Naim(3), u"Авто"_qs);
+}
+
+TEST_P(BPSqlTest, NamedQueriesTakeTheirMacroListAndParameterValues)
+{
+    // Values by position; an extra one is ignored.
+    EXPECT_EQ(Run(u"RunSQL \"UPD_NAIM\", \"Новое\", 2, \"лишнее\""_qs).error, QString());
+    EXPECT_EQ(Naim(2), u"Новое"_qs);
+    // Fewer values leave the stored ones.
+    EXPECT_EQ(Run(u"RunSQL \"upd_naim\""_qs).error, QString());
+    EXPECT_EQ(Naim(3), u"Хранимое"_qs);
+    // A list of three lines for two macro parameters sets two.
+    EXPECT_EQ(Run(u"l = ListBox\nl.Add \"CARDS\", \"SUMMA\", \"лишняя\"\nRunSQL \"Сервис.Обнулить\", l, 2"_qs).error, QString());
+    EXPECT_DOUBLE_EQ(Stored(u"SUMMA"_qs, 2).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(Stored(u"SUMMA"_qs, 1).toDouble(), 100.5);
+    // A macro value that is no identifier is refused, nothing run.
+    const QString refused = Run(u"l = ListBox\nl.Add \"CARDS\", \"SUMMA = 1 WHERE 1 = 1 --\"\nRunSQL \"Сервис.Обнулить\", l"_qs).error;
+    EXPECT_TRUE(refused.startsWith(u"Ошибка в строке 3:\nОшибка выполнения запроса 'Сервис.Обнулить': "_qs)) << refused.toStdString();
+    EXPECT_DOUBLE_EQ(Stored(u"SUMMA"_qs, 1).toDouble(), 100.5);
+    // The stored name wins over the SQL it reads as.
+    EXPECT_EQ(Run(u"RunSQL \"UPDATE ВСЕ\""_qs).error, QString());
+    EXPECT_EQ(Stored(u"KOD"_qs, 3).toString().trimmed(), u"N"_qs);
+    const QString bad = Run(u"RunSQL \"BAD\""_qs).error;
+    EXPECT_TRUE(bad.startsWith(u"Ошибка в строке 1:\nОшибка выполнения запроса 'BAD': "_qs)) << bad.toStdString();
+}
+
+TEST_P(BPSqlTest, TheClassSqlOpensQueriesAndSelectTexts)
+{
+    BPOutcome out = Run(u"q = SQL(\"BY_ID\", 2)\nid = 3\nt = SQL(\"select NAIM from CARDS where ID = %id%\")\n"
+                        u"Return q.NAIM + \"|\" + t.NAIM"_qs);
+    ASSERT_EQ(out.error, QString());
+    EXPECT_EQ(out.result, u"Здание|Авто"_qs);
+
+    const struct {
+        const char16_t* text;
+        const char16_t* error;
+    } cases[] = {
+        {u"q = SQL(\"UPD_NAIM\")",
+         u"Ошибка в строке 1:\nЗапрос не возвращает значений и не может быть использован в качестве набора данных"},
+        {u"q = SQL(\"UPDATE CARDS SET NAIM = 'x'\")",
+         u"Ошибка в строке 1:\nНет запроса с псевдонимом UPDATE CARDS SET NAIM = 'x'"},
+        {u"q = SQL(\"call proc\")", u"Ошибка в строке 1:\nНет запроса с псевдонимом call proc"},
+        {u"q = SQL()", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Run(QString::fromUtf16(c.text)).error, QString::fromUtf16(c.error)) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(Naim(1), u"Станок"_qs);
+    const QString failed = Run(u"q = SQL(\"SELECT X FROM NO_SUCH_TABLE\")"_qs).error;
+    EXPECT_TRUE(failed.startsWith(u"Ошибка в строке 1:\nЗапрос не выполнен вследствие ошибки\n"_qs)) << failed.toStdString();
+}
+
+TEST_P(BPSqlTest, XFileActsOnTheRecordOfTheKeyWithTheValueBound)
+{
+    TTblInfo docs;
+    Describe(docs, QStringLiteral("DOCS"));
+    AddField(docs, "ID", 0, 0, 0, {}, 11);
+    AddField(docs, "PIC", 4, 0, 0, {}, 134)->ElementName = "DOC@XFILE";
+    TTblIndex* pk = docs.Indexes.Add();
+    pk->Name = "DOCS_PK";
+    pk->Key = "ID";
+    pk->Primary = pk->Unique = true;
+    MakeTable(docs, {{1, QVariant()}, {2, QVariant()}});
+    TempFolder files;
+    const QString source = files.File(u"in.txt"_qs);
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("второй");
+    }
+    QString savePath;
+    FileDialogs().OpenPath = [&] { return source; };
+    FileDialogs().SavePath = [&](const QString&) { return savePath; };
+    // Load into record 2, then save it out again with the key written in its own quotes.
+    prompts.AnswerChoice(2);
+    EXPECT_EQ(Run(u"XFile \"DOCS\", \"ID\", \"2\""_qs).error, QString());
+    savePath = files.File(u"out.txt"_qs);
+    prompts.AnswerChoice(1);
+    EXPECT_EQ(Run(u"XFile \"DOCS\", \"ID\", \"'2'\""_qs).error, QString());
+    QFile out(savePath);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(out.readAll()), u"второй"_qs);
+    // A value that would widen a spliced condition finds no record: deleting deletes nothing.
+    prompts.AnswerChoice(3);
+    Run(u"XFile \"DOCS\", \"ID\", \"2 OR 1=1\""_qs);
+    EXPECT_FALSE(Stored2(u"PIC"_qs, 2).isNull());
+    // An unknown field is refused.
+    EXPECT_FALSE(Run(u"XFile \"DOCS\", \"ID = 1 OR ID\", \"2\""_qs).error.isEmpty());
+    FileDialogs() = {};
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+}  // namespace
