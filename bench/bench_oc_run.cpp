@@ -10,7 +10,13 @@
 // grow with every card.
 //
 //   bench_oc_run [--firebird]            10,000 and 100,000 cards, with the ratios
-//   bench_oc_run --cards N [--firebird]  one size: "cards run_s plain_s bare_s peak_kb peak_wal_kb"
+//   bench_oc_run --cards N [--firebird] [--shipped]
+//                                        one size: "cards run_s plain_s bare_s peak_kb peak_wal_kb"
+//
+// Each size runs twice: with the tax call only counted, and with the default installation's
+// own OC_CALC_NAL and its named queries computing and writing every card's tax values; the
+// second takes at most 1.5 times the first. A build whose procedure language lacks a built-in
+// the procedure uses says so and measures the counted run alone.
 //
 // With --firebird the database is an embedded Firebird one instead (it keeps no -wal file).
 
@@ -28,6 +34,7 @@
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
 #include "platform/db/table.h"
+#include "queries/query_man.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_services.h"
 #include "support/temp_folder.h"
@@ -37,6 +44,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -309,8 +317,38 @@ long PeakKb()
     return u.ru_maxrss;
 }
 
-int OneSize(int cards, bool firebird)
+// The built-ins the shipped tax procedure uses that this build has not registered, named.
+QStringList MissingBuiltins()
 {
+    QStringList missing;
+    for (const char* name : {"RunSQL", "DecRound"}) {
+        const auto* f = BPMan().Functions.Find(QString::fromLatin1(name));
+        if (!f || !*f) missing << QLatin1String(name);
+    }
+    const auto* c = BPMan().Classes.Find(QStringLiteral("SQL"));
+    if (!c || !*c) missing << QStringLiteral("SQL");
+    return missing;
+}
+
+// A store of the kind filled from one of the default configuration's text exports.
+bool ImportDefault(const QString& file, const char* kind, const char* text)
+{
+    const QString copy = file + QStringLiteral(".TXT");
+    if (!QFile::copy(QLatin1String(text), copy)) return false;
+    TConfigBase store;
+    if (!store.Create(file)) return false;
+    store.SetSign(2, QLatin1String(kind));
+    store.ImportText(copy);
+    store.Close();
+    return true;
+}
+
+int OneSize(int cards, bool firebird, bool shipped)
+{
+    if (shipped && !MissingBuiltins().isEmpty()) {
+        std::printf("missing %s\n", MissingBuiltins().join(QStringLiteral(", ")).toUtf8().constData());
+        return 2;
+    }
     TempFolder dir;
     TestInstallation inst;
     SetStartDirectory(dir.Path());
@@ -346,26 +384,23 @@ int OneSize(int cards, bool firebird)
     SetOCPeriod(&period);
     BenchDialogs dialogs;
     SetOCDialogs(&dialogs);
-    // A small stored tax calculation, run through the procedure manager for every card.
+    // The tax call: only counted, or the shipped procedure run through the manager with the
+    // named queries of the shipped query store.
     BPMan().StoreName = dir.File(QStringLiteral("bp.dat"));
-    {
-        TConfigBase store;
-        if (!store.Create(BPMan().StoreName)) {
-            std::fprintf(stderr, "the procedure store was not made\n");
+    QueryMan().Path = dir.File(QStringLiteral("queries.dat"));
+    if (shipped) {
+        if (!ImportDefault(BPMan().StoreName, "BP", ":/default/BP.TXT") ||
+            !ImportDefault(QueryMan().Path, "QR", ":/default/QUERIES.TXT")) {
+            std::fprintf(stderr, "the default stores were not made\n");
             return 1;
         }
-        store.SetSign(2, QStringLiteral("BP"));
-        TBPInfo calc;
-        calc.Name = QStringLiteral("OC_CALC_NAL");
-        calc.Text = QStringLiteral("x = @Arg[1] * 0.2\nReturn x");
-        calc.Save(store);
-        store.Close();
+        BPMan().Reload();
+        QueryMan().Load();
     }
-    BPMan().Reload();
     int taxCalls = 0;
     SetBPPrgRun([&](const QString& text) {
         ++taxCalls;
-        RunStoredCalculation(text);
+        if (shipped) RunStoredCalculation(text);
     });
 
     DescribeTables();
@@ -383,6 +418,11 @@ int OneSize(int cards, bool firebird)
     const double plain = PlainWrite(*db, true);
     const double bare = PlainWrite(*db, false);
     BenchCheck(taxCalls == cards, QStringLiteral("tax calls: %1 of %2").arg(taxCalls).arg(cards));
+    if (shipped)
+        BenchCheck(Count(*db, QStringLiteral("OC_AMORT WHERE N_AMNI_K IS NOT NULL AND MAINFLAG = 0")) == cards,
+                   QStringLiteral("the shipped procedure wrote the tax values of %1 of %2 cards")
+                       .arg(Count(*db, QStringLiteral("OC_AMORT WHERE N_AMNI_K IS NOT NULL AND MAINFLAG = 0")))
+                       .arg(cards));
     BenchCheck(Count(*db, QStringLiteral("OC_AMORT_PLAIN")) == Count(*db, QStringLiteral("OC_AMORT")) &&
                    Count(*db, QStringLiteral("OC_AMORT")) >= cards,
                QStringLiteral("the run wrote %1 rows for %2 cards, the plain side %3")
@@ -407,28 +447,46 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool firebird = args.contains(QStringLiteral("--firebird"));
-    if (args.size() >= 3 && args[1] == QStringLiteral("--cards")) return OneSize(args[2].toInt(), firebird);
+    const bool shipped = args.contains(QStringLiteral("--shipped"));
+    if (args.size() >= 3 && args[1] == QStringLiteral("--cards")) return OneSize(args[2].toInt(), firebird, shipped);
 
     struct TResult {
         int cards = 0;
         double run = 0, plain = 0, bare = 0;
         long peak = 0, wal = 0;
     };
-    std::vector<TResult> results;
-    for (int cards : {10000, 100000}) {
+    // One size in a process of its own; false when it failed. `missing` tells a build without
+    // the shipped procedure's built-ins.
+    auto measure = [&](int cards, bool withProcedure, TResult& r, QString& missing) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList childArgs{QStringLiteral("--cards"), QString::number(cards)};
         if (firebird) childArgs << QStringLiteral("--firebird");
+        if (withProcedure) childArgs << QStringLiteral("--shipped");
         p.start(app.applicationFilePath(), childArgs);
         p.waitForFinished(-1);
-        const QStringList out = QString::fromLatin1(p.readAllStandardOutput()).trimmed().split(' ');
-        if (out.size() != 6 || p.exitCode() != 0) {
-            std::fprintf(stderr, "the run of %d cards failed\n", cards);
-            return 1;
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        if (p.exitCode() == 2 && text.startsWith(QStringLiteral("missing "))) {
+            missing = text.mid(8);
+            return true;
         }
-        results.push_back({out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toDouble(), out[4].toLong(),
-                           out[5].toLong()});
+        const QStringList out = text.split(' ');
+        if (out.size() != 6 || p.exitCode() != 0) {
+            std::fprintf(stderr, "the run of %d cards%s failed\n", cards, withProcedure ? " with the shipped procedure" : "");
+            return false;
+        }
+        r = {out[0].toInt(), out[1].toDouble(), out[2].toDouble(), out[3].toDouble(), out[4].toLong(), out[5].toLong()};
+        return true;
+    };
+    std::vector<TResult> results, withProcedure;
+    QString missing;
+    for (int cards : {10000, 100000}) {
+        TResult counted, computed;
+        if (!measure(cards, false, counted, missing)) return 1;
+        results.push_back(counted);
+        if (!missing.isEmpty()) continue;
+        if (!measure(cards, true, computed, missing)) return 1;
+        if (missing.isEmpty()) withProcedure.push_back(computed);
     }
     for (const TResult& r : results)
         std::printf("%7d cards: run %.2f s, plain INSERTs %.2f s, %.2f times plain (at most 3); into a table without "
@@ -436,5 +494,14 @@ int main(int argc, char** argv)
                     r.cards, r.run, r.plain, r.run / r.plain, r.bare, r.run / r.bare, r.peak, double(r.wal) / 1024.0);
     std::printf("100,000 cards take %.2f times 10,000 (at most 12); peak memory %.2f times (at most 1.5)\n",
                 results[1].run / results[0].run, double(results[1].peak) / double(results[0].peak));
+    if (!missing.isEmpty())
+        std::printf("the shipped OC_CALC_NAL is not measured: the procedure language lacks %s\n", missing.toUtf8().constData());
+    for (size_t i = 0; i < withProcedure.size(); ++i) {
+        const TResult& r = withProcedure[i];
+        const double ratio = r.run / results[i].run;
+        std::printf("%7d cards with the shipped OC_CALC_NAL: run %.2f s, %.2f times plain, %.2f times the counted "
+                    "tax call (at most 1.5)\n",
+                    r.cards, r.run, r.run / r.plain, ratio);
+    }
     return BenchExit();
 }

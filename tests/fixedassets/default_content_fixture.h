@@ -40,7 +40,7 @@ inline const QString kAm = QStringLiteral("Расчет_Амортизации."
 // descriptions, and the sample rows of the ones the sample enterprise fills.
 inline const char* const kTables[] = {"OC_NOM",   "OC_MOVE", "OC_AMORT", "OC_AMORT_CH", "OC_DOP_CH", "OTDEL",
                                "OC_PROB",  "OC_CLOSE", "SPR_COD", "OC_GROUP",    "OC_AKT_PP", "OC_AKT_PN",
-                               "OC_AKT_MOD", "OC_RROC", "OC_RRTBP", "OC_FRRI",   "OC_COMP",   "OC_ZDAN"};
+                               "OC_AKT_MOD", "OC_RROC", "OC_RRTBP", "OC_FRRI",   "OC_COMP",   "OC_ZDAN", "OC_IOAI2"};
 inline const char* const kSampleFiles[] = {"OC_NOM", "OC_MOVE", "OC_AMORT", "OC_AMORT_CH", "OC_DOP_CH",
                                     "OTDEL",  "OC_PROB", "OC_CLOSE", "SPR_COD",     "OC_GROUP"};
 

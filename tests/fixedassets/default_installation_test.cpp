@@ -24,6 +24,10 @@
 #include "tableforms/tt_man.h"
 #include "fixedassets/oc_commands.h"
 #include "platform/db/query.h"
+#include "queries/query_info.h"
+#include "queries/query_man.h"
+#include "scripting/bp_info.h"
+#include "scripting/bp_man.h"
 #include "platform/db/session.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
@@ -348,6 +352,111 @@ TEST_F(DefaultInstallation, ASecondStartChangesNoFile)
 {
     ScriptedPrompts prompts;
     ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    const auto before = Snapshot(dir.Path());
+    EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+// Every named query and stored procedure the module names is in the new installation's
+// stores, found by its alias; the second run's queries take their macro values in the order
+// the run gives them.
+TEST_F(DefaultInstallation, TheStoresHoldTheModulesQueriesAndProcedures)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    TQueryMan queries;
+    queries.Path = dir.File(QStringLiteral("queries.dat"));
+    queries.Load();
+    const struct {
+        const char* alias;
+        int macros;
+    } named[] = {
+        {"Расчет_Амортизации.OC_INIT_AMORT", 6}, {"Расчет_Амортизации.OC_UPD_AMORT", 4},
+        {"Расчет_Амортизации.OC_UPD_NOM", 5},    {"Расчет_Амортизации.OC_INS_AM_CH", 4},
+        {"Расчет_Амортизации.OC_CLOSE_MON", 3},  {"Расчет_Амортизации.OC_OPEN_MON", 3},
+        {"Расчет_Амортизации.OC_CNT_CLOSE", 5},  {"Карточки ОС.ZAP_OC_NOMTMP", 1},
+        {"Карточки ОС.UPD_OC_NOMTMP", 1},        {"Дублирование карточки ОС.OC_DUB_NOM", 0},
+        {"Дублирование карточки ОС.OC_DUB_MOVE", 0}, {"Дублирование карточки ОС.OC_DUB_ZDAN", 0},
+        {"Дублирование карточки ОС.OC_DUB_PS", 0},   {"Дублирование карточки ОС.OC_DUB_OTHER", 0},
+        {"Дублирование карточки ОС.OC_DUB_NAKT", 0}, {"Дублирование карточки ОС.OC_DUB_COMP", 0},
+        {"Дублирование карточки ОС.OC_DUB_DRAG", 0}, {"Для документов ОС.UPDATE_AKT", 0},
+        {"Для документов ОС.DATA_CARD_OC", 0},   {"Для документов ОС.DATA_CARD_MOVIE", 0},
+        {"Для документов ОС.DATA_AKT", 0},       {"Для документов ОС.F11_ORG_INFO", 1},
+        {"OC_ADD_PROB", 0},
+    };
+    for (const auto& q : named) {
+        SCOPED_TRACE(q.alias);
+        const TQueryInfo* info = queries.FindQuery(QString::fromUtf8(q.alias));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->MacroParams.CountPlain(), q.macros);
+        EXPECT_EQ(info->DatabaseName, QStringLiteral("TRAMIN"));
+    }
+    // The period first: the texts' first placeholder takes it.
+    EXPECT_TRUE(queries.FindQuery(QStringLiteral("Расчет_Амортизации.OC_INIT_AMORT"))->SQL.contains(QStringLiteral("SELECT %s, n.COD")));
+
+    TBPMan& man = BPMan();
+    const QString previous = man.StoreName;
+    man.StoreName = dir.File(QStringLiteral("bp.dat"));
+    man.Reload();
+    for (const char* name : {"OC_CALC_NAL", "OC_CLOSE_NP", "OC_OPEN_NP", "OC_RROC_CALC", "OC_RROC", "OC_RRTBP",
+                             "OC_FRRI_CALC", "OC_FRRI", "OC_RBP", "OC_ROVI", "OC_ROPI", "OC_IOAI", "OC_UAAI_VIEW",
+                             "OC_FSOU"})
+        EXPECT_NE(man.FindBP(QLatin1String(name)), nullptr) << name;
+    man.StoreName = previous;
+    man.List.clear();
+}
+
+// An installation built before the queries and procedures were shipped gets those it lacks
+// at the next start; one the installation changed or wrote itself stays its own, and a store
+// that lacks nothing is not written.
+TEST_F(DefaultInstallation, AnEarlierInstallationGetsWhatItLacksAndKeepsItsOwn)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    const QString queriesFile = dir.File(QStringLiteral("queries.dat"));
+    const QString proceduresFile = dir.File(QStringLiteral("bp.dat"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(queriesFile, false, QStringLiteral("QR")));
+        TQueryInfo gone;
+        gone.Group = QStringLiteral("Расчет_Амортизации");
+        gone.Name = QStringLiteral("OC_UPD_NOM");
+        gone.Remove(store);
+        TQueryInfo own;
+        own.Load(store, QStringLiteral("Расчет_Амортизации.OC_CLOSE_MON"));
+        own.SQL = QStringLiteral("UPDATE OC_NOM SET CONS = 1 WHERE 1 = 0");
+        own.Save(store);
+        store.Close();
+    }
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(proceduresFile, false, QStringLiteral("BP")));
+        TBPInfo gone;
+        gone.Name = QStringLiteral("OC_RBP");
+        gone.Remove(store);
+        TBPInfo own;
+        own.Name = QStringLiteral("OC_CLOSE_NP");
+        own.Text = QStringLiteral("Return 1");
+        own.Save(store);
+        store.Close();
+    }
+    EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    TQueryMan queries;
+    queries.Path = queriesFile;
+    queries.Load();
+    ASSERT_NE(queries.FindQuery(QStringLiteral("Расчет_Амортизации.OC_UPD_NOM")), nullptr);
+    EXPECT_EQ(queries.FindQuery(QStringLiteral("Расчет_Амортизации.OC_CLOSE_MON"))->SQL,
+              QStringLiteral("UPDATE OC_NOM SET CONS = 1 WHERE 1 = 0"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(proceduresFile, false, QStringLiteral("BP")));
+        TBPInfo back, own;
+        back.Load(store, QStringLiteral("OC_RBP"));
+        own.Load(store, QStringLiteral("OC_CLOSE_NP"));
+        store.Close();
+        EXPECT_FALSE(back.Text.isEmpty());
+        EXPECT_EQ(own.Text, QStringLiteral("Return 1"));
+    }
     const auto before = Snapshot(dir.Path());
     EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
     EXPECT_EQ(Snapshot(dir.Path()), before);

@@ -43,11 +43,10 @@ protected:
                        .arg(cod));
     }
     // A register's call text as the menu writes it, for December with the sample's settings.
-    static QString RegisterCall(const char* procedure, const QString& tail = {})
+    static QString RegisterCall(const char* procedure, const QString& tail = {}, const char* period = "202612")
     {
-        return QStringLiteral(" Call \"%1\" , \"01.12.2026\", \"31.12.2026\",  202612, \"7\", \"9\", 10,10000,12,20,%2")
-                   .arg(QLatin1String(procedure))
-                   .arg(0) +
+        return QStringLiteral(" Call \"%1\" , \"01.12.2026\", \"31.12.2026\",  %2, \"7\", \"9\", 10,10000,12,20,0")
+                   .arg(QLatin1String(procedure), QLatin1String(period)) +
                tail + u' ';
     }
 
@@ -89,6 +88,12 @@ TEST_P(DefaultProcedures, TheTaxValuesOfHandCheckedCards)
     // By the group's formula the run's value is taken as it is.
     Tax(4, 2, 1234.5);
     EXPECT_EQ(TaxRow(4).section(u' ', 0, 0), QStringLiteral("1234.50"));
+    // A method the procedure does not know is told, and the month keeps what it had.
+    const QString card1 = TaxRow(1);
+    prompts.Answer(mrOk, QStringLiteral("Карточка 1: неизвестный способ начисления налоговой амортизации 5"));
+    Tax(1, 5);
+    EXPECT_EQ(TaxRow(1), card1);
+    EXPECT_TRUE(prompts.AllAnswered());
     // A card without a month of its own writes nothing.
     const QStringList before = Column(QStringLiteral("SELECT COD, N_AM FROM OC_AMORT ORDER BY PERIOD, COD"));
     Tax(21);
@@ -154,6 +159,47 @@ TEST_P(DefaultProcedures, TheRepairAndSaleRegistersFillTheirTables)
     EXPECT_EQ(Column(QStringLiteral("SELECT PERIOD, COD, SUMMA FROM OC_RROC")), QStringList{QStringLiteral("202612 4 42000.00")});
     EXPECT_EQ(Column(QStringLiteral("SELECT PERIOD, COD, SUMMA FROM OC_RRTBP")), QStringList{QStringLiteral("202612 4 8000.00")});
     EXPECT_EQ(Column(QStringLiteral("SELECT PERIOD, COD, SUMMA FROM OC_FRRI")), QStringList{QStringLiteral("202612 8 1800.00")});
+    // November is closed: its registers are not computed again, and December's stay.
+    for (const char* procedure : {"OC_RROC", "OC_RRTBP", "OC_FRRI", "OC_IOAI"}) {
+        SCOPED_TRACE(procedure);
+        prompts.Answer(mrOk, QStringLiteral("Период 202611 закрыт: регистр за закрытый период не пересчитывается"));
+        BPMan().RunTextRaising(RegisterCall(procedure, {}, "202611"), QString(), nullptr, nullptr);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    EXPECT_EQ(Column(QStringLiteral("SELECT PERIOD, COD, SUMMA FROM OC_RROC")), QStringList{QStringLiteral("202612 4 42000.00")});
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_IOAI2")), QStringLiteral("0"));
+}
+
+TEST_P(DefaultProcedures, TheOtherRegistersListTheTaxPeriodOrFillTheirTable)
+{
+    if (!Runnable()) GTEST_SKIP() << Missing();
+    Run(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_COD, OPER_DATE, OTDEL, SUMMA, PERIOD) "
+                       "VALUES (101, 8, '01008', 'ВЫБ', 9, '2026-12-20', '01', 3000, '202612')"));
+    Tax(1);
+    // Disposals, acquisitions and the month's tax amortisation are listed in the protocol window.
+    const struct {
+        const char* procedure;
+        const char* caption;
+        const char* line;
+    } lists[] = {
+        {"OC_ROVI", "Регистр учёта операций выбытия имущества,работ,услуг,прав", "01008  Компьютер бухгалтера  3000"},
+        {"OC_ROPI", "Регистр учёта операций приобретения имущества, работ,услуг,прав", "01021  Ноутбук бухгалтера  90000"},
+        {"OC_UAAI_VIEW", "Регистр-расчёт 'Учёт амортизации'", "01001  Административное здание  26041.67  1822916.9  10677083.1"},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.procedure);
+        const size_t before = prompts.protocols.size();
+        BPMan().RunTextRaising(RegisterCall(l.procedure), QString(), nullptr, nullptr);
+        ASSERT_EQ(prompts.protocols.size(), before + 1);
+        EXPECT_EQ(prompts.protocols.back().caption, QString::fromUtf8(l.caption));
+        EXPECT_TRUE(prompts.protocols.back().lines.contains(QString::fromUtf8(l.line)))
+            << prompts.protocols.back().lines.join(u'\n').toStdString();
+    }
+    // The register of the objects' tax data is a table of its own, the month's rows once.
+    for (int twice = 0; twice < 2; ++twice) BPMan().RunTextRaising(RegisterCall("OC_IOAI"), QString(), nullptr, nullptr);
+    EXPECT_EQ(Column(QStringLiteral("SELECT PERIOD, COD, N_AM FROM OC_IOAI2 WHERE COD = 1")),
+              QStringList{QStringLiteral("202612 1 26041.67")});
+    EXPECT_EQ(BPMan().RunTextRaising(QStringLiteral("Call \"OC_RBP\" ,7 "), QString(), nullptr, nullptr), QStringLiteral("0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultProcedures, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

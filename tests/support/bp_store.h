@@ -54,7 +54,7 @@ inline QStringList MissingShippedProcedureBuiltins()
 {
     QStringList missing;
     TBPMan& man = BPMan();
-    for (const char* name : {"RunSQL", "Round"}) {
+    for (const char* name : {"RunSQL", "DecRound"}) {
         const auto* f = man.Functions.Find(QString::fromLatin1(name));
         if (!f || !*f) missing << QLatin1String(name);
     }

@@ -43,6 +43,7 @@
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_period_close.h"
 #include "fixedassets/oc_tax_check.h"
+#include "fixedassets/oc_settings.h"
 #include "platform/db/query.h"
 #include "fixedassets/oc_register.h"
 #include "on_modal.h"
@@ -102,6 +103,23 @@
 
 namespace {
 
+// Takes every procedure out of the installation's store and has the manager read it again.
+void RemoveShippedProcedures(const QString& folder)
+{
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(QDir(folder).filePath(QStringLiteral("bp.dat")), false, QStringLiteral("BP")));
+    QStringList keys;
+    ForEachQueryKey(store, [&](const QString& key) { keys << key; });
+    for (const QString& key : keys) {
+        TBPInfo info;
+        info.Group = BPGroupOf(key);
+        info.Name = BPNameOf(key);
+        info.Remove(store);
+    }
+    store.Close();
+    BPMan().Reload();
+}
+
 // A fresh folder started in as the program starts: built with the sample enterprise, the
 // program's services installed, the main window made and the administrator logged on.
 class DefaultInstallation : public ::testing::Test {
@@ -129,6 +147,10 @@ protected:
         SetTblAdminAnswers({});
         ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
         InstallProgramServices();
+        // Until the procedure language has every built-in the shipped procedures use, the
+        // installation goes without them, as it did before they were shipped.
+        missingBuiltins = MissingShippedProcedureBuiltins();
+        if (!missingBuiltins.isEmpty()) RemoveShippedProcedures(dir.Path());
         TfAutoRefresh()->IntervalRead = false;
         form = std::make_unique<TMainForm>();
 
@@ -181,6 +203,7 @@ protected:
 
     ScriptedPrompts prompts;
     TempFolder dir;
+    QStringList missingBuiltins;
     TempFolder registry;
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TUserReg> reg;
@@ -530,22 +553,6 @@ QString CardLines(const ScriptedPrompts& prompts)
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Takes every procedure out of the installation's store and has the manager read it again.
-void RemoveShippedProcedures(const QString& folder)
-{
-    TConfigBase store;
-    ASSERT_TRUE(store.Open(QDir(folder).filePath(QStringLiteral("bp.dat")), false, QStringLiteral("BP")));
-    QStringList keys;
-    ForEachQueryKey(store, [&](const QString& key) { keys << key; });
-    for (const QString& key : keys) {
-        TBPInfo info;
-        info.Group = BPGroupOf(key);
-        info.Name = BPNameOf(key);
-        info.Remove(store);
-    }
-    store.Close();
-    BPMan().Reload();
-}
 
 // One value of the sample's table `alias` by aliases, "" when no row answers.
 QString Value(const char* alias, const char* field, const QString& where)
@@ -603,10 +610,9 @@ double Kopecks(const QString& value) { return std::round(value.toDouble() * 100)
 // amortisation row, card and period mark as the run left them.
 TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopeck)
 {
-    // Until the procedure language has every built-in the shipped procedures use, the period
-    // goes through without them, as before they were shipped, and the test says so at its end.
-    const QStringList missing = MissingShippedProcedureBuiltins();
-    if (!missing.isEmpty()) RemoveShippedProcedures(dir.Path());
+    // Without the shipped procedures the period goes through as before they were shipped, and
+    // the test says so at its end.
+    const QStringList& missing = missingBuiltins;
     LogOn();
     ASSERT_TRUE(GetOCAmCalc().Initialized()) << prompts.Texts().join(u'\n').toStdString();
     const QString period = GetOCPeriod().CurPeriod;
@@ -773,6 +779,56 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopec
     if (!missing.isEmpty())
         GTEST_SKIP() << "the shipped procedures need " << missing.join(QStringLiteral(", ")).toStdString()
                      << "; the period was calculated, closed and opened without them";
+}
+
+// A tax register from the menu: its stored procedure fills the register for the tax period
+// with the module's settings and its window opens on the rows.
+TEST_F(DefaultInstallation, ATaxRegisterRunsFromTheMenuAndShowsItsRows)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    // A repair of the lathe in December for 50 000.00, over the tenth of its 420 000.00 that
+    // the month's expenses may take.
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_COD, OPER_DATE, OTDEL, SUMMA, PERIOD) "
+                                "VALUES (100, 4, '01004', 'РЕМ', 7, '2026-12-10', '021', 50000, '202612')");
+        q.ExecSQL();
+    }
+    const char* const settings[][2] = {{"cfg_OC_I_N", "20261201"}, {"cfg_OC_I_K", "20261231"}, {"cfg_OCNMoveRm", "7"}};
+    for (const auto& [key, value] : settings) {
+        TDescript* d = GetOCSettings().Find(4, QLatin1String(key));
+        ASSERT_NE(d, nullptr) << key;
+        ASSERT_TRUE(GetConfigDB()->WriteStr(*d, QLatin1String(value))) << key;
+    }
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Регистр-расчёт расходов на ремонт текущего периода"), &group);
+    ASSERT_NE(entry, nullptr);
+    if (!missingBuiltins.isEmpty()) prompts.Answer(mrOk, QStringLiteral("OC_RROC"));
+    entry->trigger();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_RROC"));
+    ASSERT_NE(item, nullptr);
+    auto* window = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget()->windowTitle(), Text("Регистр-расчёт расходов на ремонт текущего периода"));
+    window->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_rroc_register.png")));
+    if (missingBuiltins.isEmpty()) {
+        TXTable& t = *window->Table();
+        t.First();
+        ASSERT_FALSE(t.Eof());
+        EXPECT_EQ(t.FieldByName(QStringLiteral("COD")).AsInteger(), 4);
+        EXPECT_NEAR(t.FieldByName(QStringLiteral("SUMMA")).AsFloat(), 42000.00, 0.005);
+        t.Next();
+        EXPECT_TRUE(t.Eof());
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    }
+    window->Close();
+    EXPECT_TRUE(prompts.AllAnswered());
+    if (!missingBuiltins.isEmpty())
+        GTEST_SKIP() << "the shipped procedures need " << missingBuiltins.join(QStringLiteral(", ")).toStdString()
+                     << "; the register's window opened without its rows";
 }
 
 // The administrator adds a user from the menu of the default installation and sets her
