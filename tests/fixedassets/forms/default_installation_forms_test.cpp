@@ -1378,3 +1378,58 @@ TEST_F(DefaultInstallation, TheRunByStoredQueriesCalculatesTheMonthFromTheMenu)
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QString());
 }
+
+// The sample's December closed and reopened by the run by stored queries from the menu: the
+// main window's period labels move to January and back.
+TEST_F(DefaultInstallation, TheRunByStoredQueriesClosesAndReopensTheMonthFromTheMenu)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    auto* current = form->findChild<QLabel*>(QStringLiteral("OCTekPerLabel"));
+    auto* closed = form->findChild<QLabel*>(QStringLiteral("OCClosePerLabel"));
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(closed, nullptr);
+    ASSERT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202612")));
+    const QString where = QStringLiteral("PERIOD = '202612'");
+
+    QString group;
+    QAction* close = MenuEntry(form.get(), Text("Закрытие периода (NEW)"), &group);
+    ASSERT_NE(close, nullptr);
+    prompts.AnswerChoice(0);
+    prompts.Answer(mrOk, Text("Закрытие периода прошло успешно "));
+    close->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_FALSE(prompts.choices.empty());
+    EXPECT_EQ(prompts.choices.back().items,
+              (QStringList{Text("Закрыть период без проверок."), Text("Закрыть период с проверкой по отделам.")}));
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("1"));
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202701"));
+    EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202701")));
+    EXPECT_EQ(closed->text(), GetOCPeriod().PeriodText(2, QStringLiteral("202612")));
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_new_close_main.png")));
+
+    // The check from the menu finds every department in order.
+    QAction* check = MenuEntry(form.get(), Text("Протокол контроля расчета амортизации"), &group);
+    ASSERT_NE(check, nullptr);
+    {
+        GetOCPeriod().CurPeriod = QStringLiteral("202612");
+        prompts.Answer(mrYes, Text("Формировать протокол проверки?"));
+        prompts.Answer(mrOk, Text("У Вас все в порядке! Поздравляю!"));
+        check->trigger();
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        GetOCPeriod().CurPeriod = QStringLiteral("202701");
+    }
+
+    QAction* open = MenuEntry(form.get(), Text("Открытие периода (NEW)"), &group);
+    ASSERT_NE(open, nullptr);
+    prompts.Answer(mrYes, Text("Вы хотите открыть предыдущий период "));
+    prompts.Answer(mrOk, Text("Открытие периода прошло успешно"));
+    open->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202612")));
+    EXPECT_EQ(closed->text(), GetOCPeriod().PeriodText(2, QStringLiteral("202611")));
+}
