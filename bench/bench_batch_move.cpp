@@ -8,9 +8,9 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "bench_checks.h"
 #include "bench_dictionary.h"
 #include "bench_plain_loop.h"
-#include "support/quiet_prompts.h"
 #include "support/test_databases.h"
 #include "tables/local_temp_copy.h"
 #include "tables/xbatch_move.h"
@@ -154,7 +154,7 @@ bool Run(TestDriver driver, int rows)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QuietPrompts prompts;
+    UseBenchPrompts();
     const int sqliteRows = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int firebirdRows = argc > 2 ? std::atoi(argv[2]) : 100000;
     bool ok = true;
@@ -165,5 +165,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return ok ? 0 : 1;
+    // A message shown to the user fails the run as a wrong count does.
+    return ok ? BenchExit() : 1;
 }

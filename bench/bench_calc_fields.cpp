@@ -133,18 +133,23 @@ Fixture& F()
     return f;
 }
 
+// The rows, their amounts and the looked-up names, which both sides must read alike.
 void Walk(TDataSet& ds)
 {
     TField& dep = ds.FieldByName(QStringLiteral("DEPNAME"));
     TField& grp = ds.FieldByName(QStringLiteral("GRPNAME"));
+    TField& kind = ds.FieldByName(QStringLiteral("KINDNAME"));
     TField& summa = ds.FieldByName(QStringLiteral("SUMMA"));
     double sum = 0;
+    qint64 rows = 0, letters = 0;
     for (; !ds.Eof(); ds.Next()) {
+        ++rows;
         sum += summa.AsFloat();
-        benchmark::DoNotOptimize(dep.AsString());
-        benchmark::DoNotOptimize(grp.AsString());
+        letters += dep.AsString().size() + 1000 * grp.AsString().size() + 1000000 * kind.AsString().trimmed().size();
     }
-    benchmark::DoNotOptimize(sum);
+    BenchResult("rows read", double(rows));
+    BenchResult("amounts read", sum);
+    BenchResult("names looked up", double(letters));
 }
 
 void BM_XTableCalculatedFields(benchmark::State& state)

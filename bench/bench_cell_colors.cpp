@@ -111,9 +111,11 @@ int main(int argc, char** argv)
     OneValue value;
     TField& field = value.Fields()[0];
     int mask = 0;
+    qint64 hooked_cells = 0;
     TDBColors colors;
     colors.RowHook = [&](TCellColors& canvas, TDataSet*) {
         ApplyCondDrawColors(canvas, conds, mask);
+        ++hooked_cells;
         return true;
     };
     TDBColorsDelegate delegate(colors, [&](const QModelIndex& index, TField*& f, TDataSet*& ds) {
@@ -137,6 +139,9 @@ int main(int argc, char** argv)
         ratios.push_back(h / p);
     }
     std::sort(ratios.begin(), ratios.end());
+    // Every cell of every paint of the hooked view went through the rules.
+    BenchSame(double(hooked_cells), double(kRows) * kCols * kPaints * (kPairs + 1),
+              QStringLiteral("cells painted through the colour rules"));
     std::printf("screen of %d x %d cells with %d colour rules, hooked / plain QTableView: median %.2f "
                 "(lowest %.2f, highest %.2f; target 2)\n",
                 kRows, kCols, kColorSlotCount, ratios[ratios.size() / 2], ratios.front(), ratios.back());

@@ -10,7 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
 
 inline int& BenchFailures()
 {
@@ -23,6 +27,36 @@ inline void BenchFail(const QString& what)
     ++BenchFailures();
     std::fprintf(stderr, "FAILED: %s\n", qUtf8Printable(what));
     std::fflush(stderr);
+}
+
+// False (and the run fails) when a result is not the one the plain side or the sum worked out
+// by hand gives.
+inline bool BenchSame(double got, double expected, const QString& what)
+{
+    if (got == expected) return true;
+    BenchFail(QStringLiteral("%1: %2, expected %3").arg(what).arg(got, 0, 'g', 17).arg(expected, 0, 'g', 17));
+    return false;
+}
+inline bool BenchSame(const QString& got, const QString& expected, const QString& what)
+{
+    if (got == expected) return true;
+    BenchFail(QStringLiteral("%1: \"%2\", expected \"%3\"").arg(what, got, expected));
+    return false;
+}
+
+// The result of one side of a comparison under `key` (rows read, a sum of values, cards
+// marked): the first side to give it sets it, every other side must give the same (a sum of
+// doubles to within its last digits).
+inline bool BenchResult(const char* key, double value)
+{
+    static std::map<std::string, double> kept;
+    const auto [it, first] = kept.emplace(key, value);
+    if (first || std::fabs(it->second - value) <= 1e-9 * std::max(1.0, std::fabs(value))) return true;
+    BenchFail(QStringLiteral("%1: %2 on one side, %3 on the other")
+                  .arg(QString::fromUtf8(key))
+                  .arg(it->second, 0, 'g', 17)
+                  .arg(value, 0, 'g', 17));
+    return false;
 }
 
 // Fails the run and stops this benchmark with `why`.

@@ -73,7 +73,7 @@ void MatchRecordFiveConditions(benchmark::State& state)
     for (auto _ : state) {
         int passed = 0;
         for (q.First(); !q.Eof(); q.Next()) passed += g.MatchRecord();
-        if (passed != kRows) state.SkipWithError("not every row passed");
+        if (passed != kRows) FailBenchmark(state, "not every row passed");
         benchmark::DoNotOptimize(passed);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -108,7 +108,7 @@ void PlainLoopFiveComparisons(benchmark::State& state)
             ok = ok && note.AsString().toUpper().contains(part);
             passed += ok;
         }
-        if (passed != kRows) state.SkipWithError("not every row passed");
+        if (passed != kRows) FailBenchmark(state, "not every row passed");
         benchmark::DoNotOptimize(passed);
     }
     state.SetItemsProcessed(state.iterations() * kRows);

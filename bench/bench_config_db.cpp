@@ -24,6 +24,7 @@ static void BM_CachedIntegerByCode(benchmark::State& state)
         db.GetInt(code, value, 3);
         benchmark::DoNotOptimize(value);
     }
+    BenchSame(value, 7, QStringLiteral("the cached parameter"));
 }
 BENCHMARK(BM_CachedIntegerByCode);
 

@@ -56,6 +56,8 @@ void BM_StoreReadsEveryProperty(benchmark::State& state)
             }
             f.store.CloseCollection(h);
         }
+        BenchResult("sum of the properties", double(sum));
+        sum = 0;
     }
     benchmark::DoNotOptimize(sum);
 }
@@ -74,6 +76,8 @@ void BM_PlainBoundSelects(benchmark::State& state)
             q.Open();
             for (; !q.Eof(); q.Next()) sum += q.Fields()[2].AsString().toInt();
         }
+        BenchResult("sum of the properties", double(sum));
+        sum = 0;
     }
     benchmark::DoNotOptimize(sum);
 }

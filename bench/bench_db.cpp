@@ -49,7 +49,7 @@ Fixture& F()
     return f;
 }
 
-void ReadPlain(QSqlDatabase& db)
+double ReadPlain(QSqlDatabase& db)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -60,12 +60,21 @@ void ReadPlain(QSqlDatabase& db)
         benchmark::DoNotOptimize(q.value(1).toString());
     }
     benchmark::DoNotOptimize(sum);
+    return sum;
+}
+
+// The rows of W and the sum of their IDs, as both sides of the insert leave them.
+double WrittenRows()
+{
+    QSqlQuery q(F().db.Handle());
+    q.exec(QStringLiteral("SELECT COUNT(*) * 1000000000.0 + SUM(ID) FROM W"));
+    return q.next() ? q.value(0).toDouble() : -1;
 }
 
 void BM_ReadQt(benchmark::State& state)
 {
     F().Fill(QStringLiteral("R"));
-    for (auto _ : state) ReadPlain(F().db.Handle());
+    for (auto _ : state) BenchResult("rows read", ReadPlain(F().db.Handle()));
 }
 
 // Plain Qt on a reading connection of its own, as the layer's cursors read outside a
@@ -73,7 +82,7 @@ void BM_ReadQt(benchmark::State& state)
 void BM_ReadQtReader(benchmark::State& state)
 {
     F().Fill(QStringLiteral("R"));
-    for (auto _ : state) ReadPlain(*F().db.CursorConnection());
+    for (auto _ : state) BenchResult("rows read", ReadPlain(*F().db.CursorConnection()));
 }
 
 void BM_ReadLayer(benchmark::State& state)
@@ -93,6 +102,7 @@ void BM_ReadLayer(benchmark::State& state)
             benchmark::DoNotOptimize(name.AsString());
         }
         benchmark::DoNotOptimize(sum);
+        BenchResult("rows read", sum);
     }
 }
 
@@ -110,10 +120,11 @@ void BM_InsertQt(benchmark::State& state)
             q.bindValue(1, QStringLiteral("Основное средство %1").arg(i));
             q.bindValue(2, i * 1.25);
             q.bindValue(3, QDate(2024, 1, 31).toString(u"yyyy-MM-dd"));
-            q.exec();
+            if (!q.exec()) FailBenchmark(state, "a plain insert failed");
         }
         F().db.Commit();
     }
+    BenchResult("rows written", WrittenRows());
 }
 
 void BM_InsertLayer(benchmark::State& state)
@@ -141,6 +152,7 @@ void BM_InsertLayer(benchmark::State& state)
         }
         F().db.Commit();
     }
+    BenchResult("rows written", WrittenRows());
 }
 
 }  // namespace

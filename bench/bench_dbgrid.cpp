@@ -56,6 +56,8 @@ struct GridOnTable {
         grid.show();
         grid.setFocus();
         grid.viewport()->repaint();
+        BenchCheck(table.Active() && table.FieldByName(QStringLiteral("ID")).AsInteger() == 1,
+                   QStringLiteral("the grid's table does not stand on its first row"));
     }
     ~GridOnTable() { grid.SetDataSource(nullptr); }
 };
@@ -75,6 +77,8 @@ double ViewFirstScreen(BenchDatabase& b)
         view.setModel(&model);
         view.show();
         view.viewport()->repaint();
+        BenchCheck(model.rowCount() > 0 && model.data(model.index(0, 0)).toInt() == 1,
+                   QStringLiteral("the plain view shows no first row"));
     });
 }
 
@@ -88,7 +92,9 @@ int ScrollMemory(int rows)
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
     grid.viewport()->repaint();
     std::printf("%ld %ld\n", before, ResidentKilobytes());
-    return 0;
+    BenchSame(g.table.FieldByName(QStringLiteral("ID")).AsInteger(), rows,
+              QStringLiteral("the row Ctrl+End went to"));
+    return BenchExit();
 }
 
 long Growth(const QString& self, int rows)
@@ -97,7 +103,10 @@ long Growth(const QString& self, int rows)
     p.start(self, {QStringLiteral("--scroll"), QString::number(rows)});
     p.waitForFinished(-1);
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
-    if (parts.size() < 2) return -1;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || parts.size() < 2) {
+        BenchFail(QStringLiteral("the scroll of %1 rows failed: %2").arg(rows).arg(QString::fromLocal8Bit(p.readAllStandardError())));
+        return -1;
+    }
     return std::max(1L, parts[1].toLong() - parts[0].toLong());
 }
 

@@ -40,6 +40,7 @@ void BM_SortNamedFormulas(benchmark::State& state)
     for (auto _ : state) {
         const bool sorted = list.Sort();
         benchmark::DoNotOptimize(sorted);
+        if (!sorted) FailBenchmark(state, "the named formulas did not sort");
     }
     state.SetItemsProcessed(state.iterations() * n * kReferences);
 }
@@ -56,6 +57,7 @@ void BM_SortGraph(benchmark::State& state)
     for (auto _ : state) {
         const bool sorted = list.Graph.Sort();
         benchmark::DoNotOptimize(sorted);
+        if (!sorted) FailBenchmark(state, "the graph did not sort");
     }
     state.SetItemsProcessed(state.iterations() * n * kReferences);
 }
@@ -90,6 +92,6 @@ int main(int argc, char** argv)
     if (small > 0 && large > 0)
         std::printf("100000 named formulas: %.1f times the time of 10000 (at most 15)\n", large / small);
     else
-        std::printf("the named formulas did not sort\n");
+        BenchFail(QStringLiteral("the named formulas did not sort"));
     return BenchExit();
 }

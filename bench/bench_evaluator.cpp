@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -51,6 +52,31 @@ TEvIdsBF& Variables()
     return *ids;
 }
 
+// The value a formula of the variables gives, as C++ works it out.
+QString Expected(const QString& formula)
+{
+    static const std::map<QString, QString> values = {
+        {QStringLiteral("(a+b)*c-d/2"), QString::number((gA + gB) * gC - gD / 2)},
+        {QStringLiteral("abs(a-d)"), QString::number(std::abs(gA - gD))},
+        {QStringLiteral("если(a > b, a - b, b - a)"), QString::number(gA > gB ? gA - gB : gB - gA)},
+        {QStringLiteral("substr(s, 3, 5)"), QStringLiteral("новны")},
+        {QStringLiteral("s + 'x'"), QStringLiteral("Основные средстваx")},
+    };
+    const auto it = values.find(formula);
+    return it == values.end() ? QString() : it->second;
+}
+
+// False (and the run fails) when the last calculation failed or gave another value.
+bool CheckResult(TEvaluate& ev, const QString& formula, const TEvError& error)
+{
+    if (error.Code) {
+        BenchFail(formula + QStringLiteral(": ") + error.GetMessage());
+        return false;
+    }
+    const QString got = ev.Result.Type == evtString ? ev.Result.AsString() : QString::number(ev.Result.AsDouble());
+    return BenchSame(got, Expected(formula), formula);
+}
+
 void CalculateKept(benchmark::State& state, const char16_t* formula)
 {
     TEvaluate ev;
@@ -58,7 +84,7 @@ void CalculateKept(benchmark::State& state, const char16_t* formula)
     ev.Flags = TEvaluate::efKeepPol;
     const QString text = QString::fromUtf16(formula);
     if (ev.Compile(text).Code) {
-        state.SkipWithError("the formula does not compile");
+        FailBenchmark(state, "the formula does not compile");
         return;
     }
     for (auto _ : state) {
@@ -66,6 +92,7 @@ void CalculateKept(benchmark::State& state, const char16_t* formula)
         benchmark::DoNotOptimize(error.Code);
         benchmark::DoNotOptimize(ev.Result);
     }
+    CheckResult(ev, text, ev.Compile(text));
 }
 
 // A million calculations each; the two compared are repeated and judged by their medians,
@@ -80,7 +107,10 @@ void BM_Conditional(benchmark::State& state) { CalculateKept(state, u"если(a
 BENCHMARK(BM_Conditional)->Iterations(kCalculations);
 
 void BM_StringFunction(benchmark::State& state) { CalculateKept(state, u"substr(s, 3, 5)"); }
-BENCHMARK(BM_StringFunction)->Iterations(kCalculations);
+BENCHMARK(BM_StringFunction)->Iterations(kCalculations * 10);
+
+void BM_TextSum(benchmark::State& state) { CalculateKept(state, u"s + 'x'"); }
+BENCHMARK(BM_TextSum)->Iterations(kCalculations * 10);
 
 // Parsing every time, for comparison with the kept form.
 void BM_CompileAndCalculate(benchmark::State& state)
@@ -92,6 +122,7 @@ void BM_CompileAndCalculate(benchmark::State& state)
         const TEvError error = ev.Compile(text);
         benchmark::DoNotOptimize(error.Code);
     }
+    CheckResult(ev, text, ev.Compile(text));
 }
 BENCHMARK(BM_CompileAndCalculate);
 
@@ -109,6 +140,7 @@ void BM_MuparserArithmetic(benchmark::State& state)
         double r = parser.Eval();
         benchmark::DoNotOptimize(r);
     }
+    BenchSame(QString::number(parser.Eval()), Expected(QStringLiteral("(a+b)*c-d/2")), QStringLiteral("muparser"));
 }
 BENCHMARK(BM_MuparserArithmetic)->Iterations(kCalculations)->Repetitions(kRepetitions)->ReportAggregatesOnly();
 #endif
@@ -155,6 +187,9 @@ void CompareWithMuparser(const char16_t* ours, const char* theirs)
         ratios.push_back(a / b);
     }
     std::sort(ratios.begin(), ratios.end());
+    // Both sides computed what they were meant to: ours the formula's value, muparser its own.
+    CheckResult(ev, text, ev.Compile(text));
+    if (ev.Result.Type == evtNumber) BenchSame(parser.Eval(), ev.Result.AsDouble(), QStringLiteral("muparser's ") + QLatin1String(theirs));
     std::printf("%-30s against %-26s %6.2f times muparser (%.2f..%.2f)\n", text.toUtf8().constData(), theirs,
                 ratios[kPairs / 2], ratios.front(), ratios.back());
 }
@@ -187,6 +222,7 @@ void CompareWithNativeAppend()
             benchmark::DoNotOptimize(r);
         }
         ratios.push_back(a / double(t.nsecsElapsed()));
+        CheckResult(ev, text, ev.Compile(text));
     }
     std::sort(ratios.begin(), ratios.end());
     std::printf("%-30s against %-26s %6.2f times plain QString (%.2f..%.2f)\n", "s + 'x'", "r = s; r += 'x'",
@@ -202,6 +238,8 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // BENCH_NO_COMPARE=1 runs the benchmarks alone (for a profiler).
+    if (qEnvironmentVariableIntValue("BENCH_NO_COMPARE") > 0) return BenchExit();
 #ifdef TRAMIN_HAVE_MUPARSER
     CompareWithMuparser(u"(a+b)*c-d/2", "(a+b)*c-d/2");
     CompareWithMuparser(u"abs(a-d)", "abs(a-d)");

@@ -83,6 +83,7 @@ void BM_UniqueCheck(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(refused);
+        BenchResult("values already in the table", refused);
     }
     t.Cancel();
 }
@@ -101,6 +102,7 @@ void BM_BoundSelect(benchmark::State& state)
             if (!q.Eof()) ++found;
         }
         benchmark::DoNotOptimize(found);
+        BenchResult("values already in the table", found);
     }
 }
 

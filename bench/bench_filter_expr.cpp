@@ -27,7 +27,8 @@ std::vector<Row> MakeRows(int count)
     return rows;
 }
 
-void FilterOverRecords(benchmark::State& state, const char* text, TFilterOptions options)
+// `plain` says of row i whether the filter must pass it.
+void FilterOverRecords(benchmark::State& state, const char* text, TFilterOptions options, bool (*plain)(int))
 {
     const std::vector<Row> rows = MakeRows(100000);
     const TFilterExpr filter(QString::fromUtf8(text), options);
@@ -48,15 +49,23 @@ void FilterOverRecords(benchmark::State& state, const char* text, TFilterOptions
             passed += filter.Matches(value);
         }
         benchmark::DoNotOptimize(passed);
+        int expected = 0;
+        for (int i = 0; i < int(rows.size()); ++i) expected += plain(i);
+        if (passed != expected) FailBenchmark(state, "the filter passed other rows than the plain test");
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rows.size()));
 }
 
+// The days of March 2020 are 60 to 90 days after its first of January.
+bool InMarchAbove1000(int i) { return i % 400 >= 60 && i % 400 <= 90 && i * 1.5 > 1000; }
+bool NamedOneOrA1OrNull(int i) { return QString::number(i).startsWith(u'1') || i % 7 == 0 || i % 13 == 1; }
+bool NeitherA1NorA2(int i) { return i % 7 == 0 || (i % 13 != 1 && i % 13 != 2); }
+
 BENCHMARK_CAPTURE(FilterOverRecords, dates_and_numbers,
-                  "D >= '01.03.2020' AND D <= '31.03.2020' AND SUMMA > 1000", 0);
+                  "D >= '01.03.2020' AND D <= '31.03.2020' AND SUMMA > 1000", 0, InMarchAbove1000);
 BENCHMARK_CAPTURE(FilterOverRecords, text_prefix_case_insensitive,
-                  "NAME = 'объект 1*' OR GRP = 'a1' OR GRP = Null", foCaseInsensitive);
-BENCHMARK_CAPTURE(FilterOverRecords, negated_text, "NOT (GRP = 'A1' OR GRP = 'A2')", 0);
+                  "NAME = 'объект 1*' OR GRP = 'a1' OR GRP = Null", foCaseInsensitive, NamedOneOrA1OrNull);
+BENCHMARK_CAPTURE(FilterOverRecords, negated_text, "NOT (GRP = 'A1' OR GRP = 'A2')", 0, NeitherA1NorA2);
 
 }  // namespace
 

@@ -70,6 +70,7 @@ void BM_FormulaColumnAllRows(benchmark::State& state)
         double sum = 0;
         for (; !t.Eof(); t.Next()) sum += f.AsFloat();
         benchmark::DoNotOptimize(sum);
+        BenchResult("sum of the formula", sum);
     }
 }
 
@@ -85,6 +86,7 @@ void BM_CppOverFieldsAllRows(benchmark::State& state)
         double sum = 0;
         for (; !t.Eof(); t.Next()) sum += a.AsFloat() * 2 + b.AsFloat() / 4;
         benchmark::DoNotOptimize(sum);
+        BenchResult("sum of the formula", sum);
     }
 }
 

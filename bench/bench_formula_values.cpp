@@ -15,6 +15,7 @@ static void BM_NumberArithmetic(benchmark::State& state)
         Calc_Value r = a * b + a / b - a;
         benchmark::DoNotOptimize(r);
     }
+    BenchSame((a * b + a / b - a).AsDouble(), 1234.5 * 0.25 + 1234.5 / 0.25 - 1234.5, QStringLiteral("a * b + a / b - a"));
 }
 BENCHMARK(BM_NumberArithmetic);
 
@@ -25,6 +26,7 @@ static void BM_DateArithmetic(benchmark::State& state)
         Calc_Value r = (d + n) - d;
         benchmark::DoNotOptimize(r);
     }
+    BenchSame(((d + n) - d).AsDouble(), 30, QStringLiteral("(d + n) - d"));
 }
 BENCHMARK(BM_DateArithmetic);
 
@@ -36,12 +38,13 @@ static void BM_Comparison(benchmark::State& state)
         Calc_Value r = (a < b) && (s < t);
         benchmark::DoNotOptimize(r);
     }
+    BenchCheck(((a < b) && (s < t)).AsBool(), QStringLiteral("(a < b) and (s < t) is false"));
 }
 BENCHMARK(BM_Comparison);
 
 // One built-in function called again and again with the same numeric arguments.
 static void CallBuiltIn(benchmark::State& state, const char16_t* name,
-                        std::initializer_list<double> values)
+                        std::initializer_list<double> values, const char* expected)
 {
     TEvId* id = BuiltInIds().Find(TEvSId(name));
     TEvCallArgs args(static_cast<int>(values.size()), id, nullptr);
@@ -51,12 +54,14 @@ static void CallBuiltIn(benchmark::State& state, const char16_t* name,
         Calc_Value r = id->Calc(args, 1, nullptr);
         benchmark::DoNotOptimize(r);
     }
+    BenchSame(id->Calc(args, 1, nullptr).AsString().trimmed(), QString::fromLatin1(expected),
+              QString::fromUtf16(name));
 }
 
-static void BM_RoundCall(benchmark::State& state) { CallBuiltIn(state, u"round", {1234.5678, 2}); }
+static void BM_RoundCall(benchmark::State& state) { CallBuiltIn(state, u"round", {1234.5678, 2}, "1234.57"); }
 BENCHMARK(BM_RoundCall);
 
-static void BM_StrCall(benchmark::State& state) { CallBuiltIn(state, u"str", {1234.5678, 12, 2}); }
+static void BM_StrCall(benchmark::State& state) { CallBuiltIn(state, u"str", {1234.5678, 12, 2}, "1234.57"); }
 BENCHMARK(BM_StrCall);
 
 BENCH_MAIN()

@@ -79,6 +79,7 @@ void BM_GetNewId(benchmark::State& state)
         qint32 last = 0;
         for (int i = 0; i < kDraws; ++i) last = GetNewId(QStringLiteral("CARDS"), QStringLiteral("BENCH"), QStringLiteral("ID"));
         benchmark::DoNotOptimize(last);
+        BenchResult("the last identifier drawn", last);
     }
 }
 
@@ -101,6 +102,7 @@ void BM_PlainCounter(benchmark::State& state)
             db.Commit();
         }
         benchmark::DoNotOptimize(last);
+        BenchResult("the last identifier drawn", double(last));
     }
 }
 

@@ -10,6 +10,7 @@
 static void BM_NumberAsDouble(benchmark::State& state)
 {
     const TMValue v(1234.5678);
+    BenchSame(v.AsDouble(), 1234.5678, QStringLiteral("the number"));
     for (auto _ : state) benchmark::DoNotOptimize(v.AsDouble());
 }
 BENCHMARK(BM_NumberAsDouble);
@@ -17,6 +18,7 @@ BENCHMARK(BM_NumberAsDouble);
 static void BM_IntegerAsDoubleAndEmpty(benchmark::State& state)
 {
     const TMValue v(42);
+    BenchCheck(v.AsDouble() == 42 && !v.IsEmpty(), QStringLiteral("the integer 42"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(v.AsDouble());
         benchmark::DoNotOptimize(v.IsEmpty());
@@ -28,6 +30,7 @@ static void BM_DateOfValueAndCompare(benchmark::State& state)
 {
     const TMValue a(EncodeDate(2007, 3, 5));
     const TMDate b(EncodeDate(2008, 1, 1), false);
+    BenchCheck(TMDate(a) < b, QStringLiteral("5 March 2007 is not before 1 January 2008"));
     for (auto _ : state) benchmark::DoNotOptimize(TMDate(a) < b);
 }
 BENCHMARK(BM_DateOfValueAndCompare);
@@ -41,12 +44,14 @@ static void BM_AssignNumbers(benchmark::State& state)
         x += 1;
         benchmark::DoNotOptimize(v);
     }
+    BenchSame(v.AsDouble(), x - 1, QStringLiteral("the last number assigned"));
 }
 BENCHMARK(BM_AssignNumbers);
 
 static void BM_RoundTo(benchmark::State& state)
 {
     double x = 2.675;
+    BenchSame(RoundTo(1234.5678, 2), 1234.57, QStringLiteral("RoundTo(1234.5678, 2)"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(RoundTo(x, 2));
         x += 0.001;

@@ -64,6 +64,18 @@ struct Fixture : OCEngineBench {
 
 Fixture& F() { return BenchFixture<Fixture>(); }
 
+// The period's rows as a side left them: their number and the sums of their amounts.
+void CheckRows(const char* side)
+{
+    QSqlQuery q(F().db.Handle());
+    q.exec(QStringLiteral("SELECT COUNT(*), SUM(SAM), SUM(SAM_V), SUM(E_IZNOC), SUM(C_CTOIM) FROM OC_AMORT "
+                          "WHERE PERIOD = '200401' AND MAINFLAG = 0"));
+    if (!BenchCheck(q.next(), QStringLiteral("%1: the rows were not read").arg(QLatin1String(side)))) return;
+    BenchSame(q.value(0).toDouble(), kCards, QStringLiteral("%1: rows of the period").arg(QLatin1String(side)));
+    static const char* const what[] = {"", "SAM", "SAM_V", "E_IZNOC", "C_CTOIM"};
+    for (int i = 1; i < 5; ++i) BenchResult(what[i], q.value(i).toDouble());
+}
+
 void BM_EngineCalcCards(benchmark::State& state)
 {
     Fixture& f = F();
@@ -77,6 +89,7 @@ void BM_EngineCalcCards(benchmark::State& state)
         f.engine.NomQuery = nullptr;
         f.engine.EndCardRun();
     }
+    CheckRows("the engine");
     state.SetItemsProcessed(state.iterations() * kCards);
 }
 
@@ -110,10 +123,11 @@ void BM_PlainCalcCards(benchmark::State& state)
             for (double v : {sam, samv, sam, samv, sam, samv, ctoim, ctoiv}) ins.bindValue(i++, v);
             ins.bindValue(i++, cards.value(5));
             ins.bindValue(i++, cards.value(6));
-            ins.exec();
+            if (!ins.exec()) FailBenchmark(state, "a plain insert failed");
             h.commit();
         }
     }
+    CheckRows("the plain statements");
     state.SetItemsProcessed(state.iterations() * kCards);
 }
 

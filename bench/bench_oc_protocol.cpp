@@ -23,6 +23,7 @@ static void BM_ProtocolAddAndList(benchmark::State& state)
         QStringList lines;
         protocol.GetLines(&lines);
         benchmark::DoNotOptimize(lines.size());
+        if (lines.size() < count) FailBenchmark(state, "the protocol lost lines");
     }
 }
 BENCHMARK(BM_ProtocolAddAndList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

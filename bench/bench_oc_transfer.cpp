@@ -66,14 +66,44 @@ struct Fixture : OCEngineBench {
 
 Fixture& F() { return BenchFixture<Fixture>(); }
 
+// The cards and marks as a pass left them, the same after the engine's and the plain pass.
+void CheckCards(const char* after)
+{
+    QSqlQuery q(F().db.Handle());
+    q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '200401' AND ON_CARD = %1), "
+                          "(SELECT SUM(S_IZNOC + AMMEC + N_AM) FROM OC_NOM), (SELECT COUNT(*) FROM OC_NOM WHERE DBBOD IS NOT NULL) "
+                          "FROM OC_NOM WHERE COD = 1")
+               .arg(after[0] == 'c' ? 1 : 0));
+    if (!BenchCheck(q.next(), QStringLiteral("the cards were not read"))) return;
+    BenchSame(q.value(0).toDouble(), kCards, QStringLiteral("rows marked after the %1").arg(QLatin1String(after)));
+    BenchResult((std::string("card amounts after the ") + after).c_str(), q.value(1).toDouble());
+    BenchResult((std::string("cards dated after the ") + after).c_str(), q.value(2).toDouble());
+}
+
 void BM_EngineCarryAndUndo(benchmark::State& state)
 {
     Fixture& f = F();
     for (auto _ : state) {
         f.engine.TransferPeriod(QStringLiteral("200401"), tmCarry, 0);
+        state.PauseTiming();
+        CheckCards("carry");
+        state.ResumeTiming();
         f.engine.TransferPeriod(QStringLiteral("200401"), tmUndo, 0);
     }
+    CheckCards("undo");
     state.SetItemsProcessed(state.iterations() * kCards * 2);
+}
+
+// Card total i from the row's values v (in the order of kRowFields), as the carry and the undo
+// set it: the six amounts the sum of the period's and the carried one (or the carried one
+// again), the tax figures the period's (or those before it, and no amortisation).
+double CardTotal(const double* v, size_t i, bool carry)
+{
+    static const int carried[6][2] = {{6, 4}, {0, 8}, {5, 7}, {1, 9}, {2, 10}, {3, 11}};
+    static const int undone[6] = {6, 8, 7, 9, 10, 11};
+    if (i < 6) return carry ? v[carried[i][0]] + v[carried[i][1]] : v[undone[i]];
+    if (carry) return v[12 + (i - 6)];
+    return i < 12 ? v[19 + (i - 6)] : 0.0;
 }
 
 // The same work as plain statements: the row read, the card written and the row marked, one
@@ -101,7 +131,7 @@ void PlainPass(TDatabase& db, bool carry)
         for (size_t i = 0; i < std::size(kRowFields); ++i) v[i] = row.value(int(i)).toDouble();
         row.finish();
         h.transaction();
-        for (size_t i = 0; i < std::size(kCardFields); ++i) card.bindValue(int(i), carry ? v[i] + v[i + 4] : v[i + 6]);
+        for (size_t i = 0; i < std::size(kCardFields); ++i) card.bindValue(int(i), CardTotal(v, i, carry));
         card.bindValue(int(std::size(kCardFields)), carry ? QStringLiteral("2004-01-31") : QStringLiteral("2003-12-31"));
         card.bindValue(int(std::size(kCardFields)) + 1, cod);
         card.exec();
@@ -117,8 +147,12 @@ void BM_PlainCarryAndUndo(benchmark::State& state)
     Fixture& f = F();
     for (auto _ : state) {
         PlainPass(f.db, true);
+        state.PauseTiming();
+        CheckCards("carry");
+        state.ResumeTiming();
         PlainPass(f.db, false);
     }
+    CheckCards("undo");
     state.SetItemsProcessed(state.iterations() * kCards * 2);
 }
 

@@ -84,7 +84,7 @@ double Seconds(const std::function<void()>& f, int rounds)
 static void BM_MenuAccessAgainstPlainMap(benchmark::State& state)
 {
     Fixture f;
-    int levels = 0;
+    qint64 levels = 0, plainLevels = 0;
     auto rights = [&] {
         for (const QString& code : f.codes) {
             TAcsUser r;
@@ -95,7 +95,7 @@ static void BM_MenuAccessAgainstPlainMap(benchmark::State& state)
     auto plain = [&] {
         for (const QString& code : f.codes) {
             TAcsUser r = f.answers.value(code);
-            levels += r.Level;
+            plainLevels += r.Level;
         }
     };
     double rightsTime = 0, plainTime = 0;
@@ -103,7 +103,9 @@ static void BM_MenuAccessAgainstPlainMap(benchmark::State& state)
         rightsTime += Seconds(rights, 1);
         plainTime += Seconds(plain, 1);
         benchmark::DoNotOptimize(levels);
+        benchmark::DoNotOptimize(plainLevels);
     }
+    BenchSame(double(levels), double(plainLevels), QStringLiteral("the levels the rights answered"));
     const double ratio = plainTime > 0 ? rightsTime / plainTime : 0;
     state.counters["ratio"] = ratio;
     state.counters["rights_us"] = rightsTime * 1e6 / double(state.iterations());

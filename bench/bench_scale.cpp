@@ -9,9 +9,10 @@
 //   bench_scale --walk SIDE DIR one walk (layer or plain) of the table W of the database in
 //                               DIR, printing the resident memory before it and its peak
 //
-// It fails (exit 1) when a side's work reports an error or its result differs from the
-// other side's.
+// It fails (exit 1) when a side's work reports an error (an exception, a message shown to the
+// user, a warning of Qt's) or its result differs from the other side's.
 
+#include "bench_checks.h"
 #include "bench_database.h"
 #include "configdb/config_db.h"
 #include "configdb/config_db_tables.h"
@@ -481,6 +482,21 @@ void Comparisons(Bench& b, int rows)
             }
         });
         Check(right == kReads, "a parameter read gave another value");
+        // The plain twin: the same statement kept in one QSqlQuery and run again with each value.
+        QSqlQuery plainRead(b.db().Handle());
+        plainRead.setForwardOnly(true);
+        plainRead.prepare(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE ") +
+                          CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz")).replace(QStringLiteral(":oboz"), QStringLiteral("?")));
+        int plainRight = 0;
+        const double plainTime = Seconds([&] {
+            for (int i = 0; i < kReads; ++i) {
+                plainRead.bindValue(0, QStringLiteral("KFG_P%1").arg(i % values));
+                plainRight += plainRead.exec() && plainRead.next() && plainRead.value(0).toInt() == i % values;
+                plainRead.finish();
+            }
+        });
+        plainRead = QSqlQuery();
+        Check(plainRight == kReads, "a plain parameter read gave another value");
         TQuery write;
         write.DatabaseName = QStringLiteral("BENCH");
         write.SQL << QStringLiteral("UPDATE X_VALUE SET XVALUE = :v WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
@@ -494,8 +510,9 @@ void Comparisons(Bench& b, int rows)
         });
         Check(b.Scalar(QStringLiteral("SELECT COUNT(*) FROM X_VALUE WHERE XVALUE = 'w'")) == std::min(values, kReads),
               "the parameter writes did not write every value");
-        std::printf("parameter read and write at %6d value rows: %.1f us per read, %.1f us per write\n", values,
-                    readTime / kReads * 1e6, writeTime / kReads * 1e6);
+        std::printf("parameter read at %6d value rows: %7.2f times a kept QSqlQuery run again (%.1f us against %.1f us); "
+                    "%.1f us per write\n",
+                    values, readTime / plainTime, readTime / kReads * 1e6, plainTime / kReads * 1e6, writeTime / kReads * 1e6);
     }
 
     const double listTime = Seconds([&] {
@@ -507,11 +524,21 @@ void Comparisons(Bench& b, int rows)
     std::printf("sorted string list, 100000 adds in no order: %.1f us per add\n", listTime / 100000 * 1e6);
 }
 
+// A warning of Qt's (a statement the SQL driver refused, a connection removed while in use)
+// is the work reporting an error.
+void FailOnWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) Check(false, "Qt warned");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    UseBenchPrompts();
+    qInstallMessageHandler(FailOnWarnings);
     const QStringList args = app.arguments();
     if (args.size() > 3 && args[1] == QLatin1String("--walk")) return WalkMemory(args[2], args[3]);
     const int rows = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
@@ -528,5 +555,5 @@ int main(int argc, char** argv)
         std::printf("FAILED: %s\n", e.Message().toUtf8().constData());
         return 1;
     }
-    return gFailed ? 1 : 0;
+    return gFailed || BenchFailures() > 0 ? 1 : 0;
 }

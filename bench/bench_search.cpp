@@ -64,7 +64,7 @@ void BM_FindFirstByConditionNearTheEnd(benchmark::State& state)
     for (auto _ : state) {
         t.First();
         if (!t.FindFirstByCondition() || t.FieldByName(QStringLiteral("ID")).AsInteger() != kMatch)
-            state.SkipWithError("the row was not found");
+            FailBenchmark(state, "the row was not found");
     }
 }
 
@@ -76,7 +76,7 @@ void BM_QueryTheRowByTheCondition(benchmark::State& state)
         q.DatabaseName = QStringLiteral("BENCH");
         q.SQL << QStringLiteral("SELECT * FROM BIGS WHERE KOD = -1 ORDER BY ID");
         q.Open();
-        if (q.FieldByName(QStringLiteral("ID")).AsInteger() != kMatch) state.SkipWithError("the row was not found");
+        if (q.FieldByName(QStringLiteral("ID")).AsInteger() != kMatch) FailBenchmark(state, "the row was not found");
     }
 }
 

@@ -51,6 +51,7 @@ int Walk(TDataSet& ds, int rows)
     qint64 sum = 0;
     for (; !ds.Eof() && n != rows; ds.Next(), ++n) sum += id.AsInteger();
     benchmark::DoNotOptimize(sum);
+    BenchResult("identifiers of the rows kept", double(sum));
     return n;
 }
 
@@ -66,7 +67,7 @@ void BM_StoredFilterFirst50(benchmark::State& state)
         c.Value1.SetAsString(QStringLiteral("7"));
         t.SetTableFilter(false);
         t.Open();
-        if (Walk(t, 50) != 50) state.SkipWithError("the filter kept too few rows");
+        if (Walk(t, 50) != 50) FailBenchmark(state, "the filter kept too few rows");
 
     }
 }
@@ -79,7 +80,7 @@ void BM_QuerySameWhereFirst50(benchmark::State& state)
         q.DatabaseName = QStringLiteral("BENCH");
         q.SQL << QStringLiteral("SELECT * FROM BIGF WHERE GRP = 7 ORDER BY ID");
         q.Open();
-        if (Walk(q, 50) != 50) state.SkipWithError("the query kept too few rows");
+        if (Walk(q, 50) != 50) FailBenchmark(state, "the query kept too few rows");
     }
 }
 

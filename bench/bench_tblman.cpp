@@ -63,6 +63,7 @@ void BM_LoadListOf300Descriptions(benchmark::State& state)
         man.SetStoreName(Shared().path);
         benchmark::DoNotOptimize(man.GetItems().Count());
     }
+    BenchSame(man.GetItems().Count(), kTables, QStringLiteral("descriptions listed"));
 }
 BENCHMARK(BM_LoadListOf300Descriptions)->Unit(benchmark::kMillisecond);
 
@@ -75,6 +76,7 @@ void BM_FindAndReadOneDescription(benchmark::State& state)
         TTblInfo info;
         man.ReadTblInfo(QStringLiteral("table_%1").arg(t), info);
         benchmark::DoNotOptimize(info.Fields.Count());
+        if (info.Fields.Count() != kFields) FailBenchmark(state, "a description was read without its fields");
         t = (t + 397) % kTables;
     }
 }

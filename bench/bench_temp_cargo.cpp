@@ -5,10 +5,10 @@
 // exits non-zero when a load fails or brings a wrong count.
 // Arguments: rows (default 100,000).
 
+#include "bench_checks.h"
 #include "bench_dictionary.h"
 #include "bench_plain_loop.h"
 #include "platform/db/database.h"
-#include "support/quiet_prompts.h"
 #include "support/test_databases.h"
 #include "tableforms/temp_cargo.h"
 #include "tables/local_temp_copy.h"
@@ -110,7 +110,7 @@ bool Run(TestDriver driver, int rows)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QuietPrompts prompts;
+    UseBenchPrompts();
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     bool ok = true;
     try {
@@ -120,5 +120,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return ok ? 0 : 1;
+    // A message shown to the user fails the run as a wrong count does.
+    return ok ? BenchExit() : 1;
 }

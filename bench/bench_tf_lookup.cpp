@@ -112,16 +112,20 @@ double LookupFirstScreen(TXTable& position, qsizetype& fetched)
     TXTable table;
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<TLookupForm*>(QApplication::activeModalWidget());
-        if (!form) return;
+        if (!form) {
+            BenchFail(QStringLiteral("the look-up window did not open"));
+            return;
+        }
         form->Grid().viewport()->repaint();
         painted = t.nsecsElapsed() / 1e9;
         fetched = table.RecordsRead();
         if (table.FieldByName(QStringLiteral("ID")).AsInteger() != position.FieldByName(QStringLiteral("ID")).AsInteger())
-            std::printf("the look-up does not stand on the caller's record\n");
+            BenchFail(QStringLiteral("the look-up does not stand on the caller's record"));
         form->reject();
     });
     t.start();
     GetTfMan()->Lookup(nullptr, table, &position, nullptr, QStringLiteral("REFS_TF"));
+    BenchCheck(painted > 0, QStringLiteral("the look-up window painted no screen"));
     return painted;
 }
 
@@ -136,7 +140,10 @@ double ViewFirstScreen(BenchDatabase& b, int key)
     view.setModel(&model);
     view.show();
     view.viewport()->repaint();
-    return t.nsecsElapsed() / 1e9;
+    const double seconds = t.nsecsElapsed() / 1e9;
+    BenchCheck(model.rowCount() > 0 && model.data(model.index(0, 0)).toInt() == key,
+               QStringLiteral("the plain view does not start at the key"));
+    return seconds;
 }
 
 double CountBefore(BenchDatabase& b, int key)
@@ -146,7 +153,9 @@ double CountBefore(BenchDatabase& b, int key)
     QSqlQuery q(b.db.Handle());
     q.exec(QStringLiteral("SELECT COUNT(*) FROM REFS WHERE ID < %1").arg(key));
     q.next();
-    return t.nsecsElapsed() / 1e9;
+    const double seconds = t.nsecsElapsed() / 1e9;
+    BenchSame(q.value(0).toDouble(), key - 1, QStringLiteral("the rows before the key"));
+    return seconds;
 }
 
 }  // namespace
@@ -173,7 +182,7 @@ int main(int argc, char** argv)
     // BENCH_LOOKUPS=n only runs the look-up n times (for a profiler).
     if (const int lookups = qEnvironmentVariableIntValue("BENCH_LOOKUPS"); lookups > 0) {
         for (int i = 0; i < lookups; ++i) LookupFirstScreen(position, fetched);
-        return 0;
+        return BenchExit();
     }
     LookupFirstScreen(position, fetched);  // warms the caches of both sides
     ViewFirstScreen(b, key);

@@ -90,9 +90,18 @@ TTfWndForm* OpenForm(const QString& alias)
 {
     TTfMan& man = *GetTfMan();
     TTfItem* item = man.FindItem(alias);
-    if (!item || !man.ShowForm(nullptr, item, nullptr, false)) return nullptr;
+    if (!item || !man.ShowForm(nullptr, item, nullptr, false)) {
+        BenchFail(QStringLiteral("the table-form window of %1 did not open").arg(alias));
+        return nullptr;
+    }
     auto* form = dynamic_cast<TTfWndForm*>(item->Window);
-    if (form) form->Grid().viewport()->repaint();
+    if (!form) {
+        BenchFail(QStringLiteral("the table form %1 opened no table-form window").arg(alias));
+        return nullptr;
+    }
+    form->Grid().viewport()->repaint();
+    BenchCheck(form->Table() && form->Table()->Active() && !form->Table()->Eof(),
+               QStringLiteral("the table-form window of %1 shows no rows").arg(alias));
     return form;
 }
 
@@ -109,12 +118,14 @@ struct PlainView {
         sub->resize(640, 400);
         sub->show();
         view->viewport()->repaint();
+        BenchCheck(model.rowCount() > 0, QStringLiteral("the plain view shows no rows"));
     }
     void Show(BenchDatabase& b, const QString& sql)
     {
         model.setQuery(sql, b.db.Handle());
         view->viewport()->repaint();
     }
+    QString FirstName() const { return model.data(model.index(0, 1)).toString(); }
     ~PlainView() { delete sub.data(); }
 };
 
@@ -154,23 +165,28 @@ double FormPrefix(TTfWndForm& form)
     edit->clear();
     form.Table()->First();
     form.Grid().viewport()->repaint();
-    return Seconds([&] {
+    const double seconds = Seconds([&] {
         edit->setFocus();
         QTest::keyClicks(edit, kPrefix);
         form.Grid().viewport()->repaint();
     });
+    BenchCheck(form.Table()->FieldByName(QStringLiteral("NAIM")).AsString().startsWith(kPrefix),
+               QStringLiteral("the quick search did not land on \"%1\"").arg(kPrefix));
+    return seconds;
 }
 
 double ViewPrefix(PlainView& v, BenchDatabase& b, const QString& table)
 {
     const int screen = 30;
-    return Seconds([&] {
+    const double seconds = Seconds([&] {
         // The user types the letters one by one; each one asks for its screen.
         for (int n = 1; n <= kPrefix.size(); ++n)
             v.Show(b, QStringLiteral("SELECT * FROM %1 WHERE NAIM >= '%2' ORDER BY NAIM LIMIT %3")
                           .arg(table, kPrefix.left(n))
                           .arg(screen));
     });
+    BenchCheck(v.FirstName().startsWith(kPrefix), QStringLiteral("the keyed SELECT did not start at \"%1\"").arg(kPrefix));
+    return seconds;
 }
 
 }  // namespace
@@ -195,15 +211,15 @@ int main(int argc, char** argv)
     // BENCH_PREFIX=n only types the prefix n times into the window of the large table.
     if (const int typings = qEnvironmentVariableIntValue("BENCH_PREFIX"); typings > 0) {
         TTfWndForm* form = OpenForm(large);
-        if (!form) return 1;
+        if (!form) return BenchExit();
         UseNameOrder(*form);
         for (int i = 0; i < typings; ++i) FormPrefix(*form);
-        return 0;
+        return BenchExit();
     }
     // BENCH_OPENS=n only opens and closes the window n times (for a profiler).
     if (const int opens = qEnvironmentVariableIntValue("BENCH_OPENS"); opens > 0) {
         for (int i = 0; i < opens; ++i) FormFirstScreen(main, large);
-        return 0;
+        return BenchExit();
     }
     FormFirstScreen(main, large);  // warms the caches of both sides
     ViewFirstScreen(main, b, large);
@@ -224,10 +240,7 @@ int main(int argc, char** argv)
     for (int size = 0; size < 2; ++size) {
         const QString table = size == 0 ? small : large;
         TTfWndForm* form = OpenForm(table);
-        if (!form) {
-            std::printf("the table-form window of %s did not open\n", qPrintable(table));
-            return 1;
-        }
+        if (!form) return BenchExit();
         UseNameOrder(*form);
         PlainView view(main, b, QStringLiteral("SELECT * FROM %1 ORDER BY NAIM LIMIT 30").arg(table));
         FormPrefix(*form);

@@ -4,6 +4,8 @@
 #include "platform/base/sysutils.h"
 #include "platform/base/variant.h"
 
+#include <QRegularExpression>
+
 #include <benchmark/benchmark.h>
 
 static void BM_VariantNumberCopyAndRead(benchmark::State& state)
@@ -15,12 +17,14 @@ static void BM_VariantNumberCopyAndRead(benchmark::State& state)
         sum += x.AsDouble() + y.AsInteger();
         benchmark::DoNotOptimize(sum);
     }
+    BenchSame(sum, 8.5 * double(state.iterations()), QStringLiteral("the sum of the copies"));
 }
 BENCHMARK(BM_VariantNumberCopyAndRead);
 
 static void BM_FloatToStr(benchmark::State& state)
 {
     double v = 1234.5678;
+    BenchSame(StrToFloat(FloatToStr(v)), v, QStringLiteral("FloatToStr read back"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(FloatToStr(v));
         v += 0.001;
@@ -31,6 +35,7 @@ BENCHMARK(BM_FloatToStr);
 static void BM_StrToFloat(benchmark::State& state)
 {
     const QString text = QStringLiteral("1234.5678");
+    BenchSame(StrToFloat(text), 1234.5678, QStringLiteral("StrToFloat"));
     for (auto _ : state) benchmark::DoNotOptimize(StrToFloat(text));
 }
 BENCHMARK(BM_StrToFloat);
@@ -39,6 +44,8 @@ static void BM_FormatFloatMoney(benchmark::State& state)
 {
     const QString mask = QStringLiteral("#,##0.00");
     double v = 1234567.891;
+    BenchSame(FormatFloat(mask, v).remove(QRegularExpression(QStringLiteral("[^0-9]"))), QStringLiteral("123456789"),
+              QStringLiteral("the digits of FormatFloat"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(FormatFloat(mask, v));
         v += 0.01;
@@ -53,6 +60,7 @@ static void BM_SortedStringListAdd(benchmark::State& state)
         list.SetSorted(true);
         for (int i = 0; i < 1000; ++i) list.Add(QStringLiteral("Группа %1").arg((i * 7919) % 1000));
         benchmark::DoNotOptimize(list.Count());
+        if (list.Count() != 1000 || list[0] != QStringLiteral("Группа 0")) FailBenchmark(state, "the sorted list lost its order");
     }
 }
 BENCHMARK(BM_SortedStringListAdd);

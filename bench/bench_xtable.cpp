@@ -69,18 +69,25 @@ Fixture& F()
     return f;
 }
 
-// Reads `rows` rows (all when negative) through the data set's fields.
+// Reads `rows` rows (all when negative) through the data set's fields; each side must read
+// the same rows.
 void Walk(TDataSet& ds, int rows)
 {
     TField& id = ds.FieldByName(QStringLiteral("ID"));
     TField& naim = ds.FieldByName(QStringLiteral("NAIM"));
     TField& summa = ds.FieldByName(QStringLiteral("SUMMA"));
     double sum = 0;
-    for (int n = 0; !ds.Eof() && n != rows; ds.Next(), ++n) {
+    qint64 letters = 0;
+    int n = 0;
+    for (; !ds.Eof() && n != rows; ds.Next(), ++n) {
         sum += id.AsInteger() + summa.AsFloat();
-        benchmark::DoNotOptimize(naim.AsString());
+        letters += naim.AsString().size();
     }
     benchmark::DoNotOptimize(sum);
+    const std::string key = rows < 0 ? "all rows" : "first rows";
+    BenchResult((key + " read").c_str(), n);
+    BenchResult((key + ", their sum").c_str(), sum);
+    BenchResult((key + ", their names").c_str(), double(letters));
 }
 
 void RunXTable(benchmark::State& state, int rows)

@@ -88,6 +88,7 @@ int AccessLevel(const TCustMenuItem& item)
 TMenuView& MenuView() { return ViewSeam().Get(); }
 TMenuView* SetMenuView(TMenuView* view) { return ViewSeam().Set(view); }
 void SetMenuEditor(TMenuEditor editor) { Editor() = std::move(editor); }
+bool HasMenuEditor() { return bool(Editor()); }
 
 TMenuAdmin& GetMenuAdmin() { return AdminSeam().Get(); }
 TMenuAdmin* SetMenuAdmin(TMenuAdmin* admin) { return AdminSeam().Set(admin); }

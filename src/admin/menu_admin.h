@@ -81,6 +81,7 @@ TMenuView* SetMenuView(TMenuView* view);
 // editor's window installs it; without one nothing opens.
 using TMenuEditor = std::function<void(TCustMenuItems& copy)>;
 void SetMenuEditor(TMenuEditor editor);
+bool HasMenuEditor();
 
 class TMenuAdmin {
 public:

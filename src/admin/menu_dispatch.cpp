@@ -105,7 +105,7 @@ void TMenuAdmin::Dispatch(TCustMenuItem& item, bool action)
 
     switch (item.Kind) {
     case mikSysProc:
-        RunSysProc(*this, item.SysProc);
+        RunSysProc(*this, item.SysProc, item.Caption);
         break;
     case mikTableForm: {
         if (item.TfAlias.isEmpty()) Fail(MenuText::NoTfAlias);

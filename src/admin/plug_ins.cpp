@@ -218,6 +218,7 @@ int TPlugInsList::IndexOf(const QString& fileName) const
 }
 
 void SetPlugInsListDialog(TPlugInsListDialog dialog) { ListDialog() = std::move(dialog); }
+bool HasPlugInsListDialog() { return bool(ListDialog()); }
 
 bool ShowPlugInsListDialog(TPlugInsList& list, const QString& caption, int& plugIn, int& function)
 {

@@ -110,6 +110,7 @@ QString PlugInNameOfFile(const QString& fileName);
 // chosen add-in and function (-1 when none); without a window it answers false.
 using TPlugInsListDialog = std::function<bool(TPlugInsList& list, const QString& caption, int& plugIn, int& function)>;
 void SetPlugInsListDialog(TPlugInsListDialog dialog);
+bool HasPlugInsListDialog();
 bool ShowPlugInsListDialog(TPlugInsList& list, const QString& caption, int& plugIn, int& function);
 using TPlugInsAboutDialog = std::function<void(const TPlugIns& plugIn, const TPlugInsAboutInfo& info)>;
 void SetPlugInsAboutDialog(TPlugInsAboutDialog dialog);

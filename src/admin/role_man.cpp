@@ -101,6 +101,7 @@ QString TRoleMan::Format(int textNumber, const QStringList& args) { return Forma
 
 void SetRoleEditDialog(TRoleEditDialog dialog) { EditDialog() = std::move(dialog); }
 void SetRoleListDialog(TRoleListDialog dialog) { ListDialog() = std::move(dialog); }
+bool HasRoleListDialog() { return bool(ListDialog()); }
 
 void TRoleInfo::Assign(const TRoleInfo& from)
 {

@@ -76,6 +76,7 @@ using TRoleEditDialog = std::function<bool(class TRoleMan& man, TRoleInfo& recor
 using TRoleListDialog = std::function<bool(class TRoleMan& man, TRoleListArgs& args)>;
 void SetRoleEditDialog(TRoleEditDialog dialog);
 void SetRoleListDialog(TRoleListDialog dialog);
+bool HasRoleListDialog();
 
 class TRoleMan {
 public:

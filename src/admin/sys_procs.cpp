@@ -6,6 +6,7 @@
 #include "admin/plug_ins.h"
 #include "admin/role_man.h"
 #include "common/app_exception.h"
+#include "common/common_messages.h"
 #include "common/command_services.h"
 #include "common/message_boxes.h"
 #include "common/prompts.h"
@@ -17,35 +18,56 @@ namespace {
 
 using W = TCommandWindow;
 
-void Open(W window, const QString& argument = {}) { OpenCommandWindow(window, argument); }
-
-void CloseAllThenOpen(W window)
+// What a command whose window is not part of the program yet answers: the text of the item.
+void NotAvailable(const QString& text)
 {
+    InfoBox(ApplicationTitle(), QString::fromUtf16(CommonText::CommandNotAvailable) + text);
+}
+
+void Open(W window, const QString& text, const QString& argument = {})
+{
+    if (!HasCommandWindow(window)) {
+        NotAvailable(text);
+        return;
+    }
+    OpenCommandWindow(window, argument);
+}
+
+void CloseAllThenOpen(W window, const QString& text)
+{
+    if (!HasCommandWindow(window)) {
+        NotAvailable(text);
+        return;
+    }
     CloseAllMdiChildren();
-    Open(window);
+    Open(window, text);
 }
 
 void NotInThisVersion() { WarningBox(ApplicationTitle(), MenuMessage(MenuText::Version11Only)); }
 
 // An error of the window is shown here; the silent abort ends it quietly.
-void OpenShowingErrors(W window, const QString& argument = {})
+void OpenShowingErrors(W window, const QString& text, const QString& argument = {})
 {
     try {
-        Open(window, argument);
+        Open(window, text, argument);
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
 }
 
-void ChangePassword(TMenuAdmin&)
+void ChangePassword(TMenuAdmin&, const QString&)
 {
     TAdmUser& adm = GetAdmUser();
     TDescUser card = adm.CurrentUser;
     adm.ChangePassword(card);
 }
 
-void RunAddIn(TMenuAdmin&)
+void RunAddIn(TMenuAdmin&, const QString& text)
 {
+    if (!HasPlugInsListDialog()) {
+        NotAvailable(text);
+        return;
+    }
     TPlugInsList list;
     list.Scan();
     int plugIn = -1;
@@ -64,11 +86,15 @@ void RunAddIn(TMenuAdmin&)
     if (!name.isEmpty()) list[plugIn].CallFunction(name);
 }
 
-void ActionsEditor(TMenuAdmin&)
+void ActionsEditor(TMenuAdmin&, const QString& text)
 {
+    if (!HasCommandWindow(W::ActionsEditor)) {
+        NotAvailable(text);
+        return;
+    }
     GetPrompts().SetScreenCursor(crHourGlass);
     try {
-        Open(W::ActionsEditor);
+        Open(W::ActionsEditor, text);
     } catch (const std::exception& e) {
         GetPrompts().SetScreenCursor(crArrow);
         ShowAppException(e);
@@ -77,53 +103,87 @@ void ActionsEditor(TMenuAdmin&)
     GetPrompts().SetScreenCursor(crArrow);
 }
 
-void ChooseDatabase(TMenuAdmin&)
+void ChooseDatabase(TMenuAdmin&, const QString& text)
 {
+    if (!HasCommandWindow(W::ChooseDatabase)) {
+        NotAvailable(text);
+        return;
+    }
     CloseAllMdiChildren();
     if (!OpenCommandWindow(W::ChooseDatabase)) return;
     WarningBox(ApplicationTitle(), MenuMessage(MenuText::RestartAfterDatabaseChange));
     RunMainCommand(TMainCommand::TerminateApplication);
 }
 
+void EditMenu(TMenuAdmin& menu, const QString& text)
+{
+    if (!HasMenuEditor()) {
+        NotAvailable(text);
+        return;
+    }
+    menu.EditMainMenu();
+}
+
+void RoleManager(TMenuAdmin&, const QString& text)
+{
+    if (!HasRoleListDialog()) {
+        NotAvailable(text);
+        return;
+    }
+    GetRoleMan().ShowDialog(nullptr, nullptr, false);
+}
+
+void ChangeUser(TMenuAdmin& menu, const QString& text)
+{
+    if (!menu.ChangeUser) {
+        NotAvailable(text);
+        return;
+    }
+    menu.ChangeUser();
+}
+
 struct TSysProc {
     const char16_t* name;
-    void (*handler)(TMenuAdmin& menu);
+    void (*handler)(TMenuAdmin& menu, const QString& text);
     bool administratorsOnly;
 };
 
+using M = TMenuAdmin;
+using T = const QString&;
+
 const TSysProc kProcs[] = {
     {u"<нет>", nullptr, false},
-    {u"Администратор меню", [](TMenuAdmin& m) { m.EditMainMenu(); }, true},
-    {u"Мастер таблиц", [](TMenuAdmin&) { CloseAllThenOpen(W::TableManager); }, true},
-    {u"Мастер табличных форм", [](TMenuAdmin&) { Open(W::TableFormManager); }, false},
-    {u"Настройка печати", [](TMenuAdmin&) { Open(W::PrintSettings); }, false},
-    {u"MDI-каскад", [](TMenuAdmin&) { RunMainCommand(TMainCommand::CascadeMdi); }, false},
-    {u"MDI-вертикальная мозаика", [](TMenuAdmin&) { RunMainCommand(TMainCommand::TileMdiVertically); }, false},
-    {u"MDI-горизонтальная мозаика", [](TMenuAdmin&) { RunMainCommand(TMainCommand::TileMdiHorizontally); }, false},
-    {u"MDI-закрыть все окна", [](TMenuAdmin&) { CloseAllMdiChildren(); }, false},
-    {u"Завершить приложение", [](TMenuAdmin&) { RunMainCommand(TMainCommand::CloseMainWindow); }, false},
+    {u"Администратор меню", EditMenu, true},
+    {u"Мастер таблиц", [](M&, T t) { CloseAllThenOpen(W::TableManager, t); }, true},
+    {u"Мастер табличных форм", [](M&, T t) { Open(W::TableFormManager, t); }, false},
+    {u"Настройка печати", [](M&, T t) { Open(W::PrintSettings, t); }, false},
+    {u"MDI-каскад", [](M&, T) { RunMainCommand(TMainCommand::CascadeMdi); }, false},
+    {u"MDI-вертикальная мозаика", [](M&, T) { RunMainCommand(TMainCommand::TileMdiVertically); }, false},
+    {u"MDI-горизонтальная мозаика", [](M&, T) { RunMainCommand(TMainCommand::TileMdiHorizontally); }, false},
+    {u"MDI-закрыть все окна", [](M&, T) { CloseAllMdiChildren(); }, false},
+    {u"Завершить приложение", [](M&, T) { RunMainCommand(TMainCommand::CloseMainWindow); }, false},
     {u"Смена пароля", ChangePassword, false},
-    {u"Список пользователей", [](TMenuAdmin&) { Open(W::UserList); }, true},
-    {u"Мастер экранных форм", [](TMenuAdmin&) { Open(W::FormWizard); }, false},
-    {u"Мастер печатных форм", [](TMenuAdmin&) { Open(W::PrintWizard); }, false},
-    {u"Упаковка таблиц DBASE", [](TMenuAdmin&) { CloseAllThenOpen(W::MassOperations); }, true},
-    {u"Мастер отчетов", [](TMenuAdmin&) { Open(W::ReportList); }, false},
-    {u"Менеджер типов таблиц", [](TMenuAdmin&) { Open(W::TableTypes); }, true},
-    {u"Мастер запросов", [](TMenuAdmin&) { Open(W::QueryList); }, false},
-    {u"Мастер бизнес-процедур", [](TMenuAdmin&) { Open(W::ProcedureList); }, false},
+    {u"Список пользователей", [](M&, T t) { Open(W::UserList, t); }, true},
+    {u"Мастер экранных форм", [](M&, T t) { Open(W::FormWizard, t); }, false},
+    {u"Мастер печатных форм", [](M&, T t) { Open(W::PrintWizard, t); }, false},
+    {u"Упаковка таблиц DBASE", [](M&, T t) { CloseAllThenOpen(W::MassOperations, t); }, true},
+    {u"Мастер отчетов", [](M&, T t) { Open(W::ReportList, t); }, false},
+    {u"Менеджер типов таблиц", [](M&, T t) { Open(W::TableTypes, t); }, true},
+    {u"Мастер запросов", [](M&, T t) { Open(W::QueryList, t); }, false},
+    {u"Мастер бизнес-процедур", [](M&, T t) { Open(W::ProcedureList, t); }, false},
     {MenuText::PlugInsCaption, RunAddIn, false},
-    {u"Календарь", [](TMenuAdmin&) { Open(W::Calendar); }, false},
-    {u"Калькулятор", [](TMenuAdmin&) { Open(W::Calculator); }, false},
-    {u"Смена пользователя", [](TMenuAdmin& m) { if (m.ChangeUser) m.ChangeUser(); }, false},
+    {u"Календарь", [](M&, T t) { Open(W::Calendar, t); }, false},
+    {u"Калькулятор", [](M&, T t) { Open(W::Calculator, t); }, false},
+    {u"Смена пользователя", ChangeUser, false},
     {u"Подготовительно-заключительные операции", ActionsEditor, true},
-    {u"Хранимые процедуры", [](TMenuAdmin&) { NotInThisVersion(); }, false},
-    {u"Триггеры", [](TMenuAdmin&) { NotInThisVersion(); }, false},
-    {u"Проверка первичных индексов", [](TMenuAdmin&) { NotInThisVersion(); }, false},
-    {u"Импорт КЛАДР", [](TMenuAdmin&) { Open(W::KladrImport); }, false},
+    {u"Хранимые процедуры", [](M&, T) { NotInThisVersion(); }, false},
+    {u"Триггеры", [](M&, T) { NotInThisVersion(); }, false},
+    {u"Проверка первичных индексов", [](M&, T) { NotInThisVersion(); }, false},
+    {u"Импорт КЛАДР", [](M&, T t) { Open(W::KladrImport, t); }, false},
     {u"Запросы, общие для всех задач",
-     [](TMenuAdmin&) { OpenShowingErrors(W::QueryList, MenuMessage(MenuText::CommonQueriesStore)); }, false},
+     [](M&, T t) { OpenShowingErrors(W::QueryList, t, MenuMessage(MenuText::CommonQueriesStore)); }, false},
     {u"Смена БД", ChooseDatabase, false},
-    {u"Менеджер ролей", [](TMenuAdmin&) { GetRoleMan().ShowDialog(nullptr, nullptr, false); }, true},
+    {u"Менеджер ролей", RoleManager, true},
     {u"Дизайнер внешних отчетов", nullptr, false},
 };
 
@@ -144,11 +204,21 @@ QStringList SysProcNames()
     return names;
 }
 
-void RunSysProc(TMenuAdmin& menu, int number)
+void RunSysProcByName(TMenuAdmin& menu, const QString& name)
+{
+    const int number = int(SysProcNames().indexOf(name));
+    if (number > 0) RunSysProc(menu, number, name);
+}
+
+void RunSysProc(TMenuAdmin& menu, int number, const QString& text)
 {
     if (number < 1 || number >= SysProcCount()) return;
     const TSysProc& proc = kProcs[number];
     if (proc.administratorsOnly && GetAdmUser().CurrentUser.Kind != kUserAdministrator)
         throw Exception(QString::fromUtf16(TfManMsg::AdminOnly));
-    if (proc.handler) proc.handler(menu);
+    // The item's own text names the command; an item without one is known by the procedure.
+    QString shown = text;
+    shown.remove(u'&');
+    if (shown.trimmed().isEmpty()) shown = SysProcName(number);
+    if (proc.handler) proc.handler(menu, shown);
 }

@@ -14,7 +14,11 @@ int SysProcCount();
 QString SysProcName(int number);
 QStringList SysProcNames();
 // Runs the entry's handler; numbers outside 1 .. count - 1 do nothing. The administration's
-// own procedures refuse every user but administrators.
-void RunSysProc(TMenuAdmin& menu, int number);
+// own procedures refuse every user but administrators. A command whose window is not part of
+// the program yet answers "Команда пока недоступна: " and the text (the item's caption, else
+// the entry's name).
+void RunSysProc(TMenuAdmin& menu, int number, const QString& text = {});
+// The entry of that name, as a button of the main window runs it; an unknown name runs nothing.
+void RunSysProcByName(TMenuAdmin& menu, const QString& name);
 
 inline constexpr int kSysProcMenuAdmin = 1;

@@ -108,6 +108,12 @@ bool OpenCommandWindow(TCommandWindow window, const QString& argument)
     return it != Windows().end() && it->second && it->second(argument);
 }
 
+bool HasCommandWindow(TCommandWindow window)
+{
+    const auto it = Windows().find(window);
+    return it != Windows().end() && it->second;
+}
+
 void SetMainCommand(TMainCommand command, std::function<void()> handler)
 {
     if (handler)

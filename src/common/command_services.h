@@ -162,6 +162,8 @@ enum class TCommandWindow {
 using TCommandWindowOpener = std::function<bool(const QString& argument)>;
 void SetCommandWindow(TCommandWindow window, TCommandWindowOpener opener);
 bool OpenCommandWindow(TCommandWindow window, const QString& argument = {});
+// Whether a window is registered for the command.
+bool HasCommandWindow(TCommandWindow window);
 
 // The main window's own commands, installed by the window layer; without a window they do
 // nothing.

@@ -57,6 +57,8 @@ public:
 
     TValueType Type() const { return FType; }
     const Variant& Value() const { return FValue; }
+    // The text of a filled string value, to change in place; null for every other value.
+    QString* MutableString() { return FType == vtString && FFilled ? FValue.MutableString() : nullptr; }
     bool Filled() const { return FFilled; }
 
     // The empty string for an empty or null Variant.

@@ -28,6 +28,10 @@ inline constexpr char16_t NoDocumentCorrection[] = u"Корректировка 
 inline constexpr char16_t NoDocumentAdding[] = u"Добавление документов будет невозможно";
 inline constexpr char16_t TableNotDescribed[] = u"Таблица '%1' базы данных '%2' не описана в словаре таблиц";
 inline constexpr char16_t FieldNotDescribed[] = u"В описании таблицы '%1' нет поля '%2'";
+// Captions of the service's settings in the parameter database.
+inline constexpr char16_t RangeBeginCaption[] = u"Начало диапазона новых идентификаторов (ID)";
+inline constexpr char16_t RangeEndCaption[] = u"Конец диапазона новых идентификаторов (ID)";
+inline constexpr char16_t TimeOutCaption[] = u"Время ожидания освобождения счетчика ID, сек.";
 inline constexpr char16_t CollectFilterError[] = u"Ошибка в условии фильтра функции сбора: ";
 inline constexpr char16_t CollectFilterNotLogical[] = u"Условие фильтра в функции сбора имеет не логический тип";
 }  // namespace DbScopeText

@@ -6,6 +6,7 @@
 #include "common/message_boxes.h"
 #include "common/app_exception.h"
 #include "common/prompts.h"
+#include "common/wait_window.h"
 #include "formula/ev_error.h"
 #include "formula/evaluate.h"
 #include "platform/base/exception.h"
@@ -30,9 +31,7 @@ namespace {
 
 enum class TGenerator { None, CounterTable, Query };
 
-// Defaults of the settings when the parameter database holds no value for today.
-constexpr int kDefaultBegin = 0;
-constexpr qint64 kDefaultEnd = 2147483647;
+enum TIdParam { ipBegin, ipEnd, ipTimeOut };
 constexpr int kDefaultTimeOutSeconds = 60;
 // The first pause after a lock conflict and the longest one; each conflict doubles it.
 constexpr int kFirstPauseMs = 5;
@@ -269,12 +268,37 @@ private:
 
 }  // namespace
 
+const std::vector<TParamDef>& IdServiceParams()
+{
+    static const std::vector<TParamDef> params{
+        {QStringLiteral("cid_DBEGIN"), DbScopeMessage(DbScopeText::RangeBeginCaption), 0, false, QStringLiteral("0")},
+        {QStringLiteral("cid_DEND"), DbScopeMessage(DbScopeText::RangeEndCaption), 0, false,
+         QStringLiteral("2147483647")},
+        {QStringLiteral("cfg_ID_TimeOut"), DbScopeMessage(DbScopeText::TimeOutCaption), 0, false,
+         QString::number(kDefaultTimeOutSeconds)},
+    };
+    return params;
+}
+
+namespace {
+
+// The setting's value, its registered default when the parameter database holds none for
+// today or is not there.
+qint64 ReadIdParam(TIdParam which)
+{
+    const TParamDef& def = IdServiceParams()[size_t(which)];
+    if (const std::optional<int> value = ReadIntegerParam(def.code)) return *value;
+    return def.defaultText.toLongLong();
+}
+
+}  // namespace
+
 void InitIdService()
 {
     TIdServiceState& s = State();
     if (s.Initialised) return;
-    s.Begin = quint32(ReadIntegerParam(QStringLiteral("cid_DBEGIN")).value_or(kDefaultBegin));
-    s.End = quint32(ReadIntegerParam(QStringLiteral("cid_DEND")).value_or(int(kDefaultEnd)));
+    s.Begin = quint32(ReadIdParam(ipBegin));
+    s.End = quint32(ReadIdParam(ipEnd));
     const QString driver = MainDriverName();
     if (driver == QLatin1String("STANDARD") || driver == QLatin1String("INTRBASE") || driver == QLatin1String("ORACLE"))
         s.Generator = TGenerator::CounterTable;
@@ -282,7 +306,7 @@ void InitIdService()
         s.Generator = TGenerator::Query;
     else
         throw Exception(DbScopeMessage(DbScopeText::UnknownServer));
-    s.TimeOutSeconds = ReadIntegerParam(QStringLiteral("cfg_ID_TimeOut")).value_or(kDefaultTimeOutSeconds);
+    s.TimeOutSeconds = int(ReadIdParam(ipTimeOut));
     s.Initialised = true;
 }
 
@@ -336,7 +360,11 @@ bool CheckIdService(const QString& tableAlias)
                          DbScopeMessage(tableAlias.compare(QLatin1String("MOVIES"), Qt::CaseInsensitive) == 0
                                             ? DbScopeText::NoDocumentCorrection
                                             : DbScopeText::NoDocumentAdding);
+    // The wait window would cover the message box.
+    const bool waitShown = IsWaitWindowVisible();
+    if (waitShown) ShowWaitWindow(false);
     GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), text, mbOK, mrOk);
+    if (waitShown) ShowWaitWindow(true);
     return false;
 }
 

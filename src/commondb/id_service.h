@@ -5,15 +5,22 @@
 // by the count asked for inside the range cid_DBEGIN .. cid_DEND, on a second connection of
 // its own that commits at once, outside any transaction the caller holds.
 
+#include "common/config_params.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDataSet;
 class TEvaluate;
 class TQuery;
 class TXTable;
+
+// The service's settings cid_DBEGIN, cid_DEND and cfg_ID_TimeOut (integers, common to every
+// operator) with their defaults, as the parameter database registers them at logon.
+const std::vector<TParamDef>& IdServiceParams();
 
 // Reads the range, the time-out and the driver of the main database once; raises
 // "Неизвестный сервер БД!" (and tries again next time) for a driver it has no generator for.

@@ -4,10 +4,42 @@
 #include "common/mdate.h"
 #include "common/prompts.h"
 #include "platform/base/sysutils.h"
+#include "platform/db/field.h"
+#include "tables/tbl_info.h"
+#include "tables/xtable.h"
+#include "tables/xtable_checks.h"
 
 namespace {
 
-TRefBookLookup g_lookup;
+// The extended table whose field the description describes; none for a field of another
+// data set or a description without its field.
+TXTable* TableOf(const TTblField& field)
+{
+    return field.Field ? dynamic_cast<TXTable*>(field.Field->DataSet()) : nullptr;
+}
+
+// The table's own value choice: what F7 offers in its table form, the chosen value handed
+// back as text instead of being stored in the field.
+TRefBookLookup TableRefBookLookup()
+{
+    TRefBookLookup lookup;
+    lookup.Offers = [](const TTblField& field) {
+        TXTable* table = TableOf(field);
+        return table && table->HasLookup(*field.Field);
+    };
+    lookup.Select = [](TTblField& field, int, QString& text) {
+        TXTable* table = TableOf(field);
+        if (!table) return false;
+        TSelVals values;
+        values.Text = text;
+        if (!table->SelectFromRefBook(*field.Field, true, nullptr, &values, nullptr)) return false;
+        text = values.Text;
+        return true;
+    };
+    return lookup;
+}
+
+TRefBookLookup g_lookup = TableRefBookLookup();
 
 bool OnlyDigits(const QString& t)
 {
@@ -89,7 +121,7 @@ int InputParamValue(const QString& caption, const QString& description, TMValue&
     return result;
 }
 
-void SetRefBookLookup(TRefBookLookup lookup) { g_lookup = std::move(lookup); }
+void SetRefBookLookup(TRefBookLookup lookup) { g_lookup = lookup.Select ? std::move(lookup) : TableRefBookLookup(); }
 const TRefBookLookup& RefBookLookup() { return g_lookup; }
 
 TMValue RefBookChoiceValue(const QString& text, TValueType type)

@@ -33,9 +33,10 @@ int InputParamValue(TInputParamArgs& args);
 // The type of the value a kind asks for.
 TValueType InputParamType(int kind);
 
-// The reference-book choice of a field's value (the table layer's look-up, registered by
-// the table-form manager): `text` holds the current value's text and, when the user chose a
-// row, the chosen value's. Unregistered, no field offers it.
+// The reference-book choice of a field's value: `text` holds the current value's text and,
+// when the user chose a row, the chosen value's. By default the extended table's own choice
+// (TXTable::HasLookup and SelectFromRefBook with selection values); setting an empty one puts
+// the default back.
 struct TRefBookLookup {
     // Whether F7 on the field offers the look-up.
     std::function<bool(const TTblField&)> Offers;

@@ -5,6 +5,29 @@
 #include "platform/base/exception.h"
 #include "tables/xtable.h"
 
+namespace {
+
+// The saved restriction in force again: its range when it had key values, else none, also
+// when the operation restricted the table by a range of its own.
+void RestoreRestriction(TXTable& table, const TRestrictInfo& saved)
+{
+    const bool restrictedNow = table.RestrictInfo.NumKeyVals > 0 || table.RangeActive();
+    table.RestrictInfo.Assign(saved);
+    if (!table.Active()) return;
+    try {
+        if (saved.NumKeyVals > 0) {
+            table.ApplyRestriction(nullptr);
+        } else if (restrictedNow) {
+            table.CancelRestriction();
+            table.RestrictInfo.Assign(saved);
+        }
+    } catch (const Exception& e) {
+        ShowAppException(e);
+    }
+}
+
+}  // namespace
+
 TSaveArea::TSaveArea(TXTable& table, qint32 flags)
     : IndexName(table.IndexName()),
       Bookmark(table.Active() && !table.IsEmpty() ? table.GetBookmark() : TBookmark{}),
@@ -16,8 +39,10 @@ TSaveArea::TSaveArea(TXTable& table, qint32 flags)
       OwnFilterOn(table.FXFiltered),
       Filter(table.Filter()),
       OnFilterRecord(table.OnFilterRecord),
+      Restrict(std::make_unique<TRestrictInfo>()),
       Flags(flags)
 {
+    Restrict->Assign(table.RestrictInfo);
     table.FChecksOff = true;
     table.DisableControls();
 }
@@ -53,8 +78,7 @@ void TSaveArea::Restore()
         // A table closed meanwhile says so "of table"; that is no news to the user.
         if (!e.Message().contains(QLatin1String("of table"))) ShowAppException(e);
     }
-    // The saved key restriction goes back here once the extended table applies one
-    // (saKeepRestrict then leaves the operation's restriction in place).
+    if (!(Flags & saKeepRestrict) && Restrict) RestoreRestriction(*table, *Restrict);
     if (table->Active()) {
         if (Flags & (saCurrentRecord | saKeepPosition)) {
             if ((Flags & saCurrentRecord) && current.IsValid()) {
@@ -80,7 +104,10 @@ void TSaveArea::Restore()
 void TSaveArea::ClearFilter()
 {
     if (!Table) return;
-    Table->RestrictInfo.ClearKeyValues();
+    if (Table->Active())
+        Table->CancelRestriction();
+    else
+        Table->RestrictInfo.ClearKeyValues();
     Table->SetFiltered(false);
     Table->SetFilter(QString());
     Table->OnFilterRecord = nullptr;

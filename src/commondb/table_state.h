@@ -5,6 +5,7 @@
 
 #include "common/tlist.h"
 #include "platform/db/dataset.h"
+#include "tables/restrict_info.h"
 
 #include <QString>
 
@@ -29,7 +30,8 @@ public:
 
     // Puts the saved state back once; a failed repositioning never raises.
     void Restore();
-    // Cancels the table's key range and filter, leaving the saved state as it is.
+    // Cancels the table's key restriction (its range and key values) and filter, leaving the
+    // saved state as it is.
     void ClearFilter();
 
     QString IndexName;
@@ -42,9 +44,8 @@ public:
     bool OwnFilterOn = false;
     QString Filter;
     std::function<void(TDataSet&, bool&)> OnFilterRecord;
-    // The copy of the table's key restriction: an empty slot until the key restrictions of
-    // the extended table are applied by these scopes; saKeepRestrict already counts.
-    std::shared_ptr<void> Restrict;
+    // The copy of the table's key restriction, applied again by Restore.
+    std::unique_ptr<TRestrictInfo> Restrict;
     qint32 Flags;
 };
 

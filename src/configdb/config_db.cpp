@@ -120,7 +120,6 @@ public:
 
     std::optional<qint32> ChangeCount() override { return GetConfigDB()->ChangeCount; }
 
-private:
     // A caller's parameter is registered once; its default text is the caller's latest.
     TDescript& Registered(TConfigDB& db, const TParamDef& def)
     {
@@ -135,6 +134,7 @@ private:
         return *d;
     }
 
+private:
     std::vector<std::unique_ptr<TDescript>> owned_;
 };
 
@@ -167,6 +167,12 @@ TConfigDB* SetConfigDB(TConfigDB* db)
 }
 
 void InstallConfigParamSource() { SetConfigParamSource(&g_paramSource); }
+
+void RegisterParamDefs(const std::vector<TParamDef>& defs)
+{
+    TConfigDB* db = GetConfigDB();
+    for (const TParamDef& def : defs) g_paramSource.Registered(*db, def);
+}
 
 bool CfgRowPrecedes(const TCfgValueRow& a, const TCfgValueRow& b)
 {

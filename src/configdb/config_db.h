@@ -4,6 +4,7 @@
 // are cached per TDescript until the change counter moves.
 
 #include "configdb/config_db_services.h"
+#include "common/config_params.h"
 #include "formula/descript.h"
 
 #include <QHash>
@@ -144,6 +145,9 @@ private:
 
 // The program's parameter database.
 TConfigDB* GetConfigDB();
+// Registers, once each, the parameters that the services below the parameter database
+// describe for themselves (code, caption, kind, scope and default).
+void RegisterParamDefs(const std::vector<TParamDef>& defs);
 // Installs another (a test's) and returns the one it replaces; nullptr restores the program's.
 TConfigDB* SetConfigDB(TConfigDB* db);
 

@@ -77,6 +77,8 @@ public:
                                  const QString& /*database*/, bool /*adminPage*/)
     {
     }
+    // Whether a window answers ShowParamEditor; the commands that open it say so otherwise.
+    virtual bool HasParamEditor() { return false; }
 };
 
 // The definition component of the main window: describes codes no unit registered.

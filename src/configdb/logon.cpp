@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "commondb/commondb_seams.h"
+#include "commondb/id_service.h"
 #include "configdb/alias_man.h"
 #include "configdb/alias_messages.h"
 #include "configdb/config_db.h"
@@ -244,6 +245,7 @@ bool LogonAndConnect(const QString& bdeAlias)
                 while (!table[count].Name.isEmpty()) ++count;
                 GetConfigDB()->RegisterDescripts(table, count);
             }
+            RegisterParamDefs(IdServiceParams());
             bool connected = true;
             for (int i = 0; i < man.Count() && connected; ++i) {
                 TAliasInfo* alias = man.GetAliasInfo(i);

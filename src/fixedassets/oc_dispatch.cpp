@@ -458,6 +458,11 @@ void RegisterEngineTargets()
         };
     };
     SetOCTarget(T::ConfigDBParams, done([] {
+                    // The parameter editor's window is not part of the program yet.
+                    if (!GetConfigDBServices().HasParamEditor()) {
+                        InfoBox(ApplicationTitle(), Msg(OCDispatchText::NotAvailable) + OCCommandText(C::Config));
+                        return;
+                    }
                     if (TConfigDB* db = GetConfigDB()) EditConfigDBParams(*db);
                 }));
     SetOCTarget(T::ConfigPaths, done([] {

@@ -111,15 +111,26 @@ Calc_Value DateValue(const TMDate& d)
     return r;
 }
 
+// The substring rule of Copy on a view: from the 1-based index, at most count characters.
+QStringView CopyPart(QStringView s, int index, int count)
+{
+    if (index < 1) index = 1;
+    if (count <= 0 || index > s.size()) return {};
+    return s.mid(index - 1, count);
+}
+
+// The part of a text substr gives for a start that is not 0: a negative start counts from
+// the end; without a count the rest of the text (the last -start characters for a negative
+// start), else the substring rule of Copy.
+QStringView SubstrPart(QStringView s, int start, bool counted, int count)
+{
+    if (!counted) return start > 0 ? CopyPart(s, start, static_cast<int>(s.size())) : s.right(-qsizetype(start));
+    if (start < 0) start = static_cast<int>(s.size()) + start + 1;
+    return CopyPart(s, start, count);
+}
+
 QString LeftStr(const QString& s, int n) { return n <= 0 ? QString() : s.left(n); }
 QString RightStr(const QString& s, int n) { return n <= 0 ? QString() : s.right(n); }
-// A negative start counts from the end; then the substring rule of Copy.
-QString SubStr(const QString& s, int start, int count)
-{
-    if (start == 0) return QString();
-    if (start < 0) start = static_cast<int>(s.size()) + start + 1;
-    return Copy(s, start, count);
-}
 QString PadLStr(const QString& s, int width)
 {
     if (width <= 0) return QString();
@@ -142,14 +153,21 @@ Calc_Value FnUpper(TEvCallArgs& a) { return Str(AnsiUpperCase(Text(a, 0))); }
 Calc_Value FnLeft(TEvCallArgs& a) { return Str(LeftStr(Text(a, 0), WholeArg(a, 1))); }
 Calc_Value FnRight(TEvCallArgs& a) { return Str(RightStr(Text(a, 0), WholeArg(a, 1))); }
 
-Calc_Value FnSubstr(TEvCallArgs& a)
+void SubstrInto(const TEvCallArgs& a, QString& out)
 {
     QString keep;
     const QString& s = TextRef(a, 0, keep);
     const int p = WholeArg(a, 1);
-    if (p == 0) return Str(QString());
-    if (!Given(a, 2)) return Str(TailStr(s, p));
-    return Str(SubStr(s, p, WholeArg(a, 2)));
+    if (p == 0) return;
+    const bool counted = Given(a, 2);
+    out.append(SubstrPart(s, p, counted, counted ? WholeArg(a, 2) : 0));
+}
+
+Calc_Value FnSubstr(TEvCallArgs& a)
+{
+    QString out;
+    SubstrInto(a, out);
+    return Str(std::move(out));
 }
 
 Calc_Value CharAtOr(TEvCallArgs& a, const QString& s)
@@ -458,6 +476,14 @@ TPlainNumberFunc PlainNumberFunction(const TEvId* id)
     if (!id || typeid(*id) != typeid(TEvIdMem)) return nullptr;
     const auto calc = static_cast<const TEvIdMem*>(id)->CalcFunc();
     if (calc == FnAbs) return [](double x) { return std::fabs(x); };
+    return nullptr;
+}
+
+TPlainTextFunc PlainTextFunction(const TEvId* id)
+{
+    if (!id || typeid(*id) != typeid(TEvIdMem)) return nullptr;
+    const auto calc = static_cast<const TEvIdMem*>(id)->CalcFunc();
+    if (calc == FnSubstr) return SubstrInto;
     return nullptr;
 }
 

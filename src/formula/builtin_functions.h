@@ -19,6 +19,12 @@ TEvIdsBF& BuiltInIds();
 using TPlainNumberFunc = double (*)(double);
 TPlainNumberFunc PlainNumberFunction(const TEvId* id);
 
+// The text function a built-in identifier computes, appending its text to `out` (an empty
+// buffer the caller reuses) rather than making a new value: the same text, checks and
+// refusals as the call; null for any other identifier.
+using TPlainTextFunc = void (*)(const TEvCallArgs& args, QString& out);
+TPlainTextFunc PlainTextFunction(const TEvId* id);
+
 // The first character in upper case, the rest in lower case.
 QString ProperStr(const QString& text);
 // The long day or month name of a date with a capital first letter; empty for a null date.

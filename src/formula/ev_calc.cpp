@@ -73,10 +73,15 @@ void ArithmeticInPlace(const TPolItem& item, Calc_Value& left, const Number_Valu
     MarkAsResultOf(item, left);
 }
 
-// The sum of two texts in the left operand's slot: the same value as operator+ gives.
-void AppendInPlace(const TPolItem& item, Calc_Value& left, const Number_Value& right)
+// The sum of two texts in the left operand's slot: the same value as operator+ gives. A
+// left text that cannot grow in place is copied into `spare` when given.
+void AppendInPlace(const TPolItem& item, Calc_Value& left, const Number_Value& right,
+                   QString* spare = nullptr)
 {
-    left.AppendText(right.AsString());
+    if (right.Value().Value().IsString())
+        left.AppendText(right.Value().Value().StringRef(), spare);
+    else
+        left.AppendText(right.AsString(), spare);
     MarkAsResultOf(item, left);
 }
 
@@ -156,9 +161,12 @@ private:
     TEvCallArgs* args_;
 };
 
+void TEvaluate::GrowStack() { stack_.emplace_back(); }
+
 inline Calc_Value& TEvaluate::PushSlot()
 {
-    if (sp_ == stack_.size()) stack_.emplace_back();
+    if (sp_ == stack_.size()) [[unlikely]]
+        GrowStack();
     return stack_[sp_++];
 }
 
@@ -522,6 +530,21 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
     return -1;
 }
 
+QString TEvaluate::TakeSpareText()
+{
+    QString buffer = std::move(spareText_);
+    buffer.truncate(0);
+    return buffer;
+}
+
+void TEvaluate::KeepSpareText(Number_Value& value)
+{
+    // A long text is not held on to between calculations.
+    constexpr qsizetype kMaxSpare = 1 << 16;
+    QString* text = value.MutableText();
+    if (text && text->isDetached() && text->capacity() <= kMaxSpare) spareText_.swap(*text);
+}
+
 bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
 {
     plan.Steps.clear();
@@ -572,7 +595,22 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
             }
             if (typeid(*item.Id) == typeid(TEvIdMem))
                 step.Direct = static_cast<const TEvIdMem*>(item.Id)->CalcFunc();
-            if (count > 0) step.Args = std::make_unique<TEvCallArgs>(count, item.Id, this);
+            step.ResultType = item.Id->ResultType();
+            if (count > 0) {
+                step.Args = std::make_unique<TEvCallArgs>(count, item.Id, this);
+                step.Text = PlainTextFunction(item.Id);
+            }
+            // A text function only reads its record: the operands among its arguments stay
+            // there from run to run.
+            if (step.Text)
+                for (int i = 0; i < count; ++i) {
+                    TValStep& giver = plan.Steps[static_cast<std::size_t>(producers[depth + i])];
+                    if (giver.Kind != pkOperand || giver.Into < 0) continue;
+                    Calc_Value& arg = step.Args->Arg(i);
+                    arg = giver.Source->Value;
+                    arg.Width = kNoWidthHint;
+                    giver.Placed = true;
+                }
             if (depth >= MaxNumDepth) return false;
             producers[depth] = static_cast<int>(plan.Steps.size());
             types[depth++] = item.Id->ResultType();
@@ -582,6 +620,12 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
             // The sum of two texts; sums of other values go the general way.
             if (depth < 2 || types[depth - 1] != evtString || types[depth - 2] != evtString)
                 return false;
+            // An operand just before is read from the form by the sum itself.
+            if (producers[depth - 1] == static_cast<int>(plan.Steps.size()) - 1 &&
+                plan.Steps.back().Kind == pkOperand) {
+                step.Right = &plan.Steps.back().Source->Value;
+                plan.Steps.pop_back();
+            }
             --depth;
             producers[depth - 1] = static_cast<int>(plan.Steps.size());
             break;
@@ -605,6 +649,7 @@ void TEvaluate::RunValSteps(TValPlan& plan)
         const TPolItem& item = *step.Source;
         switch (step.Kind) {
         case pkOperand: {
+            if (step.Placed) break;
             Calc_Value& slot = placeOf(step);
             slot = item.Value;
             slot.Width = kNoWidthHint;
@@ -616,8 +661,15 @@ void TEvaluate::RunValSteps(TValPlan& plan)
                 const TNoArgsCall call(noArgs_, step.Id);
                 Calc_Value& slot = placeOf(step);
                 if (step.Direct) {
-                    slot = step.Direct(noArgs_);
-                    slot.Type = step.Id->ResultType();
+                    // Made in its place: no move of a value per call.
+                    slot.~Calc_Value();
+                    try {
+                        new (&slot) Calc_Value(step.Direct(noArgs_));
+                    } catch (...) {
+                        new (&slot) Calc_Value();
+                        throw;
+                    }
+                    slot.Type = step.ResultType;
                 } else {
                     CalcInto(slot, *step.Id, noArgs_);
                 }
@@ -629,6 +681,18 @@ void TEvaluate::RunValSteps(TValPlan& plan)
             for (int i = step.ArgCount - 1; i >= 0; --i)
                 if (!(step.Given & (quint32(1) << i))) args->Arg(i) = std::move(stack_[--sp_]);
             Calc_Value& slot = PushSlot();
+            if (step.Text) {
+                // A new text in a buffer let go of before: the same value as the call's.
+                QString text = TakeSpareText();
+                step.Text(*args, text);
+                if (QString* held = slot.MutableText())
+                    held->swap(text);
+                else
+                    slot = std::move(text);
+                MarkAsResultOf(item, slot);
+                slot.Type = evtString;
+                break;
+            }
             if (step.Direct) {
                 slot.~Calc_Value();
                 try {
@@ -637,7 +701,7 @@ void TEvaluate::RunValSteps(TValPlan& plan)
                     new (&slot) Calc_Value();
                     throw;
                 }
-                slot.Type = step.Id->ResultType();
+                slot.Type = step.ResultType;
             } else {
                 CalcInto(slot, *step.Id, *args);
             }
@@ -645,7 +709,11 @@ void TEvaluate::RunValSteps(TValPlan& plan)
             break;
         }
         default:
-            AppendInPlace(item, stack_[sp_ - 2], stack_[sp_ - 1]);
+            if (step.Right) {
+                AppendInPlace(item, stack_[sp_ - 1], *step.Right, &spareText_);
+                break;
+            }
+            AppendInPlace(item, stack_[sp_ - 2], stack_[sp_ - 1], &spareText_);
             --sp_;
             break;
         }
@@ -690,6 +758,8 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
                 valPlan_->Running = true;
                 RunValSteps(*valPlan_);
                 Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
+                // The slot holds the result before; its text serves the next calculation.
+                KeepSpareText(stack_[sp_]);
                 return {};
             }
         }

@@ -228,6 +228,8 @@ private:
     // Errors of a call are thrown.
     void CallItem(TPolItem& item, std::size_t base);
     Calc_Value& PushSlot();
+    // A slot more on the value stack, made once: the stack stays made between runs.
+    [[gnu::noinline]] void GrowStack();
     void CalcInto(Calc_Value& slot, TEvId& id, TEvCallArgs& args);
     void Push(const Number_Value& value);
 
@@ -298,6 +300,15 @@ private:
         int IntoArg = 0;
         // Of a call: the arguments found in its record already, one bit each.
         quint32 Given = 0;
+        // Of a call of a built-in text function: its text written into a reused buffer.
+        void (*Text)(const TEvCallArgs& args, QString& out) = nullptr;
+        // Of a sum of texts: its right operand, an operand of the form read where it stands.
+        const Number_Value* Right = nullptr;
+        // Of a call: the identifier's result type, read once.
+        quint8 ResultType = evtNone;
+        // Of an operand: written into the record of a call that only reads its arguments
+        // once, when the plan is made.
+        bool Placed = false;
     };
     struct TValPlan {
         std::vector<TValStep> Steps;
@@ -308,6 +319,11 @@ private:
     bool BuildValSteps(TPolList& list, TValPlan& plan);
     void RunValSteps(TValPlan& plan);
     std::unique_ptr<TValPlan> valPlan_;
+    // The buffer of a text result the caller let go of, for the next text a plan makes: a
+    // kept text formula calculated again makes its text without a new allocation.
+    QString spareText_;
+    QString TakeSpareText();
+    void KeepSpareText(Number_Value& value);
     // Argument records of calls under way, kept for the next calls.
     std::vector<std::unique_ptr<TEvCallArgs>> callArgs_;
     int callsUnderWay_ = 0;

@@ -139,8 +139,20 @@ Number_Value& Number_Value::operator=(bool logical)
     return *this;
 }
 
-void Number_Value::AppendText(const QString& tail)
+void Number_Value::AppendText(const QString& tail, QString* spare)
 {
+    if (QString* held = value_.MutableString()) {
+        // A text of the value's own grows in place; another (a constant, a text shared with
+        // another value) is copied into the spare buffer, which the value keeps.
+        if (!held->isDetached() && spare && spare->isDetached()) {
+            spare->truncate(0);
+            spare->append(*held);
+            held->swap(*spare);
+            *spare = QString();
+        }
+        held->append(tail);
+        return;
+    }
     QString text = value_.AsString();
     // Let go of the held copy first, so that the text is ours alone and grows in place.
     value_ = TMValue();

@@ -66,8 +66,12 @@ public:
     TMDate AsDate() const { return TMDate(value_); }
 
     // Appends to a held text in place: a long sum of texts grows one buffer instead of
-    // copying the whole text at every term.
-    void AppendText(const QString& tail);
+    // copying the whole text at every term. A held text that is not the value's alone (a
+    // constant, a text shared with another value) is copied into `spare` when given, a buffer
+    // of the caller's own that the value then keeps.
+    void AppendText(const QString& tail, QString* spare = nullptr);
+    // The held text, to change in place; null when the value holds no plain text.
+    QString* MutableText() { return value_.MutableString(); }
 
     TMValue GetValue() const { return value_; }
     const TMValue& Value() const { return value_; }

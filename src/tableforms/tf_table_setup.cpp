@@ -341,4 +341,16 @@ TFormSettingsLoader SetFormSettingsLoader(TFormSettingsLoader loader)
     return std::exchange(SettingsLoader(), std::move(loader));
 }
 
-QObject* FindOwnerTreeView(const TXTable&) { return nullptr; }
+QObject* FindOwnerTreeView(const TXTable& table)
+{
+    const TTableOwner* owner = TableOwner(&table);
+    QObject* form = owner ? owner->OwnerForm() : nullptr;
+    if (!form) return nullptr;
+    // The widgets are reached through their meta-objects: the engine links no widget library.
+    auto shown = [](const QObject* o) { return o && o->property("visible").toBool(); };
+    for (QObject* child : form->findChildren<QObject*>()) {
+        if (!child->inherits("QTreeView")) continue;
+        if (shown(child) || shown(child->parent())) return child;
+    }
+    return nullptr;
+}

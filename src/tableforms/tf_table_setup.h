@@ -57,5 +57,6 @@ struct TTfColumnLook {
 using TFormSettingsLoader = std::function<void(TXTable& table, TTfInfo& info)>;
 TFormSettingsLoader SetFormSettingsLoader(TFormSettingsLoader loader);
 
-// The visible tree view of the window that owns the table: none while no tree window exists.
+// The first shown tree view of the window that owns the table; none without an owner, a
+// window or such a tree.
 QObject* FindOwnerTreeView(const TXTable& table);

@@ -249,6 +249,9 @@ public:
     void CancelRestriction();
     // The field description is fixed by the key restriction (read-only, perhaps hidden).
     bool IsFixedByRestriction(const TTblField& desc) const;
+    // Raised when a restriction changed which fields it fixes (hidden or read-only): the
+    // window that shows the table lays its columns out again. Its owner clears it.
+    std::function<void()> OnFixedFieldsChanged;
 
     // New records, posting and the record-checked hooks (xtable_post.cpp). The table takes
     // the data set's OnNewRecord, BeforePost and AfterPost events for these steps; the
@@ -370,7 +373,7 @@ private:
     std::unique_ptr<TTblInfo> FTblInfo;
     std::shared_ptr<TXTable*> FGuard = std::make_shared<TXTable*>(this);
     bool CheckRefBook(TField& field, TTblField& desc);
-    bool LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVals* values);
+    bool LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVals* values, const TCondItem* condition);
     bool ChooseValue(TField& field, TTblField& desc, bool apply, TSelVals* values);
     void StoreChoice(TField& field, const QVariant& value);
     int StoreLookupKeys(TTblField& desc, TDataSet& ref);
@@ -410,6 +413,7 @@ private:
     void SetRestrictionRange(const std::vector<Variant>& start, const std::vector<Variant>& end);
     void SetRestrictedFieldStates(bool withKeys);
     std::vector<const TTblField*> FRestrictFixed;
+    bool FRestrictHidden = true;  // whether the fixed fields were hidden or only read-only
     // Between the before-delete steps and the main delete: the dependants go with the record.
     bool FDeleteStepsDone = false;
 };

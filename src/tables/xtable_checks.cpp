@@ -14,6 +14,7 @@
 #include "platform/base/sysutils.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "tables/cond_item.h"
 #include "tables/ev_ids_db.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
@@ -34,6 +35,7 @@ constexpr int kAlreadyThere = 11012;
 constexpr int kNotFound = 11013;
 constexpr int kEmptyValue = 11016;
 constexpr int kNoRefForm = 10028;
+constexpr int kNoCondRefForm = 10046;
 constexpr int kNoRefHere = 11010;
 constexpr int kLinkError = 10027;
 
@@ -409,9 +411,35 @@ void TXTable::HandleCheckError(EXTableInternal& error)
                 QString refAlias, firstKey;
                 if (!g_services.FindForm || !g_services.FindForm(desc->LookupForm, refAlias, firstKey))
                     throw EXTableError(FTblAlias, desc->FieldName, kNoRefForm);
+                // The field's restriction, computed over this record, keys the new row: a
+                // reference book restricted by group gets its row inside the group.
+                QString keyValue;
+                bool keyed = false;
+                if (!desc->RestrictExpr.trimmed().isEmpty()) {
+                    TEvaluate ev(desc->RestrictExpr, 0, true);
+                    if (CalcFormula(ev, true)) {
+                        if (ev.Result.Type != evtString) {
+                            ShowError(BadTypeText(desc->RestrictExpr));
+                        } else if (!firstKey.trimmed().isEmpty()) {
+                            keyValue = ev.Result.AsString();
+                            keyed = true;
+                        }
+                    }
+                }
                 TXTable ref;
                 ref.LoadTblAlias(refAlias);
                 ref.Open();
+                if (keyed) {
+                    TRestrictInfo& r = ref.RestrictInfo;
+                    r.ClearKeyValues();
+                    r.KeyField[0] = firstKey.trimmed();
+                    r.KeyVal[0] = keyValue;
+                    r.NumKeyFields = 1;
+                    r.NumKeyVals = 1;
+                    r.CheckPrefix = desc->PrefixCheck;
+                    r.KeyFieldObj[0] = ref.FindField(r.KeyField[0]);
+                    if (!r.KeyFieldObj[0]) throw EXTableError(refAlias, r.KeyField[0], TblMsg::NoKeyField);
+                }
                 ref.Insert();
                 ref.FieldByAlias(desc->LinkField).SetValue(error.SavedValue);
                 ref.Post();
@@ -631,7 +659,7 @@ bool TXTable::SelectFromRefBook(TField& field, bool apply, TCondItem* condition,
                 return false;
             }
         }
-        if (condition && FOnDopCallLookup) {
+        if (condition && condition->CallLookupEvent && FOnDopCallLookup) {
             QString text = values ? values->Text : QString();
             const bool chosen = FOnDopCallLookup(text, condition);
             if (values) values->Text = text;
@@ -648,6 +676,7 @@ bool TXTable::SelectFromRefBook(TField& field, bool apply, TCondItem* condition,
                 valueChoice = true;
         }
         if (valueChoice) return ChooseValue(field, desc, apply, values);
+        if (!condition && desc.LookupSource == 2) return false;  // the query forms, as above
         if (desc.LookupSource == 1) {
             if (desc.RestrictExpr.trimmed().isEmpty()) {
                 WarningBox(TblTextOf(TblText::RefBookCaption), TblTextOf(TblText::NoDocTypeFormula));
@@ -662,9 +691,10 @@ bool TXTable::SelectFromRefBook(TField& field, bool apply, TCondItem* condition,
             // The document registers are not part of the program yet: nothing is chosen.
             return false;
         }
-        if (desc.LookupSource == 2) return false;  // the query forms are not part of the program yet
+        // The query forms are not part of the program yet.
+        if ((condition ? condition->LookupSource : desc.LookupSource) == 2) return false;
         FChangedFields = changed;
-        return LookupTableForm(field, desc, apply, values);
+        return LookupTableForm(field, desc, apply, values, condition);
     } catch (const EAbort&) {
         return false;
     } catch (const std::exception& e) {
@@ -673,11 +703,19 @@ bool TXTable::SelectFromRefBook(TField& field, bool apply, TCondItem* condition,
     }
 }
 
-bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVals* values)
+bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVals* values, const TCondItem* condition)
 {
+    // A filter condition brings its own reference book; a field's is its description's.
+    const QString form = condition ? condition->LookupForm : desc.LookupForm;
+    const QString linkField = condition ? condition->LookupField : desc.LinkField;
+    const QString restrictExpr = condition ? condition->LookupRestrict : desc.RestrictExpr;
+    const bool prefixCheck = condition ? condition->LookupPrefix : desc.PrefixCheck;
+    const QString filterExpr = condition ? condition->LookupFilter : desc.FilterExpr;
+    const QString captionExpr = condition ? condition->LookupCaption : desc.CaptionExpr;
     QString refAlias, firstKey;
-    if (!g_services.FindForm || !g_services.FindForm(desc.LookupForm, refAlias, firstKey)) {
-        ShowError(FormatTblString(kNoRefForm, {desc.FieldName}));
+    if (!g_services.FindForm || !g_services.FindForm(form, refAlias, firstKey)) {
+        ShowError(condition ? FormatTblString(kNoCondRefForm, {condition->Name})
+                            : FormatTblString(kNoRefForm, {desc.FieldName}));
         return false;
     }
     const QString own = FTblAlias + u'.';
@@ -686,17 +724,17 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
     };
     TRestrictParam param;
     bool withParam = false;
-    if (usable(desc.RestrictExpr)) {
-        TEvaluate ev(desc.RestrictExpr, 0, true);
+    if (usable(restrictExpr)) {
+        TEvaluate ev(restrictExpr, 0, true);
         if (!CalcFormula(ev, !values)) return false;
         if (ev.Result.Type != evtString) {
-            ShowError(BadTypeText(desc.RestrictExpr));
+            ShowError(BadTypeText(restrictExpr));
             return false;
         }
         // The restriction is a key value the look-up binds, never SQL text.
         param.Values[0] = ev.Result.AsString();
         param.Count = 1;
-        param.CheckPrefix = desc.PrefixCheck;
+        param.CheckPrefix = prefixCheck;
         withParam = true;
     }
     TXTable ref;
@@ -705,12 +743,12 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
     // in memory: its result only accepts or hides a row.
     std::unique_ptr<TEvaluate> filter;
     auto broken = std::make_shared<bool>(false);
-    if (usable(desc.FilterExpr)) {
-        filter = std::make_unique<TEvaluate>(desc.FilterExpr, 0, true);
+    if (usable(filterExpr)) {
+        filter = std::make_unique<TEvaluate>(filterExpr, 0, true);
         if (!values) filter->AddIds(new TEvIdsDB(this, FTblInfo->Alias), true, true);
         filter->AddIds(new TEvIdsDB(&ref, ref.TblInfo().Alias), true, true);
         TEvaluate* ev = filter.get();
-        const QString formula = desc.FilterExpr;
+        const QString formula = filterExpr;
         ref.SetLookupFilterHook([this, ev, formula, broken](TDataSet&, bool& accept) {
             // A failed filter is switched off first, so the reference table can still close.
             if (*broken) return;
@@ -732,33 +770,33 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
         TXTable& table;
         ~FilterOff() { table.SetLookupFilterHook(nullptr); }
     } filterOff{ref};
-    if (usable(desc.CaptionExpr)) {
-        TEvaluate ev(desc.CaptionExpr, 0, true);
+    if (usable(captionExpr)) {
+        TEvaluate ev(captionExpr, 0, true);
         ev.AddIds(new TEvIdsDB(&ref, ref.TblInfo().Alias), true, true);
         if (!CalcFormula(ev, !values)) return false;
         if (ev.Result.Type != evtString) {
-            ShowError(BadTypeText(desc.CaptionExpr));
+            ShowError(BadTypeText(captionExpr));
             return false;
         }
         param.Caption = ev.Result.AsString();
         withParam = true;
     }
     // The reference book opens on the row of the field's value, so the user sees it first.
-    const TTblField* link = ref.TblInfo().FindField(desc.LinkField);
-    const QString startField = link ? link->FieldName : desc.LinkField;
+    const TTblField* link = ref.TblInfo().FindField(linkField);
+    const QString startField = link ? link->FieldName : linkField;
     const Variant startValue = field.AsVariant();
     const bool start = !values && !field.IsNull();
     if (!g_services.Lookup ||
-        !g_services.Lookup(*this, ref, withParam ? &param : nullptr, desc.LookupForm, start ? startField : QString(),
+        !g_services.Lookup(*this, ref, withParam ? &param : nullptr, form, start ? startField : QString(),
                            start ? &startValue : nullptr)) {
         ref.Close();
         return false;
     }
-    TField* chosen = ref.Fields().FindField(ref.TblInfo().FindField(desc.LinkField)
-                                                ? ref.TblInfo().FindField(desc.LinkField)->FieldName
-                                                : desc.LinkField);
+    TField* chosen = ref.Fields().FindField(ref.TblInfo().FindField(linkField)
+                                                ? ref.TblInfo().FindField(linkField)->FieldName
+                                                : linkField);
     if (!chosen) {
-        ShowError(FormatTblString(kLinkError, {desc.LinkField}));
+        ShowError(FormatTblString(kLinkError, {linkField}));
         return false;
     }
     if (values) {
@@ -788,7 +826,7 @@ bool TXTable::LookupTableForm(TField& field, TTblField& desc, bool apply, TSelVa
     if (ok) {
         FChecksOff = true;
         if (FChangedFields) FChangedFields->clear();
-        FillLinkedFields(ref, apply, desc.LookupForm, group, FChangedFields, &field, false);
+        FillLinkedFields(ref, apply, form, group, FChangedFields, &field, false);
     }
     ref.Close();
     return ok;

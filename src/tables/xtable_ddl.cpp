@@ -138,7 +138,11 @@ QStringList IndexDropSql(const TTblInfo& info, const TTblIndex& index)
     case TblServer::InterBase:
         if (index.Primary) return {QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP CONSTRAINT ") + name};
         return {QStringLiteral("DROP INDEX ") + name};
-    case TblServer::MSSQL: return {QStringLiteral("DROP INDEX ") + table + QLatin1Char('.') + name};
+    // Sybase names the index by its table, as MS SQL Server does; the other servers reached
+    // through ODBC take the standard statement.
+    case TblServer::MSSQL:
+    case TblServer::Sybase: return {QStringLiteral("DROP INDEX ") + table + QLatin1Char('.') + name};
+    case TblServer::OtherSQL: return {QStringLiteral("DROP INDEX ") + name};
     default: return {};
     }
 }
@@ -334,10 +338,10 @@ void TXTable::DropIndex(TTblIndex& index)
         }
         case TblServer::Oracle:
         case TblServer::MSSQL:
+        case TblServer::Sybase:
+        case TblServer::OtherSQL:
             for (const QString& sql : IndexDropSql(info, index)) RunSql(info, sql);
             break;
-        case TblServer::Sybase:
-        case TblServer::OtherSQL: break;
         default:
             db.Execute(QStringLiteral("DROP INDEX ") + SqlIdentifier(index.Name.trimmed(), db.ServerKind()));
             break;

@@ -48,7 +48,15 @@ bool AcceptedAsDate(const TTblField& desc, int columnSubtype)
 // SMALLINT, Oracle NUMBER(1)): a table made from its description must match it.
 bool AcceptedAsNumber(const TTblField& desc, int serverKind)
 {
-    return desc.Kind == TblKind::Logical && (serverKind == TblServer::InterBase || serverKind == TblServer::Oracle);
+    const bool noBoolean = serverKind == TblServer::InterBase || serverKind == TblServer::Oracle;
+    // The same goes for a special field of one bit (SMALLINT, INT there).
+    return noBoolean && (desc.Kind == TblKind::Logical || (desc.Kind == TblKind::Special && desc.SubType == TblSubtype::Bit));
+}
+
+// InterBase keeps the UNICODE character fields in a BLOB, which reads as a text of any length.
+bool AcceptedAsSpecial(const TTblField& desc, int serverKind)
+{
+    return serverKind == TblServer::InterBase && desc.Kind == TblKind::Character && (desc.SubType == 35 || desc.SubType == 36);
 }
 
 }  // namespace
@@ -80,7 +88,8 @@ void TXTable::CreateStoredField(TTblField& desc, QStringList& differences)
     const int kind = FieldTypeToKind(def->DataType, subtype);
     if (kind != desc.Kind && !(kind == TblKind::Character && AcceptedAsCharacter(desc, FTblInfo->ServerKind)) &&
         !AcceptedAsDate(desc, subtype) &&
-        !(kind == TblKind::Number && AcceptedAsNumber(desc, FTblInfo->ServerKind))) {
+        !(kind == TblKind::Number && AcceptedAsNumber(desc, FTblInfo->ServerKind)) &&
+        !(kind == TblKind::Special && AcceptedAsSpecial(desc, FTblInfo->ServerKind))) {
         differences << FormatTblString(TblMsg::FieldTypeDiffers, {def->Name});
         return;
     }

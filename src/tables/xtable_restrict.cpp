@@ -211,6 +211,9 @@ void TXTable::SetRestrictionRange(const std::vector<Variant>& start, const std::
 
 void TXTable::SetRestrictedFieldStates(bool withKeys)
 {
+    const std::vector<const TTblField*> before = std::move(FRestrictFixed);
+    const bool hiddenBefore = FRestrictHidden;
+    FRestrictHidden = RestrictInfo.HideKeyColumns;
     FRestrictFixed.clear();
     const int n = std::min(RestrictInfo.NumKeyVals, TRestrictInfo::kMaxKeys);
     const TField* prefixField = nullptr;
@@ -227,6 +230,8 @@ void TXTable::SetRestrictedFieldStates(bool withKeys)
         for (const auto& desc : FTblInfo->Fields)
             if (desc->Field == &field) FRestrictFixed.push_back(desc.get());
     }
+    const bool changed = FRestrictFixed != before || (!before.empty() && hiddenBefore != FRestrictHidden);
+    if (changed && OnFixedFieldsChanged) OnFixedFieldsChanged();
 }
 
 bool TXTable::IsFixedByRestriction(const TTblField& desc) const

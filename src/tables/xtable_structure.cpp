@@ -78,10 +78,14 @@ bool OfferCreateTable(TXTable& table, const EDatabaseError& error)
 
 bool ResolveStructureDifferences(TXTable& table, const QStringList& differences)
 {
-    const TStruErrView view = MakeStruErrView(table.TblAlias(), differences);
+    TStruErrView view = MakeStruErrView(table.TblAlias(), differences);
+    // The restructuring after the description is not part of the program yet: it is not
+    // offered, and the dialog is left only as the user who may not restructure leaves it.
+    if (view.RestructVisible) {
+        view.RestructVisible = false;
+        view.CancelText = Txt(XTableText::StruErrExit);
+    }
     if (Dialog()) Dialog()(view);
-    // The restructuring after the description is not built yet: leaving the dialog with OK
-    // changes nothing, and the opening stops as for a refusal.
     return false;
 }
 

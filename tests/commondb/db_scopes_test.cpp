@@ -10,6 +10,7 @@
 #include "commondb_fixture.h"
 #include "main_database_scope.h"
 #include "platform/db/query.h"
+#include "tables/restrict_info.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
@@ -148,6 +149,64 @@ TEST_P(ScopesOnServer, SavedStatesAreFoundByTheirTable)
     EXPECT_TRUE(a.Filter().isEmpty());
     list.Clear();
     EXPECT_FALSE(a.ControlsDisabled());
+}
+
+// An operation that restricts the table by its key, or clears the restriction the table had,
+// leaves it as it found it: the same rows, the same key values; with saKeepRestrict the
+// operation's restriction stays. Clearing the filter lifts an applied range.
+TEST_P(ScopesOnServer, ASavedStateKeepsTheKeyRestriction)
+{
+    TXTable t;
+    t.LoadTblAlias("CARDS");
+    t.Open();
+    auto ids = [&t] {
+        std::vector<int> seen;
+        for (t.First(); !t.Eof(); t.Next()) seen.push_back(CurrentId(t));
+        return seen;
+    };
+    auto restrictTo = [&t](const char* id) {
+        TRestrictInfo r;
+        r.KeyField[0] = "ID";
+        r.KeyVal[0] = QString::fromLatin1(id);
+        r.NumKeyFields = 1;
+        r.NumKeyVals = 1;
+        t.ApplyRestriction(&r);
+    };
+    struct Case {
+        const char* before;     // the table's own restriction ("" none)
+        const char* operation;  // what the operation restricts to ("" it clears the filter)
+        qint32 flags;
+        std::vector<int> after;
+    };
+    const Case cases[] = {
+        {"", "2", 0, {1, 2, 3}},
+        {"1", "", 0, {1}},
+        {"1", "3", 0, {1}},
+        {"", "2", saKeepRestrict, {2}},
+        {"", "2", saCurrentRecord, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.operation + " flags " + std::to_string(c.flags));
+        t.CancelRestriction();
+        if (*c.before) restrictTo(c.before);
+        {
+            TSaveArea area(t, c.flags);
+            ASSERT_NE(area.Restrict, nullptr);
+            EXPECT_EQ(area.Restrict->NumKeyVals, *c.before ? 1 : 0);
+            area.ClearFilter();
+            EXPECT_EQ(t.RestrictInfo.NumKeyVals, 0);
+            EXPECT_FALSE(t.RangeActive());
+            EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3}));
+            if (*c.operation) {
+                restrictTo(c.operation);
+                EXPECT_EQ(ids(), (std::vector<int>{QString::fromLatin1(c.operation).toInt()}));
+            }
+        }
+        EXPECT_EQ(ids(), c.after);
+        EXPECT_EQ(t.RestrictInfo.NumKeyVals, c.after.size() == 3 ? 0 : 1);
+        if (c.after.size() == 1) EXPECT_EQ(t.RestrictInfo.KeyVal[0].toInt(), c.after[0]);
+    }
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_P(ScopesOnServer, ATransactionScopeUndoesItsWritesOnEveryServer)

@@ -3,6 +3,7 @@
 // processes drawing identifiers from one database at once.
 
 #include "commondb/commondb_seams.h"
+#include "common/wait_window.h"
 #include "commondb/id_service.h"
 #include "commondb_fixture.h"
 #include "main_database_scope.h"
@@ -219,9 +220,38 @@ TEST_P(IdOnServer, TheQueryGeneratorIsCheckedOnMsSqlOnly)
     prompts.Answer(mrOk, "Корректировка документа будет невозможна");
     EXPECT_FALSE(CheckIdService("movies"));
     prompts.Answer(mrOk, "Добавление документов будет невозможно");
-    EXPECT_FALSE(CheckIdService("NAKLAD"));
+    {
+        // A running operation's wait window steps aside for the message and comes back.
+        TWaitBox wait(QStringLiteral("Загрузка документов"));
+        ASSERT_TRUE(IsWaitWindowVisible());
+        EXPECT_FALSE(CheckIdService("NAKLAD"));
+        EXPECT_TRUE(IsWaitWindowVisible());
+    }
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_FALSE(prompts.shown()[1].waitVisible);
     EXPECT_EQ(prompts.Texts().front(),
               "Нет запроса с псевдонимом GET_AND_INC.\nКорректировка документа будет невозможна");
+}
+
+// The service's settings are described by the service itself and take their defaults from
+// that description; a stored value wins.
+TEST_P(IdOnServer, TheSettingsCarryTheirDefaults)
+{
+    const std::vector<TParamDef>& params = IdServiceParams();
+    ASSERT_EQ(params.size(), 3u);
+    const char* codes[] = {"cid_DBEGIN", "cid_DEND", "cfg_ID_TimeOut"};
+    const char* defaults[] = {"0", "2147483647", "60"};
+    for (size_t i = 0; i < params.size(); ++i) {
+        EXPECT_EQ(params[i].code, QLatin1String(codes[i]));
+        EXPECT_EQ(params[i].defaultText, QLatin1String(defaults[i]));
+        EXPECT_EQ(params[i].kind, 0);
+        EXPECT_FALSE(params[i].caption.isEmpty());
+    }
+    ResetIdService();
+    quint32 begin = 1, end = 0;
+    GetIdRange(begin, end);
+    EXPECT_EQ(begin, 0u);
+    EXPECT_EQ(end, 2147483647u);
 }
 
 TEST_P(IdOnServer, FieldsGetIdentifiersOnlyWhenTheyHoldNone)

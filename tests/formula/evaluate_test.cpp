@@ -870,6 +870,46 @@ Calc_Value RaiseOnText(TEvCallArgs& args)
 
 }  // namespace
 
+// A kept text formula makes its next text in the buffer of the last one the caller let go
+// of: a text the caller still holds, as a string or as a value, stays what it was.
+TEST(Evaluate, KeptTextResultsTheCallerHoldsStayAsTheyWere)
+{
+    TEvIdsBF ids(QStringLiteral("text"), QStringLiteral("Текст"));
+    ids.AddId(Mem(u"s", u"", evtString, VarText));
+    const char16_t* formulas[] = {u"substr(s, 2, 3)", u"s + 'x'", u"'<' + s + '>'", u"s + s", u"substr(s, -2) + s"};
+    const QString texts[] = {QStringLiteral("abcdef"), QString(), QStringLiteral("Основные средства"),
+                             QStringLiteral("xy"), QStringLiteral("abcdef")};
+    for (const char16_t* formula : formulas) {
+        const QString text = QString::fromUtf16(formula);
+        SCOPED_TRACE(text.toStdString());
+        TEvaluate kept;
+        kept.AddIds(&ids, true, false);
+        kept.Flags = TEvaluate::efKeepPol;
+        std::vector<QString> heldTexts, expected;
+        std::vector<Number_Value> heldValues;
+        for (int round = 0; round < 3; ++round)
+            for (const QString& value : texts) {
+                gText = value;
+                TEvaluate once;
+                once.AddIds(&ids, true, false);
+                ASSERT_EQ(once.Compile(text).Code, 0);
+                ASSERT_EQ(kept.Compile(text).Code, 0);
+                expected.push_back(once.Result.AsString());
+                EXPECT_EQ(kept.Result.AsString(), expected.back());
+                // Every other result is let go of, so that its buffer serves the next one.
+                if (expected.size() % 2) {
+                    heldTexts.push_back(kept.Result.AsString());
+                    heldValues.push_back(kept.Result);
+                }
+            }
+        for (size_t i = 0; i < heldTexts.size(); ++i) {
+            EXPECT_EQ(heldTexts[i], expected[2 * i]);
+            EXPECT_EQ(heldValues[i].AsString(), expected[2 * i]);
+            EXPECT_EQ(heldValues[i].Type, evtString);
+        }
+    }
+}
+
 TEST(Evaluate, KeptTextFormulasGiveWhatACalculationOnceThroughGives)
 {
     TEvIdsBF ids(QStringLiteral("text"), QStringLiteral("Текст"));

@@ -7,6 +7,7 @@
 #include "platform/db/field.h"
 #include "support/error_text.h"
 #include "support/scripted_prompts.h"
+#include "tables/cond_item.h"
 #include "tables/tbl_errors.h"
 #include "tables/xtable.h"
 #include "tables/xtable_checks.h"
@@ -269,6 +270,74 @@ TEST_P(XTableChecks, StrictReferenceCheckOffersNoIgnoreAndAddingAddsTheRow)
     prompts.Answer(nfCancel, QStringLiteral("MORE"));
     EXPECT_FALSE(t.CallCheckingErrors(F("REF"), QStringLiteral("MORE"), nullptr));
     EXPECT_EQ(prompts.shown().back().buttons, 0);
+}
+
+// A reference book restricted by the field's restriction formula gets the added row inside
+// the restriction: its key field takes the formula's value over the record being edited. A
+// formula that gives no text is told and the row goes in without a key.
+TEST_P(XTableChecks, AddingToARestrictedReferenceBookKeysTheNewRow)
+{
+    MakeItems(2);
+    TTblField& ref = t.GetTblField(F("REF"));
+    ref.AutoAdd = true;
+    ref.RestrictExpr = QStringLiteral("KIND");
+    prompts.Answer(nfEnroll, QStringLiteral("NEW"));
+    EXPECT_TRUE(t.CallCheckingErrors(F("REF"), QStringLiteral("NEW"), nullptr));
+    EXPECT_EQ(F("REF").AsString(), u"NEW");
+    ref.RestrictExpr = QStringLiteral("1 + 2");
+    prompts.Answer(nfEnroll, QStringLiteral("NUM"));
+    prompts.Answer(mrOk, QStringLiteral("Неверный тип выражения"));
+    EXPECT_TRUE(t.CallCheckingErrors(F("REF"), QStringLiteral("NUM"), nullptr));
+    EXPECT_TRUE(prompts.AllAnswered());
+    TXTable refs;
+    refs.LoadTblAlias(QStringLiteral("REFS"));
+    refs.Open();
+    ASSERT_TRUE(refs.Locate(QStringLiteral("CODE"), Variant(QStringLiteral("NEW"))));
+    EXPECT_EQ(refs.FieldByName(QStringLiteral("GRP")).AsString(), u"A");
+    ASSERT_TRUE(refs.Locate(QStringLiteral("CODE"), Variant(QStringLiteral("NUM"))));
+    EXPECT_TRUE(refs.FieldByName(QStringLiteral("GRP")).AsString().trimmed().isEmpty());
+}
+
+// A filter condition of the condition editor brings its own reference book: its form, link
+// field and restriction are used, not the field's; a form that is not described is told by
+// the condition's name; the table's own look-up handler answers only a condition marked so.
+TEST_P(XTableChecks, AFilterConditionLooksUpInItsOwnReferenceBook)
+{
+    MakeItems(1);
+    int dopCalls = 0;
+    t.FOnDopCallLookup = [&dopCalls](QString& value, TCondItem*) {
+        ++dopCalls;
+        value = QStringLiteral("из обработчика");
+        return true;
+    };
+    TCondItem cond;
+    cond.Name = QStringLiteral("Наименование группы");
+    cond.HasLookup = true;
+    cond.LookupForm = QStringLiteral("F_REFS");
+    cond.LookupField = QStringLiteral("NAME");
+    cond.LookupRestrict = QStringLiteral("'G2'");
+    chosenCode = QStringLiteral("B2");
+    TSelVals values;
+    ASSERT_TRUE(t.SelectFromRefBook(F("OTHER"), true, &cond, &values, nullptr));
+    EXPECT_EQ(values.Text, u"Второй");
+    EXPECT_EQ(lastParam, u"G2");
+    EXPECT_EQ(dopCalls, 0);
+    EXPECT_EQ(t.State(), dsEdit);
+    EXPECT_TRUE(F("OTHER").IsNull());
+
+    cond.LookupForm = QStringLiteral("F_NONE");
+    prompts.Answer(mrOk, QStringLiteral("связанного с условием 'Наименование группы'"));
+    EXPECT_FALSE(t.SelectFromRefBook(F("OTHER"), true, &cond, &values, nullptr));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(prompts.shown().back().text.endsWith(
+        QStringLiteral("Нет описания табличной формы справочника\nсвязанного с условием 'Наименование группы'")))
+        << prompts.shown().back().text.toStdString();
+
+    cond.CallLookupEvent = true;
+    EXPECT_TRUE(t.SelectFromRefBook(F("OTHER"), true, &cond, &values, nullptr));
+    EXPECT_EQ(values.Text, u"из обработчика");
+    EXPECT_EQ(dopCalls, 1);
+    EXPECT_EQ(lookups, 1);
 }
 
 TEST_P(XTableChecks, LookUpFromTheDialogStoresTheChoiceAndFillsItsGroup)

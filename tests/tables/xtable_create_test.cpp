@@ -8,6 +8,7 @@
 #include "support/scripted_prompts.h"
 #include "tables/oracle_objects.h"
 #include "tables/tbl_errors.h"
+#include "tables/tbl_codes.h"
 #include "tables/xtable.h"
 #include "tables/xtable_db_errors.h"
 #include "tables/xtable_ddl.h"
@@ -186,12 +187,74 @@ TEST_P(XTableCreate, DifferencesShowTheDialogWithItsGating)
         EXPECT_EQ(v.Caption, QStringLiteral("Ошибка открытия таблицы 'CARDS'"));
         EXPECT_EQ(v.Details, (QStringList{QStringLiteral("Тип поля 'NAIM' не соответствует описанию"),
                                           QStringLiteral("В таблице нет поля 'EXTRA'")}));
-        EXPECT_EQ(v.RestructVisible, c.restruct);
-        EXPECT_EQ(v.CancelText, c.restruct ? QStringLiteral("Отменить") : QStringLiteral("Выход"));
+        // Who may restructure is decided as the dialog says; while the restructuring is not
+        // part of the program, the dialog never offers it and is left by "Выход".
+        const TStruErrView gated = MakeStruErrView(QStringLiteral("CARDS"), v.Details);
+        EXPECT_EQ(gated.RestructVisible, c.restruct);
+        EXPECT_EQ(gated.CancelText, c.restruct ? QStringLiteral("Отменить") : QStringLiteral("Выход"));
+        EXPECT_FALSE(v.RestructVisible);
+        EXPECT_EQ(v.CancelText, QStringLiteral("Выход"));
         QString message = QStringLiteral("Структура существующей таблицы отличается от ее описания в шаблоне!");
         if (c.versionTail) message += QStringLiteral("\nРеструктуризация таблицы привела бы к изменению версии базы данных.");
         EXPECT_EQ(v.Message, message);
     }
+}
+
+// Every kind and subtype of column the dictionary can describe: the table the program
+// creates from the description opens without a difference, the first time and again.
+TEST_P(XTableCreate, EveryColumnKindTheProgramCreatesPassesItsOwnCheck)
+{
+    AsUser admin(ukAdministrator);
+    struct Case {
+        int kind, subtype, length, decimals;
+    };
+    std::vector<Case> cases;
+    for (int kind : {TblKind::Number, TblKind::Character, TblKind::Date, TblKind::Logical, TblKind::Special}) {
+        const TTblCodeName* list = SubtypeList(kind);
+        if (!list) {
+            cases.push_back({kind, 0, 0, 0});
+            continue;
+        }
+        for (const TTblCodeName* n = list; n->name; ++n) {
+            Case c{kind, n->code, 0, 0};
+            if (kind == TblKind::Character) c.length = 20;
+            if (kind == TblKind::Number && (n->code == 0 || n->code == TblSubtype::Bcd)) c.length = 12, c.decimals = 2;
+            if (kind == TblKind::Special && (n->code == TblSubtype::Binary || n->code == TblSubtype::VarBinary))
+                c.length = 16;
+            if (kind == TblKind::Special && n->code == TblSubtype::LongString) c.length = 100;
+            cases.push_back(c);
+        }
+    }
+    ASSERT_GE(cases.size(), 25u);
+    ScriptedStruErr differences(false);
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString alias = QStringLiteral("KINDS%1").arg(++n);
+        SCOPED_TRACE(QStringLiteral("%1: kind %2 subtype %3").arg(alias).arg(c.kind).arg(c.subtype).toStdString());
+        TTblInfo info;
+        Describe(info, alias);
+        AddField(info, "ID", 0, 0, 0, {}, 11);
+        TTblField* f = AddField(info, "VAL", c.kind, c.length, c.decimals);
+        f->SubType = c.subtype;
+        GetTblMan()->SaveTblInfo(info, false);
+        ScriptedPrompts prompts;
+        prompts.Answer(mrYes, QStringLiteral("Создать новую таблицу?"));
+        TXTable t;
+        t.SetTblAlias(alias);
+        try {
+            t.Open();
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Message().toStdString();
+            continue;
+        }
+        EXPECT_TRUE(t.Active());
+        EXPECT_TRUE(prompts.AllAnswered());
+        t.Close();
+        // Opened again, with the table there: the check passes once more.
+        t.Open();
+        EXPECT_TRUE(t.Active());
+    }
+    for (const TStruErrView& v : differences.shown) ADD_FAILURE() << v.Caption.toStdString() << ": " << v.Details.join(" | ").toStdString();
 }
 
 // A post refused by the server: one box with the table's texts and the typed record kept in
@@ -432,7 +495,7 @@ TEST_P(XTableCreate, TheScriptRunsOnlyWhenAnAdministratorConfirmsIt)
 }
 
 // The index statements of the servers that are not at hand, as they are sent.
-TEST(XTableIndexSql, OracleAndMsSqlStatements)
+TEST(XTableIndexSql, OracleMsSqlSybaseAndOdbcStatements)
 {
     TTblInfo info;
     info.Alias = "CARDS";
@@ -463,6 +526,14 @@ TEST(XTableIndexSql, OracleAndMsSqlStatements)
     EXPECT_EQ(IndexCreateSql(info, *plain, false), QStringList{"CREATE INDEX CARDS_DATA ON CARDS (DATA)"});
     EXPECT_EQ(IndexDropSql(info, *plain), QStringList{"DROP INDEX CARDS.CARDS_DATA"});
     EXPECT_EQ(ListedIndexDropSql(info, "CARDS_DATA", ""), "DROP INDEX CARDS.CARDS_DATA");
+    // Sybase names the index by its table; any other server through ODBC by its name alone.
+    info.ServerKind = 5;
+    EXPECT_EQ(IndexDropSql(info, *plain), QStringList{"DROP INDEX CARDS.CARDS_DATA"});
+    EXPECT_EQ(IndexCreateSql(info, *naim, true), QStringList{"CREATE UNIQUE INDEX CARDS_NAIM ON CARDS (NAIM)"});
+    info.ServerKind = 6;
+    EXPECT_EQ(IndexDropSql(info, *plain), QStringList{"DROP INDEX CARDS_DATA"});
+    EXPECT_EQ(IndexDropSql(info, *pk), QStringList{"DROP INDEX CARDS_PK"});
+    info.ServerKind = 3;
     // Statistics are left out by what they are, not by their names.
     EXPECT_FALSE(IndexListSql(3).contains("LIKE"));
     EXPECT_TRUE(IndexListSql(3).contains("is_primary_key = 0"));

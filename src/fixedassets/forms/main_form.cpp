@@ -2,6 +2,8 @@
 
 #include "accounting/forms/tek_per.h"
 #include "admin/forms/reg_user_form.h"
+#include "admin/menu_admin.h"
+#include "admin/sys_procs.h"
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
 #include "common/prompts.h"
@@ -251,12 +253,21 @@ void TMainForm::BuildToolBar()
     QToolButton* exit = AddButton(speedPanel_, "ExitBtn", MainText::ExitHint, QStyle::SP_DialogCloseButton);
     connect(exit, &QToolButton::clicked, this, &TMainForm::ExitItemClick);
     row->addWidget(exit);
-    row->addWidget(AddButton(speedPanel_, "TfManBtn", MainText::TfManHint, QStyle::SP_FileDialogListView));
-    row->addWidget(AddButton(speedPanel_, "TblManBtn", MainText::TblManHint, QStyle::SP_FileDialogDetailedView));
+    // The wizards' buttons run the menu's procedures of the same names.
+    auto wizard = [this, row](const char* name, const char16_t* hint, int icon) {
+        QToolButton* button = AddButton(speedPanel_, name, hint, icon);
+        QString procedure = MainMessage(hint);
+        procedure.remove(u'|');
+        connect(button, &QToolButton::clicked, this,
+                [procedure] { RunStep([&] { RunSysProcByName(GetMenuAdmin(), procedure); }); });
+        row->addWidget(button);
+    };
+    wizard("TfManBtn", MainText::TfManHint, QStyle::SP_FileDialogListView);
+    wizard("TblManBtn", MainText::TblManHint, QStyle::SP_FileDialogDetailedView);
     row->addWidget(Bevel(speedPanel_));
-    row->addWidget(AddButton(speedPanel_, "PrintWizardButton", MainText::PrintWizardHint, QStyle::SP_FileIcon));
-    row->addWidget(AddButton(speedPanel_, "RepmanButton", MainText::RepmanHint, QStyle::SP_FileDialogContentsView));
-    row->addWidget(AddButton(speedPanel_, "QueriesButton", MainText::QueriesHint, QStyle::SP_FileDialogInfoView));
+    wizard("PrintWizardButton", MainText::PrintWizardHint, QStyle::SP_FileIcon);
+    wizard("RepmanButton", MainText::RepmanHint, QStyle::SP_FileDialogContentsView);
+    wizard("QueriesButton", MainText::QueriesHint, QStyle::SP_FileDialogInfoView);
     row->addWidget(Bevel(speedPanel_));
     QToolButton* help = AddButton(speedPanel_, "btHelp", MainText::HelpHint, QStyle::SP_DialogHelpButton);
     connect(help, &QToolButton::clicked, this, &TMainForm::btHelpClick);

@@ -96,6 +96,9 @@ public:
     QByteArray AsBytes() const { return AsString().toLatin1(); }
     // The string of a string kind without a copy; empty for other kinds.
     const QString& StringRef() const { return str_; }
+    // The string of the string kind itself, to change in place (a text grown or its buffer
+    // reused); null for every other kind.
+    QString* MutableString() { return type_ == varString ? &str_ : nullptr; }
 
     // The value converted to another kind (the class library's VarAsType).
     Variant AsType(TVarType type) const;

@@ -7,6 +7,7 @@
 #include "platform/db/firebird_ddl.h"
 #include "platform/db/firebird_embedded.h"
 #include "platform/db/firebird_lock_wait.h"
+#include "platform/db/firebird_reads.h"
 #include "platform/db/param.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
@@ -91,6 +92,7 @@ void TDatabase::FlushSchemaCache(const QString& tableName)
 {
     CheckThread();
     ForgetTableCatalog(*this, tableName);
+    ++schemaSerial_;
 }
 
 bool TDatabase::IsSQLBased() const { return serverKind_ != skLocal; }
@@ -203,6 +205,7 @@ void TDatabase::OpenFirebird(const QStringList& params)
     // A write waits for another's lock as long as on SQLite, then fails with the lock error.
     busyTimeoutMs_ = BusyTimeoutOf(params);
     SetFirebirdLockTimeout(db_, busyTimeoutMs_);
+    if (TFirebirdReads::Available()) reads_ = std::make_unique<TFirebirdReads>(db_);
 }
 
 void TDatabase::OpenOdbc(const QStringList& params)
@@ -238,6 +241,9 @@ void TDatabase::Close()
     }
     allReaders_.clear();
     idleReaders_.clear();
+    // Its transaction would keep the attachment from closing.
+    if (reads_) reads_->End();
+    reads_.reset();
     if (serverKind_ == skInterBase) ForgetFirebirdLockTimeout(db_);
     db_.close();
     db_ = QSqlDatabase();
@@ -308,6 +314,7 @@ void TDatabase::StartTransaction()
     QSqlDatabase& db = Handle();
     if (inTransaction_) DatabaseError(DbText::AlreadyInTransaction);
     CheckIsolation();
+    if (reads_) reads_->WriteStarts();
     if (serverKind_ == skLocal) {
         // Qt's transaction() is a deferred BEGIN; the layer keeps the state itself.
         QSqlQuery q(db);
@@ -383,6 +390,8 @@ int TDatabase::Execute(const QString& sql, TParams* params)
     // caller's transaction each statement runs in one of its own, whose refused commit is
     // the statement's error.
     const bool own = serverKind_ == skInterBase && !inTransaction_;
+    if (ChangesStructure(sql)) NoteSchemaChange();
+    if (own) NoteWrite();
     if (own && parsed.Names.empty() && ChangesStructure(sql)) {
         TFirebirdDdl(*this).Execute(sql);
         return 0;
@@ -405,6 +414,31 @@ int TDatabase::Execute(const QString& sql, TParams* params)
     }
     if (own && !db.commit()) RaiseError(db.lastError(), QStringLiteral("COMMIT"));
     return rows;
+}
+
+bool TDatabase::ReadsShared(const QString& sql) const
+{
+    return reads_ && !inTransaction_ && connected_ && TFirebirdReads::OnlyReads(sql);
+}
+
+QSqlQuery TDatabase::ReadQuery(const QString& sql)
+{
+    QSqlDatabase& db = Handle();
+    if (ReadsShared(sql)) return reads_->NewQuery();
+    return QSqlQuery(db);
+}
+
+void TDatabase::NoteWrite()
+{
+    if (reads_ && !inTransaction_) reads_->WriteStarts();
+}
+
+void TDatabase::NoteSchemaChange()
+{
+    ++schemaSerial_;
+    CatalogCache.reset();
+    // Statements kept prepared on a table would keep Firebird from changing it.
+    for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->DropKeptStatements();
 }
 
 int TDatabase::RowsAffected(QSqlQuery& query, const QString& sql)

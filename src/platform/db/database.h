@@ -17,6 +17,7 @@ class QSqlQuery;
 class TSession;
 class TDataSet;
 class TParams;
+class TFirebirdReads;
 
 class TDatabase {
 public:
@@ -63,6 +64,22 @@ public:
 
     // Runs a statement that returns no rows; returns the rows affected.
     int Execute(const QString& sql, TParams* params = nullptr);
+
+    // Whether a statement runs on the shared read transaction of a Firebird connection
+    // (see firebird_reads.h): it only reads, and no transaction of the caller is open.
+    bool ReadsShared(const QString& sql) const;
+    // A query for a statement that only reads: on the shared read transaction where
+    // ReadsShared says so, else on Handle().
+    QSqlQuery ReadQuery(const QString& sql);
+    // A write is about to run outside the caller's transaction (or a transaction starts):
+    // the shared read transaction is committed once no cursor reads on it.
+    void NoteWrite();
+    // The shared reads of a Firebird connection; null elsewhere (for the tests).
+    TFirebirdReads* SharedReads() const { return reads_.get(); }
+    // Changes whenever this program changes the database's structure through this
+    // connection: statements kept prepared for reading are made anew.
+    quint64 SchemaSerial() const { return schemaSerial_; }
+    void NoteSchemaChange();
 
     // The driver name of the connection as the engine reports it (alias driver or own).
     QString ResolvedDriverName() const;
@@ -118,6 +135,8 @@ private:
     QThread* thread_ = nullptr;
     int serverKind_ = skLocal;
     quint64 transactionSerial_ = 0;
+    quint64 schemaSerial_ = 0;
+    std::unique_ptr<TFirebirdReads> reads_;
     int busyTimeoutMs_ = 0;  // SQLite: how long a write waits for another's lock
     bool connected_ = false;
     bool inTransaction_ = false;

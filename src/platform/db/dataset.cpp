@@ -262,7 +262,6 @@ bool TRowStore::SlideOver(TChunk& chunk)
     // checked, for the chunks nearest the window.
     const QString first = RowCheck(chunk.values.data());
     if (!first.isEmpty()) known_[chunk.firstSource] = first;
-    constexpr size_t kMaxKnown = 4096;
     while (known_.size() > kMaxKnown) known_.erase(known_.begin());
     rows_.erase(rows_.begin(), rows_.begin() + qsizetype(rows));
     base_ += qsizetype(rows);
@@ -311,6 +310,7 @@ void TRowStore::DropWindow(qsizetype start)
         if (!first.isEmpty()) known_[c.firstSource] = first;
         if (!last.isEmpty()) known_[c.firstSource + c.rows - 1] = last;
     }
+    while (known_.size() > kMaxKnown) known_.erase(known_.begin());
     chunks_.clear();
     rows_.clear();
     loaded_ = 0;
@@ -324,8 +324,17 @@ void TRowStore::DropWindow(qsizetype start)
 void TRowStore::StartWindow(qsizetype numbering, qsizetype start, const QVariantList& key, qsizetype origin,
                             bool known)
 {
-    // A window of a key keeps where it stood, so the rows numbered by it can be asked for again.
+    // A window of a key keeps where it stood, so the rows numbered by it can be asked for again;
+    // of many such windows (a search each) the latest are kept, or every search on an open
+    // table would hold a little more memory.
     anchors_[numbering_] = {base_, FirstKey(), origin_, originKnown_};
+    constexpr size_t kMaxAnchors = 256;
+    while (anchors_.size() > kMaxAnchors) {
+        auto oldest = anchors_.begin();
+        // The source's own numbering finds its way from the top without its anchor.
+        if (oldest->first == 0) ++oldest;
+        anchors_.erase(oldest);
+    }
     DropWindow(start);
     numbering_ = numbering;
     origin_ = origin;

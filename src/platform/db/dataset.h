@@ -142,6 +142,8 @@ public:
     static constexpr int kMaxLoadedChunks = 16;
     static constexpr size_t kWindowBytes = size_t(4) << 20;
     static constexpr size_t kChunkBytes = kWindowBytes / kMaxLoadedChunks;
+    // Places of earlier windows remembered (for the tests of their bound).
+    size_t RememberedPlaces() const { return anchors_.size() + known_.size(); }
     // Bytes held in the loaded chunks (for the tests of the bound).
     size_t LoadedBytes() const { return loadedBytes_; }
 
@@ -280,8 +282,10 @@ private:
     TRowRef lastNew_{0, 0};
     qsizetype base_ = 0;
     qsizetype fill_ = -1;  // the chunk the source's next rows go to
-    // What the rows at the edges of the chunks of earlier windows were (RowCheck).
+    // What the rows at the edges of the chunks of earlier windows were (RowCheck), at most
+    // kMaxKnown of them, the earliest places let go first.
     std::map<qint64, QString> known_;
+    static constexpr size_t kMaxKnown = 4096;
     int columns_ = 0;
     int loaded_ = 0;
     size_t loadedBytes_ = 0;  // of the loaded chunks, as last counted
@@ -351,6 +355,8 @@ public:
     static bool PlacesComparable(qsizetype a, qsizetype b) { return TRowStore::SameNumbering(a, b); }
     // How many chunks of rows are held in memory now.
     int LoadedRowChunks() const { return store_ ? store_->LoadedChunks() : 0; }
+    // How many places of earlier windows of rows the cursor remembers (for the tests).
+    size_t RememberedPlaces() const { return store_ ? store_->RememberedPlaces() : 0; }
     // How many rows the cursor (and its clones) took from the server, read again included;
     // unlike RecordsFetched it leaves out the rows a moved window stepped over.
     qint64 RecordsRead() const { return store_ ? store_->RowsRead() : 0; }
@@ -441,6 +447,9 @@ public:
 
     // A database this data set used is being destroyed.
     virtual void DatabaseGone(TDatabase* db);
+    // The program changes the database's structure: statements kept prepared while no cursor
+    // reads on them are let go (Firebird would refuse to change a table they use).
+    virtual void DropKeptStatements() {}
     // The database ends a transaction, which closes the server's cursors: a cursor whose rows
     // still to fetch belong to it stops there and reads its statement again when it moves on.
     void FetchPending();

@@ -21,14 +21,18 @@ namespace {
 // A cursor's statement kept prepared, with the connection it was prepared on, to be run again
 // with other values: while no transaction started or ended since (which changes the
 // connection a cursor reads on, and ends Firebird's statements) and the schema stayed as it
-// was. Firebird is left out outside a transaction: a kept SELECT there would read the
-// snapshot of its first run.
+// was. On Firebird outside a transaction it is kept only on the shared read transaction
+// (which reads committed rows; a statement of Qt's driver would read the snapshot of its
+// first run).
 struct TKeptCursor {
     std::shared_ptr<QSqlDatabase> lease;
     QSqlQuery query;
     QString sql;
     quint64 serial = 0;
+    quint64 schemaSerial = 0;
     long long schema = -1;
+    bool shared = false;
+    bool namedColumns = false;  // see TOrderedReads
     // Reads the schema's version on a reader of the pool before the statement runs again.
     QSqlQuery schemaReader;
     void Drop()
@@ -46,13 +50,15 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
                         std::shared_ptr<QSqlDatabase>& lease, TKeptCursor* kept = nullptr)
 {
     const bool local = db.ServerKind() == skLocal;
-    if (kept && !local && !db.InTransaction()) {
+    const bool shared = !local && db.ReadsShared(sql);
+    if (kept && !local && !db.InTransaction() && !shared) {
         kept->Drop();
         kept = nullptr;
     }
     long long schema = -1;
-    if (kept && kept->lease && kept->sql == sql && kept->serial == db.TransactionSerial()) {
-        const bool reader = local && kept->lease.get() != &db.Handle();
+    if (kept && kept->lease && kept->sql == sql && kept->serial == db.TransactionSerial() &&
+        kept->schemaSerial == db.SchemaSerial() && kept->shared == shared) {
+        const bool reader = local && kept->lease.get() != &db.Handle() && !kept->namedColumns;
         if (reader) schema = SchemaVersion(kept->schemaReader);
         if (!reader || (schema >= 0 && schema == kept->schema)) {
             // The statement goes to the cursor and comes back when it is done; what it
@@ -70,7 +76,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
     // A reader of the pool may have read the tables before the program's own connection (or
     // another program) changed them; the program's own connection made the changes itself.
     if (local && lease.get() != &db.Handle()) schema = RefreshSqliteSchema(*lease);
-    QSqlQuery q(*lease);
+    QSqlQuery q = shared ? db.ReadQuery(sql) : QSqlQuery(*lease);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
@@ -78,7 +84,9 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
     if (kept) {
         kept->sql = sql;
         kept->serial = db.TransactionSerial();
+        kept->schemaSerial = db.SchemaSerial();
         kept->schema = schema;
+        kept->shared = shared;
         if (local && lease.get() != &db.Handle()) kept->schemaReader = SchemaReader(*lease);
     }
     return q;
@@ -220,9 +228,14 @@ protected:
         curStart_ = position;
         if (key.isEmpty() && position > 0) return true;  // the end: nothing more to fetch
         curBinds_.clear();
-        curSql_ = key.isEmpty() ? sql_ : ordered_->statement(TOrderedReads::kFrom, key, 0, curBinds_);
-        if (key.isEmpty()) curBinds_ = binds_;
+        if (key.isEmpty()) {
+            curSql_ = sql_;
+            curBinds_ = binds_;
+        } else {
+            curSql_ = FromStatement(key, curBinds_);
+        }
         inTransaction_ = db_->InTransaction();
+        seekKept_.namedColumns = ordered_->namedColumns;
         // The statement from a key is the same text for every key: kept for the next search.
         query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, key.isEmpty() ? nullptr : &seekKept_);
         seeking_ = !key.isEmpty() && !seekKept_.sql.isEmpty();
@@ -320,6 +333,42 @@ private:
         return key;
     }
 
+    // The statement from a key on: its text depends only on which parts of the key are NULL,
+    // so a search of the same shape takes the text made for the last one and puts the key's
+    // values where that one's went (made once with marks in place of the values).
+    QString FromStatement(const QVariantList& key, std::vector<QVariant>& binds)
+    {
+        QString shape;
+        for (const QVariant& v : key) {
+            if (v.typeId() == QMetaType::QVariantList) return ordered_->statement(TOrderedReads::kFrom, key, 0, binds);
+            shape += v.isNull() || !v.isValid() ? QLatin1Char('0') : QLatin1Char('1');
+        }
+        if (shape != fromShape_) {
+            QVariantList marks;
+            for (qsizetype i = 0; i < key.size(); ++i)
+                marks.append(key[i].isNull() || !key[i].isValid() ? QVariant() : QVariant(kMark + QString::number(i)));
+            std::vector<QVariant> marked;
+            fromSql_ = ordered_->statement(TOrderedReads::kFrom, marks, 0, marked);
+            fromRecipe_.clear();
+            fromConstants_.clear();
+            for (const QVariant& v : marked) {
+                const QString text = v.typeId() == QMetaType::QString ? v.toString() : QString();
+                if (text.startsWith(kMark)) {
+                    fromRecipe_.push_back(text.mid(kMark.size()).toInt());
+                } else {
+                    fromRecipe_.push_back(-1 - int(fromConstants_.size()));
+                    fromConstants_.push_back(v);
+                }
+            }
+            fromShape_ = shape;
+        }
+        binds.clear();
+        binds.reserve(fromRecipe_.size());
+        for (int r : fromRecipe_) binds.push_back(r >= 0 ? key[r] : fromConstants_[size_t(-1 - r)]);
+        return fromSql_;
+    }
+    static inline const QString kMark = QStringLiteral("\uFFFFkey");
+
     // The cursor leaves the kept statement from a key: it is kept again, its rows let go.
     void ReturnSeek()
     {
@@ -396,6 +445,10 @@ private:
     QString lastKey_;
     TKeptCursor seekKept_;
     bool seeking_ = false;  // query_ is the kept statement from a key
+    // The statement from a key last made (see FromStatement).
+    QString fromShape_, fromSql_;
+    std::vector<int> fromRecipe_;  // a key's part, or -1 - the constant's place
+    std::vector<QVariant> fromConstants_;
 };
 
 }  // namespace
@@ -476,7 +529,8 @@ const QString& TDBDataSet::QuotedColumn(int column)
 QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds)
 {
     TDatabase& db = Database();
-    QSqlQuery q(db.Handle());
+    // A read outside a transaction on Firebird runs on the shared read transaction.
+    QSqlQuery q = db.ReadQuery(sql);
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     if (!q.exec()) db.RaiseError(q.lastError(), sql);
@@ -749,6 +803,11 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     const std::vector<bool> compared = WhereColumns(&changed);
     std::vector<bool> shape = changed;
     for (int c = 0; c < count; ++c) shape.push_back(compared[size_t(c)] && old[c].isNull());
+    // Inside a transaction Firebird gives the row back as it stored it with the update
+    // itself, so the row needs no second read (outside one, Qt's driver would keep the
+    // transaction of such a statement open while the statement lives).
+    const bool returning = kind == skInterBase && !keyColumns_.empty() && Database().InTransaction();
+    shape.push_back(returning);
     for (int c = 0; c < count; ++c) {
         if (compared[size_t(c)] && !old[c].isNull()) binds.push_back(Stored(old[c], c));
     }
@@ -761,8 +820,13 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
             if (!set.isEmpty()) set += QLatin1String(", ");
             set += QuotedColumn(c) + QLatin1String(" = ?");
         }
-        const QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
-                            QLatin1String(" WHERE ") + WhereText(old, compared);
+        QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
+                      QLatin1String(" WHERE ") + WhereText(old, compared);
+        if (returning) {
+            QString ret;
+            for (int c = 0; c < count; ++c) ret += (c ? QStringLiteral(", ") : QString()) + QuotedColumn(c);
+            sql += QLatin1String(" RETURNING ") + ret;
+        }
         QSqlQuery q(Database().Handle());
         if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
         // A data set writing ever new column sets keeps a bounded number of statements.
@@ -780,6 +844,17 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         const QSqlError error = q.lastError();
         updateCache_.erase(it);
         Database().RaiseError(error, sql);
+    }
+    if (returning) {
+        // The server counts the row updated; without a row RETURNING gives NULLs.
+        const int affected = q.numRowsAffected();
+        const bool row = q.next();
+        const bool found = row && (affected > 0 || (affected < 0 && !q.value(keyColumns_.front()).isNull()));
+        if (found)
+            for (int c = 0; c < count; ++c) values[size_t(c)] = q.value(c);
+        q.finish();
+        if (!found) RaiseRowNotFound(old, sql);
+        return;
     }
     const int affected = q.numRowsAffected();
     q.finish();

@@ -31,6 +31,10 @@ struct TOrderedReads {
     // back takes as that value the list of the keys of the window's first rows of equal
     // leading values, the first still there deciding (another user may delete the first).
     bool tieByPlaceOfKey = false;
+    // The statements name the cursor's columns: one that SQLite makes anew for a schema
+    // another connection changed still gives the columns it was prepared with, so a kept one
+    // is run again without asking for the schema's version first.
+    bool namedColumns = false;
     // The statement of a kind for a key (stored values, the order's leading fields) and at
     // most `limit` rows (0: all), with its bound values.
     std::function<QString(TKind kind, const QVariantList& key, int limit, std::vector<QVariant>& binds)> statement;

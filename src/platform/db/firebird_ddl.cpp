@@ -125,6 +125,8 @@ std::vector<std::vector<QVariant>> TFirebirdDdl::Select(const QString& sql, cons
 void TFirebirdDdl::Execute(const QString& sql)
 {
     QSqlDatabase& handle = db_.Handle();
+    db_.NoteSchemaChange();
+    db_.NoteWrite();
 #ifdef TRAMIN_HAVE_FBCLIENT
     // Firebird checks much of a DDL statement only when its transaction commits (a view on a
     // dropped table, NULLs under a new NOT NULL). The Qt driver forgets a transaction whose

@@ -71,7 +71,19 @@ void TQuery::Prepare()
     prepared_ = true;
 }
 
-void TQuery::Unprepare() { prepared_ = false; }
+void TQuery::Unprepare()
+{
+    prepared_ = false;
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const TKeptSelect& k) { return k.Shared && k.Store.expired(); }),
+                kept_.end());
+}
+
+void TQuery::DropKeptStatements()
+{
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const TKeptSelect& k) { return k.Store.expired(); }),
+                kept_.end());
+    exec_.reset();
+}
 
 void TQuery::BindParams(const TParsedSql& parsed, std::vector<QVariant>& binds)
 {
@@ -213,8 +225,12 @@ int TQuery::RecordCount()
 QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
                                  std::shared_ptr<QSqlDatabase>& lease)
 {
-    // Firebird gives a kept statement the snapshot of its first run outside a transaction.
-    if (db.ServerKind() != skLocal) return TDBDataSet::ExecuteSelect(db, sql, binds, lease);
+    // Firebird gives a statement of its own driver kept outside a transaction the snapshot of
+    // its first run; one of the shared read transaction reads what is committed.
+    if (db.ServerKind() != skLocal) {
+        if (!prepared_ || !db.ReadsShared(sql)) return TDBDataSet::ExecuteSelect(db, sql, binds, lease);
+        return ExecuteShared(db, sql, binds, lease);
+    }
     lease = db.CursorConnection();
     const QString connection = lease->connectionName();
     auto it = std::find_if(kept_.begin(), kept_.end(),
@@ -259,6 +275,41 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
     return q;
 }
 
+QSqlQuery TQuery::ExecuteShared(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                                std::shared_ptr<QSqlDatabase>& lease)
+{
+    lease = db.CursorConnection();
+    auto it = std::find_if(kept_.begin(), kept_.end(), [&](const TKeptSelect& k) { return k.Shared && k.Sql == sql; });
+    if (it != kept_.end() && (!it->Store.expired() || it->SchemaSerial != db.SchemaSerial())) {
+        kept_.erase(it);
+        it = kept_.end();
+    }
+    const bool fresh = it == kept_.end();
+    if (fresh) {
+        QSqlQuery q = db.ReadQuery(sql);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+        if (kept_.size() >= kKeptLimit) kept_.erase(kept_.begin());
+        TKeptSelect k;
+        k.Sql = sql;
+        k.Query = q;
+        k.Shared = true;
+        k.SchemaSerial = db.SchemaSerial();
+        kept_.push_back(std::move(k));
+        it = kept_.end() - 1;
+    }
+    QSqlQuery q = it->Query;
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        kept_.erase(it);
+        db.RaiseError(error, sql);
+    }
+    lastRun_ = &*it;
+    lastRunFresh_ = fresh;
+    return q;
+}
+
 void TQuery::DefineFields(const QSqlQuery& query)
 {
     TKeptSelect* kept = lastRun_;
@@ -295,7 +346,9 @@ void TQuery::CloseCursor()
     TDBDataSet::CloseCursor();
     // A statement left in the middle of its rows would hold SQLite's read snapshot open.
     // One whose rows a clone still reads is left to it and prepared anew next time.
-    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const TKeptSelect& k) { return !k.Store.expired(); }),
+    // Firebird's are let go with the preparation (they hold their tables in use).
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(),
+                               [this](const TKeptSelect& k) { return !k.Store.expired() || (k.Shared && !prepared_); }),
                 kept_.end());
     for (TKeptSelect& k : kept_) k.Query.finish();
 }

@@ -24,6 +24,7 @@ public:
     // The table a live result writes; empty for a statement that is not a one-table SELECT.
     QString LiveTable() const;
     void DatabaseGone(TDatabase* db) override;
+    void DropKeptStatements() override;
 
 protected:
     QString SelectSql(std::vector<QVariant>& binds) override;
@@ -34,6 +35,9 @@ protected:
                             std::shared_ptr<QSqlDatabase>& lease) override;
     void DefineFields(const QSqlQuery& query) override;
     void CloseCursor() override;
+    // The SELECT on Firebird's shared read transaction, kept while the query is prepared.
+    QSqlQuery ExecuteShared(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                            std::shared_ptr<QSqlDatabase>& lease);
     std::shared_ptr<TRowStore> OpenCursor() override;
 
 private:
@@ -44,7 +48,9 @@ private:
     const TParsedSql& Parsed();
 
     // SELECTs prepared on SQLite by their text and connection, so that a query opened again and
-    // again with new parameter values (once per card of a run) is parsed once.
+    // again with new parameter values (once per card of a run) is parsed once. On Firebird a
+    // prepared query keeps its SELECT on the shared read transaction while it stays prepared
+    // (a statement kept there holds its tables in use).
     struct TKeptSelect {
         QString Connection;
         QString Sql;
@@ -60,6 +66,9 @@ private:
         // PRAGMA schema_version on its connection, and the version it was prepared under.
         QSqlQuery SchemaReader;
         int Schema = -1;
+        // Firebird's: a statement of the shared read transaction, made under this schema serial.
+        bool Shared = false;
+        quint64 SchemaSerial = 0;
     };
     TKeptSelect* lastRun_ = nullptr;
     bool lastRunFresh_ = false;

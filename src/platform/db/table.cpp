@@ -458,6 +458,10 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     const bool desc = Descending();
     const bool firebird = ServerKind() == skInterBase;
     const QString table = QuotedTable();
+    QStringList names;
+    for (int c = 0; c < FieldDefs().Count(); ++c) names.append(Quoted(FieldDefs().Items(c).Name));
+    const QString columns = names.join(QLatin1String(", "));
+    reads->namedColumns = true;
     auto count = [=](const QString& condition) {
         return QLatin1String("SELECT COUNT(*) FROM ") + table +
                (condition.isEmpty() ? QString() : QLatin1String(" WHERE ") + condition);
@@ -498,7 +502,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         for (const TOrderField& f : fields) by.append(f.quoted + (down ? QLatin1String(" DESC") : QString()));
         QString text = QLatin1String("SELECT ") +
                        (firebird && limit > 0 ? QStringLiteral("FIRST %1 ").arg(limit) : QString()) +
-                       QLatin1String("* FROM ") + table +
+                       columns + QLatin1String(" FROM ") + table +
                        (condition.isEmpty() ? QString() : QLatin1String(" WHERE ") + condition) +
                        QLatin1String(" ORDER BY ") + by.join(QLatin1String(", "));
         if (!firebird && limit > 0) text += QStringLiteral(" LIMIT %1").arg(limit);
@@ -667,6 +671,11 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         case ftWord:
         case ftAutoInc:
         case ftLargeint: {
+            const int id = v.typeId();
+            if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt || id == QMetaType::Short) {
+                bound = v.toLongLong();
+                break;
+            }
             bool ok = false;
             const double d = v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
             // No integer equals a text that is not a number, or a fraction.
@@ -683,7 +692,6 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         }
         default: return Store()->Top();
         }
-        equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(def.Name) + QLatin1String(" = ?");
         equalBinds.push_back(bound);
     }
     TRowStore& store = *Store();
@@ -706,6 +714,9 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
             }
         }
     }
+    for (size_t k = 0; k < columns.size(); ++k)
+        equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(FieldDefs().Items(columns[k]).Name) +
+                 QLatin1String(" = ?");
     std::vector<QVariant> binds;
     QString where = WhereText(binds);
     where = where.isEmpty() ? equal : where + QLatin1String(" AND ") + equal;

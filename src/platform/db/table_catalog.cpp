@@ -18,7 +18,8 @@ namespace {
 
 QSqlQuery Select(TDatabase& db, const QString& sql, const QVariantList& binds = {})
 {
-    QSqlQuery q(db.Handle());
+    // Outside a transaction on Firebird, on the shared read transaction.
+    QSqlQuery q = db.ReadQuery(sql);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
     for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);

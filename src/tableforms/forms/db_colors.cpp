@@ -32,12 +32,16 @@ void TDBColors::PaintCell(QPainter& painter, const QRect& rect, const QString& t
                           const TCellColors& colors)
 {
     painter.fillRect(rect, colors.Brush);
-    const int width = painter.fontMetrics().horizontalAdvance(text);
     int x = rect.left() + 2;
-    if (alignment & Qt::AlignHCenter)
-        x = rect.left() + (rect.width() - width) / 2;
-    else if (alignment & Qt::AlignRight)
-        x = rect.right() + 1 - width - 4;
+    // The text is measured only where its width places it: shaping a text costs as much as
+    // drawing it.
+    if (alignment & (Qt::AlignHCenter | Qt::AlignRight)) {
+        const int width = painter.fontMetrics().horizontalAdvance(text);
+        if (alignment & Qt::AlignHCenter)
+            x = rect.left() + (rect.width() - width) / 2;
+        else
+            x = rect.right() + 1 - width - 4;
+    }
     painter.save();
     painter.setClipRect(rect);
     painter.setPen(colors.Font);

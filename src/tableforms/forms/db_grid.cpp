@@ -1190,14 +1190,33 @@ void TXCustomDBGrid::KeyDown(int& key, Qt::KeyboardModifiers shift)
             TXCustomGrid::KeyDown(key, shift);
         return;
     }
+    // A new record nobody changed yet: it is dropped, not posted, when the user moves off it.
+    const bool untouchedNew = ds->State() == dsInsert && !ds->Modified() && !link_.Modified;
     switch (key) {
     case Qt::Key_Up:
         key = 0;
-        if (!ctrl) oneRow(-1);
+        if (ctrl) return;
+        if (untouchedNew && ds->Appending())
+            Moving([&] { ds->Cancel(); });
+        else
+            oneRow(-1);
         return;
     case Qt::Key_Down:
         key = 0;
-        if (!ctrl) oneRow(1);
+        if (ctrl) return;
+        if (untouchedNew) {
+            // The appended record stays; a record inserted inside the rows goes.
+            if (!ds->Appending()) Moving([&] { ds->Cancel(); });
+            return;
+        }
+        {
+            // A new record at the end that was typed into is posted by the move and stays the
+            // last one: the next is appended as at the end of the rows.
+            const bool wasAppending = ds->Appending();
+            oneRow(1);
+            const bool atEnd = ds->Eof() || (wasAppending && ds->State() == dsBrowse);
+            if (atEnd && AppendAllowed()) Moving([&] { ds->Append(); });
+        }
         return;
     case Qt::Key_Left:
     case Qt::Key_Right:
@@ -1321,7 +1340,25 @@ void TXCustomDBGrid::focusOutEvent(QFocusEvent* e)
     TXCustomGrid::focusOutEvent(e);
     // The editor taking the focus is still the grid.
     if (InplaceEditor() && QApplication::focusWidget() == InplaceEditor()) return;
-    Deliver([&] { link_.UpdateRecord(); });
+    // A popup menu or another window takes the focus for a while: the grid is not left.
+    const bool left = e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
+    Deliver([&] {
+        TDataSet* ds = link_.DataSet();
+        if (left && (dbOptions_ & dgCancelOnExit) && ds && link_.Active() && ds->State() == dsInsert &&
+            !ds->Modified() && !link_.Modified) {
+            ds->Cancel();
+            InvalidateGrid();
+        } else {
+            link_.UpdateRecord();
+        }
+    });
+}
+
+bool TXCustomDBGrid::AppendAllowed() const
+{
+    TDataSet* ds = link_.DataSet();
+    if (!ds || !(dbOptions_ & dgEditing) || readOnly_ || !ds->CanModify()) return false;
+    return !CanAppend || CanAppend();
 }
 
 // ---- drawing ------------------------------------------------------------------------------

@@ -18,9 +18,12 @@
 //   - marking rows with Ctrl and the mouse (`dgMultiSelect`), `SelectedRows`;
 //   - Ctrl+Delete with the class library's confirmation texts (grid_messages.h);
 //   - Up, Down, Page Up, Page Down, Ctrl+Home and Ctrl+End move the data set; Escape cancels
-//     the record's edit.
-// Left out until a host needs them: appending a record with Down on the last row, look-up
-// list columns, moving columns with the mouse, the title click event.
+//     the record's edit;
+//   - Down on the last row appends a record where the grid edits and the host allows it
+//     (`CanAppend`); Down or Up on a new record nobody changed cancels it, and so does
+//     leaving the grid with `dgCancelOnExit`.
+// Left out until a host needs them: look-up list columns, moving columns with the mouse, the
+// title click event.
 //
 // The grid keeps a buffer of the records it shows, as the class library's data link did,
 // and never reads a record it does not show: the buffer is read through a second cursor
@@ -312,6 +315,9 @@ public:
     void SetDBOptions(TDBGridOptions options);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value) { readOnly_ = value; }
+    // Whether Down on the last row may append a record, besides the grid's editing option,
+    // its read-only switch and the data set's CanModify; unset, nothing more is asked.
+    std::function<bool()> CanAppend;
 
     // Always bold, whatever font is assigned.
     QFont TitleFont() const { return titleFont_; }
@@ -420,6 +426,8 @@ private:
     void NotifyRowChanged(bool fireEvent);
     void DeleteByKey();
     void ScrollBarAction(int action);
+    // Down on the last row may append (see CanAppend).
+    bool AppendAllowed() const;
     // Runs a move of the data set; the whole grid is repainted also when it fails.
     template <class Move>
     void Moving(Move&& move);

@@ -350,6 +350,10 @@ void TLookupForm::Init(TXTable& table, TTfInfo& info, TTfCom* com)
 
     source_->SetDataSet(&table);
     grid_->SetupColumns(info, source_.get(), true);
+    // A restriction set later hides or locks its key columns here too.
+    table.OnFixedFieldsChanged = [this] {
+        if (info_ && source_) grid_->SetupColumns(*info_, source_.get(), true);
+    };
 
     findBtn_->setEnabled(info.Conds.Count() > 0);
     bool withOperator = false;
@@ -827,6 +831,7 @@ void TLookupForm::FormClose(bool shown)
             ShowAppException(e);
         }
     }
+    if (table_) table_->OnFixedFieldsChanged = nullptr;
     grid_->SetDataSource(nullptr);
     source_->SetDataSet(nullptr);
     if (com_) {

@@ -90,9 +90,19 @@ QWidget* WindowColoured(QWidget* parent, const char* name)
 
 }  // namespace
 
-void TTfWndForm::BuildCalendarPage(QWidget* gridArea)
+void TTfWndForm::BuildCalendarItem()
 {
     calendar_ = std::make_unique<TCalendarPage>();
+    TCalendarPage& c = *calendar_;
+    c.N2 = new QAction(T(CalText::Item), this);
+    c.N2->setObjectName(QStringLiteral("N2"));
+    c.N2->setCheckable(true);
+    c.N2->setEnabled(false);
+    connect(c.N2, &QAction::triggered, this, [this] { N2Click(); });
+}
+
+void TTfWndForm::BuildCalendarPage(QWidget* gridArea)
+{
     TCalendarPage& c = *calendar_;
     auto* splitter = static_cast<QSplitter*>(gridArea);
     c.Panel1 = new QTabWidget(splitter);
@@ -166,15 +176,9 @@ void TTfWndForm::BuildCalendarPage(QWidget* gridArea)
     page->addWidget(c.pCalendar2, 1);
     c.pCalendar2->setVisible(false);
 
-    c.N2 = new QAction(T(CalText::Item), this);
-    c.N2->setObjectName(QStringLiteral("N2"));
-    c.N2->setCheckable(true);
-    c.N2->setEnabled(false);
-
     auto locked = [this] { return CheckFormLocked(this, T(TfProcMsg::ReasonOperation)); };
     for (TXCalendar* cal : {c.Calendar1, c.Calendar2})
         cal->OnChange = [this](TXCalendar&) { ApplyCalendarFilter(); };
-    connect(c.N2, &QAction::triggered, this, [this] { N2Click(); });
     connect(c.sbToday, &QToolButton::clicked, this, [this] { calendar_->Calendar1->SetCalendarDate(QDate::currentDate()); });
     connect(c.sbToday2, &QToolButton::clicked, this, [this] { calendar_->Calendar2->SetCalendarDate(QDate::currentDate()); });
     connect(c.Modes, &QButtonGroup::idClicked, this, [this](int id) {
@@ -227,6 +231,8 @@ void TTfWndForm::InitCalendar()
     // With the window's own items, before those of the description.
     popup_->insertAction(popup_->findChild<QAction*>(QStringLiteral("ChoiceItem")), c.N2);
     if (!info_ || info_->Calendar.DateField.trimmed().isEmpty()) return;
+    // The page is made for a form that has a date field only: most forms never show it.
+    if (!c.Panel1) BuildCalendarPage(findChild<QSplitter*>(QStringLiteral("CalendarSplitter")));
     c.Showing = true;
     c.Calendar1->SetMode(std::min<int>(info_->Calendar.CalendarMode, 3));
     c.Showing = false;
@@ -243,6 +249,7 @@ void TTfWndForm::CloseCalendar()
 void TTfWndForm::N2Click()
 {
     TCalendarPage& c = *calendar_;
+    if (!c.Panel1) return;
     if (CheckFormLocked(this, T(TfProcMsg::ReasonOperation))) {
         // The mark stays as it was.
         c.N2->setChecked(!c.N2->isChecked());
@@ -293,7 +300,7 @@ void TTfWndForm::ShowCalendarPeriod()
 void TTfWndForm::ApplyCalendarFilter()
 {
     TCalendarPage& c = *calendar_;
-    if (c.Showing || !table_ || !info_ || closed_) return;
+    if (!c.Panel1 || c.Showing || !table_ || !info_ || closed_) return;
     if (CheckFormLocked(this, T(TfProcMsg::ReasonOperation))) return;
     ShowCalendarPeriod();
     QDate from = c.Calendar1->From(), to = c.Calendar1->To();

@@ -39,6 +39,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -137,7 +138,7 @@ const std::vector<TTfCommand>& TfCommands()
         {"FindBtnClick", "FindBtn", u"Поиск...", "F5", nullptr, nullptr, u"поиск записей закрыт", u"Поиск сначала|",
          [](TTfWndForm& f) { f.FindBtnClick(); }, [](const TTfWndForm&) { return HasEditCondGroup(); }},
         {"FindNextBtnClick", "FindNextBtn", u"Поиск следующего", "Alt+F5", nullptr, nullptr, u"поиск записей закрыт",
-         u"Поиск следующего|", [](TTfWndForm& f) { f.FindNextBtnClick(); }},
+         u"Поиск следующего|", [](TTfWndForm& f) { f.FindNextBtnClick(); }, [](const TTfWndForm&) { return HasEditCondGroup(); }},
         {"SortBtnClick", "SortBtn", u"Сортировка...", "Ctrl+O", nullptr, nullptr,
          u"сортировку менять нельзя", u"Сортировка|", [](TTfWndForm& f) { f.SortBtnClick(); }},
         {"LookupBtnClick", "LookupBtn", u"Справочник...", "F7", nullptr, nullptr, u"выбор из справочника закрыт",
@@ -223,6 +224,20 @@ private:
     bool colPending_ = false;
 };
 
+namespace {
+
+// The key of a command's text, read once per process: every window makes the same items.
+const QKeySequence& CommandKey(const char* key)
+{
+    static std::map<QByteArray, QKeySequence> keys;
+    const QByteArray text(key);
+    auto it = keys.find(text);
+    if (it == keys.end()) it = keys.emplace(text, QKeySequence(QString::fromLatin1(key))).first;
+    return it->second;
+}
+
+}  // namespace
+
 QIcon TfStandardIcon(const QStyle& style, QStyle::StandardPixmap glyph)
 {
     static std::map<QStyle::StandardPixmap, QIcon> icons;
@@ -272,10 +287,20 @@ void TTfWndForm::BuildControls()
     gridArea->setChildrenCollapsible(false);
     grid_ = new TTfWndGrid(gridArea, this);
     grid_->setObjectName(QStringLiteral("Grid"));
+    // Down on the last row adds a record as "Добавить строку" would, unless the component
+    // adds its records its own way.
+    grid_->CanAppend = [this] {
+        if (com_ && com_->OnPlusRecord) return false;
+        if (QToolButton* b = Button(QStringLiteral("NewRecBtn")); b && !b->isEnabled()) return false;
+        for (const TTfCommand& cmd : TfCommands())
+            if (qstrcmp(cmd.Handler, "NewRecBtnClick") == 0 && cmd.LockText && CheckFormLocked(this, T(cmd.LockText)))
+                return false;
+        return true;
+    };
     QFont bold = grid_->font();
     bold.setBold(true);
     gridArea->addWidget(grid_);
-    BuildCalendarPage(gridArea);
+    BuildCalendarItem();
     ctLayout->addWidget(gridArea, 1);
 
     auto* bottom = new QWidget(tfCt);
@@ -349,7 +374,7 @@ void TTfWndForm::BuildCommands()
         if (cmd.Popup) {
             QAction* action = popup_->addAction(T(cmd.Popup));
             action->setObjectName(handler + QStringLiteral("_popup"));
-            if (cmd.PopupKey) action->setShortcut(QKeySequence(QString::fromLatin1(cmd.PopupKey)));
+            if (cmd.PopupKey) action->setShortcut(CommandKey(cmd.PopupKey));
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             addAction(action);
             connect(action, &QAction::triggered, this, run);
@@ -357,7 +382,7 @@ void TTfWndForm::BuildCommands()
         if (cmd.MainItem) {
             QAction* action = editMenu_->addAction(T(cmd.MainItem));
             action->setObjectName(handler + QStringLiteral("_main"));
-            if (cmd.MainKey) action->setShortcut(QKeySequence(QString::fromLatin1(cmd.MainKey)));
+            if (cmd.MainKey) action->setShortcut(CommandKey(cmd.MainKey));
             // The popup's action serves the key inside the window; the merged menu shows it.
             // The two exports have no popup item: their own keys serve them.
             action->setShortcutContext(cmd.Popup ? Qt::WidgetShortcut : Qt::WidgetWithChildrenShortcut);
@@ -382,7 +407,7 @@ void TTfWndForm::BuildCommands()
     for (const auto& [name, key] : marks) {
         QAction* item = popup_->addAction(QString());
         item->setObjectName(QString::fromLatin1(name));
-        item->setShortcut(QKeySequence(QString::fromLatin1(key)));
+        item->setShortcut(CommandKey(key));
         item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         item->setVisible(false);
         item->setEnabled(false);
@@ -456,6 +481,14 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
     BindToolBar();
     grid_->SetupColumns(*info_, source_.get(), false);
     grid_->SetDataSource(source_.get());
+    // A restriction set while the window is open hides or locks its key columns.
+    table_->OnFixedFieldsChanged = [this] {
+        if (!info_) return;
+        const TField* selected = grid_->SelectedField();
+        grid_->SetupColumns(*info_, source_.get(), false);
+        for (int i = 0; selected && i < grid_->Columns().Count(); ++i)
+            if (grid_->Columns()[i].Field() == selected) grid_->SetSelectedIndex(i);
+    };
     SetFilterCaption();
     ColEnterEvent();
     OfferCommands();
@@ -1007,6 +1040,14 @@ void TTfWndForm::SetChoiceMode(TTfChoiceHost* host)
     if (auto* item = findChild<QAction*>(QStringLiteral("ChoiceItem"))) item->setVisible(host != nullptr);
 }
 
+void TTfWndForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    if (choice_ && table_ && table_->Active()) LocateSameRecord(*table_, choice_->ChoiceTable());
+}
+
 void TTfWndForm::ChooseWithoutReturn()
 {
     CloseConfirmed = true;
@@ -1099,6 +1140,7 @@ bool TTfWndForm::FormClose(bool release)
         grid_->CloseSlaves();
         if (info_->Item && info_->Item->Window == this) info_->Item->Window = nullptr;
     }
+    if (table_) table_->OnFixedFieldsChanged = nullptr;
     grid_->SetDataSource(nullptr);
     const bool keep = com_ && com_->NoCloseTable;
     if (com_) {

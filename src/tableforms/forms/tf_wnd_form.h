@@ -120,6 +120,7 @@ public:
     void N2Click();
     void ApplyCalendarFilter();
     void ShowCalendarPeriod();
+    // Null for a form without a date field, which has no calendar page.
     TXCalendar* Calendar(int number) const;
     TServFilter* WindowFilter();
     QString GetWindowFilterText() const;
@@ -193,6 +194,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // At its first showing a window in choice mode stands on the look-up's current row.
+    void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void actionEvent(QActionEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -202,6 +205,9 @@ protected:
 private:
     void BuildControls();
     // The calendar page left of the grid (tf_wnd_calendar.cpp).
+    // The calendar's popup item, disabled; the page left of the grid in the splitter
+    // `gridArea` once a description with a date field asks for it.
+    void BuildCalendarItem();
     void BuildCalendarPage(QWidget* gridArea);
     void InitCalendar();
     void CloseCalendar();
@@ -233,6 +239,7 @@ private:
     QMenu* serviceMenu_ = nullptr;
     std::vector<QToolButton*> toolBtns_;
     TTfChoiceHost* choice_ = nullptr;
+    bool shownOnce_ = false;
     bool closed_ = false;
     bool prefixLive_ = true;
     std::unique_ptr<TInsList> insList_;

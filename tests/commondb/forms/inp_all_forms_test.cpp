@@ -9,6 +9,9 @@
 #include "commondb/forms/commondb_dialogs.h"
 #include "commondb/forms/inp_all_form.h"
 #include "support/scripted_prompts.h"
+#include "tables/tbl_info.h"
+#include "tables/xtable.h"
+#include "tables/xtable_fixture.h"
 
 #include "platform/base/date_time.h"
 
@@ -199,6 +202,52 @@ TEST(InpAll, EngineCodeReachesTheDialogThroughThePrompts)
     EXPECT_EQ(SelectDate(&d), 1);
     EXPECT_EQ(ToQDate(TDateTime(d.ResultDate)), QDate(2001, 3, 5));
     EXPECT_EQ(d.WeekDay, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The one-value input over a described field of an open table, on each server.
+class InpAllOnTable : public XTableTest {};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, InpAllOnTable, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
+
+// F7 in the dialog offers the field's own choice (an amount with decimals has the calculator)
+// and puts the chosen value into the dialog, not into the table; a field without a choice
+// offers nothing.
+TEST_P(InpAllOnTable, F7ChoosesTheValueTheFieldOffers)
+{
+    MakeCards();
+    TXTable t;
+    t.LoadTblAlias(QStringLiteral("CARDS"));
+    t.Open();
+    ScriptedPrompts prompts;
+    prompts.AnswerText(QStringLiteral("250.75"));
+    TInputParamArgs args = Args(1, TMValue(100.5));
+    args.Field = t.TblInfo().FindFieldByName(QStringLiteral("SUMMA"));
+    ASSERT_NE(args.Field, nullptr);
+    const int result = RunInput(args, [](TInpAll* f) {
+        EXPECT_TRUE(f->geValue->F7Available());
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, Qt::Key_F7);
+        EXPECT_DOUBLE_EQ(f->geValue->Value().AsDouble(), 250.75);
+        QTest::mouseClick(f->OkButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, mrOk);
+    EXPECT_DOUBLE_EQ(args.Value.AsDouble(), 250.75);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(t.State(), dsBrowse);
+    EXPECT_DOUBLE_EQ(t.FieldByName(QStringLiteral("SUMMA")).AsFloat(), 100.5);
+
+    TInputParamArgs text = Args(2, TMValue(QStringLiteral("Станок")), QStringLiteral("Наименование"));
+    text.Field = t.TblInfo().FindFieldByName(QStringLiteral("NAIM"));
+    RunInput(text, [](TInpAll* f) {
+        EXPECT_FALSE(f->geValue->F7Available());
+        f->reject();
+    });
 }
 
 }  // namespace

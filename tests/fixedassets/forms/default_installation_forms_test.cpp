@@ -66,12 +66,15 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
+#include "tableforms/tf_table_setup.h"
 #include "tables/xtable.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QPointer>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -1108,6 +1111,8 @@ TEST_F(DefaultInstallation, TheGroupsOfAssetsOpenAsATreeThatKeepsItsNodeAndWidth
     EXPECT_EQ(tree.topLevelItem(1)->childCount(), 6);
     EXPECT_EQ(tree.currentItem(), tree.topLevelItem(0));
     EXPECT_EQ(window->Table()->RecordCount(), 10);
+    // The window's tree is the one its table's reports name the groups by.
+    EXPECT_EQ(FindOwnerTreeView(*window->Table()), &tree);
     // Groups inside the table select strictly; the status line stays hidden.
     EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("DBStatusBar"))->isVisibleTo(window));
     QTreeWidgetItem* machines = tree.FindNode(QStringLiteral("3"));
@@ -1295,6 +1300,211 @@ TEST_F(DefaultInstallation, TheGroupRegisterRefusesWhatItsChecksRefuse)
     EXPECT_EQ(Value("OC_GROUP", "TEMPTABLE_FORM", QStringLiteral("COD = 5")).trimmed(), chosen);
     EXPECT_EQ(GetOCGroupInfo(5, 0).trimmed(), chosen);  // the groups in memory follow the save
     window->Close();
+}
+
+namespace {
+// Prompts that answer every question with its refusal and count what was asked, for a walk
+// over commands whose questions are not known in advance.
+class RefusingPrompts final : public Prompts {
+public:
+    RefusingPrompts() : previous_(SetPrompts(this)) {}
+    ~RefusingPrompts() override { SetPrompts(previous_); }
+    int Message(TMsgKind, const QString&, const QString& text, int buttons, int) override
+    {
+        asked << text;
+        return (buttons & mbCancel) ? mrCancel : (buttons & mbNo) ? mrNo : mrOk;
+    }
+    bool InputText(const QString&, const QString& label, QString&) override
+    {
+        asked << label;
+        return false;
+    }
+    bool InputPassword(const QString&, const QString& label, QString&) override
+    {
+        asked << label;
+        return false;
+    }
+    int Choose(const QString&, const QString& text, const QStringList&, int) override
+    {
+        asked << text;
+        return -1;
+    }
+    int AskNotFound(const QString& text, bool, bool) override
+    {
+        asked << text;
+        return nfCancel;
+    }
+    int SelectDate(TDetailDate*) override
+    {
+        asked << QStringLiteral("date");
+        return mrCancel;
+    }
+    int InputParamValue(TInputParamArgs&) override
+    {
+        asked << QStringLiteral("value");
+        return mrCancel;
+    }
+    int SelectFromList(const QStringList&, const QString& prompt, int) override
+    {
+        asked << prompt;
+        return -1;
+    }
+    int Calculator(double&) override
+    {
+        asked << QStringLiteral("calculator");
+        return mrCancel;
+    }
+    void ShowProtocol(const QStringList&, const QString& caption, const QString&) override { asked << caption; }
+    QString SelectFolder(const QString&, const QString& title) override
+    {
+        asked << title;
+        return {};
+    }
+    TWaitView& WaitView() override { return wait; }
+    QStringList asked;
+    ScriptedWaitView wait;
+
+private:
+    Prompts* previous_;
+};
+
+// Every leaf entry of the window's menu bar, with the path of captions that leads to it.
+void CollectMenuEntries(const QList<QAction*>& actions, const QString& path,
+                        std::vector<std::pair<QString, QAction*>>& out)
+{
+    for (QAction* a : actions) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        const QString caption = path + u'/' + a->text().remove(u'&');
+        if (a->menu())
+            CollectMenuEntries(a->menu()->actions(), caption, out);
+        else
+            out.emplace_back(caption, a);
+    }
+}
+}  // namespace
+
+// The settings that the services below the parameter database describe are registered once
+// the administrator is in: the identifier service's range and time-out with their captions
+// and defaults, and cfg_autor, whose value is read as it is stored.
+TEST_F(DefaultInstallation, TheServicesSettingsAreRegistered)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    TConfigDB& db = *GetConfigDB();
+    for (const TParamDef& def : IdServiceParams()) {
+        SCOPED_TRACE(def.code.toStdString());
+        TDescript* d = db.FindDescript(def.code, 0);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Caption, def.caption);
+        EXPECT_EQ(d->Type, ckInteger);
+        EXPECT_EQ(d->DefaultText, def.defaultText);
+        EXPECT_EQ(std::count_if(db.DescList.begin(), db.DescList.end(),
+                                [&](const TDescript* x) { return x->Name == def.code; }),
+                  1);
+    }
+    TDescript* autor = db.FindDescript(QStringLiteral("cfg_autor"), 0);
+    ASSERT_NE(autor, nullptr);
+    EXPECT_EQ(autor->Type, ckBoolean);
+    EXPECT_EQ(ReadBooleanParam(QStringLiteral("cfg_autor")), std::optional<bool>(false));
+    ASSERT_TRUE(db.WriteValue(*autor, QStringLiteral("True")));
+    EXPECT_EQ(ReadBooleanParam(QStringLiteral("cfg_autor")), std::optional<bool>(true));
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The administrator walks the whole menu of the default installation: every entry answers,
+// with a window, a message, or the main window's own command; none does nothing.
+TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    RefusingPrompts refusing;
+    int answers = 0;
+    for (TMainCommand command : {TMainCommand::CascadeMdi, TMainCommand::TileMdiVertically,
+                                 TMainCommand::TileMdiHorizontally, TMainCommand::CloseAllMdi,
+                                 TMainCommand::CloseMainWindow, TMainCommand::TerminateApplication})
+        SetMainCommand(command, [&answers] { ++answers; });
+    SetRegUserDialog([&answers](TRegUserArgs& args) {
+        ++answers;
+        args.Name = QStringLiteral("ADMIN");
+        args.Password = QStringLiteral("Secret123!");
+    });
+    SetPasswUserDialog([&answers](TPasswUserArgs& args) {
+        ++answers;
+        args.NewPassword = QStringLiteral("Secret123!");
+        return true;
+    });
+    // Every window an entry opens counts, and is closed again at once.
+    std::vector<QPointer<QWidget>> toClose;
+    EventWatch watch([&](QObject* watched, QEvent* event) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !w || w == form.get()) return;
+        const bool window = w->isWindow() && !qobject_cast<QMenu*>(w) && !w->inherits("QTipLabel") &&
+                            w->windowType() != Qt::ToolTip && w->objectName() != u"TraminImage";
+        if (!window && !qobject_cast<QMdiSubWindow*>(w)) return;
+        ++answers;
+        QPointer<QWidget> shown(w);
+        toClose.push_back(shown);
+        QTimer::singleShot(0, [shown] {
+            if (!shown) return;
+            if (auto* dialog = qobject_cast<QDialog*>(shown.data()))
+                dialog->reject();
+            else
+                shown->close();
+        });
+    });
+    auto* bar = form->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    // The menu is rebuilt when windows come and go: each entry is found anew by its path.
+    auto current = [bar] {
+        std::vector<std::pair<QString, QAction*>> entries;
+        CollectMenuEntries(bar->actions(), QString(), entries);
+        return entries;
+    };
+    QStringList paths;
+    for (const auto& entry : current()) paths << entry.first;
+    ASSERT_GE(paths.size(), 20);
+    QStringList silent;
+    int walked = 0;
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        QAction* action = nullptr;
+        for (const auto& [p, a] : current())
+            if (p == path) action = a;
+        if (!action || !action->isEnabled()) continue;
+        ++walked;
+        const int before = answers;
+        const qsizetype messages = refusing.asked.size();
+        const qsizetype waits = refusing.wait.captions.size();
+        action->trigger();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        if (answers == before && refusing.asked.size() == messages && refusing.wait.captions.size() == waits)
+            silent << path;
+        for (const QPointer<QWidget>& w : toClose)
+            if (w && w->isVisible()) w->close();
+        toClose.clear();
+        if (QMdiArea* area = form->findChild<QMdiArea*>()) area->closeAllSubWindows();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    EXPECT_GE(walked, 20);
+    // The module's dispatcher gives "Настройки формы 11" no action at all.
+    silent.removeAll(QStringLiteral("/Отчеты/Настройки формы 11"));
+    EXPECT_TRUE(silent.isEmpty()) << silent.join(u'\n').toStdString();
+    EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Мастер табличных форм")));
+    EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Конфигурация")));
+
+    // The main window's buttons of the wizards answer as their menu entries do.
+    for (const char* button : {"TfManBtn", "TblManBtn", "PrintWizardButton", "RepmanButton", "QueriesButton"}) {
+        SCOPED_TRACE(button);
+        auto* b = form->findChild<QToolButton*>(QLatin1String(button));
+        ASSERT_NE(b, nullptr);
+        const qsizetype messages = refusing.asked.size();
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_EQ(refusing.asked.size(), messages + 1);
+        EXPECT_TRUE(refusing.asked.last().startsWith(QStringLiteral("Команда пока недоступна: Мастер ")))
+            << refusing.asked.last().toStdString();
+    }
 }
 
 // The accountant calculates the sample's December again by the stored queries from the menu:

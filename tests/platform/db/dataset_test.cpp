@@ -584,6 +584,9 @@ TEST_P(DataSetTest, EditsOfOneShapeFindTheirRowsAndTheUpdateModeDecidesWhatIsCom
         }
         EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("новое0"));
         EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 2").arg(t)), QStringLiteral("новое1"));
+        // Every row is read before the other user changes some (a cursor outside a transaction
+        // gives each row as it was committed when it reaches it).
+        table.Last();
 
         auto other = OtherUser();
         other->Execute(QStringLiteral("UPDATE %1 SET SUMMA = 7 WHERE ID = 3").arg(t));

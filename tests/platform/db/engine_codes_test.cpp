@@ -49,6 +49,10 @@ TEST_P(EngineCodesTest, ChangedAndDeletedByAnotherUserAreToldApart)
     table.DatabaseName = Db().DatabaseName;
     table.TableName = t;
     table.Open();
+    // The rows are read before the other user changes them: a cursor outside a transaction
+    // gives each row as it was committed when the cursor reaches it.
+    table.Last();
+    table.First();
     other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'other' WHERE ID = 1").arg(t));
     other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 2").arg(t));
     QString message;

@@ -219,10 +219,10 @@ TEST_P(ServerSearchTest, KeptStatementsWriteInsideAndOutsideTransactions)
     EXPECT_EQ(nameOf(2), QStringLiteral("после"));
     EXPECT_EQ(nameOf(3), QStringLiteral("внутри"));
 
-    // The same statement still refuses a row another user changed meanwhile.
+    // The same statement still refuses a row another user changed after it was read.
     auto other = OtherUser();
-    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 3").arg(t));
     ASSERT_TRUE(table.FindKey({Variant(3)}));
+    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 3").arg(t));
     table.Edit();
     table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
     try {
@@ -233,6 +233,22 @@ TEST_P(ServerSearchTest, KeptStatementsWriteInsideAndOutsideTransactions)
     }
     table.Cancel();
     EXPECT_EQ(nameOf(3), QStringLiteral("чужое"));
+
+    // Inside a transaction as well (Firebird gives the row back with the update itself).
+    ASSERT_TRUE(table.FindKey({Variant(2)}));
+    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое2' WHERE ID = 2").arg(t));
+    Db().StartTransaction();
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
+    try {
+        table.Post();
+        FAIL();
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), DbiErr::RecChanged);
+    }
+    table.Cancel();
+    Db().Rollback();
+    EXPECT_EQ(nameOf(2), QStringLiteral("чужое2"));
 }
 
 // Searches on an open table run their statement again; the catalogue of a table is kept per
@@ -300,7 +316,7 @@ int CountRuns(unsigned, void*, void* statement, void*)
 {
     auto* s = static_cast<sqlite3_stmt*>(statement);
     const char* sql = sqlite3_sql(s);
-    if (sql && std::strstr(sql, "ORDER BY") && std::strncmp(sql, "SELECT *", 8) == 0)
+    if (sql && std::strstr(sql, "ORDER BY") && std::strstr(sql, " WHERE ") && std::strncmp(sql, "SELECT ", 7) == 0)
         gMostRuns = std::max(gMostRuns, sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0));
     return 0;
 }
@@ -312,6 +328,26 @@ int TraceEveryConnection(sqlite3* db, char**, const sqlite3_api_routines*)
 }
 
 }  // namespace
+
+// Each search moves the window of rows to its key; what the cursor remembers of the windows
+// it left stays bounded however many searches there are.
+TEST_P(ServerSearchTest, ManySearchesOnAnOpenTableHoldNoMoreMemoryThanAFew)
+{
+    const QString t = MakeTable(50);
+    TTable table;
+    OpenTable(table, t);
+    size_t most = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const int key = 1 + (i * 7) % 50;
+        ASSERT_TRUE(table.FindKey({Variant(key)}));
+        ASSERT_EQ(Id(table), key);
+        most = std::max(most, table.RememberedPlaces());
+    }
+    EXPECT_LE(most, size_t(256 + 4096));
+    // The earlier windows' rows are still reached by going back.
+    table.First();
+    EXPECT_EQ(Id(table), 1);
+}
 
 TEST_P(ServerSearchTest, SearchesOnAnOpenTableRunTheirKeptStatementEveryTime)
 {

@@ -661,6 +661,55 @@ TEST_F(DBGridTest, PickListValueIsAssignedAsAValue)
     ds->Cancel();
 }
 
+// Where the grid may not add records, Down on the last row stays there; a row inserted
+// inside the rows and left untouched goes with Down; without dgCancelOnExit leaving the grid
+// keeps the new row.
+TEST_F(DBGridTest, AppendingByDownFollowsTheOptionsAndTheHost)
+{
+    Open(3);
+    struct Case {
+        const char* what;
+        bool readOnly;
+        TDBGridOptions options;
+        bool hostAllows;
+        bool appends;
+    } cases[] = {
+        {"editing grid", false, kDefaultDBGridOptions, true, true},
+        {"read-only grid", true, kDefaultDBGridOptions, true, false},
+        {"no editing", false, kDefaultDBGridOptions & ~dgEditing, true, false},
+        {"host refuses", false, kDefaultDBGridOptions, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->SetReadOnly(c.readOnly);
+        grid->SetDBOptions(c.options);
+        grid->CanAppend = [&c] { return c.hostAllows; };
+        Key(Qt::Key_End, Qt::ControlModifier);
+        Key(Qt::Key_Down);
+        EXPECT_EQ(ds->State() == dsInsert, c.appends);
+        if (ds->State() == dsInsert) ds->Cancel();
+        EXPECT_EQ(ds->RecordCount(), 3);
+    }
+    grid->SetReadOnly(false);
+    grid->SetDBOptions(kDefaultDBGridOptions);
+    grid->CanAppend = nullptr;
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ds->Insert();
+    Key(Qt::Key_Down);
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->RecordCount(), 3);
+
+    grid->SetDBOptions(kDefaultDBGridOptions & ~dgCancelOnExit);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(ds->State(), dsInsert);
+    sibling->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ds->State(), dsInsert);
+    ds->Cancel();
+    EXPECT_TRUE(g_errors.empty());
+}
+
 TEST_F(DBGridTest, BadStatesCrashNothing)
 {
     // No data source, a closed data set, a column without a field.
@@ -748,6 +797,58 @@ TEST_P(DBGridOverTables, EditsAndPostsARealTableByKeyboard)
     q.Open();
     EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("Станок"));
     EXPECT_EQ(table.RecNo(), 3);
+    EXPECT_TRUE(g_errors.empty());
+    grid->SetDataSource(nullptr);
+    source.SetDataSet(nullptr);
+}
+
+// Down on the last row of a real table appends a record; typed into and left with Down it is
+// posted and the next one appended; left unchanged, by Up or by leaving the grid, it goes.
+TEST_P(DBGridOverTables, DownOnTheLastRowAppendsAndAnUntouchedNewRowGoes)
+{
+    TestInstallation inst;
+    auto db = MakeTestDatabase(GetParam(), inst.Path(), QStringLiteral("DBGRID"));
+    db->Open();
+    const QString t = UniqueTestName(QStringLiteral("GRIDA"));
+    TTable table;
+    table.DatabaseName = db->DatabaseName;
+    table.TableName = t;
+    table.FieldDefs().Add(QStringLiteral("NAME"), ftString, 40);
+    table.CreateTable();
+    for (int i = 1; i <= 3; ++i) db->Execute(QStringLiteral("INSERT INTO %1 (NAME) VALUES ('Объект %2')").arg(t).arg(i));
+    table.Open();
+    source.SetDataSet(&table);
+    grid->SetDataSource(&source);
+    Show();
+    auto stored = [&] {
+        TQuery q;
+        q.DatabaseName = db->DatabaseName;
+        q.SQL = {QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)};
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    };
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(table.State(), dsInsert);
+    Key(Qt::Key_Down);  // the untouched new row stays the one new row
+    EXPECT_EQ(table.State(), dsInsert);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Объект 3"));
+    EXPECT_EQ(stored(), 3);
+
+    Key(Qt::Key_Down);
+    ASSERT_EQ(table.State(), dsInsert);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(EditorShown());
+    Type(QStringLiteral("Новый"));
+    Key(Qt::Key_Down);  // posted, and the next one appended
+    EXPECT_EQ(stored(), 4);
+    EXPECT_EQ(table.State(), dsInsert);
+    sibling->setFocus();  // leaving the grid drops the untouched row
+    QApplication::processEvents();
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(stored(), 4);
     EXPECT_TRUE(g_errors.empty());
     grid->SetDataSource(nullptr);
     source.SetDataSet(nullptr);

@@ -685,6 +685,25 @@ TEST_P(LookupWindow, TheTableFormWindowOpensWithTheAccessTakenAndChoosesWithoutR
     EXPECT_TRUE(open);
 }
 
+// The table-form window opened from the look-up starts on the row the look-up stands on.
+TEST_P(LookupWindow, TheTableFormWindowStartsOnTheLookUpsRow)
+{
+    int startedOn = 0;
+    TTfWndForm::OnOpened = [&](TTfWndForm& w) {
+        QTimer::singleShot(0, &w, [&w, &startedOn] {
+            startedOn = w.Table()->FieldByName(QStringLiteral("ID")).AsInteger();
+            w.Close();
+        });
+    };
+    TXTable table;
+    Lookup(table, [&](TLookupForm& f) {
+        ASSERT_TRUE(f.Table()->Locate(QStringLiteral("ID"), Variant(4)));
+        f.Item("EditItem")->trigger();
+    });
+    TTfWndForm::OnOpened = nullptr;
+    EXPECT_EQ(startedOn, 4);
+}
+
 TEST_P(LookupWindow, SearchSortFixedColumnsRefreshHelpAndTheComponentsKeys)
 {
     init = [](TTfCom& c) {

@@ -373,7 +373,10 @@ TEST_P(TfCalendar, TheModeIsStoredWithTheFormAndAFormWithoutDateFieldHasNoCalend
     ASSERT_NE(plain, nullptr);
     QAction* n2 = plain->findChild<QAction*>("N2");
     EXPECT_FALSE(n2->isEnabled());
-    EXPECT_FALSE(plain->findChild<QTabWidget*>("Panel1")->isVisible());
+    n2->trigger();
+    // The window makes no calendar page at all.
+    EXPECT_EQ(plain->findChild<QTabWidget*>("Panel1"), nullptr);
+    EXPECT_EQ(plain->Calendar(1), nullptr);
     EXPECT_EQ(Rows(*plain), 3);
 }
 

@@ -88,7 +88,8 @@ TEST_P(TfWindowCommands, CommandsWhoseServiceIsMissingAreHiddenAndTheServicesGet
         const char* handler;
     };
     const Command serviced[] = {{"TotalsBtn", "TotalsBtnClick"}, {"FilterBtn", "FilterBtnClick"},
-                                {"FindBtn", "FindBtnClick"},     {"PrintBtn", "ReportBtnClick"},
+                                {"FindBtn", "FindBtnClick"},     {"FindNextBtn", "FindNextBtnClick"},
+                                {"PrintBtn", "ReportBtnClick"},
                                 {"btExcel", "MSExcelClick"},     {"ExportToDBF", "ExportToDBFClick"},
                                 {"HelpBtn", "HelpBtnClick"}};
     SaveSearchable("OC_FULL", [](TTfInfo& i) { i.HelpID = "1"; });  // the topic of the program's help

@@ -18,6 +18,7 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_toolbar.h"
+#include "tables/restrict_info.h"
 #include "tables/tbl_services.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
@@ -85,6 +86,44 @@ TEST_P(TfWindow, OpensByAliasInAnMdiChildWithTheRowsAndASecondOpeningBringsItToT
 
 // The table opened again (as the period close does) keeps each column's width in characters
 // and its number format: the fields are made anew by every opening.
+// A key restriction set while the window is open hides its key column, or leaves it shown
+// and read-only when the restriction keeps key columns; lifted, the column comes back.
+TEST_P(TfWindow, ARestrictionSetAtRunTimeHidesOrLocksItsKeyColumn)
+{
+    Save("OC_KEYED", "Карточки", [](TTfInfo& i) {
+        TOrder* o = i.Orders.Add();
+        o->IndexName = "CARDS_PK";
+        o->OrderTitle = "По номеру";
+    });
+    TTfWndForm* f = Open("OC_KEYED");
+    ASSERT_NE(f, nullptr);
+    TXDBGrid& grid = f->Grid();
+    auto columns = [&grid] {
+        QStringList names;
+        for (int i = 0; i < grid.Columns().Count(); ++i) names << grid.Columns()[i].FieldName;
+        return names;
+    };
+    ASSERT_EQ(columns(), (QStringList{"ID", "NAIM", "SUMMA"}));
+    grid.SetSelectedIndex(1);
+    TRestrictInfo r;
+    r.KeyField[0] = "ID";
+    r.KeyVal[0] = "2";
+    r.NumKeyFields = r.NumKeyVals = 1;
+    f->Table()->ApplyRestriction(&r);
+    EXPECT_EQ(columns(), (QStringList{"NAIM", "SUMMA"}));
+    EXPECT_EQ(grid.SelectedField(), &f->Table()->FieldByName("NAIM"));
+    EXPECT_EQ(f->Table()->RecordCount(), 1);
+    f->Table()->CancelRestriction();
+    EXPECT_EQ(columns(), (QStringList{"ID", "NAIM", "SUMMA"}));
+    r.HideKeyColumns = false;
+    f->Table()->ApplyRestriction(&r);
+    EXPECT_EQ(columns(), (QStringList{"ID", "NAIM", "SUMMA"}));
+    EXPECT_TRUE(grid.Columns()[0].ReadOnly);
+    EXPECT_FALSE(grid.Columns()[1].ReadOnly);
+    f->Close();
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 TEST_P(TfWindow, AReopenedTableKeepsTheColumnsWidthsAndFormats)
 {
     Save("OC_WIDE", "Карточки", [](TTfInfo& i) {

@@ -1,0 +1,762 @@
+#include "platform/db/firebird_reads.h"
+
+#include "platform/db/sql_dialect.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QThread>
+#include <QTimer>
+
+#ifdef TRAMIN_HAVE_FBCLIENT
+#include "platform/db/firebird_client.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A transaction of reads on the connection's attachment.
+struct TReadTransaction {
+    explicit TReadTransaction(isc_db_handle attachment) : db(attachment) {}
+    ~TReadTransaction() { Commit(); }
+    isc_db_handle db;
+    isc_tr_handle tr = 0;
+    int cursors = 0;       // cursors open on it
+    bool retired = false;  // committed once its last cursor closes
+    bool readOnly = true;
+    void Commit()
+    {
+        if (!tr) return;
+        ISC_STATUS_ARRAY status{};
+        if (isc_commit_transaction(status, &tr) && tr) {
+            ISC_STATUS_ARRAY ignored{};
+            isc_rollback_transaction(ignored, &tr);
+        }
+        tr = 0;
+    }
+};
+
+// The read-only read-committed transaction: it sees each change as soon as it is committed,
+// and Firebird keeps no snapshot for it (it holds back no garbage collection).
+constexpr char kSharedTpb[] = {char(isc_tpb_version3), char(isc_tpb_read), char(isc_tpb_read_committed),
+                               char(isc_tpb_rec_version), char(isc_tpb_nowait)};
+
+QSqlError ErrorOf(const ISC_STATUS* status, const char* what)
+{
+    return QSqlError(QString::fromLatin1(what), FirebirdStatusText(status), QSqlError::StatementError,
+                     QString::number(isc_sqlcode(status)));
+}
+
+}  // namespace
+
+struct TFirebirdReads::TState {
+    isc_db_handle db = 0;
+    const QSqlDriver* driver = nullptr;
+    std::shared_ptr<TReadTransaction> current;
+    // Every transaction still held, the retired ones included: all are ended with the connection.
+    std::vector<std::weak_ptr<TReadTransaction>> live;
+    int started = 0;
+    QElapsedTimer lastUse;
+    std::unique_ptr<QTimer> idle;
+
+    // The shared transaction, started when none is open; null with `status` set on failure.
+    std::shared_ptr<TReadTransaction> Current(ISC_STATUS* status)
+    {
+        lastUse.start();
+        if (current && current->tr) return current;
+        if (!current) {
+            current = std::make_shared<TReadTransaction>(db);
+            live.erase(std::remove_if(live.begin(), live.end(), [](const auto& w) { return w.expired(); }), live.end());
+            live.push_back(current);
+        }
+        if (isc_start_transaction(status, &current->tr, 1, &db, int(sizeof kSharedTpb), kSharedTpb)) {
+            current->tr = 0;
+            return nullptr;
+        }
+        ++started;
+        ArmIdle();
+        return current;
+    }
+
+    // A transaction of its own for a statement the read-only one refused (a selectable
+    // procedure that writes): read-write, committed when its cursor closes.
+    std::shared_ptr<TReadTransaction> Own(ISC_STATUS* status)
+    {
+        auto own = std::make_shared<TReadTransaction>(db);
+        own->retired = true;
+        own->readOnly = false;
+        if (isc_start_transaction(status, &own->tr, 1, &db, 0, nullptr)) {
+            own->tr = 0;
+            return nullptr;
+        }
+        live.push_back(own);
+        return own;
+    }
+
+    void Release(std::shared_ptr<TReadTransaction>& tx)
+    {
+        if (!tx) return;
+        if (--tx->cursors == 0 && tx->retired) tx->Commit();
+        tx.reset();
+        lastUse.start();
+    }
+
+    void WriteStarts()
+    {
+        if (!current) return;
+        if (current->cursors == 0) {
+            current->Commit();
+            return;
+        }
+        current->retired = true;
+        current.reset();
+    }
+
+    void End()
+    {
+        for (const auto& w : live)
+            if (auto tx = w.lock()) tx->Commit();
+        live.clear();
+        current.reset();
+        idle.reset();
+    }
+
+    // Where the thread runs an event loop, a timer commits the shared transaction once it has
+    // been idle a while.
+    void ArmIdle()
+    {
+        if (!idle) {
+            if (!QCoreApplication::instance() || !QAbstractEventDispatcher::instance(QThread::currentThread())) return;
+            idle = std::make_unique<QTimer>();
+            idle->setInterval(kIdleMs / 2);
+            QObject::connect(idle.get(), &QTimer::timeout, [this] {
+                if (!current || !current->tr) {
+                    idle->stop();
+                    return;
+                }
+                if (current->cursors > 0 || lastUse.elapsed() < kIdleMs) return;
+                current->Commit();
+                idle->stop();
+            });
+        }
+        if (!idle->isActive()) idle->start();
+    }
+};
+
+namespace {
+
+// An XSQLDA with a buffer of its own for each variable.
+class TDescriptor {
+public:
+    XSQLDA* Get() { return reinterpret_cast<XSQLDA*>(memory_.data()); }
+    const XSQLDA* Get() const { return reinterpret_cast<const XSQLDA*>(memory_.data()); }
+    void Allocate(int n)
+    {
+        n = std::max(n, 1);
+        memory_.assign((XSQLDA_LENGTH(n) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t), {});
+        XSQLDA* da = Get();
+        da->version = SQLDA_VERSION1;
+        da->sqln = short(n);
+        da->sqld = 0;
+    }
+    int Count() const { return memory_.empty() ? 0 : Get()->sqld; }
+    XSQLVAR& Var(int i) { return Get()->sqlvar[i]; }
+    const XSQLVAR& Var(int i) const { return Get()->sqlvar[i]; }
+    // Buffers for the variables as described; the described types are kept.
+    void Bind()
+    {
+        const int n = Count();
+        buffers_.assign(size_t(n), {});
+        indicators_.assign(size_t(n), 0);
+        types_.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            XSQLVAR& v = Var(i);
+            types_[size_t(i)] = v.sqltype;
+            const int type = v.sqltype & ~1;
+            size_t size = size_t(std::max<short>(v.sqllen, 1));
+            if (type == SQL_VARYING) size += sizeof(short);
+            if (type == SQL_BLOB || type == SQL_ARRAY) size = std::max(size, sizeof(ISC_QUAD));
+            buffers_[size_t(i)].assign(size, 0);
+            v.sqldata = buffers_[size_t(i)].data();
+            v.sqlind = &indicators_[size_t(i)];
+        }
+    }
+    // Room for `size` bytes of a variable's value.
+    char* Resize(int i, size_t size)
+    {
+        auto& b = buffers_[size_t(i)];
+        if (b.size() < size) b.resize(size);
+        Var(i).sqldata = b.data();
+        return b.data();
+    }
+    int DescribedType(int i) const { return types_[size_t(i)]; }
+    short& Indicator(int i) { return indicators_[size_t(i)]; }
+
+private:
+    std::vector<std::max_align_t> memory_;
+    std::vector<std::vector<char>> buffers_;
+    std::vector<short> indicators_;
+    std::vector<int> types_;
+};
+
+const QDate& BaseDate()
+{
+    static const QDate base(1858, 11, 17);
+    return base;
+}
+
+// The metatype Qt's driver gives a column of the type (its record and its NULLs).
+QMetaType MetaTypeOf(int sqltype, bool scaled)
+{
+    switch (sqltype & ~1) {
+    case SQL_VARYING:
+    case SQL_TEXT: return QMetaType::fromType<QString>();
+    case SQL_LONG:
+    case SQL_SHORT: return scaled ? QMetaType::fromType<double>() : QMetaType::fromType<int>();
+    case SQL_INT64: return scaled ? QMetaType::fromType<double>() : QMetaType::fromType<qlonglong>();
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return QMetaType::fromType<double>();
+    case SQL_TIMESTAMP: return QMetaType::fromType<QDateTime>();
+    case SQL_TYPE_TIME: return QMetaType::fromType<QTime>();
+    case SQL_TYPE_DATE: return QMetaType::fromType<QDate>();
+    case SQL_ARRAY: return QMetaType::fromType<QVariantList>();
+    case SQL_BLOB: return QMetaType::fromType<QByteArray>();
+    case SQL_BOOLEAN: return QMetaType::fromType<bool>();
+    default: return QMetaType();
+    }
+}
+
+// A forward-only result whose statement runs on the connection's shared read transaction.
+class TSharedReadResult final : public QSqlResult {
+public:
+    TSharedReadResult(const QSqlDriver* driver, std::shared_ptr<TFirebirdReads::TState> state)
+        : QSqlResult(driver), state_(std::move(state))
+    {
+        QSqlResult::setForwardOnly(true);
+    }
+    ~TSharedReadResult() override
+    {
+        CloseCursor();
+        FreeStatement();
+    }
+
+protected:
+    QVariant handle() const override { return QVariant::fromValue(stmt_); }
+
+    void setActive(bool active) override
+    {
+        if (!active) CloseCursor();
+        QSqlResult::setActive(active);
+    }
+    void detachFromResultSet() override { CloseCursor(); }
+
+    bool prepare(const QString& sql) override
+    {
+        CloseCursor();
+        FreeStatement();
+        setActive(false);
+        setAt(QSql::BeforeFirstRow);
+        ISC_STATUS_ARRAY status{};
+        std::shared_ptr<TReadTransaction> tx = state_->Current(status);
+        if (!tx) return Fail(status, "Could not start transaction");
+        if (isc_dsql_allocate_statement(status, &state_->db, &stmt_)) return Fail(status, "Could not allocate statement");
+        out_.Allocate(16);
+        const QByteArray text = sql.toUtf8();
+        if (isc_dsql_prepare(status, &tx->tr, &stmt_, 0, text.constData(), SQL_DIALECT_V6, out_.Get()))
+            return Fail(status, "Could not prepare statement");
+        if (out_.Get()->sqld > out_.Get()->sqln) {
+            out_.Allocate(out_.Get()->sqld);
+            if (isc_dsql_describe(status, &stmt_, SQL_DIALECT_V6, out_.Get()))
+                return Fail(status, "Could not describe statement");
+        }
+        out_.Bind();
+        in_.Allocate(16);
+        if (isc_dsql_describe_bind(status, &stmt_, SQL_DIALECT_V6, in_.Get()))
+            return Fail(status, "Could not describe input statement");
+        if (in_.Get()->sqld > in_.Get()->sqln) {
+            in_.Allocate(in_.Get()->sqld);
+            if (isc_dsql_describe_bind(status, &stmt_, SQL_DIALECT_V6, in_.Get()))
+                return Fail(status, "Could not describe input statement");
+        }
+        in_.Bind();
+        char item = isc_info_sql_stmt_type;
+        char info[16]{};
+        if (isc_dsql_sql_info(status, &stmt_, 1, &item, sizeof info, info)) return Fail(status, "Could not get query info");
+        const short length = short(isc_vax_integer(info + 1, 2));
+        const long type = isc_vax_integer(info + 3, length);
+        setSelect(type == isc_info_sql_stmt_select && out_.Count() > 0);
+        row_.assign(size_t(out_.Count()), QVariant());
+        return true;
+    }
+
+    bool exec() override
+    {
+        CloseCursor();
+        setActive(false);
+        setAt(QSql::BeforeFirstRow);
+        if (!stmt_) return false;
+        ISC_STATUS_ARRAY status{};
+        std::shared_ptr<TReadTransaction> tx = state_->Current(status);
+        if (!tx) return Fail(status, "Could not start transaction");
+        int outcome = Run(tx, status);
+        if (outcome > 0) {
+            // A statement that writes after all (a selectable procedure) runs in a
+            // transaction of its own; the read-only one it tried wrote nothing.
+            tx = state_->Own(status);
+            if (!tx) return Fail(status, "Could not start transaction");
+            outcome = Run(tx, status);
+        }
+        if (outcome != 0) return false;
+        setActive(true);
+        return true;
+    }
+
+    // Runs the statement on `tx` and reads its first row, so that a refusal to write comes
+    // before anything is read: 0 done, 1 the read-only transaction refused, -1 failed.
+    int Run(const std::shared_ptr<TReadTransaction>& tx, ISC_STATUS* status)
+    {
+        pending_ = TPending::None;
+        if (!BindInputs(tx)) return -1;
+        auto refused = [&] { return status[1] == isc_read_only_trans && tx->readOnly; };
+        if (isc_dsql_execute(status, &tx->tr, &stmt_, SQL_DIALECT_V6, in_.Count() ? in_.Get() : nullptr)) {
+            if (refused()) return 1;
+            Fail(status, "Unable to execute query");
+            return -1;
+        }
+        if (!isSelect()) {
+            if (tx->retired && tx->cursors == 0) tx->Commit();
+            return 0;
+        }
+        tx_ = tx;
+        ++tx_->cursors;
+        cursorOpen_ = true;
+        const ISC_STATUS r = isc_dsql_fetch(status, &stmt_, SQL_DIALECT_V6, out_.Get());
+        if (r == 100) {
+            CloseCursor();
+            pending_ = TPending::End;
+            return 0;
+        }
+        if (r) {
+            const bool again = refused();
+            if (!again) Fail(status, "Could not fetch next item");
+            CloseCursor();
+            return again ? 1 : -1;
+        }
+        if (!ReadRow()) return -1;
+        pending_ = TPending::Row;
+        return 0;
+    }
+
+    bool reset(const QString& sql) override { return prepare(sql) && exec(); }
+
+    QVariant data(int i) override { return i >= 0 && i < int(row_.size()) ? row_[size_t(i)] : QVariant(); }
+    bool isNull(int i) override { return i < 0 || i >= int(row_.size()) || row_[size_t(i)].isNull(); }
+
+    bool fetch(int i) override
+    {
+        if (i == at()) return at() >= 0;
+        if (i != at() + 1) return false;
+        if (!FetchRow()) return false;
+        setAt(i);
+        return true;
+    }
+    bool fetchNext() override { return fetch(at() < 0 ? 0 : at() + 1); }
+    bool fetchFirst() override
+    {
+        if (at() == QSql::BeforeFirstRow) return fetch(0);
+        return at() == 0;
+    }
+    bool fetchLast() override
+    {
+        if (at() == QSql::AfterLastRow) return false;
+        std::vector<QVariant> last;
+        int n = at();
+        bool any = at() >= 0;
+        if (any) last = row_;
+        while (FetchRow()) {
+            last = row_;
+            any = true;
+            ++n;
+        }
+        if (!any) return false;
+        row_ = std::move(last);
+        setAt(n < 0 ? 0 : n);
+        return true;
+    }
+    int size() override { return -1; }
+    int numRowsAffected() override { return -1; }
+
+    QSqlRecord record() const override
+    {
+        QSqlRecord rec;
+        if (!isSelect()) return rec;
+        for (int i = 0; i < out_.Count(); ++i) {
+            const XSQLVAR& v = out_.Var(i);
+            const int type = out_.DescribedType(i);
+            QSqlField f(QString::fromUtf8(v.aliasname, v.aliasname_length).simplified(), MetaTypeOf(type, v.sqlscale < 0),
+                        QString::fromUtf8(v.relname, v.relname_length).simplified());
+            f.setLength(v.sqllen);
+            f.setPrecision(std::abs(v.sqlscale));
+            f.setRequiredStatus((type & 1) == 0 ? QSqlField::Required : QSqlField::Optional);
+            f.setSqlType(type);
+            rec.append(f);
+        }
+        return rec;
+    }
+
+private:
+    bool Fail(const ISC_STATUS* status, const char* what)
+    {
+        setLastError(ErrorOf(status, what));
+        return false;
+    }
+
+    void CloseCursor()
+    {
+        if (!cursorOpen_) return;
+        pending_ = TPending::None;
+        cursorOpen_ = false;
+        ISC_STATUS_ARRAY status{};
+        // A cursor its transaction's end has closed already says so; nothing is lost.
+        isc_dsql_free_statement(status, &stmt_, DSQL_close);
+        state_->Release(tx_);
+    }
+
+    void FreeStatement()
+    {
+        if (!stmt_) return;
+        ISC_STATUS_ARRAY status{};
+        isc_dsql_free_statement(status, &stmt_, DSQL_drop);
+        stmt_ = 0;
+    }
+
+    bool FetchRow()
+    {
+        const TPending pending = pending_;
+        pending_ = TPending::None;
+        if (pending == TPending::Row) return true;
+        if (pending == TPending::End) {
+            setAt(QSql::AfterLastRow);
+            return false;
+        }
+        if (!cursorOpen_) return false;
+        ISC_STATUS_ARRAY status{};
+        const ISC_STATUS r = isc_dsql_fetch(status, &stmt_, SQL_DIALECT_V6, out_.Get());
+        if (r == 100) {
+            CloseCursor();
+            setAt(QSql::AfterLastRow);
+            return false;
+        }
+        if (r) {
+            Fail(status, "Could not fetch next item");
+            CloseCursor();
+            return false;
+        }
+        return ReadRow();
+    }
+
+    bool ReadRow()
+    {
+        for (int i = 0; i < out_.Count(); ++i) {
+            if (!ReadValue(i, row_[size_t(i)])) {
+                CloseCursor();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // As Qt's driver gives the value, so that a row reads the same either way.
+    bool ReadValue(int i, QVariant& value)
+    {
+        const XSQLVAR& v = out_.Var(i);
+        const int type = v.sqltype & ~1;
+        const bool scaled = v.sqlscale < 0;
+        if ((v.sqltype & 1) && *v.sqlind < 0) {
+            value = QVariant(MetaTypeOf(type, scaled));
+            return true;
+        }
+        const char* buf = v.sqldata;
+        switch (type) {
+        case SQL_VARYING: {
+            short length = 0;
+            std::memcpy(&length, buf, sizeof length);
+            value = QString::fromUtf8(buf + sizeof(short), length);
+            break;
+        }
+        case SQL_TEXT: value = QString::fromUtf8(buf, v.sqllen); break;
+        case SQL_INT64: {
+            qint64 n = 0;
+            std::memcpy(&n, buf, sizeof n);
+            value = scaled ? QVariant(double(n) * std::pow(10.0, v.sqlscale)) : QVariant(qlonglong(n));
+            break;
+        }
+        case SQL_LONG: {
+            qint32 n = 0;
+            std::memcpy(&n, buf, sizeof n);
+            value = scaled ? QVariant(n * std::pow(10.0, v.sqlscale)) : QVariant(int(n));
+            break;
+        }
+        case SQL_SHORT: {
+            short n = 0;
+            std::memcpy(&n, buf, sizeof n);
+            value = scaled ? QVariant(long(n) * std::pow(10.0, v.sqlscale)) : QVariant(int(n));
+            break;
+        }
+        case SQL_FLOAT: {
+            float f = 0;
+            std::memcpy(&f, buf, sizeof f);
+            value = double(f);
+            break;
+        }
+        case SQL_DOUBLE: {
+            double d = 0;
+            std::memcpy(&d, buf, sizeof d);
+            value = d;
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts{};
+            std::memcpy(&ts, buf, sizeof ts);
+            value = QDateTime(BaseDate().addDays(ts.timestamp_date), QTime(0, 0).addMSecs(int(ts.timestamp_time / 10)));
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME t = 0;
+            std::memcpy(&t, buf, sizeof t);
+            value = QTime(0, 0).addMSecs(int(t / 10));
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE d = 0;
+            std::memcpy(&d, buf, sizeof d);
+            value = BaseDate().addDays(d);
+            break;
+        }
+        case SQL_BOOLEAN: value = bool(*buf); break;
+        case SQL_BLOB: {
+            ISC_QUAD id{};
+            std::memcpy(&id, buf, sizeof id);
+            QByteArray bytes;
+            if (!ReadBlob(id, bytes)) return false;
+            value = bytes;
+            break;
+        }
+        default: value = QVariant(); break;
+        }
+        return true;
+    }
+
+    bool ReadBlob(ISC_QUAD& id, QByteArray& bytes)
+    {
+        ISC_STATUS_ARRAY status{};
+        isc_blob_handle blob = 0;
+        if (isc_open_blob2(status, &state_->db, &tx_->tr, &blob, &id, 0, nullptr))
+            return Fail(status, "Unable to open BLOB");
+        constexpr unsigned short kSegment = 32768 - 1;
+        qsizetype read = 0;
+        for (;;) {
+            bytes.resize(read + kSegment);
+            unsigned short got = 0;
+            const ISC_STATUS r = isc_get_segment(status, &blob, &got, kSegment, bytes.data() + read);
+            if (r && status[1] != isc_segment) break;
+            read += got;
+        }
+        bytes.resize(read);
+        const bool ok = status[1] == isc_segstr_eof;
+        ISC_STATUS_ARRAY closing{};
+        isc_close_blob(closing, &blob);
+        if (!ok) return Fail(status, "Unable to read BLOB");
+        return true;
+    }
+
+    bool WriteBlob(const std::shared_ptr<TReadTransaction>& tx, int i, const QByteArray& bytes)
+    {
+        ISC_STATUS_ARRAY status{};
+        isc_blob_handle blob = 0;
+        auto* id = reinterpret_cast<ISC_QUAD*>(in_.Resize(i, sizeof(ISC_QUAD)));
+        if (isc_create_blob2(status, &state_->db, &tx->tr, &blob, id, 0, nullptr))
+            return Fail(status, "Unable to create BLOB");
+        constexpr qsizetype kSegment = 16384;
+        for (qsizetype at = 0; at < bytes.size(); at += kSegment) {
+            const auto n = (unsigned short)std::min(kSegment, bytes.size() - at);
+            if (isc_put_segment(status, &blob, n, bytes.constData() + at)) {
+                ISC_STATUS_ARRAY ignored{};
+                isc_cancel_blob(ignored, &blob);
+                return Fail(status, "Unable to write BLOB");
+            }
+        }
+        if (isc_close_blob(status, &blob)) return Fail(status, "Unable to write BLOB");
+        return true;
+    }
+
+    // The bound values into the input variables, converted as Qt's driver converts them; a
+    // text goes with its own length, so the server measures it against the column.
+    bool BindInputs(const std::shared_ptr<TReadTransaction>& tx)
+    {
+        const QList<QVariant>& values = boundValues();
+        const int n = in_.Count();
+        if (values.size() > n) {
+            setLastError(QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError));
+            return false;
+        }
+        for (int i = 0; i < n; ++i) {
+            XSQLVAR& v = in_.Var(i);
+            const int described = in_.DescribedType(i);
+            const int type = described & ~1;
+            v.sqltype = short(described | 1);
+            const QVariant value = i < values.size() ? values[i] : QVariant();
+            if (value.isNull() || !value.isValid()) {
+                in_.Indicator(i) = -1;
+                continue;
+            }
+            in_.Indicator(i) = 0;
+            const double factor = std::pow(10.0, -v.sqlscale);
+            switch (type) {
+            case SQL_VARYING:
+            case SQL_TEXT: {
+                const QByteArray bytes = value.toString().toUtf8();
+                if (bytes.size() > 32765) {
+                    setLastError(QSqlError(QStringLiteral("String too long"), QString(), QSqlError::StatementError));
+                    return false;
+                }
+                char* buf = in_.Resize(i, size_t(bytes.size()) + sizeof(short));
+                const short length = short(bytes.size());
+                std::memcpy(buf, &length, sizeof length);
+                std::memcpy(buf + sizeof(short), bytes.constData(), size_t(bytes.size()));
+                v.sqltype = SQL_VARYING | 1;
+                v.sqllen = length;
+                break;
+            }
+            case SQL_INT64: {
+                const qint64 x = v.sqlscale < 0 ? qint64(std::floor(0.5 + value.toDouble() * factor)) : value.toLongLong();
+                std::memcpy(v.sqldata, &x, sizeof x);
+                break;
+            }
+            case SQL_LONG: {
+                const qint32 x = v.sqlscale < 0 ? qint32(std::floor(0.5 + value.toDouble() * factor)) : qint32(value.toInt());
+                std::memcpy(v.sqldata, &x, sizeof x);
+                break;
+            }
+            case SQL_SHORT: {
+                const short x = v.sqlscale < 0 ? short(std::floor(0.5 + value.toDouble() * factor)) : short(value.toInt());
+                std::memcpy(v.sqldata, &x, sizeof x);
+                break;
+            }
+            case SQL_FLOAT: {
+                const float x = float(value.toDouble());
+                std::memcpy(v.sqldata, &x, sizeof x);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double x = value.toDouble();
+                std::memcpy(v.sqldata, &x, sizeof x);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = value.toDateTime();
+                ISC_TIMESTAMP ts{};
+                ts.timestamp_time = ISC_TIME(QTime(0, 0).msecsTo(dt.time()) * 10);
+                ts.timestamp_date = ISC_DATE(BaseDate().daysTo(dt.date()));
+                std::memcpy(v.sqldata, &ts, sizeof ts);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const ISC_TIME t = ISC_TIME(QTime(0, 0).msecsTo(value.toTime()) * 10);
+                std::memcpy(v.sqldata, &t, sizeof t);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                const ISC_DATE d = ISC_DATE(BaseDate().daysTo(value.toDate()));
+                std::memcpy(v.sqldata, &d, sizeof d);
+                break;
+            }
+            case SQL_BOOLEAN: *v.sqldata = value.toBool() ? 1 : 0; break;
+            case SQL_NULL: break;
+            case SQL_BLOB: {
+                const QByteArray bytes =
+                    value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+                if (!WriteBlob(tx, i, bytes)) return false;
+                break;
+            }
+            default:
+                setLastError(QSqlError(QStringLiteral("Unsupported parameter type %1").arg(type), QString(),
+                                       QSqlError::StatementError));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::shared_ptr<TFirebirdReads::TState> state_;
+    std::shared_ptr<TReadTransaction> tx_;  // while a cursor is open
+    isc_stmt_handle stmt_ = 0;
+    bool cursorOpen_ = false;
+    // What exec read ahead: the first row, or the end.
+    enum class TPending { None, Row, End };
+    TPending pending_ = TPending::None;
+    TDescriptor out_, in_;
+    std::vector<QVariant> row_;
+};
+
+}  // namespace
+
+TFirebirdReads::TFirebirdReads(QSqlDatabase& connection) : state_(std::make_shared<TState>())
+{
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (IsAttachmentHandle(handle)) state_->db = *static_cast<const isc_db_handle*>(handle.constData());
+    state_->driver = connection.driver();
+}
+
+TFirebirdReads::~TFirebirdReads() { End(); }
+
+bool TFirebirdReads::Available() { return true; }
+
+QSqlQuery TFirebirdReads::NewQuery()
+{
+    // The driver is only asked whether it is open; the statements are ours.
+    return QSqlQuery(new TSharedReadResult(state_->driver, state_));
+}
+
+void TFirebirdReads::WriteStarts() { state_->WriteStarts(); }
+
+void TFirebirdReads::End() { state_->End(); }
+
+int TFirebirdReads::TransactionsStarted() const { return state_->started; }
+
+bool TFirebirdReads::TransactionOpen() const { return state_->current && state_->current->tr; }
+
+#else
+
+struct TFirebirdReads::TState {};
+
+TFirebirdReads::TFirebirdReads(QSqlDatabase&) : state_(std::make_shared<TState>()) {}
+TFirebirdReads::~TFirebirdReads() = default;
+bool TFirebirdReads::Available() { return false; }
+QSqlQuery TFirebirdReads::NewQuery() { return QSqlQuery(); }
+void TFirebirdReads::WriteStarts() {}
+void TFirebirdReads::End() {}
+int TFirebirdReads::TransactionsStarted() const { return 0; }
+bool TFirebirdReads::TransactionOpen() const { return false; }
+
+#endif
+
+bool TFirebirdReads::OnlyReads(const QString& sql)
+{
+    if (LeadingKeyword(sql) != QLatin1String("SELECT")) return false;
+    static const QRegularExpression writes(QStringLiteral("\\b(GEN_ID|NEXT\\s+VALUE|WITH\\s+LOCK|FOR\\s+UPDATE)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return !writes.match(sql).hasMatch();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Reads outside the caller's transaction on Firebird share one read-only read-committed
+// transaction per connection. Qt's driver gives every statement run outside a transaction one
+// of its own (a snapshot, started and committed for each run, and kept by a statement run
+// again, which then reads the rows as they were at its first run); a read on the shared one
+// costs no transaction of its own, sees every change committed before it runs, and may be
+// kept prepared and run again. The shared transaction is committed when a write starts on
+// the connection (once no cursor reads on it any more), when the connection closes, and
+// after a short idle with no cursor open on it; the next read starts another.
+
+#include <QString>
+
+#include <memory>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+class TFirebirdReads {
+public:
+    // `connection` is an open connection of Qt's Firebird driver; its attachment is shared.
+    explicit TFirebirdReads(QSqlDatabase& connection);
+    ~TFirebirdReads();
+    TFirebirdReads(const TFirebirdReads&) = delete;
+    TFirebirdReads& operator=(const TFirebirdReads&) = delete;
+
+    // Whether this build can read through the shared transaction (the client library is linked).
+    static bool Available();
+    // Whether a statement only reads, so that it may run on a read-only transaction: a SELECT
+    // that takes no generator value and locks no row.
+    static bool OnlyReads(const QString& sql);
+
+    // A query whose statements run on the shared transaction: prepare, bind, exec and read it
+    // as any other forward-only query.
+    QSqlQuery NewQuery();
+    // A write starts on the connection: the transaction of the reads so far is committed as
+    // soon as no cursor reads on it, and the next read starts another.
+    void WriteStarts();
+    // Commits the shared transaction now, cursors open on it or not (the connection closes).
+    void End();
+    // How many shared transactions have been started so far (for the tests).
+    int TransactionsStarted() const;
+    // Whether a shared transaction is open now (for the tests).
+    bool TransactionOpen() const;
+    // How long the shared transaction stays open without a read.
+    static constexpr int kIdleMs = 2000;
+
+    struct TState;
+
+private:
+    std::shared_ptr<TState> state_;
+};

@@ -1,0 +1,233 @@
+// Reads outside a transaction on Firebird run on the connection's shared read-only
+// read-committed transaction: they read what Qt's driver reads, see what other connections
+// committed, share one transaction, and give way to writes and to the program's own DDL.
+
+#include "driver_fixture.h"
+#include "platform/db/firebird_reads.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QThread>
+
+namespace {
+
+class FirebirdReadsTest : public DriverTest {
+protected:
+    void SetUp() override
+    {
+        if (!TFirebirdReads::Available()) GTEST_SKIP() << "built without the Firebird client";
+        ASSERT_NE(Db().SharedReads(), nullptr);
+    }
+    TFirebirdReads& Reads() { return *Db().SharedReads(); }
+};
+
+struct TRead {
+    QSqlRecord record;
+    std::vector<std::vector<QVariant>> rows;
+};
+
+TRead ReadAll(QSqlQuery q, const QString& sql, const QVariantList& binds)
+{
+    TRead r;
+    q.setForwardOnly(true);
+    EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+    for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    r.record = q.record();
+    while (q.next()) {
+        std::vector<QVariant> row;
+        for (int c = 0; c < r.record.count(); ++c) row.push_back(q.value(c));
+        r.rows.push_back(std::move(row));
+    }
+    EXPECT_FALSE(q.lastError().isValid()) << q.lastError().text().toStdString();
+    return r;
+}
+
+}  // namespace
+
+TEST_P(FirebirdReadsTest, RowsAndColumnsReadAsTheDriverReadsThem)
+{
+    const QString t = UniqueTestName(QStringLiteral("FBR"));
+    Db().Execute(QStringLiteral(
+        "CREATE TABLE %1 (NN INTEGER NOT NULL PRIMARY KEY, I INTEGER, S SMALLINT, B BIGINT, N2 NUMERIC(15,2), "
+        "N1 NUMERIC(4,1), N3 NUMERIC(9,3), D DOUBLE PRECISION, F FLOAT, DT DATE, TM TIME, TS TIMESTAMP, C CHAR(5), "
+        "V VARCHAR(40), M BLOB SUB_TYPE TEXT, BL BLOB, BO BOOLEAN)").arg(t));
+    const QString insert = QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(t);
+    const QVariantList rows[] = {
+        {1, -7, 12, qlonglong(9000000000LL), 1234.56, -12.3, 4.125, 2.5e10, 0.75, QDate(2024, 2, 29), QTime(13, 45, 7, 250),
+         QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 990)), QStringLiteral("аб"), QStringLiteral("Основное средство"),
+         QStringLiteral("длинный текст памятки"), QByteArray("\x01\x02\x00\xff", 4), true},
+        {2, 0, -1, qlonglong(-1), -0.01, 0.0, -99999.999, -1.0 / 3, -2.5, QDate(1900, 1, 1), QTime(0, 0), QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
+         QStringLiteral("abcde"), QString(), QString(), QByteArray(), false},
+        {3, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    Db().StartTransaction();
+    for (const QVariantList& row : rows) {
+        QSqlQuery q(Db().Handle());
+        ASSERT_TRUE(q.prepare(insert));
+        for (qsizetype i = 0; i < row.size(); ++i) q.bindValue(int(i), row[i]);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    Db().Commit();
+
+    struct Case {
+        QString sql;
+        QVariantList binds;
+        size_t rows;
+    };
+    const Case cases[] = {
+        {QStringLiteral("SELECT * FROM %1 ORDER BY NN").arg(t), {}, 3},
+        {QStringLiteral("SELECT COUNT(*) AS CNT, MAX(N2), SUM(I), CAST(NULL AS INTEGER) AS X, 'текст' AS LIT, "
+                        "N2 * 2 AS TWICE FROM %1 GROUP BY N2 ORDER BY N2").arg(t), {}, 3},
+        {QStringLiteral("SELECT NN, V FROM %1 WHERE I = ? AND S = ? AND B = ? AND N2 = ? AND N1 = ? AND DT = ? AND TS = ? "
+                        "AND TM = ? AND C = ? AND V = ? AND BO = ? AND D = ?").arg(t),
+         {-7, 12, qlonglong(9000000000LL), 1234.56, -12.3, QDate(2024, 2, 29), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 990)),
+          QTime(13, 45, 7, 250), QStringLiteral("аб"), QStringLiteral("Основное средство"), true, 2.5e10}, 1},
+        // Values bound as texts and numbers the way the data layer binds them.
+        {QStringLiteral("SELECT NN FROM %1 WHERE DT = ? OR N2 = ? OR V = ? OR I IS NULL ORDER BY NN").arg(t),
+         {QStringLiteral("1900-01-01"), QStringLiteral("1234.56"), 77}, 3},
+        {QStringLiteral("SELECT NN FROM %1 WHERE V = ? OR I = ?").arg(t), {QVariant(), QVariant()}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        const TRead driver = ReadAll(QSqlQuery(Db().Handle()), c.sql, c.binds);
+        ASSERT_TRUE(Db().ReadsShared(c.sql));
+        const TRead shared = ReadAll(Db().ReadQuery(c.sql), c.sql, c.binds);
+        ASSERT_EQ(driver.rows.size(), c.rows);
+        ASSERT_EQ(shared.record.count(), driver.record.count());
+        for (int i = 0; i < driver.record.count(); ++i) {
+            const QSqlField a = shared.record.field(i), b = driver.record.field(i);
+            SCOPED_TRACE(b.name().toStdString());
+            EXPECT_EQ(a.name(), b.name());
+            EXPECT_EQ(a.metaType().id(), b.metaType().id());
+            EXPECT_EQ(a.precision(), b.precision());
+            EXPECT_EQ(a.requiredStatus(), b.requiredStatus());
+            // The driver reads the precision of a scaled column from the catalogue; the
+            // data layer takes it from there too.
+            if (b.precision() == 0) EXPECT_EQ(a.length(), b.length());
+        }
+        ASSERT_EQ(shared.rows.size(), driver.rows.size());
+        for (size_t r = 0; r < driver.rows.size(); ++r) {
+            for (size_t i = 0; i < driver.rows[r].size(); ++i) {
+                const QVariant& a = shared.rows[r][i];
+                const QVariant& b = driver.rows[r][i];
+                SCOPED_TRACE(testing::Message() << "row " << r << " column " << driver.record.fieldName(int(i)).toStdString());
+                EXPECT_EQ(a.isNull(), b.isNull());
+                EXPECT_EQ(a.typeId(), b.typeId());
+                EXPECT_EQ(a, b) << a.toString().toStdString() << " / " << b.toString().toStdString();
+            }
+        }
+    }
+}
+
+// Reads of a prepared query share one transaction; each sees what another connection
+// committed before it, also through the statement kept from the last run.
+TEST_P(FirebirdReadsTest, ReadsShareOneTransactionAndSeeWhatOthersCommitted)
+{
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("FBS"), 5);
+    auto other = OtherUser();
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT V FROM %1 WHERE ID = :id").arg(t)};
+    q.Prepare();
+    auto read = [&](int id) {
+        q.Close();
+        q.ParamByName(QStringLiteral("id")).SetAsInteger(id);
+        q.Open();
+        return q.Eof() ? -1 : q.Fields()[0].AsInteger();
+    };
+    EXPECT_EQ(read(1), 1);
+    const int started = Reads().TransactionsStarted();
+    for (int round = 0; round < 3; ++round) {
+        for (int id = 1; id <= 5; ++id) EXPECT_EQ(read(id), id + round * 100);
+        other->Execute(QStringLiteral("UPDATE %1 SET V = V + 100").arg(t));
+    }
+    other->Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (6, 66)").arg(t));
+    EXPECT_EQ(read(6), 66);
+    EXPECT_EQ(read(1), 301);
+    EXPECT_EQ(Reads().TransactionsStarted(), started) << "a read started a transaction of its own";
+    EXPECT_TRUE(Reads().TransactionOpen());
+
+    // A transaction of the program's own: the shared one is committed, and the reads inside
+    // see the transaction's own changes.
+    q.Close();
+    Db().StartTransaction();
+    EXPECT_FALSE(Reads().TransactionOpen());
+    Db().Execute(QStringLiteral("UPDATE %1 SET V = 0 WHERE ID = 1").arg(t));
+    EXPECT_EQ(read(1), 0);
+    Db().Rollback();
+    EXPECT_EQ(read(1), 301);
+    EXPECT_EQ(Reads().TransactionsStarted(), started + 1);
+}
+
+// A cursor open on the shared transaction when a write starts reads on to its end; the
+// transaction is committed once it closes. Left idle, it is committed as well.
+TEST_P(FirebirdReadsTest, AWriteWaitsForTheOpenCursorAndAnIdleTransactionIsCommitted)
+{
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("FBW"), 20);
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(t)};
+    q.Open();
+    EXPECT_TRUE(Reads().TransactionOpen());
+    Db().Execute(QStringLiteral("UPDATE %1 SET V = -V WHERE ID = 1").arg(t));
+    int rows = 0;
+    for (; !q.Eof(); q.Next()) EXPECT_EQ(q.Fields()[0].AsInteger(), ++rows);
+    EXPECT_EQ(rows, 20);
+    q.Close();
+    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT V FROM %1 WHERE ID = 1").arg(t)), -1);
+    ASSERT_TRUE(Reads().TransactionOpen());
+    QElapsedTimer waited;
+    waited.start();
+    while (Reads().TransactionOpen() && waited.elapsed() < 3 * TFirebirdReads::kIdleMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(Reads().TransactionOpen()) << "the idle transaction stayed open";
+}
+
+// A selectable procedure that writes runs in a transaction of its own, committed.
+TEST_P(FirebirdReadsTest, ASelectThatWritesRunsInATransactionOfItsOwn)
+{
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("FBP"), 1);
+    const QString proc = UniqueTestName(QStringLiteral("FBPROC"));
+    Db().Execute(QStringLiteral("CREATE PROCEDURE %1 RETURNS (X INTEGER) AS BEGIN "
+                                "INSERT INTO %2 (ID, V) VALUES (2, 22); X = 7; SUSPEND; END").arg(proc, t));
+    const QString sql = QStringLiteral("SELECT X FROM %1").arg(proc);
+    ASSERT_TRUE(Db().ReadsShared(sql));
+    EXPECT_EQ(ScalarInt(Db(), sql), 7);
+    auto other = OtherUser();
+    EXPECT_EQ(ScalarInt(*other, QStringLiteral("SELECT V FROM %1 WHERE ID = 2").arg(t)), 22);
+}
+
+// The program's own change of a table's structure lets go of the statements a prepared query
+// keeps on it, so Firebird makes the change, and the query reads the new column.
+TEST_P(FirebirdReadsTest, TheProgramsOwnStructureChangeLetsGoOfKeptStatements)
+{
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("FBD"), 3);
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.SQL = {QStringLiteral("SELECT * FROM %1 WHERE ID = :id").arg(t)};
+    q.Prepare();
+    q.ParamByName(QStringLiteral("id")).SetAsInteger(2);
+    q.Open();
+    EXPECT_EQ(q.Fields().Count(), 2);
+    q.Close();
+    Db().Execute(QStringLiteral("ALTER TABLE %1 ADD W VARCHAR(10)").arg(t));
+    Db().Execute(QStringLiteral("UPDATE %1 SET W = 'новое' WHERE ID = 2").arg(t));
+    q.Open();
+    ASSERT_EQ(q.Fields().Count(), 3);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("W")).AsString(), QStringLiteral("новое"));
+    q.Close();
+    q.Unprepare();
+    Db().Execute(QStringLiteral("DROP TABLE %1").arg(t));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, FirebirdReadsTest, ::testing::Values(TestDriver::Firebird), DriverTestName);
