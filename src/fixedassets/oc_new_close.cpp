@@ -23,6 +23,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -287,7 +288,11 @@ TAmortCheck RunAmortCheck()
     }
     if (!matched) {
         wait.HideWaitBox();
-        TProtocolView(lines, T(M::ProtocolCaption)).Execute(0x100, 0);
+        // Wide enough for the longest line at the usual font, within a common screen.
+        qsizetype longest = 0;
+        for (const QString& line : lines) longest = std::max(longest, line.size());
+        const int width = int(std::clamp<qsizetype>(longest * 7 + 60, 400, 1000));
+        TProtocolView(lines, T(M::ProtocolCaption)).Execute(0x100, width);
     }
     return matched ? TAmortCheck::Matched : TAmortCheck::Differs;
 }

@@ -279,6 +279,9 @@ TEST_P(OCNewCloseTest, ClosingCarriesOnlyWhatIsNotCarriedAndDecemberGoesToJanuar
     EXPECT_EQ(Log(), S("C:01 C:02 C:03 C:04 C:O'K"));
     EXPECT_EQ(Stored(u"cfg_OCperd"), S("202601"));
     EXPECT_EQ(Stored(u"cfg_OCperClose"), S("202512"));
+    // Both are stored for every working date, so the value read on any day is the one written.
+    EXPECT_EQ(Rows(S("cfg_OCperd")), QStringList{S("1900-01-01..2095-12-07=202601")});
+    EXPECT_EQ(Rows(S("cfg_OCperClose")), QStringList{S("1900-01-01..2095-12-07=202512")});
 
     // Everything carried: no carry at all. January opens back to December.
     Run(S("DELETE FROM MON_LOG"));

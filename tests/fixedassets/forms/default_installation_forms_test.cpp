@@ -80,6 +80,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -1642,4 +1643,64 @@ TEST_F(DefaultInstallation, TheRunByStoredQueriesClosesAndReopensTheMonthFromThe
     EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
     EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202612")));
     EXPECT_EQ(closed->text(), GetOCPeriod().PeriodText(2, QStringLiteral("202611")));
+
+    // One object of a department loses its December row: the check from the menu lists that
+    // department alone, in the protocol window with no cancel button.
+    const QString dept = Value("OC_AMORT", "OTDEL", where + QStringLiteral(" ORDER BY OTDEL")).trimmed();
+    ASSERT_FALSE(dept.isEmpty());
+    const QString inDept = where + QStringLiteral(" AND OTDEL = '%1'").arg(dept);
+    TTblInfo amort;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_AMORT"), amort);
+    auto count = [&] {
+        TQuery q;
+        q.DatabaseName = amort.Database;
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(amort.PhysicalName, inDept);
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    };
+    const int rowsBefore = count();
+    ASSERT_GT(rowsBefore, 0);
+    {
+        TQuery del;
+        del.DatabaseName = amort.Database;
+        del.SQL << QStringLiteral("DELETE FROM %1 WHERE %2 AND COD = %3")
+                       .arg(amort.PhysicalName, inDept, Value("OC_AMORT", "COD", inDept + QStringLiteral(" ORDER BY COD")));
+        del.ExecSQL();
+    }
+    ASSERT_EQ(count(), rowsBefore - 1);
+    const size_t viewsBefore = prompts.protocolViews.size();
+    prompts.Answer(mrYes, Text("Формировать протокол проверки?"));
+    check->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(prompts.protocolViews.size(), viewsBefore + 1);
+    const TProtocolShowArgs& args = prompts.protocolViews.back();
+    EXPECT_EQ(args.Caption, Text("Протокол проверки начисления амортизации по отделам:"));
+    const QString name = Value("OTDEL", "D_NAME", QStringLiteral("COD = '%1'").arg(dept)).trimmed();
+    EXPECT_EQ(args.Lines, QStringList{dept + QStringLiteral("  ") + name + Text(":  должно быть начислено на ") +
+                                      QString::number(rowsBefore) + Text(" единиц,  начислено :") +
+                                      QString::number(rowsBefore - 1)});
+    // The same lines in the program's own protocol window: OK stands where Cancel would.
+    bool protocolShown = false;
+    OnModal([&](QWidget* w) {
+        protocolShown = true;
+        EXPECT_EQ(w->windowTitle(), args.Caption);
+        auto* cancel = w->findChild<QPushButton*>(QStringLiteral("CancelBtn"));
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("PrintBtn"));
+        auto* text = w->findChild<QPlainTextEdit*>();
+        if (!cancel || !ok || !text) {
+            ADD_FAILURE() << "the protocol window lacks its controls";
+            w->close();
+            return;
+        }
+        EXPECT_TRUE(cancel->isHidden());
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_TRUE(text->toPlainText().contains(args.Lines[0]));
+        // The line is read whole, with no scrolling sideways.
+        EXPECT_GE(text->viewport()->width(), text->fontMetrics().horizontalAdvance(args.Lines[0]));
+        w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_new_check_protocol.png")));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    TQtPrompts qtPrompts;
+    EXPECT_TRUE(qtPrompts.ShowProtocolView(args));
+    EXPECT_TRUE(protocolShown);
 }
