@@ -15,6 +15,7 @@
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/base/exception.h"
+#include "platform/db/db_types.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -122,12 +123,63 @@ int AmortRows(const QString& period, bool carried)
     return n;
 }
 
+// While a period closes or opens, a local (SQLite) database keeps up to 64 MB of its pages:
+// the carry and each department's month statement visit cards spread over the whole card
+// table, and the usual small cache would read most pages again for every department. The
+// usual size comes back afterwards.
+class TMonthPageCache {
+public:
+    explicit TMonthPageCache(const TDesc& cards) : database_(cards.Info.Database)
+    {
+        if (cards.Kind != skLocal) return;
+        try {
+            TQuery q;
+            q.DatabaseName = database_;
+            q.SQL << L("PRAGMA cache_size");
+            q.Open();
+            if (q.Eof()) return;
+            previous_ = q.Fields()[0].AsString();
+            q.Close();
+            Set(L("-65536"));
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            previous_.clear();  // the queries run as they would anyway
+        }
+    }
+    ~TMonthPageCache()
+    {
+        if (previous_.isEmpty()) return;
+        try {
+            Set(previous_);
+        } catch (...) {
+        }
+    }
+    TMonthPageCache(const TMonthPageCache&) = delete;
+    TMonthPageCache& operator=(const TMonthPageCache&) = delete;
+
+private:
+    void Set(const QString& size)
+    {
+        bool number = false;
+        size.toInt(&number);
+        if (!number) return;
+        TQuery q;
+        q.DatabaseName = database_;
+        q.SQL << L("PRAGMA cache_size=") + size;
+        q.ExecSQL();
+    }
+    QString database_;
+    QString previous_;
+};
+
 // The month query of every department inside the unit; errors are shown here.
 bool MonthQueries(TNewAmortUnit& unit, const QString& period, int mode)
 {
     TWaitBox wait(T(mode == 1 ? M::MonthClosing : M::MonthOpening));
     bool ok = true;
     try {
+        const TMonthPageCache cache{TDesc("OC_NOM")};
         const int kind = TDesc("OC_MOVE").Kind;
         const QString alias = T(mode == 1 ? M::CloseMon : M::OpenMon);
         const QString quoted = Quoted(period);
@@ -352,6 +404,7 @@ bool ClosePeriodNew()
 
     TNewAmortUnit unit;
     try {
+        const TMonthPageCache cache{TDesc("OC_NOM")};
         try {
             if (AmortRows(cur, false) > 0) {
                 wait.Show(T(M::ToCards));
@@ -422,6 +475,7 @@ bool OpenPeriodNew()
     TWaitBox wait{TNotifyEvent{}};
     TNewAmortUnit unit;
     try {
+        const TMonthPageCache cache{TDesc("OC_NOM")};
         try {
             if (AmortRows(next, true) > 0) {
                 wait.Show(T(M::Opening) + per.PeriodText(1, target));

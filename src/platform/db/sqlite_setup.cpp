@@ -63,10 +63,7 @@ void SetUpSqliteConnection(QSqlDatabase& db)
 
     if (db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"))) return;
     QSqlQuery q(db);
-    // A page cache of up to 64 MB: the month's statements of a period visit the cards of one
-    // department at a time, spread over the whole table, and the default 2 MB reads most
-    // pages again for every department.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA cache_size=-65536"}) {
+    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
         if (!q.exec(QString::fromLatin1(pragma)))
             RaiseSqlError(q.lastError(), QString::fromLatin1(pragma), skLocal);
     }
