@@ -1,5 +1,6 @@
 #include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_new_amort.h"
+#include "fixedassets/oc_new_close.h"
 
 #include "admin/menu_rights.h"
 #include "common/app_exception.h"
@@ -479,6 +480,9 @@ void RegisterEngineTargets()
         RunNewAmortisation(args.Number, 0);
         return true;
     });
+    SetOCTarget(T::ClosePeriodNew, [](const TOCTargetArgs&) { return ClosePeriodNew(); });
+    SetOCTarget(T::OpenPeriodNew, [](const TOCTargetArgs&) { return OpenPeriodNew(); });
+    SetOCTarget(T::CheckAmortCalculation, [](const TOCTargetArgs&) { return CheckAmortCalculation(0); });
 }
 
 }  // namespace

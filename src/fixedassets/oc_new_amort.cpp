@@ -9,6 +9,7 @@
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_new_amort_texts.h"
+#include "fixedassets/oc_new_amort_unit.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_report_conditions.h"
 #include "fixedassets/oc_settings.h"
@@ -118,46 +119,7 @@ void CheckDepartment(const TNewAmortSelection& s)
     if (!found) throw Exception(T(M::NoDepartment) + code);
 }
 
-// One unit of work: a transaction on every database it writes, begun at the first write.
-class TUnit {
-public:
-    TUnit() = default;
-    TUnit(const TUnit&) = delete;
-    TUnit& operator=(const TUnit&) = delete;
-    ~TUnit() { Rollback(); }
-
-    void On(const QString& databaseName)
-    {
-        for (const auto& e : entries_)
-            if (e.name.compare(databaseName, Qt::CaseInsensitive) == 0) return;
-        TEntry& e = entries_.emplace_back();
-        e.name = databaseName;
-        // The probe keeps the database open for as long as the unit holds its transaction.
-        e.probe = std::make_unique<TQuery>();
-        e.probe->DatabaseName = databaseName;
-        e.tx = std::make_unique<TXTransaction>(&e.probe->Database());
-        e.tx->Start();
-    }
-    void Commit()
-    {
-        for (auto& e : entries_) e.tx->Commit();
-        entries_.clear();
-    }
-    void Rollback()
-    {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-            if (it->tx->IsStarted()) it->tx->Rollback();
-        entries_.clear();
-    }
-
-private:
-    struct TEntry {
-        QString name;
-        std::unique_ptr<TQuery> probe;
-        std::unique_ptr<TXTransaction> tx;
-    };
-    std::vector<TEntry> entries_;
-};
+using TUnit = TNewAmortUnit;
 
 // Runs a statement of this unit with its values bound.
 void Exec(TUnit& unit, const QString& databaseName, const QString& sql, const QString& period)
@@ -177,13 +139,9 @@ TNewAmortQueryObserver& Observer()
     return observer;
 }
 
-// The described query of the alias with the program's own macro texts (period, conditions
-// built by the condition functions, codes and the sign), run statement by statement inside
-// the unit.
-void RunAmortQuery(TUnit& unit, const QString& alias, const QStringList& values)
+// The description of the alias with the macro values put in by position (an empty one a blank).
+void DescribedQuery(const QString& alias, const QStringList& values, TQueryInfo& info)
 {
-    if (Observer()) Observer()(alias, values);
-    TQueryInfo info;
     if (!QueryMan().GetQuery(alias, info)) throw Exception(QueryMsg::Text(QueryMsg::NoQueryWithAlias) + alias);
     int i = 0;
     for (const auto& m : info.MacroParams) {
@@ -191,6 +149,16 @@ void RunAmortQuery(TUnit& unit, const QString& alias, const QStringList& values)
         m->Value = i < values.size() && !values[i].isEmpty() ? values[i] : QStringLiteral(" ");
         ++i;
     }
+}
+
+// The described query of the alias with the program's own macro texts (period, conditions
+// built by the condition functions, codes and the sign), run statement by statement inside
+// the unit.
+void RunAmortQuery(TUnit& unit, const QString& alias, const QStringList& values)
+{
+    if (Observer()) Observer()(alias, values);
+    TQueryInfo info;
+    DescribedQuery(alias, values, info);
     TQuery q;
     try {
         TQueryMan::PrepareQuery(&q, info);
@@ -235,6 +203,30 @@ int RoundSetting(const char16_t* key)
 TNewAmortQueryObserver SetNewAmortQueryObserver(TNewAmortQueryObserver observer)
 {
     return std::exchange(Observer(), std::move(observer));
+}
+
+void RunNewAmortQuery(TNewAmortUnit& unit, const QString& alias, const QStringList& values)
+{
+    RunAmortQuery(unit, alias, values);
+}
+
+int OpenNewAmortCount(const QString& alias, const QStringList& values)
+{
+    if (Observer()) Observer()(alias, values);
+    TQueryInfo info;
+    DescribedQuery(alias, values, info);
+    TQuery q;
+    try {
+        TQueryMan::PrepareQuery(&q, info);
+        q.Open();
+        const int n = q.Eof() || q.Fields().Count() == 0 ? 0 : int(q.Fields()[0].AsFloat());
+        q.Close();
+        return n;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        throw Exception(QueryMsg::Text(QueryMsg::FailedQueryPrefix).arg(alias) + e.Message());
+    }
 }
 
 // ---------------------------------------------------------------------------------------

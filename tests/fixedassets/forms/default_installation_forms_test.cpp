@@ -83,6 +83,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -1716,4 +1717,119 @@ TEST_F(DefaultInstallation, AProcedureShowsARestrictedFormAndLooksUpADepartment)
     EXPECT_EQ(result, u"Производство"_qs);
     // Nothing said after the refused restriction.
     EXPECT_EQ(prompts.Texts().size(), 1) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The sample's December closed and reopened by the run by stored queries from the menu: the
+// main window's period labels move to January and back.
+TEST_F(DefaultInstallation, TheRunByStoredQueriesClosesAndReopensTheMonthFromTheMenu)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    auto* current = form->findChild<QLabel*>(QStringLiteral("OCTekPerLabel"));
+    auto* closed = form->findChild<QLabel*>(QStringLiteral("OCClosePerLabel"));
+    ASSERT_NE(current, nullptr);
+    ASSERT_NE(closed, nullptr);
+    ASSERT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202612")));
+    const QString where = QStringLiteral("PERIOD = '202612'");
+
+    QString group;
+    QAction* close = MenuEntry(form.get(), Text("Закрытие периода (NEW)"), &group);
+    ASSERT_NE(close, nullptr);
+    prompts.AnswerChoice(0);
+    prompts.Answer(mrOk, Text("Закрытие периода прошло успешно "));
+    close->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_FALSE(prompts.choices.empty());
+    EXPECT_EQ(prompts.choices.back().items,
+              (QStringList{Text("Закрыть период без проверок."), Text("Закрыть период с проверкой по отделам.")}));
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("1"));
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202701"));
+    EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202701")));
+    EXPECT_EQ(closed->text(), GetOCPeriod().PeriodText(2, QStringLiteral("202612")));
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_new_close_main.png")));
+
+    // The check from the menu finds every department in order.
+    QAction* check = MenuEntry(form.get(), Text("Протокол контроля расчета амортизации"), &group);
+    ASSERT_NE(check, nullptr);
+    {
+        GetOCPeriod().CurPeriod = QStringLiteral("202612");
+        prompts.Answer(mrYes, Text("Формировать протокол проверки?"));
+        prompts.Answer(mrOk, Text("У Вас все в порядке! Поздравляю!"));
+        check->trigger();
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        GetOCPeriod().CurPeriod = QStringLiteral("202701");
+    }
+
+    QAction* open = MenuEntry(form.get(), Text("Открытие периода (NEW)"), &group);
+    ASSERT_NE(open, nullptr);
+    prompts.Answer(mrYes, Text("Вы хотите открыть предыдущий период "));
+    prompts.Answer(mrOk, Text("Открытие периода прошло успешно"));
+    open->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202612")));
+    EXPECT_EQ(closed->text(), GetOCPeriod().PeriodText(2, QStringLiteral("202611")));
+
+    // One object of a department loses its December row: the check from the menu lists that
+    // department alone, in the protocol window with no cancel button.
+    const QString dept = Value("OC_AMORT", "OTDEL", where + QStringLiteral(" ORDER BY OTDEL")).trimmed();
+    ASSERT_FALSE(dept.isEmpty());
+    const QString inDept = where + QStringLiteral(" AND OTDEL = '%1'").arg(dept);
+    TTblInfo amort;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_AMORT"), amort);
+    auto count = [&] {
+        TQuery q;
+        q.DatabaseName = amort.Database;
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(amort.PhysicalName, inDept);
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    };
+    const int rowsBefore = count();
+    ASSERT_GT(rowsBefore, 0);
+    {
+        TQuery del;
+        del.DatabaseName = amort.Database;
+        del.SQL << QStringLiteral("DELETE FROM %1 WHERE %2 AND COD = %3")
+                       .arg(amort.PhysicalName, inDept, Value("OC_AMORT", "COD", inDept + QStringLiteral(" ORDER BY COD")));
+        del.ExecSQL();
+    }
+    ASSERT_EQ(count(), rowsBefore - 1);
+    const size_t viewsBefore = prompts.protocolViews.size();
+    prompts.Answer(mrYes, Text("Формировать протокол проверки?"));
+    check->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(prompts.protocolViews.size(), viewsBefore + 1);
+    const TProtocolShowArgs& args = prompts.protocolViews.back();
+    EXPECT_EQ(args.Caption, Text("Протокол проверки начисления амортизации по отделам:"));
+    const QString name = Value("OTDEL", "D_NAME", QStringLiteral("COD = '%1'").arg(dept)).trimmed();
+    EXPECT_EQ(args.Lines, QStringList{dept + QStringLiteral("  ") + name + Text(":  должно быть начислено на ") +
+                                      QString::number(rowsBefore) + Text(" единиц,  начислено :") +
+                                      QString::number(rowsBefore - 1)});
+    // The same lines in the program's own protocol window: OK stands where Cancel would.
+    bool protocolShown = false;
+    OnModal([&](QWidget* w) {
+        protocolShown = true;
+        EXPECT_EQ(w->windowTitle(), args.Caption);
+        auto* cancel = w->findChild<QPushButton*>(QStringLiteral("CancelBtn"));
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("PrintBtn"));
+        auto* text = w->findChild<QPlainTextEdit*>();
+        if (!cancel || !ok || !text) {
+            ADD_FAILURE() << "the protocol window lacks its controls";
+            w->close();
+            return;
+        }
+        EXPECT_TRUE(cancel->isHidden());
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_TRUE(text->toPlainText().contains(args.Lines[0]));
+        // The line is read whole, with no scrolling sideways.
+        EXPECT_GE(text->viewport()->width(), text->fontMetrics().horizontalAdvance(args.Lines[0]));
+        w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_new_check_protocol.png")));
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    TQtPrompts qtPrompts;
+    EXPECT_TRUE(qtPrompts.ShowProtocolView(args));
+    EXPECT_TRUE(protocolShown);
 }
