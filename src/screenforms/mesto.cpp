@@ -290,6 +290,18 @@ bool PopStateItem(TValueType type, QString& states, QString& caption, TMValue& v
     return true;
 }
 
+QString PlaceNameOf(const QString& fullName)
+{
+    const qsizetype at = fullName.indexOf(u'@');
+    return at < 0 ? fullName : fullName.mid(at + 1);
+}
+
+QString PlaceGroupOf(const QString& fullName)
+{
+    const qsizetype at = fullName.indexOf(u'@');
+    return at < 0 ? fullName : fullName.left(at);
+}
+
 bool MValuesEqual(const TMValue& a, const TMValue& b)
 {
     if (a.Type() == vtDate && b.Type() == vtDate) return TMDate(a) == TMDate(b);

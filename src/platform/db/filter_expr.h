@@ -146,3 +146,8 @@ QString FilterQuoted(QStringView text);
 // with fields has its text checked against them when filtering is switched on; calculated and
 // look-up fields cannot be filtered on.
 void RegisterFilterExpr();
+
+class TDataSet;
+// Whether the data set's current record buffer (an edited one too) passes the filter text, by
+// the rules the data set's Filter applies to fetched records. Raises EFilterError as they do.
+bool RecordMatchesFilter(TDataSet& dataSet, const QString& text, TFilterOptions options);

@@ -1,0 +1,6 @@
+#pragma once
+// What table forms reach of the common places: the array of a table built and loaded for
+// its current record.
+
+// Installs the common places' answers into the table forms' seam.
+void InstallCommonPlaces();
