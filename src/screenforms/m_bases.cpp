@@ -162,6 +162,7 @@ TMBases::TMBases(QString storeName)
 TMBases::~TMBases()
 {
     for (auto& [key, base] : bases_) FreeMBase(base);
+    for (TMBase* base : retired_) FreeMBase(base);
 }
 
 void TMBases::Load()
@@ -327,7 +328,7 @@ bool TMBases::AddBase(TMBase* base)
     store.ClosePart(bases);
     const QString key = base->Name.toLower();
     if (const auto it = bases_.find(key); it != bases_.end()) {
-        if (it->second != base) FreeMBase(it->second);
+        if (it->second != base) retired_.push_back(it->second);
         it->second = base;
     } else {
         bases_.emplace(key, base);
@@ -354,7 +355,7 @@ bool TMBases::DeleteBase(const QString& name)
     store.DeletePart(bases, name);
     store.ClosePart(bases);
     if (const auto it = bases_.find(name.toLower()); it != bases_.end()) {
-        FreeMBase(it->second);
+        retired_.push_back(it->second);
         bases_.erase(it);
     }
     pos_ = bases_.end();

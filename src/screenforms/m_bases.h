@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 class TMesto;
 class TMGroup;
@@ -100,6 +101,9 @@ private:
     std::map<QString, TMBase*> bases_;  // lower-case name -> owned base
     std::map<QString, TMBase*>::iterator pos_;
     bool loaded_ = false;
+    // Bases replaced or deleted while the program runs: places built from them still call
+    // their actions, which go with the list.
+    std::vector<TMBase*> retired_;
     quint64 serial_;
     quint64 writes_ = 0;
 };

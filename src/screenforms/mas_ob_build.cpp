@@ -194,9 +194,8 @@ void TMasOb::BuildSmart(const QString& tableAlias, int flags)
         bool read = false;
         try {
             read = GetTblMan()->GetTblInfo(tableAlias, info);
-        } catch (const EAbort&) {
-            throw;
         } catch (const std::exception&) {
+            // Whatever kept the description away, the caller hears which table it was.
             read = false;
         }
         if (!read) throw Exception(PlaceMessage(PlaceText::CannotOpenTable) + tableAlias);
