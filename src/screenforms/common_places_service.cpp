@@ -20,8 +20,8 @@ public:
 
 }  // namespace
 
-void InstallCommonPlaces()
+TTfScreenForms* InstallCommonPlaces()
 {
     static TCommonPlacesForms forms;
-    SetTfScreenForms(&forms);
+    return SetTfScreenForms(&forms);
 }

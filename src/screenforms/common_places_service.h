@@ -2,5 +2,7 @@
 // What table forms reach of the common places: the array of a table built and loaded for
 // its current record.
 
-// Installs the common places' answers into the table forms' seam.
-void InstallCommonPlaces();
+class TTfScreenForms;
+
+// Installs the common places' answers into the table forms' seam; returns the ones replaced.
+TTfScreenForms* InstallCommonPlaces();
