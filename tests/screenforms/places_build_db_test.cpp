@@ -6,6 +6,11 @@
 #include "platform/db/filter_expr.h"
 #include "screenforms/standard_register.h"
 #include "support/error_text.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
+#include "tableforms/tf_columns.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 
@@ -191,6 +196,94 @@ TEST_P(PlacesBuildDb, PostedRecordIsCheckedAgainstFilterAndKeyRestriction)
         }
         EXPECT_FALSE(table.XBeforePost) << "the before-post slot gets its handler back";
     }
+}
+
+TEST_P(PlacesBuildDb, TableFormsColumnsBecomePlacesAndAFormThatFailsIsShown)
+{
+    TempFolder forms;
+    const QString store = forms.File("TFMAN.DAT");
+    {
+        TConfigBase base;
+        ASSERT_TRUE(base.Create(store));
+        base.SetSign(2, "TF");
+        TTfInfo info;
+        info.TfAlias = "DOCS_TF";
+        info.TblAlias = "DOCS";
+        info.Title = Q(u"Документы");
+        struct Column {
+            int kind;
+            const char* field;
+            const char16_t* title;
+            int resultType;
+            const char* resultField;
+        } columns[] = {
+            {0, "KOD", u"Код документа", 0, ""},     // names its place: the field's caption stays
+            {0, "NAIM", u"Название", 0, ""},         // a free place takes the column's title
+            {1, "", u"Итого", 0, "TOTAL"},          // a calculated column: a free place of its own
+            {1, "", u"Без имени", 1, ""},           // no result field: nothing
+            {0, "GONE", u"Нет поля", 0, ""},         // no such field: nothing
+            {2, "", u"Подразделение", 1, "OTD_NAME"},
+        };
+        for (const Column& c : columns) {
+            TTfColumn* column = info.Columns.Add();
+            column->Kind = quint8(c.kind);
+            column->FieldAlias = QString::fromLatin1(c.field);
+            column->ColTitle = Q(c.title);
+            column->CalcType = quint8(c.resultType);
+            column->CalcFieldName = QString::fromLatin1(c.resultField);
+        }
+        info.Save(base, -1, false);
+        base.Close();
+    }
+    TTfMan& man = *GetTfMan();
+    const QString previousStore = man.StoreName;
+    man.StoreName = store;
+    man.ListLoaded = false;
+    struct Restore {
+        TTfMan& man;
+        QString store;
+        ~Restore()
+        {
+            man.StoreName = store;
+            man.GetList().Clear();
+            man.ListLoaded = false;
+        }
+    } restore{man, previousStore};
+
+    TXTable table;
+    table.SetTblAlias("DOCS");
+    table.Open();
+    TMasOb array;
+    array.FormAlias = "DOCS_TF";
+    array.SetDataSet(&table);
+    array.BuildSmart(QString(), 0);
+    EXPECT_EQ(array.GetMesto("DOC@NOM_D").Caption, Q(u"Код"));
+    EXPECT_EQ(array.GetMesto("_FIELDS@NAIM").Caption, Q(u"Название"));
+    TMesto& total = array.GetMesto("_FIELDS@TOTAL");
+    EXPECT_EQ(total.BaseName, Q(u"PLNUM"));
+    EXPECT_EQ(total.FieldName, Q(u"TOTAL"));
+    EXPECT_EQ(total.Caption, Q(u"Итого"));
+    EXPECT_EQ(array.GetMesto("_FIELDS@OTD_NAME").BaseName, Q(u"PLTEXT"));
+    EXPECT_EQ(array.FindMesto("_FIELDS@GONE"), nullptr);
+    const int withColumns = array.Count();
+
+    TMasOb skipped;  // the columns are left out on asking
+    skipped.FormAlias = "DOCS_TF";
+    skipped.Build(table.TblInfo(), TMasOb::mbNoColumns);
+    EXPECT_EQ(skipped.Count(), withColumns - 2);
+    EXPECT_EQ(skipped.GetMesto("_FIELDS@NAIM").Caption, Q(u"Наименование"));
+
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, Q(u"MISSING_TF"));
+    TMasOb missing;
+    missing.FormAlias = "MISSING_TF";
+    missing.Build(table.TblInfo(), 0);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(missing.Count(), skipped.Count()) << "the fields' places stand, the columns are skipped";
+    TMasOb none;
+    none.FormAlias = Q(u"(нет)");
+    none.Build(table.TblInfo(), 0);  // no table form: nothing to load, nothing shown
+    EXPECT_EQ(none.Count(), skipped.Count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, PlacesBuildDb, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
