@@ -78,8 +78,7 @@ public:
             places_ = built_.get();
         }
         // What the procedure set into the window's record is posted after it.
-        if (table && table->Active() && table->State() == dsBrowse && places_ && places_->GetDataSet() == table)
-            browseTable_ = table;
+        if (table && table->Active() && table->State() == dsBrowse && places_) browseTable_ = table;
     }
     ~TRunPlaces()
     {
