@@ -17,6 +17,7 @@
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/main_window_texts.h"
 #include "platform/db/session.h"
+#include "screenforms/forms/dat_files_form.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     InstallExtendedTables();
     InstallTblStruErrForm();
     InstallMenuForms();
+    InstallScreenFormsDialogs();
 
     TQtPrompts prompts;
     SetPrompts(&prompts);

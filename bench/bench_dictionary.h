@@ -6,6 +6,7 @@
 #include "tables/tbl_man.h"
 
 #include <QDir>
+#include <QFile>
 
 inline void UseBenchDictionary(const QString& folder)
 {
@@ -17,6 +18,20 @@ inline void UseBenchDictionary(const QString& folder)
     base.SetSign(2, QStringLiteral("TB"));
     base.Close();
     GetTblMan()->SetStoreName(store);
+}
+
+// A store of the given kind filled from one of the default configuration's text exports.
+inline bool ImportDefaultStore(const QString& file, const char* kind, const char* resource)
+{
+    const QString copy = file + QStringLiteral(".TXT");
+    QFile::remove(copy);
+    if (!QFile::copy(QLatin1String(resource), copy)) return false;
+    TConfigBase store;
+    if (!store.Create(file)) return false;
+    store.SetSign(2, QLatin1String(kind));
+    store.ImportText(copy);
+    store.Close();
+    return true;
 }
 
 // One field of a described benchmark table.

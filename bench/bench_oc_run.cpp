@@ -21,6 +21,7 @@
 // With --firebird the database is an embedded Firebird one instead (it keeps no -wal file).
 
 #include "bench_checks.h"
+#include "bench_dictionary.h"
 #include "bench_oc_engine.h"
 #include "config/config_base.h"
 #include "config/config_base_file.h"
@@ -330,19 +331,6 @@ QStringList MissingBuiltins()
     return missing;
 }
 
-// A store of the kind filled from one of the default configuration's text exports.
-bool ImportDefault(const QString& file, const char* kind, const char* text)
-{
-    const QString copy = file + QStringLiteral(".TXT");
-    if (!QFile::copy(QLatin1String(text), copy)) return false;
-    TConfigBase store;
-    if (!store.Create(file)) return false;
-    store.SetSign(2, QLatin1String(kind));
-    store.ImportText(copy);
-    store.Close();
-    return true;
-}
-
 int OneSize(int cards, bool firebird, bool shipped)
 {
     if (shipped && !MissingBuiltins().isEmpty()) {
@@ -389,8 +377,8 @@ int OneSize(int cards, bool firebird, bool shipped)
     BPMan().StoreName = dir.File(QStringLiteral("bp.dat"));
     QueryMan().Path = dir.File(QStringLiteral("queries.dat"));
     if (shipped) {
-        if (!ImportDefault(BPMan().StoreName, "BP", ":/default/BP.TXT") ||
-            !ImportDefault(QueryMan().Path, "QR", ":/default/QUERIES.TXT")) {
+        if (!ImportDefaultStore(BPMan().StoreName, "BP", ":/default/BP.TXT") ||
+            !ImportDefaultStore(QueryMan().Path, "QR", ":/default/QUERIES.TXT")) {
             std::fprintf(stderr, "the default stores were not made\n");
             return 1;
         }

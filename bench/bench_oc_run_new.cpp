@@ -9,6 +9,7 @@
 //   bench_oc_run_new --cards N    one size: "cards run_s plain_s peak_kb"
 
 #include "bench_checks.h"
+#include "bench_dictionary.h"
 #include "config/config_base.h"
 #include "config/dat_path.h"
 #include "configdb/config_db.h"
@@ -41,19 +42,6 @@ namespace {
 
 const char* const kTables[] = {"OC_NOM", "OC_MOVE", "OC_AMORT", "OC_AMORT_CH", "OC_DOP_CH", "OTDEL",
                                "OC_PROB", "OC_CLOSE", "OC_GROUP", "OC_FORMULA", "OC_ZDAN"};
-
-bool Import(const QString& file, const char* kind, const char* resource)
-{
-    const QString copy = file + QStringLiteral(".TXT");
-    QFile::remove(copy);
-    if (!QFile::copy(QLatin1String(resource), copy)) return false;
-    TConfigBase store;
-    if (!store.Create(file)) return false;
-    store.SetSign(2, QLatin1String(kind));
-    store.ImportText(copy);
-    store.Close();
-    return true;
-}
 
 // The formula query of the linear method, beside the default installation's queries.
 void AddFormulaQuery(const QString& store)
@@ -184,7 +172,7 @@ int OneSize(int cards)
     std::unique_ptr<TDatabase> db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("TRAMIN"));
     db->Open();
     const QString tblman = dir.File(QStringLiteral("TBLMAN.DAT"));
-    if (!Import(tblman, "TB", ":/default/TBLMAN.TXT")) {
+    if (!ImportDefaultStore(tblman, "TB", ":/default/TBLMAN.TXT")) {
         std::fprintf(stderr, "the table descriptions were not imported\n");
         return 1;
     }
@@ -209,7 +197,7 @@ int OneSize(int cards)
     period.CurPeriod = QStringLiteral("200401");
     SetOCPeriod(&period);
     const QString queries = dir.File(QStringLiteral("queries.dat"));
-    if (!Import(queries, "QR", ":/default/QUERIES.TXT")) {
+    if (!ImportDefaultStore(queries, "QR", ":/default/QUERIES.TXT")) {
         std::fprintf(stderr, "the queries were not imported\n");
         return 1;
     }

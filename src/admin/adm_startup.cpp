@@ -34,6 +34,7 @@
 #include "platform/db/session.h"
 #include "platform/os/ini_file.h"
 #include "platform/os/system_info.h"
+#include "screenforms/dat_file_list.h"
 #include "tableforms/tf_man_messages.h"
 #include "tables/tbl_man.h"
 
@@ -689,6 +690,8 @@ void InstallStartUpServices()
     InstallXTableRestriction();
     StorePathHooks().IsAdministrator = [] { return GetAdmUser().CurrentUser.Kind == kUserAdministrator; };
     StorePathHooks().Terminate = [] { Terminate(); };
+    // The lists of DAT files of the stored forms keep the administrator's files in the menu file.
+    SetMenuFileNameProvider([] { return GetAdmUser().MenuFileName; });
     RegisterStoreReceiver(QStringLiteral("ROLES.DAT"), [](const QString& place) { GetRoleMan().SetStorePath(place); });
     // Functions named by stored descriptions: only those an add-in's manifest declares.
     SetAddInDeclares([](const QString& addIn, const QString& function) {

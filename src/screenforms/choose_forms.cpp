@@ -1,0 +1,49 @@
+#include "screenforms/choose_forms.h"
+
+#include "common/app_exception.h"
+#include "platform/base/exception.h"
+#include "screenforms/form_storage_messages.h"
+
+namespace {
+
+TListForms& FormsDialog()
+{
+    static TListForms dialog;
+    return dialog;
+}
+
+TListPForms& PFormsDialog()
+{
+    static TListPForms dialog;
+    return dialog;
+}
+
+}  // namespace
+
+void SetListFormsDialog(TListForms dialog) { FormsDialog() = std::move(dialog); }
+void SetListPFormsDialog(TListPForms dialog) { PFormsDialog() = std::move(dialog); }
+
+bool ChooseForms(QString& alias, const TTblInfo* table)
+{
+    if (!FormsDialog()) return false;
+    TListFormsArgs args;
+    args.Alias = alias;
+    args.Table = table;
+    // Clearing is offered only where there is a choice to clear.
+    args.AllowClear = !alias.isEmpty();
+    if (!FormsDialog()(args)) return false;
+    alias = args.Alias;
+    return true;
+}
+
+bool ChoosePrintForms(QString& listText, const TTfInfo* tableForm, const QString& caption)
+{
+    if (!PFormsDialog()) return false;
+    TListPFormsArgs args;
+    args.ListText = listText;
+    args.TableForm = tableForm;
+    args.Caption = caption.trimmed().isEmpty() ? QString::fromUtf16(ChooseFormsText::PrintForms) : caption;
+    if (!PFormsDialog()(args)) return false;
+    listText = args.ListText;
+    return true;
+}

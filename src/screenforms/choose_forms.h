@@ -1,0 +1,39 @@
+#pragma once
+// The launchers that let other parts of the program pick stored forms without knowing the
+// list dialogs: one stored screen form (the list of stored screen forms), or the list of
+// printed forms of a table form (the list of printed forms of a document type). The list
+// dialogs belong to the form wizard and the printed forms, which register them; until then
+// the launchers answer false and show nothing.
+
+#include <QString>
+
+#include <functional>
+
+class TTblInfo;
+class TTfInfo;
+
+// What the screen-form list is opened with and what it gives back after OK.
+struct TListFormsArgs {
+    QString Alias;              // preselected; after OK the chosen one (empty: cleared)
+    QString TableRestriction;   // empty: every screen form
+    QString Preselected;        // a preselected list; empty: none
+    bool AllowClear = true;     // the clear button, offered when there is a choice to clear
+    const TTblInfo* Table = nullptr;
+};
+// Shows the list modally; true when it ended with OK.
+using TListForms = std::function<bool(TListFormsArgs& args)>;
+void SetListFormsDialog(TListForms dialog);
+
+struct TListPFormsArgs {
+    QString ListText;  // the assigned printed forms; after OK the edited list
+    QString Caption;   // the dialog's caption: "Печатные формы" unless one is named
+    const TTfInfo* TableForm = nullptr;
+};
+using TListPForms = std::function<bool(TListPFormsArgs& args)>;
+void SetListPFormsDialog(TListPForms dialog);
+
+// Picks one stored screen form: on OK the alias receives the choice and the result is true;
+// otherwise the alias stays.
+bool ChooseForms(QString& alias, const TTblInfo* table);
+// Edits the list of printed forms of a table form; a blank caption keeps "Печатные формы".
+bool ChoosePrintForms(QString& listText, const TTfInfo* tableForm, const QString& caption);
