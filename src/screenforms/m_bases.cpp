@@ -135,11 +135,34 @@ void FreeMBase(TMBase* base)
     delete base;
 }
 
-TMBases::TMBases(QString storeName) : storeName_(std::move(storeName)), pos_(bases_.end()) {}
+TMBase::TMBase(TValueType valueType, QString name, QString caption, QString description, QString tableType,
+               QString category, TMValid* valid, TMSpr* spr, TWizCtlInfo* states, TMShiftSpr* alt, TMInit* init,
+               QString verFrom, QString verTo, QString history)
+    : Name(std::move(name)), Caption(std::move(caption)), Description(std::move(description)),
+      Category(std::move(category)),
+      TableType(tableType.isEmpty() ? QStringLiteral("MSTDOCUMENT") : std::move(tableType)), ValueType(valueType),
+      States(states), Valid(valid), Spr(spr), Alt(alt), Init(init), VerFrom(std::move(verFrom)),
+      VerTo(std::move(verTo)), History(std::move(history))
+{
+}
+
+namespace {
+quint64 NextBasesSerial()
+{
+    static quint64 serial = 0;
+    return ++serial;
+}
+}  // namespace
+
+TMBases::TMBases(QString storeName)
+    : storeName_(std::move(storeName)), pos_(bases_.end()), serial_(NextBasesSerial())
+{
+}
 
 TMBases::~TMBases()
 {
     for (auto& [key, base] : bases_) FreeMBase(base);
+    for (TMBase* base : retired_) FreeMBase(base);
 }
 
 void TMBases::Load()
@@ -237,6 +260,7 @@ TMBase* TMBases::Next()
 
 bool TMBases::AddBase(TMBase* base)
 {
+    ++writes_;
     if (!base) return false;
     Load();
     TConfigBase store;
@@ -304,7 +328,7 @@ bool TMBases::AddBase(TMBase* base)
     store.ClosePart(bases);
     const QString key = base->Name.toLower();
     if (const auto it = bases_.find(key); it != bases_.end()) {
-        if (it->second != base) FreeMBase(it->second);
+        if (it->second != base) retired_.push_back(it->second);
         it->second = base;
     } else {
         bases_.emplace(key, base);
@@ -315,6 +339,7 @@ bool TMBases::AddBase(TMBase* base)
 
 bool TMBases::DeleteBase(const QString& name)
 {
+    ++writes_;
     Load();
     TConfigBase store;
     if (!OpenForReading(store, storeName_)) {
@@ -330,7 +355,7 @@ bool TMBases::DeleteBase(const QString& name)
     store.DeletePart(bases, name);
     store.ClosePart(bases);
     if (const auto it = bases_.find(name.toLower()); it != bases_.end()) {
-        FreeMBase(it->second);
+        retired_.push_back(it->second);
         bases_.erase(it);
     }
     pos_ = bases_.end();
@@ -401,11 +426,20 @@ void DeleteStored(const QString& storeName, const QString& partName, const QStri
 
 }  // namespace
 
-void TMBases::DeleteStoredMesto(const QString& fullName) { DeleteStored(storeName_, kMestaPart, fullName.toUpper()); }
-void TMBases::DeleteStoredGroup(const QString& code) { DeleteStored(storeName_, kGroupsPart, code); }
+void TMBases::DeleteStoredMesto(const QString& fullName)
+{
+    ++writes_;
+    DeleteStored(storeName_, kMestaPart, fullName.toUpper());
+}
+void TMBases::DeleteStoredGroup(const QString& code)
+{
+    ++writes_;
+    DeleteStored(storeName_, kGroupsPart, code);
+}
 
 void TMBases::SaveStoredMesto(const TMesto& place)
 {
+    ++writes_;
     TConfigBase store;
     if (!store.Open(storeName_, true, QString())) return;
     const int part = store.OpenPart(0, kMestaPart, true);
@@ -430,6 +464,7 @@ void TMBases::SaveStoredMesto(const TMesto& place)
 
 void TMBases::SaveStoredGroup(const TMGroup& group)
 {
+    ++writes_;
     TConfigBase store;
     if (!store.Open(storeName_, true, QString())) return;
     const int part = store.OpenPart(0, kGroupsPart, true);

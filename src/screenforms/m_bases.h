@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 class TMesto;
 class TMGroup;
@@ -22,11 +23,19 @@ class TCustomConfigBase;
 // A base place: the value type of the places made from it, their states and their actions.
 // The list that holds a base owns its states and actions.
 struct TMBase {
+    TMBase() = default;
+    // An empty table type becomes "MSTDOCUMENT".
+    TMBase(TValueType valueType, QString name, QString caption, QString description, QString tableType,
+           QString category, TMValid* valid, TMSpr* spr, TWizCtlInfo* states, TMShiftSpr* alt, TMInit* init,
+           QString verFrom, QString verTo, QString history);
+
     QString Name;
     QString Caption;
     QString Description;
     QString Picture;  // the picture shown for the base in lists
     QString Category;
+    // The type of table the base is meant for.
+    QString TableType = QStringLiteral("MSTDOCUMENT");
     TValueType ValueType = vtOther;
     TWizCtlInfo* States = nullptr;
     TMValid* Valid = nullptr;
@@ -79,6 +88,11 @@ public:
     virtual void SaveStoredGroup(const TMGroup& group);
 
     const QString& StoreName() const { return storeName_; }
+    // Tells one list from another (a new list never takes an old one's number), and counts
+    // what this list wrote to its store: the cached standard register is built again after
+    // either changes.
+    quint64 Serial() const { return serial_; }
+    quint64 Writes() const { return writes_; }
 
 private:
     bool ReadBase(TCustomConfigBase& store, int bases, const QString& name);
@@ -87,6 +101,11 @@ private:
     std::map<QString, TMBase*> bases_;  // lower-case name -> owned base
     std::map<QString, TMBase*>::iterator pos_;
     bool loaded_ = false;
+    // Bases replaced or deleted while the program runs: places built from them still call
+    // their actions, which go with the list.
+    std::vector<TMBase*> retired_;
+    quint64 serial_;
+    quint64 writes_ = 0;
 };
 // Frees what a base owns and the base.
 void FreeMBase(TMBase* base);
@@ -101,6 +120,13 @@ TMBases* SetMBases(TMBases* bases);
 // MASOB.DAT laid over them by LoadStored.
 class TMasObRee : public TMasOb {
 public:
+    // The nine groups and the program's own places, then the stored ones of the list.
+    TMasObRee();
+    explicit TMasObRee(TMBases& bases);
+    // An empty register, for laying stored definitions over places of the caller's own.
+    enum TEmpty { Empty };
+    explicit TMasObRee(TEmpty) {}
+
     // Adds the stored groups (codes it has already are skipped) and places: a stored place
     // of a name the register has redefines it, any other is added with `Stored` 1.
     void LoadStored(TMBases& bases = GetMBases());

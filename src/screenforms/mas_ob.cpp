@@ -26,40 +26,39 @@ void TakeKey(TMasOb& array, const std::function<void()>& step)
     array.Changed = changed;
 }
 
-// The before-post check installed while the array posts: the handler kept first, then the
-// record against the data set's record filter.
-void CheckBeforePost(const TDataSetNotify& saved, TDataSet& dataSet)
+// Whether a post of the data set needs the array's check: a record filter, the table's own
+// filters, or a key restriction whose last value is a prefix.
+bool NeedsPostCheck(TDataSet& dataSet)
 {
-    if (saved) saved(dataSet);
-    bool accept = true;
-    if (auto* table = dynamic_cast<TXTable*>(&dataSet)) {
-        table->FilterRecord(dataSet, accept);
-    } else if (dataSet.OnFilterRecord) {
-        dataSet.OnFilterRecord(dataSet, accept);
-    }
-    if (!accept) throw Exception(PlaceMessage(PlaceText::FilterRefused));
+    if (dataSet.OnFilterRecord) return true;
+    auto* table = dynamic_cast<TXTable*>(&dataSet);
+    if (!table) return false;
+    const TRestrictInfo& r = table->RestrictInfo;
+    return table->FXFiltered || table->FTableFilterOn || (r.NumKeyVals > 0 && r.CheckPrefix);
 }
 
-// Posts the record with the check in the before-post slot; the slot gets its handler back
-// also when the post raises.
-void PostChecked(TDataSet& dataSet)
+// Posts the record with the array's check in the before-post slot; the slot gets its handler
+// back also when the post raises.
+void PostChecked(TMasOb& array, TDataSet& dataSet)
 {
-    auto* table = dynamic_cast<TXTable*>(&dataSet);
-    const bool filtered = table ? table->FXFiltered || table->FTableFilterOn : bool(dataSet.OnFilterRecord);
-    if (!filtered) {
+    if (!NeedsPostCheck(dataSet)) {
         dataSet.Post();
         return;
     }
+    auto* table = dynamic_cast<TXTable*>(&dataSet);
     TDataSetNotify& slot = table ? table->XBeforePost : dataSet.BeforePost;
-    const TDataSetNotify saved = slot;
-    slot = [saved](TDataSet& ds) { CheckBeforePost(saved, ds); };
-    try {
-        dataSet.Post();
-    } catch (...) {
-        slot = saved;
-        throw;
-    }
-    slot = saved;
+    array.SavedBeforePost = slot;
+    slot = [&array](TDataSet& ds) { array.CheckBeforePost(ds); };
+    struct Restore {
+        TMasOb& array;
+        TDataSetNotify& slot;
+        ~Restore()
+        {
+            slot = std::move(array.SavedBeforePost);
+            array.SavedBeforePost = nullptr;
+        }
+    } restore{array, slot};
+    dataSet.Post();
 }
 
 }  // namespace
@@ -435,7 +434,7 @@ void TMasOb::StoreToTable()
         SetPos(saved);
     }
     if (Changed == 0) {
-        PostChecked(ds);
+        PostChecked(*this, ds);
         TMesto* keyPlace = nullptr;
         auto* table = dynamic_cast<TXTable*>(&ds);
         if (table && table->TblInfo().TableType == QStringLiteral("SPR")) {

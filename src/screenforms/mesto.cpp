@@ -17,9 +17,16 @@ const QString& FreeFieldsGroup()
 }
 
 // The field description belongs to the place: a free field's place, or the place it names.
+// A field may name its place by the key or by the formula name (GROUP.FORMULA-NAME).
+bool NamesPlace(const TTblField& desc, const TMesto& place)
+{
+    if (desc.ElementName.compare(place.FullName(), Qt::CaseInsensitive) == 0) return true;
+    return desc.ElementName.contains(u'.') && desc.ElementName.toUpper() == place.Names().FullName();
+}
+
 bool FieldOfPlace(const TTblField& desc, const TMesto& place)
 {
-    return place.Group == FreeFieldsGroup() || desc.ElementName.compare(place.FullName(), Qt::CaseInsensitive) == 0;
+    return place.Group == FreeFieldsGroup() || NamesPlace(desc, place);
 }
 
 // A field the places may write.
@@ -192,9 +199,8 @@ void TMesto::LoadFromField(const TTblInfo* info, TDataSet* dataSet)
     if (Group == FreeFieldsGroup()) {
         desc = info->FindFieldByName(FieldName);
     } else {
-        const QString full = FullName();
         for (int i = 0; i < info->Fields.Count() && !desc; ++i)
-            if (info->Fields.GetItem(i)->ElementName.compare(full, Qt::CaseInsensitive) == 0) desc = info->Fields.GetItem(i);
+            if (NamesPlace(*info->Fields.GetItem(i), *this)) desc = info->Fields.GetItem(i);
     }
     if (!desc) return;
     TMValue read;
@@ -288,6 +294,18 @@ bool PopStateItem(TValueType type, QString& states, QString& caption, TMValue& v
     caption = cut < 0 ? states : states.left(cut);
     states = cut < 0 ? QString() : states.mid(cut + 1);
     return true;
+}
+
+QString PlaceNameOf(const QString& fullName)
+{
+    const qsizetype at = fullName.indexOf(u'@');
+    return at < 0 ? fullName : fullName.mid(at + 1);
+}
+
+QString PlaceGroupOf(const QString& fullName)
+{
+    const qsizetype at = fullName.indexOf(u'@');
+    return at < 0 ? fullName : fullName.left(at);
 }
 
 bool MValuesEqual(const TMValue& a, const TMValue& b)

@@ -15,6 +15,9 @@
 class TMGroup : public TBaseRefCnt {
 public:
     TMGroup(QString code, QString description) : Code(std::move(code)), Description(std::move(description)) {}
+    // Code and description; the copy holds its own single reference.
+    TMGroup(const TMGroup& other) : TBaseRefCnt(), Code(other.Code), Description(other.Description) {}
+    TMGroup& operator=(const TMGroup&) = delete;
     QString Code;
     QString Description;
 };
@@ -49,6 +52,11 @@ QString WizCtlInfoToText(const TWizCtlInfo* states);
 // Takes the next value and caption off a states text (values and captions alternating, each
 // followed by ";" but the last); false for the type 7 or a blank text.
 bool PopStateItem(TValueType type, QString& states, QString& caption, TMValue& value);
+
+// The name after the first "@" of a full name, and the group before it; the whole text
+// for both when it has no "@".
+QString PlaceNameOf(const QString& fullName);
+QString PlaceGroupOf(const QString& fullName);
 
 bool MValuesEqual(const TMValue& a, const TMValue& b);
 inline bool MValuesDiffer(const TMValue& a, const TMValue& b) { return !MValuesEqual(a, b); }

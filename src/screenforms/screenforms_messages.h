@@ -8,6 +8,19 @@ inline constexpr char16_t NoGroupCaption[] = u"<нет названия>";
 inline constexpr char16_t NoElement[] = u"В массиве общих мест отсутствует элемент: ";
 inline constexpr char16_t FilterRefused[] =
     u"Данные не удовлетворяют условию фильтрации.\nВ этом случае сохранение производить нельзя";
+inline constexpr char16_t KeyRefused[] =
+    u"Данные не удовлетворяют ограничению по ключу.\nВ этом случае сохранение производить нельзя";
+inline constexpr char16_t FilterExprRefused[] =
+    u"Данные не удовлетворяют выражению фильтра.\nВ этом случае сохранение производить нельзя";
+inline constexpr char16_t FreeFieldsCaption[] = u"Свободные поля таблицы";
+inline constexpr char16_t WrongPlaceHead[] = u"Для поля ";
+inline constexpr char16_t WrongPlaceMiddle[] = u" неверное наименование места в массиве: ";
+inline constexpr char16_t CannotOpenTable[] = u"Не открыть таблицу: ";
+inline constexpr char16_t BuildSmartNoTable[] = u"Не задана таблица при вызове функции BuildSmart";
+inline constexpr char16_t BuildSmartNoXTable[] = u"Не задана таблица TXTable при вызове функции BuildSmart";
+inline constexpr char16_t LoadSmartNoTable[] = u"Не задана таблица при вызове функции LoadSmart";
+inline constexpr char16_t EnterValue[] = u"Введите значение";
+inline constexpr char16_t NoTableForm[] = u"(нет)";
 inline constexpr char16_t NoModule[] = u"Не загрузить модуль, необходимый для выполнения операции:\n";
 inline constexpr char16_t NoOperation[] = u"Эта операция в данном модуле не предусмотрена!";
 inline constexpr char16_t NoProcedure[] = u"Не найдена необходимая бизнес-процедура ";

@@ -25,6 +25,7 @@
 #include <vector>
 
 class TMasOb;
+class TXTable;
 class TMestoControl;
 class TPlaceNoticeTarget;
 class TWizCtlInfo;
@@ -184,6 +185,36 @@ public:
     void DropAll();
     // 0x805B shares the other's places; any other mode copies the places whose kind mask it has.
     virtual void Assign(const TMasOb& other, uint32_t mode);
+
+    // Building for a table (src/screenforms/mas_ob_build.cpp). Flags of Build: mbDataPlaces
+    // takes the standard register's data places of the table's type, else its grid and
+    // command places are taken, or none with mbNoRegister; mbNoColumns leaves out the
+    // columns of the table form FormAlias; mbNoLoad keeps LoadSmart from loading values.
+    enum : int { mbDataPlaces = 1, mbNoRegister = 2, mbNoColumns = 4, mbNoLoad = 8 };
+    void Build(const TTblInfo& info, int flags);
+    // For the description of the alias, or of the bound extended table for a blank alias.
+    void BuildSmart(const QString& tableAlias, int flags);
+    // Binds the table (the bound data set for null), builds once and loads the record.
+    void LoadSmart(TXTable* table, int flags);
+    // The builders of the table's places without the table form: `dataOnly` takes no place
+    // of the register.
+    void BuildForTable(const TTblInfo& info, bool dataOnly);
+    void BuildAndLoad(const TTblInfo& info, TDataSet* dataSet);
+    // Copies of the register's data places of the table type (blank-typed ones too).
+    void AddStandardPlaces(const QString& tableType);
+    void BuildStandard(const TTblInfo& info);
+    // Drops places and groups and the description; with the flag frees the data set.
+    void Clear(bool freeDataSet);
+    // Every data place gets the empty value of its type, not filled.
+    void ClearValues();
+    bool HasPlaces() const { return !places_.empty() || !groups_.empty(); }
+    // The bound extended table's description, else the array's own one when it names a
+    // table and the array has places; null otherwise.
+    const TTblInfo* GetTblInfo() const;
+    // The check of a record the array posts: the handler kept in SavedBeforePost, the
+    // record filter, the key restriction with CheckPrefix and the table's filter text.
+    void CheckBeforePost(TDataSet& dataSet);
+    TDataSetNotify SavedBeforePost;
 
     // Values and the table.
     void LoadFromTable(const TTblInfo* info, TDataSet* dataSet);

@@ -1,5 +1,8 @@
 #include "tableforms/tf_com.h"
 
+#include "tableforms/mas_ob.h"
+#include "tableforms/tf_event_procs.h"
+
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/xtable.h"
@@ -119,6 +122,20 @@ void TTfCom::DropKeptTable()
 }
 
 QObject* TTfCom::OwnerForm() const { return dynamic_cast<QObject*>(Form); }
+
+TMasOb* TTfCom::OwnerCommonPlaces() const
+{
+    TXTable* table = OwnerWindowTable();
+    if (!table || !table->Active()) {
+        places_.reset();
+        return nullptr;
+    }
+    if (places_ && places_->GetDataSet() == table && places_->TableInfo.Alias == table->TblInfo().Alias)
+        places_->LoadSmart(table, 0);
+    else
+        places_ = GetTfScreenForms().LoadCommonPlaces(*table);
+    return places_.get();
+}
 
 void TTfCom::HookTable(TXTable& table)
 {

@@ -168,6 +168,9 @@ public:
     // The open window as the form locks see it.
     QObject* OwnerForm() const override;
     TXTable* OwnerWindowTable() const override { return Form ? Table : nullptr; }
+    // The window's common places, built once for its table and loaded with the current
+    // record at every call; null without an open window table or an array for it.
+    TMasOb* OwnerCommonPlaces() const override;
 
     // Copies every dataset event (an unassigned one clears the table's), the field and
     // look-up handlers and the key restriction onto the table, and becomes its owner.
@@ -191,4 +194,5 @@ private:
     TNotify onCallScrForm_;
     std::unique_ptr<TXTable> keptTable_;
     std::unique_ptr<TTfInfo> keptInfo_;
+    mutable std::shared_ptr<TMasOb> places_;
 };

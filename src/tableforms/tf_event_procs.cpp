@@ -6,6 +6,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/dataset.h"
 #include "tableforms/form_locks.h"
+#include "tableforms/mas_ob.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -70,12 +71,14 @@ public:
         const TTableOwner* owner = TableOwner(dataSet);
         if (!owner) return;
         places_ = owner->OwnerCommonPlaces();
-        if (places_) return;
         TXTable* table = owner->OwnerWindowTable();
-        if (!table || !table->Active()) return;
-        built_ = GetTfScreenForms().LoadCommonPlaces(*table);
-        places_ = built_.get();
-        if (table->State() == dsBrowse) browseTable_ = table;
+        if (!places_) {
+            if (!table || !table->Active()) return;
+            built_ = GetTfScreenForms().LoadCommonPlaces(*table);
+            places_ = built_.get();
+        }
+        // What the procedure set into the window's record is posted after it.
+        if (table && table->Active() && table->State() == dsBrowse && places_) browseTable_ = table;
     }
     ~TRunPlaces()
     {

@@ -284,7 +284,7 @@ TEST_F(MasobStore, StoredDefinitionsRedefineTheRegistersPlacesAndAddTheirOwn)
     bases.SaveStoredGroup(TMGroup(QStringLiteral("DOC"), QStringLiteral("Из файла")));
     bases.SaveStoredGroup(TMGroup(QStringLiteral("EXT"), QStringLiteral("Внешняя")));
 
-    TMasObRee ree;
+    TMasObRee ree(TMasObRee::Empty);
     ree.AddGroup(new TMGroup(QStringLiteral("DOC"), QStringLiteral("Своя")));
     TMesto* builtIn = new TMesto(TMName(QStringLiteral("PLTEXT"), QStringLiteral("DAT"), QStringLiteral("OLD"),
                                         QStringLiteral("Старое"), QStringLiteral("DOC"), QString(), QString()),

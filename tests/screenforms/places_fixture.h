@@ -13,6 +13,12 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']'; }
+QT_END_NAMESPACE
 
 // The form of a screen form: records every notice, answers as told.
 class RecordingForm final : public TPlaceNoticeTarget {

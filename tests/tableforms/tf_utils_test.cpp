@@ -87,7 +87,7 @@ TEST_P(TfUtilsDb, AProcedureOfAWindowGetsPlacesOverItsTableAndLeavesItInBrowseSt
     EXPECT_TRUE(RunTfEventProc(QStringLiteral("RENAME"), &t, nullptr, nullptr));
     EXPECT_NE(procs.lastPlaces, nullptr);
     EXPECT_EQ(screens.built, 1);
-    EXPECT_EQ(screens.freed, 1);
+    EXPECT_EQ(screens.freed, 0) << "the window keeps its array for the next procedure";
     EXPECT_EQ(t.State(), dsBrowse);
     t.Refresh();
     ASSERT_TRUE(t.Locate(QStringLiteral("ID"), Variant(2)));
@@ -99,6 +99,7 @@ TEST_P(TfUtilsDb, AProcedureOfAWindowGetsPlacesOverItsTableAndLeavesItInBrowseSt
     EXPECT_TRUE(RunTfEventProc(QStringLiteral("CLOSED"), &t, nullptr, nullptr));
     EXPECT_EQ(procs.lastPlaces, nullptr);
     EXPECT_EQ(screens.built, 1);
+    EXPECT_EQ(screens.freed, 1) << "a closed table's array goes";
 }
 
 TEST_P(TfUtilsDb, LocateSameRecordFollowsTheSourceInsideTheRestriction)

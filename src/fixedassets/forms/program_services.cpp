@@ -27,6 +27,7 @@
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
 #include "platform/base/exception.h"
+#include "screenforms/common_places_service.h"
 #include "tables/xtable.h"
 
 #include <QApplication>
@@ -50,6 +51,8 @@ void InstallProgramServices()
     InstallAskParamsDialog();
     // Business procedures run by alias from menus, table forms, tables and the engine.
     InstallBPManServices();
+    // Procedures of table forms see the common places of the window's record.
+    InstallCommonPlaces();
     // Every formula that uses the translator table sees the user functions of TABTRAN.
     InstallTabTranIds();
     InstallQueryWindows();

@@ -923,6 +923,13 @@ void RegisterFilterExpr()
     });
 }
 
+bool RecordMatchesFilter(TDataSet& dataSet, const QString& text, TFilterOptions options)
+{
+    TDataSetFilter filter(text, options);
+    if (dataSet.Fields().Count() > 0) filter.Check(dataSet);
+    return filter.Matches(dataSet);
+}
+
 namespace {
 // Data sets read their filter texts through this parser from the program's start.
 const bool g_filterRegistered = (RegisterFilterExpr(), true);

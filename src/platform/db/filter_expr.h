@@ -150,3 +150,8 @@ void RegisterFilterExpr();
 class TField;
 // The value kind a field gives the filter; varError for what filters cannot compare.
 TVarType FilterType(const TField& field);
+
+class TDataSet;
+// Whether the data set's current record buffer (an edited one too) passes the filter text, by
+// the rules the data set's Filter applies to fetched records. Raises EFilterError as they do.
+bool RecordMatchesFilter(TDataSet& dataSet, const QString& text, TFilterOptions options);
