@@ -53,6 +53,8 @@
 #include "support/bp_store.h"
 #include "support/error_text.h"
 #include "queries/query_info.h"
+#include "queries/forms/query_form.h"
+#include "admin/menu_items.h"
 #include "scripting/bp_info.h"
 #include "support/scripted_prompts.h"
 #include "support/start_up_reset.h"
@@ -94,6 +96,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -1587,4 +1590,127 @@ TEST_F(DefaultInstallation, TheRunByStoredQueriesCalculatesTheMonthFromTheMenu)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QString());
+}
+
+TEST_F(DefaultInstallation, AShippedQueryOnAMenuItemAsksItsParameterAndShowsItsRowsInAWindow)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    // The administrator puts a query of the installation's own store on the menu.
+    TCustMenuItems& top = GetMenuAdmin().Items();
+    TCustMenuItem* under = nullptr;
+    for (int i = 0; i < top.Count() && !under; ++i)
+        if (top.Items(i)->SubItems) under = top.Items(i);
+    ASSERT_NE(under, nullptr);
+    TCustMenuItem* item = under->SubItems->Add();
+    item->Code = QStringLiteral("QCLOSED");
+    item->Caption = Text("Закрыт ли период");
+    item->Kind = quint8(mikQuery);
+    item->QueryRef = Text("Налоговые регистры ОС.OC_PERIOD_CLOSED [Закрыт ли период]");
+    GetMenuAdmin().BuildMenu();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Закрыт ли период"), &group);
+    ASSERT_NE(entry, nullptr);
+    bool asked = false;
+    OnModal([&](QWidget* w) {
+        asked = w->objectName() == QStringLiteral("fmAskParamsDlg");
+        if (auto* d = qobject_cast<QDialog*>(w)) d->accept();
+    });
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    auto* area = form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TQueryForm* window = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TQueryForm*>(sub->widget())) window = w;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Caption(), Text("Закрыт ли период"));
+    ASSERT_TRUE(window->QueryOpen());
+    EXPECT_FALSE(window->Query().IsEmpty());
+    EXPECT_NE(window->Query().FindField(QStringLiteral("CNT")), nullptr);
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shipped_query_window.png")));
+    window->window()->close();
+    for (QMdiSubWindow* sub : area->subWindowList()) delete sub;
+}
+
+// In "Группы ОС" a record added in a group joins it, a group renamed in the tree keeps the
+// new name, and a group dragged onto another moves under it, each stored at once.
+TEST_F(DefaultInstallation, TheGroupsOfAssetsTakeANewGroupARenameAndADragInTheTree)
+{
+    LogOn();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_GROUP");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* window = dynamic_cast<TTfTreeForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    TXTable& table = *window->Table();
+    TDBTreeView& tree = window->Tree();
+    const auto choose = [&](const char* code) {
+        QTreeWidgetItem* node = tree.FindNode(QString::fromLatin1(code));
+        if (!node) return false;
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+        QApplication::processEvents();
+        return tree.currentItem() == node;
+    };
+
+    // Ctrl+N in "Машины и оборудование": the new group belongs to it.
+    ASSERT_TRUE(choose("3"));
+    window->Grid().setFocus();
+    QTest::keyClick(&window->Grid(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("SUBCOD")).AsString(), "3");
+    table.FieldByName(QStringLiteral("COD")).SetAsString(QStringLiteral("33"));
+    table.FieldByName(QStringLiteral("GR_NAME")).SetAsString(Text("Инструмент"));
+    table.Post();
+    EXPECT_EQ(Value("OC_GROUP", "SUBCOD", QStringLiteral("COD = 33")).trimmed(), "3");
+    ASSERT_NE(tree.FindNode(QStringLiteral("33")), nullptr);
+    EXPECT_EQ(tree.FindNode(QStringLiteral("33"))->parent(), tree.FindNode(QStringLiteral("3")));
+
+    // "Изменить" on the group: the typed name is the group's.
+    ASSERT_TRUE(choose("3"));
+    window->findChild<QAction*>(QStringLiteral("TreeChange"))->trigger();
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, Text("Машины и станки"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(tree.FindNode(QStringLiteral("3"))->text(0), Text("Машины и станки"));
+    EXPECT_EQ(Value("OC_GROUP", "GR_NAME", QStringLiteral("COD = 3")).trimmed(), Text("Машины и станки"));
+
+    // The new group dragged onto "Транспортные средства".
+    QTreeWidgetItem* moved = tree.FindNode(QStringLiteral("33"));
+    QTreeWidgetItem* target = tree.FindNode(QStringLiteral("4"));
+    ASSERT_TRUE(moved && target);
+    const QPoint start = tree.visualItemRect(moved).center();
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(tree.viewport(), start + QPoint(0, 3 * QApplication::startDragDistance()));
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, start);
+    tree.setCurrentItem(moved);
+    QApplication::processEvents();
+    QMimeData data;
+    data.setData(TDBTreeView::NodeMimeType(), QByteArray());
+    const QPoint at = tree.visualItemRect(target).center();
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &drop);
+    QApplication::processEvents();
+    EXPECT_EQ(Value("OC_GROUP", "SUBCOD", QStringLiteral("COD = 33")).trimmed(), "4");
+    EXPECT_EQ(tree.FindNode(QStringLiteral("33"))->parent(), tree.FindNode(QStringLiteral("4")));
+    EXPECT_EQ(table.State(), dsBrowse);
+    TfWindowFrame(window)->grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_group_edited.png")));
+    window->Close();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
