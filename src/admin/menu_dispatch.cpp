@@ -28,9 +28,11 @@ public:
     throw EItemSetting(MenuMessage(text) + name);
 }
 
-bool IsWordDelimiter(QChar c) { return c.isSpace() || c == u'[' || c == u']'; }
+bool IsWordDelimiter(QChar c) { return c == u'[' || c == u']'; }
 
-// The alias of a reference "ALIAS [caption]": its first word, "[" and "]" delimiting words.
+// The alias of a reference "ALIAS [caption]": its first word, "[" and "]" the only word
+// delimiters, trimmed, so that an alias whose group holds blanks ("Налоговые регистры ОС.X")
+// stays whole.
 QString RefAlias(const QString& reference)
 {
     int i = 0;

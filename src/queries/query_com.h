@@ -124,6 +124,9 @@ public:
     TDataSet* DataSet = nullptr;
     void* Grid = nullptr;
     void* MainMenu = nullptr;
+    // The result window prepares its query before opening it (a prepared query keeps its
+    // statement between openings).
+    bool PrepareQuery = false;
 
     TNotify OnInit;
     TNotify OnFormCreate;

@@ -470,3 +470,41 @@ TFWForm ReadFWForm(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     return ReadFWForm(buffer);
 }
+
+void WriteFWControls(QIODevice& device, const TFWElement& controls)
+{
+    TFWStreamW writer(device);
+    if (controls.Children.empty()) {
+        // An empty selection still makes a group the reader can open.
+        writer.BeginGroup();
+        writer.EndGroup();
+        return;
+    }
+    WriteGroup(writer, controls);
+}
+
+QByteArray WriteFWControls(const TFWElement& controls)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    WriteFWControls(buffer, controls);
+    return bytes;
+}
+
+TFWElement ReadFWControls(QIODevice& device)
+{
+    TFWStreamR reader(device);
+    TFWElement controls;
+    reader.OpenGroup(true);
+    ReadGroupBody(reader, controls, 1);
+    return controls;
+}
+
+TFWElement ReadFWControls(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadFWControls(buffer);
+}

@@ -286,3 +286,12 @@ QByteArray WriteFWForm(const TFWForm& form);
 // Exception) on a damaged stream.
 TFWForm ReadFWForm(QIODevice& device);
 TFWForm ReadFWForm(const QByteArray& bytes);
+
+// The designer's clipboard: the copied controls alone, with no form element, so the stream
+// begins with their control group. `controls` is a container whose parent entries and
+// children make that group; reading gives such a container (its header and properties empty)
+// and raises as ReadFWForm does, "Ошибка открытия группы" when no group begins the stream.
+void WriteFWControls(QIODevice& device, const TFWElement& controls);
+QByteArray WriteFWControls(const TFWElement& controls);
+TFWElement ReadFWControls(QIODevice& device);
+TFWElement ReadFWControls(const QByteArray& bytes);

@@ -8,6 +8,7 @@
 #include "screenforms/field_actions.h"
 #include "screenforms/mesto.h"
 #include "screenforms/screenforms_messages.h"
+#include "tables/config_node_image.h"
 #include "tableforms/tt_man.h"
 
 bool MasobAvailable = false;
@@ -101,7 +102,7 @@ void WriteStateValue(TCustomConfigBase& store, int coll, int type, const TMValue
 // The store opened for reading: never created, no kind asked.
 bool OpenForReading(TConfigBase& store, const QString& name) { return store.Open(name, false, QString()); }
 
-TMesto* ReadPlace(TCustomConfigBase& store, int coll, const QString& key, uint8_t stored, bool withRaw)
+TMesto* ReadPlace(TConfigBase& store, int coll, const QString& key, uint8_t stored, bool withRaw)
 {
     QString full = Str(store, coll, pmFullName);
     if (full.isEmpty()) full = key;
@@ -110,9 +111,9 @@ TMesto* ReadPlace(TCustomConfigBase& store, int coll, const QString& key, uint8_
     const QString name = at < 0 ? full : full.mid(at + 1);
     const TMName names(Str(store, coll, pmBaseName), name, Str(store, coll, pmFieldName), Str(store, coll, pmCaption),
                        group, Str(store, coll, pmTableType), Str(store, coll, pmFormulaName));
-    (void)withRaw;
     return new TMesto(names, stored, Int(store, coll, pmFlags), Str(store, coll, pmVerFrom),
-                      Str(store, coll, pmVerTo), Str(store, coll, pmHistory));
+                      Str(store, coll, pmVerTo), Str(store, coll, pmHistory),
+                      withRaw ? ConfigNodeImage(store, coll) : QByteArray());
 }
 
 TSeam<TMBases>& Bases()

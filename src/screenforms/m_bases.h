@@ -78,7 +78,8 @@ public:
     QString TableTypeCaption(int index) const;
 
     // A new place (the caller's reference) read from the store by its full name, null when
-    // none; with `withRaw` it keeps the stored collection's image.
+    // none; with `withRaw` it keeps the stored collection's bytes as `Raw` (a DAT file's
+    // image; a store in the database gives none).
     virtual TMesto* LoadStoredMesto(const QString& fullName, bool withRaw = false);
     // A new group (the caller's reference) read from the store by its code, null when none.
     virtual TMGroup* LoadStoredGroup(const QString& code);

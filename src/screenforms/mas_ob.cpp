@@ -341,11 +341,10 @@ void TMasOb::SaveMesto(TMesto* place)
 
 void TMasOb::SaveGroup(TMGroup* group)
 {
-    if (!group) return;
-    if (!groups_.count(group->Code.toLower())) {
-        group->AddRef();
-        AddGroup(group);
-    }
+    // A code the array has already is neither taken again nor written over in the store.
+    if (!group || groups_.count(group->Code.toLower())) return;
+    group->AddRef();
+    AddGroup(group);
     GetMBases().SaveStoredGroup(*group);
 }
 

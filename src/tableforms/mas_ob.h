@@ -178,6 +178,8 @@ public:
     bool RemoveGroup(const QString& code);
     void RemoveMesto(const QString& name);
     void DeleteMesto(const QString& name);
+    // Saving keeps the caller's reference: the array takes one of its own when it files the
+    // place or group; a group of a code the array has already is left unsaved.
     void SaveMesto(TMesto* place);
     void SaveGroup(TMGroup* group);
     void ShareGroups(TMasOb& into) const;

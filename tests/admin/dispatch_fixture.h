@@ -48,11 +48,11 @@ public:
         for (int c = 0; c <= int(TMainCommand::TerminateApplication); ++c) SetMainCommand(TMainCommand(c), {});
     }
 
-    // Queries: Q1 returns rows, Q2 changes data.
+    // Queries: Q1 returns rows, Q2 and "Регистры ОС.Q3" (a group with blanks) change data.
     bool Find(const QString& alias, bool& returnsRows) override
     {
         returnsRows = alias == QStringLiteral("Q1");
-        return alias == QStringLiteral("Q1") || alias == QStringLiteral("Q2");
+        return alias == QStringLiteral("Q1") || alias == QStringLiteral("Q2") || alias == QStringLiteral("Регистры ОС.Q3");
     }
     void ShowQueryWindow(const QString& alias) override { calls << QStringLiteral("queryWindow:") + alias; }
     void TestQuery(const QString& alias) override { calls << QStringLiteral("testQuery:") + alias; }

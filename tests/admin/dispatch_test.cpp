@@ -69,6 +69,8 @@ TEST_F(DispatchTest, EachKindRunsItsTargetWithTheAccessOfTheMenu)
     rows->QueryRef = QStringLiteral("  Q1  [Выборка]");
     TCustMenuItem* change = Item(mikQuery, QStringLiteral("CHANGE"));
     change->QueryRef = QStringLiteral("Q2");
+    TCustMenuItem* grouped = Item(mikQuery, QStringLiteral("GROUPED"));
+    grouped->QueryRef = QStringLiteral(" Регистры ОС.Q3 [Изменение регистров]");
     TCustMenuItem* proc = Item(mikProcedure, QStringLiteral("PROC"));
     proc->ProcRef = QStringLiteral("BP1 [Процедура]");
     services.results.insert(QStringLiteral("BP1"), QStringLiteral("готово"));
@@ -85,12 +87,13 @@ TEST_F(DispatchTest, EachKindRunsItsTargetWithTheAccessOfTheMenu)
     };
     worker.Loaded();
 
-    for (TCustMenuItem* item : {form, rows, change, proc, report, act}) menu.ItemClick(item);
+    for (TCustMenuItem* item : {form, rows, change, grouped, proc, report, act}) menu.ItemClick(item);
     EXPECT_EQ(services.calls, (QStringList{QStringLiteral("form:TF_OC ro=1 own=1 modal=0 applied=1"),
                                            QStringLiteral("queryWindow:Q1"), QStringLiteral("runQuery:Q2"),
+                                           QStringLiteral("runQuery:Регистры ОС.Q3"),
                                            QStringLiteral("runText:BP1"), QStringLiteral("report:rep1"),
                                            QStringLiteral("activator:Worker|Расчет|только свои")}));
-    EXPECT_EQ(log.events.size(), 6);
+    EXPECT_EQ(log.events.size(), 7);
 
     // The same items as actions: no access, the form modal and writable, a test run of the
     // query with rows, and the procedure's result kept.

@@ -178,6 +178,33 @@ TEST(FWStream, AFormOfEveryKindAndCodeReadsBackEqualAndWritesTheSameBytes)
     EXPECT_TRUE(ReadFWForm(padded) == form);
 }
 
+TEST(FWStream, CopiedControlsMakeTheFormsControlGroupAloneAndReadBackEqual)
+{
+    // The clipboard holds the copied controls without a form element: the very bytes that
+    // follow the form group in a stored form.
+    const TFWForm form = SampleForm();
+    const QByteArray stored = WriteFWForm(form);
+    const QByteArray copied = WriteFWControls(form.Form);
+    ASSERT_TRUE(stored.endsWith(copied));
+    EXPECT_EQ(qFromLittleEndian<qint16>(copied.constData()), fwtGroup);
+    const TFWElement read = ReadFWControls(copied);
+    EXPECT_TRUE(read.Children == form.Form.Children);
+    EXPECT_TRUE(read.Parents == form.Form.Parents);
+    EXPECT_TRUE(read.Props.empty());
+    EXPECT_EQ(WriteFWControls(read), copied);
+
+    // An empty selection is an empty group; a stream without a group or cut short raises.
+    EXPECT_TRUE(ReadFWControls(WriteFWControls(TFWElement())).Children.empty());
+    try {
+        (void)ReadFWControls(QByteArray());
+        ADD_FAILURE() << "an empty clipboard read";
+    } catch (const EFWException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Ошибка открытия группы"));
+    }
+    for (qsizetype n = 1; n < copied.size(); ++n)
+        EXPECT_THROW((void)ReadFWControls(copied.left(n)), Exception) << n;
+}
+
 TEST(FWStream, StoredOddValuesReadAsThePartSays)
 {
     // A logical byte 2 reads as true, an unknown code of a known type is kept for the

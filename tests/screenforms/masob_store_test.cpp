@@ -3,11 +3,13 @@
 // missing store, gaps in the states and unknown state types.
 
 #include "config/config_base.h"
+#include "tables/config_node_image.h"
 #include "screenforms/field_actions.h"
 #include "screenforms/m_bases.h"
 #include "screenforms/mesto.h"
 #include "support/quiet_prompts.h"
 #include "support/temp_folder.h"
+#include "tableforms/tt_man.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -311,6 +313,100 @@ TEST_F(MasobStore, StoredDefinitionsRedefineTheRegistersPlacesAndAddTheirOwn)
     ASSERT_TRUE(added);
     EXPECT_EQ(added->Stored, 1);
     EXPECT_EQ(added->Caption, QStringLiteral("Новое"));
+}
+
+TEST_F(MasobStore, APlaceReadWithItsRawImageKeepsTheStoredBytesOfItsCollection)
+{
+    MakeStore();
+    TMBases bases(path);
+    auto* saved = new TMesto(TMName(QStringLiteral("PLTEXT"), QStringLiteral("NAME"), QStringLiteral("F"),
+                                    QStringLiteral("Имя"), QStringLiteral("DOC"), QString(), QString()),
+                             0, 5);
+    bases.SaveStoredMesto(*saved);
+    saved->Release();
+
+    QByteArray stored;
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(path, false, QString()));
+        const int coll = store.OpenPath(-1, QStringLiteral("Mesta\\DOC@NAME"), false, true);
+        ASSERT_GT(coll, 0);
+        stored = ConfigNodeImage(store, coll);
+    }
+    ASSERT_FALSE(stored.isEmpty());
+    // The image holds the stored texts as they are in the file.
+    EXPECT_TRUE(stored.contains(QByteArray("\xc8\xec\xff")));  // "Имя" in Windows-1251
+
+    TMesto* withRaw = bases.LoadStoredMesto(QStringLiteral("doc@name"), true);
+    TMesto* without = bases.LoadStoredMesto(QStringLiteral("doc@name"));
+    ASSERT_TRUE(withRaw && without);
+    EXPECT_EQ(withRaw->Raw, stored);
+    EXPECT_TRUE(without->Raw.isEmpty());
+    // A copy of a place never takes the image along.
+    TMesto copy(*withRaw);
+    EXPECT_TRUE(copy.Raw.isEmpty());
+    withRaw->Release();
+    without->Release();
+}
+
+TEST_F(MasobStore, SavingAGroupTheArrayHasAlreadyLeavesTheStoreAsItWas)
+{
+    MakeStore();
+    TMBases bases(path);
+    TMBases* previous = SetMBases(&bases);
+    TMasOb array;
+    auto* first = new TMGroup(QStringLiteral("DOC"), QStringLiteral("Документ"));
+    array.SaveGroup(first);
+    EXPECT_EQ(first->RefCount(), 2);  // the caller's and the array's
+    auto* again = new TMGroup(QStringLiteral("doc"), QStringLiteral("Другой"));
+    array.SaveGroup(again);
+    EXPECT_EQ(again->RefCount(), 1);  // not taken
+    SetMBases(previous);
+
+    EXPECT_EQ(array.FindGroup(QStringLiteral("DOC")), first);
+    EXPECT_EQ(first->Description, QStringLiteral("Документ"));
+    TMGroup* stored = bases.LoadStoredGroup(QStringLiteral("DOC"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Description, QStringLiteral("Документ"));
+    stored->Release();
+    again->Release();
+    first->Release();
+}
+
+TEST_F(MasobStore, TableTypesAreTheTypeManagersByIndexAndEmptyOutOfRange)
+{
+    TTTypeMan& types = *GetTTypeMan();
+    const bool wasLoaded = types.Loaded;
+    types.Loaded = true;  // the list below stands for what TBLTYPES.DAT holds
+    TTTypeCollect& items = types.GetItems();
+    const int before = items.Count();
+    TTTypeItem* a = items.Add();
+    a->Info.Name = QStringLiteral("OS");
+    a->Info.Description = QStringLiteral("Основные средства");
+    TTTypeItem* b = items.Add();
+    b->Info.Name = QStringLiteral("NMA");
+    b->Info.Description = QStringLiteral("Нематериальные активы");
+
+    TMBases bases(path);
+    EXPECT_EQ(bases.TableTypeCount(), before + 2);
+    struct Case {
+        int index;
+        QString name, caption;
+    } const cases[] = {
+        {before, QStringLiteral("OS"), QStringLiteral("Основные средства")},
+        {before + 1, QStringLiteral("NMA"), QStringLiteral("Нематериальные активы")},
+        {before + 2, QString(), QString()},
+        {-1, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bases.TableTypeName(c.index), c.name) << c.index;
+        EXPECT_EQ(bases.TableTypeCaption(c.index), c.caption) << c.index;
+    }
+    items.Remove(b);
+    items.Remove(a);
+    types.Loaded = wasLoaded;
+    // Reading the types never touched the store of places.
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 }  // namespace

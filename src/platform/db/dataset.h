@@ -312,6 +312,10 @@ public:
     TDataSet& operator=(const TDataSet&) = delete;
 
     QString Name;
+    // The class library's component tag: callers of a look-up keep its help context here.
+    int Tag = 0;
+    // The data set this one belongs to (a table whose field looks up through it); not owned.
+    TDataSet* OwnerDataSet = nullptr;
 
     // State and opening.
     TDataSetState State() const { return state_; }

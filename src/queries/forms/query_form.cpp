@@ -1,6 +1,8 @@
 #include "queries/forms/query_form.h"
 
 #include "common/app_exception.h"
+#include "common/forms/control_utils.h"
+#include "common/forms/help_topic_forms.h"
 #include "common/main_window.h"
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
@@ -21,6 +23,7 @@
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/table_owner.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_toolbar.h"
 
@@ -445,6 +448,7 @@ void TQueryForm::FormCreate()
                 for (QMenu* popup : {popup1_, popup3_})
                     AddItem(popup, "nScrForm", u"Экранная форма", "F9", &TQueryForm::btScrFormClick, false);
             }
+            if (com_->PrepareQuery && query) query->Prepare();
         }
         if (query && info_->RequestLive) query->RequestLive = true;
         dataSet_->Open();
@@ -561,6 +565,12 @@ void TQueryForm::FormShow()
     grid_->OnMouseUp = [this](TXCustomDBGrid&, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
         SortByTitleUp(view_, b, x, y);
     };
+    // A title dragged onto another column moves it; the release then sorts nothing.
+    grid_->OnColumnMoved = [this](TXCustomDBGrid&, int from, int to) {
+        view_.TitlePressed = false;
+        GridColumnMoved(from, to);
+    };
+    grid_->SetColumnsMovable(true);
     update();
 }
 
@@ -742,9 +752,14 @@ void TQueryForm::btExitClick() { window()->close(); }
 
 void TQueryForm::GridColumnMoved(int from, int to)
 {
-    // The moved item is found through its grid column, since hidden items take no column.
-    TTfColumn* moved = view_.ItemOf(from >= 0 && from < grid_->Columns().Count() ? &grid_->Columns()[from] : nullptr);
-    TTfColumn* target = view_.ItemOf(to >= 0 && to < grid_->Columns().Count() ? &grid_->Columns()[to] : nullptr);
+    // The grid has moved the column already: it stands at `to`, and the column it was dropped
+    // on is now its neighbour. Both items are found through their grid columns, since hidden
+    // items take no column.
+    const int count = grid_->Columns().Count();
+    const int neighbour = from < to ? to - 1 : to + 1;
+    if (from == to || to < 0 || to >= count || neighbour < 0 || neighbour >= count) return;
+    TTfColumn* moved = view_.ItemOf(&grid_->Columns()[to]);
+    TTfColumn* target = view_.ItemOf(&grid_->Columns()[neighbour]);
     if (!moved || !target) return;
     const int a = info_->Columns.IndexOf(moved);
     const int b = info_->Columns.IndexOf(target);
@@ -838,7 +853,7 @@ TQueryLookupForm::TQueryLookupForm(TQueryInfo& given, TDBDataSet& rows, QWidget*
     QPushButton* ok = button(control, cl, "OkBtn", u"   Выбрать");
     QPushButton* cancel = button(control, cl, "BitBtn1", u"   Отменить");
     QPushButton* edit = button(control, cl, "EditBtn", u"    Правка");
-    button(control, cl, "HelpBtn", u"   Справка");
+    QPushButton* help = button(control, cl, "HelpBtn", u"   Справка");
     connect(ok, &QPushButton::clicked, this, [this] {
         if (dialog_) dialog_->accept();
     });
@@ -851,6 +866,7 @@ TQueryLookupForm::TQueryLookupForm(TQueryInfo& given, TDBDataSet& rows, QWidget*
             return true;
         });
     });
+    connect(help, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
     rl->addWidget(control);
     rl->addStretch();
     splitter_->addWidget(right);
@@ -990,6 +1006,22 @@ void TQueryLookupForm::EditBtnClick()
     SetupLookupGrid();
     view_.FilterGroup->BindFields(*dataSet_);
     view_.FindGroup->BindFields(*dataSet_);
+}
+
+void TQueryLookupForm::HelpBtnClick()
+{
+    if (dataSet_->Tag != 0) {
+        ShowHelp(dataSet_->Tag);
+        return;
+    }
+    // A look-up of a table's field: the help of the table-form window that shows the table.
+    if (TTableOwner* owner = TableOwner(dataSet_->OwnerDataSet)) {
+        if (auto* window = dynamic_cast<TTfWndForm*>(owner->OwnerForm())) {
+            window->HelpBtnClick();
+            return;
+        }
+    }
+    ShowHelpIndex(ApplicationHelpFile());
 }
 
 // ---- the query manager's windows ------------------------------------------------------------

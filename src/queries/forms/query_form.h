@@ -75,7 +75,8 @@ public:
     // While a procedure's object holds the window, closing its frame only hides it.
     bool HideOnClose = false;
 
-    // The grid moved a data column: the item moves in both descriptions.
+    // The grid moved a data column from one position to another (its columns moved already):
+    // the item moves in both descriptions.
     void GridColumnMoved(int from, int to);
 
 protected:
@@ -136,6 +137,9 @@ public:
     // row); the data set stays open and the caller's.
     bool Execute(const QString& captionSuffix);
     void EditBtnClick();
+    // The data set's help context (its Tag), else the help of the table-form window whose
+    // table the data set belongs to, else the contents of the program's help.
+    void HelpBtnClick();
 
 protected:
     void GridKeyDown(int& key, Qt::KeyboardModifiers shift) override;

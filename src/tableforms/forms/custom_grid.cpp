@@ -899,6 +899,12 @@ void TXCustomGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int 
         return;
     }
     const TGridCoord hit = MouseCoord(x, y);
+    // A title cell of a scrolling column starts a move of that column.
+    if ((options_ & goColMoving) && hit.Y >= 0 && hit.Y < fixedRows_ && hit.X >= fixedCols_ && hit.X < colCount_) {
+        gridState_ = GridState::ColMoving;
+        moveIndex_ = movePos_ = hit.X;
+        return;
+    }
     if (hit.X < FrameCount() || hit.Y < fixedRows_) return;
     if (options_ & goEditing) {
         if (hit == current_) {
@@ -919,6 +925,12 @@ void TXCustomGrid::MouseMove(Qt::KeyboardModifiers, int x, int y)
         InvalidateGrid();
         return;
     }
+    if (gridState_ == GridState::ColMoving) {
+        const TGridCoord hit = MouseCoord(x, y);
+        if (hit.X >= fixedCols_ && hit.X < colCount_) movePos_ = hit.X;
+        viewport()->setCursor(movePos_ == moveIndex_ ? Qt::ArrowCursor : Qt::DragMoveCursor);
+        return;
+    }
     TGridDrawInfo info;
     CalcDrawInfo(info);
     int index = -1, pos = 0, ofs = 0;
@@ -930,6 +942,21 @@ void TXCustomGrid::MouseMove(Qt::KeyboardModifiers, int x, int y)
 
 void TXCustomGrid::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
+    if (gridState_ == GridState::ColMoving) {
+        gridState_ = GridState::Normal;
+        viewport()->unsetCursor();
+        const int from = moveIndex_, to = movePos_;
+        moveIndex_ = movePos_ = -1;
+        if (from == to || from < fixedCols_ || to < fixedCols_ || from >= colCount_ || to >= colCount_) return;
+        if (!colWidths_.empty()) {
+            const int width = colWidths_[size_t(from)];
+            colWidths_.erase(colWidths_.begin() + from);
+            colWidths_.insert(colWidths_.begin() + to, width);
+        }
+        InvalidateGrid();
+        ColumnMoved(from, to);
+        return;
+    }
     if (gridState_ != GridState::ColSizing) return;
     gridState_ = GridState::Normal;
     TGridDrawInfo info;
@@ -938,6 +965,8 @@ void TXCustomGrid::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
     InvalidateGrid();
     if (size > 1) SetColWidths(sizingIndex_, size);
 }
+
+void TXCustomGrid::ColumnMoved(int, int) {}
 
 void TXCustomGrid::mousePressEvent(QMouseEvent* e)
 {

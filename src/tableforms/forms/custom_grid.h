@@ -12,6 +12,7 @@
 //     `GridLineWidth`;
 //   - `DefaultColWidth`, `DefaultRowHeight`, per-column widths and per-row heights;
 //   - column sizing with the mouse (`goColSizing`); row sizing is not built;
+//   - moving a scrolling column by dragging its title cell (`goColMoving`, `ColumnMoved`);
 //   - keyboard moves: arrows, Home, End, Page Up and Down, Ctrl+Home and Ctrl+End, Ctrl with
 //     the arrows, Tab and Shift+Tab with `goTabs`, F2 and Enter for the editor;
 //   - scroll bars (both, shown when needed) with thumb tracking (`goThumbTracking`);
@@ -22,8 +23,7 @@
 //   - `MouseCoord` and `CellRect` for the hosts' own mouse handling and drawing;
 //   - `DefaultDrawing`, `Ctl3D`, `Color`, `FixedColor`, the draw states of `DrawCell`.
 // Left out until a host needs them: range selection with the mouse or Shift (and the timed
-// scroll that goes with it, `TimedScroll`), moving rows and columns (`ColumnMoved`,
-// `RowMoved`), inserting and removing them (`AdjustSize`), row sizing, tab stops per column,
+// scroll that goes with it, `TimedScroll`), moving rows (`RowMoved`), inserting and removing them (`AdjustSize`), row sizing, tab stops per column,
 // the double-click event, right-to-left layout.
 // Frozen columns are data columns, so the current cell reaches them by keys and clicks:
 // Home, Ctrl+Home and Tab wrap to the first column after the frame columns.
@@ -83,6 +83,7 @@ enum TGridOption : unsigned {
     goVertLine = 1u << 2,
     goHorzLine = 1u << 3,
     goColSizing = 1u << 7,
+    goColMoving = 1u << 9,
     goEditing = 1u << 10,
     goTabs = 1u << 11,
     goRowSelect = 1u << 12,
@@ -220,6 +221,8 @@ protected:
     virtual bool VertScrollByData() const { return false; }
     // The current cell moved (after `Col` and `Row` changed).
     virtual void CurrentMoved() {}
+    // The user dragged the title of column `from` onto column `to`; the widths have moved.
+    virtual void ColumnMoved(int from, int to);
 
     // Keyboard and mouse as the class library delivers them; key is a Qt::Key, 0 once used.
     virtual void KeyDown(int& key, Qt::KeyboardModifiers shift);
@@ -264,7 +267,7 @@ protected:
 
 private:
     friend class TXInplaceEdit;
-    enum class GridState { Normal, ColSizing };
+    enum class GridState { Normal, ColSizing, ColMoving };
 
     // The frame columns that are in effect: those of `FrameCols` that lie in `FixedCols`.
     int FrameCount() const { return std::min(frameCols_, fixedCols_); }
@@ -331,6 +334,8 @@ private:
     int sizingIndex_ = -1;
     int sizingPos_ = 0;
     int sizingOfs_ = 0;
+    int moveIndex_ = -1;
+    int movePos_ = -1;
     bool settingScroll_ = false;
     bool returningFocus_ = false;
     QPainter* canvas_ = nullptr;

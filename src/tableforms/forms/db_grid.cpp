@@ -187,6 +187,16 @@ void TPreXDBGridColumns::Clear()
     grid_->LayoutChanged();
 }
 
+void TPreXDBGridColumns::Move(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= Count() || to >= Count() || from == to) return;
+    std::unique_ptr<TXColumn> column = std::move(items_[size_t(from)]);
+    items_.erase(items_.begin() + from);
+    items_.insert(items_.begin() + to, std::move(column));
+    state_ = csCustomized;
+    grid_->LayoutChanged();
+}
+
 void TPreXDBGridColumns::SetState(TDBGridColumnsState state)
 {
     state_ = state;
@@ -722,6 +732,7 @@ void TXCustomDBGrid::SetDBOptions(TDBGridOptions options)
     if (options & dgColLines) go |= goVertLine;
     if (options & dgRowLines) go |= goHorzLine;
     if (options & dgColumnResize) go |= goColSizing;
+    if ((options & dgColumnResize) && columnsMovable_) go |= goColMoving;
     if (options & dgEditing) go |= goEditing;
     if (options & dgAlwaysShowEditor) go |= goAlwaysShowEditor;
     if (options & dgTabs) go |= goTabs;
@@ -1470,6 +1481,20 @@ void TXCustomDBGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift
 {
     TXCustomGrid::MouseUp(button, shift, x, y);
     if (OnMouseUp) OnMouseUp(*this, button, shift, x, y);
+}
+
+void TXCustomDBGrid::SetColumnsMovable(bool movable)
+{
+    columnsMovable_ = movable;
+    SetDBOptions(dbOptions_);
+}
+
+void TXCustomDBGrid::ColumnMoved(int from, int to)
+{
+    const int a = from - IndicatorOffset(), b = to - IndicatorOffset();
+    if (a < 0 || b < 0 || a >= columns_.Count() || b >= columns_.Count()) return;
+    columns_.Move(a, b);
+    if (OnColumnMoved) OnColumnMoved(*this, a, b);
 }
 
 void TXCustomDBGrid::CurrentMoved()

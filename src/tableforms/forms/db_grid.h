@@ -155,6 +155,8 @@ public:
     // A host's column: the collection becomes customised.
     TXColumn& Add();
     void Clear();
+    // The column at `from` goes to `to`; the collection becomes customised.
+    void Move(int from, int to);
     TDBGridColumnsState State() const { return state_; }
     // Back to default: the columns follow the fields again.
     void SetState(TDBGridColumnsState state);
@@ -352,6 +354,11 @@ public:
     std::function<void(TXCustomDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseDown;
     std::function<void(TXCustomDBGrid&, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseUp;
     TNotifyEvent OnColEnter;
+    // A data column the user dragged by its title from one position to another (data-column
+    // positions, the indicator not counted); the columns have moved already. Dragging is
+    // possible with dgColumnResize once the host has set `SetColumnsMovable`.
+    std::function<void(TXCustomDBGrid&, int from, int to)> OnColumnMoved;
+    void SetColumnsMovable(bool movable);
 
     // Called before every OnRowChanged; the table-form grid refreshes what hangs on the row.
     virtual void RowChanged() {}
@@ -396,6 +403,7 @@ protected:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     void CurrentMoved() override;
+    void ColumnMoved(int from, int to) override;
 
     void resizeEvent(QResizeEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
@@ -414,6 +422,7 @@ protected:
 
 private:
     int IndicatorOffset() const { return (dbOptions_ & dgIndicator) ? 1 : 0; }
+    bool columnsMovable_ = false;
     int TitleOffset() const { return (dbOptions_ & dgTitles) ? 1 : 0; }
     int DataRowHeight() const;
     void UpdateBufferCount();

@@ -654,8 +654,7 @@ void TLookupForm::EditBtnClick(QObject* sender)
     else if (sender == editBtn_ && HasScreenForm()) mode = AskEditMode();
     if (mode == TEditMode::None) return;
 
-    const TDBGridOptions options = grid_->DBOptions();
-    grid_->SetDBOptions(options & ~(dgRowSelect | dgMultiSelect));
+    SuspendRowSelection();
     try {
         if (mode == TEditMode::TableForm) {
             info_->Restrict.Assign(table_->RestrictInfo);
@@ -668,14 +667,24 @@ void TLookupForm::EditBtnClick(QObject* sender)
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
+    RestoreRowSelection();
+    grid_->setFocus();
+    // The table-form window chose a row of this look-up without returning here.
+    if (choiceAccepted_) OkBtnClick();
+}
+
+void TLookupForm::SuspendRowSelection()
+{
+    grid_->SetDBOptions(grid_->DBOptions() & ~(dgRowSelect | dgMultiSelect));
+}
+
+void TLookupForm::RestoreRowSelection()
+{
     TDBGridOptions restored = grid_->DBOptions();
     if (rowSelect_ || multiSelect_) grid_->SelectedRows().Clear();
     if (rowSelect_) restored |= dgRowSelect;
     if (multiSelect_ && !(table_->Bof() && table_->Eof())) restored |= dgMultiSelect;
     grid_->SetDBOptions(restored);
-    grid_->setFocus();
-    // The table-form window chose a row of this look-up without returning here.
-    if (choiceAccepted_) OkBtnClick();
 }
 
 void TLookupForm::EditWithScreenForm(bool newRecord)

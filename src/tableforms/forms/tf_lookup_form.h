@@ -105,6 +105,12 @@ public:
     void done(int result) override;
 
 protected:
+    // Row and multiple selection off while the rows under the window change; afterwards the
+    // selected rows are cleared and each comes back when the grid had it on show (multiple
+    // selection only over a table with rows).
+    void SuspendRowSelection();
+    void RestoreRowSelection();
+
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

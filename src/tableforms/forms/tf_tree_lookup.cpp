@@ -192,6 +192,9 @@ void TFTreeLookup::SelectGroup(QTreeWidgetItem* node)
     const QString code = entry && !entry->Code.isEmpty() ? entry->Code : QStringLiteral("0");
     const bool disable = TempCopy.Present;
     if (disable) table.DisableControls();
+    // Before the window is shown the grid's selection kinds are not known yet.
+    const bool selecting = isVisible();
+    if (selecting) SuspendRowSelection();
     try {
         if (info.GroupByRestrict) {
             if (!g_.Restrict(table, index, code, TempCopy))
@@ -236,6 +239,7 @@ void TFTreeLookup::SelectGroup(QTreeWidgetItem* node)
     } catch (const std::exception& e) {
         if (!OfTable(e)) ShowAppException(e);
     }
+    if (selecting) RestoreRowSelection();
     if (disable) table.EnableControls();
 }
 

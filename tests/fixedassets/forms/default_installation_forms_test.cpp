@@ -55,6 +55,8 @@
 #include "support/bp_store.h"
 #include "support/error_text.h"
 #include "queries/query_info.h"
+#include "queries/forms/query_form.h"
+#include "admin/menu_items.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
 #include "support/scripted_prompts.h"
@@ -98,6 +100,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -1832,4 +1835,144 @@ TEST_F(DefaultInstallation, TheRunByStoredQueriesClosesAndReopensTheMonthFromThe
     TQtPrompts qtPrompts;
     EXPECT_TRUE(qtPrompts.ShowProtocolView(args));
     EXPECT_TRUE(protocolShown);
+}
+
+TEST_F(DefaultInstallation, AShippedQueryOnAMenuItemAsksItsParameterAndShowsItsRowsInAWindow)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    // The administrator puts a query of the installation's own store on the menu.
+    TCustMenuItems& top = GetMenuAdmin().Items();
+    TCustMenuItem* under = nullptr;
+    for (int i = 0; i < top.Count() && !under; ++i)
+        if (top.Items(i)->SubItems) under = top.Items(i);
+    ASSERT_NE(under, nullptr);
+    TCustMenuItem* item = under->SubItems->Add();
+    item->Code = QStringLiteral("QCLOSED");
+    item->Caption = Text("Закрыт ли период");
+    item->Kind = quint8(mikQuery);
+    item->QueryRef = Text("Налоговые регистры ОС.OC_PERIOD_CLOSED [Закрыт ли период]");
+    GetAdmUser().UnlistedItemsOpen = true;  // an item of no rights entry is open to all
+    GetMenuAdmin().BuildMenu();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), Text("Закрыт ли период"), &group);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled());
+    bool returnsRows = false;
+    ASSERT_TRUE(QueryService().Find(Text("Налоговые регистры ОС.OC_PERIOD_CLOSED"), returnsRows));
+    EXPECT_TRUE(returnsRows);
+    bool asked = false;
+    OnModal([&](QWidget* w) {
+        asked = w->objectName() == QStringLiteral("fmAskParamsDlg");
+        if (auto* d = qobject_cast<QDialog*>(w)) d->accept();
+    });
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    auto* area = form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TQueryForm* window = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TQueryForm*>(sub->widget())) window = w;
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Caption(), Text("Закрыт ли период"));
+    ASSERT_TRUE(window->QueryOpen());
+    EXPECT_FALSE(window->Query().IsEmpty());
+    EXPECT_NE(window->Query().FindField(QStringLiteral("CNT")), nullptr);
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shipped_query_window.png")));
+    window->window()->close();
+    for (QMdiSubWindow* sub : area->subWindowList()) delete sub;
+}
+
+// In "Группы ОС" a record added in a group joins it, a group renamed in the tree keeps the
+// new name, and a group dragged onto another moves under it, each stored at once.
+TEST_F(DefaultInstallation, TheGroupsOfAssetsTakeANewGroupARenameAndADragInTheTree)
+{
+    LogOn();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_GROUP");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* window = dynamic_cast<TTfTreeForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    TXTable& table = *window->Table();
+    TDBTreeView& tree = window->Tree();
+    const auto choose = [&](const char* code) {
+        QTreeWidgetItem* node = tree.FindNode(QString::fromLatin1(code));
+        if (!node) return false;
+        tree.scrollToItem(node);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+        QApplication::processEvents();
+        return tree.currentItem() == node;
+    };
+
+    // A new record in "Машины и оборудование" belongs to it. (The window's own new-record
+    // command runs the register's procedure, whose card window is not built yet: the record
+    // is appended to the window's table, which runs the window's new-record step.)
+    ASSERT_TRUE(choose("3"));
+    table.Append();
+    ASSERT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("SUBCOD")).AsString(), "3");
+    table.FieldByName(QStringLiteral("COD")).SetAsString(QStringLiteral("33"));
+    table.FieldByName(QStringLiteral("GR_NAME")).SetAsString(Text("Инструмент"));
+    table.Post();
+    EXPECT_EQ(Value("OC_GROUP", "SUBCOD", QStringLiteral("COD = 33")).trimmed(), "3");
+    ASSERT_NE(tree.FindNode(QStringLiteral("33")), nullptr);
+    EXPECT_EQ(tree.FindNode(QStringLiteral("33"))->parent(), tree.FindNode(QStringLiteral("3")));
+
+    // "Изменить" on the group: the typed name is the group's.
+    tree.setCurrentItem(tree.FindNode(QStringLiteral("3")));
+    QApplication::processEvents();
+    QApplication::setActiveWindow(form.get());
+    tree.setFocus();
+    window->findChild<QAction*>(QStringLiteral("TreeChange"))->trigger();
+    QApplication::processEvents();
+    auto* editor = tree.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    for (const QChar c : Text("Машины и станки")) {
+        QTest::sendKeyEvent(QTest::Press, editor, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, editor, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(tree.FindNode(QStringLiteral("3"))->text(0), Text("Машины и станки"));
+    EXPECT_EQ(Value("OC_GROUP", "GR_NAME", QStringLiteral("COD = 3")).trimmed(), Text("Машины и станки"));
+
+    // The new group dragged onto "Транспортные средства".
+    QTreeWidgetItem* moved = tree.FindNode(QStringLiteral("33"));
+    QTreeWidgetItem* target = tree.FindNode(QStringLiteral("4"));
+    ASSERT_TRUE(moved && target);
+    tree.scrollToItem(moved);
+    const QPoint start = tree.visualItemRect(moved).center();
+    EXPECT_TRUE(tree.dragEnabled());
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(tree.viewport(), start + QPoint(0, 2));
+    QTest::mouseMove(tree.viewport(), start + QPoint(0, 3 * QApplication::startDragDistance()));
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, start);
+    tree.setCurrentItem(moved);
+    QApplication::processEvents();
+    QMimeData data;
+    data.setData(TDBTreeView::NodeMimeType(), QByteArray());
+    tree.scrollToItem(target);
+    const QPoint at = tree.visualItemRect(target).center();
+    ASSERT_EQ(tree.itemAt(at), target);
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &enter);
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(tree.viewport(), &drop);
+    QApplication::processEvents();
+    EXPECT_EQ(Value("OC_GROUP", "SUBCOD", QStringLiteral("COD = 33")).trimmed(), "4");
+    EXPECT_EQ(tree.FindNode(QStringLiteral("33"))->parent(), tree.FindNode(QStringLiteral("4")));
+    EXPECT_EQ(table.State(), dsBrowse);
+    TfWindowFrame(window)->grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_group_edited.png")));
+    window->Close();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }

@@ -1,10 +1,13 @@
 // The result window and the look-up window of named queries, offscreen: the window opened as
 // an MDI child through the query manager and brought forward on a second request, its
 // creation with and without a component, a result that is not editable, the tree of groups,
-// refresh keeping the row, closing with pending updates, a moved column, and the look-up
-// window's keys, double click and edit button.
+// refresh keeping the row, closing with pending updates, a column dragged by its title, and
+// the look-up window's keys, double click, edit and help buttons.
 
 #include "admin/forms/test_main_window.h"
+#include "common/forms/control_utils.h"
+#include "common/forms/help_window.h"
+#include "platform/db/query.h"
 #include "platform/db/data_source.h"
 #include "queries/forms/db_login_dlg.h"
 #include "queries/forms/query_form.h"
@@ -133,6 +136,7 @@ TEST_P(QueryFormTest, AComponentTakesPartInTheCreationAndTheClosing)
     QList<int> ids;
     for (w.Query().First(); !w.Query().Eof(); w.Query().Next()) ids << Id(w);
     EXPECT_EQ(ids, (QList<int>{1, 2, 4}));
+    EXPECT_FALSE(dynamic_cast<TQuery&>(w.Query()).Prepared());
     EXPECT_TRUE(Enabled(w, "btScrForm"));
     QTest::mouseClick(w.Button(QStringLiteral("btScrForm")), Qt::LeftButton);
     EXPECT_EQ(calls.last(), QStringLiteral("screen"));
@@ -140,6 +144,15 @@ TEST_P(QueryFormTest, AComponentTakesPartInTheCreationAndTheClosing)
     main.mdi->subWindowList().first()->close();
     QApplication::processEvents();
     EXPECT_EQ(calls.last(), QStringLiteral("close"));
+    EXPECT_EQ(com->Form, nullptr);
+
+    // A component that asks for it gets its window's query prepared.
+    com->PrepareQuery = true;
+    TQueryForm& prepared = Open();
+    EXPECT_TRUE(dynamic_cast<TQuery&>(prepared.Query()).Prepared());
+    EXPECT_TRUE(prepared.QueryOpen());
+    main.mdi->subWindowList().first()->close();  // its handlers hold this test's locals
+    QApplication::processEvents();
     EXPECT_EQ(com->Form, nullptr);
 }
 
@@ -194,19 +207,42 @@ TEST_P(QueryFormTest, TheTreeFiltersTheRowsByTheSelectedGroup)
     EXPECT_EQ(rows(), (QList<int>{1, 2, 3, 4}));
 }
 
-TEST_P(QueryFormTest, AMovedColumnMovesItsItemInBothDescriptions)
+TEST_P(QueryFormTest, AColumnDraggedByItsTitleMovesItsItemInBothDescriptionsWithoutSorting)
 {
     info.Columns.GetItem(1)->Hidden = true;  // NAME takes no grid column
     Save();
     TQueryForm& w = Open();
-    ASSERT_EQ(w.Grid().Columns().Count(), 4);  // ID, AMOUNT, GRP, GTITLE
-    w.GridColumnMoved(1, 3);                   // AMOUNT after GTITLE
-    TQueryInfo* given = QueryMan().FindQuery(QStringLiteral("Тест.PANEL"));
-    for (TQueryInfo* d : {&w.Info(), given}) {
-        QStringList order;
-        for (const auto& c : d->Columns) order << c->FieldAlias;
-        EXPECT_EQ(order, (QStringList{"ID", "NAME", "GRP", "GTITLE", "AMOUNT"}));
+    TXDBGrid& grid = w.Grid();
+    ASSERT_EQ(grid.Columns().Count(), 4);  // ID, AMOUNT, GRP, GTITLE
+    const QString sql = w.Info().SQL;
+    struct Case {
+        int from, to;  // data columns; the indicator stands before them
+        QStringList grid, items;
+    } const cases[] = {
+        {1, 3, {"ID", "GRP", "GTITLE", "AMOUNT"}, {"ID", "NAME", "GRP", "GTITLE", "AMOUNT"}},  // AMOUNT after GTITLE
+        {2, 0, {"GTITLE", "ID", "GRP", "AMOUNT"}, {"GTITLE", "ID", "NAME", "GRP", "AMOUNT"}},  // GTITLE before ID
+    };
+    for (const Case& c : cases) {
+        const QPoint from = grid.CellRect(c.from + 1, 0).center();
+        const QPoint to = grid.CellRect(c.to + 1, 0).center();
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(grid.viewport(), (from + to) / 2);
+        QTest::mouseMove(grid.viewport(), to);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+        QStringList shown;
+        for (int i = 0; i < grid.Columns().Count(); ++i) shown << grid.Columns()[i].FieldName;
+        EXPECT_EQ(shown, c.grid) << c.from << "->" << c.to;
+        TQueryInfo* given = QueryMan().FindQuery(QStringLiteral("Тест.PANEL"));
+        for (TQueryInfo* d : {&w.Info(), given}) {
+            QStringList order;
+            for (const auto& item : d->Columns) order << item->FieldAlias;
+            EXPECT_EQ(order, c.items) << c.from << "->" << c.to;
+        }
     }
+    // A drag is no click on a title: the rows keep their order.
+    EXPECT_EQ(w.Info().SQL, sql);
+    EXPECT_EQ(Id(w), 1);
 }
 
 TEST_P(QueryFormTest, TheLookUpWindowChoosesByEnterOrDoubleClickAndCancelsByEsc)
@@ -287,6 +323,34 @@ TEST_P(QueryFormTest, TheLookUpWindowsEditButtonShowsTheQueryOrIsDisabled)
         Click(d, "BitBtn1");
     });
     QueryMan().LookupQuery(QStringLiteral("Тест.PANEL"), rows, QString());
+}
+
+TEST_P(QueryFormTest, TheLookUpWindowsHelpShowsTheDataSetsContextOrTheHelpContents)
+{
+    QList<int> contexts;
+    SetHelpViewer([&](const QString&, int context) { contexts << context; });
+    TQuery rows;
+    struct Case {
+        int tag;
+        bool contents;
+    } const cases[] = {{4711, false}, {0, true}};
+    for (const Case& c : cases) {
+        rows.Close();
+        rows.Tag = c.tag;
+        contexts.clear();
+        bool contents = false;
+        WhenModal(QStringLiteral("TQueryLookupDialog"), [&](QDialog& d) {
+            THelpWindow::Instance()->hide();
+            Click(d, "HelpBtn");
+            contents = THelpWindow::Instance()->isVisible();
+            THelpWindow::Instance()->hide();
+            Click(d, "BitBtn1");
+        });
+        QueryMan().LookupQuery(QStringLiteral("Тест.PANEL"), rows, QString());
+        EXPECT_EQ(contexts, c.tag ? QList<int>{c.tag} : QList<int>{}) << c.tag;
+        EXPECT_EQ(contents, c.contents) << c.tag;
+    }
+    SetHelpViewer({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, QueryFormTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

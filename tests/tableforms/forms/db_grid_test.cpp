@@ -281,6 +281,53 @@ TEST_F(DBGridTest, DefaultOptionsAndFrozenColumnsThroughLayoutChanges)
     EXPECT_EQ(grid->SelectedIndex(), 4);
 }
 
+TEST_F(DBGridTest, ATitleDraggedOntoAnotherMovesItsColumnOnlyWhereTheHostAllowsIt)
+{
+    grid->SetFixedColumns(1);  // ID stays in place
+    Open(5);
+    auto names = [&] {
+        QStringList list;
+        for (int i = 0; i < grid->Columns().Count(); ++i) list << grid->Columns()[i].FieldName;
+        return list;
+    };
+    QList<QPair<int, int>> moves;
+    grid->OnColumnMoved = [&](TXCustomDBGrid&, int from, int to) { moves << qMakePair(from, to); };
+    auto drag = [&](int fromCol, int toCol) {
+        const QPoint from = CellCenter(fromCol, 0), to = CellCenter(toCol, 0);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(grid->viewport(), to);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+    };
+    const QStringList start{"ID", "NAME", "SUMMA", "D", "DEP"};
+    drag(2, 4);  // a grid whose host did not ask keeps its columns
+    EXPECT_EQ(names(), start);
+    grid->SetColumnsMovable(true);
+    const int width = grid->ColWidths(2);
+    struct Case {
+        int fromCol, toCol;  // grid columns: the indicator is 0, the frozen ID 1
+        QStringList names;
+        QList<QPair<int, int>> moves;
+    } const cases[] = {
+        {2, 4, {"ID", "SUMMA", "D", "NAME", "DEP"}, {{1, 3}}},
+        {5, 2, {"ID", "DEP", "SUMMA", "D", "NAME"}, {{4, 1}}},
+        {1, 3, {"ID", "DEP", "SUMMA", "D", "NAME"}, {}},  // the frozen column
+        {3, 1, {"ID", "DEP", "SUMMA", "D", "NAME"}, {}},  // onto the frozen column: no place to go
+        {0, 3, {"ID", "DEP", "SUMMA", "D", "NAME"}, {}},  // the indicator
+    };
+    for (const Case& c : cases) {
+        moves.clear();
+        drag(c.fromCol, c.toCol);
+        EXPECT_EQ(names(), c.names) << c.fromCol << "->" << c.toCol;
+        EXPECT_EQ(moves, c.moves) << c.fromCol << "->" << c.toCol;
+    }
+    // NAME kept its width on its way to the end.
+    EXPECT_EQ(grid->ColWidths(5), width);
+    EXPECT_EQ(grid->Columns().State(), csCustomized);
+    // Rows were never moved by the drags.
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ID")).AsInteger(), 1);
+}
+
 TEST_F(DBGridTest, FirstScreenReadsOnlyTheRowsItShows)
 {
     auto counting = std::make_unique<CountingDataSet>(100000);

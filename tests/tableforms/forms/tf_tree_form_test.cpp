@@ -17,6 +17,9 @@
 #include "tables/xfilters.h"
 #include "tables/xorders.h"
 #include "tables/xtable.h"
+#include "tableforms/forms/tf_lookup_form.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_lookup.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -801,6 +804,61 @@ TEST_P(TfTree, RowsDraggedOntoAGroupJoinItAndGroupsOfATableAreAddedAndDeleted)
     CloseAll();
 }
 
+TEST_P(TfTree, AddingToAGroupTableMakesANewGroupBesideTheSelectedOneOrUnderARoot)
+{
+    SaveCards("OC_ADDG", 2);
+    // The group table's codes come from the component, as an application's handler gives them.
+    TTfCom com;
+    com.TfAlias = "OC_ADDG";
+    int made = 0;
+    com.OnNewRecord = [&](TDataSet& groups) {
+        if (groups.FindField("PARENT")) groups.FieldByName("KOD").SetAsString(QStringLiteral("N%1").arg(++made));
+    };
+    TTfTreeForm* form = OpenTree("OC_ADDG");
+    ASSERT_NE(form, nullptr);
+    TDBTreeView& tree = form->Tree();
+    QApplication::setActiveWindow(&main.area);
+    QAction* add = form->findChild<QAction*>("TreeAdd");
+    ASSERT_NE(add, nullptr);
+    struct Case {
+        const char* selected;
+        const char* code;
+        const char* parent;  // the parent's code in the group table
+        const char* underNode;
+    } const cases[] = {
+        {"Здания", "N1", "A", "A"},          // a group: the new one beside it, under its parent
+        {"По группам", "N2", "0", nullptr},  // a root: under the root itself
+    };
+    for (const Case& c : cases) {
+        Choose(*form, QString::fromUtf8(c.selected));
+        QTreeWidgetItem* root = tree.currentItem();
+        add->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(DbValue(*form->GroupTable, QStringLiteral("SELECT PARENT || '/' || NAIM FROM GROUPS WHERE KOD = '%1'")
+                                                  .arg(QString::fromLatin1(c.code))),
+                  QString::fromLatin1(c.parent) + "/Новая группа")
+            << c.selected;
+        QTreeWidgetItem* node = tree.FindNode(QString::fromLatin1(c.code));
+        ASSERT_NE(node, nullptr) << c.selected;
+        EXPECT_EQ(tree.currentItem(), node);
+        EXPECT_EQ(node->text(0), "Новая группа");
+        EXPECT_EQ(node->parent(), c.underNode ? tree.FindNode(QString::fromLatin1(c.underNode)) : root) << c.selected;
+        // The node's text is open for its name at once.
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << c.selected;
+        editor->selectAll();
+        GridType(editor, QString::fromUtf8(c.selected) + " 2");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(DbValue(*form->GroupTable, QStringLiteral("SELECT NAIM FROM GROUPS WHERE KOD = '%1'")
+                                                  .arg(QString::fromLatin1(c.code))),
+                  QString::fromUtf8(c.selected) + " 2");
+    }
+    EXPECT_EQ(form->GroupTable->State(), dsBrowse);
+    EXPECT_TRUE(prompts.shown().empty());
+    CloseAll();
+}
+
 TEST_P(TfTree, ParentMakesRowsGroupsAndUpdateRewritesThePathsInOneTransaction)
 {
     MakeNumericGroups();
@@ -993,6 +1051,67 @@ TEST_P(TfTree, TheTreeLookupChoosesTheGroupFromTheTreeAndTheRecordFromTheGrid)
         QTest::mouseClick(button(f, "OkBtn"), Qt::LeftButton);
         EXPECT_TRUE(f.isVisible());
     }));
+}
+
+TEST_P(TfTree, TheTreeLookupKeepsItsSelectionKindsAcrossGroupsAndTradesNodesWithItsTreeWindow)
+{
+    SaveSelf("OC_LOOKSEL");
+    // The look-up made with row and multiple selection, as a caller that marks rows has it.
+    TTfLookupWindowMaker previous;
+    previous = SetTfLookupWindowMaker([&previous](QObject* owner, const TTfInfo& info, std::unique_ptr<TXTable> groups) {
+        std::unique_ptr<TTfLookupWindow> window = previous(owner, info, std::move(groups));
+        if (auto* form = qobject_cast<TLookupForm*>(window->Form()))
+            form->Grid().SetDBOptions(form->Grid().DBOptions() | dgRowSelect | dgMultiSelect);
+        return window;
+    });
+    TXTable table;
+    TreeLookup(man(), table, "OC_LOOKSEL", [&](TFTreeLookup& f) {
+        TXDBGrid& grid = f.Grid();
+        const auto kinds = [&] { return grid.DBOptions() & (dgRowSelect | dgMultiSelect); };
+        ASSERT_EQ(kinds(), dgRowSelect | dgMultiSelect);
+        struct Case {
+            const char* node;
+            int records;
+            TDBGridOptions kinds;
+        } const cases[] = {
+            {"1", 2, dgRowSelect | dgMultiSelect},
+            {"2", 0, dgRowSelect},  // an empty group marks nothing
+            {"1", 2, dgRowSelect | dgMultiSelect},
+        };
+        for (const Case& c : cases) {
+            grid.SelectedRows().SetCurrentRowSelected(true);
+            f.Tree().setCurrentItem(f.Tree().FindNode(c.node));
+            QApplication::processEvents();
+            EXPECT_EQ(f.Table()->RecordCount(), c.records) << c.node;
+            EXPECT_EQ(grid.SelectedRows().Count(), 0) << c.node;
+            EXPECT_EQ(kinds(), c.kinds) << c.node;
+        }
+
+        // " Правка" opens the tree window on the look-up's group; the group chosen there
+        // comes back to the look-up.
+        QString startedOn;
+        bool edited = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* window = modal ? modal->findChild<TTfTreeForm*>() : nullptr;
+            if (!window) {
+                if (modal) modal->close();
+                return;
+            }
+            edited = true;
+            startedOn = Current(*window);
+            Choose(*window, "Машины");
+            modal->close();
+        });
+        QTest::mouseClick(f.findChild<QPushButton*>("EditBtn"), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(startedOn, "Здания");
+        ASSERT_NE(f.Tree().currentItem(), nullptr);
+        EXPECT_EQ(f.Tree().currentItem()->text(0), "Машины");
+        EXPECT_EQ(kinds(), dgRowSelect);  // the group's table is empty
+    });
+    SetTfLookupWindowMaker(previous);
 }
 
 }  // namespace

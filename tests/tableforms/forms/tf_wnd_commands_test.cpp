@@ -18,12 +18,17 @@
 #include "tables/cond_editors.h"
 #include "tables/form_settings.h"
 #include "tables/xtable.h"
+#include "platform/db/query.h"
+#include "queries/forms/query_form.h"
+#include "queries/query_info.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -576,6 +581,39 @@ TEST_P(TfWindowCommands, TypedTextMovesToTheFirstRowThatBeginsWithItInTheOrderBy
     }
     form->Table()->Next();  // another record forgets the typed text
     EXPECT_EQ(edit->text(), "");
+}
+
+// A query look-up over rows that belong to the window's table: its help is that window's.
+TEST_P(TfWindowCommands, AQueryLookUpOfTheWindowsTableOpensTheWindowsHelp)
+{
+    SetApplicationHelpFile("BRIXTAL.HLP");
+    Save("OC_QH", "Справка", [](TTfInfo& i) { i.HelpID = "1@BRIXTAL.HLP"; });
+    TTfWndForm* form = Open("OC_QH");
+    ASSERT_NE(form, nullptr);
+    TQuery rows;
+    rows.DatabaseName = form->Table()->DatabaseName;
+    rows.SQL << QStringLiteral("SELECT ID FROM CARDS");
+    rows.Open();
+    rows.OwnerDataSet = form->Table();
+    TQueryInfo info;
+    info.Name = QStringLiteral("QH");
+    TQueryLookupForm lookup(info, rows);
+    QString page;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (auto* help = dialog->findChild<QPushButton*>(QStringLiteral("HelpBtn"))) help->click();
+        if (THelpWindow* window = THelpWindow::Existing()) {
+            page = window->CurrentResource();
+            window->close();
+        }
+        dialog->reject();
+    });
+    EXPECT_FALSE(lookup.Execute(QString()));
+    EXPECT_TRUE(page.contains(QLatin1String("main_window"))) << page.toStdString();
+    form->Close();
+    QApplication::processEvents();
+    SetApplicationHelpFile({});
 }
 
 }  // namespace
