@@ -176,3 +176,30 @@ bool IsLocalIdentifier(const QString& text)
         return IsLatinLetter(c) || (c.isLetter() && Cp1251Byte(c, byte));
     });
 }
+
+QString ParseKeyMask(const QString& text, int width, bool cut)
+{
+    QString rest = text.trimmed();
+    if (cut) {
+        const qsizetype bracket = rest.indexOf(u'(');
+        if (bracket >= 0) rest = rest.left(bracket).trimmed();
+    }
+    if (width <= 0) return rest;
+    QStringList lines;
+    while (!rest.isEmpty()) {
+        if (rest.size() <= width) {
+            lines << rest;
+            break;
+        }
+        qsizetype end = width;
+        const QChar after = rest.at(width);
+        if (after != u' ' && after != u'(') {
+            qsizetype i = width - 1;
+            while (i > 0 && !QStringView(u" .;,:").contains(rest.at(i))) --i;
+            if (i > 0) end = i + 1;
+        }
+        lines << rest.left(end).trimmed();
+        rest = rest.mid(end).trimmed();
+    }
+    return lines.join(u';');
+}

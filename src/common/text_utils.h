@@ -49,3 +49,9 @@ QString ReplaceChars(const QString& text, const QString& chars, QChar replacemen
 bool IsIdentifier(const QString& text);
 // The same with every letter of the code page allowed.
 bool IsLocalIdentifier(const QString& text);
+
+// The text trimmed (with `cut` everything from the first "(" dropped) and cut into lines of at
+// most `width` characters, each ending at the last blank, point, semicolon, comma or colon
+// inside the width (a blank or "(" just past the width ends the line there; with no break the
+// line is cut at the width); the lines joined with ";".
+QString ParseKeyMask(const QString& text, int width, bool cut);

@@ -1,5 +1,6 @@
 #include "fixedassets/forms/program_services.h"
 
+#include "accounting/anal_info.h"
 #include "admin/adm_startup.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/vsp_actions.h"
@@ -44,6 +45,9 @@ void InstallProgramServices()
     InstallMenuStartUpHooks();
     // The register's components serve every form over a fixed-asset table from now on.
     RegisterOCComponents();
+    // The reference book of analytic kinds checks its forms and fields, and forgets the
+    // cached kind after each change.
+    RegisterKodAncdCom();
     // The menu's "Tune" items run the module's commands.
     InstallOCDispatchWindows();
     // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.

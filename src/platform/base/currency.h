@@ -24,4 +24,20 @@ struct Currency {
     }
     constexpr double ToDouble() const { return static_cast<double>(Scaled) / 10000.0; }
     friend constexpr bool operator==(Currency a, Currency b) { return a.Scaled == b.Scaled; }
+    friend constexpr bool operator<(Currency a, Currency b) { return a.Scaled < b.Scaled; }
+    friend constexpr bool operator>(Currency a, Currency b) { return a.Scaled > b.Scaled; }
+    // Exact sums of ten-thousandths: a long run of additions never drifts as doubles do.
+    friend constexpr Currency operator+(Currency a, Currency b) { return FromScaled(a.Scaled + b.Scaled); }
+    friend constexpr Currency operator-(Currency a, Currency b) { return FromScaled(a.Scaled - b.Scaled); }
+    constexpr Currency operator-() const { return FromScaled(-Scaled); }
+    constexpr Currency& operator+=(Currency b)
+    {
+        Scaled += b.Scaled;
+        return *this;
+    }
+    constexpr Currency& operator-=(Currency b)
+    {
+        Scaled -= b.Scaled;
+        return *this;
+    }
 };
