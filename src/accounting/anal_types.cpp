@@ -52,26 +52,25 @@ size_t TAnRecs::HashOf(const TAnRec& record)
 void TAnRecs::Rebuild() const
 {
     index_.clear();
-    for (int i = 0; i < Count(); ++i) index_[HashOf(*Items(i))].push_back(i);
+    for (int i = 0; i < Count(); ++i) index_[HashOf(*Items(i))].push_back({i, Items(i)});
     indexed_ = Count();
 }
 
 int TAnRecs::Lookup(const TAnRec& record) const
 {
-    // Entries only ever go through Add; anything else the base list does (deleting,
-    // exchanging) shows as a changed count or an entry whose codes no longer match.
+    // Entries only ever go in through Add; whatever else the base list does (deleting,
+    // exchanging) shows as a changed count or an entry no longer at its place.
     if (indexed_ != Count()) Rebuild();
     for (int pass = 0; pass < 2; ++pass) {
         auto it = index_.find(HashOf(record));
         if (it == index_.end()) return -1;
         bool stale = false;
-        for (int i : it->second) {
-            const TAnRec* candidate = i < Count() ? Items(i) : nullptr;
-            if (candidate && HashOf(*candidate) != it->first) {
+        for (const auto& [i, item] : it->second) {
+            if (i >= Count() || Items(i) != item) {
                 stale = true;
                 break;
             }
-            if (candidate && candidate->SameCodes(record)) return i;
+            if (item->SameCodes(record)) return i;
         }
         if (!stale) return -1;
         Rebuild();
@@ -83,7 +82,7 @@ TAnRec* TAnRecs::Add(TAnRec* record)
 {
     if (indexed_ != Count()) Rebuild();
     TTList<TAnRec>::Add(record);
-    index_[HashOf(*record)].push_back(Count() - 1);
+    index_[HashOf(*record)].push_back({Count() - 1, record});
     indexed_ = Count();
     return record;
 }

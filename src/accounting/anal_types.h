@@ -10,6 +10,7 @@
 
 #include <array>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TDataSet;
@@ -61,7 +62,7 @@ private:
     void Rebuild() const;
     int Lookup(const TAnRec& record) const;
 
-    mutable std::unordered_map<size_t, std::vector<int>> index_;
+    mutable std::unordered_map<size_t, std::vector<std::pair<int, const TAnRec*>>> index_;
     mutable int indexed_ = 0;
 };
 
