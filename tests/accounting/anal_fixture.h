@@ -47,6 +47,8 @@ protected:
         AddField(info, "ANCDNAME", 1, 40);
         AddField(info, "ANCDFORM", 1, 20);
         AddField(info, "SHORTNAME", 1, 20);
+        AddField(info, "ANCDTABLE", 1, 30);
+        AddField(info, "KEYFIELD", 1, 30);
         MakeTable(info, rows);
     }
     // A table form over the table with its columns' field aliases.
