@@ -61,6 +61,14 @@ void TAnalInfo::Reset()
     AnFlags = 0;
 }
 
+void TAnalInfo::ForgetAll()
+{
+    Reset();
+    haveKodAncd_ = false;
+    heldFormAlias_.clear();
+    heldTableAlias_.clear();
+}
+
 void TAnalInfo::ShowHeldProblem() const
 {
     if (AnFlags & FormLoaded) {

@@ -46,6 +46,9 @@ public:
     int Get(const QString& kind, bool quiet);
     // Forgets the kind held: the next Get reads KOD_ANCD again.
     void Reset();
+    // Forgets the descriptions of KOD_ANCD, the form and its table as well: a new logon's
+    // stores may describe them otherwise.
+    void ForgetAll();
 
     QString Ancd;
     QString Name;

@@ -25,12 +25,12 @@ protected:
         GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
         GetTfMan()->GetList().Clear();
         GetTfMan()->ListLoaded = false;
-        GetAnalInfo().Reset();
+        GetAnalInfo().ForgetAll();
         GetAnalInfo().Queries = 0;
     }
     void TearDown() override
     {
-        GetAnalInfo().Reset();
+        GetAnalInfo().ForgetAll();
         GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
         GetTfMan()->GetList().Clear();
         GetTfMan()->ListLoaded = false;
