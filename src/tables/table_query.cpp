@@ -72,13 +72,6 @@ std::vector<const TTblField*> KeyFields(const TTblInfo& info)
     return {};
 }
 
-bool SameStored(const QVariant& a, const QVariant& b, TFieldType type, int kind)
-{
-    if (a.isNull() != b.isNull()) return false;
-    if (a.isNull()) return true;
-    return ToStoredValue(a, type, kind) == ToStoredValue(b, type, kind);
-}
-
 }  // namespace
 
 // Entries.
@@ -356,7 +349,6 @@ void TTableQuery::ApplyTable(const TTblInfo& info, TUpdateSQL& sql, const QStrin
 {
     TDatabase& db = Database();
     const int kind = db.ServerKind();
-    const bool prefixed = Tables != nullptr;
     const TFieldDefs& defs = FieldDefs();
     if (!keyName.isEmpty() && !keyField) keyField = &FieldByName(keyName);
     auto columnOf = [&](const QString& name) {
@@ -374,32 +366,42 @@ void TTableQuery::ApplyTable(const TTblInfo& info, TUpdateSQL& sql, const QStrin
     if (UpdateKind == ukModify) {
         // Only the fields the edit changed are written, and only while they still hold the
         // values read: another user's change to the row is never overwritten.
-        QStringList sets, where;
-        std::vector<QVariant> setBinds, whereBinds;
-        for (const TTblField* k : KeyFields(info)) {
-            const int c = columnOf(Column(info, prefixed, *k));
-            where << SqlName(k->FieldName, kind) + QLatin1String(" = ?");
-            whereBinds.push_back(valueOf(c, true));
+        TWritePlan& plan = PlanOf(info);
+        const size_t n = plan.Fields.size();
+        std::vector<bool> shape(2 * n, false);
+        std::vector<QVariant> was;
+        bool any = false;
+        for (size_t i = 0; i < n; ++i) {
+            const TWriteColumn& col = plan.Fields[i];
+            const QVariant now = GetFieldData(*col.Field), old = GetOldFieldData(*col.Field);
+            if (now.isNull() == old.isNull() && now.typeId() == old.typeId() && now == old) continue;
+            QVariant storedNow = ToStoredValue(now, col.Type, kind), storedOld = ToStoredValue(old, col.Type, kind);
+            if (storedNow.isNull() == storedOld.isNull() && storedNow == storedOld) continue;
+            shape[i] = true;
+            any = true;
+            binds.push_back(std::move(storedNow));
+            if (storedOld.isNull()) shape[n + i] = true;
+            else was.push_back(std::move(storedOld));
         }
-        for (const auto& f : info.Fields) {
-            if (!IsStored(*f) || IsAutoInc(*f)) continue;
-            const int c = columnOf(Column(info, prefixed, *f));
-            const QVariant now = valueOf(c, false), was = valueOf(c, true);
-            if (SameStored(now, was, defs.Items(c).DataType, kind)) continue;
-            sets << SqlName(f->FieldName, kind) + QLatin1String(" = ?");
-            setBinds.push_back(now);
-            if (was.isNull()) {
-                where << SqlName(f->FieldName, kind) + QLatin1String(" IS NULL");
-            } else {
-                where << SqlName(f->FieldName, kind) + QLatin1String(" = ?");
-                whereBinds.push_back(was);
+        if (!any) return;
+        for (const TWriteColumn& k : plan.Keys) binds.push_back(ToStoredValue(GetOldFieldData(*k.Field), k.Type, kind));
+        binds.insert(binds.end(), std::make_move_iterator(was.begin()), std::make_move_iterator(was.end()));
+        auto it = plan.Updates.find(shape);
+        if (it == plan.Updates.end()) {
+            QStringList sets, where;
+            for (const TWriteColumn& k : plan.Keys) where << k.Name + QLatin1String(" = ?");
+            for (size_t i = 0; i < n; ++i) {
+                if (!shape[i]) continue;
+                sets << plan.Fields[i].Name + QLatin1String(" = ?");
+                where << plan.Fields[i].Name + (shape[n + i] ? QLatin1String(" IS NULL") : QLatin1String(" = ?"));
             }
+            it = plan.Updates
+                     .emplace(shape, QLatin1String("UPDATE ") + SqlName(info.PhysicalName, kind) + QLatin1String(" SET ") +
+                                         sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") +
+                                         where.join(QLatin1String(" AND ")))
+                     .first;
         }
-        if (sets.isEmpty()) return;
-        text = QLatin1String("UPDATE ") + SqlName(info.PhysicalName, kind) + QLatin1String(" SET ") + sets.join(QLatin1String(", ")) +
-               QLatin1String(" WHERE ") + where.join(QLatin1String(" AND "));
-        binds = std::move(setBinds);
-        binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
+        text = it->second;
     } else {
         text = sql.SQL(UpdateKind).join(QLatin1Char('\n'));
         const TParsedSql parsed = ParseSqlParams(text);
@@ -409,10 +411,10 @@ void TTableQuery::ApplyTable(const TTblInfo& info, TUpdateSQL& sql, const QStrin
         }
         text = parsed.Sql;
     }
-    QSqlQuery q(db.Handle());
-    if (!q.prepare(text)) db.RaiseError(q.lastError(), text);
-    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-    if (!q.exec()) db.RaiseError(q.lastError(), text);
+    // Kept prepared by their text: a run of edits of the same fields prepares once.
+    const bool reads = UpdateKind == ukInsert && (text.contains(QLatin1String("@@ROWCOUNT")) ||
+                                                 text.contains(QLatin1String(" RETURNING ")));
+    QSqlQuery& q = RunPrepared(text, binds, reads);
     if (UpdateKind != ukInsert) {
         // Exactly one row is this record: none or several means the table changed under it.
         const int affected = q.numRowsAffected();
@@ -420,7 +422,10 @@ void TTableQuery::ApplyTable(const TTblInfo& info, TUpdateSQL& sql, const QStrin
         if (affected != 1) RaiseEngineError(DbiErr::RecChanged, DbMessage(DbText::RecordChanged), text);
         return;
     }
-    if (!keyField) return;
+    if (!keyField) {
+        q.finish();
+        return;
+    }
     qint64 key = 0;
     if (identity) {
         q.finish();
@@ -432,7 +437,6 @@ void TTableQuery::ApplyTable(const TTblInfo& info, TUpdateSQL& sql, const QStrin
     } else if (text.contains(QLatin1String(" RETURNING "))) {
         if (q.next()) key = q.value(0).toLongLong();
     } else if (kind == skLocal) {
-        q.finish();
         QSqlQuery last(db.Handle());
         if (last.exec(QStringLiteral("SELECT last_insert_rowid()")) && last.next()) key = last.value(0).toLongLong();
     }
@@ -466,10 +470,39 @@ void TTableQuery::StoreNewKey()
 void TTableQuery::DefineFields(const QSqlQuery& query)
 {
     TQuery::DefineFields(query);
+    plans_.clear();
     if (KeyFieldName.isEmpty()) return;
     TFieldDefs& defs = FieldDefs();
     const int c = defs.IndexOf(KeyFieldName);
     if (c >= 0) defs.Items(c).Required = false;
+}
+
+void TTableQuery::CloseCursor()
+{
+    plans_.clear();
+    TQuery::CloseCursor();
+}
+
+TTableQuery::TWritePlan& TTableQuery::PlanOf(const TTblInfo& info)
+{
+    auto it = plans_.find(&info);
+    if (it != plans_.end()) return it->second;
+    const int kind = Database().ServerKind();
+    const bool prefixed = Tables != nullptr;
+    const TFieldDefs& defs = FieldDefs();
+    auto column = [&](const TTblField& f) {
+        const QString name = Column(info, prefixed, f);
+        const int c = defs.IndexOf(name);
+        const TField* field = c < 0 ? nullptr : FindField(defs.Items(c).Name);
+        if (!field) DatabaseError(DbMessage(DbText::ParamNotFound).arg(name));
+        return TWriteColumn{c, field, SqlName(f.FieldName, kind), defs.Items(c).DataType};
+    };
+    TWritePlan plan;
+    for (const TTblField* k : KeyFields(info)) plan.Keys.push_back(column(*k));
+    for (const auto& f : info.Fields) {
+        if (IsStored(*f) && !IsAutoInc(*f)) plan.Fields.push_back(column(*f));
+    }
+    return plans_.emplace(&info, std::move(plan)).first->second;
 }
 
 void TTableQuery::Refresh()

@@ -11,6 +11,7 @@
 
 #include <QVariant>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -110,6 +111,7 @@ public:
 protected:
     // The new row's key is the server's to fill: its column is never required of the user.
     void DefineFields(const QSqlQuery& query) override;
+    void CloseCursor() override;
 
 private:
     friend class TTQ_TableItem;
@@ -122,6 +124,22 @@ private:
                     TQuery* identity, qint64& newKey);
     void RefuseEdit(TDataSet&);
     TTblInfo* FirstInfo() const;
+
+    // How one table's part of a record is written, made at the first write after opening.
+    struct TWriteColumn {
+        int Column;
+        const TField* Field;
+        QString Name;  // the physical name as the server writes it
+        TFieldType Type;
+    };
+    struct TWritePlan {
+        std::vector<TWriteColumn> Keys;
+        std::vector<TWriteColumn> Fields;  // written ones: stored, not autoincrement
+        // UPDATE texts by their shape: the fields set, and of those the ones that were NULL.
+        std::map<std::vector<bool>, QString> Updates;
+    };
+    TWritePlan& PlanOf(const TTblInfo& info);
+    std::map<const TTblInfo*, TWritePlan> plans_;
 
     std::unique_ptr<TTblInfo> ownInfo_;
     TTblInfo* info_ = nullptr;
