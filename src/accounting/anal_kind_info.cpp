@@ -87,7 +87,8 @@ bool FillAnalKindInfo(const QString& code, TAncdInfo& info)
         const QString number = type ? QString::number(type) : digits;
         if (type && GetReeInfo(type, 0, ree)) {
             info.Name = ree.NAME_D;
-            info.Caption = WrapToLines(ree.NAME_D, kTitleWidth, true);
+            // The wrapper leaves the blank before the cut "("; a column title has none.
+            info.Caption = WrapToLines(ree.NAME_D, kTitleWidth, true).trimmed();
             info.Table = ree.NAME_R;
         } else {
             info.Name = QString::fromUtf16(kDocTypeName) + number;
