@@ -9,6 +9,7 @@
 #include "configdb/config_db.h"
 #include "doc_types_fixture.h"
 #include "platform/base/date_time.h"
+#include "support/memory_data_set.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,27 @@ TEST(DocTypes, ClearKeepsOrEmptiesTheTexts)
     EXPECT_TRUE(info.NAME_D.isEmpty());
     EXPECT_TRUE(info.DocTypeTable.isEmpty());
     EXPECT_TRUE(info.N_DATE.IsNull());
+}
+
+TEST(DocTypes, ColumnNamesMatchOnlyWithTheirOwnCase)
+{
+    TTblInfo desc;
+    desc.PhysicalName = QStringLiteral("SPR_DOK");
+    desc.Database = QStringLiteral("TRAMIN");
+    for (const char* tip : {"TIP", "tip"}) {
+        MemoryDataSet ds({{12, QString("Акт")}});
+        ds.FieldDefs().Add(QString::fromLatin1(tip), ftInteger);
+        ds.FieldDefs().Add(QString::fromLatin1(tip) == u"TIP" ? QStringLiteral("NAME_D") : QStringLiteral("name_d"),
+                           ftString, 20);
+        ds.Open();
+        TReeInfo info;
+        TReeInfo::Load(ds, &info, desc);
+        const bool upper = QString::fromLatin1(tip) == u"TIP";
+        EXPECT_EQ(info.TIP, upper ? 12 : 0) << tip;
+        EXPECT_EQ(info.NAME_D, upper ? QStringLiteral("Акт") : QString()) << tip;
+        EXPECT_EQ(info.DocTypeTable, QStringLiteral("SPR_DOK"));
+        TReeInfo::Load(ds, nullptr, desc);  // no target: nothing happens
+    }
 }
 
 TEST(DocTypes, FlagTestIsAnyBitOfTheMask)
