@@ -1,5 +1,6 @@
 #include "fixedassets/forms/program_services.h"
 
+#include "accounting/forms/selec_tip.h"
 #include "admin/adm_startup.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/vsp_actions.h"
@@ -56,6 +57,8 @@ void InstallProgramServices()
     // Every formula that uses the translator table sees the user functions of TABTRAN.
     InstallTabTranIds();
     InstallQueryWindows();
+    // A register of several document types lets the user choose the type.
+    InstallSelecTip();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 
