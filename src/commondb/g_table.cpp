@@ -53,6 +53,11 @@ bool AllDigits(const QString& text)
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
+void EditMainRecord(TField& field)
+{
+    if (TDataSet* main = field.DataSet(); main && main->State() != dsEdit && main->State() != dsInsert) main->Edit();
+}
+
 bool IsBlankValue(const TMValue& value)
 {
     return value.Type() == vtBlob ? Blob(value.Value()).Size() == 0 : value.IsBlank();
@@ -129,7 +134,7 @@ void DeleteGTableValue(const QString& tableAlias, TField& field, bool keepKey)
     TXTable table;
     if (OpenCompanion(table, tableAlias) && LocateKey(table, key)) table.Delete();
     if (keepKey) return;
-    if (TDataSet* main = field.DataSet(); main && main->State() != dsEdit && main->State() != dsInsert) main->Edit();
+    EditMainRecord(field);
     field.Clear();
 }
 
@@ -140,7 +145,10 @@ void SaveFieldValueToGTable(const QString& tableAlias, const TMValue& value, TFi
         if (key.isEmpty()) return;
         TXTable table;
         if (OpenCompanion(table, tableAlias) && LocateKey(table, key)) table.Delete();
-        if (!field.IsNull()) field.Clear();
+        if (!field.IsNull()) {
+            EditMainRecord(field);
+            field.Clear();
+        }
         return;
     }
     TXTable table;
@@ -158,5 +166,8 @@ void SaveFieldValueToGTable(const QString& tableAlias, const TMValue& value, TFi
     SetFieldValue(table.Fields()[1], value, true);
     table.Post();
     const QString stored = KeyOf(table.Fields()[0]);
-    if (stored != KeyOf(field)) field.SetAsString(stored);
+    if (stored != KeyOf(field)) {
+        EditMainRecord(field);
+        field.SetAsString(stored);
+    }
 }

@@ -87,15 +87,17 @@ TEST_P(GTable, ValuesAreStoredUnderTheMainKeyAndDeletedWithIt)
 {
     Make(1, 5, {{"00003", "old"}}, "00003");
     TField& key = pics.FieldByName("PIC");
-    pics.Edit();
     SaveFieldValueToGTable("PICS", TMValue(QStringLiteral("changed")), key, {});
     EXPECT_EQ(key.AsString().trimmed(), "00003");
     EXPECT_EQ(Rows("BODY = 'changed'"), 1);
 
-    // An empty value deletes the companion row and empties the key.
+    EXPECT_EQ(pics.State(), dsBrowse);  // the key stayed: the main record untouched
+
+    // An empty value deletes the companion row and empties the key, editing the record.
     SaveFieldValueToGTable("PICS", TMValue(QString()), key, {});
     EXPECT_EQ(Rows(), 0);
     EXPECT_TRUE(key.IsNull());
+    EXPECT_EQ(pics.State(), dsEdit);
 
     // A new value gets a new key, written into the main record.
     SaveFieldValueToGTable("PICS", TMValue(QStringLiteral("new")), key, {});
