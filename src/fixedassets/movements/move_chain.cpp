@@ -175,7 +175,8 @@ bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int 
         QString src = L(pair.MoveField);
         if (i == 0 && IsBlankValue(Get(*row, "OTDEL"))) src = L("OTD_OLD");
         if (i == 3 && IsBlankValue(Get(*row, "MOL"))) src = L("MOL_OLD");
-        if (i == 4 && IsBlankValue(Get(*row, "SUBCOD"))) src = L("SUBCOD_OLD");
+        // A group emptied by a statement reads 0: no group either.
+        if (i == 4 && (IsBlankValue(Get(*row, "SUBCOD")) || Get(*row, "SUBCOD").toDouble() == 0)) src = L("SUBCOD_OLD");
         if (i == 6) {
             if (k >= 0) {
                 row = &rows[size_t(k)];
@@ -328,6 +329,7 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
             std::array<QVariant, kCarriedCount> carried;
             if (m == 0) {
                 // From the first row: its state stands, its opening sums start from nothing.
+                pos = 0;
                 for (int p = 0; p < kCarriedCount; ++p) carried[size_t(p)] = Get(rows[0], kCarriedFields[p]);
                 for (int p = 5; p <= 9; ++p) carried[size_t(p)] = 0.0;
                 carried[2] = 0.0;
@@ -335,6 +337,8 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
                 for (int p = 0; p < kCarriedCount; ++p)
                     carried[size_t(p)] = fromSnapshot ? ctx.Rule.Snapshot[size_t(p)] : Get(rows[pos], kCarriedFields[p]);
                 if (fromSnapshot && MoveOperTypeIndex(RecordText(rows[0], "OPER_TYPE")) != 4) carried[2] = 0.0;
+            }
+            {
                 switch (MoveOperTypeIndex(RecordText(rows[pos], "OPER_TYPE"))) {
                 case 0:
                     carried[1] = carried[0];
@@ -356,7 +360,7 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
                     break;
                 default: break;
                 }
-                if (!fromSnapshot) ++pos;
+                if (m != 0 && !fromSnapshot) ++pos;
             }
             const QString lastClosed = per.LastClosed.trimmed();
             for (size_t j = pos; j < rows.size(); ++j) {
