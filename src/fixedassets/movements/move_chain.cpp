@@ -75,12 +75,30 @@ bool Watched(const char* field)
     return false;
 }
 
+// The described fields by upper-case alias, looked up once per run.
+class TFieldMap {
+public:
+    explicit TFieldMap(const TTblInfo& info)
+    {
+        for (int i = 0; i < info.Fields.Count(); ++i)
+            if (const TTblField* f = info.Fields.GetItem(i)) fields_.emplace(f->Alias.toUpper(), f);
+    }
+    const TTblField* Find(const QString& alias) const
+    {
+        const auto it = fields_.find(alias);
+        return it == fields_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::map<QString, const TTblField*> fields_;
+};
+
 // The fields of `now` that differ from `before`, among the described ones.
-QStringList ChangedFields(const TTblInfo& info, const TMoveRecord& before, const TMoveRecord& now)
+QStringList ChangedFields(const TFieldMap& info, const TMoveRecord& before, const TMoveRecord& now)
 {
     QStringList out;
     for (const auto& [alias, value] : now) {
-        const TTblField* f = info.FindField(alias);
+        const TTblField* f = info.Find(alias);
         if (f && !Same(Get(before, alias), value, f->Kind)) out << alias;
     }
     return out;
@@ -117,25 +135,44 @@ public:
     }
 
 private:
-    static void Update(const TTblInfo& info, const char* key, int keyValue, const TMoveRecord& values,
-                       const QStringList& fields)
+    // One prepared statement per table and list of fields, bound again for each row.
+    void Update(const TTblInfo& info, const char* key, int keyValue, const TMoveRecord& values,
+                const QStringList& fields)
     {
         if (fields.isEmpty()) return;
         if (auto& hook = GetMoveContext().BeforeWrite) hook(info.Alias, keyValue);
         const int kind = info.EffectiveServerKind();
-        QString set;
-        std::vector<TBoundValue> binds;
-        for (const QString& alias : fields)
-            if (const TTblField* f = info.FindField(alias)) AppendSetPair(*f, kind, Get(values, alias), set, binds);
-        TQuery q;
-        q.DatabaseName = info.Database;
-        q.SQL << L("UPDATE ") + SqlIdentifier(info.PhysicalName, kind, true) << L(" SET ") + set
-              << L("WHERE ") + SqlIdentifier(info.FieldNameByAlias(L(key)), kind) + L(" = :KEY_VALUE");
-        BindValues(q, binds);
-        q.ParamByName(L("KEY_VALUE")).SetAsInteger(keyValue);
-        q.ExecSQL();
+        const QString cacheKey = info.Alias + u'|' + fields.join(u',');
+        auto it = statements_.find(cacheKey);
+        if (it == statements_.end()) {
+            TStatement st;
+            QString set;
+            for (const QString& alias : fields)
+                if (const TTblField* f = info.FindField(alias)) {
+                    AppendSetPair(*f, kind, QVariant(), set, st.binds);
+                    st.fields.emplace_back(alias, f);
+                }
+            st.query = std::make_unique<TQuery>();
+            st.query->DatabaseName = info.Database;
+            st.query->SQL << L("UPDATE ") + SqlIdentifier(info.PhysicalName, kind, true) << L(" SET ") + set
+                          << L("WHERE ") + SqlIdentifier(info.FieldNameByAlias(L(key)), kind) + L(" = :KEY_VALUE");
+            st.query->Prepare();
+            it = statements_.emplace(cacheKey, std::move(st)).first;
+        }
+        TStatement& st = it->second;
+        for (size_t i = 0; i < st.fields.size(); ++i)
+            st.binds[i].Value = BlankForKind(st.fields[i].second->Kind, Get(values, st.fields[i].first));
+        BindValues(*st.query, st.binds);
+        st.query->ParamByName(L("KEY_VALUE")).SetAsInteger(keyValue);
+        st.query->ExecSQL();
     }
 
+    struct TStatement {
+        std::unique_ptr<TQuery> query;
+        std::vector<std::pair<QString, const TTblField*>> fields;
+        std::vector<TBoundValue> binds;
+    };
+    std::map<QString, TStatement> statements_;
     TXTransaction moveTx_;
     TXTransaction nomTx_;
 };
@@ -244,7 +281,7 @@ bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int card
     TMoveContext& ctx = GetMoveContext();
     if (!view.Ok || !view.HasCard || ctx.Rule.RuleState == 3) return false;
     if (!PlanCard(view, rows, cardCode, operType, card)) return false;
-    fields = ChangedFields(view.NomInfo, view.Card, card);
+    fields = ChangedFields(TFieldMap(view.NomInfo), view.Card, card);
     if (fields.isEmpty()) return false;
     if (ctx.Rule.RuleState == 0 && ask && !ShouldReflectMove(operType)) return false;
     return true;
@@ -285,7 +322,8 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
     if (moves) guard.emplace(*moves);
     const TOCPeriod& per = GetOCPeriod();
     std::vector<TMoveRecord> rows = view->Moves;
-    const TTblInfo& mi = view->MoveInfo;
+    const TFieldMap mi(view->MoveInfo);
+    const TFieldMap& moveFields = mi;
     Q_UNUSED(moveInfo);
 
     try {
@@ -368,7 +406,7 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
                 const int t = MoveOperTypeIndex(RecordText(row, "OPER_TYPE"));
                 for (int p : {0, 1, 2, 3, 4, 10, 11}) {
                     const QString f = L(kCarriedFields[p]);
-                    if (!mi.FindField(f)) continue;
+                    if (!mi.Find(f)) continue;
                     QVariant& cell = row[f];
                     if (t == 3 && (p == 0 || p == 10))
                         carried[size_t(p)] = cell;
@@ -389,8 +427,8 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
                 static const char* const kOpening[] = {"CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV"};
                 for (int p = 5; p <= 8; ++p) {
                     const bool run = p <= 6 ? (pr <= 0 || !mixed) : (pr > 0 && !mixed);
-                    const TTblField* sf = mi.FindField(L(kOpening[p - 5]));
-                    const TTblField* ef = mi.FindField(L(kCarriedFields[p]));
+                    const TTblField* sf = mi.Find(L(kOpening[p - 5]));
+                    const TTblField* ef = mi.Find(L(kCarriedFields[p]));
                     if (!run || !sf || !ef) continue;
                     const QString s = sf->Alias.toUpper(), e = ef->Alias.toUpper();
                     const double delta =
@@ -408,7 +446,7 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
                 // After a change of responsible person the later rows' old person is the new
                 // one, as after a transfer for the department.
                 if (t == 5) carried[4] = carried[3];
-                QStringList fields = ChangedFields(mi, view->Moves[j], row);
+                QStringList fields = ChangedFields(moveFields, view->Moves[j], row);
                 if (!fields.isEmpty()) changed.emplace_back(&row, fields);
             }
         }

@@ -113,24 +113,37 @@ double RecordNumber(const TMoveRecord& record, const char* alias)
 // --- the card view ---
 
 namespace {
-void ReadRecord(const TQuery& q, const TTblInfo& info, TMoveRecord& out)
+// The query's field of each described field, found once for all rows.
+struct TColumn {
+    QString alias;
+    int kind;
+    const TField* field;
+};
+std::vector<TColumn> Columns(const TQuery& q, const TTblInfo& info)
 {
-    out.clear();
+    std::vector<TColumn> out;
     for (int i = 0; i < info.Fields.Count(); ++i) {
         const TTblField* d = info.Fields.GetItem(i);
         if (!d) continue;
-        const TField* f = q.FindField(d->FieldName);
-        if (!f) continue;
+        if (const TField* f = q.FindField(d->FieldName)) out.push_back({d->Alias.toUpper(), d->Kind, f});
+    }
+    return out;
+}
+
+void ReadRecord(const std::vector<TColumn>& columns, TMoveRecord& out)
+{
+    out.clear();
+    for (const TColumn& c : columns) {
         QVariant v;
-        if (!f->IsNull()) {
-            if (d->Kind == TblKind::Date)
-                v = ToQDate(f->AsDateTime());
-            else if (d->Kind == TblKind::Number)
-                v = f->AsFloat();
+        if (!c.field->IsNull()) {
+            if (c.kind == TblKind::Date)
+                v = ToQDate(c.field->AsDateTime());
+            else if (c.kind == TblKind::Number)
+                v = c.field->AsFloat();
             else
-                v = f->AsString();
+                v = c.field->AsString();
         }
-        out[d->Alias.toUpper()] = v;
+        out.emplace_hint(out.end(), c.alias, std::move(v));
     }
 }
 
@@ -158,7 +171,7 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
         q.ParamByName(L("COD")).SetAsInteger(cod);
         q.Open();
         if (q.Eof()) throw Exception(MoveText(MoveMsg::CardNotFound) + inw + MoveText(MoveMsg::CardNotFoundTail));
-        ReadRecord(q, NomInfo, Card);
+        ReadRecord(Columns(q, NomInfo), Card);
         HasCard = true;
         Ok = true;
     } catch (const std::exception& e) {
@@ -179,9 +192,10 @@ void TNomStruct::ReloadMoves()
     if (skipId_) q.ParamByName(L("ID")).SetAsInteger(skipId_);
     q.Open();
     Moves.clear();
+    const std::vector<TColumn> columns = Columns(q, MoveInfo);
     while (!q.Eof()) {
         TMoveRecord r;
-        ReadRecord(q, MoveInfo, r);
+        ReadRecord(columns, r);
         Moves.push_back(std::move(r));
         q.Next();
     }
@@ -252,16 +266,15 @@ void AppendSetPair(const TTblField& field, int serverKind, const QVariant& value
     const QString name = L("p") + QString::number(binds.size());
     if (!statement.isEmpty()) statement += L(", ");
     statement += SqlIdentifier(field.FieldName, serverKind) + L(" = :") + name;
-    TBoundValue b{name, field.Kind, value};
-    if (IsBlankValue(value)) {
-        if (field.Kind == TblKind::Number)
-            b.Value = 0.0;
-        else if (field.Kind == TblKind::Character)
-            b.Value = QString();
-        else
-            b.Value = QVariant();
-    }
-    binds.push_back(std::move(b));
+    binds.push_back({name, field.Kind, BlankForKind(field.Kind, value)});
+}
+
+QVariant BlankForKind(int kind, const QVariant& value)
+{
+    if (!IsBlankValue(value)) return value;
+    if (kind == TblKind::Number) return 0.0;
+    if (kind == TblKind::Character) return QString();
+    return {};
 }
 
 void BindValues(TQuery& query, const std::vector<TBoundValue>& binds)

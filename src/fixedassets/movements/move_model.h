@@ -163,6 +163,8 @@ struct TBoundValue {
 // `binds`: a blank value is 0 for a number, "" for a string and NULL for others.
 void AppendSetPair(const TTblField& field, int serverKind, const QVariant& value, QString& statement,
                    std::vector<TBoundValue>& binds);
+// The value a blank takes when written by a statement into a field of that kind.
+QVariant BlankForKind(int kind, const QVariant& value);
 // Binds the values to the query's parameters of the same names.
 void BindValues(TQuery& query, const std::vector<TBoundValue>& binds);
 
