@@ -666,7 +666,14 @@ TEST_P(PlaceControls, ProcedureButtonAnswersAndFailures)
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(form.isVisible());
 
+    // "Ok" closes the form only when its checks pass.
     raise = false;
+    answer = "Ok";
+    bool refuse = true;
+    form.OnValid = [&](TKGetForm*, TValidInfo& r) { r.Apply = !refuse; };
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+
     answer = "Cancel";
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
