@@ -5,6 +5,8 @@
 
 #include "screenforms/forms/place_controls.h"
 
+#include "notice_spy.h"
+
 #include "platform/db/field.h"
 #include "screenforms/field_actions.h"
 #include "screenforms/mesto.h"
@@ -20,14 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
-
-// Texts in the failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}'; }
-QT_END_NAMESPACE
 
 namespace {
 
@@ -39,21 +34,6 @@ void ClickIndicator(QAbstractButton* button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(7, button->height() / 2));
 }
-
-// A control of the form that records every place notice it hears.
-class NoticeSpy final : public QWidget, public TGetFormClient {
-public:
-    explicit NoticeSpy(QWidget* parent) : QWidget(parent) {}
-    intptr_t GetFormMessage(TGetFormMsg& msg) override
-    {
-        if (msg.Msg == gmPlaceNotice) {
-            const auto* name = reinterpret_cast<const QString*>(msg.LParam);
-            notices << QString::number(msg.WParam) + u':' + (name ? *name : QStringLiteral("-"));
-        }
-        return 0;
-    }
-    QStringList notices;
-};
 
 class TestActions final : public TPlaceFormActions {
 public:
