@@ -81,7 +81,8 @@ bool TGridKeys::SetKey(int index, const TMValue& value, TXTable* rows)
 
 bool TGridKeys::KeyPlaceChanged(const TMesto& place, TXTable* rows)
 {
-    const int index = KeyPlaces.indexOf(place.FullName(), 0);
-    if (index < 0) return false;
-    return SetKey(index, place.Value, rows);
+    const QString name = place.FullName();
+    for (int i = 0; i < Count(); ++i)
+        if (KeyPlaces[i].compare(name, Qt::CaseInsensitive) == 0) return SetKey(i, place.Value, rows);
+    return false;
 }

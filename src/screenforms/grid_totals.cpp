@@ -94,6 +94,7 @@ bool ComputeGridTotals(TDataSet& rows, const std::vector<TGridTotal>& totals, TM
                        bool inStore)
 {
     bool changed = false;
+    if (!rows.Active()) return false;
     for (const TGridTotal& total : totals) {
         TMesto* place = array.FindMesto(total.PlaceName);
         if (!place) continue;

@@ -32,6 +32,6 @@ struct TGridTotal {
 // whose place is missing is skipped; a total that fails is shown and the next one follows.
 // Each computed place is told to `form`. Outside a store (`inStore` false) the array's store
 // flag is set; inside one it is left, so that the store's own result stands. Returns whether
-// any total place took a new value.
+// any total place took a new value; a closed table computes nothing.
 bool ComputeGridTotals(TDataSet& rows, const std::vector<TGridTotal>& totals, TMasOb& array, TPlaceNoticeTarget* form,
                        bool inStore);
