@@ -232,8 +232,14 @@ bool GetAccountAnalDesc(const QString& kind, QString& title, QString& formAlias,
 
 bool FillAccountAnalDesc(const QString& kind, TAncdInfo& info, bool needTable)
 {
-    if (!GetAccountAnalDesc(kind, info.Title, info.FormAlias, info.NumericKey, info.Name, needTable)) return false;
-    info.Ancd = kind;
+    QString title, formAlias, name;
+    bool numericKey = false;
+    if (!GetAccountAnalDesc(kind, title, formAlias, numericKey, name, needTable)) return false;
+    info.Code = kind;
+    info.Name = name;
+    info.Caption = title;
+    info.Table = formAlias;
+    info.Alignment = numericKey ? 1 : 0;
     return true;
 }
 

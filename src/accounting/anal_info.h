@@ -3,6 +3,7 @@
 // reference-book form), the kind as the journal's editors need it, the choice of a code of a
 // kind, and the names of the analytic code columns.
 
+#include "accounting/anal_kind_info.h"
 #include "tables/tbl_info.h"
 #include "tableforms/tf_info.h"
 
@@ -74,17 +75,11 @@ private:
 };
 TAnalInfo& GetAnalInfo();
 
-// The per-kind record of the journal's editors.
-struct TAncdInfo {
-    QString Ancd;
-    QString Title;
-    QString FormAlias;
-    QString Name;
-    bool NumericKey = false;
-};
 
 bool GetAccountAnalDesc(const QString& kind, QString& title, QString& formAlias, bool& numericKey,
                         QString& name, bool needTable);
+// The kind's description written into the journal's kind record (code, name, column title,
+// form alias; a number key right-aligned); the record is untouched when the kind is unknown.
 bool FillAccountAnalDesc(const QString& kind, TAncdInfo& info, bool needTable);
 // Lets the user choose an object of the kind; true with its code in stored form.
 bool ChooseAnalCode(QString& code, const QString& kind, bool currency, QObject* owner = nullptr);

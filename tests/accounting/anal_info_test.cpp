@@ -84,13 +84,13 @@ TEST_P(AnalInfoTest, AccountAnalDescTakesTheFormsFirstColumn)
     QuietPrompts prompts;
     TAncdInfo d;
     ASSERT_TRUE(FillAccountAnalDesc(QStringLiteral("обк"), d, true));
-    EXPECT_EQ(d.Ancd, "обк");
-    EXPECT_EQ(d.Title, "Номер");
-    EXPECT_EQ(d.FormAlias, "TF_OBJ");
+    EXPECT_EQ(d.Code, "обк");
+    EXPECT_EQ(d.Caption, "Номер");
+    EXPECT_EQ(d.Table, "TF_OBJ");
     EXPECT_EQ(d.Name, "Объекты");
-    EXPECT_TRUE(d.NumericKey);
+    EXPECT_EQ(d.Alignment, 1);  // a number key stands right-aligned
     ASSERT_TRUE(FillAccountAnalDesc(QStringLiteral("скл"), d, true));
-    EXPECT_FALSE(d.NumericKey);
+    EXPECT_EQ(d.Alignment, 0);
 
     // Without a form: the name cut into lines, only when no table is needed.
     QString title = "?", form = "?", name = "?";

@@ -1,6 +1,7 @@
 #include "fixedassets/forms/program_services.h"
 
 #include "accounting/anal_info.h"
+#include "accounting/forms/selec_tip.h"
 #include "admin/adm_startup.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/vsp_actions.h"
@@ -48,6 +49,9 @@ void InstallProgramServices()
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
     RegisterKodAncdCom();
+    // The journal's analytic kinds beyond the built-in ones and document types come from the
+    // analytic dictionary.
+    SetAccountAnalDescSource([](const QString& code, TAncdInfo& info) { return FillAccountAnalDesc(code, info, false); });
     // The menu's "Tune" items run the module's commands.
     InstallOCDispatchWindows();
     // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.
@@ -60,6 +64,8 @@ void InstallProgramServices()
     // Every formula that uses the translator table sees the user functions of TABTRAN.
     InstallTabTranIds();
     InstallQueryWindows();
+    // A register of several document types lets the user choose the type.
+    InstallSelecTip();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 
