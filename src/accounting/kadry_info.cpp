@@ -153,7 +153,8 @@ bool SelectKadryPerson(QString& number, bool choose, TMasOb* places, QString gro
                                          mbYes | mbNo, mrYes) == mrYes) {
                     TTfInfo info;
                     GetTfMan()->LoadInfo(Str(KadryText::Alias), info);
-                    GetTfMan()->ShowFormOfInfo(nullptr, info);
+                    // The form runs modal, so the new person is in the table when it closes.
+                    GetTfManWindows().ShowFormOf(nullptr, info.TfAlias, true);
                     lookup->Refresh();
                     found = LocateNumber(*lookup, tabN.FieldName(), number);
                 }
