@@ -182,7 +182,11 @@ bool SelectKadryPerson(QString& number, bool choose, TMasOb* places, QString gro
         TKIParam& p = record->Param(i);
         TField* f = nullptr;
         if (!blank && source) {
-            if (const TTblField* d = source->TblInfo().FindField(p.Name)) f = source->FindField(d->FieldName);
+            // The record's own parameters are named by column; the six fixed ones by logical name.
+            const TTblInfo& info = source->TblInfo();
+            const TTblField* d = info.FindField(p.Name);
+            if (!d) d = info.FindFieldByName(p.Name);
+            if (d) f = source->FindField(d->FieldName);
         }
         const bool usable = f && !f->AsString().trimmed().isEmpty();
         if (person) {
