@@ -367,13 +367,33 @@ double EvalCardFormula(const QString& formula, int cardCode, int groupCode)
     return block.Eval(formula, cardCode, groupCode);
 }
 
+namespace {
+
+// Runs one step under its wait box: an abort fails the step quietly, any other error is shown
+// once over a cleared wait box and fails it.
+template <class Body>
+int GuardedStep(TWaitBox& wait, Body&& body)
+{
+    try {
+        return body();
+    } catch (const EAbort&) {
+        return kNewAmortFailed;
+    } catch (const std::exception& e) {
+        wait.PopAll();
+        ShowAppException(e);
+        return kNewAmortFailed;
+    }
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------
 // The steps.
 
 int NewAmortStart(const TNewAmortSelection& s)
 {
     TWaitBox wait(T(M::Starting));
-    try {
+    return GuardedStep(wait, [&]() -> int {
         const QString mov = L("mov"), am = L("am");
         const QString movSub = GroupCond(s, mov, "SUBCOD"), movSubOld = GroupCond(s, mov, "SUBCOD_OLD");
         const QString amSub = GroupCond(s, am, "SUBCOD"), amDept = DeptCond(s, am);
@@ -417,13 +437,7 @@ int NewAmortStart(const TNewAmortSelection& s)
             unit.Commit();
         }
         return kNewAmortDone;
-    } catch (const EAbort&) {
-        return kNewAmortFailed;
-    } catch (const std::exception& e) {
-        wait.PopAll();
-        ShowAppException(e);
-        return kNewAmortFailed;
-    }
+    });
 }
 
 int NewAmortQueryFormulas(const TNewAmortSelection& s, QString& formulaCodes)
@@ -431,7 +445,7 @@ int NewAmortQueryFormulas(const TNewAmortSelection& s, QString& formulaCodes)
     TWaitBox wait(T(M::CalcBegin));
     formulaCodes = L("(");
     int result = kNewAmortDone;
-    try {
+    return GuardedStep(wait, [&]() -> int {
         const QString am = L("am");
         const QString group = GroupCond(s, am, "SUBCOD"), dept = DeptCond(s, am), card = CardCond(s, am);
         const QString period = QuotedPeriod(s.Period);
@@ -491,19 +505,13 @@ int NewAmortQueryFormulas(const TNewAmortSelection& s, QString& formulaCodes)
         }
         formulaCodes += u')';
         return result;
-    } catch (const EAbort&) {
-        return kNewAmortFailed;
-    } catch (const std::exception& e) {
-        wait.PopAll();
-        ShowAppException(e);
-        return kNewAmortFailed;
-    }
+    });
 }
 
 int NewAmortCodeFormulas(const TNewAmortSelection& s, const QString& formulaCodes)
 {
     TWaitBox wait(T(M::CalcBegin));
-    try {
+    return GuardedStep(wait, [&]() -> int {
         const int bookPlaces = RoundSetting(u"cfg_OCBRound");
         const int taxPlaces = RoundSetting(u"cfg_OCNRound");
         const int currencyPlaces = RoundSetting(u"cfg_OCVRound");
@@ -623,19 +631,13 @@ int NewAmortCodeFormulas(const TNewAmortSelection& s, const QString& formulaCode
             }
         }
         return kNewAmortDone;
-    } catch (const EAbort&) {
-        return kNewAmortFailed;
-    } catch (const std::exception& e) {
-        wait.PopAll();
-        ShowAppException(e);
-        return kNewAmortFailed;
-    }
+    });
 }
 
 int NewAmortCorrect(const TNewAmortSelection& s)
 {
     TWaitBox wait(T(M::Correcting));
-    try {
+    return GuardedStep(wait, [&]() -> int {
         const TDesc amort("OC_AMORT");
         const QString am = L("am");
         const QString group = GroupCond(s, am, "SUBCOD"), dept = DeptCond(s, am), card = CardCond(s, am);
@@ -649,32 +651,20 @@ int NewAmortCorrect(const TNewAmortSelection& s)
         RunAmortQuery(unit, T(M::UpdNom), {period, group, dept, card, L("+")});
         unit.Commit();
         return kNewAmortDone;
-    } catch (const EAbort&) {
-        return kNewAmortFailed;
-    } catch (const std::exception& e) {
-        wait.PopAll();
-        ShowAppException(e);
-        return kNewAmortFailed;
-    }
+    });
 }
 
 int NewAmortSplitAccounts(const TNewAmortSelection& s)
 {
     TWaitBox wait(T(M::Splitting));
-    try {
+    return GuardedStep(wait, [&]() -> int {
         const QString am = L("am");
         TUnit unit;
         RunAmortQuery(unit, T(M::InsAmCh),
                       {QuotedPeriod(s.Period), GroupCond(s, am, "SUBCOD"), DeptCond(s, am), CardCond(s, am)});
         unit.Commit();
         return kNewAmortDone;
-    } catch (const EAbort&) {
-        return kNewAmortFailed;
-    } catch (const std::exception& e) {
-        wait.PopAll();
-        ShowAppException(e);
-        return kNewAmortFailed;
-    }
+    });
 }
 
 int CalcNewAmortisation(const TNewAmortSelection& s)
