@@ -22,6 +22,13 @@ inline constexpr char16_t BadPlainValue[] = u"Значение формулы '"
 inline constexpr char16_t NotNumberOrName[] = u"' не является ни числом, ни именем";
 inline constexpr char16_t BadConditionItem[] = u"Недопустимый элемент условия '";
 inline constexpr char16_t IncompleteCondition[] = u"Неполное условие в тексте '";
+
+// Next key values and companion tables
+inline constexpr char16_t PictureWriteFailed[] = u"Ошибка при записи изображения в таблицу ";
+inline constexpr char16_t NoFreeValueOfField[] = u":\n не удалось подобрать свободное значение поля ";
+inline constexpr char16_t InsertNoFreeValue[] = u"Не удалось подобрать свободное значение поля ";
+inline constexpr char16_t NoCompanionValueField[] = u"Таблица значений ";
+inline constexpr char16_t HasNoValueField[] = u" не имеет поля значения";
 }  // namespace CommonDbText
 
 inline QString CommonDbMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,5 +1,8 @@
 #include "screenforms/field_actions.h"
 
+#include "commondb/currency_rate.h"
+#include "tables/tbl_man.h"
+
 #include "common/app_exception.h"
 #include "common/dll_functions.h"
 #include "common/field_access.h"
@@ -263,7 +266,12 @@ QString RunBPTextOnArray(const QString& text, TDataSet* dataSet, TMasOb* array)
 
 QString TDocDateServices::GenDocNumber(TMasOb&, TMesto&, TDataSet*) { return {}; }
 
-bool TDocDateServices::GetCurrencyRate(const QString&, const TMDate&, double&) { return false; }
+bool TDocDateServices::GetCurrencyRate(const QString& currency, const TMDate& date, double& rate)
+{
+    // Without a rate table no rate is known; with one its errors are the user's to see.
+    if (!GetTblMan()->FindItem(QStringLiteral("SPR_CURS"))) return false;
+    return ::GetCurrencyRate(currency, date, rate);
+}
 
 TDocDateServices& GetDocDateServices() { return DocDateSeam().Get(); }
 TDocDateServices* SetDocDateServices(TDocDateServices* services) { return DocDateSeam().Set(services); }

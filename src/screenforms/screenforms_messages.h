@@ -34,6 +34,7 @@ inline constexpr char16_t WrongValueType[] = u"Неверный тип знач�
 inline constexpr char16_t CannotAddBase[] = u"Не добавить базовое место!";
 inline constexpr char16_t CannotOpenMasob[] = u"Не открыть файл \"MASOB.DAT\"\nНе добавить базовое место!";
 inline constexpr char16_t CannotDeletePlace[] = u"Не удалить место!";
+inline constexpr char16_t TotalSqlSelectOnly[] = u"Итог по SQL допускает только выражение SELECT";
 }  // namespace PlaceText
 
 inline QString PlaceMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -1,4 +1,5 @@
 #include "tableforms/tf_event_procs.h"
+#include "tableforms/tf_deferred_events.h"
 
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
@@ -121,6 +122,7 @@ bool RunTfEventProc(const QString& setting, TDataSet* dataSet, TMasOb* commonPla
 
 void InstallTfEventProcRunner()
 {
+    InstallTfDeferredAfterEvents();
     SetEventProcRunner([](TXTable& table, const QString& procedure) {
         return RunTfEventProc(procedure, &table, nullptr, nullptr) ? TfProcMsg::Text(TfProcMsg::GoOn)
                                                                    : TfProcMsg::Text(TfProcMsg::RunFailed);

@@ -1,5 +1,7 @@
 #include "tables/event_proc_saver.h"
 
+#include "platform/db/field.h"
+
 namespace {
 
 TEventProcRunner& Runner()
@@ -43,3 +45,10 @@ TEventProcSaver::TEventProcSaver(QString& procedure, TXTable* table) : saved_(pr
 }
 
 TEventProcSaver::~TEventProcSaver() { procedure_ = saved_; }
+
+TChangeEventSaver::TChangeEventSaver(TField& field) : saved_(std::move(field.OnChange)), field_(field)
+{
+    field_.OnChange = nullptr;
+}
+
+TChangeEventSaver::~TChangeEventSaver() { field_.OnChange = std::move(saved_); }

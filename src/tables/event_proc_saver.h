@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class TField;
 class TXTable;
 
 // Runs the event procedure named by the text for the table and gives its answer: "0" lets
@@ -37,4 +38,17 @@ public:
 private:
     QString saved_;
     QString& procedure_;
+};
+
+// While it lives the field's OnChange handler is detached; its end attaches it again.
+class TChangeEventSaver {
+public:
+    explicit TChangeEventSaver(TField& field);
+    ~TChangeEventSaver();
+    TChangeEventSaver(const TChangeEventSaver&) = delete;
+    TChangeEventSaver& operator=(const TChangeEventSaver&) = delete;
+
+private:
+    std::function<void(TField&)> saved_;
+    TField& field_;
 };

@@ -249,8 +249,8 @@ QString TQtPrompts::OpenFileName(const TOpenFileArgs& args)
     // The program's own dialog: the same on every desktop, and reachable by its tests.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setObjectName(QStringLiteral("OpenDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(args.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(args.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = NameFilters(args.Filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!args.DefaultExt.isEmpty()) dialog.setDefaultSuffix(args.DefaultExt);

@@ -1,6 +1,8 @@
 #include "fixedassets/forms/program_services.h"
 
+#include "accounting/forms/selec_tip.h"
 #include "admin/adm_startup.h"
+#include "commondb/currency_rate.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/vsp_actions.h"
 #include "common/command_services.h"
@@ -38,6 +40,8 @@ void InstallProgramServices()
     InstallStartUpServices();
     InstallStartUpForms();
     RegisterConfigParams();
+    // Formulas and documents read currency rates from SPR_CURS.
+    SetCurrencyRateReader(&GetCurrencyRate);
     RegisterOCSettings();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
@@ -56,6 +60,8 @@ void InstallProgramServices()
     // Every formula that uses the translator table sees the user functions of TABTRAN.
     InstallTabTranIds();
     InstallQueryWindows();
+    // A register of several document types lets the user choose the type.
+    InstallSelecTip();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 

@@ -129,6 +129,9 @@ struct TOpenFileArgs {
     QString DefaultExt;
     QString InitialDir;
     QString Filter;
+    // A save dialog: the folder must exist and an existing file is overwritten only after
+    // asking.
+    bool Save = false;
 };
 
 // The not-found question of the table layer: 9 look up, 10 add, 5 ignore, 2 cancel.

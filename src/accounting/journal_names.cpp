@@ -1,0 +1,7 @@
+#include "accounting/journal_names.h"
+
+const TGxFieldActions& GxFieldActions()
+{
+    static const TGxFieldActions actions;
+    return actions;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The configuration parameters of the journal unit: ten read together in one read of the
+// parameter database when an operation starts, two more (the places last chosen as the
+// source of the department and of the personnel number) read and written one at a time, and
+// the one reading of the posting-date warnings.
+
+#include "formula/descript.h"
+
+#include <QString>
+
+enum class TJournalParam : int {
+    NXoz,         // cfg_nxoz: hint of the last typical-operation number (per operator)
+    GkFlag,       // kfg_gkflag: which stored totals are valid
+    DatesWarn,    // cfg_dates_warn
+    DateFill,     // cfg_date_fill
+    Rubli,        // kfg_rubli
+    SQLReadOnly,  // kfg_SQLReadOnly
+    ValGx,        // kfg_val_gx
+    FillRec,      // cfg_FillRec
+    FRDialog,     // cfg_FRDialog
+    FRAnals,      // cfg_FRAnals
+};
+inline constexpr int kJournalParamCount = 10;
+
+// Reads the ten in one read. A code that the parameter database already knows (the package's
+// own record of cfg_dates_warn and cfg_date_fill, or another unit's) is read through that
+// record, so a parameter keeps one default; the others are registered once by this unit.
+void ReadJournalParams();
+// The record of a parameter as the last read left it.
+TDescript& JournalParam(TJournalParam which);
+int JournalInt(TJournalParam which);
+QString JournalText(TJournalParam which);
+
+// cfg_otd_prom and cfg_tabn_prom: the names of the places last chosen, per operator.
+TDescript& JournalOtdPlaceParam();
+TDescript& JournalTabnPlaceParam();
+
+// What a posting date before or after the working period asks.
+enum class TDateWarn : int {
+    None,     // nothing
+    Choice,   // the choice dialog
+    Confirm,  // the OK/Cancel box
+};
+struct TDatesWarnLevels {
+    TDateWarn past = TDateWarn::Choice;
+    TDateWarn future = TDateWarn::Choice;
+    bool operator==(const TDatesWarnLevels&) const = default;
+};
+// First character (past dates): "1" the choice dialog, anything else the OK/Cancel box, so a
+// date in a period that may be closed is never taken silently. Second character (future
+// dates): "1" the choice dialog, "2" the OK/Cancel box, anything else nothing.
+TDatesWarnLevels DatesWarnLevels(const QString& value);
+// The same of cfg_dates_warn as the parameter database gives it; "11" when it cannot be read.
+TDatesWarnLevels DatesWarnLevels();

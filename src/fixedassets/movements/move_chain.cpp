@@ -1,0 +1,468 @@
+#include "fixedassets/movements/move_chain.h"
+
+#include "common/app_exception.h"
+#include "common/mdate.h"
+#include "fixedassets/oc_am_calc.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_settings.h"
+#include "fixedassets/oc_utils.h"
+#include "formula/descript.h"
+#include "platform/base/date_time.h"
+#include "platform/base/exception.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "tables/tbl_codes.h"
+#include "tables/xtransaction.h"
+
+#include <cmath>
+#include <optional>
+
+const TMoveCardPair kMoveCardFieldMap[kMoveCardPairCount] = {
+    {"OTDEL", "OTDEL", "OTDEL"},         {"OTD_OLD", "OTD_OLD", "OTD_OLD"},      {"CONS", "CONS", "OC_CHECK"},
+    {"MOL", "MOL", "MOL"},               {"SUBCOD", "SUBCOD", "SUBCOD"},         {"SUBCOD_OLD", "SUBCOD_OLD", "SUBCOD_OLD"},
+    {"E_CTOIM", "CTOIM", "CTOIM"},       {"E_IZNOC", "S_IZNOC", "S_IZNOC"},      {"E_CTOIV", "CTOIV", "CTOIV"},
+    {"E_IZNOV", "S_IZNOV", "S_IZNOV"},   {"E_CTOIM_N", "N_PERV_K", "N_PERV_K"},  {"E_CTOIM_N", "N_PERV", "N_PERV"},
+    {"E_CTOIM_N", "N_OST_K", "N_OST_K"}, {"KOL", "KOL", "KOL"},
+};
+
+const char* const kWatchedMoveFields[kWatchedMoveFieldCount] = {
+    "OPER_DATE", "OTDEL",   "OTD_OLD", "CONS",     "MOL",       "MOL_OLD", "E_CTOIM", "E_CTOIV",
+    "E_IZNOC",   "E_IZNOV", "C_CHANGE", "E_CTOIM_N", "LEADER", "SUBCOD",  "SUBCOD_OLD",
+};
+
+namespace {
+QString L(const char* text) { return QString::fromLatin1(text); }
+QString U(const char16_t* text) { return QString::fromUtf16(text); }
+
+QVariant Get(const TMoveRecord& r, const QString& alias)
+{
+    const auto it = r.find(alias);
+    return it == r.end() ? QVariant() : it->second;
+}
+QVariant Get(const TMoveRecord& r, const char* alias) { return Get(r, L(alias)); }
+
+QDate DateOf(const TMoveRecord& r) { return Get(r, "OPER_DATE").toDate(); }
+TMDate MDate(const QDate& d) { return d.isValid() ? TMDate(FromQDate(d), false) : TMDate(); }
+int Decimals(const TTblField* f) { return f && f->Decimals > 0 ? f->Decimals : 2; }
+double Money(double v, const TTblField* f) { return RoundSum(v, Decimals(f), 0); }
+
+// Whether two values of a field are the same as stored.
+bool Same(const QVariant& a, const QVariant& b, int kind)
+{
+    if (kind == TblKind::Character) {
+        auto text = [](const QVariant& v) {
+            QString s = v.isNull() ? QString() : v.toString();
+            while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+            return s;
+        };
+        return text(a) == text(b);
+    }
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    if (kind == TblKind::Number) return std::fabs(a.toDouble() - b.toDouble()) < 1e-9;
+    return a == b;
+}
+
+int MoveSetting(const char16_t* key)
+{
+    const TDescript* d = GetOCSettings().Find(3, U(key));
+    return d ? d->Value.AsInteger() : 0;
+}
+
+bool Watched(const char* field)
+{
+    for (const char* w : kWatchedMoveFields)
+        if (qstrcmp(w, field) == 0) return true;
+    return false;
+}
+
+// The described fields by upper-case alias, looked up once per run.
+class TFieldMap {
+public:
+    explicit TFieldMap(const TTblInfo& info)
+    {
+        for (int i = 0; i < info.Fields.Count(); ++i)
+            if (const TTblField* f = info.Fields.GetItem(i)) fields_.emplace(f->Alias.toUpper(), f);
+    }
+    const TTblField* Find(const QString& alias) const
+    {
+        const auto it = fields_.find(alias);
+        return it == fields_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::map<QString, const TTblField*> fields_;
+};
+
+// The fields of `now` that differ from `before`, among the described ones.
+QStringList ChangedFields(const TFieldMap& info, const TMoveRecord& before, const TMoveRecord& now)
+{
+    QStringList out;
+    for (const auto& [alias, value] : now) {
+        const TTblField* f = info.Find(alias);
+        if (f && !Same(Get(before, alias), value, f->Kind)) out << alias;
+    }
+    return out;
+}
+
+class TSqlMoveWriter final : public TMoveWriter {
+public:
+    TSqlMoveWriter(const TTblInfo& moveInfo, const TTblInfo& nomInfo)
+        : moveTx_(moveInfo.Database), nomTx_(nomInfo.Database)
+    {
+    }
+    void Begin() override
+    {
+        moveTx_.Start();
+        nomTx_.Start();
+    }
+    void WriteRow(const TTblInfo& info, const TMoveRecord& row, const QStringList& fields) override
+    {
+        Update(info, "ID", int(Get(row, "ID").toDouble()), row, fields);
+    }
+    void WriteCard(const TTblInfo& info, int cod, const TMoveRecord& card, const QStringList& fields) override
+    {
+        Update(info, "COD", cod, card, fields);
+    }
+    void Commit() override
+    {
+        nomTx_.Commit();
+        moveTx_.Commit();
+    }
+    void Rollback() override
+    {
+        if (nomTx_.IsStarted()) nomTx_.Rollback();
+        if (moveTx_.IsStarted()) moveTx_.Rollback();
+    }
+
+private:
+    // One prepared statement per table and list of fields, bound again for each row.
+    void Update(const TTblInfo& info, const char* key, int keyValue, const TMoveRecord& values,
+                const QStringList& fields)
+    {
+        if (fields.isEmpty()) return;
+        if (auto& hook = GetMoveContext().BeforeWrite) hook(info.Alias, keyValue);
+        const int kind = info.EffectiveServerKind();
+        const QString cacheKey = info.Alias + u'|' + fields.join(u',');
+        auto it = statements_.find(cacheKey);
+        if (it == statements_.end()) {
+            TStatement st;
+            QString set;
+            for (const QString& alias : fields)
+                if (const TTblField* f = info.FindField(alias)) {
+                    AppendSetPair(*f, kind, QVariant(), set, st.binds);
+                    st.fields.emplace_back(alias, f);
+                }
+            st.query = std::make_unique<TQuery>();
+            st.query->DatabaseName = info.Database;
+            st.query->SQL << L("UPDATE ") + SqlIdentifier(info.PhysicalName, kind, true) << L(" SET ") + set
+                          << L("WHERE ") + SqlIdentifier(info.FieldNameByAlias(L(key)), kind) + L(" = :KEY_VALUE");
+            st.query->Prepare();
+            it = statements_.emplace(cacheKey, std::move(st)).first;
+        }
+        TStatement& st = it->second;
+        for (size_t i = 0; i < st.fields.size(); ++i)
+            st.binds[i].Value = BlankForKind(st.fields[i].second->Kind, Get(values, st.fields[i].first));
+        BindValues(*st.query, st.binds);
+        st.query->ParamByName(L("KEY_VALUE")).SetAsInteger(keyValue);
+        st.query->ExecSQL();
+    }
+
+    struct TStatement {
+        std::unique_ptr<TQuery> query;
+        std::vector<std::pair<QString, const TTblField*>> fields;
+        std::vector<TBoundValue> binds;
+    };
+    std::map<QString, TStatement> statements_;
+    TXTransaction moveTx_;
+    TXTransaction nomTx_;
+};
+
+// --- the card ---
+
+// The card as its rows say it should be; false when nothing is to be written.
+bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int cardCode, const QString& operType,
+              TMoveRecord& card)
+{
+    const TOCPeriod& per = GetOCPeriod();
+    if (per.IsClosed(per.CurPeriod) || rows.empty()) return false;
+    const TTblInfo& mi = view.MoveInfo;
+    const TTblInfo& ni = view.NomInfo;
+    card = view.Card;
+
+    // The reference row: the latest one dated within or before the current period.
+    int k = -1;
+    QDate d;
+    for (int j = int(rows.size()) - 1; j >= 0; --j) {
+        d = DateOf(rows[size_t(j)]);
+        const int p = per.CurPeriod.trimmed().isEmpty() ? 1 : per.ComparePeriod(MDate(d), per.CurPeriod);
+        if (p > 0) continue;
+        k = j;
+        break;
+    }
+    if (cardCode == 0) cardCode = int(Get(rows.back(), "COD").toDouble());
+    const bool dInCurrent = per.ComparePeriod(MDate(d), QString()) == 0;
+    const bool byType = operType.trimmed() == U(u"ВЫБ");
+    const TMoveRecord* row = &rows.back();
+    bool wear = false;
+    double wearRub = 0, wearCur = 0;
+    for (int i = 0; i < kMoveCardPairCount; ++i) {
+        const TMoveCardPair& pair = kMoveCardFieldMap[i];
+        const bool mixed = RecordText(*row, "C_CHANGE") == U(u"СМЕС");
+        if (i >= 6 && i <= 9 && mixed && dInCurrent) continue;
+        QString src = L(pair.MoveField);
+        if (i == 0 && IsBlankValue(Get(*row, "OTDEL"))) src = L("OTD_OLD");
+        if (i == 3 && IsBlankValue(Get(*row, "MOL"))) src = L("MOL_OLD");
+        // A group emptied by a statement reads 0: no group either.
+        if (i == 4 && (IsBlankValue(Get(*row, "SUBCOD")) || Get(*row, "SUBCOD").toDouble() == 0)) src = L("SUBCOD_OLD");
+        if (i == 6) {
+            if (k >= 0) {
+                row = &rows[size_t(k)];
+                const QString pd = TOCPeriod::PeriodOfDate(MDate(d));
+                wear = pd == per.CurPeriod ? GetOCAmCalc().CardWearInPeriod(wearRub, wearCur, pd, cardCode)
+                                           : GetOCAmCalc().CardWearByPeriods(wearRub, wearCur, per.CurPeriod, cardCode);
+            }
+        }
+        const QString target = L(pair.CardField);
+        const TTblField* t = ni.FindField(target);
+        // A pair whose field either side lacks is left alone.
+        if (!t || !mi.FindField(src)) continue;
+        const QVariant value = Get(*row, src);
+        auto number = [&](double v) { card[target] = Money(v, t); };
+        if (i >= 5 && k < 0) {
+            card[target] = value;
+        } else if (i == 7 && wear) {
+            number(wearRub);
+        } else if (i == 9 && wear) {
+            number(wearCur);
+        } else if (i == 10 && IsBlankValue(value)) {
+            card[target] = Get(card, "N_PERV");
+        } else if (i == 12) {
+            const QVariant x = IsBlankValue(value) ? Get(card, "N_PERV") : value;
+            const QVariant amni = Get(card, "N_AMNI_K");
+            const QVariant y = IsBlankValue(amni) ? Get(card, "N_AMORT") : amni;
+            number(x.toDouble() - y.toDouble());
+        } else if (i == 2) {
+            const int cons = int(value.toDouble());
+            if (!(cons == 2 || (mixed && dInCurrent))) card[target] = double(cons);
+        } else if (i == 11) {
+            if (RecordText(*row, "OPER_TYPE").trimmed() == U(u"ПОСТ") && value.toDouble() > 0) card[target] = value;
+        } else if (!(i == 3 && byType)) {
+            card[target] = value;
+        }
+        if (i > 5) CardChangesToMoves(card, ni, target);
+    }
+    return true;
+}
+
+// Writes the changed rows and the card's changed fields in one transaction; false after a
+// failure, which is shown, with nothing written.
+bool WriteAll(const TNomStruct& view, const std::vector<std::pair<const TMoveRecord*, QStringList>>& rows,
+              const TMoveRecord* card, const QStringList& cardFields)
+{
+    if (rows.empty() && cardFields.isEmpty()) return true;
+    std::unique_ptr<TMoveWriter> w = MakeSqlMoveWriter(view.MoveInfo, view.NomInfo);
+    try {
+        w->Begin();
+        for (const auto& [row, fields] : rows) w->WriteRow(view.MoveInfo, *row, fields);
+        if (card) w->WriteCard(view.NomInfo, view.Cod, *card, cardFields);
+        w->Commit();
+        return true;
+    } catch (const std::exception& e) {
+        w->Rollback();
+        ShowAppException(e);
+        return false;
+    }
+}
+
+// The card's plan and whether it is to be written after the difference test and question.
+bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int cardCode, bool ask,
+                const QString& operType, TMoveRecord& card, QStringList& fields)
+{
+    TMoveContext& ctx = GetMoveContext();
+    if (!view.Ok || !view.HasCard || ctx.Rule.RuleState == 3) return false;
+    if (!PlanCard(view, rows, cardCode, operType, card)) return false;
+    fields = ChangedFields(TFieldMap(view.NomInfo), view.Card, card);
+    if (fields.isEmpty()) return false;
+    if (ctx.Rule.RuleState == 0 && ask && !ShouldReflectMove(operType)) return false;
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<TMoveWriter> MakeSqlMoveWriter(const TTblInfo& moveInfo, const TTblInfo& nomInfo)
+{
+    return std::make_unique<TSqlMoveWriter>(moveInfo, nomInfo);
+}
+
+void WriteCardFromMoves(TDataSet* moves, const TTblInfo& /*moveInfo*/, int cardCode, bool ask, const QString& operType)
+{
+    TNomStruct* view = GetMoveContext().Rule.CardView.get();
+    if (!view) return;
+    std::optional<TMoveHandlers> guard;
+    if (moves) guard.emplace(*moves);
+    TMoveRecord card;
+    QStringList fields;
+    try {
+        if (!DecideCard(*view, view->Moves, cardCode, ask, operType, card, fields)) return;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return;
+    }
+    if (WriteAll(*view, {}, &card, fields)) {
+        view->Card = card;
+        RememberCardSums(card);
+    }
+}
+
+int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const QString& operType, int rowId)
+{
+    TMoveContext& ctx = GetMoveContext();
+    TNomStruct* view = ctx.Rule.CardView.get();
+    if (!view || view->Moves.empty()) return 0;
+    std::optional<TMoveHandlers> guard;
+    if (moves) guard.emplace(*moves);
+    const TOCPeriod& per = GetOCPeriod();
+    std::vector<TMoveRecord> rows = view->Moves;
+    const TFieldMap mi(view->MoveInfo);
+    const TFieldMap& moveFields = mi;
+    Q_UNUSED(moveInfo);
+
+    try {
+        // Whether to re-chain, and from which row.
+        bool r = rows.size() > 1;
+        if (r && !ctx.Rule.RevalSource && !ctx.Rule.Deleting) {
+            r = false;
+            for (int i = 0; i < kTrackedMoveFieldCount; ++i)
+                if (ctx.Changed[size_t(i)] && Watched(kTrackedMoveFields[i])) r = true;
+        }
+        int m = ctx.Rule.RevalSource ? 1 : MoveSetting(u"cfg_OCIMoveC");
+        if (m == 2) m = 1;
+        if (m == 3) r = false;
+        size_t pos = 0;
+        bool fromSnapshot = false;
+        if (m == 1 && r) {
+            if (!ctx.Rule.Deleting) {
+                r = false;
+                for (size_t j = 0; j < rows.size(); ++j)
+                    if (int(Get(rows[j], "ID").toDouble()) == rowId) {
+                        pos = j;
+                        r = true;
+                        break;
+                    }
+            } else {
+                r = false;
+                const QDate deleted = ctx.Rule.DeletedDate;
+                for (size_t j = 0; j < rows.size(); ++j) {
+                    const QDate d = DateOf(rows[j]);
+                    if (!d.isValid() || (deleted.isValid() && d <= deleted)) continue;
+                    fromSnapshot = j == 0;
+                    pos = j == 0 ? 0 : j - 1;
+                    r = true;
+                    break;
+                }
+            }
+        }
+
+        std::vector<std::pair<const TMoveRecord*, QStringList>> changed;
+        if (r) {
+            std::array<QVariant, kCarriedCount> carried;
+            if (m == 0) {
+                // From the first row: its state stands, its opening sums start from nothing.
+                pos = 0;
+                for (int p = 0; p < kCarriedCount; ++p) carried[size_t(p)] = Get(rows[0], kCarriedFields[p]);
+                for (int p = 5; p <= 9; ++p) carried[size_t(p)] = 0.0;
+                carried[2] = 0.0;
+            } else {
+                for (int p = 0; p < kCarriedCount; ++p)
+                    carried[size_t(p)] = fromSnapshot ? ctx.Rule.Snapshot[size_t(p)] : Get(rows[pos], kCarriedFields[p]);
+                if (fromSnapshot && MoveOperTypeIndex(RecordText(rows[0], "OPER_TYPE")) != 4) carried[2] = 0.0;
+            }
+            {
+                switch (MoveOperTypeIndex(RecordText(rows[pos], "OPER_TYPE"))) {
+                case 0:
+                    carried[1] = carried[0];
+                    carried[11] = carried[10];
+                    carried[4] = carried[3];
+                    break;
+                case 3:
+                    carried[1] = carried[0];
+                    carried[11] = carried[10];
+                    break;
+                case 2:
+                    carried[0] = carried[1];
+                    carried[3] = carried[4];
+                    carried[10] = carried[11];
+                    break;
+                case 5:
+                    carried[4] = carried[3];
+                    carried[11] = carried[10];
+                    break;
+                default: break;
+                }
+                if (m != 0 && !fromSnapshot) ++pos;
+            }
+            const QString lastClosed = per.LastClosed.trimmed();
+            for (size_t j = pos; j < rows.size(); ++j) {
+                TMoveRecord& row = rows[j];
+                const int t = MoveOperTypeIndex(RecordText(row, "OPER_TYPE"));
+                for (int p : {0, 1, 2, 3, 4, 10, 11}) {
+                    const QString f = L(kCarriedFields[p]);
+                    if (!mi.Find(f)) continue;
+                    QVariant& cell = row[f];
+                    if (t == 3 && (p == 0 || p == 10))
+                        carried[size_t(p)] = cell;
+                    else if (t == 4 && p == 2)
+                        carried[size_t(p)] = cell;
+                    else if (t == 5 && p == 3)
+                        carried[size_t(p)] = cell;
+                    else if (t == 0 && (p == 1 || p == 4 || p == 11))
+                        cell = QVariant();
+                    else if (t == 2 && (p == 0 || p == 3 || p == 10))
+                        cell = QVariant();
+                    else
+                        cell = carried[size_t(p)];
+                }
+                const int pr = lastClosed.isEmpty() ? 1 : per.ComparePeriod(MDate(DateOf(row)), lastClosed);
+                const bool mixed = RecordText(row, "C_CHANGE") == U(u"СМЕС");
+                const QString leader = RecordText(row, "LEADER").trimmed();
+                static const char* const kOpening[] = {"CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV"};
+                for (int p = 5; p <= 8; ++p) {
+                    const bool run = p <= 6 ? (pr <= 0 || !mixed) : (pr > 0 && !mixed);
+                    const TTblField* sf = mi.Find(L(kOpening[p - 5]));
+                    const TTblField* ef = mi.Find(L(kCarriedFields[p]));
+                    if (!run || !sf || !ef) continue;
+                    const QString s = sf->Alias.toUpper(), e = ef->Alias.toUpper();
+                    const double delta =
+                        leader == U(u"ОСУМ") ? Money(Get(row, e).toDouble() - Get(row, s).toDouble(), ef)
+                                             : 0.0;
+                    row[s] = carried[size_t(p)].isNull() ? QVariant() : QVariant(Money(carried[size_t(p)].toDouble(), sf));
+                    if (leader != U(u"КСУМ"))
+                        row[e] = Money(carried[size_t(p)].toDouble() + delta, ef);
+                    carried[size_t(p)] = row[e];
+                }
+                if (t == 3) {
+                    carried[1] = carried[0];
+                    carried[11] = carried[10];
+                }
+                // After a change of responsible person the later rows' old person is the new
+                // one, as after a transfer for the department.
+                if (t == 5) carried[4] = carried[3];
+                QStringList fields = ChangedFields(moveFields, view->Moves[j], row);
+                if (!fields.isEmpty()) changed.emplace_back(&row, fields);
+            }
+        }
+
+        TMoveRecord card;
+        QStringList cardFields;
+        const bool writeCard = ctx.Rule.RuleState < 3 && DecideCard(*view, rows, cardCode, true, operType, card, cardFields);
+        if (!WriteAll(*view, changed, writeCard ? &card : nullptr, writeCard ? cardFields : QStringList()))
+            return 1;
+        view->Moves = std::move(rows);
+        if (writeCard) {
+            view->Card = card;
+            RememberCardSums(card);
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    return 1;
+}

@@ -1,0 +1,175 @@
+#pragma once
+// The movement model that every movement rule shares: the eight operation types, the
+// card-linked fields, the tracked fields of a movement row, the card view of a row, the
+// module's movement states (one context object), the reflection question, the handler guard
+// and the builder of bound SET lists.
+
+#include "platform/db/dataset.h"
+#include "tables/tbl_info.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TQuery;
+
+// --- operation types ---
+
+struct TMoveOperType {
+    const char16_t* Text;    // OPER_TYPE
+    const char16_t* Phrase;  // the words of the reflection question
+};
+inline constexpr int kMoveOperTypeCount = 8;
+extern const TMoveOperType kMoveOperTypes[kMoveOperTypeCount];
+
+// 0 "ПОСТ" .. 7 "ПЕРЕОЦ"; -1 for any other text (compared trimmed).
+int MoveOperTypeIndex(const QString& typeText);
+
+// --- card-linked fields ---
+
+// The movement fields mirrored into the card, positions 1 to 6.
+extern const char* const kMoveLinkedFields[6];
+// The card fields of each card-linked type (ПОСТ, ВВОД, ВЫБ), position by position.
+extern const char* const kCardLinkedFields[3][6];
+// True for one of the eighteen card-linked fields; the group's type text goes to `group`.
+bool MoveOperGroup(const QString& cardField, QString& group);
+
+// --- tracked fields ---
+
+inline constexpr int kTrackedMoveFieldCount = 30;
+extern const char* const kTrackedMoveFields[kTrackedMoveFieldCount];
+void MarkMoveFieldChanged(const QString& field);
+void ResetMoveFieldChanges();
+
+// --- the card view ---
+
+// One row of a table by field alias; dates are QDate, numbers double, texts QString, empty
+// values null.
+using TMoveRecord = std::map<QString, QVariant>;
+
+// What the rules know of the card of a row: the card's OC_NOM row and its movement rows in
+// operation-date order, read through bound queries.
+class TNomStruct {
+public:
+    TNomStruct() = default;
+    TNomStruct(const TNomStruct&) = delete;
+    TNomStruct& operator=(const TNomStruct&) = delete;
+
+    // Reads the rows of the card `cod` (without the row `id` while a delete is in progress)
+    // and the card. A failure is shown and answers false; a missing card names `inw`.
+    bool Open(const TTblInfo& moveInfo, int cod, int id, const QString& inw);
+    // The rows read again (after they were rewritten).
+    void ReloadMoves();
+
+    TTblInfo MoveInfo;
+    TTblInfo NomInfo;
+    std::vector<TMoveRecord> Moves;
+    TMoveRecord Card;
+    int Cod = 0;
+    bool HasCard = false;
+    bool Ok = false;
+
+private:
+    int skipId_ = 0;
+};
+
+// --- module states ---
+
+struct TMoveEditState {
+    bool Stored = false;
+    qint8 TypeIndex = -1;
+    bool Closing = false;
+    bool FromCardChange = false;
+    bool TypeFixed = false;
+    bool ShowAsNew = false;
+    QStringList CardTypes;
+    bool BasisChanged = false;
+    bool BasisChosen = false;
+    bool StoredFromCard = false;
+};
+
+// The twelve carried positions (re-chaining) and the snapshot of a deleted row.
+inline constexpr int kCarriedCount = 12;
+extern const char* const kCarriedFields[kCarriedCount];
+
+struct TMoveRuleState {
+    // 0 idle, 1 changes go to the card without asking, 2 the after-save work of a deletion,
+    // 3 nothing goes to the card.
+    quint8 RuleState = 0;
+    bool Deleting = false;
+    std::unique_ptr<TNomStruct> CardView;
+    bool RevalSource = false;
+    std::array<QVariant, kCarriedCount> Snapshot;
+    QDate DeletedDate;  // null: an empty date
+    QString DeletedType;
+};
+
+// The module's movement context: one for the program, reached through GetMoveContext.
+struct TMoveContext {
+    TMoveEditState Edit;
+    TMoveRuleState Rule;
+    std::array<bool, kTrackedMoveFieldCount> Changed{};
+    // Called before each row or card statement of a rewrite (tests inject failures here).
+    std::function<void(const QString& table, int key)> BeforeWrite;
+    // Resets the rule state as after every after-save run.
+    void EndRun();
+};
+TMoveContext& GetMoveContext();
+
+// --- the card's dependent values (filled by the card form) ---
+
+// After a card field was written: recalculates the card fields that depend on it.
+void CardChangesToMoves(TMoveRecord& card, const TTblInfo& cardInfo, const QString& fieldAlias);
+// While the card form is open: the card's sums become its reference values.
+void RememberCardSums(const TMoveRecord& card);
+
+// --- reflection question ---
+
+// Whether a change of a row of that type goes to the card (settings, question).
+bool ShouldReflectMove(const QString& typeText);
+// The yes/no question; true on Yes.
+bool AskReflectMoveChange(int typeIndex, bool intoMoveTable);
+
+// --- handler guard ---
+
+// Takes a data set's AfterPost, BeforeDelete and AfterDelete away for its lifetime.
+class TMoveHandlers {
+public:
+    explicit TMoveHandlers(TDataSet& dataSet);
+    ~TMoveHandlers();
+    TMoveHandlers(const TMoveHandlers&) = delete;
+    TMoveHandlers& operator=(const TMoveHandlers&) = delete;
+
+private:
+    TDataSetNotify afterPost_, beforeDelete_, afterDelete_;
+    TDataSet& dataSet_;
+};
+
+// --- SET lists ---
+
+// A value bound to a statement's parameter, typed by its field.
+struct TBoundValue {
+    QString Name;
+    int Kind = 0;  // TblKind
+    QVariant Value;
+};
+// Appends "<quoted field> = :pN" to `statement` (", " between pairs) and the typed value to
+// `binds`: a blank value is 0 for a number, "" for a string and NULL for others.
+void AppendSetPair(const TTblField& field, int serverKind, const QVariant& value, QString& statement,
+                   std::vector<TBoundValue>& binds);
+// The value a blank takes when written by a statement into a field of that kind.
+QVariant BlankForKind(int kind, const QVariant& value);
+// Binds the values to the query's parameters of the same names.
+void BindValues(TQuery& query, const std::vector<TBoundValue>& binds);
+
+// Blank: null, or a text that trims to empty.
+bool IsBlankValue(const QVariant& value);
+// The record's field as text (empty for null), trimmed on the right.
+QString RecordText(const TMoveRecord& record, const char* alias);
+double RecordNumber(const TMoveRecord& record, const char* alias);

@@ -1,0 +1,482 @@
+// The movement chain of a card: re-chaining the rows after a change or a deletion and
+// rewriting the card from them, on each server, over small cards made in the test.
+
+#include "fixedassets/movements/move_chain.h"
+#include "fixedassets/movements/move_texts.h"
+#include "oc_am_calc_fixture.h"
+#include "platform/base/exception.h"
+#include "platform/db/query.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace octest;
+
+std::string S(const QStringList& l) { return l.join(QStringLiteral(" | ")).toStdString(); }
+std::string S(const QString& t) { return t.toStdString(); }
+
+struct Move {
+    int id;
+    const char* date;  // yyyy-MM-dd, nullptr for none
+    const char16_t* type;
+    const char* otdel = "";
+    const char* otdOld = "";
+    const char* mol = "";
+    const char* molOld = "";
+    double subcod = 0, subcodOld = 0, cons = 0;
+    double ctoim = 0, eCtoim = 0;
+    const char16_t* leader = u"";
+    const char16_t* cChange = u"";
+    double sIznoc = 0, eIznoc = 0;
+    double eCtoimN = 0;
+};
+
+class OCMoveChainTest : public OCTest {
+protected:
+    void SetUp() override
+    {
+        OCTest::SetUp();
+        DescribeTable(QStringLiteral("OC_MOVE"),
+                      Numbers({"COD", "ID", "SUBCOD", "SUBCOD_OLD", "CONS", "CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV",
+                               "E_CTOIM", "E_CTOIV", "E_IZNOC", "E_IZNOV", "E_CTOIM_N", "KOL"}) +
+                          Date("OPER_DATE") + Text("OPER_TYPE", 10) + Text("C_CHANGE", 10) + Text("LEADER", 10) +
+                          Text("OTDEL", 10) + Text("OTD_OLD", 10) + Text("MOL", 10) + Text("MOL_OLD", 10) +
+                          Text("INW", 10));
+        DescribeTable(QStringLiteral("OC_NOM"),
+                      Numbers({"COD", "CONS", "SUBCOD", "SUBCOD_OLD", "CTOIM", "S_IZNOC", "CTOIV", "S_IZNOV",
+                               "N_PERV_K", "N_PERV", "N_OST_K", "N_AMORT", "N_AMNI_K", "KOL"}) +
+                          Text("OTDEL", 10) + Text("OTD_OLD", 10) + Text("MOL", 10) + Text("INW", 10));
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_MOVE"), moveInfo));
+        period.CurPeriod = QStringLiteral("200403");
+        period.LastClosed.clear();
+        SetSetting(u"cfg_OCIMoveC", "1");
+        SetSetting(u"cfg_OCIMoveC1", "1");
+        ctx().EndRun();
+        ctx().Rule.RuleState = 1;
+        ResetMoveFieldChanges();
+    }
+    void TearDown() override
+    {
+        ctx().EndRun();
+        ctx().Rule.RevalSource = false;
+        ctx().BeforeWrite = nullptr;
+        ResetMoveFieldChanges();
+        OCTest::TearDown();
+    }
+    static TMoveContext& ctx() { return GetMoveContext(); }
+    void SetSetting(const char16_t* key, const char* value)
+    {
+        ASSERT_TRUE(cfg->WriteStr(Setting(3, key), QString::fromLatin1(value)));
+    }
+    void AddCard(int cod = 1)
+    {
+        db->Execute(QStringLiteral("INSERT INTO OC_NOM (COD, INW, OTDEL, MOL, CONS, CTOIM, N_PERV, N_AMORT) "
+                                   "VALUES (%1, 'N%1', 'OLD', 'OLD', 0, 0, 50, 10)")
+                        .arg(cod));
+    }
+    void Add(const Move& m, int cod = 1)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral(
+            "INSERT INTO OC_MOVE (COD, ID, OPER_DATE, OPER_TYPE, OTDEL, OTD_OLD, MOL, MOL_OLD, SUBCOD, SUBCOD_OLD, "
+            "CONS, CTOIM, E_CTOIM, LEADER, C_CHANGE, S_IZNOC, E_IZNOC, E_CTOIM_N, INW) VALUES (:COD, :ID, :D, :T, "
+            ":OT, :OTO, :M, :MO, :S, :SO, :C, :CT, :ECT, :L, :CC, :SI, :EI, :ECN, 'N1')");
+        q.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(m.id);
+        TParam& d = q.ParamByName(QStringLiteral("D"));
+        if (m.date)
+            d.SetAsDate(QDate::fromString(QString::fromLatin1(m.date), u"yyyy-MM-dd"));
+        else {
+            d.DataType = ftDate;
+            d.Clear();
+        }
+        q.ParamByName(QStringLiteral("T")).SetAsString(QString::fromUtf16(m.type));
+        q.ParamByName(QStringLiteral("OT")).SetAsString(QString::fromUtf8(m.otdel));
+        q.ParamByName(QStringLiteral("OTO")).SetAsString(QString::fromUtf8(m.otdOld));
+        q.ParamByName(QStringLiteral("M")).SetAsString(QString::fromUtf8(m.mol));
+        q.ParamByName(QStringLiteral("MO")).SetAsString(QString::fromUtf8(m.molOld));
+        q.ParamByName(QStringLiteral("S")).SetAsFloat(m.subcod);
+        q.ParamByName(QStringLiteral("SO")).SetAsFloat(m.subcodOld);
+        q.ParamByName(QStringLiteral("C")).SetAsFloat(m.cons);
+        q.ParamByName(QStringLiteral("CT")).SetAsFloat(m.ctoim);
+        q.ParamByName(QStringLiteral("ECT")).SetAsFloat(m.eCtoim);
+        q.ParamByName(QStringLiteral("L")).SetAsString(QString::fromUtf16(m.leader));
+        q.ParamByName(QStringLiteral("CC")).SetAsString(QString::fromUtf16(m.cChange));
+        q.ParamByName(QStringLiteral("SI")).SetAsFloat(m.sIznoc);
+        q.ParamByName(QStringLiteral("EI")).SetAsFloat(m.eIznoc);
+        q.ParamByName(QStringLiteral("ECN")).SetAsFloat(m.eCtoimN);
+        q.ExecSQL();
+    }
+    // A receipt, a transfer, a change of person and a disposal, with stale "before" fields.
+    void AddChain()
+    {
+        AddCard();
+        Add({1, "2004-01-10", u"ПОСТ", "A", "", "M1", "", 1, 0, 0, 0, 1200, u"ОСУМ"});
+        Add({2, "2004-02-05", u"ПЕРЕМ", "B", "X", "Z", "Z", 2, 9, 0, 1000, 1000});
+        Add({3, "2004-02-20", u"МОЛ", "X", "X", "M2", "Z", 9, 9, 0, 1000, 1000});
+        Add({4, "2004-03-15", u"ВЫБ", "X", "X", "X", "Z", 9, 9, 0, 1000, 1000});
+    }
+    // Opens the card view for the row as the after-save work does and re-chains.
+    int Rechain(int rowId, const QString& type, std::initializer_list<const char*> changed = {"E_CTOIM"})
+    {
+        for (const char* f : changed) MarkMoveFieldChanged(QString::fromLatin1(f));
+        ctx().Rule.CardView = std::make_unique<TNomStruct>();
+        EXPECT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, rowId, QStringLiteral("N1")));
+        const int r = RechainMoves(nullptr, moveInfo, 1, type, rowId);
+        const quint8 state = ctx().Rule.RuleState;
+        ctx().EndRun();
+        ctx().Rule.RuleState = state;
+        ResetMoveFieldChanges();
+        return r;
+    }
+    // Each row as "ID OTD_OLD>OTDEL MOL_OLD>MOL SUBCOD_OLD>SUBCOD CONS CTOIM>E_CTOIM".
+    QStringList Chain(int cod = 1)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT ID, OTD_OLD, OTDEL, MOL_OLD, MOL, SUBCOD_OLD, SUBCOD, CONS, CTOIM, E_CTOIM "
+                                "FROM OC_MOVE WHERE COD = %1 ORDER BY ID")
+                     .arg(cod);
+        q.Open();
+        QStringList out;
+        auto n = [&](int i) { return QString::number(q.Fields()[i].AsFloat()); };
+        auto t = [&](int i) { return q.Fields()[i].AsString().trimmed(); };
+        for (; !q.Eof(); q.Next())
+            out << n(0) + u' ' + t(1) + u'>' + t(2) + u' ' + t(3) + u'>' + t(4) + u' ' + n(5) + u'>' + n(6) + u' ' +
+                       n(7) + u' ' + n(8) + u'>' + n(9);
+        return out;
+    }
+    QString CardField(const char* field, int cod = 1)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT %1 FROM OC_NOM WHERE COD = %2").arg(QString::fromLatin1(field)).arg(cod);
+        q.Open();
+        const TField& f = q.Fields()[0];
+        if (f.IsNull()) return QStringLiteral("null");
+        return f.DataType() == ftString ? f.AsString().trimmed() : QString::number(f.AsFloat());
+    }
+    QString Card() { return QStringList{CardField("OTDEL"), CardField("MOL"), CardField("SUBCOD"), CardField("CTOIM")}.join(u' '); }
+
+    TTblInfo moveInfo;
+};
+
+const QStringList kRechained{
+    "1 >A >M1 0>1 0 0>1200",
+    "2 A>B M1>M1 1>2 0 1200>1200",
+    "3 B>B M1>M2 2>2 0 1200>1200",
+    "4 B> M2> 2>0 0 1200>1200",
+};
+
+TEST_P(OCMoveChainTest, ALaterRowStartsFromTheStateBeforeIt)
+{
+    AddChain();
+    EXPECT_EQ(Rechain(1, QStringLiteral("ПОСТ")), 1);
+    EXPECT_EQ(S(Chain()), S(kRechained));
+    // The disposal's person and group stand on the card from its "old" fields.
+    EXPECT_EQ(S(Card()), "B M2 2 1200");
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_P(OCMoveChainTest, TheModeAndTheChangedFieldsDecideWhetherToRechain)
+{
+    const QStringList untouched{
+        "1 >A >M1 0>1 0 0>1200",
+        "2 X>B Z>Z 9>2 0 1000>1000",
+        "3 X>X Z>M2 9>9 0 1000>1000",
+        "4 X>X Z>X 9>9 0 1000>1000",
+    };
+    struct Case {
+        const char* mode;
+        std::initializer_list<const char*> changed;
+        bool rechained;
+    } cases[] = {
+        {"1", {"E_CTOIM"}, true},
+        {"2", {"E_CTOIM"}, true},   // asking is the same as re-chaining from the row
+        {"3", {"E_CTOIM"}, false},  // never
+        {"1", {"NOM_DOC"}, false},  // no watched field changed
+        {"1", {}, false},
+        {"0", {"OTDEL"}, true},     // from the first row
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("DELETE FROM OC_MOVE"));
+        db->Execute(QStringLiteral("DELETE FROM OC_NOM"));
+        AddChain();
+        SetSetting(u"cfg_OCIMoveC", c.mode);
+        Rechain(1, QStringLiteral("ПОСТ"), c.changed);
+        EXPECT_EQ(S(Chain()), S(c.rechained ? kRechained : untouched)) << c.mode;
+        // The card follows its latest row either way.
+        EXPECT_EQ(S(CardField("CTOIM")), std::string(c.rechained ? "1200" : "1000")) << c.mode;
+    }
+}
+
+TEST_P(OCMoveChainTest, ASingleRowIsNotRechainedButTheCardIsWritten)
+{
+    AddCard();
+    Add({1, "2004-01-10", u"ПОСТ", "A", "Q", "M1", "", 1, 0, 0, 0, 500, u"ОСУМ"});
+    Rechain(1, QStringLiteral("ПОСТ"));
+    EXPECT_EQ(S(Chain()), "1 Q>A >M1 0>1 0 0>500");
+    EXPECT_EQ(S(Card()), "A M1 1 500");
+}
+
+TEST_P(OCMoveChainTest, TheLeaderDecidesTheClosingSum)
+{
+    struct Case {
+        const char16_t* leader;
+        const char* second;
+        const char* third;
+    } cases[] = {
+        {u"ОСУМ", "200>230", "230>230"},
+        {u"КСУМ", "200>130", "130>130"},
+        {u"", "200>200", "200>200"},
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("DELETE FROM OC_MOVE"));
+        db->Execute(QStringLiteral("DELETE FROM OC_NOM"));
+        AddCard();
+        Add({1, "2004-01-10", u"ПОСТ", "A", "", "M", "", 1, 0, 0, 0, 200, u"ОСУМ"});
+        Add({2, "2004-02-10", u"МОДЕР", "A", "A", "M", "M", 1, 1, 0, 100, 130, c.leader});
+        Add({3, "2004-03-10", u"ПЕРЕОЦ", "A", "A", "M", "M", 1, 1, 0, 0, 0});
+        Rechain(1, QStringLiteral("ПОСТ"));
+        const QStringList chain = Chain();
+        ASSERT_EQ(chain.size(), 3);
+        EXPECT_TRUE(chain[1].endsWith(QString::fromLatin1(c.second))) << chain[1].toStdString();
+        EXPECT_TRUE(chain[2].endsWith(QString::fromLatin1(c.third))) << chain[2].toStdString();
+    }
+}
+
+TEST_P(OCMoveChainTest, SumsAreRewrittenToTheKopeck)
+{
+    AddCard();
+    Add({1, "2004-01-10", u"ПОСТ", "A", "", "M", "", 1, 0, 0, 0, 0.1, u"ОСУМ"});
+    Add({2, "2004-02-10", u"МОДЕР", "A", "A", "M", "M", 1, 1, 0, 0.3, 0.5, u"ОСУМ"});
+    Add({3, "2004-03-10", u"МОДЕР", "A", "A", "M", "M", 1, 1, 0, 0.7, 0.9, u"ОСУМ"});
+    Rechain(1, QStringLiteral("ПОСТ"));
+    // 0.1 + (0.5 - 0.3) + (0.9 - 0.7) in doubles is not 0.5; rounded at each step it is.
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT CTOIM, E_CTOIM FROM OC_MOVE WHERE ID = 3");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0].AsFloat(), 0.3);
+    EXPECT_EQ(q.Fields()[1].AsFloat(), 0.5);
+    EXPECT_EQ(S(CardField("CTOIM")), "0.5");
+}
+
+TEST_P(OCMoveChainTest, ClosedPeriodsAndMixedChangesKeepTheirSums)
+{
+    AddCard();
+    period.LastClosed = QStringLiteral("200402");
+    Add({1, "2004-01-10", u"ПОСТ", "A", "", "M", "", 1, 0, 0, 0, 300, u"ОСУМ"});
+    Add({2, "2004-02-10", u"ПЕРЕОЦ", "A", "A", "M", "M", 1, 1, 0, 100, 100, u"", u"", 7, 7});
+    Add({3, "2004-03-10", u"ПЕРЕОЦ", "A", "A", "M", "M", 1, 1, 0, 100, 100, u"", u"СМЕС", 7, 7});
+    Add({4, "2004-03-20", u"ПЕРЕОЦ", "A", "A", "M", "M", 1, 1, 0, 100, 100, u"", u"", 8, 8});
+    Rechain(1, QStringLiteral("ПОСТ"));
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT CTOIM, E_CTOIM, S_IZNOC, E_IZNOC FROM OC_MOVE ORDER BY ID");
+    q.Open();
+    QStringList rows;
+    for (; !q.Eof(); q.Next())
+        rows << QStringLiteral("%1>%2 %3>%4")
+                    .arg(q.Fields()[0].AsFloat())
+                    .arg(q.Fields()[1].AsFloat())
+                    .arg(q.Fields()[2].AsFloat())
+                    .arg(q.Fields()[3].AsFloat());
+    // Row 2 lies in the closed period: its cost follows, its wear does not; row 3 is a mixed
+    // change after it and keeps every sum; row 4 takes the cost from row 2 and the wear
+    // carried from the receipt, since neither row 2 nor row 3 passed its wear on.
+    EXPECT_EQ(S(rows), S(QStringList{"0>300 0>0", "300>300 7>7", "100>100 7>7", "300>300 0>0"}));
+}
+
+TEST_P(OCMoveChainTest, DeletingARowRechainsFromItsSnapshot)
+{
+    struct Case {
+        int deleted;
+        const char* date;
+        QStringList chain;
+    } cases[] = {
+        // The earliest row: the rest start from its state, CONS back to 0.
+        // (the deleted receipt had no old person, so neither has the transfer after it).
+        {1, "2004-01-10", {"2 A>B >M1 1>2 0 1200>1200", "3 B>B >M2 2>2 0 1200>1200", "4 B> M2> 2>0 0 1200>1200"}},
+        // The latest row: nothing is later, nothing re-chained.
+        {4, "2004-03-15", {"1 >A >M1 0>1 1 0>1200", "2 X>B Z>Z 9>2 0 1000>1000", "3 X>X Z>M2 9>9 0 1000>1000"}},
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("DELETE FROM OC_MOVE"));
+        db->Execute(QStringLiteral("DELETE FROM OC_NOM"));
+        AddChain();
+        db->Execute(QStringLiteral("UPDATE OC_MOVE SET CONS = 1 WHERE ID = 1"));
+        ctx().Rule.Deleting = true;
+        ctx().Rule.DeletedDate = QDate::fromString(QString::fromLatin1(c.date), u"yyyy-MM-dd");
+        ctx().Rule.Snapshot = {QStringLiteral("A"), QString(), 1.0,  QStringLiteral("M1"), QString(), 1200.0,
+                               0.0,                 0.0,       0.0,  0.0,                 1.0,       0.0};
+        ctx().Rule.CardView = std::make_unique<TNomStruct>();
+        ASSERT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, c.deleted, QStringLiteral("N1")));
+        db->Execute(QStringLiteral("DELETE FROM OC_MOVE WHERE ID = %1").arg(c.deleted));
+        RechainMoves(nullptr, moveInfo, 1, QStringLiteral("ПОСТ"), c.deleted);
+        ctx().EndRun();
+        ctx().Rule.RuleState = 1;
+        EXPECT_EQ(S(Chain()), S(c.chain)) << c.deleted;
+        EXPECT_EQ(S(CardField("CTOIM")), std::string(c.deleted == 1 ? "1200" : "1000"));
+    }
+}
+
+TEST_P(OCMoveChainTest, AFailureHalfWayLeavesTheChainAndTheCard)
+{
+    AddChain();
+    int writes = 0;
+    ctx().BeforeWrite = [&](const QString&, int) {
+        if (++writes == 2) throw Exception(QStringLiteral("сбой записи"));
+    };
+    const QStringList before = Chain();
+    const QString card = Card();
+    prompts.Answer(mrOk, QStringLiteral("сбой записи"));
+    Rechain(1, QStringLiteral("ПОСТ"));
+    EXPECT_EQ(S(Chain()), S(before));
+    EXPECT_EQ(S(Card()), S(card));
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_TRUE(prompts.shown().back().text.contains(QStringLiteral("сбой записи")));
+    // Once the fault is gone the same run goes through.
+    ctx().BeforeWrite = nullptr;
+    Rechain(1, QStringLiteral("ПОСТ"));
+    EXPECT_EQ(S(Chain()), S(kRechained));
+}
+
+TEST_P(OCMoveChainTest, ApostrophesInCodesAreWrittenBackUnchanged)
+{
+    AddCard();
+    Add({1, "2004-01-10", u"ПОСТ", "O'B", "", "D'Art", "", 1, 0, 0, 0, 100, u"ОСУМ"});
+    Add({2, "2004-02-10", u"КОНС", "X", "X", "X", "X", 1, 1, 1, 100, 100});
+    Rechain(1, QStringLiteral("ПОСТ"));
+    EXPECT_EQ(S(Chain()[1]), "2 O'B>O'B D'Art>D'Art 1>1 1 100>100");
+    EXPECT_EQ(S(CardField("OTDEL")), "O'B");
+    EXPECT_EQ(S(CardField("CONS")), "1");
+}
+
+TEST_P(OCMoveChainTest, AMissingCardIsNamedByItsInventoryNumber)
+{
+    Add({1, "2004-01-10", u"ПОСТ", "A"}, 7);
+    TNomStruct view;
+    prompts.Answer(mrOk);
+    EXPECT_FALSE(view.Open(moveInfo, 7, 1, QStringLiteral("INV'7")));
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text, MoveText(MoveMsg::CardNotFound) + QStringLiteral("INV'7") +
+                                           MoveText(MoveMsg::CardNotFoundTail));
+}
+
+// --- writing the card ---
+
+class OCMoveCardTest : public OCMoveChainTest {
+protected:
+    // Writes the card from its rows as a card change does (no question) or a save (asked).
+    void Write(const QString& type, bool ask = false)
+    {
+        ctx().Rule.CardView = std::make_unique<TNomStruct>();
+        ASSERT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, 0, QStringLiteral("N1")));
+        WriteCardFromMoves(nullptr, moveInfo, 1, ask, type);
+        const quint8 state = ctx().Rule.RuleState;
+        ctx().EndRun();
+        ctx().Rule.RuleState = state;
+    }
+};
+
+TEST_P(OCMoveCardTest, TheCardFollowsItsRows)
+{
+    struct Case {
+        const char* name;
+        std::vector<Move> rows;
+        const char16_t* type;
+        const char* field;
+        const char* expected;
+    } cases[] = {
+        {"disposal: department from its old one",
+         {{1, "2004-01-10", u"ВЫБ", "", "D1", "", "P1", 0, 4}}, u"ПОСТ", "OTDEL", "D1"},
+        {"disposal: person from the old one", {{1, "2004-01-10", u"ВЫБ", "", "D1", "", "P1", 0, 4}}, u"ПОСТ", "MOL", "P1"},
+        {"disposal: group from the old one", {{1, "2004-01-10", u"ВЫБ", "", "D1", "", "P1", 0, 4}}, u"ПОСТ", "SUBCOD", "4"},
+        {"a disposal keeps the card's person", {{1, "2004-01-10", u"ВЫБ", "", "D1", "", "P1", 0, 4}}, u"ВЫБ", "MOL", "OLD"},
+        {"CONS 2 never reaches the card", {{1, "2004-01-10", u"КОНС", "A", "", "", "", 0, 0, 2}}, u"КОНС", "CONS", "0"},
+        {"conservation reaches it", {{1, "2004-01-10", u"КОНС", "A", "", "", "", 0, 0, 1}}, u"КОНС", "CONS", "1"},
+        {"tax value from a receipt",
+         {{1, "2004-01-10", u"ПОСТ", "A", "", "", "", 0, 0, 0, 0, 0, u"", u"", 0, 0, 90}}, u"ПОСТ", "N_PERV", "90"},
+        {"not from another type",
+         {{1, "2004-01-10", u"МОДЕР", "A", "", "", "", 0, 0, 0, 0, 0, u"", u"", 0, 0, 90}}, u"МОДЕР", "N_PERV", "50"},
+        {"residual tax value less N_AMORT",
+         {{1, "2004-01-10", u"ПОСТ", "A", "", "", "", 0, 0, 0, 0, 0, u"", u"", 0, 0, 90}}, u"ПОСТ", "N_OST_K", "80"},
+        {"no row up to the period: sums from the latest", {{1, "2004-05-10", u"ПОСТ", "A", "", "", "", 0, 0, 0, 0, 77}},
+         u"ПОСТ", "CTOIM", "77"},
+    };
+    for (const Case& c : cases) {
+        db->Execute(QStringLiteral("DELETE FROM OC_MOVE"));
+        db->Execute(QStringLiteral("DELETE FROM OC_NOM"));
+        AddCard();
+        for (const Move& m : c.rows) Add(m);
+        Write(QString::fromUtf16(c.type));
+        EXPECT_EQ(S(CardField(c.field)), std::string(c.expected)) << c.name;
+    }
+}
+
+TEST_P(OCMoveCardTest, ResidualTaxValueTakesNAmniKWhenItIsNotBlank)
+{
+    AddCard();
+    Add({1, "2004-01-10", u"ПОСТ", "A", "", "", "", 0, 0, 0, 0, 0, u"", u"", 0, 0, 90});
+    db->Execute(QStringLiteral("UPDATE OC_NOM SET N_AMNI_K = 0"));
+    Write(QStringLiteral("ПОСТ"));
+    EXPECT_EQ(S(CardField("N_OST_K")), "90");
+    db->Execute(QStringLiteral("UPDATE OC_NOM SET N_AMNI_K = 25.55"));
+    Write(QStringLiteral("ПОСТ"));
+    EXPECT_EQ(S(CardField("N_OST_K")), "64.45");
+}
+
+TEST_P(OCMoveCardTest, AClosedCurrentPeriodLeavesTheCardSilently)
+{
+    AddCard();
+    Add({1, "2004-01-10", u"ПОСТ", "A", "", "M", "", 1, 0, 0, 0, 500});
+    period.Periods.push_back({QStringLiteral("200403"), std::make_unique<TWrkClPer>()});
+    period.Periods.back().Info->Closed = true;
+    Write(QStringLiteral("ПОСТ"), true);
+    EXPECT_EQ(S(Card()), "OLD OLD null 0");
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_P(OCMoveCardTest, TheQuestionIsAskedOnlyWhenTheCardDiffers)
+{
+    ctx().Rule.RuleState = 0;
+    AddCard();
+    Add({1, "2004-01-10", u"ПОСТ", "A", "", "M", "", 1, 0, 0, 0, 500, u"", u"", 0, 0, 90});
+    prompts.Answer(mrNo);
+    Write(QStringLiteral("ПОСТ"), true);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Внесение изменений в карточку основного средства"));
+    EXPECT_EQ(prompts.shown()[0].text,
+              QStringLiteral("Отразить изменение информации  о поступлении\n в карточке основного средства ?"));
+    EXPECT_EQ(S(Card()), "OLD OLD null 0");  // No leaves it
+
+    prompts.Answer(mrYes);
+    Write(QStringLiteral("ПОСТ"), true);
+    EXPECT_EQ(S(Card()), "A M 1 500");
+    EXPECT_EQ(S(CardField("N_OST_K")), "80");
+    // Written once, the card agrees with its rows: the residual tax value read from the tax
+    // value less amortisation asks nothing again.
+    const size_t shown = prompts.shown().size();
+    Write(QStringLiteral("ПОСТ"), true);
+    EXPECT_EQ(prompts.shown().size(), shown);
+}
+
+TEST_P(OCMoveCardTest, TheSettingTwoNeverCarriesAMoveIntoTheCard)
+{
+    ctx().Rule.RuleState = 0;
+    SetSetting(u"cfg_OCIMoveC1", "2");
+    AddCard();
+    Add({1, "2004-01-10", u"ПОСТ", "A", "", "M", "", 1, 0, 0, 0, 500});
+    Write(QStringLiteral("ПОСТ"), true);
+    EXPECT_EQ(S(Card()), "OLD OLD null 0");
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCMoveChainTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, OCMoveCardTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+}  // namespace
