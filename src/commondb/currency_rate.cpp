@@ -6,6 +6,8 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 
+#include <utility>
+
 namespace {
 
 constexpr double kSmallestRate = 0.00005;
@@ -52,4 +54,23 @@ TKursAgent& KursAgent()
 bool GetCurrencyRate(const QString& code, const TMDate& date, double& rate)
 {
     return KursAgent().GetRate(code, date, rate);
+}
+
+namespace {
+TCurrencyRateReader& Reader()
+{
+    static TCurrencyRateReader reader;
+    return reader;
+}
+}  // namespace
+
+TCurrencyRateReader SetCurrencyRateReader(TCurrencyRateReader reader)
+{
+    return std::exchange(Reader(), std::move(reader));
+}
+
+bool CurrencyRateOnDate(const QString& currency, const TMDate& date, double& rate)
+{
+    const TCurrencyRateReader& reader = Reader();
+    return reader ? reader(currency, date, rate) : false;
 }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TKursAgent {
 public:
     // The latest rate of the currency on or before the date; false, with `rate` untouched,
@@ -24,3 +26,12 @@ public:
 
 TKursAgent& KursAgent();
 bool GetCurrencyRate(const QString& code, const TMDate& date, double& rate);
+
+// The reader the formulas and the documents ask for a rate on a date (the latest on or before
+// it); the start-up registers GetCurrencyRate. An empty reader knows no rate.
+using TCurrencyRateReader = std::function<bool(const QString& currency, const TMDate& date, double& rate)>;
+
+// Installs the reader; returns the one it replaces.
+TCurrencyRateReader SetCurrencyRateReader(TCurrencyRateReader reader);
+// Asks the registered reader; false without one.
+bool CurrencyRateOnDate(const QString& currency, const TMDate& date, double& rate);

@@ -3,6 +3,7 @@
 #include "accounting/anal_info.h"
 #include "accounting/forms/selec_tip.h"
 #include "admin/adm_startup.h"
+#include "commondb/currency_rate.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/vsp_actions.h"
 #include "common/command_services.h"
@@ -40,6 +41,8 @@ void InstallProgramServices()
     InstallStartUpServices();
     InstallStartUpForms();
     RegisterConfigParams();
+    // Formulas and documents read currency rates from SPR_CURS.
+    SetCurrencyRateReader(&GetCurrencyRate);
     RegisterOCSettings();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
