@@ -185,7 +185,8 @@ bool CheckAccount(const QString& account)
     }
     if (ShowMsgBox(Text(kAccountNotFound).arg(account), Text(kAccountCaption), QStringLiteral("YN"), 1) != mrYes)
         return false;
-    GetTfMan()->ShowFormOfInfo(nullptr, info);
+    // The chart's window, run modally until the user closes it.
+    GetTfManWindows().ShowFormOf(nullptr, Text(kPlanCh), true);
     return AccountInChart(account, true);
 }
 
