@@ -109,16 +109,22 @@ QString FitToColumn(const QString& value, int size)
     return size > 0 ? PadStr(value, size).left(size) : value;
 }
 
+bool TooLong(const QString& value, int size) { return size > 0 && value.size() > size; }
+
 bool PairInKorCh(const QString& debit, const QString& credit)
 {
     TKorChState& s = CurrentKorCh();
     TQuery& q = *s.Count;
     try {
         if (!q.Prepared()) q.Prepare();
-        q.ParamByName(QStringLiteral("vdbt0")).SetAsString(debit);
-        q.ParamByName(QStringLiteral("vdbt1")).SetAsString(FitToColumn(debit, s.DebitSize));
-        q.ParamByName(QStringLiteral("ckrt0")).SetAsString(credit);
-        q.ParamByName(QStringLiteral("ckrt1")).SetAsString(FitToColumn(credit, s.CreditSize));
+        // A value longer than its column equals no row; the server may refuse to bind it, so
+        // its place takes the cut value, which the padded form already compares.
+        const QString debitFit = FitToColumn(debit, s.DebitSize);
+        const QString creditFit = FitToColumn(credit, s.CreditSize);
+        q.ParamByName(QStringLiteral("vdbt0")).SetAsString(TooLong(debit, s.DebitSize) ? debitFit : debit);
+        q.ParamByName(QStringLiteral("vdbt1")).SetAsString(debitFit);
+        q.ParamByName(QStringLiteral("ckrt0")).SetAsString(TooLong(credit, s.CreditSize) ? creditFit : credit);
+        q.ParamByName(QStringLiteral("ckrt1")).SetAsString(creditFit);
         q.Open();
         TField& count = q.Fields()[0];
         const qint64 n = count.IsNull() ? 0 : count.Value().toLongLong();
@@ -273,6 +279,11 @@ bool CheckOper(QString& number)
     for (QChar ch : code) digits = digits && ch.isDigit();
     if (digits && opers->Length > code.size()) code = QString(opers->Length - code.size(), u' ') + code;
     number = code;
+    // No OPERS is longer than its column (and a server may refuse to bind such a value).
+    if (opers->Length > 0 && code.size() > opers->Length) {
+        GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), Text(kNoOperation), mbOK, mrOk);
+        return false;
+    }
     const int kind = info.EffectiveServerKind();
     const QString f = SqlIdentifier(opers->FieldName, kind);
     TQuery q;
