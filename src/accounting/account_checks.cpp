@@ -19,7 +19,9 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QVector>
 
 #include <memory>
 
@@ -47,19 +49,73 @@ int ControlLevel()
     return ok ? level : 0;
 }
 
-// Positions the shared look-up table of the chart on the account, exactly as given.
-bool LocateAccount(TXTable& chart, const QString& account)
+// The rows of the chart by account, read from the table manager's shared look-up table of
+// PLAN_CH. The manager reads that table afresh each time it is taken, which would cost a
+// query per typed account; the index stands in for it for a moment (kChartIndexMs) under an
+// unchanged dictionary. An account the index lacks always takes the table again, so an
+// account added meanwhile (in the chart's window or on another workstation) is found.
+constexpr qint64 kChartIndexMs = 1000;
+
+struct TChartIndex {
+    bool Valid = false;
+    quint64 Serial = ~quint64(0);
+    QElapsedTimer Age;
+    QHash<QString, QVector<QVariant>> Rows;
+    QHash<QString, int> Columns;  // field alias in upper case -> column of the rows
+};
+
+TChartIndex& ChartIndex()
 {
-    const QString field = chart.TblInfo().FieldNameByAlias(QStringLiteral("CH"));
-    return chart.Locate(field, Variant(account));
+    static TChartIndex index;
+    return index;
 }
 
-bool AccountInChart(const QString& account, bool refresh = false)
+bool ChartIndexCurrent()
 {
-    TLookupTable lookup{Text(kPlanCh)};
-    if (refresh) lookup.Table->Refresh();
-    return LocateAccount(*lookup.Table, account);
+    const TChartIndex& index = ChartIndex();
+    return index.Valid && index.Serial == GetTblMan()->ChangeSerial() && index.Age.elapsed() < kChartIndexMs;
 }
+
+void BuildChartIndex(TXTable& chart)
+{
+    TChartIndex& index = ChartIndex();
+    index.Valid = false;
+    index.Rows.clear();
+    index.Columns.clear();
+    const TTblInfo& info = chart.TblInfo();
+    TField& key = chart.FieldByName(info.FieldNameByAlias(QStringLiteral("CH")));
+    for (int i = 0; i < info.Fields.Count(); ++i) {
+        const TTblField* f = info.Fields.GetItem(i);
+        if (const TField* field = chart.FindField(f->FieldName))
+            index.Columns.insert(f->Alias.toUpper(), chart.Fields().IndexOf(field));
+    }
+    const int count = chart.Fields().Count();
+    for (chart.First(); !chart.Eof(); chart.Next()) {
+        QVector<QVariant> values(count);
+        for (int i = 0; i < count; ++i) values[i] = chart.Fields()[i].Value();
+        index.Rows.insert(key.AsString(), values);
+    }
+    index.Serial = GetTblMan()->ChangeSerial();
+    index.Age.start();
+    index.Valid = true;
+}
+
+// The row of the account, exactly as given (no trimming, case counts); null when absent.
+// `fresh` reads the chart again whatever the index holds.
+const QVector<QVariant>* FindAccount(const QString& account, bool fresh = false)
+{
+    TChartIndex& index = ChartIndex();
+    if (!fresh && ChartIndexCurrent()) {
+        auto it = index.Rows.constFind(account);
+        if (it != index.Rows.constEnd()) return &*it;
+    }
+    TLookupTable lookup{Text(kPlanCh)};
+    BuildChartIndex(*lookup.Table);
+    auto it = index.Rows.constFind(account);
+    return it == index.Rows.constEnd() ? nullptr : &*it;
+}
+
+bool AccountInChart(const QString& account, bool fresh = false) { return FindAccount(account, fresh) != nullptr; }
 
 // The KOR_CH description and its count statement, kept until the dictionary changes.
 struct TKorChState {
@@ -198,13 +254,22 @@ bool CheckAccount(const QString& account)
 
 bool GetAccountInfo(const QString& account, TParams& params)
 {
-    TLookupTable lookup{Text(kPlanCh)};
-    TXTable& chart = *lookup.Table;
-    if (!LocateAccount(chart, account)) return false;
-    // Every name is checked before any parameter changes.
-    std::vector<TField*> fields;
-    for (int i = 0; i < params.Count(); ++i) fields.push_back(&chart.FieldByAlias(params[i].Name));
-    for (int i = 0; i < params.Count(); ++i) params[i].SetValue(fields[size_t(i)]->Value());
+    const QVector<QVariant>* row = FindAccount(account);
+    if (!row) return false;
+    // Every name is checked before any parameter changes; one that is no field alias raises
+    // the table's own error.
+    const TChartIndex& index = ChartIndex();
+    std::vector<int> columns;
+    for (int i = 0; i < params.Count(); ++i) {
+        const auto it = index.Columns.constFind(params[i].Name.toUpper());
+        if (it == index.Columns.constEnd()) {
+            TLookupTable lookup{Text(kPlanCh)};
+            lookup.Table->FieldByAlias(params[i].Name);
+        }
+        columns.push_back(it == index.Columns.constEnd() ? -1 : *it);
+    }
+    const QVector<QVariant> values = *row;
+    for (int i = 0; i < params.Count(); ++i) params[i].SetValue(values.value(columns[size_t(i)]));
     return true;
 }
 
