@@ -197,6 +197,9 @@ TEST_P(AccountChecks, AccountsAreFoundExactlyAsTyped)
     MakeChart();
     EXPECT_TRUE(CheckAccount(QStringLiteral("01")));
     EXPECT_TRUE(CheckAccount(QStringLiteral("20 ")));  // looked up with its blank
+    // An account written meanwhile by another user is found at once.
+    db->Execute(QStringLiteral("INSERT INTO T_PLAN (F_CH, NAME) VALUES ('77', 'Чужой')"));
+    EXPECT_TRUE(CheckAccount(QStringLiteral("77")));
     // Missing, and no table form PLAN_CH to add it in: the warning, no question.
     for (const char* absent : {"20", "01 ", "99"}) {
         ScriptedPrompts prompts;
