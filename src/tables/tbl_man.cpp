@@ -58,6 +58,7 @@ TTblMan::~TTblMan() = default;
 
 void TTblMan::SetStoreName(const QString& name)
 {
+    ++changeSerial_;
     storeName_ = name;
     LoadList();
 }
@@ -75,6 +76,7 @@ void TTblMan::Retire(int index)
 
 void TTblMan::ReloadList(int options, bool withImage)
 {
+    ++changeSerial_;
     // A failed read is not repeated on every access.
     loaded_ = true;
     TConfigBase store;
@@ -169,6 +171,7 @@ void TTblMan::LoadItemInfo(TTblItem& item, TTblInfo& info)
 
 void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
 {
+    ++changeSerial_;
     RequireAdministratorRight();
     if (info.Alias.trimmed().isEmpty()) throw EXTableError(QString(), TblMsg::NoTableAlias);
     GetItems();
@@ -215,6 +218,7 @@ void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
 
 void TTblMan::DeleteTblInfo(TTblItem* item)
 {
+    ++changeSerial_;
     const int index = list_.IndexOf(item);
     if (index < 0) return;
     TConfigBase store;

@@ -66,6 +66,9 @@ public:
     void SaveTblInfo(TTblInfo& info, bool qualifyIndexNames);
     // Removes the description from the store and the list; the physical table stays.
     void DeleteTblInfo(TTblItem* item);
+    // Moves whenever the dictionary may have changed (a new store, a reload, a description
+    // written or removed), so that callers can keep what they read from it until then.
+    quint64 ChangeSerial() const { return changeSerial_; }
 
     // The session's database of that name, opened when it is not yet; 10014 when it cannot be.
     TDatabase* GetDatabase(const QString& databaseAlias);
@@ -128,6 +131,7 @@ private:
     void Retire(int index);
 
     TTblCollect list_;
+    quint64 changeSerial_ = 0;
     std::vector<std::unique_ptr<TTblItem>> retired_;
     bool loaded_ = false;
     QString storeName_;
