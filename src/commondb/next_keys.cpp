@@ -11,6 +11,9 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 #include <algorithm>
 #include <optional>
 
@@ -235,6 +238,10 @@ QString InsertWithNextKey(TXTable& table, const QString& fieldAlias)
         } catch (const EDBEngineError& e) {
             if (!IsKeyViolation(e)) throw;
         }
+        // Another user took the value meanwhile. Two users who keep proposing the same next value
+        // would go on colliding in step: a short random pause, growing with each attempt, lets
+        // the other's row be committed and seen before the next proposal.
+        QThread::msleep(QRandomGenerator::global()->bounded(1u, 4u * unsigned(attempt + 1) + 1u));
     }
     throw Exception(CommonDbMessage(CommonDbText::InsertNoFreeValue) + field.FieldName());
 }
