@@ -2,11 +2,13 @@
 // An empty table dictionary (TBLMAN.DAT) in the benchmark's folder, made the table manager's.
 
 #include "config/config_base.h"
+#include "platform/db/database.h"
 #include "config/dat_path.h"
 #include "tables/tbl_man.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 
 inline void UseBenchDictionary(const QString& folder)
 {
@@ -73,4 +75,25 @@ inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenc
         index->Key = QString::fromLatin1(i.key);
     }
     GetTblMan()->SaveTblInfo(info, false);
+}
+
+// The table CARDS (ID, NAIM, SUMMA) of `rows` rows written by plain statements in one
+// transaction, described in the dictionary of `folder`; false when a row is refused.
+inline bool MakeBenchCards(TDatabase& db, bool firebird, int rows, const QString& folder)
+{
+    db.Execute(QStringLiteral("CREATE TABLE CARDS (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(20), SUMMA %1)")
+                   .arg(firebird ? "DOUBLE PRECISION" : "REAL"));
+    db.StartTransaction();
+    QSqlQuery q(db.Handle());
+    q.prepare("INSERT INTO CARDS (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
+    for (int i = 1; i <= rows; ++i) {
+        q.bindValue(0, i);
+        q.bindValue(1, QStringLiteral("N%1").arg(i));
+        q.bindValue(2, i * 0.5);
+        if (!q.exec()) return false;
+    }
+    db.Commit();
+    UseBenchDictionary(folder);
+    DescribeBenchTable("CARDS", {{"ID", 0, 0, 11}, {"NAIM", 1, 20, 0}, {"SUMMA", 0, 0, 2}});
+    return true;
 }

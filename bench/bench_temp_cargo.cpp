@@ -6,6 +6,7 @@
 // Arguments: rows (default 100,000).
 
 #include "bench_checks.h"
+#include "bench_database.h"
 #include "bench_dictionary.h"
 #include "bench_plain_loop.h"
 #include "platform/db/database.h"
@@ -28,36 +29,13 @@
 
 namespace {
 
-double Seconds(const std::function<void()>& step)
-{
-    QElapsedTimer t;
-    t.start();
-    step();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
 bool Run(TestDriver driver, int rows)
 {
     TestInstallation inst;
     auto db = MakeTestDatabase(driver, inst.Path(), QStringLiteral("BENCH"));
     db->Open();
     const bool fb = driver == TestDriver::Firebird;
-    db->Execute(QStringLiteral("CREATE TABLE CARDS (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(20), SUMMA %1)")
-                    .arg(fb ? "DOUBLE PRECISION" : "REAL"));
-    {
-        db->StartTransaction();
-        QSqlQuery q(db->Handle());
-        q.prepare("INSERT INTO CARDS (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
-        for (int i = 1; i <= rows; ++i) {
-            q.bindValue(0, i);
-            q.bindValue(1, QStringLiteral("N%1").arg(i));
-            q.bindValue(2, i * 0.5);
-            if (!q.exec()) return false;
-        }
-        db->Commit();
-    }
-    UseBenchDictionary(inst.Path());
-    DescribeBenchTable("CARDS", {{"ID", 0, 0, 11}, {"NAIM", 1, 20, 0}, {"SUMMA", 0, 0, 2}});
+    if (!MakeBenchCards(*db, fb, rows, inst.Path())) return false;
     bool ok = true;
     const char* name = fb ? "Firebird" : "SQLite";
 
@@ -79,19 +57,19 @@ bool Run(TestDriver driver, int rows)
         local.Execute("DELETE FROM PLAIN");
         if (!PlainInsertLoop(*db, "CARDS", local, "PLAIN")) ok = false;
     };
-    const double plain = Seconds(plainLoop);
+    const double plain = BenchSeconds(plainLoop);
     if (count("PLAIN") != rows) {
         std::fprintf(stderr, "plain loop: %d of %d\n", count("PLAIN"), rows);
         ok = false;
     }
     bool loaded = false;
-    const double load = Seconds([&] { loaded = copy.TempReload(nullptr); });
+    const double load = BenchSeconds([&] { loaded = copy.TempReload(nullptr); });
     if (!loaded || count("CARDS") != rows) {
         std::fprintf(stderr, "load: %d of %d rows\n", count("CARDS"), rows);
         ok = false;
     }
     table.Locate("ID", rows / 2);
-    const double reload = Seconds([&] { loaded = copy.TempReload(nullptr); });
+    const double reload = BenchSeconds([&] { loaded = copy.TempReload(nullptr); });
     if (!loaded || count("CARDS") != rows || table.FieldByName("ID").AsInteger() != rows / 2) {
         std::fprintf(stderr, "reload: %d of %d rows, on %d\n", count("CARDS"), rows, table.FieldByName("ID").AsInteger());
         ok = false;

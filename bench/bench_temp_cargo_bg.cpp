@@ -6,6 +6,7 @@
 // ratios; exits non-zero when a load fails or brings a wrong count.
 // Arguments: rows (default 1,000,000).
 
+#include "bench_database.h"
 #include "bench_dictionary.h"
 #include "bench_plain_loop.h"
 #include "platform/db/database.h"
@@ -28,36 +29,13 @@
 
 namespace {
 
-double Seconds(const std::function<void()>& step)
-{
-    QElapsedTimer t;
-    t.start();
-    step();
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
 bool Run(TestDriver driver, int rows)
 {
     TestInstallation inst;
     auto db = MakeTestDatabase(driver, inst.Path(), QStringLiteral("BENCH"));
     db->Open();
     const bool fb = driver == TestDriver::Firebird;
-    db->Execute(QStringLiteral("CREATE TABLE CARDS (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(20), SUMMA %1)")
-                    .arg(fb ? "DOUBLE PRECISION" : "REAL"));
-    {
-        db->StartTransaction();
-        QSqlQuery q(db->Handle());
-        q.prepare("INSERT INTO CARDS (ID, NAIM, SUMMA) VALUES (?, ?, ?)");
-        for (int i = 1; i <= rows; ++i) {
-            q.bindValue(0, i);
-            q.bindValue(1, QStringLiteral("N%1").arg(i));
-            q.bindValue(2, i * 0.5);
-            if (!q.exec()) return false;
-        }
-        db->Commit();
-    }
-    UseBenchDictionary(inst.Path());
-    DescribeBenchTable("CARDS", {{"ID", 0, 0, 11}, {"NAIM", 1, 20, 0}, {"SUMMA", 0, 0, 2}});
+    if (!MakeBenchCards(*db, fb, rows, inst.Path())) return false;
     bool ok = true;
     const char* name = fb ? "Firebird" : "SQLite";
 
@@ -68,7 +46,7 @@ bool Run(TestDriver driver, int rows)
         view.resize(800, 600);
         view.show();
         QSqlQueryModel model;
-        plainScreen = Seconds([&] {
+        plainScreen = BenchSeconds([&] {
             QSqlQuery q(db->Handle());
             q.prepare("SELECT * FROM CARDS WHERE ID >= ? ORDER BY ID");
             q.bindValue(0, rows / 2);
@@ -100,7 +78,7 @@ bool Run(TestDriver driver, int rows)
         q.exec("SELECT COUNT(*) FROM " + what);
         return q.next() ? q.value(0).toInt() : -1;
     };
-    const double plainLoad = Seconds([&] {
+    const double plainLoad = BenchSeconds([&] {
         if (!PlainInsertLoop(*db, "CARDS", local, "PLAIN", 500)) ok = false;
     });
     if (count("PLAIN") != rows) ok = false;
@@ -108,8 +86,8 @@ bool Run(TestDriver driver, int rows)
 
     bool loaded = false;
     double screen = 0;
-    const double full = Seconds([&] {
-        screen = Seconds([&] { loaded = copy.TempReload(nullptr); });
+    const double full = BenchSeconds([&] {
+        screen = BenchSeconds([&] { loaded = copy.TempReload(nullptr); });
         while (copy.Reader && !copy.Reader->Finished()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);
@@ -122,8 +100,8 @@ bool Run(TestDriver driver, int rows)
     // Ctrl+R in the middle: the rows before and after the record at once.
     table.Locate("ID", rows / 2);
     double splitScreen = 0;
-    const double splitFull = Seconds([&] {
-        splitScreen = Seconds([&] { loaded = copy.TempReload(nullptr); });
+    const double splitFull = BenchSeconds([&] {
+        splitScreen = BenchSeconds([&] { loaded = copy.TempReload(nullptr); });
         while (copy.Reader && !copy.Reader->Finished()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QThread::msleep(1);

@@ -356,6 +356,39 @@ bool CheckAmortCalculation(int mode)
     return r == TAmortCheck::Matched;
 }
 
+namespace {
+
+// Runs an operation's unit of work. On an abort, on a failure already shown and on any other
+// error the unit is rolled back and the period state read again; the two failures are then
+// shown (the other error once), told by `repeat` and answer false.
+template <class Body, class Repeat>
+bool RunPeriodUnit(TOCPeriod& per, TWaitBox& wait, TNewAmortUnit& unit, Body&& body, Repeat&& repeat)
+{
+    const auto undo = [&] {
+        unit.Rollback();
+        wait.PopAll();
+        Reload(per);
+    };
+    try {
+        body();
+    } catch (const EAbort&) {
+        undo();
+        throw;
+    } catch (const EShown&) {
+        undo();
+        repeat();
+        return false;
+    } catch (const std::exception& e) {
+        undo();
+        ShowAppException(e);
+        repeat();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ClosePeriodNew()
 {
     TOCPeriod& per = GetOCPeriod();
@@ -403,7 +436,7 @@ bool ClosePeriodNew()
     }
 
     TNewAmortUnit unit;
-    try {
+    const bool done = RunPeriodUnit(per, wait, unit, [&] {
         const TMonthPageCache cache{TDesc("OC_NOM")};
         try {
             if (AmortRows(cur, false) > 0) {
@@ -418,25 +451,8 @@ bool ClosePeriodNew()
         }
         if (!MonthQueries(unit, cur, 1)) throw EShown{};
         Finish(unit, per, cur, 1, per.NextPeriod(cur));
-    } catch (const EAbort&) {
-        unit.Rollback();
-        wait.PopAll();
-        Reload(per);
-        throw;
-    } catch (const EShown&) {
-        unit.Rollback();
-        wait.PopAll();
-        Reload(per);
-        Warn(T(M::CloseRepeat));
-        return false;
-    } catch (const std::exception& e) {
-        unit.Rollback();
-        wait.PopAll();
-        Reload(per);
-        ShowAppException(e);
-        Warn(T(M::CloseRepeat));
-        return false;
-    }
+    }, [&] { Warn(T(M::CloseRepeat)); });
+    if (!done) return false;
     wait.PopAll();
     AfterSuccess(per, per.NextPeriod(cur));
     Warn(T(M::Closed));
@@ -474,7 +490,7 @@ bool OpenPeriodNew()
     const QString next = per.NextPeriod(target);
     TWaitBox wait{TNotifyEvent{}};
     TNewAmortUnit unit;
-    try {
+    const bool done = RunPeriodUnit(per, wait, unit, [&] {
         const TMonthPageCache cache{TDesc("OC_NOM")};
         try {
             if (AmortRows(next, true) > 0) {
@@ -491,25 +507,8 @@ bool OpenPeriodNew()
         }
         if (!MonthQueries(unit, target, 2)) throw EShown{};
         Finish(unit, per, target, 0, target);
-    } catch (const EAbort&) {
-        unit.Rollback();
-        wait.PopAll();
-        Reload(per);
-        throw;
-    } catch (const EShown&) {
-        unit.Rollback();
-        wait.PopAll();
-        Reload(per);
-        Warn(T(M::OpenedCaption), T(M::OpenRepeat));
-        return false;
-    } catch (const std::exception& e) {
-        unit.Rollback();
-        wait.PopAll();
-        Reload(per);
-        ShowAppException(e);
-        Warn(T(M::OpenedCaption), T(M::OpenRepeat));
-        return false;
-    }
+    }, [&] { Warn(T(M::OpenedCaption), T(M::OpenRepeat)); });
+    if (!done) return false;
     AfterSuccess(per, target);
     Warn(T(M::OpenedCaption), T(M::Opened));
     return true;
