@@ -257,32 +257,9 @@ QStringList TTempCargo::LoadQuery(const TRestrictInfo* restriction, const QStrin
 
 QString TTempCargo::FormFilterSql()
 {
-    TXTable& table = *Table;
-    QString text;
-    // The filter text is in the filter's own syntax (dates as day numbers, "*" for a prefix):
-    // the server gets the condition the filter means, its values bound.
-    if (const QString filter = table.Filter().trimmed(); !filter.isEmpty()) {
-        const TFilterExpr expr(filter, table.FilterOptions);
-        const TFilterSql sql = expr.ToSql(TServerKind(SqlSaveServerKind(table)), [&table](const QString& name, TVarType& type) {
-            const TField* f = table.FindField(name);
-            if (!f) return false;
-            type = FilterType(*f);
-            return true;
-        });
-        if (!sql.condition.trimmed().isEmpty()) text = u'(' + sql.condition + u')';
-        for (const auto& [name, value] : sql.params) {
-            // A day is bound as a date, as the filter compares it.
-            QVariant bound = FromVariant(value);
-            if (value.VType() == varDate) {
-                const TDateTime d = value.AsDateTime();
-                if (double(d) == std::floor(double(d))) bound = ToQDate(d);
-            }
-            FilterValues.emplace_back(name, bound);
-        }
-    }
-    const QString codes = table.CodeFilters.GetSQL(1, QString()).trimmed();
-    if (!codes.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral(" AND ")) + codes;
-    return text;
+    TBoundSQL sql = Table->GetFilterSQLBound(1);
+    for (auto& param : sql.Params) FilterValues.push_back(std::move(param));
+    return sql.Text;
 }
 
 QVariant TTempCargo::LoadParam(const QString& name) const

@@ -131,8 +131,9 @@ bool CalcTotalsBySQL(TTotals& totals, TXTable& table, const TCondGroup* conds)
             }
         }
         if (!table.Filter().trimmed().isEmpty() || (table.Conds.CodeFiltersActive && table.Conds.CodeFiltersActive())) {
-            const QString filter = table.GetFilterSQL(2, QString()).trimmed();
-            if (!filter.isEmpty()) where << filter;
+            TBoundSQL filter = table.GetFilterSQLBound(2);
+            if (!filter.Text.trimmed().isEmpty()) where << filter.Text;
+            for (auto& param : filter.Params) binds.push_back(std::move(param));
         }
         QStringList columns;
         for (int i = 0; i < totals.Count() && serverSums; ++i) {

@@ -218,6 +218,11 @@ public:
     void SetTableFilter(bool edit);
     // The text filter and the code filters of the mode as one SQL condition; empty for none.
     QString GetFilterSQL(int mode, const QString& prefix);
+    // The same for a statement the program sends itself: the text filter, written in the
+    // filter's own syntax (dates as day numbers, "*" for a prefix), becomes the condition it
+    // means, its values bound; a text the filter cannot read goes as SQL, as GetFilterSQL
+    // sends it. The code filters of the mode follow.
+    TBoundSQL GetFilterSQLBound(int mode);
     QString CodeFiltersSQL(const QString& tableAlias) const { return CodeFilters.GetSQL(2, tableAlias); }
     QString SelectSql(std::vector<QVariant>& binds) override;
     std::function<void(TField&)> FOnCallLookup;

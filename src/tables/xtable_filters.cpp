@@ -3,10 +3,17 @@
 // the data set holds, and their SQL form.
 
 #include "common/app_exception.h"
+#include "platform/base/date_time.h"
+#include "platform/db/db_value.h"
+#include "platform/db/filter_expr.h"
 #include "platform/base/prompts.h"
 #include "tables/cond_editors.h"
 #include "tables/cond_texts.h"
 #include "tables/xtable.h"
+#include "tables/xtable_sql_save.h"
+
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -157,6 +164,40 @@ QString TXTable::GetFilterSQL(int mode, const QString& prefix)
     const QString codes = CodeFilters.GetSQL(mode, prefix).trimmed();
     if (!codes.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral(" AND ")) + codes;
     return text;
+}
+
+TBoundSQL TXTable::GetFilterSQLBound(int mode)
+{
+    TBoundSQL out;
+    if (const QString filter = Filter().trimmed(); !filter.isEmpty()) {
+        std::optional<TFilterExpr> expr;
+        try {
+            expr.emplace(filter, FilterOptions);
+        } catch (const EFilterError&) {
+            // A condition the program wrote in SQL itself (a tree branch, a server filter)
+            // goes as it stands.
+            out.Text = u'(' + MakeFilterCondition(this, filter, FilterOptions, QString()) + u')';
+        }
+        const TFilterSql sql = !expr ? TFilterSql{} : expr->ToSql(TServerKind(SqlSaveServerKind(*this)), [this](const QString& name, TVarType& type) {
+            const TField* f = FindField(name);
+            if (!f) return false;
+            type = FilterType(*f);
+            return true;
+        });
+        if (!sql.condition.trimmed().isEmpty()) out.Text = u'(' + sql.condition + u')';
+        for (const auto& [name, value] : sql.params) {
+            // A whole day is bound as a date, as the filter compares it.
+            QVariant bound = FromVariant(value);
+            if (value.VType() == varDate) {
+                const TDateTime d = value.AsDateTime();
+                if (double(d) == std::floor(double(d))) bound = ToQDate(d);
+            }
+            out.Params.emplace_back(name, bound);
+        }
+    }
+    const QString codes = CodeFilters.GetSQL(mode, QString()).trimmed();
+    if (!codes.isEmpty()) out.Text += (out.Text.isEmpty() ? QString() : QStringLiteral(" AND ")) + codes;
+    return out;
 }
 
 void TXTable::BindFilters()

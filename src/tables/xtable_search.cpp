@@ -127,7 +127,9 @@ TXTable::TSearchOutcome TXTable::SearchBySQL(bool first)
                 binds.insert(binds.end(), restriction.Params.begin(), restriction.Params.end());
             }
         }
-        if (const QString filter = GetFilterSQL(2, QString()); !filter.isEmpty()) conditions << filter;
+        TBoundSQL filter = GetFilterSQLBound(2);
+        if (!filter.Text.trimmed().isEmpty()) conditions << filter.Text;
+        for (auto& param : filter.Params) binds.push_back(std::move(param));
         if (!first) {
             // After the current record in the order: (k0 > :K0) OR (k0 = :K0 AND k1 > :K1) ...
             QStringList terms;

@@ -3,6 +3,7 @@
 // mode, the key restriction and the table's filter; an SQL error keeps the totals, a formula
 // error leaves them marked without data; the text file layout of the results.
 
+#include "platform/base/date_time.h"
 #include "platform/base/prompts.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_totals.h"
@@ -114,6 +115,35 @@ TEST_P(TfTotals, TheRestrictionAndTheFilterTextLimitTheServerQueryAndNoRowGivesN
     ASSERT_TRUE(CalcTotalsBySQL(totals, table, nullptr));
     EXPECT_TRUE(totals.NoData);
     EXPECT_DOUBLE_EQ(Value(totals, 0), 0.0);
+}
+
+TEST_P(TfTotals, TheServerQueryReadsTheFilterAsTheFilterMeansIt)
+{
+    TTotals totals;
+    AddTotal(totals, "Сумма", "SUMMA");
+    const QString day2024 = QString::number(int(double(FromQDate(QDate(2024, 1, 1)))));
+    struct Case {
+        QString filter;
+        double sum;
+    } cases[] = {
+        {"NAIM = 'Ст*'", 100.5},                 // a prefix
+        {"DATA >= " + day2024, 100.5},           // a date as its day number
+        {"DATA < " + day2024 + " OR NAIM = 'А*'", 2030.25},
+        {"NAIM = 'Д*'", 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString());
+        table.SetFilter(c.filter);
+        ASSERT_TRUE(CalcTotalsBySQL(totals, table, nullptr));
+        EXPECT_DOUBLE_EQ(Value(totals, 0), c.sum);
+        // The record loop over the same filter agrees.
+        table.SetFiltered(true);
+        ASSERT_TRUE(CalcTotalsByLoop(totals, table, nullptr));
+        EXPECT_DOUBLE_EQ(Value(totals, 0), c.sum);
+        table.SetFiltered(false);
+    }
+    table.SetFilter(QString());
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_P(TfTotals, AnSqlErrorKeepsTheTotalsAndAFormulaErrorLeavesThemWithoutData)

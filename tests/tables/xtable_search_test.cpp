@@ -138,6 +138,13 @@ TEST_P(XSearch, TheServerSearchHasThreeOutcomesAndOneMessage)
     AddCond(t.Conds.Filter, "SUMMA", coLess, "50");
     EXPECT_EQ(t.SearchBySQL(true), TXTable::TSearchOutcome::Found);
     EXPECT_EQ(Id(), 2);
+    // The table's filter reaches the server as the filter means it: "*" makes a prefix.
+    t.SetFilter("KOD = 'B*'");
+    EXPECT_EQ(t.SearchBySQL(true), TXTable::TSearchOutcome::Found);
+    EXPECT_EQ(Id(), 2);
+    t.SetFilter("KOD = 'C*'");
+    EXPECT_EQ(t.SearchBySQL(true), TXTable::TSearchOutcome::NotFound);
+    t.SetFilter("");
 
     // A search that cannot be run is reported once and counts as failed.
     ScriptedPrompts prompts;
