@@ -281,18 +281,18 @@ TProtocolAmort& ProtocolAmort()
 bool ProtocolAmortExists() { return ProtocolHolder() != nullptr; }
 
 namespace {
-TProtocolWindow& ProtocolWindow()
+TProtocolAmortWindow& ProtocolWindow()
 {
-    static TProtocolWindow window = [](const QString& caption, const QStringList& lines) {
+    static TProtocolAmortWindow window = [](const QString& caption, const QStringList& lines) {
         GetPrompts().ShowProtocol(lines, caption, QString());
     };
     return window;
 }
 }  // namespace
 
-TProtocolWindow SetProtocolAmortWindow(TProtocolWindow window)
+TProtocolAmortWindow SetProtocolAmortWindow(TProtocolAmortWindow window)
 {
-    TProtocolWindow previous = ProtocolWindow();
+    TProtocolAmortWindow previous = ProtocolWindow();
     ProtocolWindow() = std::move(window);
     return previous;
 }

@@ -97,8 +97,8 @@ bool ProtocolAmortExists();
 
 // The protocol window; tests install a recorder. The default is the program's protocol
 // window through the prompts.
-using TProtocolWindow = std::function<void(const QString& caption, const QStringList& lines)>;
-TProtocolWindow SetProtocolAmortWindow(TProtocolWindow window);
+using TProtocolAmortWindow = std::function<void(const QString& caption, const QStringList& lines)>;
+TProtocolAmortWindow SetProtocolAmortWindow(TProtocolAmortWindow window);
 
 // Shows the protocol when it has lines (or always when asked) and empties it.
 void ShowProtocolAmort(bool showEmpty);

@@ -160,7 +160,7 @@ protected:
     TOCDialogs* previousDialogs = nullptr;
     TOCProgress* previousProgress = nullptr;
     TBPPrgRun previousRun;
-    TProtocolWindow previousWindow;
+    TProtocolAmortWindow previousWindow;
 };
 
 }  // namespace octest

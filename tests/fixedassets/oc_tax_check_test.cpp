@@ -120,7 +120,7 @@ protected:
         return out;
     }
 
-    TProtocolWindow previousWindow;
+    TProtocolAmortWindow previousWindow;
     QStringList windows;
     QStringList windowLines;
 };
@@ -466,7 +466,7 @@ TEST(TaxProtocol, OrdersByNumberTextAndKeepsTheOrderOfEqualNumbers)
 TEST(TaxProtocol, WindowOnlyWithLinesUnlessAskedAndAlwaysEmptied)
 {
     QStringList captions;
-    const TProtocolWindow previous = SetProtocolAmortWindow(
+    const TProtocolAmortWindow previous = SetProtocolAmortWindow(
         [&](const QString& caption, const QStringList&) { captions << caption; });
     ProtocolAmort().Clear();
     ShowProtocolAmort(false);

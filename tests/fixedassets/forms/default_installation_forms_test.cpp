@@ -643,7 +643,7 @@ void SamplePeriodToTheKopeck(DefaultInstallation& t)
     TConfirmedConditions conditions;
     TOCDialogs* previousDialogs = SetOCDialogs(&conditions);
     QStringList protocol;
-    TProtocolWindow previousWindow = SetProtocolAmortWindow(
+    TProtocolAmortWindow previousWindow = SetProtocolAmortWindow(
         [&](const QString&, const QStringList& lines) { protocol << lines; });
     const QString where = QStringLiteral("PERIOD = '202612'");
     auto closeFlag = [&] { return Value("OC_CLOSE", "CLOSE_FLAG", where); };
@@ -1006,7 +1006,7 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     TQtPrompts inputGate;  // the program's own gate for input during an operation
     TConfirmedConditions conditions;
     TOCDialogs* previousDialogs = SetOCDialogs(&conditions);
-    TProtocolWindow previousWindow = SetProtocolAmortWindow([](const QString&, const QStringList&) {});
+    TProtocolAmortWindow previousWindow = SetProtocolAmortWindow([](const QString&, const QStringList&) {});
     form->resize(1200, 800);
     form->show();
     form->activateWindow();
