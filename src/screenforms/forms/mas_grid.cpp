@@ -211,7 +211,8 @@ void TMasGrid::InstallKeyFilter()
     if (keyFilter_ || keys_.Count() == 0) return;
     auto filter = std::make_unique<TKeyFilter>(keys_);
     filter->SetDataSet(&Table());
-    keyFilter_ = static_cast<TKeyFilter*>(Table().CodeFilters.Add(filter->Name, std::move(filter)));
+    const QString name = filter->Name;
+    keyFilter_ = static_cast<TKeyFilter*>(Table().CodeFilters.Add(name, std::move(filter)));
 }
 
 void TMasGrid::ApplyKeyFilter()
