@@ -95,6 +95,8 @@ TMasGrid::TMasGrid(QWidget* parent, TMasOb* array)
 
 TMasGrid::~TMasGrid()
 {
+    // The children go after this part of the grid: their focus changes are not the grid's.
+    disconnect(qApp, &QApplication::focusChanged, this, &TMasGrid::FocusChanged);
     if (OnDestroyGrid) {
         try {
             OnDestroyGrid(*this);
