@@ -147,7 +147,7 @@ protected:
         XTableTest::TearDown();
     }
     static TTfMan& man() { return *GetTfMan(); }
-    void SaveForm(const char* alias, const char* table)
+    void SaveForm(const char* alias, const char* table, const std::function<void(TTfInfo&)>& more = {})
     {
         TTfInfo info;
         info.Item = man().GetList().Add();
@@ -166,6 +166,7 @@ protected:
         order->OrderTitle = Q(u"По наименованию");
         order->IsDefault = order->PrefixSearch = true;
         info.Orders.CurrentOrder = order;
+        if (more) more(info);
         man().SaveInfo(info, true);
     }
 
@@ -300,6 +301,28 @@ TEST_P(MasGridTest, TheKeyPlaceSelectsTheRowsAndItsChangeReachesEveryRowOfTheDoc
     grid->Table().BeforePost = [&](TDataSet&) { ++posts; };
     EnterKey(QStringLiteral("O'17"));
     EXPECT_EQ(posts, 0);
+}
+
+TEST_P(MasGridTest, AKeyOfTheFormsRestrictionTakesTheFormulaValue)
+{
+    SaveForm("GOODS_R", "GOODS", [](TTfInfo& info) {
+        info.Restrict.KeyField[0] = QStringLiteral("NOM_D");
+        info.Restrict.NumKeyFields = 1;
+    });
+    GoToDocument(2);
+    grid = MakeGrid("grTov", "GRIDS@TOV", "GOODS_R");
+    grid->setGeometry(10, 40, 480, 300);
+    Show();
+    ASSERT_TRUE(grid->OpenGrid());
+    EXPECT_EQ(grid->Keys().Count(), 0);
+    EXPECT_EQ(grid->RestrictInfo().KeyVal[0], QStringLiteral("16"));
+    EXPECT_EQ(Shown(*grid), (QStringList{Q(u"Станина"), Q(u"Стул")}));
+
+    // The restriction follows the place; the rows keep their keys.
+    EnterKey(QStringLiteral("15"));
+    EXPECT_EQ(Shown(*grid), (QStringList{Q(u"Кресло"), Q(u"Станок"), Q(u"Стол")}));
+    EXPECT_EQ(Stored(), (QStringList{"1:15", "2:15", "3:15", "4:16", "5:16"}));
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_P(MasGridTest, ARowThatRefusesTheNewKeyLeavesEveryRowAndTheKey)
