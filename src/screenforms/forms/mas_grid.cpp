@@ -302,6 +302,8 @@ bool TMasGrid::OpenGrid()
         TablePanel()->setVisible(false);
         return false;
     }
+    // The literals of the key filter follow the server of the opened table.
+    if (keys_.ServerKind != Table().TblInfo().EffectiveServerKind()) ApplyKeyFilter();
     HookTable();
     TablePanel()->setVisible(true);
     return true;
