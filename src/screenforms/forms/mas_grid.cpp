@@ -455,7 +455,8 @@ bool TMasGrid::FindRecord(const QString& text, int length)
     } catch (const std::exception& e) {
         table.Cancel();
         ErrorBox(TtMsg::Text(TtMsg::KeyRestrictionError), ExceptionText(e), true);
-        return false;
+        // The search ends here: the retry in the other case would only say it again.
+        throw EAbort();
     }
     if (text.isEmpty()) PrefixField->Clear();
     else PrefixField->SetAsString(text);

@@ -107,6 +107,10 @@ protected:
         byName->Name = "GOODS_NAIM";
         byName->Caption = Q(u"По документу и наименованию");
         byName->Key = "NOM_D;NAIM";
+        TTblIndex* byDate = goods.Indexes.Add();
+        byDate->Name = "GOODS_DATA";
+        byDate->Caption = Q(u"По дате и наименованию");
+        byDate->Key = "DATA;NAIM";
         MakeTable(goods, {{1, "15", Q(u"Станок"), 100.0, QDate(2024, 3, 1)},
                           {2, "15", Q(u"Стол"), 20.5, QVariant()},
                           {3, "15", Q(u"Кресло"), 4.5, QDate(2024, 5, 10)},
@@ -443,6 +447,35 @@ TEST_P(MasGridTest, TheQuickSearchStaysWithinTheDocument)
     EXPECT_EQ(grid->Table().FieldByName("NOM_D").AsString().trimmed(), QStringLiteral("16"));
     form.grab().save(PngFile("mas_grid_search.png"));
     EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_P(MasGridTest, AKeyThatDoesNotFitTheSearchShowsTheRestrictionError)
+{
+    SaveForm("GOODS_D", "GOODS", [](TTfInfo& info) {
+        info.Orders.GetItem(0)->IndexName = QStringLiteral("GOODS_DATA");
+        info.Restrict.KeyField[0] = QStringLiteral("DATA");
+        info.Restrict.NumKeyFields = 1;
+    });
+    GoToDocument(1);
+    grid = MakeGrid("grTov", "GRIDS@TOV", "GOODS_D");
+    grid->setGeometry(10, 40, 480, 300);
+    Show();
+    ASSERT_TRUE(grid->OpenGrid());
+    // A key value that is no date, as a procedure may leave it.
+    grid->Table().RestrictInfo.KeyVal[0] = Q(u"не дата");
+    grid->Table().RestrictInfo.NumKeyVals = 1;
+    grid->ShowStatus();
+    ASSERT_TRUE(grid->PrefixEdit()->isEnabled());
+    prompts.Answer(mrOk);
+    Focus(grid->PrefixEdit());
+    TypeInto(grid->PrefixEdit(), Q(u"К"));
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].caption, Q(u"Ошибка настройки ограничения по ключу!"));
+    EXPECT_TRUE(prompts.shown()[0].text.contains(Q(u"не дата")));
+    // The typed letter is dropped and the grid stays where it was, ready for the next search.
+    EXPECT_EQ(grid->PrefixEdit()->text(), QString());
+    EXPECT_EQ(grid->Table().State(), dsBrowse);
 }
 
 TEST_P(MasGridTest, AnAliasThatDoesNotOpenHidesTheGrid)
