@@ -344,7 +344,11 @@ public:
         case pnText:
             label_->setText(Text(value));
             label_->adjustSize();
+            // The stored rectangle again; a one-line text our font makes wider than the
+            // original's is not cut.
             label_->setGeometry(Rect);
+            if (!label_->wordWrap() && label_->sizeHint().width() > Rect.width())
+                label_->resize(label_->sizeHint().width(), Rect.height());
             return;
         case pnWordWrap: label_->setWordWrap(Logical(value)); return;
         case pnFont: {
