@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "screenforms/mesto.h"
 #include "screenforms/screenforms_messages.h"
+#include "tableforms/mas_ob.h"
 #include "tableforms/tf_event_procs.h"
 #include "tables/xtable.h"
 
@@ -63,8 +64,10 @@ TMValue AnswerInType(const QString& answer, const TMesto& place)
     return value;
 }
 
-// A total by SQL: one read-only SELECT on the database of the grid's table.
-QString SqlAnswer(TDataSet& rows, const QString& expression)
+// A total by SQL: one read-only SELECT on the database of the grid's table. Its parameters
+// name places of the array (:"DOC@NOM_D" or :"DOC.NOM_D") and take their values; a parameter
+// that names no place raises the array's missing-place error.
+QString SqlAnswer(TDataSet& rows, const QString& expression, TMasOb& array)
 {
     const QString sql = expression.trimmed();
     if (sql.size() < 7 || !sql.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) || !sql.at(6).isSpace() || sql.contains(u';'))
@@ -72,6 +75,14 @@ QString SqlAnswer(TDataSet& rows, const QString& expression)
     TQuery query;
     if (auto* db = dynamic_cast<TDBDataSet*>(&rows)) query.DatabaseName = db->DatabaseName;
     query.SQL << sql;
+    TParams& params = query.Params();
+    for (int i = 0; i < params.Count(); ++i) {
+        TParam& param = params[i];
+        const int saved = array.GetPos();
+        const TMValue value = array.GetMesto(param.Name).Value;
+        array.SetPos(saved);
+        param.SetAsVariant(value.Value());
+    }
     query.Open();
     if (query.IsEmpty() || query.Fields().Count() == 0) return {};
     return query.Fields()[0].AsString();
@@ -96,6 +107,7 @@ bool ComputeGridTotals(TDataSet& rows, const std::vector<TGridTotal>& totals, TM
     bool changed = false;
     if (!rows.Active()) return false;
     for (const TGridTotal& total : totals) {
+        if (total.Kind < gtkSum || total.Kind > gtkMin) continue;
         TMesto* place = array.FindMesto(total.PlaceName);
         if (!place) continue;
         QString expression = total.Expression;
@@ -111,8 +123,8 @@ bool ComputeGridTotals(TDataSet& rows, const std::vector<TGridTotal>& totals, TM
             case gtkProcedure:
                 value = AnswerInType(GetTfProcedures().RunBPText(expression, QString(), &rows, nullptr, &array), *place);
                 break;
-            case gtkSql: value = AnswerInType(SqlAnswer(rows, expression), *place); break;
-            default: continue;
+            case gtkSql: value = AnswerInType(SqlAnswer(rows, expression, array), *place); break;
+            default: break;
             }
             if (value.Type() != place->Value.Type() && place->Value.Type() == vtNumber) value = TMValue(value.AsDouble());
             if (!MValuesEqual(value, place->Value)) changed = true;

@@ -454,12 +454,25 @@ void TMasOb::StoreToTable()
                 }
             }
         }
+        // Saving a grid recomputes its totals; a total that took a new value was written into
+        // the record, which is written once more.
+        struct TStoring {
+            TMasOb& array;
+            explicit TStoring(TMasOb& a) : array(a)
+            {
+                array.InStore = true;
+                array.StoreTotalsChanged = false;
+            }
+            ~TStoring() { array.InStore = false; }
+        } storing(*this);
         for (TMesto* grid : grids) {
             const int saved = GetPos();
             if (keyCarried) TakeKey(*this, [&] { grid->Control->KeyPlaceChanged(*keyPlace); });
             grid->StoreToField(&ds, this);
             SetPos(saved);
         }
+        if (Changed == 0 && StoreTotalsChanged && (ds.State() == dsEdit || ds.State() == dsInsert))
+            PostChecked(*this, ds);
         if (Changed == 0 && ds.State() == dsEdit) ds.Cancel();
     }
     if (Form) Form->PlaceNotice(Changed, nullptr);

@@ -239,6 +239,10 @@ public:
     QStringList Busy;
     TPlaceNoticeTarget* Form = nullptr;
     uint8_t Changed = 0;
+    // Set while StoreToTable runs: the grids' totals then leave Changed alone and tell a
+    // total that took a new value in StoreTotalsChanged, so that the record is written again.
+    bool InStore = false;
+    bool StoreTotalsChanged = false;
     void* Basis = nullptr;
     QString Direction;
     void* Posting = nullptr;

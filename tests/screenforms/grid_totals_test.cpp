@@ -172,6 +172,31 @@ TEST_P(GridTotals, ProcedureTotalsAndFailuresGoOnToTheNext)
     EXPECT_EQ(check.RecordCount(), 3);
 }
 
+TEST_P(GridTotals, ASelectTakesPlacesAsParameters)
+{
+    array.AddMesto(MakePlace("DOC", "NAIM2", TMValue(Q(u"Болт' OR '1'='1"))));
+    array.AddMesto(MakePlace("DOC", "FROMSUM", TMValue(5.0), QString(), QStringLiteral("FROMSUM")));
+    array.GetMesto("DOC@NAIM").Value = TMValue(Q(u"Гайка"));
+    const std::vector<TGridTotal> totals = {
+        // By key and by formula name; a value with quotes stays a value.
+        {gtkSql, QStringLiteral("SELECT SUM(SUMMA) FROM GOODS WHERE SUMMA > :\"DOC.FROMSUM\""),
+         QStringLiteral("DOC@ITOG")},
+        {gtkSql, QStringLiteral("SELECT COUNT(*) FROM GOODS WHERE NAIM = :\"DOC@NAIM\" OR NAIM = :\"DOC@NAIM2\""),
+         QStringLiteral("DOC@KOLVO")},
+        // A parameter that names no place: the array's own error, and the next total follows.
+        {gtkSql, QStringLiteral("SELECT COUNT(*) FROM GOODS WHERE NAIM = :\"DOC@NETU\""), QStringLiteral("DOC@MAXD")},
+        // A kind the grid does not know is passed over.
+        {7, QStringLiteral("SUMMA"), QStringLiteral("DOC@ITOG")},
+    };
+    prompts.Answer(mrOk, QStringLiteral("DOC@NETU"));
+    ComputeGridTotals(rows, totals, array, nullptr, false);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_DOUBLE_EQ(Value("DOC@ITOG").AsDouble(), 110.5);
+    EXPECT_DOUBLE_EQ(Value("DOC@KOLVO").AsDouble(), 1.0);
+    // The rows' controls are given back after every total.
+    EXPECT_FALSE(rows.ControlsDisabled());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, GridTotals, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          XTableDriverName);
 

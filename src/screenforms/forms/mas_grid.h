@@ -12,12 +12,12 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
 class TEvaluate;
-class TEvIdsBF;
 class TMasOb;
 
 class TMasGrid : public TTfCtl, public TGetFormClient {
@@ -30,9 +30,10 @@ public:
     void SetPlaceName(const QString& name);
     const QString& PlaceName() const { return placeName_; }
     TMesto* Place() const;
-    // The alias is only stored here; the grid opens it on its first activation.
-    void SetTfAlias(const QString& alias) override;
-    const QString& TfAlias() const { return alias_; }
+    // Loads the description of the alias (TTfCtl::SetTfAlias; its error passes); the grid
+    // opens the table on its first activation.
+    void SetTfAlias(const QString& alias) override { TTfCtl::SetTfAlias(alias); }
+    const QString& TfAlias() const { return TTfCtl::TfAlias(); }
 
     // The evaluator of the key formulas, with the array's places as names.
     TEvaluate& KeyEvaluator();
@@ -50,20 +51,29 @@ public:
     void SetDeferredInit(bool deferred);
     bool DeferredInit() const { return deferredInit_; }
 
-    // First activation: opens the alias with the key filter; false (the panel hidden) when the
-    // alias does not open.
+    // First activation: sets the keys up when they are not yet, opens the table of the alias
+    // with the key filter, installs the grid's own after-post and after-delete handlers and
+    // shows the table panel; false (the panel hidden, the error shown) when it does not open.
     bool OpenGrid();
-    bool Opened() const { return opened_; }
     // The panel shown while the grid is active.
     QWidget* TablePanel();
+    // The grid's after-post and after-delete handlers go over the table's (kept and called
+    // after the grid's totals); once.
+    void HookTable();
+    bool Hooked() const { return hooked_; }
+    // The interpreter's mark of a grid whose opening waits for its page.
+    bool Pending = false;
+    // Called with the grid as it is destroyed.
+    std::function<void(TMasGrid&)> OnDestroyGrid;
 
     // The keys of the grid's rows, as SetupKeys made them.
     TGridKeys& Keys() { return keys_; }
     // Reads the key fields and their values (the key formulas, else the restriction's key
     // fields with the places of the same names); false after an error, which is shown.
     bool SetupKeys();
-    // The filter of the rows, made again from the keys.
-    void BuildKeyFilter();
+    // Key `index` takes the value: the rows of the grid and the filter follow (the rows in one
+    // transaction); false when the rows refused it, the key then keeps its old value.
+    bool BuildKeyFilter(int index, const TMValue& value);
     // Recomputes the totals now, or once the form's lock is released.
     void UpdateTotals();
 
@@ -84,23 +94,31 @@ public:
 
 private:
     class TPlaceLink;
-    void PlaceChanged(const QString& name);
-    void RowsChanged();
-    void RefreshSiblings();
-    void ExitGrid();
+    intptr_t PlaceChanged(uint8_t flag, const QString* name);
+    void RowsWritten(const TDataSetNotify& kept, TDataSet& dataSet);
+    void BuildKeys();
+    void InstallKeyFilter();
+    void ApplyKeyFilter();
+    int SetRestrictionKey(const QString& field, const QString& text);
+    void FocusChanged(QWidget* from, QWidget* to);
+    QStringList SearchKeyFields(QString* searchField);
 
     TMasOb* array_;
     std::unique_ptr<TPlaceLink> link_;
     QString placeName_;
-    QString alias_;
+    TMesto* place_ = nullptr;
     std::unique_ptr<TEvaluate> evaluator_;
-    TEvIdsBF* ids_ = nullptr;  // owned by the evaluator
     QStringList keyLines_;
     std::set<QString> usedNames_;
     std::vector<TGridTotal> totals_;
     TGridKeys keys_;
     bool viewOnly_ = false;
     bool deferredInit_ = false;
-    bool opened_ = false;
-    bool totalsPending_ = false;
+    std::weak_ptr<TMasOb*> guard_;
+    bool keysBuilt_ = false;
+    bool keysSetUp_ = false;
+    bool hooked_ = false;
+    TDataSetNotify keptAfterPost_, keptAfterDelete_;
+    class TKeyFilter;
+    TKeyFilter* keyFilter_ = nullptr;  // owned by the table's code filters
 };
