@@ -488,11 +488,10 @@ public:
         QString alias = alias_;
         if (alias.trimmed().isEmpty()) alias = place->FieldName.trimmed();
         if (!alias.isEmpty()) {
-            if (!GetTfMan()->FindItem(alias)) {
+            if (!GetTfMan()->FindItem(alias) || !grid_->OpenAlias(alias)) {
                 hidden = true;
                 alias_.clear();
             } else {
-                grid_->SetTfAlias(alias);
                 alias_ = alias;
             }
         }

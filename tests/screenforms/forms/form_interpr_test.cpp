@@ -15,6 +15,7 @@
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 #include "tableforms/forms/tf_store_fixture.h"
+#include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -425,6 +427,65 @@ TEST_P(InterpForms, ButtonTextsAndGlyphs)
         EXPECT_EQ(button->iconSize(), QSize(16, 16));
     }
     EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_P(InterpForms, GridsOpenAtOnceOrWhenTheirPageFirstShows)
+{
+    TTblInfo rows;
+    Describe(rows, QStringLiteral("ROWS"));
+    AddField(rows, "ID", 0, 0, 0, {}, 11);
+    AddField(rows, "NAIM", 1, 20);
+    TTblIndex* pk = rows.Indexes.Add();
+    pk->Name = "ROWS_PK";
+    pk->Key = "ID";
+    pk->Primary = pk->Unique = true;
+    MakeTable(rows, {{1, Q(u"Болт")}, {2, Q(u"Гайка")}});
+    TTfInfo info;
+    info.Item = GetTfMan()->GetList().Add();
+    info.TfAlias = QStringLiteral("ROWS_TF");
+    info.TblAlias = QStringLiteral("ROWS");
+    info.Title = Q(u"Строки");
+    TTfColumn& column = *info.Columns.Add();
+    column.FieldAlias = QStringLiteral("NAIM");
+    column.ColTitle = Q(u"Наименование");
+    GetTfMan()->SaveInfo(info, true);
+    for (const char* name : {"NOW", "LATER", "NEVER"})
+        array.AddMesto(MakePlace("GRIDS", QString::fromLatin1(name), TMValue().ChangeType(vtSpecial1)));
+
+    TFWElement pages = El("TWizCtlPages", "pg", 4, 4, 392, 200, {});
+    pages.Parents.Add({"ts1", Q(u"Первая")});
+    pages.Parents.Add({"ts2", Q(u"Вторая")});
+    pages.Children.push_back(El("TWizCtlGrid", "gNow", 4, 4, 370, 70, {Text(43, "ROWS_TF"), Text(26, "GRIDS@NOW")}, 0));
+    pages.Children.push_back(El("TWizCtlGrid", "gNever", 4, 80, 370, 70, {Text(43, "NO_SUCH_TF"), Text(26, "GRIDS@NEVER")}, 0));
+    pages.Children.push_back(
+        El("TWizCtlGridPrt", "gLater", 4, 4, 370, 140, {Text(43, "ROWS_TF"), Text(26, "GRIDS@LATER"), Bool(56, true)}, 1));
+    TFormInterpr interp(&array, false);
+    std::vector<TFWElement> top;
+    top.push_back(std::move(pages));
+    Build(interp, MakeForm("F", 400, 210, std::move(top)));
+    TInterpForm& form = *interp.GetForm();
+    auto* now = Find<TMasGrid>(form, "gNow");
+    auto* later = Find<TMasGrid>(form, "gLater");
+    // The grid whose table form is unknown is hidden and none of the form's grids.
+    EXPECT_EQ(interp.GridPlaces, (std::vector<TMesto*>{&Place("GRIDS@NOW"), &Place("GRIDS@LATER")}));
+    EXPECT_FALSE(Find<TMasGrid>(form, "gNever")->isVisibleTo(&form));
+    EXPECT_TRUE(now->Active());
+    EXPECT_FALSE(later->Active());
+    int pageChanges = 0;
+    interp.OnPageChange = [&](QTabWidget*) { ++pageChanges; };
+    Run(interp, [&](TInterpForm& f) {
+        QApplication::processEvents();
+        EXPECT_FALSE(later->Active());
+        auto* tabs = Find<QTabWidget>(f, "pg");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_TRUE(later->Active());
+        EXPECT_TRUE(later->isVisible());
+        EXPECT_EQ(pageChanges, 1);
+        SavePng(f, QStringLiteral("grids.png"));
+        f.done(2);
+    });
+    EXPECT_TRUE(prompts.shown().empty()) << Texts().join(u'|').toStdString();
 }
 
 // --- the modal run ---------------------------------------------------------------------------
