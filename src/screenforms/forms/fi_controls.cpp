@@ -298,8 +298,10 @@ private:
     {
         glyph_ = GlyphFromBytes(bytes);
         if (glyph_.isNull()) {
-            if (!bytes.isEmpty())
+            if (!bytes.isEmpty() && Interpreter && !Interpreter->GlyphWarned) {
+                Interpreter->GlyphWarned = true;
                 ShowAppException(Exception(FormInterprMessage(FormInterprText::BadGlyph) + Name));
+            }
             return;
         }
         ShowGlyph();

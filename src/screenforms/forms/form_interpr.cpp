@@ -157,6 +157,7 @@ bool TFormInterpr::BuildForm(TFWReader& reader)
     tabItems_.clear();
     tabCounter_ = 0;
     Activated = false;
+    GlyphWarned = false;
     static TMasOb empty;
     Form = std::make_unique<TInterpForm>(this, Places ? *Places : empty, TestMode);
     if (!OnPrint) OnPrint = [this](TFormInterpr&) { DefaultPrint(); };

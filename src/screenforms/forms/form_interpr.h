@@ -65,6 +65,8 @@ public:
     bool TestMode;
     // The places of the form's grids in creation order.
     std::vector<TMesto*> GridPlaces;
+    // A glyph that does not read is told once per form.
+    bool GlyphWarned = false;
 
     std::function<void(TFISaveInfo&)> OnSave;
     std::function<void(TFormInterpr&, TFIValidInfo&)> OnValid;

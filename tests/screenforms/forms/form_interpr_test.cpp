@@ -376,7 +376,9 @@ TEST_P(InterpForms, AFailingPropertyIsShownAndTheNextOneApplies)
                             El("TWizCtlEdit", "e", 10, 40, 120, 22, {Text(26, "DOC@NAIM;!"), Bool(50, true)}),
                             El("TWizCtlLabel", "l", 10, 70, 120, 16, {Text(7, "l2"), Text(27, "A")}),
                             El("TWizCtlLabel", "l2", 10, 90, 120, 16, {Text(27, "B")}),
-                            El("TWizCtlButton", "b", 150, 10, 80, 24, {P(47, ptBytes, QByteArray("not a bitmap"))})}));
+                            El("TWizCtlLabel", "l3", 10, 100, 120, 16, {Text(7, "nowhere"), Text(27, "C")}),
+                            El("TWizCtlButton", "b", 150, 10, 80, 24, {P(47, ptBytes, QByteArray("not a bitmap"))}),
+                            El("TWizCtlButton", "b2", 150, 40, 80, 24, {P(47, ptBytes, QByteArray("BM broken"))})}));
     EXPECT_EQ(Texts(), (QStringList{Q(u"Неверный стиль списка: x;"), Q(u"Маска ввода не поддерживается: !"),
                                     Q(u"Изображение кнопки не читается: b")}));
     TInterpForm& form = *interp.GetForm();
@@ -384,8 +386,24 @@ TEST_P(InterpForms, AFailingPropertyIsShownAndTheNextOneApplies)
     auto* edit = Find<TMasEdit>(form, "e");
     EXPECT_TRUE(edit->EditMask().isEmpty());
     EXPECT_TRUE(edit->IsReadOnly());
-    // A label linked to a label has no focus control.
+    // A label linked to a label, or to no element, has no focus control.
     EXPECT_EQ(Find<QLabel>(form, "l")->buddy(), nullptr);
+    EXPECT_EQ(Find<QLabel>(form, "l3")->buddy(), nullptr);
+    EXPECT_TRUE(Find<TMasButton>(form, "b2")->icon().isNull());
+}
+
+TEST_P(InterpForms, ElementsOfOneNameEachGetTheirOwnProperties)
+{
+    TFormInterpr interp(&array, false);
+    Build(interp, MakeForm("F", 300, 80,
+                           {El("TWizCtlEdit", "e", 10, 10, 120, 22, {Text(26, "DOC@NAIM")}),
+                            El("TWizCtlEdit", "e", 10, 40, 120, 22, {Text(26, "DOC@VID")})}));
+    const QList<TMasEdit*> edits = interp.GetForm()->findChildren<TMasEdit*>("e");
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits[0]->Place(), &Place("DOC@NAIM"));
+    EXPECT_EQ(edits[1]->Place(), &Place("DOC@VID"));
+    EXPECT_TRUE(edits[0]->isVisibleTo(interp.GetForm()));
+    EXPECT_TRUE(edits[1]->isVisibleTo(interp.GetForm()));
 }
 
 TEST_P(InterpForms, ListStyleOneKeepsTheListOpenInTheStoredSize)
