@@ -60,6 +60,18 @@ TTableFormPrinter& Printer()
     return printer;
 }
 
+// The arrays of the screen forms shown now, the innermost last.
+std::vector<std::pair<const TDataSet*, TMasOb*>>& ShownForms()
+{
+    static std::vector<std::pair<const TDataSet*, TMasOb*>> shown;
+    return shown;
+}
+
+struct TShownForm {
+    TShownForm(const TDataSet* dataSet, TMasOb* places) { ShownForms().emplace_back(dataSet, places); }
+    ~TShownForm() { ShownForms().pop_back(); }
+};
+
 // Event procedures of a table stay off for the length of a step.
 struct TEventProcsOff {
     explicit TEventProcsOff(TXTable* table) : table_(table)
@@ -339,6 +351,7 @@ int TFormInterpr::Show(bool keepModified)
         Form->BroadcastToControls(msg);
     }
     try {
+        const TShownForm shown(Form->Places->DataSet, Form->Places.get());
         return Form->ShowModal();
     } catch (const std::exception& e) {
         ShowAppException(e);
@@ -699,6 +712,13 @@ namespace {
 
 class TScreenFormsService final : public TCommonPlacesForms {
 public:
+    TMasOb* ShownFormPlaces(const TDataSet& dataSet) override
+    {
+        const auto& shown = ShownForms();
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+            if (it->first == &dataSet) return it->second;
+        return nullptr;
+    }
     bool ShowScreenForm(const QString& formName, TMasOb* places, bool inserting) override
     {
         if (!places) return false;

@@ -9,6 +9,7 @@
 #include "screenforms/form_storage.h"
 #include "screenforms/places_fixture.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
+#include "tableforms/table_owner.h"
 #include "tableforms/tf_event_procs.h"
 #include "tables/xtable.h"
 
@@ -51,6 +52,7 @@ public:
     {
         return service_->ShowScreenForm(formName, places, inserting);
     }
+    TMasOb* ShownFormPlaces(const TDataSet& dataSet) override { return service_->ShownFormPlaces(dataSet); }
 
 private:
     TTfScreenForms* service_;
@@ -149,6 +151,10 @@ TEST_P(ScreenFormOfTf, F9EditsTheRowInTheStoredForm)
     QApplication::setActiveWindow(window);
     PressF9(*window, [&](TInterpForm& form) {
         EXPECT_EQ(form.windowTitle(), Q(u"Карточка"));
+        // The procedures of the window's table work on the form's array meanwhile.
+        const TTableOwner* owner = TableOwner(form.Places->DataSet);
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(owner->OwnerCommonPlaces(), form.Places.get());
         auto* edit = form.findChild<TMasEdit*>("eKod");
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->GetText().trimmed(), QStringLiteral("A"));
