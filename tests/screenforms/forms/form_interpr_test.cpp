@@ -207,7 +207,8 @@ protected:
         pages.Children.push_back(El("TWizCtlEdit", "eCena", 90, 40, 80, 22, {Text(26, "SUM@CENA"), Int(6, 1)}, 0));
         pages.Children.push_back(El("TWizCtlEdit", "eStoim", 90, 70, 100, 22,
                                     {Text(26, "SUM@STOIM"), Text(34, "SUM.KOL*SUM.CENA"), Int(6, 2)}, 0));
-        pages.Children.push_back(El("TWizCtlLabel", "lKol", 10, 14, 70, 16, {Text(7, "eKol"), Text(27, Q(u"Количество"))}, 0));
+        pages.Children.push_back(El("TWizCtlLabel", "lKol", 10, 14, 70, 16,
+                                    {Text(7, "eKol"), Text(32, "255;9;1;0;0;0;204;;;;;Arial"), Text(27, Q(u"Количество"))}, 0));
         pages.Children.push_back(El("TWizCtlEdit", "eData", 90, 100, 100, 22, {Text(26, "DOC@DATA_D"), Int(6, 3)}, 0));
         TFWElement group = El("TWizCtlGroup", "gbFlags", 10, 8, 240, 120, {Int(6, 0), Text(27, Q(u"Признаки"))}, 1);
         group.Children.push_back(El("TWizCtlCheckBox", "cbFlag", 10, 20, 120, 20,
@@ -274,6 +275,13 @@ TEST_P(InterpForms, EveryKindIsBuiltFromItsStoredElement)
     EXPECT_EQ(Find<QGroupBox>(form, "gbFlags")->title(), Q(u"Признаки"));
     EXPECT_EQ(Find<TMasCheckBox>(form, "cbFlag")->parentWidget(), Find<QGroupBox>(form, "gbFlags"));
     EXPECT_EQ(Find<TMasImage>(form, "imPic")->Place(), &Place("DOC@PIC"));
+
+    // The stored font: bold 9 points, red (a Windows colour value).
+    auto* kolLabel = Find<QLabel>(form, "lKol");
+    EXPECT_TRUE(kolLabel->font().bold());
+    EXPECT_EQ(kolLabel->font().pointSize(), 9);
+    EXPECT_EQ(kolLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(kolLabel->buddy(), Find<TMasEdit>(form, "eKol"));
 
     // A date place whose look-up has no hint offers the calendar.
     EXPECT_EQ(Find<TMasEdit>(form, "eData")->HintF7(), Q(u"Выбор даты"));
