@@ -664,12 +664,12 @@ void TInterpForm::showEvent(QShowEvent* event)
         qApp->installEventFilter(this);
         filtering_ = true;
     }
-    if (Interpreter && !Interpreter->Activated) {
-        Interpreter->RunInitActions();
+    if (!Interpreter) return;
+    Interpreter->RunInitActions();
+    if (!Interpreter->Activated)
         QTimer::singleShot(0, this, [this] {
             if (Interpreter) Interpreter->FirstActivation();
         });
-    }
 }
 
 void TInterpForm::hideEvent(QHideEvent* event)
