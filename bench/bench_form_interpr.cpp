@@ -277,26 +277,32 @@ int main(int argc, char** argv)
     BenchDatabase b;
     UseBenchDictionary(b.dir.path());
     const QByteArray stored = StoredForm();
-    double ours[2] = {0, 0};
     const int sizes[2] = {1000, 100000};
-    for (int s = 0; s < 2; ++s) {
-        Cards cards(b, QStringLiteral("_%1").arg(s), sizes[s]);
-        QString viaForm, viaHand;
-        Interpreted(cards, stored, viaForm);  // warms both sides
-        ByHand(cards, viaHand);
-        std::vector<double> interpreted, hand, ratios;
-        for (int r = 0; r < kRounds; ++r) {
-            interpreted.push_back(Interpreted(cards, stored, viaForm));
-            hand.push_back(ByHand(cards, viaHand));
-            ratios.push_back(interpreted.back() / hand.back());
+    Cards small(b, QStringLiteral("_0"), sizes[0]);
+    Cards large(b, QStringLiteral("_1"), sizes[1]);
+    Cards* cards[2] = {&small, &large};
+    QString viaForm[2], viaHand[2];
+    for (int s = 0; s < 2; ++s) {  // warms both sides
+        Interpreted(*cards[s], stored, viaForm[s]);
+        ByHand(*cards[s], viaHand[s]);
+    }
+    // The two sizes take turns, so that neither gets the machine's better moments.
+    std::vector<double> interpreted[2], hand[2], ratios[2];
+    for (int r = 0; r < kRounds; ++r)
+        for (int s = 0; s < 2; ++s) {
+            interpreted[s].push_back(Interpreted(*cards[s], stored, viaForm[s]));
+            hand[s].push_back(ByHand(*cards[s], viaHand[s]));
+            ratios[s].push_back(interpreted[s].back() / hand[s].back());
         }
-        BenchSame(viaForm, viaHand, QStringLiteral("the first edit's text"));
-        BenchCheck(!viaForm.isEmpty(), QStringLiteral("the first edit shows the card's name"));
+    double ours[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        BenchSame(viaForm[s], viaHand[s], QStringLiteral("the first edit's text"));
+        BenchCheck(!viaForm[s].isEmpty(), QStringLiteral("the first edit shows the card's name"));
         // The machine is shared: the best round of each side counts for the growth.
-        ours[s] = *std::min_element(interpreted.begin(), interpreted.end());
+        ours[s] = *std::min_element(interpreted[s].begin(), interpreted[s].end());
         std::printf("form of 200 controls over OC_NOM of %d cards: interpreted %.1f ms, by hand %.1f ms (medians), "
                     "ratio %.2f (target 2)\n",
-                    sizes[s], Median(interpreted) * 1000, Median(hand) * 1000, Median(ratios));
+                    sizes[s], Median(interpreted[s]) * 1000, Median(hand[s]) * 1000, Median(ratios[s]));
     }
     std::printf("interpreted form, best of each, 100000 cards / 1000 cards: %.2f (target 1.2)\n", ours[1] / ours[0]);
     return BenchExit();
