@@ -15,10 +15,21 @@
 class TCreateCtls;
 
 // A control made by a factory: the interpreted controls and the wizard's design-time ones.
+// The number is 0 for the screen-form kinds; the operations a kind does not need do nothing.
 class TCreateCtl {
 public:
     virtual ~TCreateCtl() = default;
+    virtual int Tag() const { return Number; }
+    virtual bool IsGraphic() const { return true; }
+    virtual void Prepare() {}
+    virtual void SetName(const QString&) {}
+    virtual void Rename(const QString& name) { SetName(name); }
+    // The stored rectangle: left, top, right, bottom in pixels of the container's client area.
+    virtual void SetBounds(const TPropHeader&) {}
     virtual void SetVisible(bool visible) = 0;
+    virtual void SetProperty(const TPropValue&) {}
+
+    int Number = 0;
 
     QString Name;  // the element name
     TCreateCtls* Owner = nullptr;

@@ -130,6 +130,8 @@ TMasOb* TTfCom::OwnerCommonPlaces() const
         places_.reset();
         return nullptr;
     }
+    // While a screen form edits the record, its array is the record's.
+    if (TMasOb* shown = GetTfScreenForms().ShownFormPlaces(*table)) return shown;
     if (places_ && places_->GetDataSet() == table && places_->TableInfo.Alias == table->TblInfo().Alias)
         places_->LoadSmart(table, 0);
     else

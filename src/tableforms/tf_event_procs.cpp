@@ -39,6 +39,8 @@ std::shared_ptr<TMasOb> TTfScreenForms::LoadCommonPlaces(TDataSet&) { return nul
 
 bool TTfScreenForms::ShowScreenForm(const QString&, TMasOb*, bool) { return false; }
 
+TMasOb* TTfScreenForms::ShownFormPlaces(const TDataSet&) { return nullptr; }
+
 namespace {
 
 TSeam<TTfProcedures>& Procedures()

@@ -58,6 +58,9 @@ public:
     // Loads the stored screen form of that name over the array and shows it, told whether
     // the data set is inserting; false when the form cannot be loaded.
     virtual bool ShowScreenForm(const QString& formName, TMasOb* places, bool inserting);
+    // The array of a screen form shown now over the data set, so that the procedures of the
+    // table work on what the form shows; null when no form is shown over it.
+    virtual TMasOb* ShownFormPlaces(const TDataSet& dataSet);
 };
 TTfScreenForms& GetTfScreenForms();
 TTfScreenForms* SetTfScreenForms(TTfScreenForms* screenForms);

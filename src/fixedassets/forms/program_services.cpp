@@ -30,7 +30,7 @@
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
 #include "platform/base/exception.h"
-#include "screenforms/common_places_service.h"
+#include "screenforms/forms/form_interpr.h"
 #include "tables/xtable.h"
 
 #include <QApplication>
@@ -62,8 +62,9 @@ void InstallProgramServices()
     InstallAskParamsDialog();
     // Business procedures run by alias from menus, table forms, tables and the engine.
     InstallBPManServices();
-    // Procedures of table forms see the common places of the window's record.
-    InstallCommonPlaces();
+    // Procedures of table forms see the common places of the window's record; F9 opens the
+    // screen form of the description over them.
+    InstallScreenForms();
     // Every formula that uses the translator table sees the user functions of TABTRAN.
     InstallTabTranIds();
     InstallQueryWindows();

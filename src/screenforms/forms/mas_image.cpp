@@ -73,6 +73,13 @@ TMasImage::TMasImage(QWidget* parent, TMesto* place, TMasOb* array) : QWidget(pa
     if (place_) place_->Control = this;
 }
 
+void TMasImage::BindPlace(TMesto* place)
+{
+    if (place_ && place_->Control == this) place_->Control = nullptr;
+    place_ = place;
+    if (place_) place_->Control = this;
+}
+
 TMasImage::~TMasImage()
 {
     if (place_ && place_->Control == this) place_->Control = nullptr;

@@ -19,6 +19,9 @@ class TMasImage : public QWidget, public TGetFormClient, public TMestoControl {
 public:
     TMasImage(QWidget* parent, TMesto* place, TMasOb* array);
     ~TMasImage() override;
+    // Binds an image made without a place; the place's control becomes the image.
+    void BindPlace(TMesto* place);
+    TMesto* Place() const { return place_; }
 
     // Shows the place's value; a value that is no picture shows the empty image.
     void LoadFromValue();

@@ -122,13 +122,36 @@ intptr_t SendRefreshRequest(QWidget* control)
 
 // --- the edit -------------------------------------------------------------------------------
 
-TMasEdit::TMasEdit(QWidget* parent, TMesto* place, TMasOb* array) : TGetEdit(parent), place_(place), array_(array)
+TMasEdit::TMasEdit(QWidget* parent, TMesto* place, TMasOb* array) : TGetEdit(parent), place_(nullptr), array_(array)
 {
+    if (!place) return;
+    BindPlace(place);
+    ConnectValidation();
+    InstallLookups();
+}
+
+void TMasEdit::BindPlace(TMesto* place)
+{
+    if (place_ && place_->Control == this) place_->Control = nullptr;
+    place_ = place;
     if (!place_) return;
     place_->Control = this;
     SetType(place_->Value.Type());
+}
+
+void TMasEdit::ConnectValidation()
+{
     OnValid = [this](TGetEdit*, TValidInfo& info) { Validate(info); };
-    InstallLookups();
+}
+
+void TMasEdit::ConnectLookup()
+{
+    SetOnF7([this](TGetEdit*, TF7Info& info) { RunLookup(info, false); });
+}
+
+void TMasEdit::ConnectShiftedLookups()
+{
+    SetOnF7Keys([this](TGetEdit*, TF7Info& info) { RunLookup(info, true); });
 }
 
 TMasEdit::~TMasEdit()
@@ -204,6 +227,27 @@ void TMasEdit::SetFormula(const QString& text)
     array_->SetPos(saved);
 }
 
+TEvaluate& TMasEdit::FormulaEvaluator()
+{
+    if (!evaluator_) {
+        evaluator_ = std::make_unique<TEvaluate>();
+        evaluator_->Flags |= TEvaluate::efDottedNames;
+        ids_ = nullptr;
+    }
+    return *evaluator_;
+}
+
+void TMasEdit::SetFormulaText(const QString& text)
+{
+    formula_ = text;
+    FormulaEvaluator().SetText(text);
+}
+
+void TMasEdit::AddDependency(const QString& name)
+{
+    if (!dependencies_.contains(name)) dependencies_ << name;
+}
+
 void TMasEdit::Recalculate(const QString& name)
 {
     // While the edit recalculates it stands in the array's busy list: a formula that comes
@@ -228,7 +272,7 @@ void TMasEdit::Recalculate(const QString& name)
         // a place may also have been loaded without a notice.
         array_->GetMesto(name);
         for (const QString& used : dependencies_)
-            if (auto* constant = dynamic_cast<TEvIdConst*>(ids_->Find(TEvSId(used))))
+            if (auto* constant = dynamic_cast<TEvIdConst*>(ids_ ? ids_->Find(TEvSId(used)) : nullptr))
                 if (TMesto* p = array_->FindMesto(used)) constant->SetValue(Number_Value(p->Value));
         evaluator_->Calc();
         const TMValue result = evaluator_->Result.Value();
@@ -293,8 +337,14 @@ intptr_t TMasEdit::GetFormMessage(TGetFormMsg& msg)
 // --- the check box --------------------------------------------------------------------------
 
 TMasCheckBox::TMasCheckBox(QWidget* parent, TMesto* place, TMasOb* array)
-    : TGetCheckBox(parent), place_(place), array_(array)
+    : TGetCheckBox(parent), place_(nullptr), array_(array)
 {
+    BindPlace(place);
+}
+
+void TMasCheckBox::BindPlace(TMesto* place)
+{
+    place_ = place;
     if (!place_) return;
     place_->Control = this;
     OnValid = [this](QWidget*, TValidInfo& info) { Validate(info); };
@@ -411,8 +461,14 @@ void TPlaceChoice::ValidateChoice(TValidInfo& record, int& chosen, QWidget* cont
 // --- the radio group ------------------------------------------------------------------------
 
 TMasRadioGroup::TMasRadioGroup(QWidget* parent, TMesto* place, TMasOb* array)
-    : TGetRadioGroup(parent), TPlaceChoice(place, array)
+    : TGetRadioGroup(parent), TPlaceChoice(nullptr, array)
 {
+    BindPlace(place);
+}
+
+void TMasRadioGroup::BindPlace(TMesto* place)
+{
+    place_ = place;
     if (!place_) return;
     place_->Control = this;
     OnValid = [this](QWidget*, TValidInfo& record) {
@@ -473,9 +529,15 @@ intptr_t TMasRadioGroup::GetFormMessage(TGetFormMsg& msg)
 // --- the combo box --------------------------------------------------------------------------
 
 TMasComboBox::TMasComboBox(QWidget* parent, TMesto* place, TMasOb* array)
-    : TGetComboBox(parent), TPlaceChoice(place, array)
+    : TGetComboBox(parent), TPlaceChoice(nullptr, array)
 {
     setEditable(false);
+    BindPlace(place);
+}
+
+void TMasComboBox::BindPlace(TMesto* place)
+{
+    place_ = place;
     if (!place_) return;
     place_->Control = this;
     OnValid = [this](QWidget*, TValidInfo& record) { Validate(record); };

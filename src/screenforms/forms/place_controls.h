@@ -73,11 +73,26 @@ public:
     TMasEdit(QWidget* parent, TMesto* place, TMasOb* array);
     ~TMasEdit() override;
 
+    // The steps of the constructor one by one, for an edit made before its place is known
+    // (the screen-form interpreter binds it when it reads the place property): the place
+    // and its control; validation through the place's action; F7 and its Alt, Ctrl and
+    // Shift variants through the place's look-up actions.
+    void BindPlace(TMesto* place);
+    void ConnectValidation();
+    void ConnectLookup();
+    void ConnectShiftedLookups();
+
     // Shows the value; a value of another type than the place's is refused with a message.
     bool ShowValue(const TMValue& value);
     // Makes the edit a calculated one: the formula's names of places are its dependencies.
     void SetFormula(const QString& text);
     const QString& Formula() const { return formula_; }
+    // The formula's state as the interpreter's formula constants fill it: the evaluator
+    // (made on first use), its identifier set of constants and the names the formula uses.
+    TEvaluate& FormulaEvaluator();
+    TEvIdsBF*& FormulaIds() { return ids_; }
+    void SetFormulaText(const QString& text);
+    void AddDependency(const QString& name);
     const QStringList& DependencyNames() const { return dependencies_; }
 
     intptr_t GetFormMessage(TGetFormMsg& msg) override;
@@ -120,12 +135,15 @@ class TMasCheckBox : public TGetCheckBox, public TGetFormClient, public TMestoCo
     Q_OBJECT
 public:
     TMasCheckBox(QWidget* parent, TMesto* place, TMasOb* array);
+    // Binds a box made without a place (the constructor's step).
+    void BindPlace(TMesto* place);
 
     bool ShowValue(const TMValue& value);
     // From the place property text: name;value;caption;value;caption.
     void SetStates(const QString& text);
     const TMValue& CheckedValue() const { return checked_; }
     const TMValue& UncheckedValue() const { return unchecked_; }
+    TMesto* Place() const { return place_; }
 
     intptr_t GetFormMessage(TGetFormMsg& msg) override;
     intptr_t ShowPlaceValue() override;
@@ -147,6 +165,7 @@ public:
     virtual ~TPlaceChoice() = default;
     int IndexOfValue(const TMValue& value) const;
     const std::vector<TMValue>& ItemValues() const { return values_; }
+    TMesto* Place() const { return place_; }
 
 protected:
     // Steps 2 and 3 of a choice's validation; `chosen` is the index of the new item and
@@ -164,6 +183,7 @@ class TMasRadioGroup : public TGetRadioGroup, public TGetFormClient, public TMes
     Q_OBJECT
 public:
     TMasRadioGroup(QWidget* parent, TMesto* place, TMasOb* array);
+    void BindPlace(TMesto* place);
 
     bool ShowValue(const TMValue& value);
     void ClearItems();
@@ -181,6 +201,7 @@ class TMasComboBox : public TGetComboBox, public TMestoControl, public TPlaceCho
 public:
     // The combo offers only its items: its text cannot be typed.
     TMasComboBox(QWidget* parent, TMesto* place, TMasOb* array);
+    void BindPlace(TMesto* place);
 
     bool ShowValue(const TMValue& value);
     void ClearItems();
@@ -202,7 +223,12 @@ public:
     TMasButton(QWidget* parent, TMasOb* array, TMesto* place, int16_t kind, QString text);
 
     int16_t Kind() const { return kind_; }
+    void SetKind(int16_t kind) { kind_ = kind; }
     const QString& Text() const { return text_; }
+    void SetText(const QString& text) { text_ = text; }
+    void SetArray(TMasOb* array) { array_ = array; }
+    TMesto* Place() const { return place_; }
+    void SetPlace(TMesto* place) { place_ = place; }
     intptr_t GetFormMessage(TGetFormMsg& msg) override;
 
 private:
