@@ -18,9 +18,12 @@
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
+#include "platform/print/forms/qt_print.h"
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/forms/query_form.h"
 #include "queries/query_man.h"
+#include "reports/forms/prt_info_edit_form.h"
+#include "reports/prt_info.h"
 #include "scripting/bp_services.h"
 #include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
@@ -44,6 +47,11 @@ void InstallProgramServices()
     // Formulas and documents read currency rates from SPR_CURS.
     SetCurrencyRateReader(&GetCurrencyRate);
     RegisterOCSettings();
+    // Reports measure and print with the installed fonts and printers; "Настройка печати"
+    // edits the default print settings.
+    InstallQtPrint();
+    RegisterPrintSettingsParams();
+    InstallPrintSettingsForms();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
     InstallMenuStartUpHooks();
