@@ -87,6 +87,9 @@ void TPrtInfoEditForm::Build()
     setWindowTitle(QString::fromUtf16(ReportText::PrintSettings));
     auto* layout = new QVBoxLayout(this);
     pages_ = Named(new QTabWidget(this), "pcPages");
+    // The report's name on the first tab is shown whole: the dialog widens for it.
+    pages_->setUsesScrollButtons(false);
+    pages_->setElideMode(Qt::ElideNone);
     layout->addWidget(pages_);
 
     // The report sheet: printer, orientation, margins and heights.
@@ -151,14 +154,18 @@ void TPrtInfoEditForm::Build()
     lbFontTypes_ = Named(new QListWidget(printFont), "lbFontTypes");
     for (const char16_t* name : kPrintFontNames) lbFontTypes_->addItem(T(name));
     lbFontTypes_->setMinimumHeight(lbFontTypes_->sizeHintForRow(0) * kUserFontCount + 2 * lbFontTypes_->frameWidth());
-    printLayout->addWidget(lbFontTypes_, 0, 0, 3, 1);
+    printLayout->addWidget(lbFontTypes_, 0, 0, 4, 1);
     pnlFontName_ = Named(new QLabel(printFont), "pnlFontName");
     pnlFontSize_ = Named(new QLabel(printFont), "pnlFontSize");
     btnChooseFont_ = Named(new QPushButton(T(Choose), printFont), "btnChooseFont");
-    for (QLabel* panel : {pnlFontName_, pnlFontSize_}) panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    for (QLabel* panel : {pnlFontName_, pnlFontSize_}) {
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
     printLayout->addWidget(pnlFontName_, 0, 1);
     printLayout->addWidget(pnlFontSize_, 1, 1);
-    printLayout->addWidget(btnChooseFont_, 2, 1, Qt::AlignRight | Qt::AlignBottom);
+    printLayout->setRowStretch(2, 1);
+    printLayout->addWidget(btnChooseFont_, 3, 1, Qt::AlignRight | Qt::AlignBottom);
     printLayout->setColumnStretch(1, 1);
     fonts->addWidget(printFont);
     auto* screenFont = Named(new QGroupBox(T(ScreenFontBox), tsFonts), "gbScreenFont");
