@@ -2,6 +2,8 @@
 // menu's command, its save and cancel questions, the local mode over a template's settings,
 // the printer and font choices, and the look of every page.
 
+#include "admin/menu_admin.h"
+#include "admin/sys_procs.h"
 #include "common/command_services.h"
 #include "config/config_base.h"
 #include "config/dat_path.h"
@@ -146,9 +148,13 @@ TEST_F(PrtInfoEditForm, TheMenuOpensTheDefaultsAndSaveWritesThemAtTheRoot)
         EXPECT_EQ(stored.DevMode, "laser");
         Click(form, "btnOk");
     });
-    // Saved before OK: nothing was left unsaved.
-    EXPECT_FALSE(OpenCommandWindow(TCommandWindow::PrintSettings));
+    // The menu's system procedure of that name.
+    TMenuAdmin menu;
+    RunSysProcByName(menu, "Настройка печати");
     EXPECT_TRUE(ran);
+    // Saved before OK: nothing was left unsaved.
+    QTimer::singleShot(0, [] { QTest::mouseClick(QApplication::activeModalWidget()->findChild<QPushButton*>("btnOk"), Qt::LeftButton); });
+    EXPECT_FALSE(OpenCommandWindow(TCommandWindow::PrintSettings));
     EXPECT_TRUE(prompts.shown().empty());
 }
 
