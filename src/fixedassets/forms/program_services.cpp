@@ -24,6 +24,7 @@
 #include "queries/query_man.h"
 #include "reports/forms/prt_info_edit_form.h"
 #include "reports/prt_info.h"
+#include "reports/report_man.h"
 #include "scripting/bp_services.h"
 #include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
@@ -52,6 +53,8 @@ void InstallProgramServices()
     InstallQtPrint();
     RegisterPrintSettingsParams();
     InstallPrintSettingsForms();
+    // The menu's report items find their templates in the template stores.
+    InstallReportManager();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
     InstallMenuStartUpHooks();
