@@ -118,7 +118,8 @@ void TReportMan::Load()
         return;
     }
     // The stores listed for the task need the parameter database.
-    if (GetConfigDB()->ChangeCount == 0 && !ReportManServices().ReadDatFileList) return;
+    const auto& open = ReportManServices().ParamsOpen;
+    if (open ? !open() : GetConfigDB()->ChangeCount == 0) return;
     try {
         ApplyTaskCode();
         QStringList stores;

@@ -36,6 +36,8 @@ struct TReportManServices {
     std::function<bool(TDescript* descripts)> EditDatFileList;
     // The template editor over the item; true when it closed with OK.
     std::function<bool(class TReportMan& man, TXRItem* item, bool viewOnly, const TXRInfo* source)> EditReport;
+    // Whether the parameter database is open; without an answer, whether it was loaded.
+    std::function<bool()> ParamsOpen;
     // The template list window.
     std::function<bool(class TReportMan& man, QString* resultAlias, QStringList* resultList, bool importList)> ShowList;
 };

@@ -36,6 +36,7 @@ protected:
         ClearDatPathList();
         SetTblAdminAnswers({{}, [this](const QString& text) { audit << text; }});
         man.StoreName = dir.File("REPMAN.DAT");
+        ReportManServices().ParamsOpen = [] { return true; };
         ReportManServices().ReadDatFileList = [this](TDescript*, QStringList& list) {
             list = stores;
             return defaultIndex;
@@ -113,6 +114,20 @@ TEST_F(ReportMan, TheListComesFromEveryStoreTheDefaultFirst)
     EXPECT_EQ(man.Descripts()[0].Name, "kfg_Reps" + ReportTaskCode(StorePathHooks().PathFile));
     man.Load();
     EXPECT_EQ(man.Descripts()[2].Name, "kfg_Repf" + ReportTaskCode(StorePathHooks().PathFile));
+}
+
+TEST_F(ReportMan, WithoutTheParameterDatabaseTheStoresAreNotRead)
+{
+    MakeStore("REPMAN.DAT", {{"SALES", "Продажи"}});
+    ReportManServices().ParamsOpen = [] { return false; };
+    man.Load();
+    EXPECT_FALSE(man.Loaded);
+    EXPECT_TRUE(man.GetItems().empty());
+    // One store alone needs no parameters.
+    man.MultiStore = false;
+    man.Load();
+    EXPECT_TRUE(man.Loaded);
+    EXPECT_NE(man.Find("SALES"), nullptr);
 }
 
 TEST_F(ReportMan, SavingRenamingAndDeletingAreAudited)

@@ -35,6 +35,7 @@
 #include "tableforms/tf_refresh.h"
 #include "platform/base/exception.h"
 #include "screenforms/common_places_service.h"
+#include "screenforms/report_dat_files.h"
 #include "tables/xtable.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ void InstallProgramServices()
     InstallPrintSettingsForms();
     // The menu's report items find their templates in the template stores.
     InstallReportManager();
+    InstallReportDatFiles();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
     InstallMenuStartUpHooks();
