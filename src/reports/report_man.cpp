@@ -70,7 +70,8 @@ void TReportMan::ApplyTaskCode()
         const QString code = ReportTaskCode(StorePathHooks().PathFile);
         for (TDescript& d : descripts_) d.Name += code;
     }
-    if (!registered_) {
+    // Only the program's manager lives as long as the parameter database that lists them.
+    if (!registered_ && this == GetReportMan()) {
         TConfigDB* db = GetConfigDB();
         for (TDescript& d : descripts_)
             if (!db->FindDescript(d.Name, 0)) db->RegisterDescripts(&d, 1);
