@@ -7,6 +7,10 @@
 #include "common/app_exception.h"
 #include "common/wait_window.h"
 #include "platform/os/add_in_modules.h"
+#include "config/config_base.h"
+#include "reports/report_man.h"
+#include "reports/xr_info.h"
+#include "support/temp_folder.h"
 
 TEST_F(DispatchTest, WrongSettingsOfEveryKindAreToldAndTheEventIsStillWritten)
 {
@@ -353,4 +357,38 @@ TEST_F(DispatchTest, ActivatorsRegisterByNameAndTheMainOneIsThereBeforeTheMenu)
     menu.ItemClick(menu.Items().Items(0));
     EXPECT_EQ(level, kAccessReadOnly);
     EXPECT_EQ(RunningItemAccessLevel(), kAccessFull);
+}
+
+TEST_F(DispatchTest, AReportItemFindsItsTemplateInTheTemplateStore)
+{
+    TempFolder stores;
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(stores.File("REPMAN.DAT")));
+        store.SetSign(1, QStringLiteral("RE"));
+        TXRInfo t;
+        t.Alias = QStringLiteral("OC_AMORT");
+        t.Write(store, -1);
+        store.Close();
+    }
+    TReportMan* man = GetReportMan();
+    const QString previousStore = man->StoreName;
+    man->MultiStore = false;
+    man->StoreName = stores.File("REPMAN.DAT");
+    man->Loaded = false;
+    InstallReportManager();
+    TCustMenuItem* known = Item(mikReport, QStringLiteral("REP"));
+    known->ReportAlias = QStringLiteral("oc_amort");
+    TCustMenuItem* unknown = Item(mikReport, QStringLiteral("REP2"));
+    unknown->ReportAlias = QStringLiteral("OTHER");
+    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: oc_amort"));
+    menu.ItemClick(known);
+    prompts.Answer(mrOk, QStringLiteral("Нет описания отчета:  OTHER"));
+    menu.ItemClick(unknown);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(services.calls.isEmpty());
+    SetReportService(&services);
+    man->StoreName = previousStore;
+    man->MultiStore = true;
+    man->Loaded = false;
 }

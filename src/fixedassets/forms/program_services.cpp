@@ -18,9 +18,13 @@
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/crypto/crypto_error.h"
+#include "platform/print/forms/qt_print.h"
 #include "queries/forms/ask_params_dlg.h"
 #include "queries/forms/query_form.h"
 #include "queries/query_man.h"
+#include "reports/forms/prt_info_edit_form.h"
+#include "reports/prt_info.h"
+#include "reports/report_man.h"
 #include "scripting/bp_services.h"
 #include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
@@ -30,7 +34,9 @@
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
 #include "platform/base/exception.h"
+#include "screenforms/common_places_service.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/report_dat_files.h"
 #include "tables/xtable.h"
 
 #include <QApplication>
@@ -44,6 +50,14 @@ void InstallProgramServices()
     // Formulas and documents read currency rates from SPR_CURS.
     SetCurrencyRateReader(&GetCurrencyRate);
     RegisterOCSettings();
+    // Reports measure and print with the installed fonts and printers; "Настройка печати"
+    // edits the default print settings.
+    InstallQtPrint();
+    RegisterPrintSettingsParams();
+    InstallPrintSettingsForms();
+    // The menu's report items find their templates in the template stores.
+    InstallReportManager();
+    InstallReportDatFiles();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
     InstallMenuStartUpHooks();

@@ -1,0 +1,65 @@
+#include "platform/print/display_list.h"
+
+#include <QHashFunctions>
+#include <QStringList>
+
+size_t qHash(const TDrawFont& f, size_t seed)
+{
+    return qHashMulti(seed, f.Face, f.Size, f.Weight, f.Italic, f.Underline, f.StrikeOut, f.Escapement);
+}
+
+void TDisplayList::AddText(const QPointF& origin, const TDrawFont& font, const QString& text)
+{
+    TDisplayItem item;
+    item.Kind = TDisplayItemKind::Text;
+    item.Origin = origin;
+    item.Font = font;
+    item.Text = text;
+    items_.push_back(std::move(item));
+}
+
+void TDisplayList::AddOpaqueText(const QPointF& origin, const QRectF& clear, const TDrawFont& font,
+                                 const QString& text)
+{
+    AddText(origin, font, text);
+    items_.back().Rect = clear;
+    items_.back().Opaque = true;
+}
+
+void TDisplayList::AddRule(const QRectF& rect)
+{
+    if (rect.width() <= 0 || rect.height() <= 0) return;
+    TDisplayItem item;
+    item.Kind = TDisplayItemKind::Rule;
+    item.Rect = rect;
+    items_.push_back(std::move(item));
+}
+
+void TDisplayList::PushClip(const QRectF& rect)
+{
+    TDisplayItem item;
+    item.Kind = TDisplayItemKind::PushClip;
+    item.Rect = rect;
+    items_.push_back(std::move(item));
+    clips_.push_back(clips_.empty() ? rect : clips_.back().intersected(rect));
+}
+
+void TDisplayList::PopClip()
+{
+    // An unmatched pop would let a painter drop a region it never saved.
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    TDisplayItem item;
+    item.Kind = TDisplayItemKind::PopClip;
+    items_.push_back(std::move(item));
+}
+
+QStringList TDisplayList::Texts() const
+{
+    QStringList texts;
+    for (const TDisplayItem& item : items_)
+        if (item.Kind == TDisplayItemKind::Text) texts << item.Text;
+    return texts;
+}
+
+QRectF TDisplayList::CurrentClip() const { return clips_.empty() ? QRectF() : clips_.back(); }

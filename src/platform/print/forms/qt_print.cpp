@@ -1,0 +1,190 @@
+#include "platform/print/forms/qt_print.h"
+
+#include "platform/print/print_messages.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+// A surface of 72 dots per inch: one pixel is one point.
+constexpr int kDotsPerMeter72 = 2835;
+
+const QImage& PointSurface()
+{
+    static const QImage image = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        img.setDotsPerMeterX(kDotsPerMeter72);
+        img.setDotsPerMeterY(kDotsPerMeter72);
+        return img;
+    }();
+    return image;
+}
+
+class TQtFontMetrics final : public TFontMetrics {
+public:
+    explicit TQtFontMetrics(const TDrawFont& font) : metrics_(QtFontOf(font), &PointSurface())
+    {
+        Ascent = metrics_.ascent();
+        Descent = metrics_.descent();
+    }
+
+protected:
+    double MeasureChar(char16_t c) const override { return metrics_.horizontalAdvance(QChar(c)); }
+
+private:
+    QFontMetricsF metrics_;
+};
+
+bool IsPdf(int index, const QList<QPrinterInfo>& printers) { return index >= printers.size(); }
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+}  // namespace
+
+QString SansSerifFamily()
+{
+    static const QString family = [] {
+        QFont f;
+        f.setStyleHint(QFont::SansSerif);
+        f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
+        return QFontInfo(f).family();
+    }();
+    return family;
+}
+
+QFont QtFontOf(const TDrawFont& d)
+{
+    QFont f;
+    const bool installed = !d.Face.isEmpty() && QFontDatabase::hasFamily(d.Face);
+    f.setFamily(installed ? d.Face : SansSerifFamily());
+    f.setStyleHint(QFont::SansSerif);
+    // Report layout sums character widths: the painter must not kern or hint them apart.
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setPointSizeF(d.Size > 0 ? d.Size : 10);
+    f.setWeight(d.Bold() ? QFont::Bold : QFont::Normal);
+    f.setItalic(d.Italic);
+    f.setUnderline(d.Underline);
+    f.setStrikeOut(d.StrikeOut);
+    return f;
+}
+
+std::shared_ptr<const TFontMetrics> TQtTextMetrics::Create(const TDrawFont& font)
+{
+    return std::make_shared<TQtFontMetrics>(font);
+}
+
+void PaintDisplayList(QPainter& painter, const TDisplayList& list, double scale)
+{
+    painter.save();
+    painter.scale(scale, scale);
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+    int depth = 0;
+    for (const TDisplayItem& item : list.Items()) {
+        switch (item.Kind) {
+        case TDisplayItemKind::PushClip:
+            painter.save();
+            painter.setClipRect(item.Rect, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            ++depth;
+            break;
+        case TDisplayItemKind::PopClip:
+            if (depth > 0) {
+                painter.restore();
+                --depth;
+            }
+            break;
+        case TDisplayItemKind::Rule:
+            painter.fillRect(item.Rect, Qt::black);
+            break;
+        case TDisplayItemKind::Text: {
+            if (item.Opaque) painter.fillRect(item.Rect, Qt::white);
+            QFont font = QtFontOf(item.Font);
+            // The painter turns points into device pixels; the font's size is in points of
+            // the device, so it is given as if the device had 72 dots per inch.
+            font.setPointSizeF(font.pointSizeF() * 72.0 / (dpi > 0 ? dpi : 72));
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            const QFontMetricsF fm(QtFontOf(item.Font), &PointSurface());
+            painter.save();
+            painter.translate(item.Origin);
+            if (item.Font.Escapement != 0) painter.rotate(-item.Font.Escapement / 10.0);
+            painter.drawText(QPointF(0, fm.ascent()), item.Text);
+            painter.restore();
+            break;
+        }
+        }
+    }
+    while (depth-- > 0) painter.restore();
+    painter.restore();
+}
+
+QStringList TQtPrinterList::Names()
+{
+    QStringList names;
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) names << info.printerName();
+    names << QString::fromUtf16(PrintText::PdfPrinter);
+    return names;
+}
+
+int TQtPrinterList::DefaultIndex()
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    const QString def = QPrinterInfo::defaultPrinterName();
+    for (int i = 0; i < printers.size(); ++i)
+        if (printers[i].printerName() == def) return i;
+    return -1;
+}
+
+QString TQtPrinterList::DeviceName(int index)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (index >= 0 && index < printers.size()) return printers[index].printerName();
+    return QString::fromUtf16(PrintText::PdfPrinter);
+}
+
+bool TQtPrinterList::Setup(int index, QObject* owner, bool& landscape)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    QPrinter printer(QPrinter::HighResolution);
+    if (IsPdf(index, printers)) printer.setOutputFormat(QPrinter::PdfFormat);
+    else printer.setPrinterName(printers[index].printerName());
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPageSetupDialog dialog(&printer, qobject_cast<QWidget*>(owner));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    return true;
+}
+
+TPrinterPage TQtPrinterList::Page(int index, bool landscape)
+{
+    const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
+    if (IsPdf(index, printers)) return A4Page(landscape);
+    QPrinter printer(printers[index], QPrinter::HighResolution);
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
+    if (area.isEmpty()) return A4Page(landscape);
+    TPrinterPage page;
+    page.WidthPt = area.width();
+    page.HeightPt = area.height();
+    page.WidthMm = page.WidthPt / kPointsPerMm;
+    page.HeightMm = page.HeightPt / kPointsPerMm;
+    return page;
+}
+
+void InstallQtPrint()
+{
+    static TQtTextMetrics metrics;
+    static TQtPrinterList printers;
+    SetTextMetrics(&metrics);
+    SetPrinterList(&printers);
+}

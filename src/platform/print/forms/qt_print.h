@@ -1,0 +1,38 @@
+#pragma once
+// The printing layer over Qt: text measures of the installed fonts (QFontMetricsF), the
+// painting of a display list on any QPainter, and the printer list over QPrinterInfo with
+// the PDF entry. InstallQtPrint puts the measures and the printer list in place.
+
+#include "platform/print/display_list.h"
+#include "platform/print/printer_list.h"
+#include "platform/print/text_metrics.h"
+
+#include <QFont>
+
+class QPainter;
+
+// The Qt font of a report font at a size in pixels of a 72-dpi surface (a point each); a
+// face that is not installed gives way to the installed sans-serif family.
+QFont QtFontOf(const TDrawFont& font);
+// The installed sans-serif family.
+QString SansSerifFamily();
+
+class TQtTextMetrics final : public TTextMetrics {
+protected:
+    std::shared_ptr<const TFontMetrics> Create(const TDrawFont& font) override;
+};
+
+// Paints the list with `scale` device pixels to a point (the painter's transform applies
+// first).
+void PaintDisplayList(QPainter& painter, const TDisplayList& list, double scale = 1.0);
+
+class TQtPrinterList final : public TPrinterList {
+public:
+    QStringList Names() override;
+    int DefaultIndex() override;
+    QString DeviceName(int index) override;
+    bool Setup(int index, QObject* owner, bool& landscape) override;
+    TPrinterPage Page(int index, bool landscape) override;
+};
+
+void InstallQtPrint();

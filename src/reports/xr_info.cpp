@@ -1,0 +1,1181 @@
+#include "reports/xr_info.h"
+
+#include "config/config_base.h"
+#include "reports/rcanvas.h"
+#include "reports/report_messages.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kProperties = QStringLiteral("PROPERTIES");
+const QString kParamsPart = QStringLiteral("REP_PARAMS");
+const QString kHeaderPart = QStringLiteral("REP_HEADER");
+const QString kGroupsPart = QStringLiteral("REP_GROUPS");
+const QString kTotalLinesPart = QStringLiteral("REP_TOTALLINES");
+const QString kXReportModule = QStringLiteral("..\\reports\\XReport");
+constexpr int kColumnOfInnerItemLine = 459;
+
+const QString kNewPageHeader = QStringLiteral("«НАЗВАНИЕ_ОТЧЕТА»,   страница «НОМЕР_СТР»/«НОМЕР_ФРАГМ»");
+const QString kOldPageHeader = QStringLiteral("<НАЗВАНИЕ_ОТЧЕТА>,   страница <НОМЕР_СТР>/<НОМЕР_ФРАГМ>");
+
+// An open node of the store, closed when the scope ends.
+class TNode {
+public:
+    TNode(TCustomConfigBase& s, int handle, bool part) : s_(s), h_(handle), part_(part) {}
+    ~TNode()
+    {
+        if (h_ < 0) return;
+        if (part_) s_.ClosePart(h_);
+        else s_.CloseCollection(h_);
+    }
+    TNode(const TNode&) = delete;
+    TNode& operator=(const TNode&) = delete;
+    int operator*() const { return h_; }
+    explicit operator bool() const { return h_ >= 0; }
+
+private:
+    TCustomConfigBase& s_;
+    int h_;
+    bool part_;
+};
+
+// Typed readers that leave the field as it is when the property is missing.
+struct TReader {
+    TCustomConfigBase& s;
+    int c;
+    void Str(int n, QString& v) const
+    {
+        QString t;
+        if (s.ReadString(c, n, t)) v = t;
+    }
+    void Byte(int n, quint8& v) const
+    {
+        qint32 t = 0;
+        if (s.ReadLong(c, n, t)) v = quint8(t);
+    }
+    void Flag(int n, quint8& v) const
+    {
+        bool t = false;
+        if (s.ReadBool(c, n, t)) v = t ? 1 : 0;
+    }
+    void Int(int n, qint32& v) const { s.ReadLong(c, n, v); }
+    void Lines(int n, QStringList& v) const
+    {
+        QString t;
+        if (!s.ReadString(c, n, t)) return;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        if (t.endsWith(u'\n')) t.chop(1);
+        v = t.isEmpty() ? QStringList() : t.split(u'\n');
+    }
+};
+
+struct TWriter {
+    TCustomConfigBase& s;
+    int c;
+    void Str(int n, const QString& v) const { s.WriteString(c, n, v); }
+    void Word(int n, int v) const { s.WriteWord(c, n, quint16(v)); }
+    void DWord(int n, qint32 v) const { s.WriteLong(c, n, quint32(v)); }
+    void Flag(int n, quint8 v) const { s.WriteBool(c, n, v != 0); }
+    void Lines(int n, const QStringList& v) const
+    {
+        QString text;
+        for (const QString& line : v) text += line + QStringLiteral("\r\n");
+        s.WriteString(c, n, text);
+    }
+};
+
+// The entries of a part once each, in the store's order, with whether each carries a part.
+std::vector<std::pair<QString, bool>> Entries(TCustomConfigBase& s, int part)
+{
+    std::vector<std::pair<QString, bool>> out;
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = s.FindFirst(part, name, rec); more; more = s.FindNext(part, name, rec))
+        out.push_back({name, rec.hasPart});
+    return out;
+}
+
+void ReadColumn(const TReader& r, TXRColumn& c)
+{
+    r.Str(1000, c.Alias);
+    r.Byte(1010, c.ValueType);
+    r.Byte(1045, c.ValueSource);
+    r.Str(1050, c.FieldName);
+    r.Str(1055, c.Expression);
+    r.Str(1080, c.LookupFields);
+    r.Str(1085, c.LookupTable);
+    r.Str(1090, c.LookupKeyFields);
+    r.Str(1095, c.LookupResultField);
+    r.Str(1060, c.Format);
+    r.Str(1065, c.FormatZero);
+    r.Str(1070, c.FormatNegative);
+    r.Byte(1020, c.Alignment);
+    r.Int(1030, c.Width);
+    r.Flag(1031, c.Bold);
+    r.Flag(1032, c.Italic);
+    r.Flag(1033, c.Underline);
+    r.Int(1040, c.Decimals);
+    r.Flag(1041, c.Round);
+    r.Flag(1056, c.TotalAtEnd);
+    r.Byte(1057, c.SumKind);
+    r.Flag(1096, c.LineNumbers);
+    r.Flag(1097, c.LineNumbersPerTable);
+    r.Byte(1075, c.Repeats);
+}
+
+void WriteColumn(const TWriter& w, const TXRColumn& c)
+{
+    w.Str(1000, c.Alias);
+    w.Word(1010, c.ValueType);
+    w.Word(1045, c.ValueSource);
+    w.Str(1050, c.FieldName);
+    w.Str(1055, c.Expression);
+    w.Str(1080, c.LookupFields);
+    w.Str(1085, c.LookupTable);
+    w.Str(1090, c.LookupKeyFields);
+    w.Str(1095, c.LookupResultField);
+    w.Str(1060, c.Format);
+    w.Str(1065, c.FormatZero);
+    w.Str(1070, c.FormatNegative);
+    w.Word(1020, c.Alignment);
+    w.DWord(1030, c.Width);
+    w.Flag(1031, c.Bold);
+    w.Flag(1032, c.Italic);
+    w.Flag(1033, c.Underline);
+    w.DWord(1040, c.Decimals);
+    w.Flag(1041, c.Round);
+    w.Flag(1056, c.TotalAtEnd);
+    w.Word(1057, c.SumKind);
+    w.Flag(1096, c.LineNumbers);
+    w.Flag(1097, c.LineNumbersPerTable);
+    w.Word(1075, c.Repeats);
+}
+
+void ReadItemProps(const TReader& r, TXRHeaderItem& i)
+{
+    r.Str(10, i.Description);
+    r.Str(20, i.CaptionText);
+    r.Str(21, i.CaptionFormula);
+    r.Byte(30, i.CaptionAlign);
+    r.Str(36, i.CrossQueryAlias);
+    r.Str(37, i.CrossDatPath);
+    r.Str(38, i.CrossKeyField);
+    r.Flag(35, i.Vertical);
+    r.Flag(40, i.NoDelete);
+    r.Flag(50, i.Reserved);
+    r.Flag(55, i.Hidden);
+    r.Flag(60, i.AutoWrap);
+    r.Flag(65, i.Fixed);
+}
+
+void WriteItemProps(const TWriter& w, const TXRHeaderItem& i)
+{
+    w.Str(10, i.Description);
+    w.Str(20, i.CaptionText);
+    w.Str(21, i.CaptionFormula);
+    w.Word(30, i.CaptionAlign);
+    w.Str(36, i.CrossQueryAlias);
+    w.Str(37, i.CrossDatPath);
+    w.Str(38, i.CrossKeyField);
+    w.Flag(35, i.Vertical);
+    w.Flag(40, i.NoDelete);
+    w.Flag(50, i.Reserved);
+    w.Flag(55, i.Hidden);
+    w.Flag(60, i.AutoWrap);
+    w.Flag(65, i.Fixed);
+}
+
+void ReadLevel(TCustomConfigBase& s, int part, TXRHeaderItem& owner)
+{
+    if (owner.SubLevel) owner.SubLevel->Clear();
+    else owner.SubLevel = std::make_unique<TXRHeaderLevel>(&owner, owner.ColumnsOf);
+    for (const auto& [name, hasPart] : Entries(s, part)) {
+        TXRHeaderItem* item = owner.SubLevel->Add();
+        item->Id = name;
+        TNode coll(s, s.OpenCollection(part, name, false), false);
+        if (coll) ReadItemProps(TReader{s, *coll}, *item);
+        if (hasPart) {
+            TNode sub(s, s.OpenPart(part, name, false), true);
+            if (sub) ReadLevel(s, *sub, *item);
+        } else if (coll) {
+            ReadColumn(TReader{s, *coll}, *item->Column());
+        } else {
+            item->Column();
+        }
+    }
+}
+
+void WriteItem(TCustomConfigBase& s, int part, TXRHeaderItem& item)
+{
+    if (!item.IsRoot() && item.SubLevel && item.SubLevel->Count() == 0) item.SubLevel.reset();
+    if (!item.IsRoot()) {
+        TNode coll(s, s.OpenCollection(part, item.Id, true), false);
+        const TWriter w{s, *coll};
+        WriteItemProps(w, item);
+        if (!item.HasChildren()) WriteColumn(w, *item.Column());
+    }
+    const QString name = item.IsRoot() ? kHeaderPart : item.Id;
+    s.DeletePart(part, name);
+    if (!item.HasChildren() && !item.IsRoot()) return;
+    TNode sub(s, s.OpenPart(part, name, true), true);
+    for (int i = 0; item.SubLevel && i < item.SubLevel->Count(); ++i) WriteItem(s, *sub, *item.SubLevel->Items(i));
+}
+
+void ReadTotalItem(const TReader& r, TXRTotalItem& t)
+{
+    r.Str(1000, t.Name);
+    r.Str(1010, t.FirstColumnId);
+    r.Str(1015, t.LastColumnId);
+    r.Byte(1025, t.DataSource);
+    r.Byte(1030, t.CalcKind);
+    r.Str(1035, t.Expression);
+    r.Int(1042, t.Decimals);
+    r.Flag(1041, t.Round);
+    r.Str(1040, t.Format);
+    r.Str(1045, t.FormatZero);
+    r.Str(1050, t.FormatNegative);
+    r.Byte(1020, t.Alignment);
+    r.Flag(1055, t.Bold);
+    r.Flag(1060, t.Italic);
+    r.Flag(1065, t.Underline);
+    r.Byte(1036, t.ValueType);
+}
+
+void WriteTotalItem(const TWriter& w, const TXRTotalItem& t)
+{
+    w.Str(1000, t.Name);
+    w.Str(1010, t.FirstColumnId);
+    w.Str(1015, t.LastColumnId);
+    w.Word(1025, t.DataSource);
+    w.Word(1030, t.CalcKind);
+    w.Str(1035, t.Expression);
+    w.DWord(1042, t.Decimals);
+    w.Flag(1041, t.Round);
+    w.Str(1040, t.Format);
+    w.Str(1045, t.FormatZero);
+    w.Str(1050, t.FormatNegative);
+    w.Word(1020, t.Alignment);
+    w.Flag(1055, t.Bold);
+    w.Flag(1060, t.Italic);
+    w.Flag(1065, t.Underline);
+    w.Word(1036, t.ValueType);
+}
+
+void ReadLines(TCustomConfigBase& s, int part, std::vector<std::unique_ptr<TXRTotalLine>>& lines, TXRGroup* group)
+{
+    for (const auto& [name, hasPart] : Entries(s, part)) {
+        auto line = std::make_unique<TXRTotalLine>(group);
+        line->Id = name;
+        {
+            TNode coll(s, s.OpenCollection(part, name, false), false);
+            if (coll) {
+                const TReader r{s, *coll};
+                r.Str(10, line->Name);
+                r.Flag(20, line->NoSeparators);
+                r.Byte(30, line->LineKind);
+                r.Flag(40, line->NoFrame);
+                r.Flag(50, line->AllRecords);
+                r.Flag(55, line->OneRowTotals);
+                r.Flag(56, line->ZeroTotals);
+                r.Flag(60, line->TopLine);
+                r.Flag(65, line->BottomLine);
+                r.Flag(70, line->EmptyTotals);
+                r.Flag(75, line->EndTotals);
+            }
+        }
+        if (hasPart) {
+            TNode sub(s, s.OpenPart(part, name, false), true);
+            for (const auto& entry : Entries(s, *sub)) {
+                TNode coll(s, s.OpenCollection(*sub, entry.first, false), false);
+                if (!coll) continue;
+                TXRTotalItem* item = line->AddItem();
+                item->Id = entry.first;
+                ReadTotalItem(TReader{s, *coll}, *item);
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+}
+
+void WriteLines(TCustomConfigBase& s, int part, const std::vector<std::unique_ptr<TXRTotalLine>>& lines)
+{
+    for (const auto& line : lines) {
+        {
+            TNode coll(s, s.OpenCollection(part, line->Id, true), false);
+            const TWriter w{s, *coll};
+            w.Str(10, line->Name);
+            w.Flag(20, line->NoSeparators);
+            w.Word(30, line->LineKind);
+            w.Flag(40, line->NoFrame);
+            w.Flag(50, line->AllRecords);
+            w.Flag(55, line->OneRowTotals);
+            w.Flag(56, line->ZeroTotals);
+            w.Flag(60, line->TopLine);
+            w.Flag(65, line->BottomLine);
+            w.Flag(70, line->EmptyTotals);
+            w.Flag(75, line->EndTotals);
+        }
+        TNode sub(s, s.OpenPart(part, line->Id, true), true);
+        for (const auto& item : line->Items) {
+            TNode coll(s, s.OpenCollection(*sub, item->Id, true), false);
+            WriteTotalItem(TWriter{s, *coll}, *item);
+        }
+    }
+}
+
+// The number after the prefix: digits right after it, a sign allowed, none counting 0.
+qint64 NumberAfter(const QString& id, const QString& prefix)
+{
+    qsizetype i = prefix.size();
+    bool negative = false;
+    if (i < id.size() && (id[i] == u'+' || id[i] == u'-')) negative = id[i++] == u'-';
+    qint64 n = 0;
+    for (; i < id.size() && id[i].isDigit() && n < (qint64(1) << 40); ++i) n = n * 10 + id[i].digitValue();
+    return negative ? -n : n;
+}
+
+void CollectIds(const TXRHeaderItem& item, QStringList& ids)
+{
+    if (!item.IsRoot()) ids << item.Id;
+    if (!item.SubLevel) return;
+    for (int i = 0; i < item.SubLevel->Count(); ++i) CollectIds(*item.SubLevel->Items(i), ids);
+}
+
+TXRHeaderItem* FindIn(TXRHeaderItem* item, const QString& id)
+{
+    if (!item->IsRoot() && !item->Id.isEmpty() && item->Id == id) return item;
+    if (!item->SubLevel) return nullptr;
+    for (int i = 0; i < item->SubLevel->Count(); ++i)
+        if (TXRHeaderItem* found = FindIn(item->SubLevel->Items(i), id)) return found;
+    return nullptr;
+}
+
+void NumberLevel(TXRHeaderItem& item, TXRColumns& columns, int& counter)
+{
+    if (item.SubLevel && item.SubLevel->Count() == 0) item.SubLevel.reset();
+    if (!item.SubLevel) {
+        columns.Move(item.Column(), counter++);
+        return;
+    }
+    item.DropColumn();
+    for (int i = 0; i < item.SubLevel->Count(); ++i) NumberLevel(*item.SubLevel->Items(i), columns, counter);
+}
+
+}  // namespace
+
+QString NextPrefixedId(const QString& prefix, const QStringList& ids)
+{
+    qint64 largest = 0;
+    for (const QString& id : ids)
+        if (id.startsWith(prefix, Qt::CaseSensitive)) largest = std::max(largest, NumberAfter(id, prefix));
+    return prefix + QString::number(largest + 1);
+}
+
+// --- parameters ---
+
+TXRParam* TXRParams::Add()
+{
+    items_.push_back(std::make_unique<TXRParam>());
+    return items_.back().get();
+}
+
+TXRParam* TXRParams::Find(const QString& name) const
+{
+    for (const auto& p : items_)
+        if (p->Name.compare(name, Qt::CaseInsensitive) == 0) return p.get();
+    return nullptr;
+}
+
+void TXRParams::Assign(const TXRParams& other)
+{
+    items_.clear();
+    for (const auto& p : other.items_) *Add() = *p;
+}
+
+// --- total lines ---
+
+void TXRTotalItem::AssignProps(const TXRTotalItem& s)
+{
+    Name = s.Name;
+    DataSource = s.DataSource;
+    CalcKind = s.CalcKind;
+    Expression = s.Expression;
+    ValueType = s.ValueType;
+    Decimals = s.Decimals;
+    Round = s.Round;
+    Format = s.Format;
+    FormatZero = s.FormatZero;
+    FormatNegative = s.FormatNegative;
+    Alignment = s.Alignment;
+    Bold = s.Bold;
+    Italic = s.Italic;
+    Underline = s.Underline;
+}
+
+void TXRTotalItem::Assign(const TXRTotalItem& s)
+{
+    AssignProps(s);
+    Number = s.Number;
+    FirstColumn = s.FirstColumn;
+    LastColumn = s.LastColumn;
+    FirstColumnId = s.FirstColumnId;
+    LastColumnId = s.LastColumnId;
+    Id = s.Id;
+}
+
+TXRTotalLine::~TXRTotalLine()
+{
+    for (const auto& item : Items) {
+        if (item->FirstColumn) item->FirstColumn->UnlinkTotal(item.get());
+        if (item->LastColumn) item->LastColumn->UnlinkTotal(item.get());
+    }
+}
+
+TXRTotalItem* TXRTotalLine::AddItem(TXRColumn* first, TXRColumn* last)
+{
+    auto item = std::make_unique<TXRTotalItem>();
+    item->Line = this;
+    item->Number = NextItemNumber++;
+    if (first) {
+        if (!last) last = first;
+        item->FirstColumn = first;
+        item->LastColumn = last;
+        first->LinkTotal(item.get());
+        last->LinkTotal(item.get());
+        item->FirstColumnId = first->Item ? first->Item->Id : QString();
+        item->LastColumnId = last->Item ? last->Item->Id : QString();
+        item->Id = item->FirstColumnId;
+        item->Alignment = first->Alignment;
+    }
+    Items.push_back(std::move(item));
+    return Items.back().get();
+}
+
+void TXRTotalLine::DeleteItem(TXRTotalItem* item)
+{
+    auto it = std::find_if(Items.begin(), Items.end(), [&](const auto& p) { return p.get() == item; });
+    if (it == Items.end()) return;
+    if (item->FirstColumn) item->FirstColumn->UnlinkTotal(item);
+    if (item->LastColumn) item->LastColumn->UnlinkTotal(item);
+    Items.erase(it);
+}
+
+QString TXRTotalLine::NewItemId() const
+{
+    QStringList ids;
+    for (const auto& item : Items) ids << item->Id;
+    return NextPrefixedId(QStringLiteral("TITEM"), ids);
+}
+
+void TXRTotalLine::SortItems(const TXRColumns& columns)
+{
+    std::stable_sort(Items.begin(), Items.end(), [&](const auto& a, const auto& b) {
+        return columns.IndexOf(a->FirstColumn) < columns.IndexOf(b->FirstColumn);
+    });
+}
+
+void TXRTotalLine::Assign(const TXRTotalLine& s)
+{
+    NextItemNumber = s.NextItemNumber;
+    Id = s.Id;
+    Name = s.Name;
+    NoSeparators = s.NoSeparators;
+    NoFrame = s.NoFrame;
+    AllRecords = s.AllRecords;
+    TopLine = s.TopLine;
+    BottomLine = s.BottomLine;
+    OneRowTotals = s.OneRowTotals;
+    EmptyTotals = s.EmptyTotals;
+    EndTotals = s.EndTotals;
+    ZeroTotals = s.ZeroTotals;
+    LineKind = s.LineKind;
+    while (!Items.empty()) DeleteItem(Items.back().get());
+    for (const auto& item : s.Items) {
+        auto copy = std::make_unique<TXRTotalItem>();
+        copy->Assign(*item);
+        copy->Line = this;
+        // Copies stand over no columns until the engine binds them by their identifiers.
+        copy->FirstColumn = copy->LastColumn = nullptr;
+        Items.push_back(std::move(copy));
+    }
+}
+
+// --- groups ---
+
+TXRTotalLine* TXRGroup::AddLine()
+{
+    Lines.push_back(std::make_unique<TXRTotalLine>(this));
+    return Lines.back().get();
+}
+
+QString TXRGroup::NewLineId() const
+{
+    QStringList ids;
+    for (const auto& line : Lines) ids << line->Id;
+    return NextPrefixedId(QStringLiteral("TLINE"), ids);
+}
+
+TXRTotalLine* TXRGroup::FindLine(const QString& id) const
+{
+    for (const auto& line : Lines)
+        if (line->Id == id) return line.get();
+    return nullptr;
+}
+
+void TXRGroup::Assign(const TXRGroup& s)
+{
+    Id = s.Id;
+    Name = s.Name;
+    Expression = s.Expression;
+    TotalsCondition = s.TotalsCondition;
+    NoDelete = s.NoDelete;
+    SeparateTable = s.SeparateTable;
+    NewPage = s.NewPage;
+    OneRowTotalsFont = s.OneRowTotalsFont;
+    Lines.clear();
+    for (const auto& line : s.Lines) AddLine()->Assign(*line);
+}
+
+TXRGroup* TXRGroups::Add()
+{
+    items_.push_back(std::make_unique<TXRGroup>());
+    return items_.back().get();
+}
+
+// --- columns ---
+
+TXRColumn::~TXRColumn() = default;
+
+void TXRColumn::Assign(const TXRColumn& s)
+{
+    if (s.Number >= 0) Number = s.Number;
+    Alias = s.Alias;
+    Alignment = s.Alignment;
+    Repeats = s.Repeats;
+    ValueSource = s.ValueSource;
+    FieldName = s.FieldName;
+    Expression = s.Expression;
+    LookupFields = s.LookupFields;
+    LookupTable = s.LookupTable;
+    LookupKeyFields = s.LookupKeyFields;
+    LookupResultField = s.LookupResultField;
+    ValueType = s.ValueType;
+    Format = s.Format;
+    FormatZero = s.FormatZero;
+    FormatNegative = s.FormatNegative;
+    Width = s.Width;
+    Round = s.Round;
+    Decimals = s.Decimals;
+    TotalAtEnd = s.TotalAtEnd;
+    SumKind = s.SumKind;
+    Bold = s.Bold;
+    Italic = s.Italic;
+    Underline = s.Underline;
+    LineNumbers = s.LineNumbers;
+    LineNumbersPerTable = s.LineNumbersPerTable;
+}
+
+bool TXRColumn::IsHidden() const
+{
+    for (const TXRHeaderItem* i = Item; i; i = i->Parent())
+        if (i->Hidden) return true;
+    return false;
+}
+
+bool TXRColumn::IsFixed() const { return Item && Item->IsFixed(); }
+
+TXRColumn* TXRColumn::NextVisible() const
+{
+    if (!Owner) return nullptr;
+    for (int i = Owner->IndexOf(this) + 1; i > 0 && i < Owner->Count(); ++i)
+        if (!Owner->Items(i)->IsHidden()) return Owner->Items(i);
+    return nullptr;
+}
+
+void TXRColumn::LinkTotal(TXRTotalItem* item)
+{
+    if (std::find(LinkedTotals.begin(), LinkedTotals.end(), item) == LinkedTotals.end()) LinkedTotals.push_back(item);
+}
+
+void TXRColumn::UnlinkTotal(TXRTotalItem* item)
+{
+    LinkedTotals.erase(std::remove(LinkedTotals.begin(), LinkedTotals.end(), item), LinkedTotals.end());
+}
+
+TXRColumn* TXRColumns::Add()
+{
+    items_.push_back(std::make_unique<TXRColumn>());
+    items_.back()->Owner = this;
+    return items_.back().get();
+}
+
+void TXRColumns::Delete(TXRColumn* column)
+{
+    const int index = IndexOf(column);
+    if (index < 0) return;
+    // The total items over the column go with it.
+    const std::vector<TXRTotalItem*> linked = column->LinkedTotals;
+    for (TXRTotalItem* item : linked)
+        if (item->Line) item->Line->DeleteItem(item);
+    if (column->Item) column->Item->ForgetColumn(column);
+    items_.erase(items_.begin() + index);
+}
+
+int TXRColumns::IndexOf(const TXRColumn* column) const
+{
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == column) return int(i);
+    return -1;
+}
+
+void TXRColumns::Move(TXRColumn* column, int position)
+{
+    const int from = IndexOf(column);
+    if (from < 0 || position < 0 || position >= Count() || from == position) return;
+    auto owned = std::move(items_[size_t(from)]);
+    items_.erase(items_.begin() + from);
+    items_.insert(items_.begin() + position, std::move(owned));
+}
+
+// --- the header tree ---
+
+TXRHeaderLevel::~TXRHeaderLevel()
+{
+    items_.clear();
+    if (Owner && Owner->SubLevel.get() == this) Owner->SubLevel.release();
+}
+
+TXRHeaderItem* TXRHeaderLevel::Add() { return Insert(Count()); }
+
+TXRHeaderItem* TXRHeaderLevel::Insert(int position)
+{
+    auto item = std::make_unique<TXRHeaderItem>(this);
+    TXRHeaderItem* raw = item.get();
+    if (!Owner) raw->SubLevel = std::make_unique<TXRHeaderLevel>(raw, ColumnsOf);
+    items_.insert(items_.begin() + std::clamp(position, 0, Count()), std::move(item));
+    return raw;
+}
+
+std::unique_ptr<TXRHeaderItem> TXRHeaderLevel::Take(TXRHeaderItem* item)
+{
+    const int index = IndexOf(item);
+    if (index < 0) return nullptr;
+    auto owned = std::move(items_[size_t(index)]);
+    items_.erase(items_.begin() + index);
+    return owned;
+}
+
+void TXRHeaderLevel::Delete(TXRHeaderItem* item) { Take(item).reset(); }
+
+int TXRHeaderLevel::IndexOf(const TXRHeaderItem* item) const
+{
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == item) return int(i);
+    return -1;
+}
+
+TXRHeaderItem::TXRHeaderItem(TXRHeaderLevel* level)
+    : Level(level), HeaderOf(level ? level->HeaderOf : nullptr), ColumnsOf(level ? level->ColumnsOf : nullptr)
+{
+}
+
+TXRHeaderItem::~TXRHeaderItem()
+{
+    SubLevel.reset();
+    if (column_) column_->Item = nullptr;
+    DropColumn();
+}
+
+TXRHeaderItem* TXRHeaderItem::AddChild()
+{
+    if (!SubLevel) SubLevel = std::make_unique<TXRHeaderLevel>(this, ColumnsOf);
+    SubLevel->HeaderOf = HeaderOf;
+    return SubLevel->Add();
+}
+
+TXRColumn* TXRHeaderItem::Column()
+{
+    if (column_) return column_;
+    if (HasChildren()) {
+        InternalError(kXReportModule, kColumnOfInnerItemLine);
+        return nullptr;
+    }
+    if (!ColumnsOf) return nullptr;
+    column_ = ColumnsOf->Add();
+    column_->Item = this;
+    if (HeaderOf) column_->Number = ColumnsOf->NextNumber++;
+    return column_;
+}
+
+void TXRHeaderItem::DropColumn()
+{
+    if (!column_) return;
+    TXRColumn* column = column_;
+    column_ = nullptr;
+    if (ColumnsOf) ColumnsOf->Delete(column);
+}
+
+TXRHeaderItem* TXRHeaderItem::FirstChild() const { return HasChildren() ? SubLevel->Items(0) : nullptr; }
+
+TXRHeaderItem* TXRHeaderItem::NextSibling() const
+{
+    if (!Level) return nullptr;
+    const int i = Level->IndexOf(this) + 1;
+    return i > 0 && i < Level->Count() ? Level->Items(i) : nullptr;
+}
+
+TXRHeaderItem* TXRHeaderItem::PrevSibling() const
+{
+    if (!Level) return nullptr;
+    const int i = Level->IndexOf(this) - 1;
+    return i >= 0 ? Level->Items(i) : nullptr;
+}
+
+TXRHeaderItem* TXRHeaderItem::InsertAfter()
+{
+    if (!Level) return nullptr;
+    return Level->Insert(Level->IndexOf(this) + 1);
+}
+
+bool TXRHeaderItem::Contains(const TXRHeaderItem* other) const
+{
+    for (const TXRHeaderItem* i = other; i; i = i->Parent())
+        if (i == this) return true;
+    return false;
+}
+
+bool TXRHeaderItem::MoveInto(TXRHeaderItem* target)
+{
+    if (!target || !Level || target == Parent() || Contains(target)) return false;
+    TXRHeaderLevel* from = Level;
+    TXRHeaderItem* oldParent = Parent();
+    std::unique_ptr<TXRHeaderItem> owned = from->Take(this);
+    if (!target->SubLevel) target->SubLevel = std::make_unique<TXRHeaderLevel>(target, target->ColumnsOf);
+    // A target that becomes inner gives up its column.
+    target->DropColumn();
+    Level = target->SubLevel.get();
+    target->SubLevel->items_.push_back(std::move(owned));
+    if (oldParent && oldParent->SubLevel && oldParent->SubLevel->Count() == 0 && !oldParent->IsRoot())
+        oldParent->SubLevel.reset();
+    return true;
+}
+
+bool TXRHeaderItem::IsVisible() const
+{
+    if (Hidden) return false;
+    if (!HasChildren()) return true;
+    for (int i = 0; i < SubLevel->Count(); ++i)
+        if (SubLevel->Items(i)->IsVisible()) return true;
+    return false;
+}
+
+bool TXRHeaderItem::IsFixed() const
+{
+    for (const TXRHeaderItem* i = this; i && !i->IsRoot(); i = i->Parent())
+        if (i->Fixed) return true;
+    return false;
+}
+
+void TXRHeaderItem::Assign(const TXRHeaderItem& s, bool all)
+{
+    if (Level) {
+        HeaderOf = Level->HeaderOf;
+        ColumnsOf = Level->ColumnsOf;
+    }
+    Fixed = s.Fixed;
+    Id = s.Id;
+    Description = s.Description;
+    CaptionText = s.CaptionText;
+    CaptionAlign = s.CaptionAlign;
+    Vertical = s.Vertical;
+    CaptionFormula = s.CaptionFormula;
+    CrossQueryAlias = s.CrossQueryAlias;
+    CrossDatPath = s.CrossDatPath;
+    CrossKeyField = s.CrossKeyField;
+    NoDelete = s.NoDelete;
+    Reserved = s.Reserved;
+    Hidden = s.Hidden;
+    AutoWrap = s.AutoWrap;
+    SubLevel.reset();
+    DropColumn();
+    if (s.HasChildren()) {
+        SubLevel = std::make_unique<TXRHeaderLevel>(this, ColumnsOf);
+        SubLevel->HeaderOf = HeaderOf;
+        for (int i = 0; i < s.SubLevel->Count(); ++i) {
+            const TXRHeaderItem* child = s.SubLevel->Items(i);
+            if (!all && child->Generated) continue;
+            SubLevel->Add()->Assign(*child, all);
+        }
+        if (SubLevel->Count() == 0) SubLevel.reset();
+    }
+    if (!SubLevel && s.column_) {
+        if (TXRColumn* c = Column()) c->Assign(*s.column_);
+    }
+}
+
+// --- the template ---
+
+TXRInfo::TXRInfo()
+    : PrtInfo(std::make_unique<TPrtInfo>()), Columns(std::make_unique<TXRColumns>()),
+      HeaderLevel(std::make_unique<TXRHeaderLevel>(nullptr, Columns.get())), Groups(std::make_unique<TXRGroups>()),
+      Params(std::make_unique<TXRParams>()), PageHeaderText{kNewPageHeader}
+{
+    Header = HeaderLevel->Add();
+    Header->Id = kHeaderPart;
+}
+
+TXRInfo::~TXRInfo()
+{
+    TotalLines.clear();
+    Groups.reset();
+    HeaderLevel.reset();
+}
+
+TXRTotalLine* TXRInfo::AddTotalLine()
+{
+    TotalLines.push_back(std::make_unique<TXRTotalLine>(nullptr));
+    return TotalLines.back().get();
+}
+
+bool TXRInfo::Read(TCustomConfigBase& s, int parent, const QString& alias)
+{
+    Alias = alias;
+    TNode part(s, s.OpenPart(parent, alias, false), true);
+    if (!part) return false;
+    {
+        TNode coll(s, s.OpenCollection(*part, kProperties, false), false);
+        if (!coll) return false;
+        const TReader r{s, *coll};
+        r.Str(1, Caption);
+        r.Str(18, TfAlias);
+        r.Byte(7, Kind);
+        r.Str(13, TitleQueryAlias);
+        r.Str(17, TitleQueryDatPath);
+        QString* texts[] = {&VersionFrom, &VersionTo, &History, &Author, &SavedAt, &ChartCaption,
+                            &ChartBottom, &ChartLeft, &ChartRight, &ChartXColumn, &ChartYColumn};
+        for (int i = 0; i < 11; ++i) r.Str(100 + i, *texts[i]);
+        r.Int(111, ChartXIndex);
+        r.Int(112, ChartYIndex);
+        r.Lines(113, ChartSeries);
+        QString series;
+        if (s.ReadString(*coll, 114, series)) {
+            ChartSeriesColumns.clear();
+            const QStringList pieces = series.split(u';');
+            for (int i = 0; i + 1 < pieces.size(); ++i) ChartSeriesColumns.push_back(pieces[i].trimmed().toInt());
+        }
+        {
+            TNode params(s, s.OpenPart(*part, kParamsPart, false), true);
+            if (params) {
+                for (const auto& entry : Entries(s, *params)) {
+                    TNode pc(s, s.OpenCollection(*params, entry.first, false), false);
+                    if (!pc) continue;
+                    TXRParam* p = Params->Add();
+                    const TReader pr{s, *pc};
+                    pr.Str(0, p->Name);
+                    pr.Byte(1, p->Type);
+                    pr.Str(2, p->Value);
+                    pr.Str(3, p->Description);
+                    pr.Flag(4, p->Visible);
+                }
+            }
+        }
+        if (Kind == 1) {
+            r.Byte(2, SourceKind);
+            r.Str(3, TableAlias);
+            r.Str(4, SortFields);
+            r.Str(5, QueryAlias);
+            r.Str(16, QueryDatPath);
+            r.Str(6, RecordFilter);
+            r.Str(15, JoinCondition);
+            QString switches;
+            if (s.ReadString(*coll, 8, switches)) {
+                quint8* flags[] = {&HasTitle, &HasPageHeader, &HasPageFooter, &HasFooter, &TitleSeparated,
+                                   &NoPageHeaderBeforeTitle, &PageHeaderFirstFragmentOnly, &PageFooterFirstFragmentOnly,
+                                   &PageFooterAfterText, &NoPageFooterOnLastPage, &FooterSeparatePage};
+                for (int i = 0; i < 11; ++i) *flags[i] = i < switches.size() && switches[i] == u'1' ? 1 : 0;
+            }
+            QString brackets;
+            if (s.ReadString(*coll, 14, brackets)) {
+                if (brackets.size() > 0) FormulaOpen = brackets[0];
+                if (brackets.size() > 1) FormulaClose = brackets[1];
+            } else {
+                // A template from before the brackets were stored.
+                FormulaOpen = u'<';
+                FormulaClose = u'>';
+                PageHeaderText.insert(0, kOldPageHeader);
+            }
+            r.Lines(9, TitleText);
+            r.Lines(10, PageHeaderText);
+            r.Lines(11, PageFooterText);
+            r.Lines(12, FooterText);
+        }
+    }
+    if (Kind == 1) {
+        {
+            TNode header(s, s.OpenPart(*part, kHeaderPart, false), true);
+            if (Header->SubLevel) Header->SubLevel->Clear();
+            if (header) ReadLevel(s, *header, *Header);
+        }
+        Groups->Clear();
+        {
+            TNode groups(s, s.OpenPart(*part, kGroupsPart, false), true);
+            if (groups) {
+                for (const auto& [name, hasPart] : Entries(s, *groups)) {
+                    TXRGroup* g = Groups->Add();
+                    g->Id = name;
+                    {
+                        TNode gc(s, s.OpenCollection(*groups, name, false), false);
+                        if (gc) {
+                            const TReader gr{s, *gc};
+                            gr.Str(10, g->Name);
+                            gr.Str(20, g->Expression);
+                            gr.Str(25, g->TotalsCondition);
+                            gr.Flag(30, g->NoDelete);
+                            gr.Flag(60, g->OneRowTotalsFont);
+                            gr.Flag(40, g->SeparateTable);
+                            gr.Flag(50, g->NewPage);
+                        }
+                    }
+                    if (hasPart) {
+                        TNode gp(s, s.OpenPart(*groups, name, false), true);
+                        if (gp) ReadLines(s, *gp, g->Lines, g);
+                    }
+                }
+            }
+        }
+        // Without report-level total lines the list stays empty and reading goes on, so that
+        // the print settings below are read and a later save keeps them.
+        TotalLines.clear();
+        TNode totals(s, s.OpenPart(*part, kTotalLinesPart, false), true);
+        if (totals) ReadLines(s, *totals, TotalLines, nullptr);
+    }
+    if (!PrtInfo->Read(s, *part)) PrtInfo = std::make_unique<TPrtInfo>();
+    IsNew = 0;
+    return true;
+}
+
+void TXRInfo::Write(TCustomConfigBase& s, int parent)
+{
+    TNode part(s, s.OpenPart(parent, Alias, true), true);
+    if (!part) throw Exception(QString::fromUtf16(ReportText::CannotSave) + QString::fromUtf16(ReportText::ForReportAlias) + Alias);
+    {
+        TNode coll(s, s.OpenCollection(*part, kProperties, true), false);
+        const TWriter w{s, *coll};
+        w.Str(1, Caption);
+        w.Str(18, TfAlias);
+        w.Word(7, Kind);
+        w.Str(13, TitleQueryAlias);
+        w.Str(17, TitleQueryDatPath);
+        const QString* texts[] = {&VersionFrom, &VersionTo, &History, &Author, &SavedAt, &ChartCaption,
+                                  &ChartBottom, &ChartLeft, &ChartRight, &ChartXColumn, &ChartYColumn};
+        for (int i = 0; i < 11; ++i) w.Str(100 + i, *texts[i]);
+        w.DWord(111, ChartXIndex);
+        w.DWord(112, ChartYIndex);
+        w.Lines(113, ChartSeries);
+        QString series;
+        for (int i = 0; i < ChartSeries.size(); ++i)
+            series += QString::number(size_t(i) < ChartSeriesColumns.size() ? ChartSeriesColumns[size_t(i)] : 0) + u';';
+        w.Str(114, series);
+        s.DeletePart(*part, kParamsPart);
+        {
+            TNode params(s, s.OpenPart(*part, kParamsPart, true), true);
+            for (int i = 0; i < Params->Count(); ++i) {
+                const TXRParam* p = Params->Items(i);
+                TNode pc(s, s.OpenCollection(*params, p->Name.toUpper(), true), false);
+                const TWriter pw{s, *pc};
+                pw.Str(0, p->Name);
+                pw.DWord(1, p->Type);
+                pw.Str(2, p->Value);
+                pw.Str(3, p->Description);
+                pw.Flag(4, p->Visible);
+            }
+        }
+        if (Kind == 1) {
+            w.Word(2, SourceKind);
+            w.Str(3, TableAlias);
+            w.Str(4, SortFields);
+            w.Str(5, QueryAlias);
+            w.Str(16, QueryDatPath);
+            w.Str(6, RecordFilter);
+            w.Str(15, JoinCondition);
+            const quint8 flags[] = {HasTitle, HasPageHeader, HasPageFooter, HasFooter, TitleSeparated,
+                                    NoPageHeaderBeforeTitle, PageHeaderFirstFragmentOnly, PageFooterFirstFragmentOnly,
+                                    PageFooterAfterText, NoPageFooterOnLastPage, FooterSeparatePage};
+            QString switches;
+            for (quint8 f : flags) switches += f ? u'1' : u'0';
+            w.Str(8, switches);
+            w.Lines(9, TitleText);
+            w.Lines(10, PageHeaderText);
+            w.Lines(11, PageFooterText);
+            w.Lines(12, FooterText);
+            w.Str(14, QString(FormulaOpen) + FormulaClose);
+        }
+    }
+    if (Kind == 1) {
+        WriteItem(s, *part, *Header);
+        s.DeletePart(*part, kGroupsPart);
+        {
+            TNode groups(s, s.OpenPart(*part, kGroupsPart, true), true);
+            for (int i = 0; i < Groups->Count(); ++i) {
+                const TXRGroup* g = Groups->Items(i);
+                {
+                    TNode gc(s, s.OpenCollection(*groups, g->Id, true), false);
+                    const TWriter gw{s, *gc};
+                    gw.Str(10, g->Name);
+                    gw.Str(20, g->Expression);
+                    gw.Str(25, g->TotalsCondition);
+                    gw.Flag(30, g->NoDelete);
+                    gw.Flag(60, g->OneRowTotalsFont);
+                    gw.Flag(40, g->SeparateTable);
+                    gw.Flag(50, g->NewPage);
+                }
+                TNode gp(s, s.OpenPart(*groups, g->Id, true), true);
+                WriteLines(s, *gp, g->Lines);
+            }
+        }
+        s.DeletePart(*part, kTotalLinesPart);
+        TNode totals(s, s.OpenPart(*part, kTotalLinesPart, true), true);
+        WriteLines(s, *totals, TotalLines);
+    }
+    PrtInfo->Write(s, *part);
+    IsNew = 0;
+}
+
+void TXRInfo::Assign(const TXRInfo& s)
+{
+    if (&s == this) return;
+    Alias = s.Alias;
+    Caption = s.Caption;
+    TfAlias = s.TfAlias;
+    Kind = s.Kind;
+    PrtInfo->Assign(*s.PrtInfo);
+    SourceKind = s.SourceKind;
+    RecordFilter = s.RecordFilter;
+    JoinCondition = s.JoinCondition;
+    TableAlias = s.TableAlias;
+    SortFields = s.SortFields;
+    QueryAlias = s.QueryAlias;
+    QueryDatPath = s.QueryDatPath;
+    TotalLines.clear();
+    Groups->Clear();
+    Header->Assign(*s.Header);
+    if (!Header->SubLevel) Header->SubLevel = std::make_unique<TXRHeaderLevel>(Header, Columns.get());
+    for (int i = 0; i < s.Groups->Count(); ++i) Groups->Add()->Assign(*s.Groups->Items(i));
+    for (const auto& line : s.TotalLines) AddTotalLine()->Assign(*line);
+    Params->Assign(*s.Params);
+    TitleQueryAlias = s.TitleQueryAlias;
+    TitleQueryDatPath = s.TitleQueryDatPath;
+    TitleText = s.TitleText;
+    PageHeaderText = s.PageHeaderText;
+    PageFooterText = s.PageFooterText;
+    FooterText = s.FooterText;
+    IsNew = s.IsNew;
+    Item = s.Item;
+    VersionFrom = s.VersionFrom;
+    VersionTo = s.VersionTo;
+    History = s.History;
+    Author = s.Author;
+    SavedAt = s.SavedAt;
+    ChartCaption = s.ChartCaption;
+    ChartBottom = s.ChartBottom;
+    ChartLeft = s.ChartLeft;
+    ChartRight = s.ChartRight;
+    ChartXColumn = s.ChartXColumn;
+    ChartXIndex = s.ChartXIndex;
+    ChartYColumn = s.ChartYColumn;
+    ChartYIndex = s.ChartYIndex;
+    ChartSeries = s.ChartSeries;
+    ChartSeriesColumns = s.ChartSeriesColumns;
+    HasTitle = s.HasTitle;
+    HasFooter = s.HasFooter;
+    HasPageHeader = s.HasPageHeader;
+    HasPageFooter = s.HasPageFooter;
+    PageFooterAfterText = s.PageFooterAfterText;
+    NoPageFooterOnLastPage = s.NoPageFooterOnLastPage;
+    FooterSeparatePage = s.FooterSeparatePage;
+    TitleSeparated = s.TitleSeparated;
+    NoPageHeaderBeforeTitle = s.NoPageHeaderBeforeTitle;
+    PageHeaderFirstFragmentOnly = s.PageHeaderFirstFragmentOnly;
+    PageFooterFirstFragmentOnly = s.PageFooterFirstFragmentOnly;
+    FormulaOpen = s.FormulaOpen;
+    FormulaClose = s.FormulaClose;
+}
+
+QString TXRInfo::NewItemId() const
+{
+    QStringList ids;
+    CollectIds(*Header, ids);
+    return NextPrefixedId(QStringLiteral("ITEM"), ids);
+}
+
+QString TXRInfo::NewGroupId() const
+{
+    QStringList ids;
+    for (int i = 0; i < Groups->Count(); ++i) ids << Groups->Items(i)->Id;
+    return NextPrefixedId(QStringLiteral("GROUP"), ids);
+}
+
+void TXRInfo::NumberColumns()
+{
+    int counter = 0;
+    if (!Header->SubLevel) return;
+    for (int i = 0; i < Header->SubLevel->Count(); ++i) NumberLevel(*Header->SubLevel->Items(i), *Columns, counter);
+}
+
+QStringList& TXRInfo::GetText(int kind)
+{
+    switch (kind) {
+    case 1: return FooterText;
+    case 2: return PageHeaderText;
+    case 3: return PageFooterText;
+    default: return TitleText;
+    }
+}
+
+void TXRInfo::SetText(int kind, const QStringList& lines, bool clearFirst)
+{
+    QStringList& text = GetText(kind);
+    if (clearFirst) text.clear();
+    text += lines;
+}
+
+int TXRInfo::FindFormulaAt(const QString& text, int& caret) const
+{
+    if (text.isEmpty() || caret < 0 || caret > text.size()) return 0;
+    int start = -1;
+    for (int i = std::min<int>(caret, int(text.size()) - 1); i >= 0; --i) {
+        if (text[i] == FormulaClose) return 0;
+        if (text[i] == FormulaOpen) {
+            start = i;
+            break;
+        }
+    }
+    if (start < 0) return 0;
+    for (int i = start + 1; i < text.size(); ++i) {
+        if (text[i] == FormulaOpen) return 0;
+        if (text[i] == FormulaClose) {
+            caret = start;
+            return i - start + 1;
+        }
+    }
+    return 0;
+}
+
+TXRGroup* TXRInfo::FindGroup(const QString& id) const
+{
+    for (int i = 0; i < Groups->Count(); ++i)
+        if (Groups->Items(i)->Id.compare(id, Qt::CaseInsensitive) == 0) return Groups->Items(i);
+    return nullptr;
+}
+
+TXRHeaderItem* TXRInfo::FindItem(const QString& id) const { return FindIn(Header, id); }
+
+TXRColumn* TXRInfo::FindColumn(const QString& alias) const
+{
+    const QString a = alias.trimmed();
+    if (a.isEmpty()) return nullptr;
+    for (int i = 0; i < Columns->Count(); ++i)
+        if (Columns->Items(i)->Alias == a) return Columns->Items(i);
+    return nullptr;
+}

@@ -1,0 +1,369 @@
+#pragma once
+// The report template: where the rows come from, the tree of column headings with the report
+// columns under it, the groups with their total lines, the report-level total lines, the
+// run-time parameters, the four texts with their switches, chart settings, version notes and
+// print settings; read from and written to one part of a template store.
+
+#include "reports/prt_info.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TCustomConfigBase;
+class TXRColumn;
+class TXRColumns;
+class TXRGroup;
+class TXRHeaderItem;
+class TXRHeaderLevel;
+class TXRTotalLine;
+
+// The next identifier of a prefix: 1 plus the largest number that follows the prefix in the
+// identifiers that begin with it (case-sensitive; digits right after it, a sign allowed).
+QString NextPrefixedId(const QString& prefix, const QStringList& ids);
+
+class TXRParam {
+public:
+    QString Name;
+    quint8 Type = 0;  // 0 numeric, 1 string, 2 date, 3 logical, 4 integer
+    QString Value;
+    QString Description;
+    quint8 Visible = 1;
+};
+
+class TXRParams {
+public:
+    TXRParam* Add();
+    // Letter case ignored.
+    TXRParam* Find(const QString& name) const;
+    int Count() const { return int(items_.size()); }
+    TXRParam* Items(int i) const { return items_[size_t(i)].get(); }
+    void Clear() { items_.clear(); }
+    void Assign(const TXRParams& other);
+
+private:
+    std::vector<std::unique_ptr<TXRParam>> items_;
+};
+
+class TXRTotalItem {
+public:
+    // Name, data source, kind, expression, type, rounding, formats, alignment and font.
+    void AssignProps(const TXRTotalItem& source);
+    // Also the number, the columns and their identifiers, and the identifier.
+    void Assign(const TXRTotalItem& source);
+
+    TXRTotalLine* Line = nullptr;
+    qint32 Number = -1;
+    TXRColumn* FirstColumn = nullptr;
+    TXRColumn* LastColumn = nullptr;
+    QString FirstColumnId;
+    QString LastColumnId;
+    QString Id;
+    QString Name;
+    quint8 DataSource = 0;
+    quint8 CalcKind = 0;
+    QString Expression;
+    quint8 Round = 0;
+    qint32 Decimals = 0;
+    QString Format;
+    QString FormatZero;
+    QString FormatNegative;
+    quint8 Alignment = 0;
+    quint8 Bold = 0;
+    quint8 Italic = 0;
+    quint8 Underline = 0;
+    quint8 ValueType = 1;
+};
+
+class TXRTotalLine {
+public:
+    explicit TXRTotalLine(TXRGroup* group = nullptr) : Group(group) {}
+    ~TXRTotalLine();
+    TXRTotalLine(const TXRTotalLine&) = delete;
+    TXRTotalLine& operator=(const TXRTotalLine&) = delete;
+
+    // A new item over the columns (last defaults to first); without columns only its number.
+    TXRTotalItem* AddItem(TXRColumn* first = nullptr, TXRColumn* last = nullptr);
+    // Removes the item and forgets it in its columns.
+    void DeleteItem(TXRTotalItem* item);
+    QString NewItemId() const;
+    // The items in the order of their first columns in `columns`.
+    void SortItems(const TXRColumns& columns);
+    void Assign(const TXRTotalLine& source);
+    int Count() const { return int(Items.size()); }
+
+    TXRGroup* Group = nullptr;
+    qint32 NextItemNumber = 0;
+    QString Id;
+    QString Name;
+    quint8 NoSeparators = 1;
+    quint8 NoFrame = 0;
+    quint8 AllRecords = 0;
+    quint8 TopLine = 1;
+    quint8 BottomLine = 0;
+    quint8 OneRowTotals = 1;
+    quint8 EmptyTotals = 1;
+    quint8 EndTotals = 1;
+    quint8 ZeroTotals = 1;
+    quint8 LineKind = 0;  // 0 group header line, 1 group footer line
+    std::vector<std::unique_ptr<TXRTotalItem>> Items;
+};
+
+class TXRGroup {
+public:
+    TXRTotalLine* AddLine();
+    QString NewLineId() const;
+    // Exact.
+    TXRTotalLine* FindLine(const QString& id) const;
+    // Every stored field; the lines as new lines of this group.
+    void Assign(const TXRGroup& source);
+
+    QString Id;
+    QString Name;
+    QString Expression;
+    QString TotalsCondition;
+    std::vector<std::unique_ptr<TXRTotalLine>> Lines;
+    quint8 NoDelete = 0;
+    quint8 SeparateTable = 0;
+    quint8 NewPage = 0;
+    quint8 OneRowTotalsFont = 0;
+};
+
+class TXRGroups {
+public:
+    TXRGroup* Add();
+    int Count() const { return int(items_.size()); }
+    TXRGroup* Items(int i) const { return items_[size_t(i)].get(); }
+    void Clear() { items_.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TXRGroup>> items_;
+};
+
+class TXRColumn {
+public:
+    ~TXRColumn();
+    // Every stored field; the number when the source's is not negative.
+    void Assign(const TXRColumn& source);
+    bool IsHidden() const;
+    bool IsFixed() const;
+    TXRColumn* NextVisible() const;
+    void LinkTotal(TXRTotalItem* item);
+    void UnlinkTotal(TXRTotalItem* item);
+
+    TXRColumns* Owner = nullptr;
+    qint32 Number = -1;
+    TXRHeaderItem* Item = nullptr;
+    QString Alias;
+    quint8 Alignment = 0;
+    quint8 Repeats = 0;
+    quint8 ValueSource = 0;
+    QString FieldName;
+    QString Expression;
+    QString LookupFields;
+    QString LookupTable;
+    QString LookupKeyFields;
+    QString LookupResultField;
+    quint8 ValueType = 1;
+    QString Format;
+    QString FormatZero;
+    QString FormatNegative;
+    qint32 Width = 0;
+    quint8 Round = 0;
+    qint32 Decimals = 0;
+    quint8 TotalAtEnd = 0;
+    quint8 SumKind = 1;
+    quint8 Bold = 0;
+    quint8 Italic = 0;
+    quint8 Underline = 0;
+    quint8 LineNumbers = 0;
+    quint8 LineNumbersPerTable = 0;
+    std::vector<TXRTotalItem*> LinkedTotals;
+};
+
+class TXRColumns {
+public:
+    TXRColumn* Add();
+    // Destroys the column; the total items over it go with it.
+    void Delete(TXRColumn* column);
+    int Count() const { return int(items_.size()); }
+    TXRColumn* Items(int i) const { return items_[size_t(i)].get(); }
+    int IndexOf(const TXRColumn* column) const;
+    // Moves the column to the position.
+    void Move(TXRColumn* column, int position);
+
+    qint32 NextNumber = 0;
+    qint32 VisibleCount = 0;
+
+private:
+    std::vector<std::unique_ptr<TXRColumn>> items_;
+};
+
+class TXRHeaderLevel {
+public:
+    TXRHeaderLevel(TXRHeaderItem* owner, TXRColumns* columns) : Owner(owner), ColumnsOf(columns) {}
+    ~TXRHeaderLevel();
+    TXRHeaderLevel(const TXRHeaderLevel&) = delete;
+    TXRHeaderLevel& operator=(const TXRHeaderLevel&) = delete;
+
+    TXRHeaderItem* Add();
+    TXRHeaderItem* Insert(int position);
+    // Takes the item out of the level without destroying it.
+    std::unique_ptr<TXRHeaderItem> Take(TXRHeaderItem* item);
+    void Delete(TXRHeaderItem* item);
+    int Count() const { return int(items_.size()); }
+    TXRHeaderItem* Items(int i) const { return items_[size_t(i)].get(); }
+    int IndexOf(const TXRHeaderItem* item) const;
+    void Clear() { items_.clear(); }
+
+    TXRHeaderItem* Owner = nullptr;
+    TXRColumns* ColumnsOf = nullptr;
+    // The engine's header this level belongs to; null inside a template.
+    void* HeaderOf = nullptr;
+
+private:
+    friend class TXRHeaderItem;
+    std::vector<std::unique_ptr<TXRHeaderItem>> items_;
+};
+
+class TXRHeaderItem {
+public:
+    explicit TXRHeaderItem(TXRHeaderLevel* level);
+    ~TXRHeaderItem();
+    TXRHeaderItem(const TXRHeaderItem&) = delete;
+    TXRHeaderItem& operator=(const TXRHeaderItem&) = delete;
+
+    TXRHeaderItem* AddChild();
+    // The column of a leaf, made on first request; null (after the internal-error box) for an
+    // item with children.
+    TXRColumn* Column();
+    TXRColumn* ColumnIfAny() const { return column_; }
+    void DropColumn();
+    // The column collection destroyed the column.
+    void ForgetColumn(const TXRColumn* column)
+    {
+        if (column_ == column) column_ = nullptr;
+    }
+    TXRHeaderItem* Parent() const { return Level ? Level->Owner : nullptr; }
+    bool IsRoot() const { return Parent() == nullptr; }
+    TXRHeaderItem* FirstChild() const;
+    TXRHeaderItem* NextSibling() const;
+    TXRHeaderItem* PrevSibling() const;
+    TXRHeaderItem* InsertAfter();
+    bool MoveInto(TXRHeaderItem* target);
+    bool Contains(const TXRHeaderItem* other) const;
+    bool IsVisible() const;
+    bool IsFixed() const;
+    bool HasChildren() const { return SubLevel && SubLevel->Count() > 0; }
+    // The stored fields, the children (all of them, or those not generated) and the column.
+    void Assign(const TXRHeaderItem& source, bool all = true);
+
+    TXRHeaderLevel* Level = nullptr;
+    void* HeaderOf = nullptr;
+    TXRColumns* ColumnsOf = nullptr;
+    quint8 Fixed = 0;
+    QString Id;
+    QString Description;
+    QString CaptionText;
+    quint8 CaptionAlign = 2;
+    quint8 Vertical = 0;
+    QString CaptionFormula;
+    QString CrossQueryAlias;
+    QString CrossDatPath;
+    QString CrossKeyField;
+    quint8 NoDelete = 0;
+    quint8 Reserved = 0;
+    quint8 Hidden = 0;
+    quint8 Generated = 0;
+    quint8 AutoWrap = 0;
+    std::unique_ptr<TXRHeaderLevel> SubLevel;
+
+private:
+    TXRColumn* column_ = nullptr;
+};
+
+class TXRItem;
+
+class TXRInfo {
+public:
+    TXRInfo();
+    ~TXRInfo();
+    TXRInfo(const TXRInfo&) = delete;
+    TXRInfo& operator=(const TXRInfo&) = delete;
+
+    // The template part `alias` under the node (-1 the root) of an open store.
+    bool Read(TCustomConfigBase& store, int parent, const QString& alias);
+    void Write(TCustomConfigBase& store, int parent);
+    void Assign(const TXRInfo& source);
+
+    QString NewItemId() const;
+    QString NewGroupId() const;
+    void NumberColumns();
+    // 0 title, 1 report footer, 2 page header, 3 page footer.
+    QStringList& GetText(int kind);
+    void SetText(int kind, const QStringList& lines, bool clearFirst);
+    // The bracketed formula at the caret: its length (brackets included), the caret moved to
+    // its opening bracket; 0 with the caret unchanged when there is none.
+    int FindFormulaAt(const QString& text, int& caret) const;
+    TXRGroup* FindGroup(const QString& id) const;
+    TXRHeaderItem* FindItem(const QString& id) const;
+    TXRColumn* FindColumn(const QString& alias) const;
+    TXRTotalLine* AddTotalLine();
+
+    QString Alias;
+    QString Caption;
+    QString TfAlias;
+    quint8 Kind = 1;  // 1 ordinary, 2 composite
+    std::unique_ptr<TPrtInfo> PrtInfo;
+    quint8 SourceKind = 2;  // 0 table, 1 query, 2 rows given by the program
+    QString RecordFilter;
+    QString JoinCondition;
+    QString TableAlias;
+    QString SortFields;
+    QString QueryAlias;
+    QString QueryDatPath;
+    std::unique_ptr<TXRColumns> Columns;
+    std::unique_ptr<TXRHeaderLevel> HeaderLevel;  // the owner-less level holding the root
+    TXRHeaderItem* Header = nullptr;
+    std::vector<std::unique_ptr<TXRTotalLine>> TotalLines;
+    std::unique_ptr<TXRGroups> Groups;
+    std::unique_ptr<TXRParams> Params;
+    QString TitleQueryAlias;
+    QString TitleQueryDatPath;
+    QStringList TitleText;
+    QStringList PageHeaderText;
+    QStringList PageFooterText;
+    QStringList FooterText;
+    quint8 IsNew = 1;
+    TXRItem* Item = nullptr;
+    QString VersionFrom;
+    QString VersionTo;
+    QString History;
+    QString Author;
+    QString SavedAt;
+    QString ChartCaption;
+    QString ChartBottom;
+    QString ChartLeft;
+    QString ChartRight;
+    QString ChartXColumn;
+    qint32 ChartXIndex = 0;
+    QString ChartYColumn;
+    qint32 ChartYIndex = 0;
+    QStringList ChartSeries;
+    std::vector<qint32> ChartSeriesColumns;
+    quint8 HasTitle = 0;
+    quint8 HasFooter = 0;
+    quint8 HasPageHeader = 1;
+    quint8 HasPageFooter = 0;
+    quint8 PageFooterAfterText = 0;
+    quint8 NoPageFooterOnLastPage = 0;
+    quint8 FooterSeparatePage = 0;
+    quint8 TitleSeparated = 0;
+    quint8 NoPageHeaderBeforeTitle = 0;
+    quint8 PageHeaderFirstFragmentOnly = 0;
+    quint8 PageFooterFirstFragmentOnly = 0;
+    QChar FormulaOpen = u'«';
+    QChar FormulaClose = u'»';
+};
