@@ -479,3 +479,27 @@ TEST_F(ExprBuilderTest, TheDialogLooksFinished)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExprBuilderHelp, TheHelpKeywordIsTheOwnKeyOrAPlainLatinNameThatIsNoParameter)
+{
+    struct Case {
+        QString latin, local, key, keyword;
+    } cases[] = {
+        {"SUMMA", QStringLiteral("СУММА"), "", "SUMMA"},
+        {"SUMMA", QStringLiteral("СУММА"), "DOC_SUM", "DOC_SUM"},
+        {"DOC.SUMMA", "", "", ""},
+        {"@1", "", "", ""},
+        {"", QStringLiteral("СУММА"), "", ""},
+        {"PARAMKOD", QStringLiteral("ПАРАМЕТР_KOD"), "", ""},
+        {"PARAMKOD", QStringLiteral("ПАРАМЕТР_ИНОЕ"), "", "PARAMKOD"},
+    };
+    for (const Case& c : cases) {
+        TEvIdMem id(c.latin, c.local, evtNumber, nullptr, QString(), TEvGroup());
+        if (!c.key.isEmpty()) id.SetHelpKey(c.key);
+        EXPECT_EQ(TExprBuilder::IdHelpKeyword(id), c.keyword) << c.latin.toStdString();
+    }
+}
+
+}  // namespace
