@@ -2,6 +2,7 @@
 
 #include "common/message_boxes.h"
 #include "formula/evaluate.h"
+#include "formula/expr_arg_types.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_messages.h"
 #include "tables/xtable.h"
@@ -19,6 +20,12 @@ namespace {
 std::function<bool(TEvaluate&, int, const QString&)>& ExprBuilder()
 {
     static std::function<bool(TEvaluate&, int, const QString&)> builder;
+    return builder;
+}
+
+std::function<bool(TEvaluate&, const TExprArgTypes&, int)>& ExprBuilderForTypes()
+{
+    static std::function<bool(TEvaluate&, const TExprArgTypes&, int)> builder;
     return builder;
 }
 
@@ -49,6 +56,17 @@ void SetExprBuilder(std::function<bool(TEvaluate&, int, const QString&)> builder
 bool ShowExprBuilder(TEvaluate& evaluator, int resultKind, const QString& caption)
 {
     return ExprBuilder() && ExprBuilder()(evaluator, resultKind, caption);
+}
+
+void SetExprBuilderForTypes(std::function<bool(TEvaluate&, const TExprArgTypes&, int)> builder)
+{
+    ExprBuilderForTypes() = std::move(builder);
+}
+
+bool ShowExprBuilderForTypes(TEvaluate& evaluator, const TExprArgTypes* types, int resultKind)
+{
+    TExprArgTypes any;
+    return ExprBuilderForTypes() && ExprBuilderForTypes()(evaluator, types ? *types : any, resultKind);
 }
 
 bool TTblInfo::EditExpression(QString& formula, int& resultKind, bool withOwnFields,

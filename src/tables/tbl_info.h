@@ -241,6 +241,11 @@ class TEvaluate;
 void SetExprBuilder(std::function<bool(TEvaluate&, int, const QString&)> builder);
 // Shows the installed constructor; false without one.
 bool ShowExprBuilder(TEvaluate& evaluator, int resultKind, const QString& caption);
+struct TExprArgTypes;
+// The constructor for a formula that may refer to the arguments @1..@5 of the given types
+// (the window keeps its own caption); installed beside the other one.
+void SetExprBuilderForTypes(std::function<bool(TEvaluate&, const TExprArgTypes&, int)> builder);
+bool ShowExprBuilderForTypes(TEvaluate& evaluator, const TExprArgTypes* types, int resultKind);
 
 class TTblInfo {
 public:

@@ -14,6 +14,7 @@
 #include "configdb/config_lookups.h"
 #include "configdb/logon.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
+#include "formula/forms/expr_builder.h"
 #include "fixedassets/main_form_services.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
@@ -81,6 +82,8 @@ void InstallProgramServices()
     InstallScreenForms();
     // Every formula that uses the translator table sees the user functions of TABTRAN.
     InstallTabTranIds();
+    // Formula fields open the formula constructor.
+    InstallExprBuilder();
     InstallQueryWindows();
     // A register of several document types lets the user choose the type.
     InstallSelecTip();
