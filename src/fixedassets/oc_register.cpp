@@ -1,4 +1,5 @@
 #include "fixedassets/oc_register.h"
+#include "fixedassets/oc_colors.h"
 
 #include "fixedassets/oc_amort_forms.h"
 #include "fixedassets/oc_dispatch_texts.h"
@@ -101,7 +102,12 @@ void OCRegisterInit(TTfOC&, TTfCom& com)
 {
     if (OCAmortFormInit(com)) return;
 }
-void OCRegisterFormCreate(TTfOC&, TTfCom&) {}
+void OCRegisterFormCreate(TTfOC&, TTfCom& com)
+{
+    // The asset lists colour their sums and the rows of written-off, conserved and
+    // revaluation records.
+    InstallOCGridColors(com);
+}
 void OCRegisterNewRecord(TTfOC&, TDataSet&) {}
 void OCRegisterPlusRecord(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCRegisterText::NewRecord)); }
 void OCRegisterBeforePost(TTfOC&, TDataSet&) {}

@@ -6,6 +6,7 @@
 #include "common/forms/about_form.h"
 #include "common/forms/control_utils.h"
 #include "common/main_window.h"
+#include "fixedassets/forms/oc_colors_form.h"
 #include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/main_window_texts.h"
 #include "fixedassets/oc_dispatch.h"
@@ -56,6 +57,7 @@ void InstallOCDispatchWindows()
         ShowDBAdmin(true, QString());
         return true;
     });
+    InstallOCColorWindows();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     SetOCTarget(TOCTarget::About, [](const TOCTargetArgs&) {
         ShowAbout(QString(), QString(), MainWindowTexts().VersionText, MainWindowWidget());
