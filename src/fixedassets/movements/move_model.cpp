@@ -3,6 +3,8 @@
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "fixedassets/movements/move_texts.h"
+#include "fixedassets/oc_register.h"
+#include "screenforms/mesto.h"
 #include "fixedassets/oc_settings.h"
 #include "formula/descript.h"
 #include "platform/db/field.h"
@@ -12,6 +14,9 @@
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace {
 QString L(const char* text) { return QString::fromLatin1(text); }
@@ -52,6 +57,17 @@ bool MoveOperGroup(const QString& cardField, QString& group)
                 return true;
             }
     return false;
+}
+
+void LockCardOperFields(TMasOb& places)
+{
+    for (int t = 0; t < 3; ++t)
+        for (int p = 0; p < 4; ++p) {
+            TMesto* place = places.FindMesto(L("_FIELDS@") + L(kCardLinkedFields[t][p]));
+            if (!place || !place->Control) continue;
+            place->Control->SetControlEnabled(false);
+            if (place->Control->IsPlaceEdit()) place->Control->RemoveLookup();
+        }
 }
 
 const char* const kTrackedMoveFields[kTrackedMoveFieldCount] = {
@@ -119,7 +135,7 @@ struct TColumn {
     int kind;
     const TField* field;
 };
-std::vector<TColumn> Columns(const TQuery& q, const TTblInfo& info)
+std::vector<TColumn> Columns(const TDataSet& q, const TTblInfo& info)
 {
     std::vector<TColumn> out;
     for (int i = 0; i < info.Fields.Count(); ++i) {
@@ -130,7 +146,7 @@ std::vector<TColumn> Columns(const TQuery& q, const TTblInfo& info)
     return out;
 }
 
-void ReadRecord(const std::vector<TColumn>& columns, TMoveRecord& out)
+void ReadRecord(const std::vector<TColumn>& columns, const TDataSet&, TMoveRecord& out)
 {
     out.clear();
     for (const TColumn& c : columns) {
@@ -161,17 +177,26 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
     MoveInfo.Assign(moveInfo);
     Cod = cod;
     skipId_ = GetMoveContext().Rule.Deleting ? id : 0;
+    const TOCCardFormState* form = OCCardFormState();
+    FormMode = form && form->Open && form->MoveGrid && form->CardTable;
+    MoveSet = FormMode ? form->MoveGrid : nullptr;
+    CardSet = FormMode ? form->CardTable : nullptr;
+    Places = FormMode ? form->Places : nullptr;
     try {
-        ReloadMoves();
         if (!GetTblMan()->GetTblInfo(L("OC_NOM"), NomInfo))
             throw Exception(QStringLiteral("Нет такой таблицы OC_NOM"));
-        TQuery q;
-        q.DatabaseName = NomInfo.Database;
-        q.SQL << L("SELECT * FROM ") + Table(NomInfo) << L("WHERE ") + Ident(NomInfo, "COD") + L(" = :COD");
-        q.ParamByName(L("COD")).SetAsInteger(cod);
-        q.Open();
-        if (q.Eof()) throw Exception(MoveText(MoveMsg::CardNotFound) + inw + MoveText(MoveMsg::CardNotFoundTail));
-        ReadRecord(Columns(q, NomInfo), Card);
+        ReloadMoves();
+        if (FormMode) {
+            ReadRecord(Columns(*CardSet, NomInfo), *CardSet, Card);
+        } else {
+            TQuery q;
+            q.DatabaseName = NomInfo.Database;
+            q.SQL << L("SELECT * FROM ") + Table(NomInfo) << L("WHERE ") + Ident(NomInfo, "COD") + L(" = :COD");
+            q.ParamByName(L("COD")).SetAsInteger(cod);
+            q.Open();
+            if (q.Eof()) throw Exception(MoveText(MoveMsg::CardNotFound) + inw + MoveText(MoveMsg::CardNotFoundTail));
+            ReadRecord(Columns(q, NomInfo), q, Card);
+        }
         HasCard = true;
         Ok = true;
     } catch (const std::exception& e) {
@@ -182,6 +207,34 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
 
 void TNomStruct::ReloadMoves()
 {
+    Moves.clear();
+    if (FormMode) {
+        // The form's own rows, the one being deleted left out, in operation-date order.
+        TDataSet& ds = *MoveSet;
+        const std::vector<TColumn> columns = Columns(ds, MoveInfo);
+        const TBookmark mark = ds.GetBookmark();
+        const QString idAlias = MoveName("ID");
+        ds.DisableControls();
+        try {
+            for (ds.First(); !ds.Eof(); ds.Next()) {
+                TMoveRecord r;
+                ReadRecord(columns, ds, r);
+                if (skipId_ && r[idAlias].toInt() == skipId_) continue;
+                Moves.push_back(std::move(r));
+            }
+        } catch (...) {
+            ds.EnableControls();
+            throw;
+        }
+        if (ds.BookmarkValid(mark)) ds.GotoBookmark(mark);
+        ds.EnableControls();
+        std::stable_sort(Moves.begin(), Moves.end(), [](const TMoveRecord& a, const TMoveRecord& b) {
+            const QDate da = a.count(MoveName("OPER_DATE")) ? a.at(MoveName("OPER_DATE")).toDate() : QDate();
+            const QDate db = b.count(MoveName("OPER_DATE")) ? b.at(MoveName("OPER_DATE")).toDate() : QDate();
+            return da < db;
+        });
+        return;
+    }
     TQuery q;
     q.DatabaseName = MoveInfo.Database;
     q.SQL << L("SELECT * FROM ") + Table(MoveInfo)
@@ -191,14 +244,26 @@ void TNomStruct::ReloadMoves()
     q.ParamByName(L("COD")).SetAsInteger(Cod);
     if (skipId_) q.ParamByName(L("ID")).SetAsInteger(skipId_);
     q.Open();
-    Moves.clear();
     const std::vector<TColumn> columns = Columns(q, MoveInfo);
     while (!q.Eof()) {
         TMoveRecord r;
-        ReadRecord(columns, r);
+        ReadRecord(columns, q, r);
         Moves.push_back(std::move(r));
         q.Next();
     }
+}
+
+void ReadMoveRecord(TDataSet& dataSet, const TTblInfo& info, TMoveRecord& out)
+{
+    ReadRecord(Columns(dataSet, info), dataSet, out);
+}
+
+const QString& MoveName(const char* alias)
+{
+    static std::unordered_map<const void*, QString> names;
+    auto it = names.find(alias);
+    if (it == names.end()) it = names.emplace(alias, QString::fromLatin1(alias)).first;
+    return it->second;
 }
 
 // --- seams filled by the card form ---

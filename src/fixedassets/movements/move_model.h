@@ -18,6 +18,7 @@
 #include <vector>
 
 class TQuery;
+class TMasOb;
 
 // --- operation types ---
 
@@ -39,6 +40,9 @@ extern const char* const kMoveLinkedFields[6];
 extern const char* const kCardLinkedFields[3][6];
 // True for one of the eighteen card-linked fields; the group's type text goes to `group`.
 bool MoveOperGroup(const QString& cardField, QString& group);
+// The card form's date, identifier, type and number places of the three types are disabled
+// and lose their F7 look-up: they change only through movement rows.
+void LockCardOperFields(TMasOb& places);
 
 // --- tracked fields ---
 
@@ -54,7 +58,8 @@ void ResetMoveFieldChanges();
 using TMoveRecord = std::map<QString, QVariant>;
 
 // What the rules know of the card of a row: the card's OC_NOM row and its movement rows in
-// operation-date order, read through bound queries.
+// operation-date order, read through bound queries, or, while the card form is open, from
+// that form's working table and movement data set.
 class TNomStruct {
 public:
     TNomStruct() = default;
@@ -74,6 +79,11 @@ public:
     int Cod = 0;
     bool HasCard = false;
     bool Ok = false;
+    // The card form's data sets and places while the view stands on them (not owned).
+    bool FormMode = false;
+    TDataSet* MoveSet = nullptr;
+    TDataSet* CardSet = nullptr;
+    TMasOb* Places = nullptr;
 
 private:
     int skipId_ = 0;
@@ -172,4 +182,8 @@ void BindValues(TQuery& query, const std::vector<TBoundValue>& binds);
 bool IsBlankValue(const QVariant& value);
 // The record's field as text (empty for null), trimmed on the right.
 QString RecordText(const TMoveRecord& record, const char* alias);
+// The described fields of the data set's current row.
+void ReadMoveRecord(TDataSet& dataSet, const TTblInfo& info, TMoveRecord& out);
+// The alias as a text made once for the program (the rules' field names).
+const QString& MoveName(const char* alias);
 double RecordNumber(const TMoveRecord& record, const char* alias);
