@@ -39,10 +39,10 @@ QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
 QVariant Get(const TMoveRecord& r, const QString& alias)
 {
-    const auto it = r.find(alias);
-    return it == r.end() ? QVariant() : it->second;
+    const QVariant* v = r.Find(alias);
+    return v ? *v : QVariant();
 }
-QVariant Get(const TMoveRecord& r, const char* alias) { return Get(r, L(alias)); }
+QVariant Get(const TMoveRecord& r, const char* alias) { return r.Value(alias); }
 
 QDate DateOf(const TMoveRecord& r) { return Get(r, "OPER_DATE").toDate(); }
 TMDate MDate(const QDate& d) { return d.isValid() ? TMDate(FromQDate(d), false) : TMDate(); }
@@ -91,18 +91,40 @@ public:
         const auto it = fields_.find(alias);
         return it == fields_.end() ? nullptr : it->second;
     }
+    // The field of a slot of the record's layout, found once per layout and slot.
+    const TTblField* Find(const TMoveRecord& r, int slot) const
+    {
+        if (r.Layout() != layout_) {
+            layout_ = r.Layout();
+            bySlot_.clear();
+        }
+        if (size_t(slot) >= bySlot_.size()) bySlot_.resize(size_t(slot) + 1, {false, nullptr});
+        auto& [known, field] = bySlot_[size_t(slot)];
+        if (!known) {
+            field = Find(r.AliasAt(slot));
+            known = true;
+        }
+        return field;
+    }
 
 private:
     std::map<QString, const TTblField*> fields_;
+    mutable const TMoveLayout* layout_ = nullptr;
+    mutable std::vector<std::pair<bool, const TTblField*>> bySlot_;
 };
 
 // The fields of `now` that differ from `before`, among the described ones.
 QStringList ChangedFields(const TFieldMap& info, const TMoveRecord& before, const TMoveRecord& now)
 {
     QStringList out;
-    for (const auto& [alias, value] : now) {
-        const TTblField* f = info.Find(alias);
-        if (f && !Same(Get(before, alias), value, f->Kind)) out << alias;
+    const bool shared = before.Layout() == now.Layout();
+    for (int i = 0; i < now.Slots(); ++i) {
+        if (!now.Holds(i)) continue;
+        const TTblField* f = info.Find(now, i);
+        if (!f) continue;
+        const QString& alias = now.AliasAt(i);
+        const QVariant old = shared ? (i < before.Slots() && before.Holds(i) ? before.At(i) : QVariant()) : Get(before, alias);
+        if (!Same(old, now.At(i), f->Kind)) out << alias;
     }
     return out;
 }

@@ -14,6 +14,8 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <unordered_map>
+#include <QHash>
 #include <memory>
 #include <vector>
 
@@ -53,9 +55,46 @@ void ResetMoveFieldChanges();
 
 // --- the card view ---
 
-// One row of a table by field alias; dates are QDate, numbers double, texts QString, empty
-// values null.
-using TMoveRecord = std::map<QString, QVariant>;
+// The field aliases of the records read from one data set, shared by them; a record given
+// a field of its own adds it here, so the list only grows.
+class TMoveLayout {
+public:
+    int IndexOf(const QString& alias) const;
+    int IndexOf(const char* alias);  // the rules' fixed names, found by their address
+    int Add(const QString& alias);
+    const QString& AliasAt(int index) const { return aliases_[size_t(index)]; }
+
+private:
+    std::vector<QString> aliases_;
+    QHash<QString, int> index_;
+    std::unordered_map<const void*, int> byName_;
+};
+
+// One row of a table by upper-case field alias; dates are QDate, numbers double, texts
+// QString, empty values null. A field the row was not read with is absent.
+class TMoveRecord {
+public:
+    TMoveRecord() = default;
+    explicit TMoveRecord(std::shared_ptr<TMoveLayout> layout) : layout_(std::move(layout)) {}
+
+    const QVariant* Find(const QString& alias) const;
+    const QVariant* Find(const char* alias) const;
+    QVariant Value(const char* alias) const;
+    QVariant& operator[](const QString& alias);
+    // Positions in the layout, for walking the fields the record holds.
+    int Slots() const { return int(values_.size()); }
+    bool Holds(int slot) const { return present_[size_t(slot)] != 0; }
+    const QVariant& At(int slot) const { return values_[size_t(slot)]; }
+    const QString& AliasAt(int slot) const { return layout_->AliasAt(slot); }
+    // Set while reading: the value of the layout's slot.
+    void Put(int slot, QVariant value);
+    const TMoveLayout* Layout() const { return layout_.get(); }
+
+private:
+    std::shared_ptr<TMoveLayout> layout_;
+    std::vector<QVariant> values_;
+    std::vector<char> present_;
+};
 
 // What the rules know of the card of a row: the card's OC_NOM row and its movement rows in
 // operation-date order, read through bound queries, or, while the card form is open, from
