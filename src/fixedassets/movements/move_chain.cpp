@@ -483,6 +483,7 @@ bool WriteAll(const TNomStruct& view, const QString& operType, const std::vector
         return true;
     } catch (const std::exception& e) {
         w->Rollback();
+        GetMoveContext().WriteFailed = true;
         ShowAppException(e);
         return false;
     }
@@ -519,6 +520,7 @@ void WriteCardFromMoves(TDataSet* moves, const TTblInfo& /*moveInfo*/, int cardC
     try {
         if (!DecideCard(*view, view->Moves, cardCode, ask, operType, card, fields)) return;
     } catch (const std::exception& e) {
+        GetMoveContext().WriteFailed = true;
         ShowAppException(e);
         return;
     }
@@ -677,6 +679,7 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
             RememberCardSums(card);
         }
     } catch (const std::exception& e) {
+        ctx.WriteFailed = true;
         ShowAppException(e);
     }
     return 1;

@@ -419,7 +419,7 @@ QVariant BlankForKind(int kind, const QVariant& value)
 {
     if (!IsBlankValue(value)) return value;
     if (kind == TblKind::Number) return 0.0;
-    if (kind == TblKind::Character) return QString();
+    if (kind == TblKind::Character) return QStringLiteral("");
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/db/dataset.h"
 #include "tables/tbl_info.h"
+#include "tables/xtransaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -166,6 +167,12 @@ struct TMoveContext {
     std::array<bool, kTrackedMoveFieldCount> Changed{};
     // Called before each row or card statement of a rewrite (tests inject failures here).
     std::function<void(const QString& table, int key)> BeforeWrite;
+    // Set when a rewrite failed (shown, rolled back): the save it belongs to is undone.
+    bool WriteFailed = false;
+    // A save's or deletion's after-save work is running.
+    bool Busy = false;
+    // The transaction of a deletion, from its check to its after-save work.
+    std::unique_ptr<TXTransaction> DeleteTx;
     // Resets the rule state as after every after-save run.
     void EndRun();
 };
