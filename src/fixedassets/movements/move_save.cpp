@@ -74,6 +74,14 @@ void OpenCardView(TDataSet& rows, const TTblInfo& info)
         throw Exception(MoveText(MoveMsg::LinkedTablesFailed));
 }
 
+// The card of the work: the card view's (after a deletion the data set stands on another
+// row), else the row's.
+int CardCode(TDataSet& rows, const TTblInfo& info)
+{
+    const TNomStruct* view = GetMoveContext().Rule.CardView.get();
+    return view ? view->Cod : RowInt(rows, info, "COD");
+}
+
 // The empty value a card-linked place takes by its position (1 to 6).
 TMValue EmptyOfPosition(int position)
 {
@@ -212,7 +220,7 @@ bool RunMoveRechain(TDataSet& rows, const TTblInfo& info, const QString& typeTex
         } else {
             ctx.Rule.RuleState = 3;
         }
-        RechainMoves(&rows, info, RowInt(rows, info, "COD"), typeText, RowInt(rows, info, "ID"));
+        RechainMoves(&rows, info, CardCode(rows, info), typeText, RowInt(rows, info, "ID"));
     } catch (const std::exception& e) {
         ctx.WriteFailed = true;
         ShowAppException(e);
@@ -277,7 +285,7 @@ void MoveAfterPost(TDataSet& rows, const TTblInfo& info)
             else if (!ok || !view || !view->Ok)
                 ctx.Rule.RuleState = 3;
             if (form)
-                RechainMoves(&rows, info, RowInt(rows, info, "COD"), typeText, id);
+                RechainMoves(&rows, info, CardCode(rows, info), typeText, id);
             else
                 RunMoveRechain(rows, info, typeText);
             if (ctx.WriteFailed) throw EAbort();
