@@ -350,6 +350,28 @@ TEST_P(OCMoveSaveTest, DeletingAReceiptClearsTheCardsMirrorInTheDeletionsTransac
     EXPECT_EQ(GetMoveContext().Rule.RuleState, 0);
 }
 
+TEST_P(OCMoveSaveTest, ADeletionWhileASaveRunsIsRefusedAndAPreparedOneIsDiscarded)
+{
+    AddChain();
+    ASSERT_TRUE(Go(3));
+    GetMoveContext().Busy = true;
+    EXPECT_THROW(MoveBeforeDelete(Rows(), moveInfo), Exception);
+    GetMoveContext().Busy = false;
+    EXPECT_EQ(S(Value("SELECT COUNT(*) FROM OC_MOVE")), "3");
+    // Prepared, then the database refuses the deletion: nothing of it is left for the next save.
+    prompts.Answer(mrYes, QStringLiteral("выбытии"));
+    MoveBeforeDelete(Rows(), moveInfo);
+    EXPECT_TRUE(GetMoveContext().Rule.Deleting);
+    EXPECT_TRUE(GetMoveContext().DeleteTx != nullptr);
+    DiscardMoveDelete();
+    EXPECT_FALSE(GetMoveContext().Rule.Deleting);
+    EXPECT_EQ(GetMoveContext().DeleteTx, nullptr);
+    EXPECT_EQ(GetMoveContext().Rule.CardView, nullptr);
+    prompts.Answer(mrYes, QStringLiteral("перемещении"));
+    EXPECT_TRUE(Save(2, "OTDEL", QStringLiteral("C")));
+    EXPECT_EQ(S(Chain()), "1 >A | 2 A>C | 3 C>");
+}
+
 TEST_P(OCMoveSaveTest, AConservationRowsSnapshotHoldsTheStateBeforeIt)
 {
     AddCard();
