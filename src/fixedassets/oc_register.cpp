@@ -6,6 +6,10 @@
 #include "fixedassets/oc_register_texts.h"
 
 #include "fixedassets/oc_groups.h"
+#include "fixedassets/movements/move_fields.h"
+#include "fixedassets/movements/move_opers.h"
+#include "fixedassets/movements/move_save.h"
+#include "fixedassets/movements/move_texts.h"
 
 #include "common/app_exception.h"
 #include "common/field_access.h"
@@ -97,20 +101,48 @@ TTfOC::~TTfOC()
     }
 }
 
-// Empty until the parts of the register that own them fill them.
+namespace {
+// The register's tables that share the operation reference while a form of theirs is open.
+bool UsesOperReference(const QString& alias)
+{
+    for (const char* a : {"OC_NOM", "OC_NOMO", "OC_AMORT", "OC_PROB", "OC_MOVE", "OC_POCR"})
+        if (Is(alias, a)) return true;
+    return false;
+}
+QString TableAliasOf(const TTfCom& com) { return com.Table ? com.Table->TblAlias() : QString(); }
+bool IsMoveTable(const TDataSet& table)
+{
+    auto* x = dynamic_cast<const TXTable*>(&table);
+    return x && Is(x->TblAlias(), "OC_MOVE");
+}
+}  // namespace
+
 void OCRegisterInit(TTfOC&, TTfCom& com)
 {
     if (OCAmortFormInit(com)) return;
+    const QString alias = TableAliasOf(com);
+    if (UsesOperReference(alias)) UseOCMovesTable(alias, true);
+    if (Is(alias, "OC_MOVE")) MarkMoveFieldsTracked(&com, *com.Table);
 }
 void OCRegisterFormCreate(TTfOC&, TTfCom& com)
 {
     // The asset lists colour their sums and the rows of written-off, conserved and
     // revaluation records.
     InstallOCGridColors(com);
+    if (Is(TableAliasOf(com), "OC_MOVE")) AddMovePostingMenu(com);
 }
-void OCRegisterNewRecord(TTfOC&, TDataSet&) {}
+void OCRegisterNewRecord(TTfOC&, TDataSet& table)
+{
+    if (IsMoveTable(table)) ResetMoveFieldChanges();
+}
 void OCRegisterPlusRecord(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCRegisterText::NewRecord)); }
-void OCRegisterBeforePost(TTfOC&, TDataSet&) {}
+void OCRegisterBeforePost(TTfOC&, TDataSet& table)
+{
+    if (!IsMoveTable(table)) return;
+    // One movement save at a time; a deletion the database refused leaves nothing behind.
+    if (GetMoveContext().Busy) throw Exception(MoveText(MoveMsg::SaveRunning));
+    DiscardMoveDelete();
+}
 void OCRegisterScreenForm(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm)); }
 void OCRegisterBeforeEditCell(TTfOC&, TTfCom&) {}
 void OCRegisterLookup(TTfOC&, TField& field)
@@ -131,14 +163,22 @@ void OCRegisterLookup(TTfOC&, TField& field)
     }
     // The formula editor and the look-ups of the movement and revaluation tables come with
     // those tables' own rules.
+    if (place.Table && Is(place.TableAlias, "OC_MOVE")) {
+        MoveFieldLookup(*place.Table, field, place.FieldAlias, nullptr);
+        return;
+    }
     if (place.Table && ((Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive)) ||
-                        Is(place.TableAlias, "OC_MOVE") || Is(place.TableAlias, "OC_POCK")))
+                        Is(place.TableAlias, "OC_POCK")))
         return;
     InfoBox(ApplicationTitle(), TblString(kNoRefBookHere));
 }
 void OCRegisterAfterPost(TTfOC&, TDataSet& table)
 {
     auto* x = dynamic_cast<TXTable*>(&table);
+    if (x && Is(x->TblAlias(), "OC_MOVE")) {
+        MoveAfterPost(*x, x->TblInfo());
+        return;
+    }
     if (!x || !Is(x->TblAlias(), "OC_GROUP")) return;
     // A saved group shows in the open registers and in the groups the cards are opened by.
     for (const char* alias : {"OC_NOM", "OC_NOMO", "OC_AMORT", "OC_PROB", "OC_MOVE", "OC_POCR"}) {
@@ -164,9 +204,27 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
             throw EAbort();
         }
     }
+    if (Is(place.TableAlias, "OC_MOVE")) {
+        try {
+            MoveFieldValidate(*place.Table, field, place.FieldAlias);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+            throw EAbort();
+        }
+    }
 }
-void OCRegisterFieldChange(TTfOC&, TField&) {}
-void OCRegisterAfterDelete(TTfOC&, TDataSet&) {}
+void OCRegisterFieldChange(TTfOC&, TField& field)
+{
+    const TFieldPlace place = PlaceOf(field);
+    if (place.Table && Is(place.TableAlias, "OC_MOVE")) MarkMoveFieldChanged(place.FieldAlias);
+}
+void OCRegisterAfterDelete(TTfOC&, TDataSet& table)
+{
+    auto* x = dynamic_cast<TXTable*>(&table);
+    if (x && Is(x->TblAlias(), "OC_MOVE")) MoveAfterDelete(*x, x->TblInfo());
+}
 void OCRegisterButtonClick(TTfOC&, TTfCom& com, const QString& buttonId)
 {
     // The button's hint names it to the user; its short part stands before "|".
@@ -174,7 +232,12 @@ void OCRegisterButtonClick(TTfOC&, TTfCom& com, const QString& buttonId)
     const QString hint = item ? item->Hint.section(u'|', 0, 0).trimmed() : QString();
     NotAvailable(hint.isEmpty() ? buttonId : hint);
 }
-void OCRegisterCloseQuery(TTfOC&, TTfCom&, bool& canClose) { canClose = true; }
+void OCRegisterCloseQuery(TTfOC&, TTfCom& com, bool& canClose)
+{
+    canClose = true;
+    const QString alias = TableAliasOf(com);
+    if (UsesOperReference(alias)) UseOCMovesTable(alias, false);
+}
 
 void RegisterOCComponents()
 {

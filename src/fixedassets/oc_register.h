@@ -13,6 +13,7 @@
 class QObject;
 class TDataSet;
 class TField;
+class TMasOb;
 class TStringList;
 class TTfCom;
 
@@ -50,6 +51,13 @@ struct TOCCardFormState {
     QString RegAlias;
     QString CardTfAlias;
     QString CardTableAlias;
+    // While the card form is open: the flag, its working table (the card's row), its
+    // movement grid's data set, its common places and whether the card is a new one.
+    bool Open = false;
+    TDataSet* CardTable = nullptr;
+    TDataSet* MoveGrid = nullptr;
+    TMasOb* Places = nullptr;
+    bool NewCard = false;
 };
 
 // The register object every handler is bound to.

@@ -3,6 +3,7 @@
 // has movement or amortisation rows.
 
 #include "fixedassets/oc_register.h"
+#include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_register_texts.h"
 
 #include "common/app_exception.h"
@@ -122,6 +123,11 @@ void OCRegisterBeforeDelete(TTfOC&, TDataSet& dataSet)
 {
     auto* table = dynamic_cast<TXTable*>(&dataSet);
     if (!table) return;
+    if (table->TblAlias().compare(QLatin1String("OC_MOVE"), Qt::CaseInsensitive) == 0) {
+        // Refusals are shown by the movement rules themselves.
+        MoveBeforeDelete(*table, table->TblInfo());
+        return;
+    }
     try {
         BeforeDelete(*table);
     } catch (const EAbort&) {

@@ -90,6 +90,10 @@ public:
     virtual intptr_t ShowPlaceValue() = 0;
     // The form that owns the control; null when none.
     virtual TPlaceNoticeTarget* OwnerForm() const { return nullptr; }
+    // Enables or disables the control.
+    virtual void SetControlEnabled(bool) {}
+    // An edit: takes its F7 look-up away.
+    virtual void RemoveLookup() {}
 
     // A place edit: the text it shows, and what its last look-up left.
     virtual bool IsPlaceEdit() const { return false; }

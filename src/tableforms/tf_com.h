@@ -52,6 +52,10 @@ public:
     // table and description back to the component when it closes; cleared, it frees them
     // (and the component too with `ownsCom`).
     virtual void SetKeepTable(bool /*keep*/, bool /*ownsCom*/) {}
+    // Appends a separator or a command to the window's pop-up menu; the shortcut is a key
+    // text such as "CTRL+F2". A window without such a menu ignores them.
+    virtual void AddPopupSeparator() {}
+    virtual void AddPopupCommand(const QString& /*caption*/, const QString& /*shortcut*/, std::function<void()> /*run*/) {}
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.

@@ -1,5 +1,7 @@
 #include "tables/tbl_man.h"
 
+#include <atomic>
+
 #include "config/config_base.h"
 #include "config/store_environment.h"
 #include "platform/base/string_list.h"
@@ -52,13 +54,23 @@ TTblItem::~TTblItem()
     }
 }
 
-TTblMan::TTblMan() : storeName_(kDefaultStore) {}
+namespace {
+// Serials are unique over the program's managers, so a serial kept from one manager never
+// matches another's.
+quint64 NextChangeSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+}  // namespace
+
+TTblMan::TTblMan() : changeSerial_(NextChangeSerial()), storeName_(kDefaultStore) {}
 
 TTblMan::~TTblMan() = default;
 
 void TTblMan::SetStoreName(const QString& name)
 {
-    ++changeSerial_;
+    changeSerial_ = NextChangeSerial();
     storeName_ = name;
     LoadList();
 }
@@ -76,7 +88,7 @@ void TTblMan::Retire(int index)
 
 void TTblMan::ReloadList(int options, bool withImage)
 {
-    ++changeSerial_;
+    changeSerial_ = NextChangeSerial();
     // A failed read is not repeated on every access.
     loaded_ = true;
     TConfigBase store;
@@ -171,7 +183,7 @@ void TTblMan::LoadItemInfo(TTblItem& item, TTblInfo& info)
 
 void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
 {
-    ++changeSerial_;
+    changeSerial_ = NextChangeSerial();
     RequireAdministratorRight();
     if (info.Alias.trimmed().isEmpty()) throw EXTableError(QString(), TblMsg::NoTableAlias);
     GetItems();
@@ -218,7 +230,7 @@ void TTblMan::SaveTblInfo(TTblInfo& info, bool qualifyIndexNames)
 
 void TTblMan::DeleteTblInfo(TTblItem* item)
 {
-    ++changeSerial_;
+    changeSerial_ = NextChangeSerial();
     const int index = list_.IndexOf(item);
     if (index < 0) return;
     TConfigBase store;

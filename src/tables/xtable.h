@@ -178,6 +178,9 @@ public:
     quint8 FLastPostState = 0;
     // The transaction of the post under way, while its after-save procedure decides it.
     std::shared_ptr<TXTransaction> FPostTransaction;
+    // Every post runs in a transaction of its own that its after-save handlers share: a
+    // failure of theirs undoes the post and puts the record back in edit.
+    bool FPostInTransaction = false;
     bool FViewOnly = false;
     bool FRunEventProcs = true;
     bool CanModify() const override { return FUseTempCargo || TPreXTable::CanModify(); }

@@ -200,7 +200,7 @@ bool TXTable::BeginPostTransaction()
 {
     FPostTransaction.reset();
     const int index = AfterPostProcIndex(FLastPostState);
-    if (!FRunEventProcs || index < 0 || FEventProcs[index].trimmed().isEmpty()) return false;
+    if (!FPostInTransaction && (!FRunEventProcs || index < 0 || FEventProcs[index].trimmed().isEmpty())) return false;
     TDatabase* db = GetTblMan()->GetDatabase(DatabaseName);
     if (!db || !db->Connected() || db->InTransaction()) return false;
     FPostTransaction = std::make_shared<TXTransaction>(db);

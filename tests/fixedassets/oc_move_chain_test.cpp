@@ -5,7 +5,10 @@
 #include "fixedassets/movements/move_texts.h"
 #include "oc_am_calc_fixture.h"
 #include "platform/base/exception.h"
+#include "fixedassets/oc_register.h"
 #include "platform/db/query.h"
+#include "screenforms/mesto.h"
+#include "tableforms/mas_ob.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +57,26 @@ protected:
         ctx().EndRun();
         ctx().Rule.RuleState = 1;
         ResetMoveFieldChanges();
+        // The suites instantiated as "CardForm" run every case with the card form open: the
+        // rules then work on the form's data sets and places.
+        formMode = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name())
+                       .startsWith(QStringLiteral("CardForm/"));
+        if (formMode && !OCCardFormState()) {
+            RegisterOCComponents();
+            registered = true;
+        }
     }
     void TearDown() override
     {
+        if (TOCCardFormState* form = OCCardFormState()) {
+            form->Open = false;
+            form->CardTable = form->MoveGrid = nullptr;
+            form->Places = nullptr;
+        }
+        places.reset();
+        formMoves.reset();
+        formCard.reset();
+        if (registered) FreeOCComponents();
         ctx().EndRun();
         ctx().Rule.RevalSource = false;
         ctx().BeforeWrite = nullptr;
@@ -117,10 +137,72 @@ protected:
         Add({3, "2004-02-20", u"МОЛ", "X", "X", "M2", "Z", 9, 9, 0, 1000, 1000});
         Add({4, "2004-03-15", u"ВЫБ", "X", "X", "X", "Z", 9, 9, 0, 1000, 1000});
     }
+    // The card form open on card `cod`: its movement data set, its working table and its places.
+    void OpenCardForm(int cod = 1)
+    {
+        if (!formMode || formMoves) return;
+        formMoves = std::make_unique<TQuery>();
+        formMoves->DatabaseName = QStringLiteral("TRAMIN");
+        formMoves->RequestLive = true;
+        formMoves->SQL << QStringLiteral("SELECT * FROM OC_MOVE WHERE COD = %1 ORDER BY OPER_DATE, ID").arg(cod);
+        formMoves->Open();
+        formCard = std::make_unique<TQuery>();
+        formCard->DatabaseName = QStringLiteral("TRAMIN");
+        formCard->RequestLive = true;
+        formCard->SQL << QStringLiteral("SELECT * FROM OC_NOM WHERE COD = %1").arg(cod);
+        formCard->Open();
+        places = std::make_unique<TMasOb>();
+        auto add = [&](const char* group, const char* name, TMValue value) {
+            auto* m = new TMesto(TMName(QString(), QString::fromLatin1(name), QString::fromLatin1(name), QString(),
+                                        QString::fromLatin1(group), QString(), QString()),
+                                 0, 0);
+            m->Value = value;
+            places->AddMesto(m);
+        };
+        for (const char* f : {"OTDEL", "OTD_OLD", "MOL"}) add("_FIELDS", f, TMValue(QString()));
+        for (const char* f : {"SUBCOD", "SUBCOD_OLD", "KOL", "CTOIM"}) add("_FIELDS", f, TMValue(0.0));
+        add("OC", "OC_CHECK", TMValue(0));
+        TOCCardFormState* form = OCCardFormState();
+        form->Open = true;
+        form->MoveGrid = formMoves.get();
+        form->CardTable = formCard.get();
+        form->Places = places.get();
+    }
+    // Empties the tables; an open card form is closed first.
+    void ClearTables()
+    {
+        if (TOCCardFormState* form = OCCardFormState()) {
+            form->Open = false;
+            form->CardTable = form->MoveGrid = nullptr;
+            form->Places = nullptr;
+        }
+        places.reset();
+        formMoves.reset();
+        formCard.reset();
+        db->Execute(QStringLiteral("DELETE FROM OC_MOVE"));
+        db->Execute(QStringLiteral("DELETE FROM OC_NOM"));
+    }
+    // A card field changed as the user changes it: in the card form's working table while the
+    // form is open, else in the table.
+    void SetCardNumber(const char* field, double value)
+    {
+        if (formMoves) {
+            if (formCard->State() != dsEdit) formCard->Edit();
+            formCard->FieldByName(QString::fromLatin1(field)).SetAsFloat(value);
+            return;
+        }
+        db->Execute(QStringLiteral("UPDATE OC_NOM SET %1 = %2").arg(QString::fromLatin1(field)).arg(value));
+    }
+    QString Place(const char* name)
+    {
+        TMesto* m = places ? places->FindMesto(QString::fromLatin1(name)) : nullptr;
+        return m ? m->Value.AsString().trimmed() : QStringLiteral("none");
+    }
     // Opens the card view for the row as the after-save work does and re-chains.
     int Rechain(int rowId, const QString& type, std::initializer_list<const char*> changed = {"E_CTOIM"})
     {
         for (const char* f : changed) MarkMoveFieldChanged(QString::fromLatin1(f));
+        OpenCardForm();
         ctx().Rule.CardView = std::make_unique<TNomStruct>();
         EXPECT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, rowId, QStringLiteral("N1")));
         const int r = RechainMoves(nullptr, moveInfo, 1, type, rowId);
@@ -147,8 +229,14 @@ protected:
                        n(7) + u' ' + n(8) + u'>' + n(9);
         return out;
     }
+    // The card as the database holds it; with the card form open, as its working table does.
     QString CardField(const char* field, int cod = 1)
     {
+        if (formMoves) {
+            const TField& f = formCard->FieldByName(QString::fromLatin1(field));
+            if (f.IsNull()) return QStringLiteral("null");
+            return f.DataType() == ftString ? f.AsString().trimmed() : QString::number(f.AsFloat());
+        }
         TQuery q;
         q.DatabaseName = QStringLiteral("TRAMIN");
         q.SQL << QStringLiteral("SELECT %1 FROM OC_NOM WHERE COD = %2").arg(QString::fromLatin1(field)).arg(cod);
@@ -160,6 +248,10 @@ protected:
     QString Card() { return QStringList{CardField("OTDEL"), CardField("MOL"), CardField("SUBCOD"), CardField("CTOIM")}.join(u' '); }
 
     TTblInfo moveInfo;
+    bool formMode = false;
+    bool registered = false;
+    std::unique_ptr<TQuery> formMoves, formCard;
+    std::unique_ptr<TMasOb> places;
 };
 
 const QStringList kRechained{
@@ -177,6 +269,48 @@ TEST_P(OCMoveChainTest, ALaterRowStartsFromTheStateBeforeIt)
     // The disposal's person and group stand on the card from its "old" fields.
     EXPECT_EQ(S(Card()), "B M2 2 1200");
     EXPECT_TRUE(prompts.shown().empty());
+    if (formMode) {
+        // The card form's places show the card's new state (sums have no place of the map).
+        EXPECT_EQ(S(Place("_FIELDS@OTDEL")), "B");
+        EXPECT_EQ(S(Place("_FIELDS@MOL")), "M2");
+        EXPECT_EQ(S(Place("_FIELDS@SUBCOD")), "2");
+        EXPECT_EQ(S(Place("_FIELDS@CTOIM")), "0");
+        // The rows were posted through the form's own data set.
+        formMoves->Refresh();
+        formMoves->Last();
+        EXPECT_EQ(formMoves->FieldByName(QStringLiteral("E_CTOIM")).AsFloat(), 1200.0);
+    }
+}
+
+TEST_P(OCMoveChainTest, ADisposalLeavesTheFormsPersonAndGroup)
+{
+    if (!formMode) GTEST_SKIP() << "the card form's places";
+    AddChain();
+    Rechain(1, QStringLiteral("ВЫБ"));
+    EXPECT_EQ(S(Place("_FIELDS@OTDEL")), "B");
+    EXPECT_EQ(S(Place("_FIELDS@MOL")), "");
+    EXPECT_EQ(S(Place("_FIELDS@SUBCOD")), "0");
+}
+
+TEST_P(OCMoveChainTest, ARowAnotherUserChangedMeanwhileIsNotOverwritten)
+{
+    AddChain();
+    MarkMoveFieldChanged(QStringLiteral("E_CTOIM"));
+    OpenCardForm();
+    ctx().Rule.CardView = std::make_unique<TNomStruct>();
+    ASSERT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, 1, QStringLiteral("N1")));
+    // Another user writes row 3 between the reading and the writing.
+    db->Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'Q' WHERE ID = 3"));
+    const QStringList before = Chain();
+    const QString card = Card();
+    prompts.Answer(mrOk);
+    RechainMoves(nullptr, moveInfo, 1, QStringLiteral("ПОСТ"), 1);
+    ctx().EndRun();
+    EXPECT_EQ(S(Chain()), S(before));
+    EXPECT_EQ(S(Card()), S(card));
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_TRUE(prompts.shown()[0].text.contains(QStringLiteral("изменена другим пользователем")))
+        << S(prompts.shown()[0].text);
 }
 
 TEST_P(OCMoveChainTest, TheModeAndTheChangedFieldsDecideWhetherToRechain)
@@ -200,8 +334,7 @@ TEST_P(OCMoveChainTest, TheModeAndTheChangedFieldsDecideWhetherToRechain)
         {"0", {"OTDEL"}, true},     // from the first row
     };
     for (const Case& c : cases) {
-        db->Execute(QStringLiteral("DELETE FROM OC_MOVE"));
-        db->Execute(QStringLiteral("DELETE FROM OC_NOM"));
+        ClearTables();
         AddChain();
         SetSetting(u"cfg_OCIMoveC", c.mode);
         Rechain(1, QStringLiteral("ПОСТ"), c.changed);
@@ -232,8 +365,7 @@ TEST_P(OCMoveChainTest, TheLeaderDecidesTheClosingSum)
         {u"", "200>200", "200>200"},
     };
     for (const Case& c : cases) {
-        db->Execute(QStringLiteral("DELETE FROM OC_MOVE"));
-        db->Execute(QStringLiteral("DELETE FROM OC_NOM"));
+        ClearTables();
         AddCard();
         Add({1, "2004-01-10", u"ПОСТ", "A", "", "M", "", 1, 0, 0, 0, 200, u"ОСУМ"});
         Add({2, "2004-02-10", u"МОДЕР", "A", "A", "M", "M", 1, 1, 0, 100, 130, c.leader});
@@ -303,8 +435,7 @@ TEST_P(OCMoveChainTest, DeletingARowRechainsFromItsSnapshot)
         {4, "2004-03-15", {"1 >A >M1 0>1 1 0>1200", "2 X>B Z>Z 9>2 0 1000>1000", "3 X>X Z>M2 9>9 0 1000>1000"}},
     };
     for (const Case& c : cases) {
-        db->Execute(QStringLiteral("DELETE FROM OC_MOVE"));
-        db->Execute(QStringLiteral("DELETE FROM OC_NOM"));
+        ClearTables();
         AddChain();
         db->Execute(QStringLiteral("UPDATE OC_MOVE SET CONS = 1 WHERE ID = 1"));
         ctx().Rule.Deleting = true;
@@ -372,6 +503,7 @@ protected:
     // Writes the card from its rows as a card change does (no question) or a save (asked).
     void Write(const QString& type, bool ask = false)
     {
+        OpenCardForm();
         ctx().Rule.CardView = std::make_unique<TNomStruct>();
         ASSERT_TRUE(ctx().Rule.CardView->Open(moveInfo, 1, 0, QStringLiteral("N1")));
         WriteCardFromMoves(nullptr, moveInfo, 1, ask, type);
@@ -407,8 +539,7 @@ TEST_P(OCMoveCardTest, TheCardFollowsItsRows)
          u"ПОСТ", "CTOIM", "77"},
     };
     for (const Case& c : cases) {
-        db->Execute(QStringLiteral("DELETE FROM OC_MOVE"));
-        db->Execute(QStringLiteral("DELETE FROM OC_NOM"));
+        ClearTables();
         AddCard();
         for (const Move& m : c.rows) Add(m);
         Write(QString::fromUtf16(c.type));
@@ -420,10 +551,10 @@ TEST_P(OCMoveCardTest, ResidualTaxValueTakesNAmniKWhenItIsNotBlank)
 {
     AddCard();
     Add({1, "2004-01-10", u"ПОСТ", "A", "", "", "", 0, 0, 0, 0, 0, u"", u"", 0, 0, 90});
-    db->Execute(QStringLiteral("UPDATE OC_NOM SET N_AMNI_K = 0"));
+    SetCardNumber("N_AMNI_K", 0);
     Write(QStringLiteral("ПОСТ"));
     EXPECT_EQ(S(CardField("N_OST_K")), "90");
-    db->Execute(QStringLiteral("UPDATE OC_NOM SET N_AMNI_K = 25.55"));
+    SetCardNumber("N_AMNI_K", 25.55);
     Write(QStringLiteral("ПОСТ"));
     EXPECT_EQ(S(CardField("N_OST_K")), "64.45");
 }
@@ -480,3 +611,8 @@ INSTANTIATE_TEST_SUITE_P(Drivers, OCMoveCardTest, ::testing::Values(TestDriver::
                          ConfigDBDriverName);
 
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(CardForm, OCMoveChainTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+INSTANTIATE_TEST_SUITE_P(CardForm, OCMoveCardTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);

@@ -7,6 +7,8 @@
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "support/memory_data_set.h"
+#include "screenforms/mesto.h"
+#include "tableforms/mas_ob.h"
 #include "tables/tbl_codes.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,53 @@ TEST(MoveModelTest, TypesAndCardLinkedFields)
         EXPECT_EQ(MoveOperGroup(QString::fromLatin1(f.field), group), f.group != nullptr) << f.field;
         EXPECT_EQ(group, f.group ? QString::fromUtf16(f.group) : QStringLiteral("untouched")) << f.field;
     }
+}
+
+// A control of a hand-built places array that records what was done to it.
+class LockedControl final : public TMestoControl {
+public:
+    explicit LockedControl(bool edit) : edit_(edit) {}
+    intptr_t ShowPlaceValue() override { return 1; }
+    bool IsPlaceEdit() const override { return edit_; }
+    void SetControlEnabled(bool enabled) override { Enabled = enabled; }
+    void RemoveLookup() override { LookupRemoved = true; }
+    bool Enabled = true;
+    bool LookupRemoved = false;
+
+private:
+    bool edit_;
+};
+
+TEST(MoveModelTest, TheCardFormsDocumentPlacesAreLocked)
+{
+    TMasOb places;
+    std::map<QString, std::unique_ptr<LockedControl>> controls;
+    auto add = [&](const char* name, bool edit, bool withControl = true) {
+        auto* m = new TMesto(TMName(QString(), QString::fromLatin1(name), QString::fromLatin1(name), QString(),
+                                    QStringLiteral("_FIELDS"), QString(), QString()),
+                             0, 0);
+        if (withControl) {
+            auto& c = controls[QString::fromLatin1(name)];
+            c = std::make_unique<LockedControl>(edit);
+            m->Control = c.get();
+        }
+        places.AddMesto(m);
+    };
+    // Positions 1 to 4 of the three types, one of them a check box and one without a control;
+    // the operation code and date (positions 5, 6) and any other field stay as they are.
+    for (const char* f : {"DAT_POST", "ID_POST", "TYP_POST", "DOC_POST", "DAT_PRIH", "ID_PRIH", "DOC_PRIH",
+                          "DAT_SPIS", "ID_SPIS", "TYP_SPIS", "DOC_SPIS", "OPER_POST", "DPOST", "OTDEL"})
+        add(f, true);
+    add("TYP_PRIH", false);
+    add("DOC_SPIS2", true, false);
+    LockCardOperFields(places);
+    for (const auto& [name, c] : controls) {
+        const bool locked = !name.startsWith(QStringLiteral("OPER")) && name != QStringLiteral("DPOST") &&
+                            name != QStringLiteral("OTDEL");
+        EXPECT_EQ(c->Enabled, !locked) << name.toStdString();
+        EXPECT_EQ(c->LookupRemoved, locked && name != QStringLiteral("TYP_PRIH")) << name.toStdString();
+    }
+    for (const auto& [name, c] : controls) places.FindMesto(QStringLiteral("_FIELDS@") + name)->Control = nullptr;
 }
 
 TEST(MoveModelTest, TrackedFieldsAreMarkedAndReset)

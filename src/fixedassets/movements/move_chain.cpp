@@ -12,7 +12,10 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
+#include "tables/xtable_texts.h"
 #include "tables/xtransaction.h"
+#include "tableforms/mas_ob.h"
+#include "platform/db/field.h"
 
 #include <cmath>
 #include <optional>
@@ -36,10 +39,10 @@ QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
 QVariant Get(const TMoveRecord& r, const QString& alias)
 {
-    const auto it = r.find(alias);
-    return it == r.end() ? QVariant() : it->second;
+    const QVariant* v = r.Find(alias);
+    return v ? *v : QVariant();
 }
-QVariant Get(const TMoveRecord& r, const char* alias) { return Get(r, L(alias)); }
+QVariant Get(const TMoveRecord& r, const char* alias) { return r.Value(alias); }
 
 QDate DateOf(const TMoveRecord& r) { return Get(r, "OPER_DATE").toDate(); }
 TMDate MDate(const QDate& d) { return d.isValid() ? TMDate(FromQDate(d), false) : TMDate(); }
@@ -88,22 +91,69 @@ public:
         const auto it = fields_.find(alias);
         return it == fields_.end() ? nullptr : it->second;
     }
+    // The field of a slot of the record's layout, found once per layout and slot.
+    const TTblField* Find(const TMoveRecord& r, int slot) const
+    {
+        if (r.Layout() != layout_) {
+            layout_ = r.Layout();
+            bySlot_.clear();
+        }
+        if (size_t(slot) >= bySlot_.size()) bySlot_.resize(size_t(slot) + 1, {false, nullptr});
+        auto& [known, field] = bySlot_[size_t(slot)];
+        if (!known) {
+            field = Find(r.AliasAt(slot));
+            known = true;
+        }
+        return field;
+    }
 
 private:
     std::map<QString, const TTblField*> fields_;
+    mutable const TMoveLayout* layout_ = nullptr;
+    mutable std::vector<std::pair<bool, const TTblField*>> bySlot_;
 };
 
 // The fields of `now` that differ from `before`, among the described ones.
 QStringList ChangedFields(const TFieldMap& info, const TMoveRecord& before, const TMoveRecord& now)
 {
     QStringList out;
-    for (const auto& [alias, value] : now) {
-        const TTblField* f = info.Find(alias);
-        if (f && !Same(Get(before, alias), value, f->Kind)) out << alias;
+    const bool shared = before.Layout() == now.Layout();
+    for (int i = 0; i < now.Slots(); ++i) {
+        if (!now.Holds(i)) continue;
+        const TTblField* f = info.Find(now, i);
+        if (!f) continue;
+        const QString& alias = now.AliasAt(i);
+        const QVariant old = shared ? (i < before.Slots() && before.Holds(i) ? before.At(i) : QVariant()) : Get(before, alias);
+        if (!Same(old, now.At(i), f->Kind)) out << alias;
     }
     return out;
 }
 
+// The value a field takes in a data set: an empty value is written as NULL.
+void SetDataSetField(TField& field, int kind, const QVariant& value)
+{
+    if (IsBlankValue(value)) {
+        field.Clear();
+    } else if (kind == TblKind::Number) {
+        field.SetAsFloat(value.toDouble());
+    } else if (kind == TblKind::Date) {
+        field.SetAsDateTime(FromQDate(value.toDate()));
+    } else {
+        field.SetAsString(value.toString());
+    }
+}
+
+QVariant FieldValue(const TField& field, int kind)
+{
+    if (field.IsNull()) return {};
+    if (kind == TblKind::Date) return ToQDate(field.AsDateTime());
+    if (kind == TblKind::Number) return field.AsFloat();
+    return field.AsString();
+}
+
+// The card form closed: one transaction per database (the caller's when one is open), each
+// row and the card by an UPDATE keyed by ID or COD that also requires the values read
+// before, so that a row another user changed meanwhile is not overwritten.
 class TSqlMoveWriter final : public TMoveWriter {
 public:
     TSqlMoveWriter(const TTblInfo& moveInfo, const TTblInfo& nomInfo)
@@ -115,13 +165,15 @@ public:
         moveTx_.Start();
         nomTx_.Start();
     }
-    void WriteRow(const TTblInfo& info, const TMoveRecord& row, const QStringList& fields) override
+    void WriteRow(const TTblInfo& info, const TMoveRecord& before, const TMoveRecord& row,
+                  const QStringList& fields) override
     {
-        Update(info, "ID", int(Get(row, "ID").toDouble()), row, fields);
+        Update(info, "ID", int(Get(row, "ID").toDouble()), before, row, fields);
     }
-    void WriteCard(const TTblInfo& info, int cod, const TMoveRecord& card, const QStringList& fields) override
+    void WriteCard(const TTblInfo& info, int cod, const TMoveRecord& before, const TMoveRecord& card,
+                   const QStringList& fields) override
     {
-        Update(info, "COD", cod, card, fields);
+        Update(info, "COD", cod, before, card, fields);
     }
     void Commit() override
     {
@@ -135,46 +187,202 @@ public:
     }
 
 private:
-    // One prepared statement per table and list of fields, bound again for each row.
-    void Update(const TTblInfo& info, const char* key, int keyValue, const TMoveRecord& values,
-                const QStringList& fields)
+    // One prepared statement per table, list of fields and pattern of empty old values,
+    // bound again for each row.
+    void Update(const TTblInfo& info, const char* key, int keyValue, const TMoveRecord& before,
+                const TMoveRecord& values, const QStringList& fields)
     {
         if (fields.isEmpty()) return;
         if (auto& hook = GetMoveContext().BeforeWrite) hook(info.Alias, keyValue);
         const int kind = info.EffectiveServerKind();
-        const QString cacheKey = info.Alias + u'|' + fields.join(u',');
+        QString cacheKey = info.Alias + u'|' + fields.join(u',') + u'|';
+        for (const QString& alias : fields) cacheKey += Get(before, alias).isNull() ? u'0' : u'1';
         auto it = statements_.find(cacheKey);
         if (it == statements_.end()) {
             TStatement st;
             QString set;
+            QString where = SqlIdentifier(info.FieldNameByAlias(L(key)), kind) + L(" = :KEY_VALUE");
             for (const QString& alias : fields)
                 if (const TTblField* f = info.FindField(alias)) {
                     AppendSetPair(*f, kind, QVariant(), set, st.binds);
-                    st.fields.emplace_back(alias, f);
+                    const QString column = SqlIdentifier(f->FieldName, kind);
+                    const bool wasNull = Get(before, alias).isNull();
+                    const QString old = L("o") + QString::number(st.fields.size());
+                    where += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = :") + old);
+                    st.fields.push_back({alias, f, wasNull ? QString() : old});
                 }
             st.query = std::make_unique<TQuery>();
             st.query->DatabaseName = info.Database;
             st.query->SQL << L("UPDATE ") + SqlIdentifier(info.PhysicalName, kind, true) << L(" SET ") + set
-                          << L("WHERE ") + SqlIdentifier(info.FieldNameByAlias(L(key)), kind) + L(" = :KEY_VALUE");
+                          << L("WHERE ") + where;
             st.query->Prepare();
             it = statements_.emplace(cacheKey, std::move(st)).first;
         }
         TStatement& st = it->second;
-        for (size_t i = 0; i < st.fields.size(); ++i)
-            st.binds[i].Value = BlankForKind(st.fields[i].second->Kind, Get(values, st.fields[i].first));
-        BindValues(*st.query, st.binds);
+        std::vector<TBoundValue>& binds = st.binds;
+        binds.resize(st.fields.size());
+        for (size_t i = 0; i < st.fields.size(); ++i) {
+            const TStatementField& sf = st.fields[i];
+            binds[i].Value = BlankForKind(sf.field->Kind, Get(values, sf.alias));
+            if (!sf.oldParam.isEmpty()) {
+                const QVariant old = Get(before, sf.alias);
+                binds.push_back({sf.oldParam, sf.field->Kind, old});
+            }
+        }
+        BindValues(*st.query, binds);
         st.query->ParamByName(L("KEY_VALUE")).SetAsInteger(keyValue);
         st.query->ExecSQL();
+        if (st.query->RowsAffected() != 1) throw Exception(QString::fromUtf16(XTableText::RecordChanged));
     }
 
+    struct TStatementField {
+        QString alias;
+        const TTblField* field;
+        QString oldParam;  // empty: the old value was empty
+    };
     struct TStatement {
         std::unique_ptr<TQuery> query;
-        std::vector<std::pair<QString, const TTblField*>> fields;
+        std::vector<TStatementField> fields;
         std::vector<TBoundValue> binds;
     };
     std::map<QString, TStatement> statements_;
     TXTransaction moveTx_;
     TXTransaction nomTx_;
+};
+
+// The card form open: the rows are edited and posted in the form's movement data set, the
+// card's fields are set in its working table and places (the form saves the card), all in
+// the one transaction of the form's database. A rollback reads the rows again and gives the
+// card's fields and places back their values.
+class TFormMoveWriter final : public TMoveWriter {
+public:
+    TFormMoveWriter(const TNomStruct& view, const QString& operType)
+        : view_(view), operType_(operType.trimmed()), moveTx_(view.MoveInfo.Database), nomTx_(view.NomInfo.Database)
+    {
+    }
+    void Begin() override
+    {
+        moveTx_.Start();
+        nomTx_.Start();
+    }
+    void WriteRow(const TTblInfo& info, const TMoveRecord&, const TMoveRecord& row, const QStringList& fields) override
+    {
+        if (fields.isEmpty()) return;
+        const int id = int(Get(row, "ID").toDouble());
+        if (auto& hook = GetMoveContext().BeforeWrite) hook(info.Alias, id);
+        TDataSet& ds = *view_.MoveSet;
+        if (!LocateId(ds, info, id)) throw Exception(QString::fromUtf16(XTableText::RecordChanged));
+        TMoveHandlers guard(ds);
+        EditWithoutEvents(ds);
+        rowsTouched_ = true;
+        try {
+            for (const QString& alias : fields)
+                if (const TTblField* f = info.FindField(alias))
+                    if (TField* field = ds.FindField(f->FieldName)) SetDataSetField(*field, f->Kind, Get(row, alias));
+            PostWithoutEvents(ds);
+        } catch (...) {
+            ds.Cancel();
+            throw;
+        }
+    }
+    void WriteCard(const TTblInfo& info, int cod, const TMoveRecord&, const TMoveRecord& card,
+                   const QStringList& fields) override
+    {
+        if (fields.isEmpty()) return;
+        if (auto& hook = GetMoveContext().BeforeWrite) hook(info.Alias, cod);
+        TDataSet& ds = *view_.CardSet;
+        TMoveHandlers guard(ds);
+        if (ds.State() != dsEdit && ds.State() != dsInsert) {
+            EditWithoutEvents(ds);
+            cardEdited_ = true;
+        }
+        for (const QString& alias : fields) {
+            const TTblField* f = info.FindField(alias);
+            TField* field = f ? ds.FindField(f->FieldName) : nullptr;
+            if (!field) continue;
+            cardOld_.push_back({field, f->Kind, FieldValue(*field, f->Kind)});
+            SetDataSetField(*field, f->Kind, Get(card, alias));
+            SetPlace(alias, Get(card, alias));
+        }
+    }
+    void Commit() override
+    {
+        nomTx_.Commit();
+        moveTx_.Commit();
+    }
+    void Rollback() override
+    {
+        if (nomTx_.IsStarted()) nomTx_.Rollback();
+        if (moveTx_.IsStarted()) moveTx_.Rollback();
+        TDataSet& moves = *view_.MoveSet;
+        if (moves.State() == dsEdit || moves.State() == dsInsert) moves.Cancel();
+        if (rowsTouched_) {
+            TMoveHandlers guard(moves);
+            moves.Refresh();
+        }
+        for (auto it = cardOld_.rbegin(); it != cardOld_.rend(); ++it) SetDataSetField(*it->field, it->kind, it->value);
+        if (cardEdited_) view_.CardSet->Cancel();
+        for (auto it = placesOld_.rbegin(); it != placesOld_.rend(); ++it) it->first->SetValue(it->second);
+    }
+
+private:
+    static bool LocateId(TDataSet& ds, const TTblInfo& info, int id)
+    {
+        TField* key = ds.FindField(info.FieldNameByAlias(L("ID")));
+        if (!key) return false;
+        if (!key->IsNull() && int(key->AsFloat()) == id) return true;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            if (!key->IsNull() && int(key->AsFloat()) == id) return true;
+        return false;
+    }
+    // The form's place of a card field of the map's first six pairs or its quantity; the
+    // person and the group stay as they are after a disposal.
+    void SetPlace(const QString& cardField, const QVariant& value)
+    {
+        if (!view_.Places) return;
+        for (int i = 0; i < kMoveCardPairCount; ++i) {
+            const TMoveCardPair& pair = kMoveCardFieldMap[i];
+            if (!(i <= 5 || i == 13) || cardField != MoveName(pair.CardField)) continue;
+            const QString place = L(pair.Place);
+            if (operType_ == U(u"ВЫБ") && (place == L("MOL") || place == L("SUBCOD"))) return;
+            TMesto* m = view_.Places->FindMesto((i == 2 ? L("OC@") : L("_FIELDS@")) + place);
+            if (!m) return;
+            placesOld_.emplace_back(m, m->Value);
+            if (i == 2)
+                m->SetValue(TMValue(int(value.toDouble())));
+            else
+                m->SetValue(PlaceValue(m->Value, value));
+            return;
+        }
+    }
+    static TMValue PlaceValue(const TMValue& like, const QVariant& value)
+    {
+        if (IsBlankValue(value)) {
+            TMValue v = like;
+            v.EmptyOfType(like.Type());
+            return v;
+        }
+        if (value.typeId() == QMetaType::QDate) return TMValue(FromQDate(value.toDate()));
+        if (value.typeId() == QMetaType::Double) {
+            if (like.Type() == vtInteger) return TMValue(int(value.toDouble()));
+            return TMValue(value.toDouble());
+        }
+        return TMValue(value.toString());
+    }
+
+    struct TOldField {
+        TField* field;
+        int kind;
+        QVariant value;
+    };
+    const TNomStruct& view_;
+    QString operType_;
+    TXTransaction moveTx_;
+    TXTransaction nomTx_;
+    bool rowsTouched_ = false;
+    bool cardEdited_ = false;
+    std::vector<TOldField> cardOld_;
+    std::vector<std::pair<TMesto*, TMValue>> placesOld_;
 };
 
 // --- the card ---
@@ -254,21 +462,28 @@ bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int 
     return true;
 }
 
+struct TRowWrite {
+    const TMoveRecord* before;
+    const TMoveRecord* row;
+    QStringList fields;
+};
+
 // Writes the changed rows and the card's changed fields in one transaction; false after a
 // failure, which is shown, with nothing written.
-bool WriteAll(const TNomStruct& view, const std::vector<std::pair<const TMoveRecord*, QStringList>>& rows,
+bool WriteAll(const TNomStruct& view, const QString& operType, const std::vector<TRowWrite>& rows,
               const TMoveRecord* card, const QStringList& cardFields)
 {
     if (rows.empty() && cardFields.isEmpty()) return true;
-    std::unique_ptr<TMoveWriter> w = MakeSqlMoveWriter(view.MoveInfo, view.NomInfo);
+    std::unique_ptr<TMoveWriter> w = MakeMoveWriter(view, operType);
     try {
         w->Begin();
-        for (const auto& [row, fields] : rows) w->WriteRow(view.MoveInfo, *row, fields);
-        if (card) w->WriteCard(view.NomInfo, view.Cod, *card, cardFields);
+        for (const TRowWrite& r : rows) w->WriteRow(view.MoveInfo, *r.before, *r.row, r.fields);
+        if (card) w->WriteCard(view.NomInfo, view.Cod, view.Card, *card, cardFields);
         w->Commit();
         return true;
     } catch (const std::exception& e) {
         w->Rollback();
+        GetMoveContext().WriteFailed = true;
         ShowAppException(e);
         return false;
     }
@@ -288,9 +503,10 @@ bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int card
 }
 }  // namespace
 
-std::unique_ptr<TMoveWriter> MakeSqlMoveWriter(const TTblInfo& moveInfo, const TTblInfo& nomInfo)
+std::unique_ptr<TMoveWriter> MakeMoveWriter(const TNomStruct& view, const QString& operType)
 {
-    return std::make_unique<TSqlMoveWriter>(moveInfo, nomInfo);
+    if (view.FormMode) return std::make_unique<TFormMoveWriter>(view, operType);
+    return std::make_unique<TSqlMoveWriter>(view.MoveInfo, view.NomInfo);
 }
 
 void WriteCardFromMoves(TDataSet* moves, const TTblInfo& /*moveInfo*/, int cardCode, bool ask, const QString& operType)
@@ -304,10 +520,11 @@ void WriteCardFromMoves(TDataSet* moves, const TTblInfo& /*moveInfo*/, int cardC
     try {
         if (!DecideCard(*view, view->Moves, cardCode, ask, operType, card, fields)) return;
     } catch (const std::exception& e) {
+        GetMoveContext().WriteFailed = true;
         ShowAppException(e);
         return;
     }
-    if (WriteAll(*view, {}, &card, fields)) {
+    if (WriteAll(*view, operType, {}, &card, fields)) {
         view->Card = card;
         RememberCardSums(card);
     }
@@ -362,7 +579,7 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
             }
         }
 
-        std::vector<std::pair<const TMoveRecord*, QStringList>> changed;
+        std::vector<TRowWrite> changed;
         if (r) {
             std::array<QVariant, kCarriedCount> carried;
             if (m == 0) {
@@ -447,14 +664,14 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
                 // one, as after a transfer for the department.
                 if (t == 5) carried[4] = carried[3];
                 QStringList fields = ChangedFields(moveFields, view->Moves[j], row);
-                if (!fields.isEmpty()) changed.emplace_back(&row, fields);
+                if (!fields.isEmpty()) changed.push_back({&view->Moves[j], &row, fields});
             }
         }
 
         TMoveRecord card;
         QStringList cardFields;
         const bool writeCard = ctx.Rule.RuleState < 3 && DecideCard(*view, rows, cardCode, true, operType, card, cardFields);
-        if (!WriteAll(*view, changed, writeCard ? &card : nullptr, writeCard ? cardFields : QStringList()))
+        if (!WriteAll(*view, operType, changed, writeCard ? &card : nullptr, writeCard ? cardFields : QStringList()))
             return 1;
         view->Moves = std::move(rows);
         if (writeCard) {
@@ -462,6 +679,7 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
             RememberCardSums(card);
         }
     } catch (const std::exception& e) {
+        ctx.WriteFailed = true;
         ShowAppException(e);
     }
     return 1;

@@ -18,19 +18,22 @@ extern const TMoveCardPair kMoveCardFieldMap[kMoveCardPairCount];
 inline constexpr int kWatchedMoveFieldCount = 15;
 extern const char* const kWatchedMoveFields[kWatchedMoveFieldCount];
 
-// Where the rules write: the rows and the card by bound UPDATE statements (the card form's
-// data sets stand behind the same interface once the card form is built).
+// Where the rules write: with the card form closed, the rows and the card by bound UPDATE
+// statements that require the values read before; with it open, the form's movement data
+// set (rows posted) and its working table and places. `before` is the row or card as read.
 class TMoveWriter {
 public:
     virtual ~TMoveWriter() = default;
     virtual void Begin() = 0;
-    virtual void WriteRow(const TTblInfo& info, const TMoveRecord& row, const QStringList& fields) = 0;
-    virtual void WriteCard(const TTblInfo& info, int cod, const TMoveRecord& card, const QStringList& fields) = 0;
+    virtual void WriteRow(const TTblInfo& info, const TMoveRecord& before, const TMoveRecord& row,
+                          const QStringList& fields) = 0;
+    virtual void WriteCard(const TTblInfo& info, int cod, const TMoveRecord& before, const TMoveRecord& card,
+                           const QStringList& fields) = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
 };
-// The writer for the card form closed: one transaction per database, UPDATE keyed by ID/COD.
-std::unique_ptr<TMoveWriter> MakeSqlMoveWriter(const TTblInfo& moveInfo, const TTblInfo& nomInfo);
+// The writer of the card view's mode.
+std::unique_ptr<TMoveWriter> MakeMoveWriter(const TNomStruct& view, const QString& operType);
 
 // Re-chains the rows of the card view after the row `rowId` of type `operType` was saved or
 // deleted, then rewrites the card (its question allowed). 0 when the view holds no rows.

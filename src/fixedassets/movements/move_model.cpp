@@ -3,6 +3,8 @@
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "fixedassets/movements/move_texts.h"
+#include "fixedassets/oc_register.h"
+#include "screenforms/mesto.h"
 #include "fixedassets/oc_settings.h"
 #include "formula/descript.h"
 #include "platform/db/field.h"
@@ -12,6 +14,9 @@
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace {
 QString L(const char* text) { return QString::fromLatin1(text); }
@@ -30,9 +35,14 @@ const TMoveOperType kMoveOperTypes[kMoveOperTypeCount] = {
 
 int MoveOperTypeIndex(const QString& typeText)
 {
+    static const std::array<QString, kMoveOperTypeCount> texts = [] {
+        std::array<QString, kMoveOperTypeCount> out;
+        for (int i = 0; i < kMoveOperTypeCount; ++i) out[size_t(i)] = QString::fromUtf16(kMoveOperTypes[i].Text);
+        return out;
+    }();
     const QString t = typeText.trimmed();
     for (int i = 0; i < kMoveOperTypeCount; ++i)
-        if (t == QString::fromUtf16(kMoveOperTypes[i].Text)) return i;
+        if (t == texts[size_t(i)]) return i;
     return -1;
 }
 
@@ -52,6 +62,17 @@ bool MoveOperGroup(const QString& cardField, QString& group)
                 return true;
             }
     return false;
+}
+
+void LockCardOperFields(TMasOb& places)
+{
+    for (int t = 0; t < 3; ++t)
+        for (int p = 0; p < 4; ++p) {
+            TMesto* place = places.FindMesto(L("_FIELDS@") + L(kCardLinkedFields[t][p]));
+            if (!place || !place->Control) continue;
+            place->Control->SetControlEnabled(false);
+            if (place->Control->IsPlaceEdit()) place->Control->RemoveLookup();
+        }
 }
 
 const char* const kTrackedMoveFields[kTrackedMoveFieldCount] = {
@@ -94,46 +115,115 @@ bool IsBlankValue(const QVariant& value)
     return false;
 }
 
+// --- records ---
+
+int TMoveLayout::IndexOf(const QString& alias) const { return index_.value(alias, -1); }
+
+int TMoveLayout::IndexOf(const char* alias)
+{
+    const auto it = byName_.find(alias);
+    if (it != byName_.end()) return it->second;
+    const int i = IndexOf(MoveName(alias));
+    // Only a found name is kept: a field added later is looked up by its text again.
+    if (i >= 0) byName_.emplace(alias, i);
+    return i;
+}
+
+int TMoveLayout::Add(const QString& alias)
+{
+    const int i = IndexOf(alias);
+    if (i >= 0) return i;
+    aliases_.push_back(alias);
+    index_.insert(alias, int(aliases_.size()) - 1);
+    return int(aliases_.size()) - 1;
+}
+
+const QVariant* TMoveRecord::Find(const QString& alias) const
+{
+    if (!layout_) return nullptr;
+    const int i = layout_->IndexOf(alias);
+    return i >= 0 && size_t(i) < values_.size() && present_[size_t(i)] ? &values_[size_t(i)] : nullptr;
+}
+
+const QVariant* TMoveRecord::Find(const char* alias) const
+{
+    if (!layout_) return nullptr;
+    const int i = layout_->IndexOf(alias);
+    return i >= 0 && size_t(i) < values_.size() && present_[size_t(i)] ? &values_[size_t(i)] : nullptr;
+}
+
+QVariant TMoveRecord::Value(const char* alias) const
+{
+    const QVariant* v = Find(alias);
+    return v ? *v : QVariant();
+}
+
+QVariant& TMoveRecord::operator[](const QString& alias)
+{
+    if (!layout_) layout_ = std::make_shared<TMoveLayout>();
+    const int i = layout_->Add(alias);
+    if (size_t(i) >= values_.size()) {
+        values_.resize(size_t(i) + 1);
+        present_.resize(size_t(i) + 1, 0);
+    }
+    present_[size_t(i)] = 1;
+    return values_[size_t(i)];
+}
+
+void TMoveRecord::Put(int slot, QVariant value)
+{
+    if (size_t(slot) >= values_.size()) {
+        values_.resize(size_t(slot) + 1);
+        present_.resize(size_t(slot) + 1, 0);
+    }
+    values_[size_t(slot)] = std::move(value);
+    present_[size_t(slot)] = 1;
+}
+
 QString RecordText(const TMoveRecord& record, const char* alias)
 {
-    const auto it = record.find(L(alias));
-    if (it == record.end() || it->second.isNull()) return {};
-    QString s = it->second.typeId() == QMetaType::QDate ? it->second.toDate().toString(u"dd.MM.yyyy")
-                                                        : it->second.toString();
+    const QVariant* v = record.Find(alias);
+    if (!v || v->isNull()) return {};
+    QString s = v->typeId() == QMetaType::QDate ? v->toDate().toString(u"dd.MM.yyyy") : v->toString();
     while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
     return s;
 }
 
 double RecordNumber(const TMoveRecord& record, const char* alias)
 {
-    const auto it = record.find(L(alias));
-    return it == record.end() || it->second.isNull() ? 0.0 : it->second.toDouble();
+    const QVariant* v = record.Find(alias);
+    return !v || v->isNull() ? 0.0 : v->toDouble();
 }
 
 // --- the card view ---
 
 namespace {
-// The query's field of each described field, found once for all rows.
+// The query's field of each described field, found once for all rows, and the layout the
+// rows read share.
 struct TColumn {
-    QString alias;
+    int slot;
     int kind;
     const TField* field;
 };
-std::vector<TColumn> Columns(const TQuery& q, const TTblInfo& info)
+struct TColumns {
+    std::shared_ptr<TMoveLayout> layout = std::make_shared<TMoveLayout>();
+    std::vector<TColumn> columns;
+};
+TColumns Columns(const TDataSet& q, const TTblInfo& info)
 {
-    std::vector<TColumn> out;
+    TColumns out;
     for (int i = 0; i < info.Fields.Count(); ++i) {
         const TTblField* d = info.Fields.GetItem(i);
         if (!d) continue;
-        if (const TField* f = q.FindField(d->FieldName)) out.push_back({d->Alias.toUpper(), d->Kind, f});
+        if (const TField* f = q.FindField(d->FieldName)) out.columns.push_back({out.layout->Add(d->Alias.toUpper()), d->Kind, f});
     }
     return out;
 }
 
-void ReadRecord(const std::vector<TColumn>& columns, TMoveRecord& out)
+void ReadRecord(const TColumns& columns, const TDataSet&, TMoveRecord& out)
 {
-    out.clear();
-    for (const TColumn& c : columns) {
+    out = TMoveRecord(columns.layout);
+    for (const TColumn& c : columns.columns) {
         QVariant v;
         if (!c.field->IsNull()) {
             if (c.kind == TblKind::Date)
@@ -143,7 +233,7 @@ void ReadRecord(const std::vector<TColumn>& columns, TMoveRecord& out)
             else
                 v = c.field->AsString();
         }
-        out.emplace_hint(out.end(), c.alias, std::move(v));
+        out.Put(c.slot, std::move(v));
     }
 }
 
@@ -161,17 +251,36 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
     MoveInfo.Assign(moveInfo);
     Cod = cod;
     skipId_ = GetMoveContext().Rule.Deleting ? id : 0;
+    const TOCCardFormState* form = OCCardFormState();
+    FormMode = form && form->Open && form->MoveGrid && form->CardTable;
+    MoveSet = FormMode ? form->MoveGrid : nullptr;
+    CardSet = FormMode ? form->CardTable : nullptr;
+    Places = FormMode ? form->Places : nullptr;
     try {
+        // The card's description is read from the dictionary once until the dictionary changes.
+        static struct {
+            quint64 serial = 0;
+            TTblInfo info;
+        } nom;
+        TTblMan* man = GetTblMan();
+        if (nom.serial != man->ChangeSerial() || nom.info.Alias.isEmpty()) {
+            nom.serial = 0;
+            if (!man->GetTblInfo(L("OC_NOM"), nom.info)) throw Exception(QStringLiteral("Нет такой таблицы OC_NOM"));
+            nom.serial = man->ChangeSerial();
+        }
+        NomInfo.Assign(nom.info);
         ReloadMoves();
-        if (!GetTblMan()->GetTblInfo(L("OC_NOM"), NomInfo))
-            throw Exception(QStringLiteral("Нет такой таблицы OC_NOM"));
-        TQuery q;
-        q.DatabaseName = NomInfo.Database;
-        q.SQL << L("SELECT * FROM ") + Table(NomInfo) << L("WHERE ") + Ident(NomInfo, "COD") + L(" = :COD");
-        q.ParamByName(L("COD")).SetAsInteger(cod);
-        q.Open();
-        if (q.Eof()) throw Exception(MoveText(MoveMsg::CardNotFound) + inw + MoveText(MoveMsg::CardNotFoundTail));
-        ReadRecord(Columns(q, NomInfo), Card);
+        if (FormMode) {
+            ReadRecord(Columns(*CardSet, NomInfo), *CardSet, Card);
+        } else {
+            TQuery q;
+            q.DatabaseName = NomInfo.Database;
+            q.SQL << L("SELECT * FROM ") + Table(NomInfo) << L("WHERE ") + Ident(NomInfo, "COD") + L(" = :COD");
+            q.ParamByName(L("COD")).SetAsInteger(cod);
+            q.Open();
+            if (q.Eof()) throw Exception(MoveText(MoveMsg::CardNotFound) + inw + MoveText(MoveMsg::CardNotFoundTail));
+            ReadRecord(Columns(q, NomInfo), q, Card);
+        }
         HasCard = true;
         Ok = true;
     } catch (const std::exception& e) {
@@ -182,6 +291,31 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
 
 void TNomStruct::ReloadMoves()
 {
+    Moves.clear();
+    if (FormMode) {
+        // The form's own rows, the one being deleted left out, in operation-date order.
+        TDataSet& ds = *MoveSet;
+        const TColumns columns = Columns(ds, MoveInfo);
+        const TBookmark mark = ds.GetBookmark();
+        ds.DisableControls();
+        try {
+            for (ds.First(); !ds.Eof(); ds.Next()) {
+                TMoveRecord r;
+                ReadRecord(columns, ds, r);
+                if (skipId_ && int(r.Value("ID").toDouble()) == skipId_) continue;
+                Moves.push_back(std::move(r));
+            }
+        } catch (...) {
+            ds.EnableControls();
+            throw;
+        }
+        if (ds.BookmarkValid(mark)) ds.GotoBookmark(mark);
+        ds.EnableControls();
+        std::stable_sort(Moves.begin(), Moves.end(), [](const TMoveRecord& a, const TMoveRecord& b) {
+            return a.Value("OPER_DATE").toDate() < b.Value("OPER_DATE").toDate();
+        });
+        return;
+    }
     TQuery q;
     q.DatabaseName = MoveInfo.Database;
     q.SQL << L("SELECT * FROM ") + Table(MoveInfo)
@@ -191,14 +325,26 @@ void TNomStruct::ReloadMoves()
     q.ParamByName(L("COD")).SetAsInteger(Cod);
     if (skipId_) q.ParamByName(L("ID")).SetAsInteger(skipId_);
     q.Open();
-    Moves.clear();
-    const std::vector<TColumn> columns = Columns(q, MoveInfo);
+    const TColumns columns = Columns(q, MoveInfo);
     while (!q.Eof()) {
         TMoveRecord r;
-        ReadRecord(columns, r);
+        ReadRecord(columns, q, r);
         Moves.push_back(std::move(r));
         q.Next();
     }
+}
+
+void ReadMoveRecord(TDataSet& dataSet, const TTblInfo& info, TMoveRecord& out)
+{
+    ReadRecord(Columns(dataSet, info), dataSet, out);
+}
+
+const QString& MoveName(const char* alias)
+{
+    static std::unordered_map<const void*, QString> names;
+    auto it = names.find(alias);
+    if (it == names.end()) it = names.emplace(alias, QString::fromLatin1(alias)).first;
+    return it->second;
 }
 
 // --- seams filled by the card form ---
@@ -273,7 +419,7 @@ QVariant BlankForKind(int kind, const QVariant& value)
 {
     if (!IsBlankValue(value)) return value;
     if (kind == TblKind::Number) return 0.0;
-    if (kind == TblKind::Character) return QString();
+    if (kind == TblKind::Character) return QStringLiteral("");
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/db/dataset.h"
 #include "tables/tbl_info.h"
+#include "tables/xtransaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,10 +15,13 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <unordered_map>
+#include <QHash>
 #include <memory>
 #include <vector>
 
 class TQuery;
+class TMasOb;
 
 // --- operation types ---
 
@@ -39,6 +43,9 @@ extern const char* const kMoveLinkedFields[6];
 extern const char* const kCardLinkedFields[3][6];
 // True for one of the eighteen card-linked fields; the group's type text goes to `group`.
 bool MoveOperGroup(const QString& cardField, QString& group);
+// The card form's date, identifier, type and number places of the three types are disabled
+// and lose their F7 look-up: they change only through movement rows.
+void LockCardOperFields(TMasOb& places);
 
 // --- tracked fields ---
 
@@ -49,12 +56,50 @@ void ResetMoveFieldChanges();
 
 // --- the card view ---
 
-// One row of a table by field alias; dates are QDate, numbers double, texts QString, empty
-// values null.
-using TMoveRecord = std::map<QString, QVariant>;
+// The field aliases of the records read from one data set, shared by them; a record given
+// a field of its own adds it here, so the list only grows.
+class TMoveLayout {
+public:
+    int IndexOf(const QString& alias) const;
+    int IndexOf(const char* alias);  // the rules' fixed names, found by their address
+    int Add(const QString& alias);
+    const QString& AliasAt(int index) const { return aliases_[size_t(index)]; }
+
+private:
+    std::vector<QString> aliases_;
+    QHash<QString, int> index_;
+    std::unordered_map<const void*, int> byName_;
+};
+
+// One row of a table by upper-case field alias; dates are QDate, numbers double, texts
+// QString, empty values null. A field the row was not read with is absent.
+class TMoveRecord {
+public:
+    TMoveRecord() = default;
+    explicit TMoveRecord(std::shared_ptr<TMoveLayout> layout) : layout_(std::move(layout)) {}
+
+    const QVariant* Find(const QString& alias) const;
+    const QVariant* Find(const char* alias) const;
+    QVariant Value(const char* alias) const;
+    QVariant& operator[](const QString& alias);
+    // Positions in the layout, for walking the fields the record holds.
+    int Slots() const { return int(values_.size()); }
+    bool Holds(int slot) const { return present_[size_t(slot)] != 0; }
+    const QVariant& At(int slot) const { return values_[size_t(slot)]; }
+    const QString& AliasAt(int slot) const { return layout_->AliasAt(slot); }
+    // Set while reading: the value of the layout's slot.
+    void Put(int slot, QVariant value);
+    const TMoveLayout* Layout() const { return layout_.get(); }
+
+private:
+    std::shared_ptr<TMoveLayout> layout_;
+    std::vector<QVariant> values_;
+    std::vector<char> present_;
+};
 
 // What the rules know of the card of a row: the card's OC_NOM row and its movement rows in
-// operation-date order, read through bound queries.
+// operation-date order, read through bound queries, or, while the card form is open, from
+// that form's working table and movement data set.
 class TNomStruct {
 public:
     TNomStruct() = default;
@@ -74,6 +119,11 @@ public:
     int Cod = 0;
     bool HasCard = false;
     bool Ok = false;
+    // The card form's data sets and places while the view stands on them (not owned).
+    bool FormMode = false;
+    TDataSet* MoveSet = nullptr;
+    TDataSet* CardSet = nullptr;
+    TMasOb* Places = nullptr;
 
 private:
     int skipId_ = 0;
@@ -117,6 +167,12 @@ struct TMoveContext {
     std::array<bool, kTrackedMoveFieldCount> Changed{};
     // Called before each row or card statement of a rewrite (tests inject failures here).
     std::function<void(const QString& table, int key)> BeforeWrite;
+    // Set when a rewrite failed (shown, rolled back): the save it belongs to is undone.
+    bool WriteFailed = false;
+    // A save's or deletion's after-save work is running.
+    bool Busy = false;
+    // The transaction of a deletion, from its check to its after-save work.
+    std::unique_ptr<TXTransaction> DeleteTx;
     // Resets the rule state as after every after-save run.
     void EndRun();
 };
@@ -172,4 +228,8 @@ void BindValues(TQuery& query, const std::vector<TBoundValue>& binds);
 bool IsBlankValue(const QVariant& value);
 // The record's field as text (empty for null), trimmed on the right.
 QString RecordText(const TMoveRecord& record, const char* alias);
+// The described fields of the data set's current row.
+void ReadMoveRecord(TDataSet& dataSet, const TTblInfo& info, TMoveRecord& out);
+// The alias as a text made once for the program (the rules' field names).
+const QString& MoveName(const char* alias);
 double RecordNumber(const TMoveRecord& record, const char* alias);

@@ -40,6 +40,17 @@ bool LocateCode(TXTable& t, int operCode)
 
 TXTable* OCMovesTable() { return Shared().get(); }
 
+bool LocateMoveOper(int operCode)
+{
+    TXTable* t = OCMovesTable();
+    if (!t) return false;
+    try {
+        return LocateCode(*t, operCode);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 int DefaultMoveOper(const QString& typeText, int* docType)
 {
     TXTable* t = OCMovesTable();

@@ -20,3 +20,5 @@ int MoveOperOfType(const QString& typeText, int operCode);
 void UseOCMovesTable(const QString& callerAlias, bool open);
 // The shared table; null while closed.
 TXTable* OCMovesTable();
+// Puts the shared table on the row of the code; false when it is closed or has none.
+bool LocateMoveOper(int operCode);

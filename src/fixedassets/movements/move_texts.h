@@ -13,6 +13,28 @@ enum class MoveMsg {
     ReflectIn,
     ReflectIntoMoves,
     ReflectIntoCard,
+    LinkedTablesFailed,
+    ClosedPeriod,
+    ClosedPeriodQuestion,
+    ClosedPeriodCaption,
+    PostedInJournal,
+    SaveRunning,
+    NoOperReference,
+    GiveInventoryNumber,
+    InventoryFixed,
+    OperNotFound,
+    OperOtherType,
+    OperUnique,
+    ReceiveFirst,
+    ConserveFirst,
+    AlreadyConserved,
+    NoOperCode,
+    DisposalNoDept,
+    ReceiptNoDept,
+    FixedFieldTail,
+    FixedFieldCaption,
+    PostEntry,
+    DeleteEntry,
 };
 
 inline QString MoveText(MoveMsg m)
@@ -27,6 +49,34 @@ inline QString MoveText(MoveMsg m)
     case MoveMsg::ReflectIn: return QStringLiteral("\n в ");
     case MoveMsg::ReflectIntoMoves: return QStringLiteral("таблице движения ?");
     case MoveMsg::ReflectIntoCard: return QStringLiteral("карточке основного средства ?");
+    case MoveMsg::LinkedTablesFailed: return QStringLiteral("Не удалось открыть связанные таблицы.");
+    case MoveMsg::ClosedPeriod: return QStringLiteral("Дата операции входит в закрытый период");
+    case MoveMsg::ClosedPeriodQuestion:
+        return QStringLiteral("Дата операции входит не в текущий период\nПосле удаления операции в другом периоде могут "
+                              "\nстать не правильными данные по расчетам амортизации, \nпо балансовой и налоговой "
+                              "стоимости, износу \nпо коду МОЛ, отделу и счетам учета.\nПринять изменения?");
+    case MoveMsg::ClosedPeriodCaption: return QStringLiteral("Подтверждение изменения");
+    case MoveMsg::PostedInJournal:
+        return QStringLiteral("Вы не можите удалить операцию из-за того что эта операция проведена в ЖХО");
+    case MoveMsg::SaveRunning: return QStringLiteral("Предыдущее сохранение операции движения еще не завершено.");
+    case MoveMsg::NoOperReference: return QStringLiteral("Не обнаружен справочник операций.");
+    case MoveMsg::GiveInventoryNumber: return QStringLiteral("Укажите инвентарный номер основного средства.");
+    case MoveMsg::InventoryFixed: return QStringLiteral("Инвентарный номер изменять запрещено.");
+    case MoveMsg::OperNotFound: return QStringLiteral("Операция с указанным кодом не обнаружена в справочнике.");
+    case MoveMsg::OperOtherType: return QStringLiteral("Операция с указанным кодом соответствует другому типу операции");
+    case MoveMsg::OperUnique: return QStringLiteral("Нарушение уникальности операции.");
+    case MoveMsg::ReceiveFirst: return QStringLiteral("Сначала надо основное средство получить");
+    case MoveMsg::ConserveFirst:
+        return QStringLiteral("Сначала надо основное средство законсервировать или карточка не сохраннена ");
+    case MoveMsg::AlreadyConserved:
+        return QStringLiteral("Основное средство уже законсервировано или  карточка не сохраннена ");
+    case MoveMsg::NoOperCode: return QStringLiteral("Не обнаружен указанный код операции.");
+    case MoveMsg::DisposalNoDept: return QStringLiteral("При выбытии основного средства новый отдел не указывается.");
+    case MoveMsg::ReceiptNoDept: return QStringLiteral("При поступлении основного средства отдел не указывается.");
+    case MoveMsg::FixedFieldTail: return QStringLiteral("не должно изменяться\n\n Подтверждаете введенное изменение?");
+    case MoveMsg::FixedFieldCaption: return QStringLiteral("Карточка операции движения");
+    case MoveMsg::PostEntry: return QStringLiteral("Проводка в ЖХО...");
+    case MoveMsg::DeleteEntry: return QStringLiteral("Удалить проводку...");
     }
     return {};
 }

@@ -176,6 +176,12 @@ void TMasEdit::InstallLookups()
     }
 }
 
+void TMasEdit::RemoveLookup()
+{
+    SetOnF7(nullptr);
+    SetOnF7Keys(nullptr);
+}
+
 void TMasEdit::RunLookup(TF7Info& info, bool shifted)
 {
     if (!place_ || !array_) return;

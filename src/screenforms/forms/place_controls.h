@@ -101,6 +101,8 @@ public:
     intptr_t ShowPlaceValue() override;
     TPlaceNoticeTarget* OwnerForm() const override { return PlaceFormOf(this, array_); }
     bool IsPlaceEdit() const override { return true; }
+    void SetControlEnabled(bool enabled) override { setEnabled(enabled); }
+    void RemoveLookup() override;
     QString EditText() const override { return GetText(); }
     TMValue* LookupValue() override { return lookupValue_ ? &*lookupValue_ : nullptr; }
     bool ExplicitChoice() const override { return explicitChoice_; }
@@ -147,6 +149,7 @@ public:
 
     intptr_t GetFormMessage(TGetFormMsg& msg) override;
     intptr_t ShowPlaceValue() override;
+    void SetControlEnabled(bool enabled) override { setEnabled(enabled); }
     TPlaceNoticeTarget* OwnerForm() const override { return PlaceFormOf(this, array_); }
 
 private:
@@ -193,6 +196,7 @@ public:
 
     intptr_t GetFormMessage(TGetFormMsg& msg) override;
     intptr_t ShowPlaceValue() override;
+    void SetControlEnabled(bool enabled) override { setEnabled(enabled); }
     TPlaceNoticeTarget* OwnerForm() const override { return PlaceFormOf(this, array_); }
 };
 
@@ -210,6 +214,7 @@ public:
 
     intptr_t GetFormMessage(TGetFormMsg& msg) override;
     intptr_t ShowPlaceValue() override;
+    void SetControlEnabled(bool enabled) override { setEnabled(enabled); }
     TPlaceNoticeTarget* OwnerForm() const override { return PlaceFormOf(this, array_); }
 
 private:

@@ -1196,3 +1196,21 @@ void TTfWndForm::contextMenuEvent(QContextMenuEvent* event)
 {
     popup_->popup(event->globalPos());
 }
+
+void TTfWndForm::AddPopupSeparator()
+{
+    if (popup_) popup_->addSeparator();
+}
+
+void TTfWndForm::AddPopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run)
+{
+    if (!popup_) return;
+    QAction* action = popup_->addAction(caption);
+    action->setShortcut(QKeySequence(shortcut));
+    action->setShortcutContext(Qt::WindowShortcut);
+    // The window hears the shortcut even while the menu is closed.
+    addAction(action);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] {
+        if (run) run();
+    });
+}

@@ -97,6 +97,8 @@ public:
     bool CloseQuery() override;
     bool CurrentRowMarked() const override;
     TTfCom* LinkCom() const override { return com_; }
+    void AddPopupSeparator() override;
+    void AddPopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run) override;
     void SetKeepTable(bool keep, bool ownsCom) override
     {
         keepTable_ = keep;

@@ -1976,3 +1976,44 @@ TEST_F(DefaultInstallation, TheGroupsOfAssetsTakeANewGroupARenameAndADragInTheTr
     QApplication::processEvents();
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
+
+// The movement table's window ends its pop-up menu with the two journal commands; their
+// shortcuts reach them while the menu is closed. The register's window has none of them.
+TEST_F(DefaultInstallation, TheMovementWindowOffersTheJournalCommandsByShortcut)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    auto open = [&](const char* alias) {
+        TTableFormRequest request;
+        request.TfAlias = QLatin1String(alias);
+        request.RightsApplied = true;
+        EXPECT_TRUE(OpenTableForm(request)) << alias;
+        return dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    };
+    TTfWndForm* moves = open("OC_MOVE");
+    ASSERT_NE(moves, nullptr);
+    ASSERT_NE(moves->PopupMenu(), nullptr);
+    const QList<QAction*> actions = moves->PopupMenu()->actions();
+    ASSERT_GE(actions.size(), 3);
+    const qsizetype n = actions.size();
+    EXPECT_TRUE(actions[n - 3]->isSeparator());
+    EXPECT_EQ(actions[n - 2]->text(), QStringLiteral("Проводка в ЖХО..."));
+    EXPECT_EQ(actions[n - 2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    EXPECT_EQ(actions[n - 1]->text(), QStringLiteral("Удалить проводку..."));
+    EXPECT_EQ(actions[n - 1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    QApplication::setActiveWindow(moves->window());
+    moves->Grid().setFocus();
+    prompts.Answer(mrOk, QStringLiteral("Проводка в ЖХО..."));
+    QTest::keyClick(&moves->Grid(), Qt::Key_F2, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.Texts().join(u'\n').contains(QStringLiteral("Проводка в ЖХО...")))
+        << prompts.Texts().join(u'\n').toStdString();
+    moves->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_move_window.png")));
+    moves->Close();
+
+    TTfWndForm* cards = open("OC_NOM");
+    ASSERT_NE(cards, nullptr);
+    for (QAction* a : cards->PopupMenu()->actions()) EXPECT_NE(a->text(), QStringLiteral("Проводка в ЖХО..."));
+    cards->Close();
+}

@@ -1,0 +1,198 @@
+// Saving a transfer row at the start of a card with 10 and 100 movement rows through the
+// movement table's after-save work (card form closed): the row's INSERT, the re-chaining of
+// the later rows and the card's rewrite, in one transaction; against the same INSERT and
+// UPDATEs as plain prepared statements in one transaction. The rules should stay within 2
+// times of them.
+
+#include "bench_checks.h"
+#include "bench_dictionary.h"
+#include "bench_oc_engine.h"
+#include "fixedassets/movements/move_fields.h"
+#include "fixedassets/movements/move_save.h"
+#include "fixedassets/oc_period.h"
+#include "platform/base/date_time.h"
+#include "platform/base/prompts.h"
+#include "platform/db/field.h"
+#include "tables/tbl_man.h"
+#include "tables/xtable.h"
+
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kSizes[] = {10, 100};
+constexpr int kNewId = 999999;
+
+// Every question is answered Yes.
+class YesPrompts final : public Prompts {
+public:
+    int Message(TMsgKind, const QString&, const QString& text, int, int) override
+    {
+        ++asked;
+        last = text;
+        return mrYes;
+    }
+    bool InputText(const QString&, const QString&, QString&) override { return false; }
+    int Choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
+    int asked = 0;
+    QString last;
+};
+
+struct Fixture : BenchDatabase {
+    Fixture()
+    {
+        SetPrompts(&prompts);
+        UseBenchDictionary(dir.path());
+        db.Execute(QStringLiteral("CREATE TABLE OC_MOVE (ID INTEGER NOT NULL PRIMARY KEY, COD INTEGER, OPER_DATE DATE, "
+                                  "OPER_TYPE VARCHAR(10), LEADER VARCHAR(10), OTDEL VARCHAR(10), OTD_OLD VARCHAR(10), "
+                                  "CTOIM NUMERIC(15,2), E_CTOIM NUMERIC(15,2))"));
+        db.Execute(QStringLiteral("CREATE INDEX OC_MOVE_X ON OC_MOVE (COD, OPER_DATE)"));
+        db.Execute(QStringLiteral("CREATE TABLE OC_NOM (COD INTEGER NOT NULL PRIMARY KEY, INW VARCHAR(10), "
+                                  "OTDEL VARCHAR(10), OTD_OLD VARCHAR(10), CTOIM NUMERIC(15,2))"));
+        db.StartTransaction();
+        QSqlQuery m(db.Handle());
+        m.prepare(QStringLiteral("INSERT INTO OC_MOVE VALUES (?, ?, ?, 'ПЕРЕОЦ', '', 'A', 'A', 100, 100)"));
+        for (int n : kSizes) {
+            db.Execute(QStringLiteral("INSERT INTO OC_NOM VALUES (%1, 'N%1', 'A', '', 100)").arg(n));
+            for (int i = 0; i < n; ++i) {
+                m.bindValue(0, n * 10000 + i);
+                m.bindValue(1, n);
+                m.bindValue(2, QDate(2000, 2, 1).addDays(i).toString(Qt::ISODate));
+                m.exec();
+            }
+        }
+        db.Commit();
+        DescribeBenchTable(QStringLiteral("OC_MOVE"), {{"ID", 0, 0, 0},
+                                                      {"COD", 0, 0, 0},
+                                                      {"OPER_DATE", 2, 0, 0},
+                                                      {"OPER_TYPE", 1, 10, 0},
+                                                      {"LEADER", 1, 10, 0},
+                                                      {"OTDEL", 1, 10, 0},
+                                                      {"OTD_OLD", 1, 10, 0},
+                                                      {"CTOIM", 0, 0, 0, 2},
+                                                      {"E_CTOIM", 0, 0, 0, 2}});
+        DescribeBenchTable(QStringLiteral("OC_NOM"), {{"COD", 0, 0, 0},
+                                                     {"INW", 1, 10, 0},
+                                                     {"OTDEL", 1, 10, 0},
+                                                     {"OTD_OLD", 1, 10, 0},
+                                                     {"CTOIM", 0, 0, 0, 2}});
+        period.CurPeriod = QStringLiteral("210001");
+        SetOCPeriod(&period);
+        rows = std::make_unique<TXTable>();
+        if (!GetTblMan()->OpenTable(QStringLiteral("OC_MOVE"), *rows)) return;
+        MarkMoveFieldsTracked(nullptr, *rows);
+        TXTable* t = rows.get();
+        t->XAfterPost = [t](TDataSet& d) { MoveAfterPost(d, t->TblInfo()); };
+    }
+    YesPrompts prompts;
+    TOCPeriod period;
+    std::unique_ptr<TXTable> rows;
+};
+
+Fixture& F() { return BenchFixture<Fixture>(); }
+
+// Takes the new row away again and the card and chain back to department A.
+void Restore(int n)
+{
+    F().db.Execute(QStringLiteral("DELETE FROM OC_MOVE WHERE ID = %1").arg(kNewId));
+    F().db.Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'A', OTD_OLD = 'A' WHERE COD = %1").arg(n));
+    F().db.Execute(QStringLiteral("UPDATE OC_NOM SET OTDEL = 'A' WHERE COD = %1").arg(n));
+}
+
+void Check(int n, const char* side)
+{
+    QSqlQuery q(F().db.Handle());
+    q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM OC_MOVE WHERE COD = %1 AND ID <> %2 AND OTD_OLD = 'B' AND OTDEL = 'B'), "
+                          "(SELECT OTDEL FROM OC_NOM WHERE COD = %1), (SELECT COUNT(*) FROM OC_MOVE WHERE ID = %2)")
+               .arg(n)
+               .arg(kNewId));
+    if (!BenchCheck(q.next(), QStringLiteral("the card was not read"))) return;
+    BenchSame(q.value(0).toDouble(), n, QStringLiteral("rows after the %1 save").arg(QLatin1String(side)));
+    BenchCheck(q.value(1).toString() == QStringLiteral("B"), QStringLiteral("card after the %1 save").arg(QLatin1String(side)));
+    BenchSame(q.value(2).toDouble(), 1, QStringLiteral("the saved row after the %1 save").arg(QLatin1String(side)));
+}
+
+void BM_SaveTransferRow(benchmark::State& state)
+{
+    Fixture& f = F();
+    const int n = int(state.range(0));
+    if (!f.rows) FailBenchmark(state, "no movement table");
+    TXTable& t = *f.rows;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore(n);
+        t.Refresh();
+        state.ResumeTiming();
+        ResetMoveFieldChanges();
+        t.Append();
+        t.FieldByName(QStringLiteral("ID")).SetAsFloat(kNewId);
+        t.FieldByName(QStringLiteral("COD")).SetAsFloat(n);
+        t.FieldByName(QStringLiteral("OPER_DATE")).SetAsDateTime(FromQDate(QDate(2000, 1, 15)));
+        t.FieldByName(QStringLiteral("OPER_TYPE")).SetAsString(QStringLiteral("ПЕРЕМ"));
+        t.FieldByName(QStringLiteral("OTDEL")).SetAsString(QStringLiteral("B"));
+        t.FieldByName(QStringLiteral("OTD_OLD")).SetAsString(QStringLiteral("A"));
+        t.FieldByName(QStringLiteral("CTOIM")).SetAsFloat(100);
+        t.FieldByName(QStringLiteral("E_CTOIM")).SetAsFloat(100);
+        MarkMoveFieldChanged(QStringLiteral("OTDEL"));
+        try {
+            t.Post();
+        } catch (const std::exception& e) {
+            FailBenchmark(state, e.what());
+            t.Cancel();
+        }
+        state.PauseTiming();
+        Check(n, "rules'");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_PlainStatements(benchmark::State& state)
+{
+    Fixture& f = F();
+    const int n = int(state.range(0));
+    QSqlDatabase& h = f.db.Handle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore(n);
+        state.ResumeTiming();
+        QSqlQuery insert(h), row(h), card(h);
+        insert.prepare(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, OPER_DATE, OPER_TYPE, OTDEL, OTD_OLD, CTOIM, E_CTOIM) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        row.prepare(QStringLiteral("UPDATE OC_MOVE SET OTDEL = ?, OTD_OLD = ? WHERE ID = ?"));
+        card.prepare(QStringLiteral("UPDATE OC_NOM SET OTDEL = ? WHERE COD = ?"));
+        h.transaction();
+        insert.bindValue(0, kNewId);
+        insert.bindValue(1, n);
+        insert.bindValue(2, QStringLiteral("2000-01-15"));
+        insert.bindValue(3, QStringLiteral("ПЕРЕМ"));
+        insert.bindValue(4, QStringLiteral("B"));
+        insert.bindValue(5, QStringLiteral("A"));
+        insert.bindValue(6, 100.0);
+        insert.bindValue(7, 100.0);
+        insert.exec();
+        for (int i = 0; i < n; ++i) {
+            row.bindValue(0, QStringLiteral("B"));
+            row.bindValue(1, QStringLiteral("B"));
+            row.bindValue(2, n * 10000 + i);
+            row.exec();
+        }
+        card.bindValue(0, QStringLiteral("B"));
+        card.bindValue(1, n);
+        card.exec();
+        h.commit();
+        state.PauseTiming();
+        Check(n, "plain");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainStatements)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTransferRow)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+BENCH_MAIN()

@@ -1,0 +1,443 @@
+#include "fixedassets/movements/move_fields.h"
+
+#include "common/app_exception.h"
+#include "common/field_access.h"
+#include "common/mvalue.h"
+#include "common/prompts.h"
+#include "fixedassets/movements/move_opers.h"
+#include "fixedassets/movements/move_save.h"
+#include "fixedassets/movements/move_texts.h"
+#include "fixedassets/oc_register.h"
+#include "platform/base/exception.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_man.h"
+#include "tables/tbl_man.h"
+#include "tables/xtable.h"
+
+#include <QObject>
+
+namespace {
+QString L(const char* text) { return QString::fromLatin1(text); }
+
+TField* RowField(TDataSet& row, const TTblInfo& info, const char* alias)
+{
+    const TTblField* f = info.FindField(L(alias));
+    return f ? row.FindField(f->FieldName) : nullptr;
+}
+bool Blank(const TField* f) { return !f || f->IsNull() || f->AsString().trimmed().isEmpty(); }
+QString Text(TDataSet& row, const TTblInfo& info, const char* alias)
+{
+    TField* f = RowField(row, info, alias);
+    return Blank(f) ? QString() : f->AsString().trimmed();
+}
+int Int(TDataSet& row, const TTblInfo& info, const char* alias)
+{
+    TField* f = RowField(row, info, alias);
+    return f && !f->IsNull() ? int(f->AsFloat()) : 0;
+}
+
+// The field the handler changed goes to the table's list of them, when it keeps one.
+void Listed(TDataSet& row, TField* f)
+{
+    auto* x = dynamic_cast<TXTable*>(&row);
+    if (f && x && x->FChangedFields) x->FChangedFields->push_back(f);
+}
+void Set(TDataSet& row, const TTblInfo& info, const char* alias, const TMValue& value)
+{
+    TField* f = RowField(row, info, alias);
+    if (!f) return;
+    SetFieldValue(*f, value, true);
+    Listed(row, f);
+}
+void Empty(TDataSet& row, const TTblInfo& info, const char* alias)
+{
+    TField* f = RowField(row, info, alias);
+    if (!f) return;
+    f->Clear();
+    Listed(row, f);
+}
+
+bool Editing(const TDataSet& d) { return d.State() == dsEdit || d.State() == dsInsert; }
+
+// The fifteen fields an operation code gives a row: reference field, row field.
+constexpr std::pair<const char*, const char*> kOperCopy[] = {
+    {"OPER_TYPE", "OPER_TYPE"}, {"COD", "OPER_COD"},     {"DOC_TYPE", "TYP_DOC"},   {"DEBT", "DEBT_OPER"},
+    {"CREDIT", "CREDIT_OPER"},  {"LEADER", "LEADER"},    {"C_CHANGE", "C_CHANGE"},  {"CONS", "CONS"},
+    {"POK_NB", "POK_NB"},       {"NAIM_POC_NB", "NAIM_POC_NB"}, {"KOD_NU1", "KOD_NU1"}, {"KOD_NAIM1", "KOD_NAIM1"},
+    {"KOD_NU2", "KOD_NU2"},     {"KOD_NAIM2", "KOD_NAIM2"}, {"PR_MOD", "PR_MOD"},
+};
+
+// The twenty-four copies of a card into a row: card field, row field.
+constexpr std::pair<const char*, const char*> kCardCopy[] = {
+    {"COD", "COD"},         {"SUBCOD", "SUBCOD"},     {"INW", "INW"},         {"RAZDEL", "RAZDEL"},
+    {"OTDEL", "OTDEL"},     {"CH_ZT", "CH_ZT"},       {"CTOIM", "E_CTOIM"},   {"CTOIM", "CTOIM"},
+    {"S_IZNOC", "E_IZNOC"}, {"S_IZNOC", "S_IZNOC"},   {"CTOIV", "CTOIV"},     {"CTOIV", "E_CTOIV"},
+    {"S_IZNOV", "S_IZNOV"}, {"S_IZNOV", "E_IZNOV"},   {"OTDEL", "OTD_OLD"},   {"CONS", "CONS"},
+    {"CH_ZT", "CH_ZT_OLD"}, {"MOL", "MOL"},           {"MOL", "MOL_OLD"},     {"N_PERV_K", "CTOIM_N"},
+    {"N_PERV_K", "E_CTOIM_N"}, {"SUBCOD", "SUBCOD_OLD"}, {"KOL", "KOL"},     {"KOL", "KOL_OLD"},
+};
+
+// The fields each type keeps fixed, with the name shown in the question.
+struct TFixedField {
+    const char* Field;
+    const char16_t* Shown;
+};
+struct TFixedFields {
+    int TypeIndex;  // -1: any other type
+    const char16_t* Opening;
+    std::vector<TFixedField> Fields;
+};
+const std::vector<TFixedFields>& FixedFields()
+{
+    static const std::vector<TFixedFields> rows = {
+        {0, u"В операции поступления поле",
+         {{"OTD_OLD", u" 'Старый отдел' "}, {"MOL_OLD", u" 'Старое МОЛ' "}, {"SUBCOD_OLD", u" 'Старая группа' "}}},
+        {1, u"В операции ввода поле",
+         {{"OTD_OLD", u" 'Старый отдел' "}, {"MOL_OLD", u" 'Старое МОЛ' "}, {"SUBCOD_OLD", u" 'Старая группа' "}}},
+        {2, u"В операции выбытия поле",
+         {{"OTDEL", u" 'Отдел' "},
+          {"OTD_OLD", u" 'Старый Отдел' "},
+          {"MOL", u" 'Новое МОЛ' "},
+          {"MOL_OLD", u" 'Старое МОЛ' "},
+          {"SUBCOD", u" 'Новая группа' "},
+          {"SUBCOD_OLD", u" 'Старая группа' "}}},
+        {-1, u"В данной операции поле",
+         {{"OTD_OLD", u" 'Старый отдел' "}, {"MOL_OLD", u" 'Старое МОЛ' "}, {"SUBCOD_OLD", u" 'Старая группа' "}}},
+    };
+    return rows;
+}
+
+const TOCCardFormState* OpenCardForm()
+{
+    const TOCCardFormState* form = OCCardFormState();
+    return form && form->Open ? form : nullptr;
+}
+
+// The card of the row read by its code: CONS, -1 when there is no card.
+int CardCons(TDataSet& row, const TTblInfo& info)
+{
+    const TOCCardFormState* form = OpenCardForm();
+    if (form && form->CardTable) {
+        TField* f = form->CardTable->FindField(QStringLiteral("CONS"));
+        return f && !f->IsNull() ? int(f->AsFloat()) : 0;
+    }
+    TTblInfo nom;
+    if (!GetTblMan()->GetTblInfo(L("OC_NOM"), nom)) return -1;
+    const int kind = nom.EffectiveServerKind();
+    TQuery q;
+    q.DatabaseName = nom.Database;
+    q.SQL << L("SELECT ") + SqlIdentifier(nom.FieldNameByAlias(L("CONS")), kind) + L(" FROM ") +
+                 SqlIdentifier(nom.PhysicalName, kind, true)
+          << L("WHERE ") + SqlIdentifier(nom.FieldNameByAlias(L("COD")), kind) + L(" = :COD");
+    q.ParamByName(L("COD")).SetAsInteger(Int(row, info, "COD"));
+    q.Open();
+    if (q.Eof()) return -1;
+    return q.Fields()[0].IsNull() ? 0 : int(q.Fields()[0].AsFloat());
+}
+
+// Reads the card of an inventory number into the row and empties its operation.
+void TakeCard(TDataSet& row, const TTblInfo& info, TDataSet& card, const TTblInfo& cardInfo)
+{
+    CardToMoveRow(cardInfo, card, info, row);
+    QString message;
+    if (!ApplyMoveOperCode(0, row, info, message)) throw Exception(message);
+}
+
+QString CardNotFound(const QString& inw)
+{
+    return QStringLiteral("Карточка основного средства с \nинвентарным номером ") + inw + QStringLiteral(" не обнаружена");
+}
+}  // namespace
+
+// --- the card snapshot ---
+
+void CardToMoveRow(const TTblInfo& cardInfo, TDataSet& card, const TTblInfo& rowInfo, TDataSet& row)
+{
+    for (const auto& [from, to] : kCardCopy) {
+        try {
+            const TTblField* cf = cardInfo.FindField(L(from));
+            TField* source = cf ? card.FindField(cf->FieldName) : nullptr;
+            TField* target = RowField(row, rowInfo, to);
+            if (!source || !target) continue;
+            SetFieldValue(*target, TMValue(source), true);
+            Listed(row, target);
+        } catch (const std::exception&) {
+            // A copy that fails is left out; the others go on.
+        }
+    }
+}
+
+// --- the pairs ---
+
+void NormaliseMoveFields(TDataSet& row, const TTblInfo& info, bool withDefaultCode)
+{
+    const QString typeText = info.FindField(L("OPER_TYPE")) ? Text(row, info, "OPER_TYPE") : QString();
+    const int type = info.FindField(L("OPER_TYPE")) ? MoveOperTypeIndex(typeText) : -1;
+    static const std::pair<const char*, const char*> kPairs[] = {
+        {"OTDEL", "OTD_OLD"}, {"MOL", "MOL_OLD"}, {"SUBCOD", "SUBCOD_OLD"}};
+    for (const auto& [now, old] : kPairs) {
+        TField* n = RowField(row, info, now);
+        TField* o = RowField(row, info, old);
+        if (!n || !o) continue;
+        if (type == 0) {
+            if (Blank(n)) SetFieldValue(*n, TMValue(o), true);
+            o->Clear();
+        } else if (type == 2) {
+            if (Blank(o)) SetFieldValue(*o, TMValue(n), true);
+            n->Clear();
+        } else if (Blank(o)) {
+            SetFieldValue(*o, TMValue(n), true);
+        } else if (Blank(n)) {
+            SetFieldValue(*n, TMValue(o), true);
+        }
+    }
+    if (type == 0)
+        for (const char* f : {"CONS", "CTOIM", "S_IZNOC", "CTOIV", "S_IZNOV", "CTOIM_N", "KOL_OLD"})
+            if (TField* field = RowField(row, info, f)) field->Clear();
+    if (withDefaultCode && !typeText.isEmpty()) {
+        int docType = 0;
+        const int code = DefaultMoveOper(typeText, &docType);
+        Set(row, info, "OPER_COD", TMValue(code));
+        if (docType > 0) Set(row, info, "TYP_DOC", TMValue(docType));
+    }
+    for (const char* f : {"OTDEL", "OTD_OLD", "MOL", "MOL_OLD", "SUBCOD", "SUBCOD_OLD", "CONS"})
+        Listed(row, RowField(row, info, f));
+}
+
+// --- applying an operation code ---
+
+bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& message)
+{
+    TXTable* opers = OCMovesTable();
+    if (!opers) {
+        message = MoveText(MoveMsg::NoOperReference);
+        return false;
+    }
+    const bool hasDocument = !Text(row, info, "NOM_DOC").isEmpty();
+    const TOCCardFormState* form = OpenCardForm();
+    const TMoveEditState& edit = GetMoveContext().Edit;
+    if (code > 0 && LocateMoveOper(code)) {
+        const TTblInfo& oi = opers->TblInfo();
+        auto operField = [&](const char* alias) -> TField* {
+            const TTblField* f = oi.FindField(L(alias));
+            return f ? opers->FindField(f->FieldName) : nullptr;
+        };
+        TField* typeField = operField("OPER_TYPE");
+        const QString t = typeField && !typeField->IsNull() ? typeField->AsString().trimmed() : QString();
+        const int index = MoveOperTypeIndex(t);
+        TField* consField = operField("CONS");
+        const int operCons = consField && !consField->IsNull() ? int(consField->AsFloat()) : 0;
+        if (index <= 2 && !form) {
+            // The row itself is not counted: giving a stored row another code of its type is
+            // no second operation.
+            const int kind = info.EffectiveServerKind();
+            TQuery q;
+            q.DatabaseName = info.Database;
+            q.SQL << L("SELECT COUNT(*) FROM ") + SqlIdentifier(info.PhysicalName, kind, true)
+                  << L("WHERE ") + SqlIdentifier(info.FieldNameByAlias(L("COD")), kind) + L(" = :COD AND ") +
+                         SqlIdentifier(info.FieldNameByAlias(L("OPER_TYPE")), kind) + L(" = :T") +
+                         (info.FindField(L("ID")) ? L(" AND ") + SqlIdentifier(info.FieldNameByAlias(L("ID")), kind) +
+                                                        L(" <> :ID")
+                                                  : QString());
+            q.ParamByName(L("COD")).SetAsInteger(Int(row, info, "COD"));
+            q.ParamByName(L("T")).SetAsString(t);
+            if (info.FindField(L("ID"))) q.ParamByName(L("ID")).SetAsInteger(Int(row, info, "ID"));
+            q.Open();
+            if (!q.Eof() && q.Fields()[0].AsFloat() > 0) throw Exception(MoveText(MoveMsg::OperUnique));
+        }
+        if (index <= 2 && form && edit.CardTypes.contains(t) && row.State() == dsInsert) {
+            message = MoveText(MoveMsg::OperUnique);
+            return false;
+        }
+        if (form && form->MoveGrid && !edit.CardTypes.contains(QStringLiteral("ПОСТ")) && t != QStringLiteral("ПОСТ")) {
+            message = MoveText(MoveMsg::ReceiveFirst);
+            return false;
+        }
+        if (index == 4) {
+            const int cardCons = CardCons(row, info);
+            // Without a card the conservation is refused as for an unconserved one.
+            if (cardCons < 0) {
+                message = CardNotFound(Text(row, info, "INW"));
+                return false;
+            }
+            if (operCons == 0 && cardCons == 0) {
+                message = MoveText(MoveMsg::ConserveFirst);
+                return false;
+            }
+            if (operCons == 1 && cardCons == 1) {
+                message = MoveText(MoveMsg::AlreadyConserved);
+                return false;
+            }
+        }
+        for (const auto& [from, to] : kOperCopy) {
+            if (qstrcmp(to, "TYP_DOC") == 0 && hasDocument) continue;
+            TField* source = operField(from);
+            TField* target = RowField(row, info, to);
+            if (!source || !target) continue;
+            SetFieldValue(*target, TMValue(source), true);
+            Listed(row, target);
+        }
+        if (row.State() == dsInsert) NormaliseMoveFields(row, info, false);
+    } else if (code > 0) {
+        message = MoveText(MoveMsg::NoOperCode);
+        return false;
+    } else if (code == 0) {
+        for (const auto& [from, to] : kOperCopy) {
+            if (qstrcmp(to, "TYP_DOC") == 0 && hasDocument) continue;
+            Empty(row, info, to);
+        }
+    }
+    if (!hasDocument)
+        for (const char* f : {"NOM_DOC", "ID_DOC", "DATE_DOC"}) Empty(row, info, f);
+    return true;
+}
+
+// --- the table form's events ---
+
+void MoveFieldLookup(TXTable& table, TField& field, const QString& alias, QObject* owner)
+{
+    const TTblInfo& info = table.TblInfo();
+    try {
+        if (alias.compare(L("OPER_COD"), Qt::CaseInsensitive) == 0) {
+            if (Text(table, info, "INW").isEmpty()) throw Exception(MoveText(MoveMsg::GiveInventoryNumber));
+            TXTable opers;
+            if (!GetTblMan()->OpenTable(L("OC_MOVES"), opers)) return;
+            const QString type = Text(table, info, "OPER_TYPE");
+            if ((table.State() != dsInsert && !type.isEmpty()) || GetMoveContext().Edit.TypeFixed) {
+                // Only the codes of the row's type: compared in the record filter, no SQL.
+                const QString physical = opers.TblInfo().FieldNameByAlias(L("OPER_TYPE"));
+                opers.SetOnFilterRecord([physical, type](TDataSet& d, bool& accept) {
+                    TField* f = d.FindField(physical);
+                    accept = f && f->AsString().trimmed() == type;
+                });
+                opers.SetXFiltered(true);
+            }
+            if (!GetTfMan()->LookupEx(owner, opers, nullptr, nullptr, L("OC_MOVES"))) return;
+            if (!Editing(table)) table.Edit();
+            TField* cod = opers.FindField(opers.TblInfo().FieldNameByAlias(L("COD")));
+            if (cod) field.SetAsFloat(cod->AsFloat());
+            return;
+        }
+        if (alias.compare(L("INW"), Qt::CaseInsensitive) == 0) {
+            if (OpenCardForm() || table.State() != dsInsert) throw Exception(MoveText(MoveMsg::InventoryFixed));
+            TXTable cards;
+            if (!GetTblMan()->OpenTable(L("OC_NOM"), cards)) return;
+            if (!GetTfMan()->LookupEx(owner, cards, nullptr, nullptr, L("OC_NOM"))) return;
+            if (!Editing(table)) table.Edit();
+            table.SkipFieldEvent = 1;
+            TakeCard(table, info, cards, cards.TblInfo());
+            table.SkipFieldEvent = 0;
+        }
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        table.SkipFieldEvent = 0;
+        ShowAppException(e);
+    }
+}
+
+void MoveFieldValidate(TXTable& table, TField& field, const QString& alias)
+{
+    if (table.SkipFieldEvent) {
+        table.SkipFieldEvent = 0;
+        return;
+    }
+    const TTblInfo& info = table.TblInfo();
+    if (alias.compare(L("OPER_COD"), Qt::CaseInsensitive) == 0) {
+        if (Text(table, info, "INW").isEmpty()) throw Exception(MoveText(MoveMsg::GiveInventoryNumber));
+        const int code = field.IsNull() ? 0 : int(field.AsFloat());
+        if (table.State() != dsInsert || GetMoveContext().Edit.TypeFixed) {
+            const int r = MoveOperOfType(Text(table, info, "OPER_TYPE"), code);
+            if (r < 0) throw Exception(MoveText(MoveMsg::OperNotFound));
+            if (r == 0) throw Exception(MoveText(MoveMsg::OperOtherType));
+        }
+        QString message;
+        if (!ApplyMoveOperCode(code, table, info, message)) throw Exception(message);
+    } else if (alias.compare(L("INW"), Qt::CaseInsensitive) == 0) {
+        const QString inw = field.AsString().trimmed();
+        TTblInfo nom;
+        if (!GetTblMan()->GetTblInfo(L("OC_NOM"), nom)) throw Exception(CardNotFound(inw));
+        const int kind = nom.EffectiveServerKind();
+        TQuery q;
+        q.DatabaseName = nom.Database;
+        q.SQL << L("SELECT * FROM ") + SqlIdentifier(nom.PhysicalName, kind, true)
+              << L("WHERE ") + SqlIdentifier(nom.FieldNameByAlias(L("INW")), kind) + L(" = :INW");
+        q.ParamByName(L("INW")).SetAsString(field.AsString());
+        q.Open();
+        if (q.Eof()) throw Exception(CardNotFound(inw));
+        TakeCard(table, info, q, nom);
+    }
+    ConfirmFixedMoveFieldChange(MoveOperTypeIndex(Text(table, info, "OPER_TYPE")), alias);
+    Listed(table, &field);
+}
+
+void MoveBeforeEditCell(TXTable& table, const QString& alias)
+{
+    const TOCCardFormState* form = OpenCardForm();
+    if (form && form->NewCard) return;
+    const TTblInfo& info = table.TblInfo();
+    const int type = MoveOperTypeIndex(Text(table, info, "OPER_TYPE"));
+    auto is = [&](const char* a) { return alias.compare(L(a), Qt::CaseInsensitive) == 0; };
+    if (is("INW") && !Text(table, info, "INW").isEmpty() && table.State() != dsInsert)
+        throw Exception(MoveText(MoveMsg::InventoryFixed));
+    if (is("OPER_COD") && Text(table, info, "INW").isEmpty()) throw Exception(MoveText(MoveMsg::GiveInventoryNumber));
+    if (is("OTDEL") && type == 2) throw Exception(MoveText(MoveMsg::DisposalNoDept));
+    if (is("OTD_OLD") && type == 0) throw Exception(MoveText(MoveMsg::ReceiptNoDept));
+}
+
+// --- the fixed fields ---
+
+void ConfirmFixedMoveFieldChange(int typeIndex, const QString& fieldAlias)
+{
+    const auto& rows = FixedFields();
+    const TFixedFields* row = &rows.back();
+    for (const TFixedFields& r : rows)
+        if (r.TypeIndex == typeIndex) row = &r;
+    for (const TFixedField& f : row->Fields) {
+        if (fieldAlias.compare(L(f.Field), Qt::CaseInsensitive) != 0) continue;
+        const QString text =
+            QString::fromUtf16(row->Opening) + QString::fromUtf16(f.Shown) + MoveText(MoveMsg::FixedFieldTail);
+        if (GetPrompts().Message(TMsgKind::Confirmation, MoveText(MoveMsg::FixedFieldCaption), text, mbYes | mbNo,
+                                 mrNo) != mrYes)
+            throw EAbort();
+        return;
+    }
+}
+
+// --- hooks ---
+
+void MarkMoveFieldsTracked(TTfCom* com, TXTable& table)
+{
+    TXTable& t = com && com->Table ? *com->Table : table;
+    for (const char* name : kTrackedMoveFields) {
+        TTblField* f = t.TblInfo().FindField(L(name));
+        if (!f) continue;
+        if (qstrcmp(name, "OPER_COD") == 0 || qstrcmp(name, "INW") == 0) f->HandlerMarks[2] = true;
+        f->HandlerMarks[0] = true;
+        f->HandlerMarks[1] = true;
+    }
+    t.FPostInTransaction = true;
+}
+
+void AddMovePostingMenu(TTfCom& com)
+{
+    const TTfInfo* tf = com.Info;
+    if (!tf || !com.Form) return;
+    if (com.Table && com.Table->TblAlias().compare(L("OC_MOVE"), Qt::CaseInsensitive) != 0) return;
+    if (!com.Table) return;
+    TTfCom* c = &com;
+    com.Form->AddPopupSeparator();
+    com.Form->AddPopupCommand(MoveText(MoveMsg::PostEntry), QStringLiteral("CTRL+F2"),
+                              [c] { GetOCEntries().PostAssetOperation(*c); });
+    com.Form->AddPopupCommand(MoveText(MoveMsg::DeleteEntry), QStringLiteral("Ctrl+Del"),
+                              [c] { GetOCEntries().DeleteAssetEntry(*c); });
+}
+
+void CancelTfComShow(TTfCom* com)
+{
+    if (com) com->Cancel = true;
+}
+
+void CancelTfComShow(QObject*) {}

@@ -1,0 +1,36 @@
+#pragma once
+// The rules of single fields of a movement row while it is entered or edited, and the hooks
+// that attach them to the movement table and its table form.
+
+#include "fixedassets/movements/move_model.h"
+
+class QObject;
+class TField;
+class TTfCom;
+class TXTable;
+
+// The twenty-four copies of a card into a new row; a copy either side lacks is skipped.
+void CardToMoveRow(const TTblInfo& cardInfo, TDataSet& card, const TTblInfo& rowInfo, TDataSet& row);
+// The before and after department, person and group made consistent with the row's type;
+// with `withDefaultCode` the type's default operation code too.
+void NormaliseMoveFields(TDataSet& row, const TTblInfo& info, bool withDefaultCode);
+// Applies an operation code (0 empties the operation fields); false with the message.
+bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& message);
+
+// The table form's events for the fields of OC_MOVE, by the field's logical name.
+void MoveFieldLookup(TXTable& table, TField& field, const QString& alias, QObject* owner);
+// Raises to refuse the value (the message already in the error).
+void MoveFieldValidate(TXTable& table, TField& field, const QString& alias);
+// Raises when the cell of the field may not be edited.
+void MoveBeforeEditCell(TXTable& table, const QString& alias);
+
+// Asks when a field that the row's type keeps fixed is changed; a No raises the silent abort.
+void ConfirmFixedMoveFieldChange(int typeIndex, const QString& fieldAlias);
+// Marks the tracked fields of the movement table so that their look-ups, changes and
+// validations reach the handlers; the table's posts then run in a transaction of their own.
+void MarkMoveFieldsTracked(TTfCom* com, TXTable& table);
+// The separator and the two journal commands at the end of the OC_MOVE form's pop-up menu.
+void AddMovePostingMenu(TTfCom& com);
+// OnInit that stops the rest of a component's set-up.
+void CancelTfComShow(QObject* sender);
+void CancelTfComShow(TTfCom* com);
