@@ -352,8 +352,9 @@ void Comparisons(Bench& b, int rows, bool searchesOnly)
             found += hit == present && (!present || t.FieldByName(QStringLiteral("ID")).AsInteger() == key);
         };
     };
+    int searches = kSearches;
     auto counted = [&] {
-        const bool ok = found == kSearches;
+        const bool ok = found == searches;
         found = 0;
         return ok;
     };
@@ -364,7 +365,9 @@ void Comparisons(Bench& b, int rows, bool searchesOnly)
     Compare("FindKey on a missing key, the table opened first", Times(kSearches, layerFresh(false, rows + 1, false)),
             Times(kSearches, plainFresh(rows + 1, false)), {}, counted);
     {
-        // On an open table, against a kept statement run again; the two last keys in turn.
+        // On an open table, against a kept statement run again; the two last keys in turn. A
+        // search here is short: ten times as many, so that a busy machine does not decide.
+        searches = kSearches * 10;
         TTable t;
         t.DatabaseName = QStringLiteral("BENCH");
         t.TableName = r;
@@ -375,12 +378,12 @@ void Comparisons(Bench& b, int rows, bool searchesOnly)
         int turn = 0;
         for (const bool locate : {false, true}) {
             Compare(locate ? "Locate on the last keys, on an open table" : "FindKey on the last keys, on an open table",
-                    Times(kSearches,
+                    Times(searches,
                           [&] {
                               const int key = rows - 1 - (++turn & 1);
                               found += layerSearch(t, locate, key) && t.FieldByName(QStringLiteral("ID")).AsInteger() == key;
                           }),
-                    Times(kSearches, [&] { plainOnce(kept, rows - 1 - (++turn & 1), true); }), {}, counted);
+                    Times(searches, [&] { plainOnce(kept, rows - 1 - (++turn & 1), true); }), {}, counted);
         }
     }
     if (searchesOnly) return;

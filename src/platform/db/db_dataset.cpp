@@ -153,7 +153,7 @@ public:
         try {
             DropQuery();
             DropReader();
-            seekKept_.Drop(db_);
+            for (TKeptCursor& kept : seekKept_) kept.Drop(db_);
         } catch (...) {
             // Giving statements back raises nothing worth reporting from a destructor.
         }
@@ -169,9 +169,9 @@ public:
         if (seeking_) {
             seeking_ = false;
             queryPooled_ = true;
-            querySchema_ = seekKept_.schema;
+            querySchema_ = seekKept_[seekTurn_].schema;
         }
-        seekKept_.Drop(db_);
+        for (TKeptCursor& kept : seekKept_) kept.Drop(db_);
         if (!pending) return;
         DropQuery();
         suspended_ = true;
@@ -271,7 +271,43 @@ protected:
     bool SeekSource(qint64 position, const QVariantList& key) override
     {
         if (!ordered_) return false;
-        DropQuery();
+        // The statement the rows came from is let go of once the next one has run: while a
+        // connection of the program keeps its read going, SQLite takes no lock of the file
+        // anew for the next read (a search on an open table makes no system call for it). So
+        // the cursor keeps two statements from a key and runs them in turn. A server's is let
+        // go of first, and the one kept is run again.
+        if (db_->ServerKind() != skLocal) DropQuery();
+        struct TPrevious {
+            TDatabase& db;
+            std::shared_ptr<QSqlDatabase> lease;
+            QSqlQuery query;
+            QString sql;
+            long long schema;
+            bool keep;
+            TKeptCursor* home;  // the cursor's own keeping it came from, if any
+            ~TPrevious()
+            {
+                try {
+                    if (home) {
+                        query.finish();
+                        home->query = std::move(query);
+                        home->lease = std::move(lease);
+                    } else if (keep) {
+                        GiveBackCursor(db, lease, query, sql, schema);
+                    }
+                } catch (...) {
+                    // A statement not kept is made again when next needed.
+                }
+                query = QSqlQuery();
+                lease.reset();
+            }
+        } previous{*db_, std::move(lease_), std::move(query_), curSql_, seeking_ ? seekKept_[seekTurn_].schema : querySchema_,
+                   seeking_ || queryPooled_, seeking_ ? &seekKept_[seekTurn_] : nullptr};
+        const int turn = seeking_ ? 1 - seekTurn_ : seekTurn_;
+        query_ = QSqlQuery();
+        lease_.reset();
+        seeking_ = false;
+        queryPooled_ = false;
         suspended_ = false;
         lastKey_.clear();
         inserted_.clear();
@@ -287,10 +323,12 @@ protected:
             curSql_ = FromStatement(key, curBinds_);
         }
         inTransaction_ = db_->InTransaction();
-        seekKept_.namedColumns = ordered_->namedColumns;
+        for (TKeptCursor& kept : seekKept_) kept.namedColumns = ordered_->namedColumns;
         // The statement from a key is the same text for every key: kept for the next search.
-        query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, key.isEmpty() ? nullptr : &seekKept_, &querySchema_);
-        seeking_ = !key.isEmpty() && !seekKept_.sql.isEmpty();
+        TKeptCursor* kept = key.isEmpty() ? nullptr : &seekKept_[turn];
+        query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, kept, &querySchema_);
+        seeking_ = kept && !kept->sql.isEmpty();
+        if (seeking_) seekTurn_ = turn;
         queryPooled_ = !seeking_;
         return true;
     }
@@ -452,8 +490,8 @@ private:
         if (!seeking_) return;
         seeking_ = false;
         query_.finish();
-        seekKept_.query = std::move(query_);
-        seekKept_.lease = std::move(lease_);
+        seekKept_[seekTurn_].query = std::move(query_);
+        seekKept_[seekTurn_].lease = std::move(lease_);
         query_ = QSqlQuery();
     }
 
@@ -523,8 +561,9 @@ private:
     bool suspended_ = false;
     qint64 sourceRows_ = 0;  // where the next row the statement gives sits
     QString lastKey_;
-    TKeptCursor seekKept_;
-    bool seeking_ = false;  // query_ is the kept statement from a key
+    TKeptCursor seekKept_[2];
+    int seekTurn_ = 0;      // the one query_ is while seeking_
+    bool seeking_ = false;  // query_ is a kept statement from a key
     // query_ was made by ExecuteCursor (not kept by the data set) and under which schema.
     bool queryPooled_;
     long long querySchema_;
