@@ -376,3 +376,42 @@ TEST_P(ServerSearchTest, SearchesOnAnOpenTableRunTheirKeptStatementEveryTime)
     EXPECT_GE(gRuns, 12);
     EXPECT_LE(gMade, 2);
 }
+
+// Tables of one database share the statements kept on each connection: a table opened again
+// takes those another left, and two cursors open at once never read through one statement,
+// whatever order their searches and walks come in. A key taken out of the table by another
+// connection is not found by a kept statement.
+TEST_P(ServerSearchTest, CursorsOpenAtOnceShareNoKeptStatement)
+{
+    const QString t = MakeTable(50);
+    {
+        TTable first;
+        OpenTable(first, t);
+        ASSERT_TRUE(first.FindKey({Variant(30)}));
+    }
+    TTable a, b;
+    OpenTable(a, t);
+    OpenTable(b, t);
+    for (int i = 0; i < 6; ++i) {
+        const int ka = 10 + i, kb = 40 - i;
+        ASSERT_TRUE(i % 2 ? a.Locate(QStringLiteral("ID"), Variant(ka)) : a.FindKey({Variant(ka)}));
+        ASSERT_TRUE(b.FindKey({Variant(kb)}));
+        EXPECT_EQ(Id(a), ka);
+        EXPECT_EQ(Id(b), kb);
+        a.Next();
+        EXPECT_EQ(Id(a), ka + 1);
+        EXPECT_EQ(Id(b), kb);
+    }
+    a.First();
+    b.First();
+    for (int id = 1; id <= 50; ++id, a.Next(), b.Next()) {
+        ASSERT_EQ(Id(a), id);
+        ASSERT_EQ(Id(b), id);
+    }
+    EXPECT_TRUE(a.Eof() && b.Eof());
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 25").arg(t));
+    EXPECT_FALSE(a.FindKey({Variant(25)}));
+    EXPECT_TRUE(b.FindKey({Variant(26)}));
+    EXPECT_EQ(Id(b), 26);
+}
