@@ -9,6 +9,7 @@
 //   bench_scale rows --firebird-server  the same on a Firebird server of its own (as the
 //                               tests start one: 127.0.0.1, a free port), the plain side
 //                               Qt's driver on the same server
+//   bench_scale rows --searches  the walk and the searches only (either server)
 //   bench_scale --walk SIDE DIR one walk (layer or plain) of the table W of the database in
 //                               DIR, printing the resident memory before it and its peak
 //
@@ -298,7 +299,7 @@ void WalkMemories(const QString& program)
     }
 }
 
-void Comparisons(Bench& b, int rows)
+void Comparisons(Bench& b, int rows, bool searchesOnly)
 {
     const QString r = QStringLiteral("R");
     b.Fill(r, rows);
@@ -351,8 +352,9 @@ void Comparisons(Bench& b, int rows)
             found += hit == present && (!present || t.FieldByName(QStringLiteral("ID")).AsInteger() == key);
         };
     };
+    int searches = kSearches;
     auto counted = [&] {
-        const bool ok = found == kSearches;
+        const bool ok = found == searches;
         found = 0;
         return ok;
     };
@@ -363,7 +365,9 @@ void Comparisons(Bench& b, int rows)
     Compare("FindKey on a missing key, the table opened first", Times(kSearches, layerFresh(false, rows + 1, false)),
             Times(kSearches, plainFresh(rows + 1, false)), {}, counted);
     {
-        // On an open table, against a kept statement run again; the two last keys in turn.
+        // On an open table, against a kept statement run again; the two last keys in turn. A
+        // search here is short: ten times as many, so that a busy machine does not decide.
+        searches = kSearches * 10;
         TTable t;
         t.DatabaseName = QStringLiteral("BENCH");
         t.TableName = r;
@@ -374,14 +378,15 @@ void Comparisons(Bench& b, int rows)
         int turn = 0;
         for (const bool locate : {false, true}) {
             Compare(locate ? "Locate on the last keys, on an open table" : "FindKey on the last keys, on an open table",
-                    Times(kSearches,
+                    Times(searches,
                           [&] {
                               const int key = rows - 1 - (++turn & 1);
                               found += layerSearch(t, locate, key) && t.FieldByName(QStringLiteral("ID")).AsInteger() == key;
                           }),
-                    Times(kSearches, [&] { plainOnce(kept, rows - 1 - (++turn & 1), true); }), {}, counted);
+                    Times(searches, [&] { plainOnce(kept, rows - 1 - (++turn & 1), true); }), {}, counted);
         }
     }
+    if (searchesOnly) return;
 
     // A batch move updating every row of a copy, against plain keyed UPDATEs.
     const QString s = QStringLiteral("S");
@@ -547,14 +552,15 @@ int main(int argc, char** argv)
     const int rows = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
     const bool server = args.contains(QLatin1String("--firebird-server"));
     const bool firebird = server || args.contains(QLatin1String("--firebird"));
+    const bool searchesOnly = args.contains(QLatin1String("--searches"));
     try {
         {
             Bench b(server ? TestDriver::FirebirdServer : firebird ? TestDriver::Firebird : TestDriver::Sqlite);
             std::printf("%s, ", server ? "Firebird server" : firebird ? "Firebird" : "SQLite");
-            Comparisons(b, rows);
+            Comparisons(b, rows, searchesOnly);
         }
         // The window's memory is the layer's own, whatever the server: measured on SQLite.
-        if (!firebird && !args.contains(QLatin1String("--no-memory"))) WalkMemories(app.applicationFilePath());
+        if (!firebird && !searchesOnly && !args.contains(QLatin1String("--no-memory"))) WalkMemories(app.applicationFilePath());
     } catch (const Exception& e) {
         std::printf("FAILED: %s\n", e.Message().toUtf8().constData());
         return 1;

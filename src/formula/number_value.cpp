@@ -3,6 +3,7 @@
 #include "formula/ansi_bytes.h"
 #include "formula/ev_error.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -145,10 +146,15 @@ void Number_Value::AppendText(const QString& tail, QString* spare)
         // A text of the value's own grows in place; another (a constant, a text shared with
         // another value) is copied into the spare buffer, which the value keeps.
         if (!held->isDetached() && spare && spare->isDetached()) {
-            spare->truncate(0);
-            spare->append(*held);
+            // The sum written at once into the spare buffer: one copy of each part.
+            const qsizetype head = held->size();
+            spare->resize(head + tail.size());
+            QChar* out = spare->data();
+            std::copy_n(held->constData(), head, out);
+            std::copy_n(tail.constData(), tail.size(), out + head);
             held->swap(*spare);
             *spare = QString();
+            return;
         }
         held->append(tail);
         return;

@@ -27,6 +27,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <list>
+#include <map>
+
+// What TakeKeptCursor keeps, per connection name.
+struct TDatabase::TKeptCursors {
+    struct TEntry {
+        QString sql;
+        QSqlQuery query;
+        long long schema = -1;
+    };
+    struct TConnection {
+        std::list<TEntry> statements;  // the last given back first
+        QSqlQuery schemaReader;
+    };
+    // A connection keeps the statements of this many cursors at most: enough for the tables
+    // a window shows, few enough that the memory of each prepared statement does not pile up.
+    static constexpr size_t kPerConnection = 32;
+    std::map<QString, TConnection> connections;
+};
 
 namespace {
 
@@ -240,6 +259,8 @@ void TDatabase::Close()
     CheckThread();
     if (BeforeDisconnect) BeforeDisconnect(*this);
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();
+    // Before the connections go: a statement still prepared would keep SQLite's open.
+    keptCursors_.reset();
     if (inTransaction_) {
         // An open transaction is never committed by a disconnect.
         try {
@@ -279,14 +300,30 @@ QSqlDatabase& TDatabase::Handle()
     return db_;
 }
 
-std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection()
+std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection() { return CursorConnection(QString()); }
+
+std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection(const QString& sql)
 {
     QSqlDatabase& main = Handle();
     if (serverKind_ != skLocal || inTransaction_) return std::shared_ptr<QSqlDatabase>(std::shared_ptr<void>(), &main);
     QString name;
     if (!idleReaders_.empty()) {
-        name = idleReaders_.back();
-        idleReaders_.pop_back();
+        // The reader given back last, unless another idle one keeps the statement.
+        auto chosen = idleReaders_.end() - 1;
+        if (!sql.isEmpty() && keptCursors_ && idleReaders_.size() > 1) {
+            auto keeps = [&](const QString& reader) {
+                auto c = keptCursors_->connections.find(reader);
+                return c != keptCursors_->connections.end() &&
+                       std::any_of(c->second.statements.begin(), c->second.statements.end(),
+                                   [&](const TKeptCursors::TEntry& e) { return e.sql == sql; });
+            };
+            if (!keeps(*chosen)) {
+                auto found = std::find_if(idleReaders_.begin(), idleReaders_.end(), keeps);
+                if (found != idleReaders_.end()) chosen = found;
+            }
+        }
+        name = *chosen;
+        idleReaders_.erase(chosen);
     } else {
         name = NextConnectionName();
         QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -306,6 +343,41 @@ std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection()
         delete h;
         if (std::find(allReaders_.begin(), allReaders_.end(), name) != allReaders_.end()) idleReaders_.push_back(name);
     });
+}
+
+QSqlQuery TDatabase::TakeKeptCursor(const QSqlDatabase& connection, const QString& sql, long long& schema)
+{
+    schema = -1;
+    if (!keptCursors_) return QSqlQuery();
+    auto c = keptCursors_->connections.find(connection.connectionName());
+    if (c == keptCursors_->connections.end()) return QSqlQuery();
+    auto& list = c->second.statements;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->sql != sql) continue;
+        QSqlQuery q = std::move(it->query);
+        schema = it->schema;
+        list.erase(it);
+        return q;
+    }
+    return QSqlQuery();
+}
+
+void TDatabase::KeepCursor(const QSqlDatabase& connection, const QString& sql, QSqlQuery query, long long schema)
+{
+    if (!connected_ || !SqliteStatement(query)) return;
+    query.finish();
+    if (!keptCursors_) keptCursors_ = std::make_unique<TKeptCursors>();
+    auto& list = keptCursors_->connections[connection.connectionName()].statements;
+    list.push_front({sql, std::move(query), schema});
+    if (list.size() > TKeptCursors::kPerConnection) list.pop_back();
+}
+
+long long TDatabase::KeptSchemaVersion(QSqlDatabase& connection)
+{
+    if (!keptCursors_) keptCursors_ = std::make_unique<TKeptCursors>();
+    QSqlQuery& reader = keptCursors_->connections[connection.connectionName()].schemaReader;
+    if (!SqliteStatement(reader)) reader = SchemaReader(connection);
+    return SchemaVersion(reader);
 }
 
 // SQLite and Firebird (through Qt, a snapshot transaction) give at least every level asked;
@@ -450,6 +522,9 @@ void TDatabase::NoteSchemaChange()
 {
     ++schemaSerial_;
     CatalogCache.reset();
+    if (keptCursors_) {
+        for (auto& [name, c] : keptCursors_->connections) c.statements.clear();
+    }
     // Statements kept prepared on a table would keep Firebird from changing it.
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->DropKeptStatements();
 }

@@ -102,6 +102,22 @@ public:
     // make this connection's writes fail; so outside a transaction each such cursor gets a
     // reading connection of its own, given back when the lease ends.
     std::shared_ptr<QSqlDatabase> CursorConnection();
+    // The same, a reader that keeps a statement of `sql` preferred (see TakeKeptCursor).
+    std::shared_ptr<QSqlDatabase> CursorConnection(const QString& sql);
+
+    // Statements of cursors kept prepared on each connection cursors read on (the program's
+    // own and every reader of the pool), by their text and shared by all the data sets of the
+    // database, so that a table opened again, or a search on another table of the same shape,
+    // prepares nothing (SQLite). A cursor takes a statement while it reads on it and gives it
+    // back when it is done. Each is noted with the schema version it was prepared under:
+    // one of another version is not run again, since the Qt driver sizes its row by the
+    // columns the statement had. Let go of when the connection closes.
+    // Answers an inactive query where none is kept; `schema` the version it was made under.
+    QSqlQuery TakeKeptCursor(const QSqlDatabase& connection, const QString& sql, long long& schema);
+    void KeepCursor(const QSqlDatabase& connection, const QString& sql, QSqlQuery query, long long schema);
+    // The schema version of the database as a connection of it reads it now, through a
+    // statement kept on that connection (SQLite; -1 when it cannot be read).
+    long long KeptSchemaVersion(QSqlDatabase& connection);
 
     // Data sets register so that closing the database closes them first.
     void RegisterDataSet(TDataSet* ds);
@@ -143,4 +159,6 @@ private:
     std::vector<TDataSet*> dataSets_;
     std::vector<QString> idleReaders_;
     std::vector<QString> allReaders_;
+    struct TKeptCursors;
+    std::unique_ptr<TKeptCursors> keptCursors_;
 };

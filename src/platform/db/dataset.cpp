@@ -24,6 +24,16 @@ bool ValuesMatch(const QVariant& stored, const QVariant& wanted, TFieldType type
     const bool bNull = wanted.isNull() || !wanted.isValid();
     if (aNull || bNull) return aNull && bNull;
     if (IsNumericType(type)) {
+        // A number is compared as it is; a text as the number it reads as, with either mark.
+        switch (wanted.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::Double: return a.toDouble() == wanted.toDouble();
+        default: break;
+        }
         bool ok = false;
         const double y = wanted.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
         return ok && a.toDouble() == y;

@@ -23,7 +23,8 @@ namespace {
 // connection a cursor reads on, and ends Firebird's statements) and the schema stayed as it
 // was. On Firebird outside a transaction it is kept only on the shared read transaction
 // (which reads committed rows; a statement of Qt's driver would read the snapshot of its
-// first run).
+// first run). On SQLite a statement let go of goes to the statements the database keeps on
+// its connection (TDatabase::KeepCursor), for the next cursor of the same text.
 struct TKeptCursor {
     std::shared_ptr<QSqlDatabase> lease;
     QSqlQuery query;
@@ -33,21 +34,23 @@ struct TKeptCursor {
     long long schema = -1;
     bool shared = false;
     bool namedColumns = false;  // see TOrderedReads
-    // Reads the schema's version on a reader of the pool before the statement runs again.
-    QSqlQuery schemaReader;
-    void Drop()
+    void Drop(TDatabase* db = nullptr)
     {
+        if (db && lease && db->ServerKind() == skLocal) db->KeepCursor(*lease, sql, std::move(query), schema);
         query = QSqlQuery();
         lease.reset();
         sql.clear();
-        schemaReader = QSqlQuery();
     }
 };
 
 // A forward-only SELECT run on the connection a cursor reads on at this moment; with `kept`,
-// the statement kept there is run again where it still serves, else made anew and kept.
+// the statement kept there is run again where it still serves, else made anew and kept. On
+// SQLite a statement the database keeps on that connection for this text is run again where
+// it was made under the schema of now (or names its columns); `schemaOut` takes the version
+// it stands for, for giving it back (GiveBackCursor).
 QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
-                        std::shared_ptr<QSqlDatabase>& lease, TKeptCursor* kept = nullptr)
+                        std::shared_ptr<QSqlDatabase>& lease, TKeptCursor* kept = nullptr,
+                        long long* schemaOut = nullptr, bool namedColumns = false)
 {
     const bool local = db.ServerKind() == skLocal;
     const bool shared = !local && db.ReadsShared(sql);
@@ -55,41 +58,81 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
         kept->Drop();
         kept = nullptr;
     }
-    long long schema = -1;
+    if (kept) namedColumns = namedColumns || kept->namedColumns;
+    auto run = [&](QSqlQuery& q) {
+        for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+        if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    };
     if (kept && kept->lease && kept->sql == sql && kept->serial == db.TransactionSerial() &&
-        kept->schemaSerial == db.SchemaSerial() && kept->shared == shared) {
-        const bool reader = local && kept->lease.get() != &db.Handle() && !kept->namedColumns;
-        if (reader) schema = SchemaVersion(kept->schemaReader);
-        if (!reader || (schema >= 0 && schema == kept->schema)) {
-            // The statement goes to the cursor and comes back when it is done; what it
-            // was made for stays noted, so that the next search runs it again too.
-            QSqlQuery q = std::move(kept->query);
-            kept->query = QSqlQuery();
-            lease = std::move(kept->lease);
-            for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-            if (!q.exec()) db.RaiseError(q.lastError(), sql);
-            return q;
-        }
+        kept->schemaSerial == db.SchemaSerial() && kept->shared == shared &&
+        (!local || namedColumns || db.KeptSchemaVersion(*kept->lease) == kept->schema)) {
+        // The statement goes to the cursor and comes back when it is done; what it was made
+        // for stays noted, so that the next search runs it again too.
+        QSqlQuery q = std::move(kept->query);
+        kept->query = QSqlQuery();
+        lease = std::move(kept->lease);
+        if (schemaOut) *schemaOut = kept->schema;
+        run(q);
+        return q;
     }
-    if (kept) kept->Drop();
-    lease = db.CursorConnection();
-    // A reader of the pool may have read the tables before the program's own connection (or
-    // another program) changed them; the program's own connection made the changes itself.
-    if (local && lease.get() != &db.Handle()) schema = RefreshSqliteSchema(*lease);
-    QSqlQuery q = shared ? db.ReadQuery(sql) : QSqlQuery(*lease);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
-    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-    if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    if (kept) kept->Drop(&db);
+    long long schema = -1;
+    QSqlQuery q;
+    bool ran = false;
+    if (local) {
+        lease = db.CursorConnection(sql);
+        long long made = -1;
+        q = db.TakeKeptCursor(*lease, sql, made);
+        const bool have = SqliteStatement(q) != nullptr;
+        if (have && namedColumns) {
+            schema = made;
+        } else {
+            // A statement prepared for an older schema is made anew by SQLite inside its
+            // first step, after the Qt driver has sized its row for the old columns: one that
+            // does not name its columns runs again only under the version it was made for.
+            schema = db.KeptSchemaVersion(*lease);
+            if (!have || schema < 0 || made != schema) {
+                q = QSqlQuery();
+                // A reader of the pool may have read the tables before the program's own
+                // connection (or another program) changed them; the program's own connection
+                // made the changes itself.
+                if (lease.get() != &db.Handle()) RefreshSqliteSchema(*lease, schema);
+            }
+        }
+        if (SqliteStatement(q)) {
+            run(q);
+            ran = true;
+        } else {
+            q = QSqlQuery(*lease);
+        }
+    } else {
+        lease = db.CursorConnection();
+        q = shared ? db.ReadQuery(sql) : QSqlQuery(*lease);
+    }
+    if (!ran) {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+        run(q);
+    }
+    if (schemaOut) *schemaOut = schema;
     if (kept) {
         kept->sql = sql;
         kept->serial = db.TransactionSerial();
         kept->schemaSerial = db.SchemaSerial();
         kept->schema = schema;
         kept->shared = shared;
-        if (local && lease.get() != &db.Handle()) kept->schemaReader = SchemaReader(*lease);
     }
     return q;
+}
+
+// A cursor is done with a statement ExecuteCursor made on SQLite: the database keeps it on its
+// connection for the next cursor of that text.
+void GiveBackCursor(TDatabase& db, std::shared_ptr<QSqlDatabase>& lease, QSqlQuery& q, const QString& sql,
+                    long long schema)
+{
+    if (lease && db.ServerKind() == skLocal && !sql.isEmpty()) db.KeepCursor(*lease, sql, std::move(q), schema);
+    q = QSqlQuery();
+    lease.reset();
 }
 
 // Rows of an executed forward-only SELECT, read one by one as the cursor moves on.
@@ -97,12 +140,23 @@ class TSqlRowStore final : public TRowStore {
 public:
     TSqlRowStore(std::shared_ptr<QSqlDatabase> lease, QSqlQuery query, int columns, std::vector<int> keys,
                  TDatabase* db, QString sql, std::vector<QVariant> binds,
-                 std::shared_ptr<const TOrderedReads> ordered)
+                 std::shared_ptr<const TOrderedReads> ordered, bool pooled, long long schema)
         : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql)),
           binds_(std::move(binds)), ordered_(std::move(ordered)), curSql_(sql_), curBinds_(binds_),
-          inTransaction_(db->InTransaction())
+          inTransaction_(db->InTransaction()), queryPooled_(pooled), querySchema_(schema)
     {
         SetColumns(columns);
+    }
+
+    ~TSqlRowStore() override
+    {
+        try {
+            DropQuery();
+            DropReader();
+            for (TKeptCursor& kept : seekKept_) kept.Drop(db_);
+        } catch (...) {
+            // Giving statements back raises nothing worth reporting from a destructor.
+        }
     }
 
     // The cursor closes with the transaction; the next fetch runs the statement again on the
@@ -110,14 +164,16 @@ public:
     // they are, so nothing of the rest is held in memory meanwhile.
     void TransactionEnds(bool pending) override
     {
-        reader_ = QSqlQuery();
-        readerLease_.reset();
+        DropReader();
         // A cursor on the kept statement goes on as a cursor of its own.
-        seeking_ = false;
-        seekKept_.Drop();
+        if (seeking_) {
+            seeking_ = false;
+            queryPooled_ = true;
+            querySchema_ = seekKept_[seekTurn_].schema;
+        }
+        for (TKeptCursor& kept : seekKept_) kept.Drop(db_);
         if (!pending) return;
-        query_ = QSqlQuery();
-        lease_.reset();
+        DropQuery();
         suspended_ = true;
     }
 
@@ -137,9 +193,7 @@ protected:
         for (;;) {
             if (!query_.next()) {
                 if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
-                ReturnSeek();
-                query_ = QSqlQuery();
-                lease_.reset();
+                DropQuery();
                 return false;
             }
             const int n = Columns();
@@ -175,19 +229,20 @@ protected:
             std::vector<QVariant> binds;
             const QString sql = ordered_->statement(TOrderedReads::kFrom, OrderKey(firstRow), count, binds);
             std::shared_ptr<QSqlDatabase> lease;
-            QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
+            long long schema = -1;
+            QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease, nullptr, &schema, ordered_->namedColumns);
             int r = 0;
             for (; r < count && q.next(); ++r) {
                 QVariant* row = into + size_t(r) * width;
                 for (int i = 0; i < n; ++i) row[i] = q.value(i);
             }
             if (q.lastError().isValid()) db_->RaiseError(q.lastError(), sql);
-            q = QSqlQuery();
+            GiveBackCursor(*db_, lease, q, sql, schema);
             if (r < count) return false;
         } else {
             if (!reader_.isActive() || readerPos_ > first) {
-                reader_ = QSqlQuery();
-                reader_ = ExecuteCursor(*db_, sql_, binds_, readerLease_);
+                DropReader();
+                reader_ = ExecuteCursor(*db_, sql_, binds_, readerLease_, nullptr, &readerSchema_);
                 readerPos_ = 0;
             }
             auto next = [&] {
@@ -196,8 +251,7 @@ protected:
                     return true;
                 }
                 if (reader_.lastError().isValid()) db_->RaiseError(reader_.lastError(), sql_);
-                reader_ = QSqlQuery();
-                readerLease_.reset();
+                DropReader();
                 return false;
             };
             while (readerPos_ < first)
@@ -217,9 +271,43 @@ protected:
     bool SeekSource(qint64 position, const QVariantList& key) override
     {
         if (!ordered_) return false;
-        ReturnSeek();
+        // The statement the rows came from is let go of once the next one has run: while a
+        // connection of the program keeps its read going, SQLite takes no lock of the file
+        // anew for the next read (a search on an open table makes no system call for it). So
+        // the cursor keeps two statements from a key and runs them in turn. A server's is let
+        // go of first, and the one kept is run again.
+        if (db_->ServerKind() != skLocal) DropQuery();
+        struct TPrevious {
+            TDatabase& db;
+            std::shared_ptr<QSqlDatabase> lease;
+            QSqlQuery query;
+            QString sql;
+            long long schema;
+            bool keep;
+            TKeptCursor* home;  // the cursor's own keeping it came from, if any
+            ~TPrevious()
+            {
+                try {
+                    if (home) {
+                        query.finish();
+                        home->query = std::move(query);
+                        home->lease = std::move(lease);
+                    } else if (keep) {
+                        GiveBackCursor(db, lease, query, sql, schema);
+                    }
+                } catch (...) {
+                    // A statement not kept is made again when next needed.
+                }
+                query = QSqlQuery();
+                lease.reset();
+            }
+        } previous{*db_, std::move(lease_), std::move(query_), curSql_, seeking_ ? seekKept_[seekTurn_].schema : querySchema_,
+                   seeking_ || queryPooled_, seeking_ ? &seekKept_[seekTurn_] : nullptr};
+        const int turn = seeking_ ? 1 - seekTurn_ : seekTurn_;
         query_ = QSqlQuery();
         lease_.reset();
+        seeking_ = false;
+        queryPooled_ = false;
         suspended_ = false;
         lastKey_.clear();
         inserted_.clear();
@@ -235,10 +323,13 @@ protected:
             curSql_ = FromStatement(key, curBinds_);
         }
         inTransaction_ = db_->InTransaction();
-        seekKept_.namedColumns = ordered_->namedColumns;
+        for (TKeptCursor& kept : seekKept_) kept.namedColumns = ordered_->namedColumns;
         // The statement from a key is the same text for every key: kept for the next search.
-        query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, key.isEmpty() ? nullptr : &seekKept_);
-        seeking_ = !key.isEmpty() && !seekKept_.sql.isEmpty();
+        TKeptCursor* kept = key.isEmpty() ? nullptr : &seekKept_[turn];
+        query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, kept, &querySchema_);
+        seeking_ = kept && !kept->sql.isEmpty();
+        if (seeking_) seekTurn_ = turn;
+        queryPooled_ = !seeking_;
         return true;
     }
 
@@ -247,11 +338,7 @@ protected:
         if (!ordered_) return -1;
         std::vector<QVariant> binds;
         const QString sql = ordered_->statement(TOrderedReads::kCount, {}, 0, binds);
-        std::shared_ptr<QSqlDatabase> lease;
-        QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
-        const qint64 n = q.next() ? q.value(0).toLongLong() : -1;
-        q = QSqlQuery();
-        return n;
+        return CountOf(sql, binds);
     }
 
     qint64 CountBefore(const QVariantList& key) override
@@ -260,12 +347,7 @@ protected:
         if (key.isEmpty()) return 0;
         auto count = [&](TOrderedReads::TKind kind, int limit) -> qint64 {
             std::vector<QVariant> binds;
-            const QString sql = ordered_->statement(kind, key, limit, binds);
-            std::shared_ptr<QSqlDatabase> lease;
-            QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
-            const qint64 n = q.next() ? q.value(0).toLongLong() : -1;
-            q = QSqlQuery();
-            return n;
+            return CountOf(ordered_->statement(kind, key, limit, binds), binds);
         };
         // Near the end the rows from the key on are fewer to count (the count stops early
         // further up) and are taken from all of them.
@@ -297,10 +379,12 @@ protected:
             const QString sql = ordered_->statement(kind, key, count - got, binds);
             if (sql.isEmpty()) continue;
             std::shared_ptr<QSqlDatabase> lease;
-            QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease);
+            long long schema = -1;
+            QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease, nullptr, &schema, ordered_->namedColumns);
             for (; got < count && q.next(); ++got)
                 for (int i = 0; i < n; ++i) back.push_back(q.value(i));
             if (q.lastError().isValid()) db_->RaiseError(q.lastError(), sql);
+            GiveBackCursor(*db_, lease, q, sql, schema);
         }
         for (int r = 0; r < got; ++r)
             std::move(back.begin() + qsizetype(size_t(got - 1 - r) * size_t(n)),
@@ -309,6 +393,37 @@ protected:
     }
 
 private:
+    // A count the server gives (one row, one column); -1 when it gives none.
+    qint64 CountOf(const QString& sql, const std::vector<QVariant>& binds)
+    {
+        std::shared_ptr<QSqlDatabase> lease;
+        long long schema = -1;
+        QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease, nullptr, &schema, true);
+        const qint64 n = q.next() ? q.value(0).toLongLong() : -1;
+        GiveBackCursor(*db_, lease, q, sql, schema);
+        return n;
+    }
+
+    // The cursor is done with the statement its rows come from now: a kept one from a key goes
+    // back to the cursor's own keeping, another to the database's.
+    void DropQuery()
+    {
+        if (seeking_) {
+            ReturnSeek();
+        } else if (queryPooled_) {
+            GiveBackCursor(*db_, lease_, query_, curSql_, querySchema_);
+        } else {
+            query_ = QSqlQuery();
+            lease_.reset();
+        }
+        queryPooled_ = false;
+    }
+
+    void DropReader()
+    {
+        GiveBackCursor(*db_, readerLease_, reader_, sql_, readerSchema_);
+    }
+
     // The first row's key with the keys of the rows after it that share its leading values
     // in place of its own tie value.
     QVariantList TieAnchors(QVariantList key)
@@ -375,8 +490,8 @@ private:
         if (!seeking_) return;
         seeking_ = false;
         query_.finish();
-        seekKept_.query = std::move(query_);
-        seekKept_.lease = std::move(lease_);
+        seekKept_[seekTurn_].query = std::move(query_);
+        seekKept_[seekTurn_].lease = std::move(lease_);
         query_ = QSqlQuery();
     }
 
@@ -394,7 +509,8 @@ private:
     {
         suspended_ = false;
         inTransaction_ = db_->InTransaction();
-        query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_);
+        query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, nullptr, &querySchema_);
+        queryPooled_ = true;
         const qint64 read = sourceRows_ - curStart_;
         if (read == 0) return;
         const int n = Columns();
@@ -405,8 +521,9 @@ private:
                 if (KeyText(row.data()) == lastKey_) return;
             }
             if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
-            query_ = QSqlQuery();
-            query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_);
+            DropQuery();
+            query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, nullptr, &querySchema_);
+            queryPooled_ = true;
         }
         for (qint64 skipped = 0; skipped < read && query_.next(); ++skipped) {
         }
@@ -437,14 +554,19 @@ private:
     QVariantList seekKey_;
     std::shared_ptr<QSqlDatabase> readerLease_;
     QSqlQuery reader_;
+    long long readerSchema_ = -1;
     qint64 readerPos_ = 0;
     std::unordered_set<QString> inserted_;
     bool inTransaction_;
     bool suspended_ = false;
     qint64 sourceRows_ = 0;  // where the next row the statement gives sits
     QString lastKey_;
-    TKeptCursor seekKept_;
-    bool seeking_ = false;  // query_ is the kept statement from a key
+    TKeptCursor seekKept_[2];
+    int seekTurn_ = 0;      // the one query_ is while seeking_
+    bool seeking_ = false;  // query_ is a kept statement from a key
+    // query_ was made by ExecuteCursor (not kept by the data set) and under which schema.
+    bool queryPooled_;
+    long long querySchema_;
     // The statement from a key last made (see FromStatement).
     QString fromShape_, fromSql_;
     std::vector<int> fromRecipe_;  // a key's part, or -1 - the constant's place
@@ -589,7 +711,8 @@ void TDBDataSet::DefineFields(const QSqlQuery& query)
 QSqlQuery TDBDataSet::ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
                                      std::shared_ptr<QSqlDatabase>& lease)
 {
-    return ExecuteCursor(db, sql, binds, lease);
+    selectPooled_ = true;
+    return ExecuteCursor(db, sql, binds, lease, nullptr, &selectSchema_);
 }
 
 std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
@@ -598,6 +721,10 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     std::vector<QVariant> binds;
     const QString sql = SelectSql(binds);
     std::shared_ptr<QSqlDatabase> lease;
+    // Only a statement the default ExecuteSelect made goes back to the database's keeping: a
+    // derived data set may keep its own.
+    selectPooled_ = false;
+    selectSchema_ = -1;
     QSqlQuery q = ExecuteSelect(db, sql, binds, lease);
     DefineFields(q);
     writeTable_ = WriteTable();
@@ -619,7 +746,7 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     quotedWriteTable_.clear();
     const int columns = FieldDefs().Count();
     return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql,
-                                          std::move(binds), OrderedReads(sql));
+                                          std::move(binds), OrderedReads(sql), selectPooled_, selectSchema_);
 }
 
 void TDBDataSet::CloseCursor()

@@ -161,6 +161,9 @@ private:
     // Drops the kept statements that the database's transaction no longer admits.
     void CheckStatementCaches();
     bool cachedUpdates_ = false;
+    // What the default ExecuteSelect made the opening's statement of (see OpenCursor).
+    bool selectPooled_ = false;
+    long long selectSchema_ = -1;
     std::vector<TPendingUpdate> pending_;
     TPendingUpdate* lastInsert_ = nullptr;
 };

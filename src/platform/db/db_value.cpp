@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QTime>
 
+#include <unordered_map>
+
 #include "platform/base/date_time.h"
 
 QVariant ToStoredValue(const QVariant& value, TFieldType type, int serverKind)
@@ -179,7 +181,9 @@ QString ColumnNameOf(const QString& reported, int serverKind)
     return utf8.hasError() ? reported : decoded;
 }
 
-TFieldType FieldTypeOfDeclared(const QString& declared, int& size, int& precision)
+namespace {
+
+TFieldType ReadDeclaredType(const QString& declared, int& size, int& precision)
 {
     size = 0;
     precision = 0;
@@ -216,6 +220,29 @@ TFieldType FieldTypeOfDeclared(const QString& declared, int& size, int& precisio
     if (base.contains(QLatin1String("CHAR"))) return ftString;
     if (base.isEmpty()) return ftUnknown;
     return ftString;
+}
+
+}  // namespace
+
+TFieldType FieldTypeOfDeclared(const QString& declared, int& size, int& precision)
+{
+    // Every opening of a table reads its columns' types: the few texts a database declares are
+    // read once per thread.
+    struct TRead {
+        TFieldType type;
+        int size, precision;
+    };
+    thread_local std::unordered_map<QString, TRead> read;
+    const auto it = read.find(declared);
+    if (it != read.end()) {
+        size = it->second.size;
+        precision = it->second.precision;
+        return it->second.type;
+    }
+    const TFieldType type = ReadDeclaredType(declared, size, precision);
+    if (read.size() >= 512) read.clear();
+    read.emplace(declared, TRead{type, size, precision});
+    return type;
 }
 
 TFieldType FieldTypeOfMeta(int metaType, int length, int precision)

@@ -95,13 +95,13 @@ long long SqliteSchemaVersion(QSqlDatabase& connection)
     return version;
 }
 
-long long RefreshSqliteSchema(QSqlDatabase& connection)
+long long RefreshSqliteSchema(QSqlDatabase& connection, long long known)
 {
     // What each connection of this thread last saw; a connection opened later at the same
     // address reads its schema afresh anyway.
     thread_local std::unordered_map<sqlite3*, long long> seen;
     sqlite3* handle = HandleOf(connection);
-    const long long version = SqliteSchemaVersion(connection);
+    const long long version = known >= 0 ? known : SqliteSchemaVersion(connection);
     if (version >= 0 && handle) {
         auto it = seen.find(handle);
         if (it != seen.end() && it->second == version) return version;

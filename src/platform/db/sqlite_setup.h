@@ -16,8 +16,9 @@ void SetUpSqliteConnection(QSqlDatabase& db);
 // first step, after the Qt driver has sized its row for the old columns: a table another
 // connection gave more columns would then be read past that row. The table is read only when
 // the database's schema version moved since the connection last asked; answers that version
-// (-1 when it cannot be read), so statements kept for an older one are made anew.
-long long RefreshSqliteSchema(QSqlDatabase& connection);
+// (-1 when it cannot be read), so statements kept for an older one are made anew. `known`,
+// where not -1, is that version as the caller has just read it on the connection.
+long long RefreshSqliteSchema(QSqlDatabase& connection, long long known = -1);
 // The database's schema version as the file says now (-1 when it cannot be read).
 long long SqliteSchemaVersion(QSqlDatabase& connection);
 

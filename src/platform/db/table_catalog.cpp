@@ -307,7 +307,7 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table)
     qint64 version = -1;
     QString marks;
     if (kind == skLocal)
-        version = SqliteSchemaVersion(db.Handle());
+        version = db.KeptSchemaVersion(db.Handle());
     else
         marks = FirebirdTableMarks(db, table);
     if (!db.CatalogCache) db.CatalogCache = std::make_shared<CatalogMap>();

@@ -308,16 +308,19 @@ INSTANTIATE_TEST_SUITE_P(Drivers, ServerSearchTest, kBothDrivers, DriverTestName
 
 namespace {
 
-// The most runs any one statement reading a table in its order has had: a statement kept for
-// the searches of an open table is run again, one made anew starts from nothing.
-int gMostRuns = 0;
+// Runs of statements reading a table in its order from a key, and how many of those runs were
+// the first of a statement made anew (a kept statement run again has runs behind it).
+int gRuns = 0;
+int gMade = 0;
 
 int CountRuns(unsigned, void*, void* statement, void*)
 {
     auto* s = static_cast<sqlite3_stmt*>(statement);
     const char* sql = sqlite3_sql(s);
-    if (sql && std::strstr(sql, "ORDER BY") && std::strstr(sql, " WHERE ") && std::strncmp(sql, "SELECT ", 7) == 0)
-        gMostRuns = std::max(gMostRuns, sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0));
+    if (sql && std::strstr(sql, "ORDER BY") && std::strstr(sql, " WHERE ") && std::strncmp(sql, "SELECT ", 7) == 0) {
+        ++gRuns;
+        if (sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0) == 0) ++gMade;
+    }
     return 0;
 }
 
@@ -353,7 +356,8 @@ TEST_P(ServerSearchTest, SearchesOnAnOpenTableRunTheirKeptStatementEveryTime)
 {
     if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "the statement's runs are counted by SQLite";
     const QString t = MakeTable(50);
-    gMostRuns = 0;
+    gRuns = 0;
+    gMade = 0;
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(TraceEveryConnection));
     // Connections are traced from their opening: the pool's readers are opened anew.
     Db().Close();
@@ -367,6 +371,47 @@ TEST_P(ServerSearchTest, SearchesOnAnOpenTableRunTheirKeptStatementEveryTime)
         }
     }
     sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(TraceEveryConnection));
-    // The first search makes it; each of the eleven others runs it again.
-    EXPECT_GE(gMostRuns, 11);
+    // Every search asks the server; the statements are made by the first two (the one a search
+    // runs and the one the search before left open are taken in turn) and run again after.
+    EXPECT_GE(gRuns, 12);
+    EXPECT_LE(gMade, 2);
+}
+
+// Tables of one database share the statements kept on each connection: a table opened again
+// takes those another left, and two cursors open at once never read through one statement,
+// whatever order their searches and walks come in. A key taken out of the table by another
+// connection is not found by a kept statement.
+TEST_P(ServerSearchTest, CursorsOpenAtOnceShareNoKeptStatement)
+{
+    const QString t = MakeTable(50);
+    {
+        TTable first;
+        OpenTable(first, t);
+        ASSERT_TRUE(first.FindKey({Variant(30)}));
+    }
+    TTable a, b;
+    OpenTable(a, t);
+    OpenTable(b, t);
+    for (int i = 0; i < 6; ++i) {
+        const int ka = 10 + i, kb = 40 - i;
+        ASSERT_TRUE(i % 2 ? a.Locate(QStringLiteral("ID"), Variant(ka)) : a.FindKey({Variant(ka)}));
+        ASSERT_TRUE(b.FindKey({Variant(kb)}));
+        EXPECT_EQ(Id(a), ka);
+        EXPECT_EQ(Id(b), kb);
+        a.Next();
+        EXPECT_EQ(Id(a), ka + 1);
+        EXPECT_EQ(Id(b), kb);
+    }
+    a.First();
+    b.First();
+    for (int id = 1; id <= 50; ++id, a.Next(), b.Next()) {
+        ASSERT_EQ(Id(a), id);
+        ASSERT_EQ(Id(b), id);
+    }
+    EXPECT_TRUE(a.Eof() && b.Eof());
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 25").arg(t));
+    EXPECT_FALSE(a.FindKey({Variant(25)}));
+    EXPECT_TRUE(b.FindKey({Variant(26)}));
+    EXPECT_EQ(Id(b), 26);
 }
