@@ -1,0 +1,142 @@
+#pragma once
+// TGX_Class: one business operation while it is entered, edited or written. Its lines and
+// analytics live in temporary local copies of the journal table and of G_X_ANCD; for an
+// operation of the journal two queries read its journal lines and their analytics.
+// ValidateAndWrite checks the operation and writes it into the journal in one transaction:
+// the number, the old lines' removal, every line, the analytics, the operation's G_X_NOMS row,
+// the parameters and the caller's marks are written together or not at all.
+
+#include "accounting/anal_kind_info.h"
+#include "accounting/doc_types.h"
+#include "common/mdate.h"
+#include "platform/db/param.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TDataSet;
+class TField;
+class TMasOb;
+class TQuery;
+class TTblField;
+class TTblInfo;
+class TWaitBox;
+class TXTable;
+
+// The holder of one row of the chart of accounts PLAN_CH: one parameter per field of its
+// description, filled by GetAccountInfo.
+class TPlanInfo {
+public:
+    // Reads the account's row; false (the parameters emptied) when the chart has no such
+    // account or the account is blank.
+    bool Load(const QString& account);
+    // The field's value as text; empty when the chart has no such field.
+    QString Text(const QString& alias) const;
+    TParams Params;
+
+private:
+    bool built_ = false;
+};
+
+class TGX_Class {
+public:
+    TGX_Class(const TTblInfo& journal, TDataSet* docTable);
+    ~TGX_Class();
+    TGX_Class(const TGX_Class&) = delete;
+    TGX_Class& operator=(const TGX_Class&) = delete;
+
+    // 0 ready, 3 cancelled by the user or failed (the error has been shown).
+    int Start(bool newOperation);
+    // The analytics table (true) or the lines table (false), made on first request, not opened.
+    TXTable& GetTable(bool analytics);
+    // Appends a line in insert state; with true the object is first reset for the next
+    // operation.
+    void AddLine(bool newOperation);
+    // 1 written, 2 a line left unwritten, 3 not written (see gx_write.cpp).
+    int ValidateAndWrite(TWaitBox* wait, bool silent);
+    void BuildQueries();
+    TDataSet* GetDataSet(bool analytics);
+    void OpenQuery(bool analytics);
+    void ResetQuery(bool analytics);
+    // The before-post handler of the lines table: keeps LastNomStr.
+    void NoteLineNo(TDataSet& lines);
+
+    TPlanInfo PlanInfo;
+    TAncdInfos DbtKinds;
+    TAncdInfos KrtKinds;
+    QString DbtAccount;
+    QString KrtAccount;
+    QString ShownKind;
+    QString ShownCode;
+    QString ShownName;
+    std::unique_ptr<TXTable> LinesTable;
+    std::unique_ptr<TXTable> AnalitTable;
+    std::unique_ptr<TTblInfo> AncdTblInfo;
+    const TTblInfo& GxTblInfo;
+    TXTable* Lines = nullptr;
+    TXTable* DbtAnalit = nullptr;
+    TXTable* KrtAnalit = nullptr;
+    TDataSet* DocTable = nullptr;
+    std::unique_ptr<TQuery> LinesQuery;
+    std::unique_ptr<TQuery> AnalitQuery;
+    const TTblField* NomFld = nullptr;
+    const TTblField* DateFld = nullptr;
+    const TTblField* NomProvFld = nullptr;
+    bool AnalitPending = false;
+    bool Written = false;
+    bool LinesChanged = false;
+    bool AnalitChanged = false;
+    bool IsCurrency = false;
+    int Mode = 0;
+    qint32 Nom = 0;
+    qint32 NomProv = 0;
+    qint32 ProvPrefix = -1;
+    qint32 TempNomProv = 0;
+    TMDate Date;
+    TMDate PeriodBeg;
+    TMDate PeriodEnd;
+    QString DatesWarn;
+    QString DatabaseName;
+    QString LinesFrom;
+    QString AnalitFrom;
+    QString AncdIdName;
+    QString AncdSideName;
+    QString DefCurrency;
+    TReeInfo ReeInfo;
+    int AnalitLevels = 5;
+    TField* KodField = nullptr;
+    QString ValFormatCode;
+    int CurrencyDigits = 2;
+    qint32 ShownLineId = 0;
+    int LastNomStr = 0;
+    QString PendingText;
+    TField* PendingField = nullptr;
+
+    // Run inside the write's transaction once every line and analytics row is written, with
+    // the final number and reference line: the caller's marks (a document's DOC@NOM and
+    // NOM_PROV) are written with the operation or not at all. A failure rolls everything back.
+    std::function<void(qint32 nom, qint32 nomProv)> OnWritten;
+};
+
+// Binds the array of common places to the dataset and writes every place into its current
+// record.
+void BindMasOb(TMasOb& places, TDataSet& dataSet);
+
+// The open journal windows G_X and G_X_V drop the rows of the old operation and take those of
+// the new one. The journal windows install the implementation; until then the table forms of
+// both journals are refreshed.
+using TGxJournalsRefresher = std::function<void(qint32 oldNom, const TMDate& oldDate, TDataSet* excluded,
+                                                const TMDate& newDate, qint32 newNom)>;
+void RefreshOpenGxJournals(qint32 oldNom, const TMDate& oldDate, TDataSet* excluded, const TMDate& newDate,
+                           qint32 newNom);
+TGxJournalsRefresher SetGxJournalsRefresher(TGxJournalsRefresher refresher);
+
+// The dialog "Не заполнена аналитика" over the missing codes: mrOk when the user goes back to
+// fill them ("Заполнить"), anything else to write without them. Without a window installed the
+// write goes on.
+using TMissingAnalitRunner = std::function<int(const QStringList& missing)>;
+TMissingAnalitRunner SetMissingAnalitRunner(TMissingAnalitRunner runner);
+int AskMissingAnalit(const QStringList& missing);
