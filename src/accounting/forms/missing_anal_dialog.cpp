@@ -38,6 +38,12 @@ TMissingAnalitDialog::TMissingAnalitDialog(const QStringList& missing, QWidget* 
         FResult = mrCancel;
         done(mrCancel);
     });
+    // A font wider than the one the sizes were made for widens a button rather than cutting
+    // its text.
+    for (QPushButton* b : {FFill, FGoOn}) {
+        const int needed = b->fontMetrics().horizontalAdvance(b->text()) + 14;
+        if (needed > b->width()) b->resize(needed, b->height());
+    }
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
