@@ -413,8 +413,6 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                                  QStringLiteral(">=") + ValueToSQL(TMValue(first), true, kind) + QStringLiteral(" AND ") +
                                  fldDate + QStringLiteral("<=") + ValueToSQL(TMValue(last), true, kind) +
                                  QStringLiteral(" AND ") + fldNom + QStringLiteral("=:p0");
-        const QString countProv = QStringLiteral("SELECT COUNT(") + fldProv + QStringLiteral(") FROM ") + gx +
-                                  QStringLiteral(" WHERE ") + fldProv + QStringLiteral("=:p0");
         const int lineKey = lineCols.Prov;
 
         EnsureGxNoms(GxTblInfo);
@@ -489,8 +487,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                         }
                         for (int attempt = 0;; ++attempt) {
                             if (attempt >= 1000) throw TWriteFailure{Text(GxText::LineNotFound) + QString::number(l.Prov)};
+                            // The range's maximum + 1 is free; a later line takes the next one, and
+                            // the key tells when another writer of the range was first.
                             candidate = candidate == 0 ? GetMaxNomProv(GxTblInfo, nullptr, false, ProvPrefix) : candidate + 1;
-                            if (sql.Count(countProv, {candidate}) > 0) continue;
                             v[size_t(lineKey)] = candidate;
                             try {
                                 sql.Write(lines.TblInfo(), lineCols, v, -1);
@@ -565,15 +564,21 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         linesInJournal = LinesChanged;
         changedInJournal = true;
         for (const TLine& l : all) {
+            const auto it = newIds.find(l.Prov);
+            const QVariant& date = lineCols.Date >= 0 ? l.Values[size_t(lineCols.Date)] : lastDate;
+            const QVariant& nom = lineCols.Nom >= 0 ? l.Values[size_t(lineCols.Nom)] : QVariant(newNom);
+            const bool sums = l.Write && (RoundTo(l.Sum, 2) != l.Sum || RoundTo(l.SumV, CurrencyDigits) != l.SumV);
+            const bool moved = l.Write && date != lastDate;
+            // Only the lines whose values the journal now holds otherwise are edited.
+            if (it == newIds.end() && nom.toInt() == newNom && !sums && !moved) continue;
             if (!lines.Locate(provDesc->FieldName, Variant(int(l.Prov)))) continue;
             lines.Edit();
             SetFieldValue(fNom, TMValue(int(newNom)), true);
-            if (l.Write) {
-                SetFieldValue(fDate, TMValue(newDate), true);
+            if (moved) SetFieldValue(fDate, TMValue(newDate), true);
+            if (sums) {
                 SetFieldValue(fSum, TMValue(RoundTo(l.Sum, 2)), true);
                 if (!fSumV.IsNull()) SetFieldValue(fSumV, TMValue(RoundTo(l.SumV, CurrencyDigits)), true);
             }
-            const auto it = newIds.find(l.Prov);
             if (it != newIds.end()) SetFieldValue(fProv, TMValue(int(it->second)), true);
             lines.Post();
         }
