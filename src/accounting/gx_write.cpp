@@ -469,11 +469,10 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // 8. The lines.
                 int handled = 0;
                 if (LinesChanged) {
-                    const QString suffix;
                     qint32 candidate = 0;
                     for (TLine& l : all) {
                         if (!l.Write) continue;
-                        SetWait(wait, Text(GxText::WritingLines) + QString::number(++handled) + suffix);
+                        SetWait(wait, Text(GxText::WritingLines) + QString::number(++handled));
                         std::vector<QVariant> v = l.Values;
                         if (lineCols.Nom >= 0) v[size_t(lineCols.Nom)] = number;
                         if (lineCols.Date >= 0) v[size_t(lineCols.Date)] = lastDate;
@@ -485,8 +484,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                                 throw TWriteFailure{Text(GxText::LineNotFound) + QString::number(l.Prov)};
                             continue;
                         }
+                        QString refused;
                         for (int attempt = 0;; ++attempt) {
-                            if (attempt >= 1000) throw TWriteFailure{Text(GxText::LineNotFound) + QString::number(l.Prov)};
+                            if (attempt >= 1000) throw TWriteFailure{refused};
                             // The range's maximum + 1 is free; a later line takes the next one, and
                             // the key tells when another writer of the range was first.
                             candidate = candidate == 0 ? GetMaxNomProv(GxTblInfo, nullptr, false, ProvPrefix) : candidate + 1;
@@ -497,6 +497,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                             } catch (const EDatabaseError& e) {
                                 // Another workstation of the range was first: the next one.
                                 if (!IsKeyViolation(e)) throw;
+                                refused = e.Message();
                             }
                         }
                         newIds[l.Prov] = candidate;

@@ -346,6 +346,20 @@ TEST_P(GxEdit, ALineGoneFromTheJournalIsNamedAndNothingIsWritten)
     EXPECT_TRUE(op->LinesChanged);
 }
 
+TEST_P(GxEdit, AnOperationMovedToAnotherPeriodTakesItsNumberThere)
+{
+    ASSERT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(1000002)));
+    op->Lines->Edit();
+    SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("DATA_D")), TMValue(Day(2024, 4, 3)), true);
+    op->Lines->Post();
+    ScriptedPrompts prompts;
+    ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS WHERE PERIOD='202403'")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_PROV FROM G_X_NOMS WHERE PERIOD='202404' AND NOM=15")), 1000002);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=15")), 2);
+    EXPECT_EQ(op->Date, Day(2024, 4, 3));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, GxEdit, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
