@@ -26,6 +26,14 @@ class TTblInfo;
 class TWaitBox;
 class TXTable;
 
+// The details of a currency of SPR_COD: its code, designation, name and number of decimals.
+struct TValKodInfo {
+    QString Kod;
+    QString Valuta;
+    QString ValName;
+    int RouVal = 2;
+};
+
 // The holder of one row of the chart of accounts PLAN_CH: one parameter per field of its
 // description, filled by GetAccountInfo.
 class TPlanInfo {
@@ -63,6 +71,19 @@ public:
     void ResetQuery(bool analytics);
     // The before-post handler of the lines table: keeps LastNomStr.
     void NoteLineNo(TDataSet& lines);
+
+    // The rules of a line's fields (gx_lines.cpp, gx_sums.cpp). FieldChanged is the change
+    // handler of the lines and analytics fields; SetLineField writes a field that one rule sets
+    // on another and runs its change handler.
+    void FieldChanged(TField& field);
+    void SetLineField(TField& field, const TMValue& value);
+    void MirrorToPlace(TXTable& table, TField& field);
+    void DeferCorrection(TField& field, const QString& text);
+    // The currency's sum format of the screen form; returns the format applied.
+    QString SetValFormat(TXTable* table, const TValKodInfo& details);
+    void LineFieldChanged(TField& field);
+    void RateFieldChanged(TField& field);
+    void SpreadSumsToAnalit(double currencySum, double localSum);
 
     TPlanInfo PlanInfo;
     TAncdInfos DbtKinds;

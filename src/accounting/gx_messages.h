@@ -51,6 +51,10 @@ inline constexpr char16_t MissingCaption[] = u"Не заполнена анал�
 inline constexpr char16_t Fill[] = u"Заполнить";
 inline constexpr char16_t GoOn[] = u"Продолжить";
 
+// The rate of a currency line.
+inline constexpr char16_t NewDateRate[] = u"Для новой даты курс должен быть ";
+inline constexpr char16_t NewDateRateTail[] = u" руб. Изменить?";
+
 // A failed write.
 inline constexpr char16_t LineNotFound[] = u"не найдена проводка с номером ";
 inline constexpr char16_t WriteFailed[] = u"Ошибка при записи в журнал операций:\n";

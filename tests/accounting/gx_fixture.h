@@ -52,6 +52,9 @@ public:
         AddField(gx, "S_SUM", 0, 15, 2);
         AddField(gx, "S_SUM_V", 0, 15, 2);
         AddField(gx, "NAME", 1, 40);
+        AddField(gx, "KOD", 1, 3);
+        AddField(gx, "KURS", 0, 15, 4);
+        AddField(gx, "NOM_V", 0, 0, 0, {}, 11);
         TTblIndex* pk = gx.Indexes.Add();
         pk->Name = QStringLiteral("GX_PK");
         pk->Key = QStringLiteral("F_PROV");
