@@ -81,6 +81,14 @@ public:
     void DeferCorrection(TField& field, const QString& text);
     // The currency's sum format of the screen form; returns the format applied.
     QString SetValFormat(TXTable* table, const TValKodInfo& details);
+    // Binds FieldChanged to every described field of the lines table and keeps its KOD field.
+    void AttachToTable(TXTable& table, TMasOb* places);
+    // "<ДОКУМЕНТ>" in NAME becomes the comment of the line's document.
+    void FillNameFromDocument(TXTable& table);
+    // The largest NOM_STR of the table; an empty table keeps the one known.
+    void FindLastLineNo(TXTable& table);
+    // The before-delete handler of the lines grid: the line's analytics rows go first.
+    void DeleteLineAnalytics();
     void LineFieldChanged(TField& field);
     void RateFieldChanged(TField& field);
     void SpreadSumsToAnalit(double currencySum, double localSum);
@@ -141,6 +149,33 @@ public:
     // NOM_PROV) are written with the operation or not at all. A failure rolls everything back.
     std::function<void(qint32 nom, qint32 nomProv)> OnWritten;
 };
+
+// OPER of a line made read-only once the operation holds more than one line (none: the
+// table's OPER field).
+void DisableOperField(TXTable& table, TField* field);
+
+// What the line rules ask of the rules built beside them: the analytics of a line, the
+// typical operation and the document's requisites. The units that build them install their
+// implementation; until then each does nothing and a typical operation is not applied.
+class TGxLineServices {
+public:
+    virtual ~TGxLineServices() = default;
+    // The analytic kinds of a side after its account changed.
+    virtual void SetupAnalit(TGX_Class& op, TXTable& lines, bool debit);
+    // The analytics grids for the current line, regenerated when asked.
+    virtual void RefreshAnalit(TGX_Class& op, bool regenerate);
+    // The analytic code a field of the line names (a partner, a person, a contract, a
+    // document, a reference book's code), set on the sides whose kinds take it.
+    virtual void SetLineAnalCode(TGX_Class& op, TXTable& lines, TField& field);
+    // 1 when the typical operation of the code was applied to the lines.
+    virtual int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code);
+    // Offers to take the requisites of the document a new NOM_D names.
+    virtual void AskFillFromDoc(TGX_Class& op, TXTable& lines);
+    // Finds the document of the type and number in its register, its places filled.
+    virtual bool FindDocInRee(qint32 type, const QString& number, TMasOb& places);
+};
+TGxLineServices& GxLineServices();
+TGxLineServices* SetGxLineServices(TGxLineServices* services);
 
 // Binds the array of common places to the dataset and writes every place into its current
 // record.

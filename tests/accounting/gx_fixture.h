@@ -55,6 +55,9 @@ public:
         AddField(gx, "KOD", 1, 3);
         AddField(gx, "KURS", 0, 15, 4);
         AddField(gx, "NOM_V", 0, 0, 0, {}, 11);
+        AddField(gx, "OPER", 1, 4);
+        AddField(gx, "TIP_D", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("DOC@TYP_D");
+        AddField(gx, "NOM_D", 1, 20)->ElementName = QStringLiteral("DOC@NOM_D");
         TTblIndex* pk = gx.Indexes.Add();
         pk->Name = QStringLiteral("GX_PK");
         pk->Key = QStringLiteral("F_PROV");

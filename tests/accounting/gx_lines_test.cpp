@@ -6,6 +6,7 @@
 #include "gx_fixture.h"
 
 #include "commondb/currency_rate.h"
+#include "tableforms/mas_ob.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,153 @@ TEST_P(GxLines, AFailingRuleIsShownAndLeavesTheTableFree)
     op->SetValFormat(op->Lines, TValKodInfo{});
     F("KOD").SetValue(QString());
     EXPECT_EQ(F("NOM_V").AsInteger(), 0);
+}
+
+// The rules built beside the line's: a typical operation applied or not, a document found.
+class FakeLineServices final : public TGxLineServices {
+public:
+    FakeLineServices() { previous_ = SetGxLineServices(this); }
+    ~FakeLineServices() override { SetGxLineServices(previous_); }
+    int CalcTypicalOper(TGX_Class&, TXTable&, const QString& code) override
+    {
+        codes << code;
+        return typicalResult;
+    }
+    void SetLineAnalCode(TGX_Class&, TXTable&, TField& field) override { analFields << field.FieldName(); }
+    bool FindDocInRee(qint32 type, const QString& number, TMasOb& places) override
+    {
+        found << QStringLiteral("%1/%2").arg(type).arg(number);
+        if (comment.isNull()) return false;
+        auto* place = new TMesto(TMName(QString(), QStringLiteral("COMM1"), QString(), QStringLiteral("COMM1"),
+                                        QStringLiteral("COMM"), QString(), QString()),
+                                 0, 0);
+        place->Value = TMValue(comment);
+        places.AddMesto(place);
+        return true;
+    }
+    int typicalResult = 3;
+    QString comment;
+    QStringList codes, analFields, found;
+
+private:
+    TGxLineServices* previous_ = nullptr;
+};
+
+TEST_P(GxLines, AnOperCodeAppliesATypicalOperationOnALoneLine)
+{
+    op->AttachToTable(*op->Lines, nullptr);
+    FakeLineServices services;
+    struct Case {
+        const char* name;
+        QString code;
+        int result;
+        bool secondLine;
+        QString oper;  // what OPER holds afterwards
+        int asked;
+    };
+    const std::vector<Case> cases = {
+        {"blank", QString(), 1, false, QString(), 0},
+        {"applied", QStringLiteral("12"), 1, false, QStringLiteral("12"), 1},
+        {"refused", QStringLiteral("12"), 3, false, QString(), 1},
+        {"two lines", QStringLiteral("12"), 1, true, QStringLiteral("12"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.codes.clear();
+        services.typicalResult = c.result;
+        if (c.secondLine && op->Lines->RecordCount() < 2) AddLine(*op, QStringLiteral("20"), QStringLiteral("51"), 1);
+        op->Lines->First();
+        op->Lines->Edit();
+        F("OPER").SetValue(c.code);
+        if (op->Lines->State() != dsBrowse) op->Lines->Post();
+        op->Lines->First();
+        EXPECT_EQ(F("OPER").AsString().trimmed(), c.oper);
+        EXPECT_EQ(services.codes.size(), c.asked);
+        EXPECT_EQ(op->Lines->State(), dsBrowse);
+    }
+}
+
+TEST_P(GxLines, TheDocumentMarkInTheTextBecomesTheDocumentsComment)
+{
+    op->AttachToTable(*op->Lines, nullptr);
+    FakeLineServices services;
+    struct Case {
+        QString name, comment, after;
+        qint32 type;
+    };
+    const std::vector<Case> cases = {
+        {"Оплата по <документ> и <ДОКУМЕНТ>", "счету 15", "Оплата по счету 15 и <ДОКУМЕНТ>", 5},
+        {"Без метки", "счету 15", "Без метки", 5},
+        {"<ДОКУМЕНТ>", QString(), "<ДОКУМЕНТ>", 5},   // the document not found
+        {"<ДОКУМЕНТ>", "   ", "<ДОКУМЕНТ>", 5},      // an empty comment
+        {"<ДОКУМЕНТ>", "акту", "<ДОКУМЕНТ>", 0},     // no document type
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        services.comment = c.comment;
+        op->Lines->Edit();
+        SetFieldValue(F("NAME"), TMValue(c.name), true);
+        SetFieldValue(F("TIP_D"), TMValue(int(c.type)), true);
+        SetFieldValue(F("NOM_D"), TMValue(QStringLiteral("77")), true);
+        op->FillNameFromDocument(*op->Lines);
+        EXPECT_EQ(F("NAME").AsString().trimmed(), c.after);
+        op->Lines->Post();
+    }
+    EXPECT_EQ(services.found.value(0), QStringLiteral("5/77"));
+    // NOM_D and TIP_D are the line's document places; a table without them cannot say.
+    TTblInfo plain;
+    GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), plain);
+    for (const auto& f : plain.Fields) f->ElementName.clear();
+    GetTblMan()->SaveTblInfo(plain, false);
+    TXTable other;
+    other.SetTblAlias(QStringLiteral("G_X"));
+    other.SetUseTempCargo(true);
+    other.Open();
+    other.Append();
+    SetFieldValue(other.FieldByAlias(QStringLiteral("NAME")), TMValue(QStringLiteral("<ДОКУМЕНТ>")), true);
+    EXPECT_THROW(op->FillNameFromDocument(other), std::exception);
+    other.Cancel();
+}
+
+TEST_P(GxLines, APendingCorrectionIsWrittenAtTheFieldsNextChange)
+{
+    op->AttachToTable(*op->Lines, nullptr);
+    FakeLineServices services;
+    op->Lines->Edit();
+    op->DeferCorrection(F("NAME"), QStringLiteral("Исправлено"));
+    EXPECT_EQ(op->PendingField, &F("NAME"));
+    op->DeferCorrection(F("V_DBT"), QStringLiteral("20"));  // the same text: nothing pending
+    EXPECT_EQ(op->PendingField, &F("NAME"));
+    F("NAME").SetValue(QStringLiteral("исправлено"));
+    EXPECT_EQ(F("NAME").AsString().trimmed(), QStringLiteral("Исправлено"));
+    EXPECT_EQ(op->PendingField, nullptr);
+    // A partner code goes to the analytics rules.
+    F("NOM_D").SetValue(QStringLiteral("5"));
+    EXPECT_EQ(services.analFields, QStringList{QStringLiteral("NOM_D")});
+    op->Lines->Post();
+}
+
+TEST_P(GxLines, TheLineNumbersAndALinesAnalyticsBeforeItGoes)
+{
+    AddLine(*op, QStringLiteral("20"), QStringLiteral("51"), 1);
+    op->LastNomStr = 0;
+    op->FindLastLineNo(*op->Lines);
+    EXPECT_EQ(op->LastNomStr, 2);
+    TGX_Class empty(gxInfo, nullptr);
+    empty.LastNomStr = 9;
+    TXTable& none = empty.GetTable(false);
+    none.Open();
+    empty.FindLastLineNo(none);
+    EXPECT_EQ(empty.LastNomStr, 9);
+
+    AddAnalit(*op, line, QStringLiteral("D"), 1);
+    AddAnalit(*op, line, QStringLiteral("K"), 1);
+    op->AnalitChanged = false;
+    op->DeleteLineAnalytics();
+    EXPECT_TRUE(op->AnalitChanged);
+    EXPECT_TRUE(op->DbtAnalit->IsEmpty());
+    DisableOperField(*op->Lines, nullptr);
+    EXPECT_TRUE(F("OPER").ReadOnly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxLines, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
