@@ -34,6 +34,11 @@ struct TValKodInfo {
     int RouVal = 2;
 };
 
+// The currency of the code in SPR_COD, by the code as typed, then padded on the left with "0"
+// and with blanks to the field's width; the code takes the stored form. Without flag bit 1 a
+// code not found is reported ("Неверный код валюты: " + code).
+bool GetValKodInfo(QString& code, int flags, TValKodInfo& info);
+
 // The holder of one row of the chart of accounts PLAN_CH: one parameter per field of its
 // description, filled by GetAccountInfo.
 class TPlanInfo {
@@ -89,6 +94,8 @@ public:
     void FindLastLineNo(TXTable& table);
     // The before-delete handler of the lines grid: the line's analytics rows go first.
     void DeleteLineAnalytics();
+    // The validation handler of KOD: a code of SPR_COD, whose decimals set the sum format.
+    void KodValidate(TField& field);
     void LineFieldChanged(TField& field);
     void RateFieldChanged(TField& field);
     void SpreadSumsToAnalit(double currencySum, double localSum);

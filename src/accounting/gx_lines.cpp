@@ -67,7 +67,10 @@ void TGX_Class::AttachToTable(TXTable& table, TMasOb* places)
         f->OnChange = [this](TField& changed) { FieldChanged(changed); };
         if (desc->ColumnKind != 0) continue;
         desc->HandlerMarks[0] = true;
-        if (desc->Alias.compare(QStringLiteral("KOD"), Qt::CaseInsensitive) == 0) KodField = f;
+        if (desc->Alias.compare(QStringLiteral("KOD"), Qt::CaseInsensitive) == 0) {
+            KodField = f;
+            if (!f->OnValidate) f->OnValidate = [this](TField& typed) { KodValidate(typed); };
+        }
     }
 }
 

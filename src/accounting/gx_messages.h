@@ -55,6 +55,8 @@ inline constexpr char16_t GoOn[] = u"Продолжить";
 inline constexpr char16_t NewDateRate[] = u"Для новой даты курс должен быть ";
 inline constexpr char16_t NewDateRateTail[] = u" руб. Изменить?";
 
+inline constexpr char16_t BadCurrency[] = u"Неверный код валюты: ";
+
 // A failed write.
 inline constexpr char16_t LineNotFound[] = u"не найдена проводка с номером ";
 inline constexpr char16_t WriteFailed[] = u"Ошибка при записи в журнал операций:\n";
