@@ -1,6 +1,7 @@
 #include "fixedassets/forms/program_services.h"
 
 #include "accounting/anal_info.h"
+#include "accounting/forms/missing_anal_dialog.h"
 #include "accounting/forms/selec_tip.h"
 #include "admin/adm_startup.h"
 #include "commondb/currency_rate.h"
@@ -87,6 +88,8 @@ void InstallProgramServices()
     InstallQueryWindows();
     // A register of several document types lets the user choose the type.
     InstallSelecTip();
+    // The journal's write lists the analytic codes an operation still lacks.
+    InstallMissingAnalitDialog();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 

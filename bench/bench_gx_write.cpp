@@ -1,0 +1,237 @@
+// The journal's write of business operations against the plain statements it needs: 10,000
+// operations of two lines and one analytics row written silently, one transaction each,
+// against prepared INSERTs of the same G_X, G_X_ANCD and G_X_NOMS rows with one commit per
+// operation. The aim is at most 3 times the plain work.
+
+#include "bench_checks.h"
+#include "bench_dictionary.h"
+
+#include "accounting/buh_period.h"
+#include "accounting/gx_class.h"
+#include "common/field_access.h"
+#include "configdb/config_db.h"
+#include "platform/base/date_time.h"
+#include "platform/db/database.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "tables/xtable.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kOperations = 10000;
+
+void Describe(const QString& alias, const QString& table, std::initializer_list<TBenchField> fields,
+              const QString& primary, const QString& index = {})
+{
+    TTblInfo info;
+    info.Alias = alias;
+    info.PhysicalName = table;
+    info.Database = QStringLiteral("TRAMIN");
+    for (const TBenchField& d : fields) {
+        TTblField* f = info.Fields.Add();
+        f->Alias = f->FieldName = QString::fromLatin1(d.name);
+        f->Kind = quint8(d.kind);
+        f->Length = d.length;
+        f->SubType = quint8(d.subtype);
+        f->Decimals = d.decimals;
+    }
+    if (!primary.isEmpty()) {
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = table + QStringLiteral("_PK");
+        pk->Key = primary;
+        pk->Primary = pk->Unique = true;
+    }
+    if (!index.isEmpty()) {
+        TTblIndex* i = info.Indexes.Add();
+        i->Name = table + QStringLiteral("_I");
+        i->Key = index;
+    }
+    GetTblMan()->SaveTblInfo(info, false);
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    TDatabase db;
+    TConfigDB cfg;
+    TTblInfo gx;
+    std::unique_ptr<TFakedPeriod> period;
+    Fixture()
+    {
+        Session().SetInstallationDir(dir.path());
+        Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("STANDARD"),
+                           {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=bench.db"),
+                            QStringLiteral("CREATE=TRUE")});
+        db.DatabaseName = QStringLiteral("TRAMIN");
+        db.AliasName = QStringLiteral("TRAMIN");
+        db.Open();
+        for (const char* prefix : {"", "P_"}) {
+            const QString p = QLatin1String(prefix);
+            db.Execute(QStringLiteral("CREATE TABLE %1G_X (NOM_PROV INTEGER NOT NULL PRIMARY KEY, NOM INTEGER, DATA_D DATE, "
+                                      "V_DBT VARCHAR(8), C_KRT VARCHAR(8), S_SUM DOUBLE, S_SUM_V DOUBLE)")
+                           .arg(p));
+            db.Execute(QStringLiteral("CREATE TABLE %1G_X_ANCD (ID INTEGER, SIDE VARCHAR(1), ANAL_CODE VARCHAR(12), "
+                                      "ANAL_CODE2 VARCHAR(12), ANAL_CODE3 VARCHAR(12), ANAL_CODE4 VARCHAR(12), "
+                                      "ANAL_CODE5 VARCHAR(12), S_SUM DOUBLE, S_SUM_V DOUBLE)")
+                           .arg(p));
+            db.Execute(QStringLiteral("CREATE INDEX %1G_X_ANCD_I ON %1G_X_ANCD (ID)").arg(p));
+            db.Execute(QStringLiteral("CREATE INDEX %1G_X_ND ON %1G_X (NOM, DATA_D)").arg(p));
+        }
+        db.Execute(QStringLiteral("CREATE TABLE P_G_X_NOMS (PERIOD VARCHAR(6) NOT NULL, NOM INTEGER NOT NULL, NOM_PROV "
+                                  "INTEGER, PRIMARY KEY (PERIOD, NOM))"));
+        db.Execute(QStringLiteral("CREATE TABLE PLAN_CH (CH VARCHAR(8) NOT NULL PRIMARY KEY, ANAL_CODE VARCHAR(3), "
+                                  "PR_ZABAL VARCHAR(1))"));
+        db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('60', 'пар', NULL)"));
+        db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('51', NULL, NULL)"));
+        db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('20', NULL, NULL)"));
+        UseBenchDictionary(dir.path());
+        Describe(QStringLiteral("G_X"), QStringLiteral("G_X"),
+                 {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"V_DBT", 1, 8, 0},
+                  {"C_KRT", 1, 8, 0}, {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
+                 QStringLiteral("NOM_PROV"), QStringLiteral("NOM;DATA_D"));
+        Describe(QStringLiteral("G_X_ANCD"), QStringLiteral("G_X_ANCD"),
+                 {{"ID", 0, 0, 11}, {"SIDE", 1, 1, 0}, {"ANAL_CODE", 1, 12, 0}, {"ANAL_CODE2", 1, 12, 0},
+                  {"ANAL_CODE3", 1, 12, 0}, {"ANAL_CODE4", 1, 12, 0}, {"ANAL_CODE5", 1, 12, 0},
+                  {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
+                 QString(), QStringLiteral("ID"));
+        Describe(QStringLiteral("PLAN_CH"), QStringLiteral("PLAN_CH"), {{"CH", 1, 8, 0}, {"ANAL_CODE", 1, 3, 0}, {"PR_ZABAL", 1, 1, 0}},
+                 QStringLiteral("CH"));
+        SetConfigDB(&cfg);
+        if (!cfg.Load(false)) BenchFail(QStringLiteral("the parameter database: ") + cfg.LoadErrorText());
+        period = std::make_unique<TFakedPeriod>(0, QStringLiteral("202403"));
+        GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+    }
+};
+
+Fixture& F()
+{
+    static Fixture f;
+    return f;
+}
+
+void Set(TXTable& t, const char* alias, const TMValue& value)
+{
+    SetFieldValue(t.FieldByAlias(QLatin1String(alias)), value, true);
+}
+
+// One operation: 60/51 with its partner row, and 20/51.
+void FillOperation(TGX_Class& op, TXTable& lines, TXTable& anal, int i)
+{
+    // The next operation of a batch starts with its first line.
+    op.AddLine(i > 0);
+    if (!anal.Active()) anal.Open();
+    op.Lines = &lines;
+    op.DbtAnalit = op.KrtAnalit = &anal;
+    Set(lines, "V_DBT", TMValue(QStringLiteral("60")));
+    Set(lines, "C_KRT", TMValue(QStringLiteral("51")));
+    Set(lines, "S_SUM", TMValue(100.0 + i % 100));
+    Set(lines, "S_SUM_V", TMValue(0.0));
+    lines.Post();
+    anal.Append();
+    Set(anal, "ID", TMValue(int(op.TempNomProv)));
+    Set(anal, "SIDE", TMValue(QStringLiteral("D")));
+    Set(anal, "ANAL_CODE", TMValue(QStringLiteral("P%1").arg(i % 50)));
+    Set(anal, "S_SUM", TMValue(100.0 + i % 100));
+    Set(anal, "S_SUM_V", TMValue(0.0));
+    anal.Post();
+    op.AddLine(false);
+    Set(lines, "V_DBT", TMValue(QStringLiteral("20")));
+    Set(lines, "C_KRT", TMValue(QStringLiteral("51")));
+    Set(lines, "S_SUM", TMValue(5.5));
+    Set(lines, "S_SUM_V", TMValue(0.0));
+    lines.Post();
+    op.LinesChanged = op.AnalitChanged = true;
+}
+
+void BM_GxWrite(benchmark::State& state)
+{
+    Fixture& f = F();
+    for (auto _ : state) {
+        double seconds = 0;
+        QElapsedTimer timer;
+        TGX_Class op(f.gx, nullptr);
+        op.Date = TMDate(FromQDate(QDate(2024, 3, 15)), false);
+        if (op.Start(true) != 0) FailBenchmark(state, "the operation did not start");
+        TXTable& lines = op.GetTable(false);
+        TXTable& anal = op.GetTable(true);
+        for (int i = 0; i < kOperations; ++i) {
+            FillOperation(op, lines, anal, i);
+            // The write is timed; building the operation in its temporary tables is not.
+            timer.start();
+            const int result = op.ValidateAndWrite(nullptr, true);
+            seconds += timer.nsecsElapsed() / 1e9;
+            if (result != 1) {
+                FailBenchmark(state, "an operation was not written");
+                break;
+            }
+        }
+        state.SetIterationTime(seconds);
+    }
+    QSqlQuery q(f.db.Handle());
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM G_X"));
+    q.next();
+    BenchSame(q.value(0).toDouble(), 2.0 * kOperations * double(state.iterations()), QStringLiteral("lines written"));
+    state.SetItemsProcessed(state.iterations() * kOperations);
+}
+
+void BM_PlainInserts(benchmark::State& state)
+{
+    Fixture& f = F();
+    int base = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QSqlQuery line(f.db.Handle()), anal(f.db.Handle()), nom(f.db.Handle());
+        line.prepare(QStringLiteral("INSERT INTO P_G_X (NOM_PROV, NOM, DATA_D, V_DBT, C_KRT, S_SUM, S_SUM_V) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        anal.prepare(QStringLiteral("INSERT INTO P_G_X_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (?, ?, ?, ?, ?)"));
+        nom.prepare(QStringLiteral("INSERT INTO P_G_X_NOMS (PERIOD, NOM, NOM_PROV) VALUES (?, ?, ?)"));
+        const QDate day(2024, 3, 15);
+        for (int i = 0; i < kOperations; ++i) {
+            const int number = base + i + 1;
+            const int prov = 2 * (base + i) + 1;
+            f.db.StartTransaction();
+            bool ok = true;
+            for (int k = 0; k < 2; ++k) {
+                line.bindValue(0, prov + k);
+                line.bindValue(1, number);
+                line.bindValue(2, day);
+                line.bindValue(3, k == 0 ? QStringLiteral("60") : QStringLiteral("20"));
+                line.bindValue(4, QStringLiteral("51"));
+                line.bindValue(5, k == 0 ? 100.0 + i % 100 : 5.5);
+                line.bindValue(6, 0.0);
+                ok = ok && line.exec();
+            }
+            anal.bindValue(0, prov);
+            anal.bindValue(1, QStringLiteral("D"));
+            anal.bindValue(2, QStringLiteral("P%1").arg(i % 50));
+            anal.bindValue(3, 100.0 + i % 100);
+            anal.bindValue(4, 0.0);
+            ok = ok && anal.exec();
+            nom.bindValue(0, QStringLiteral("202403"));
+            nom.bindValue(1, number);
+            nom.bindValue(2, prov);
+            ok = ok && nom.exec();
+            f.db.Commit();
+            if (!ok) {
+                FailBenchmark(state, "a plain insert was refused");
+                break;
+            }
+        }
+        base += kOperations;
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    state.SetItemsProcessed(state.iterations() * kOperations);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GxWrite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+BENCH_MAIN()

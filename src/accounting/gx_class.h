@@ -1,0 +1,205 @@
+#pragma once
+// TGX_Class: one business operation while it is entered, edited or written. Its lines and
+// analytics live in temporary local copies of the journal table and of G_X_ANCD; for an
+// operation of the journal two queries read its journal lines and their analytics.
+// ValidateAndWrite checks the operation and writes it into the journal in one transaction:
+// the number, the old lines' removal, every line, the analytics, the operation's G_X_NOMS row,
+// the parameters and the caller's marks are written together or not at all.
+
+#include "accounting/anal_kind_info.h"
+#include "accounting/doc_types.h"
+#include "common/mdate.h"
+#include "platform/db/param.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TDataSet;
+class TField;
+class TMasOb;
+class TQuery;
+class TTblField;
+class TTblInfo;
+class TWaitBox;
+class TXTable;
+
+// The details of a currency of SPR_COD: its code, designation, name and number of decimals.
+struct TValKodInfo {
+    QString Kod;
+    QString Valuta;
+    QString ValName;
+    int RouVal = 2;
+};
+
+// The currency of the code in SPR_COD, by the code as typed, then padded on the left with "0"
+// and with blanks to the field's width; the code takes the stored form. Without flag bit 1 a
+// code not found is reported ("Неверный код валюты: " + code).
+bool GetValKodInfo(QString& code, int flags, TValKodInfo& info);
+
+// The holder of one row of the chart of accounts PLAN_CH: one parameter per field of its
+// description, filled by GetAccountInfo.
+class TPlanInfo {
+public:
+    // Reads the account's row; false (the parameters emptied) when the chart has no such
+    // account or the account is blank.
+    bool Load(const QString& account);
+    // The field's value as text; empty when the chart has no such field.
+    QString Text(const QString& alias) const;
+    TParams Params;
+
+private:
+    bool built_ = false;
+};
+
+class TGX_Class {
+public:
+    TGX_Class(const TTblInfo& journal, TDataSet* docTable);
+    ~TGX_Class();
+    TGX_Class(const TGX_Class&) = delete;
+    TGX_Class& operator=(const TGX_Class&) = delete;
+
+    // 0 ready, 3 cancelled by the user or failed (the error has been shown).
+    int Start(bool newOperation);
+    // The analytics table (true) or the lines table (false), made on first request, not opened.
+    TXTable& GetTable(bool analytics);
+    // Appends a line in insert state; with true the object is first reset for the next
+    // operation.
+    void AddLine(bool newOperation);
+    // 1 written, 2 a line left unwritten, 3 not written (see gx_write.cpp).
+    int ValidateAndWrite(TWaitBox* wait, bool silent);
+    void BuildQueries();
+    TDataSet* GetDataSet(bool analytics);
+    void OpenQuery(bool analytics);
+    void ResetQuery(bool analytics);
+    // The before-post handler of the lines table: keeps LastNomStr.
+    void NoteLineNo(TDataSet& lines);
+
+    // The rules of a line's fields (gx_lines.cpp, gx_sums.cpp). FieldChanged is the change
+    // handler of the lines and analytics fields; SetLineField writes a field that one rule sets
+    // on another and runs its change handler.
+    void FieldChanged(TField& field);
+    void SetLineField(TField& field, const TMValue& value);
+    void MirrorToPlace(TXTable& table, TField& field);
+    void DeferCorrection(TField& field, const QString& text);
+    // The currency's sum format of the screen form; returns the format applied.
+    QString SetValFormat(TXTable* table, const TValKodInfo& details);
+    // Binds FieldChanged to every described field of the lines table and keeps its KOD field.
+    void AttachToTable(TXTable& table, TMasOb* places);
+    // "<ДОКУМЕНТ>" in NAME becomes the comment of the line's document.
+    void FillNameFromDocument(TXTable& table);
+    // The largest NOM_STR of the table; an empty table keeps the one known.
+    void FindLastLineNo(TXTable& table);
+    // The before-delete handler of the lines grid: the line's analytics rows go first.
+    void DeleteLineAnalytics();
+    // The validation handler of KOD: a code of SPR_COD, whose decimals set the sum format.
+    void KodValidate(TField& field);
+    void LineFieldChanged(TField& field);
+    void RateFieldChanged(TField& field);
+    void SpreadSumsToAnalit(double currencySum, double localSum);
+
+    TPlanInfo PlanInfo;
+    TAncdInfos DbtKinds;
+    TAncdInfos KrtKinds;
+    QString DbtAccount;
+    QString KrtAccount;
+    QString ShownKind;
+    QString ShownCode;
+    QString ShownName;
+    std::unique_ptr<TXTable> LinesTable;
+    std::unique_ptr<TXTable> AnalitTable;
+    std::unique_ptr<TTblInfo> AncdTblInfo;
+    const TTblInfo& GxTblInfo;
+    TXTable* Lines = nullptr;
+    TXTable* DbtAnalit = nullptr;
+    TXTable* KrtAnalit = nullptr;
+    TDataSet* DocTable = nullptr;
+    std::unique_ptr<TQuery> LinesQuery;
+    std::unique_ptr<TQuery> AnalitQuery;
+    const TTblField* NomFld = nullptr;
+    const TTblField* DateFld = nullptr;
+    const TTblField* NomProvFld = nullptr;
+    bool AnalitPending = false;
+    bool Written = false;
+    bool LinesChanged = false;
+    bool AnalitChanged = false;
+    bool IsCurrency = false;
+    int Mode = 0;
+    qint32 Nom = 0;
+    qint32 NomProv = 0;
+    qint32 ProvPrefix = -1;
+    qint32 TempNomProv = 0;
+    TMDate Date;
+    TMDate PeriodBeg;
+    TMDate PeriodEnd;
+    QString DatesWarn;
+    QString DatabaseName;
+    QString LinesFrom;
+    QString AnalitFrom;
+    QString AncdIdName;
+    QString AncdSideName;
+    QString DefCurrency;
+    TReeInfo ReeInfo;
+    int AnalitLevels = 5;
+    TField* KodField = nullptr;
+    QString ValFormatCode;
+    int CurrencyDigits = 2;
+    qint32 ShownLineId = 0;
+    int LastNomStr = 0;
+    QString PendingText;
+    TField* PendingField = nullptr;
+
+    // Run inside the write's transaction once every line and analytics row is written, with
+    // the final number and reference line: the caller's marks (a document's DOC@NOM and
+    // NOM_PROV) are written with the operation or not at all. A failure rolls everything back.
+    std::function<void(qint32 nom, qint32 nomProv)> OnWritten;
+};
+
+// OPER of a line made read-only once the operation holds more than one line (none: the
+// table's OPER field).
+void DisableOperField(TXTable& table, TField* field);
+
+// What the line rules ask of the rules built beside them: the analytics of a line, the
+// typical operation and the document's requisites. The units that build them install their
+// implementation; until then each does nothing and a typical operation is not applied.
+class TGxLineServices {
+public:
+    virtual ~TGxLineServices() = default;
+    // The analytic kinds of a side after its account changed.
+    virtual void SetupAnalit(TGX_Class& op, TXTable& lines, bool debit);
+    // The analytics grids for the current line, regenerated when asked.
+    virtual void RefreshAnalit(TGX_Class& op, bool regenerate);
+    // The analytic code a field of the line names (a partner, a person, a contract, a
+    // document, a reference book's code), set on the sides whose kinds take it.
+    virtual void SetLineAnalCode(TGX_Class& op, TXTable& lines, TField& field);
+    // 1 when the typical operation of the code was applied to the lines.
+    virtual int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code);
+    // Offers to take the requisites of the document a new NOM_D names.
+    virtual void AskFillFromDoc(TGX_Class& op, TXTable& lines);
+    // Finds the document of the type and number in its register, its places filled.
+    virtual bool FindDocInRee(qint32 type, const QString& number, TMasOb& places);
+};
+TGxLineServices& GxLineServices();
+TGxLineServices* SetGxLineServices(TGxLineServices* services);
+
+// Binds the array of common places to the dataset and writes every place into its current
+// record.
+void BindMasOb(TMasOb& places, TDataSet& dataSet);
+
+// The open journal windows G_X and G_X_V drop the rows of the old operation and take those of
+// the new one. The journal windows install the implementation; until then the table forms of
+// both journals are refreshed.
+using TGxJournalsRefresher = std::function<void(qint32 oldNom, const TMDate& oldDate, TDataSet* excluded,
+                                                const TMDate& newDate, qint32 newNom)>;
+void RefreshOpenGxJournals(qint32 oldNom, const TMDate& oldDate, TDataSet* excluded, const TMDate& newDate,
+                           qint32 newNom);
+TGxJournalsRefresher SetGxJournalsRefresher(TGxJournalsRefresher refresher);
+
+// The dialog "Не заполнена аналитика" over the missing codes: mrOk when the user goes back to
+// fill them ("Заполнить"), anything else to write without them. Without a window installed the
+// write goes on.
+using TMissingAnalitRunner = std::function<int(const QStringList& missing)>;
+TMissingAnalitRunner SetMissingAnalitRunner(TMissingAnalitRunner runner);
+int AskMissingAnalit(const QStringList& missing);

@@ -1,0 +1,625 @@
+// TGX_Class::ValidateAndWrite: the checks of an operation and its write into the journal.
+//
+// Every line and analytics row is read once into memory; the checks work on what was read.
+// The write runs in one transaction of the journal's database: the operation number (taken by
+// its G_X_NOMS row), the removal of the old lines and analytics, every line, every analytics
+// row, cfg_nxoz, kfg_gkflag and the caller's marks. The datasets and the object's state change
+// only once the transaction has committed, so a failure leaves the operation exactly as it was
+// and a second call writes it whole. A refused statement is reported after the rollback with
+// the retry question; Yes writes the whole operation again.
+
+#include "accounting/anal_info.h"
+#include "accounting/buh_period.h"
+#include "common/extended_tables.h"
+#include "accounting/gx_class.h"
+#include "accounting/gx_messages.h"
+#include "accounting/gx_noms.h"
+#include "accounting/journal_params.h"
+#include "accounting/prov_numbers.h"
+#include "common/app_exception.h"
+#include "common/field_access.h"
+#include "common/month_texts.h"
+#include "common/prompts.h"
+#include "common/rounding.h"
+#include "common/sql_literal.h"
+#include "common/wait_window.h"
+#include "commondb/commondb_seams.h"
+#include "commondb/key_ranges.h"
+#include "configdb/config_db.h"
+#include "platform/base/currency.h"
+#include "platform/base/exception.h"
+#include "platform/db/db_error.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_info.h"
+#include "tables/xtable.h"
+#include "tables/xtransaction.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+QString Text(const char16_t* text) { return QString::fromUtf16(text); }
+
+// A half-cent in the ten-thousandths of Currency: sums within it are equal.
+constexpr qint64 kTolerance = 50;
+
+// The stored columns of a described table, as the write copies them.
+struct TColumns {
+    std::vector<const TTblField*> Fields;
+    int Nom = -1, Prov = -1, Date = -1, Sum = -1, SumV = -1, Id = -1;
+};
+
+TColumns ColumnsOf(const TTblInfo& info)
+{
+    TColumns c;
+    for (const auto& desc : info.Fields) {
+        if (!desc->Physical || desc->ColumnKind != 0 || !desc->Field) continue;
+        if (desc->SubType == TblSubtype::AutoInc) continue;
+        const int i = int(c.Fields.size());
+        c.Fields.push_back(desc.get());
+        const QString a = desc->Alias.toUpper();
+        if (a == u"NOM") c.Nom = i;
+        else if (a == u"NOM_PROV") c.Prov = i;
+        else if (a == u"DATA_D") c.Date = i;
+        else if (a == u"S_SUM") c.Sum = i;
+        else if (a == u"S_SUM_V") c.SumV = i;
+        else if (a == u"ID") c.Id = i;
+    }
+    return c;
+}
+
+std::vector<QVariant> RowValues(const TColumns& c)
+{
+    std::vector<QVariant> v;
+    v.reserve(c.Fields.size());
+    for (const TTblField* f : c.Fields) v.push_back(f->Field->IsNull() ? QVariant() : f->Field->Value());
+    return v;
+}
+
+struct TLine {
+    qint32 Prov = 0;
+    QString Dbt, Krt;
+    double Sum = 0, SumV = 0;
+    bool Write = false;  // goes into the journal
+    std::vector<QVariant> Values;
+    qint32 NewProv = 0;  // the permanent identifier given to a new line
+};
+
+struct TAnalRow {
+    qint32 Id = 0;
+    bool Debit = true;
+    double Sum = 0, SumV = 0;
+    QStringList Codes;
+    std::vector<QVariant> Values;
+    const TColumns* Columns = nullptr;
+};
+
+// A statement the journal refused inside the transaction.
+struct TWriteFailure {
+    QString Text;
+};
+
+bool IsKeyViolation(const EDatabaseError& e)
+{
+    const auto* engine = dynamic_cast<const EDBEngineError*>(&e);
+    return engine && engine->ErrorCode() == DbiErr::KeyViol;
+}
+
+QString GeneralNumber(double x) { return QString::number(x, 'g', 15); }
+
+// The statements of one call, each prepared once.
+class TStatements {
+public:
+    explicit TStatements(QString database) : database_(std::move(database)) {}
+    TQuery& Get(const QString& text)
+    {
+        std::unique_ptr<TQuery>& q = queries_[text];
+        if (!q) {
+            q = std::make_unique<TQuery>();
+            q->DatabaseName = database_;
+            q->SQL = QStringList{text};
+            q->Prepare();
+        }
+        return *q;
+    }
+    int Exec(const QString& text, const QVariantList& values = {})
+    {
+        RunGxStatementHook(text);
+        TQuery& q = Get(text);
+        for (int i = 0; i < values.size(); ++i) q.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(values[i]);
+        q.ExecSQL();
+        return q.RowsAffected();
+    }
+    qint64 Count(const QString& text, const QVariantList& values)
+    {
+        RunGxStatementHook(text);
+        TQuery& q = Get(text);
+        for (int i = 0; i < values.size(); ++i) q.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(values[i]);
+        q.Open();
+        const qint64 n = q.IsEmpty() || q.Fields()[0].IsNull() ? 0 : q.Fields()[0].Value().toLongLong();
+        q.Close();
+        return n;
+    }
+    // Inserts the row, or with a key column updates the row of that key; the rows affected.
+    int Write(const TTblInfo& info, const TColumns& c, const std::vector<QVariant>& values, int keyColumn)
+    {
+        const int kind = info.EffectiveServerKind();
+        QStringList names, marks;
+        QVariantList bound;
+        for (size_t i = 0; i < c.Fields.size(); ++i) {
+            if (int(i) == keyColumn) continue;
+            if (keyColumn < 0 && values[i].isNull()) continue;
+            names << SqlIdentifier(c.Fields[i]->FieldName, kind);
+            marks << QStringLiteral(":p%1").arg(bound.size());
+            bound << values[i];
+        }
+        QString text;
+        const QString table = SqlIdentifier(info.PhysicalName, kind, true);
+        if (keyColumn < 0) {
+            text = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
+                   QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+        } else {
+            QStringList sets;
+            for (int i = 0; i < names.size(); ++i) sets << names[i] + u'=' + marks[i];
+            text = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
+                   SqlIdentifier(c.Fields[size_t(keyColumn)]->FieldName, kind) + QStringLiteral("=:p%1").arg(bound.size());
+            bound << values[size_t(keyColumn)];
+        }
+        return Exec(text, bound);
+    }
+
+private:
+    QString database_;
+    std::map<QString, std::unique_ptr<TQuery>> queries_;
+};
+
+void SetWait(TWaitBox* wait, const QString& text)
+{
+    if (wait) wait->SetText(text);
+}
+
+// The name a missing code of the kind is listed under; empty adds nothing.
+QString MissingKindName(const QString& kindCode)
+{
+    const QString kind = kindCode.trimmed();
+    if (kind == u"дог") return Text(GxText::KindContract);
+    if (kind == u"пар") return Text(GxText::KindPartner);
+    if (kind == u"таб") return Text(GxText::KindEmployee);
+    if (kind == u"отд") return Text(GxText::KindDepartment);
+    if (IsDocumentKind(kind)) return Text(GxText::KindDocument);
+    QString title, form, name;
+    bool numeric = false;
+    if (!GetAccountAnalDesc(kind, title, form, numeric, name, false)) return QString();
+    return title.replace(u';', u' ');
+}
+
+}  // namespace
+
+int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
+{
+    if (!Lines || !DbtAnalit || !KrtAnalit) return 3;
+    TXTable& lines = *Lines;
+    int result = 3;
+    bool linesInJournal = false, changedInJournal = false;
+    const qint32 oldNom = Nom;
+    const TMDate oldDate = Date;
+    qint32 newNom = Nom;
+    TMDate newDate = Date;
+    std::unique_ptr<TSaveAreas> saved;
+    try {
+        // 2. Preparation: every line and analytics row read once.
+        saved = std::make_unique<TSaveAreas>(lines, lines.IsEmpty() ? saKeepPosition : 0);
+        (*saved)[0]->ClearFilter();
+        SetWait(wait, Text(GxText::Checking));
+        const TTblField* provDesc = lines.TblInfo().FindField(QStringLiteral("NOM_PROV"));
+        if (!provDesc) RaiseNoFieldAlias(lines.TblAlias(), QStringLiteral("NOM_PROV"));
+        SetRangeByFields(lines, provDesc->FieldName);
+        TField& fProv = lines.FieldByAlias(QStringLiteral("NOM_PROV"));
+        TField& fNom = lines.FieldByAlias(QStringLiteral("NOM"));
+        TField& fDate = lines.FieldByAlias(QStringLiteral("DATA_D"));
+        TField& fDbt = lines.FieldByAlias(QStringLiteral("V_DBT"));
+        TField& fKrt = lines.FieldByAlias(QStringLiteral("C_KRT"));
+        TField& fSum = lines.FieldByAlias(QStringLiteral("S_SUM"));
+        TField& fSumV = lines.FieldByAlias(QStringLiteral("S_SUM_V"));
+        const TColumns lineCols = ColumnsOf(lines.TblInfo());
+
+        std::vector<TLine> all;
+        QVariant lastDate;
+        qint32 lastNom = Nom;
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            TLine l;
+            l.Prov = fProv.AsInteger();
+            l.Dbt = fDbt.AsString();
+            l.Krt = fKrt.AsString();
+            l.Sum = fSum.AsFloat();
+            l.SumV = fSumV.AsFloat();
+            l.Values = RowValues(lineCols);
+            all.push_back(std::move(l));
+        }
+        std::stable_sort(all.begin(), all.end(), [](const TLine& a, const TLine& b) { return a.Prov < b.Prov; });
+        if (!all.empty()) {
+            // The operation takes the date and number of its last line.
+            lines.Locate(provDesc->FieldName, Variant(int(all.back().Prov)));
+            lastDate = fDate.IsNull() ? QVariant() : fDate.Value();
+            newDate = fDate.IsNull() ? TMDate() : TMDate(TMValue(&fDate));
+            lastNom = fNom.AsInteger();
+        }
+
+        std::vector<TXTable*> analSets{DbtAnalit};
+        if (KrtAnalit != DbtAnalit) analSets.push_back(KrtAnalit);
+        std::vector<TColumns> analCols;
+        analCols.reserve(analSets.size());
+        std::multimap<qint32, TAnalRow> anal;
+        for (TXTable* set : analSets) {
+            set->FieldByAlias(QStringLiteral("ID"));
+            set->FieldByAlias(QStringLiteral("SIDE"));
+            saved->Push(*set, set->IsEmpty() ? saKeepPosition : 0);
+            (*saved)[saved->Count() - 1]->ClearFilter();
+            SetRangeByAliases(*set, QStringLiteral("ID"));
+            analCols.push_back(ColumnsOf(set->TblInfo()));
+            const TColumns& cols = analCols.back();
+            TField& id = set->FieldByAlias(QStringLiteral("ID"));
+            TField& side = set->FieldByAlias(QStringLiteral("SIDE"));
+            TField& sum = set->FieldByAlias(QStringLiteral("S_SUM"));
+            TField& sumV = set->FieldByAlias(QStringLiteral("S_SUM_V"));
+            std::vector<TField*> codes;
+            for (int n = 1; n <= AnalitLevels; ++n) {
+                const TTblField* d = set->TblInfo().FindField(AnalCodeField(n));
+                codes.push_back(d ? d->Field : nullptr);
+            }
+            for (set->First(); !set->Eof(); set->Next()) {
+                TAnalRow r;
+                r.Id = id.AsInteger();
+                r.Debit = side.AsString().trimmed() == u"D";
+                r.Sum = sum.AsFloat();
+                r.SumV = sumV.AsFloat();
+                for (TField* c : codes) r.Codes << (c ? c->AsString() : QString());
+                r.Values = RowValues(cols);
+                r.Columns = &cols;
+                anal.emplace(r.Id, std::move(r));
+            }
+        }
+
+        // 3. Line checks.
+        QStringList errors, missing;
+        int newWithoutAccounts = 0, oldWithoutAccounts = 0, postings = 0, newCount = 0;
+        QStringList kept;
+        bool leftUnwritten = false;
+        for (TLine& l : all) {
+            const bool isNew = l.Prov <= 0;
+            if (isNew)
+                newCount = std::max(newCount, 1 - l.Prov);
+            else
+                kept << QString::number(l.Prov);
+            if (isNew && std::fabs(l.Sum) < 0.005 && std::fabs(l.SumV) < 0.005) {
+                leftUnwritten = true;
+                continue;
+            }
+            QStringList kinds[2];  // credit, debit
+            bool offBalance[2] = {false, false}, analytic[2] = {false, false};
+            const QString* accounts[2] = {&l.Krt, &l.Dbt};
+            for (int s = 0; s < 2; ++s) {
+                const bool found = PlanInfo.Load(*accounts[s]);
+                if (found) offBalance[s] = PlanInfo.Text(QStringLiteral("PR_ZABAL")).trimmed() == u"+";
+                for (int n = 1; n <= AnalitLevels; ++n) {
+                    const QString k = found ? PlanInfo.Text(AnalCodeField(n)) : QString();
+                    kinds[s] << k;
+                    if (!k.trimmed().isEmpty()) analytic[s] = true;
+                }
+            }
+            const bool complete = !((l.Dbt.trimmed().isEmpty() && !offBalance[0]) ||
+                                    (l.Krt.trimmed().isEmpty() && !offBalance[1]));
+            if (!complete) {
+                if (isNew) {
+                    ++newWithoutAccounts;
+                    leftUnwritten = true;
+                } else {
+                    ++oldWithoutAccounts;
+                    ++postings;
+                    l.Write = true;
+                }
+                continue;
+            }
+            ++postings;
+            l.Write = true;
+            if (silent) continue;
+            Currency sums[2], sumsV[2];
+            const auto range = anal.equal_range(l.Prov);
+            for (auto it = range.first; it != range.second; ++it) {
+                const TAnalRow& r = it->second;
+                const int s = r.Debit ? 1 : 0;
+                sums[s] += Currency::FromDouble(r.Sum);
+                sumsV[s] += Currency::FromDouble(r.SumV);
+                for (int n = 0; n < AnalitLevels && n < r.Codes.size(); ++n) {
+                    if (kinds[s][n].trimmed().isEmpty() || !r.Codes[n].trimmed().isEmpty()) continue;
+                    const QString name = MissingKindName(kinds[s][n]);
+                    if (!name.isEmpty())
+                        missing << Text(GxText::Accounts) + l.Dbt + QStringLiteral(" - ") + l.Krt + QStringLiteral("  -  ") + name;
+                }
+            }
+            const Currency lineSum = Currency::FromDouble(l.Sum), lineSumV = Currency::FromDouble(l.SumV);
+            for (int s = 0; s < 2; ++s) {
+                QString what;
+                if (!analytic[s]) {
+                    if (std::abs(sums[s].Scaled) > kTolerance || std::abs(sumsV[s].Scaled) > kTolerance)
+                        what = Text(GxText::NotAnalytic);
+                } else {
+                    if (std::abs((sums[s] - lineSum).Scaled) > kTolerance)
+                        what = Text(GxText::LocalSums) + GeneralNumber(sums[s].ToDouble()) + Text(GxText::InLine) +
+                               GeneralNumber(l.Sum);
+                    if (std::abs((sumsV[s] - lineSumV).Scaled) > kTolerance) {
+                        if (!what.isEmpty()) what += u' ';
+                        what += Text(GxText::CurrencySums) + GeneralNumber(sumsV[s].ToDouble()) + Text(GxText::InLine) +
+                                GeneralNumber(l.SumV);
+                    }
+                }
+                if (!what.isEmpty())
+                    errors << Text(GxText::InPosting) + l.Dbt + QStringLiteral(" - ") + l.Krt + Text(GxText::AnalitErrorBy) +
+                                  Text(s == 1 ? GxText::ByDebit : GxText::ByCredit) + u' ' + what;
+            }
+        }
+
+        // 4. The check report.
+        if (!silent) {
+            if (newWithoutAccounts > 0)
+                errors << PluralFormText(Text(GxText::NewWithoutAccounts), newWithoutAccounts) +
+                              Text(GxText::NewWithoutAccountsTail);
+            else if (postings == 0)
+                errors << Text(GxText::NoPostings);
+            if (oldWithoutAccounts > 0)
+                errors << PluralFormText(Text(GxText::OldWithoutAccounts), oldWithoutAccounts) +
+                              Text(GxText::OldWithoutAccountsTail);
+            if (!errors.isEmpty()) throw Exception(errors.join(u'\n') + u'\n' + Text(GxText::CannotWrite));
+            // 5. Missing analytic codes.
+            if (!missing.isEmpty()) {
+                const bool visible = IsWaitWindowVisible();
+                if (visible) HideWaitWindow();
+                const int answer = AskMissingAnalit(missing);
+                if (visible) ShowWaitWindow(true);
+                if (answer == mrOk) throw EAbort();
+            }
+        }
+        if (postings == 0) {
+            // Nothing of the operation can go into the journal.
+            result = 3;
+            throw EAbort();
+        }
+
+        // 6. Number and date.
+        newNom = lastNom;
+        TMDate opDate = Date;
+        if (newDate != Date && PeriodBegDate(newDate) == PeriodBegDate(Date)) opDate = newDate;
+        const bool testNumber = Mode == 1 || newNom != Nom;
+        const bool search = testNumber || newDate != opDate;
+        TMDate first, last;
+        PeriodBounds(first, last, newDate);
+        const QString newPeriod = GxNomsPeriod(newDate);
+        const QString oldPeriod = GxNomsPeriod(Date);
+
+        const int kind = GxTblInfo.EffectiveServerKind();
+        const QString gx = SqlIdentifier(GxTblInfo.PhysicalName, kind, true);
+        const QString fldNom = SqlIdentifier(NomFld->FieldName, kind);
+        const QString fldDate = SqlIdentifier(DateFld->FieldName, kind);
+        const QString fldProv = SqlIdentifier(NomProvFld->FieldName, kind);
+        const QString countNom = QStringLiteral("SELECT COUNT(*) FROM ") + gx + QStringLiteral(" WHERE ") + fldDate +
+                                 QStringLiteral(">=") + ValueToSQL(TMValue(first), true, kind) + QStringLiteral(" AND ") +
+                                 fldDate + QStringLiteral("<=") + ValueToSQL(TMValue(last), true, kind) +
+                                 QStringLiteral(" AND ") + fldNom + QStringLiteral("=:p0");
+        const int lineKey = lineCols.Prov;
+
+        EnsureGxNoms(GxTblInfo);
+        TDescript& nxoz = JournalParam(TJournalParam::NXoz);
+
+        std::map<qint32, qint32> newIds;  // temporary identifier → permanent one
+        qint32 lastGiven = 0;
+        for (;;) {
+            TXTransaction transaction(GxTblInfo.Database);
+            const bool outer = transaction.InTransaction();
+            transaction.Start();
+            TStatements sql(GxTblInfo.Database);
+            newIds.clear();
+            lastGiven = 0;
+            qint32 number = lastNom;
+            QString failure;
+            try {
+                // The last number given out, as other workstations may have moved it.
+                int lastNumber = 0;
+                const bool noCache = nxoz.NoCache;
+                nxoz.NoCache = true;
+                GetConfigDB()->ReadInt(nxoz, lastNumber);
+                nxoz.NoCache = noCache;
+                if (search) {
+                    SetWait(wait, Text(GxText::NumberCheck));
+                    if (Mode == 1 && number == Nom && Nom <= lastNumber) number = lastNumber + 1;
+                    for (int attempt = 0;; ++attempt) {
+                        if (attempt >= 1000) throw Exception(Text(GxText::NoFreeNumber));
+                        if (sql.Count(countNom, {number}) == 0 &&
+                            InsertGxNoms(GxTblInfo, newPeriod, number, 0))
+                            break;
+                        if (attempt == 0) SetWait(wait, Text(GxText::NumberSearch));
+                        ++number;
+                    }
+                }
+                // 7. The operation as it stands in the journal goes, but for the lines kept.
+                if (Mode > 1) {
+                    SetWait(wait, Text(GxText::DeletingOld));
+                    const QString keptIn = kept.isEmpty() ? QString()
+                                                          : QStringLiteral(" AND ") + fldProv + QStringLiteral(" NOT IN (") +
+                                                                kept.join(u',') + u')';
+                    if (AnalitChanged) {
+                        sql.Exec(QStringLiteral("DELETE FROM ") + AnalitFrom);
+                    } else if (LinesChanged) {
+                        // The analytics of the lines removed go with them.
+                        const int ancdKind = AncdTblInfo->EffectiveServerKind();
+                        sql.Exec(QStringLiteral("DELETE FROM ") + SqlIdentifier(AncdTblInfo->PhysicalName, ancdKind, true) +
+                                 QStringLiteral(" WHERE ") + SqlIdentifier(AncdIdName, ancdKind) + QStringLiteral(" IN (SELECT ") +
+                                 fldProv + QStringLiteral(" FROM ") + LinesFrom + keptIn + u')');
+                    }
+                    if (LinesChanged) sql.Exec(QStringLiteral("DELETE FROM ") + LinesFrom + keptIn);
+                    if (search && (oldPeriod != newPeriod || oldNom != number)) DeleteGxNoms(GxTblInfo, oldPeriod, oldNom);
+                }
+                // 8. The lines.
+                int handled = 0;
+                if (LinesChanged) {
+                    qint32 candidate = 0;
+                    for (TLine& l : all) {
+                        if (!l.Write) continue;
+                        SetWait(wait, Text(GxText::WritingLines) + QString::number(++handled));
+                        std::vector<QVariant> v = l.Values;
+                        if (lineCols.Nom >= 0) v[size_t(lineCols.Nom)] = number;
+                        if (lineCols.Date >= 0) v[size_t(lineCols.Date)] = lastDate;
+                        if (lineCols.Sum >= 0) v[size_t(lineCols.Sum)] = RoundTo(l.Sum, 2);
+                        if (lineCols.SumV >= 0 && !v[size_t(lineCols.SumV)].isNull())
+                            v[size_t(lineCols.SumV)] = RoundTo(l.SumV, CurrencyDigits);
+                        if (l.Prov > 0) {
+                            if (sql.Write(lines.TblInfo(), lineCols, v, lineKey) < 1)
+                                throw TWriteFailure{Text(GxText::LineNotFound) + QString::number(l.Prov)};
+                            continue;
+                        }
+                        QString refused;
+                        for (int attempt = 0;; ++attempt) {
+                            if (attempt >= 1000) throw TWriteFailure{refused};
+                            // The range's maximum + 1 is free; a later line takes the next one, and
+                            // the key tells when another writer of the range was first.
+                            candidate = candidate == 0 ? GetMaxNomProv(GxTblInfo, nullptr, false, ProvPrefix) : candidate + 1;
+                            v[size_t(lineKey)] = candidate;
+                            try {
+                                sql.Write(lines.TblInfo(), lineCols, v, -1);
+                                break;
+                            } catch (const EDatabaseError& e) {
+                                // Another workstation of the range was first: the next one.
+                                if (!IsKeyViolation(e)) throw;
+                                refused = e.Message();
+                            }
+                        }
+                        newIds[l.Prov] = candidate;
+                        lastGiven = candidate;
+                    }
+                }
+                // 10. The analytics: all of them after the old were removed, else those of new lines.
+                const bool allAnalit = AnalitChanged;
+                if (allAnalit || !newIds.empty()) {
+                    SetWait(wait, Text(GxText::WritingAnalit));
+                    QSet<qint32> own;
+                    for (const TLine& l : all)
+                        if (l.Prov > 0) own.insert(l.Prov);
+                    for (auto& [id, r] : anal) {
+                        qint32 target = 0;
+                        if (id <= 0) {
+                            const auto it = newIds.find(id);
+                            if (it == newIds.end()) continue;
+                            target = it->second;
+                        } else {
+                            if (!allAnalit || !own.contains(id)) continue;
+                            target = id;
+                        }
+                        std::vector<QVariant> v = r.Values;
+                        const TColumns& c = *r.Columns;
+                        if (c.Id >= 0) v[size_t(c.Id)] = target;
+                        if (c.Sum >= 0 && !v[size_t(c.Sum)].isNull()) v[size_t(c.Sum)] = RoundTo(r.Sum, 2);
+                        if (c.SumV >= 0 && !v[size_t(c.SumV)].isNull()) v[size_t(c.SumV)] = RoundTo(r.SumV, CurrencyDigits);
+                        sql.Write(*AncdTblInfo, c, v, -1);
+                    }
+                }
+                // 9. The operation's number, its reference line and the parameters.
+                const qint32 reference = NomProv >= 1 ? NomProv : lastGiven;
+                StoreGxNomsProv(GxTblInfo, newPeriod, number, reference);
+                if (search && !(newDate < PeriodBeg) && number > lastNumber) GetConfigDB()->WriteInt(nxoz, number);
+                GetConfigDB()->WriteInt(JournalParam(TJournalParam::GkFlag), 0);
+                if (OnWritten) OnWritten(number, reference);
+                transaction.Commit();
+                newNom = number;
+                break;
+            } catch (const TWriteFailure& f) {
+                failure = f.Text;
+            } catch (const EDatabaseError& e) {
+                failure = e.Message();
+            } catch (...) {
+                transaction.Rollback();
+                throw;
+            }
+            transaction.Rollback();
+            if (outer) throw Exception(Text(GxText::WriteFailed) + failure);
+            const bool visible = IsWaitWindowVisible();
+            if (visible) HideWaitWindow();
+            const int answer =
+                GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(),
+                                     Text(GxText::WriteFailed) + failure + Text(GxText::RetryWrite),
+                                     mbYes | mbNo | mbCancel, mrYes);
+            if (visible) ShowWaitWindow(true);
+            if (answer == mrYes) continue;
+            SetWait(wait, Text(GxText::LineCancelled));
+            result = 2;
+            throw EAbort();
+        }
+
+        // Committed: the datasets and the object take the state the journal now holds.
+        linesInJournal = LinesChanged;
+        changedInJournal = true;
+        for (const TLine& l : all) {
+            const auto it = newIds.find(l.Prov);
+            const QVariant& date = lineCols.Date >= 0 ? l.Values[size_t(lineCols.Date)] : lastDate;
+            const QVariant& nom = lineCols.Nom >= 0 ? l.Values[size_t(lineCols.Nom)] : QVariant(newNom);
+            const bool sums = l.Write && (RoundTo(l.Sum, 2) != l.Sum || RoundTo(l.SumV, CurrencyDigits) != l.SumV);
+            const bool moved = l.Write && date != lastDate;
+            // Only the lines whose values the journal now holds otherwise are edited.
+            if (it == newIds.end() && nom.toInt() == newNom && !sums && !moved) continue;
+            if (!lines.Locate(provDesc->FieldName, Variant(int(l.Prov)))) continue;
+            lines.Edit();
+            SetFieldValue(fNom, TMValue(int(newNom)), true);
+            if (moved) SetFieldValue(fDate, TMValue(newDate), true);
+            if (sums) {
+                SetFieldValue(fSum, TMValue(RoundTo(l.Sum, 2)), true);
+                if (!fSumV.IsNull()) SetFieldValue(fSumV, TMValue(RoundTo(l.SumV, CurrencyDigits)), true);
+            }
+            if (it != newIds.end()) SetFieldValue(fProv, TMValue(int(it->second)), true);
+            lines.Post();
+        }
+        for (TXTable* set : analSets) {
+            const TTblField* idDesc = set->TblInfo().FindField(QStringLiteral("ID"));
+            TField& id = set->FieldByAlias(QStringLiteral("ID"));
+            for (const auto& [temp, permanent] : newIds) {
+                while (set->Locate(idDesc->FieldName, Variant(int(temp)))) {
+                    set->Edit();
+                    SetFieldValue(id, TMValue(int(permanent)), true);
+                    set->Post();
+                }
+            }
+        }
+        Written = true;
+        Nom = newNom;
+        Date = newDate;
+        if (NomProv < 1) NomProv = lastGiven;
+        if (ProvPrefix < 0 && NomProv > 0) ProvPrefix = ProvNumPrefix(NomProv);
+        Mode = 3;
+        LinesChanged = leftUnwritten;
+        AnalitChanged = leftUnwritten;
+        BuildQueries();
+        result = silent && newWithoutAccounts > 0 ? 2 : 1;
+    } catch (const EAbort&) {
+        // The user's own choice or a refused retry: nothing to show.
+    } catch (const std::exception& e) {
+        result = 3;
+        if (!silent) {
+            if (wait) wait->PopAll();
+            ShowAppException(e);
+        }
+    }
+    // 13. The ending.
+    if (changedInJournal && linesInJournal) {
+        if (oldNom != 0 || newNom != 0)
+            RefreshOpenGxJournals(oldNom, oldDate, Lines, newDate, newNom);
+        else
+            RefreshTableForms(lines.TblAlias(), nullptr);
+    }
+    saved.reset();
+    return result;
+}

@@ -1,0 +1,142 @@
+// Two workstations writing into one journal at once: each process writes 300 operations of
+// three lines, and the journal holds every operation whole, with numbers unique in the
+// period and line identifiers in each workstation's own range.
+
+#include "gx_fixture.h"
+
+#include "commondb/free_values.h"
+#include "config/dat_path.h"
+#include "platform/os/ini_file.h"
+#include "support/temp_folder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kOperations = 300;
+
+void WriteOperations(const TTblInfo& gx)
+{
+    for (int i = 0; i < kOperations; ++i) {
+        TGX_Class op(gx, nullptr);
+        op.Date = TMDate(FromQDate(QDate(2024, 3, 1 + i % 28)), false);
+        ASSERT_EQ(op.Start(true), 0);
+        TXTable& lines = op.GetTable(false);
+        lines.Open();
+        TXTable& anal = op.GetTable(true);
+        anal.Open();
+        op.Lines = &lines;
+        op.DbtAnalit = op.KrtAnalit = &anal;
+        for (int k = 0; k < 3; ++k) {
+            op.AddLine(false);
+            SetFieldValue(lines.FieldByAlias(QStringLiteral("V_DBT")), TMValue(QStringLiteral("60")), true);
+            SetFieldValue(lines.FieldByAlias(QStringLiteral("C_KRT")), TMValue(QStringLiteral("51")), true);
+            SetFieldValue(lines.FieldByAlias(QStringLiteral("S_SUM")), TMValue(10.0 + k), true);
+            lines.Post();
+            anal.Append();
+            SetFieldValue(anal.FieldByAlias(QStringLiteral("ID")), TMValue(int(op.TempNomProv)), true);
+            SetFieldValue(anal.FieldByAlias(QStringLiteral("SIDE")), TMValue(QStringLiteral("D")), true);
+            SetFieldValue(anal.FieldByAlias(QStringLiteral("ANAL_CODE")), TMValue(QStringLiteral("P1")), true);
+            SetFieldValue(anal.FieldByAlias(QStringLiteral("S_SUM")), TMValue(10.0 + k), true);
+            anal.Post();
+        }
+        op.LinesChanged = op.AnalitChanged = true;
+        ASSERT_EQ(op.ValidateAndWrite(nullptr, true), 1) << i;
+    }
+}
+
+}  // namespace
+
+// Run only as a child of the test below: one workstation's operations.
+TEST(GxWriterChild, DISABLED_WriteOperations)
+{
+    const QString file = qEnvironmentVariable("TRAMIN_GX_DB");
+    const QString driver = qEnvironmentVariable("TRAMIN_GX_DRIVER");
+    ASSERT_FALSE(file.isEmpty());
+    TempFolder dir;
+    SetStartDirectory(dir.Path());
+    ClearDatPathList();
+    TIniFile(dir.File(QStringLiteral("TRAMIN.INI")))
+        .WriteString(QStringLiteral("Computer"), QStringLiteral("Number"), qEnvironmentVariable("TRAMIN_GX_WS"));
+    GetComputerNumber(true);
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    const bool firebird = driver.startsWith(QStringLiteral("Firebird"));
+    if (firebird) {
+        db.DriverName = QStringLiteral("INTRBASE");
+        db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
+                     QStringLiteral("PASSWORD=masterkey")};
+    } else {
+        db.DriverName = QStringLiteral("STANDARD");
+        db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
+                     QStringLiteral("DATABASE NAME=") + QFileInfo(file).fileName(), QStringLiteral("BUSY TIMEOUT=60000")};
+    }
+    db.Open();
+    FakeTblServices services;
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_GX_TBLMAN"));
+    TestUser user;
+    TConfigDB cfg;
+    TConfigDB* previous = SetConfigDB(&cfg);
+    ASSERT_TRUE(cfg.Load(false)) << cfg.LoadErrorText().toStdString();
+    {
+        TFakedPeriod period(0, QStringLiteral("202403"));
+        TTblInfo gx;
+        GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+        WriteOperations(gx);
+    }
+    SetConfigDB(previous);
+    GetTblMan()->CloseLookupTables(true);
+}
+
+namespace {
+
+class GxTwoWriters : public GxTest {};
+
+TEST_P(GxTwoWriters, EveryOperationIsWholeAndNumberedOnce)
+{
+    EnsureGxNoms(gxInfo);
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int ws = 1; ws <= 2; ++ws) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_GX_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_GX_DRIVER"), TestDriverName(GetParam()));
+        env.insert(QStringLiteral("TRAMIN_GX_WS"), QString::number(ws));
+        env.insert(QStringLiteral("TRAMIN_GX_TBLMAN"), dir.File(QStringLiteral("TBLMAN.DAT")));
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=GxWriterChild.DISABLED_WriteOperations"),
+                      QStringLiteral("--gtest_also_run_disabled_tests")});
+        children.push_back(std::move(child));
+    }
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(500000));
+        EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+    }
+    const int operations = 2 * kOperations;
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 3 * operations);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT NOM FROM T_GX) n")), operations);
+    // One date and three lines of one workstation's range per number.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT NOM FROM T_GX GROUP BY NOM HAVING COUNT(*)<>3 OR "
+                                    "COUNT(DISTINCT DATA_D)<>1 OR MIN(F_PROV)/10000000<>MAX(F_PROV)/10000000) n")),
+              0);
+    for (int ws = 1; ws <= 2; ++ws)
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE F_PROV>%1 AND F_PROV<%2")
+                             .arg(ws * 10000000)
+                             .arg((ws + 1) * 10000000)),
+                  3 * kOperations);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 3 * operations);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE ID NOT IN (SELECT F_PROV FROM T_GX)")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS")), operations);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GxTwoWriters, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace

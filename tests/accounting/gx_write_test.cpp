@@ -1,0 +1,496 @@
+// A business operation on both servers: its start against the working period, its checks
+// and their report, the missing analytic codes, and its write into the journal in one
+// transaction: numbers unique in the period, identifiers in the workstation's range, an
+// edited operation rewritten, and a refused statement leaving the journal as it was.
+
+#include "gx_fixture.h"
+
+#include "accounting/gx_messages.h"
+#include "platform/db/db_error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCannot = QStringLiteral("Операция не может быть записана в журнал");
+
+// Answers every message box with one result and keeps the texts.
+class AnsweringPrompts final : public Prompts {
+public:
+    explicit AnsweringPrompts(int answer) : answer_(answer) { previous_ = SetPrompts(this); }
+    ~AnsweringPrompts() override { SetPrompts(previous_); }
+    int Message(TMsgKind, const QString&, const QString& text, int, int) override
+    {
+        texts << text;
+        return answer_;
+    }
+    bool InputText(const QString&, const QString&, QString&) override { return false; }
+    int Choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
+    QStringList texts;
+
+private:
+    int answer_;
+    Prompts* previous_ = nullptr;
+};
+
+class GxWrite : public GxTest {};
+
+TEST_P(GxWrite, ANewOperationIsWrittenWholeWithItsAnalytics)
+{
+    SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("41"));
+    auto op = NewOperation(Day(2024, 3, 10));
+    EXPECT_EQ(op->Nom, 42);
+    const qint32 a = AddLine(*op, QStringLiteral("60"), QStringLiteral("51"), 100.004);
+    AddAnalit(*op, a, QStringLiteral("D"), 60);
+    AddAnalit(*op, a, QStringLiteral("D"), 40);
+    const qint32 b = AddLine(*op, QStringLiteral("20"), QStringLiteral("51"), 0.125);
+    op->Lines->Locate(QStringLiteral("F_PROV"), Variant(int(b)));
+    op->Lines->Edit();
+    SetFieldValue((*op->Lines).FieldByAlias(QStringLiteral("DATA_D")), TMValue(Day(2024, 3, 5)), true);
+    op->Lines->Post();
+    AddLine(*op, QStringLiteral("001"), QString(), 7);  // off-balance: the credit may stay empty
+    qint32 marks[2] = {0, 0};
+    op->OnWritten = [&](qint32 nom, qint32 prov) {
+        marks[0] = nom;
+        marks[1] = prov;
+    };
+    ScriptedPrompts prompts;
+    ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=42")), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MIN(F_PROV) FROM T_GX")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MAX(F_PROV) FROM T_GX")), 3);
+    // The operation's date is its last line's (the first added, -1): every line takes it.
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL = QStringList{QStringLiteral("SELECT DISTINCT DATA_D FROM T_GX")};
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.Fields()[0].AsDateTime(), Day(2024, 3, 10).DateTime().Val);
+    q.Close();
+    // Sums are written rounded, the analytics under the lines' permanent identifiers.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE S_SUM=100")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE ID=3 AND SIDE='D'")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS WHERE PERIOD='202403' AND NOM=42")), 1);
+    EXPECT_EQ(marks[0], 42);
+    EXPECT_EQ(marks[1], op->NomProv);
+    EXPECT_EQ(op->Mode, 3);
+    EXPECT_TRUE(op->Written);
+    EXPECT_FALSE(op->LinesChanged);
+    // The temporary tables hold what the journal holds.
+    EXPECT_FALSE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(-1)));
+    EXPECT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(3)));
+    EXPECT_EQ(op->Lines->FieldByAlias(QStringLiteral("NOM")).AsInteger(), 42);
+    EXPECT_TRUE(op->DbtAnalit->Locate(QStringLiteral("ID"), Variant(3)));
+    int nxoz = 0;
+    GetConfigDB()->ReadInt(JournalParam(TJournalParam::NXoz), nxoz);
+    EXPECT_EQ(nxoz, 42);
+    GetConfigDB()->ReadInt(JournalParam(TJournalParam::GkFlag), nxoz);
+    EXPECT_EQ(nxoz, 0);
+}
+
+TEST_P(GxWrite, TheChecksReportWhatKeepsAnOperationOut)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GxWrite&, TGX_Class&)> fill;
+        QString report;  // empty: written
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](GxWrite& t, TGX_Class& op) { t.AddLine(op, "60", "51", 0); },
+         QStringLiteral("Нет ни одной проводки с ненулевой суммой\n") + kCannot},
+        {"no credit", [](GxWrite& t, TGX_Class& op) { t.AddLine(op, "60", QString(), 5); },
+         QStringLiteral("В 1 новой проводке заполнены суммы, но не заполнены счета.\n") + kCannot},
+        {"three without", [](GxWrite& t, TGX_Class& op) {
+             for (int i = 0; i < 3; ++i) t.AddLine(op, QString(), "51", 5);
+         },
+         QStringLiteral("В 3 новых проводках заполнены суммы, но не заполнены счета.\n") + kCannot},
+        {"off-balance debit", [](GxWrite& t, TGX_Class& op) { t.AddLine(op, "001", QString(), 5); }, QString()},
+        {"analytics within a half-cent", [](GxWrite& t, TGX_Class& op) {
+             const qint32 id = t.AddLine(op, "60", "51", 100.004);
+             t.AddAnalit(op, id, "D", 70);
+             t.AddAnalit(op, id, "D", 30);
+         },
+         QString()},
+        {"analytics a cent apart", [](GxWrite& t, TGX_Class& op) {
+             const qint32 id = t.AddLine(op, "60", "51", 100.01);
+             t.AddAnalit(op, id, "D", 100);
+         },
+         QStringLiteral("В проводке 60 - 51 ошибка аналитики по дебету: сумма в рублях: аналитика 100, в проводке "
+                        "100.01\n") + kCannot},
+        {"sums on a plain account", [](GxWrite& t, TGX_Class& op) {
+             const qint32 id = t.AddLine(op, "20", "51", 5);
+             t.AddAnalit(op, id, "K", 5);
+         },
+         QStringLiteral("В проводке 20 - 51 ошибка аналитики по кредиту: счет не аналитический, а суммы по "
+                        "аналитике имеются\n") + kCannot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->Execute(QStringLiteral("DELETE FROM T_GX"));
+        auto op = NewOperation(Day(2024, 3, 10));
+        c.fill(*this, *op);
+        ScriptedPrompts prompts;
+        if (c.report.isEmpty()) {
+            EXPECT_EQ(op->ValidateAndWrite(nullptr, false), 1);
+            EXPECT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+            continue;
+        }
+        prompts.Answer(mrOk);
+        EXPECT_EQ(op->ValidateAndWrite(nullptr, false), 3);
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(prompts.shown()[0].text, c.report);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+        EXPECT_TRUE(op->LinesChanged);
+        EXPECT_EQ(op->Mode, 1);
+    }
+}
+
+TEST_P(GxWrite, ASilentWriteSaysWhatWasLeftOut)
+{
+    {
+        auto op = NewOperation(Day(2024, 3, 10));
+        AddLine(*op, "60", "51", 0);
+        ScriptedPrompts prompts;
+        EXPECT_EQ(op->ValidateAndWrite(nullptr, true), 3);  // nothing could be written
+        EXPECT_TRUE(prompts.shown().empty());
+        EXPECT_TRUE(op->LinesChanged);
+    }
+    {
+        auto op = NewOperation(Day(2024, 3, 10));
+        AddLine(*op, "60", "51", 10);
+        AddLine(*op, "60", QString(), 5);
+        AddLine(*op, "60", "51", 0);
+        ScriptedPrompts prompts;
+        EXPECT_EQ(op->ValidateAndWrite(nullptr, true), 2);  // the line with a sum was left out
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 1);
+        EXPECT_TRUE(op->LinesChanged);
+    }
+}
+
+TEST_P(GxWrite, MissingCodesAreListedAndFillGoesBack)
+{
+    for (const int answer : {int(mrOk), int(mrCancel)}) {
+        db->Execute(QStringLiteral("DELETE FROM T_GX"));
+        auto op = NewOperation(Day(2024, 3, 10));
+        const qint32 id = AddLine(*op, "60", "51", 10);
+        AddAnalit(*op, id, "D", 10, QString());
+        QStringList listed;
+        const TMissingAnalitRunner previous = SetMissingAnalitRunner([&](const QStringList& missing) {
+            listed = missing;
+            return answer;
+        });
+        ScriptedPrompts prompts;
+        const int result = op->ValidateAndWrite(nullptr, false);
+        SetMissingAnalitRunner(previous);
+        EXPECT_EQ(listed, QStringList{QStringLiteral("Счета 60 - 51  -  код партнера")});
+        EXPECT_TRUE(prompts.shown().empty());
+        EXPECT_EQ(result, answer == mrOk ? 3 : 1);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), answer == mrOk ? 0 : 1);
+    }
+}
+
+TEST_P(GxWrite, TheNumberIsFreeInThePeriodOfTheDate)
+{
+    SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("5"));
+    auto op = NewOperation(Day(2024, 3, 10));
+    EXPECT_EQ(op->Nom, 6);
+    AddLine(*op, "20", "51", 10);
+    // Meanwhile another workstation raised cfg_nxoz and wrote 7; an unfinished one holds 8.
+    SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("6"));
+    db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, S_SUM) VALUES (20000001, 7, '2024-03-01', 1)")
+                    .replace(QStringLiteral("'2024-03-01'"), ServerKind() == 4 ? QStringLiteral("DATE '2024-03-01'")
+                                                                              : QStringLiteral("'2024-03-01'")));
+    EnsureGxNoms(gxInfo);
+    ASSERT_TRUE(InsertGxNoms(gxInfo, QStringLiteral("202403"), 8, 30000001));
+    ScriptedPrompts prompts;
+    ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1);
+    EXPECT_EQ(op->Nom, 9);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM T_GX WHERE F_PROV=1")), 9);
+    int nxoz = 0;
+    GetConfigDB()->ReadInt(JournalParam(TJournalParam::NXoz), nxoz);
+    EXPECT_EQ(nxoz, 9);
+    // An operation dated in an earlier period takes the number there and leaves cfg_nxoz.
+    ScriptedPrompts again;
+    again.AnswerChoice(1, QStringLiteral("лежит в прошлом"));  // keep the date outside the period
+    auto past = NewOperation(Day(2024, 2, 10));
+    EXPECT_EQ(past->Nom, 10);
+    AddLine(*past, "20", "51", 10);
+    ASSERT_EQ(past->ValidateAndWrite(nullptr, false), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS WHERE PERIOD='202402' AND NOM=10")), 1);
+    GetConfigDB()->ReadInt(JournalParam(TJournalParam::NXoz), nxoz);
+    EXPECT_EQ(nxoz, 9);
+}
+
+// The journal holds operation 15 of 12.03.2024 with lines 1000001 and 1000002 and their
+// analytics; the edited operation keeps 1000002 with a new sum and gains a line.
+class GxEdit : public GxTest {
+protected:
+    void SetUp() override
+    {
+        GxTest::SetUp();
+        const QString day = ServerKind() == 4 ? QStringLiteral("DATE '2024-03-12'") : QStringLiteral("'2024-03-12'");
+        db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, NOM_STR, V_DBT, C_KRT, S_SUM, S_SUM_V) VALUES "
+                                   "(1000001, 15, %1, 1, '20', '51', 30, 0)").arg(day));
+        db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, NOM_STR, V_DBT, C_KRT, S_SUM, S_SUM_V) VALUES "
+                                   "(1000002, 15, %1, 2, '60', '51', 40, 0)").arg(day));
+        db->Execute(QStringLiteral("INSERT INTO T_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (1000002, 'D', 'A', 40, 0)"));
+        db->Execute(QStringLiteral("INSERT INTO T_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (1000001, 'K', 'B', 30, 0)"));
+        EnsureGxNoms(gxInfo);
+        op = std::make_unique<TGX_Class>(gxInfo, nullptr);
+        op->Nom = 15;
+        op->NomProv = 1000002;
+        op->Date = Day(2024, 3, 12);
+        ASSERT_EQ(op->Start(false), 0);
+        EXPECT_EQ(op->Mode, 3);
+        // The kept line and its analytics as the posting form holds them, changed.
+        Attach(*op);
+        TDataSet& journal = *op->GetDataSet(false);
+        ASSERT_TRUE(journal.Locate(QStringLiteral("F_PROV"), Variant(1000002)));
+        TXTable& lines = *op->Lines;
+        lines.Append();
+        for (int i = 0; i < journal.Fields().Count(); ++i)
+            if (TField* f = lines.FindField(journal.Fields()[i].FieldName())) f->SetValue(journal.Fields()[i].Value());
+        SetFieldValue(lines.FieldByAlias(QStringLiteral("S_SUM")), TMValue(50.0), true);
+        lines.Post();
+        op->LastNomStr = 2;
+        AddAnalit(*op, 1000002, QStringLiteral("D"), 50, QStringLiteral("A"));
+        newLine = AddLine(*op, QStringLiteral("20"), QStringLiteral("51"), 7);
+        AddAnalit(*op, newLine, QStringLiteral("K"), 0, QStringLiteral("X"));
+    }
+    // The journal as the edit leaves it.
+    void ExpectWritten()
+    {
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE F_PROV=1000001")), 0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX WHERE F_PROV=1000002")), 50);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM T_GX WHERE F_PROV=1000003")), 15);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
+        EXPECT_EQ(Rows(QStringLiteral("T_ANCD"), QStringLiteral("ID")).size(), 2);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_ANCD WHERE ID=1000002")), 50);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE ID=1000003 AND SIDE='K'")), 1);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_PROV FROM G_X_NOMS WHERE PERIOD='202403' AND NOM=15")), 1000002);
+        EXPECT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(1000003)));
+        EXPECT_TRUE(op->DbtAnalit->Locate(QStringLiteral("ID"), Variant(1000003)));
+        EXPECT_FALSE(op->LinesChanged);
+        EXPECT_FALSE(op->AnalitChanged);
+    }
+
+    std::unique_ptr<TGX_Class> op;
+    qint32 newLine = 0;
+};
+
+TEST_P(GxEdit, TheOperationLosesAKeepsAndGainsLines)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1) << prompts.Texts().join(u'\n').toStdString();
+    ExpectWritten();
+}
+
+TEST_P(GxEdit, ARefusedStatementAnywhereLeavesTheJournalAsItWas)
+{
+    const QStringList before = Journal();
+    int failAt = 1;
+    int statements = 0;
+    const TGxStatementHook previous = SetGxStatementHook([&](const QString&) {
+        if (++statements == failAt) throw EDatabaseError(QStringLiteral("сбой записи"));
+    });
+    for (;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        statements = 0;
+        AnsweringPrompts prompts(mrNo);
+        const int result = op->ValidateAndWrite(nullptr, false);
+        if (statements < failAt) {
+            // No statement was refused: the operation went in whole.
+            EXPECT_EQ(result, 1);
+            EXPECT_TRUE(prompts.texts.isEmpty());
+            break;
+        }
+        ASSERT_EQ(result, 2);
+        ASSERT_EQ(prompts.texts.size(), 1);
+        EXPECT_EQ(prompts.texts[0], QStringLiteral("Ошибка при записи в журнал операций:\nсбой записи\nПовторить "
+                                                          "попытку записи проводки?"));
+        EXPECT_EQ(Journal(), before);
+        EXPECT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(int(newLine))));
+        EXPECT_TRUE(op->DbtAnalit->Locate(QStringLiteral("ID"), Variant(int(newLine))));
+        EXPECT_TRUE(op->LinesChanged);
+        EXPECT_TRUE(op->AnalitChanged);
+        EXPECT_EQ(op->Mode, 3);
+        ASSERT_LT(failAt, 40);
+    }
+    SetGxStatementHook(previous);
+    EXPECT_GT(failAt, 5);
+    ExpectWritten();
+}
+
+TEST_P(GxEdit, YesWritesTheWholeOperationAgain)
+{
+    int statements = 0;
+    const TGxStatementHook previous = SetGxStatementHook([&](const QString& text) {
+        if (++statements == 4) throw EDatabaseError(QStringLiteral("занято: ") + text.left(6));
+    });
+    ScriptedPrompts prompts;
+    prompts.Answer(mrYes, QStringLiteral("Ошибка при записи в журнал операций:\nзанято"));
+    EXPECT_EQ(op->ValidateAndWrite(nullptr, false), 1);
+    SetGxStatementHook(previous);
+    ExpectWritten();
+}
+
+TEST_P(GxEdit, ALineGoneFromTheJournalIsNamedAndNothingIsWritten)
+{
+    db->Execute(QStringLiteral("DELETE FROM T_GX WHERE F_PROV=1000002"));
+    const QStringList before = Journal();
+    ScriptedPrompts prompts;
+    prompts.Answer(mrNo, QStringLiteral("не найдена проводка с номером 1000002"));
+    EXPECT_EQ(op->ValidateAndWrite(nullptr, false), 2);
+    EXPECT_EQ(Journal(), before);
+    EXPECT_TRUE(op->LinesChanged);
+}
+
+TEST_P(GxEdit, AnOperationMovedToAnotherPeriodTakesItsNumberThere)
+{
+    ASSERT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(1000002)));
+    op->Lines->Edit();
+    SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("DATA_D")), TMValue(Day(2024, 4, 3)), true);
+    op->Lines->Post();
+    ScriptedPrompts prompts;
+    ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS WHERE PERIOD='202403'")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM_PROV FROM G_X_NOMS WHERE PERIOD='202404' AND NOM=15")), 1000002);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=15")), 2);
+    EXPECT_EQ(op->Date, Day(2024, 4, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GxEdit, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+class GxStart : public GxTest {};
+
+TEST_P(GxStart, ADateOutsideThePeriodIsAskedAboutByTheWarningLevels)
+{
+    struct Case {
+        QString warn;
+        TMDate date;
+        int answer;       // choice index, or the message box's result
+        bool choice;      // the choice dialog, else the message box; neither when answer is 0 and !choice
+        int started;      // what Start returns
+        TMDate expected;  // Date afterwards
+    };
+    const TMDate past = Day(2024, 2, 10), future = Day(2024, 4, 2);
+    const std::vector<Case> cases = {
+        {QStringLiteral("11"), past, 0, true, 0, Day(2024, 3, 1)},
+        {QStringLiteral("11"), past, 1, true, 0, past},
+        {QStringLiteral("11"), past, -1, true, 3, past},
+        {QStringLiteral("21"), past, mrOk, false, 0, Day(2024, 3, 1)},
+        {QStringLiteral("01"), past, mrCancel, false, 3, past},
+        {QStringLiteral("12"), future, mrOk, false, 0, Day(2024, 3, 31)},
+        {QStringLiteral("10"), future, 0, false, 0, future},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.warn + u' ' + c.date.AsText()).toStdString());
+        SetCfg(QStringLiteral("cfg_dates_warn"), c.warn);
+        ScriptedPrompts prompts;
+        const bool asks = c.choice || c.answer != 0;
+        if (c.choice) prompts.AnswerChoice(c.answer, QStringLiteral("Дата документа лежит в"));
+        else if (asks) prompts.Answer(c.answer, QStringLiteral("Дата документа лежит в"));
+        TGX_Class op(gxInfo, nullptr);
+        op.Date = c.date;
+        EXPECT_EQ(op.Start(true), c.started);
+        EXPECT_EQ(op.Date, c.expected);
+        EXPECT_EQ(prompts.shown().size(), asks ? 1u : 0u);
+        if (c.choice && !prompts.choices.empty()) {
+            EXPECT_EQ(prompts.choices[0].caption, QStringLiteral("Проводка документа"));
+            EXPECT_EQ(prompts.choices[0].items,
+                      (QStringList{QStringLiteral("Выбрать дату проводки в рамках отчетного периода"),
+                                   QStringLiteral("В качестве даты проводки выбрать дату документа")}));
+        }
+        if (!c.choice && asks)
+            EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Дата документа лежит в прошлом отчетном периоде.\nВыбрать "
+                                                              "дату проводки в рамках отчетного периода?")
+                                                   .replace(QStringLiteral("прошлом"), c.date > Day(2024, 3, 31)
+                                                                                          ? QStringLiteral("будущем")
+                                                                                          : QStringLiteral("прошлом")));
+    }
+}
+
+TEST_P(GxStart, ANewOperationInAJournalWindowTakesItsRowsDate)
+{
+    const QString day = ServerKind() == 4 ? QStringLiteral("DATE '2024-02-20'") : QStringLiteral("'2024-02-20'");
+    db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D) VALUES (5, 3, %1)").arg(day));
+    SetCfg(QStringLiteral("cfg_dates_warn"), QStringLiteral("21"));
+    TXTable window;
+    window.SetTblAlias(QStringLiteral("G_X"));
+    window.Open();
+    ScriptedPrompts prompts;
+    TGX_Class op(window.TblInfo(), nullptr);
+    EXPECT_EQ(op.Start(true), 0);
+    EXPECT_EQ(op.Date, Day(2024, 3, 1));  // moved silently into the period
+    EXPECT_TRUE(prompts.shown().empty());
+    // Viewing the window's operation reads it from the row it stands on.
+    TGX_Class view(window.TblInfo(), nullptr);
+    EXPECT_EQ(view.Start(false), 0);
+    EXPECT_EQ(view.Nom, 3);
+    EXPECT_EQ(view.NomProv, 5);
+    EXPECT_EQ(view.GetDataSet(false)->RecordCount(), 1);
+    EXPECT_EQ(view.GetDataSet(false), view.LinesQuery.get());
+}
+
+TEST_P(GxStart, TheTemporaryNumberAndTheLines)
+{
+    for (const auto& [stored, nom] : std::vector<std::pair<QString, int>>{{"0", 1}, {"-7", 1}, {"12", 13}}) {
+        SetCfg(QStringLiteral("cfg_nxoz"), stored);
+        auto op = NewOperation(Day(2024, 3, 5));
+        EXPECT_EQ(op->Nom, nom);
+    }
+    auto op = NewOperation(Day(2024, 3, 5));
+    EXPECT_EQ(AddLine(*op, "20", "51", 1), -1);
+    EXPECT_EQ(AddLine(*op, "20", "51", 2), -2);
+    EXPECT_EQ(op->Lines->FieldByAlias(QStringLiteral("NOM_STR")).AsInteger(), 2);
+    EXPECT_EQ(op->LastNomStr, 2);
+    // The next operation of a batch starts empty with the next number.
+    ScriptedPrompts prompts;
+    ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1);
+    const qint32 written = op->Nom;
+    op->AddLine(true);
+    EXPECT_EQ(op->Nom, written + 1);
+    EXPECT_EQ(op->Mode, 1);
+    EXPECT_EQ(op->TempNomProv, -3);
+    EXPECT_EQ(op->Lines, nullptr);
+    op->GetTable(false).Post();
+    EXPECT_EQ(op->GetTable(false).RecordCount(), 1);
+}
+
+TEST_P(GxStart, BadDescriptionsAreReportedAndNothingIsWritten)
+{
+    TTblInfo noNom;
+    noNom.Alias = QStringLiteral("G_X");
+    noNom.Database = QStringLiteral("TRAMIN");
+    AddField(noNom, "NOM_PROV", 0, 0, 0, {}, 11);
+    AddField(noNom, "DATA_D", 2);
+    {
+        ScriptedPrompts prompts;
+        prompts.Answer(mrOk, QStringLiteral("Нет поля с псевдонимом 'NOM'"));
+        TGX_Class op(noNom, nullptr);
+        EXPECT_EQ(op.Start(true), 3);
+    }
+    {
+        TTblInfo other;
+        GetTblMan()->ReadTblInfo(QStringLiteral("G_X_ANCD"), other);
+        other.Database = QStringLiteral("OTHER");
+        GetTblMan()->SaveTblInfo(other, false);
+        ScriptedPrompts prompts;
+        prompts.Answer(mrOk, QStringLiteral("Таблицы с псевдонимами G_X и G_X_ANCD\nдолжны принадлежать одной базе данных"));
+        TGX_Class op(gxInfo, nullptr);
+        op.Date = Day(2024, 3, 5);
+        EXPECT_EQ(op.Start(true), 3);
+    }
+    TGX_Class op(gxInfo, nullptr);
+    EXPECT_EQ(op.ValidateAndWrite(nullptr, false), 3);  // no lines dataset
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GxStart, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GxWrite, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
