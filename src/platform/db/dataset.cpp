@@ -471,6 +471,14 @@ TDataSet::TDataSet() = default;
 TDataSet::~TDataSet()
 {
     for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->DataSetDestroyed(this);
+    if (markOwner_ && markOwner_->dataSet == this) markOwner_->dataSet = nullptr;
+}
+
+void TDataSet::SetMarkedColumns(std::vector<bool> marked)
+{
+    marked_ = std::move(marked);
+    // Clones made before the rows were read again still read their marks through this one.
+    if (!markOwner_ || markOwner_->dataSet != this) markOwner_ = std::make_shared<TMarkOwner>(TMarkOwner{this});
 }
 
 void TDataSet::CheckActive() const
@@ -1100,7 +1108,12 @@ bool TDataSet::FieldIsNull(const TField& field) const
     return cell.isNull() && !(field.FieldKind() == fkData && IsMark(field.column_, cell));
 }
 
-const QVariant& TDataSet::MarkedFieldData(int, const QVariant*) const { return kNull; }
+const QVariant& TDataSet::MarkedFieldData(int column, const QVariant* row) const
+{
+    const TDataSet* owner = markOwner_ ? markOwner_->dataSet : nullptr;
+    if (owner && owner != this) return owner->MarkedFieldData(column, row);
+    return kNull;
+}
 
 const QVariant& TDataSet::StoredCell(qsizetype row, int column) const
 {
@@ -1337,6 +1350,8 @@ void TDataSet::CloneCursor(TDataSet& source)
     CopyCursorSettings(source);
     fieldDefs_ = source.fieldDefs_;
     marked_ = source.marked_;
+    if (markOwner_ && markOwner_->dataSet == this) markOwner_->dataSet = nullptr;
+    markOwner_ = source.markOwner_;
     store_ = source.store_;
     CreateFields();
     state_ = dsBrowse;

@@ -482,7 +482,7 @@ protected:
     // Columns whose cells the rows may hold as marks in place of the values (BLOBs read only
     // when a field asks for them): a mark is an integer where the value is not NULL; a
     // NULL stays NULL, and a value the cursor itself put in the cell is held as it is.
-    void SetMarkedColumns(std::vector<bool> marked) { marked_ = std::move(marked); }
+    void SetMarkedColumns(std::vector<bool> marked);
     bool HasMarkedColumns() const { return !marked_.empty(); }
     bool IsMarkedColumn(int column) const { return size_t(column) < marked_.size() && marked_[size_t(column)]; }
     bool IsMark(int column, const QVariant& cell) const
@@ -492,7 +492,8 @@ protected:
         return id == QMetaType::Int || id == QMetaType::LongLong;
     }
     // The value behind a mark of `column` in `row`, the row as it was read (its key finds it
-    // on the server); the default knows none.
+    // on the server); the default asks the data set whose rows a clone reads (a cursor of a
+    // grid, say), while that one lives.
     virtual const QVariant& MarkedFieldData(int column, const QVariant* row) const;
     // What a clone takes over from its source besides the rows.
     virtual void CopyCursorSettings(TDataSet& /*source*/) {}
@@ -588,4 +589,10 @@ private:
     int disableCount_ = 0;
     std::vector<TDataSource*> sources_;
     std::vector<bool> marked_;
+    // The data set that made the marks of the rows, shared with its clones; cleared when it
+    // goes.
+    struct TMarkOwner {
+        const TDataSet* dataSet = nullptr;
+    };
+    std::shared_ptr<TMarkOwner> markOwner_;
 };

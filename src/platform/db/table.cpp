@@ -362,7 +362,12 @@ void TTable::MakeSelectList(const TTableCatalog& catalog)
     std::vector<std::pair<QString, TFieldType>> types;
     for (const TCatalogColumn& col : catalog.columnTypes) {
         // A name the generated statements cannot write is read as "*" gives it.
-        if (!IsSqlIdentifier(col.name) || (kind == skInterBase && col.name != col.name.toUpper())) return;
+        if (!IsSqlIdentifier(col.name)) return;
+        // Firebird's catalogue names outside ASCII come back in the connection's encoding of
+        // its own: such a table is read as "*" gives it.
+        if (kind == skInterBase &&
+            (col.name != col.name.toUpper() || std::any_of(col.name.begin(), col.name.end(), [](QChar c) { return c.unicode() > 0x7f; })))
+            return;
         const QString quoted = SqlIdentifier(col.name, kind);
         const bool blob = (col.fieldType == ftBlob || col.fieldType == ftMemo) && !key.contains(col.name, Qt::CaseInsensitive);
         if (!blob) {

@@ -17,6 +17,15 @@ public:
     const QVariant& Held(const QString& field) { return Store()->At(CurrentRow(), ColumnOf(field)); }
 };
 
+// A cursor of the rows of another data set that is no table itself (a grid's reader).
+class TPlainClone final : public TDataSet {
+protected:
+    std::shared_ptr<TRowStore> OpenCursor() override { throw EDatabaseError(QStringLiteral("not opened alone")); }
+    void ApplyInsert(std::vector<QVariant>&) override {}
+    void ApplyModify(std::vector<QVariant>&, const QVariant*) override {}
+    void ApplyDelete(const QVariant*) override {}
+};
+
 class BlobMarksTest : public DriverTest {
 protected:
     // DOCS: ID, NAME, DATA (bytes), NOTE (text); row 1 has both, row 2 neither, row 3 empty ones.
@@ -94,11 +103,22 @@ TEST_P(BlobMarksTest, TheRowsHoldMarksAndTheFieldsReadTheValuesByKey)
     EXPECT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 1);
     EXPECT_EQ(table.Lookup(QStringLiteral("ID"), {Variant(1)}, QStringLiteral("NOTE")).AsString(),
               Text(u"первая записка"));
-    // A clone reads them too.
+    // A clone reads them too, a table's or another cursor's (through the table, while it lives).
     TPeekTable clone;
     clone.CloneCursor(table);
     clone.First();
     EXPECT_EQ(clone.FieldByName(QStringLiteral("DATA")).Value().toByteArray(), kBytes);
+    auto owner = std::make_unique<TTable>();
+    Open(*owner, t);
+    TPlainClone reader;
+    reader.CloneCursor(*owner);
+    reader.First();
+    EXPECT_EQ(reader.FieldByName(QStringLiteral("NOTE")).AsString(), Text(u"первая записка"));
+    owner->Refresh();
+    EXPECT_EQ(reader.FieldByName(QStringLiteral("DATA")).Value().toByteArray(), kBytes);
+    owner.reset();
+    EXPECT_FALSE(reader.FieldByName(QStringLiteral("NOTE")).IsNull());
+    EXPECT_TRUE(reader.FieldByName(QStringLiteral("NOTE")).AsString().isEmpty());
 }
 
 TEST_P(BlobMarksTest, WritesNeverStoreAMarkAndAWrittenValueIsReadAgain)
