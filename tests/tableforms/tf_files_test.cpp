@@ -359,3 +359,57 @@ TEST_P(TfFiles, TheCommandByKeyActsOnThatRecordAloneWithItsValueBound)
     EXPECT_THROW(FileCommandByKey("DOCS", "ID", "0 OR 1=1"), Exception);
     EXPECT_FALSE(QFile::exists(savePath));
 }
+
+namespace {
+
+qint64 ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+}  // namespace
+
+TEST_P(TfFiles, AFiftyMegabyteFileLiesInNoRecordWhileItsTableIsReadLoadedSavedAndOpened)
+{
+    constexpr qint64 kSize = 50LL * 1024 * 1024;
+    // The source is written a megabyte at a time, so it never lies whole in memory either.
+    const QString big = QDir(sources.Path()).filePath("big.bin");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block = Content(1 << 20);
+        for (qint64 n = 0; n < kSize; n += block.size()) f.write(block);
+    }
+    // Every step once with a small file first: the caches that the engines keep anyway fill.
+    auto round = [&](const QString& path, const QString& into) {
+        t.First();
+        openPath = path;
+        ASSERT_TRUE(LoadFieldFile(Pic(), t));
+        t.Close();
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next()) {
+            EXPECT_FALSE(t.FieldByName("NAIM").AsString().isEmpty());
+            EXPECT_EQ(Pic()->IsNull(), t.FieldByName("ID").AsInteger() != 1);
+        }
+        t.First();
+        EXPECT_FALSE(SaveFieldFile(Pic(), into + QLatin1Char('/'), &t).isEmpty());
+        ASSERT_TRUE(OpenFieldFile(Pic(), &t));
+        t.Close();
+        t.Open();
+    };
+    round(Source("small.bin", Content(1 << 20)), target.Path());
+    const qint64 before = ResidentKb();
+    TempFolder saved;
+    round(big, saved.Path());
+    const qint64 after = ResidentKb();
+    EXPECT_EQ(QFileInfo(QDir(saved.Path()).filePath("big.bin")).size(), kSize);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(QFileInfo(opened[1]).size(), kSize);
+    ASSERT_GT(before, 0);
+    std::printf("resident memory grew by %lld KB\n", static_cast<long long>(after - before));
+    EXPECT_LT(after - before, 2048) << "resident memory grew by " << (after - before) << " KB";
+}

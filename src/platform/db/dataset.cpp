@@ -481,6 +481,14 @@ TDataSet::TDataSet() = default;
 TDataSet::~TDataSet()
 {
     for (TDataSource* s : std::vector<TDataSource*>(sources_)) s->DataSetDestroyed(this);
+    if (markOwner_ && markOwner_->dataSet == this) markOwner_->dataSet = nullptr;
+}
+
+void TDataSet::SetMarkedColumns(std::vector<bool> marked)
+{
+    marked_ = std::move(marked);
+    // Clones made before the rows were read again still read their marks through this one.
+    if (!markOwner_ || markOwner_->dataSet != this) markOwner_ = std::make_shared<TMarkOwner>(TMarkOwner{this});
 }
 
 void TDataSet::CheckActive() const
@@ -575,6 +583,7 @@ void TDataSet::Close()
     oldBuf_.clear();
     store_.reset();
     CloseCursor();
+    marked_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
     if (!persistentFields_) {
@@ -1070,7 +1079,7 @@ void TDataSet::Refresh()
 
 // Field data.
 
-const QVariant& TDataSet::GetFieldData(const TField& field) const
+const QVariant& TDataSet::FieldCell(const TField& field) const
 {
     if (field.FieldKind() != fkData) {
         return size_t(field.column_) < calcBuf_.size() ? calcBuf_[size_t(field.column_)] : kNull;
@@ -1085,14 +1094,61 @@ const QVariant& TDataSet::GetFieldData(const TField& field) const
     return store_->At(cur_, field.column_);
 }
 
+const QVariant* TDataSet::ReadRow() const
+{
+    // A record being edited is found on the server by the key it was read with.
+    if (applyValues_ || applyOld_) return applyOld_ ? applyOld_ : applyValues_;
+    if (filterRow_ >= 0) return store_->Row(filterRow_);
+    if (!editBuf_.empty()) return oldBuf_.empty() ? editBuf_.data() : oldBuf_.data();
+    if (cur_ < 0 || !store_) return nullptr;
+    return store_->Row(cur_);
+}
+
+const QVariant& TDataSet::GetFieldData(const TField& field) const
+{
+    const QVariant& cell = FieldCell(field);
+    if (!marked_.empty() && field.FieldKind() == fkData && IsMark(field.column_, cell))
+        return MarkedFieldData(field.column_, ReadRow());
+    return cell;
+}
+
+bool TDataSet::FieldIsNull(const TField& field) const
+{
+    const QVariant& cell = FieldCell(field);
+    return cell.isNull() && !(field.FieldKind() == fkData && IsMark(field.column_, cell));
+}
+
+const QVariant& TDataSet::MarkedFieldData(int column, const QVariant* row) const
+{
+    const TDataSet* owner = markOwner_ ? markOwner_->dataSet : nullptr;
+    if (owner && owner != this) return owner->MarkedFieldData(column, row);
+    return kNull;
+}
+
+const QVariant& TDataSet::StoredCell(qsizetype row, int column) const
+{
+    const QVariant& cell = store_->At(row, column);
+    if (!marked_.empty() && IsMark(column, cell)) return MarkedFieldData(column, store_->Row(row));
+    return cell;
+}
+
 QVariant TDataSet::GetOldFieldData(const TField& field) const
 {
     if (field.FieldKind() != fkData) return GetFieldData(field);
-    if (applyValues_ || applyOld_) return applyOld_ ? applyOld_[field.column_] : QVariant();
-    if (!oldBuf_.empty()) return oldBuf_[size_t(field.column_)];
-    if (state_ == dsInsert) return QVariant();
-    if (cur_ < 0 || !store_) return QVariant();
-    return store_->At(cur_, field.column_);
+    const QVariant* row = nullptr;
+    if (applyValues_ || applyOld_) {
+        if (!applyOld_) return QVariant();
+        row = applyOld_;
+    } else if (!oldBuf_.empty()) {
+        row = oldBuf_.data();
+    } else if (state_ == dsInsert || cur_ < 0 || !store_) {
+        return QVariant();
+    } else {
+        row = store_->Row(cur_);
+    }
+    const QVariant& cell = row[field.column_];
+    if (!marked_.empty() && IsMark(field.column_, cell)) return MarkedFieldData(field.column_, row);
+    return cell;
 }
 
 void TDataSet::SetFieldData(TField& field, const QVariant& value)
@@ -1230,7 +1286,7 @@ qsizetype TDataSet::FindRow(const std::vector<int>& columns, const QVariantList&
         bool match = true;
         for (size_t k = 0; k < columns.size() && match; ++k) {
             const int c = columns[k];
-            match = ValuesMatch(store_->At(i, c), values[qsizetype(k)], fieldDefs_.Items(c).DataType, options);
+            match = ValuesMatch(StoredCell(i, c), values[qsizetype(k)], fieldDefs_.Items(c).DataType, options);
         }
         if (match && Accept(i)) return i;
     }
@@ -1285,7 +1341,7 @@ std::vector<Variant> TDataSet::LookupValues(const QString& keyFields, const std:
     std::vector<Variant> result;
     for (const QString& n : SplitFieldNames(resultFields)) {
         const TField& f = FieldByName(n);
-        result.push_back(r >= 0 && f.FieldKind() == fkData ? ToVariant(store_->At(r, f.column_), f.DataType())
+        result.push_back(r >= 0 && f.FieldKind() == fkData ? ToVariant(StoredCell(r, f.column_), f.DataType())
                                                            : Variant::Null());
     }
     return result;
@@ -1303,6 +1359,9 @@ void TDataSet::CloneCursor(TDataSet& source)
     Close();
     CopyCursorSettings(source);
     fieldDefs_ = source.fieldDefs_;
+    marked_ = source.marked_;
+    if (markOwner_ && markOwner_->dataSet == this) markOwner_->dataSet = nullptr;
+    markOwner_ = source.markOwner_;
     store_ = source.store_;
     CreateFields();
     state_ = dsBrowse;

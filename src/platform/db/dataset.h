@@ -439,8 +439,10 @@ public:
     TDataSetNotify OnNewRecord, OnCalcFields;
     TDataSetErrorEvent OnEditError, OnPostError, OnDeleteError;
 
-    // Field storage, for the fields.
+    // Field storage, for the fields. A BLOB cell the cursor holds as a mark is read when it
+    // is asked for (see MarkedFieldData); FieldIsNull answers without reading it.
     const QVariant& GetFieldData(const TField& field) const;
+    bool FieldIsNull(const TField& field) const;
     void SetFieldData(TField& field, const QVariant& value);
     QVariant GetOldFieldData(const TField& field) const;
 
@@ -477,6 +479,22 @@ protected:
         applyValues_ = values;
         applyOld_ = old;
     }
+    // Columns whose cells the rows may hold as marks in place of the values (BLOBs read only
+    // when a field asks for them): a mark is an integer where the value is not NULL; a
+    // NULL stays NULL, and a value the cursor itself put in the cell is held as it is.
+    void SetMarkedColumns(std::vector<bool> marked);
+    bool HasMarkedColumns() const { return !marked_.empty(); }
+    bool IsMarkedColumn(int column) const { return size_t(column) < marked_.size() && marked_[size_t(column)]; }
+    bool IsMark(int column, const QVariant& cell) const
+    {
+        if (!IsMarkedColumn(column) || cell.isNull()) return false;
+        const int id = cell.typeId();
+        return id == QMetaType::Int || id == QMetaType::LongLong;
+    }
+    // The value behind a mark of `column` in `row`, the row as it was read (its key finds it
+    // on the server); the default asks the data set whose rows a clone reads (a cursor of a
+    // grid, say), while that one lives.
+    virtual const QVariant& MarkedFieldData(int column, const QVariant* row) const;
     // What a clone takes over from its source besides the rows.
     virtual void CopyCursorSettings(TDataSet& /*source*/) {}
     // A post may bracket its write and its after-post steps in one transaction: true when
@@ -522,6 +540,12 @@ protected:
 
 private:
     friend class TField;
+    // The cell of a data field in the record the fields read now, marks as they are.
+    const QVariant& FieldCell(const TField& field) const;
+    // The row as read of that record, whose key finds a marked cell's value.
+    const QVariant* ReadRow() const;
+    // A cell of a row of the store, a mark read.
+    const QVariant& StoredCell(qsizetype row, int column) const;
     bool Accept(qsizetype row);
     // Makes the last row known: the window moves to the end, or the rest is read.
     void ReachEnd();
@@ -564,4 +588,11 @@ private:
     std::shared_ptr<TRecordFilter> filter_;
     int disableCount_ = 0;
     std::vector<TDataSource*> sources_;
+    std::vector<bool> marked_;
+    // The data set that made the marks of the rows, shared with its clones; cleared when it
+    // goes.
+    struct TMarkOwner {
+        const TDataSet* dataSet = nullptr;
+    };
+    std::shared_ptr<TMarkOwner> markOwner_;
 };

@@ -608,6 +608,7 @@ void TDBDataSet::DatabaseGone(TDatabase* db)
 {
     TDataSet::DatabaseGone(db);
     if (database_ == db) {
+        ForgetMarkedData();
         insertCache_.clear();
         updateCache_.clear();
         statementCache_.Clear();
@@ -646,6 +647,53 @@ const QString& TDBDataSet::QuotedColumn(int column)
         for (int c = 0; c < defs.Count(); ++c) quotedColumns_.push_back(Quoted(defs.Items(c).Name));
     }
     return quotedColumns_[size_t(column)];
+}
+
+QString TDBDataSet::SelectedColumn(int column)
+{
+    return IsMarkedColumn(column) ? SqlNullMark(QuotedColumn(column), ServerKind()) + QLatin1String(" AS ") +
+                                        QuotedColumn(column)
+                                  : QuotedColumn(column);
+}
+
+const QVariant& TDBDataSet::MarkedFieldData(int column, const QVariant* row) const
+{
+    static const QVariant null;
+    if (!row || keyColumns_.empty() || writeTable_.isEmpty()) return null;
+    QVariantList key;
+    key.reserve(qsizetype(keyColumns_.size()));
+    for (int c : keyColumns_) key.append(row[c]);
+    if (key != markedKey_) {
+        markedValues_.clear();
+        markedKey_ = key;
+    }
+    if (const auto it = markedValues_.find(column); it != markedValues_.end()) return it->second;
+    // Reading a value changes nothing of the data set but what it keeps of the row.
+    auto& self = const_cast<TDBDataSet&>(*this);
+    QVariant value;
+    QString where;
+    std::vector<QVariant> binds;
+    if (self.KeyWhere(row, where, binds)) {
+        QSqlQuery& q = self.RunPrepared(QLatin1String("SELECT ") + self.QuotedColumn(column) + QLatin1String(" FROM ") +
+                                            self.QuotedWriteTable() + QLatin1String(" WHERE ") + where,
+                                        binds, true);
+        // A row another user deleted meanwhile has no value any more.
+        if (q.next()) value = q.value(0);
+        if (q.lastError().isValid()) {
+            const QSqlError error = q.lastError();
+            q.finish();
+            self.Database().RaiseError(error, q.lastQuery());
+        }
+        q.finish();
+    }
+    return markedValues_.emplace(column, std::move(value)).first->second;
+}
+
+void TDBDataSet::ReadMarks(std::vector<QVariant>& values, const QVariant* keyRow)
+{
+    if (!HasMarkedColumns()) return;
+    for (int c = 0; c < int(values.size()); ++c)
+        if (IsMark(c, values[size_t(c)])) values[size_t(c)] = MarkedFieldData(c, keyRow);
 }
 
 QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds)
@@ -739,6 +787,18 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
             keyColumns_.push_back(c);
         }
     }
+    // BLOB columns are marks only where the row's key finds their values.
+    std::vector<bool> marked;
+    if (!keyColumns_.empty()) {
+        for (const QString& name : MarkedFieldNames()) {
+            const int c = ColumnOf(name);
+            if (c < 0) continue;
+            marked.resize(size_t(FieldDefs().Count()), false);
+            marked[size_t(c)] = true;
+        }
+    }
+    SetMarkedColumns(std::move(marked));
+    ForgetMarkedData();
     insertCache_.clear();
     updateCache_.clear();
     statementCache_.Clear();
@@ -752,6 +812,7 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
 void TDBDataSet::CloseCursor()
 {
     // Kept statements hold the table in use on Firebird (a DROP would wait for them).
+    ForgetMarkedData();
     insertCache_.clear();
     updateCache_.clear();
     statementCache_.Clear();
@@ -815,13 +876,15 @@ void TDBDataSet::CheckSingleRow(const QString& where, const std::vector<QVariant
 void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
 {
     if (UpdateObject) {
+        ReadMarks(values, values.data());
         UpdateObject->Apply(*this, ukInsert, values.data(), nullptr);
         return;
     }
     if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     const TFieldDefs& defs = FieldDefs();
     std::vector<bool> mask(size_t(defs.Count()));
-    for (int c = 0; c < defs.Count(); ++c) mask[size_t(c)] = !values[size_t(c)].isNull();
+    // A mark is no value to write.
+    for (int c = 0; c < defs.Count(); ++c) mask[size_t(c)] = !values[size_t(c)].isNull() && !IsMark(c, values[size_t(c)]);
     const int kind = ServerKind();
     std::vector<int> missingKeys;
     for (int c : keyColumns_) {
@@ -853,7 +916,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
                                        : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
         if (returning) {
             QString ret;
-            for (int c = 0; c < defs.Count(); ++c) ret += (c ? QStringLiteral(", ") : QString()) + QuotedColumn(c);
+            for (int c = 0; c < defs.Count(); ++c) ret += (c ? QStringLiteral(", ") : QString()) + SelectedColumn(c);
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
@@ -890,7 +953,7 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
     const TFieldDefs& defs = FieldDefs();
     QString names, where;
     std::vector<QVariant> binds;
-    for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + QuotedColumn(c);
+    for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + SelectedColumn(c);
     if (!KeyWhere(values.data(), where, binds)) return;
     QSqlQuery& q = RunPrepared(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + QuotedWriteTable() +
                                    QLatin1String(" WHERE ") + where,
@@ -904,7 +967,11 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
 void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
 {
     if (UpdateObject) {
-        UpdateObject->Apply(*this, ukModify, values.data(), old);
+        // The program's statements are given values, never marks.
+        std::vector<QVariant> oldValues(old, old + FieldDefs().Count());
+        ReadMarks(values, old);
+        ReadMarks(oldValues, old);
+        UpdateObject->Apply(*this, ukModify, values.data(), oldValues.data());
         return;
     }
     if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
@@ -916,6 +983,8 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     bool any = false;
     for (int c = 0; c < count; ++c) {
         const QVariant& value = values[size_t(c)];
+        // A mark stands for the value the row has: it is never written.
+        if (IsMark(c, value)) continue;
         // The same value of the same type is stored the same way.
         if (value.isNull() == old[c].isNull() && value.typeId() == old[c].typeId() && value == old[c]) continue;
         const TFieldType type = defs.Items(c).DataType;
@@ -951,7 +1020,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
                       QLatin1String(" WHERE ") + WhereText(old, compared);
         if (returning) {
             QString ret;
-            for (int c = 0; c < count; ++c) ret += (c ? QStringLiteral(", ") : QString()) + QuotedColumn(c);
+            for (int c = 0; c < count; ++c) ret += (c ? QStringLiteral(", ") : QString()) + SelectedColumn(c);
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
@@ -992,7 +1061,9 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
 void TDBDataSet::WriteDelete(const QVariant* old)
 {
     if (UpdateObject) {
-        UpdateObject->Apply(*this, ukDelete, nullptr, old);
+        std::vector<QVariant> oldValues(old, old + FieldDefs().Count());
+        ReadMarks(oldValues, old);
+        UpdateObject->Apply(*this, ukDelete, nullptr, oldValues.data());
         return;
     }
     if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
@@ -1085,9 +1156,20 @@ TUpdateStatus TDBDataSet::UpdateStatus()
     return u->Kind == ukInsert ? usInserted : usModified;
 }
 
+namespace {
+
+// What was read behind the marks is forgotten after a write, whatever its end.
+struct TForgetMarks {
+    const std::function<void()> forget;
+    ~TForgetMarks() { forget(); }
+};
+
+}  // namespace
+
 void TDBDataSet::ApplyInsert(std::vector<QVariant>& values)
 {
     if (!cachedUpdates_) {
+        TForgetMarks done{[this] { ForgetMarkedData(); }};
         WriteInsert(values);
         return;
     }
@@ -1103,9 +1185,18 @@ void TDBDataSet::RecordInserted(QVariant* row)
 
 void TDBDataSet::ApplyModify(std::vector<QVariant>& values, const QVariant* old)
 {
+    TForgetMarks done{[this] { ForgetMarkedData(); }};
     if (!cachedUpdates_) {
         WriteModify(values, old);
         return;
+    }
+    // A record whose key changes keeps its BLOBs' values until the update is applied: the
+    // server's row has the old key until then.
+    for (int c : keyColumns_) {
+        if (values[size_t(c)] != old[c]) {
+            ReadMarks(values, old);
+            break;
+        }
     }
     QVariant* row = Store()->Row(CurrentRow());
     if (TPendingUpdate* u = PendingOf(row); u && !u->Applied) {
@@ -1118,6 +1209,7 @@ void TDBDataSet::ApplyModify(std::vector<QVariant>& values, const QVariant* old)
 void TDBDataSet::ApplyDelete(const QVariant* old)
 {
     if (!cachedUpdates_) {
+        TForgetMarks done{[this] { ForgetMarkedData(); }};
         WriteDelete(old);
         return;
     }
@@ -1176,6 +1268,7 @@ void TDBDataSet::ApplyUpdates()
 {
     CheckActive();
     CheckBrowseMode();
+    TForgetMarks done{[this] { ForgetMarkedData(); }};
     TDatabase& db = Database();
     const bool own = !db.InTransaction();
     if (own) db.StartTransaction();

@@ -83,6 +83,11 @@ protected:
     // Called with the executed SELECT before rows are read (field definitions are made
     // from it; a table adds what its catalogue knows).
     virtual void DefineFields(const QSqlQuery& query);
+    // The fields whose SELECT column is a mark (SqlNullMark) in place of the value; their
+    // values are read by the row's key when asked for, so only a data set whose rows have a
+    // key (KeyFieldNames) names any.
+    virtual QStringList MarkedFieldNames() const { return {}; }
+    const QVariant& MarkedFieldData(int column, const QVariant* row) const override;
     // How the rows just opened by `sql` are read from a place of their order; null when they
     // cannot be (the order is not unique, or unknown).
     virtual std::shared_ptr<const TOrderedReads> OrderedReads(const QString& sql)
@@ -138,6 +143,16 @@ private:
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
     QString QuotedWriteTable();
     const QString& QuotedColumn(int column);
+    // What a statement that gives rows back selects for a column: the mark of a marked one.
+    QString SelectedColumn(int column);
+    // Forgets the values read behind marks (the row was written, or the rows read again).
+    void ForgetMarkedData() const
+    {
+        markedKey_.clear();
+        markedValues_.clear();
+    }
+    // Puts the values behind the marks of `values` in their place; `keyRow` is the row as read.
+    void ReadMarks(std::vector<QVariant>& values, const QVariant* keyRow);
     // "KEY1 = ? AND ..." of the row's key values; false when one of them is null.
     bool KeyWhere(const QVariant* row, QString& where, std::vector<QVariant>& binds);
 
@@ -166,4 +181,7 @@ private:
     long long selectSchema_ = -1;
     std::vector<TPendingUpdate> pending_;
     TPendingUpdate* lastInsert_ = nullptr;
+    // The values behind the marks of one row, by its key, as they were read.
+    mutable QVariantList markedKey_;
+    mutable std::map<int, QVariant> markedValues_;
 };

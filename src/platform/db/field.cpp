@@ -153,7 +153,7 @@ TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, int
 {
 }
 
-bool TField::IsNull() const { return dataSet_->GetFieldData(*this).isNull(); }
+bool TField::IsNull() const { return dataSet_->FieldIsNull(*this); }
 
 void TField::Clear() { SetValue(QVariant()); }
 

@@ -17,6 +17,13 @@ QString SqlDateLiteral(const QDate& date, int serverKind)
     }
 }
 
+QString SqlNullMark(const QString& quotedColumn, int serverKind)
+{
+    if (serverKind == skLocal)
+        return QLatin1String("CASE WHEN typeof(") + quotedColumn + QLatin1String(") = 'null' THEN NULL ELSE 1 END");
+    return QLatin1String("CASE WHEN ") + quotedColumn + QLatin1String(" IS NULL THEN NULL ELSE 1 END");
+}
+
 QString SqlDateTimeLiteral(const QDateTime& dateTime, int serverKind)
 {
     const QString iso = dateTime.toString(u"yyyy-MM-dd hh:mm:ss");

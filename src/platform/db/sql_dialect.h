@@ -19,6 +19,10 @@ QString SqlBooleanLiteral(bool value, int serverKind);
 QString LeadingKeyword(const QString& sql);
 // A text as an SQL string literal: quotes doubled.
 QString SqlTextLiteral(const QString& text);
+// What a select list writes in place of a BLOB column whose value is read later: NULL where
+// the column is NULL, else 1, found without reading the value (SQLite's typeof does not load
+// a BLOB's content; Firebird tells a NULL by the blob's id).
+QString SqlNullMark(const QString& quotedColumn, int serverKind);
 
 // The one rule for names written into generated SQL (tables, fields, indexes, generators):
 // a letter of any alphabet or "_", then letters, digits, "_", "$" or "#", at most 128

@@ -257,6 +257,15 @@ void TTable::DefineFields(const QSqlQuery& query)
         if (catalog.required.contains(d.Name, Qt::CaseInsensitive)) d.Required = true;
     }
     ApplyCatalogFieldTypes(catalog, FieldDefs());
+    // A marked column's result is the mark: its type is the catalogue's.
+    for (const auto& [name, type] : markedTypes_) {
+        const int c = FieldDefs().IndexOf(name);
+        if (c < 0) continue;
+        TFieldDef& d = FieldDefs().Items(c);
+        d.DataType = type;
+        d.Size = 0;
+        d.Precision = 0;
+    }
     if (!indexDefsRead_) {
         indexDefs_ = catalog.indexes;
         indexDefsRead_ = true;
@@ -323,8 +332,56 @@ QString TTable::SelectSql(std::vector<QVariant>& binds)
         openCatalog_ = ReadTableCatalog(Database(), TableName.trimmed());
         indexDefs_ = openCatalog_->indexes;
         indexDefsRead_ = true;
+        MakeSelectList(*openCatalog_);
     }
     return TableSelect(binds);
+}
+
+void TTable::MakeSelectList(const TTableCatalog& catalog)
+{
+    selectList_.clear();
+    markedNames_.clear();
+    markedTypes_.clear();
+    const int kind = ServerKind();
+    if (kind != skLocal && kind != skInterBase) return;
+    // The key finds the row again: every field of it must hold a value.
+    const QStringList key = KeyOfIndexes(catalog.indexes);
+    if (key.isEmpty()) return;
+    const bool primary = catalog.indexes.Primary() != nullptr;
+    for (const QString& k : key) {
+        const bool filled = catalog.required.contains(k, Qt::CaseInsensitive) ||
+                            catalog.autoInc.contains(k, Qt::CaseInsensitive) || (primary && kind == skInterBase);
+        if (!filled) return;
+        const bool there = std::any_of(catalog.columnTypes.begin(), catalog.columnTypes.end(), [&](const TCatalogColumn& c) {
+            return c.name.compare(k, Qt::CaseInsensitive) == 0;
+        });
+        if (!there) return;
+    }
+    QStringList list;
+    QStringList marked;
+    std::vector<std::pair<QString, TFieldType>> types;
+    for (const TCatalogColumn& col : catalog.columnTypes) {
+        // A name the generated statements cannot write is read as "*" gives it.
+        if (!IsSqlIdentifier(col.name)) return;
+        // Firebird's catalogue names outside ASCII come back in the connection's encoding of
+        // its own: such a table is read as "*" gives it.
+        if (kind == skInterBase &&
+            (col.name != col.name.toUpper() || std::any_of(col.name.begin(), col.name.end(), [](QChar c) { return c.unicode() > 0x7f; })))
+            return;
+        const QString quoted = SqlIdentifier(col.name, kind);
+        const bool blob = (col.fieldType == ftBlob || col.fieldType == ftMemo) && !key.contains(col.name, Qt::CaseInsensitive);
+        if (!blob) {
+            list.append(quoted);
+            continue;
+        }
+        list.append(SqlNullMark(quoted, kind) + QLatin1String(" AS ") + quoted);
+        marked.append(col.name);
+        types.emplace_back(col.name, col.fieldType);
+    }
+    if (marked.isEmpty()) return;
+    selectList_ = list.join(QLatin1String(", "));
+    markedNames_ = std::move(marked);
+    markedTypes_ = std::move(types);
 }
 
 bool TTable::Descending()
@@ -460,7 +517,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     const QString table = QuotedTable();
     QStringList names;
     for (int c = 0; c < FieldDefs().Count(); ++c) names.append(Quoted(FieldDefs().Items(c).Name));
-    const QString columns = names.join(QLatin1String(", "));
+    const QString columns = selectList_.isEmpty() ? names.join(QLatin1String(", ")) : selectList_;
     reads->namedColumns = true;
     auto count = [=](const QString& condition) {
         return QLatin1String("SELECT COUNT(*) FROM ") + table +
@@ -547,7 +604,8 @@ qsizetype TTable::RowsBefore(const QVariantList& key)
 
 QString TTable::TableSelect(std::vector<QVariant>& binds)
 {
-    QString sql = QLatin1String("SELECT * FROM ") + QuotedTable();
+    QString sql = QLatin1String("SELECT ") + (selectList_.isEmpty() ? QStringLiteral("*") : selectList_) +
+                  QLatin1String(" FROM ") + QuotedTable();
     const QString where = WhereText(binds);
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
     if (!IndexFields().isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderBy(Descending());
@@ -898,5 +956,8 @@ void TTable::CopyCursorSettings(TDataSet& source)
         rangeActive_ = t->rangeActive_;
         rangeStart_ = t->rangeStart_;
         rangeEnd_ = t->rangeEnd_;
+        selectList_ = t->selectList_;
+        markedNames_ = t->markedNames_;
+        markedTypes_ = t->markedTypes_;
     }
 }

@@ -70,6 +70,7 @@ protected:
     QString QuotedTable();
     QStringList KeyFieldNames() override;
     void DefineFields(const QSqlQuery& query) override;
+    QStringList MarkedFieldNames() const override { return markedNames_; }
     bool ReadOnlyFlag() const override { return ReadOnly; }
     void CopyCursorSettings(TDataSet& source) override;
     void InitNewRecord(std::vector<QVariant>& values) override;
@@ -105,6 +106,10 @@ private:
     QString KeyCondition(const QStringList& fields, const QVariantList& values, const QString& op,
                          std::vector<QVariant>& binds);
     QString TableSelect(std::vector<QVariant>& binds);
+    // The columns the table's statements select, from the catalogue: each BLOB column of a
+    // table whose rows have a key of required fields as its mark (a record then holds no
+    // file or long text while it is among the rows read). Empty: every column as it is.
+    void MakeSelectList(const TTableCatalog& catalog);
     bool Descending();
     bool OrderIsUnique(const QStringList& order);
     bool InPrimaryKey(const QString& field);
@@ -127,6 +132,9 @@ private:
     TIndexDefs indexDefs_;
     bool indexDefsRead_ = false;
     std::optional<TTableCatalog> openCatalog_;  // read for the opening under way
+    QString selectList_;  // see MakeSelectList
+    QStringList markedNames_;
+    std::vector<std::pair<QString, TFieldType>> markedTypes_;
     MasterLink masterLink_;
     QVariantList masterValues_;
     KeyKind keyKind_ = kLookup;

@@ -1,6 +1,7 @@
 #include "platform/db/table_catalog.h"
 
 #include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "platform/db/db_error.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/sqlite_setup.h"
@@ -199,48 +200,68 @@ QStringList AutoIncrementColumns(TDatabase& db, const QString& table, const TInd
 
 namespace {
 
+// The field type of a Firebird column; ftUnknown for a type the result's own answer keeps.
+TFieldType FirebirdFieldType(int type, int subType, int scale)
+{
+    switch (type) {
+    case 7: return scale < 0 ? ftBCD : ftSmallint;
+    case 8: return scale < 0 ? ftBCD : ftInteger;
+    case 16: return scale < 0 ? ftBCD : ftLargeint;
+    case 10:
+    case 27: return ftFloat;
+    case 12: return ftDate;
+    case 13: return ftTime;
+    case 35: return ftDateTime;
+    case 23: return ftBoolean;
+    case 14:
+    case 37: return ftString;
+    case 261: return subType == 1 ? ftMemo : ftBlob;
+    default: return ftUnknown;
+    }
+}
+
 std::vector<TCatalogColumn> ReadColumnTypes(TDatabase& db, const QString& table)
 {
     std::vector<TCatalogColumn> r;
+    if (db.ServerKind() == skLocal) {
+        QSqlQuery q = Select(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+        while (q.next()) {
+            TCatalogColumn col;
+            col.name = q.value(0).toString();
+            col.declared = q.value(1).toString();
+            int size = 0, precision = 0;
+            col.fieldType = FieldTypeOfDeclared(col.declared, size, precision);
+            r.push_back(std::move(col));
+        }
+        return r;
+    }
     if (db.ServerKind() != skInterBase) return r;
     QSqlQuery q = Select(db, QStringLiteral(
         "SELECT TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_SUB_TYPE, f.RDB$CHARACTER_LENGTH, "
         "f.RDB$FIELD_PRECISION, f.RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS rf "
-        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ?"),
+        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = ? "
+        "ORDER BY rf.RDB$FIELD_POSITION"),
         {table.toUpper()});
-    while (q.next())
-        r.push_back({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                     q.value(4).toInt(), q.value(5).toInt()});
+    while (q.next()) {
+        TCatalogColumn col{q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                           q.value(4).toInt(), q.value(5).toInt()};
+        col.fieldType = FirebirdFieldType(col.type, col.subType, col.scale);
+        r.push_back(std::move(col));
+    }
     return r;
 }
 
 void ApplyColumnTypes(const std::vector<TCatalogColumn>& columns, TFieldDefs& defs)
 {
     for (const TCatalogColumn& col : columns) {
+        // SQLite's result columns tell their declared types themselves.
+        if (col.type == 0) continue;
         const int c = defs.IndexOf(col.name);
         if (c < 0) continue;
         TFieldDef& d = defs.Items(c);
-        const int type = col.type;
-        const int subType = col.subType;
         const int scale = col.scale;
-        switch (type) {
-        case 7: d.DataType = scale < 0 ? ftBCD : ftSmallint; break;
-        case 8: d.DataType = scale < 0 ? ftBCD : ftInteger; break;
-        case 16: d.DataType = scale < 0 ? ftBCD : ftLargeint; break;
-        case 10:
-        case 27: d.DataType = ftFloat; break;
-        case 12: d.DataType = ftDate; break;
-        case 13: d.DataType = ftTime; break;
-        case 35: d.DataType = ftDateTime; break;
-        case 23: d.DataType = ftBoolean; break;
-        case 14:
-        case 37:
-            d.DataType = ftString;
-            d.Size = col.length;
-            break;
-        case 261: d.DataType = subType == 1 ? ftMemo : ftBlob; break;
-        default: break;
-        }
+        if (col.fieldType != ftUnknown) d.DataType = col.fieldType;
+        if (d.DataType == ftString && (col.type == 14 || col.type == 37)) d.Size = col.length;
         if (d.DataType == ftBCD) {
             d.Size = col.precision;
             d.Precision = -scale;

@@ -15,10 +15,13 @@ void ReadIndexDefs(TDatabase& db, const QString& table, TIndexDefs& defs);
 // The primary key, else the fields of the first unique index; empty when there is neither.
 QStringList KeyOfIndexes(const TIndexDefs& defs);
 bool TableExists(TDatabase& db, const QString& table);
-// What Firebird's catalogue says of a column's type.
+// What the catalogue says of a column: Firebird's type numbers, SQLite's declared type, and
+// the field type either gives.
 struct TCatalogColumn {
     QString name;
     int type = 0, subType = 0, length = 0, precision = 0, scale = 0;
+    QString declared;  // SQLite's
+    TFieldType fieldType = ftUnknown;
 };
 // Firebird's result columns tell neither text blobs from binary ones nor characters from
 // bytes; its catalogue does.
@@ -32,7 +35,8 @@ struct TTableCatalog {
     TIndexDefs indexes;
     QStringList required;
     QStringList autoInc;
-    std::vector<TCatalogColumn> columnTypes;  // Firebird's
+    // The columns in the table's order (SQLite's and Firebird's; empty elsewhere).
+    std::vector<TCatalogColumn> columnTypes;
 };
 // The answer is kept per connection while the table's schema stays the same, so reopening a
 // table asks one small question instead of reading the catalogue again: on SQLite the
@@ -40,8 +44,8 @@ struct TTableCatalog {
 // marks (its relation, format version, indexes and required columns), which DDL of any
 // connection changes. Other servers read the catalogue each time.
 TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table);
-// The types the catalogue read says, on the fields of the same names (Firebird's; nothing
-// elsewhere).
+// The types the catalogue read says, on the fields of the same names (Firebird's; SQLite's
+// result columns already tell theirs).
 void ApplyCatalogFieldTypes(const TTableCatalog& catalog, TFieldDefs& defs);
 // Drops the kept answer for the table, so that the next reading asks the catalogue.
 void ForgetTableCatalog(TDatabase& db, const QString& table);
