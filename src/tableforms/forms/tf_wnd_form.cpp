@@ -44,6 +44,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -647,6 +648,22 @@ void TTfWndForm::Close()
 }
 
 TDataSet* TTfWndForm::FormDataSet() const { return table_.get(); }
+
+bool TTfWndForm::FormVisible() const
+{
+    const QWidget* frame = TfWindowFrame(const_cast<TTfWndForm*>(this));
+    return frame && frame->isVisible();
+}
+
+void TTfWndForm::BringToFront()
+{
+    QWidget* frame = TfWindowFrame(this);
+    if (!frame) return;
+    if (frame->isMinimized()) frame->showNormal();
+    frame->raise();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    else frame->activateWindow();
+}
 
 bool TTfWndForm::CurrentRowMarked() const { return insList_ && insList_->IsMarked(); }
 

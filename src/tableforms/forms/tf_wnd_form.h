@@ -95,6 +95,8 @@ public:
     void AttachTempCargo(TTempCargo& copy) override;
     TDataSet* FormDataSet() const override;
     bool CloseQuery() override;
+    bool FormVisible() const override;
+    void BringToFront() override;
     bool CurrentRowMarked() const override;
     TTfCom* LinkCom() const override { return com_; }
     void SetKeepTable(bool keep, bool ownsCom) override
