@@ -201,7 +201,8 @@ QStringList TSlaveTF::MasterKeyTexts(bool& broken, QString& reason) const
 
 bool TSlaveTF::KeysDiffer() const
 {
-    if (!com_ || !com_->Info) return false;
+    // A master closed for a moment (reopened by its window) has no record to follow.
+    if (!com_ || !com_->Info || !master_.Active()) return false;
     bool broken = false;
     QString reason;
     const QStringList texts = MasterKeyTexts(broken, reason);
