@@ -19,6 +19,7 @@
 #include "tableforms/forms/tf_grid_commands.h"
 #include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/tf_event_procs.h"
+#include "tables/xcopy_record.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_toolbar.h"
@@ -165,6 +166,9 @@ const std::vector<TTfCommand>& TfCommands()
          [](TTfWndForm& f) { f.miDelClick(); }},
         {"CopyFieldItemClick", nullptr, u"Скопировать поле", "F3", nullptr, nullptr, Txt::LockedOperation, nullptr,
          [](TTfWndForm& f) { f.CopyFieldItemClick(); }},
+        // Hidden and disabled until application code shows it on its window.
+        {"CopyRecItemClick", nullptr, u"Новая из текущей", "Ctrl+F3", nullptr, nullptr, Txt::LockedOperation, nullptr,
+         [](TTfWndForm& f) { f.CopyRecItemClick(); }, [](const TTfWndForm&) { return false; }},
         {"FixColumnItemClick", nullptr, u"Фиксация колонки", "Alt+F2", nullptr, nullptr, nullptr, nullptr,
          [](TTfWndForm& f) { f.FixColumnItemClick(); }},
         {"PrefFindItemClick", nullptr, u"Подстрочный поиск", "Ctrl+F", nullptr, nullptr, nullptr, nullptr,
@@ -860,6 +864,12 @@ void TTfWndForm::miDelClick()
 void TTfWndForm::CopyFieldItemClick()
 {
     if (TField* field = CommandField(false)) TXTable::CopyFieldFromPriorRecord(*table_, *field);
+}
+
+void TTfWndForm::CopyRecItemClick()
+{
+    TXCopyRecord copy(*table_);
+    copy.Execute();
 }
 
 void TTfWndForm::miMemoEditClick() { grid_->EditFieldText(); }

@@ -194,6 +194,8 @@ public:
     void miPasteClick();
     void miDelClick();
     void CopyFieldItemClick();
+    // "Новая из текущей": a new record with the values of the current one.
+    void CopyRecItemClick();
     void miMemoEditClick();
     void ToolBtnClick(QObject* sender);
     void ChooseWithoutReturn();
