@@ -41,6 +41,10 @@ public:
     virtual TDataSet* FormDataSet() const { return nullptr; }
     // The window's close query: whether it may close now.
     virtual bool CloseQuery() { return true; }
+    // Whether the window is shown (a minimised window counts as shown), and bringing it to
+    // the front of its area.
+    virtual bool FormVisible() const { return true; }
+    virtual void BringToFront() {}
     // Whether the window keeps marked rows (Alt+Ins) and the current row is one of them.
     virtual bool CurrentRowMarked() const { return false; }
     // A local copy of the window's table binds to the window (not owned by it): the window
@@ -156,6 +160,9 @@ public:
     bool InitPending = false;
     // Made by the manager for one form, not registered by an application unit.
     bool MadeByManager = false;
+    // Set by an opener that hands the component over: the window that opens with it frees it
+    // when it closes. A window that does not open leaves it to the opener.
+    bool OwnedByForm = false;
     bool ForRecordEdit = false;
     void* SlaveForms = nullptr;
     bool LookupInPlace = false;

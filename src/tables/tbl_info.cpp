@@ -302,6 +302,23 @@ void TTblField::SetValueList(const QString& text)
     HasValueList = !text.isEmpty();
 }
 
+std::vector<TAllowedValue> AllowedValueLines(const QString& list)
+{
+    std::vector<TAllowedValue> lines;
+    for (QString line : list.split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (line.trimmed().isEmpty()) continue;
+        TAllowedValue item;
+        const qsizetype tab = line.indexOf(u'\t');
+        item.HasTab = tab >= 0;
+        item.Value = (item.HasTab ? line.left(tab) : line).trimmed();
+        if (item.HasTab) item.Comment = line.mid(tab + 1);
+        item.Line = line;
+        lines.push_back(std::move(item));
+    }
+    return lines;
+}
+
 TTblField* TTblFields::FindByName(const QString& name) const
 {
     const int i = IndexOfName(name);

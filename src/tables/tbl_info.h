@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 class TConfigBase;
 class TDataSet;
@@ -25,6 +26,18 @@ class TTblItem;
 class TXTable;
 struct TFieldDef;
 struct TIndexDef;
+
+// One line of a field's list of allowed values: the value (the text before the first tab,
+// trimmed) and, after that tab, its comment. A line without a tab is a value alone.
+struct TAllowedValue {
+    QString Value;
+    QString Comment;
+    bool HasTab = false;
+    QString Line;  // as stored, without its line end
+};
+// The lines of a list of allowed values in their order; blank lines are left out. The choice
+// of a value and the check of a value read the list through this one routine.
+std::vector<TAllowedValue> AllowedValueLines(const QString& list);
 
 // An imported look-up of a field: kept, copied and compared; nothing else reads it.
 class TImportedLookup {

@@ -56,13 +56,12 @@ QString BadTypeText(const QString& what)
     return TblString(TblMsg::BadDescription) + FormatTblString(TblMsg::BadExpressionType, {what});
 }
 
+// The value and the list's values compare trimmed, as the choice of a value compares them.
 bool IsValueInList(const TTblField& desc, const QString& text)
 {
-    for (QString line : desc.ValueList.split(u'\n')) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        const qsizetype tab = line.indexOf(u'\t');
-        if ((tab < 0 ? line : line.left(tab)).trimmed() == text) return true;
-    }
+    const QString value = text.trimmed();
+    for (const TAllowedValue& line : AllowedValueLines(desc.ValueList))
+        if (line.Value == value) return true;
     return false;
 }
 
@@ -575,7 +574,7 @@ void TXTable::StoreChoice(TField& field, const QVariant& value)
 bool TXTable::ChooseValue(TField& field, TTblField& desc, bool apply, TSelVals* values)
 {
     if (desc.HasValueList && !desc.ValueList.trimmed().isEmpty())
-        return g_services.ValueList && g_services.ValueList(desc, values ? nullptr : &field, values ? &values->Text : nullptr);
+        return g_services.ValueList && g_services.ValueList(desc, &field, values ? &values->Text : nullptr);
     const bool readOnly = FViewOnly || field.ReadOnly || desc.ViewMode;
     if (desc.Kind == TblKind::Number &&
         (desc.SubType == 10 || desc.SubType == 2 || desc.SubType == 14 || (desc.SubType == 0 && desc.Decimals != 0))) {

@@ -69,8 +69,9 @@ struct TRefBookServices {
     // The user's access to a table form: below 6 and without the read-only bit 4 the user
     // may add rows. Unregistered, nobody may.
     std::function<int(const QString& formAlias)> MenuAccess;
-    // The list of allowed values of a field; true when a line was chosen (into `text` when
-    // given, else into the field).
+    // The list of allowed values of a field (the dataset field, and the text of a condition's
+    // value when one is chosen for a condition); true when a line was chosen (into `text`
+    // when given, else into the field).
     std::function<bool(TTblField& desc, TField* field, QString* text)> ValueList;
     // The screen rectangle of the current cell of the table's form, for placing the calendar.
     std::function<QRect(TXTable& table)> CurrentCellRect;

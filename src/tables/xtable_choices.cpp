@@ -34,6 +34,7 @@ bool TXTable::HasLookup(const TField& field) const
         if (desc->ColumnKind == 0 && FOnCallLookup) return true;
         if (desc->ColumnKind == 2 && FOnCalcCallLookup) return true;
     }
-    if (desc->HasValueList && !desc->ValueList.trimmed().isEmpty()) return true;
+    // A list of values without comments is the column's drop-down, not a choice window.
+    if (desc->HasValueList && !desc->ValueList.trimmed().isEmpty()) return desc->ValueList.contains(u'\t');
     return HasCalendarOrCalculator(*desc);
 }

@@ -107,11 +107,11 @@ void TXTable::DoOnNewRecord()
     // the next move.
     try {
         NewRecordSteps();
+        if (XOnNewRecord) XOnNewRecord(*this);
     } catch (...) {
         Cancel();
         throw;
     }
-    if (XOnNewRecord) XOnNewRecord(*this);
 }
 
 void TXTable::NewRecordSteps()

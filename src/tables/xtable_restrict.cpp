@@ -43,8 +43,8 @@ QStringList KeyNames(const QString& key)
 }
 
 // The key value as the field's type: strings without trailing blanks (at most the field's
-// size), dates by
-// the package's date parser, the rest as a query parameter converts a text.
+// size), dates by the package's date parser, the rest as a query parameter converts a text;
+// a blank non-string key is null.
 Variant KeyValue(const TField& field, const QString& text)
 {
     if (IsStringField(field)) {
@@ -54,6 +54,9 @@ Variant KeyValue(const TField& field, const QString& text)
         return Variant(value.isEmpty() ? QStringLiteral(" ") : value);
     }
     const QString value = Trim(text);
+    // A blank key of a date or a number is no value: the range holds no row (a master
+    // record without its key has no detail rows).
+    if (value.isEmpty() && field.DataType() != ftBoolean) return Variant::Null();
     switch (field.DataType()) {
     case ftDate:
     case ftDateTime: {

@@ -1,8 +1,13 @@
 #include "common/forms/val_list_lookup_form.h"
 
+#include "common/forms/control_utils.h"
+
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -16,6 +21,42 @@ constexpr char16_t kCancel[] = u"Отмена";
 
 QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
+// Rows are 16 high, as designed, unless the font needs more.
+constexpr int kItemHeight = 16;
+
+// Each part of a line in its section from two points past the section's left edge, cut with
+// "..." where it does not fit; the selected line in the highlight colours.
+class TEllipsisDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        painter->save();
+        painter->setFont(opt.font);
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QFontMetrics fm(opt.font);
+        QRect r = opt.rect.adjusted(2, 0, 0, 0);
+        r.setTop(r.top() + std::max(0, (r.height() - fm.height()) / 2));
+        r.setHeight(std::min(opt.rect.height(), fm.height()));
+        DrawTextEllipsis(*painter, r, text, 0);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(kItemHeight, QFontMetrics(option.font).height() + 2));
+        return size;
+    }
+};
+
 }  // namespace
 
 TValListLookupForm::TValListLookupForm(QWidget* owner) : QDialog(owner)
@@ -28,7 +69,7 @@ TValListLookupForm::TValListLookupForm(QWidget* owner) : QDialog(owner)
     ListBox->setRootIsDecorated(false);
     ListBox->setUniformRowHeights(true);
     ListBox->setAllColumnsShowFocus(true);
-    ListBox->setTextElideMode(Qt::ElideRight);
+    ListBox->setItemDelegate(new TEllipsisDelegate(ListBox));
     HeaderControl = ListBox->header();
     HeaderControl->setObjectName(QStringLiteral("HeaderControl"));
     HeaderControl->setStretchLastSection(true);
@@ -72,13 +113,12 @@ void TValListLookupForm::SetSections(const QString& first, int firstWidth, const
 
 void TValListLookupForm::AddLine(const QString& line, const void* object)
 {
-    // Without a tab the whole line is the value and its own comment.
+    // Without a tab the whole line is the value, with no comment.
     const qsizetype tab = line.indexOf(u'\t');
     const QString value = tab < 0 ? line : line.left(tab);
-    const QString comment = tab < 0 ? line : line.mid(tab + 1);
+    const QString comment = tab < 0 ? QString() : line.mid(tab + 1);
     auto* item = new QTreeWidgetItem(ListBox, {value, comment});
     item->setData(0, Qt::UserRole, line);
-    item->setTextAlignment(0, Qt::AlignCenter);
     objects_.push_back(object);
     if (!ListBox->currentItem()) ListBox->setCurrentItem(item);
 }

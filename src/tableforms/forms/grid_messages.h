@@ -16,11 +16,6 @@ inline constexpr char16_t DeleteMultipleRecordsQuestion[] = u"Delete all selecte
 inline constexpr char16_t ConfirmCaption[] = u"Confirm";
 // The choice of a multi-line field of the record (Shift+F9 in the grid of table forms).
 inline constexpr char16_t ChooseMemoText[] = u"Выберите текст для редактирования:";
-// Subordinate table forms opened from a toolbar item of the grid of table forms.
-inline constexpr char16_t SlaveRefusedHead[] = u"Табличную форму ";
-inline constexpr char16_t SlaveRefusedTail[] = u") нельзя открывать в качестве подчиненной";
-inline constexpr char16_t SlaveOpenHead[] = u"Для открытия табличной формы '";
-inline constexpr char16_t SlaveOpenTail[] = u" имеющаюся открытуя табличную форму надо закрыть";
 }  // namespace GridText
 
 inline QString GridMessage(const char16_t* text) { return QString::fromUtf16(text); }

@@ -3,6 +3,7 @@
 #include "platform/base/prompts.h"
 #include "platform/db/data_source.h"
 #include "tableforms/forms/grid_messages.h"
+#include "tableforms/slave_tf_messages.h"
 #include "platform/db/field.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_com.h"
@@ -37,6 +38,11 @@ const TTblField* DescriptionOf(TXCustomDBGrid& grid, const TField* field)
     for (const auto& desc : table->TblInfo().Fields)
         if (desc->Field == field) return desc.get();
     return nullptr;
+}
+
+bool InList(const TSlaveTFList& list, const TSlaveTF* slave)
+{
+    return std::any_of(list.begin(), list.end(), [slave](const auto& p) { return p.get() == slave; });
 }
 
 TTfMemoEditorMaker& MemoMaker()
@@ -123,9 +129,9 @@ void TXDBGrid::SetupColumns(TTfInfo& info, TDataSource* source, bool lookupMode)
             if (const Qt::Alignment a = TfColumnAlignment(col.Align)) column.SetAlignment(a);
             const TTblField& desc = *col.TblField;
             if (desc.HasValueList && !desc.ValueList.isEmpty() && !desc.ValueList.contains(u'\t')) {
-                column.PickList = desc.ValueList.split(u'\n');
-                for (QString& line : column.PickList)
-                    if (line.endsWith(u'\r')) line.chop(1);
+                // The values as the check reads them: trimmed, blank lines left out.
+                column.PickList.clear();
+                for (const TAllowedValue& line : AllowedValueLines(desc.ValueList)) column.PickList << line.Value;
                 column.ButtonStyle = cbsAuto;
             }
             if (col.Width > 0) field->DisplayWidth = col.Width;
@@ -268,6 +274,11 @@ void TXDBGrid::OpenMemoEditor(const QString& fieldAlias, int key)
 void TXDBGrid::RowChanged()
 {
     for (const auto& editor : memoEditors_) editor->LoadFromRecord();
+    try {
+        RefreshSlaveTfs(slaves_);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
 }
 
 bool TfHasMemoFields(TXCustomDBGrid& grid)
@@ -328,31 +339,31 @@ void TXDBGrid::OpenSlaveForm(const TTfToolItem& item, bool modal)
 void TXDBGrid::OpenSlave(const TTfToolItem& tool, bool modal)
 {
     const QString alias = tool.DetailTf;
-    for (auto it = slaves_.begin(); it != slaves_.end(); ++it) {
-        if (it->Alias.compare(alias, Qt::CaseInsensitive) != 0) continue;
+    if (TSlaveTF* open = FindSlaveTf(slaves_, alias)) {
         // Shown again while its window stands.
-        if (it->Item && it->Item->Window) return;
-        slaves_.erase(it);
-        break;
+        if (open->BringToFront()) return;
+        slaves_.erase(std::find_if(slaves_.begin(), slaves_.end(), [open](const auto& p) { return p.get() == open; }));
     }
     TTfMan& man = *GetTfMan();
     TTfItem* entry = man.FindItem(alias);
     if (!entry) throw ETfError(12011, alias);
-    const QString refusal = GridMessage(GridText::SlaveRefusedHead) + alias + QStringLiteral(" (") + entry->Title +
-                            GridMessage(GridText::SlaveRefusedTail);
+    const QString refusal = SlaveMessage(SlaveText::RefusedHead) + alias + QStringLiteral(" (") + entry->Title +
+                            SlaveMessage(SlaveText::RefusedTail);
     TTfCom* registered = man.FindTfCom(alias, QString(), false);
     if (entry->Window) {
         if (!modal) {
             entry->Window->Close();
             GetTfManWindows().ProcessMessages();
             if (entry->Window)
-                throw Exception(GridMessage(GridText::SlaveOpenHead) + entry->Title + GridMessage(GridText::SlaveOpenTail));
+                throw Exception(SlaveMessage(SlaveText::OpenHead) + entry->Title + SlaveMessage(SlaveText::OpenTail));
         } else if (!registered || !registered->MultiForm()) {
             InfoBox(ApplicationTitle(), refusal);
             return;
         }
     }
     if (!GetTblMan()->FindItem(entry->TblAlias)) throw EXTableError(entry->TblAlias, 10010);
+    TDataSet* master = DataSource() ? DataSource()->DataSet() : nullptr;
+    if (!master) return;
     std::unique_ptr<TTfCom> com;
     if (registered) {
         if (!registered->MultiForm()) {
@@ -365,29 +376,24 @@ void TXDBGrid::OpenSlave(const TTfToolItem& tool, bool modal)
         if (com->Registered) man.UnregisterTfCom(com.get());
         com->MadeByManager = true;
     }
+    TSlaveTF& slave = AddSlaveTf(slaves_, *com, tool, *master);
     entry->ReadOnlyOnce = tool.DetailReadOnly;
-    TTfCom* shown = com.get();
-    slaves_.push_back(TSlave{alias, std::move(com), entry});
-    GetTfManWindows().ShowForm(alias, *shown, modal);
-    // A form that did not open leaves no component behind.
-    if (!entry->Window) slaves_.pop_back();
-}
-
-bool TXDBGrid::CanCloseSlaves()
-{
-    for (auto it = slaves_.rbegin(); it != slaves_.rend(); ++it)
-        if (it->Item && it->Item->Window && !it->Item->Window->CloseQuery()) return false;
-    return true;
-}
-
-void TXDBGrid::CloseSlaves()
-{
-    while (!slaves_.empty()) {
-        TSlave& last = slaves_.back();
-        if (last.Item && last.Item->Window) {
-            last.Item->Window->Close();
-            GetTfManWindows().ProcessMessages();
-        }
-        slaves_.pop_back();
+    com->OwnedByForm = true;
+    TTfCom* shown = com.release();
+    // A window that opened took the component; one that did not leaves it here, and the
+    // entry goes with it.
+    auto dropUntaken = [&] {
+        if (InList(slaves_, &slave) && slave.Com() == shown && !shown->Form) delete shown;
+    };
+    try {
+        GetTfManWindows().ShowForm(alias, *shown, modal);
+    } catch (...) {
+        dropUntaken();
+        throw;
     }
+    dropUntaken();
 }
+
+bool TXDBGrid::CanCloseSlaves() { return CanCloseSlaveTfs(slaves_); }
+
+void TXDBGrid::CloseSlaves() { CloseSlaveTfs(slaves_); }

@@ -9,6 +9,7 @@
 
 #include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/db_grid.h"
+#include "tableforms/slave_tf.h"
 #include "tableforms/tf_layout.h"
 #include "tables/table_conds.h"
 
@@ -86,12 +87,14 @@ public:
     bool MayModifyCell() { return CanEditModify(); }
 
     // Opens the subordinate form of a toolbar item over the grid's data set; refusals and
-    // errors are shown here, and a component made for a form that did not open goes.
+    // errors are shown here. The window that opens takes the component made for it and
+    // frees it as it closes; a component made for a form that did not open goes.
     void OpenSlaveForm(const TTfToolItem& item, bool modal);
     // Asks the subordinate forms' windows, last first, whether they may close.
     bool CanCloseSlaves();
     void CloseSlaves();
     int SlaveCount() const { return int(slaves_.size()); }
+    TSlaveTFList& Slaves() { return slaves_; }
 
 protected:
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
@@ -103,12 +106,7 @@ private:
     QString tfAlias_;
     TTfInfo* tfInfo_ = nullptr;
     std::vector<std::unique_ptr<TTfMemoEditor>> memoEditors_;
-    struct TSlave {
-        QString Alias;
-        std::unique_ptr<TTfCom> Com;
-        TTfItem* Item = nullptr;
-    };
-    std::vector<TSlave> slaves_;
+    TSlaveTFList slaves_;
     // The colour rules a row the grid buffers matches, tested on the grid's reading cursor.
     QVariant RowColorMask(TDataSet& reader, int generation);
     void OpenSlave(const TTfToolItem& item, bool modal);

@@ -618,7 +618,9 @@ void TLookupForm::AttachTempCargo(TTempCargo& copy)
     refresh->setEnabled(true);
 }
 
-void TLookupForm::HelpBtnClick() { ShowHelp(kHelpContext); }
+int TLookupForm::HelpContext() const { return kHelpContext; }
+
+void TLookupForm::HelpBtnClick() { ShowHelp(HelpContext()); }
 
 TLookupForm::TEditMode TLookupForm::AskEditMode()
 {

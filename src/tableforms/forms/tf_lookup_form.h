@@ -105,6 +105,8 @@ public:
     void done(int result) override;
 
 protected:
+    // The help topic of the window.
+    virtual int HelpContext() const;
     // Row and multiple selection off while the rows under the window change; afterwards the
     // selected rows are cleared and each comes back when the grid had it on show (multiple
     // selection only over a table with rows).

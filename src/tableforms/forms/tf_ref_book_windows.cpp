@@ -1,8 +1,11 @@
 #include "tableforms/forms/tf_ref_book_windows.h"
 
+#include "common/app_exception.h"
 #include "common/forms/val_list_lookup_form.h"
+#include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "tableforms/forms/tf_form_utils.h"
+#include "tableforms/tf_allowed_values.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 #include "tables/xtable_checks.h"
@@ -10,43 +13,79 @@
 #include <QApplication>
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
-QString ValueOfLine(const QString& line)
+constexpr char16_t kValueTitle[] = u"Значение";
+constexpr char16_t kCommentTitle[] = u"Комментарий";
+
+// The chosen value into the field the way typing puts it there: through the grid's in-place
+// editor for an extended table.
+void StoreValue(TField& field, const QString& value)
 {
-    const qsizetype tab = line.indexOf(u'\t');
-    return (tab < 0 ? line : line.left(tab)).trimmed();
+    TDataSet* dataSet = field.DataSet();
+    if (!dataSet) {
+        field.SetAsString(value);
+        return;
+    }
+    auto* table = dynamic_cast<TXTable*>(dataSet);
+    if (dataSet->IsEmpty() && dataSet->State() != dsInsert) {
+        if (table)
+            AppendKeepingColumn(*dataSet);
+        else
+            dataSet->Append();
+    }
+    if (dataSet->State() != dsEdit && dataSet->State() != dsInsert) dataSet->Edit();
+    if (!table) {
+        field.SetAsString(value);
+        return;
+    }
+    SetTfEditorMode(dataSet, true, &field);
+    struct EditorOff {
+        TDataSet* dataSet;
+        TField* field;
+        ~EditorOff() { SetTfEditorMode(dataSet, false, field); }
+    } off{dataSet, &field};
+    field.SetText(value);
 }
 
 }  // namespace
 
-bool ChooseFromValueList(TTblField& desc, TField* field, QString* text)
+bool ShowValueListLookup(TTblField& desc, TField* field, QString* value)
 {
-    const QString current = text ? *text : (field ? field->AsString() : QString());
-    TValListLookupForm form(QApplication::activeWindow());
-    int selected = -1;
-    for (const QString& line : desc.ValueList.split(u'\n')) {
-        QString clean = line;
-        if (clean.endsWith(u'\r')) clean.chop(1);
-        if (clean.trimmed().isEmpty()) continue;
-        if (selected < 0 && ValueOfLine(clean) == current.trimmed()) selected = form.LineCount();
-        form.AddLine(clean);
+    if (!OffersValueChoice(desc)) return false;
+    if (!field) return true;
+    try {
+        const std::vector<TAllowedValue> lines = AllowedValueLines(desc.ValueList);
+        TValListLookupForm form(QApplication::activeWindow());
+        for (const TAllowedValue& line : lines) form.AddLine(line.Line);
+        form.SetCurrentLine(PreselectedValueLine(lines, value ? *value : field->AsString()));
+        const TValListSections sections = ValueListSections(lines);
+        form.SetSections(QString::fromUtf16(kValueTitle), sections.ValueWidth,
+                         sections.WithComments ? QString::fromUtf16(kCommentTitle) : QString(), sections.CommentWidth);
+        // A widened value section keeps the comment section in view.
+        const int frame = form.width() - TValListSections::kValueWidth - TValListSections::kCommentWidth;
+        form.resize(std::max(form.width(), sections.ValueWidth + sections.CommentWidth + frame), form.height());
+        if (form.exec() != QDialog::Accepted) return false;
+        const int chosen = form.CurrentLine();
+        if (chosen < 0 || size_t(chosen) >= lines.size()) return false;
+        const QString text = lines[size_t(chosen)].Value;
+        if (value)
+            *value = text;
+        else
+            StoreValue(*field, text);
+        return true;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
     }
-    if (form.LineCount() == 0) return false;
-    form.SetCurrentLine(selected < 0 ? 0 : selected);
-    if (form.exec() != QDialog::Accepted) return false;
-    const QString value = ValueOfLine(form.ChosenLine());
-    if (text)
-        *text = value;
-    else if (field)
-        field->SetAsString(value);
-    return true;
 }
 
 void InstallTfRefBookWindows()
 {
     TRefBookServices services = RefBookServices();
-    services.ValueList = ChooseFromValueList;
+    services.ValueList = ShowValueListLookup;
     services.EditorMode = [](TXTable& table, TField* field, bool on) { return SetTfEditorMode(&table, on, field); };
     SetRefBookServices(std::move(services));
 }

@@ -227,7 +227,7 @@ bool ShowBuilt(TTfMan& man, QObject* owner, TOpening op, bool modal, bool readOn
     TXTable& table = *op.Table;
     if (tree) TTfTreeForm::HideTreeItems(info, table.ReadOnly);
     form->GroupTable = std::move(groupTable);
-    form->Init(std::move(op.Table), std::move(op.Info), com, op.OwnCom != nullptr);
+    form->Init(std::move(op.Table), std::move(op.Info), com, op.OwnCom != nullptr || (com && com->OwnedByForm));
     op.OwnCom.release();
     if (tree) {
         tree->SetTreeLookup(dynamic_cast<TTfTreeLookupLink*>(owner));

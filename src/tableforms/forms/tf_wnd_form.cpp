@@ -19,6 +19,7 @@
 #include "tableforms/forms/tf_grid_commands.h"
 #include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/tf_event_procs.h"
+#include "tables/xcopy_record.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_toolbar.h"
@@ -44,6 +45,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
@@ -164,6 +166,9 @@ const std::vector<TTfCommand>& TfCommands()
          [](TTfWndForm& f) { f.miDelClick(); }},
         {"CopyFieldItemClick", nullptr, u"Скопировать поле", "F3", nullptr, nullptr, Txt::LockedOperation, nullptr,
          [](TTfWndForm& f) { f.CopyFieldItemClick(); }},
+        // Hidden and disabled until application code shows it on its window.
+        {"CopyRecItemClick", nullptr, u"Новая из текущей", "Ctrl+F3", nullptr, nullptr, Txt::LockedOperation, nullptr,
+         [](TTfWndForm& f) { f.CopyRecItemClick(); }, [](const TTfWndForm&) { return false; }},
         {"FixColumnItemClick", nullptr, u"Фиксация колонки", "Alt+F2", nullptr, nullptr, nullptr, nullptr,
          [](TTfWndForm& f) { f.FixColumnItemClick(); }},
         {"PrefFindItemClick", nullptr, u"Подстрочный поиск", "Ctrl+F", nullptr, nullptr, nullptr, nullptr,
@@ -648,6 +653,22 @@ void TTfWndForm::Close()
 
 TDataSet* TTfWndForm::FormDataSet() const { return table_.get(); }
 
+bool TTfWndForm::FormVisible() const
+{
+    const QWidget* frame = TfWindowFrame(const_cast<TTfWndForm*>(this));
+    return frame && frame->isVisible();
+}
+
+void TTfWndForm::BringToFront()
+{
+    QWidget* frame = TfWindowFrame(this);
+    if (!frame) return;
+    if (frame->isMinimized()) frame->showNormal();
+    frame->raise();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    else frame->activateWindow();
+}
+
 bool TTfWndForm::CurrentRowMarked() const { return insList_ && insList_->IsMarked(); }
 
 void TTfWndForm::LeaveEditMode()
@@ -843,6 +864,12 @@ void TTfWndForm::miDelClick()
 void TTfWndForm::CopyFieldItemClick()
 {
     if (TField* field = CommandField(false)) TXTable::CopyFieldFromPriorRecord(*table_, *field);
+}
+
+void TTfWndForm::CopyRecItemClick()
+{
+    TXCopyRecord copy(*table_);
+    copy.Execute();
 }
 
 void TTfWndForm::miMemoEditClick() { grid_->EditFieldText(); }

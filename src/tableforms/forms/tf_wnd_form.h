@@ -95,6 +95,8 @@ public:
     void AttachTempCargo(TTempCargo& copy) override;
     TDataSet* FormDataSet() const override;
     bool CloseQuery() override;
+    bool FormVisible() const override;
+    void BringToFront() override;
     bool CurrentRowMarked() const override;
     TTfCom* LinkCom() const override { return com_; }
     void AddPopupSeparator() override;
@@ -194,6 +196,8 @@ public:
     void miPasteClick();
     void miDelClick();
     void CopyFieldItemClick();
+    // "Новая из текущей": a new record with the values of the current one.
+    void CopyRecItemClick();
     void miMemoEditClick();
     void ToolBtnClick(QObject* sender);
     void ChooseWithoutReturn();

@@ -1,5 +1,5 @@
-// The allowed-values chooser: its controls, the lines split into value and comment, the
-// objects of the lines, and OK and Cancel by keyboard.
+// The allowed-values chooser: its controls, the lines split into value and comment (a line
+// without a tab has none), the objects of the lines, and OK and Cancel by keyboard.
 
 #include "common/forms/val_list_lookup_form.h"
 #include "dialog_pictures.h"
@@ -28,7 +28,9 @@ TEST(ValListLookupForm, ChoosesALineWithItsObjectByKeyboard)
     EXPECT_EQ(form.CurrentLine(), 0);
     EXPECT_EQ(form.ListBox->topLevelItem(0)->text(0), QStringLiteral("1"));
     EXPECT_EQ(form.ListBox->topLevelItem(0)->text(1), QStringLiteral("Первый вариант"));
-    EXPECT_EQ(form.ListBox->topLevelItem(2)->text(1), QStringLiteral("3"));
+    // A line without a tab is a value with no comment.
+    EXPECT_EQ(form.ListBox->topLevelItem(2)->text(0), QStringLiteral("3"));
+    EXPECT_TRUE(form.ListBox->topLevelItem(2)->text(1).isEmpty());
 
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -37,6 +37,7 @@
 #include <QTest>
 
 #include <set>
+#include <utility>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -285,12 +286,21 @@ public:
     void Close() override
     {
         ++closes;
-        if (closable && item) item->Window = nullptr;
+        if (!closable) return;
+        if (item) item->Window = nullptr;
+        // A window frees the component handed over to it as it closes.
+        if (TTfCom* c = std::exchange(com, nullptr)) {
+            c->Form = nullptr;
+            c->Info = nullptr;
+            if (c->OwnedByForm) delete c;
+        }
     }
     void PrintStandard() override {}
     void RefreshStatus() override {}
     bool CloseQuery() override { return mayClose; }
     TTfItem* item = nullptr;
+    TTfCom* com = nullptr;
+    TTfInfo info;
     bool closable = true, mayClose = true;
     int closes = 0;
 };
@@ -305,6 +315,10 @@ public:
         if (!open) return;
         TTfItem* item = GetTfMan()->FindItem(alias);
         window.item = item;
+        window.com = &com;
+        window.info.TfAlias = alias;
+        com.Form = &window;
+        com.Info = &window.info;
         item->Window = &window;
     }
     QStringList shown;

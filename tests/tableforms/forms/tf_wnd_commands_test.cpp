@@ -617,3 +617,32 @@ TEST_P(TfWindowCommands, AQueryLookUpOfTheWindowsTableOpensTheWindowsHelp)
 }
 
 }  // namespace
+
+namespace {
+
+// "Новая из текущей" stays hidden until application code shows it; then Ctrl+F3 inserts a
+// copy of the current row.
+TEST_P(TfWindowCommands, NewFromCurrentIsHiddenUntilShownAndInsertsACopy)
+{
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    QAction* copy = form->PopupAction("CopyRecItemClick");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->text(), "Новая из текущей");
+    EXPECT_EQ(copy->shortcut(), QKeySequence("Ctrl+F3"));
+    EXPECT_FALSE(copy->isVisible());
+    EXPECT_FALSE(copy->isEnabled());
+    copy->setVisible(true);
+    copy->setEnabled(true);
+    TXTable& table = *form->Table();
+    table.Next();
+    copy->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(table.State(), dsInsert);
+    EXPECT_EQ(table.FieldByName("NAIM").AsString().trimmed(), "Здание");
+    EXPECT_DOUBLE_EQ(table.FieldByName("SUMMA").AsFloat(), -20.0);
+    table.Cancel();
+    CloseAll();
+}
+
+}  // namespace
