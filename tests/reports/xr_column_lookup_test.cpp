@@ -128,6 +128,9 @@ TEST_P(ColumnLookup, NamesAreCheckedAndQuotedNeverSpliced)
         EXPECT_EQ(text, c.text);
         EXPECT_FALSE(lookup.IsOpen());
     }
+    // A source without the lookup field: the data set's own error, nothing opened.
+    EXPECT_THROW(lookup.Open("REFS", "ID", vtString, &source, "NAIM", "NOFIELD"), Exception);
+    EXPECT_FALSE(lookup.IsOpen());
     // The table is still there and every name of the SELECT is quoted.
     ASSERT_EQ(OpenError("REFS", "ID", 255, "NAIM", "SRC_ID").first, 0);
     const QString q = QStringLiteral("\"");
