@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
 class TXRInfo;
 
 // The entry of one template in the list.
@@ -61,6 +62,10 @@ public:
     // the program gives are left out.
     void FillList(QStringList& strings, std::vector<TXRItem*>& objects, bool all);
     void FillAliasList(QStringList& strings, std::vector<TXRItem*>& objects, bool withCaption, bool all);
+    // Pickers over combo boxes whose entries carry TXRItem pointers as data (built in the
+    // forms library). The alias is compared exactly; none found: no selection and null.
+    static TXRItem* SelectInCombo(const QString& alias, QComboBox* combo);
+    static QString ComboAlias(QComboBox* combo);
     // Raises 13011 when there is no template of the alias.
     void ReadReport(const QString& alias, TXRInfo& info);
     void ReadItem(TXRItem& item, TXRInfo& info);

@@ -297,6 +297,9 @@ public:
     bool Read(TCustomConfigBase& store, int parent, const QString& alias);
     void Write(TCustomConfigBase& store, int parent);
     void Assign(const TXRInfo& source);
+    // Fills this new template from the table form's description and its table's: one column
+    // per table-form column. False (after the error box) when either cannot be loaded.
+    bool FromTableForm(const QString& tfAlias);
 
     QString NewItemId() const;
     QString NewGroupId() const;
