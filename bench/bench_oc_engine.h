@@ -6,6 +6,7 @@
 #include "fixedassets/oc_period.h"
 
 #include "bench_database.h"
+#include "bench_dictionary.h"
 
 // A field of the description under its own name; numbers (kind 0) have 2 decimals.
 inline void AddBenchField(TTblInfo& info, const char* name, int kind, int length = 0)
@@ -41,4 +42,23 @@ TFixture& BenchFixture()
 {
     static TFixture f;
     return f;
+}
+
+// OC_MOVE and OC_NOM as the movement benchmarks make them, described on "BENCH".
+inline void DescribeBenchMoveTables()
+{
+    DescribeBenchTable(QStringLiteral("OC_MOVE"), {{"ID", 0, 0, 0},
+                                                  {"COD", 0, 0, 0},
+                                                  {"OPER_DATE", 2, 0, 0},
+                                                  {"OPER_TYPE", 1, 10, 0},
+                                                  {"LEADER", 1, 10, 0},
+                                                  {"OTDEL", 1, 10, 0},
+                                                  {"OTD_OLD", 1, 10, 0},
+                                                  {"CTOIM", 0, 0, 0, 2},
+                                                  {"E_CTOIM", 0, 0, 0, 2}});
+    DescribeBenchTable(QStringLiteral("OC_NOM"), {{"COD", 0, 0, 0},
+                                                 {"INW", 1, 10, 0},
+                                                 {"OTDEL", 1, 10, 0},
+                                                 {"OTD_OLD", 1, 10, 0},
+                                                 {"CTOIM", 0, 0, 0, 2}});
 }

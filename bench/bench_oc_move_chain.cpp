@@ -42,20 +42,7 @@ struct Fixture : BenchDatabase {
             }
         }
         db.Commit();
-        DescribeBenchTable(QStringLiteral("OC_MOVE"), {{"ID", 0, 0, 0},
-                                                      {"COD", 0, 0, 0},
-                                                      {"OPER_DATE", 2, 0, 0},
-                                                      {"OPER_TYPE", 1, 10, 0},
-                                                      {"LEADER", 1, 10, 0},
-                                                      {"OTDEL", 1, 10, 0},
-                                                      {"OTD_OLD", 1, 10, 0},
-                                                      {"CTOIM", 0, 0, 0, 2},
-                                                      {"E_CTOIM", 0, 0, 0, 2}});
-        DescribeBenchTable(QStringLiteral("OC_NOM"), {{"COD", 0, 0, 0},
-                                                     {"INW", 1, 10, 0},
-                                                     {"OTDEL", 1, 10, 0},
-                                                     {"OTD_OLD", 1, 10, 0},
-                                                     {"CTOIM", 0, 0, 0, 2}});
+        DescribeBenchMoveTables();
         GetTblMan()->GetTblInfo(QStringLiteral("OC_MOVE"), moveInfo);
         period.CurPeriod = QStringLiteral("210001");
         SetOCPeriod(&period);
