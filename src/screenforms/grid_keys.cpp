@@ -27,7 +27,7 @@ bool PostsPlainly(TXTable& rows, TField& key)
     if (!rows.OnSqlRoad() || rows.FUseTempCargo || rows.FTempMode) return false;
     if (!rows.CanModify() || rows.FViewOnly || key.ReadOnly) return false;
     if (key.OnValidate || key.OnChange) return false;
-    if (rows.XBeforePost || rows.FOnRecordChecked || rows.FOnRecordChecked2) return false;
+    if (!rows.OwnBeforePost() || rows.XBeforePost || rows.FOnRecordChecked || rows.FOnRecordChecked2) return false;
     if (rows.BeforeEdit || rows.AfterEdit) return false;
     if (rows.FRunEventProcs && !rows.FEventProcs[1].trimmed().isEmpty()) return false;
     const bool localRules = rows.KeepsLocalRules();
@@ -66,6 +66,7 @@ bool TGridKeys::RewriteAtOnce(const QString& field, const TMValue& value, TXTabl
     QString table, where;
     std::vector<QVariant> binds;
     if (!rows.RowsStatementParts(table, where, binds)) return false;
+    TSaveArea area(rows);
     // The value as the row path would write it: through the field, the edit then cancelled.
     QVariant written;
     rows.First();

@@ -275,6 +275,8 @@ public:
     void DoBeforePost();
     void DoAfterPost();
     TDataSetNotify XOnNewRecord, XBeforePost, XAfterPost;
+    // Whether the data set's BeforePost is still the table's own step (nobody put another in).
+    bool OwnBeforePost() const;
     // Event procedure `index` of FEventProcs under its saver; true when the table goes on.
     bool RunEventProc(int index);
     // A procedure text already taken by its saver: true (nothing run) while FRunEventProcs
