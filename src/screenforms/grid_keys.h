@@ -41,4 +41,7 @@ public:
 
 private:
     void RewriteRows(const QString& field, const TMValue& value, TXTable& rows);
+    // Every row at once by one UPDATE over the condition that selects the table's rows, where
+    // a post of a row would run nothing of its own; false (nothing done) where it would.
+    bool RewriteAtOnce(const QString& field, const TMValue& value, TXTable& rows);
 };

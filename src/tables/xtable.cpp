@@ -37,11 +37,22 @@ void InstallExtendedTables()
     SetExtendedTables(&tables);
 }
 
+namespace {
+
+// The table's own before-post step, of a type of its own so that a handler put in its place
+// can be told from it.
+struct TOwnBeforePost {
+    TXTable* table;
+    void operator()(TDataSet&) const { table->DoBeforePost(); }
+};
+
+}  // namespace
+
 TXTable::TXTable() : FSettingsStore(GetConfigDatName()), FTblInfo(std::make_unique<TTblInfo>())
 {
     FTblInfo->OwnerTable = this;
     OnNewRecord = [this](TDataSet&) { DoOnNewRecord(); };
-    BeforePost = [this](TDataSet&) { DoBeforePost(); };
+    BeforePost = TOwnBeforePost{this};
     AfterPost = [this](TDataSet&) { DoAfterPost(); };
     BeforeDelete = [this](TDataSet&) { DoBeforeDelete(); };
     AfterDelete = [this](TDataSet&) { DoAfterDelete(); };
@@ -261,4 +272,10 @@ void TXTable::CheckIndexes()
         UpdateIndexDefs();
         match();
     }
+}
+
+bool TXTable::OwnBeforePost() const
+{
+    const TOwnBeforePost* own = BeforePost.target<TOwnBeforePost>();
+    return own && own->table == this;
 }

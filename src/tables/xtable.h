@@ -227,6 +227,12 @@ public:
     // sends it. The code filters of the mode follow.
     TBoundSQL GetFilterSQLBound(int mode);
     QString CodeFiltersSQL(const QString& tableAlias) const { return CodeFilters.GetSQL(2, tableAlias); }
+    // The rows the table shows, for one statement that writes them all: the table's name
+    // quoted and the condition its reading sends (master values, range, the filters' SQL), its
+    // values in `binds` by place. False where the record test decides more than that
+    // condition (a filter text, a filter with no exact SQL form, a handler of the application
+    // or of a look-up) or the table reads a copy of its rows.
+    bool RowsStatementParts(QString& table, QString& where, std::vector<QVariant>& binds);
     QString SelectSql(std::vector<QVariant>& binds) override;
     std::function<void(TField&)> FOnCallLookup;
     std::function<void(TField&)> FOnCalcCallLookup;
@@ -272,6 +278,8 @@ public:
     void DoBeforePost();
     void DoAfterPost();
     TDataSetNotify XOnNewRecord, XBeforePost, XAfterPost;
+    // Whether the data set's BeforePost is still the table's own step (nobody put another in).
+    bool OwnBeforePost() const;
     // Event procedure `index` of FEventProcs under its saver; true when the table goes on.
     bool RunEventProc(int index);
     // A procedure text already taken by its saver: true (nothing run) while FRunEventProcs

@@ -249,6 +249,46 @@ QString TXTable::ServerFilterCondition()
     return parts.join(QLatin1String(" AND "));
 }
 
+bool TXTable::RowsStatementParts(QString& table, QString& where, std::vector<QVariant>& binds)
+{
+    if (FUseTempCargo || FTempMode || !Active()) return false;
+    QStringList parts;
+    if (Filtered()) {
+        if (FInstalledFilter != TInstalledFilter::Combined || !Filter().trimmed().isEmpty() || FOnLookupFilter)
+            return false;
+        if (FTableFilterOn && FApplyTableFilter) {
+            if (!Conds.Filter.CanBuildSQL()) return false;
+            try {
+                const QString condition = Conds.Filter.BuildWhere(FTblInfo->EffectiveServerKind());
+                if (!condition.isEmpty()) parts << u'(' + condition + u')';
+            } catch (const Exception&) {
+                return false;
+            }
+        }
+        if (FXFiltered) {
+            if (FOnFilterRecord) return false;
+            for (const auto& [name, filter] : CodeFilters) {
+                if (!filter->Enabled) continue;
+                if (filter->GetState() != TCodeFilter::fsExactSql) return false;
+                QString condition;
+                try {
+                    filter->GetSQL(QString(), condition);
+                } catch (const Exception&) {
+                    return false;
+                }
+                if (condition.isEmpty()) return false;
+                parts << u'(' + condition + u')';
+            }
+        }
+    }
+    binds.clear();
+    const QString read = ReadCondition(binds);
+    if (!read.isEmpty()) parts.prepend(u'(' + read + u')');
+    where = parts.join(QLatin1String(" AND "));
+    table = QuotedTable();
+    return true;
+}
+
 QString TXTable::SelectSql(std::vector<QVariant>& binds)
 {
     const QString select = TPreXTable::SelectSql(binds);

@@ -5,6 +5,7 @@
 #include "places_fixture.h"
 #include "platform/db/field.h"
 #include "screenforms/grid_keys.h"
+#include "tables/code_filters.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 
@@ -137,6 +138,92 @@ TEST_P(GridKeys, TheNewRowOfAnEmptyTableTakesTheKey)
     EXPECT_EQ(empty.State(), dsInsert);
     EXPECT_EQ(one.RowsChanged, 0);
     empty.Cancel();
+}
+
+// The rows of one document (NOM_D2 = '15') by a condition the server is sent; with the
+// record-only state the record test also leaves row 2 out, which the condition does not say.
+class TDocFilter : public TCodeFilter {
+public:
+    explicit TDocFilter(quint8 state) : TCodeFilter(QStringLiteral("Doc")) { State = state; }
+    void GetSQL(const QString&, QString& text) override { text = QStringLiteral("NOM_D2='15'"); }
+    void Accept(bool& accept) override
+    {
+        accept = DataSet->FieldByName("NOM_D2").AsString().trimmed() == QStringLiteral("15") &&
+                 (State == fsExactSql || DataSet->FieldByName("ID").AsInteger() != 2);
+    }
+};
+
+// The same key change over the same rows, once by the single statement (nothing runs per row)
+// and once row by row (a before-post handler forces it): the same rows come out, and a row the
+// server refuses (a unique index on NOM_D and SUMMA) leaves every row and the key as they were.
+TEST_P(GridKeys, OneStatementAndRowByRowLeaveTheSameRows)
+{
+    struct Case {
+        const char* name;
+        int filter;  // -1 none, else the filter's state
+        const char* key;
+        QStringList expected;  // NOM_D of rows 1 to 5; empty: refused
+        int rowPosts;
+    };
+    const QStringList untouched{"15", "15", "15", "17", "15"};
+    const Case cases[] = {
+        {"exact filter", TCodeFilter::fsExactSql, "16", {"16", "16", "16", "17", "15"}, 3},
+        {"record-only filter", TCodeFilter::fsRecordOnly, "16", {"16", "15", "16", "17", "15"}, 2},
+        {"no filter, row 3 meets row 4", -1, "16", {}, 4},
+        {"exact filter, row 3 meets row 4", TCodeFilter::fsExactSql, "17", {}, 3},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        for (const bool rowByRow : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (rowByRow ? ", row by row" : ", one statement"));
+            const QString alias = QStringLiteral("LINES%1").arg(++made);
+            TTblInfo info;
+            Describe(info, alias);
+            AddField(info, "ID", 0, 0, 0, {}, 11);
+            AddField(info, "NOM_D", 1, 10);
+            AddField(info, "NOM_D2", 1, 10);
+            AddField(info, "SUMMA", 0, 12, 2);
+            TTblIndex* pk = info.Indexes.Add();
+            pk->Name = alias + QStringLiteral("_PK");
+            pk->Key = "ID";
+            pk->Primary = pk->Unique = true;
+            TTblIndex* unique = info.Indexes.Add();
+            unique->Name = alias + QStringLiteral("_U");
+            unique->Key = "NOM_D;SUMMA";
+            unique->Unique = true;
+            MakeTable(info, {{1, "15", "15", 1.0}, {2, "15", "15", 2.0}, {3, "15", "15", 3.0}, {4, "17", "99", 3.0},
+                             {5, "15", "99", 5.0}});
+            TXTable t;
+            t.SetTblAlias(alias);
+            t.Open();
+            if (c.filter >= 0) {
+                t.CodeFilters.Add(QStringLiteral("Doc"), std::make_unique<TDocFilter>(quint8(c.filter)));
+                t.UpdateFiltered();
+            }
+            int posts = 0;
+            if (rowByRow) t.XBeforePost = [&](TDataSet&) { ++posts; };
+            TGridKeys one;
+            one.ServerKind = ServerKind();
+            one.Add("NOM_D", "DOC@NOM_D", TMValue(QStringLiteral("15")));
+            const bool refused = c.expected.isEmpty();
+            if (refused) prompts.Answer(mrOk);
+            EXPECT_EQ(one.SetKey(0, TMValue(QString::fromLatin1(c.key)), &t), !refused);
+            EXPECT_TRUE(prompts.AllAnswered());
+            if (rowByRow) EXPECT_EQ(posts, c.rowPosts);
+            TXTable stored;
+            stored.SetTblAlias(alias);
+            stored.Open();
+            QStringList keys;
+            for (stored.First(); !stored.Eof(); stored.Next()) keys << stored.FieldByName("NOM_D").AsString().trimmed();
+            EXPECT_EQ(keys, refused ? untouched : c.expected);
+            EXPECT_EQ(one.KeyValues[0], refused ? QStringLiteral("15") : QString::fromLatin1(c.key));
+            EXPECT_EQ(one.RowsChanged, refused ? 0 : 1);
+            EXPECT_EQ(t.State(), dsBrowse);
+            // The rows shown are read again: they hold what the server holds.
+            t.First();
+            EXPECT_EQ(t.FieldByName("NOM_D").AsString().trimmed(), refused ? QStringLiteral("15") : QString::fromLatin1(c.key));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GridKeys, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

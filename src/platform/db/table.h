@@ -68,6 +68,8 @@ protected:
     QString WriteTable() const override { return TableName.trimmed(); }
     // TableName checked and quoted (OWNER.NAME allowed) for the generated statements.
     QString QuotedTable();
+    // The condition the reading sends (master values and range), its values in `binds` by place.
+    QString ReadCondition(std::vector<QVariant>& binds) { return WhereText(binds); }
     QStringList KeyFieldNames() override;
     void DefineFields(const QSqlQuery& query) override;
     QStringList MarkedFieldNames() const override { return markedNames_; }
