@@ -181,3 +181,18 @@ void TSelFieldForm::OkBtnClick()
     result_ = item->data(ObjectRole).value<void*>();
     accept();
 }
+
+const TTblField* SelectTblField(const TTblInfo& info, const QString& start, QWidget* owner)
+{
+    TSelFieldForm form(owner ? owner : QApplication::activeWindow());
+    form.setWindowTitle(T(SelFormText::TableFieldCaption) + info.Alias);
+    int startRow = -1;
+    for (int i = 0; i < info.Fields.Count(); ++i) {
+        const TTblField* f = info.Fields.GetItem(i);
+        if (startRow < 0 && !start.isEmpty() && f->FieldName == start) startRow = i;
+        form.AddField(f);
+    }
+    if (form.ListBox->count() > 0) form.ListBox->setCurrentRow(startRow < 0 ? 0 : startRow);
+    if (form.exec() != QDialog::Accepted) return nullptr;
+    return form.ResultField();
+}

@@ -12,6 +12,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class TTblField;
+class TTblInfo;
 
 class TSelFieldForm : public QDialog {
     Q_OBJECT
@@ -50,3 +51,8 @@ protected:
 private:
     const void* result_ = nullptr;
 };
+
+// "Выбор поля таблицы: " and the table's alias over the description's fields, the field named
+// `start` preselected (else the first), without the sort options; the chosen field or null.
+// Without an owner the dialog belongs to the application's active window.
+const TTblField* SelectTblField(const TTblInfo& info, const QString& start, QWidget* owner = nullptr);

@@ -11,5 +11,6 @@ inline constexpr char16_t SortDesc[] = u"По убыванию";
 inline constexpr char16_t NullsFirst[] = u"NULLs в начале списка";
 inline constexpr char16_t Ok[] = u"OK";
 inline constexpr char16_t Cancel[] = u"Отмена";
+inline constexpr char16_t TableFieldCaption[] = u"Выбор поля таблицы: ";
 inline constexpr char16_t OrdersCaption[] = u"Выбор сортировки";
 }  // namespace SelFormText
