@@ -1,0 +1,18 @@
+#pragma once
+// One new value into the current column of every row a table shows.
+
+class TField;
+class TTblField;
+class TXTable;
+
+// The input kind the column is filled with (0 integer, 1 number, 2 text, 3 date, 4 logical),
+// or -1 when it cannot be filled: no description, a calculated or dictionary column, a
+// reference-book link that chooses or controls the value, or a type with no input.
+int FillColumnKind(const TField& field, const TTblField* desc);
+
+// Asks for the value, writes it into the current record and then into every row the table
+// shows under its filter and key restriction, row by row (with the field's change handlers
+// suspended when asked). All of it is one transaction: an error on the current record
+// reaches the caller, an error during the walk is shown, and either rolls every row back.
+// The table keeps its index, filter and position.
+void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers);

@@ -1,0 +1,110 @@
+// One value into a column of every row the table shows, on each server: the rows the filter
+// shows and no others, the order and position kept, the columns that are refused, and a
+// failure part way that leaves every row as it was.
+
+#include "support/scripted_prompts.h"
+#include "tableforms/tf_fill_column.h"
+#include "tables/xtable.h"
+#include "tables/xtable_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FillColumn : public XTableTest {
+protected:
+    void SetUp() override
+    {
+        XTableTest::SetUp();
+        if (HasFailure()) return;
+        MakeCards();
+        table.SetTblAlias("CARDS");
+    }
+    // NAIM of every row by ID, read past the table.
+    QStringList Names()
+    {
+        TXTable check;
+        check.SetTblAlias("CARDS");
+        check.Open();
+        QStringList names;
+        for (check.First(); !check.Eof(); check.Next())
+            names << check.FieldByName("ID").AsString() + u'=' + check.FieldByName("NAIM").AsString();
+        return names;
+    }
+    TXTable table;
+    ScriptedPrompts prompts;
+};
+
+TEST_P(FillColumn, TheRowsShownGetTheValueInOneOrderAndThePositionStays)
+{
+    table.SetIndexFieldNames("NAIM");  // the walk must not follow the order it changes
+    table.Open();
+    table.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName("ID").AsInteger() != 2; };
+    table.SetFiltered(true);
+    table.Last();
+    const QString current = table.FieldByName("ID").AsString();
+    prompts.AnswerText("Одно и то же");
+    ChangeFieldValue(table, table.FieldByName("NAIM"), true);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Names(), QStringList({"1=Одно и то же", "2=Здание", "3=Одно и то же"}));
+    EXPECT_EQ(table.IndexFieldNames(), QStringLiteral("NAIM"));
+    EXPECT_TRUE(table.Filtered());
+    EXPECT_EQ(table.FieldByName("ID").AsString(), current);
+    EXPECT_EQ(table.State(), dsBrowse);
+
+    // A cancelled question writes nothing.
+    prompts.AnswerText("Другое", false);
+    ChangeFieldValue(table, table.FieldByName("NAIM"), true);
+    EXPECT_EQ(Names(), QStringList({"1=Одно и то же", "2=Здание", "3=Одно и то же"}));
+}
+
+TEST_P(FillColumn, AFailureOnAnyRowLeavesEveryRowAsItWas)
+{
+    table.Open();
+    table.First();
+    table.BeforePost = [](TDataSet& ds) {
+        if (ds.FieldByName("ID").AsInteger() == 3) throw Exception(QStringLiteral("Строка закрыта"));
+    };
+    prompts.AnswerText("Новое").Answer(mrOk, "Строка закрыта");
+    ChangeFieldValue(table, table.FieldByName("NAIM"), true);
+    EXPECT_EQ(Names(), QStringList({"1=Станок", "2=Здание", "3=Авто"}));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(table.FieldByName("NAIM").AsString(), QStringLiteral("Станок"));
+}
+
+TEST_P(FillColumn, ColumnsThatChooseOrControlTheirValueAreRefused)
+{
+    struct Case {
+        const char* name;
+        int lookupType, columnKind;
+        bool refused;
+    } const cases[] = {
+        {"strict control", 3, 0, true},  {"ignorable control", 2, 0, true}, {"choice", 1, 0, true},
+        {"value taken from the book", 4, 0, false}, {"a calculated column", 0, 1, true},
+    };
+    table.Open();
+    table.First();
+    TTblField& desc = table.GetTblField(table.FieldByName("KOD"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desc.LookupForm = "REF_KOD";
+        desc.LookupType = quint8(c.lookupType);
+        desc.ColumnKind = c.columnKind;
+        EXPECT_EQ(FillColumnKind(table.FieldByName("KOD"), &desc) < 0, c.refused);
+    }
+    desc.LookupType = 3;
+    desc.ColumnKind = 0;
+    desc.Caption = "Код";
+    prompts.Answer(mrOk, "замена не производится");
+    ChangeFieldValue(table, table.FieldByName("KOD"), true);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("В этой колонке замена не производится"));
+    EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Код"));
+    EXPECT_EQ(prompts.shown()[0].kind, TMsgKind::Information);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, FillColumn, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
+
+}  // namespace
