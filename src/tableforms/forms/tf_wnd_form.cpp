@@ -1,4 +1,6 @@
 #include "tableforms/forms/tf_wnd_form.h"
+
+#include "tableforms/tf_fill_column.h"
 #include "tableforms/forms/cargo_status_bar.h"
 #include "tableforms/temp_cargo.h"
 #include "tableforms/forms/tf_wnd_calendar.h"
@@ -166,7 +168,9 @@ const std::vector<TTfCommand>& TfCommands()
          [](TTfWndForm& f) { f.miDelClick(); }},
         {"CopyFieldItemClick", nullptr, u"Скопировать поле", "F3", nullptr, nullptr, Txt::LockedOperation, nullptr,
          [](TTfWndForm& f) { f.CopyFieldItemClick(); }},
-        // Hidden and disabled until application code shows it on its window.
+        // Hidden and disabled until application code shows them on its window.
+        {"FillColItemClick", nullptr, u"Заполнить колонку...", "Alt+F3", nullptr, nullptr, Txt::LockedOperation,
+         nullptr, [](TTfWndForm& f) { f.FillColItemClick(); }, [](const TTfWndForm&) { return false; }},
         {"CopyRecItemClick", nullptr, u"Новая из текущей", "Ctrl+F3", nullptr, nullptr, Txt::LockedOperation, nullptr,
          [](TTfWndForm& f) { f.CopyRecItemClick(); }, [](const TTfWndForm&) { return false; }},
         {"FixColumnItemClick", nullptr, u"Фиксация колонки", "Alt+F2", nullptr, nullptr, nullptr, nullptr,
@@ -864,6 +868,11 @@ void TTfWndForm::miDelClick()
 void TTfWndForm::CopyFieldItemClick()
 {
     if (TField* field = CommandField(false)) TXTable::CopyFieldFromPriorRecord(*table_, *field);
+}
+
+void TTfWndForm::FillColItemClick()
+{
+    if (TField* field = CommandField(false)) ChangeFieldValue(*table_, *field, true);
 }
 
 void TTfWndForm::CopyRecItemClick()

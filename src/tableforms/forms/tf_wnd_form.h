@@ -197,6 +197,7 @@ public:
     void miDelClick();
     void CopyFieldItemClick();
     // "Новая из текущей": a new record with the values of the current one.
+    void FillColItemClick();
     void CopyRecItemClick();
     void miMemoEditClick();
     void ToolBtnClick(QObject* sender);

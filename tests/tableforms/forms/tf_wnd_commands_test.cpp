@@ -645,4 +645,31 @@ TEST_P(TfWindowCommands, NewFromCurrentIsHiddenUntilShownAndInsertsACopy)
     CloseAll();
 }
 
+// "Заполнить колонку..." stays hidden until application code shows it; then it writes the
+// value into the selected column of every row.
+TEST_P(TfWindowCommands, FillColumnIsHiddenUntilShownAndFillsTheSelectedColumn)
+{
+    TTfWndForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    QAction* fill = form->PopupAction("FillColItemClick");
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->text(), "Заполнить колонку...");
+    EXPECT_EQ(fill->shortcut(), QKeySequence("Alt+F3"));
+    EXPECT_FALSE(fill->isVisible());
+    EXPECT_FALSE(fill->isEnabled());
+    fill->setVisible(true);
+    fill->setEnabled(true);
+    form->Grid().SetSelectedIndex(1);  // NAIM
+    prompts.AnswerText("Склад");
+    fill->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered());
+    TXTable& table = *form->Table();
+    EXPECT_EQ(table.State(), dsBrowse);
+    QStringList names;
+    for (table.First(); !table.Eof(); table.Next()) names << table.FieldByName("NAIM").AsString().trimmed();
+    EXPECT_EQ(names, QStringList({"Склад", "Склад", "Склад"}));
+    CloseAll();
+}
+
 }  // namespace
