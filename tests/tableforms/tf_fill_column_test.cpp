@@ -37,16 +37,16 @@ protected:
 
 TEST_P(FillColumn, TheRowsShownGetTheValueInOneOrderAndThePositionStays)
 {
-    table.SetIndexFieldNames("NAIM");  // the walk must not follow the order it changes
+    table.SetIndexFieldNames("NAIM");  // an order by the filled column, kept after the walk
     table.Open();
     table.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName("ID").AsInteger() != 2; };
     table.SetFiltered(true);
     table.Last();
     const QString current = table.FieldByName("ID").AsString();
-    prompts.AnswerText("Одно и то же");
+    prompts.AnswerText("Ящик");
     ChangeFieldValue(table, table.FieldByName("NAIM"), true);
     EXPECT_TRUE(prompts.AllAnswered());
-    EXPECT_EQ(Names(), QStringList({"1=Одно и то же", "2=Здание", "3=Одно и то же"}));
+    EXPECT_EQ(Names(), QStringList({"1=Ящик", "2=Здание", "3=Ящик"}));
     EXPECT_EQ(table.IndexFieldNames(), QStringLiteral("NAIM"));
     EXPECT_TRUE(table.Filtered());
     EXPECT_EQ(table.FieldByName("ID").AsString(), current);
@@ -55,7 +55,7 @@ TEST_P(FillColumn, TheRowsShownGetTheValueInOneOrderAndThePositionStays)
     // A cancelled question writes nothing.
     prompts.AnswerText("Другое", false);
     ChangeFieldValue(table, table.FieldByName("NAIM"), true);
-    EXPECT_EQ(Names(), QStringList({"1=Одно и то же", "2=Здание", "3=Одно и то же"}));
+    EXPECT_EQ(Names(), QStringList({"1=Ящик", "2=Здание", "3=Ящик"}));
 }
 
 TEST_P(FillColumn, AFailureOnAnyRowLeavesEveryRowAsItWas)
