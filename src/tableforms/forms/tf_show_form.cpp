@@ -7,6 +7,7 @@
 #include "common/tf_view_only_seam.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_tree_form.h"
@@ -21,6 +22,7 @@
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -513,6 +515,14 @@ void InstallTfWindows()
             if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, nullptr, modal);
         }
         bool ShowComWindow(TTfCom& com, bool modal) override { return ShowScriptWindow(com, modal); }
+        int ChooseForm(QObject* owner, const QString& caption, const QStringList& aliases, int current) override
+        {
+            return ChooseTfLine(qobject_cast<QWidget*>(owner), caption, aliases, current);
+        }
+        void PutOnClipboard(const QString& text) override
+        {
+            if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+        }
     } windows;
     SetTfManWindows(&windows);
 }
