@@ -6,7 +6,9 @@
 #include "tableforms/tt_messages.h"
 #include "tables/tbl_man.h"
 
+#include <QClipboard>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -245,5 +247,20 @@ int ChooseTfLine(QWidget* owner, const QString& caption, const QStringList& alia
     if (form.exec() != QDialog::Accepted || !form.SelectedItem()) return -1;
     for (const auto& [item, line] : lines)
         if (item == form.SelectedItem()) return line;
+    return -1;
+}
+
+int ChooseTblEntry(QWidget* owner, const QString& caption, const std::vector<TTblItem*>& entries, int current)
+{
+    TSelTableForm form(owner);
+    form.setWindowTitle(caption);
+    for (TTblItem* item : entries) form.AddItem(item);
+    if (current >= 0 && current < int(entries.size())) form.SelectEntry(entries[size_t(current)]);
+    if (form.exec() != QDialog::Accepted || !form.SelectedItem()) return -1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i] != form.SelectedItem()) continue;
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(entries[i]->Alias());
+        return int(i);
+    }
     return -1;
 }

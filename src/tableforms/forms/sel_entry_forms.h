@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <vector>
+
 class QFrame;
 class QHeaderView;
 class QLabel;
@@ -83,3 +85,8 @@ protected:
 // aliases (lines without an entry are left out), the row `current` selected; the index of the
 // chosen line, -1 when cancelled.
 int ChooseTfLine(QWidget* owner, const QString& caption, const QStringList& aliases, int current);
+
+// The table chooser behind the table manager: a TSelTableForm over the entries, the row
+// `current` selected; the index of the chosen entry (its alias put on the clipboard), -1 when
+// cancelled.
+int ChooseTblEntry(QWidget* owner, const QString& caption, const std::vector<TTblItem*>& entries, int current);

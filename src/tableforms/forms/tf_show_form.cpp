@@ -20,6 +20,7 @@
 #include "tableforms/tf_toolbar.h"
 #include "tableforms/tf_utils.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
 #include <QClipboard>
@@ -525,4 +526,7 @@ void InstallTfWindows()
         }
     } windows;
     SetTfManWindows(&windows);
+    SetTblChooser([](QObject* owner, const QString& caption, const std::vector<TTblItem*>& entries, int current) {
+        return ChooseTblEntry(qobject_cast<QWidget*>(owner), caption, entries, current);
+    });
 }

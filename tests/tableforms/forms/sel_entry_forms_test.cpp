@@ -6,6 +6,7 @@
 #include "tables/tbl_man.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -188,4 +189,28 @@ TEST(SelTableForm, ShowsAliasAndDescriptionAndRendersInRussian)
     });
     EXPECT_EQ(form.exec(), QDialog::Accepted);
     EXPECT_EQ(form.SelectedItem(), items[1].get());
+}
+
+TEST(SelTableForm, TheManagersChooserReturnsTheChosenIndexAndCopiesItsAlias)
+{
+    std::vector<std::unique_ptr<TTblItem>> owned;
+    std::vector<TTblItem*> entries;
+    for (const char* alias : {"SPR_B", "SPR_A"}) {
+        owned.push_back(std::make_unique<TTblItem>());
+        owned.back()->Info.Alias = alias;
+        entries.push_back(owned.back().get());
+    }
+    QGuiApplication::clipboard()->setText("прежнее");
+    WhenShown([](TSelEntryForm& f) {
+        EXPECT_EQ(f.windowTitle(), QString("Выбор таблицы"));
+        EXPECT_EQ(CurrentAlias(f), QString("SPR_B"));
+        QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+    });
+    EXPECT_EQ(ChooseTblEntry(nullptr, "Выбор таблицы", entries, 0), 0);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("SPR_B"));
+
+    QGuiApplication::clipboard()->setText("прежнее");
+    WhenShown([](TSelEntryForm& f) { QTest::mouseClick(f.CancelBtn, Qt::LeftButton); });
+    EXPECT_EQ(ChooseTblEntry(nullptr, "Выбор таблицы", entries, 1), -1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString("прежнее"));
 }
