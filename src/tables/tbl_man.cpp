@@ -383,6 +383,36 @@ void TTblMan::CloseTable(TDataSet& dataSet) { dataSet.Close(); }
 
 void TTblMan::ShowError(const QString& alias, const QString& message) { ShowTblError(alias, message); }
 
+namespace {
+TTblChooser& TblChooser()
+{
+    static TTblChooser chooser;
+    return chooser;
+}
+}  // namespace
+
+TTblChooser SetTblChooser(TTblChooser chooser)
+{
+    TTblChooser previous = std::move(TblChooser());
+    TblChooser() = std::move(chooser);
+    return previous;
+}
+
+TTblItem* TTblMan::SelectTable(QObject* owner, const QString& leaveOut, const QString& preselect)
+{
+    if (!TblChooser()) return nullptr;
+    std::vector<TTblItem*> entries;
+    int current = 0;
+    for (const auto& item : GetItems()) {
+        if (!leaveOut.isEmpty() && item->Alias().compare(leaveOut, Qt::CaseInsensitive) == 0) continue;
+        if (!preselect.isEmpty() && item->Alias().compare(preselect, Qt::CaseInsensitive) == 0)
+            current = int(entries.size());
+        entries.push_back(item.get());
+    }
+    const int chosen = TblChooser()(owner, QStringLiteral("Выбор таблицы"), entries, current);
+    return chosen >= 0 && chosen < int(entries.size()) ? entries[size_t(chosen)] : nullptr;
+}
+
 TTblMan* GetTblMan()
 {
     static TTblMan manager;

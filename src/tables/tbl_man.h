@@ -8,9 +8,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class QObject;
 class TDataSet;
 class TDatabase;
 class TStringList;
@@ -121,6 +123,9 @@ public:
     // Catalogue queries append to the list; where the driver's list answers, it replaces the
     // list's contents (user tables only).
     void GetTableNames(const QString& databaseAlias, TStringList& list, bool withExtensions);
+    // "Выбор таблицы" over the entries without `leaveOut` (no case), the entry of `preselect`
+    // (else the first) selected; the chosen entry, null when cancelled or with no chooser.
+    TTblItem* SelectTable(QObject* owner, const QString& leaveOut, const QString& preselect);
 
 private:
     TTblItem* ItemOfLookupTable(const TXTable* table) const;
@@ -140,3 +145,9 @@ private:
 
 // The program's table manager.
 TTblMan* GetTblMan();
+
+// The window behind TTblMan::SelectTable: the index of the chosen entry or -1; it puts the
+// chosen alias on the clipboard. The previous chooser is returned.
+using TTblChooser = std::function<int(QObject* owner, const QString& caption, const std::vector<TTblItem*>& entries,
+                                      int current)>;
+TTblChooser SetTblChooser(TTblChooser chooser);

@@ -420,3 +420,49 @@ TEST_F(TableManager, AForeignOrDamagedStoreIsRefusedWithItsMessage)
 TEST(TableManagerGlobal, OneManagerForTheProgram) { EXPECT_EQ(GetTblMan(), GetTblMan()); }
 
 }  // namespace
+
+TEST_F(TableManager, TheTableChooserGetsTheEntriesWithoutTheLeftOutAlias)
+{
+    struct Case {
+        const char* leaveOut;
+        const char* preselect;
+        int answer;
+        QStringList shown;
+        int current;
+        const char* chosen;  // null: nothing chosen
+    };
+    const std::vector<Case> cases = {
+        {"", "oc_move", 1, {"OC_NOM", "OC_MOVE", "SPR_DOK"}, 1, "OC_MOVE"},
+        {"oc_nom", "SPR_DOK", 0, {"OC_MOVE", "SPR_DOK"}, 1, "OC_MOVE"},
+        {"", "НЕТ", -1, {"OC_NOM", "OC_MOVE", "SPR_DOK"}, 0, nullptr},
+        {"SPR_DOK", "", 7, {"OC_NOM", "OC_MOVE"}, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.leaveOut) + "/" + c.preselect);
+        QStringList shown;
+        QString caption;
+        int current = -2;
+        TTblChooser previous = SetTblChooser(
+            [&](QObject*, const QString& cap, const std::vector<TTblItem*>& entries, int cur) {
+                caption = cap;
+                for (TTblItem* item : entries) shown << item->Alias();
+                current = cur;
+                return c.answer;
+            });
+        TTblItem* chosen = man.SelectTable(nullptr, c.leaveOut, c.preselect);
+        SetTblChooser(previous);
+        EXPECT_EQ(caption, QStringLiteral("Выбор таблицы"));
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(current, c.current);
+        if (c.chosen) {
+            ASSERT_NE(chosen, nullptr);
+            EXPECT_EQ(chosen->Alias(), QString(c.chosen));
+        } else {
+            EXPECT_EQ(chosen, nullptr);
+        }
+    }
+    // Without a window nothing is chosen.
+    TTblChooser previous = SetTblChooser(nullptr);
+    EXPECT_EQ(man.SelectTable(nullptr, "", "OC_NOM"), nullptr);
+    SetTblChooser(previous);
+}

@@ -7,6 +7,7 @@
 #include "common/tf_view_only_seam.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
+#include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_tree_form.h"
@@ -19,8 +20,10 @@
 #include "tableforms/tf_toolbar.h"
 #include "tableforms/tf_utils.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -513,6 +516,17 @@ void InstallTfWindows()
             if (TTfItem* item = man.FindItem(alias)) man.ShowForm(owner, item, nullptr, modal);
         }
         bool ShowComWindow(TTfCom& com, bool modal) override { return ShowScriptWindow(com, modal); }
+        int ChooseForm(QObject* owner, const QString& caption, const QStringList& aliases, int current) override
+        {
+            return ChooseTfLine(qobject_cast<QWidget*>(owner), caption, aliases, current);
+        }
+        void PutOnClipboard(const QString& text) override
+        {
+            if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+        }
     } windows;
     SetTfManWindows(&windows);
+    SetTblChooser([](QObject* owner, const QString& caption, const std::vector<TTblItem*>& entries, int current) {
+        return ChooseTblEntry(qobject_cast<QWidget*>(owner), caption, entries, current);
+    });
 }
