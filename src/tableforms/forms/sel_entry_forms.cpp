@@ -1,6 +1,7 @@
 #include "tableforms/forms/sel_entry_forms.h"
 
 #include "common/forms/control_utils.h"
+#include "tables/forms/header_rows_delegate.h"
 #include "tableforms/forms/sel_entry_messages.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tt_messages.h"
@@ -29,39 +30,6 @@ enum Role { EntryRole = Qt::UserRole + 1, AliasRole, DescriptionRole };
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
-// Each row as the header's sections lie, every text cut with "..." where it does not fit.
-class TRowDelegate final : public QStyledItemDelegate {
-public:
-    TRowDelegate(QHeaderView* header, QObject* parent) : QStyledItemDelegate(parent), header_(header) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette& pal = option.palette;
-        painter->fillRect(option.rect, selected ? pal.highlight() : pal.base());
-        painter->setPen(selected ? pal.highlightedText().color() : pal.text().color());
-        painter->setFont(option.font);
-        const QStringList texts = {index.data(AliasRole).toString(), index.data(DescriptionRole).toString()};
-        const int textTop = option.rect.top() + (option.rect.height() - painter->fontMetrics().height()) / 2;
-        for (int i = 0; i < header_->count(); ++i) {
-            const int left = header_->sectionViewportPosition(i);
-            const QRect r(left + 2, textTop, header_->sectionSize(i) - 2, option.rect.bottom() - textTop + 1);
-            DrawTextEllipsis(*painter, r, texts.value(i), 0);
-        }
-        if (option.state & QStyle::State_HasFocus) {
-            painter->setPen(QPen(pal.text().color(), 1, Qt::DotLine));
-            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-        }
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        return {header_->length(), std::max(kItemHeight, option.fontMetrics.height() + 2)};
-    }
-
-private:
-    QHeaderView* header_;
-};
-
 }  // namespace
 
 TSelEntryForm::TSelEntryForm(QWidget* owner, const QString& caption, bool selectOnShow)
@@ -87,7 +55,12 @@ TSelEntryForm::TSelEntryForm(QWidget* owner, const QString& caption, bool select
     ListBox = new QListWidget(Panel);
     ListBox->setFrameShape(QFrame::NoFrame);
     ListBox->setUniformItemSizes(true);
-    ListBox->setItemDelegate(new TRowDelegate(HeaderControl, ListBox));
+    ListBox->setItemDelegate(new THeaderRowsDelegate(
+        HeaderControl,
+        [](const QModelIndex& index) {
+            return QStringList{index.data(AliasRole).toString(), index.data(DescriptionRole).toString()};
+        },
+        nullptr, kItemHeight, ListBox));
     ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListBox->setSortingEnabled(true);
     const int rowHeight = std::max(kItemHeight, fontMetrics().height() + 2);

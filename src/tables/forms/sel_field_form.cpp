@@ -1,6 +1,7 @@
 #include "tables/forms/sel_field_form.h"
 
 #include "common/forms/control_utils.h"
+#include "tables/forms/header_rows_delegate.h"
 #include "tables/forms/sel_form_messages.h"
 #include "tables/tbl_info.h"
 
@@ -24,41 +25,6 @@ constexpr int kVisibleRows = 16;
 enum Role { NameRole = Qt::UserRole + 1, KindRole, DescriptionRole, ObjectRole };
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
-
-// Each row as the header's columns lie: the texts cut with "..." where they do not fit, the
-// kind letter centred.
-class TRowDelegate final : public QStyledItemDelegate {
-public:
-    TRowDelegate(QHeaderView* header, QObject* parent) : QStyledItemDelegate(parent), header_(header) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette& pal = option.palette;
-        painter->fillRect(option.rect, selected ? pal.highlight() : pal.base());
-        painter->setPen(selected ? pal.highlightedText().color() : pal.text().color());
-        painter->setFont(option.font);
-        const QStringList texts = {index.data(NameRole).toString(), TSelFieldForm::KindLetter(index.data(KindRole).toInt()),
-                                   index.data(DescriptionRole).toString()};
-        const int textTop = option.rect.top() + (option.rect.height() - painter->fontMetrics().height()) / 2;
-        for (int i = 0; i < 3; ++i) {
-            const int left = header_->sectionViewportPosition(i);
-            const QRect r(left + 2, textTop, header_->sectionSize(i) - 2, option.rect.bottom() - textTop + 1);
-            DrawTextEllipsis(*painter, r, texts[i], i == 1 ? 2 : 0);
-        }
-        if (option.state & QStyle::State_HasFocus) {
-            painter->setPen(QPen(pal.text().color(), 1, Qt::DotLine));
-            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-        }
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        return {header_->length(), std::max(kItemHeight, option.fontMetrics.height() + 2)};
-    }
-
-private:
-    QHeaderView* header_;
-};
 
 }  // namespace
 
@@ -86,7 +52,14 @@ TSelFieldForm::TSelFieldForm(QWidget* owner) : QDialog(owner)
     ListBox = new QListWidget(Panel);
     ListBox->setFrameShape(QFrame::NoFrame);
     ListBox->setUniformItemSizes(true);
-    ListBox->setItemDelegate(new TRowDelegate(Header, ListBox));
+    ListBox->setItemDelegate(new THeaderRowsDelegate(
+        Header,
+        [](const QModelIndex& index) {
+            return QStringList{index.data(NameRole).toString(), TSelFieldForm::KindLetter(index.data(KindRole).toInt()),
+                               index.data(DescriptionRole).toString()};
+        },
+        // The kind letter centred.
+        [](int column) { return column == 1 ? 2 : 0; }, kItemHeight, ListBox));
     ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int rowHeight = std::max(kItemHeight, fontMetrics().height() + 2);
     ListBox->setFixedHeight(rowHeight * kVisibleRows);
