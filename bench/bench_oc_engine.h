@@ -44,7 +44,18 @@ TFixture& BenchFixture()
     return f;
 }
 
-// OC_MOVE and OC_NOM as the movement benchmarks make them, described on "BENCH".
+// OC_MOVE and OC_NOM of the movement benchmarks, made empty on the database.
+inline void CreateBenchMoveTables(TDatabase& db)
+{
+    db.Execute(QStringLiteral("CREATE TABLE OC_MOVE (ID INTEGER NOT NULL PRIMARY KEY, COD INTEGER, OPER_DATE DATE, "
+                              "OPER_TYPE VARCHAR(10), LEADER VARCHAR(10), OTDEL VARCHAR(10), OTD_OLD VARCHAR(10), "
+                              "CTOIM NUMERIC(15,2), E_CTOIM NUMERIC(15,2))"));
+    db.Execute(QStringLiteral("CREATE INDEX OC_MOVE_X ON OC_MOVE (COD, OPER_DATE)"));
+    db.Execute(QStringLiteral("CREATE TABLE OC_NOM (COD INTEGER NOT NULL PRIMARY KEY, INW VARCHAR(10), "
+                              "OTDEL VARCHAR(10), OTD_OLD VARCHAR(10), CTOIM NUMERIC(15,2))"));
+}
+
+// The same tables described on "BENCH".
 inline void DescribeBenchMoveTables()
 {
     DescribeBenchTable(QStringLiteral("OC_MOVE"), {{"ID", 0, 0, 0},

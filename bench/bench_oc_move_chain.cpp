@@ -20,12 +20,7 @@ struct Fixture : BenchDatabase {
     Fixture()
     {
         UseBenchDictionary(dir.path());
-        db.Execute(QStringLiteral("CREATE TABLE OC_MOVE (ID INTEGER NOT NULL PRIMARY KEY, COD INTEGER, OPER_DATE DATE, "
-                                  "OPER_TYPE VARCHAR(10), LEADER VARCHAR(10), OTDEL VARCHAR(10), OTD_OLD VARCHAR(10), "
-                                  "CTOIM NUMERIC(15,2), E_CTOIM NUMERIC(15,2))"));
-        db.Execute(QStringLiteral("CREATE INDEX OC_MOVE_X ON OC_MOVE (COD, OPER_DATE)"));
-        db.Execute(QStringLiteral("CREATE TABLE OC_NOM (COD INTEGER NOT NULL PRIMARY KEY, INW VARCHAR(10), "
-                                  "OTDEL VARCHAR(10), OTD_OLD VARCHAR(10), CTOIM NUMERIC(15,2))"));
+        CreateBenchMoveTables(db);
         db.StartTransaction();
         QSqlQuery m(db.Handle());
         m.prepare(QStringLiteral("INSERT INTO OC_MOVE VALUES (?, ?, ?, ?, 'ОСУМ', 'A', 'A', ?, ?)"));
