@@ -1,6 +1,7 @@
 #include "fixedassets/default_installation.h"
 
 #include "fixedassets/default_descriptions.h"
+#include "fixedassets/default_forms.h"
 #include "fixedassets/default_sample_data.h"
 
 #include "admin/account_sql.h"
@@ -101,6 +102,9 @@ const TLocalDb kDatabases[] = {
 };
 
 constexpr auto kPathsFile = "FILES.INI";
+
+// The stores of the screen forms and of the common places, built from their own texts.
+const char* const kFormStores[] = {"MASOB.DAT", "FORMS.DAT"};
 
 // The parameter tables that the menu opens as table forms, and their table type.
 const char* const kParamFormTables[] = {"CFGDB_DSC", "CFGDB_VAL"};
@@ -340,6 +344,7 @@ void WritePathsAndMark(const QString& folder)
     int id = 0;
     for (const TStoreFile& s : kStores)
         rows.push_back({QString::number(++id), QLatin1String(s.file), QLatin1String(s.file), QString()});
+    for (const char* f : kFormStores) rows.push_back({QString::number(++id), QLatin1String(f), QLatin1String(f), QString()});
     WritePathsTableRows(QDir(folder).filePath(QLatin1String(kPathsFile)), rows);
 
     // Written under another name and renamed: the mark appears whole or not at all.
@@ -361,6 +366,7 @@ QStringList DefaultInstallationFiles()
 {
     QStringList files{QLatin1String(kAliasFileName), QLatin1String(kAliasIniFileName)};
     for (const TStoreFile& s : kStores) files << QLatin1String(s.file);
+    for (const char* f : kFormStores) files << QLatin1String(f);
     for (const TLocalDb& d : kDatabases) files << QLatin1String(d.file);
     files << QLatin1String(kPathsFile) << QLatin1String(kInstallationMark);
     return files;
@@ -428,6 +434,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         for (const TStoreFile& s : kStores) ImportStore(folder, content, s, scratch);
         CompleteMenu(folder);
         CreateTables(folder);
+        InstallDefaultForms(folder, content);
         AddAdministrator();
         if (withSampleData) LoadSampleData(sampleDir.isEmpty() ? QLatin1String(kSampleDataDir) : sampleDir);
         // The database is as new as this program: neither an older program nor the

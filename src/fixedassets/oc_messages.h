@@ -43,6 +43,28 @@ inline constexpr char16_t SampleColumnCount[] =
     u"Файл примера %1, строка %2: число значений не совпадает с числом полей. Пример не загружен.";
 inline constexpr char16_t SampleUnreadable[] = u"Не удалось прочитать файл примера %1. Пример не загружен.";
 inline constexpr char16_t SampleInsertFailed[] = u"Файл примера %1, строка %2: %3. Пример не загружен.";
+// The form texts and the places of the default installation: file, line, then the reason.
+inline constexpr char16_t FormTextError[] = u"Файл формы %1, строка %2: %3. Установка не создана.";
+inline constexpr char16_t FormTextUnclosedQuote[] = u"не закрыты кавычки";
+inline constexpr char16_t FormTextBadNumber[] = u"\"%1\" не число";
+inline constexpr char16_t FormTextBadLogical[] = u"\"%1\" не true и не false";
+inline constexpr char16_t FormTextBadValue[] = u"недопустимое значение %1 \"%2\"";
+inline constexpr char16_t FormTextWordCount[] = u"после \"%1\" должно стоять значений: %2";
+inline constexpr char16_t FormTextTooLarge[] = u"форма больше экрана %1 x %2";
+inline constexpr char16_t FormTextUnknownProp[] = u"неизвестное свойство \"%1\"";
+inline constexpr char16_t FormTextPropNotOfClass[] = u"свойства \"%1\" нет у класса %2";
+inline constexpr char16_t FormTextUnknownClass[] = u"неизвестный класс элемента \"%1\"";
+inline constexpr char16_t FormTextUnknownKeyword[] = u"неизвестное слово \"%1\"";
+inline constexpr char16_t FormTextDuplicate[] = u"имя \"%1\" уже есть";
+inline constexpr char16_t FormTextNoContainer[] = u"нет контейнера \"%1\"";
+inline constexpr char16_t FormTextNoPage[] = u"не указана страница набора \"%1\"";
+inline constexpr char16_t FormTextOutside[] = u"элемент %1 выходит за пределы %2";
+inline constexpr char16_t FormTextNoSize[] = u"не задан размер формы (size)";
+inline constexpr char16_t FormTextNoName[] = u"не задано имя формы (form)";
+// A form whose table has no description: form, table.
+inline constexpr char16_t FormTextNoTable[] = u"Форма %1: нет описания таблицы %2. Установка не создана.";
+// A control naming a place the form's array lacks: file, control, place.
+inline constexpr char16_t FormTextNoPlace[] = u"Файл формы %1: элемент %2 связан с местом %3, которого нет в массиве мест формы. Установка не создана.";
 }  // namespace OCText
 
 inline QString OCMessage(const char16_t* text) { return QString::fromUtf16(text); }

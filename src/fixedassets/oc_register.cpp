@@ -1,4 +1,6 @@
 #include "fixedassets/oc_register.h"
+
+#include "tableforms/tf_event_procs.h"
 #include "fixedassets/oc_colors.h"
 
 #include "fixedassets/oc_amort_forms.h"
@@ -143,7 +145,17 @@ void OCRegisterBeforePost(TTfOC&, TDataSet& table)
     if (GetMoveContext().Busy) throw Exception(MoveText(MoveMsg::SaveRunning));
     DiscardMoveDelete();
 }
-void OCRegisterScreenForm(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm)); }
+void OCRegisterScreenForm(TTfOC&, TTfCom& com)
+{
+    const QString alias = TableAliasOf(com);
+    // The card and the movement open in forms of their own; any other table in the screen
+    // form its description names.
+    if (Is(alias, "OC_NOM") || Is(alias, "OC_NOMO") || Is(alias, "OC_MOVE") || !com.Table || !com.Info) {
+        NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm));
+        return;
+    }
+    ShowScreenFormOfTf(*com.Table, *com.Info);
+}
 void OCRegisterBeforeEditCell(TTfOC&, TTfCom&) {}
 void OCRegisterLookup(TTfOC&, TField& field)
 {

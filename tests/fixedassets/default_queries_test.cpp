@@ -140,12 +140,16 @@ TEST_P(DefaultQueries, TheMonthIsClosedAndOpenedPerDepartment)
 
 TEST_P(DefaultQueries, TheCardsWorkingTableIsFilledAndWrittenBack)
 {
+    // The working table as the default configuration describes it, made on the test's server.
     TTblInfo tmp;
-    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_NOM"), tmp));
-    tmp.Alias = tmp.PhysicalName = QStringLiteral("OC_NOMTMP");
-    tmp.Indexes.Clear();
-    SaveDescribed(tmp);
-    QueryMan().Load();
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_NOMTMP"), tmp));
+    tmp.ServerKind = static_cast<quint8>(Kind());
+    GetTblMan()->SaveTblInfo(tmp, false);
+    {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("OC_NOMTMP"));
+        t.CreateTable(false, true);
+    }
     const TMacroValues table{TMacroValue(QStringLiteral("OC_NOMTMP"))};
     ExecScriptByAlias(QStringLiteral("Карточки ОС.ZAP_OC_NOMTMP"), table, nullptr, {QStringLiteral("5")});
     EXPECT_EQ(Column(QStringLiteral("SELECT COD, INW, S_IZNOC FROM OC_NOMTMP")), QStringList{QStringLiteral("5 01005 243833.59")});

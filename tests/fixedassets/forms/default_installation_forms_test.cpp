@@ -33,7 +33,11 @@
 #include "fixedassets/forms/oc_config_form.h"
 #include "configdb/logon.h"
 #include "configdb/store_paths.h"
+#include "fixedassets/default_forms.h"
 #include "fixedassets/default_installation.h"
+#include "queries/query_runners.h"
+#include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/place_controls.h"
 #include "platform/db/firebird_create.h"
 #include "support/test_databases.h"
 #include "fixedassets/default_installation_menu.h"
@@ -2016,4 +2020,110 @@ TEST_F(DefaultInstallation, TheMovementWindowOffersTheJournalCommandsByShortcut)
     ASSERT_NE(cards, nullptr);
     for (QAction* a : cards->PopupMenu()->actions()) EXPECT_NE(a->text(), QStringLiteral("Проводка в ЖХО..."));
     cards->Close();
+}
+
+namespace {
+
+// The array the interpreter is given for a form of the default installation: the working
+// table of a card filled for the card of the sample enterprise by its script, the first row
+// of the form's own table, or the standard places for a form without a table.
+struct TFormArray {
+    std::unique_ptr<TXTable> table;
+    std::unique_ptr<TMasOb> places = std::make_unique<TMasOb>();
+};
+TFormArray FormArray(const TFormText& form, int cardCod)
+{
+    TFormArray a;
+    if (form.TableAlias.isEmpty()) {
+        BuildFormPlaces(form, *a.places);
+        return a;
+    }
+    if (form.TableAlias.endsWith(QStringLiteral("TMP")))
+        ExecScriptByAlias(QStringLiteral("Карточки ОС.ZAP_") + form.TableAlias, {TMacroValue(form.TableAlias)}, nullptr,
+                          {QString::number(cardCod)});
+    a.table = std::make_unique<TXTable>();
+    a.table->SetTblAlias(form.TableAlias);
+    a.table->Open();
+    a.places->LoadSmart(a.table.get(), 0);
+    return a;
+}
+
+}  // namespace
+
+// Every stored form of the installation opens in the interpreter's test mode over the sample
+// enterprise without a message, at its stored size; each is rendered, the card forms on each
+// of their pages.
+TEST_F(DefaultInstallation, EveryStoredFormOpensInTestModeWithoutAMessage)
+{
+    LogOn();
+    const QString out = QCoreApplication::applicationDirPath();
+    for (const TFormFile& f : DefaultFormFiles({})) {
+        const TFormText text = ParseFormText(f.Text, f.FileName);
+        SCOPED_TRACE(text.Alias.toStdString());
+        TFormArray array = FormArray(text, 4);
+        TFormInterpr interpreter(array.places.get(), true);
+        ASSERT_TRUE(interpreter.LoadForm(text.Alias));
+        TInterpForm* shown = interpreter.GetForm();
+        ASSERT_NE(shown, nullptr);
+        shown->show();
+        QApplication::processEvents();
+        EXPECT_EQ(shown->size(), QSize(text.Form.Form.Header.Right, text.Form.Form.Header.Bottom));
+        EXPECT_TRUE(shown->windowTitle().contains(text.Caption)) << shown->windowTitle().toStdString();
+        // Each control stands inside its container.
+        for (QWidget* w : shown->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(shown) || w->objectName().isEmpty() || !w->parentWidget()) continue;
+            EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << w->objectName().toStdString();
+        }
+        if (auto* pages = shown->findChild<QTabWidget*>(QStringLiteral("pgCard"))) {
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                QApplication::processEvents();
+                shown->grab().save(QDir(out).filePath(QStringLiteral("form_%1_%2.png").arg(text.Alias.toLower()).arg(i)));
+            }
+        } else {
+            shown->grab().save(QDir(out).filePath(QStringLiteral("form_%1.png").arg(text.Alias.toLower())));
+        }
+        shown->hide();
+    }
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// A group of the sample enterprise is edited in its screen form from its register by F9.
+TEST_F(DefaultInstallation, AGroupIsEditedInItsScreenFormByF9)
+{
+    LogOn();
+    form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_GROUP");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_GROUP"));
+    auto* window = item ? dynamic_cast<TTfTreeForm*>(item->Window) : nullptr;
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->Table()->Locate(QStringLiteral("COD"), Variant(3)));
+    QApplication::setActiveWindow(window->window());
+    window->Grid().setFocus();
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        ran = true;
+        EXPECT_EQ(shown->windowTitle(), QStringLiteral("Группа основных средств"));
+        auto* name = shown->findChild<TMasEdit*>(QStringLiteral("eGR_NAME"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "Machines 2");
+        QTest::keyClick(name, Qt::Key_Return);
+        shown->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("form_oc_group_f9.png")));
+        QTest::mouseClick(shown->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&window->Grid(), Qt::Key_F9);
+    EXPECT_TRUE(ran);
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT GR_NAME FROM OC_GROUP WHERE COD = 3"));
+    EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("Machines 2"));
+    window->Close();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }

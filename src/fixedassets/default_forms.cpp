@@ -1,0 +1,583 @@
+#include "fixedassets/default_forms.h"
+
+#include "config/config_base.h"
+#include "config/config_base_file.h"
+#include "fixedassets/oc_messages.h"
+#include "screenforms/form_storage.h"
+#include "screenforms/field_actions.h"
+#include "screenforms/m_bases.h"
+#include "screenforms/mesto.h"
+#include "screenforms/standard_register.h"
+#include "tables/tbl_man.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+const QString kContent = QStringLiteral(":/default");
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// The frame and tab bar of a page control, and the frame and title of a group box: what a
+// child element cannot use of its container's rectangle.
+constexpr int kPagesFrameWidth = 4;
+constexpr int kPagesFrameHeight = 26;
+constexpr int kGroupFrameWidth = 4;
+constexpr int kGroupFrameHeight = 4;
+
+// The properties of the text by name: the stream's property number and type.
+struct TPropName {
+    const char* name;
+    int number;
+    int type;
+};
+constexpr TPropName kPropNames[] = {
+    {"center", 1, ptLogical},     {"extra1", 52, ptText},      {"extra2", 53, ptText},
+    {"extra3", 54, ptText},       {"taborder", 6, ptInteger},  {"linked", 7, ptElementName},
+    {"default", 8, ptLogical},    {"cancel", 9, ptLogical},    {"result", 10, ptInteger},
+    {"place", 26, ptText},        {"text", 27, ptText},        {"okbuttons", 29, ptLogical},
+    {"wordwrap", 30, ptLogical},  {"columns", 31, ptInteger},  {"font", 32, ptText},
+    {"liststyle", 33, ptText},    {"formula", 34, ptText},     {"tfalias", 43, ptText},
+    {"keylines", 44, ptText},     {"calclines", 45, ptText},   {"glyphcount", 48, ptInteger},
+    {"checkalign", 49, ptInteger}, {"readonly", 50, ptLogical}, {"hint", 51, ptText},
+    {"align", 55, ptInteger},     {"deferred", 56, ptLogical}, {"checks", 57, ptInteger},
+};
+// The form element's table alias: written from the "table" line, not as a property.
+constexpr uint16_t kFormTableCode = MakePropCode(28, ptText);
+constexpr uint16_t kPlaceCode = MakePropCode(26, ptText);
+
+const TPropName* PropByName(const QString& name)
+{
+    for (const TPropName& p : kPropNames)
+        if (name == QLatin1String(p.name)) return &p;
+    return nullptr;
+}
+const TPropName* PropByCode(uint16_t code)
+{
+    for (const TPropName& p : kPropNames)
+        if (MakePropCode(p.number, p.type) == code) return &p;
+    return nullptr;
+}
+
+// The classes the interpreter builds.
+bool IsKnownClass(const QString& name) { return !name.isEmpty() && !FWPropOrder(name).empty(); }
+bool IsPages(const QString& cls) { return cls == QLatin1String("TWizCtlPages"); }
+bool IsContainer(const QString& cls) { return IsPages(cls) || cls == QLatin1String("TWizCtlGroup"); }
+
+QString Msg(const char16_t* text) { return OCMessage(text); }
+
+[[noreturn]] void FailAt(const QString& file, int line, const QString& reason)
+{
+    throw EDefaultInstallation(Msg(OCText::FormTextError).arg(file).arg(line).arg(reason));
+}
+
+// The words of a line: blanks separate, a word in double quotes keeps its blanks and reads
+// \" \\ and \n; key="value" is one word.
+QStringList Words(const QString& line, const QString& file, int number)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == u'"') {
+            inWord = true;
+            for (++i;; ++i) {
+                if (i >= line.size()) FailAt(file, number, Msg(OCText::FormTextUnclosedQuote));
+                const QChar q = line[i];
+                if (q == u'"') break;
+                if (q == u'\\' && i + 1 < line.size()) {
+                    const QChar n = line[++i];
+                    word += n == u'n' ? QChar(u'\n') : n;
+                    continue;
+                }
+                word += q;
+            }
+            continue;
+        }
+        if (c.isSpace()) {
+            if (inWord) words << word;
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        word += c;
+        inWord = true;
+    }
+    if (inWord) words << word;
+    return words;
+}
+
+QString Quoted(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\') out += u'\\';
+        if (c == u'\n') {
+            out += QStringLiteral("\\n");
+            continue;
+        }
+        out += c;
+    }
+    return out + u'"';
+}
+
+int Number(const QString& word, const QString& file, int line)
+{
+    bool ok = false;
+    const int n = word.toInt(&ok);
+    if (!ok) FailAt(file, line, Msg(OCText::FormTextBadNumber).arg(word));
+    return n;
+}
+
+QVariant PropValue(const TPropName& p, const QString& value, const QString& file, int line)
+{
+    switch (p.type) {
+    case ptInteger: return Number(value, file, line);
+    case ptLogical:
+        if (value == QLatin1String("true")) return true;
+        if (value == QLatin1String("false")) return false;
+        FailAt(file, line, Msg(OCText::FormTextBadLogical).arg(value));
+    default: return value;
+    }
+}
+
+QString PropText(const TPropValue& v)
+{
+    switch (v.Type()) {
+    case ptInteger: return QString::number(v.Value.toInt());
+    case ptLogical: return v.Value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default: return Quoted(v.Value.toString());
+    }
+}
+
+// Where an element stands while the text is read: its element and the client size that its
+// children may use.
+struct TContainer {
+    std::vector<size_t> path;  // child indices from the form element down
+    QString className;
+    int width;
+    int height;
+};
+
+// The properties of a class in the designers' order; a property the class does not have is
+// refused.
+void SortProps(std::vector<TPropValue>& props, const QString& cls, const QString& file, int line)
+{
+    const std::vector<uint16_t> order = FWPropOrder(cls);
+    std::vector<TPropValue> sorted;
+    for (uint16_t code : order)
+        for (const TPropValue& v : props)
+            if (v.Code == code) sorted.push_back(v);
+    for (const TPropValue& v : props)
+        if (std::find(order.begin(), order.end(), v.Code) == order.end())
+            FailAt(file, line, Msg(OCText::FormTextPropNotOfClass).arg(QLatin1String(PropByCode(v.Code)->name), cls));
+    props = std::move(sorted);
+}
+
+TFWElement* ElementAt(TFWElement& form, const std::vector<size_t>& path)
+{
+    TFWElement* e = &form;
+    for (size_t i : path) e = &e->Children[i];
+    return e;
+}
+
+QString ContainerPath(const QString& container, const QString& page)
+{
+    return page.isEmpty() ? container : container + u'/' + page;
+}
+
+}  // namespace
+
+TFormText ParseFormText(const QString& text, const QString& file)
+{
+    TFormText out;
+    TFWElement& form = out.Form.Form;
+    std::map<QString, TContainer> containers;
+    std::set<QString> names;
+    bool sized = false;
+    const QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    for (int n = 1; n <= lines.size(); ++n) {
+        const QString line = lines[n - 1].trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const QStringList w = Words(line, file, n);
+        const QString key = w.front();
+        const auto need = [&](int count) {
+            if (w.size() != count) FailAt(file, n, Msg(OCText::FormTextWordCount).arg(key).arg(count - 1));
+        };
+        if (key == QLatin1String("form")) {
+            need(2);
+            out.Alias = w[1];
+            if (form.Header.Name.isEmpty()) form.Header.Name = w[1];
+        } else if (key == QLatin1String("caption")) {
+            need(2);
+            // The designer keeps the caption as the form element's name.
+            out.Caption = w[1];
+            form.Header.Name = w[1];
+        } else if (key == QLatin1String("table")) {
+            need(2);
+            out.TableAlias = w[1];
+        } else if (key == QLatin1String("size")) {
+            need(3);
+            form.Header.Right = Number(w[1], file, n);
+            form.Header.Bottom = Number(w[2], file, n);
+            if (form.Header.Right <= 0 || form.Header.Bottom <= 0 || form.Header.Right > kScreenWidth ||
+                form.Header.Bottom > kScreenHeight)
+                FailAt(file, n, Msg(OCText::FormTextTooLarge).arg(kScreenWidth).arg(kScreenHeight));
+            sized = true;
+        } else if (key == QLatin1String("formprop")) {
+            need(3);
+            const TPropName* p = PropByName(w[1]);
+            if (!p) FailAt(file, n, Msg(OCText::FormTextUnknownProp).arg(w[1]));
+            form.Props.emplace_back(MakePropCode(p->number, p->type), PropValue(*p, w[2], file, n));
+        } else if (key == QLatin1String("page")) {
+            need(4);
+            const auto it = containers.find(w[1]);
+            if (it == containers.end() || !IsPages(it->second.className))
+                FailAt(file, n, Msg(OCText::FormTextNoContainer).arg(w[1]));
+            if (containers.count(ContainerPath(w[1], w[2])) || !names.insert(w[2]).second)
+                FailAt(file, n, Msg(OCText::FormTextDuplicate).arg(w[2]));
+            ElementAt(form, it->second.path)->Parents.Add({w[2], w[3]});
+            TContainer page = it->second;
+            containers.emplace(ContainerPath(w[1], w[2]), page);
+        } else if (key == QLatin1String("control")) {
+            if (!sized) FailAt(file, n, Msg(OCText::FormTextNoSize));
+            if (w.size() < 7) FailAt(file, n, Msg(OCText::FormTextWordCount).arg(key).arg(6));
+            TFWElement e;
+            e.Header.ClassName = w[1];
+            e.Header.Name = w[2];
+            if (!IsKnownClass(w[1])) FailAt(file, n, Msg(OCText::FormTextUnknownClass).arg(w[1]));
+            if (!names.insert(w[2]).second) FailAt(file, n, Msg(OCText::FormTextDuplicate).arg(w[2]));
+            const int x = Number(w[3], file, n), y = Number(w[4], file, n);
+            const int width = Number(w[5], file, n), height = Number(w[6], file, n);
+            e.Header.Left = x;
+            e.Header.Top = y;
+            e.Header.Right = x + width;
+            e.Header.Bottom = y + height;
+            QString in;
+            for (int i = 7; i < w.size(); ++i) {
+                const qsizetype eq = w[i].indexOf(u'=');
+                if (eq <= 0) FailAt(file, n, Msg(OCText::FormTextUnknownProp).arg(w[i]));
+                const QString name = w[i].left(eq), value = w[i].mid(eq + 1);
+                if (name == QLatin1String("in")) {
+                    in = value;
+                    continue;
+                }
+                const TPropName* p = PropByName(name);
+                if (!p) FailAt(file, n, Msg(OCText::FormTextUnknownProp).arg(name));
+                const uint16_t code = MakePropCode(p->number, p->type);
+                for (const TPropValue& v : e.Props)
+                    if (v.Code == code) FailAt(file, n, Msg(OCText::FormTextDuplicate).arg(name));
+                e.Props.emplace_back(code, PropValue(*p, value, file, n));
+            }
+            SortProps(e.Props, w[1], file, n);
+            std::vector<size_t> parentPath;
+            int cw = form.Header.Right, ch = form.Header.Bottom;
+            if (!in.isEmpty()) {
+                const auto it = containers.find(in);
+                if (it == containers.end()) FailAt(file, n, Msg(OCText::FormTextNoContainer).arg(in));
+                const qsizetype slash = in.indexOf(u'/');
+                if (IsPages(it->second.className) && slash < 0) FailAt(file, n, Msg(OCText::FormTextNoPage).arg(in));
+                parentPath = it->second.path;
+                cw = it->second.width;
+                ch = it->second.height;
+                if (slash >= 0) e.ParentIndex = ElementAt(form, parentPath)->Parents.IndexOf(in.mid(slash + 1));
+            }
+            if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > cw || y + height > ch)
+                FailAt(file, n, Msg(OCText::FormTextOutside).arg(w[2], in.isEmpty() ? out.Alias : in));
+            TFWElement* parent = ElementAt(form, parentPath);
+            parent->Children.push_back(std::move(e));
+            if (IsContainer(w[1])) {
+                std::vector<size_t> made = parentPath;
+                made.push_back(parent->Children.size() - 1);
+                const bool pages = IsPages(w[1]);
+                containers[w[2]] = TContainer{made, w[1], width - (pages ? kPagesFrameWidth : kGroupFrameWidth),
+                                              height - (pages ? kPagesFrameHeight : kGroupFrameHeight)};
+            }
+        } else {
+            FailAt(file, n, Msg(OCText::FormTextUnknownKeyword).arg(key));
+        }
+    }
+    if (out.Alias.isEmpty()) FailAt(file, 1, Msg(OCText::FormTextNoName));
+    if (!sized) FailAt(file, lines.size(), Msg(OCText::FormTextNoSize));
+    if (!out.TableAlias.isEmpty()) form.Props.emplace_back(kFormTableCode, out.TableAlias);
+    SortProps(form.Props, QString(), file, 1);
+    return out;
+}
+
+namespace {
+
+void WriteControls(const TFWElement& parent, const QString& in, QStringList& lines)
+{
+    for (const TFWElement& e : parent.Children) {
+        QString line = QStringLiteral("control %1 %2 %3 %4 %5 %6")
+                           .arg(e.Header.ClassName, e.Header.Name)
+                           .arg(e.Header.Left)
+                           .arg(e.Header.Top)
+                           .arg(e.Header.Right - e.Header.Left)
+                           .arg(e.Header.Bottom - e.Header.Top);
+        if (!in.isEmpty()) {
+            const TParentProp page = parent.Parents.Get(e.ParentIndex);
+            line += QStringLiteral(" in=") + ContainerPath(in, page.Name);
+        }
+        for (const TPropValue& v : e.Props) {
+            const TPropName* p = PropByCode(v.Code);
+            line += u' ' + QLatin1String(p ? p->name : "?") + u'=' + PropText(v);
+        }
+        lines << line;
+        for (int i = 0; i < e.Parents.Count(); ++i)
+            lines << QStringLiteral("page %1 %2 %3").arg(e.Header.Name, e.Parents.Get(i).Name, Quoted(e.Parents.Get(i).Caption));
+        WriteControls(e, e.Header.Name, lines);
+    }
+}
+
+}  // namespace
+
+QString FormTextOf(const TFormText& text)
+{
+    const TFWElement& form = text.Form.Form;
+    QStringList lines{QStringLiteral("form ") + text.Alias, QStringLiteral("caption ") + Quoted(text.Caption)};
+    if (!text.TableAlias.isEmpty()) lines << QStringLiteral("table ") + text.TableAlias;
+    lines << QStringLiteral("size %1 %2").arg(form.Header.Right - form.Header.Left).arg(form.Header.Bottom - form.Header.Top);
+    for (const TPropValue& v : form.Props) {
+        if (v.Code == kFormTableCode) continue;
+        const TPropName* p = PropByCode(v.Code);
+        lines << QStringLiteral("formprop ") + QLatin1String(p ? p->name : "?") + u' ' + PropText(v);
+    }
+    WriteControls(form, QString(), lines);
+    return lines.join(u'\n') + u'\n';
+}
+
+std::vector<TFormPlaceRef> FormPlaces(const TFWForm& form)
+{
+    std::vector<TFormPlaceRef> out;
+    std::function<void(const TFWElement&)> walk = [&](const TFWElement& e) {
+        for (const TFWElement& c : e.Children) {
+            for (const TPropValue& v : c.Props) {
+                if (v.Code != kPlaceCode) continue;
+                QString place = v.Value.toString();
+                place = place.left(place.indexOf(u';')).trimmed();
+                if (const qsizetype b = place.indexOf(u'['); b >= 0) place = place.left(b).trimmed();
+                if (!place.isEmpty()) out.push_back({c.Header.Name, place});
+            }
+            walk(c);
+        }
+    };
+    walk(form.Form);
+    return out;
+}
+
+void BuildFormPlaces(const TFormText& form, TMasOb& places)
+{
+    if (form.TableAlias.isEmpty()) {
+        places.AddStandardPlaces(QString());
+        return;
+    }
+    TTblInfo info;
+    if (!GetTblMan()->GetTblInfo(form.TableAlias, info))
+        throw EDefaultInstallation(Msg(OCText::FormTextNoTable).arg(form.Alias, form.TableAlias));
+    places.Build(info, TMasOb::mbNoColumns);
+}
+
+void CheckFormPlaces(const TFormText& form, TMasOb& places, const QString& file)
+{
+    for (const TFormPlaceRef& ref : FormPlaces(form.Form))
+        if (!places.FindMesto(ref.Place))
+            throw EDefaultInstallation(Msg(OCText::FormTextNoPlace).arg(file, ref.Control, ref.Place));
+}
+
+std::vector<TFormFile> DefaultFormFiles(const QString& contentDir)
+{
+    const QDir dir(QDir(contentDir.isEmpty() ? kContent : contentDir).filePath(QStringLiteral("forms")));
+    std::vector<TFormFile> out;
+    for (const QString& name : dir.entryList({QStringLiteral("*.FRM")}, QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly)) throw EDefaultInstallation(Msg(OCText::InstallContentMissing).arg(f.fileName()));
+        out.push_back({name, QString::fromUtf8(f.readAll())});
+    }
+    if (out.empty()) throw EDefaultInstallation(Msg(OCText::InstallContentMissing).arg(dir.path()));
+    return out;
+}
+
+namespace {
+
+// One line of MASOB.TXT: its kind and its properties.
+struct TPlaceLine {
+    int Number = 0;
+    QString Kind;
+    std::map<QString, QString> Props;
+    QString Get(const char* name) const
+    {
+        const auto it = Props.find(QLatin1String(name));
+        return it == Props.end() ? QString() : it->second;
+    }
+};
+
+std::vector<TPlaceLine> ReadPlaceLines(const QString& contentDir, QString& fileName)
+{
+    fileName = QDir(contentDir.isEmpty() ? kContent : contentDir).filePath(QStringLiteral("MASOB.TXT"));
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) throw EDefaultInstallation(Msg(OCText::InstallContentMissing).arg(fileName));
+    const QStringList lines = QString::fromUtf8(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    std::vector<TPlaceLine> out;
+    for (int n = 1; n <= lines.size(); ++n) {
+        const QString line = lines[n - 1].trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const QStringList w = Words(line, fileName, n);
+        TPlaceLine l;
+        l.Number = n;
+        l.Kind = w.front();
+        if (l.Kind != QLatin1String("base") && l.Kind != QLatin1String("group") && l.Kind != QLatin1String("place"))
+            FailAt(fileName, n, Msg(OCText::FormTextUnknownKeyword).arg(l.Kind));
+        for (int i = 1; i < w.size(); ++i) {
+            const qsizetype eq = w[i].indexOf(u'=');
+            if (eq <= 0) FailAt(fileName, n, Msg(OCText::FormTextUnknownProp).arg(w[i]));
+            l.Props[w[i].left(eq)] = w[i].mid(eq + 1);
+        }
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+const std::map<QString, TValueType>& ValueTypes()
+{
+    static const std::map<QString, TValueType> types = {
+        {QStringLiteral("number"), vtNumber},   {QStringLiteral("string"), vtString},
+        {QStringLiteral("date"), vtDate},       {QStringLiteral("logical"), vtLogical},
+        {QStringLiteral("integer"), vtInteger}, {QStringLiteral("grid"), vtSpecial1},
+        {QStringLiteral("command"), vtSpecial2},
+    };
+    return types;
+}
+
+const char* const kBaseKeys[] = {"name", "type", "caption", "table", "category", "valid", "spr", "alt", "init"};
+const char* const kGroupKeys[] = {"code", "caption"};
+const char* const kPlaceKeys[] = {"group", "name", "base", "field", "caption", "formula", "table"};
+
+template <size_t N>
+void CheckKeys(const TPlaceLine& l, const char* const (&keys)[N], const QString& file)
+{
+    for (const auto& [key, value] : l.Props) {
+        bool known = false;
+        for (const char* k : keys) known = known || key == QLatin1String(k);
+        if (!known) FailAt(file, l.Number, Msg(OCText::FormTextUnknownProp).arg(key));
+    }
+}
+
+void WritePlaces(const QString& storeFile, const QString& contentDir)
+{
+    QString file;
+    const std::vector<TPlaceLine> lines = ReadPlaceLines(contentDir, file);
+    {
+        TConfigBaseFile store;
+        if (!store.CreateFile(storeFile, kDefaultDatBlockSize)) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(storeFile));
+        store.SetSign(1, QStringLiteral("EM"));
+        store.Close();
+    }
+    TMBases bases(storeFile);
+    bases.Load();
+    std::set<QString> baseNames;
+    for (const TPlaceLine& l : lines) {
+        if (l.Kind != QLatin1String("base")) continue;
+        CheckKeys(l, kBaseKeys, file);
+        const auto type = ValueTypes().find(l.Get("type"));
+        if (l.Get("name").isEmpty() || type == ValueTypes().end())
+            FailAt(file, l.Number, Msg(OCText::FormTextBadValue).arg(QStringLiteral("type"), l.Get("type")));
+        if (!baseNames.insert(l.Get("name").toUpper()).second) FailAt(file, l.Number, Msg(OCText::FormTextDuplicate).arg(l.Get("name")));
+        const auto valid = [&](const char* key) { return l.Get(key).isEmpty() ? nullptr : new TMValid(l.Get(key), QString()); };
+        TMSpr* spr = l.Get("spr").isEmpty() ? nullptr : new TMSpr(l.Get("spr"), QString());
+        TMShiftSpr* alt = l.Get("alt").isEmpty() ? nullptr : new TMShiftSpr(l.Get("alt"), QString(), {}, {}, {});
+        TMInit* init = l.Get("init").isEmpty() ? nullptr : new TMInit(l.Get("init"), QString());
+        auto* base = new TMBase(type->second, l.Get("name"), l.Get("caption"), QString(), l.Get("table"), l.Get("category"),
+                                valid("valid"), spr, nullptr, alt, init, QString(), QString(), QString());
+        if (!bases.AddBase(base)) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(storeFile));
+    }
+    std::set<QString> places;
+    for (const TPlaceLine& l : lines) {
+        if (l.Kind == QLatin1String("group")) {
+            CheckKeys(l, kGroupKeys, file);
+            TMGroup group(l.Get("code"), l.Get("caption"));
+            bases.SaveStoredGroup(group);
+        } else if (l.Kind == QLatin1String("place")) {
+            CheckKeys(l, kPlaceKeys, file);
+            if (!baseNames.count(l.Get("base").toUpper())) FailAt(file, l.Number, Msg(OCText::FormTextBadValue).arg(QStringLiteral("base"), l.Get("base")));
+            TMesto place(TMName(l.Get("base"), l.Get("name"), l.Get("field"), l.Get("caption"), l.Get("group"), l.Get("table"),
+                                l.Get("formula")),
+                         1, 0);
+            if (!places.insert(place.FullName()).second) FailAt(file, l.Number, Msg(OCText::FormTextDuplicate).arg(place.FullName()));
+            bases.SaveStoredMesto(place);
+        }
+    }
+}
+
+}  // namespace
+
+QStringList DefaultPlaceActions(const QString& contentDir)
+{
+    QString file;
+    QStringList out;
+    for (const TPlaceLine& l : ReadPlaceLines(contentDir, file))
+        if (l.Kind == QLatin1String("base"))
+            for (const char* key : {"valid", "spr", "alt", "init"})
+                if (!l.Get(key).isEmpty() && !out.contains(l.Get(key))) out << l.Get(key);
+    return out;
+}
+
+void InstallDefaultForms(const QString& folder, const QString& contentDir)
+{
+    const QString masob = QDir(folder).filePath(QStringLiteral("MASOB.DAT"));
+    const QString forms = QDir(folder).filePath(QStringLiteral("FORMS.DAT"));
+    WritePlaces(masob, contentDir);
+
+    // The forms are checked against the places of the new store.
+    TMBases bases(masob);
+    TMBases* previous = SetMBases(&bases);
+    DropStandardRegister();
+    struct TRestore {
+        TMBases* previous;
+        ~TRestore()
+        {
+            SetMBases(previous);
+            DropStandardRegister();
+        }
+    } restore{previous};
+
+    std::vector<std::pair<TFormText, QByteArray>> built;
+    std::set<QString> aliases;
+    for (const TFormFile& f : DefaultFormFiles(contentDir)) {
+        TFormText form = ParseFormText(f.Text, f.FileName);
+        if (!aliases.insert(form.Alias.toUpper()).second)
+            FailAt(f.FileName, 1, Msg(OCText::FormTextDuplicate).arg(form.Alias));
+        TMasOb places;
+        BuildFormPlaces(form, places);
+        CheckFormPlaces(form, places, f.FileName);
+        QByteArray bytes = WriteFWForm(form.Form);
+        built.emplace_back(std::move(form), std::move(bytes));
+    }
+
+    {
+        TConfigBaseFile store;
+        if (!store.CreateFile(forms, kDefaultDatBlockSize)) throw EDefaultInstallation(Msg(OCText::InstallWriteFailed).arg(forms));
+        store.SetSign(1, GetFWMan().Signature());
+        store.Close();
+    }
+    try {
+        for (auto& [form, bytes] : built) {
+            TWMan::TItem item;
+            item.Alias = form.Alias;
+            item.Caption = form.Caption;
+            item.TableAlias = form.TableAlias;
+            item.DatFile = forms;
+            item.Controls.SetBytes(bytes);
+            GetFWMan().SaveItem(1, item, item.Alias);
+        }
+    } catch (...) {
+        QFile::remove(forms);
+        throw;
+    }
+}

@@ -1,0 +1,279 @@
+// The screen forms and common places of the default installation: every form text reads into
+// a property stream that reads back into the same form, a bad text is refused with its file,
+// line and reason, a fresh installation stores every form and place, the card forms name the
+// places their handlers use, and every working table of a card table is filled by its script.
+
+#include "config/config_base_file.h"
+#include "config/dat_path.h"
+#include "config/store_environment.h"
+#include "fixedassets/default_content_fixture.h"
+#include "fixedassets/default_forms.h"
+#include "fixedassets/default_installation.h"
+#include "fixedassets/oc_field_actions.h"
+#include "platform/db/session.h"
+#include "platform/os/export_table.h"
+#include "screenforms/field_actions.h"
+#include "screenforms/form_storage.h"
+#include "screenforms/m_bases.h"
+#include "screenforms/mesto.h"
+#include "screenforms/standard_register.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
+#include "tables/tbl_man.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Q(const char16_t* t) { return QString::fromUtf16(t); }
+
+// The card tables and their forms, named after the working table.
+const char* const kCardTables[] = {"OC_NOM", "OC_ZDAN", "OC_PS", "OC_OTHER", "OC_NAKT"};
+
+// What the card's handlers read, fill, disable or hide on the card form.
+QStringList CardPlaces()
+{
+    QStringList places;
+    for (const char* f : {"INW", "SUBCOD", "COD", "PROD_NAME", "CTOIM", "CTOIV", "IZNOC", "IZNOV", "S_IZNOC", "S_IZNOV",
+                          "AMMEC", "AVMEC", "SROC_PI", "N_GR", "N_METOD", "N_PERV", "N_AMORT", "N_AMNI_K", "N_MNA_K",
+                          "OPER_POST", "OPER_PRIH", "OPER_SPIS", "DPOST", "DPRIH", "DSPIS"})
+        places << QStringLiteral("_FIELDS@") + QLatin1String(f);
+    for (const char* group : {"DAT_", "ID_", "TYP_", "DOC_"})
+        for (const char* end : {"POST", "PRIH", "SPIS"}) places << QStringLiteral("_FIELDS@") + QLatin1String(group) + QLatin1String(end);
+    places << QStringLiteral("OC@OC_CHECK") << QStringLiteral("GRIDS@OC_MOVETMP") << QStringLiteral("GRIDS@OC_CH_TMP")
+           << QStringLiteral("GRIDS@OC_DOP_CH") << QStringLiteral("CMD@OC_DAT_DOK");
+    return places;
+}
+
+TEST(DefaultFormTexts, EveryTextRoundTripsThroughItsStream)
+{
+    const std::vector<TFormFile> files = DefaultFormFiles({});
+    QStringList aliases;
+    for (const TFormFile& f : files) {
+        SCOPED_TRACE(f.FileName.toStdString());
+        const TFormText form = ParseFormText(f.Text, f.FileName);
+        aliases << form.Alias;
+        // The stream read back is the form of the text, and so is its text read again.
+        const TFWForm back = ReadFWForm(WriteFWForm(form.Form));
+        EXPECT_EQ(back, form.Form);
+        TFormText again{form.Alias, form.Caption, form.TableAlias, back};
+        EXPECT_EQ(ParseFormText(FormTextOf(again), f.FileName), form);
+        EXPECT_EQ(FormTextOf(ParseFormText(FormTextOf(again), f.FileName)), FormTextOf(form));
+        EXPECT_LE(form.Form.Form.Header.Right, 1024);
+        EXPECT_LE(form.Form.Form.Header.Bottom, 768);
+    }
+    for (const char* expected : {"OC_NOMTMP", "OC_ZDANTMP", "OC_PSTMP", "OC_OTHERTMP", "OC_NAKTTMP", "OC_GROUP", "OC_MOVE",
+                                 "FUT_RACH", "OC_POCK", "OC_POCR"})
+        EXPECT_TRUE(aliases.contains(QLatin1String(expected))) << expected;
+}
+
+// A text that does not describe a form the interpreter can build is refused with the file,
+// the line and the reason.
+TEST(DefaultFormTexts, BadTextsAreRefusedWithFileLineAndReason)
+{
+    const QString head = QStringLiteral("form F\ncaption \"Ф\"\nsize 300 200\n");
+    struct Case {
+        const char* name;
+        QString body;
+        int line;
+        const char16_t* reason;
+    };
+    const Case cases[] = {
+        {"unknown class", QStringLiteral("control TWizCtlTree t 1 1 10 10\n"), 4, u"неизвестный класс элемента \"TWizCtlTree\""},
+        {"unknown property", QStringLiteral("control TWizCtlEdit e 1 1 10 10 colour=3\n"), 4, u"неизвестное свойство \"colour\""},
+        {"property of another class", QStringLiteral("control TWizCtlLabel l 1 1 10 10 place=\"DOC@NOM_D\"\n"), 4,
+         u"свойства \"place\" нет у класса TWizCtlLabel"},
+        {"duplicate name", QStringLiteral("control TWizCtlEdit e 1 1 10 10\n\ncontrol TWizCtlLabel e 1 40 10 10\n"), 6,
+         u"имя \"e\" уже есть"},
+        {"outside the form", QStringLiteral("control TWizCtlEdit e 250 1 60 22\n"), 4, u"элемент e выходит за пределы F"},
+        {"outside its group", QStringLiteral("control TWizCtlGroup g 0 0 100 100\ncontrol TWizCtlEdit e 50 90 20 10 in=g\n"), 5,
+         u"элемент e выходит за пределы g"},
+        {"outside its page",
+         QStringLiteral("control TWizCtlPages p 0 0 200 100\npage p a \"А\"\ncontrol TWizCtlEdit e 0 70 20 10 in=p/a\n"), 6,
+         u"элемент e выходит за пределы p/a"},
+        {"no such page", QStringLiteral("control TWizCtlPages p 0 0 200 100\ncontrol TWizCtlEdit e 0 0 20 10 in=p/b\n"), 5,
+         u"нет контейнера \"p/b\""},
+        {"pages without a page", QStringLiteral("control TWizCtlPages p 0 0 200 100\ncontrol TWizCtlEdit e 0 0 20 10 in=p\n"), 5,
+         u"не указана страница набора \"p\""},
+        {"bad number", QStringLiteral("control TWizCtlEdit e 1 x 10 10\n"), 4, u"\"x\" не число"},
+        {"bad logical", QStringLiteral("control TWizCtlEdit e 1 1 10 10 readonly=yes\n"), 4, u"\"yes\" не true и не false"},
+        {"unclosed quote", QStringLiteral("control TWizCtlLabel l 1 1 10 10 text=\"Код\n"), 4, u"не закрыты кавычки"},
+        {"unknown keyword", QStringLiteral("widget TWizCtlEdit e 1 1 10 10\n"), 4, u"неизвестное слово \"widget\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            ParseFormText(head + c.body, QStringLiteral("F.FRM"));
+            ADD_FAILURE() << "accepted";
+        } catch (const EDefaultInstallation& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Файл формы F.FRM, строка %1: %2. Установка не создана.").arg(c.line).arg(Q(c.reason)));
+        }
+    }
+    try {
+        ParseFormText(QStringLiteral("form F\nsize 1025 600\n"), QStringLiteral("F.FRM"));
+        ADD_FAILURE() << "a form wider than the screen was accepted";
+    } catch (const EDefaultInstallation& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("форма больше экрана 1024 x 768"))) << e.what();
+    }
+}
+
+TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
+{
+    const QStringList actions = DefaultPlaceActions({});
+    for (const QString& a : actions) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
+    // The card and operation forms name the module's eighteen actions.
+    for (const QString& a : PendingOCFieldActions()) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
+    EXPECT_EQ(PendingOCFieldActions().size(), 18);
+    // Until the movement and document rules bring the real ones, an action says so.
+    const auto valid = FindExportAs<TValidActionProc>(QStringLiteral("TOC_Cart"));
+    ASSERT_NE(valid, nullptr);
+    TValidInfo info;
+    try {
+        valid(InitFieldActionEnv(), &info, nullptr, nullptr);
+        ADD_FAILURE() << "the stand-in did nothing";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), Q(u"Эта операция в данном модуле не предусмотрена!"));
+    }
+}
+
+class DefaultFormsInstallation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousStart_ = StartDirectory();
+        SetStartDirectory(dir.Path());
+        ClearDatPathList();
+    }
+    void TearDown() override
+    {
+        Session().CloseAll();
+        ClearDatPathList();
+        SetStartDirectory(previousStart_);
+    }
+    TempFolder dir;
+    QString previousStart_;
+};
+
+// A fresh installation holds every form and its places; each stored form is its text, and
+// each card form's places are there and bound.
+TEST_F(DefaultFormsInstallation, HoldsEveryFormAndPlace)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    const QString tblman = GetTblMan()->StoreName();
+    GetTblMan()->SetStoreName(dir.File(QStringLiteral("TBLMAN.DAT")));
+    GetTblMan()->LoadList();
+    TMBases bases(dir.File(QStringLiteral("MASOB.DAT")));
+    TMBases* previous = SetMBases(&bases);
+    DropStandardRegister();
+
+    for (const char* base : {"TYP_D", "NOM_D", "DATA_D", "SUM_D", "SUM_DN", "SUM_NDS", "T_OSN", "N_OSN", "COD1", "PYR3", "RS1",
+                             "PLTEXT", "PLNUM", "PLDATE", "PLBOOL", "GRID", "OC_CHECK", "OC_CART"})
+        EXPECT_NE(bases.FindBase(QLatin1String(base)), nullptr) << base;
+    ASSERT_NE(bases.FindBase(QStringLiteral("OC_N_OSN")), nullptr);
+    ASSERT_NE(bases.FindBase(QStringLiteral("OC_N_OSN"))->Spr, nullptr);
+    EXPECT_EQ(bases.FindBase(QStringLiteral("OC_N_OSN"))->Spr->Proc, QStringLiteral("TOCOsnNumSpraction"));
+
+    for (const TFormFile& f : DefaultFormFiles({})) {
+        SCOPED_TRACE(f.FileName.toStdString());
+        const TFormText text = ParseFormText(f.Text, f.FileName);
+        TWMan::TItem item;
+        item.DatFile = dir.File(QStringLiteral("FORMS.DAT"));
+        ASSERT_NO_THROW(GetFWMan().LoadItem(item, text.Alias));
+        EXPECT_EQ(item.Caption, text.Caption);
+        EXPECT_EQ(item.TableAlias, text.TableAlias);
+        EXPECT_EQ(ReadFWForm(item.Controls.Bytes()), text.Form);
+
+        TMasOb places;
+        BuildFormPlaces(text, places);
+        EXPECT_NO_THROW(CheckFormPlaces(text, places, f.FileName));
+        if (!text.Alias.endsWith(QStringLiteral("TMP"))) continue;
+        QStringList named;
+        for (const TFormPlaceRef& ref : FormPlaces(text.Form)) named << ref.Place;
+        for (const QString& place : CardPlaces()) {
+            EXPECT_NE(places.FindMesto(place), nullptr) << place.toStdString();
+            EXPECT_TRUE(named.contains(place)) << "no control of " << place.toStdString();
+        }
+    }
+    SetMBases(previous);
+    DropStandardRegister();
+    GetTblMan()->SetStoreName(tblman);
+}
+
+// A form text that names a place its table's array lacks fails the build, and nothing of it
+// stays.
+TEST_F(DefaultFormsInstallation, AFormNamingAMissingPlaceLeavesNoInstallation)
+{
+    ScriptedPrompts prompts;
+    TempFolder content;
+    QDirIterator it(QStringLiteral(":/default"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = path.mid(QStringLiteral(":/default/").size());
+        QDir().mkpath(QFileInfo(content.File(name)).path());
+        ASSERT_TRUE(QFile::copy(path, content.File(name))) << name.toStdString();
+        QFile::setPermissions(content.File(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    {
+        QFile f(content.File(QStringLiteral("forms/OC_GROUP.FRM")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("control TWizCtlEdit eLost 12 250 100 22 place=\"_FIELDS@NO_SUCH\"\n");
+    }
+    TempFolder target;
+    try {
+        BuildDefaultInstallation(target.Path(), content.Path());
+        ADD_FAILURE() << "a form with a missing place was stored";
+    } catch (const EDefaultInstallation& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("OC_GROUP.FRM"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("_FIELDS@NO_SUCH"))) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(target.File(QStringLiteral("FORMS.DAT"))));
+    EXPECT_FALSE(QFile::exists(target.File(QStringLiteral("TRAMIN.INI"))));
+}
+
+// Each card table's working table is described and filled for a card of the sample
+// enterprise by its own script, on each server.
+class CardWorkingTables : public defaultcontent::DefaultContentTest {};
+
+TEST_P(CardWorkingTables, EachIsFilledForACardByItsScript)
+{
+    for (const char* card : kCardTables) {
+        for (const QString& alias : QStringList{QLatin1String(card), QLatin1String(card) + QStringLiteral("TMP")}) {
+            TTblInfo info;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(alias, info)) << alias.toStdString();
+            info.ServerKind = static_cast<quint8>(Kind());
+            GetTblMan()->SaveTblInfo(info, false);
+            TXTable t;
+            t.SetTblAlias(alias);
+            if (alias != QStringLiteral("OC_NOM") && alias != QStringLiteral("OC_ZDAN")) t.CreateTable(false, true);
+        }
+    }
+    Run(QStringLiteral("INSERT INTO OC_PS (COD, INW, MARKA, KUZOV) VALUES (4, '01004', 'ГАЗ', 'Фургон')"));
+    for (const char* card : kCardTables) {
+        const QString tmp = QLatin1String(card) + QStringLiteral("TMP");
+        SCOPED_TRACE(tmp.toStdString());
+        const TMacroValues table{TMacroValue(tmp)};
+        ExecScriptByAlias(QStringLiteral("Карточки ОС.ZAP_") + tmp, table, nullptr, {QStringLiteral("5")});
+        ExecScriptByAlias(QStringLiteral("Карточки ОС.ZAP_") + tmp, table, nullptr, {QStringLiteral("4")});
+        EXPECT_EQ(Column(QStringLiteral("SELECT COD, INW FROM ") + tmp), QStringList{QStringLiteral("4 01004")});
+        TXTable t;
+        t.SetTblAlias(tmp);
+        ASSERT_NO_THROW(t.Open());
+        EXPECT_EQ(t.FieldByName(QStringLiteral("PROD_NAME")).AsString().trimmed(),
+                  One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")));
+        t.Close();
+    }
+    EXPECT_EQ(One(QStringLiteral("SELECT KUZOV FROM OC_PSTMP")), QStringLiteral("Фургон"));
+    // The working table of a card that has no row of its own card table yet has its fields empty.
+    EXPECT_EQ(One(QStringLiteral("SELECT PRIM FROM OC_ZDANTMP")), QStringLiteral("-"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, CardWorkingTables, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+}  // namespace
