@@ -20,6 +20,7 @@
 class TDataSet;
 class TField;
 class TMasOb;
+class TMesto;
 class TQuery;
 class TTblField;
 class TTblInfo;
@@ -99,6 +100,9 @@ public:
     void LineFieldChanged(TField& field);
     void RateFieldChanged(TField& field);
     void SpreadSumsToAnalit(double currencySum, double localSum);
+    // The row-change handler of the lines grid: a line other than the one whose analytics are
+    // shown gets its analytics shown and, when its currency differs, the currency's format.
+    void LinesRowChanged(TXTable& lines);
 
     TPlanInfo PlanInfo;
     TAncdInfos DbtKinds;
@@ -183,6 +187,27 @@ public:
 };
 TGxLineServices& GxLineServices();
 TGxLineServices* SetGxLineServices(TGxLineServices* services);
+
+// The screen form that shows the lines in a place-bound grid, as the line rules reach it. The
+// forms library installs the implementation; until then no table is shown in such a grid.
+class TGxFormLink {
+public:
+    virtual ~TGxFormLink() = default;
+    // The array of common places of the place-bound grid that shows the table, or null.
+    virtual TMasOb* GridPlaces(TXTable& table);
+    // The table is shown in a place-bound grid of an interpreted form opened for viewing.
+    virtual bool ViewOnly(TXTable& table);
+    // Runs the row-change handler of the grid that shows the table; false when there is none.
+    virtual bool RunRowChanged(TXTable& table);
+    // The field actions of a place shown in a place-bound edit: its validation (unless view
+    // only), the document look-ups of a document number and F7. False when the place's control
+    // is no such edit.
+    virtual bool BindEdit(TMesto& place, const QString& logicalName, bool hasReference, bool viewOnly);
+    // The edit of the place takes the mask when it shows another.
+    virtual void SetEditMask(TMesto& place, const QString& mask);
+};
+TGxFormLink& GxFormLink();
+TGxFormLink* SetGxFormLink(TGxFormLink* link);
 
 // Binds the array of common places to the dataset and writes every place into its current
 // record.
