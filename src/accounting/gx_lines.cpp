@@ -45,9 +45,12 @@ bool NamesAnalCode(const QString& name)
 
 }  // namespace
 
-void TGxLineServices::SetupAnalit(TGX_Class&, TXTable&, bool) {}
-void TGxLineServices::RefreshAnalit(TGX_Class&, bool) {}
-void TGxLineServices::SetLineAnalCode(TGX_Class&, TXTable&, TField&) {}
+void TGxLineServices::SetupAnalit(TGX_Class& op, TXTable& lines, bool debit)
+{
+    op.SetupAnalit(lines.FieldByAlias(debit ? QStringLiteral("V_DBT") : QStringLiteral("C_KRT")).AsString(), debit, 1);
+}
+void TGxLineServices::RefreshAnalit(TGX_Class& op, bool regenerate) { op.RefreshAnalit(3, regenerate); }
+void TGxLineServices::SetLineAnalCode(TGX_Class& op, TXTable& lines, TField& field) { op.AnalitFieldChanged(lines, field); }
 int TGxLineServices::CalcTypicalOper(TGX_Class&, TXTable&, const QString&) { return 3; }
 void TGxLineServices::AskFillFromDoc(TGX_Class&, TXTable&) {}
 bool TGxLineServices::FindDocInRee(qint32, const QString&, TMasOb&) { return false; }
@@ -65,6 +68,7 @@ TMasOb* TGxFormLink::GridPlaces(TXTable&) { return nullptr; }
 bool TGxFormLink::ViewOnly(TXTable&) { return false; }
 bool TGxFormLink::RunRowChanged(TXTable&) { return false; }
 bool TGxFormLink::BindEdit(TMesto&, const QString&, bool, bool) { return false; }
+bool TGxFormLink::ShowAnalitColumns(TGX_Class&, TXTable&, bool, bool, const std::vector<TAnalitColumn>&) { return false; }
 void TGxFormLink::SetEditMask(TMesto&, const QString&) {}
 
 TGxFormLink& GxFormLink() { return *g_link; }

@@ -9,9 +9,23 @@
 #include "tableforms/table_owner.h"
 #include "tables/xtable.h"
 
+#include <QFontMetrics>
+#include <QStatusBar>
+
+#include <algorithm>
+
 namespace {
 
 TMasGrid* GridOf(TXTable& table) { return dynamic_cast<TMasGrid*>(TableOwner(&table)); }
+
+// The larger of 72 and 4 + the widest of the title's ";"-separated lines in the font.
+int ColumnTitleWidth(const QString& title, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& line : title.split(u';')) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return std::max(72, 4 + widest);
+}
 
 TMasEdit* EditOf(TMesto& place) { return dynamic_cast<TMasEdit*>(place.Control); }
 
@@ -70,6 +84,47 @@ public:
             place.Spr = &actions.MasEditSpr;
             edit->SetHintF7(name == u"NOM" ? QStringLiteral("Следующий") : QStringLiteral("Справочник"));
         }
+        return true;
+    }
+    bool ShowAnalitColumns(TGX_Class& op, TXTable& analytics, bool debit, bool changed,
+                           const std::vector<TAnalitColumn>& columns) override
+    {
+        TMasGrid* grid = GridOf(analytics);
+        if (!grid) return false;
+        if (!changed && grid->isHidden()) return true;
+        TXDBGrid& inner = grid->Grid();
+        bool any = false;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const TAnalitColumn& c = columns[i];
+            any = any || c.Visible;
+            if (int(i) >= inner.Columns().Count()) continue;
+            TXColumn& column = inner.Columns()[int(i)];
+            column.Title().SetCaption(c.Title);
+            const Qt::Alignment alignment = c.Alignment == 1 ? Qt::AlignRight : c.Alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+            column.SetAlignment(alignment);
+            column.Title().Alignment = alignment;
+            column.SetWidth(c.Visible ? ColumnTitleWidth(c.Title, column.Title().Font()) : 0);
+            column.Visible = c.Visible;
+        }
+        inner.LayoutChanged();
+        inner.setVisible(any);
+        grid->setVisible(any);
+        if (TMasOb* places = grid->Array()) {
+            TMesto* fill = places->FindMesto(debit ? QStringLiteral("G_X@GX_FILL_D") : QStringLiteral("G_X@GX_FILL_K"));
+            if (fill && fill->Control) fill->Control->SetControlEnabled(any && !ViewOnly(analytics));
+        }
+        if (!any) return true;
+        inner.SetEditorMode(false);
+        inner.SetSelectedIndex(0);
+        if (!inner.OnRowChanged) {
+            inner.OnRowChanged = [&op, grid](QObject*) {
+                if (grid->isHidden()) return;
+                TField* field = grid->Grid().SelectedField();
+                const QString text = field ? op.AnalitName(grid->Table(), *field) : QString();
+                if (QStatusBar* bar = grid->StatusBar()) bar->showMessage(text);
+            };
+        }
+        inner.OnRowChanged(grid);
         return true;
     }
     void SetEditMask(TMesto& place, const QString& mask) override
