@@ -238,7 +238,6 @@ bool LoadAnalBalances(const QString& account, bool isDebit, const TMDate& date, 
 int SplitPostingSide(TGX_Class& op, TXTable& lines, TXTable& analytics, TAnalBases& bases, int accountKind,
                      int levels, const QString& sumMode, bool isDebit, double total)
 {
-    (void)accountKind;
     const QString account = lines.FieldByAlias(isDebit ? QStringLiteral("V_DBT") : QStringLiteral("C_KRT")).AsString();
     const TMDate date(TMValue(&lines.FieldByAlias(QStringLiteral("DATA_D"))));
     QString currency = lines.FieldByAlias(QStringLiteral("KOD")).AsString();
@@ -265,7 +264,7 @@ int SplitPostingSide(TGX_Class& op, TXTable& lines, TXTable& analytics, TAnalBas
             for (int i = 0; i < work.Count(); ++i)
                 if (work.Items(i)->Codes[size_t(level - 1)] == kAuto) work.Items(i)->Codes[size_t(level - 1)] = code;
         }
-    } else if (!LoadAnalBalances(account, isDebit, date, sumMode, levels, currency, work, bases.AccountKind[size_t(s)])) {
+    } else if (!LoadAnalBalances(account, isDebit, date, sumMode, levels, currency, work, accountKind)) {
         return 0;
     }
     const int n = work.Count();
