@@ -117,12 +117,15 @@ public:
         inner.SetEditorMode(false);
         inner.SetSelectedIndex(0);
         if (!inner.OnRowChanged) {
-            inner.OnRowChanged = [&op, grid](QObject*) {
+            const auto showName = [&op, grid] {
                 if (grid->isHidden()) return;
                 TField* field = grid->Grid().SelectedField();
                 const QString text = field ? op.AnalitName(grid->Table(), *field) : QString();
                 if (QStatusBar* bar = grid->StatusBar()) bar->showMessage(text);
             };
+            inner.OnRowChanged = [showName](QObject*) { showName(); };
+            // Moving along the codes of a row names each code as well.
+            if (!grid->OnColEnter) grid->OnColEnter = [showName](TTfCtl&) { showName(); };
         }
         inner.OnRowChanged(grid);
         return true;
