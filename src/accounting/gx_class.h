@@ -16,10 +16,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDataSet;
 class TField;
 class TMasOb;
+class TMesto;
+class TAnalBases;
 class TQuery;
 class TTblField;
 class TTblInfo;
@@ -99,6 +102,28 @@ public:
     void LineFieldChanged(TField& field);
     void RateFieldChanged(TField& field);
     void SpreadSumsToAnalit(double currencySum, double localSum);
+    // The row-change handler of the lines grid: a line other than the one whose analytics are
+    // shown gets its analytics shown and, when its currency differs, the currency's format.
+    void LinesRowChanged(TXTable& lines);
+
+    // The analytics of a line (gx_analit.cpp). Sides are bits: 1 debit, 2 credit. SetupAnalit's
+    // mode: 0 refresh, 1 the account changed in the line, 2 forced rebuild.
+    void ClearAnalit(int sides);
+    void RefreshAnalit(int sides, bool regenerate);
+    void SetupAnalit(const QString& account, bool debit, int mode);
+    bool RebuildAnalit(bool debit);
+    void SetupAnalitFromLine(TDataSet& lines);
+    // A row of the side for the current line, its codes from the preset's code formulas or
+    // from the line; false when the side has no kinds.
+    bool AddAnalitRow(TXTable& lines, TXTable& analytics, const TAnalBases* preset, bool debit);
+    QString AnalitCodeFromLine(TXTable& lines, TAncdInfos& kinds, int component);
+    void SetAnalitCodeByKind(const QString& kind, const QString& code);
+    void ShowAnalitColumns(bool debit, bool changed);
+    // The name of the analytic code of the field (a code column of a side's analytics), as
+    // the analytics grid's status line shows it; the last one decoded is kept.
+    QString AnalitName(TXTable& analytics, TField& field);
+    // What a changed line field means for the analytics of both sides.
+    void AnalitFieldChanged(TXTable& lines, TField& field);
 
     TPlanInfo PlanInfo;
     TAncdInfos DbtKinds;
@@ -157,6 +182,12 @@ public:
     std::function<void(qint32 nom, qint32 nomProv)> OnWritten;
 };
 
+// The analytic code of the kind that the current line's own fields carry: the built-in kinds
+// by their fields, a document type by the number of the reference of that type, another kind by
+// the line field whose reference book is the kind's table form (the kind's details are filled
+// into info when they are not those of the kind). Empty when no field carries it.
+QString LineAnalCodeOfKind(TXTable& lines, const QString& kind, TAncdInfo& info);
+
 // OPER of a line made read-only once the operation holds more than one line (none: the
 // table's OPER field).
 void DisableOperField(TXTable& table, TField* field);
@@ -183,6 +214,37 @@ public:
 };
 TGxLineServices& GxLineServices();
 TGxLineServices* SetGxLineServices(TGxLineServices* services);
+
+// The screen form that shows the lines in a place-bound grid, as the line rules reach it. The
+// forms library installs the implementation; until then no table is shown in such a grid.
+class TGxFormLink {
+public:
+    virtual ~TGxFormLink() = default;
+    // The array of common places of the place-bound grid that shows the table, or null.
+    virtual TMasOb* GridPlaces(TXTable& table);
+    // The table is shown in a place-bound grid of an interpreted form opened for viewing.
+    virtual bool ViewOnly(TXTable& table);
+    // Runs the row-change handler of the grid that shows the table; false when there is none.
+    virtual bool RunRowChanged(TXTable& table);
+    // The field actions of a place shown in a place-bound edit: its validation (unless view
+    // only), the document look-ups of a document number and F7. False when the place's control
+    // is no such edit.
+    virtual bool BindEdit(TMesto& place, const QString& logicalName, bool hasReference, bool viewOnly);
+    // The edit of the place takes the mask when it shows another.
+    virtual void SetEditMask(TMesto& place, const QString& mask);
+    // One code column of a side's analytics grid.
+    struct TAnalitColumn {
+        QString Title;  // ";" between its lines
+        int Alignment = 0;
+        bool Visible = false;
+    };
+    // Shows the columns in the grid that shows the side's analytics, the grid and its fill
+    // button as any is visible; false when no such grid shows them.
+    virtual bool ShowAnalitColumns(TGX_Class& op, TXTable& analytics, bool debit, bool changed,
+                                   const std::vector<TAnalitColumn>& columns);
+};
+TGxFormLink& GxFormLink();
+TGxFormLink* SetGxFormLink(TGxFormLink* link);
 
 // Binds the array of common places to the dataset and writes every place into its current
 // record.

@@ -7,6 +7,9 @@
 #include "common/app_exception.h"
 #include "commondb/table_state.h"
 #include "tableforms/mas_ob.h"
+#include "screenforms/field_actions.h"
+#include "screenforms/mas_ob_ev_ids.h"
+#include "screenforms/mesto.h"
 #include "common/field_access.h"
 #include "common/mvalue.h"
 #include "platform/db/field.h"
@@ -20,6 +23,13 @@ const QString kDocMark = QStringLiteral("<ДОКУМЕНТ>");
 
 TGxLineServices g_defaultServices;
 TGxLineServices* g_services = &g_defaultServices;
+TGxFormLink g_defaultLink;
+TGxFormLink* g_link = &g_defaultLink;
+
+bool IsReferenceName(const QString& name)
+{
+    return std::find(GxLineFields.begin(), GxLineFields.end(), name) != GxLineFields.end();
+}
 
 // The fields whose code the analytics of a line take: the built-in kinds and the fields of
 // the document groups.
@@ -35,9 +45,12 @@ bool NamesAnalCode(const QString& name)
 
 }  // namespace
 
-void TGxLineServices::SetupAnalit(TGX_Class&, TXTable&, bool) {}
-void TGxLineServices::RefreshAnalit(TGX_Class&, bool) {}
-void TGxLineServices::SetLineAnalCode(TGX_Class&, TXTable&, TField&) {}
+void TGxLineServices::SetupAnalit(TGX_Class& op, TXTable& lines, bool debit)
+{
+    op.SetupAnalit(lines.FieldByAlias(debit ? QStringLiteral("V_DBT") : QStringLiteral("C_KRT")).AsString(), debit, 1);
+}
+void TGxLineServices::RefreshAnalit(TGX_Class& op, bool regenerate) { op.RefreshAnalit(3, regenerate); }
+void TGxLineServices::SetLineAnalCode(TGX_Class& op, TXTable& lines, TField& field) { op.AnalitFieldChanged(lines, field); }
 int TGxLineServices::CalcTypicalOper(TGX_Class&, TXTable&, const QString&) { return 3; }
 void TGxLineServices::AskFillFromDoc(TGX_Class&, TXTable&) {}
 bool TGxLineServices::FindDocInRee(qint32, const QString&, TMasOb&) { return false; }
@@ -51,15 +64,36 @@ TGxLineServices* SetGxLineServices(TGxLineServices* services)
     return previous;
 }
 
+TMasOb* TGxFormLink::GridPlaces(TXTable&) { return nullptr; }
+bool TGxFormLink::ViewOnly(TXTable&) { return false; }
+bool TGxFormLink::RunRowChanged(TXTable&) { return false; }
+bool TGxFormLink::BindEdit(TMesto&, const QString&, bool, bool) { return false; }
+bool TGxFormLink::ShowAnalitColumns(TGX_Class&, TXTable&, bool, bool, const std::vector<TAnalitColumn>&) { return false; }
+void TGxFormLink::SetEditMask(TMesto&, const QString&) {}
+
+TGxFormLink& GxFormLink() { return *g_link; }
+
+TGxFormLink* SetGxFormLink(TGxFormLink* link)
+{
+    TGxFormLink* previous = g_link == &g_defaultLink ? nullptr : g_link;
+    g_link = link ? link : &g_defaultLink;
+    return previous;
+}
+
 void DisableOperField(TXTable& table, TField* field)
 {
     if (!field) field = &table.FieldByAlias(QStringLiteral("OPER"));
     field->ReadOnly = true;
+    TMasOb* places = GxFormLink().GridPlaces(table);
+    if (!places) return;
+    TMesto* place = places->FindByField(table.GetTblField(*field).FieldName);
+    if (place && place->Control && place->Control->IsPlaceEdit()) place->Control->SetControlEnabled(false);
 }
 
 void TGX_Class::AttachToTable(TXTable& table, TMasOb* places)
 {
-    (void)places;  // the place-bound edits take their actions from the screen form's grid
+    const bool viewOnly = places && GxFormLink().ViewOnly(table);
+    TGxFieldActions& actions = GxFieldActions();
     for (const auto& desc : table.TblInfo().Fields) {
         TField* f = desc->Field;
         if (!f) continue;
@@ -67,11 +101,52 @@ void TGX_Class::AttachToTable(TXTable& table, TMasOb* places)
         f->OnChange = [this](TField& changed) { FieldChanged(changed); };
         if (desc->ColumnKind != 0) continue;
         desc->HandlerMarks[0] = true;
-        if (desc->Alias.compare(QStringLiteral("KOD"), Qt::CaseInsensitive) == 0) {
+        const QString name = desc->Alias.toUpper();
+        if (name == u"KOD") {
             KodField = f;
             if (!f->OnValidate) f->OnValidate = [this](TField& typed) { KodValidate(typed); };
         }
+        // The reference-book flag of a description is its look-up handler's mark.
+        bool hasReference = f->ReadOnly || table.FViewOnly || desc->HandlerMarks[2];
+        if (viewOnly) {
+            hasReference = false;
+        } else if (IsReferenceName(name)) {
+            desc->HandlerMarks[2] = true;
+            hasReference = true;
+        }
+        if (!places) continue;
+        TMesto* place = places->FindByField(desc->FieldName);
+        if (!place) continue;
+        if (!place->Control || !place->Control->IsPlaceEdit()) {
+            if (!place->Valid || place->Valid->Proc != actions.MasOtherValid.Proc) place->Valid = &actions.MasOtherValid;
+            continue;
+        }
+        if (name == u"OPER" && table.RecordCount() >= 2) {
+            place->Control->SetControlEnabled(false);
+            f->ReadOnly = true;
+            continue;
+        }
+        GxFormLink().BindEdit(*place, name, hasReference, viewOnly);
     }
+}
+
+void TGX_Class::LinesRowChanged(TXTable& lines)
+{
+    if (!lines.Active()) return;
+    const qint32 id = lines.FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger();
+    if (id == ShownLineId && ShownLineId != 0) return;
+    try {
+        GxLineServices().RefreshAnalit(*this, false);
+        QString code = lines.FieldByAlias(QStringLiteral("KOD")).AsString().trimmed();
+        if (code != ValFormatCode.trimmed()) {
+            TValKodInfo info;
+            if (code.isEmpty() || !GetValKodInfo(code, 1, info)) info = TValKodInfo{};
+            SetValFormat(&lines, info);
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    ShownLineId = id;
 }
 
 void TGX_Class::FindLastLineNo(TXTable& table)
@@ -132,9 +207,13 @@ void TGX_Class::SetLineField(TField& field, const TMValue& value)
 
 void TGX_Class::MirrorToPlace(TXTable& table, TField& field)
 {
-    // The screen form's places follow the line once its place-bound grid shows the table.
-    (void)table;
-    (void)field;
+    TMasOb* places = GxFormLink().GridPlaces(table);
+    if (!places) return;
+    TMesto* place = places->FindByField(table.GetTblField(field).FieldName);
+    if (!place) return;
+    TMValue value = place->Value;
+    MValueFromField(value, &field);
+    if (MValuesDiffer(place->Value, value)) place->SetValue(value);
 }
 
 void TGX_Class::DeferCorrection(TField& field, const QString& text)
@@ -151,6 +230,7 @@ void TGX_Class::FieldChanged(TField& field)
     if (PendingField == &field) {
         PendingField = nullptr;
         SetFieldValue(field, TMValue(PendingText), true);
+        GxFormLink().RunRowChanged(*table);
     }
     if (table->TblAlias().compare(QStringLiteral("G_X_ANCD"), Qt::CaseInsensitive) == 0) return;
     if (table->ControlsDisabled()) return;
@@ -192,7 +272,7 @@ void TGX_Class::FieldChanged(TField& field)
         DbtAccount.clear();
         KrtAccount.clear();
         if (table->RecordCount() >= 2) DisableOperField(*table, &field);
-        GxLineServices().RefreshAnalit(*this, false);
+        if (!GxFormLink().RunRowChanged(*table)) GxLineServices().RefreshAnalit(*this, false);
         FillNameFromDocument(*table);
     } else if (act) {
         if (table->State() == dsBrowse) table->Edit();

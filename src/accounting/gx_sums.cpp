@@ -21,6 +21,7 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
+#include "tableforms/mas_ob.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -121,9 +122,8 @@ QString TGX_Class::SetValFormat(TXTable* table, const TValKodInfo& details)
         if (CurrencyDigits > 0) format += u'.' + QStringLiteral("0000").left(CurrencyDigits);
     }
     ValFormatCode = details.Kod;
-    // The place-bound edit of the currency sum takes the format once the screen form's grid
-    // reaches the operation.
-    (void)table;
+    if (TMasOb* places = table ? GxFormLink().GridPlaces(*table) : nullptr)
+        if (TMesto* sum = places->FindMesto(QStringLiteral("VAL@SUM_DN_V"))) GxFormLink().SetEditMask(*sum, format);
     return format;
 }
 

@@ -1,7 +1,7 @@
 #include "accounting/journal_names.h"
 
-const TGxFieldActions& GxFieldActions()
+TGxFieldActions& GxFieldActions()
 {
-    static const TGxFieldActions actions;
+    static TGxFieldActions actions;
     return actions;
 }

@@ -38,4 +38,5 @@ struct TGxFieldActions {
     TMShiftSpr TN_osnAltaction{QStringLiteral("TN_osnAltaction"), QString(), QStringLiteral("Просмотр документа"),
                                QStringLiteral("Расчеты по документу"), QString()};
 };
-const TGxFieldActions& GxFieldActions();
+// The one set of them, which the places of the posting forms point at.
+TGxFieldActions& GxFieldActions();

@@ -58,6 +58,10 @@ public:
         AddField(gx, "OPER", 1, 4);
         AddField(gx, "TIP_D", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("DOC@TYP_D");
         AddField(gx, "NOM_D", 1, 20)->ElementName = QStringLiteral("DOC@NOM_D");
+        AddField(gx, "COD1", 0, 0, 0, {}, 11);
+        AddField(gx, "OTD", 1, 10);
+        AddField(gx, "TIP_O", 0, 0, 0, {}, 11);
+        AddField(gx, "NOM_O", 1, 20);
         TTblIndex* pk = gx.Indexes.Add();
         pk->Name = QStringLiteral("GX_PK");
         pk->Key = QStringLiteral("F_PROV");
@@ -89,6 +93,7 @@ public:
         AddField(plan, "ANAL_CODE", 1, 3);
         for (int n = 2; n <= 5; ++n) AddField(plan, QStringLiteral("ANAL_CODE%1").arg(n), 1, 3);
         AddField(plan, "PR_ZABAL", 1, 1);
+        AddField(plan, "PR_AKTIV", 0, 0, 0, {}, 11);
         const QVariant none;
         MakeTable(plan, {{QStringLiteral("60"), QStringLiteral("пар"), none, none, none, none, none},
                          {QStringLiteral("51"), none, none, none, none, none, none},

@@ -30,6 +30,8 @@ public:
     void SetPlaceName(const QString& name);
     const QString& PlaceName() const { return placeName_; }
     TMesto* Place() const;
+    // The array of common places of the grid's form.
+    TMasOb* Array() const { return array_; }
     // Loads the description of the alias (TTfCtl::SetTfAlias; its error passes); the grid
     // opens the table on its first activation.
     void SetTfAlias(const QString& alias) override { TTfCtl::SetTfAlias(alias); }
