@@ -1,6 +1,7 @@
 #include "fixedassets/forms/program_services.h"
 
 #include "accounting/anal_info.h"
+#include "accounting/forms/gx_journal_window.h"
 #include "accounting/forms/missing_anal_dialog.h"
 #include "accounting/forms/selec_tip.h"
 #include "admin/adm_startup.h"
@@ -90,6 +91,8 @@ void InstallProgramServices()
     InstallSelecTip();
     // The journal's write lists the analytic codes an operation still lacks.
     InstallMissingAnalitDialog();
+    // The journal windows G_X and G_X_V and the other forms over the journal table.
+    InstallGxJournalWindows();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 
