@@ -2,6 +2,7 @@
 
 #include "accounting/anal_info.h"
 #include "accounting/forms/gx_form_link.h"
+#include "accounting/forms/gx_journal_window.h"
 #include "accounting/forms/missing_anal_dialog.h"
 #include "accounting/forms/selec_tip.h"
 #include "admin/adm_startup.h"
@@ -93,6 +94,8 @@ void InstallProgramServices()
     InstallMissingAnalitDialog();
     // The posting lines reach the place-bound grid and edits of the form that shows them.
     InstallGxFormLink();
+    // The journal windows G_X and G_X_V and the other forms over the journal table.
+    InstallGxJournalWindows();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 

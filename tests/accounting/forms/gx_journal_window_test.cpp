@@ -1,0 +1,183 @@
+// The journal window G_X on the offscreen platform over each server: opened by the manager
+// in the day view, Ctrl+PgUp and Ctrl+PgDn move the day, Ins marks the line, Ctrl+F9 sets
+// the currency colour, and SHOW_ANALIT opens "Аналитика" with the partner page and the code's
+// name in the status bar.
+
+#include "../gx_journal_fixture.h"
+
+#include "accounting/forms/gx_journal_window.h"
+#include "accounting/forms/show_analit.h"
+#include "tableforms/forms/tf_ctl.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_row_marks.h"
+#include "tableforms/forms/tf_store_fixture.h"
+#include "tableforms/forms/tf_wnd_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GxJournalWindow : public GxJournalTest {
+protected:
+    void SetUp() override
+    {
+        GxJournalTest::SetUp();
+        if (HasFailure()) return;
+        UseNewTfStore(dir.File(QStringLiteral("TFMAN.DAT")), access);
+        if (HasFailure()) return;
+        InstallGxJournalWindows();
+        auto save = [](const QString& alias, const QString& table, const QString& title, const QStringList& fields,
+                       const QStringList& buttons) {
+            TTfInfo info;
+            info.Item = GetTfMan()->GetList().Add();
+            info.TfAlias = alias;
+            info.TblAlias = table;
+            info.Title = title;
+            for (const QString& f : fields) {
+                TTfColumn& c = *info.Columns.Add();
+                c.FieldAlias = c.ColTitle = f;
+            }
+            for (const QString& b : buttons) {
+                TTfToolItem& item = *info.ToolBar.Add();
+                item.ButtonID = item.Hint = b;
+            }
+            GetTfMan()->SaveInfo(info, true);
+        };
+        save(QStringLiteral("G_X"), QStringLiteral("G_X"), QStringLiteral("Журнал хозяйственных операций"),
+             {"NOM_PROV", "DATA_D", "V_DBT", "C_KRT", "S_SUM", "NOM_V"}, {"SHOW_ANALIT"});
+        save(QStringLiteral("G_X_ANCD"), QStringLiteral("G_X_ANCD"), QStringLiteral("Аналитика"),
+             {"ANAL_CODE", "ANAL_CODE2", "ANAL_CODE3", "ANAL_CODE4", "ANAL_CODE5", "S_SUM"}, {});
+        db->Execute(QStringLiteral("INSERT INTO T_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (1, 'D', '77', 10, 0)"));
+        main.area.resize(900, 600);
+        main.area.show();
+    }
+    void TearDown() override
+    {
+        TTfWndForm::OnOpened = [](TTfWndForm&) {};
+        OnShowAnalitOpened = nullptr;
+        for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        GxJournalTest::TearDown();
+    }
+    TTfWndForm* OpenJournal(int view)
+    {
+        prompts.AnswerChoice(view);
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("G_X"));
+        if (!item || !GetTfMan()->ShowForm(nullptr, item, nullptr, false)) return nullptr;
+        auto* form = dynamic_cast<TTfWndForm*>(item->Window);
+        if (form) {
+            QApplication::setActiveWindow(form->window());
+            form->Grid().setFocus();
+        }
+        return form;
+    }
+    static QString Caption(TTfWndForm& f) { return f.Caption(); }
+
+    MdiMain main;
+};
+
+TEST_P(GxJournalWindow, TheDayViewMovesMarksAndColours)
+{
+    TTfWndForm* form = OpenJournal(1);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Caption(*form), QStringLiteral("Журнал хозяйственных операций за 12 марта 2024 года"));
+    EXPECT_EQ(form->Table()->RecordCount(), 1);
+    for (const char* name : {"GxNextDay", "GxPrevDay", "GxChooseDay", "GxColorItem"})
+        EXPECT_NE(form->PopupMenu()->findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
+    // No settlements or analytics check is installed: their items are not there.
+    EXPECT_EQ(form->PopupMenu()->findChild<QAction*>(QStringLiteral("GxAnalitCheck")), nullptr);
+
+    QTest::keyClick(&form->Grid(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(Caption(*form), QStringLiteral("Журнал хозяйственных операций за 05 марта 2024 года"));
+    EXPECT_EQ(form->Table()->RecordCount(), 2);
+    QTest::keyClick(&form->Grid(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Caption(*form), QStringLiteral("Журнал хозяйственных операций за 12 марта 2024 года"));
+    prompts.Answer(mrOk, QStringLiteral("нет проводок"));
+    QTest::keyClick(&form->Grid(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("В журнале нет проводок после 12.03.2024 года.\nДля выбора даты "
+                                                     "используйте пункт локального меню"));
+    EXPECT_EQ(Caption(*form), QStringLiteral("Журнал хозяйственных операций за 12 марта 2024 года"));
+
+    // Ins marks the line; the marked currency line is painted in the mark colour.
+    QTest::keyClick(&form->Grid(), Qt::Key_PageUp, Qt::ControlModifier);
+    form->Table()->First();
+    ASSERT_NE(form->InsList(), nullptr);
+    QTest::keyClick(&form->Grid(), Qt::Key_Insert);
+    EXPECT_EQ(form->InsList()->size(), 1);
+    Corr_xoz::TGXCargo* cargo = Corr_xoz::GxCargo(*form->Com());
+    ASSERT_NE(cargo, nullptr);
+    form->Table()->First();
+    quint32 color = 0;
+    EXPECT_TRUE(GxRowColor(*cargo, *form->Table(), color));
+    EXPECT_EQ(color, ColorToStored(form->InsList()->Color));
+
+    // Ctrl+F9: both colours are there, the currency one is chosen and stored.
+    GxJournalServices().PickColor = [](quint32& c) {
+        c = 32768;
+        return true;
+    };
+    prompts.AnswerChoice(0, QStringLiteral("Какой цвет"));
+    QTest::keyClick(&form->Grid(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(CurrencyRowColor(), 32768u);
+    EXPECT_EQ(cfg->GetText(QStringLiteral("cfg_valcolor"), 0).trimmed(), QStringLiteral("32768"));
+    form->grab().save(QStringLiteral("/tmp/gx_journal_day.png"));
+    CurrencyRowColor() = 16711680;
+}
+
+TEST_P(GxJournalWindow, ShowAnalitOpensThePagesOfTheLine)
+{
+    TTfWndForm* form = OpenJournal(0);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Table()->RecordCount(), 4);
+    ASSERT_TRUE(form->Table()->Locate(QStringLiteral("F_PROV"), Variant(1)));
+    bool opened = false;
+    OnShowAnalitOpened = [&](TFShowAnalit& w) {
+        opened = true;
+        QTimer::singleShot(0, [&w, &opened] {
+            EXPECT_EQ(w.pcPages->tabText(0), QStringLiteral("Дебет '60'"));
+            EXPECT_EQ(w.pcPages->tabText(1), QStringLiteral("Кредит '51'"));
+            EXPECT_EQ(w.pcPages->currentIndex(), 0);
+            EXPECT_TRUE(w.tfcDeb->Active());
+            EXPECT_FALSE(w.tfcKred->Active());
+            EXPECT_EQ(w.tfcDeb->Table().RecordCount(), 1);
+            // The partner column is titled by its kind, the unused levels hidden.
+            EXPECT_EQ(w.tfcDeb->TfInfo().Columns.GetItem(0)->ColTitle, QStringLiteral("Партнер"));
+            EXPECT_TRUE(w.tfcDeb->TfInfo().Columns.GetItem(1)->Hidden);
+            auto* name = w.tfcDeb->StatusBar()->findChild<QLabel*>(QStringLiteral("AnalitName"));
+            ASSERT_NE(name, nullptr);
+            EXPECT_FALSE(name->text().isEmpty());
+            w.grab().save(QStringLiteral("/tmp/gx_show_analit.png"));
+            QTest::mouseClick(w.bClose, Qt::LeftButton);
+            (void)opened;
+        });
+    };
+    QToolButton* button = nullptr;
+    for (QToolButton* b : form->ToolPanel()->findChildren<QToolButton*>())
+        if (b->toolTip() == QLatin1String("SHOW_ANALIT")) button = b;
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(opened);
+
+    // A line whose accounts have no kinds says so and opens nothing.
+    opened = false;
+    ASSERT_TRUE(form->Table()->Locate(QStringLiteral("F_PROV"), Variant(3)));
+    prompts.Answer(mrOk, QStringLiteral("аналитики"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Ни один из счетов проводки не имеет аналитики"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GxJournalWindow, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
