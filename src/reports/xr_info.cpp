@@ -1116,12 +1116,16 @@ QString TXRInfo::NewGroupId() const
     return NextPrefixedId(QStringLiteral("GROUP"), ids);
 }
 
-void TXRInfo::NumberColumns()
+void TXRInfo::NumberColumns() { NumberHeaderColumns(*Header, *Columns); }
+
+void NumberHeaderColumns(TXRHeaderItem& root, TXRColumns& columns)
 {
     int counter = 0;
-    if (!Header->SubLevel) return;
-    for (int i = 0; i < Header->SubLevel->Count(); ++i) NumberLevel(*Header->SubLevel->Items(i), *Columns, counter);
+    if (!root.SubLevel) return;
+    for (int i = 0; i < root.SubLevel->Count(); ++i) NumberLevel(*root.SubLevel->Items(i), columns, counter);
 }
+
+TXRHeaderItem* FindHeaderItem(TXRHeaderItem* root, const QString& id) { return root ? FindIn(root, id) : nullptr; }
 
 QStringList& TXRInfo::GetText(int kind)
 {
