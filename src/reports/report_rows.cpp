@@ -66,6 +66,19 @@ struct TXReport::Store {
     quint32 RowLength = 0;
 };
 
+namespace {
+
+// Whether lower-casing changes the character, without the Unicode tables for the common ranges.
+inline bool LowerChanges(char16_t c)
+{
+    if (c < 0x80) return c >= u'A' && c <= u'Z';
+    if (c >= 0x430 && c <= 0x45F) return false;
+    if (c >= 0x400 && c < 0x430) return true;
+    return QChar(c).toLower() != QChar(c);
+}
+
+}  // namespace
+
 int ReportTextCharExtent(QStringView text)
 {
     int widest = 0;
@@ -76,7 +89,7 @@ int ReportTextCharExtent(QStringView text)
             halves = 0;
             continue;
         }
-        halves += c.toLower() != c ? 3 : 2;
+        halves += LowerChanges(c.unicode()) ? 3 : 2;
     }
     widest = std::max(widest, halves);
     return (widest + 1) / 2;

@@ -45,7 +45,7 @@ struct TXRCell {
         Flags = 0;
         Empty = true;
         Text.clear();
-        Value = TMValue();
+        if (Value.Filled() || Value.Type() != TMValue().Type()) Value = TMValue();
         Data.clear();
     }
 };
