@@ -2,6 +2,7 @@
 
 #include "config/config_base.h"
 #include "reports/rcanvas.h"
+#include "reports/report_formulas.h"
 #include "reports/report_messages.h"
 
 #include <algorithm>
@@ -821,6 +822,8 @@ TXRInfo::TXRInfo()
       HeaderLevel(std::make_unique<TXRHeaderLevel>(nullptr, Columns.get())), Groups(std::make_unique<TXRGroups>()),
       Params(std::make_unique<TXRParams>()), PageHeaderText{kNewPageHeader}
 {
+    SourceQuery = std::make_unique<TRepQueryInfo>();
+    TitleQuery = std::make_unique<TRepQueryInfo>();
     Header = HeaderLevel->Add();
     Header->Id = kHeaderPart;
 }

@@ -109,6 +109,9 @@ public:
     // Kept by the report engine while rows are written and read.
     TXRCell Cell;
     qint32 MaxTextLength = 0;
+    // During formation: the current value and the accumulated number.
+    TMValue Value;
+    double Accumulated = 0;
 };
 
 class TXRTotalLine {
@@ -224,6 +227,8 @@ public:
     TXRFontWidths FontWidths{};
     TXRCell Cell;
     void* Tag = nullptr;
+    // The value of the current record during formation.
+    TMValue Value;
 };
 
 class TXRColumns {
@@ -333,6 +338,10 @@ void NumberHeaderColumns(TXRHeaderItem& root, TXRColumns& columns);
 TXRHeaderItem* FindHeaderItem(TXRHeaderItem* root, const QString& id);
 
 class TXRItem;
+class TDataSet;
+class TEvConstMan;
+class TRepQueryInfo;
+class TTblInfo;
 
 class TXRInfo {
 public:
@@ -362,6 +371,22 @@ public:
     TXRHeaderItem* FindItem(const QString& id) const;
     TXRColumn* FindColumn(const QString& alias) const;
     TXRTotalLine* AddTotalLine();
+
+    // The identifiers a formula of the template sees (kinds 0 plain, 3 with the "REPCOLS."
+    // columns, 4 with the total items of `totalLines`).
+    void RegisterFormulaIds(TEvConstMan& consts, bool setParamValues, TDataSet* fieldDataSet, TRepQueryInfo* holderA,
+                            TRepQueryInfo* holderB, TDataSet* secondDataSet, int kind,
+                            const std::vector<std::unique_ptr<TXRTotalLine>>* totalLines);
+    // The formula constructor over the formula; true when the user confirmed it.
+    bool EditFormula(const TTblInfo* table, QString& formula, int resultType, int kind,
+                     const std::vector<std::unique_ptr<TXRTotalLine>>* totalLines);
+    // True when the formula evaluates without error and has the required type; never raises.
+    bool CheckFormula(const TTblInfo* table, const QString& formula, int* resultType, QString* errorText, int kind,
+                      const std::vector<std::unique_ptr<TXRTotalLine>>* totalLines);
+
+    // The template's named queries: its source (SourceKind 1) and its title query.
+    std::unique_ptr<TRepQueryInfo> SourceQuery;
+    std::unique_ptr<TRepQueryInfo> TitleQuery;
 
     QString Alias;
     QString Caption;

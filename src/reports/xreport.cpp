@@ -4,6 +4,7 @@
 #include "platform/base/prompts.h"
 #include "platform/db/dataset.h"
 #include "platform/os/shell_open.h"
+#include "queries/query_com.h"
 #include "reports/rcanvas.h"
 #include "reports/report_man.h"
 #include "tables/code_filters.h"
@@ -75,7 +76,7 @@ TXReport::TXReport(QObject* owner)
     : Info(std::make_shared<TXRInfo>()), Header(std::make_unique<TXRHeader>(this)),
       Columns(std::make_unique<TXRColumns>()), Groups(std::make_unique<TXRGroups>()),
       Evaluator(std::make_shared<TEvaluate>()), CodeFilters(std::make_shared<TCodeFilters>()),
-      MacroValues(std::make_shared<QStringList>()), Owner(owner)
+      MacroValues(std::make_shared<std::vector<TMacroValue>>()), Owner(owner)
 {
     Header->RootLevel = std::make_unique<TXRHeaderLevel>(nullptr, Columns.get());
     Header->RootLevel->HeaderOf = Header.get();

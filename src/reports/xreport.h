@@ -23,6 +23,7 @@ class QObject;
 class TCodeFilters;
 class TDataSet;
 class TEvaluate;
+class TMacroValue;
 class TRCanvas;
 class TXReport;
 
@@ -319,7 +320,8 @@ public:
     // Formation's, shared with browse copies.
     std::shared_ptr<TEvaluate> Evaluator;
     std::shared_ptr<TCodeFilters> CodeFilters;
-    std::shared_ptr<QStringList> MacroValues;
+    // The macro values of the source query, typed as the query library takes them.
+    std::shared_ptr<std::vector<TMacroValue>> MacroValues;
     TDataSet* DataSet = nullptr;
     bool OwnsDataSet = false;
     TDataSet* TitleQueryDataSet = nullptr;
