@@ -2,6 +2,7 @@
 
 #include "config/config_base.h"
 #include "reports/rcanvas.h"
+#include "reports/report_formulas.h"
 #include "reports/report_messages.h"
 
 #include <algorithm>
@@ -821,6 +822,8 @@ TXRInfo::TXRInfo()
       HeaderLevel(std::make_unique<TXRHeaderLevel>(nullptr, Columns.get())), Groups(std::make_unique<TXRGroups>()),
       Params(std::make_unique<TXRParams>()), PageHeaderText{kNewPageHeader}
 {
+    SourceQuery = std::make_unique<TRepQueryInfo>();
+    TitleQuery = std::make_unique<TRepQueryInfo>();
     Header = HeaderLevel->Add();
     Header->Id = kHeaderPart;
 }
@@ -1116,12 +1119,16 @@ QString TXRInfo::NewGroupId() const
     return NextPrefixedId(QStringLiteral("GROUP"), ids);
 }
 
-void TXRInfo::NumberColumns()
+void TXRInfo::NumberColumns() { NumberHeaderColumns(*Header, *Columns); }
+
+void NumberHeaderColumns(TXRHeaderItem& root, TXRColumns& columns)
 {
     int counter = 0;
-    if (!Header->SubLevel) return;
-    for (int i = 0; i < Header->SubLevel->Count(); ++i) NumberLevel(*Header->SubLevel->Items(i), *Columns, counter);
+    if (!root.SubLevel) return;
+    for (int i = 0; i < root.SubLevel->Count(); ++i) NumberLevel(*root.SubLevel->Items(i), columns, counter);
 }
+
+TXRHeaderItem* FindHeaderItem(TXRHeaderItem* root, const QString& id) { return root ? FindIn(root, id) : nullptr; }
 
 QStringList& TXRInfo::GetText(int kind)
 {

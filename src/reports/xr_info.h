@@ -4,11 +4,14 @@
 // run-time parameters, the four texts with their switches, chart settings, version notes and
 // print settings; read from and written to one part of a template store.
 
+#include "common/mvalue.h"
 #include "reports/prt_info.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -23,6 +26,33 @@ class TXRTotalLine;
 // The next identifier of a prefix: 1 plus the largest number that follows the prefix in the
 // identifiers that begin with it (case-sensitive; digits right after it, a sign allowed).
 QString NextPrefixedId(const QString& prefix, const QStringList& ids);
+
+// The cell of the row being built or loaded: its text, the alignment set for this row (when
+// set), the font style bits 4 bold, 5 italic, 6 underline, extra bytes of the program, and its
+// value.
+struct TXRCell {
+    QString Text;
+    quint8 Style = 0;
+    bool StyleSet = false;
+    quint16 Flags = 0;
+    QByteArray Data;
+    bool Empty = true;
+    TMValue Value;
+
+    void Reset()
+    {
+        StyleSet = false;
+        Flags = 0;
+        Empty = true;
+        Text.clear();
+        if (Value.Filled() || Value.Type() != TMValue().Type()) Value = TMValue();
+        Data.clear();
+    }
+};
+
+// The widest text written per print font: 16 entries, the low byte the font type, the high
+// byte the width in characters (at most 255). Entry 0 belongs to font type 0.
+using TXRFontWidths = std::array<quint16, 16>;
 
 class TXRParam {
 public:
@@ -75,6 +105,13 @@ public:
     quint8 Italic = 0;
     quint8 Underline = 0;
     quint8 ValueType = 1;
+
+    // Kept by the report engine while rows are written and read.
+    TXRCell Cell;
+    qint32 MaxTextLength = 0;
+    // During formation: the current value and the accumulated number.
+    TMValue Value;
+    double Accumulated = 0;
 };
 
 class TXRTotalLine {
@@ -181,6 +218,17 @@ public:
     quint8 LineNumbers = 0;
     quint8 LineNumbersPerTable = 0;
     std::vector<TXRTotalItem*> LinkedTotals;
+
+    // Kept by the report engine: 1, 2, 3 ... among the shown columns (0 hidden), the longest
+    // text written (its size with the terminating zero), the widths per font, the cell of the
+    // current row and a pointer for the program that builds the columns.
+    qint32 VisibleNumber = 0;
+    qint32 MaxTextLength = 0;
+    TXRFontWidths FontWidths{};
+    TXRCell Cell;
+    void* Tag = nullptr;
+    // The value of the current record during formation.
+    TMValue Value;
 };
 
 class TXRColumns {
@@ -284,7 +332,16 @@ private:
     TXRColumn* column_ = nullptr;
 };
 
+// The columns put in the order of the leaves under the root (inner items lose their columns).
+void NumberHeaderColumns(TXRHeaderItem& root, TXRColumns& columns);
+// The item of that identifier under the root (exact), or null.
+TXRHeaderItem* FindHeaderItem(TXRHeaderItem* root, const QString& id);
+
 class TXRItem;
+class TDataSet;
+class TEvConstMan;
+class TRepQueryInfo;
+class TTblInfo;
 
 class TXRInfo {
 public:
@@ -314,6 +371,22 @@ public:
     TXRHeaderItem* FindItem(const QString& id) const;
     TXRColumn* FindColumn(const QString& alias) const;
     TXRTotalLine* AddTotalLine();
+
+    // The identifiers a formula of the template sees (kinds 0 plain, 3 with the "REPCOLS."
+    // columns, 4 with the total items of `totalLines`).
+    void RegisterFormulaIds(TEvConstMan& consts, bool setParamValues, TDataSet* fieldDataSet, TRepQueryInfo* holderA,
+                            TRepQueryInfo* holderB, TDataSet* secondDataSet, int kind,
+                            const std::vector<std::unique_ptr<TXRTotalLine>>* totalLines);
+    // The formula constructor over the formula; true when the user confirmed it.
+    bool EditFormula(const TTblInfo* table, QString& formula, int resultType, int kind,
+                     const std::vector<std::unique_ptr<TXRTotalLine>>* totalLines);
+    // True when the formula evaluates without error and has the required type; never raises.
+    bool CheckFormula(const TTblInfo* table, const QString& formula, int* resultType, QString* errorText, int kind,
+                      const std::vector<std::unique_ptr<TXRTotalLine>>* totalLines);
+
+    // The template's named queries: its source (SourceKind 1) and its title query.
+    std::unique_ptr<TRepQueryInfo> SourceQuery;
+    std::unique_ptr<TRepQueryInfo> TitleQuery;
 
     QString Alias;
     QString Caption;

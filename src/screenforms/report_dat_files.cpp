@@ -1,7 +1,9 @@
 #include "screenforms/report_dat_files.h"
 
+#include "reports/ev_const_man.h"
 #include "reports/report_man.h"
 #include "screenforms/dat_file_list.h"
+#include "screenforms/mas_ob_ev_ids.h"
 
 namespace {
 
@@ -21,4 +23,6 @@ void InstallReportDatFiles()
     ReportManServices().EditDatFileList = [](TDescript* descripts) {
         return EditDatFileList(kRepman, QStringLiteral("отчетов"), descripts, 0);
     };
+    // Report formulas see the common places under both their names.
+    SetPlacesToIdsHook([](TMasOb& array) { return MasObToEvIds(array, true, ~0u, false, false, false); });
 }

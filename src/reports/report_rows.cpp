@@ -1,0 +1,469 @@
+// The row store of a report: rows packed in blocks of 16384 bytes, their 20-byte descriptors
+// growing up from the 28-byte block header and their data growing down from the block's end.
+// Texts are kept in UTF-8 (the store never leaves memory). Only the current block is written;
+// earlier rows are never copied.
+
+#include "reports/report_rows.h"
+
+#include "common/report_alignment.h"
+#include "reports/rcanvas.h"
+#include "reports/xreport.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const QString kModule = QStringLiteral("..\\reports\\XReport");
+constexpr int kNoColumnLine = 4517;
+constexpr int kNoItemLine = 4564;
+constexpr int kBadBlockLine = 4592;
+constexpr int kFreedCountLine = 4627;
+constexpr int kBadRowLine = 4703;
+
+// Offsets of the header's seven values.
+enum : quint32 { hSize = 0, hRows = 4, hUsed = 8, hFirstRow = 12, hHandle = 16, hPrev = 20, hNext = 24 };
+
+quint32 Get32(const std::uint8_t* p)
+{
+    quint32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void Put32(std::uint8_t* p, quint32 v) { std::memcpy(p, &v, 4); }
+
+quint16 Get16(const std::uint8_t* p)
+{
+    quint16 v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+void Put16(std::uint8_t* p, quint16 v) { std::memcpy(p, &v, 2); }
+
+}  // namespace
+
+struct TXRBlock {
+    explicit TXRBlock(quint32 size) : Data(new std::uint8_t[size]()), Size(size) {}
+    std::unique_ptr<std::uint8_t[]> Data;
+    quint32 Size;
+
+    quint32 Field(quint32 offset) const { return Get32(Data.get() + offset); }
+    void SetField(quint32 offset, quint32 value) { Put32(Data.get() + offset, value); }
+    quint32 Rows() const { return Field(hRows); }
+    quint32 Used() const { return Field(hUsed); }
+    const std::uint8_t* Descriptor(quint32 row) const
+    {
+        return Data.get() + TXReport::kBlockHeaderSize + TXReport::kDescriptorSize * row;
+    }
+};
+
+// The blocks and the row buffer, shared by a report and its browse copies.
+struct TXReport::Store {
+    std::vector<std::unique_ptr<TXRBlock>> Blocks;  // handle n is Blocks[n - 1]
+    std::vector<std::uint8_t> RowBuffer;
+    quint32 RowLength = 0;
+};
+
+namespace {
+
+// Whether lower-casing changes the character, without the Unicode tables for the common ranges.
+inline bool LowerChanges(char16_t c)
+{
+    if (c < 0x80) return c >= u'A' && c <= u'Z';
+    if (c >= 0x430 && c <= 0x45F) return false;
+    if (c >= 0x400 && c < 0x430) return true;
+    return QChar(c).toLower() != QChar(c);
+}
+
+}  // namespace
+
+int ReportTextCharExtent(QStringView text)
+{
+    int widest = 0;
+    int halves = 0;
+    for (QChar c : text) {
+        if (c == u';' || c == u'\n') {
+            widest = std::max(widest, halves);
+            halves = 0;
+            continue;
+        }
+        halves += LowerChanges(c.unicode()) ? 3 : 2;
+    }
+    widest = std::max(widest, halves);
+    return (widest + 1) / 2;
+}
+
+int EncodeUtf8(QStringView text, std::uint8_t* out)
+{
+    std::uint8_t* p = out;
+    const qsizetype n = text.size();
+    const char16_t* s = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = s[i];
+        if (c < 0x80) {
+            *p++ = std::uint8_t(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *p++ = std::uint8_t(0xC0 | (c >> 6));
+            *p++ = std::uint8_t(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            c = QChar::surrogateToUcs4(char16_t(c), s[++i]);
+            *p++ = std::uint8_t(0xF0 | (c >> 18));
+            *p++ = std::uint8_t(0x80 | ((c >> 12) & 0x3F));
+            *p++ = std::uint8_t(0x80 | ((c >> 6) & 0x3F));
+            *p++ = std::uint8_t(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isSurrogate(c)) c = 0xFFFD;
+        *p++ = std::uint8_t(0xE0 | (c >> 12));
+        *p++ = std::uint8_t(0x80 | ((c >> 6) & 0x3F));
+        *p++ = std::uint8_t(0x80 | (c & 0x3F));
+    }
+    return int(p - out);
+}
+
+TXRBlock* TXReport::Block(quint32 handle) const
+{
+    if (!store_ || handle == 0 || handle > store_->Blocks.size()) return nullptr;
+    return store_->Blocks[handle - 1].get();
+}
+
+void TXReport::StartRows()
+{
+    if (recUserDataSize_ > 0) recUserData_ = QByteArray(recUserDataSize_, '\0');
+    store_ = std::make_shared<Store>();
+    store_->RowBuffer.assign(kRowBufferStep, 0);
+    BlockCount = 0;
+    RowCount = 0;
+    FirstBlock = LastBlock = CurrentBlock = 0;
+    NewBlock(kBlockSize);
+    CurrentRow = 0;
+}
+
+void TXReport::NewBlock(quint32 size)
+{
+    auto block = std::make_unique<TXRBlock>(size);
+    const quint32 handle = quint32(store_->Blocks.size() + 1);
+    block->SetField(hSize, size);
+    block->SetField(hFirstRow, quint32(RowCount));
+    block->SetField(hHandle, handle);
+    block->SetField(hPrev, LastBlock);
+    if (TXRBlock* last = Block(LastBlock)) last->SetField(hNext, handle);
+    store_->Blocks.push_back(std::move(block));
+    ++BlockCount;
+    if (!FirstBlock) FirstBlock = handle;
+    LastBlock = CurrentBlock = handle;
+}
+
+void TXReport::RecordWidth(TXRFontWidths& widths, int fontType, int width)
+{
+    if ((widths[0] & 0xFF) == fontType) {
+        if ((widths[0] >> 8) < width) widths[0] = quint16(fontType | (width << 8));
+        return;
+    }
+    for (int i = 1; i < 16; ++i) {
+        if (widths[size_t(i)] == 0) {
+            widths[size_t(i)] = quint16(fontType | (width << 8));
+            return;
+        }
+        if ((widths[size_t(i)] & 0xFF) == fontType) {
+            if ((widths[size_t(i)] >> 8) < width) widths[size_t(i)] = quint16(fontType | (width << 8));
+            return;
+        }
+    }
+}
+
+void TXReport::StoreRow()
+{
+    if (!store_ || BlockCount == 0) return;
+    Store& st = *store_;
+    quint32 length = 0;
+    auto reserve = [&](quint32 extra) {
+        if (length + extra <= st.RowBuffer.size()) return;
+        const quint32 needed = length + extra;
+        st.RowBuffer.resize((needed + kRowBufferStep - 1) / kRowBufferStep * kRowBufferStep, 0);
+    };
+    if (recUserDataSize_ > 0) {
+        reserve(quint32(recUserDataSize_));
+        std::memcpy(st.RowBuffer.data(), recUserData_.constData(), size_t(recUserDataSize_));
+        length += quint32(recUserDataSize_);
+    }
+    const bool totalRow = CurrentTotalLine != nullptr;
+    const int kind = (totalRow || TotalsFont) ? 2 : 1;
+    auto putCell = [&](TXRCell& cell, qint32 number, int alignment, int valueType, qint32& maxTextLength,
+                       TXRFontWidths* widths) {
+        if (cell.Text.isEmpty() && cell.Data.isEmpty()) return;
+        const quint32 textBytes = quint32(cell.Text.size()) * 3;
+        reserve(kCellHeaderSize + textBytes + 1 + quint32(cell.Data.size()));
+        std::uint8_t* p = st.RowBuffer.data() + length;
+        const quint32 written = quint32(EncodeUtf8(cell.Text, p + kCellHeaderSize));
+        p[kCellHeaderSize + written] = 0;
+        const quint32 textSize = written + 1;
+        Put32(p, textSize);
+        Put32(p + 4, quint32(cell.Data.size()));
+        Put32(p + 8, quint32(number));
+        p[12] = cell.StyleSet ? cell.Style : quint8(ReportAlignment(alignment, valueType));
+        Put16(p + 13, cell.Flags);
+        if (!cell.Data.isEmpty())
+            std::memcpy(p + kCellHeaderSize + textSize, cell.Data.constData(), size_t(cell.Data.size()));
+        length += kCellHeaderSize + textSize + quint32(cell.Data.size());
+        maxTextLength = std::max<qint32>(maxTextLength, qint32(cell.Text.size()) + 1);
+        if (!widths) return;
+        const quint16 flags = quint16(cell.Flags | RowFlags);
+        const int fontType = FontStyleType(flags & (1u << rfBold), flags & (1u << rfItalic),
+                                           flags & (1u << rfUnderline), kind);
+        int width = ReportTextCharExtent(cell.Text);
+        if (width != 0) ++width;
+        RecordWidth(*widths, fontType, std::min(width, 255));
+    };
+    if (totalRow) {
+        auto& items = CurrentTotalLine->Items;
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            TXRTotalItem& item = **it;
+            TXRFontWidths* widths =
+                item.FirstColumn && item.FirstColumn == item.LastColumn ? &item.FirstColumn->FontWidths : nullptr;
+            putCell(item.Cell, item.Number, item.Alignment, item.ValueType, item.MaxTextLength, widths);
+        }
+    } else {
+        for (int i = 0; i < Columns->Count(); ++i) {
+            TXRColumn& c = *Columns->Items(i);
+            putCell(c.Cell, c.Number, c.Alignment, c.ValueType, c.MaxTextLength, &c.FontWidths);
+        }
+    }
+
+    TXRBlock* block = Block(CurrentBlock);
+    const quint32 oversized = length + kBlockHeaderSize + kDescriptorSize;
+    if (oversized > kBlockSize) {
+        // A row larger than a block gets a block of its own sized to it.
+        const quint32 size = (oversized + kBlockSize - 1) / kBlockSize * kBlockSize;
+        if (block->Rows() == 0 && BlockCount == 1) {
+            store_->Blocks.clear();
+            BlockCount = 0;
+            FirstBlock = LastBlock = CurrentBlock = 0;
+        }
+        NewBlock(size);
+        block = Block(CurrentBlock);
+    } else if (block->Size < kDescriptorSize * block->Rows() + block->Used() + length + kBlockHeaderSize +
+                                 kDescriptorSize ||
+               (block->Size > kBlockSize && block->Rows() > 0)) {
+        NewBlock(kBlockSize);
+        block = Block(CurrentBlock);
+    }
+    const quint32 rows = block->Rows();
+    const quint32 used = block->Used() + length;
+    const quint32 offset = block->Size - used;
+    std::uint8_t* d = block->Data.get() + kBlockHeaderSize + kDescriptorSize * rows;
+    Put32(d, offset);
+    Put32(d + 4, length);
+    Put16(d + 8, RowFlags);
+    Put32(d + 12, quint32(CurrentTotalLineIndex));
+    d[16] = TotalsFont ? 1 : 0;
+    if (length) std::memcpy(block->Data.get() + offset, st.RowBuffer.data(), length);
+    block->SetField(hRows, rows + 1);
+    block->SetField(hUsed, used);
+    ++RowCount;
+    CurrentRow = qint32(rows);
+}
+
+void TXReport::EndRows()
+{
+    if (RowCount == 0) FreeRows();
+}
+
+void TXReport::FreeRows()
+{
+    recUserData_.clear();
+    if (BlockCount == 0 || !store_) {
+        store_.reset();
+        BlockCount = 0;
+        return;
+    }
+    quint32 freed = 0;
+    for (quint32 h = FirstBlock; h;) {
+        TXRBlock* b = Block(h);
+        if (!b) break;
+        ++freed;
+        h = b->Field(hNext);
+    }
+    if (freed != BlockCount) InternalError(kModule, kFreedCountLine);
+    // The cells may still show the last loaded row: they hold copies, never views.
+    store_.reset();
+    BlockCount = 0;
+    RowCount = 0;
+    FirstBlock = LastBlock = CurrentBlock = 0;
+    CurrentRow = 0;
+}
+
+void TXReport::SelectBlock(quint32 handle)
+{
+    TXRBlock* b = Block(handle);
+    if (!b) return;
+    if (b->Field(hHandle) != handle) InternalError(kModule, kBadBlockLine);
+    CurrentBlock = handle;
+}
+
+qint32 TXReport::MoveRows(qint32 n)
+{
+    if (BlockCount == 0 || !Block(CurrentBlock)) return 0;
+    const int dir = n > 0 ? 1 : -1;
+    if (n < 0) n = -n;
+    qint32 moved = 0;
+    for (;;) {
+        TXRBlock* b = Block(CurrentBlock);
+        const qint32 rows = qint32(b->Rows());
+        const qint32 available = dir > 0 ? rows - CurrentRow - 1 : CurrentRow;
+        const qint32 left = n - moved;
+        if (available >= left) {
+            CurrentRow += dir * left;
+            return n;
+        }
+        moved += available;
+        CurrentRow = dir > 0 ? rows - 1 : 0;
+        const quint32 next = b->Field(dir > 0 ? hNext : hPrev);
+        if (!next) return moved;
+        SelectBlock(next);
+        CurrentRow = dir > 0 ? 0 : qint32(Block(next)->Rows()) - 1;
+        ++moved;
+    }
+}
+
+qint32 TXReport::GetPosition(TXRPosition& position) const
+{
+    position.Block = CurrentBlock;
+    position.Row = CurrentRow;
+    return CurrentRowIndex();
+}
+
+void TXReport::SetPosition(const TXRPosition& position)
+{
+    if (BlockCount == 0) return;
+    TXRBlock* b = Block(position.Block);
+    if (!b) return;
+    SelectBlock(position.Block);
+    if (position.Row < 0 || position.Row >= qint32(b->Rows())) {
+        InternalError(kModule, kBadRowLine);
+        return;
+    }
+    CurrentRow = position.Row;
+}
+
+bool TXReport::IsAtPosition(const TXRPosition& position) const
+{
+    return position.Block == CurrentBlock && position.Row == CurrentRow;
+}
+
+void TXReport::RewindRows()
+{
+    if (BlockCount == 0) return;
+    SelectBlock(FirstBlock);
+    CurrentRow = 0;
+}
+
+void TXReport::WindToLastRow()
+{
+    if (BlockCount == 0) return;
+    SelectBlock(LastBlock);
+    CurrentRow = std::max(0, qint32(Block(LastBlock)->Rows()) - 1);
+}
+
+qint32 TXReport::CurrentRowIndex() const
+{
+    const TXRBlock* b = Block(CurrentBlock);
+    if (!b || BlockCount == 0) return -1;
+    return qint32(b->Field(hFirstRow)) + CurrentRow;
+}
+
+bool TXReport::SeekRow(qint32 index)
+{
+    if (BlockCount == 0 || index < 0 || index >= RowCount) return false;
+    const auto& blocks = store_->Blocks;
+    // The last block whose first row is not after the index.
+    auto it = std::upper_bound(blocks.begin(), blocks.end(), quint32(index),
+                               [](quint32 v, const std::unique_ptr<TXRBlock>& b) { return v < b->Field(hFirstRow); });
+    if (it == blocks.begin()) return false;
+    --it;
+    SelectBlock(quint32(it - blocks.begin()) + 1);
+    CurrentRow = index - qint32((*it)->Field(hFirstRow));
+    return CurrentRow < qint32((*it)->Rows());
+}
+
+qint64 TXReport::StoreBytes() const
+{
+    qint64 bytes = 0;
+    if (store_)
+        for (const auto& b : store_->Blocks) bytes += b->Size;
+    return bytes;
+}
+
+void TXReport::LoadRow()
+{
+    if (State == 1 || State == 6) return;
+    const TXRBlock* b = Block(CurrentBlock);
+    if (!b || CurrentRow < 0 || CurrentRow >= qint32(b->Rows())) return;
+    const std::uint8_t* d = b->Descriptor(quint32(CurrentRow));
+    const quint32 offset = Get32(d);
+    quint32 length = Get32(d + 4);
+    RowFlags = Get16(d + 8);
+    CurrentTotalLineIndex = qint32(Get32(d + 12));
+    TotalsFont = d[16] != 0;
+    const std::uint8_t* data = b->Data.get() + offset;
+    if (recUserDataSize_ > 0) {
+        const quint32 n = std::min<quint32>(length, quint32(recUserDataSize_));
+        if (recUserData_.size() != recUserDataSize_) recUserData_ = QByteArray(recUserDataSize_, '\0');
+        std::memcpy(recUserData_.data(), data, n);
+        data += n;
+        length -= n;
+    }
+    CurrentTotalLine = CurrentTotalLineIndex >= 0 && CurrentTotalLineIndex < qint32(AllTotalLines.size())
+                           ? AllTotalLines[size_t(CurrentTotalLineIndex)]
+                           : nullptr;
+    LoadCells(data, length, CurrentTotalLine != nullptr);
+}
+
+void TXReport::LoadCells(const std::uint8_t* data, quint32 length, bool totalRow)
+{
+    const int count = totalRow ? CurrentTotalLine->Count() : Columns->Count();
+    auto cellAt = [&](int i) -> TXRCell& {
+        return totalRow ? CurrentTotalLine->Items[size_t(i)]->Cell : Columns->Items(i)->Cell;
+    };
+    auto numberAt = [&](int i) {
+        return totalRow ? CurrentTotalLine->Items[size_t(i)]->Number : Columns->Items(i)->Number;
+    };
+    for (int i = 0; i < count; ++i) cellAt(i).Reset();
+    int hint = 0;
+    quint32 pos = 0;
+    while (pos + kCellHeaderSize <= length) {
+        const std::uint8_t* p = data + pos;
+        const quint32 textSize = Get32(p);
+        const quint32 extra = Get32(p + 4);
+        const qint32 number = qint32(Get32(p + 8));
+        if (textSize == 0 || pos + kCellHeaderSize + textSize + extra > length) break;
+        int found = -1;
+        for (int k = 0; k < count; ++k) {
+            const int i = (hint + k) % count;
+            if (numberAt(i) == number) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            InternalError(kModule, totalRow ? kNoItemLine : kNoColumnLine);
+        } else {
+            hint = found + 1;
+            TXRCell& cell = cellAt(found);
+            cell.Empty = false;
+            cell.Style = p[12];
+            cell.StyleSet = true;
+            cell.Flags = Get16(p + 13);
+            cell.Text = QString::fromUtf8(reinterpret_cast<const char*>(p + kCellHeaderSize), qsizetype(textSize - 1));
+            if (extra)
+                cell.Data = QByteArray(reinterpret_cast<const char*>(p + kCellHeaderSize + textSize), qsizetype(extra));
+        }
+        pos += kCellHeaderSize + textSize + extra;
+    }
+}
