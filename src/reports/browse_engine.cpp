@@ -216,7 +216,7 @@ bool TBrowseEngine::AddLine(bool atTop)
     return InsertLine(atTop ? 0 : LineCount);
 }
 
-void TBrowseEngine::RemoveLine(int i)
+void TBrowseEngine::RemoveLine(int i, bool reposition)
 {
     if (i < 0 || i >= LineCount) return;
     const TBrowseLine gone = Line(i);
@@ -241,7 +241,7 @@ void TBrowseEngine::RemoveLine(int i)
     if (SourceLine > i) --SourceLine;
     if (SourceLine == i && SourceLine >= LineCount) SourceLine = LineCount - 1;
     if (LineCount == 0) SourceLine = -1;
-    Positions(false);
+    if (reposition) Positions(false);
 }
 
 void TBrowseEngine::ClearLines()
@@ -433,7 +433,8 @@ void TBrowseEngine::PageDown()
     }
     // The first line not fully visible comes to the top; the last line always stays.
     const int drop = std::min(FullCount, LineCount - 1);
-    for (int i = 0; i < drop; ++i) RemoveLine(0);
+    for (int i = 0; i < drop; ++i) RemoveLine(0, false);
+    Positions(false);
     FillDown();
 }
 

@@ -177,7 +177,8 @@ public:
     // Takes a slot for a new line at the index and formats the current row into it.
     bool InsertLine(int index);
     double MeasureLine(int i);
-    void RemoveLine(int i);
+    // `reposition` false leaves the positions to the caller (several lines at once).
+    void RemoveLine(int i, bool reposition = true);
     void ClearLines();
     bool SeekLine(int i);
     bool Step(int direction);
