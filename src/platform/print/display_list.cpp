@@ -35,6 +35,13 @@ void TDisplayList::AddRule(const QRectF& rect)
     items_.push_back(std::move(item));
 }
 
+void TDisplayList::AddRule(const QRectF& rect, quint32 color)
+{
+    const size_t before = items_.size();
+    AddRule(rect);
+    if (items_.size() > before) items_.back().Color = color;
+}
+
 void TDisplayList::PushClip(const QRectF& rect)
 {
     TDisplayItem item;

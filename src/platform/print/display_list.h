@@ -25,6 +25,8 @@ struct TDisplayItem {
     TDrawFont Font;
     QString Text;
     bool Opaque = false;
+    // Rule: the fill colour (screen rules and frames are not black).
+    quint32 Color = 0xff000000;
 };
 
 class TDisplayList {
@@ -33,6 +35,7 @@ public:
     // A text whose cell is first cleared to the background (the first line of a screen cell).
     void AddOpaqueText(const QPointF& origin, const QRectF& clear, const TDrawFont& font, const QString& text);
     void AddRule(const QRectF& rect);
+    void AddRule(const QRectF& rect, quint32 color);
     // Drawing stays inside the region (and any outer region) until the matching PopClip.
     void PushClip(const QRectF& rect);
     void PopClip();

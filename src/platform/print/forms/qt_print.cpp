@@ -104,7 +104,7 @@ void PaintDisplayList(QPainter& painter, const TDisplayList& list, double scale)
             }
             break;
         case TDisplayItemKind::Rule:
-            painter.fillRect(item.Rect, Qt::black);
+            painter.fillRect(item.Rect, QColor::fromRgba(item.Color));
             break;
         case TDisplayItemKind::Text: {
             if (item.Opaque) painter.fillRect(item.Rect, Qt::white);
