@@ -126,6 +126,27 @@ TEST_P(FillColumn, RowsThatTheValueTakesOutOfTheFilterAreEachWrittenOnce)
     }
 }
 
+TEST_P(FillColumn, AKeyRestrictionLimitsTheRowsAndKeepsItsOrder)
+{
+    table.Open();
+    TRestrictInfo r;
+    r.KeyField[0] = "ID";
+    r.KeyVal[0] = "3";
+    r.NumKeyFields = 1;
+    r.NumKeyVals = 1;
+    table.ApplyRestriction(&r);
+    const QString index = table.IndexName();
+    const QString fields = table.IndexFieldNames();
+    table.First();
+    prompts.AnswerText("Склад").Answer(mrOk, "Заменено значений: 1");
+    ChangeFieldValue(table, table.FieldByName("NAIM"), true);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Names(), QStringList({"1=Станок", "2=Здание", "3=Склад"}));
+    EXPECT_EQ(table.IndexName(), index);
+    EXPECT_EQ(table.IndexFieldNames(), fields);
+    EXPECT_EQ(table.RestrictInfo.NumKeyVals, 1);
+}
+
 TEST_P(FillColumn, AnEmptyDateInAnOptionalColumnIsWrittenAsNull)
 {
     table.Open();
