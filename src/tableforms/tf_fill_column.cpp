@@ -10,7 +10,15 @@
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
 #include "tables/tbl_info.h"
+#include "platform/db/sql_dialect.h"
+#include "tableforms/tf_utils.h"
 #include "tables/xtable.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -21,6 +29,10 @@ constexpr char16_t kExplain[] = u"Во всех строках таблично�
 constexpr char16_t kNewValue[] = u"Новое значение";
 constexpr char16_t kDateOrEmpty[] = u"Дата или пусто";
 constexpr char16_t kWait[] = u"Замена значения...";
+constexpr char16_t kReplaced[] = u"Заменено значений: ";
+constexpr char16_t kRolledBack[] = u"Значения в колонке не изменены.";
+// Keys per statement: well inside every server's limit of bound values and IN list items.
+constexpr int kKeysPerStatement = 200;
 
 TMValue CurrentValue(TField& field, int kind)
 {
@@ -31,6 +43,77 @@ TMValue CurrentValue(TField& field, int kind)
     case 4: return TMValue(FieldBoolValue(field));
     default: return TMValue(FieldValueText(field));
     }
+}
+
+// The statements write the rows when the table is no local copy, the value is no logical one
+// and the first field is a unique key of the description.
+bool UseStatements(TXTable& table, int kind)
+{
+    if (table.FUseTempCargo || kind == 4 || table.Fields().Count() == 0) return false;
+    return TblInfoHasKeyField(table.TblInfo());
+}
+
+// The keys of the rows shown are read first, then the rows are written by key with the value
+// the current record now holds (NULL for an empty one): a walk that wrote as it went would
+// skip or meet again the rows that the value moves in the order or out of the filter.
+int UpdateByKeys(TXTable& table, TField& field, const QVariant& current)
+{
+    // The value as the current record holds it after its own post.
+    const bool null = field.IsNull();
+    const QVariant value = field.Value();
+    TField& keyField = table.Fields()[0];
+    bool currentShown = false;
+    std::vector<QVariant> keys;
+    for (table.First(); !table.Eof(); table.Next())
+        if (!keyField.IsNull()) {
+            keys.push_back(keyField.Value());
+            currentShown = currentShown || keys.back() == current;
+        }
+    TDatabase& db = table.Database();
+    const int serverKind = db.ServerKind();
+    const QString head = QStringLiteral("UPDATE ") + SqlIdentifier(table.TableName.trimmed(), serverKind, true) + QStringLiteral(" SET ") +
+                         SqlIdentifier(field.FieldName(), serverKind) + (null ? QStringLiteral("=NULL") : QStringLiteral("=?")) +
+                         QStringLiteral(" WHERE ") + SqlIdentifier(keyField.FieldName(), serverKind) + QStringLiteral(" IN (");
+    QSqlQuery q(db.Handle());
+    int preparedFor = -1;
+    int affected = 0;
+    for (size_t start = 0; start < keys.size(); start += kKeysPerStatement) {
+        const int n = int(std::min<size_t>(kKeysPerStatement, keys.size() - start));
+        if (n != preparedFor) {
+            QStringList marks(n, QStringLiteral("?"));
+            if (!q.prepare(head + marks.join(u',') + u')')) throw Exception(q.lastError().text());
+            preparedFor = n;
+        }
+        int place = 0;
+        if (!null) q.bindValue(place++, value);
+        for (int i = 0; i < n; ++i) q.bindValue(place++, keys[start + size_t(i)]);
+        if (!q.exec()) throw Exception(q.lastError().text());
+        affected += std::max(q.numRowsAffected(), 0);
+    }
+    q.finish();
+    // The current record took the value before; out of the rows shown now it counts apart.
+    return affected + (currentShown ? 0 : 1);
+}
+
+// The rows shown are marked first (by their key where the table has one), then edited one by
+// one.
+int EditByKeys(TXTable& table, TField& field, const TMValue& value, bool suspendHandlers, const TBookmark& current)
+{
+    std::vector<TBookmark> marks;
+    bool currentShown = false;
+    for (table.First(); !table.Eof(); table.Next()) {
+        marks.push_back(table.GetBookmark());
+        currentShown = currentShown || (marks.back().Key == current.Key && marks.back().Index == current.Index);
+    }
+    int written = currentShown ? 0 : 1;
+    for (const TBookmark& mark : marks) {
+        table.GotoBookmark(mark);
+        table.Edit();
+        SetFieldValue(field, value, suspendHandlers);
+        table.Post();
+        ++written;
+    }
+    return written;
 }
 
 }  // namespace
@@ -86,6 +169,9 @@ void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers)
     const TMValue value = args.Value;
 
     // Every row written, the current one included, stands or falls together.
+    // The current record as it was marked before the value perhaps took it out of the filter.
+    const TBookmark currentMark = table.GetBookmark();
+    const QVariant currentKey = table.Fields().Count() > 0 ? table.Fields()[0].Value() : QVariant();
     TTransaction transaction(&table.Database());
     if (table.State() != dsEdit && table.State() != dsInsert) table.Edit();
     SetFieldValue(field, value);
@@ -94,6 +180,8 @@ void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers)
 
     TWaitBox wait(T(kWait));
     bool failed = false;
+    int written = 0;
+    bool updated = false;
     {
         TSaveArea area(table, saKeepRestrict);
         try {
@@ -102,19 +190,25 @@ void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers)
                 table.SetIndexName(QString());
                 table.SetIndexFieldNames(QString());
             }
-            for (table.First(); !table.Eof(); table.Next()) {
-                table.Edit();
-                SetFieldValue(field, value, suspendHandlers);
-                table.Post();
+            if (UseStatements(table, kind)) {
+                written = UpdateByKeys(table, field, currentKey);
+                updated = true;
+            } else {
+                written = EditByKeys(table, field, value, suspendHandlers, currentMark);
             }
             transaction.Commit();
         } catch (const std::exception& e) {
             failed = true;
             if (table.State() == dsEdit || table.State() == dsInsert) table.Cancel();
             transaction.Rollback();
-            ShowAppException(e);
+            Exception told(QString::fromUtf8(e.what()) + u'\n' + T(kRolledBack));
+            ShowAppException(told);
         }
     }
-    // The rolled-back rows are shown as the database holds them again.
-    if (failed) table.Refresh();
+    // The rolled-back rows, or the rows the statements wrote, as the database holds them.
+    if (failed || updated) table.Refresh();
+    if (!failed) {
+        const QString caption = !desc->Caption.isEmpty() ? desc->Caption : ApplicationTitle();
+        GetPrompts().Message(TMsgKind::Information, caption, T(kReplaced) + QString::number(written), mbOK, mrOk);
+    }
 }

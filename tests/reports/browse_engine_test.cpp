@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // A line is the row's 10 points plus the two inner margins, then the rule between lines.
@@ -447,6 +449,90 @@ TEST_F(Printing, BandsRepeatTheFixedColumnsAndFrameATotalLinesFixedCellsWithoutT
     // A given column count makes the band that wide.
     columns = 1;
     EXPECT_EQ(b->PrintBand(3, true, columns), 4);
+}
+
+// A window that answers the font dialog with a font, or cancels it.
+class FontWindow : public TBrowseWindow {
+public:
+    bool ChooseFont(TLogFont& font) override
+    {
+        asked = font;
+        if (!chosen) return false;
+        font = *chosen;
+        return true;
+    }
+    void Repaint() override { ++repaints; }
+    std::optional<TLogFont> chosen;
+    TLogFont asked;
+    int repaints = 0;
+};
+
+TEST_F(Browse, TheFontDialogSeamSetsTheFontAndLaysTheWindowOutAgain)
+{
+    auto b = Make(NumberedRows(30, 3));
+    FontWindow fonts;
+    b->Attach(&fonts);
+    b->Resize(300, 100);
+    // Cancelled (or no dialog): the font stays.
+    b->ChooseFont();
+    EXPECT_EQ(fonts.asked.Face(), "Arial");
+    EXPECT_EQ(b->Canvas().Fonts().Find(0)->LogFont.Height, -10);
+    TLogFont big;
+    big.Height = -20;
+    big.SetFace("Arial");
+    fonts.chosen = big;
+    const int before = fonts.repaints;
+    b->ChooseFont();
+    ASSERT_NE(b->Canvas().Fonts().Find(0), nullptr);
+    EXPECT_EQ(b->Canvas().Fonts().Find(0)->LogFont.Height, -20);
+    EXPECT_EQ(b->Canvas().Fonts().Find(1)->LogFont.Weight, 700);
+    EXPECT_EQ(b->Canvas().Fonts().Find(6)->LogFont.Weight, 700);
+    EXPECT_GT(fonts.repaints, before);
+    EXPECT_FALSE(b->Engine().Flags & bfFontChanged);
+    EXPECT_EQ(b->Engine().LineCount, 8);
+}
+
+TEST_F(Browse, AScrolledWindowKeepsTheFixedColumnsAtTheLeftAndFramesATotalLinesOnes)
+{
+    FixedColumns fixed;
+    auto rows = NumberedRows(4, 6);
+    rows[1].Total = true;
+    rows[1].Cells = QStringList{"", "", "Итого", "всего"};
+    auto b = std::make_unique<TVecBrowse>(&dc, rows);
+    b->Columns(6, 40, 16, fixed.Data());
+    b->TotalLayout = b->NewLayout();
+    b->AddColumn(b->TotalLayout, 4, 0, 0, nullptr);
+    b->AddColumn(b->TotalLayout, 4, 1, 1, nullptr);
+    b->AddColumn(b->TotalLayout, 16, 2, 4, nullptr);
+    b->AddColumn(b->TotalLayout, 16, 5, 5, nullptr);
+    Show(*b, 200, 100);
+    b->SyncCursor(5);
+    b->Recenter(1);
+    const TBrowseEngine& e = b->Engine();
+    ASSERT_EQ(e.Fixed.size(), 2u);
+    EXPECT_GT(e.FirstShown, 0);
+    list.Clear();
+    b->Paint(&dc);
+    const QStringList texts = list.Texts();
+    // The fixed cells first at the left edge, then the scrolled ones right of them.
+    const qsizetype first = texts.indexOf("r0c0");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(texts.mid(first, 2), (QStringList{"r0c0", "r0c1"}));
+    EXPECT_TRUE(texts.contains("r0c5"));
+    EXPECT_FALSE(texts.contains("r0c2"));
+    EXPECT_TRUE(texts.contains("всего"));
+    // The total line shows no text in its fixed cells: its first text is the last cell's.
+    for (const TDisplayItem& item : list.Items())
+        if (item.Kind == TDisplayItemKind::Text && item.Origin.x() < e.FixedWidth)
+            EXPECT_TRUE(item.Text.startsWith("r") || item.Text.startsWith("#") || item.Text.startsWith("*")) << item.Text.toStdString();
+    QRectF rect;
+    ASSERT_TRUE(b->GetCursorRect(rect));
+    EXPECT_GE(rect.left(), e.FixedWidth);
+    EXPECT_LE(rect.right(), 200);
+    // The cursor line is a data row; its column data names the report column.
+    const TXRColumn* column = nullptr;
+    EXPECT_EQ(b->GetColumnData(0, &column, -1), int(sizeof(void*)));
+    EXPECT_EQ(column, fixed.columns[0]);
 }
 
 }  // namespace

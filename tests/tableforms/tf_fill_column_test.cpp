@@ -20,15 +20,16 @@ protected:
         MakeCards();
         table.SetTblAlias("CARDS");
     }
-    // NAIM of every row by ID, read past the table.
-    QStringList Names()
+    // A field of every row by ID, read past the table.
+    QStringList Names(const char* field = "NAIM")
     {
         TXTable check;
         check.SetTblAlias("CARDS");
         check.Open();
         QStringList names;
         for (check.First(); !check.Eof(); check.Next())
-            names << check.FieldByName("ID").AsString() + u'=' + check.FieldByName("NAIM").AsString();
+            names << check.FieldByName("ID").AsString() + u'=' +
+                         (check.FieldByName(field).IsNull() ? QStringLiteral("null") : check.FieldByName(field).AsString());
         return names;
     }
     TXTable table;
@@ -43,9 +44,11 @@ TEST_P(FillColumn, TheRowsShownGetTheValueInOneOrderAndThePositionStays)
     table.SetFiltered(true);
     table.Last();
     const QString current = table.FieldByName("ID").AsString();
-    prompts.AnswerText("Ящик");
+    prompts.AnswerText("Ящик").Answer(mrOk, "Заменено значений");
     ChangeFieldValue(table, table.FieldByName("NAIM"), true);
     EXPECT_TRUE(prompts.AllAnswered());
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(prompts.shown()[1].text, QStringLiteral("Заменено значений: 2"));
     EXPECT_EQ(Names(), QStringList({"1=Ящик", "2=Здание", "3=Ящик"}));
     EXPECT_EQ(table.IndexFieldNames(), QStringLiteral("NAIM"));
     EXPECT_TRUE(table.Filtered());
@@ -60,17 +63,99 @@ TEST_P(FillColumn, TheRowsShownGetTheValueInOneOrderAndThePositionStays)
 
 TEST_P(FillColumn, AFailureOnAnyRowLeavesEveryRowAsItWas)
 {
+    // By statements (a text column under a unique first field) the server refuses the second
+    // row; row by row (a logical column) the table's own check refuses the third.
+    struct Case {
+        const char* name;
+        const char* field;
+        const char* answer;
+        const char* refusal;
+    } const cases[] = {
+        {"statements", "KOD", "X", nullptr},
+        {"row by row", "OK", "Нет", "Строка закрыта"},
+    };
+    db->Execute("CREATE UNIQUE INDEX CARDS_KOD ON CARDS (KOD)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = Names(c.field);
+        table.Open();
+        table.First();
+        table.BeforePost = [](TDataSet& ds) {
+            if (ds.FieldByName("ID").AsInteger() == 3) throw Exception(QStringLiteral("Строка закрыта"));
+        };
+        prompts.AnswerText(c.answer).Answer(mrOk, "не изменены");
+        ChangeFieldValue(table, table.FieldByName(c.field), true);
+        EXPECT_EQ(Names(c.field), before);
+        EXPECT_TRUE(prompts.AllAnswered());
+        if (c.refusal) EXPECT_TRUE(prompts.shown().back().text.contains(c.refusal));
+        EXPECT_EQ(table.State(), dsBrowse);
+        EXPECT_EQ(table.FieldByName("ID").AsInteger(), 1);
+        table.BeforePost = nullptr;
+        table.Close();
+    }
+}
+
+TEST_P(FillColumn, RowsThatTheValueTakesOutOfTheFilterAreEachWrittenOnce)
+{
+    // Both ways the rows are marked before any is written: filling the filtered column takes
+    // every written row out of the filter, and no shown row is skipped.
+    struct Case {
+        const char* field;
+        const char* answer;
+        QStringList after;
+    } const cases[] = {
+        {"OK", "Нет", {"1=False", "2=False", "3=False"}},              // row by row
+        {"SUMMA", "7", {"1=7", "2=2000", "3=7"}},                       // by statements
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        table.Open();
+        const QString field = QString::fromLatin1(c.field);
+        table.OnFilterRecord = [field](TDataSet& ds, bool& accept) {
+            accept = field == "OK" ? ds.FieldByName("OK").AsBoolean() : ds.FieldByName("SUMMA").AsFloat() < 1000;
+        };
+        table.SetFiltered(true);
+        table.First();
+        prompts.AnswerText(c.answer).Answer(mrOk, "Заменено значений: 2");
+        ChangeFieldValue(table, table.FieldByName(c.field), true);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(Names(c.field), c.after);
+        table.SetFiltered(false);
+        table.OnFilterRecord = nullptr;
+        table.Close();
+    }
+}
+
+TEST_P(FillColumn, AKeyRestrictionLimitsTheRowsAndKeepsItsOrder)
+{
+    table.Open();
+    TRestrictInfo r;
+    r.KeyField[0] = "ID";
+    r.KeyVal[0] = "3";
+    r.NumKeyFields = 1;
+    r.NumKeyVals = 1;
+    table.ApplyRestriction(&r);
+    const QString index = table.IndexName();
+    const QString fields = table.IndexFieldNames();
+    table.First();
+    prompts.AnswerText("Склад").Answer(mrOk, "Заменено значений: 1");
+    ChangeFieldValue(table, table.FieldByName("NAIM"), true);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Names(), QStringList({"1=Станок", "2=Здание", "3=Склад"}));
+    EXPECT_EQ(table.IndexName(), index);
+    EXPECT_EQ(table.IndexFieldNames(), fields);
+    EXPECT_EQ(table.RestrictInfo.NumKeyVals, 1);
+}
+
+TEST_P(FillColumn, AnEmptyDateInAnOptionalColumnIsWrittenAsNull)
+{
     table.Open();
     table.First();
-    table.BeforePost = [](TDataSet& ds) {
-        if (ds.FieldByName("ID").AsInteger() == 3) throw Exception(QStringLiteral("Строка закрыта"));
-    };
-    prompts.AnswerText("Новое").Answer(mrOk, "Строка закрыта");
-    ChangeFieldValue(table, table.FieldByName("NAIM"), true);
-    EXPECT_EQ(Names(), QStringList({"1=Станок", "2=Здание", "3=Авто"}));
+    prompts.AnswerText("").Answer(mrOk, "Заменено значений: 3");
+    ChangeFieldValue(table, table.FieldByName("DATA"), true);
     EXPECT_TRUE(prompts.AllAnswered());
-    EXPECT_EQ(table.State(), dsBrowse);
-    EXPECT_EQ(table.FieldByName("NAIM").AsString(), QStringLiteral("Станок"));
+    EXPECT_EQ(Names("DATA"), QStringList({"1=null", "2=null", "3=null"}));
+    EXPECT_TRUE(table.FieldByName("DATA").IsNull());
 }
 
 TEST_P(FillColumn, ColumnsThatChooseOrControlTheirValueAreRefused)

@@ -1,7 +1,8 @@
 #pragma once
 // The two-column pickers: TSelTableForm over the table manager's entries and TSelTfForm over
 // the table-form manager's entries. The caller fills ListBox, shows the form modally and reads
-// SelectedItem after OK; the entries stay the caller's.
+// SelectedItem after OK; the entries stay the caller's. Rows are ordered by the character
+// codes of their key texts (capitals before small letters, "Ё" before "А").
 
 #include <QDialog>
 #include <QStringList>

@@ -106,6 +106,20 @@ TEST(SelTfForm, ColumnClicksReorderTheRowsAndKeepTheSelectedEntry)
     EXPECT_EQ(CurrentAlias(form), QString("B_FORM"));
 }
 
+TEST(SelTfForm, RowsAreOrderedByCharacterCode)
+{
+    // Capitals before small letters, Latin before Cyrillic, "Ё" before "А" and "ё" after "я".
+    TfEntries e;
+    for (const char* title : {"ёлка", "Яблоко", "Ёж", "Арка", "apple", "Zeta", "арка"})
+        e.Add(QStringLiteral("F%1").arg(e.items.size()), QString::fromUtf8(title));
+    TSelTfForm form;
+    for (auto& item : e.items) form.AddItem(item.get());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ClickSection(form, 1);
+    EXPECT_EQ(Column(form, 1), (QStringList{"Zeta", "apple", "Ёж", "Арка", "Яблоко", "арка", "ёлка"}));
+}
+
 TEST(SelTfForm, EqualDescriptionsLeaveTheLaterRowSelected)
 {
     for (const QString first : {"X1", "X2"}) {

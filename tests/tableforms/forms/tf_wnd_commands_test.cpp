@@ -660,7 +660,7 @@ TEST_P(TfWindowCommands, FillColumnIsHiddenUntilShownAndFillsTheSelectedColumn)
     fill->setVisible(true);
     fill->setEnabled(true);
     form->Grid().SetSelectedIndex(1);  // NAIM
-    prompts.AnswerText("Склад");
+    prompts.AnswerText("Склад").Answer(mrOk, "Заменено значений: 3");
     fill->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(prompts.AllAnswered());
