@@ -234,6 +234,8 @@ void ReloadGxRows(TXTable& table, qint32 nom, const TMDate& date)
 
 void RefreshGxJournalWindows(qint32 oldNom, const TMDate& oldDate, TDataSet* excluded, const TMDate& newDate, qint32 newNom)
 {
+    // No list read yet: no journal window is open, and nothing is to be read for it.
+    if (!GetTfMan()->ListLoaded) return;
     for (const char* alias : {"G_X", "G_X_V"}) {
         TTfItem* item = GetTfMan()->FindItem(QLatin1String(alias));
         auto* link = item ? dynamic_cast<TTfWindowLink*>(item->Window) : nullptr;

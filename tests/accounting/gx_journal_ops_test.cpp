@@ -10,6 +10,8 @@
 #include "accounting/gx_journal_ops.h"
 #include "accounting/lock_oper.h"
 #include "platform/db/query.h"
+#include "tables/cond_editors.h"
+#include "tables/cond_item.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +331,95 @@ TEST_P(GxJournalOps, ALocalCopyDropsTheOldOperationAndTakesTheNewOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxJournalOps, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
+
+namespace {
+
+// The window of a journal form as the manager and the routines reach it.
+class FakeWindow final : public TTfWindowLink {
+public:
+    explicit FakeWindow(TXTable& table) : table_(table) {}
+    QString Caption() const override { return caption; }
+    void SetCaption(const QString& c) override { caption = c; }
+    void Close() override {}
+    void PrintStandard() override {}
+    void RefreshStatus() override {}
+    TDataSet* FormDataSet() const override { return &table_; }
+    QString caption = QStringLiteral("Журнал");
+
+private:
+    TXTable& table_;
+};
+
+class GxJournalLoad : public GxJournalOps {};
+
+TEST_P(GxJournalLoad, OpenWindowsFollowAChangedOperationAndTheFilterLoadsTheCopy)
+{
+    auto j = Window(12, true);
+    FakeWindow window(j->table);
+    j->com.Form = &window;
+    GetTfMan()->FindItem(QStringLiteral("NAKL_TF"));
+    TTfItem* item = GetTfMan()->GetList().Add();
+    item->TfAlias = item->TblAlias = QStringLiteral("G_X");
+    item->Window = &window;
+    const int all = j->table.RecordCount();
+
+    // Operation 10 of 07.03 rewritten as operation 10 of 07.03: the window drops and takes its
+    // rows and comes back to the line it stood on.
+    db->Execute(QStringLiteral("UPDATE T_GX SET S_SUM=77 WHERE F_PROV=12"));
+    RefreshGxJournalWindows(10, Day(2024, 3, 7), nullptr, Day(2024, 3, 7), 10);
+    EXPECT_EQ(j->table.RecordCount(), all);
+    EXPECT_EQ(j->table.FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger(), 12);
+    EXPECT_DOUBLE_EQ(j->table.FieldByAlias(QStringLiteral("S_SUM")).AsFloat(), 77.0);
+    // Deleted under the cursor: the cursor goes to the rows that follow; the excluded table
+    // is not touched.
+    RefreshGxJournalWindows(10, Day(2024, 3, 7), &j->table, TMDate(), 0);
+    EXPECT_EQ(j->table.RecordCount(), all);
+    RefreshGxJournalWindows(10, Day(2024, 3, 7), nullptr, TMDate(), 0);
+    EXPECT_EQ(j->table.RecordCount(), all - 3);
+    EXPECT_EQ(j->table.FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger(), 14);
+
+    // The filtered load: without conditions it asks; cancelling gives up, "Загрузить данные
+    // целиком" loads everything.
+    SetEditCondGroup([](TCondGroup&, int, const QString&, const QString&, TXTable&) { return true; });
+    prompts.AnswerChoice(-1, QStringLiteral("Без фильтра"));
+    EXPECT_FALSE(LoadTableFormFiltered(j->com, 0));
+    prompts.AnswerChoice(1, QStringLiteral("Без фильтра"));
+    EXPECT_TRUE(LoadTableFormFiltered(j->com, 0));
+    EXPECT_EQ(j->table.RecordCount(), all);
+    // A filter by number: its rows only, its name in the caption; the refresh stands on the
+    // same line again.
+    TCondItem& cond = j->table.Conds.Filter.Add();
+    cond.FieldNames = QStringLiteral("NOM");
+    cond.Op = coEqual;
+    cond.Kind = cvkNumber;
+    cond.Value1.SetValue(10);
+    cond.BindFields(j->table);
+    j->table.Conds.Filter.Name = QStringLiteral("Десятая");
+    EXPECT_TRUE(LoadTableFormFiltered(j->com, 1));
+    EXPECT_EQ(j->table.RecordCount(), 4);
+    EXPECT_EQ(window.caption, QStringLiteral("Журнал: Десятая"));
+    ASSERT_TRUE(j->table.Locate(QStringLiteral("F_PROV"), Variant(12)));
+    EXPECT_TRUE(LoadTableFormFiltered(j->com, 2));
+    EXPECT_EQ(j->table.FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger(), 12);
+    EXPECT_EQ(window.caption, QStringLiteral("Журнал: Десятая"));
+    // Nothing matches: the user may keep the empty table.
+    cond.Value1.SetValue(999);
+    prompts.AnswerChoice(1, QStringLiteral("ни одна запись"));
+    EXPECT_TRUE(LoadTableFormFiltered(j->com, 1));
+    EXPECT_EQ(j->table.RecordCount(), 0);
+    // The filter dialog cancelled changes nothing.
+    SetEditCondGroup([](TCondGroup&, int, const QString&, const QString&, TXTable&) { return false; });
+    EXPECT_TRUE(LoadTableFormFiltered(j->com, 1));
+    EXPECT_EQ(j->table.RecordCount(), 0);
+    SetEditCondGroup({});
+    item->Window = nullptr;
+    j->com.Form = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GxJournalLoad, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 }  // namespace
