@@ -267,7 +267,7 @@ void ReadGxParams()
     }
     // The colour's default is the colour in use.
     GxParam(TGxParam::ValColor).DefaultText = FormatGxColor(CurrencyRowColor());
-    GetConfigDB()->ReadDescriptList(list);
+    if (TConfigDB* db = GetConfigDB()) db->ReadDescriptList(list);
 }
 
 TDescript& GxParam(TGxParam which)
@@ -789,7 +789,7 @@ void WriteRoundedBatch(TXTable& table, const std::vector<TRoundedLine>& lines, s
         }
     }
     // The stored totals no longer hold.
-    GetConfigDB()->WriteInt(GxParam(TGxParam::GkFlag), 0);
+    if (TConfigDB* db = GetConfigDB()) db->WriteInt(GxParam(TGxParam::GkFlag), 0);
     tx.Commit();
 }
 

@@ -108,8 +108,10 @@ int TXCheckDate::Check(TDataSet& journal, bool wholeOperation, TWaitBox* wait, b
     const QString subject = T(wholeOperation ? GxJournalText::OperDate : GxJournalText::LineDate);
     QString warn;
     try {
-        ReadJournalParams();
-        warn = JournalText(TJournalParam::DatesWarn);
+        if (GetConfigDB()) {
+            ReadJournalParams();
+            warn = JournalText(TJournalParam::DatesWarn);
+        }
     } catch (const std::exception&) {
         warn.clear();
     }
@@ -566,7 +568,7 @@ void TTfXoz::DeleteLines(TTfCom& com, bool all)
     }
     // The stored totals no longer hold.
     ReadGxParams();
-    GetConfigDB()->WriteInt(GxParam(TGxParam::GkFlag), 0);
+    if (TConfigDB* db = GetConfigDB()) db->WriteInt(GxParam(TGxParam::GkFlag), 0);
 }
 
 void TTfXoz::DeleteOperation(TTfCom& com, TMRMode& result)
