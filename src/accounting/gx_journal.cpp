@@ -2,6 +2,7 @@
 
 #include "accounting/buh_period.h"
 #include "accounting/gx_class.h"
+#include "accounting/gx_journal_ops.h"
 #include "accounting/gx_journal_texts.h"
 #include "accounting/journal_params.h"
 #include "common/app_exception.h"
@@ -135,7 +136,6 @@ QString AliasText(TDataSet& dataSet, const char* alias)
 
 QString TfAliasOf(const TTfCom& com) { return com.Info ? com.Info->TfAlias : com.TfAlias; }
 
-void NotAvailable(const QString& command) { InfoBox(ApplicationTitle(), T(CommonText::CommandNotAvailable) + command); }
 
 // ---- the view filter ----------------------------------------------------------------------
 
@@ -267,7 +267,7 @@ void ReadGxParams()
     }
     // The colour's default is the colour in use.
     GxParam(TGxParam::ValColor).DefaultText = FormatGxColor(CurrencyRowColor());
-    GetConfigDB()->ReadDescriptList(list);
+    if (TConfigDB* db = GetConfigDB()) db->ReadDescriptList(list);
 }
 
 TDescript& GxParam(TGxParam which)
@@ -362,14 +362,32 @@ void TTfXoz::DoInit(TTfCom& com)
             items += u'\n' + T(GxJournalText::ViewFilter);
             lastView = 2;
         }
+        const TGxJournalServices& s = GxJournalServices();
+        const bool massOffered = s.ShowMassEntry && !(s.MassEntryOpen && s.MassEntryOpen());
+        if (massOffered) items += u'\n' + T(GxJournalText::MassEntry);
         const int remembered = GxParam(TGxParam::GxReg).Value.AsInteger();
-        const int choice = AskChoice(info.Title, QString(), items, std::clamp(remembered, 0, lastView), 105);
+        const int choice = AskChoice(info.Title, QString(), items, std::clamp(remembered, 0, lastView + (massOffered ? 1 : 0)), 105);
         if (choice < 0) {
             com.Cancel = true;
             return;
         }
         WriteRemembered(GxParam(TGxParam::GxReg), QString::number(choice));
         view = choice;
+        if (choice > lastView) {
+            // Mass entry: its window instead of the journal, or the whole journal when the
+            // description names no screen form.
+            const QString formName = info.ScrForm.trimmed();
+            view = 0;
+            if (formName.isEmpty()) {
+                InfoBox(ApplicationTitle(), T(GxJournalText::NoScrForm) + tfAlias);
+                if (GxOwnLinesOnly(tfAlias)) AddOwnLinesFilter(table);
+                if (table.ReadOnly) HideToolButtons(info, {"ID_ARHIV", "DOUBLE"});
+                return;
+            }
+            s.ShowMassEntry(formName, Is(tfAlias, "G_X_V"));
+            com.Cancel = true;
+            return;
+        }
     }
 
     const TTblField* dateFld = DescOf(table, "DATA_D");
@@ -390,7 +408,11 @@ void TTfXoz::DoInit(TTfCom& com)
             sql += QStringLiteral("\nWHERE ") + field + QStringLiteral(">=:p0");
             binds.push_back(ToQDate(periodBeg.DateTime()));
         }
-        TMDate day = DateOf(JournalScalar(table, sql, binds));
+        TMDate day;
+        qint32 lastNom = 0;
+        if (GxJournalServices().MassEntryOpen && GxJournalServices().MassEntryOpen() && GxJournalServices().MassEntryLast)
+            GxJournalServices().MassEntryLast(lastNom, day);
+        if (!lastNom) day = DateOf(JournalScalar(table, sql, binds));
         if (day.IsNull()) day = periodBeg;
         TRestrictInfo& r = info.Restrict;
         const int slot = DaySlot(r, dateFld->FieldName);
@@ -439,8 +461,16 @@ void TTfXoz::DoFormCreate(TTfCom& com)
         if (TTblField* first = table.TblInfo().Fields.Count() > 0 ? table.TblInfo().Fields.GetItem(0) : nullptr)
             first->SubType = 15;
     }
-    if (table.FUseTempCargo && table.Active() && table.IsEmpty()) table.LoadTempTable(batAppend, nullptr);
-    if (firstRec == 2 || (firstRec == 0 && (table.FUseTempCargo || !IsSQLDatabase(table.DatabaseName)))) table.Last();
+    // A local copy is loaded by the filter the user gives; giving up opens no window.
+    if (table.FUseTempCargo && !LoadTableFormFiltered(com, 0)) throw EAbort();
+    qint32 lastNom = 0;
+    TMDate lastDate;
+    if (GxJournalServices().MassEntryOpen && GxJournalServices().MassEntryOpen() && GxJournalServices().MassEntryLast)
+        GxJournalServices().MassEntryLast(lastNom, lastDate);
+    if (lastNom)
+        LocateGxOperation(table, lastNom, lastDate, false);
+    else if (firstRec == 2 || (firstRec == 0 && (table.FUseTempCargo || !IsSQLDatabase(table.DatabaseName))))
+        table.Last();
 
     const QString valColor = GxParam(TGxParam::ValColor).Value.AsString().trimmed();
     bool digits = !valColor.isEmpty();
@@ -459,16 +489,16 @@ void TTfXoz::DoFormCreate(TTfCom& com)
 
 void TTfXoz::DoPlusRecord(TTfCom& com)
 {
-    if (com.Table && com.Table->ReadOnly) return;
-    NotAvailable(QStringLiteral("OnPlusRecord"));
+    if (!com.Table || !com.Info || com.Table->ReadOnly) return;
+    TXTable& table = *com.Table;
+    if (table.FUseTempCargo || !IsSQLDatabase(table.DatabaseName)) table.Append();
+    else table.Insert();
+    OpenOperation(*this, table, *com.Info, &com, 1);
 }
 
-void TTfXoz::DoCallScrForm(TTfCom&) { NotAvailable(QStringLiteral("DoCallScrForm")); }
-
-void TTfXoz::DeleteOperation(TTfCom&, TMRMode& result)
+void TTfXoz::DoCallScrForm(TTfCom& com)
 {
-    result = mrmKeep;
-    NotAvailable(QStringLiteral("OnMinusRecord"));
+    if (com.Table && com.Info) OpenOperation(*this, *com.Table, *com.Info, &com, 0);
 }
 
 void TTfXoz::DoCustButtonClick(TTfCom& com, const QString& buttonId)
@@ -492,7 +522,7 @@ void TTfXoz::DoCustButtonClick(TTfCom& com, const QString& buttonId)
         if (s.ViewDocFromRow && GxLineAllowed(tfAlias, table))
             s.ViewDocFromRow(table, GxDocLinkFields(), T(GxJournalText::DocWord));
     } else if (buttonId == u"DOUBLE") {
-        NotAvailable(QStringLiteral("DOUBLE"));
+        if (com.Info) OpenOperation(*this, table, *com.Info, &com, 2);
     } else if (buttonId == u"ROUND") {
         RoundGxSums(table);
     } else if (buttonId == u"INSBUTTON" && GxCargo(com) && GxCargo(com)->Marks) {
@@ -572,6 +602,8 @@ void RegisterGxJournal()
     c.gx->SetMultiForm(true);
     c.gx->TfAlias = QStringLiteral("G_X");
     RegisterGxHandlers(GxJournalHandler(), *c.gx);
+    // Written and deleted operations show in the open journal windows.
+    SetGxJournalsRefresher(RefreshGxJournalWindows);
 }
 
 void RegisterGxVJournal()
@@ -757,7 +789,7 @@ void WriteRoundedBatch(TXTable& table, const std::vector<TRoundedLine>& lines, s
         }
     }
     // The stored totals no longer hold.
-    GetConfigDB()->WriteInt(GxParam(TGxParam::GkFlag), 0);
+    if (TConfigDB* db = GetConfigDB()) db->WriteInt(GxParam(TGxParam::GkFlag), 0);
     tx.Commit();
 }
 

@@ -19,6 +19,7 @@
 
 class TDataSet;
 class TDescript;
+class TGX_Class;
 class TPlanInfo;
 class TTblField;
 class TTfInfo;
@@ -72,6 +73,11 @@ public:
     void DoDestroy(TTfCom& com);
     // The analytics of the current line of the journal data set.
     static void ShowAnalit(TTfXoz& handler, TDataSet& journal);
+    // Mode 0 open, 1 new, 2 copy, 3 view (gx_journal_ops.cpp).
+    static void OpenOperation(TTfXoz& handler, TXTable& journal, TTfInfo& info, TTfCom* com, int mode);
+    // Deletes the lines (all of the operation, or the current one) with their analytics in the
+    // caller's transaction and sets kfg_gkflag to 0.
+    void DeleteLines(TTfCom& com, bool all);
 
     bool KeySubtypeSwitched = false;
     TTfButList Buttons;
@@ -110,6 +116,20 @@ struct TGxJournalServices {
     std::function<bool(quint32& color)> PickColor;
     // Repaints the grid of the component's window.
     std::function<void(TTfCom& com)> RepaintGrid;
+    // The posting's screen form over the operation, shown modally; saving there writes it.
+    std::function<void(TGX_Class& op, const QString& formName, bool viewOnly, bool isNew)> ShowPostingForm;
+    // Clears the posting number of the document's settlement rows (inside the deletion's
+    // transaction); false when the settlements journal cannot be prepared (the deletion stops),
+    // `changed` whether a row was changed.
+    std::function<bool(int whereOpl, qint32 type, const QString& number, qint32 id, qint32 nom, bool& changed)>
+        ClearOplataMarks;
+    // The mass-entry window: whether one is open, bringing it to the front or making it, and
+    // the last operation written through it (number 0: none).
+    std::function<bool()> MassEntryOpen;
+    std::function<void(const QString& formName, bool currency)> ShowMassEntry;
+    std::function<void(qint32& nom, TMDate& date)> MassEntryLast;
+    // The window of the component is an MDI child.
+    std::function<bool(TTfCom& com)> IsMdiChild;
 };
 TGxJournalServices& GxJournalServices();
 

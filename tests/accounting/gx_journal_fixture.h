@@ -30,6 +30,10 @@ protected:
         AddField(gx, "S_SUM", 0, 15, 5);
         AddField(gx, "S_SUM_V", 0, 15, 5);
         AddField(gx, "NOM_V", 0, 0, 0, {}, 11);
+        AddField(gx, "NOM_STR", 0, 0, 0, {}, 11);
+        AddField(gx, "TIP_D", 0, 0, 0, {}, 11);
+        AddField(gx, "NOM_D", 1, 20);
+        AddField(gx, "ID_D", 0, 0, 0, {}, 11);
         AddField(gx, "USR", 1, 20);
         TTblIndex* pk = gx.Indexes.Add();
         pk->Name = QStringLiteral("GX_PK");
@@ -87,10 +91,10 @@ protected:
     }
 
     std::vector<QVariantList> rows = {
-        {1, 1, QDate(2024, 2, 20), QStringLiteral("60"), QStringLiteral("51"), 10.004, 0.0, 0, QStringLiteral("IVANOV")},
-        {2, 2, QDate(2024, 3, 5), QStringLiteral("20"), QStringLiteral("60"), 10.00004, 0.0, 1, QStringLiteral("PETROV")},
-        {3, 3, QDate(2024, 3, 5), QStringLiteral("51"), QStringLiteral("20"), 7.5, 1.2345, 0, QStringLiteral("IVANOV")},
-        {4, 4, QDate(2024, 3, 12), QStringLiteral("20"), QStringLiteral("51"), 3.0, 0.0, 0, QStringLiteral("PETROV")},
+        {1, 1, QDate(2024, 2, 20), QStringLiteral("60"), QStringLiteral("51"), 10.004, 0.0, 0, 1, 0, QVariant(), 0, QStringLiteral("IVANOV")},
+        {2, 2, QDate(2024, 3, 5), QStringLiteral("20"), QStringLiteral("60"), 10.00004, 0.0, 1, 1, 0, QVariant(), 0, QStringLiteral("PETROV")},
+        {3, 3, QDate(2024, 3, 5), QStringLiteral("51"), QStringLiteral("20"), 7.5, 1.2345, 0, 1, 0, QVariant(), 0, QStringLiteral("IVANOV")},
+        {4, 4, QDate(2024, 3, 12), QStringLiteral("20"), QStringLiteral("51"), 3.0, 0.0, 0, 1, 0, QVariant(), 0, QStringLiteral("PETROV")},
     };
     ScriptedPrompts prompts;
     int access = kTfFull;

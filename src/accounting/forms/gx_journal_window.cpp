@@ -1,6 +1,9 @@
 #include "accounting/forms/gx_journal_window.h"
 
+#include "accounting/forms/inp_oper.h"
 #include "accounting/forms/show_analit.h"
+#include "accounting/gx_journal_ops.h"
+#include "tableforms/form_locks.h"
 #include "accounting/gx_class.h"
 #include "accounting/gx_journal.h"
 #include "accounting/gx_journal_texts.h"
@@ -19,6 +22,7 @@
 #include <QColorDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QToolButton>
 
 using namespace Corr_xoz;
 
@@ -147,6 +151,26 @@ void FormCreate(TTfXoz&, TTfCom& com, TGXCargo& cargo)
         a->setVisible(false);
         a->setEnabled(false);
     }
+    if (table.FUseTempCargo) {
+        // The filter and refresh commands load the local copy by the filter again.
+        auto reroute = [form, c](QObject* sender, const char* signal, int mode, const QString& lockText) {
+            QObject::disconnect(sender, signal, nullptr, nullptr);
+            auto run = [form, c, mode, lockText] {
+                if (CheckFormLocked(form, lockText)) return;
+                if (c->Table) c->Table->CheckBrowseMode();
+                if (c->Table && c->Table->State() != dsBrowse) return;
+                if (!LoadTableFormFiltered(*c, mode)) form->Close();
+            };
+            if (auto* a = qobject_cast<QAction*>(sender)) QObject::connect(a, &QAction::triggered, form, run);
+            else if (auto* b = qobject_cast<QAbstractButton*>(sender)) QObject::connect(b, &QAbstractButton::clicked, form, run);
+        };
+        const QString filterLock = T(GxJournalText::FilterLocked);
+        const QString closedLock = T(GxJournalText::OperationClosed);
+        if (QAction* a = form->PopupAction(QStringLiteral("FilterBtnClick"))) reroute(a, SIGNAL(triggered(bool)), 1, filterLock);
+        if (QToolButton* b = form->Button(QStringLiteral("FilterBtn"))) reroute(b, SIGNAL(clicked(bool)), 1, filterLock);
+        for (QAction* a : {form->PopupAction(QStringLiteral("mnRefreshClick")), form->MainMenuAction(QStringLiteral("mnRefreshClick"))})
+            if (a) reroute(a, SIGNAL(triggered(bool)), 2, closedLock);
+    }
     if (cargo.DayMode) {
         UpdateGxDayView(cargo, false);
         form->PopupMenu()->addSeparator();
@@ -191,6 +215,11 @@ void InstallGxJournalWindows()
     s.RepaintGrid = [](TTfCom& com) {
         if (auto* form = dynamic_cast<TTfWndForm*>(com.Form)) form->Grid().viewport()->update();
     };
+    s.IsMdiChild = [](TTfCom& com) {
+        auto* form = dynamic_cast<TTfWndForm*>(com.Form);
+        return form && IsMdiChild(*form);
+    };
+    InstallInpOper();
     RegisterGxJournal();
     RegisterGxVJournal();
     RegisterGxViewHandlers();

@@ -6,6 +6,8 @@
 #include "../gx_journal_fixture.h"
 
 #include "accounting/forms/gx_journal_window.h"
+#include "accounting/forms/inp_oper.h"
+#include "accounting/gx_class.h"
 #include "accounting/forms/show_analit.h"
 #include "tableforms/forms/tf_ctl.h"
 #include "tableforms/forms/tf_grid.h"
@@ -175,6 +177,88 @@ TEST_P(GxJournalWindow, ShowAnalitOpensThePagesOfTheLine)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(opened);
     EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Ни один из счетов проводки не имеет аналитики"));
+}
+
+// A posting form that fills the first line and saves, as a user would.
+void WritingForm(TGX_Class& op, const QString&, bool viewOnly, bool)
+{
+    if (viewOnly) return;
+    TXTable& lines = *op.Lines;
+    lines.First();
+    if (lines.FieldByAlias(QStringLiteral("V_DBT")).AsString().trimmed().isEmpty()) {
+        lines.Edit();
+        SetFieldValue(lines.FieldByAlias(QStringLiteral("V_DBT")), TMValue(QStringLiteral("20")), true);
+        SetFieldValue(lines.FieldByAlias(QStringLiteral("C_KRT")), TMValue(QStringLiteral("51")), true);
+        SetFieldValue(lines.FieldByAlias(QStringLiteral("S_SUM")), TMValue(5.0), true);
+        lines.Post();
+        op.LinesChanged = true;
+    }
+    EXPECT_EQ(op.ValidateAndWrite(nullptr, true), 1);
+}
+
+TEST_P(GxJournalWindow, MassEntryWritesNewAndCopiedOperations)
+{
+    TTfInfo info;
+    ASSERT_NO_THROW(GetTfMan()->LoadInfo(QStringLiteral("G_X"), info, false, false));
+    info.ScrForm = QStringLiteral("PROV_FORM");
+    GetTfMan()->SaveInfo(info, true);
+    GxJournalServices().ShowPostingForm = WritingForm;
+    // The view choice offers mass entry; choosing it opens its window, not the journal.
+    EXPECT_EQ(OpenJournal(2), nullptr);
+    EXPECT_EQ(prompts.choices.back().items.last(), QStringLiteral("Массовый ввод новых операций"));
+    TFInpOper* w = TFInpOper::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->ButOld->isEnabled());
+    EXPECT_FALSE(w->ButCopy->isEnabled());
+    EXPECT_EQ(w->lbInfo->text(), QStringLiteral("Операции в этом окне еще не вводились"));
+    const qint64 before = Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX"));
+    prompts.AnswerChoice(0);  // the date inside the period
+    QTest::mouseClick(w->ButNew, Qt::LeftButton);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), before + 1);
+    ASSERT_NE(w->LastNom, 0);
+    EXPECT_TRUE(w->lbInfo->text().startsWith(QStringLiteral("Номер %1 от ").arg(w->LastNom)));
+    EXPECT_TRUE(w->ButCopy->isEnabled());
+    w->grab().save(QStringLiteral("/tmp/gx_inp_oper.png"));
+    const qint32 first = w->LastNom;
+    prompts.AnswerChoice(0);
+    QTest::mouseClick(w->ButCopy, Qt::LeftButton);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), before + 2);
+    EXPECT_NE(w->LastNom, first);
+    // "Журнал" opens the journal, whose choice does not offer mass entry while the window is
+    // open, and the window closes.
+    prompts.AnswerChoice(0);
+    QTest::mouseClick(w->ButReestr, Qt::LeftButton);
+    EXPECT_EQ(prompts.choices.back().items.size(), 2);
+    EXPECT_EQ(TFInpOper::Instance(), nullptr);
+}
+
+TEST_P(GxJournalWindow, TheWindowOpensCopiesAndDeletesOperations)
+{
+    TTfInfo info;
+    ASSERT_NO_THROW(GetTfMan()->LoadInfo(QStringLiteral("G_X"), info, false, false));
+    info.ScrForm = QStringLiteral("PROV_FORM");
+    GetTfMan()->SaveInfo(info, true);
+    SetCfg(QStringLiteral("cfg_dates_warn"), QStringLiteral("00"));
+    int opened = 0;
+    bool viewed = false;
+    GxJournalServices().ShowPostingForm = [&](TGX_Class& op, const QString& form, bool viewOnly, bool isNew) {
+        ++opened;
+        viewed = viewOnly;
+        if (isNew) WritingForm(op, form, viewOnly, isNew);
+    };
+    TTfWndForm* form = OpenJournal(0);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->Table()->Locate(QStringLiteral("F_PROV"), Variant(3)));
+    // F9 opens the current row's operation for editing.
+    QTest::keyClick(&form->Grid(), Qt::Key_F9);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(viewed);
+    // Del on an operation of one line asks about the posting and deletes it; the window follows.
+    const int rows = form->Table()->RecordCount();
+    prompts.Answer(mrYes, QStringLiteral("Удалить проводку?"));
+    QTest::keyClick(&form->Grid(), Qt::Key_F4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE F_PROV=3")), 0);
+    EXPECT_EQ(form->Table()->RecordCount(), rows - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxJournalWindow, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
