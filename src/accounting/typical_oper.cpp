@@ -156,10 +156,14 @@ void Proportion(TTList<TAnalBases>& list, double total)
     for (int i = 0; i < list.Count(); ++i) sum += Currency::FromDouble(list.Items(i)->Sum);
     const double factor = std::fabs(sum.ToDouble()) > 0.005 ? total / sum.ToDouble() : 1.0;
     int largest = 0;
+    double largestAbs = -1;
     Currency left = Currency::FromDouble(total);
     for (int i = 0; i < list.Count(); ++i) {
         TAnalBases& b = *list.Items(i);
-        if (std::fabs(b.Sum) > std::fabs(list.Items(largest)->Sum)) largest = i;
+        if (std::fabs(b.Sum) > largestAbs) {
+            largestAbs = std::fabs(b.Sum);
+            largest = i;
+        }
         b.Sum = RoundTo(factor * b.Sum, 2);
         left -= Currency::FromDouble(b.Sum);
     }
@@ -281,8 +285,10 @@ int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code, TWaitBox
                                  QStringLiteral(" WHERE ") + SqlIdentifier(opers->FieldName, kind) + QStringLiteral("=:code ORDER BY ") +
                                  SqlIdentifier(nomStr->FieldName, kind)};
         rows.q.ParamByName(QStringLiteral("code")).SetAsString(code);
-        rows.q.Open();
-        if (rows.q.Eof()) {
+        // A code wider than the column names no typical operation.
+        const bool fits = opers->Length <= 0 || code.size() <= opers->Length;
+        if (fits) rows.q.Open();
+        if (!fits || rows.q.Eof()) {
             GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), QStringLiteral("Такой операции не существует"), mbOK, mrOk);
             finish();
             return 3;
