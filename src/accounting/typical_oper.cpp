@@ -284,9 +284,15 @@ int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code, TWaitBox
         rows.q.SQL = QStringList{QStringLiteral("SELECT * FROM ") + SqlIdentifier(rows.desc.PhysicalName, kind, true) +
                                  QStringLiteral(" WHERE ") + SqlIdentifier(opers->FieldName, kind) + QStringLiteral("=:code ORDER BY ") +
                                  SqlIdentifier(nomStr->FieldName, kind)};
-        rows.q.ParamByName(QStringLiteral("code")).SetAsString(code);
-        // A code wider than the column names no typical operation.
-        const bool fits = opers->Length <= 0 || code.size() <= opers->Length;
+        // A numeric code stands right-aligned in its column, as the code check keeps it; a code
+        // wider than the column names no typical operation.
+        QString key = code.trimmed();
+        bool numeric = !key.isEmpty();
+        for (QChar ch : key) numeric = numeric && ch.isDigit();
+        if (numeric && opers->Length > key.size()) key = key.rightJustified(opers->Length);
+        if (!numeric) key = code;
+        rows.q.ParamByName(QStringLiteral("code")).SetAsString(key);
+        const bool fits = opers->Length <= 0 || key.size() <= opers->Length;
         if (fits) rows.q.Open();
         if (!fits || rows.q.Eof()) {
             GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), QStringLiteral("Такой операции не существует"), mbOK, mrOk);

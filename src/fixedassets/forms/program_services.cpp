@@ -1,6 +1,7 @@
 #include "fixedassets/forms/program_services.h"
 
 #include "accounting/anal_info.h"
+#include "accounting/forms/formula_error_dialog.h"
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/missing_anal_dialog.h"
 #include "accounting/forms/selec_tip.h"
@@ -93,6 +94,8 @@ void InstallProgramServices()
     InstallMissingAnalitDialog();
     // The posting lines reach the place-bound grid and edits of the form that shows them.
     InstallGxFormLink();
+    // A typical-operation formula that fails is shown with its row and position.
+    InstallFormulaErrorDialog();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 
