@@ -35,6 +35,8 @@ struct TOperRow {
     const char* analit;
     const char* mode;
     const char* dformula1 = "";
+    int tip = 0;
+    const char* nomD = "";
 };
 
 class TypicalOper : public GxTest {
@@ -79,11 +81,15 @@ protected:
             {"6", 2, u"Части", "3", u"СУМ_ДАННЫЕ('ЖХО.ТРИ', '')*0+100", u"*", u"51", "", ""},
             {"7", 0, u"Валюта", "", u"", u"", u"", "", ""},
             {"7", 1, u"Курс", "", u"10", u"20", u"51", "", "*"},
+            {"8", 0, u"Сбой", "", u"", u"", u"", "", ""},
+            {"8", 1, u"Первая", "", u"10", u"20", u"51", "", ""},
+            {"8", 2, u"Вторая <ДОКУМЕНТ>", "", u"5", u"20", u"51", "", "", "", 5, "12"},
         };
         for (const TOperRow& r : table)
             rows.push_back({QString::fromLatin1(r.code).rightJustified(4), r.n, QString::fromUtf16(r.comment), QString::fromLatin1(r.protocol),
                             QString::fromUtf16(r.formula), QString::fromUtf16(r.debit), QString::fromUtf16(r.credit),
-                            QString::fromLatin1(r.analit), QString::fromLatin1(r.mode), QString::fromLatin1(r.dformula1), none, none, none});
+                            QString::fromLatin1(r.analit), QString::fromLatin1(r.mode), QString::fromLatin1(r.dformula1),
+                            r.tip ? QVariant(r.tip) : none, *r.nomD ? QVariant(QString::fromLatin1(r.nomD)) : none, none});
         MakeTable(kor, rows);
         Exec(QStringLiteral("INSERT INTO T_PLAN (CH,ANAL_CODE,PR_AKTIV) VALUES ('70',:p0,0)"), {QStringLiteral("отд")});
 
@@ -245,6 +251,27 @@ TEST_P(TypicalOper, FormulaErrorsAndUnknownCodes)
         prompts.Answer(mrOk, QStringLiteral("Такой операции не существует"));
         EXPECT_EQ(CalcTypicalOper(*op, *op->Lines, QString::fromLatin1(code), nullptr, nullptr, true, nullptr), 3) << code;
     }
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// A failure while the lines are formed takes the lines formed by the calculation away again:
+// nothing of a half-applied typical operation is left to be written.
+class FailingDocuments : public TGxLineServices {
+public:
+    bool FindDocInRee(qint32, const QString&, TMasOb&) override { throw Exception(QStringLiteral("Реестр недоступен")); }
+};
+
+TEST_P(TypicalOper, AFailureRemovesTheLinesFormed)
+{
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("Реестр недоступен"));
+    FailingDocuments services;
+    TGxLineServices* previous = SetGxLineServices(&services);
+    StartLine();
+    const int result = Apply("8");
+    SetGxLineServices(previous);
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(op->Lines->RecordCount(), 1);
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
