@@ -13,6 +13,7 @@
 #include "common/number_text.h"
 #include "common/prompts.h"
 #include "common/rounding.h"
+#include "common/wait_window.h"
 #include "commondb/table_state.h"
 #include "formula/ev_error.h"
 #include "formula/ev_id_const.h"
@@ -233,8 +234,12 @@ void StorePlacesToLine(TMasOb& places, TXTable& lines, TGX_Class& op)
 int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code, TWaitBox* wait, TMasOb* linePlaces,
                     bool interactive, TMasOb* docPlaces)
 {
-    (void)wait;
     TCalc c{op, lines, code, interactive, {}, {}};
+    // An interactive calculation shows a wait box of its own when it was given none.
+    std::unique_ptr<TWaitBox> ownWait;
+    if (interactive && !wait) ownWait = std::make_unique<TWaitBox>(QStringLiteral("Расчет многострочной проводки..."));
+    TWaitBox* box = wait ? wait : ownWait.get();
+    if (box) box->SetText(QStringLiteral("Подготовка..."));
     TSaveArea saved(lines, lines.IsEmpty() ? saKeepPosition : 0);
     const TDataSetNotify newRecord = lines.XOnNewRecord;
     lines.XOnNewRecord = nullptr;
@@ -368,6 +373,7 @@ int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code, TWaitBox
             const int n = rows.ByAlias(QStringLiteral("NOM_STR"))->AsInteger();
             const QString level = rows.Text(QStringLiteral("PROTOCOL")).trimmed();
             double total = 0;
+            if (box) box->SetText(QStringLiteral("Строка %1").arg(n));
             const bool without = maskD.trimmed().isEmpty() && maskK.trimmed().isEmpty();
             if (fullProtocol && previousWithout && !without) c.protocol << QString(59, u' ') + QString(17, u'-');
             previousWithout = without;
@@ -427,7 +433,9 @@ int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code, TWaitBox
             if (!ok) {
                 if (interactive) {
                     int answer = mrCancel;
+                    if (box) box->SetVisible(false);
                     if (ErrorRunner()) answer = ErrorRunner()(n, message.replace(u'\n', u' '), failedText, position);
+                    if (box) box->SetVisible(true);
                     if (answer == mrAbort) {
                         c.aborted = true;
                         break;
@@ -579,6 +587,7 @@ int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code, TWaitBox
             }
         }
     } catch (const std::exception& e) {
+        if (box) box->SetVisible(false);
         ShowAppException(e);
         c.failed = true;
     }
@@ -592,7 +601,10 @@ int CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code, TWaitBox
         args.Lines << kRule;
         args.Caption = QStringLiteral("Протокол расчета типовой операции ") + code.trimmed();
         args.Width = 570;
+        if (box) box->SetVisible(false);
         GetPrompts().ShowProtocolView(args);
+        if (box && !ownWait) box->SetVisible(true);
     }
+    ownWait.reset();
     return good ? 1 : 3;
 }
