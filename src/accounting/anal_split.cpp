@@ -19,7 +19,9 @@
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
+#include "tables/local_temp_copy.h"
 #include "tables/xtable.h"
+#include "tables/xtransaction.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -336,6 +338,10 @@ int SplitPostingSide(TGX_Class& op, TXTable& lines, TXTable& analytics, TAnalBas
 
     const qint32 id = lines.FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger();
     int written = 0;
+    if (!analytics.Active()) analytics.Open();
+    // The rows of a local copy go in one transaction of its file: all of them or none.
+    TXTransaction rowsTogether(analytics.FCursor ? &analytics.FCursor->Database() : nullptr);
+    rowsTogether.Start();
     for (int i = 0; i < n; ++i) {
         const size_t k = size_t(i);
         const bool roubleRow = withRoubles && RoundTo(rouble[k], 2) != 0;
@@ -355,5 +361,6 @@ int SplitPostingSide(TGX_Class& op, TXTable& lines, TXTable& analytics, TAnalBas
         op.AnalitChanged = true;
         ++written;
     }
+    rowsTogether.Commit();
     return written;
 }

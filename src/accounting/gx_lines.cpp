@@ -4,6 +4,7 @@
 
 #include "accounting/gx_class.h"
 #include "accounting/journal_names.h"
+#include "accounting/typical_oper.h"
 #include "common/app_exception.h"
 #include "commondb/table_state.h"
 #include "tableforms/mas_ob.h"
@@ -51,7 +52,10 @@ void TGxLineServices::SetupAnalit(TGX_Class& op, TXTable& lines, bool debit)
 }
 void TGxLineServices::RefreshAnalit(TGX_Class& op, bool regenerate) { op.RefreshAnalit(3, regenerate); }
 void TGxLineServices::SetLineAnalCode(TGX_Class& op, TXTable& lines, TField& field) { op.AnalitFieldChanged(lines, field); }
-int TGxLineServices::CalcTypicalOper(TGX_Class&, TXTable&, const QString&) { return 3; }
+int TGxLineServices::CalcTypicalOper(TGX_Class& op, TXTable& lines, const QString& code)
+{
+    return ::CalcTypicalOper(op, lines, code, nullptr, nullptr, true, nullptr);
+}
 void TGxLineServices::AskFillFromDoc(TGX_Class&, TXTable&) {}
 bool TGxLineServices::FindDocInRee(qint32, const QString&, TMasOb&) { return false; }
 

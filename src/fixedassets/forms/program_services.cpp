@@ -1,6 +1,7 @@
 #include "fixedassets/forms/program_services.h"
 
 #include "accounting/anal_info.h"
+#include "accounting/forms/formula_error_dialog.h"
 #include "accounting/forms/gx_form_link.h"
 #include "accounting/forms/gx_journal_window.h"
 #include "accounting/forms/missing_anal_dialog.h"
@@ -96,6 +97,8 @@ void InstallProgramServices()
     InstallGxFormLink();
     // The journal windows G_X and G_X_V and the other forms over the journal table.
     InstallGxJournalWindows();
+    // A typical-operation formula that fails is shown with its row and position.
+    InstallFormulaErrorDialog();
     // The program maps its configuration stores through the installation's paths table.
     UsePathsTable() = true;
 
