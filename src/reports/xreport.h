@@ -24,6 +24,8 @@ class TCodeFilters;
 class TDataSet;
 class TEvaluate;
 class TMacroValue;
+class TQueryInfo;
+struct TFilterSql;
 class TRCanvas;
 class TXReport;
 
@@ -337,6 +339,15 @@ public:
     qint32 SheetFirstColumn = 0;
 
     QObject* Owner = nullptr;
+
+    // The source records of the template (report_source.cpp): a table opened with its sort,
+    // code filters and the caller's condition, or the named query (not opened). Null after
+    // the error box; `dataSetName` becomes the table alias for a table.
+    std::unique_ptr<TDataSet> OpenSource(QString& dataSetName, const TFilterSql* extraCondition,
+                                         const TCodeFilters* filters);
+    // The SQL condition of the filters that have one; the others kept in CodeFilters for
+    // record tests; with a query's macro parameters, MacroValues filled.
+    QString ApplyCodeFilters(const TCodeFilters* filters, const TQueryInfo* queryInfo);
 
 private:
     struct Store;
