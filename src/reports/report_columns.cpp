@@ -20,6 +20,8 @@
 #include "reports/xreport.h"
 #include "tables/tbl_info.h"
 
+#include <unordered_map>
+
 namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
@@ -195,6 +197,13 @@ void TXRColumn::CalcValue()
             return;
         }
     }
+    CalcOwnValue();
+}
+
+void TXRColumn::CalcOwnValue()
+{
+    if (!Run) return;
+    TXRColumnRun& r = *Run;
     switch (ValueSource) {
     case 0: Value = TMValue(r.Field); break;
     case 1:
@@ -287,6 +296,105 @@ void TXRColumn::Release()
 }
 
 // --- crosstab columns ---
+
+struct TXRCrossIndex::Group {
+    QStringList Names;
+    std::vector<TField*> Fields;
+    bool Numeric = true;  // one key field, every key value a number
+    std::unordered_map<double, std::vector<TXRColumn*>> ByNumber;
+    std::unordered_map<QString, std::vector<TXRColumn*>> ByText;
+    const std::vector<TXRColumn*>* Current = nullptr;
+};
+
+TXRCrossIndex::TXRCrossIndex() = default;
+TXRCrossIndex::~TXRCrossIndex() = default;
+
+namespace {
+
+bool IsNumberValue(const TMValue& v)
+{
+    return v.Filled() && !v.Value().IsNull() &&
+           (v.Type() == vtNumber || v.Type() == vtInteger || v.Type() == vtDate || v.Type() == vtLogical);
+}
+
+QString JoinedKey(const std::vector<TMValue>& values)
+{
+    QString key;
+    for (const TMValue& v : values) key += KeyText(v) + QChar(0x1F);
+    return key;
+}
+
+}  // namespace
+
+void TXRCrossIndex::Build(TXRColumns& columns)
+{
+    groups_.clear();
+    keyed_ = 0;
+    std::vector<TXRColumn*> keyed;
+    for (int i = 0; i < columns.Count(); ++i)
+        if (!columns.Items(i)->Keys.empty()) keyed.push_back(columns.Items(i));
+    for (TXRColumn* c : keyed) {
+        QStringList names;
+        for (const TXColumnKey& k : c->Keys) names << k.FieldName.toUpper();
+        Group* group = nullptr;
+        for (auto& g : groups_)
+            if (g->Names == names) group = g.get();
+        if (!group) {
+            groups_.push_back(std::make_unique<Group>());
+            group = groups_.back().get();
+            group->Names = names;
+            for (const TXColumnKey& k : c->Keys) group->Fields.push_back(k.Field);
+            group->Numeric = c->Keys.size() == 1;
+        }
+        c->Value = TMValue();
+        ++keyed_;
+        bool noRow = false;
+        for (const TXColumnKey& k : c->Keys) noRow |= k.NoRow || !k.Field;
+        if (noRow) continue;  // never takes a value
+        if (group->Numeric && !IsNumberValue(c->Keys[0].Value)) group->Numeric = false;
+    }
+    // The maps once the kinds are settled.
+    for (TXRColumn* c : keyed) {
+        QStringList names;
+        for (const TXColumnKey& k : c->Keys) names << k.FieldName.toUpper();
+        bool noRow = false;
+        for (const TXColumnKey& k : c->Keys) noRow |= k.NoRow || !k.Field;
+        if (noRow) continue;
+        for (auto& g : groups_) {
+            if (g->Names != names) continue;
+            if (g->Numeric) {
+                g->ByNumber[c->Keys[0].Value.AsDouble()].push_back(c);
+            } else {
+                std::vector<TMValue> values;
+                for (const TXColumnKey& k : c->Keys) values.push_back(k.Value);
+                g->ByText[JoinedKey(values)].push_back(c);
+            }
+        }
+    }
+}
+
+void TXRCrossIndex::CalcValues()
+{
+    for (auto& g : groups_) {
+        if (g->Current)
+            for (TXRColumn* c : *g->Current) c->Value = TMValue();
+        g->Current = nullptr;
+        if (g->Numeric) {
+            const TMValue v(g->Fields[0]);
+            if (!IsNumberValue(v)) continue;
+            const auto it = g->ByNumber.find(v.AsDouble());
+            if (it != g->ByNumber.end()) g->Current = &it->second;
+        } else {
+            std::vector<TMValue> values;
+            values.reserve(g->Fields.size());
+            for (TField* f : g->Fields) values.emplace_back(f);
+            const auto it = g->ByText.find(JoinedKey(values));
+            if (it != g->ByText.end()) g->Current = &it->second;
+        }
+        if (g->Current)
+            for (TXRColumn* c : *g->Current) c->CalcOwnValue();
+    }
+}
 
 void CalcColumnCaption(TXRInfo& info, TXRHeaderItem& item, TRepQueryInfo* holder, TDataSet* dataSet)
 {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class TDataSet;
 class TEvConstMan;
@@ -31,6 +32,23 @@ struct TXRColumnRun {
     double RowValue = 0;
     double GrandTotal = 0;
     QString PreviousText;
+};
+
+// The crosstab columns found by their key values: per record each group's key fields are read
+// once and only the columns whose keys match take a value; the ones that matched before are
+// cleared. Columns without keys are left to their own CalcValue.
+class TXRCrossIndex {
+public:
+    TXRCrossIndex();
+    ~TXRCrossIndex();
+    void Build(TXRColumns& columns);
+    void CalcValues();
+    int KeyedCount() const { return keyed_; }
+
+private:
+    struct Group;
+    std::vector<std::unique_ptr<Group>> groups_;
+    int keyed_ = 0;
 };
 
 // Formation's counters: data rows pushed so far, and the row the current table started at.

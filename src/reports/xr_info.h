@@ -253,6 +253,8 @@ public:
     // Formation (report_columns.cpp).
     void Prepare(class TXRInfo& info, TDataSet* source, class TRepQueryInfo* names);
     void CalcValue();
+    // The value without testing the crosstab keys (the caller found them matching).
+    void CalcOwnValue();
     void FormatValue(bool joined);
     void Release();
 };

@@ -425,3 +425,49 @@ TEST_P(ReportSource, ColumnsTakeValuesAndTextsPerRecord)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CrossIndex, OnlyTheColumnOfTheRowsKeyTakesAValue)
+{
+    MemoryDataSet source({{1, 10.0}, {2, 20.0}, {7, 70.0}, {1, 11.0}});
+    source.FieldDefs().Add("KEY", ftInteger);
+    source.FieldDefs().Add("VAL", ftFloat);
+    source.Open();
+    TField* key = source.FindField("KEY");
+    TXReport report;
+    for (int c = 0; c < 3; ++c) {
+        TXRColumn* column = report.Header->Root->AddChild()->Column();
+        column->FieldName = "VAL";
+        column->ValueType = 0;
+        column->Keys.push_back({"KEY", key, TMValue(c), c == 0});  // key 0: the query had no rows
+        column->Prepare(*report.Info, &source, nullptr);
+    }
+    TXRColumn* plain = report.Header->Root->AddChild()->Column();
+    plain->FieldName = "VAL";
+    plain->ValueType = 0;
+    TXRCrossIndex index;
+    index.Build(*report.Columns);
+    EXPECT_EQ(index.KeyedCount(), 3);
+    const std::vector<std::vector<QString>> expected = {
+        {"", "10", "", ""}, {"", "", "20", ""}, {"", "", "", ""}, {"", "11", "", ""}};
+    size_t row = 0;
+    for (source.First(); !source.Eof(); source.Next(), ++row) {
+        index.CalcValues();
+        std::vector<QString> got;
+        for (int c = 0; c < report.Columns->Count(); ++c) {
+            const TMValue& v = report.Columns->Items(c)->Value;
+            got.push_back(v.Filled() ? v.AsString() : QString());
+        }
+        EXPECT_EQ(got, expected[row]) << row;
+        // The same as each column testing its own keys.
+        for (int c = 0; c < 3; ++c) {
+            TXRColumn* column = report.Columns->Items(c);
+            const TMValue before = column->Value;
+            column->CalcValue();
+            EXPECT_EQ(column->Value.Filled(), before.Filled()) << row << " " << c;
+        }
+    }
+}
+
+}  // namespace
