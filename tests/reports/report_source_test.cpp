@@ -216,6 +216,32 @@ TEST_P(ReportSource, ATableOpensWithItsSortFiltersAndTheBoundCondition)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+TEST_P(ReportSource, AQuerySourceTakesTheFiltersThroughItsMacros)
+{
+    auto info = std::make_unique<TQueryInfo>();
+    info->Name = "SRCQ";
+    info->SQL = "SELECT ID FROM CARDS WHERE 1=1 %s %s ORDER BY ID";
+    info->DatabaseName = "XTEST";
+    info->MacroParams.Add()->Value = "";
+    info->MacroParams.Add()->Value = "";
+    SaveQueries({info.get()});
+    TCodeFilters filters;
+    filters.Add("A1", std::make_unique<TestFilter>("A1", "ID <> 2", 0));
+    filters.Add("B2", std::make_unique<TestFilter>("B2", "KOD <> 'Z'", 1));
+    report.Info->SourceKind = 1;
+    report.Info->QueryAlias = info->ReferenceAlias();
+    QString name = "SRC";
+    std::unique_ptr<TDataSet> ds = report.OpenSource(name, nullptr, &filters);
+    ASSERT_TRUE(ds);
+    EXPECT_EQ(name, "SRC");
+    ds->Open();
+    EXPECT_EQ(Ids(*ds), std::vector<int>{1});
+    ASSERT_EQ(report.MacroValues->size(), 2u);
+    EXPECT_EQ((*report.MacroValues)[1].Text(), " AND ((ID <> 2) AND (KOD <> 'Z')) ");
+    EXPECT_TRUE(report.CodeFilters->Contains("B2"));
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 TEST_P(ReportSource, AnUnknownTableOrSortFieldOpensNothing)
 {
     struct Case {
