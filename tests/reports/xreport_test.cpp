@@ -215,9 +215,14 @@ TEST_F(RowStore, WidthsAreRecordedPerFontType)
 TEST(RowStoreRules, TheWidthRuleMatchesTheCanvasRule)
 {
     for (const QString& text : {QString(), QString("ab;ABC"), QString("Итог\nсумма"), QString("12;"),
-                                QString("x;yyyy;zz")}) {
+                                QString("x;yyyy;zz"), QString("Ёж;ÄÖ ü")}) {
         int widest = 0, lines = 0;
         EXPECT_EQ(ReportTextCharExtent(text), TextCharExtent(text, widest, lines)) << text.toStdString();
+        std::uint8_t buf[64];
+        int extent = -1;
+        const int n = EncodeUtf8Measured(text, buf, extent);
+        EXPECT_EQ(extent, TextCharExtent(text, widest, lines)) << text.toStdString();
+        EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), n), text.toUtf8());
     }
     const QString mixed = QString::fromUtf8("aж€") + QString::fromUcs4(U"\U0001F600", 1);
     std::uint8_t buf[64];
