@@ -8,6 +8,7 @@
 #include "reports/xreport.h"
 #include "support/scripted_prompts.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -530,6 +531,94 @@ TEST_F(Header, TheDrawnHeaderShowsItsCaptionsAndRules)
     EXPECT_TRUE(prompts.shown().back().text.contains("Line : 459"));
     r.Header->ClearSubLevel();
     EXPECT_EQ(r.Columns->Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet that records what the report wrote into it.
+class RecordingSheet : public TReportSheet {
+public:
+    bool Start(TXReport&) override { return started = true; }
+    void LayoutHeader(TXReport&) override {}
+    bool WritesColumnHeads() const override { return true; }
+    void PutColumnHeads(TXReport&) override { calls << "heads"; }
+    void PutColumnCell(TXReport& r, TXRColumn& c, int col) override
+    {
+        calls << QStringLiteral("%1:%2=%3").arg(r.SheetRow).arg(col).arg(c.Cell.Text);
+    }
+    void PutTotalCell(TXReport& r, TXRTotalItem& item, int first, int last) override
+    {
+        calls << QStringLiteral("%1:%2-%3=%4").arg(r.SheetRow).arg(first).arg(last).arg(item.Cell.Text);
+    }
+    void PutEmptyRange(TXReport& r, int first, int last) override
+    {
+        calls << QStringLiteral("%1:%2-%3 empty").arg(r.SheetRow).arg(first).arg(last);
+    }
+    void SetColumnWidth(int col, int chars) override { widths << QStringLiteral("%1:%2").arg(col).arg(chars); }
+    void FinishTable(int top, int left, int bottom, int right) override
+    {
+        calls << QStringLiteral("table %1,%2-%3,%4").arg(top).arg(left).arg(bottom).arg(right);
+    }
+    QString ShowAndTakeWorkbook() override { return workbook; }
+    bool WriteWorkbook(const QString& path) override
+    {
+        written = path;
+        return false;
+    }
+    bool ShowModal(int, int) override
+    {
+        ++modal;
+        return false;
+    }
+
+    bool started = false;
+    QStringList calls, widths;
+    QString workbook, written;
+    int modal = 0;
+};
+
+TEST(SheetOutput, RowsGoToTheSheetAndWidthsInCharactersAtMost255)
+{
+    ScriptedPrompts prompts;
+    auto r = MakeReport({"A", "B", "C"});
+    r->Columns->Items(0)->Width = 300;
+    r->Header->Root->SubLevel->Items(1)->Hidden = 1;
+    TXRTotalLine* line = r->TotalLines.emplace_back(std::make_unique<TXRTotalLine>()).get();
+    line->AddItem(r->Columns->Items(2));
+    r->AllTotalLines = {line};
+    auto sheet = std::make_shared<RecordingSheet>();
+    r->OutputKind = 1;
+    r->Sheet = sheet;
+    r->SheetFirstColumn = 1;
+    ASSERT_TRUE(r->AddStart());
+    EXPECT_TRUE(sheet->started);
+    r->Columns->Items(0)->Cell.Text = "первая";
+    r->Columns->Items(2)->Cell.Text = "третья колонка";
+    r->AddRow();
+    r->BeginTotalLine(line);
+    line->Items[0]->Cell.Text = "итог";
+    r->AddRow();
+    r->AddEnd();
+    EXPECT_EQ(r->BlockCount, 0u);  // nothing went to the row store
+    EXPECT_EQ(sheet->calls, (QStringList{"heads", "1:2=первая", "1:3=третья колонка", "2:2-2 empty", "2:3-3=итог",
+                                         "table 1,2-3,3"}));
+    EXPECT_EQ(sheet->widths, (QStringList{"2:255", "3:15"}));
+
+    // No workbook: the question; "Нет" shows nothing, "Да" the sheet window.
+    prompts.Answer(mrNo, "предпросмотра");
+    EXPECT_EQ(r->Show(), 0);
+    EXPECT_EQ(sheet->modal, 0);
+    prompts.Answer(mrYes, "предпросмотра");
+    EXPECT_EQ(r->Show(), 2);
+    EXPECT_EQ(sheet->modal, 1);
+    // A relative workbook name is made absolute; when it cannot be written the sheet shows.
+    sheet->workbook = "out/report.xls";
+    EXPECT_EQ(r->Show(), 2);
+    EXPECT_TRUE(QFileInfo(sheet->written).isAbsolute());
+    EXPECT_TRUE(sheet->written.endsWith("/out/report.xls"));
+    EXPECT_EQ(sheet->modal, 2);
 }
 
 }  // namespace
