@@ -365,7 +365,6 @@ private:
     void LoadCells(const std::uint8_t* data, quint32 length, bool totalRow);
 
     std::shared_ptr<Store> store_;
-    std::shared_ptr<TPrtInfo*> prtInfo_;  // shared slot: a copy that creates them gives them to its source
     std::unique_ptr<TPrtInfo> ownPrtInfo_;
     qint32 recUserDataSize_ = 0;
     QByteArray recUserData_;

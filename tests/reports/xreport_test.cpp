@@ -524,6 +524,31 @@ TEST_F(Header, TheDrawnHeaderShowsItsCaptionsAndRules)
     EXPECT_EQ(edge.Kind, TDisplayItemKind::Rule);
     EXPECT_EQ(edge.Rect.left(), 50);
 
+    // With a fixed first column, its heading stands right of the edge rule and the rest of the
+    // header is clipped to the right of it.
+    list.Clear();
+    TXRHeaderItem* code = r.Header->Root->SubLevel->Insert(0);
+    code->CaptionText = "Код";
+    code->Fixed = 1;
+    code->Column();
+    r.AddStart();
+    r.Header->Measure(&canvas);
+    r.Header->FixedColumnWidth = [](const TXRColumn&) { return 40; };
+    canvas.SetClipRect(QRectF(200, 0, 2000, 1000));
+    r.Header->Draw(&canvas, 10, 10, 1, 0);
+    std::vector<const TDisplayItem*> texts;
+    for (const TDisplayItem& item : list.Items())
+        if (item.Kind == TDisplayItemKind::Text) texts.push_back(&item);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0]->Text, "Код");
+    EXPECT_GE(texts[0]->Origin.x(), 201);
+    EXPECT_LT(texts[0]->Origin.x(), 241);
+    bool clipped = false;
+    for (const TDisplayItem& item : list.Items())
+        if (item.Kind == TDisplayItemKind::PushClip && item.Rect.left() == 200 + 1 + 40 + 1) clipped = true;
+    EXPECT_TRUE(clipped);
+    r.AddEnd();
+
     // A header item with children has no column of its own.
     prompts.Answer(mrOk);
     EXPECT_EQ(top->Column(), nullptr);
