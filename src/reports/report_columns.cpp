@@ -190,7 +190,6 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
 void TXRColumn::CalcValue()
 {
     if (!Run) return;
-    TXRColumnRun& r = *Run;
     for (const TXColumnKey& key : Keys) {
         if (key.NoRow || !key.Field || !SameKeyValue(TMValue(key.Field), key.Value)) {
             Value = TMValue();
