@@ -46,6 +46,9 @@ private:
     friend TSqlCondition OCOtdelMacroCondition(const QString&, const QString&, bool, const QString&, const QString&);
     friend TSqlCondition OCMolMacroCondition(const QString&, const QString&, const QString&, const QString&);
     friend TSqlCondition OCValueMacroCondition(const QString&, const QString&, const QString&);
+    // The report generator's code filters (reports/report_source.cpp): SQL the program's own
+    // filters wrote.
+    friend TSqlCondition ReportCodeFilterCondition(const QString&);
     explicit TSqlCondition(QString text) : text_(std::move(text)) {}
     QString text_;
 };

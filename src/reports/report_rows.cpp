@@ -127,6 +127,49 @@ int EncodeUtf8(QStringView text, std::uint8_t* out)
     return int(p - out);
 }
 
+int EncodeUtf8Measured(QStringView text, std::uint8_t* out, int& extent)
+{
+    std::uint8_t* p = out;
+    const qsizetype n = text.size();
+    const char16_t* s = text.utf16();
+    int widest = 0, halves = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = s[i];
+        if (c < 0x80) {
+            *p++ = std::uint8_t(c);
+            if (c == u';' || c == u'\n') {
+                widest = std::max(widest, halves);
+                halves = 0;
+            } else {
+                halves += (c >= u'A' && c <= u'Z') ? 3 : 2;
+            }
+            continue;
+        }
+        halves += LowerChanges(char16_t(c)) ? 3 : 2;
+        if (c < 0x800) {
+            *p++ = std::uint8_t(0xC0 | (c >> 6));
+            *p++ = std::uint8_t(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            // The low half counts as a character of its own, as the width rule counts units.
+            halves += LowerChanges(s[i + 1]) ? 3 : 2;
+            c = QChar::surrogateToUcs4(char16_t(c), s[++i]);
+            *p++ = std::uint8_t(0xF0 | (c >> 18));
+            *p++ = std::uint8_t(0x80 | ((c >> 12) & 0x3F));
+            *p++ = std::uint8_t(0x80 | ((c >> 6) & 0x3F));
+            *p++ = std::uint8_t(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isSurrogate(c)) c = 0xFFFD;
+        *p++ = std::uint8_t(0xE0 | (c >> 12));
+        *p++ = std::uint8_t(0x80 | ((c >> 6) & 0x3F));
+        *p++ = std::uint8_t(0x80 | (c & 0x3F));
+    }
+    extent = (std::max(widest, halves) + 1) / 2;
+    return int(p - out);
+}
+
 TXRBlock* TXReport::Block(quint32 handle) const
 {
     if (!store_ || handle == 0 || handle > store_->Blocks.size()) return nullptr;
@@ -201,7 +244,8 @@ void TXReport::StoreRow()
         const quint32 textBytes = quint32(cell.Text.size()) * 3;
         reserve(kCellHeaderSize + textBytes + 1 + quint32(cell.Data.size()));
         std::uint8_t* p = st.RowBuffer.data() + length;
-        const quint32 written = quint32(EncodeUtf8(cell.Text, p + kCellHeaderSize));
+        int width = 0;
+        const quint32 written = quint32(EncodeUtf8Measured(cell.Text, p + kCellHeaderSize, width));
         p[kCellHeaderSize + written] = 0;
         const quint32 textSize = written + 1;
         Put32(p, textSize);
@@ -217,7 +261,6 @@ void TXReport::StoreRow()
         const quint16 flags = quint16(cell.Flags | RowFlags);
         const int fontType = FontStyleType(flags & (1u << rfBold), flags & (1u << rfItalic),
                                            flags & (1u << rfUnderline), kind);
-        int width = ReportTextCharExtent(cell.Text);
         if (width != 0) ++width;
         RecordWidth(*widths, fontType, std::min(width, 255));
     };

@@ -11,3 +11,5 @@ int ReportTextCharExtent(QStringView text);
 
 // Writes the text as UTF-8 (at most 3 bytes per UTF-16 unit); the number of bytes written.
 int EncodeUtf8(QStringView text, std::uint8_t* out);
+// The same, measuring the text by the width rule on the way.
+int EncodeUtf8Measured(QStringView text, std::uint8_t* out, int& extent);

@@ -2,7 +2,10 @@
 
 #include "config/config_base.h"
 #include "reports/rcanvas.h"
+#include "formula/evaluate.h"
+#include "reports/report_columns.h"
 #include "reports/report_formulas.h"
+#include "tables/tbl_info.h"
 #include "reports/report_messages.h"
 
 #include <algorithm>
@@ -669,6 +672,13 @@ std::unique_ptr<TXRHeaderItem> TXRHeaderLevel::Take(TXRHeaderItem* item)
 
 void TXRHeaderLevel::Delete(TXRHeaderItem* item) { Take(item).reset(); }
 
+void TXRHeaderLevel::InsertOwned(int position, std::unique_ptr<TXRHeaderItem> item)
+{
+    if (!item) return;
+    item->Level = this;
+    items_.insert(items_.begin() + std::clamp(position, 0, Count()), std::move(item));
+}
+
 int TXRHeaderLevel::IndexOf(const TXRHeaderItem* item) const
 {
     for (size_t i = 0; i < items_.size(); ++i)
@@ -822,6 +832,7 @@ TXRInfo::TXRInfo()
       HeaderLevel(std::make_unique<TXRHeaderLevel>(nullptr, Columns.get())), Groups(std::make_unique<TXRGroups>()),
       Params(std::make_unique<TXRParams>()), PageHeaderText{kNewPageHeader}
 {
+    TableInfo = std::make_unique<TTblInfo>();
     SourceQuery = std::make_unique<TRepQueryInfo>();
     TitleQuery = std::make_unique<TRepQueryInfo>();
     Header = HeaderLevel->Add();

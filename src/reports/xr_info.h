@@ -54,6 +54,23 @@ struct TXRCell {
 // byte the width in characters (at most 255). Entry 0 belongs to font type 0.
 using TXRFontWidths = std::array<quint16, 16>;
 
+class TDataSet;
+class TField;
+
+// One key of a generated crosstab column: the key field, its field in the source (null when the
+// source was not open), the key value and whether the crosstab query returned no rows.
+struct TXColumnKey {
+    QString FieldName;
+    TField* Field = nullptr;
+    TMValue Value;
+    bool NoRow = false;
+};
+using TXColumnKeys = std::vector<TXColumnKey>;
+inline void CopyColumnKeys(TXColumnKeys& target, const TXColumnKeys& source) { target = source; }
+
+// What a column keeps for one formation (report_columns.h).
+struct TXRColumnRun;
+
 class TXRParam {
 public:
     QString Name;
@@ -229,6 +246,17 @@ public:
     void* Tag = nullptr;
     // The value of the current record during formation.
     TMValue Value;
+    // The crosstab keys of a generated column (empty for an ordinary one).
+    TXColumnKeys Keys;
+    std::unique_ptr<TXRColumnRun> Run;
+
+    // Formation (report_columns.cpp).
+    void Prepare(class TXRInfo& info, TDataSet* source, class TRepQueryInfo* names);
+    void CalcValue();
+    // The value without testing the crosstab keys (the caller found them matching).
+    void CalcOwnValue();
+    void FormatValue(bool joined);
+    void Release();
 };
 
 class TXRColumns {
@@ -258,6 +286,7 @@ public:
 
     TXRHeaderItem* Add();
     TXRHeaderItem* Insert(int position);
+    void InsertOwned(int position, std::unique_ptr<TXRHeaderItem> item);
     // Takes the item out of the level without destroying it.
     std::unique_ptr<TXRHeaderItem> Take(TXRHeaderItem* item);
     void Delete(TXRHeaderItem* item);
@@ -327,6 +356,8 @@ public:
     quint8 Generated = 0;
     quint8 AutoWrap = 0;
     std::unique_ptr<TXRHeaderLevel> SubLevel;
+    // A crosstab item's caption before its first expansion (not stored).
+    QString TemplateCaption;
 
 private:
     TXRColumn* column_ = nullptr;
@@ -383,6 +414,13 @@ public:
     // True when the formula evaluates without error and has the required type; never raises.
     bool CheckFormula(const TTblInfo* table, const QString& formula, int* resultType, QString* errorText, int kind,
                       const std::vector<std::unique_ptr<TXRTotalLine>>* totalLines);
+
+    // A new evaluator of the formula (null for a blank text), compiled once; raises 15032.
+    std::unique_ptr<class TEvaluate> CompileFormula(const QString& text, TDataSet* dataSet,
+                                                    const std::vector<std::unique_ptr<TXRTotalLine>>* totalLines,
+                                                    TEvConstMan* consts, int* resultType, TRepQueryInfo* names);
+    // The template's copy of its source table's description.
+    std::unique_ptr<TTblInfo> TableInfo;
 
     // The template's named queries: its source (SourceKind 1) and its title query.
     std::unique_ptr<TRepQueryInfo> SourceQuery;

@@ -24,6 +24,8 @@ class TCodeFilters;
 class TDataSet;
 class TEvaluate;
 class TMacroValue;
+class TQueryInfo;
+struct TFilterSql;
 class TRCanvas;
 class TXReport;
 
@@ -338,6 +340,15 @@ public:
 
     QObject* Owner = nullptr;
 
+    // The source records of the template (report_source.cpp): a table opened with its sort,
+    // code filters and the caller's condition, or the named query (not opened). Null after
+    // the error box; `dataSetName` becomes the table alias for a table.
+    std::unique_ptr<TDataSet> OpenSource(QString& dataSetName, const TFilterSql* extraCondition,
+                                         const TCodeFilters* filters);
+    // The SQL condition of the filters that have one; the others kept in CodeFilters for
+    // record tests; with a query's macro parameters, MacroValues filled.
+    QString ApplyCodeFilters(const TCodeFilters* filters, const TQueryInfo* queryInfo);
+
 private:
     struct Store;
     void ResetCells();
@@ -354,7 +365,6 @@ private:
     void LoadCells(const std::uint8_t* data, quint32 length, bool totalRow);
 
     std::shared_ptr<Store> store_;
-    std::shared_ptr<TPrtInfo*> prtInfo_;  // shared slot: a copy that creates them gives them to its source
     std::unique_ptr<TPrtInfo> ownPrtInfo_;
     qint32 recUserDataSize_ = 0;
     QByteArray recUserData_;

@@ -8,6 +8,7 @@
 #include "reports/xreport.h"
 #include "support/scripted_prompts.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,9 +216,14 @@ TEST_F(RowStore, WidthsAreRecordedPerFontType)
 TEST(RowStoreRules, TheWidthRuleMatchesTheCanvasRule)
 {
     for (const QString& text : {QString(), QString("ab;ABC"), QString("Итог\nсумма"), QString("12;"),
-                                QString("x;yyyy;zz")}) {
+                                QString("x;yyyy;zz"), QString("Ёж;ÄÖ ü")}) {
         int widest = 0, lines = 0;
         EXPECT_EQ(ReportTextCharExtent(text), TextCharExtent(text, widest, lines)) << text.toStdString();
+        std::uint8_t buf[64];
+        int extent = -1;
+        const int n = EncodeUtf8Measured(text, buf, extent);
+        EXPECT_EQ(extent, TextCharExtent(text, widest, lines)) << text.toStdString();
+        EXPECT_EQ(QByteArray(reinterpret_cast<char*>(buf), n), text.toUtf8());
     }
     const QString mixed = QString::fromUtf8("aж€") + QString::fromUcs4(U"\U0001F600", 1);
     std::uint8_t buf[64];
@@ -518,6 +524,31 @@ TEST_F(Header, TheDrawnHeaderShowsItsCaptionsAndRules)
     EXPECT_EQ(edge.Kind, TDisplayItemKind::Rule);
     EXPECT_EQ(edge.Rect.left(), 50);
 
+    // With a fixed first column, its heading stands right of the edge rule and the rest of the
+    // header is clipped to the right of it.
+    list.Clear();
+    TXRHeaderItem* code = r.Header->Root->SubLevel->Insert(0);
+    code->CaptionText = "Код";
+    code->Fixed = 1;
+    code->Column();
+    r.AddStart();
+    r.Header->Measure(&canvas);
+    r.Header->FixedColumnWidth = [](const TXRColumn&) { return 40; };
+    canvas.SetClipRect(QRectF(200, 0, 2000, 1000));
+    r.Header->Draw(&canvas, 10, 10, 1, 0);
+    std::vector<const TDisplayItem*> texts;
+    for (const TDisplayItem& item : list.Items())
+        if (item.Kind == TDisplayItemKind::Text) texts.push_back(&item);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0]->Text, "Код");
+    EXPECT_GE(texts[0]->Origin.x(), 201);
+    EXPECT_LT(texts[0]->Origin.x(), 241);
+    bool clipped = false;
+    for (const TDisplayItem& item : list.Items())
+        if (item.Kind == TDisplayItemKind::PushClip && item.Rect.left() == 200 + 1 + 40 + 1) clipped = true;
+    EXPECT_TRUE(clipped);
+    r.AddEnd();
+
     // A header item with children has no column of its own.
     prompts.Answer(mrOk);
     EXPECT_EQ(top->Column(), nullptr);
@@ -525,6 +556,94 @@ TEST_F(Header, TheDrawnHeaderShowsItsCaptionsAndRules)
     EXPECT_TRUE(prompts.shown().back().text.contains("Line : 459"));
     r.Header->ClearSubLevel();
     EXPECT_EQ(r.Columns->Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet that records what the report wrote into it.
+class RecordingSheet : public TReportSheet {
+public:
+    bool Start(TXReport&) override { return started = true; }
+    void LayoutHeader(TXReport&) override {}
+    bool WritesColumnHeads() const override { return true; }
+    void PutColumnHeads(TXReport&) override { calls << "heads"; }
+    void PutColumnCell(TXReport& r, TXRColumn& c, int col) override
+    {
+        calls << QStringLiteral("%1:%2=%3").arg(r.SheetRow).arg(col).arg(c.Cell.Text);
+    }
+    void PutTotalCell(TXReport& r, TXRTotalItem& item, int first, int last) override
+    {
+        calls << QStringLiteral("%1:%2-%3=%4").arg(r.SheetRow).arg(first).arg(last).arg(item.Cell.Text);
+    }
+    void PutEmptyRange(TXReport& r, int first, int last) override
+    {
+        calls << QStringLiteral("%1:%2-%3 empty").arg(r.SheetRow).arg(first).arg(last);
+    }
+    void SetColumnWidth(int col, int chars) override { widths << QStringLiteral("%1:%2").arg(col).arg(chars); }
+    void FinishTable(int top, int left, int bottom, int right) override
+    {
+        calls << QStringLiteral("table %1,%2-%3,%4").arg(top).arg(left).arg(bottom).arg(right);
+    }
+    QString ShowAndTakeWorkbook() override { return workbook; }
+    bool WriteWorkbook(const QString& path) override
+    {
+        written = path;
+        return false;
+    }
+    bool ShowModal(int, int) override
+    {
+        ++modal;
+        return false;
+    }
+
+    bool started = false;
+    QStringList calls, widths;
+    QString workbook, written;
+    int modal = 0;
+};
+
+TEST(SheetOutput, RowsGoToTheSheetAndWidthsInCharactersAtMost255)
+{
+    ScriptedPrompts prompts;
+    auto r = MakeReport({"A", "B", "C"});
+    r->Columns->Items(0)->Width = 300;
+    r->Header->Root->SubLevel->Items(1)->Hidden = 1;
+    TXRTotalLine* line = r->TotalLines.emplace_back(std::make_unique<TXRTotalLine>()).get();
+    line->AddItem(r->Columns->Items(2));
+    r->AllTotalLines = {line};
+    auto sheet = std::make_shared<RecordingSheet>();
+    r->OutputKind = 1;
+    r->Sheet = sheet;
+    r->SheetFirstColumn = 1;
+    ASSERT_TRUE(r->AddStart());
+    EXPECT_TRUE(sheet->started);
+    r->Columns->Items(0)->Cell.Text = "первая";
+    r->Columns->Items(2)->Cell.Text = "третья колонка";
+    r->AddRow();
+    r->BeginTotalLine(line);
+    line->Items[0]->Cell.Text = "итог";
+    r->AddRow();
+    r->AddEnd();
+    EXPECT_EQ(r->BlockCount, 0u);  // nothing went to the row store
+    EXPECT_EQ(sheet->calls, (QStringList{"heads", "1:2=первая", "1:3=третья колонка", "2:2-2 empty", "2:3-3=итог",
+                                         "table 1,2-3,3"}));
+    EXPECT_EQ(sheet->widths, (QStringList{"2:255", "3:15"}));
+
+    // No workbook: the question; "Нет" shows nothing, "Да" the sheet window.
+    prompts.Answer(mrNo, "предпросмотра");
+    EXPECT_EQ(r->Show(), 0);
+    EXPECT_EQ(sheet->modal, 0);
+    prompts.Answer(mrYes, "предпросмотра");
+    EXPECT_EQ(r->Show(), 2);
+    EXPECT_EQ(sheet->modal, 1);
+    // A relative workbook name is made absolute; when it cannot be written the sheet shows.
+    sheet->workbook = "out/report.xls";
+    EXPECT_EQ(r->Show(), 2);
+    EXPECT_TRUE(QFileInfo(sheet->written).isAbsolute());
+    EXPECT_TRUE(sheet->written.endsWith("/out/report.xls"));
+    EXPECT_EQ(sheet->modal, 2);
 }
 
 }  // namespace
