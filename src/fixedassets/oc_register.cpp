@@ -6,6 +6,7 @@
 #include "fixedassets/oc_register_texts.h"
 
 #include "fixedassets/oc_groups.h"
+#include "fixedassets/oc_revaluation.h"
 #include "fixedassets/movements/move_fields.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
@@ -130,6 +131,7 @@ void OCRegisterFormCreate(TTfOC&, TTfCom& com)
     // revaluation records.
     InstallOCGridColors(com);
     if (Is(TableAliasOf(com), "OC_MOVE")) AddMovePostingMenu(com);
+    if (Is(TableAliasOf(com), "OC_POCR")) AddRevaluationMenu(com);
 }
 void OCRegisterNewRecord(TTfOC&, TDataSet& table)
 {
@@ -227,6 +229,7 @@ void OCRegisterAfterDelete(TTfOC&, TDataSet& table)
 }
 void OCRegisterButtonClick(TTfOC&, TTfCom& com, const QString& buttonId)
 {
+    if (Is(TableAliasOf(com), "OC_POCR") && RevaluationButton(com, buttonId)) return;
     // The button's hint names it to the user; its short part stands before "|".
     const TTfToolItem* item = com.Info ? com.Info->ToolBar.FindItem(buttonId) : nullptr;
     const QString hint = item ? item->Hint.section(u'|', 0, 0).trimmed() : QString();
