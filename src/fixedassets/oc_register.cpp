@@ -121,6 +121,7 @@ bool IsMoveTable(const TDataSet& table)
 void OCRegisterInit(TTfOC&, TTfCom& com)
 {
     if (OCAmortFormInit(com)) return;
+    OCRevalFormInit(com);
     const QString alias = TableAliasOf(com);
     if (UsesOperReference(alias)) UseOCMovesTable(alias, true);
     if (Is(alias, "OC_MOVE")) MarkMoveFieldsTracked(&com, *com.Table);

@@ -21,6 +21,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -669,7 +670,15 @@ void ApplyRevalToMoves(TOCPerStruct& context, TDataSet& resultRow, const TTblInf
         put("OPER_COD", TMValue(int(context.OperCod)));
         put("OPER_TYPE", TMValue(T(Txt::OperType)));
         QString message;
-        ApplyMoveOperCode(context.OperCod, move, m.Info(), message);
+        try {
+            ApplyMoveOperCode(context.OperCod, move, m.Info(), message);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            // The code's answer is not looked at: a value of the reference that does not fit
+            // the row leaves the row with the period's own values.
+        }
+        if (context.TypDoc != 0) put("TYP_DOC", TMValue(int(context.TypDoc)));
         // The accounts kept with the period's revaluation stand over the operation's own.
         if (!context.DebtOper.trimmed().isEmpty()) put("DEBT_OPER", TMValue(context.DebtOper));
         if (!context.CreditOper.trimmed().isEmpty()) put("CREDIT_OPER", TMValue(context.CreditOper));
@@ -897,4 +906,23 @@ bool RevaluationButton(TTfCom& com, const QString& buttonId)
             return true;
         }
     return false;
+}
+
+bool OCRevalFormInit(TTfCom& com)
+{
+    const QString alias = com.Table ? com.Table->TblAlias().trimmed() : com.Info ? com.Info->TblAlias.trimmed() : QString();
+    if (alias.compare(QStringLiteral("OC_POCK"), Qt::CaseInsensitive) != 0 &&
+        alias.compare(QStringLiteral("OC_POCR"), Qt::CaseInsensitive) != 0)
+        return false;
+    TOCPerStruct& ctx = OCPerStruct();
+    if (ctx.Period.trimmed().isEmpty()) ctx.Period = GetOCPeriod().CurPeriod;
+    TRestrictInfo& r = com.RestrictInfo();
+    QString key = QStringLiteral("PERIOD");
+    if (com.Table)
+        if (const TTblField* f = com.Table->TblInfo().FindField(key)) key = f->FieldName;
+    r.KeyField[0] = key;
+    r.KeyVal[0] = ctx.Period;
+    r.NumKeyFields = 1;
+    r.NumKeyVals = 1;
+    return true;
 }

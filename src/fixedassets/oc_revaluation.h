@@ -105,5 +105,8 @@ int AskRevaluationRun();
 void RevaluationCommand(TOCPerStruct& context, TTfCom& com, bool fromButton, int command);
 // The three items on the result form's pop-up menu and on its tree pane's.
 void AddRevaluationMenu(TTfCom& com);
+// The coefficient and result forms show the rows of the context's period (the current
+// period while none is set); false for another table.
+bool OCRevalFormInit(TTfCom& com);
 // The result form's tool buttons CALC_PER, CONF_PER, CANS_PER; false for another button.
 bool RevaluationButton(TTfCom& com, const QString& buttonId);
