@@ -7,6 +7,7 @@
 
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_revaluation.h"
+#include "fixedassets/oc_revaluation_rules.h"
 #include "fixedassets/movements/move_fields.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
@@ -121,7 +122,7 @@ bool IsMoveTable(const TDataSet& table)
 void OCRegisterInit(TTfOC&, TTfCom& com)
 {
     if (OCAmortFormInit(com)) return;
-    OCRevalFormInit(com);
+    if (OCRevalFormInit(com)) EnableRevalFieldEvents(com);
     const QString alias = TableAliasOf(com);
     if (UsesOperReference(alias)) UseOCMovesTable(alias, true);
     if (Is(alias, "OC_MOVE")) MarkMoveFieldsTracked(&com, *com.Table);
@@ -147,7 +148,10 @@ void OCRegisterBeforePost(TTfOC&, TDataSet& table)
     DiscardMoveDelete();
 }
 void OCRegisterScreenForm(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm)); }
-void OCRegisterBeforeEditCell(TTfOC&, TTfCom&) {}
+void OCRegisterBeforeEditCell(TTfOC&, TTfCom& com)
+{
+    if (Is(TableAliasOf(com), "OC_POCR")) RevalResultFieldGuard(com);
+}
 void OCRegisterLookup(TTfOC&, TField& field)
 {
     const TFieldPlace place = PlaceOf(field);
@@ -170,8 +174,11 @@ void OCRegisterLookup(TTfOC&, TField& field)
         MoveFieldLookup(*place.Table, field, place.FieldAlias, nullptr);
         return;
     }
-    if (place.Table && ((Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive)) ||
-                        Is(place.TableAlias, "OC_POCK")))
+    if (place.Table && Is(place.TableAlias, "OC_POCK")) {
+        LookupRevalCipher(dynamic_cast<TTfCom*>(TableOwner(place.Table)), *place.Table, field, place.FieldAlias);
+        return;
+    }
+    if (place.Table && Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive))
         return;
     InfoBox(ApplicationTitle(), TblString(kNoRefBookHere));
 }
@@ -207,6 +214,17 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
             throw EAbort();
         }
     }
+    if (Is(place.TableAlias, "OC_POCK")) {
+        // The refusal is a warning under the program's title; the silent abort keeps the old value.
+        try {
+            CheckRevalCipherRange(dynamic_cast<TTfCom*>(TableOwner(place.Table)), *place.Table, field, place.FieldAlias);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            WarningBox(ApplicationTitle(), e.Message());
+            throw EAbort();
+        }
+    }
     if (Is(place.TableAlias, "OC_MOVE")) {
         try {
             MoveFieldValidate(*place.Table, field, place.FieldAlias);
@@ -222,6 +240,7 @@ void OCRegisterFieldChange(TTfOC&, TField& field)
 {
     const TFieldPlace place = PlaceOf(field);
     if (place.Table && Is(place.TableAlias, "OC_MOVE")) MarkMoveFieldChanged(place.FieldAlias);
+    if (place.Table && Is(place.TableAlias, "OC_POCR")) ComputeRevaluation(*place.Table, place.Table->TblInfo(), place.FieldAlias);
 }
 void OCRegisterAfterDelete(TTfOC&, TDataSet& table)
 {
@@ -240,6 +259,7 @@ void OCRegisterCloseQuery(TTfOC&, TTfCom& com, bool& canClose)
 {
     canClose = true;
     const QString alias = TableAliasOf(com);
+    if (Is(alias, "OC_POCK") || Is(alias, "OC_POCR")) UpdateRevalStatusFlags(com);
     if (UsesOperReference(alias)) UseOCMovesTable(alias, false);
 }
 

@@ -14,6 +14,7 @@
 #include "fixedassets/oc_card_loop.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_progress.h"
+#include "fixedassets/oc_revaluation_rules.h"
 #include "fixedassets/oc_revaluation_texts.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
@@ -21,7 +22,9 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/tf_com.h"
+#include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -925,4 +928,198 @@ bool OCRevalFormInit(TTfCom& com)
     r.NumKeyFields = 1;
     r.NumKeyVals = 1;
     return true;
+}
+
+// --- the editing rules of the coefficient and result forms ---
+
+namespace {
+
+bool IsAlias(const QString& alias, const char* name) { return alias.compare(L(name), Qt::CaseInsensitive) == 0; }
+
+const char* const kResultValueFields[] = {"CTOIM", "CTOIV", "E_CTOIM", "E_CTOIV", "S_IZNOC",
+                                          "S_IZNOV", "E_IZNOC", "E_IZNOV", "PERC",   "PERCV"};
+
+bool IsResultValueField(const QString& alias)
+{
+    for (const char* f : kResultValueFields)
+        if (IsAlias(alias, f)) return true;
+    return false;
+}
+
+// The group of the tree node selected below the roots; 0 without one.
+int SelectedGroup(const TTfCom* com)
+{
+    if (!com || !com->Form) return 0;
+    const TTfTreeNodeInfo node = com->Form->SelectedTreeNode();
+    return node.Selected && node.IsGroup ? node.Code.trimmed().toInt() : 0;
+}
+
+}  // namespace
+
+void EnableRevalFieldEvents(TTfCom& com)
+{
+    if (!com.Table) return;
+    const QString alias = com.Table->TblAlias();
+    const bool coefficients = IsAlias(alias, "OC_POCK");
+    if (!coefficients && !IsAlias(alias, "OC_POCR")) return;
+    auto mark = [&](const char* name) {
+        TTblField* f = com.Table->TblInfo().FindField(L(name));
+        if (!f) return;
+        TTfColumn* column = com.Info ? com.Info->FindColumn(f->FieldName) : nullptr;
+        if (coefficients) {
+            f->HandlerMarks[0] = f->HandlerMarks[2] = true;
+            if (column) column->FieldValidateHandled = column->CallLookupHandled = true;
+        } else {
+            f->HandlerMarks[1] = true;
+            if (column) column->FieldChangeHandled = true;
+        }
+    };
+    if (coefficients) {
+        mark("FROM_AMORT");
+        mark("TO_AMORT");
+    } else {
+        for (const char* f : kResultValueFields) mark(f);
+    }
+}
+
+void CheckRevalCipherRange(TTfCom* com, TXTable& table, TField& field, const QString& alias)
+{
+    const bool from = IsAlias(alias, "FROM_AMORT");
+    if (!from && !IsAlias(alias, "TO_AMORT")) return;
+    if (field.IsNull() || field.AsFloat() <= 0) return;
+    const int value = int(std::lround(field.AsFloat()));
+    const QString valueText = QString::number(value);
+    const TDesc k(table.TblInfo());
+    const TDesc c("OC_CHIFR");
+    TQuery q;
+    q.DatabaseName = c.Info().Database;
+    q.SQL << QStringLiteral("SELECT ") + c.Col("SUBCOD") + QStringLiteral(" FROM ") + c.Table()
+          << QStringLiteral("WHERE ") + c.Col("AMORT") + QStringLiteral(" = :AMORT");
+    q.ParamByName(QStringLiteral("AMORT")).SetAsInteger(value);
+    q.Open();
+    if (q.Eof()) throw Exception(T(Txt::Cipher) + valueText + T(Txt::CipherMissing));
+    const int cipherGroup = q.Fields()[0].IsNull() ? 0 : int(q.Fields()[0].AsFloat());
+    q.Close();
+    const QString otherGroup = T(Txt::Cipher) + valueText + T(Txt::CipherOtherGroup);
+    const int node = SelectedGroup(com);
+    if (node != 0 && node != cipherGroup) throw Exception(otherGroup);
+    TField* fromField = k.Has("FROM_AMORT") ? table.FindField(k.Name("FROM_AMORT")) : nullptr;
+    TField* toField = k.Has("TO_AMORT") ? table.FindField(k.Name("TO_AMORT")) : nullptr;
+    TField* groupField = k.Has("SUBCOD") ? table.FindField(k.Name("SUBCOD")) : nullptr;
+    const double fromValue = from ? value : (fromField ? FieldAsDouble(*fromField) : 0);
+    const double toValue = from ? (toField ? FieldAsDouble(*toField) : 0) : value;
+    if (!from && fromValue != 0 && groupField && int(FieldAsDouble(*groupField)) != cipherGroup) throw Exception(otherGroup);
+    TField* other = from ? toField : fromField;
+    const double otherValue = from ? toValue : fromValue;
+    if (other && otherValue > 0 && fromValue > toValue) {
+        if (GetPrompts().Message(TMsgKind::Confirmation, T(Txt::Attention), T(Txt::BoundsReversed), mbYes | mbNo, mrNo) != mrYes)
+            throw Exception(T(Txt::NotAccepted));
+        other->Clear();
+    }
+    if ((from || fromValue == 0) && groupField) SetFieldValue(*groupField, TMValue(cipherGroup), true);
+}
+
+void LookupRevalCipher(TTfCom* com, TXTable& table, TField& field, const QString& alias)
+{
+    if (!IsAlias(alias, "FROM_AMORT") && !IsAlias(alias, "TO_AMORT")) return;
+    try {
+        const TDesc k(table.TblInfo());
+        TRestrictParam restriction;
+        const bool restricted = SelectedGroup(com) != 0 && k.Has("SUBCOD");
+        if (restricted) {
+            TField* group = table.FindField(k.Name("SUBCOD"));
+            restriction.Values[0] = group ? QString::number(int(FieldAsDouble(*group))) : QString();
+            restriction.Count = 1;
+        }
+        TXTable ciphers;
+        if (!GetTfMan()->Lookup(nullptr, ciphers, nullptr, restricted ? &restriction : nullptr, QStringLiteral("OC_CHIFR")))
+            return;
+        const TTblField* amort = ciphers.TblInfo().FindField(QStringLiteral("AMORT"));
+        TField* chosen = amort ? ciphers.FindField(amort->FieldName) : nullptr;
+        if (!chosen) return;
+        if (table.State() != dsEdit && table.State() != dsInsert) table.Edit();
+        SetFieldValue(field, TMValue(chosen), false);
+    } catch (const std::exception&) {
+        // A look-up that fails leaves the field as it was.
+    }
+}
+
+void RevalResultFieldGuard(TTfCom& com)
+{
+    TXTable* table = com.Table;
+    if (!table || !table->Active()) return;
+    const TDesc r(table->TblInfo());
+    const bool approved = r.Has("CONF") && Int(ValueOf(*table, r, "CONF")) != 0;
+    const QString fieldName = com.Form ? com.Form->CurrentFieldName() : QString();
+    const TTblField* f = fieldName.isEmpty() ? nullptr : table->TblInfo().FindFieldByName(fieldName);
+    if (approved || !f || !IsResultValueField(f->Alias)) throw Exception(T(Txt::FieldLocked));
+}
+
+void UpdateRevalStatusFlags(TTfCom& com)
+{
+    TXTable* table = com.Table;
+    if (!table) return;
+    const TOCPerStruct& ctx = OCPerStruct();
+    try {
+        const TDesc t(table->TblInfo());
+        const bool results = IsAlias(table->TblAlias(), "OC_POCR");
+        if (!results && !IsAlias(table->TblAlias(), "OC_POCK")) return;
+        auto count = [&](const QString& extra) {
+            TQuery q;
+            q.DatabaseName = t.Info().Database;
+            q.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + t.Table()
+                  << QStringLiteral("WHERE ") + t.Col("PERIOD") + QStringLiteral(" = :PERIOD") + extra;
+            q.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);
+            q.Open();
+            return q.Eof() ? 0 : int(q.Fields()[0].AsFloat());
+        };
+        const int rows = count(QString());
+        const bool withApproval = results && ctx.ApprovalRan;
+        const int approved = withApproval ? count(QStringLiteral(" AND ") + t.Col("CONF") + QStringLiteral(" = 1")) : 0;
+        const TDesc h("OC_POCH");
+        TQuery u;
+        u.DatabaseName = h.Info().Database;
+        u.SQL << QStringLiteral("UPDATE ") + h.Table() + QStringLiteral(" SET ") + h.Col(results ? "RTABLE" : "KTABLE") +
+                     QStringLiteral(" = :FLAG") + (withApproval ? QStringLiteral(", ") + h.Col("RTRANS") + QStringLiteral(" = :TRANS") : QString())
+              << QStringLiteral("WHERE ") + h.Col("PERIOD") + QStringLiteral(" = :PERIOD");
+        u.ParamByName(QStringLiteral("FLAG")).SetAsInteger(rows > 0 ? 1 : 0);
+        if (withApproval) u.ParamByName(QStringLiteral("TRANS")).SetAsInteger(approved > 0 ? 1 : 0);
+        u.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);
+        u.ExecSQL();
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+bool DeleteRevalPeriod(const QString& period)
+{
+    try {
+        const TDesc r("OC_POCR");
+        const TDesc k("OC_POCK");
+        const TDesc h("OC_POCH");
+        TQuery approved;
+        approved.DatabaseName = r.Info().Database;
+        approved.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + r.Table()
+                     << QStringLiteral("WHERE ") + r.Col("PERIOD") + QStringLiteral(" = :PERIOD AND ") + r.Col("CONF") +
+                            QStringLiteral(" <> 0");
+        approved.ParamByName(QStringLiteral("PERIOD")).SetAsString(period);
+        approved.Open();
+        if (!approved.Eof() && approved.Fields()[0].AsFloat() > 0) throw Exception(T(Txt::ApprovedFound));
+        approved.Close();
+        TXTransaction tx(h.Info().Database);
+        tx.Start();
+        for (const TDesc* d : {&r, &k, &h}) {
+            TQuery del;
+            del.DatabaseName = d->Info().Database;
+            del.SQL << QStringLiteral("DELETE FROM ") + d->Table()
+                    << QStringLiteral("WHERE ") + d->Col("PERIOD") + QStringLiteral(" = :PERIOD");
+            del.ParamByName(QStringLiteral("PERIOD")).SetAsString(period);
+            del.ExecSQL();
+        }
+        tx.Commit();
+        return true;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
+    }
 }

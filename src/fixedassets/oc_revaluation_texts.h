@@ -56,4 +56,46 @@ inline constexpr char16_t AskTail[] = u" не проведена";
 inline constexpr char16_t AskItems[] =
     u"Произвести расчет для всех групп.\nОткрыть форму и произвести расчет для выборочных групп.\n";
 inline constexpr char16_t Busy[] = u"Идет запись движения основных средств; повторите команду позже.";
+// The editing rules of the coefficient and result forms.
+inline constexpr char16_t Cipher[] = u"Шифр ";
+inline constexpr char16_t CipherMissing[] = u" не обнаружен в таблице единых норм амортизации";
+inline constexpr char16_t CipherOtherGroup[] = u" относится\n к другой группе основных средств";
+inline constexpr char16_t BoundsReversed[] = u"Начальный шифр амортизации превосходит конечный. \nПринять внесенные изменения";
+inline constexpr char16_t Attention[] = u"Внимание!";
+inline constexpr char16_t NotAccepted[] = u"Изменения не приняты.";
+inline constexpr char16_t FieldLocked[] = u"Редактирование поля запрещено.";
+inline constexpr char16_t ApprovedFound[] = u"Полностью удалить записи не удалось.\nОбнаружены уже утвержденные переоценки";
+// The revaluation window.
+inline constexpr char16_t WndCaption[2][40] = {u"Таблица коэффициентов переоценки", u"Таблица результатов переоценки"};
+inline constexpr char16_t CountCaption[2][30] = {u"Таблица коэффициентов", u"Таблица результатов"};
+inline constexpr char16_t PeriodGroup[] = u"Расчетный период";
+inline constexpr char16_t DateLabel[] = u"Дата проведения переоценки ";
+inline constexpr char16_t DocGroup[] = u"Документ";
+inline constexpr char16_t DocType[] = u"Тип";
+inline constexpr char16_t DocNumber[] = u"Номер";
+inline constexpr char16_t DocDate[] = u"Дата";
+inline constexpr char16_t OperLabel[] = u"Операция в таблице движения ";
+inline constexpr char16_t CancelBtn[] = u"Отменить";
+inline constexpr char16_t HelpBtn[] = u"&Справка";
+inline constexpr char16_t SaveBtn[] = u"Записать";
+inline constexpr char16_t LoadBtn[] = u"Загрузить";
+inline constexpr char16_t DelBtn[] = u"Удалить";
+inline constexpr char16_t KTable[] = u"Таблица коэффициентов переоценки сформирована";
+inline constexpr char16_t RTable[] = u"Таблица результатов переоценки сформирована";
+inline constexpr char16_t RTrans[] = u"Результаты переоценки утверждены";
+inline constexpr char16_t DeleteQuestion[] = u"Удалить запись ?";
+inline constexpr char16_t NotSaved[] = u"Изменения, внесенные в карточку не сохранены. Сохранить?";
+inline constexpr char16_t RowMissingHead[] = u"Запись на ";
+inline constexpr char16_t RowMissingTail[] = u" не обнаружена \nв справочнике дат переоценок. Добавить?";
+inline constexpr char16_t NoDate[] = u"Не указана дата переоценки";
+inline constexpr char16_t DateOutside[] = u"Дата переоценки не попадает в расчетный период";
+inline constexpr char16_t NoOper[] = u"Укажите код операции";
+inline constexpr char16_t ChooseOper[] = u"Выберите код операции";
+inline constexpr char16_t NoCoefficients[] = u"Не заполнена таблица коэффициентов переоценки.";
+inline constexpr char16_t NoDocType[] = u"Не указан тип документа";
+inline constexpr char16_t BadDocType[] = u"Указан неверный тип документа.";
+inline constexpr char16_t WndDateOutside[] = u"Дата не попадает в расчетный период";
+inline constexpr char16_t OperMissing[] = u"Операция с указанным кодом не обнаружена в справочнике.";
+inline constexpr char16_t OperOtherType[] = u"Операция с указанным кодом соответствует другому типу операции";
+inline constexpr char16_t DocMissing[] = u"Документ с указанным номером не найден";
 }  // namespace OCRevalText

@@ -75,6 +75,8 @@ public:
     virtual void AddTreePopupCommand(const QString& /*caption*/, const QString& /*shortcut*/, std::function<void()> /*run*/) {}
     // The selected node of a tree window's group tree; Selected is false without one.
     virtual TTfTreeNodeInfo SelectedTreeNode() const { return {}; }
+    // The physical name of the grid's current column's field; empty without one.
+    virtual QString CurrentFieldName() const { return {}; }
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.

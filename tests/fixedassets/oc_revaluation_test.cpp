@@ -6,6 +6,9 @@
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/oc_progress.h"
 #include "fixedassets/oc_revaluation.h"
+#include "fixedassets/oc_revaluation_rules.h"
+#include "tableforms/tf_com.h"
+#include "tables/xtable.h"
 #include "oc_am_calc_fixture.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
@@ -448,6 +451,171 @@ TEST_P(OCRevaluationTest, TheResultTableCheckAsksWhenThePeriodHasNoResults)
     EXPECT_EQ(AskRevaluationRun(), 1);
     EXPECT_TRUE(prompts.AllAnswered());
 }
+
+
+// The tree node of a form as the rules read it.
+class TreeLink final : public TTfWindowLink {
+public:
+    QString Caption() const override { return {}; }
+    void SetCaption(const QString&) override {}
+    void Close() override {}
+    void PrintStandard() override {}
+    void RefreshStatus() override {}
+    TTfTreeNodeInfo SelectedTreeNode() const override { return node; }
+    QString CurrentFieldName() const override { return field; }
+    TTfTreeNodeInfo node;
+    QString field;
+};
+
+class OCRevaluationRulesTest : public OCRevaluationTest {
+protected:
+    void SetUp() override
+    {
+        OCRevaluationTest::SetUp();
+        DescribeTable(QStringLiteral("OC_CHIFR"), Numbers({"SUBCOD", "AMORT"}) + Text("SH_ISN", 20));
+        DescribeTable(QStringLiteral("OC_POCH"),
+                      Text("PERIOD", 6) + Date("DATE") + Numbers({"TYP_DOC", "ID_DOC", "OPER_COD", "KTABLE", "RTABLE", "RTRANS"}) +
+                          Text("NOM_DOC", 20) + Text("OPER_NAME", 60) + Text("DEBT_OPER", 20) + Text("CREDIT_OPER", 20),
+                      QStringLiteral("PERIOD"));
+        for (const char* c : {"(1, 10)", "(1, 20)", "(3, 30)", "(31, 31)"})
+            db->Execute(QStringLiteral("INSERT INTO OC_CHIFR (SUBCOD, AMORT) VALUES ") + QString::fromLatin1(c));
+        com.Form = &link;
+    }
+    void TearDown() override
+    {
+        com.Form = nullptr;
+        com.Table = nullptr;
+        if (table) table->Close();
+        table.reset();
+        OCRevaluationTest::TearDown();
+    }
+    TXTable& Open(const char* alias)
+    {
+        table = std::make_unique<TXTable>();
+        EXPECT_TRUE(GetTblMan()->OpenTable(QString::fromLatin1(alias), *table));
+        com.Table = table.get();
+        return *table;
+    }
+    // Enters the value as the form's check sees it; the refusal's text, or "ok".
+    QString Enter(const char* field, double value)
+    {
+        TXTable& t = *table;
+        TField& f = t.FieldByName(QString::fromLatin1(field));
+        f.SetAsFloat(value);
+        try {
+            CheckRevalCipherRange(&com, t, f, QString::fromLatin1(field));
+            return QStringLiteral("ok");
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+    }
+    QString Row()
+    {
+        QStringList out;
+        for (const char* f : {"SUBCOD", "FROM_AMORT", "TO_AMORT"}) {
+            TField& x = table->FieldByName(QString::fromLatin1(f));
+            out << (x.IsNull() ? QStringLiteral("null") : QString::number(x.AsFloat()));
+        }
+        return out.join(u':');
+    }
+
+    TTfCom com;
+    TreeLink link;
+    std::unique_ptr<TXTable> table;
+};
+
+TEST_P(OCRevaluationRulesTest, CipherBoundsAreCheckedAgainstTheNormsTheGroupAndEachOther)
+{
+    TXTable& t = Open("OC_POCK");
+    t.Append();
+    t.FieldByName(QStringLiteral("PERIOD")).SetAsString(QStringLiteral("202612"));
+    // The root selected: any group's cipher, and the row follows the cipher's group.
+    link.node = {true, 0, false, {}, QStringLiteral("Все группы")};
+    EXPECT_EQ(S(Enter("FROM_AMORT", 20)), "ok");
+    EXPECT_EQ(S(Row()), "1:20:null");
+    EXPECT_EQ(S(Enter("FROM_AMORT", 0)), "ok");  // no look-up for 0
+    EXPECT_EQ(S(Enter("FROM_AMORT", 99)), "Шифр 99 не обнаружен в таблице единых норм амортизации");
+    // A group selected: a cipher of another group is refused.
+    link.node = {true, 2, true, QStringLiteral("3"), QStringLiteral("Машины")};
+    EXPECT_EQ(S(Enter("FROM_AMORT", 10)), "Шифр 10 относится\n к другой группе основных средств");
+    link.node = {true, 0, false, {}, {}};
+    EXPECT_EQ(S(Enter("FROM_AMORT", 20)), "ok");
+    // The upper bound of another group than the row's.
+    EXPECT_EQ(S(Enter("TO_AMORT", 30)), "Шифр 30 относится\n к другой группе основных средств");
+    // Reversed bounds: No refuses, Yes empties the other bound.
+    prompts.Answer(mrNo, QStringLiteral("Начальный шифр амортизации превосходит конечный."));
+    EXPECT_EQ(S(Enter("TO_AMORT", 10)), "Изменения не приняты.");
+    prompts.Answer(mrYes, QStringLiteral("Начальный шифр амортизации превосходит конечный."));
+    EXPECT_EQ(S(Enter("TO_AMORT", 10)), "ok");
+    EXPECT_EQ(S(Row()), "1:null:10");
+    EXPECT_TRUE(prompts.AllAnswered());
+    t.Cancel();
+}
+
+TEST_P(OCRevaluationRulesTest, OnlyTheValueFieldsOfARowNotApprovedMayBeEdited)
+{
+    db->Execute(QStringLiteral("INSERT INTO OC_POCR (PERIOD, COD, INW, CONF) VALUES ('202612', 1, 'N1', 0)"));
+    db->Execute(QStringLiteral("INSERT INTO OC_POCR (PERIOD, COD, INW, CONF) VALUES ('202612', 2, 'N2', 1)"));
+    TXTable& t = Open("OC_POCR");
+    struct Case {
+        int cod;
+        const char* field;
+        bool allowed;
+    } cases[] = {{1, "E_CTOIM", true}, {1, "PERC", true}, {1, "INW", false}, {1, "CONF", false},
+                 {2, "E_CTOIM", false}, {2, "PERC", false}};
+    for (const Case& c : cases) {
+        for (t.First(); !t.Eof() && int(t.FieldByName(QStringLiteral("COD")).AsFloat()) != c.cod; t.Next()) {
+        }
+        link.field = QString::fromLatin1(c.field);
+        bool allowed = true;
+        try {
+            RevalResultFieldGuard(com);
+        } catch (const Exception& e) {
+            allowed = false;
+            EXPECT_EQ(S(e.Message()), "Редактирование поля запрещено.");
+        }
+        EXPECT_EQ(allowed, c.allowed) << c.cod << " " << c.field;
+    }
+}
+
+TEST_P(OCRevaluationRulesTest, AClosingFormWritesThePeriodsFlagsFromItsRows)
+{
+    db->Execute(QStringLiteral("INSERT INTO OC_POCH (PERIOD, KTABLE, RTABLE, RTRANS) VALUES ('202612', 1, 0, 7)"));
+    db->Execute(QStringLiteral("INSERT INTO OC_POCR (PERIOD, COD, SUBCOD, CONF) VALUES ('202612', 1, 1, 1)"));
+    db->Execute(QStringLiteral("INSERT INTO OC_POCR (PERIOD, COD, SUBCOD, CONF) VALUES ('202611', 2, 1, 0)"));
+    Open("OC_POCR");
+    UpdateRevalStatusFlags(com);  // before any approval the approval flag stays
+    EXPECT_EQ(S(Value("SELECT KTABLE, RTABLE, RTRANS FROM OC_POCH")), "1:1:7");
+    OCPerStruct().ApprovalRan = true;
+    UpdateRevalStatusFlags(com);
+    EXPECT_EQ(S(Value("SELECT KTABLE, RTABLE, RTRANS FROM OC_POCH")), "1:1:1");
+    Open("OC_POCK");  // no coefficients of the period
+    UpdateRevalStatusFlags(com);
+    EXPECT_EQ(S(Value("SELECT KTABLE, RTABLE, RTRANS FROM OC_POCH")), "0:1:1");
+}
+
+TEST_P(OCRevaluationRulesTest, APeriodWithApprovedResultsIsNotDeletedAtAll)
+{
+    db->Execute(QStringLiteral("INSERT INTO OC_POCH (PERIOD) VALUES ('202612')"));
+    db->Execute(QStringLiteral("INSERT INTO OC_POCH (PERIOD) VALUES ('202611')"));
+    Coef(1, 0, "NULL", "NULL", "2", "0");
+    db->Execute(QStringLiteral("INSERT INTO OC_POCR (PERIOD, COD, CONF) VALUES ('202612', 1, 0)"));
+    db->Execute(QStringLiteral("INSERT INTO OC_POCR (PERIOD, COD, CONF) VALUES ('202612', 2, 1)"));
+    db->Execute(QStringLiteral("INSERT INTO OC_POCR (PERIOD, COD, CONF) VALUES ('202611', 3, 0)"));
+    prompts.Answer(mrOk, QStringLiteral("Полностью удалить записи не удалось.\nОбнаружены уже утвержденные переоценки"));
+    EXPECT_FALSE(DeleteRevalPeriod(QStringLiteral("202612")));
+    EXPECT_EQ(S(Rows("SELECT COD FROM OC_POCR ORDER BY COD")), "1 | 2 | 3");
+    EXPECT_EQ(S(Rows("SELECT COUNT(*) FROM OC_POCK")), "1");
+    db->Execute(QStringLiteral("UPDATE OC_POCR SET CONF = 0"));
+    EXPECT_TRUE(DeleteRevalPeriod(QStringLiteral("202612")));
+    EXPECT_EQ(S(Rows("SELECT COD FROM OC_POCR ORDER BY COD")), "3");
+    EXPECT_EQ(S(Rows("SELECT COUNT(*) FROM OC_POCK")), "0");
+    EXPECT_EQ(S(Rows("SELECT PERIOD FROM OC_POCH")), "202611");
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCRevaluationRulesTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCRevaluationTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);

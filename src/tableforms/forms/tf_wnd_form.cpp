@@ -1,4 +1,5 @@
 #include "tableforms/forms/tf_wnd_form.h"
+#include "platform/db/field.h"
 
 #include "tableforms/tf_fill_column.h"
 #include "tableforms/forms/cargo_status_bar.h"
@@ -1231,6 +1232,12 @@ bool TTfWndForm::eventFilter(QObject* watched, QEvent* event)
 void TTfWndForm::contextMenuEvent(QContextMenuEvent* event)
 {
     popup_->popup(event->globalPos());
+}
+
+QString TTfWndForm::CurrentFieldName() const
+{
+    const TField* f = grid_ ? grid_->SelectedField() : nullptr;
+    return f ? f->FieldName() : QString();
 }
 
 void TTfWndForm::AddPopupSeparator()
