@@ -596,11 +596,21 @@ TRevalRunResult RunRevaluation(int code, int mode, const TTblInfo& resultInfo)
 
 // --- approval ---
 
+namespace {
+// The descriptions of a run are read once for all its cards.
+void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDesc& r, const TDesc& m, const TDesc& n,
+                           bool approve);
+}  // namespace
+
 void ApplyRevalToMoves(TOCPerStruct& context, TDataSet& resultRow, const TTblInfo& resultInfo, bool approve)
 {
-    const TDesc r(resultInfo);
-    const TDesc m("OC_MOVE");
-    const TDesc n("OC_NOM");
+    ApplyRevalToMovesWith(context, resultRow, TDesc(resultInfo), TDesc("OC_MOVE"), TDesc("OC_NOM"), approve);
+}
+
+namespace {
+void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDesc& r, const TDesc& m, const TDesc& n,
+                           bool approve)
+{
     const int cod = Int(ValueOf(resultRow, r, "COD"));
 
     TQuery card;
@@ -697,6 +707,8 @@ void ApplyRevalToMoves(TOCPerStruct& context, TDataSet& resultRow, const TTblInf
     }
 }
 
+}  // namespace
+
 TRevalRunResult ApproveRevaluation(int code, int mode, const TTblInfo& resultInfo, bool approve)
 {
     TRevalRunResult result;
@@ -704,6 +716,8 @@ TRevalRunResult ApproveRevaluation(int code, int mode, const TTblInfo& resultInf
     TOCPerStruct& ctx = OCPerStruct();
     try {
         const TDesc r(resultInfo);
+        const TDesc moves("OC_MOVE");
+        const TDesc cards("OC_NOM");
         const TScope scope = ScopeOf(code, mode, r);
         const QString conf = r.Col("CONF");
         const QString suits = approve ? QStringLiteral("(") + conf + QStringLiteral(" = 0 OR ") + conf + QStringLiteral(" IS NULL)")
@@ -751,7 +765,7 @@ TRevalRunResult ApproveRevaluation(int code, int mode, const TTblInfo& resultInf
             row.Open();
             // Approved or cancelled by another user meanwhile.
             if (row.Eof()) throw Exception(T(XTableText::RecordChanged));
-            ApplyRevalToMoves(ctx, row, r.Info(), approve);
+            ApplyRevalToMovesWith(ctx, row, r, moves, cards, approve);
             row.Close();
             mark.ParamByName(QStringLiteral("CONF")).SetAsInteger(approve ? 1 : 0);
             mark.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);
@@ -927,6 +941,11 @@ bool OCRevalFormInit(TTfCom& com)
     r.KeyVal[0] = ctx.Period;
     r.NumKeyFields = 1;
     r.NumKeyVals = 1;
+    const QString base = com.Info ? com.Info->Title : com.Caption();
+    QString caption = base + QStringLiteral("  ") + PeriodWords(ctx.Period);
+    if (alias.compare(QStringLiteral("OC_POCR"), Qt::CaseInsensitive) == 0)
+        caption += QStringLiteral("   (") + ctx.RevalDate.AsText() + u')';
+    com.SetCaption(caption);
     return true;
 }
 

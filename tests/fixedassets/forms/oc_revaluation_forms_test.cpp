@@ -16,7 +16,10 @@
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/movements/move_model.h"
+#include "fixedassets/forms/oc_per_wnd.h"
 #include "fixedassets/oc_revaluation.h"
+#include "common/forms/get_edit.h"
+#include "on_modal.h"
 #include "platform/base/date_time.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -39,7 +42,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -256,6 +266,89 @@ TEST_F(OCRevaluationForms, TheSampleDecemberIsComputedApprovedWithAStopAndCancel
     cancel->trigger();
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     w->Close();
+}
+
+
+// The entry of that caption anywhere in the window's menu bar.
+QAction* MenuEntry(QWidget* window, const QString& caption)
+{
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
+        for (QAction* a : actions) {
+            if (a->menu()) {
+                if (QAction* found = find(a->menu()->actions())) return found;
+            } else if (a->text() == caption) {
+                return a;
+            }
+        }
+        return nullptr;
+    };
+    return find(bar->actions());
+}
+
+TEST_F(OCRevaluationForms, TheResultsCommandOpensTheWindowWhichKeepsThePeriodsRowAndOpensTheForm)
+{
+    QAction* entry = MenuEntry(form.get(), S("Результаты переоценки ОС"));
+    ASSERT_NE(entry, nullptr);
+    bool driven = false;
+    OnModal([&](QWidget* w) {
+        auto* wnd = qobject_cast<TOCPerWnd*>(w);
+        ASSERT_NE(wnd, nullptr);
+        driven = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(wnd));
+        EXPECT_EQ(wnd->windowTitle(), S("Таблица результатов переоценки"));
+        EXPECT_EQ(wnd->CountBtn->text(), S("Таблица результатов"));
+        // The sample's December: its row, with only the coefficients made.
+        EXPECT_EQ(wnd->edMonth->currentText(), S("Декабрь"));
+        EXPECT_EQ(wnd->edYear->value(), 2026);
+        EXPECT_EQ(wnd->edDate->GetText(), S("31.12.2026"));
+        EXPECT_EQ(wnd->edOper->GetText().trimmed(), S("8"));
+        EXPECT_EQ(wnd->lbOper->text(), S("Переоценка"));
+        EXPECT_FALSE(wnd->SaveBtn->isEnabled());
+        EXPECT_TRUE(wnd->edKTable->isVisibleTo(wnd));
+        EXPECT_FALSE(wnd->edRTable->isVisibleTo(wnd));
+        EXPECT_EQ(wnd->edKTable->y(), 10);
+        const int box = wnd->LabelBox->height();
+        EXPECT_EQ(box, 10 + wnd->edKTable->height());
+        EXPECT_EQ(wnd->height(), wnd->DesignedHeight + box - wnd->DesignedBoxHeight);
+        wnd->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_per_wnd.png")));
+        // A year without a row: the fields are empty, "Записать" is on, the box is gone.
+        QTest::keyClick(wnd->edYear, Qt::Key_Down);
+        EXPECT_EQ(wnd->edYear->value(), 2025);
+        EXPECT_TRUE(wnd->edDate->GetText().trimmed().remove(u'.').isEmpty()) << wnd->edDate->GetText().toStdString();
+        EXPECT_TRUE(wnd->SaveBtn->isEnabled());
+        EXPECT_FALSE(wnd->LabelBox->isVisibleTo(wnd));
+        EXPECT_EQ(wnd->height(), wnd->DesignedHeight - wnd->DesignedBoxHeight - 5);
+        // Saved and deleted again: the window is back on the current period.
+        QTest::mouseClick(wnd->SaveBtn, Qt::LeftButton);
+        EXPECT_EQ(Column(S("SELECT COUNT(*) FROM OC_POCH")), S("2.00"));
+        prompts.Answer(mrYes, S("Удалить запись ?"));
+        QTest::mouseClick(wnd->DelBtn, Qt::LeftButton);
+        EXPECT_EQ(Column(S("SELECT COUNT(*) FROM OC_POCH")), S("1.00"));
+        EXPECT_EQ(wnd->edYear->value(), 2026);
+        EXPECT_EQ(wnd->edDate->GetText(), S("31.12.2026"));
+        // The table button: no results yet, so the run is offered first.
+        prompts.AnswerChoice(0, S("Переоценка на Декабрь 2026 г. не проведена"));
+        prompts.Answer(mrOk, S("Обработано строк: 21, с ошибками: 0"));
+        QTest::mouseClick(wnd->CountBtn, Qt::LeftButton);
+    });
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(driven);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Column(S("SELECT COUNT(*) FROM OC_POCR WHERE PERIOD = '202612'")), S("21.00"));
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_POCR"));
+    ASSERT_TRUE(item && item->Window);
+    EXPECT_EQ(item->Window->Caption(), S("Результаты переоценки ОС  Декабрь 2026 г.   (31.12.2026)"));
+
+    // A second request brings the open form forward without the window.
+    const size_t shown = prompts.shown().size();
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(prompts.shown().size(), shown);
+    item->Window->Close();
 }
 
 }  // namespace
