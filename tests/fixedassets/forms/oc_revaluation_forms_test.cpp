@@ -136,6 +136,13 @@ protected:
         for (; !q.Eof(); q.Next()) out << (q.Fields()[0].IsNull() ? QStringLiteral("null") : QString::number(q.Fields()[0].AsFloat(), 'f', 2));
         return out.join(u' ');
     }
+    void Exec(const QString& sql)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << sql;
+        q.ExecSQL();
+    }
     void ClickNode(TTfTreeForm& w, const QString& text)
     {
         TDBTreeView& tree = w.Tree();
@@ -349,6 +356,46 @@ TEST_F(OCRevaluationForms, TheResultsCommandOpensTheWindowWhichKeepsThePeriodsRo
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(prompts.shown().size(), shown);
     item->Window->Close();
+}
+
+TEST_F(OCRevaluationForms, TheCoefficientCommandOpensItsFormAndAClosedFormWritesTheFlag)
+{
+    QAction* entry = MenuEntry(form.get(), S("Коэффициенты переоценки ОС"));
+    ASSERT_NE(entry, nullptr);
+    bool driven = false;
+    OnModal([&](QWidget* w) {
+        auto* wnd = qobject_cast<TOCPerWnd*>(w);
+        ASSERT_NE(wnd, nullptr);
+        driven = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(wnd));
+        EXPECT_EQ(wnd->windowTitle(), S("Таблица коэффициентов переоценки"));
+        // A date outside the period is refused and the stored one stays.
+        wnd->edDate->setFocus();
+        prompts.Answer(mrOk, S("Дата не попадает в расчетный период"));
+        QTest::keyClicks(wnd->edDate, QStringLiteral("15112026"));
+        QTest::keyClick(wnd->edDate, Qt::Key_Return);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        wnd->edDate->CancelEdit();
+        EXPECT_EQ(wnd->edDate->GetText(), S("31.12.2026"));
+        QTest::mouseClick(wnd->CountBtn, Qt::LeftButton);
+    });
+    entry->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(driven);
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_POCK"));
+    ASSERT_TRUE(item && item->Window);
+    EXPECT_EQ(item->Window->Caption(), S("Коэффициенты переоценки ОС  Декабрь 2026 г."));
+    auto* w = dynamic_cast<TTfTreeForm*>(item->Window);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Column(S("SELECT COUNT(*) FROM OC_POCK WHERE PERIOD = '202612'")), S("3.00"));
+    ClickNode(*w, S("Все группы"));
+    EXPECT_EQ(w->Table()->RecordCount(), 3);
+    w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_revaluation_coefficients.png")));
+    // Its rows gone, the closed form says the period has no coefficients.
+    Exec(S("DELETE FROM OC_POCK"));
+    w->Close();
+    QApplication::processEvents();
+    EXPECT_EQ(Column(S("SELECT KTABLE FROM OC_POCH WHERE PERIOD = '202612'")), S("0.00"));
 }
 
 }  // namespace
