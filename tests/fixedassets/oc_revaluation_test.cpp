@@ -357,24 +357,28 @@ TEST_P(OCRevaluationTest, AFailedCardIsRolledBackAloneListedAndTheRunGoesOn)
     Card(3, 1, "1", 3000);
     Card(4, 1, "1", 4000);
     Coef(1, 0, "NULL", "NULL", "2", "0");
-    Compute();
-    // Card 2 is gone since its result; the rewrite of card 3 fails after its movement row went in.
-    db->Execute(QStringLiteral("DELETE FROM OC_NOM WHERE COD = 2"));
-    GetMoveContext().BeforeWrite = [](const QString& table, int key) {
-        if (table.compare(QStringLiteral("OC_NOM"), Qt::CaseInsensitive) == 0 && key == 3)
-            throw Exception(QStringLiteral("сбой записи"));
+    // Card 2 goes after its result; the rewrite of card 3 fails after its movement row went in.
+    // Card 4's result is approved by another hand while its movement is written.
+    GetMoveContext().BeforeWrite = [this](const QString& table, int key) {
+        if (table.compare(QStringLiteral("OC_NOM"), Qt::CaseInsensitive) != 0) return;
+        if (key == 3) throw Exception(QStringLiteral("сбой записи"));
+        if (key == 4) db->Execute(QStringLiteral("UPDATE OC_POCR SET CONF = 1 WHERE COD = 4"));
     };
+    Card(5, 1, "1", 5000);
+    Compute();
+    db->Execute(QStringLiteral("DELETE FROM OC_NOM WHERE COD = 2"));
     const TRevalRunResult r = Approve(true);
     EXPECT_EQ(r.Done, 2);
-    EXPECT_EQ(r.Failed, 2);
-    EXPECT_EQ(S(prompts.Texts().filter(QStringLiteral("Обработано строк")).last()), "Обработано строк: 4, с ошибками: 2");
+    EXPECT_EQ(r.Failed, 3);
+    EXPECT_EQ(S(prompts.Texts().filter(QStringLiteral("Обработано строк")).last()), "Обработано строк: 5, с ошибками: 3");
     ASSERT_EQ(prompts.protocols.size(), 1u);
     EXPECT_EQ(S(prompts.protocols[0].caption), "Протокол переоценки");
-    EXPECT_EQ(S(prompts.protocols[0].lines), "N2: Карточка с кодом 2 не найдена | N3: сбой записи");
+    EXPECT_EQ(S(prompts.protocols[0].lines),
+              "N2: Карточка с кодом 2 не найдена | N3: сбой записи | N4: Запись была изменена другим пользователем!");
     // Nothing of the failed cards stays; the others are done.
-    EXPECT_EQ(S(Rows("SELECT COD FROM OC_MOVE ORDER BY COD")), "1 | 4");
-    EXPECT_EQ(S(Rows("SELECT COD, CONF FROM OC_POCR ORDER BY COD")), "1:1 | 2:0 | 3:0 | 4:1");
-    EXPECT_EQ(S(Rows("SELECT COD, CTOIM FROM OC_NOM ORDER BY COD")), "1:2000 | 3:3000 | 4:8000");
+    EXPECT_EQ(S(Rows("SELECT COD FROM OC_MOVE ORDER BY COD")), "1 | 5");
+    EXPECT_EQ(S(Rows("SELECT COD, CONF FROM OC_POCR ORDER BY COD")), "1:1 | 2:0 | 3:0 | 4:0 | 5:1");
+    EXPECT_EQ(S(Rows("SELECT COD, CTOIM FROM OC_NOM ORDER BY COD")), "1:2000 | 3:3000 | 4:4000 | 5:10000");
     // No box was shown for the failures themselves.
     EXPECT_TRUE(prompts.Texts().filter(QStringLiteral("сбой записи")).isEmpty());
     EXPECT_EQ(GetMoveContext().Rule.RevalSource, false);

@@ -269,8 +269,11 @@ TEST_F(OCRevaluationForms, TheSampleDecemberIsComputedApprovedWithAStopAndCancel
 
     // Approve and cancel are refused for a closed period, named as the revaluation's.
     ctx.Period = QStringLiteral("202611");
+    // Ctrl+O from the grid reaches the command, not the window's own sort key.
     prompts.Answer(mrOk, S("Невозможно утвердить переоценку на Ноябрь 2026 г.\nТекущий период уже закрыт"));
-    cancel->trigger();
+    w->Grid().setFocus();
+    QTest::keyClick(&w->Grid(), Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     w->Close();
 }
