@@ -11,7 +11,12 @@ QString g_title;
 TExceptionInterceptor g_interceptor;
 }
 
-void SetExceptionInterceptor(TExceptionInterceptor interceptor) { g_interceptor = std::move(interceptor); }
+TExceptionInterceptor SetExceptionInterceptor(TExceptionInterceptor interceptor)
+{
+    TExceptionInterceptor previous = std::move(g_interceptor);
+    g_interceptor = std::move(interceptor);
+    return previous;
+}
 
 void SetApplicationTitle(const QString& title) { g_title = title; }
 

@@ -18,4 +18,5 @@ void ShowAppException(const std::exception& e);
 // An exception that carries its own handling (a failed field check goes to its table's
 // dialog) is given to the interceptor first; it answers true when it took the exception.
 using TExceptionInterceptor = std::function<bool(const std::exception&)>;
-void SetExceptionInterceptor(TExceptionInterceptor interceptor);
+// Returns the interceptor it replaces.
+TExceptionInterceptor SetExceptionInterceptor(TExceptionInterceptor interceptor);

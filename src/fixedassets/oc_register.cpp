@@ -8,6 +8,8 @@
 #include "fixedassets/oc_register_texts.h"
 
 #include "fixedassets/oc_groups.h"
+#include "fixedassets/oc_revaluation.h"
+#include "fixedassets/oc_revaluation_rules.h"
 #include "fixedassets/movements/move_fields.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
@@ -122,6 +124,7 @@ bool IsMoveTable(const TDataSet& table)
 void OCRegisterInit(TTfOC&, TTfCom& com)
 {
     if (OCAmortFormInit(com)) return;
+    if (OCRevalFormInit(com)) EnableRevalFieldEvents(com);
     const QString alias = TableAliasOf(com);
     if (UsesOperReference(alias)) UseOCMovesTable(alias, true);
     if (Is(alias, "OC_MOVE")) MarkMoveFieldsTracked(&com, *com.Table);
@@ -132,6 +135,7 @@ void OCRegisterFormCreate(TTfOC&, TTfCom& com)
     // revaluation records.
     InstallOCGridColors(com);
     if (Is(TableAliasOf(com), "OC_MOVE")) AddMovePostingMenu(com);
+    if (Is(TableAliasOf(com), "OC_POCR")) AddRevaluationMenu(com);
 }
 void OCRegisterNewRecord(TTfOC&, TDataSet& table)
 {
@@ -156,7 +160,10 @@ void OCRegisterScreenForm(TTfOC&, TTfCom& com)
     }
     ShowScreenFormOfTf(*com.Table, *com.Info);
 }
-void OCRegisterBeforeEditCell(TTfOC&, TTfCom&) {}
+void OCRegisterBeforeEditCell(TTfOC&, TTfCom& com)
+{
+    if (Is(TableAliasOf(com), "OC_POCR")) RevalResultFieldGuard(com);
+}
 void OCRegisterLookup(TTfOC&, TField& field)
 {
     const TFieldPlace place = PlaceOf(field);
@@ -179,8 +186,11 @@ void OCRegisterLookup(TTfOC&, TField& field)
         MoveFieldLookup(*place.Table, field, place.FieldAlias, nullptr);
         return;
     }
-    if (place.Table && ((Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive)) ||
-                        Is(place.TableAlias, "OC_POCK")))
+    if (place.Table && Is(place.TableAlias, "OC_POCK")) {
+        LookupRevalCipher(dynamic_cast<TTfCom*>(TableOwner(place.Table)), *place.Table, field, place.FieldAlias);
+        return;
+    }
+    if (place.Table && Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive))
         return;
     InfoBox(ApplicationTitle(), TblString(kNoRefBookHere));
 }
@@ -216,6 +226,17 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
             throw EAbort();
         }
     }
+    if (Is(place.TableAlias, "OC_POCK")) {
+        // The refusal is a warning under the program's title; the silent abort keeps the old value.
+        try {
+            CheckRevalCipherRange(dynamic_cast<TTfCom*>(TableOwner(place.Table)), *place.Table, field, place.FieldAlias);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            WarningBox(ApplicationTitle(), e.Message());
+            throw EAbort();
+        }
+    }
     if (Is(place.TableAlias, "OC_MOVE")) {
         try {
             MoveFieldValidate(*place.Table, field, place.FieldAlias);
@@ -231,6 +252,7 @@ void OCRegisterFieldChange(TTfOC&, TField& field)
 {
     const TFieldPlace place = PlaceOf(field);
     if (place.Table && Is(place.TableAlias, "OC_MOVE")) MarkMoveFieldChanged(place.FieldAlias);
+    if (place.Table && Is(place.TableAlias, "OC_POCR")) ComputeRevaluation(*place.Table, place.Table->TblInfo(), place.FieldAlias);
 }
 void OCRegisterAfterDelete(TTfOC&, TDataSet& table)
 {
@@ -239,6 +261,7 @@ void OCRegisterAfterDelete(TTfOC&, TDataSet& table)
 }
 void OCRegisterButtonClick(TTfOC&, TTfCom& com, const QString& buttonId)
 {
+    if (Is(TableAliasOf(com), "OC_POCR") && RevaluationButton(com, buttonId)) return;
     // The button's hint names it to the user; its short part stands before "|".
     const TTfToolItem* item = com.Info ? com.Info->ToolBar.FindItem(buttonId) : nullptr;
     const QString hint = item ? item->Hint.section(u'|', 0, 0).trimmed() : QString();
@@ -248,6 +271,7 @@ void OCRegisterCloseQuery(TTfOC&, TTfCom& com, bool& canClose)
 {
     canClose = true;
     const QString alias = TableAliasOf(com);
+    if (Is(alias, "OC_POCK") || Is(alias, "OC_POCR")) UpdateRevalStatusFlags(com);
     if (UsesOperReference(alias)) UseOCMovesTable(alias, false);
 }
 

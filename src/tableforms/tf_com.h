@@ -21,6 +21,16 @@ class TTempCargo;
 class TTfInfo;
 class TXTable;
 
+// The selected node of a tree window: its depth (0 for a root), whether it is a group's
+// node (the fixed all-groups and by-groups roots are not), the group's code and its text.
+struct TTfTreeNodeInfo {
+    bool Selected = false;
+    int Level = 0;
+    bool IsGroup = false;
+    QString Code;
+    QString Text;
+};
+
 // The window of a table form as the component and the manager reach it; the windows
 // implement it.
 class TTfWindowLink {
@@ -60,6 +70,13 @@ public:
     // text such as "CTRL+F2". A window without such a menu ignores them.
     virtual void AddPopupSeparator() {}
     virtual void AddPopupCommand(const QString& /*caption*/, const QString& /*shortcut*/, std::function<void()> /*run*/) {}
+    // The same for the pop-up menu of a tree window's group pane; other windows ignore them.
+    virtual void AddTreePopupSeparator() {}
+    virtual void AddTreePopupCommand(const QString& /*caption*/, const QString& /*shortcut*/, std::function<void()> /*run*/) {}
+    // The selected node of a tree window's group tree; Selected is false without one.
+    virtual TTfTreeNodeInfo SelectedTreeNode() const { return {}; }
+    // The physical name of the grid's current column's field; empty without one.
+    virtual QString CurrentFieldName() const { return {}; }
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.

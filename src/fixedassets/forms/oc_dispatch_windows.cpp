@@ -8,6 +8,7 @@
 #include "common/main_window.h"
 #include "fixedassets/forms/oc_colors_form.h"
 #include "fixedassets/forms/oc_config_form.h"
+#include "fixedassets/forms/oc_per_wnd.h"
 #include "fixedassets/main_window_texts.h"
 #include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_period.h"
@@ -58,6 +59,7 @@ void InstallOCDispatchWindows()
         return true;
     });
     InstallOCColorWindows();
+    InstallOCRevaluationWindow();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     SetOCTarget(TOCTarget::About, [](const TOCTargetArgs&) {
         ShowAbout(QString(), QString(), MainWindowTexts().VersionText, MainWindowWidget());

@@ -27,6 +27,8 @@
 
 #include <QLabel>
 #include <QMimeData>
+#include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -110,6 +112,39 @@ TTfTreeForm::TTfTreeForm(QWidget* parent) : TTfWndForm(parent)
 }
 
 TTfTreeForm::~TTfTreeForm() = default;
+
+void TTfTreeForm::AddTreePopupSeparator()
+{
+    if (auto* menu = tree_->findChild<QMenu*>(QStringLiteral("TreePopup"))) menu->addSeparator();
+}
+
+void TTfTreeForm::AddTreePopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run)
+{
+    auto* menu = tree_->findChild<QMenu*>(QStringLiteral("TreePopup"));
+    if (!menu) return;
+    QAction* action = menu->addAction(caption);
+    // The key is shown here; the window's own pop-up item serves it.
+    action->setShortcut(QKeySequence(shortcut));
+    action->setShortcutContext(Qt::WidgetShortcut);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] {
+        if (run) run();
+    });
+}
+
+TTfTreeNodeInfo TTfTreeForm::SelectedTreeNode() const
+{
+    TTfTreeNodeInfo info;
+    QTreeWidgetItem* node = tree_->currentItem();
+    if (!node) return info;
+    info.Selected = true;
+    for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) ++info.Level;
+    info.Text = node->text(0);
+    if (const TCodes* entry = tree_->NodeEntry(node)) {
+        info.IsGroup = true;
+        info.Code = entry->Code;
+    }
+    return info;
+}
 
 void TTfTreeForm::HideTreeItems(TTfInfo& info, bool readOnly)
 {

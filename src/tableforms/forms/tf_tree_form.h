@@ -81,6 +81,9 @@ public:
     // The code the key check compares a new code with.
     void RememberOldCode();
     int FirstEditColumn() const { return firstEditColumn_; }
+    void AddTreePopupSeparator() override;
+    void AddTreePopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run) override;
+    TTfTreeNodeInfo SelectedTreeNode() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

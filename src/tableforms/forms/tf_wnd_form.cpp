@@ -1,4 +1,5 @@
 #include "tableforms/forms/tf_wnd_form.h"
+#include "platform/db/field.h"
 
 #include "tableforms/tf_fill_column.h"
 #include "tableforms/forms/cargo_status_bar.h"
@@ -1233,6 +1234,12 @@ void TTfWndForm::contextMenuEvent(QContextMenuEvent* event)
     popup_->popup(event->globalPos());
 }
 
+QString TTfWndForm::CurrentFieldName() const
+{
+    const TField* f = grid_ ? grid_->SelectedField() : nullptr;
+    return f ? f->FieldName() : QString();
+}
+
 void TTfWndForm::AddPopupSeparator()
 {
     if (popup_) popup_->addSeparator();
@@ -1244,7 +1251,10 @@ void TTfWndForm::AddPopupCommand(const QString& caption, const QString& shortcut
     QAction* action = popup_->addAction(caption);
     action->setShortcut(QKeySequence(shortcut));
     action->setShortcutContext(Qt::WindowShortcut);
-    // The window hears the shortcut even while the menu is closed.
+    // The window hears the shortcut even while the menu is closed; a key of the window's own
+    // goes to the command (two holders of one key would make Qt run neither).
+    for (QAction* other : actions())
+        if (!action->shortcut().isEmpty() && other->shortcut() == action->shortcut()) other->setShortcutContext(Qt::WidgetShortcut);
     addAction(action);
     connect(action, &QAction::triggered, this, [run = std::move(run)] {
         if (run) run();

@@ -99,6 +99,7 @@ public:
     void BringToFront() override;
     bool CurrentRowMarked() const override;
     TTfCom* LinkCom() const override { return com_; }
+    QString CurrentFieldName() const override;
     void AddPopupSeparator() override;
     void AddPopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run) override;
     void SetKeepTable(bool keep, bool ownsCom) override
