@@ -29,14 +29,11 @@ void Warn(const char16_t* text)
     GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), T(text), mbOK, mrOk);
 }
 
-// The text of a place, empty when the array lacks it; a number place holding nothing or 0
-// counts as blank, as its edit then names no value.
+// The text of a place, empty when the array lacks it or the place holds no value.
 QString PlaceText(TMasOb& places, const char* name)
 {
     TMesto* place = places.FindMesto(QLatin1String(name));
     if (!place || place->Value.IsEmpty()) return QString();
-    const TValueType type = place->Value.Type();
-    if ((type == vtNumber || type == vtInteger) && place->AsFloat() == 0) return QString();
     return place->ShownText().trimmed();
 }
 double PlaceNumber(TMasOb& places, const char* name)
