@@ -75,8 +75,9 @@ const TTblInfo& InfoOf(TDataSet& dataSet, TTblInfo& scratch)
 
 // Copies every stored field of `from`'s description that `to` describes under the same alias;
 // with `skipNull` a null value is not copied, and a field named in `skip` neither. A field
-// that refuses its value is left as it was.
-void CopyFields(TDataSet& from, TDataSet& to, bool skipNull, const QString& skip)
+// that refuses its value is left as it was, unless `strict`: a card written back must not be
+// written in part, so there the refusal passes on.
+void CopyFields(TDataSet& from, TDataSet& to, bool skipNull, const QString& skip, bool strict = false)
 {
     TTblInfo scratch;
     const TTblInfo& info = InfoOf(from, scratch);
@@ -90,7 +91,7 @@ void CopyFields(TDataSet& from, TDataSet& to, bool skipNull, const QString& skip
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception&) {
-            // The Part keeps going with the next field.
+            if (strict) throw;
         }
     }
 }
@@ -293,7 +294,7 @@ void WriteCardBack(TOCCardFormState& state, TXTable& card)
         ExecScriptByAlias(kCardsGroup + QStringLiteral("UPD_OC_NOMTMP"), {TMacroValue(card.TblInfo().PhysicalName)}, nullptr,
                           {QString::number(state.CardCod)});
     } else {
-        CopyFields(card, *reg, true, QStringLiteral("COD"));
+        CopyFields(card, *reg, true, QStringLiteral("COD"), true);
         TLookupFieldsRemover lookups(XTable(reg));
         reg->Post();
     }

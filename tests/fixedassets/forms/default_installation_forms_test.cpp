@@ -2195,6 +2195,10 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
         EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Движение"));
         EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("bDatDok"))->isHidden());
         EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("eSUBCOD"))->isEnabled());
+        // One card form at a time.
+        prompts.Answer(mrOk, QStringLiteral("Карточка основного средства уже открыта"));
+        OpenCardScreenForm(*OCCardFormState(), reg.table, reg.com);
+        EXPECT_TRUE(OCCardFormState()->Open);
         form.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_stored.png")));
         pages->setCurrentIndex(0);
         TypeInto(form, "ePROD_NAME", QStringLiteral("Станок 1К62"));
@@ -2226,7 +2230,7 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
     EXPECT_TRUE(prompts.AllAnswered());
     q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4"));
     EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("Станок 1К62"));
-    EXPECT_EQ(prompts.Texts().size(), 2) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.Texts().size(), 3) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // A new card is entered by keyboard only; its required fields are asked for first. From a
