@@ -469,7 +469,9 @@ void CheckKeys(const TPlaceLine& l, const char* const (&keys)[N], const QString&
     }
 }
 
-void WritePlaces(const QString& storeFile, const QString& contentDir)
+}  // namespace
+
+void WriteDefaultPlaces(const QString& storeFile, const QString& contentDir)
 {
     QString file;
     const std::vector<TPlaceLine> lines = ReadPlaceLines(contentDir, file);
@@ -515,8 +517,6 @@ void WritePlaces(const QString& storeFile, const QString& contentDir)
     }
 }
 
-}  // namespace
-
 QStringList DefaultPlaceActions(const QString& contentDir)
 {
     QString file;
@@ -532,7 +532,7 @@ void InstallDefaultForms(const QString& folder, const QString& contentDir)
 {
     const QString masob = QDir(folder).filePath(QStringLiteral("MASOB.DAT"));
     const QString forms = QDir(folder).filePath(QStringLiteral("FORMS.DAT"));
-    WritePlaces(masob, contentDir);
+    WriteDefaultPlaces(masob, contentDir);
 
     // The forms are checked against the places of the new store.
     TMBases bases(masob);

@@ -56,6 +56,9 @@ std::vector<TFormFile> DefaultFormFiles(const QString& contentDir);
 // The actions MASOB.TXT names, each with the place or base that names it.
 QStringList DefaultPlaceActions(const QString& contentDir);
 
+// Writes the store of common places (MASOB.DAT) anew from MASOB.TXT of the content folder.
+void WriteDefaultPlaces(const QString& storeFile, const QString& contentDir);
+
 // Writes MASOB.DAT and FORMS.DAT into the installation folder from the content folder. The
 // table dictionary must hold the installation's descriptions. Every form is read and checked
 // before the first is stored, so a bad text leaves no FORMS.DAT behind.

@@ -45,6 +45,8 @@ public:
     qint32 Tag = 0;
 };
 
+class TCardDoks;
+
 // What the program knows of the open card form: the alias of the register table the card was
 // opened from, the card's form and its card table. Empty while no card has been opened.
 struct TOCCardFormState {
@@ -58,6 +60,18 @@ struct TOCCardFormState {
     TDataSet* MoveGrid = nullptr;
     TMasOb* Places = nullptr;
     bool NewCard = false;
+    // The register row the card was opened on and the table of the form that opened it
+    // (the same data set when the register itself did).
+    TDataSet* RegTable = nullptr;
+    TDataSet* CallerTable = nullptr;
+    // The required fields were checked and nothing was stored since.
+    bool CheckPassed = false;
+    // The close handler has run; the register is to be refreshed after the form closes.
+    bool Closing = false;
+    bool RefreshRegister = false;
+    qint32 CardCod = 0;
+    // The documents of the card's movements whose basis changed while the form is open.
+    std::shared_ptr<TCardDoks> Doks;
 };
 
 // The register object every handler is bound to.

@@ -1,0 +1,211 @@
+#include "fixedassets/forms/oc_card_form_open.h"
+
+#include "common/app_exception.h"
+#include "common/forms/form_view_mode.h"
+#include "common/wait_window.h"
+#include "fixedassets/oc_card_form.h"
+#include "fixedassets/oc_card_form_texts.h"
+#include "fixedassets/oc_groups.h"
+#include "fixedassets/oc_utils.h"
+#include "platform/base/exception.h"
+#include "platform/base/prompts.h"
+#include "platform/db/field.h"
+#include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/mas_grid.h"
+#include "screenforms/forms/place_controls.h"
+#include "screenforms/mesto.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tf_table_setup.h"
+#include "tables/xtable.h"
+
+#include <QTabWidget>
+#include <QWidget>
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+QWidget* ControlOf(TMasOb& places, const char* name)
+{
+    TMesto* place = places.FindMesto(QLatin1String(name));
+    return place && place->Control ? dynamic_cast<QWidget*>(place->Control) : nullptr;
+}
+void Disable(TMasOb& places, const char* name)
+{
+    if (TMesto* place = places.FindMesto(QLatin1String(name)); place && place->Control) place->Control->SetControlEnabled(false);
+}
+
+// The document requisites of the three operation groups take no hand entry on the card.
+void DisableOperDocPlaces(TMasOb& places)
+{
+    for (const char* group : {"DAT_", "ID_", "TYP_", "DOC_"})
+        for (const char* end : {"POST", "PRIH", "SPIS"}) {
+            const QString name = QStringLiteral("_FIELDS@") + QLatin1String(group) + QLatin1String(end);
+            if (TMesto* place = places.FindMesto(name); place && place->Control) {
+                place->Control->SetControlEnabled(false);
+                place->Control->RemoveLookup();
+            }
+        }
+}
+
+// The movements page is the one the card opens on.
+void ShowCardMovesPage(TFormInterpr& interpreter, TMasOb& places)
+{
+    TMesto* place = places.FindMesto(QStringLiteral("GRIDS@OC_MOVETMP"));
+    QWidget* grid = place ? interpreter.GridOf(place) : nullptr;
+    for (QWidget* w = grid; w && w->parentWidget(); w = w->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())) {
+            if (pages->currentWidget() != w) pages->setCurrentWidget(w);
+            return;
+        }
+}
+
+// The button of a command place.
+QWidget* ButtonOf(TInterpForm& form, const char* name)
+{
+    for (TMasButton* b : form.findChildren<TMasButton*>())
+        if (b->Place() && b->Place()->FullName() == QLatin1String(name)) return b;
+    return nullptr;
+}
+
+// OK and Esc: store after the check, or ask.
+void CardFormClose(TOCCardFormState& state, TFormInterpr& interpreter, TFIValidInfo& info)
+{
+    state.Closing = true;
+    TInterpForm* form = interpreter.GetForm();
+    if (!form) return;
+    if (!form->IsModified()) {
+        form->ApplyChanges(false, true);
+    } else {
+        state.RefreshRegister = true;
+        state.CheckPassed = false;
+        bool store = info.Save;
+        if (!info.Save) {
+            const bool inserting = state.RegTable && state.RegTable->State() == dsInsert;
+            const int answer = GetPrompts().Message(TMsgKind::Confirmation, form->windowTitle(),
+                                                    T(inserting ? OCCardText::AskSaveNew : OCCardText::AskSaveChanges),
+                                                    mbYes | mbNo | mbCancel, mrYes);
+            if (answer == mrCancel) {
+                info.Accept = false;
+                return;
+            }
+            store = answer == mrYes;
+            if (!store) form->ApplyChanges(false, true);
+        }
+        if (store) {
+            state.CheckPassed = CheckCardRequiredFields(state, *form->Places);
+            if (!state.CheckPassed) {
+                info.Accept = false;
+                return;
+            }
+            form->ApplyChanges(true, true);
+            // A store that failed keeps the form open and changed.
+            if (form->IsModified()) {
+                info.Accept = false;
+                return;
+            }
+            // The new card's code shown after the store is no change of the user's.
+            form->Places->Changed = 0;
+            if (state.Doks && !state.Doks->IsEmpty()) {
+                TWaitBox wait(T(OCCardText::UpdatingDocuments));
+                UpdateCardDocuments(state);
+            }
+        }
+    }
+    if (state.RefreshRegister && state.RegTable && state.RegTable->State() == dsBrowse)
+        if (auto* reg = dynamic_cast<TXTable*>(state.RegTable)) RefreshWithoutLookups(*reg);
+}
+
+void CardFormStore(TOCCardFormState& state, TXTable& card, TFISaveInfo& info)
+{
+    TWaitBox wait(T(OCCardText::Saving));
+    state.RefreshRegister = true;
+    if (!state.CheckPassed) state.CheckPassed = CheckCardRequiredFields(state, *info.Places);
+    if (!state.CheckPassed) {
+        info.Done = false;
+        return;
+    }
+    state.CheckPassed = false;
+    try {
+        StoreCard(state, card, *info.Places);
+    } catch (const std::exception& e) {
+        wait.PopAll();
+        ShowAppException(e);
+        info.Done = false;
+    }
+}
+
+}  // namespace
+
+void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& caller)
+{
+    if (state.Open) {
+        GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), T(OCCardText::AlreadyOpen), mbOK, mrOk);
+        return;
+    }
+    state.CallerTable = caller.Table ? static_cast<TDataSet*>(caller.Table) : static_cast<TDataSet*>(&regTable);
+    state.RegTable = &regTable;
+    state.MoveGrid = nullptr;
+    state.Closing = false;
+    state.RefreshRegister = false;
+    TField* subcod = regTable.FindField(QStringLiteral("SUBCOD"));
+    const int group = subcod && !subcod->IsNull() ? int(subcod->AsFloat()) : -1;
+    state.CardTableAlias = GetOCGroupInfo(group, 0).trimmed();
+    if (state.CardTableAlias.isEmpty()) state.CardTableAlias = regTable.TblAlias();
+    state.RegAlias = regTable.TblAlias();
+    state.CardTfAlias = state.CardTableAlias + QStringLiteral("TMP");
+
+    auto card = std::make_unique<TXTable>();
+    TTfCom cardCom;
+    state.Open = true;
+    state.CheckPassed = false;
+    state.NewCard = regTable.State() == dsInsert;
+    state.CardCod = state.NewCard ? 0 : int(regTable.FieldByName(QStringLiteral("COD")).AsFloat());
+    state.Doks = std::make_shared<TCardDoks>();
+    std::unique_ptr<TMasOb> places;
+    std::unique_ptr<TFormInterpr> interpreter;
+    try {
+        TWaitBox wait(T(OCCardText::OpeningForm));
+        TTfInfo info;
+        GetTfMan()->LoadInfo(state.CardTfAlias, info);
+        card->SetTblAlias(info.TblAlias.isEmpty() ? state.CardTfAlias : info.TblAlias);
+        ApplyTfInfo(*card, info, &cardCom);
+        state.CardTable = card.get();
+        PrepareCardTable(state, *card);
+        if (info.ScrForm.trimmed().isEmpty()) throw Exception(T(OCCardText::NoScreenForm) + info.TfAlias);
+        places = std::make_unique<TMasOb>();
+        places->LoadSmart(card.get(), 0);
+        interpreter = std::make_unique<TFormInterpr>(places.get(), false);
+        if (!interpreter->LoadForm(info.ScrForm)) throw Exception(T(OCCardText::CannotOpenForm) + info.ScrForm);
+        wait.PopAll();
+        TInterpForm* form = interpreter->GetForm();
+        auto* callerTable = dynamic_cast<TXTable*>(state.CallerTable);
+        if (callerTable && callerTable->FViewOnly) SetScreenFormViewMode(*form, T(OCCardText::ViewSuffix));
+        TXTable* cardTable = card.get();
+        interpreter->OnValid = [&state](TFormInterpr& i, TFIValidInfo& v) { CardFormClose(state, i, v); };
+        interpreter->OnSave = [&state, cardTable](TFISaveInfo& s) { CardFormStore(state, *cardTable, s); };
+        TMasOb& shown = *form->Places;
+        Disable(shown, "_FIELDS@SUBCOD");
+        if (regTable.State() != dsInsert)
+            if (QWidget* w = ButtonOf(*form, "CMD@OC_DAT_DOK")) w->hide();
+        for (const char* name : {"_FIELDS@AMMEC", "_FIELDS@S_IZNOC", "_FIELDS@AVMEC", "_FIELDS@S_IZNOV"}) Disable(shown, name);
+        DisableOperDocPlaces(shown);
+        state.Places = &shown;
+        ShowCardMovesPage(*interpreter, shown);
+        interpreter->Show(regTable.State() == dsInsert);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    if (regTable.State() != dsBrowse) regTable.Cancel();
+    state.Places = nullptr;
+    state.CardTable = nullptr;
+    state.Doks.reset();
+    interpreter.reset();
+    places.reset();
+    card.reset();
+    state.Open = false;
+    state.NewCard = false;
+}

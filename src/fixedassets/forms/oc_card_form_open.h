@@ -1,0 +1,13 @@
+#pragma once
+// The asset card opened from a register row in its stored screen form: the group's card
+// table names the working table and its table form, whose description names the form; OK
+// checks and stores the card, Esc asks before it drops the changes.
+
+struct TOCCardFormState;
+class TTfCom;
+class TXTable;
+
+// Opens the card of the register row (positioned on it, or inserting a new one) and returns
+// when the form closes; errors are shown, not passed on. A register row being inserted is
+// cancelled when the card was not stored. A second card form while one is open is refused.
+void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& caller);

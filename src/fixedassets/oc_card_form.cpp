@@ -1,0 +1,359 @@
+#include "fixedassets/oc_card_form.h"
+
+#include "common/app_exception.h"
+#include "common/field_access.h"
+#include "common/mvalue.h"
+#include "fixedassets/oc_card_form_texts.h"
+#include "fixedassets/oc_dispatch_texts.h"
+#include "fixedassets/oc_utils.h"
+#include "fixedassets/movements/move_opers.h"
+#include "platform/base/exception.h"
+#include "platform/base/prompts.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "queries/query_com.h"
+#include "queries/query_runners.h"
+#include "screenforms/mesto.h"
+#include "tables/tbl_man.h"
+#include "tables/xtable.h"
+#include "tables/xtransaction.h"
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+const QString kCardsGroup = QStringLiteral("Карточки ОС.");
+
+void Warn(const char16_t* text)
+{
+    GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), T(text), mbOK, mrOk);
+}
+
+// The text of a place, empty when the array lacks it or the place holds no value.
+QString PlaceText(TMasOb& places, const char* name)
+{
+    TMesto* place = places.FindMesto(QLatin1String(name));
+    if (!place || place->Value.IsEmpty()) return QString();
+    return place->ShownText().trimmed();
+}
+double PlaceNumber(TMasOb& places, const char* name)
+{
+    TMesto* place = places.FindMesto(QLatin1String(name));
+    return place ? place->AsFloat() : 0.0;
+}
+
+TXTable* XTable(TDataSet* dataSet) { return dynamic_cast<TXTable*>(dataSet); }
+
+// A field of the data set by its alias in the table's description, else by its name.
+TField* FieldOf(TDataSet& dataSet, const QString& alias)
+{
+    if (TXTable* table = XTable(&dataSet))
+        if (const TTblField* f = table->TblInfo().FindField(alias)) return dataSet.FindField(f->FieldName);
+    return dataSet.FindField(alias);
+}
+int IntOf(TDataSet& dataSet, const char* alias)
+{
+    TField* f = FieldOf(dataSet, QLatin1String(alias));
+    return f && !f->IsNull() ? int(f->AsFloat()) : 0;
+}
+QString TextOf(TDataSet& dataSet, const char* alias)
+{
+    TField* f = FieldOf(dataSet, QLatin1String(alias));
+    return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+}
+
+bool Editing(const TDataSet& dataSet) { return dataSet.State() == dsEdit || dataSet.State() == dsInsert; }
+
+// The stored fields of a description: ordinary columns, not calculated or looked up.
+bool Stored(const TTblField& f) { return f.Physical && f.ColumnKind == 0; }
+
+const TTblInfo& InfoOf(TDataSet& dataSet, TTblInfo& scratch)
+{
+    if (TXTable* table = XTable(&dataSet)) return table->TblInfo();
+    return scratch;
+}
+
+// Copies every stored field of `from`'s description that `to` describes under the same alias;
+// with `skipNull` a null value is not copied, and a field named in `skip` neither. A field
+// that refuses its value is left as it was, unless `strict`: a card written back must not be
+// written in part, so there the refusal passes on.
+void CopyFields(TDataSet& from, TDataSet& to, bool skipNull, const QString& skip, bool strict = false)
+{
+    TTblInfo scratch;
+    const TTblInfo& info = InfoOf(from, scratch);
+    for (const auto& f : info.Fields) {
+        if (!Stored(*f) || f->FieldName.compare(skip, Qt::CaseInsensitive) == 0) continue;
+        TField* source = from.FindField(f->FieldName);
+        TField* target = FieldOf(to, f->Alias);
+        if (!source || !target || (skipNull && source->IsNull())) continue;
+        try {
+            SetFieldValue(*target, TMValue(source), true);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            if (strict) throw;
+        }
+    }
+}
+
+// The group's own card table receives the card's row: every stored field of its description
+// by physical name, COD the card's code, the others from the working row's field of that
+// alias. Bound values on the register's connection.
+void MirrorIntoGroupTable(TOCCardFormState& state, TXTable& card)
+{
+    TTblInfo info;
+    if (!GetTblMan()->GetTblInfo(state.CardTableAlias, info))
+        throw Exception(T(OCCardText::NoCardTable) + state.CardTableAlias);
+    const int kind = info.ServerKind;
+    const TTblField* codField = info.FindField(QStringLiteral("COD"));
+    if (!codField) throw Exception(T(OCCardText::NoCardTable) + state.CardTableAlias);
+    const QString table = SqlIdentifier(info.PhysicalName, kind, true);
+    const QString cod = SqlIdentifier(codField->FieldName, kind);
+    QStringList names, marks, sets;
+    QVariantList values;
+    for (const auto& f : info.Fields) {
+        if (!Stored(*f) || f.get() == codField) continue;
+        TField* source = FieldOf(card, f->FieldName);
+        if (!source) continue;
+        names << SqlIdentifier(f->FieldName, kind);
+        marks << QStringLiteral(":P%1").arg(values.size());
+        sets << names.back() + QStringLiteral(" = ") + marks.back();
+        values << (source->IsNull() ? QVariant() : source->Value());
+    }
+    const auto bind = [&](TQuery& q) {
+        for (int i = 0; i < values.size(); ++i) {
+            TParam& p = q.ParamByName(QStringLiteral("P%1").arg(i));
+            if (values[i].isNull()) p.Clear();
+            else p.SetValue(values[i]);
+        }
+        q.ParamByName(QStringLiteral("COD")).SetAsInteger(state.CardCod);
+    };
+    TQuery count;
+    count.DatabaseName = info.Database;
+    count.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + cod + QStringLiteral(" = :COD");
+    count.ParamByName(QStringLiteral("COD")).SetAsInteger(state.CardCod);
+    count.Open();
+    const bool exists = count.Fields()[0].AsInteger() > 0;
+    count.Close();
+    TQuery write;
+    write.DatabaseName = info.Database;
+    if (exists) {
+        if (sets.isEmpty()) return;
+        write.SQL << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                         QStringLiteral(" WHERE ") + cod + QStringLiteral(" = :COD");
+    } else {
+        write.SQL << QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + (QStringList{cod} + names).join(QStringLiteral(", ")) +
+                         QStringLiteral(") VALUES (") + (QStringList{QStringLiteral(":COD")} + marks).join(QStringLiteral(", ")) +
+                         QStringLiteral(")");
+    }
+    bind(write);
+    write.ExecSQL();
+}
+
+}  // namespace
+
+void TCardDoks::Put(const CardDok& entry)
+{
+    for (CardDok& d : items_)
+        if (d.MoveId == entry.MoveId) {
+            d = entry;
+            return;
+        }
+    items_.push_back(entry);
+}
+
+bool CheckInwDuplicate(const QString& inw, TDataSet& dataSet, QString& errorText, int cod)
+{
+    try {
+        const auto count = [&](const TTblInfo& info) {
+            const TTblField* inwField = info.FindField(QStringLiteral("INW"));
+            const TTblField* codField = info.FindField(QStringLiteral("COD"));
+            if (!inwField || !codField) throw Exception(T(OCCardText::NoCardTable) + info.Alias);
+            TQuery q;
+            q.DatabaseName = info.Database;
+            QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + SqlIdentifier(info.PhysicalName, info.ServerKind, true) +
+                          QStringLiteral(" WHERE ") + SqlIdentifier(inwField->FieldName, info.ServerKind) + QStringLiteral(" = :INW");
+            if (cod > 0) sql += QStringLiteral(" AND ") + SqlIdentifier(codField->FieldName, info.ServerKind) + QStringLiteral(" <> :COD");
+            q.SQL << sql;
+            q.ParamByName(QStringLiteral("INW")).SetAsString(inw);
+            if (cod > 0) q.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
+            q.Open();
+            return q.Fields()[0].AsInteger();
+        };
+        TTblInfo scratch;
+        const TTblInfo* own = XTable(&dataSet) ? &XTable(&dataSet)->TblInfo() : nullptr;
+        if (!own) {
+            if (!GetTblMan()->GetTblInfo(QStringLiteral("OC_NOM"), scratch)) throw Exception(T(OCCardText::NoCardTable) + QStringLiteral("OC_NOM"));
+            own = &scratch;
+        }
+        bool duplicate = count(*own) > 0;
+        if (!duplicate && own->Alias.compare(QStringLiteral("OC_NOM"), Qt::CaseInsensitive) != 0) {
+            TTblInfo nom;
+            if (!GetTblMan()->GetTblInfo(QStringLiteral("OC_NOM"), nom)) throw Exception(T(OCCardText::NoCardTable) + QStringLiteral("OC_NOM"));
+            duplicate = count(nom) > 0;
+        }
+        if (duplicate) {
+            Warn(OCCardText::InwDuplicate);
+            return false;
+        }
+        return true;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        errorText = e.Message();
+        return false;
+    } catch (const std::exception& e) {
+        errorText = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+bool CheckCardRequiredFields(TOCCardFormState& state, TMasOb& places)
+{
+    bool result = true;
+    const QString inw = PlaceText(places, "_FIELDS@INW");
+    if (inw.isEmpty()) {
+        Warn(OCCardText::NeedInw);
+        result = false;
+    } else if (state.RegTable && inw != TextOf(*state.RegTable, "INW")) {
+        QString error;
+        if (!CheckInwDuplicate(inw, *state.RegTable, error, IntOf(*state.RegTable, "COD"))) {
+            // A check that could not run says why.
+            if (!error.isEmpty()) GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), error, mbOK, mrOk);
+            result = false;
+        }
+    }
+    if (result && !PlaceText(places, "_FIELDS@N_PERV").isEmpty()) {
+        const struct {
+            const char* place;
+            const char16_t* text;
+        } needed[] = {{"_FIELDS@SROC_PI", OCCardText::NeedUsefulLife},
+                      {"_FIELDS@N_GR", OCCardText::NeedAmortGroup},
+                      {"_FIELDS@N_METOD", OCCardText::NeedTaxMethod}};
+        for (const auto& n : needed)
+            if (PlaceText(places, n.place).isEmpty()) {
+                Warn(n.text);
+                result = false;
+                break;
+            }
+    }
+    const double bonus = PlaceNumber(places, "_FIELDS@N_AMORT");
+    if (bonus > 0 && result && PlaceNumber(places, "_FIELDS@N_AMNI_K") == 0)
+        places.SetValueShow(QStringLiteral("_FIELDS@N_AMNI_K"), TMValue(bonus));
+    return result;
+}
+
+void PrepareCardTable(TOCCardFormState& state, TXTable& card)
+{
+    if (card.Active()) card.Close();
+    TDataSet* reg = state.RegTable;
+    const int cod = reg ? IntOf(*reg, "COD") : 0;
+    if (cod > 0) {
+        // The working table holds the card alone.
+        const QString physical = card.TblInfo().PhysicalName;
+        ExecScriptByAlias(kCardsGroup + QStringLiteral("ZAP_") + card.TblAlias(), {TMacroValue(physical)}, nullptr,
+                          {QString::number(cod)});
+    }
+    card.Open();
+    if (reg && reg->State() == dsInsert) {
+        // A new card: no row of its own yet; its first row is the register row being added.
+        if (!(card.Bof() && card.Eof()) && cod <= 0) {
+            for (card.First(); !card.Eof();) card.Delete();
+        }
+        card.Append();
+        {
+            TLookupFieldsRemover lookups(&card);
+            CopyFields(*reg, card, false, QString());
+            int docType = 0;
+            const int oper = DefaultMoveOper(QStringLiteral("ПОСТ"), &docType);
+            if (TField* f = FieldOf(card, QStringLiteral("OPER_POST"))) SetFieldValue(*f, oper ? TMValue(oper) : TMValue(), true);
+            if (TField* f = FieldOf(card, QStringLiteral("TYP_POST"))) SetFieldValue(*f, docType > 0 ? TMValue(docType) : TMValue(), true);
+            PostWithoutEvents(card);
+        }
+        card.First();
+    }
+}
+
+void WriteCardBack(TOCCardFormState& state, TXTable& card)
+{
+    TDataSet* reg = state.RegTable;
+    if (!reg) return;
+    if (state.NewCard && reg->State() != dsInsert) reg->Append();
+    // PROD_NAME of a vehicle is its make and number. Every working table has the two fields
+    // (they are the register's), so a card with neither keeps the name it was given.
+    const QString make = TextOf(card, "MARKA_SH"), number = TextOf(card, "GOSNOM");
+    if (FieldOf(card, QStringLiteral("MARKA")) && FieldOf(card, QStringLiteral("GOSNOM")) && FieldOf(card, QStringLiteral("PROD_NAME")) &&
+        !(make.isEmpty() && number.isEmpty())) {
+        const QString name = make + QStringLiteral(", ") + number;
+        if (!Editing(card)) card.Edit();
+        SetFieldValue(*FieldOf(card, QStringLiteral("PROD_NAME")), TMValue(name), true);
+        PostWithoutEvents(card);
+    }
+    if (!state.NewCard) {
+        state.CardCod = IntOf(card, "COD");
+        ExecScriptByAlias(kCardsGroup + QStringLiteral("UPD_OC_NOMTMP"), {TMacroValue(card.TblInfo().PhysicalName)}, nullptr,
+                          {QString::number(state.CardCod)});
+    } else {
+        CopyFields(card, *reg, true, QStringLiteral("COD"), true);
+        TLookupFieldsRemover lookups(XTable(reg));
+        reg->Post();
+    }
+    state.CardCod = IntOf(*reg, "COD");
+    card.First();
+    if (!Editing(card)) card.Edit();
+    if (TField* f = FieldOf(card, QStringLiteral("COD"))) SetFieldValue(*f, TMValue(state.CardCod), true);
+    PostWithoutEvents(card);
+    MirrorIntoGroupTable(state, card);
+}
+
+void StoreCard(TOCCardFormState& state, TXTable& card, TMasOb& places)
+{
+    if (auto* caller = XTable(state.CallerTable); caller && caller->FViewOnly) throw Exception(T(OCDispatchText::ReadOnly));
+    TDataSet* reg = state.RegTable;
+    const bool wasNew = state.NewCard;
+    TXTransaction transaction(card.TblInfo().Database.isEmpty() ? QStringLiteral("TRAMIN") : card.TblInfo().Database);
+    transaction.Start();
+    try {
+        // The working row's own AfterPost is the write-back; it runs inside this transaction.
+        places.StoreToTable();
+        if (Editing(card)) card.Post();
+        WriteCardBack(state, card);
+        transaction.Commit();
+    } catch (...) {
+        transaction.Rollback();
+        // The rows as the database holds them again; the form keeps what the user typed.
+        state.NewCard = wasNew;
+        try {
+            if (Editing(card)) card.Cancel();
+            if (reg && Editing(*reg) && !wasNew) reg->Cancel();
+            card.Refresh();
+            if (reg && !wasNew) RefreshCurrentRecord(*reg);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    if (wasNew) {
+        places.SetValueShow(QStringLiteral("_FIELDS@COD"), TMValue(QString::number(state.CardCod)));
+        state.NewCard = false;
+    } else if (reg) {
+        RefreshCurrentRecord(*reg);
+    }
+    state.RefreshRegister = true;
+}
+
+void UpdateCardDocuments(TOCCardFormState& state)
+{
+    if (!state.Doks) return;
+    const QString cod = state.RegTable ? QString::number(IntOf(*state.RegTable, "COD")) : QString();
+    for (int i = 0; i < state.Doks->Count(); ++i) {
+        const CardDok& d = *state.Doks->Item(i);
+        try {
+            ExecQueryByAlias(QStringLiteral("Для документов ОС.UPDATE_AKT"), {}, nullptr,
+                             {cod, d.OperCod, d.OsnType, d.OsnNumber, d.OsnDate, d.OsnId});
+        } catch (const EAbort&) {
+        } catch (const std::exception&) {
+            // One document that cannot be updated does not keep the others from it.
+        }
+    }
+    state.Doks = std::make_shared<TCardDoks>();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The asset card's screen form on the engine's side: the card's working table (one row of
+// the card table's working copy, filled by its named script), the required-field check, and
+// the writing of the card back into the register, the group's own card table and the open
+// forms, all of one store in one transaction.
+
+#include "fixedassets/oc_register.h"
+
+#include <QString>
+
+#include <vector>
+
+class TDataSet;
+class TMasOb;
+class TXTable;
+
+// One document of the card's movements whose basis changed while the form was open.
+struct CardDok {
+    QString MoveId;      // "_FIELDS@ID" of the movement
+    QString OsnId;       // "OSN@ID"
+    QString OperCod;     // "_FIELDS@OPER_COD"
+    QString OsnType;     // "OSN@T_OSN"
+    QString OsnNumber;   // "OSN@OC_N_OSN"
+    QString OsnDate;     // "OSN@D_OSN"
+};
+
+class TCardDoks {
+public:
+    bool IsEmpty() const { return items_.empty(); }
+    int Count() const { return int(items_.size()); }
+    // The entry at the index; null outside the list.
+    const CardDok* Item(int index) const { return index >= 0 && index < Count() ? &items_[size_t(index)] : nullptr; }
+    // Adds the entry, or replaces the one of the same movement.
+    void Put(const CardDok& entry);
+
+private:
+    std::vector<CardDok> items_;
+};
+
+// True when no other card uses the inventory number; false after the warning "Обнаружено
+// дублирование инвентарного номера", or with the error's text in `errorText` (no box) when
+// the check itself failed. The number is bound, never spliced.
+bool CheckInwDuplicate(const QString& inw, TDataSet& dataSet, QString& errorText, int cod);
+
+// The card may be stored: the inventory number, and with a tax cost the useful life, the
+// amortisation group and the tax method, each refused with its message; a bonus percentage
+// with no bonus charged yet becomes the charged one.
+bool CheckCardRequiredFields(TOCCardFormState& state, TMasOb& places);
+
+// Opens the working table on the card of the register row: the script "Карточки ОС.ZAP_" +
+// the table's alias fills it for a card with a code; a new card gets its first row from the
+// register row being inserted.
+void PrepareCardTable(TOCCardFormState& state, TXTable& card);
+
+// After the working row was posted: the register row, the group's card table and the code of
+// a new card, inside the caller's transaction. Errors pass on.
+void WriteCardBack(TOCCardFormState& state, TXTable& card);
+
+// Stores the form's places into the working table and writes the card back, one transaction
+// on the register's database; a failure rolls everything back, re-reads the rows as the
+// database holds them and passes the error on. Refuses a caller's read-only table with "У
+// Вас доступ к этой команде только для чтения".
+void StoreCard(TOCCardFormState& state, TXTable& card, TMasOb& places);
+
+// "Для документов ОС.UPDATE_AKT" for each document of the list, each in its own transaction;
+// an entry that fails is skipped. The list is emptied.
+void UpdateCardDocuments(TOCCardFormState& state);

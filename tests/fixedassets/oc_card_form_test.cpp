@@ -1,0 +1,211 @@
+// The asset card's working table and its way back: the card of the sample enterprise is
+// filled into its working table, its required fields are checked, and a store writes the
+// register row, the group's card table and a new card's code in one transaction, or nothing.
+
+#include "fixedassets/default_content_fixture.h"
+#include "fixedassets/default_forms.h"
+#include "fixedassets/oc_card_form.h"
+#include "screenforms/m_bases.h"
+#include "screenforms/mesto.h"
+#include "screenforms/standard_register.h"
+#include "support/scripted_prompts.h"
+
+namespace {
+
+using namespace defaultcontent;
+
+class OCCardForm : public DefaultContentTest {
+protected:
+    void SetUp() override
+    {
+        DefaultContentTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* alias : {"OC_NOMTMP", "OC_ZDANTMP", "OC_MOVES"}) {
+            TTblInfo info;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
+            info.ServerKind = static_cast<quint8>(Kind());
+            GetTblMan()->SaveTblInfo(info, false);
+            TXTable t;
+            t.SetTblAlias(QLatin1String(alias));
+            t.CreateTable(false, true);
+        }
+        // The module's places, as the installation stores them.
+        WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), {});
+        bases_ = std::make_unique<TMBases>(dir.File(QStringLiteral("MASOB.DAT")));
+        previousBases_ = SetMBases(bases_.get());
+        DropStandardRegister();
+        reg.SetTblAlias(QStringLiteral("OC_NOM"));
+        reg.Open();
+        state.RegTable = &reg;
+        state.CallerTable = &reg;
+        state.RegAlias = QStringLiteral("OC_NOM");
+    }
+    void TearDown() override
+    {
+        places.reset();
+        card.Close();
+        reg.Close();
+        SetMBases(previousBases_);
+        DropStandardRegister();
+        DefaultContentTest::TearDown();
+    }
+    // The card's working table opened on the register row, and its places.
+    void OpenCard(const char* cardTable)
+    {
+        state.CardTableAlias = QLatin1String(cardTable);
+        state.CardTfAlias = state.CardTableAlias + QStringLiteral("TMP");
+        state.NewCard = reg.State() == dsInsert;
+        card.SetTblAlias(state.CardTfAlias);
+        PrepareCardTable(state, card);
+        places = std::make_unique<TMasOb>();
+        places->LoadSmart(&card, 0);
+    }
+    void Set(const char* place, const TMValue& value) { ASSERT_TRUE(places->SetValue(QLatin1String(place), value)) << place; }
+    QString Place(const char* place) { return places->FindMesto(QLatin1String(place))->ShownText().trimmed(); }
+
+    ScriptedPrompts prompts;
+    TOCCardFormState state;
+    TXTable reg;
+    TXTable card;
+    std::unique_ptr<TMasOb> places;
+    std::unique_ptr<TMBases> bases_;
+    TMBases* previousBases_ = nullptr;
+};
+
+TEST_P(OCCardForm, TheWorkingTableHoldsTheCardOfTheRegisterRow)
+{
+    ASSERT_TRUE(reg.Locate(QStringLiteral("COD"), Variant(4)));
+    OpenCard("OC_NOM");
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD, INW FROM OC_NOMTMP")), QStringList{QStringLiteral("4 01004")});
+    EXPECT_EQ(Place("_FIELDS@INW"), QStringLiteral("01004"));
+    EXPECT_EQ(Place("_FIELDS@PROD_NAME"), One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")));
+    EXPECT_NE(places->FindMesto(QStringLiteral("OC@OC_CHECK")), nullptr);
+}
+
+// The required fields, each with its message; the bonus charged follows the bonus percentage.
+TEST_P(OCCardForm, TheRequiredFieldsAreCheckedBeforeAStore)
+{
+    ASSERT_TRUE(reg.Locate(QStringLiteral("COD"), Variant(4)));
+    OpenCard("OC_NOM");
+    const QString other = One(QStringLiteral("SELECT INW FROM OC_NOM WHERE COD = 5"));
+    struct Case {
+        const char* name;
+        QString inw, perv, life, group, method;
+        bool passes;
+        const char16_t* message;
+    };
+    const QString inw = QStringLiteral("01004");
+    const Case cases[] = {
+        {"no inventory number", QString(), QString(), QString(), QString(), QString(), false,
+         u"Следует указать инвентарный номер основного средства"},
+        {"another card's number", other, QString(), QString(), QString(), QString(), false, u"Обнаружено дублирование инвентарного номера"},
+        {"a number with an apostrophe", QStringLiteral("01'04"), QString(), QString(), QString(), QString(), true, nullptr},
+        {"no tax cost asks nothing more", inw, QString(), QString(), QString(), QString(), true, nullptr},
+        {"tax cost without a useful life", inw, QStringLiteral("100"), QString(), QStringLiteral("1"), QStringLiteral("1"), false,
+         u"Следует указать срок полезного использования."},
+        {"tax cost without a group", inw, QStringLiteral("100"), QStringLiteral("60"), QString(), QStringLiteral("1"), false,
+         u"Следует указать амортизационную группу."},
+        {"tax cost without a method", inw, QStringLiteral("100"), QStringLiteral("60"), QStringLiteral("1"), QString(), false,
+         u"Следует указать метод начисления налоговой амортизации."},
+        {"everything given", inw, QStringLiteral("100"), QStringLiteral("60"), QStringLiteral("1"), QStringLiteral("1"), true, nullptr},
+    };
+    const auto text = [](TMesto* m, const QString& v) {
+        TMValue value = m->Value;
+        if (v.isEmpty()) value.EmptyOfType(m->Value.Type());
+        else ASSERT_TRUE(value.SetFromText(v, false));
+        m->SetValue(value);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text(places->FindMesto(QStringLiteral("_FIELDS@INW")), c.inw);
+        text(places->FindMesto(QStringLiteral("_FIELDS@N_PERV")), c.perv);
+        text(places->FindMesto(QStringLiteral("_FIELDS@SROC_PI")), c.life);
+        text(places->FindMesto(QStringLiteral("_FIELDS@N_GR")), c.group);
+        text(places->FindMesto(QStringLiteral("_FIELDS@N_METOD")), c.method);
+        ScriptedPrompts told;
+        if (c.message) told.Answer(mrOk, QString::fromUtf16(c.message));
+        EXPECT_EQ(CheckCardRequiredFields(state, *places), c.passes);
+        EXPECT_TRUE(told.AllAnswered());
+        EXPECT_EQ(told.shown().size(), c.message ? 1u : 0u) << told.Texts().join(u'\n').toStdString();
+    }
+    Set("_FIELDS@N_AMORT", TMValue(5.0));
+    Set("_FIELDS@N_AMNI_K", TMValue(0.0));
+    EXPECT_TRUE(CheckCardRequiredFields(state, *places));
+    EXPECT_EQ(places->FindMesto(QStringLiteral("_FIELDS@N_AMNI_K"))->AsFloat(), 5.0);
+    Set("_FIELDS@N_AMNI_K", TMValue(3.0));
+    EXPECT_TRUE(CheckCardRequiredFields(state, *places));
+    EXPECT_EQ(places->FindMesto(QStringLiteral("_FIELDS@N_AMNI_K"))->AsFloat(), 3.0);
+}
+
+// A stored card reaches the register and its group's own card table; a new card gets its code
+// back in its places and its working row.
+TEST_P(OCCardForm, AStoreWritesTheRegisterAndTheGroupsCardTable)
+{
+    ASSERT_TRUE(reg.Locate(QStringLiteral("COD"), Variant(4)));
+    OpenCard("OC_ZDAN");
+    Set("_FIELDS@PROD_NAME", TMValue(QStringLiteral("Склад № 2")));
+    Set("_FIELDS@PRIM", TMValue(QStringLiteral("Кирпич")));
+    const QStringList others = Column(QStringLiteral("SELECT COD, PROD_NAME FROM OC_NOM WHERE COD <> 4 ORDER BY COD"));
+    StoreCard(state, card, *places);
+    EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")), QStringLiteral("Склад № 2"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD, INW, PRIM FROM OC_ZDAN WHERE COD = 4")), QStringList{QStringLiteral("4 01004 Кирпич")});
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD, PROD_NAME FROM OC_NOM WHERE COD <> 4 ORDER BY COD")), others);
+    EXPECT_EQ(reg.FieldByName(QStringLiteral("PROD_NAME")).AsString().trimmed(), QStringLiteral("Склад № 2"));
+    EXPECT_TRUE(state.RefreshRegister);
+    // Stored again: the group's row is updated, not added.
+    Set("_FIELDS@PRIM", TMValue(QStringLiteral("Бетон")));
+    StoreCard(state, card, *places);
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD, PRIM FROM OC_ZDAN WHERE COD = 4")), QStringList{QStringLiteral("4 Бетон")});
+    card.Close();
+
+    // A new card: the register's new-row handler has given it its code.
+    reg.Append();
+    reg.FieldByName(QStringLiteral("COD")).SetAsInteger(100);
+    OpenCard("OC_NOM");
+    ASSERT_TRUE(state.NewCard);
+    Set("_FIELDS@INW", TMValue(QStringLiteral("01100")));
+    Set("_FIELDS@PROD_NAME", TMValue(QStringLiteral("Пресс")));
+    StoreCard(state, card, *places);
+    EXPECT_FALSE(state.NewCard);
+    EXPECT_EQ(state.CardCod, 100);
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD, INW, PROD_NAME FROM OC_NOM WHERE COD = 100")),
+              QStringList{QStringLiteral("100 01100 Пресс")});
+    EXPECT_EQ(Place("_FIELDS@COD"), QStringLiteral("100"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COD FROM OC_NOMTMP")), QStringLiteral("100"));
+}
+
+// A store that fails in the group's card table leaves nothing of it: not the register row,
+// not the working row; the places keep what was typed and a second store can follow.
+TEST_P(OCCardForm, AStoreThatFailsWritesNothing)
+{
+    ASSERT_TRUE(reg.Locate(QStringLiteral("COD"), Variant(4)));
+    const QString name = One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4"));
+    OpenCard("OC_NOM");
+    // OC_OTHER is described but has no table on this server.
+    state.CardTableAlias = QStringLiteral("OC_OTHER");
+    Set("_FIELDS@PROD_NAME", TMValue(QStringLiteral("Не сохранится")));
+    EXPECT_ANY_THROW(StoreCard(state, card, *places));
+    EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")), name);
+    EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM OC_NOMTMP WHERE COD = 4")), name);
+    EXPECT_EQ(Place("_FIELDS@PROD_NAME"), QStringLiteral("Не сохранится"));
+    state.CardTableAlias = QStringLiteral("OC_NOM");
+    StoreCard(state, card, *places);
+    EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")), QStringLiteral("Не сохранится"));
+
+    // A card opened from a read-only table form is not stored.
+    TXTable viewOnly;
+    viewOnly.FViewOnly = true;
+    state.CallerTable = &viewOnly;
+    Set("_FIELDS@PROD_NAME", TMValue(QStringLiteral("Только чтение")));
+    try {
+        StoreCard(state, card, *places);
+        ADD_FAILURE() << "stored from a read-only form";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("У Вас доступ к этой команде только для чтения"));
+    }
+    EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")), QStringLiteral("Не сохранится"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCCardForm, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
+
+}  // namespace
