@@ -557,11 +557,31 @@ bool TConfigDB::SetBool(const QString& code, bool value)
     return d && WriteBool(*d, value);
 }
 
+TQuery& TConfigDB::WriteStatement(const QStringList& sql)
+{
+    // A handful of texts: the code's conditions and the date bounds of its rows.
+    constexpr size_t kLimit = 32;
+    const QString key = sql.join(QLatin1Char('\n'));
+    auto it = writeStatements_.find(key);
+    if (it != writeStatements_.end() && it->second->DatabaseName != ValueDatabase) {
+        writeStatements_.erase(it);
+        it = writeStatements_.end();
+    }
+    if (it == writeStatements_.end()) {
+        if (writeStatements_.size() >= kLimit) writeStatements_.clear();
+        auto q = std::make_unique<TQuery>();
+        q->DatabaseName = ValueDatabase;
+        q->SQL = sql;
+        it = writeStatements_.emplace(key, std::move(q)).first;
+    }
+    TQuery& q = *it->second;
+    q.Close();
+    return q;
+}
+
 TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text, const QString& oper,
                                               const QString& name, bool probe)
 {
-    TQuery q;
-    q.DatabaseName = ValueDatabase;
     const QString valueSql = CfgTableSql(ValueDatabase, ValueTable);
     const QString codeCond = CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
     const QString rowsCond = d.Private ? codeCond + QStringLiteral(" AND ") + CfgOperCond(oper, QStringLiteral("oper")) : codeCond;
@@ -570,9 +590,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
         if (d.Private) s.ParamByName(QStringLiteral("oper")).SetAsString(oper);
     };
     auto exec = [&](const QStringList& sql, const std::function<void(TQuery&)>& bind) {
-        TQuery s;
-        s.DatabaseName = ValueDatabase;
-        s.SQL = sql;
+        TQuery& s = WriteStatement(sql);
         bindKey(s);
         if (bind) bind(s);
         s.ExecSQL();
@@ -595,12 +613,17 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
               QStringLiteral("AND (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL)")},
              [&](TQuery& s) { SetDateParam(s, QStringLiteral("dbuf"), Today()); });
 
-    q.SQL << QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql
-          << QStringLiteral("WHERE ") + rowsCond;
+    TQuery& q = WriteStatement({QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql,
+                                QStringLiteral("WHERE ") + rowsCond});
     bindKey(q);
-    q.Open();
     std::vector<TCfgValueRow> rows;
-    for (; !q.Eof(); q.Next()) rows.push_back(RowOf(q));
+    try {
+        q.Open();
+        for (; !q.Eof(); q.Next()) rows.push_back(RowOf(q));
+    } catch (...) {
+        q.Close();
+        throw;
+    }
     q.Close();
 
     const double today = std::floor(Today().Val);
@@ -647,11 +670,9 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     }
     const TDateTime from = begin < 0.5 ? kOpenBegin : TDateTime(begin);
     const TDateTime to = end < 0.5 ? kOpenEnd : TDateTime(end);
-    TQuery s;
-    s.DatabaseName = ValueDatabase;
-    s.SQL << QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + valueSql +
-                 QStringLiteral(" (XAR_OBOZ, COD_OPER, DAT_BEG, DAT_END, XVALUE, FIO_OPER)")
-          << QStringLiteral("VALUES (:oboz, :oper, :dbeg, :dend, :xvalue, :fio)");
+    TQuery& s = WriteStatement({QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + valueSql +
+                                    QStringLiteral(" (XAR_OBOZ, COD_OPER, DAT_BEG, DAT_END, XVALUE, FIO_OPER)"),
+                                QStringLiteral("VALUES (:oboz, :oper, :dbeg, :dend, :xvalue, :fio)")});
     s.ParamByName(QStringLiteral("oboz")).SetAsString(d.Name);
     s.ParamByName(QStringLiteral("oper")).SetAsString(oper);
     SetDateParam(s, QStringLiteral("dbeg"), from);

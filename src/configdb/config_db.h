@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,10 @@ private:
     // Unchanged or Pending.
     TWriteOutcome WriteOnce(TDescript& d, const QString& text, const QString& oper,
                             const QString& name, bool probe);
+    // The statements of the writes, kept by their text on the value database: a run of
+    // writes parses each once. Made anew when the parameters are loaded again.
+    TQuery& WriteStatement(const QStringList& sql);
+    std::map<QString, std::unique_ptr<TQuery>> writeStatements_;
     bool CacheValid(const TDescript& d, int kind) const
     {
         return !d.NoCache && d.Type == kind && d.Stamp == ChangeCount && ChangeCount != 0;

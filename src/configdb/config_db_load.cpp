@@ -229,6 +229,7 @@ void TConfigDB::CheckStructure(QString& errors)
 
 void TConfigDB::BuildQueries(QString& errors, TEvIdsBF& ids)
 {
+    writeStatements_.clear();
     TTblInfo descr;
     GetTblMan()->GetTblInfo(QStringLiteral("CFGDB_DSC"), descr);
     TTblInfo values;

@@ -487,6 +487,37 @@ TPlainTextFunc PlainTextFunction(const TEvId* id)
     return nullptr;
 }
 
+namespace {
+
+QStringView SubstrBound(const QString& s, const TBoundText& bound)
+{
+    if (bound.Start == 0) return {};
+    return SubstrPart(s, bound.Start, bound.Counted, bound.Count);
+}
+
+// A number argument held as a plain double.
+bool PlainNumberArg(const TEvCallArgs& args, int i)
+{
+    if (i >= args.Count()) return false;
+    const Calc_Value& arg = args.Arg(i);
+    return arg.Type == evtNumber && !arg.Omitted && !arg.Star && arg.Value().Value().VType() == varDouble;
+}
+
+}  // namespace
+
+TBoundTextFunc BindTextFunction(const TEvId* id, const TEvCallArgs& args, TBoundText& bound)
+{
+    if (PlainTextFunction(id) != SubstrInto) return nullptr;
+    if (args.Count() < 2 || args.Count() > 3 || !PlainNumberArg(args, 1)) return nullptr;
+    bound.Start = WholeArg(args, 1);
+    bound.Counted = args.Count() == 3;
+    if (bound.Counted) {
+        if (!PlainNumberArg(args, 2)) return nullptr;
+        bound.Count = WholeArg(args, 2);
+    }
+    return SubstrBound;
+}
+
 QString ProperStr(const QString& text)
 {
     if (text.isEmpty()) return text;

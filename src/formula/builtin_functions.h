@@ -25,6 +25,18 @@ TPlainNumberFunc PlainNumberFunction(const TEvId* id);
 using TPlainTextFunc = void (*)(const TEvCallArgs& args, QString& out);
 TPlainTextFunc PlainTextFunction(const TEvId* id);
 
+// A text function whose arguments after the first are constants of a kept form: they are
+// read once into `bound` when the form is kept, and each calculation takes the part of the
+// text `s` of its first argument the call would give. Null when the identifier has no such
+// form or the constants are not of the kind it takes.
+struct TBoundText {
+    int Start = 0;
+    int Count = 0;
+    bool Counted = false;
+};
+using TBoundTextFunc = QStringView (*)(const QString& s, const TBoundText& bound);
+TBoundTextFunc BindTextFunction(const TEvId* id, const TEvCallArgs& args, TBoundText& bound);
+
 // The first character in upper case, the rest in lower case.
 QString ProperStr(const QString& text);
 // The long day or month name of a date with a capital first letter; empty for a null date.

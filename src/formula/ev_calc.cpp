@@ -611,6 +611,12 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
                     arg.Width = kNoWidthHint;
                     giver.Placed = true;
                 }
+            if (step.Text && count > 1) {
+                bool constants = true;
+                for (int i = 1; i < count; ++i)
+                    constants = constants && plan.Steps[static_cast<std::size_t>(producers[depth + i])].Placed;
+                if (constants) step.Bound = BindTextFunction(item.Id, *step.Args, step.BoundArgs);
+            }
             if (depth >= MaxNumDepth) return false;
             producers[depth] = static_cast<int>(plan.Steps.size());
             types[depth++] = item.Id->ResultType();
@@ -634,12 +640,72 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
         }
         plan.Steps.push_back(std::move(step));
     }
-    return depth == 1 && !plan.Steps.empty();
+    if (depth != 1 || plan.Steps.empty()) return false;
+    // A text made by the last step is written straight into the result.
+    const TValStep& last = plan.Steps.back();
+    plan.IntoResult = last.Kind == evoAdd || (last.Kind == pkCall && last.Text);
+    return true;
+}
+
+namespace {
+
+// The text of a value of the text type, without a copy where it holds one.
+const QString& TextOf(const Number_Value& value, QString& keep)
+{
+    if (value.Value().Value().IsString()) return value.Value().Value().StringRef();
+    keep = value.AsString();
+    return keep;
+}
+
+}  // namespace
+
+void TEvaluate::AdoptSpareText(const TPolItem& item)
+{
+    // The old text's buffer serves the next calculation unless someone else still holds it
+    // or it has grown long.
+    constexpr qsizetype kMaxSpare = 1 << 16;
+    if (QString* held = Result.MutableText())
+        held->swap(spareText_);
+    else {
+        Result = std::move(spareText_);
+        spareText_ = QString();
+    }
+    if (!spareText_.isDetached() || spareText_.capacity() > kMaxSpare) spareText_ = QString();
+    MarkTextResult(item);
+}
+
+void TEvaluate::MarkTextResult(const TPolItem& item)
+{
+    Result.Reserved = 0;
+    Result.Emitted = 0;
+    Result.Omitted = 0;
+    Result.Star = 0;
+    Result.Type = evtString;
+    Result.Pos = item.Value.Pos;
+}
+
+void TEvaluate::SetResultText(const TPolItem& item, QStringView head, QStringView tail)
+{
+    // The result's own text is written over unless someone else still holds it, else the
+    // spare buffer. The parts never lie in either: a buffer held by no one else is no value's.
+    QString* held = Result.MutableText();
+    const bool inPlace = held && held->isDetached();
+    QString& out = inPlace ? *held : spareText_;
+    if (!inPlace && !out.isDetached()) out = QString();
+    out.resize(head.size() + tail.size());
+    QChar* to = out.data();
+    std::copy_n(head.data(), head.size(), to);
+    std::copy_n(tail.data(), tail.size(), to + head.size());
+    if (inPlace)
+        MarkTextResult(item);
+    else
+        AdoptSpareText(item);
 }
 
 void TEvaluate::RunValSteps(TValPlan& plan)
 {
     TValStep* const steps = plan.Steps.data();
+    const TValStep* const last = steps + plan.Steps.size() - 1;
     // The place a value of a step goes: its call's record, or the top of the stack.
     auto placeOf = [&](const TValStep& step) -> Calc_Value& {
         if (step.Into >= 0) return steps[step.Into].Args->Arg(step.IntoArg);
@@ -680,11 +746,29 @@ void TEvaluate::RunValSteps(TValPlan& plan)
             TEvCallArgs* args = step.Args.get();
             for (int i = step.ArgCount - 1; i >= 0; --i)
                 if (!(step.Given & (quint32(1) << i))) args->Arg(i) = std::move(stack_[--sp_]);
+            if (step.Text && &step == last) {
+                if (step.Bound) {
+                    QString keep;
+                    SetResultText(item, step.Bound(TextOf(args->Arg(0), keep), step.BoundArgs), {});
+                    break;
+                }
+                // The text is made in the spare buffer and becomes the result.
+                if (!spareText_.isDetached()) spareText_ = QString();
+                spareText_.truncate(0);
+                step.Text(*args, spareText_);
+                AdoptSpareText(item);
+                break;
+            }
             Calc_Value& slot = PushSlot();
             if (step.Text) {
                 // A new text in a buffer let go of before: the same value as the call's.
                 QString text = TakeSpareText();
-                step.Text(*args, text);
+                if (step.Bound) {
+                    QString keep;
+                    text.append(step.Bound(TextOf(args->Arg(0), keep), step.BoundArgs));
+                } else {
+                    step.Text(*args, text);
+                }
                 if (QString* held = slot.MutableText())
                     held->swap(text);
                 else
@@ -709,6 +793,17 @@ void TEvaluate::RunValSteps(TValPlan& plan)
             break;
         }
         default:
+            if (&step == last) {
+                // The sum written at once into the result: one copy of each part.
+                const Number_Value& right = step.Right ? *step.Right : stack_[sp_ - 1];
+                const Number_Value& left = stack_[sp_ - (step.Right ? 1 : 2)];
+                QString keepLeft, keepRight;
+                const QString& head = TextOf(left, keepLeft);
+                const QString& tail = TextOf(right, keepRight);
+                SetResultText(item, head, tail);
+                sp_ -= step.Right ? 1 : 2;
+                break;
+            }
             if (step.Right) {
                 AppendInPlace(item, stack_[sp_ - 1], *step.Right, &spareText_);
                 break;
@@ -717,6 +812,41 @@ void TEvaluate::RunValSteps(TValPlan& plan)
             --sp_;
             break;
         }
+    }
+}
+
+TEvError TEvaluate::CalcFailed(std::size_t base)
+{
+    sp_ = base;
+    try {
+        throw;
+    } catch (const TEvError& error) {
+        if (!error.Code) return TEvError(EvMessage(EvText::CalcFailure), -1, -1, QString());
+        return error;
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        return TEvError(e.Message(), -1, -1, QString());
+    }
+}
+
+TEvError TEvaluate::CalcKeptSteps()
+{
+    const std::size_t base = sp_;
+    struct TRunning {
+        bool& flag;
+        ~TRunning() { flag = false; }
+    } running{valPlan_->Running};
+    valPlan_->Running = true;
+    try {
+        RunValSteps(*valPlan_);
+        if (valPlan_->IntoResult) return {};
+        Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
+        // The slot holds the result before; its text serves the next calculation.
+        KeepSpareText(stack_[sp_]);
+        return {};
+    } catch (...) {
+        return CalcFailed(base);
     }
 }
 
@@ -750,18 +880,7 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
                 }
             }
             if (numState_ == 1) plan = numPlans_.front().get();
-            if (numState_ == 2 && !valPlan_->Running) {
-                struct TRunning {
-                    bool& flag;
-                    ~TRunning() { flag = false; }
-                } running{valPlan_->Running};
-                valPlan_->Running = true;
-                RunValSteps(*valPlan_);
-                Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
-                // The slot holds the result before; its text serves the next calculation.
-                KeepSpareText(stack_[sp_]);
-                return {};
-            }
+            if (numState_ == 2 && !valPlan_->Running) return CalcKeptSteps();
         }
         if (plan && from == 0) {
             from = RunNumSteps(*plan);
@@ -884,18 +1003,7 @@ TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,
         }
         Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
         return {};
-    } catch (const TEvError& error) {
-        sp_ = base;
-        if (!error.Code) return TEvError(EvMessage(EvText::CalcFailure), -1, -1, QString());
-        return error;
-    } catch (const EAbort&) {
-        sp_ = base;
-        throw;
-    } catch (const Exception& e) {
-        sp_ = base;
-        return TEvError(e.Message(), -1, -1, QString());
     } catch (...) {
-        sp_ = base;
-        throw;
+        return CalcFailed(base);
     }
 }

@@ -263,7 +263,8 @@ TEvError TEvaluate::Compile(const QString& text)
             }
         }
         if (!(Flags & efSyntaxOnly)) {
-            const TEvError error = CalcPol(*Pol);
+            const TEvError error =
+                reuse && numState_ == 2 && !valPlan_->Running ? CalcKeptSteps() : CalcPol(*Pol);
             SettleCallName();
             if (error.Code) {
                 if (!(Flags & efKeepPol)) ClearPol();

@@ -5,6 +5,7 @@
 
 #include "common/tlist.h"
 #include "formula/ev_error.h"
+#include "formula/builtin_functions.h"
 #include "formula/ev_ids.h"
 #include "formula/number_value.h"
 #include "formula/pol_list.h"
@@ -302,6 +303,9 @@ private:
         quint32 Given = 0;
         // Of a call of a built-in text function: its text written into a reused buffer.
         void (*Text)(const TEvCallArgs& args, QString& out) = nullptr;
+        // Of such a call whose arguments after the first are operands: those read once.
+        TBoundTextFunc Bound = nullptr;
+        TBoundText BoundArgs;
         // Of a sum of texts: its right operand, an operand of the form read where it stands.
         const Number_Value* Right = nullptr;
         // Of a call: the identifier's result type, read once.
@@ -314,10 +318,23 @@ private:
         std::vector<TValStep> Steps;
         // A calculation that reaches the same form while it runs goes the general way.
         bool Running = false;
+        // The last step writes its text into the result itself, off the value stack.
+        bool IntoResult = false;
     };
     // False when the list needs the general calculation.
     bool BuildValSteps(TPolList& list, TValPlan& plan);
     void RunValSteps(TValPlan& plan);
+    // The kept form on its value steps, its errors returned as a calculation returns them.
+    TEvError CalcKeptSteps();
+    // Called in a handler: the stack back to `base` and the failure under way as an error;
+    // an abort and failures of other kinds go on.
+    TEvError CalcFailed(std::size_t base);
+    // The result becomes the text of head and tail, the value of the item; its own buffer
+    // or the spare one is reused.
+    void SetResultText(const TPolItem& item, QStringView head, QStringView tail);
+    // The text of the spare buffer becomes the result, the value of the item.
+    void AdoptSpareText(const TPolItem& item);
+    void MarkTextResult(const TPolItem& item);
     std::unique_ptr<TValPlan> valPlan_;
     // The buffer of a text result the caller let go of, for the next text a plan makes: a
     // kept text formula calculated again makes its text without a new allocation.

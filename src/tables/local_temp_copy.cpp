@@ -52,6 +52,8 @@ std::unique_ptr<TDatabase> Connect(const QString& path, const QString& name, boo
     const QFileInfo info(path);
     db->Params = {QStringLiteral("PATH=") + info.absolutePath(), QStringLiteral("DATABASE NAME=") + info.fileName()};
     if (create) db->Params << QStringLiteral("CREATE=TRUE");
+    // The copy goes with its holder: nothing in it need outlive a crash.
+    db->Params << QStringLiteral("SYNCHRONOUS=OFF");
     db->Open();
     return db;
 }

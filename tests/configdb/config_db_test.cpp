@@ -284,6 +284,50 @@ TEST_P(ConfigDBTest, AFailedWriteLosesNothing)
     EXPECT_EQ(Rows(code), (QStringList{QStringLiteral("2001-01-01..2001-12-31=a"), QStringLiteral("2001-01-01..2001-12-31=b")}));
 }
 
+// The writes keep their statements from one write to the next: each still sees the rows
+// another connection changed meanwhile and a table changed since by DDL.
+TEST_P(ConfigDBTest, KeptWriteStatementsSeeRowsAndTablesChangedMeanwhile)
+{
+    ASSERT_TRUE(Load());
+    const QString code = QStringLiteral("cfg_kept");
+    TDescript d(code, QStringLiteral("x"), ckString, false, QString());
+    ASSERT_TRUE(cfg->WriteStr(d, QStringLiteral("a")));
+    ASSERT_TRUE(cfg->WriteStr(d, QStringLiteral("b")));
+    const QString whole = QStringLiteral("1900-01-01..2095-12-07=");
+    EXPECT_EQ(Rows(code), QStringList{whole + u'b'});
+    {
+        TDatabase other;
+        other.DatabaseName = QStringLiteral("OTHER");
+        other.AliasName = QStringLiteral("TRAMIN");
+        other.Params = db->Params;
+        other.Open();
+        TParams p;
+        p.CreateParam(ftString, QStringLiteral("c"), ptInput).SetAsString(code);
+        // Changed to the text about to be written: the write finds nothing to do.
+        other.Execute(QStringLiteral("UPDATE X_VALUE SET XVALUE = 'c' WHERE XAR_OBOZ = :c"), &p);
+        ASSERT_TRUE(cfg->WriteStr(d, QStringLiteral("c")));
+        EXPECT_EQ(Rows(code), QStringList{whole + u'c'});
+        // Gone: the write makes the row again rather than updating none.
+        other.Execute(QStringLiteral("DELETE FROM X_VALUE WHERE XAR_OBOZ = :c"), &p);
+        ASSERT_TRUE(cfg->WriteStr(d, QStringLiteral("d")));
+        EXPECT_EQ(Rows(code), QStringList{whole + u'd'});
+    }
+    // A trigger made after the statements were kept refuses the next write.
+    if (GetParam() == TestDriver::Firebird) {
+        Exec(QStringLiteral("CREATE EXCEPTION E_KEPT 'kept'"));
+        Exec(QStringLiteral("CREATE TRIGGER T_KEPT FOR X_VALUE BEFORE UPDATE AS BEGIN "
+                            "IF (NEW.XVALUE = 'boom') THEN EXCEPTION E_KEPT; END"));
+    } else {
+        Exec(QStringLiteral("CREATE TRIGGER T_KEPT BEFORE UPDATE ON X_VALUE WHEN NEW.XVALUE = 'boom' "
+                            "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    }
+    prompts.Answer(mrOk, QStringLiteral("kept"));
+    EXPECT_FALSE(cfg->WriteStr(d, QStringLiteral("boom")));
+    EXPECT_EQ(Rows(code), QStringList{whole + u'd'});
+    ASSERT_TRUE(cfg->WriteStr(d, QStringLiteral("e")));
+    EXPECT_EQ(Rows(code), QStringList{whole + u'e'});
+}
+
 TEST_P(ConfigDBTest, VersionsEncodeAndDecode)
 {
     ASSERT_TRUE(Load());

@@ -919,6 +919,9 @@ TEST(Evaluate, KeptTextFormulasGiveWhatACalculationOnceThroughGives)
         u"substr(s, 3, 5)",           u"upper(substr(s, 1, 3)) + 'x'", u"s + '-' + s",
         u"left(s, 2) + right(s, 2)",  u"substr(s, 0, 2)",              u"substr(s, 'x', 1)",
         u"bang(s) + bang(s + s)",     u"substr(s, -3)",                u"'a' + s",
+        u"substr(s, -2, 5)",          u"substr(s, 2.9, 1e10)",         u"substr(s, -100, 3)",
+        u"substr(s, 3, 0 - 1)",       u"substr(s, 3, 5) + s",          u"s + substr(s, 2, 2)",
+        u"substr(s + s, 4, 6)",       u"substr('Текст', 2, 3)",        u"'ab' + 'cd'",
     };
     const QString texts[] = {QStringLiteral("Основные средства"), QString(), QStringLiteral("ab"),
                              QStringLiteral("Основные средства")};

@@ -367,6 +367,13 @@ TEST_P(XTableTempTest, ALocalCopyIsATableOfTheDescriptionInAFileOfItsOwn)
             mode.SQL << "PRAGMA journal_mode";
             mode.Open();
             EXPECT_EQ(mode.Fields()[0].AsString().toLower(), QStringLiteral("wal"));
+            // The copy is scratch and waits for no disk sync; the server's own file still does.
+            auto synchronous = [](QSqlDatabase handle) {
+                QSqlQuery sync(handle);
+                return sync.exec(QStringLiteral("PRAGMA synchronous")) && sync.next() ? sync.value(0).toInt() : -1;
+            };
+            EXPECT_EQ(synchronous(reader->Database().Handle()), 0);
+            if (GetParam() == TestDriver::Sqlite) EXPECT_EQ(synchronous(db->Handle()), 1);
         }
         t.Append();
         t.FieldByName("GRP").SetAsString("Q");

@@ -199,7 +199,9 @@ void TDatabase::OpenSqlite(const QStringList& params)
     busyTimeoutMs_ = BusyTimeoutOf(params);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_));
     if (!db_.open()) RaiseSqlError(db_.lastError(), location_, skLocal);
-    SetUpSqliteConnection(db_);
+    // SYNCHRONOUS=OFF: a scratch file of the program's own, of no use after a crash.
+    SetUpSqliteConnection(db_, ParamValue(params, QStringLiteral("SYNCHRONOUS")).compare(
+                                   QLatin1String("OFF"), Qt::CaseInsensitive) == 0);
 }
 
 void TDatabase::OpenFirebird(const QStringList& params)

@@ -442,9 +442,11 @@ void TRowStore::ReadBack()
 {
     const int want = int(originKnown_ ? std::min<qsizetype>(kChunkRows, base_ - origin_) : kChunkRows);
     if (want <= 0) return;
-    std::vector<QVariant> values(size_t(want) * Width());
+    // Only the rows read take room: a short way back to the top costs no whole chunk.
+    std::vector<QVariant> values;
     const QVariant* first = rows_.empty() ? nullptr : Row(base_);
-    const int got = ReadBefore(first, want, values.data());
+    const int got = ReadBefore(first, want, values);
+    values.resize(size_t(std::max(got, 0)) * Width());
     read_ += got;
     // Fewer rows than counted before the window: another user has removed some. Where they
     // were not counted, the top has been reached.

@@ -193,9 +193,9 @@ protected:
         return {};
     }
     // Reads up to `count` rows that come just before `firstRow` in the source (null: before
-    // the place the source was started at) into `into`, in the source's order; answers how
-    // many there were.
-    virtual int ReadBefore(const QVariant* firstRow, int count, QVariant* into)
+    // the place the source was started at) into `into`, in the source's order, the vector
+    // made to hold just the rows read; answers how many there were.
+    virtual int ReadBefore(const QVariant* firstRow, int count, std::vector<QVariant>& into)
     {
         (void)firstRow;
         (void)count;

@@ -362,7 +362,7 @@ protected:
 
     QVariantList SeekKeyOf(const QVariant* row) const override { return ordered_ ? OrderKey(row) : QVariantList(); }
 
-    int ReadBefore(const QVariant* firstRow, int count, QVariant* into) override
+    int ReadBefore(const QVariant* firstRow, int count, std::vector<QVariant>& into) override
     {
         if (!ordered_ || count <= 0) return 0;
         QVariantList key = firstRow ? OrderKey(firstRow) : seekKey_;
@@ -386,9 +386,11 @@ protected:
             if (q.lastError().isValid()) db_->RaiseError(q.lastError(), sql);
             GiveBackCursor(*db_, lease, q, sql, schema);
         }
+        into.clear();
+        into.resize(size_t(got) * width);
         for (int r = 0; r < got; ++r)
             std::move(back.begin() + qsizetype(size_t(got - 1 - r) * size_t(n)),
-                      back.begin() + qsizetype(size_t(got - r) * size_t(n)), into + size_t(r) * width);
+                      back.begin() + qsizetype(size_t(got - r) * size_t(n)), into.begin() + qsizetype(size_t(r) * width));
         return got;
     }
 

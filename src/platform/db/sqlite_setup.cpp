@@ -45,7 +45,7 @@ int NoCaseCompare(void*, int len1, const void* s1, int len2, const void* s2)
 
 }  // namespace
 
-void SetUpSqliteConnection(QSqlDatabase& db)
+void SetUpSqliteConnection(QSqlDatabase& db, bool scratch)
 {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) Fail(nullptr, "SQLite handle");
@@ -63,7 +63,10 @@ void SetUpSqliteConnection(QSqlDatabase& db)
 
     if (db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"))) return;
     QSqlQuery q(db);
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+    // A scratch file waits for no sync, even for its switch to the WAL.
+    static const char* const kDurable[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"};
+    static const char* const kScratch[] = {"PRAGMA synchronous=OFF", "PRAGMA journal_mode=WAL"};
+    for (const char* pragma : scratch ? kScratch : kDurable) {
         if (!q.exec(QString::fromLatin1(pragma)))
             RaiseSqlError(q.lastError(), QString::fromLatin1(pragma), skLocal);
     }

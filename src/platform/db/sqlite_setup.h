@@ -8,8 +8,9 @@ class QSqlDatabase;
 inline constexpr auto kSqliteNoCaseCollation = "UNICODE_NOCASE";
 inline constexpr int kSqliteBusyTimeoutMs = 10000;
 
-// Raises EDBEngineError when the handle cannot be reached or a pragma fails.
-void SetUpSqliteConnection(QSqlDatabase& db);
+// Raises EDBEngineError when the handle cannot be reached or a pragma fails. A scratch file,
+// deleted with its holder, is written without waiting for the disk.
+void SetUpSqliteConnection(QSqlDatabase& db, bool scratch = false);
 
 // Brings the connection's own copy of the schema up to date (reading a table does, a PRAGMA
 // does not). A statement prepared for an older schema is made anew by SQLite only inside its
