@@ -1724,7 +1724,7 @@ TEST_F(DefaultInstallation, AProcedureShowsARestrictedFormAndLooksUpADepartment)
     EXPECT_FALSE(failed) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(result, u"Производство"_qs);
     // Nothing said after the refused restriction.
-    EXPECT_EQ(prompts.Texts().size(), 2) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.Texts().size(), 1) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // The sample's December closed and reopened by the run by stored queries from the menu: the
