@@ -380,6 +380,24 @@ TEST_F(OCRevaluationForms, TheCoefficientCommandOpensItsFormAndAClosedFormWrites
         EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
         wnd->edDate->CancelEdit();
         EXPECT_EQ(wnd->edDate->GetText(), S("31.12.2026"));
+        // An operation of another type and an unknown document type are refused as well.
+        struct Case {
+            TGetEdit* edit;
+            const char* typed;
+            const char* message;
+        } cases[] = {{wnd->edOper, "1", "Операция с указанным кодом соответствует другому типу операции"},
+                     {wnd->edOper, "77", "Операция с указанным кодом не обнаружена в справочнике."},
+                     {wnd->edDocTyp, "99", "Указан неверный тип документа."}};
+        for (const Case& c : cases) {
+            c.edit->setFocus();
+            prompts.Answer(mrOk, S(c.message));
+            QTest::keyClicks(c.edit, QString::fromLatin1(c.typed));
+            QTest::keyClick(c.edit, Qt::Key_Return);
+            EXPECT_TRUE(prompts.AllAnswered()) << c.typed << " " << prompts.Texts().join(u'\n').toStdString();
+            c.edit->CancelEdit();
+        }
+        EXPECT_EQ(wnd->edOper->GetText().trimmed(), S("8"));
+        EXPECT_EQ(wnd->lbOper->text(), S("Переоценка"));
         QTest::mouseClick(wnd->CountBtn, Qt::LeftButton);
     });
     entry->trigger();
