@@ -2,6 +2,7 @@
 #include "fixedassets/oc_colors.h"
 
 #include "fixedassets/oc_amort_forms.h"
+#include "fixedassets/oc_mileage.h"
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_register_texts.h"
 
@@ -120,6 +121,10 @@ bool IsMoveTable(const TDataSet& table)
 void OCRegisterInit(TTfOC&, TTfCom& com)
 {
     if (OCAmortFormInit(com)) return;
+    if (OCMileageFormInit(com)) {
+        UseOCMovesTable(TableAliasOf(com), true);
+        return;
+    }
     const QString alias = TableAliasOf(com);
     if (UsesOperReference(alias)) UseOCMovesTable(alias, true);
     if (Is(alias, "OC_MOVE")) MarkMoveFieldsTracked(&com, *com.Table);

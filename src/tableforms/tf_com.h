@@ -60,6 +60,15 @@ public:
     // text such as "CTRL+F2". A window without such a menu ignores them.
     virtual void AddPopupSeparator() {}
     virtual void AddPopupCommand(const QString& /*caption*/, const QString& /*shortcut*/, std::function<void()> /*run*/) {}
+    // The node selected in the window's group tree: its place in the tree's display order
+    // over the whole tree (the nodes that stand for every group come first), its text and
+    // its code. False for a window without a tree or without a selected node.
+    struct TTreeNode {
+        int Position = -1;
+        QString Text;
+        QString Code;
+    };
+    virtual bool SelectedTreeNode(TTreeNode& /*node*/) const { return false; }
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.

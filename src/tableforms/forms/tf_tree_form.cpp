@@ -287,6 +287,17 @@ int TTfTreeForm::CacheStart() const
     return std::max(start, 0);
 }
 
+bool TTfTreeForm::SelectedTreeNode(TTreeNode& node) const
+{
+    QTreeWidgetItem* current = tree_ ? tree_->currentItem() : nullptr;
+    if (!current) return false;
+    node.Position = tree_->AbsoluteIndex(current);
+    node.Text = current->text(0);
+    const TCodes* entry = tree_->NodeEntry(current);
+    node.Code = entry ? entry->Code : QString();
+    return true;
+}
+
 int TTfTreeForm::StartNode() const
 {
     const TTfInfo& info = *Info();

@@ -81,6 +81,7 @@ public:
     // The code the key check compares a new code with.
     void RememberOldCode();
     int FirstEditColumn() const { return firstEditColumn_; }
+    bool SelectedTreeNode(TTreeNode& node) const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
