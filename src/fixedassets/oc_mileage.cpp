@@ -31,6 +31,8 @@
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -140,18 +142,55 @@ public:
         row_.UpdateMode = upWhereKeyOnly;
         row_.SQL << L("SELECT * FROM ") + prob.PhysicalName
                  << L(" WHERE ") + periodCol + L("=:PERIOD AND ") + Col(prob, "COD") + L("=:COD");
+        row_.Prepare();
+        insert_.DatabaseName = prob.Database;
+        insert_.RequestLive = true;
+        insert_.UpdateMode = upWhereKeyOnly;
+        insert_.SQL << L("SELECT * FROM ") + prob.PhysicalName + L(" WHERE 1=0");
+        insert_.Prepare();
         if (const TTblField* id = prob.FindField(L("ID"))) idName_ = id->FieldName;
         cardCod_ = card.FieldNameByAlias(L("COD"));
         periodName_ = prob.FieldNameByAlias(L("PERIOD"));
+    }
+
+    // The fill names the codes of its next block of cards: the rows they have already are
+    // read at once, so that a new row goes in without being looked for first.
+    void BeginBlock(int lo, int hi)
+    {
+        existing_.clear();
+        blockKnown_ = true;
+        if (!blockRows_.SQL.isEmpty()) {
+            blockRows_.Close();
+        } else {
+            blockRows_.DatabaseName = prob_.Database;
+            blockRows_.SQL << L("SELECT ") + Col(prob_, "COD") + L(" FROM ") + Table(prob_)
+                           << L("WHERE ") + PeriodCol(prob_) + L("=:PERIOD AND ") + Col(prob_, "COD") + L(" >= :LO AND ") +
+                                  Col(prob_, "COD") + L(" <= :HI");
+            blockRows_.Prepare();
+        }
+        blockRows_.ParamByName(L("PERIOD")).SetAsString(period_);
+        blockRows_.ParamByName(L("LO")).SetAsInteger(lo);
+        blockRows_.ParamByName(L("HI")).SetAsInteger(hi);
+        blockRows_.Open();
+        for (; !blockRows_.Eof(); blockRows_.Next())
+            if (!blockRows_.Fields()[0].IsNull()) existing_.insert(int(FieldAsDouble(blockRows_.Fields()[0])));
+        blockRows_.Close();
+        // The rows added in the last block are let go.
+        insert_.Close();
     }
 
     void Write(TDataSet& card, int mode, bool qualifies)
     {
         TField* cod = card.FindField(cardCod_);
         if (!cod || cod->IsNull()) throw Exception(M(OCMileageText::CardNotFound));
+        const int code = int(FieldAsDouble(*cod));
+        if (blockKnown_ && !existing_.contains(code)) {
+            if (qualifies) Insert(card);
+            return;
+        }
         row_.Close();
         row_.ParamByName(L("PERIOD")).SetAsString(period_);
-        row_.ParamByName(L("COD")).SetAsInteger(int(FieldAsDouble(*cod)));
+        row_.ParamByName(L("COD")).SetAsInteger(code);
         row_.Open();
         const bool found = !row_.Eof();
         if (!qualifies) {
@@ -163,31 +202,56 @@ public:
             row_.Close();
             return;
         }
-        if (found) {
+        if (found)
             row_.Edit();
-        } else {
+        else
             row_.Append();
-            if (!idName_.isEmpty())
-                if (TField* id = row_.FindField(idName_); id && id->IsNull())
-                    id->SetValue(QVariant(qlonglong(NextKeyByAlias(L("OC_PROB"), L("ID"), &prob_))));
-        }
-        try {
-            CopyCard(card);
-            row_.FieldByName(periodName_).SetAsString(period_);
-            ps_.Copy(row_, prob_);
-            row_.Post();
-        } catch (...) {
-            row_.Cancel();
-            row_.Close();
-            throw;
-        }
+        Fill(row_, card, !found);
         row_.Close();
     }
 
+    // A card rolled back: the identifiers are read from the table again.
+    void Failed() { nextId_ = 0; }
+
 private:
+    // The table's largest identifier is read for the first new row; the rows of the fill
+    // follow it. A row another user added meanwhile under the same identifier makes only
+    // that card fail, and the next one reads the table again.
+    qlonglong NextId()
+    {
+        if (nextId_ <= 0) nextId_ = NextKeyByAlias(L("OC_PROB"), L("ID"), &prob_);
+        return nextId_++;
+    }
+
+    // A new row through the query kept open for the block.
+    void Insert(TDataSet& card)
+    {
+        if (!insert_.Active()) insert_.Open();
+        insert_.Append();
+        Fill(insert_, card, true);
+    }
+
+    // The row being inserted or edited takes the card's values, the period and the
+    // vehicle's values, and is posted; a refusal cancels it.
+    void Fill(TQuery& row, TDataSet& card, bool inserting)
+    {
+        try {
+            if (inserting && !idName_.isEmpty())
+                if (TField* id = row.FindField(idName_); id && id->IsNull()) id->SetValue(QVariant(NextId()));
+            CopyCard(card, row);
+            row.FieldByName(periodName_).SetAsString(period_);
+            ps_.Copy(row, prob_);
+            row.Post();
+        } catch (...) {
+            row.Cancel();
+            row.Close();
+            throw;
+        }
+    }
+
     // Every field of the card the row also has, in the card's order; the row keeps its own
     // identifier.
-    void CopyCard(TDataSet& card)
+    void CopyCard(TDataSet& card, TDataSet& row)
     {
         const int n = card.Fields().Count();
         if (int(targets_.size()) != n) {
@@ -195,18 +259,21 @@ private:
             for (int i = 0; i < n; ++i) {
                 const QString name = card.Fields()[i].FieldName();
                 if (name.compare(idName_, Qt::CaseInsensitive) == 0) continue;
-                if (TField* f = row_.FindField(name)) targets_[size_t(i)] = f->FieldName();
+                if (TField* f = row.FindField(name)) targets_[size_t(i)] = f->FieldName();
             }
         }
         for (int i = 0; i < n; ++i)
-            if (!targets_[size_t(i)].isEmpty()) row_.FieldByName(targets_[size_t(i)]).SetValue(card.Fields()[i].Value());
+            if (!targets_[size_t(i)].isEmpty()) row.FieldByName(targets_[size_t(i)]).SetValue(card.Fields()[i].Value());
     }
 
     const TTblInfo& card_;
     const TTblInfo& prob_;
     QString period_, idName_, cardCod_, periodName_;
+    qlonglong nextId_ = 0;
     std::vector<QString> targets_;
-    TQuery row_;
+    TQuery row_, insert_, blockRows_;
+    QSet<int> existing_;
+    bool blockKnown_ = false;
     TOCPSCopier ps_;
 };
 
@@ -242,44 +309,70 @@ void ZeroOrDelete(int mode, const QString& department, bool withSubordinates)
     tr.Commit();
 }
 
-// Filling or supplementing: every card of the selection in a transaction of its own.
+// Filling or supplementing: every card of the selection in a transaction of its own. The
+// cards are read in blocks of codes, each block whole before its cards' commits.
 TOCMileageFillResult FillOrSupplement(int mode, const QString& department, bool withSubordinates)
 {
+    constexpr int kBlock = 500;
     TOCMileageFillResult result;
     const TDescribed nomD("OC_NOM");
     const TTblInfo& nom = nomD;
     const TDescribed probD("OC_PROB");
     const TTblInfo& prob = probD;
     PeriodCol(prob);
+    const QString cod = Col(nom, "COD");
     const TOCBoundCondition cond = DepartmentCondition(department, withSubordinates, Col(nom, "OTDEL"));
+    const QString where = cond.Text.isEmpty() ? QString() : L(" AND (") + cond.Text + u')';
+
+    std::vector<int> codes;
+    {
+        TQuery q;
+        q.DatabaseName = nom.Database;
+        q.SQL << L("SELECT ") + cod + L(" FROM ") + Table(nom);
+        if (!cond.Text.isEmpty()) q.SQL << L("WHERE ") + cond.Text;
+        q.SQL << L("ORDER BY ") + cod;
+        cond.Bind(q);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            if (!q.Fields()[0].IsNull()) codes.push_back(int(FieldAsDouble(q.Fields()[0])));
+    }
+    if (codes.empty()) throw Exception(M(OCMileageText::NoCards));
 
     TQuery cards;
     cards.DatabaseName = nom.Database;
-    cards.SQL << L("SELECT * FROM ") + Table(nom);
-    if (!cond.Text.isEmpty()) cards.SQL << L("WHERE ") + cond.Text;
-    cond.Bind(cards);
-    cards.Open();
-    if (cards.Eof()) throw Exception(M(OCMileageText::NoCards));
-    // Read whole: the cards' commits follow.
-    cards.Last();
-    cards.First();
-
+    cards.SQL << L("SELECT * FROM ") + Table(nom)
+              << L("WHERE ") + cod + L(" >= :LO AND ") + cod + L(" <= :HI") + where << L("ORDER BY ") + cod;
+    cards.Prepare();
     TMileageWriter writer(nom, prob);
-    TField* inw = FieldOf(cards, nom, "INW");
-    for (; !cards.Eof(); cards.Next()) {
-        ++result.Cards;
-        TXTransaction tr(prob.Database);
-        try {
-            tr.Start();
-            writer.Write(cards, mode, IsCardInMileagePeriod(cards, nom));
-            tr.Commit();
-        } catch (const EAbort&) {
-            if (tr.IsStarted()) tr.Rollback();
-            throw;
-        } catch (const std::exception& e) {
-            if (tr.IsStarted()) tr.Rollback();
-            const QString number = inw ? CodeText(*inw) : QString();
-            result.Failures << number + M(OCMileageText::ProtocolSeparator) + ExceptionText(e);
+    for (size_t from = 0; from < codes.size(); from += kBlock) {
+        const size_t last = std::min(codes.size(), from + kBlock) - 1;
+        cards.Close();
+        cards.ParamByName(L("LO")).SetAsInteger(codes[from]);
+        cards.ParamByName(L("HI")).SetAsInteger(codes[last]);
+        cond.Bind(cards);
+        writer.BeginBlock(codes[from], codes[last]);
+        cards.Open();
+        // Read to its end, so that the statement is done before the first commit: one left
+        // in its rows would hold the database's snapshot open.
+        while (!cards.Eof()) cards.Next();
+        cards.First();
+        TField* inw = FieldOf(cards, nom, "INW");
+        for (; !cards.Eof(); cards.Next()) {
+            ++result.Cards;
+            TXTransaction tr(prob.Database);
+            try {
+                tr.Start();
+                writer.Write(cards, mode, IsCardInMileagePeriod(cards, nom));
+                tr.Commit();
+            } catch (const EAbort&) {
+                if (tr.IsStarted()) tr.Rollback();
+                throw;
+            } catch (const std::exception& e) {
+                if (tr.IsStarted()) tr.Rollback();
+                writer.Failed();
+                const QString number = inw ? CodeText(*inw) : QString();
+                result.Failures << number + M(OCMileageText::ProtocolSeparator) + ExceptionText(e);
+            }
         }
     }
     return result;
