@@ -643,14 +643,29 @@ bool OCMileageFormInit(TTfCom& com)
     if (alias != L("OC_PROB")) return false;
     const TOCPeriod& per = GetOCPeriod();
     const QString view = IsBlankText(per.ProbegViewPeriod) ? per.CurPeriod : per.ProbegViewPeriod;
-    TRestrictInfo& r = com.RestrictInfo();
     QString key = L("PERIOD");
-    if (com.Table)
-        if (const TTblField* f = com.Table->TblInfo().FindField(key)) key = f->FieldName;
-    r.KeyField[0] = key;
-    r.KeyVal[0] = view;
-    r.NumKeyFields = 1;
-    r.NumKeyVals = 1;
+    bool indexed = false;
+    if (com.Table) {
+        const TTblInfo& info = com.Table->TblInfo();
+        if (const TTblField* f = info.FindField(key)) key = f->FieldName;
+        for (int i = 0; i < info.Indexes.Count(); ++i)
+            if (info.Indexes.GetItem(i)->Key.section(u';', 0, 0).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+                indexed = true;
+    }
+    if (indexed) {
+        TRestrictInfo& r = com.RestrictInfo();
+        r.KeyField[0] = key;
+        r.KeyVal[0] = view;
+        r.NumKeyFields = 1;
+        r.NumKeyVals = 1;
+    } else {
+        // Without an index that begins with the period the rows of other periods are left out
+        // one by one.
+        com.OnFilterRecord = [key, view](TDataSet& ds, bool& accept) {
+            TField* f = ds.FindField(key);
+            accept = f && f->AsString().trimmed() == view.trimmed();
+        };
+    }
     const QString base = com.Caption().isEmpty() ? com.Info->Title : com.Caption();
     com.SetCaption(base + M(OCMileageText::ByDepartments) + QStringLiteral("  ") + per.PeriodText(0, per.ProbegViewPeriod));
     if (per.CurPeriod != view || per.IsClosed(view)) SetViewOnlyTf(com, 0);
