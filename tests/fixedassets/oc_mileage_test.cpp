@@ -4,6 +4,9 @@
 // change of one row, the added row and the opening of the form.
 
 #include "fixedassets/oc_mileage.h"
+#include "config/config_base.h"
+#include "queries/query_man.h"
+#include "support/temp_folder.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_fixture.h"
 #include "fixedassets/oc_mileage_texts.h"
@@ -14,6 +17,7 @@
 #include "tableforms/tf_man.h"
 #include "tables/xtable.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -90,6 +94,7 @@ protected:
             for (const char* f : {"OB_PROB", "SD_PROB", "AV_TON", "HZ_PROB"}) AddField(info, S(f), TblKind::Number, 0, 2);
         AddField(info, S("MARKA"), TblKind::Character, 20);
         AddField(info, S("NOTE"), TblKind::Number, 0, 2);
+        AddField(info, S("CH_ZT"), TblKind::Character, 20);
         SaveDescribed(info, physical);
         if (physical) Run(QStringLiteral("CREATE UNIQUE INDEX OC_PROB_PK ON OC_PROB (ID)"));
     }
@@ -356,7 +361,7 @@ TEST_P(OCMileageTest, ChangingTheSelectedRow)
     EXPECT_EQ(Rows(), QStringList{S("1:07:7")});
 }
 
-TEST_P(OCMileageTest, AddingARowNeedsASelectedRowAndTheNamedQuery)
+TEST_P(OCMileageTest, AddingARowNeedsASelectedRowAndRunsTheNamedQueryForIt)
 {
     TXTable rows;
     rows.LoadTblAlias(S("OC_PROB"));
@@ -366,13 +371,29 @@ TEST_P(OCMileageTest, AddingARowNeedsASelectedRowAndTheNamedQuery)
     prompts.Answer(mrOk);
     AddMileageRow(com);
     EXPECT_EQ(prompts.Texts().back(), M(OCMileageText::SelectRow));
+    EXPECT_TRUE(Rows().isEmpty());
 
+    // The shipped query adds an empty row for the selected row's card.
+    TempFolder folder;
+    const QString store = folder.File(S("queries.dat"));
+    ASSERT_TRUE(QFile::copy(S(":/default/QUERIES.TXT"), store + S(".TXT")));
+    {
+        TConfigBase base;
+        ASSERT_TRUE(base.Create(store));
+        base.SetSign(2, QStringLiteral("QR"));
+        base.ImportText(store + S(".TXT"));
+        base.Close();
+    }
+    const QString previous = QueryMan().Path;
+    QueryMan().Path = store;
+    QueryMan().Load();
     AddRow(1, "200401", 1, "01");
     rows.Refresh();
-    prompts.Answer(mrOk);
     AddMileageRow(com);
-    EXPECT_EQ(prompts.Texts().back(), M(OCMileageText::ErrorHead) + S("Нет запроса с псевдонимом OC_ADD_PROB"));
-    EXPECT_EQ(Rows().size(), 1);
+    QueryMan().Path = previous;
+    QStringList added = Rows();
+    added.sort();
+    EXPECT_EQ(added, (QStringList{S("1:01:0"), S("1:01:7")}));
     com.Table = nullptr;
 }
 
