@@ -229,6 +229,17 @@ const TTblField& RequireTblField(const TTblInfo& info, const QString& fieldName)
                     TblString(TblMsg::NoFieldAlias).replace(L("%s"), fieldName));
 }
 
+QPoint CalendarPlacement(const QRect& control, const QRect& available)
+{
+    int left = control.left();
+    int top = control.bottom() + 1;
+    if (available.bottom() + 1 < top + kCalendarHeight) top = control.top() - kCalendarHeight;
+    if (top < available.top()) top = available.top();
+    if (available.right() + 1 < left + kCalendarWidth) left = available.right() + 1 - kCalendarWidth;
+    if (left < available.left()) left = available.left();
+    return {left, top};
+}
+
 QString DateToYmdText(const TMDate& date)
 {
     if (date.IsNull()) return QString(8, u' ');
@@ -297,6 +308,89 @@ void TDateValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place, T
     SetMovementGridField(*array, TMValue(date.Year()), L("PR_Y"));
 }
 
+// The partner side of the document: "PLAT" when its direction is "+", else "POL".
+QString PartnerSide(const TMasOb& array) { return array.Direction.trimmed() == L("+") ? L("PLAT") : L("POL"); }
+
+// -2 for a cash document whose partner side is the cash desk, else -1.
+int PartnerKind(const TMasOb& array, const QString& group)
+{
+    const auto* table = dynamic_cast<const TXTable*>(array.GetDataSet());
+    const QString alias = table ? table->TblAlias().trimmed().toUpper() : QString();
+    return (alias == L("KASSA") && group == L("POL")) || (alias == L("KASSA_P") && group == L("PLAT")) ? -2 : -1;
+}
+
+void TCod1Validaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TMasOb* array)
+{
+    if (!info || !place || !array) return;
+    int code = info->Value.AsInteger();
+    if (code == 0 || !info->FromLookup)
+        info->Apply = GetDocServices().CheckCod1(0, code, *array, place->Group, PartnerKind(*array, place->Group)) == 1;
+    if (info->Apply && place->Group == PartnerSide(*array)) SetMovementGridField(*array, TMValue(code), L("COD_P"));
+}
+
+void TCod1Spraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMasOb* array)
+{
+    if (!info || !place || !array) return;
+    int code = info->Value.AsInteger();
+    info->Apply = GetDocServices().CheckCod1(1, code, *array, place->Group, PartnerKind(*array, place->Group)) == 1;
+    if (info->Apply) info->Value = TMValue(code);
+}
+
+// The place's field in the description of the array's table; null when there is none.
+const TTblField* PlaceFieldDesc(TMasOb& array, const TMesto& place)
+{
+    auto* table = dynamic_cast<TXTable*>(array.GetDataSet());
+    return table ? table->TblInfo().FindFieldByName(place.FieldName) : nullptr;
+}
+
+void TOtdelValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TMasOb* array)
+{
+    if (!info || !place || !array) return;
+    const QString code = info->Value.AsString();
+    try {
+        if (!code.trimmed().isEmpty() && !info->FromLookup) {
+            info->Apply = OtdelChangeAllowed(*place, *array);
+            const TTblField* desc = PlaceFieldDesc(*array, *place);
+            if (info->Apply && (!desc || (desc->LookupType != 2 && desc->LookupType != 3))) {
+                info->Apply = GetDocServices().CheckDepartmentCode(code, 1, 0);
+                info->Value = TMValue(code);
+            }
+            if (info->Apply) GetDocServices().MasEditValidImpl(*info, *place, *array);
+        }
+        if (!info->Apply) return;
+        TTblInfo otdel;
+        GetTblMan()->ReadTblInfo(L("OTDEL"), otdel);
+        const TTblField& person = RequireTblField(otdel, L("TAB_N"));
+        const TTblField& cod = RequireTblField(otdel, L("COD"));
+        const int kind = otdel.EffectiveServerKind();
+        TQuery q;
+        q.DatabaseName = otdel.Database;
+        q.SQL << L("SELECT ") + SqlIdentifier(person.FieldName, kind) + L(" FROM ") +
+                     SqlIdentifier(otdel.PhysicalName, kind, true) + L(" WHERE ") + SqlIdentifier(cod.FieldName, kind) +
+                     L("=:COD");
+        q.ParamByName(L("COD")).SetAsString(code.trimmed());
+        q.Open();
+        const QString number = q.Eof() ? QString() : q.Fields()[0].AsString();
+        q.Close();
+        const bool second = place->FullName().compare(L("FLAGS@OTDEL2"), Qt::CaseInsensitive) == 0;
+        TMesto* mol = array->FindMesto(second ? L("FLAGS@MOL2") : L("FLAGS@MOL"));
+        if (mol && mol->Value.AsString().trimmed().isEmpty() && !number.trimmed().isEmpty()) {
+            mol->SetValue(TMValue(number));
+            SetMovementGridField(*array, TMValue(number), mol->FieldName);
+        }
+        SetMovementGridField(*array, TMValue(code), place->FieldName);
+    } catch (const EAbort&) {
+        info->Apply = false;
+        throw;
+    } catch (const std::exception& e) {
+        info->Apply = false;
+        ShowAppException(e);
+    }
+}
+
+const TExportRegistration regCod1Valid("TCod1Validaction", &TCod1Validaction);
+const TExportRegistration regCod1Spr("TCod1Spraction", &TCod1Spraction);
+const TExportRegistration regOtdelValid("TOtdelValidaction", &TOtdelValidaction);
 const TExportRegistration regTXTblSpr("TXTblSpraction", &TXTblSpraction);
 const TExportRegistration regDocTypeValid("TDocTypeValidaction", &TDocTypeValidaction);
 const TExportRegistration regDocTypeSpr("TDocTypeSpraction", &TDocTypeSpraction);

@@ -6,6 +6,8 @@
 #include "common/mdate.h"
 #include "common/mvalue.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 class TMasOb;
@@ -33,6 +35,13 @@ bool OtdelChangeAllowed(TMesto& place, TMasOb& array);
 
 // The field of the description, or the table layer's "no field" refusal with the table.
 const TTblField& RequireTblField(const TTblInfo& info, const QString& fieldName);
+
+// Where the calendar of a date place goes: below the control (its screen rectangle), or
+// 219 pixels above its top where the screen's available area ends first; moved left to stay
+// within the area's width (192 pixels), never above or left of the area.
+QPoint CalendarPlacement(const QRect& control, const QRect& available);
+inline constexpr int kCalendarWidth = 192;
+inline constexpr int kCalendarHeight = 219;
 
 // "yyyymmdd"; eight blanks for the null date.
 QString DateToYmdText(const TMDate& date);

@@ -44,6 +44,9 @@ protected:
         AddField(moves, "END_DATE", 2);
         AddField(moves, "PART_NO", 0, 0, 0, {}, 11);
         AddField(moves, "PART_OLD", 0, 0, 0, {}, 11);
+        AddField(moves, "COD_P", 0, 0, 0, {}, 11);
+        AddField(moves, "OTDEL", 1, 10);
+        AddField(moves, "MOL", 1, 10);
         TTblIndex* pk = moves.Indexes.Add();
         pk->Name = "MOVIES_PK";
         pk->Key = "ID";
@@ -241,6 +244,101 @@ TEST_P(DocFieldActions, TheSmallHelpers)
     MakeTable(deps, {{S("O'1")}, {S("02")}});
     EXPECT_TRUE(GetDocServices().CheckDepartmentCode(S("O'1"), 1, 0));
     EXPECT_FALSE(GetDocServices().CheckDepartmentCode(S("' OR '1'='1"), 1, 0));
+}
+
+TEST_P(DocFieldActions, ThePartnerOfTheDocumentsSideGoesIntoItsRows)
+{
+    struct Services final : TDocServices {
+        int CheckCod1(int mode, int& code, TMasOb&, const QString& group, int kind) override
+        {
+            calls << QStringLiteral("%1 %2 %3 %4").arg(mode).arg(code).arg(group).arg(kind);
+            if (mode == 1) code = 42;
+            return 1;
+        }
+        QStringList calls;
+    } services;
+    TDocServices* old = SetDocServices(&services);
+    auto check = FindExportAs<TValidActionProc>(S("TCod1Validaction"));
+    auto choose = FindExportAs<TF7ActionProc>(S("TCod1Spraction"));
+    ASSERT_TRUE(check && choose);
+    TMesto* plat = MakePlace(S("PLAT"), S("COD1"), TMValue(0), S("COD1"));
+    TMesto* pol = MakePlace(S("POL"), S("COD1"), TMValue(0), S("COD1"));
+    array.AddMesto(plat);
+    array.AddMesto(pol);
+    array.Direction = S("+");
+    TValidInfo info;
+    info.Value = TMValue(17);
+    check(InitFieldActionEnv(), &info, pol, &array);
+    EXPECT_EQ(Column("COD_P"), S("1:- 2:- 3:-"));
+    check(InitFieldActionEnv(), &info, plat, &array);
+    EXPECT_EQ(Column("COD_P"), S("1:17 2:17 3:-"));
+    TF7Info f7;
+    choose(InitFieldActionEnv(), &f7, plat, &array);
+    EXPECT_TRUE(f7.Apply);
+    EXPECT_EQ(f7.Value.AsInteger(), 42);
+    EXPECT_EQ(services.calls, (QStringList{S("0 17 POL -1"), S("0 17 PLAT -1"), S("1 0 PLAT -1")}));
+    SetDocServices(old);
+}
+
+TEST_P(DocFieldActions, TheDepartmentIsCheckedAndBringsItsResponsiblePerson)
+{
+    TTblInfo deps;
+    Describe(deps, QStringLiteral("OTDEL"));
+    AddField(deps, "COD", 1, 10);
+    AddField(deps, "TAB_N", 1, 10);
+    MakeTable(deps, {{S("O'1"), S("0007")}, {S("02"), S("0008")}});
+    auto check = FindExportAs<TValidActionProc>(S("TOtdelValidaction"));
+    ASSERT_NE(check, nullptr);
+    TMesto* skl = MakePlace(S("DOC"), S("SKL"), TMValue(), S("OTDEL"));
+    TMesto* mol = MakePlace(S("FLAGS"), S("MOL"), TMValue(S("")), S("MOL"));
+    array.AddMesto(skl);
+    array.AddMesto(mol);
+    TValidInfo info;
+    info.Value = TMValue(S("ZZ"));
+    check(InitFieldActionEnv(), &info, skl, &array);
+    EXPECT_FALSE(info.Apply);
+    EXPECT_EQ(Column("OTDEL"), S("1:- 2:- 3:-"));
+    info.Apply = true;
+    info.Value = TMValue(S("O'1"));
+    check(InitFieldActionEnv(), &info, skl, &array);
+    EXPECT_TRUE(info.Apply);
+    EXPECT_EQ(mol->Value.AsString(), S("0007"));
+    EXPECT_EQ(Column("OTDEL"), S("1:O'1 2:O'1 3:-"));
+    EXPECT_EQ(Column("MOL"), S("1:0007 2:0007 3:-"));
+
+    // A description of OTDEL without TAB_N is refused with the table layer's texts.
+    TTblInfo bare;
+    GetTblMan()->ReadTblInfo(S("OTDEL"), bare);
+    for (int i = bare.Fields.Count() - 1; i >= 0; --i)
+        if (bare.Fields.GetItem(i)->Alias == S("TAB_N")) bare.Fields.Delete(i);
+    GetTblMan()->SaveTblInfo(bare, false);
+    prompts.Answer(mrOk);
+    info.Value = TMValue(S("02"));
+    check(InitFieldActionEnv(), &info, skl, &array);
+    EXPECT_FALSE(info.Apply);
+    EXPECT_EQ(prompts.Texts().back(), S("Таблица:  OTDEL\nНет поля с псевдонимом 'TAB_N'"));
+    EXPECT_EQ(Column("OTDEL"), S("1:O'1 2:O'1 3:-"));
+}
+
+TEST(DocCalendar, GoesBelowTheControlAndStaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1024, 768);
+    struct TCase {
+        QRect control;
+        QPoint at;
+    };
+    const TCase cases[] = {
+        {QRect(100, 100, 80, 20), QPoint(100, 120)},   // below
+        {QRect(100, 740, 80, 20), QPoint(100, 521)},   // above, the screen ends below it
+        {QRect(1000, 100, 80, 20), QPoint(832, 120)},  // moved left
+        {QRect(-30, 100, 80, 20), QPoint(0, 120)},     // never left of the screen
+        {QRect(100, 100, 80, 20), QPoint(100, 120)},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(CalendarPlacement(c.control, screen), c.at) << c.control.x() << ',' << c.control.y();
+    // A low screen: above would leave it, so the top of the screen.
+    EXPECT_EQ(CalendarPlacement(QRect(10, 100, 80, 20), QRect(0, 0, 800, 200)), QPoint(10, 0));
+    // A second screen to the right keeps its own edges.
+    EXPECT_EQ(CalendarPlacement(QRect(1900, 50, 80, 20), QRect(1024, 0, 1000, 700)), QPoint(1832, 70));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocFieldActions, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
