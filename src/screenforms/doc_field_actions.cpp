@@ -388,6 +388,36 @@ void TOtdelValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place, 
     }
 }
 
+// The personnel number padded with "0" to the width of TAB_N in the shared KADRY table, then
+// checked; an accepted number goes into the movement rows.
+void TMolValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TMasOb* array)
+{
+    if (!info || !place || !array || !info->Apply || info->Value.AsString().isEmpty()) return;
+    if (!info->FromLookup) {
+        TXTable* kadry = GetTblMan()->GetLookupTable(L("KADRY"));
+        if (!kadry) {
+            info->Apply = false;
+            return;
+        }
+        try {
+            const TTblField& number = RequireTblField(kadry->TblInfo(), L("TAB_N"));
+            const QString text = info->Value.AsString().trimmed();
+            info->Value = TMValue(number.Length > text.size() ? text.rightJustified(number.Length, u'0') : text);
+            GetDocServices().MasEditValidImpl(*info, *place, *array);
+        } catch (const EAbort&) {
+            GetTblMan()->ReleaseLookupTable(kadry);
+            info->Apply = false;
+            throw;
+        } catch (const std::exception& e) {
+            info->Apply = false;
+            ShowAppException(e);
+        }
+        GetTblMan()->ReleaseLookupTable(kadry);
+    }
+    if (info->Apply) SetMovementGridField(*array, info->Value, place->FieldName);
+}
+
+const TExportRegistration regMolValid("TMolValidaction", &TMolValidaction);
 const TExportRegistration regCod1Valid("TCod1Validaction", &TCod1Validaction);
 const TExportRegistration regCod1Spr("TCod1Spraction", &TCod1Spraction);
 const TExportRegistration regOtdelValid("TOtdelValidaction", &TOtdelValidaction);

@@ -320,6 +320,32 @@ TEST_P(DocFieldActions, TheDepartmentIsCheckedAndBringsItsResponsiblePerson)
     EXPECT_EQ(Column("OTDEL"), S("1:O'1 2:O'1 3:-"));
 }
 
+TEST_P(DocFieldActions, APersonnelNumberIsPaddedAndCarriedIntoTheRows)
+{
+    auto check = FindExportAs<TValidActionProc>(S("TMolValidaction"));
+    ASSERT_NE(check, nullptr);
+    TMesto* mol = MakePlace(S("FLAGS"), S("MOL"), TMValue(S("")), S("MOL"));
+    array.AddMesto(mol);
+    // Without a personnel table nothing is taken (the table manager says why).
+    prompts.Answer(mrOk, S("KADRY"));
+    TValidInfo none;
+    none.Value = TMValue(S("7"));
+    check(InitFieldActionEnv(), &none, mol, &array);
+    EXPECT_FALSE(none.Apply);
+    EXPECT_EQ(Column("MOL"), S("1:- 2:- 3:-"));
+
+    TTblInfo kadry;
+    Describe(kadry, QStringLiteral("KADRY"));
+    AddField(kadry, "TAB_N", 1, 6);
+    MakeTable(kadry, {{S("000007")}});
+    TValidInfo info;
+    info.Value = TMValue(S(" 7 "));
+    check(InitFieldActionEnv(), &info, mol, &array);
+    EXPECT_TRUE(info.Apply);
+    EXPECT_EQ(info.Value.AsString(), S("000007"));
+    EXPECT_EQ(Column("MOL"), S("1:000007 2:000007 3:-"));
+}
+
 TEST(DocCalendar, GoesBelowTheControlAndStaysOnTheScreen)
 {
     const QRect screen(0, 0, 1024, 768);
