@@ -20,6 +20,7 @@
 #include "fixedassets/oc_clear_texts.h"
 #include "fixedassets/oc_commands.h"
 #include "fixedassets/oc_dispatch_texts.h"
+#include "fixedassets/oc_mileage.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_period_close.h"
 #include "fixedassets/oc_settings.h"
@@ -474,6 +475,11 @@ void RegisterEngineTargets()
     SetOCTarget(T::ClosePeriod, done([] { ClosePeriod(); }));
     SetOCTarget(T::OpenPeriod, done([] { OpenPeriod(); }));
     SetOCTarget(T::ClearPeriod, done([] { ClearPeriod(); }));
+    SetOCTarget(T::InputMileage, done([] { InputMileage(); }));
+    SetOCTarget(T::ViewMileage, done([] { ViewMileage(); }));
+    SetOCTarget(T::FillMileageTable, [](const TOCTargetArgs& args) {
+        return FillMileageTable(args.Number, args.Text, true, true).Done;
+    });
     SetOCTarget(T::CarryToCards, done([] { CarryAmortToCards(); }));
     SetOCTarget(T::UndoCarry, done([] { UndoAmortToCards(); }));
     SetOCTarget(T::NewAmortisation, [](const TOCTargetArgs& args) {

@@ -4,6 +4,7 @@
 #include "fixedassets/oc_colors.h"
 
 #include "fixedassets/oc_amort_forms.h"
+#include "fixedassets/oc_mileage.h"
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_register_texts.h"
 
@@ -125,6 +126,10 @@ void OCRegisterInit(TTfOC&, TTfCom& com)
 {
     if (OCAmortFormInit(com)) return;
     if (OCRevalFormInit(com)) EnableRevalFieldEvents(com);
+    if (OCMileageFormInit(com)) {
+        UseOCMovesTable(TableAliasOf(com), true);
+        return;
+    }
     const QString alias = TableAliasOf(com);
     if (UsesOperReference(alias)) UseOCMovesTable(alias, true);
     if (Is(alias, "OC_MOVE")) MarkMoveFieldsTracked(&com, *com.Table);

@@ -114,4 +114,6 @@ public:
     virtual void SetGridActive(bool) {}
     virtual void ShowGridInner() {}
     virtual void KeyPlaceChanged(TMesto&) {}
+    // The keys that tie the grid's rows to the document; null for any other control.
+    virtual class TGridKeys* GridKeys() { return nullptr; }
 };

@@ -55,6 +55,8 @@ public:
     void SetGridActive(bool on) override { gridActive = on; }
     void ShowGridInner() override { ++innerShown; }
     void KeyPlaceChanged(TMesto& place) override { keys << place.FullName() + u'=' + place.Value.AsString(); }
+    TGridKeys* GridKeys() override { return gridKeys; }
+    TGridKeys* gridKeys = nullptr;
 
     int shown = 0;
     intptr_t showAnswer = 1;

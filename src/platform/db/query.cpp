@@ -68,6 +68,8 @@ void TQuery::Prepare()
     SyncParams();
     if (Text().trimmed().isEmpty()) DatabaseError(DbText::SqlMissing);
     Database();
+    keyTable_.clear();
+    keyFields_.clear();
     prepared_ = true;
 }
 
@@ -201,9 +203,15 @@ QStringList TQuery::KeyFieldNames()
 {
     const QString table = LiveTable();
     if (table.isEmpty()) return {};
+    if (prepared_ && table == keyTable_) return keyFields_;
     TIndexDefs defs;
     ReadIndexDefs(Database(), table, defs);
-    return KeyOfIndexes(defs);
+    QStringList keys = KeyOfIndexes(defs);
+    if (prepared_) {
+        keyTable_ = table;
+        keyFields_ = keys;
+    }
+    return keys;
 }
 
 int TQuery::RecordCount()

@@ -89,5 +89,9 @@ private:
     TParsedSql parsed_;
     bool parsedValid_ = false;
     bool prepared_ = false;
+    // The key a prepared live query read for its table: a loop that reopens it row by row
+    // does not ask the catalogue every time. Preparing again reads it afresh.
+    QString keyTable_;
+    QStringList keyFields_;
     int rowsAffected_ = -1;
 };

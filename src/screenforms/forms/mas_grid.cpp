@@ -80,6 +80,7 @@ public:
     void SetGridActive(bool active) override { grid_.SetGridActive(active); }
     void ShowGridInner() override { grid_.ShowGridInner(); }
     void KeyPlaceChanged(TMesto& place) override { grid_.KeyPlaceChanged(place); }
+    TGridKeys* GridKeys() override { return &grid_.Keys(); }
 
 private:
     TMasGrid& grid_;

@@ -137,6 +137,7 @@ TTfTreeNodeInfo TTfTreeForm::SelectedTreeNode() const
     QTreeWidgetItem* node = tree_->currentItem();
     if (!node) return info;
     info.Selected = true;
+    info.Position = tree_->AbsoluteIndex(node);
     for (QTreeWidgetItem* p = node->parent(); p; p = p->parent()) ++info.Level;
     info.Text = node->text(0);
     if (const TCodes* entry = tree_->NodeEntry(node)) {

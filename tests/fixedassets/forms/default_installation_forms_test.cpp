@@ -83,6 +83,7 @@
 #include "tables/tbl_services.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 #include <QApplication>
@@ -864,6 +865,93 @@ TEST_F(DefaultInstallation, TheSamplePeriodIsCalculatedClosedAndOpenedToTheKopec
 {
     SamplePeriodToTheKopeck(*this);
     SkipWhereProceduresAreMissing(*this);
+}
+
+// The mileage commands of the menu on the sample: a period with rows opens the table form at
+// once, built for the period and shown by departments; viewing asks the period in the period
+// form and builds the form anew for it; the regulation zeroes the figures; an emptied period
+// asks and is filled for all departments.
+TEST_F(DefaultInstallation, TheMileageCommandsOpenFillAndZeroTheTable)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    const QString cur = GetOCPeriod().CurPeriod;
+    const QString where = QStringLiteral("PERIOD = '%1'").arg(cur);
+    const auto rows = [&](const QString& condition) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT COUNT(*) FROM OC_PROB WHERE ") + condition;
+        q.Open();
+        return q.Fields()[0].AsInteger();
+    };
+    ASSERT_GT(rows(where), 0);
+    const auto window = [] {
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_PROB"));
+        return item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
+    };
+    QString group;
+    QAction* input = MenuEntry(form.get(), Text("Ввод пробегов ОС"), &group);
+    QAction* view = MenuEntry(form.get(), Text("Просмотр пробегов ОС"), &group);
+    QAction* regulation = MenuEntry(form.get(), Text("Регламентные операции с таблицей пробегов"), &group);
+    ASSERT_TRUE(input && view && regulation);
+
+    input->trigger();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    TTfWndForm* opened = window();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->Caption().contains(Text(" по отделам  ") + GetOCPeriod().PeriodText(0, cur)))
+        << opened->Caption().toStdString();
+    EXPECT_EQ(opened->Table()->RecordCount(), rows(where));
+    QCoreApplication::processEvents();
+    opened->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_mileage_form.png")));
+
+    // Another period: the form is built anew for it and only shows it.
+    const QString earlier = GetOCPeriod().PrevPeriod(cur);
+    bool asked = false;
+    OnModal([&](QWidget* w) {
+        auto* month = w->findChild<QComboBox*>(QStringLiteral("edMonth"));
+        auto* year = w->findChild<QSpinBox*>(QStringLiteral("edYear"));
+        ASSERT_TRUE(month && year);
+        asked = true;
+        month->setCurrentIndex(earlier.right(2).toInt() - 1);
+        year->setValue(earlier.left(4).toInt());
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+    });
+    view->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(GetOCPeriod().ProbegViewPeriod, earlier);
+    opened = window();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->Caption().contains(GetOCPeriod().PeriodText(0, earlier))) << opened->Caption().toStdString();
+    EXPECT_EQ(opened->Table()->RecordCount(), rows(QStringLiteral("PERIOD = '%1'").arg(earlier)));
+
+    // The regulation zeroes the current period's figures for all departments.
+    prompts.AnswerChoice(1);
+    prompts.Answer(mrOk, Text("Обнуление таблицы пробегов завершено."));
+    regulation->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_FALSE(prompts.choices.empty());
+    EXPECT_EQ(prompts.choices.back().caption, Text("Регламентные операции"));
+    EXPECT_EQ(rows(where + QStringLiteral(" AND (OB_PROB <> 0 OR SD_PROB <> 0 OR AV_TON <> 0 OR HZ_PROB <> 0)")), 0);
+    EXPECT_GT(rows(where), 0);
+
+    // Deleted, the period has no rows: the input asks and fills every department.
+    prompts.AnswerChoice(3);
+    prompts.Answer(mrOk, Text("Удаление карточек из таблицы пробегов завершено."));
+    regulation->trigger();
+    EXPECT_EQ(rows(where), 0);
+    prompts.AnswerChoice(0);
+    input->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.choices.back().prompt, Text("Информация о пробегах за ") + GetOCPeriod().PeriodText(1) + Text(" не введена"));
+    opened = window();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(GetOCPeriod().ProbegViewPeriod, cur);
+    EXPECT_EQ(opened->Table()->RecordCount(), rows(where));
+    opened->Close();
 }
 
 // The installation on a Firebird server: the site's dbalias.ini names the server's database
