@@ -23,11 +23,14 @@ constexpr int kFindCellLimit = 2048;
 
 bool Bit(quint16 flags, int n) { return (flags >> n) & 1u; }
 
+// The bytes a cell's formatted text takes in a line: the longest text of n characters, each up
+// to three bytes in UTF-8, with room for the breaks wrapping adds (n/2) and the three leading
+// bytes.
 int Capacity(qint32 longest)
 {
     // The longest text is kept with its terminating zero.
     const qint64 n = std::max<qint32>(longest - 1, 0);
-    const qint64 c = n + n / 2;
+    const qint64 c = 3 * n + n / 2;
     if (c <= 0 || c > 2147483644) return 4;
     return int(c + 3);
 }
@@ -55,6 +58,8 @@ TXRBrowse::TXRBrowse(TXReport& report, TDrawContext* windowCanvas)
     for (TXRTotalLine* line : report.AllTotalLines) line->SortItems(*report.Columns);
     report_ = std::make_unique<TXReport>(report);
     TXReport& r = *report_;
+    // A new copy stands before its rows: its cursor goes to the first one.
+    if (!r.HasNoRows()) r.RewindRows();
     bool separate = false;
     for (int g = 0; g < r.Groups->Count(); ++g) separate = separate || r.Groups->Items(g)->SeparateTable;
     GroupHeaders = separate ? 1 : 0;
@@ -77,13 +82,23 @@ TXRBrowse::TXRBrowse(TXReport& report, TDrawContext* windowCanvas)
             if (shown[k] == c) return int(k);
         return -1;
     };
-    for (auto it = r.AllTotalLines.rbegin(); it != r.AllTotalLines.rend(); ++it) {
-        TXRTotalLine* line = *it;
+    // The longest texts of the total items are the source's: the copy's items are new.
+    auto longestOf = [&](size_t lineIndex, size_t itemIndex, const TXRTotalItem& own) {
+        if (lineIndex < report.AllTotalLines.size()) {
+            const TXRTotalLine* l = report.AllTotalLines[lineIndex];
+            if (itemIndex < l->Items.size()) return std::max(own.MaxTextLength, l->Items[itemIndex]->MaxTextLength);
+        }
+        return own.MaxTextLength;
+    };
+    for (size_t lineIndex = r.AllTotalLines.size(); lineIndex-- > 0;) {
+        TXRTotalLine* line = r.AllTotalLines[lineIndex];
+        size_t itemIndex = 0;
         TLineLayout* layout = NewLayout();
         layouts_[line] = layout;
         int next = 0;  // the first main column no cell covers yet
         const void* none = nullptr;
         for (const auto& item : line->Items) {
+            const qint32 longest = longestOf(lineIndex, itemIndex++, *item);
             const int a = item->FirstColumn ? r.Columns->IndexOf(item->FirstColumn) : -1;
             const int b = item->LastColumn ? r.Columns->IndexOf(item->LastColumn) : a;
             if (a < 0) continue;
@@ -94,7 +109,7 @@ TXRBrowse::TXRBrowse(TXReport& report, TDrawContext* windowCanvas)
                 if (!r.Columns->Items(i)->IsHidden()) last = browseIndex(r.Columns->Items(i));
             if (first < 0 || last < first || first < next) continue;
             for (; next < first; ++next) AddColumn(layout, 4, next, next, &none);
-            const int cap = Capacity(item->MaxTextLength);
+            const int cap = Capacity(longest);
             largest = std::max(largest, cap);
             TXRTotalItem* p = item.get();
             AddColumn(layout, cap, first, last, &p);
