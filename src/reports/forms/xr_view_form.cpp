@@ -136,6 +136,8 @@ void TRViewCtl::SetScrollBar(bool vertical, bool enabled, int maximum, int page,
         bar->setPageStep(std::max(1, page));
         bar->setSingleStep(1);
         bar->setValue(position);
+    } else {
+        bar->setRange(0, 0);
     }
     settingBars_ = false;
 }

@@ -324,3 +324,19 @@ TEST_F(ViewForm, AModalViewIsMaximisedAndAChildViewLivesUntilClosed)
     SetMainWindow(old);
 }
 }  // namespace
+
+namespace {
+TEST_F(ViewForm, AReportWithoutRowsShowsItsHeaderAndIgnoresTheRowKeys)
+{
+    Fill(0);
+    auto form = Open();
+    TRViewCtl* view = form->ViewCtl();
+    EXPECT_FALSE(view->verticalScrollBar()->isEnabled());
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Up, Qt::Key_End})
+        QTest::keyClick(view, k, k == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(30, 100));
+    EXPECT_EQ(view->Browse()->Engine().LineCount, 0);
+    EXPECT_GT(view->Browse()->Engine().ColumnHeaderHeight, 0);
+    Shot(form.get(), "report-view-empty");
+}
+}  // namespace
