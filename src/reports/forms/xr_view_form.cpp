@@ -355,7 +355,11 @@ TXRViewForm::TXRViewForm(QWidget* owner) : QDialog(owner)
 
     connect(find, &QToolButton::clicked, this, [this] { Find(true); });
     connect(findNext_, &QToolButton::clicked, this, [this] { Find(false); });
-    connect(close, &QToolButton::clicked, this, &QWidget::close);
+    connect(close, &QToolButton::clicked, this, [this] {
+        // As a child window the frame closes, and with it the form.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+        else QWidget::close();
+    });
     connect(help, &QToolButton::clicked, this, [] { ShowHelp(XRViewText::ViewHelp, T(XRViewText::HelpFile)); });
     connect(findFirst, &QAction::triggered, this, [this] { Find(true); });
     connect(findNextItem_, &QAction::triggered, this, [this] { Find(false); });
@@ -452,6 +456,10 @@ public:
             }
         });
         form->show();
+        // Centred in the area, as large as the form asks where the area has room.
+        const QSize size(std::min(area->width(), 680), std::min(area->height(), 460));
+        sub->resize(size);
+        sub->move((area->width() - size.width()) / 2, (area->height() - size.height()) / 2);
         sub->show();
         sub->setFocus();
     }

@@ -321,6 +321,19 @@ TEST_F(ViewForm, AModalViewIsMaximisedAndAChildViewLivesUntilClosed)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.area.subWindowList().isEmpty());
     EXPECT_EQ(report.State, 0);  // released with its window
+
+    // Its own close button closes the child window too.
+    Fill(3);
+    report.ShowView();
+    ASSERT_EQ(main.area.subWindowList().size(), 1);
+    auto* form = main.area.subWindowList().front()->findChild<TXRViewForm*>();
+    ASSERT_TRUE(form);
+    Shot(&main.area, "report-view-mdi");
+    QTest::mouseClick(form->findChild<QToolButton*>("CloseBtn"), Qt::LeftButton);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.area.subWindowList().isEmpty());
+    EXPECT_EQ(report.State, 0);
     SetMainWindow(old);
 }
 }  // namespace
