@@ -1400,11 +1400,9 @@ bool TBrowsew::KeyDown(quint16 key, bool shift, bool ctrl)
     default: used = false; break;
     }
     if (!used) return false;
-    if (rows) {
-        e.ShrinkPool();
-        SavePos();
-    }
+    if (rows) e.ShrinkPool();
     if (vertical) e.UpdateVScroll();
+    if (rows) SavePos();
     e.UpdateHScroll();
     if (window_) window_->Repaint();
     return true;

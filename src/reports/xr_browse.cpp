@@ -478,6 +478,10 @@ bool TXRBrowse::Find(TRFindDialog* dialog)
     };
     if (r.HasNoRows()) return notFound();
 
+    // The source goes back to the window's row when nothing is found.
+    TCursorGuard wait;
+    RestorePos();
+    SavePos();
     // Where the search starts: behind the cursor's cell.
     const void* start = nullptr;
     if (fromCursor && HasRows()) {
@@ -486,8 +490,6 @@ bool TXRBrowse::Find(TRFindDialog* dialog)
         void* p = nullptr;
         if (GetColumnData(CurrentColumn(), &p, int(sizeof p)) > 0) start = p;
     }
-    TCursorGuard wait;
-    SavePos();
     if (!start) {
         r.RewindRows();
         r.LoadRow();

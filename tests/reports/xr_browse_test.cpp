@@ -235,6 +235,13 @@ TEST_F(ReportBrowse, FindIgnoresBlanksAndCaseAndFindNextStopsAtTheLastHit)
     EXPECT_EQ(b->CurrentColumn(), 2);
     ASSERT_EQ(prompts.Texts().size(), 1);
     EXPECT_EQ(prompts.Texts().back(), "Больше нет позиций с текстом:\n\"ab c\"");
+    // The window goes on from where it was.
+    b->KeyDown(bkUp);
+    EXPECT_EQ(markRow(), 3);
+    b->KeyDown(bkHome, false, true);
+    EXPECT_EQ(markRow(), 0);
+    b->KeyDown(bkEnd, false, true);
+    EXPECT_EQ(markRow(), 4);
 
     // From the dialog with nothing found: message 14023, the text kept for the next dialog.
     ask.Text = "нет такого";
