@@ -715,6 +715,16 @@ void TBrowsew::Resize(double width, double height)
     e.LayoutColumns();
     if (firstResize_ || (e.Flags & (bfColumnsAdded | bfFontChanged))) {
         if (guard.Rows()) e.FillAround(e.AreaHeight / 2);
+        if ((e.Flags & bfShrinkFirst) && window_) {
+            // The columns' width, and the header with the lines and two more average lines
+            // (twice the header without lines).
+            const double width = e.MainCount > 0 ? e.RightEdge(e.MainCount - 1) - e.XOrigin : e.AreaWidth;
+            const double height = e.LineCount > 0
+                                      ? e.ColumnHeaderHeight + e.TotalHeight + 2 * e.TotalHeight / e.LineCount
+                                      : 2 * e.ColumnHeaderHeight;
+            if (width < e.AreaWidth || height < e.AreaHeight)
+                window_->ShrinkTo(std::min(width, e.AreaWidth), std::min(height, e.AreaHeight));
+        }
         firstResize_ = false;
         e.Flags &= quint16(~(bfColumnsAdded | bfFontChanged | bfShrinkFirst));
     } else if (guard.Rows()) {

@@ -123,6 +123,12 @@ class TBrowseWindow {
 public:
     virtual ~TBrowseWindow() = default;
     virtual void Repaint() {}
+    // At the first resize: the window asks to be no larger than its rows need.
+    virtual void ShrinkTo(double width, double height)
+    {
+        Q_UNUSED(width);
+        Q_UNUSED(height);
+    }
     // A scroll bar: vertical or horizontal; a disabled bar keeps its last range.
     virtual void SetScrollBar(bool vertical, bool enabled, int maximum, int page, int position)
     {

@@ -11,6 +11,8 @@ namespace {
 
 // Lines of 10 + 2 + 1 points: seven whole lines in 100 points and the eighth cut.
 struct TBarWindow : TBrowseWindow {
+    QSizeF Shrunk;
+    void ShrinkTo(double width, double height) override { Shrunk = QSizeF(width, height); }
     struct Bar {
         bool Enabled = false;
         int Maximum = 0, Page = 0, Position = 0;
@@ -204,5 +206,24 @@ TEST_F(BrowseKeys, AClickPutsTheCursorOnTheLineAndColumnUnderIt)
     EXPECT_EQ(b->CurrentColumn(), 2);
     EXPECT_LT(e.CursorLine, e.FullCount);
     EXPECT_EQ(State(*b), QStringLiteral("7 r1c0-r8c0"));
+}
+TEST_F(BrowseKeys, TheFirstResizeAsksForNoMoreThanTheRowsNeed)
+{
+    auto b = Make(NumberedRows(3, 2), 2);
+    b->Numbers = 20;
+    Show(*b, 300, 100);
+    // Two columns of 40 + 2 with their rules; the header, three lines and two more.
+    EXPECT_EQ(window.Shrunk, QSizeF(2 * 43, 20 + 3 * 13 + 2 * 13));
+    window.Shrunk = QSizeF();
+    b->Resize(300, 120);  // later resizes keep the size they are given
+    EXPECT_TRUE(window.Shrunk.isEmpty());
+    auto empty = Make({}, 2);
+    empty->Numbers = 20;
+    Show(*empty, 300, 100);
+    EXPECT_EQ(window.Shrunk.height(), 40);
+    // Rows taller than the window: only the width shrinks.
+    auto tall = Make(NumberedRows(40, 2), 2);
+    Show(*tall, 300, 100);
+    EXPECT_EQ(window.Shrunk, QSizeF(86, 100));
 }
 }  // namespace
