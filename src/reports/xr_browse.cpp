@@ -76,6 +76,7 @@ TXRBrowse::TXRBrowse(TXReport& report, TDrawContext* windowCanvas)
         largest = std::max(largest, cap);
         AddColumn(nullptr, cap, 0, 0, &c);
         shown.push_back(c);
+        shown_.push_back(c);
     }
     auto browseIndex = [&](const TXRColumn* c) {
         for (size_t k = 0; k < shown.size(); ++k)
@@ -495,9 +496,16 @@ bool TXRBrowse::Find(TRFindDialog* dialog)
         r.LoadRow();
     }
     bool begun = start == nullptr;
+    // One buffer for every cell's searched form.
+    QString form;
+    form.reserve(256);
     auto matches = [&](const TXRCell& cell) {
         if (cell.Empty || cell.Text.isEmpty()) return false;
-        return SearchForm(cell.Text.left(kFindCellLimit), kFindCellLimit).contains(pattern);
+        form.resize(0);
+        const QStringView text = QStringView(cell.Text).left(kFindCellLimit);
+        for (QChar ch : text)
+            if (ch != u' ') form += ch.toUpper();
+        return form.contains(pattern);
     };
     for (;;) {
         int browseColumn = -1;
@@ -513,13 +521,8 @@ bool TXRBrowse::Find(TRFindDialog* dialog)
                 }
             }
         } else {
-            TXRColumn* c = nullptr;
-            for (int i = 0; i < r.Columns->Count(); ++i)
-                if (!r.Columns->Items(i)->IsHidden()) {
-                    c = r.Columns->Items(i);
-                    break;
-                }
-            for (; c; c = c->NextVisible()) {
+            // The shown columns in their order (as NextVisible walks them).
+            for (TXRColumn* c : shown_) {
                 if (!begun) {
                     begun = c == start;
                     continue;

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 // The search dialog as the search asks it: the text (shown and returned) and whether the whole
 // report is searched; false when it is not closed with OK.
@@ -94,4 +95,5 @@ private:
     char rowData_[8] = {};
     QString lastSearch_;
     std::map<const TXRTotalLine*, TLineLayout*> layouts_;
+    std::vector<TXRColumn*> shown_;
 };
