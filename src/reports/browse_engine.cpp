@@ -427,6 +427,8 @@ void TBrowseEngine::PageDown()
 {
     if (LineCount == 0) return;
     if (FullCount < LineCount && (Line(FullCount).Flags & bfAtBottom)) return;
+    // Lines that do not fill the area are all the rows there are below the top.
+    if (!(Flags & bfReachBottom)) return;
     if (LineCount == 1) {
         LineDown();
         return;
@@ -713,29 +715,24 @@ void TBrowsew::Resize(double width, double height)
     e.LayoutColumns();
     if (firstResize_ || (e.Flags & (bfColumnsAdded | bfFontChanged))) {
         if (guard.Rows()) e.FillAround(e.AreaHeight / 2);
+        if ((e.Flags & bfShrinkFirst) && window_) {
+            // The columns' width, and the header with the lines and two more average lines
+            // (twice the header without lines).
+            const double width = e.MainCount > 0 ? e.RightEdge(e.MainCount - 1) - e.XOrigin : e.AreaWidth;
+            const double height = e.LineCount > 0
+                                      ? e.ColumnHeaderHeight + e.TotalHeight + 2 * e.TotalHeight / e.LineCount
+                                      : 2 * e.ColumnHeaderHeight;
+            if (width < e.AreaWidth || height < e.AreaHeight)
+                window_->ShrinkTo(std::min(width, e.AreaWidth), std::min(height, e.AreaHeight));
+        }
         firstResize_ = false;
         e.Flags &= quint16(~(bfColumnsAdded | bfFontChanged | bfShrinkFirst));
     } else if (guard.Rows()) {
         e.Adjust();
     }
     e.ColumnIntoView();
-    if (window_) window_->Repaint();
-}
-
-void TBrowsew::VScroll(int code, int position)
-{
-    Q_UNUSED(position);
-    TBrowseEngine& e = *engine_;
-    if (!HasRows()) return;
-    TPosGuard guard(*this);
-    switch (code) {
-    case 0: e.LineUp(); break;
-    case 1: e.LineDown(); break;
-    case 2: e.PageUp(); break;
-    case 3: e.PageDown(); break;
-    default: return;
-    }
-    e.ShrinkPool();
+    e.UpdateHScroll();
+    e.UpdateVScroll();
     if (window_) window_->Repaint();
 }
 
@@ -1102,4 +1099,405 @@ void TBrowsew::SetPrintDC(TDrawContext* dc, TPrtInfo* settings)
 {
     engine_->DC = dc;
     canvas_->SetDC(dc, settings);
+}
+
+// ---- scrolling, cursor, keys and mouse ---------------------------------------------------
+
+bool TBrowseEngine::HoldsFirstRow(int line)
+{
+    if (!SeekLine(line)) return false;
+    if (!Step(-1)) return true;
+    Step(1);
+    return false;
+}
+
+bool TBrowseEngine::HoldsLastRow(int line)
+{
+    if (!SeekLine(line)) return false;
+    if (!Step(1)) return true;
+    Step(-1);
+    return false;
+}
+
+void TBrowseEngine::FillFromTop()
+{
+    ClearLines();
+    if ((Flags & bfNoRows) || !AddCurrentLine()) return;
+    FillDown();
+    Adjust();
+}
+
+void TBrowseEngine::Home()
+{
+    if (LineCount == 0 || HoldsFirstRow(0)) return;
+    Owner.GoTop();
+    if (!(Owner.RowValid() && Owner.RowVisible()) && !Step(1)) return;
+    Owner.SavePos();
+    FillFromTop();
+}
+
+void TBrowseEngine::End()
+{
+    if (LineCount == 0) return;
+    if (HoldsLastRow(LineCount - 1)) {
+        if ((Flags & bfLastCut) && LineCount > 1) LineDown();
+        return;
+    }
+    Owner.GoBottom();
+    if (!(Owner.RowValid() && Owner.RowVisible()) && !Step(-1)) return;
+    Owner.SavePos();
+    FillAround(AreaHeight);
+}
+
+void TBrowseEngine::UpdateVScroll()
+{
+    if (!Window) return;
+    const bool rows = !(Flags & bfNoRows) && LineCount > 0;
+    bool enabled = false;
+    bool first = false, last = false;
+    if (rows) {
+        first = HoldsFirstRow(0);
+        last = HoldsLastRow(std::max(0, FullCount - 1)) && !((Flags & bfLastCut) && FullCount < LineCount);
+        enabled = !first || !last || (Flags & bfLastCut);
+    }
+    if (!enabled) {
+        VEnabled = false;
+        Window->SetScrollBar(true, false, 0, 0, 0);
+        return;
+    }
+    SeekLine(0);
+    const quint32 info = Owner.GetScrollInfo(FullCount, SourceLine);
+    const int range = int(info >> 16);
+    int position = int(info & 0xffff);
+    if (first)
+        position = 0;
+    else if (last)
+        position = range;
+    VRange = range;
+    VEnabled = true;
+    ScrollRange = range;
+    Window->SetScrollBar(true, true, range + FullCount - 1, FullCount, position);
+}
+
+void TBrowseEngine::UpdateHScroll()
+{
+    if (!Window) return;
+    Window->SetScrollBar(false, MainCount > 1 && LargestFirst > 0, std::max(0, MainCount - 1),
+                         std::max(1, MainCount - LargestFirst), FirstShown);
+}
+
+void TBrowseEngine::CursorInView(bool down)
+{
+    const bool cut = down && CursorLine >= 0 && CursorLine >= FullCount && LineCount > 1;
+    if (CursorLine >= 0 && !cut) return;
+    Owner.GotoMark();
+    FillAround(AreaHeight / 2);
+}
+
+void TBrowseEngine::MoveCursor(int line)
+{
+    if (line < 0 || line >= LineCount) return;
+    if (!SeekLine(line)) return;
+    Owner.SetMark();
+    SetCursorLine(line);
+}
+
+void TBrowseEngine::CursorUp()
+{
+    CursorInView(false);
+    if (CursorLine < 0) return;
+    if (HoldsFirstRow(CursorLine)) return;
+    if (CursorLine == 0) {
+        LineUp();
+        if (CursorLine <= 0) {
+            if (CursorLine < 0) MoveCursor(0);
+            return;
+        }
+    }
+    MoveCursor(CursorLine - 1);
+}
+
+void TBrowseEngine::CursorDown()
+{
+    CursorInView(true);
+    if (CursorLine < 0) return;
+    if (HoldsLastRow(CursorLine)) return;
+    if (CursorLine + 1 >= FullCount) {
+        LineDown();
+        if (CursorLine < 0) {
+            MoveCursor(0);
+            return;
+        }
+    }
+    if (CursorLine + 1 < LineCount) MoveCursor(CursorLine + 1);
+}
+
+void TBrowseEngine::CursorPageUp()
+{
+    CursorInView(false);
+    if (CursorLine < 0) return;
+    if (CursorLine == 0) PageUp();
+    MoveCursor(0);
+}
+
+void TBrowseEngine::CursorPageDown()
+{
+    CursorInView(false);
+    if (CursorLine < 0) return;
+    if (CursorLine == FullCount - 1) PageDown();
+    MoveCursor(std::max(0, FullCount - 1));
+}
+
+void TBrowseEngine::CursorFirst()
+{
+    Home();
+    MoveCursor(0);
+}
+
+void TBrowseEngine::CursorLast()
+{
+    End();
+    MoveCursor(std::max(0, FullCount - 1));
+}
+
+void TBrowseEngine::MoveColumn(int delta)
+{
+    if (MainCount == 0) return;
+    const TLineLayout* layout = CursorLine >= 0 ? Line(CursorLine).Layout : Main;
+    const TBrowseColumn* from = CellCovering(*layout, Current);
+    const int first = FirstShown;
+    for (;;) {
+        const int next = std::clamp(Current + delta, 0, MainCount - 1);
+        if (next == Current) break;
+        Current = next;
+        ColumnIntoView();
+        if (layout == Main || FirstShown != first || CellCovering(*layout, Current) != from) break;
+    }
+    ColumnIntoView();
+}
+
+void TBrowseEngine::HorizontalScroll(int code, int position)
+{
+    if (MainCount == 0) return;
+    const auto& cols = Main->Columns;
+    int first = FirstShown;
+    switch (code) {
+    case 0: first = std::max(0, first - 1); break;
+    case 1: first = std::min(LargestFirst, first + 1); break;
+    case 2: {
+        // The smallest first column that still shows the old first one, at least one column back.
+        const double right = cols[size_t(first)]->X + cols[size_t(first)]->Width;
+        int k = first - 1;
+        while (k > 0 && right - cols[size_t(k - 1)]->X <= AreaWidth) --k;
+        first = std::max(0, k);
+        break;
+    }
+    case 3: {
+        int k = LargestFirst;
+        while (k > first && cols[size_t(k)]->X - cols[size_t(first)]->X >= AreaWidth) --k;
+        if (k == first) ++k;
+        first = std::min(k, LargestFirst);
+        break;
+    }
+    case 4: first = std::clamp(position, 0, LargestFirst); break;
+    default: return;
+    }
+    FirstShown = first;
+    XOrigin = -cols[size_t(FirstShown)]->X + ((Flags & bfPrinting) ? ColumnRule : 0);
+    if (Current < FirstShown) Current = FirstShown;
+    const int last = LastShown();
+    if (Current > last) Current = last;
+}
+
+void TBrowsew::VScroll(int code, int position)
+{
+    TBrowseEngine& e = *engine_;
+    if (!HasRows()) return;
+    TPosGuard guard(*this);
+    switch (code) {
+    case 0: e.LineUp(); break;
+    case 1: e.LineDown(); break;
+    case 2: e.PageUp(); break;
+    case 3: e.PageDown(); break;
+    case 4:
+        if (position <= 0) {
+            e.Home();
+        } else if (position >= e.VRange && e.VRange >= 0) {
+            e.End();
+        } else if (ScrollTo(e.StartCount, position)) {
+            SavePos();
+            e.FillFromTop();
+        }
+        break;
+    default: return;  // thumb tracking and the rest are not taken
+    }
+    e.ShrinkPool();
+    e.UpdateVScroll();
+    if (window_) window_->Repaint();
+}
+
+void TBrowsew::HScroll(int code, int position)
+{
+    engine_->HorizontalScroll(code, position);
+    engine_->UpdateHScroll();
+    if (window_) window_->Repaint();
+}
+
+bool TBrowsew::KeyDown(quint16 key, bool shift, bool ctrl)
+{
+    TBrowseEngine& e = *engine_;
+    const bool rows = HasRows();
+    if (rows) RestorePos();
+    TBrowseKey k;
+    k.Key = key;
+    k.Column = e.Current;
+    if (!rows) k.Flags |= bkfNoRows;
+    if (rows && e.CursorLine >= 0) {
+        k.Flags |= bkfHoldsCursor;
+        if (!AtMark()) e.SeekLine(e.CursorLine);
+    }
+    if (rows) SavePos();
+    OnKey(k);
+    switch (k.Result) {
+    case bkHandled:
+        if (rows) RestorePos();
+        return true;
+    case bkRecenter: Recenter(1); return true;
+    case bkRefreshCursor: RefreshCursorLine(); return true;
+    default: break;
+    }
+    if (rows) RestorePos();
+    bool used = true;
+    bool vertical = false;
+    switch (key) {
+    case bkTab: e.MoveColumn(shift ? -1 : 1); break;
+    case bkLeft: e.MoveColumn(-1); break;
+    case bkRight: e.MoveColumn(1); break;
+    case bkHome:
+        if (ctrl) {
+            if (rows) e.CursorFirst();
+            vertical = true;
+        } else {
+            e.Current = 0;
+            e.ColumnIntoView();
+        }
+        break;
+    case bkEnd:
+        if (ctrl) {
+            if (rows) e.CursorLast();
+            vertical = true;
+        } else {
+            e.Current = std::max(0, e.MainCount - 1);
+            e.ColumnIntoView();
+        }
+        break;
+    case bkUp:
+        if (rows) e.CursorUp();
+        vertical = true;
+        break;
+    case bkDown:
+        if (rows) e.CursorDown();
+        vertical = true;
+        break;
+    case bkPageUp:
+        if (rows) e.CursorPageUp();
+        vertical = true;
+        break;
+    case bkPageDown:
+        if (rows) e.CursorPageDown();
+        vertical = true;
+        break;
+    default: used = false; break;
+    }
+    if (!used) return false;
+    if (rows) e.ShrinkPool();
+    if (vertical) e.UpdateVScroll();
+    if (rows) SavePos();
+    e.UpdateHScroll();
+    if (window_) window_->Repaint();
+    return true;
+}
+
+void TBrowsew::DblClick()
+{
+    TBrowseEngine& e = *engine_;
+    const bool rows = HasRows();
+    if (rows) RestorePos();
+    TBrowseKey k;
+    k.Flags = bkfDblClick | (rows ? 0 : bkfNoRows);
+    k.Column = e.Current;
+    if (rows && e.CursorLine >= 0) {
+        k.Flags |= bkfHoldsCursor;
+        if (!AtMark()) e.SeekLine(e.CursorLine);
+    }
+    if (rows) SavePos();
+    OnKey(k);
+    if (k.Result == bkRecenter) Recenter(1);
+    else if (k.Result == bkRefreshCursor) RefreshCursorLine();
+    else if (rows) RestorePos();
+}
+
+void TBrowsew::MouseDown(double x, double y)
+{
+    TBrowseEngine& e = *engine_;
+    if (!HasRows() || e.LineCount == 0) return;
+    TPosGuard guard(*this);
+    int line = -1;
+    const TBrowseLine& top = e.Line(0);
+    const TBrowseLine& bottom = e.Line(e.LineCount - 1);
+    if (y < top.Top - e.LineRule || y >= bottom.Top + bottom.Height + e.LineRule) {
+        if (e.CursorLine < 0) return;
+        line = e.CursorLine;
+    } else {
+        for (int i = 0; i < e.LineCount; ++i) {
+            const TBrowseLine& l = e.Line(i);
+            // The rule just above a line belongs to it.
+            if (y >= l.Top - e.LineRule && y < l.Top + l.Height) {
+                line = i;
+                break;
+            }
+        }
+        if (line < 0) line = e.LineCount - 1;
+    }
+    int column = e.Current;
+    for (int m = 0; m < e.MainCount; ++m) {
+        const double left = e.Main->Columns[size_t(m)]->X + e.XOrigin;
+        if (m < e.FirstShown) continue;
+        if (left <= x && left < e.AreaWidth) column = m;
+    }
+    e.Current = column;
+    e.MoveCursor(line);
+    // A cut last line is scrolled into view.
+    const qint64 bound = e.Bound();
+    for (qint64 n = 0; n < bound && e.CursorLine >= e.FullCount && e.LineCount > 1; ++n) {
+        const int before = e.CursorLine;
+        e.LineDown();
+        if (e.CursorLine == before && e.CursorLine >= e.FullCount) break;
+    }
+    e.ShrinkPool();
+    e.UpdateVScroll();
+    if (window_) window_->Repaint();
+}
+
+void TBrowsew::RefreshCursorLine()
+{
+    TBrowseEngine& e = *engine_;
+    if (!HasRows()) return;
+    TPosGuard guard(*this);
+    if (e.CursorLine < 0) {
+        e.FillAround(e.AreaHeight / 2);
+    } else {
+        const int index = e.CursorLine;
+        const quint16 ends = quint16(e.Line(index).Flags & kEndFlags);
+        const double before = e.TotalHeight;
+        e.RemoveLine(index);
+        GotoMark();
+        e.SourceLine = -1;
+        if (e.InsertLine(index)) e.Line(index).Flags |= ends;
+        if (e.TotalHeight != before) {
+            while (e.CursorLine > 0 && e.CursorLine >= e.FullCount) e.RemoveLine(0);
+            e.Adjust();
+        }
+    }
+    if (window_) window_->Repaint();
 }

@@ -105,11 +105,39 @@ struct TBrowseKey {
     int Column = 0;
 };
 
+// The keys as the browse takes them (the window's key codes).
+enum TBrowseKeyCode : quint16 {
+    bkTab = 0x09,
+    bkPageUp = 0x21,
+    bkPageDown = 0x22,
+    bkEnd = 0x23,
+    bkHome = 0x24,
+    bkLeft = 0x25,
+    bkUp = 0x26,
+    bkRight = 0x27,
+    bkDown = 0x28,
+};
+
 // What the engine asks of the window that shows it; the view window fills it.
 class TBrowseWindow {
 public:
     virtual ~TBrowseWindow() = default;
     virtual void Repaint() {}
+    // At the first resize: the window asks to be no larger than its rows need.
+    virtual void ShrinkTo(double width, double height)
+    {
+        Q_UNUSED(width);
+        Q_UNUSED(height);
+    }
+    // A scroll bar: vertical or horizontal; a disabled bar keeps its last range.
+    virtual void SetScrollBar(bool vertical, bool enabled, int maximum, int page, int position)
+    {
+        Q_UNUSED(vertical);
+        Q_UNUSED(enabled);
+        Q_UNUSED(maximum);
+        Q_UNUSED(page);
+        Q_UNUSED(position);
+    }
     // The font dialog over the current font; true on OK with the font chosen.
     virtual bool ChooseFont(TLogFont& font)
     {
@@ -197,6 +225,29 @@ public:
     void PageUp();
     void ColumnIntoView();
     void SetCursorLine(int i);
+    void Home();
+    void End();
+    // Whether the row of the line is the first (last) row of the source.
+    bool HoldsFirstRow(int line);
+    bool HoldsLastRow(int line);
+    // The source row as the top line, the window filled below it (and above when short).
+    void FillFromTop();
+    void UpdateVScroll();
+    void UpdateHScroll();
+    // The cursor row in the window, filled around it when it is not.
+    void CursorInView(bool down);
+    void MoveCursor(int line);
+    void CursorUp();
+    void CursorDown();
+    void CursorPageUp();
+    void CursorPageDown();
+    void CursorFirst();
+    void CursorLast();
+    // Moves the current column; over a spanning cell it jumps to the next cell.
+    void MoveColumn(int delta);
+    void HorizontalScroll(int code, int position);
+    int VRange = -1;
+    bool VEnabled = false;
 
     // Drawing.
     void PaintLines();
@@ -225,6 +276,12 @@ public:
     void SetActive(bool active);
     void Resize(double width, double height);
     void VScroll(int code, int position = 0);
+    void HScroll(int code, int position = 0);
+    // True when the browse used the key.
+    bool KeyDown(quint16 key, bool shift = false, bool ctrl = false);
+    void DblClick();
+    void MouseDown(double x, double y);
+    void RefreshCursorLine();
     void Paint(TDrawContext* dc);
     TLineLayout* NewLayout();
     // Into the layout (the main one when null); the index of the new cell.

@@ -28,6 +28,7 @@
 #include "queries/forms/query_form.h"
 #include "queries/query_man.h"
 #include "reports/forms/prt_info_edit_form.h"
+#include "reports/forms/xr_view_form.h"
 #include "reports/prt_info.h"
 #include "reports/report_man.h"
 #include "scripting/bp_services.h"
@@ -62,6 +63,8 @@ void InstallProgramServices()
     InstallPrintSettingsForms();
     // The menu's report items find their templates in the template stores.
     InstallReportManager();
+    // Built reports open in their view window.
+    InstallReportView();
     InstallReportDatFiles();
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
