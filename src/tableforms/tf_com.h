@@ -21,17 +21,17 @@ class TTempCargo;
 class TTfInfo;
 class TXTable;
 
-// The selected node of a tree window: its depth (0 for a root), its place in the tree's
-// display order over the whole tree (the nodes that stand for every group come first),
-// whether it is a group's node (the fixed all-groups and by-groups roots are not), the
-// group's code and its text.
+// The selected node of a tree window: its depth (0 for a root), whether it is a group's
+// node (the fixed all-groups and by-groups roots are not), the group's code, its text and
+// its place in the tree's display order over the whole tree (the nodes that stand for every
+// group come first).
 struct TTfTreeNodeInfo {
     bool Selected = false;
     int Level = 0;
-    int Position = -1;
     bool IsGroup = false;
     QString Code;
     QString Text;
+    int Position = -1;
 };
 
 // The window of a table form as the component and the manager reach it; the windows

@@ -282,7 +282,7 @@ TEST_P(OCAmortCommandsTest, TheMileageCommandsHandTheRowOrTheDepartmentOn)
     window.node = kTop;
     prompts.AnswerChoice(1);
     MileageDeptCommand(com);
-    window.node = TTfTreeNodeInfo{4, S("Цех"), S("02")};
+    window.node = Node(4, S("Цех"), S("02"));
     prompts.AnswerChoice(3);
     MileageDeptCommand(com);
     EXPECT_EQ(calls, (QStringList{S("fill 1 ''"), S("fill 3 '02'")}));
