@@ -235,6 +235,22 @@ void RefreshGxCachedRows(TXTable& table, qint32 nom, int mode, const TMDate& dat
         std::vector<qint32> found;
         if (CopyLinesOf(table, nom, date, found)) {
             QSet<qint32> lines(found.begin(), found.end());
+            // The copy's file takes the deletions in one transaction of its own; what was
+            // deleted before a failure stays deleted, as the rows the table no longer shows.
+            TDatabase& file = table.FCursor->Database();
+            const bool own = !lines.isEmpty() && !file.InTransaction();
+            if (own) file.StartTransaction();
+            struct TEnd {
+                TDatabase& db;
+                bool own;
+                ~TEnd()
+                {
+                    try {
+                        if (own && db.InTransaction()) db.Commit();
+                    } catch (...) {
+                    }
+                }
+            } end{file, own};
             auto onLine = [&] { return !table.IsEmpty() && lines.contains(qint32(nomProv.AsInteger())); };
             // The lines next to the current record (the usual place: the record is on the
             // operation or just past it) go where they stand; finding a record by its key
@@ -253,6 +269,10 @@ void RefreshGxCachedRows(TXTable& table, qint32 nom, int mode, const TMDate& dat
             }
             for (qint32 line : std::as_const(lines))
                 if (table.Locate(nomProv.FieldName(), Variant(int(line)))) table.Delete();
+            if (own) {
+                end.own = false;
+                file.Commit();
+            }
         } else {
             while (table.Locate(keys, {Variant(int(nom)), DateKey(date)})) table.Delete();
         }
