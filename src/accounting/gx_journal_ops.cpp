@@ -18,6 +18,8 @@
 #include "commondb/table_state.h"
 #include "configdb/config_db.h"
 #include "platform/base/exception.h"
+#include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/tf_com.h"
@@ -33,8 +35,11 @@
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 #include "tables/cond_editors.h"
+#include "tables/local_temp_copy.h"
 
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace Corr_xoz;
 
@@ -176,6 +181,39 @@ void LocateGxOperation(TXTable& journal, qint32 nom, const TMDate& date, bool re
     if (!journal.Eof() || !RowIs(journal, nom, date)) journal.Prior();
 }
 
+namespace {
+
+// The lines of one operation in a local copy, asked of the copy's own file by an index of its
+// own on the number and date: a walk over the copy's rows would grow with the copy. False when
+// the table is no local copy.
+bool CopyLinesOf(TXTable& table, qint32 nom, const TMDate& date, std::vector<qint32>& lines)
+{
+    if (!table.FUseTempCargo || !table.FCursor) return false;
+    TDatabase& db = table.FCursor->Database();
+    const TField& nomF = AliasField(table, "NOM");
+    const TField& dateF = AliasField(table, "DATA_D");
+    const TField& provF = AliasField(table, "NOM_PROV");
+    const QString name = table.FCursor->TableName();
+    const QString copy = SqlIdentifier(name, skLocal, true);
+    const QString nomC = SqlIdentifier(nomF.FieldName(), skLocal);
+    const QString dateC = SqlIdentifier(dateF.FieldName(), skLocal);
+    QSqlQuery q(db.Handle());
+    const QString index = QStringLiteral("CREATE INDEX IF NOT EXISTS ") + SqlIdentifier(name + QStringLiteral("_OPER"), skLocal) +
+                          QStringLiteral(" ON ") + copy + QStringLiteral(" (") + nomC + u',' + dateC + u')';
+    if (!q.exec(index)) db.RaiseError(q.lastError(), index);
+    const QString sql = QStringLiteral("SELECT ") + SqlIdentifier(provF.FieldName(), skLocal) + QStringLiteral(" FROM ") + copy +
+                        QStringLiteral(" WHERE ") + nomC + QStringLiteral("=? AND ") + dateC +
+                        (date.IsNull() ? QStringLiteral(" IS NULL") : QStringLiteral("=?"));
+    if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+    q.addBindValue(qlonglong(nom));
+    if (!date.IsNull()) q.addBindValue(ToStoredValue(DateVariant(date), dateF.DataType(), skLocal));
+    if (!q.exec()) db.RaiseError(q.lastError(), sql);
+    while (q.next()) lines.push_back(qint32(q.value(0).toLongLong()));
+    return true;
+}
+
+}  // namespace
+
 void RefreshGxCachedRows(TXTable& table, qint32 nom, int mode, const TMDate& date)
 {
     TWaitCursor wait;
@@ -194,8 +232,52 @@ void RefreshGxCachedRows(TXTable& table, qint32 nom, int mode, const TMDate& dat
         const bool back = mode == 0 && !table.IsEmpty() && !RowIs(table, nom, date);
         const Variant neighbour = back ? Variant(nomProv.AsInteger()) : Variant();
         const QString keys = AliasField(table, "NOM").FieldName() + u';' + AliasField(table, "DATA_D").FieldName();
-        while (table.Locate(keys, {Variant(int(nom)), DateKey(date)})) table.Delete();
-        if (back) table.Locate(Described(table, "NOM_PROV").FieldName, neighbour);
+        std::vector<qint32> found;
+        if (CopyLinesOf(table, nom, date, found)) {
+            QSet<qint32> lines(found.begin(), found.end());
+            // The copy's file takes the deletions in one transaction of its own; what was
+            // deleted before a failure stays deleted, as the rows the table no longer shows.
+            TDatabase& file = table.FCursor->Database();
+            const bool own = !lines.isEmpty() && !file.InTransaction();
+            if (own) file.StartTransaction();
+            struct TEnd {
+                TDatabase& db;
+                bool own;
+                ~TEnd()
+                {
+                    try {
+                        if (own && db.InTransaction()) db.Commit();
+                    } catch (...) {
+                    }
+                }
+            } end{file, own};
+            auto onLine = [&] { return !table.IsEmpty() && lines.contains(qint32(nomProv.AsInteger())); };
+            // The lines next to the current record (the usual place: the record is on the
+            // operation or just past it) go where they stand; finding a record by its key
+            // counts the rows before it, so only lines elsewhere are found that way.
+            if (!lines.isEmpty() && !table.IsEmpty()) {
+                if (!onLine()) {
+                    table.Prior();
+                    if (!table.Bof() && !onLine()) table.Next();
+                }
+                while (onLine() && !table.Bof()) table.Prior();
+                if (!onLine() && !table.Bof()) table.Next();
+                while (onLine()) {
+                    lines.remove(qint32(nomProv.AsInteger()));
+                    table.Delete();
+                }
+            }
+            for (qint32 line : std::as_const(lines))
+                if (table.Locate(nomProv.FieldName(), Variant(int(line)))) table.Delete();
+            if (own) {
+                end.own = false;
+                file.Commit();
+            }
+        } else {
+            while (table.Locate(keys, {Variant(int(nom)), DateKey(date)})) table.Delete();
+        }
+        if (back && (table.IsEmpty() || Variant(nomProv.AsInteger()) != neighbour))
+            table.Locate(Described(table, "NOM_PROV").FieldName, neighbour);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);

@@ -330,6 +330,36 @@ TEST_P(GxJournalOps, ALocalCopyDropsTheOldOperationAndTakesTheNewOne)
     EXPECT_EQ(j->table.RecordCount(), all);
 }
 
+TEST_P(GxJournalOps, ALocalCopyDropsEveryLineOfTheOperationWhereverTheyStand)
+{
+    // A fourth line of operation 10 of 07.03 far from the other three.
+    Line(40, 10, QDate(2024, 3, 7), "20", "60", 5, 4, 0, nullptr);
+    struct Case {
+        const char* name;
+        int from;
+        int mode;
+        int after;  // the line the cursor stands on afterwards; 0: the caller puts it back
+    };
+    const Case cases[] = {
+        {"on the first line", 11, 0, 14},
+        {"on a middle line", 12, 0, 14},
+        {"on the far line at the end", 40, 0, 16},
+        {"elsewhere, the caller puts it back", 15, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto j = Window(c.from, true);
+        const int all = j->table.RecordCount();
+        RefreshGxCachedRows(j->table, 10, c.mode, Day(2024, 3, 7));
+        EXPECT_EQ(j->table.RecordCount(), all - 4);
+        if (c.after) EXPECT_EQ(j->table.FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger(), c.after);
+        QStringList left;
+        for (j->table.First(); !j->table.Eof(); j->table.Next()) left << j->table.FieldByAlias(QStringLiteral("NOM_PROV")).AsString();
+        for (const char* gone : {"11", "12", "13", "40"}) EXPECT_FALSE(left.contains(QLatin1String(gone))) << gone;
+        for (const char* kept : {"14", "15", "16"}) EXPECT_TRUE(left.contains(QLatin1String(kept))) << kept;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, GxJournalOps, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
