@@ -347,6 +347,38 @@ void RefreshGxJournalWindows(qint32 oldNom, const TMDate& oldDate, TDataSet* exc
 
 // ---- copying an operation -----------------------------------------------------------------
 
+TXTable& StartOperationLines(TGX_Class& op, TWaitBox& wait, TGxLinesStart start, const TGxOperKey& source,
+                             const QString& provField)
+{
+    TXTable& lines = op.GetTable(false);
+    if (!lines.Active()) lines.Open();
+    op.Lines = &lines;
+    TXTable& anal = op.GetTable(true);
+    if (!anal.Active()) anal.Open();
+    op.DbtAnalit = op.KrtAnalit = &anal;
+    switch (start) {
+    case TGxLinesStart::NewLine:
+        op.AddLine(false);
+        lines.Post();
+        break;
+    case TGxLinesStart::Copy: CopyOperation(op, &wait, source); break;
+    case TGxLinesStart::JournalLine: {
+        wait.SetText(T(GxJournalText::ReadingLines));
+        TDataSet* query = op.GetDataSet(false);
+        if (query && !provField.isEmpty() && query->Locate(provField, Variant(int(source.NomProv)))) {
+            lines.Append();
+            for (int i = 0; i < lines.Fields().Count(); ++i) {
+                TField& target = lines.Fields()[i];
+                if (TField* from = query->FindField(target.FieldName())) target.SetValue(from->Value());
+            }
+            lines.Post();
+        }
+        break;
+    }
+    }
+    return lines;
+}
+
 void CopyOperation(TGX_Class& op, TWaitBox* wait, const TGxOperKey& source)
 {
     if (wait) wait->SetText(T(GxJournalText::CopyingOper));
@@ -525,30 +557,14 @@ void Corr_xoz::OpenOperation(TTfXoz&, TXTable& journal, TTfInfo& info, TTfCom* c
         TGX_Class op(journal.TblInfo(), nullptr);
         if (op.Start(isNew || duplicate) == 3) throw EAbort();
         op.IsCurrency = currency;
-        TXTable& lines = op.GetTable(false);
-        if (!lines.Active()) lines.Open();
-        op.Lines = &lines;
-        TXTable& anal = op.GetTable(true);
-        if (!anal.Active()) anal.Open();
-        op.DbtAnalit = op.KrtAnalit = &anal;
-        if (isNew) {
-            op.AddLine(false);
-            lines.Post();
-        } else if (duplicate) {
-            CopyOperation(op, &wait, source);
-        } else {
-            wait.SetText(T(GxJournalText::ReadingLines));
-            // The reference line of the form's header: the journal line of the current row.
-            TDataSet* query = op.GetDataSet(false);
-            const QString key = Described(journal, "NOM_PROV").FieldName;
-            if (query && query->Locate(key, Variant(int(source.NomProv)))) {
-                lines.Append();
-                for (int i = 0; i < lines.Fields().Count(); ++i) {
-                    TField& target = lines.Fields()[i];
-                    if (TField* from = query->FindField(target.FieldName())) target.SetValue(from->Value());
-                }
-                lines.Post();
-            }
+        // The reference line of the form's header: the journal line of the current row.
+        const TGxLinesStart start =
+            isNew ? TGxLinesStart::NewLine : duplicate ? TGxLinesStart::Copy : TGxLinesStart::JournalLine;
+        TXTable& lines = StartOperationLines(op, wait, start, source,
+                                             start == TGxLinesStart::JournalLine
+                                                 ? Described(journal, "NOM_PROV").FieldName
+                                                 : QString());
+        if (start == TGxLinesStart::JournalLine) {
             oldNom = op.Nom;
             oldDate = op.Date;
         }

@@ -48,6 +48,13 @@ struct TGxOperKey {
 };
 void CopyOperation(TGX_Class& op, TWaitBox* wait, const TGxOperKey& source);
 
+// The operation's line and analytics tables opened and bound to it, with its first lines: a
+// new line, a copy of the source operation, or the journal line numbered source.NomProv
+// (looked up by the physical field provField; none when it is empty). Gives the lines table.
+enum class TGxLinesStart { NewLine, Copy, JournalLine };
+TXTable& StartOperationLines(TGX_Class& op, TWaitBox& wait, TGxLinesStart start, const TGxOperKey& source,
+                             const QString& provField);
+
 // Puts the data set on the last line of the operation.
 void LocateGxOperation(TXTable& journal, qint32 nom, const TMDate& date, bool refresh);
 // Removes from a local copy the rows of the operation; mode 0 stands next to them, mode 2

@@ -168,30 +168,10 @@ void TFInpOper::OpenOperation(int kind)
         }
         if (op.Start(kind != 1) == 3) return;
         op.IsCurrency = Currency;
-        TXTable& lines = op.GetTable(false);
-        if (!lines.Active()) lines.Open();
-        op.Lines = &lines;
-        TXTable& anal = op.GetTable(true);
-        if (!anal.Active()) anal.Open();
-        op.DbtAnalit = op.KrtAnalit = &anal;
-        if (kind == 0) {
-            op.AddLine(false);
-            lines.Post();
-        } else if (kind == 2) {
-            CopyOperation(op, &wait, TGxOperKey{LastNom, LastProvNum, LastDate});
-        } else {
-            wait.SetText(T(GxJournalText::ReadingLines));
-            TDataSet* query = op.GetDataSet(false);
-            const TTblField* prov = GxInfo.FindField(QStringLiteral("NOM_PROV"));
-            if (query && prov && query->Locate(prov->FieldName, Variant(int(LastProvNum)))) {
-                lines.Append();
-                for (int i = 0; i < lines.Fields().Count(); ++i) {
-                    TField& target = lines.Fields()[i];
-                    if (TField* from = query->FindField(target.FieldName())) target.SetValue(from->Value());
-                }
-                lines.Post();
-            }
-        }
+        const TTblField* prov = GxInfo.FindField(QStringLiteral("NOM_PROV"));
+        TXTable& lines = StartOperationLines(
+            op, wait, kind == 0 ? TGxLinesStart::NewLine : kind == 2 ? TGxLinesStart::Copy : TGxLinesStart::JournalLine,
+            TGxOperKey{LastNom, LastProvNum, LastDate}, prov ? prov->FieldName : QString());
         wait.SetText(T(GxJournalText::BuildingForm));
         op.AttachToTable(lines, nullptr);
         wait.PopAll();

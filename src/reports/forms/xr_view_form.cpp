@@ -104,23 +104,9 @@ void TRViewCtl::Repaint() { viewport()->update(); }
 
 bool TRViewCtl::ChooseFont(TLogFont& font)
 {
-    TDrawFont initial = DrawFontOf(font, 0);
-    initial.Size = font.Height ? std::abs(font.Height) * 72 / 96 : 8;
-    initial.Escapement = 0;
-    QFont start = QtFontOf(initial);
-    if (!font.Face().isEmpty() && QFontDatabase::hasFamily(font.Face())) start.setFamily(font.Face());
-    QFontDialog dialog(start, this);
-    dialog.setObjectName(QStringLiteral("FontDialog"));
-    dialog.setOption(QFontDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QFont chosen = dialog.selectedFont();
-    const double points = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : 8;
+    double points = font.Height ? std::abs(font.Height) * 72 / 96 : 8;
+    if (!ChooseLogFont(this, font, points)) return false;
     font.Height = -int(std::lround(points * 96 / 72));
-    font.Weight = chosen.bold() ? 700 : 400;
-    font.Italic = chosen.italic() ? 1 : 0;
-    font.Underline = chosen.underline() ? 1 : 0;
-    font.StrikeOut = chosen.strikeOut() ? 1 : 0;
-    font.SetFace(chosen.family());
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/print/forms/qt_print.h"
 
+#include "platform/print/log_font.h"
 #include "platform/print/print_messages.h"
 
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -187,4 +189,25 @@ void InstallQtPrint()
     static TQtPrinterList printers;
     SetTextMetrics(&metrics);
     SetPrinterList(&printers);
+}
+
+bool ChooseLogFont(QWidget* parent, TLogFont& font, double& points)
+{
+    TDrawFont initial = DrawFontOf(font, points);
+    initial.Size = points;
+    initial.Escapement = 0;
+    QFont start = QtFontOf(initial);
+    if (!font.Face().isEmpty() && QFontDatabase::hasFamily(font.Face())) start.setFamily(font.Face());
+    QFontDialog dialog(start, parent);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QFont chosen = dialog.selectedFont();
+    if (chosen.pointSizeF() > 0) points = chosen.pointSizeF();
+    font.Weight = chosen.bold() ? 700 : 400;
+    font.Italic = chosen.italic() ? 1 : 0;
+    font.Underline = chosen.underline() ? 1 : 0;
+    font.StrikeOut = chosen.strikeOut() ? 1 : 0;
+    font.SetFace(chosen.family());
+    return true;
 }

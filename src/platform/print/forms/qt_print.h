@@ -17,6 +17,13 @@ QFont QtFontOf(const TDrawFont& font);
 // The installed sans-serif family.
 QString SansSerifFamily();
 
+struct TLogFont;
+class QWidget;
+// The font dialog over a log font, starting at its face and at `points`: on OK the chosen
+// face and style are written into the font and `points` takes the chosen size (kept when
+// the dialog gives none). False when the user cancels.
+bool ChooseLogFont(QWidget* parent, TLogFont& font, double& points);
+
 class TQtTextMetrics final : public TTextMetrics {
 protected:
     std::shared_ptr<const TFontMetrics> Create(const TDrawFont& font) override;
