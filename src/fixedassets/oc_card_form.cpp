@@ -272,6 +272,7 @@ void PrepareCardTable(TOCCardFormState& state, TXTable& card)
         }
         card.First();
     }
+    if (auto& remember = OCCardFormSteps().RememberCardValues) remember(card);
 }
 
 void WriteCardBack(TOCCardFormState& state, TXTable& card)
@@ -290,6 +291,10 @@ void WriteCardBack(TOCCardFormState& state, TXTable& card)
         PostWithoutEvents(card);
     }
     if (!state.NewCard) {
+        // A changed inventory number goes into the card's rows of the other tables.
+        if (auto& apply = OCCardFormSteps().ApplyCardToOCTables)
+            if (IntOf(*reg, "COD") != 0 && TextOf(*reg, "INW") != TextOf(card, "INW"))
+                apply(card, FieldOf(card, QStringLiteral("INW")), false);
         state.CardCod = IntOf(card, "COD");
         ExecScriptByAlias(kCardsGroup + QStringLiteral("UPD_OC_NOMTMP"), {TMacroValue(card.TblInfo().PhysicalName)}, nullptr,
                           {QString::number(state.CardCod)});
@@ -303,7 +308,20 @@ void WriteCardBack(TOCCardFormState& state, TXTable& card)
     if (!Editing(card)) card.Edit();
     if (TField* f = FieldOf(card, QStringLiteral("COD"))) SetFieldValue(*f, TMValue(state.CardCod), true);
     PostWithoutEvents(card);
+    if (auto& setup = OCCardFormSteps().SetupCardMoveGrids) setup(state);
     MirrorIntoGroupTable(state, card);
+}
+
+TOCCardFormSteps& OCCardFormSteps()
+{
+    static TOCCardFormSteps steps;
+    return steps;
+}
+
+bool AskSaveNewCardOfForm(TOCCardFormState& state)
+{
+    auto& ask = OCCardFormSteps().AskSaveNewCard;
+    return ask ? ask(state) : true;
 }
 
 void StoreCard(TOCCardFormState& state, TXTable& card, TMasOb& places)

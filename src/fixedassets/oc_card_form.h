@@ -8,10 +8,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class TDataSet;
+class TField;
 class TMasOb;
+class TTfInfo;
 class TXTable;
 
 // One document of the card's movements whose basis changed while the form was open.
@@ -65,3 +68,24 @@ void StoreCard(TOCCardFormState& state, TXTable& card, TMasOb& places);
 // "Для документов ОС.UPDATE_AKT" for each document of the list, each in its own transaction;
 // an entry that fails is skipped. The list is emptied.
 void UpdateCardDocuments(TOCCardFormState& state);
+
+// The steps of the card form that the card's field events, its movements and the other
+// fixed-asset tables fill in; each does nothing until its owner installs it.
+struct TOCCardFormSteps {
+    // Switches on the change, validation and look-up events of the card's key fields in the
+    // description of the card's form and in the working table.
+    std::function<void(TTfInfo& info, TXTable& card)> EnableCardFormFieldEvents;
+    // Remembers the card's watched values as the working table holds them.
+    std::function<void(TXTable& card)> RememberCardValues;
+    // Sets up the card's movement grids after a store (a new card's rows get its code).
+    std::function<void(TOCCardFormState& state)> SetupCardMoveGrids;
+    // Carries a changed field of the card into its rows of the other fixed-asset tables.
+    std::function<void(TXTable& card, TField* changed, bool deleteRows)> ApplyCardToOCTables;
+    // Asks to store a card opened for the first time before a movement operation starts on
+    // it; false: the user declined or the store failed, and the operation does not start.
+    // Installed by the card form while it is open; true without one.
+    std::function<bool(TOCCardFormState& state)> AskSaveNewCard;
+};
+TOCCardFormSteps& OCCardFormSteps();
+// The card form's own question before a movement operation, through the installed step.
+bool AskSaveNewCardOfForm(TOCCardFormState& state);

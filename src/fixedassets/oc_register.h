@@ -13,6 +13,7 @@
 class QObject;
 class TDataSet;
 class TField;
+class TFormInterpr;
 class TMasOb;
 class TStringList;
 class TTfCom;
@@ -59,6 +60,7 @@ struct TOCCardFormState {
     TDataSet* CardTable = nullptr;
     TDataSet* MoveGrid = nullptr;
     TMasOb* Places = nullptr;
+    TFormInterpr* Interpreter = nullptr;
     bool NewCard = false;
     // The register row the card was opened on and the table of the form that opened it
     // (the same data set when the register itself did).

@@ -5,6 +5,8 @@
 #include "fixedassets/default_content_fixture.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/oc_card_form.h"
+#include "platform/base/exception.h"
+#include "platform/db/field.h"
 #include "screenforms/m_bases.h"
 #include "screenforms/mesto.h"
 #include "screenforms/standard_register.h"
@@ -172,6 +174,46 @@ TEST_P(OCCardForm, AStoreWritesTheRegisterAndTheGroupsCardTable)
               QStringList{QStringLiteral("100 01100 Пресс")});
     EXPECT_EQ(Place("_FIELDS@COD"), QStringLiteral("100"));
     EXPECT_EQ(One(QStringLiteral("SELECT COD FROM OC_NOMTMP")), QStringLiteral("100"));
+}
+
+// The steps that the card's field events, movements and other tables fill in run where the
+// card needs them: the watched values when the working table opens, the other tables only for
+// a changed inventory number, the movement grids after each store, all inside its transaction.
+TEST_P(OCCardForm, TheLaterStepsOfTheCardRunInsideItsStore)
+{
+    struct Restore {
+        ~Restore() { OCCardFormSteps() = TOCCardFormSteps(); }
+    } restore;
+    QStringList calls;
+    TOCCardFormSteps& steps = OCCardFormSteps();
+    steps.RememberCardValues = [&](TXTable& t) { calls << QStringLiteral("remember ") + t.FieldByName(QStringLiteral("INW")).AsString().trimmed(); };
+    steps.ApplyCardToOCTables = [&](TXTable& t, TField* changed, bool deleteRows) {
+        ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(&t, &card);
+        calls << QStringLiteral("apply %1 %2 %3").arg(changed->FieldName(), changed->AsString().trimmed()).arg(deleteRows);
+    };
+    bool failGrids = false;
+    steps.SetupCardMoveGrids = [&](TOCCardFormState& s) {
+        calls << QStringLiteral("grids %1").arg(s.CardCod);
+        if (failGrids) throw Exception(QStringLiteral("grids"));
+    };
+    ASSERT_TRUE(reg.Locate(QStringLiteral("COD"), Variant(4)));
+    OpenCard("OC_NOM");
+    EXPECT_EQ(calls, QStringList{QStringLiteral("remember 01004")});
+    calls.clear();
+    Set("_FIELDS@PROD_NAME", TMValue(QStringLiteral("Склад № 3")));
+    StoreCard(state, card, *places);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("grids 4")});
+    calls.clear();
+    Set("_FIELDS@INW", TMValue(QStringLiteral("01999")));
+    StoreCard(state, card, *places);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("apply INW 01999 0"), QStringLiteral("grids 4")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT INW FROM OC_NOM WHERE COD = 4")), QStringLiteral("01999"));
+    // A step that fails takes the whole store back.
+    failGrids = true;
+    Set("_FIELDS@PROD_NAME", TMValue(QStringLiteral("Не сохранится")));
+    EXPECT_ANY_THROW(StoreCard(state, card, *places));
+    EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")), QStringLiteral("Склад № 3"));
 }
 
 // A store that fails in the group's card table leaves nothing of it: not the register row,

@@ -5,6 +5,7 @@
 #include "common/wait_window.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/oc_card_form_texts.h"
+#include "fixedassets/movements/move_model.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_utils.h"
 #include "platform/base/exception.h"
@@ -139,6 +140,33 @@ void CardFormStore(TOCCardFormState& state, TXTable& card, TFISaveInfo& info)
 
 }  // namespace
 
+bool AskSaveNewCard(TOCCardFormState& state, TInterpForm& form)
+{
+    if (state.NewCard) {
+        if (GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), T(OCCardText::FirstTime), mbYes | mbNo, mrYes) !=
+            mrYes)
+            return false;
+        // The card counts as changed, so that the form stores it.
+        const QString name = QStringLiteral("_FIELDS@PROD_NAME");
+        form.PlaceNotice(1, &name);
+        try {
+            form.ApplyChanges(true, true);
+        } catch (const std::exception&) {
+            // The store shows its own errors; what counts is whether the card was stored.
+        }
+        // A store that failed (or a refused check) leaves the card new: no movement of a card
+        // that has no code yet.
+        if (state.NewCard) return false;
+        // The card's code shown after the store is no change of the user's.
+        if (form.Places) form.Places->Changed = 0;
+        form.SetModified(false);
+    }
+    TMoveEditState& edit = GetMoveContext().Edit;
+    edit.BasisChanged = false;
+    edit.BasisChosen = false;
+    return true;
+}
+
 void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& caller)
 {
     if (state.Open) {
@@ -172,6 +200,7 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
         GetTfMan()->LoadInfo(state.CardTfAlias, info);
         card->SetTblAlias(info.TblAlias.isEmpty() ? state.CardTfAlias : info.TblAlias);
         ApplyTfInfo(*card, info, &cardCom);
+        if (auto& enable = OCCardFormSteps().EnableCardFormFieldEvents) enable(info, *card);
         state.CardTable = card.get();
         PrepareCardTable(state, *card);
         if (info.ScrForm.trimmed().isEmpty()) throw Exception(T(OCCardText::NoScreenForm) + info.TfAlias);
@@ -193,6 +222,8 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
         for (const char* name : {"_FIELDS@AMMEC", "_FIELDS@S_IZNOC", "_FIELDS@AVMEC", "_FIELDS@S_IZNOV"}) Disable(shown, name);
         DisableOperDocPlaces(shown);
         state.Places = &shown;
+        state.Interpreter = interpreter.get();
+        OCCardFormSteps().AskSaveNewCard = [form](TOCCardFormState& s) { return AskSaveNewCard(s, *form); };
         ShowCardMovesPage(*interpreter, shown);
         interpreter->Show(regTable.State() == dsInsert);
     } catch (const EAbort&) {
@@ -200,7 +231,9 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
         ShowAppException(e);
     }
     if (regTable.State() != dsBrowse) regTable.Cancel();
+    OCCardFormSteps().AskSaveNewCard = nullptr;
     state.Places = nullptr;
+    state.Interpreter = nullptr;
     state.CardTable = nullptr;
     state.Doks.reset();
     interpreter.reset();

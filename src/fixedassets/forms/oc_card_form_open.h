@@ -4,6 +4,7 @@
 // checks and stores the card, Esc asks before it drops the changes.
 
 struct TOCCardFormState;
+class TInterpForm;
 class TTfCom;
 class TXTable;
 
@@ -11,3 +12,9 @@ class TXTable;
 // when the form closes; errors are shown, not passed on. A register row being inserted is
 // cancelled when the card was not stored. A second card form while one is open is refused.
 void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& caller);
+
+// Before a movement operation on a card opened for the first time: asks to store it and
+// stores it through the form. False when the user declines or the store failed (the card is
+// still new, the operation is not started); true otherwise. Clears the basis flags of the
+// movement rules.
+bool AskSaveNewCard(TOCCardFormState& state, TInterpForm& form);

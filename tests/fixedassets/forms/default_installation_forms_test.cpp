@@ -35,6 +35,8 @@
 #include "configdb/store_paths.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/movements/move_model.h"
+#include "fixedassets/oc_card_form.h"
 #include "fixedassets/default_installation.h"
 #include "queries/query_runners.h"
 #include "screenforms/forms/form_interpr.h"
@@ -2359,4 +2361,86 @@ TEST_F(DefaultInstallation, ANewCardIsEnteredByKeyboardAndAReadOnlyOneIsViewed)
         form.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_view.png")));
     }));
     reg.table.FViewOnly = false;
+}
+
+namespace {
+
+QString CardInw(int cod)
+{
+    std::unique_ptr<TQuery> q =
+        OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT INW FROM OC_NOM WHERE COD = %1").arg(cod));
+    return q->Eof() ? QStringLiteral("<none>") : q->Fields()[0].AsString().trimmed();
+}
+
+// A movement operation on a card opened for the first time asks to store it first: No keeps
+// the card new and unstored, Yes with a refused check keeps it new, Yes with a good card stores
+// it with its code and asks nothing more. On a stored card nothing is asked.
+void ANewCardIsStoredBeforeItsFirstMovement(DefaultInstallation& t)
+{
+    const QString firstTime = QStringLiteral(
+        "Карточка основного средства открыта в первый раз!\nДля работы с операцией движения необходимо ее сохранить.\nСделать это сейчас?");
+    TCardRegister reg;
+    reg.table.Append();
+    // The register's new-row handler gives a new card its code.
+    reg.table.FieldByName(QStringLiteral("COD")).SetAsInteger(101);
+    GetMoveContext().Edit.BasisChanged = true;
+    GetMoveContext().Edit.BasisChosen = true;
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+        TOCCardFormState& state = *OCCardFormState();
+        ASSERT_TRUE(state.NewCard);
+        EXPECT_EQ(state.Interpreter, form.Interpreter);
+        form.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(0);
+
+        t.prompts.Answer(mrNo, firstTime);
+        EXPECT_FALSE(AskSaveNewCardOfForm(state));
+        EXPECT_TRUE(state.NewCard);
+        EXPECT_EQ(CardInw(101), QStringLiteral("<none>"));
+        // The declined question leaves the basis flags for the operation that did not start.
+        EXPECT_TRUE(GetMoveContext().Edit.BasisChanged);
+
+        TypeInto(form, "eINW", QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        t.prompts.Answer(mrYes, firstTime).Answer(mrOk, QStringLiteral("Следует указать инвентарный номер основного средства"));
+        EXPECT_FALSE(AskSaveNewCardOfForm(state));
+        EXPECT_TRUE(state.NewCard);
+        EXPECT_EQ(CardInw(101), QStringLiteral("<none>"));
+
+        TypeInto(form, "eINW", QStringLiteral("01101"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        t.prompts.Answer(mrYes, firstTime);
+        EXPECT_TRUE(AskSaveNewCardOfForm(state));
+        EXPECT_FALSE(state.NewCard);
+        EXPECT_EQ(CardInw(101), QStringLiteral("01101"));
+        EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@COD"))->ShownText().trimmed(), QStringLiteral("101"));
+        EXPECT_FALSE(GetMoveContext().Edit.BasisChanged);
+        EXPECT_FALSE(GetMoveContext().Edit.BasisChosen);
+        EXPECT_FALSE(form.IsModified());
+
+        // Stored now: the next operation asks nothing.
+        EXPECT_TRUE(AskSaveNewCardOfForm(state));
+        EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    }));
+    // Closed: no form asks, the operation goes on.
+    EXPECT_FALSE(OCCardFormSteps().AskSaveNewCard);
+    EXPECT_TRUE(AskSaveNewCardOfForm(*OCCardFormState()));
+    EXPECT_EQ(t.prompts.Texts().count(firstTime), 3) << t.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(CardInw(101), QStringLiteral("01101"));
+}
+
+}  // namespace
+
+TEST_F(DefaultInstallation, ANewCardIsStoredBeforeItsFirstMovement)
+{
+    LogOn();
+    ANewCardIsStoredBeforeItsFirstMovement(*this);
+}
+
+TEST_F(DefaultInstallationOnServer, ANewCardIsStoredBeforeItsFirstMovement)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    LogOn();
+    ANewCardIsStoredBeforeItsFirstMovement(*this);
 }
