@@ -2385,7 +2385,16 @@ void ANewCardIsStoredBeforeItsFirstMovement(DefaultInstallation& t)
     reg.table.FieldByName(QStringLiteral("COD")).SetAsInteger(101);
     GetMoveContext().Edit.BasisChanged = true;
     GetMoveContext().Edit.BasisChosen = true;
+    // The card's field events are switched on over the form's description and working table.
+    QString eventsOn;
+    OCCardFormSteps().EnableCardFormFieldEvents = [&](TTfInfo& info, TXTable& card) {
+        eventsOn = info.TfAlias + u' ' + card.TblAlias() + u' ' + QString::number(card.Active());
+    };
+    struct Restore {
+        ~Restore() { OCCardFormSteps().EnableCardFormFieldEvents = nullptr; }
+    } restore;
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+        EXPECT_EQ(eventsOn, QStringLiteral("OC_NOMTMP OC_NOMTMP 0"));
         TOCCardFormState& state = *OCCardFormState();
         ASSERT_TRUE(state.NewCard);
         EXPECT_EQ(state.Interpreter, form.Interpreter);
