@@ -327,6 +327,56 @@ TEST_P(DocFieldActions, TheDepartmentIsCheckedAndBringsItsResponsiblePerson)
     EXPECT_EQ(Column("OTDEL"), S("1:O'1 2:O'1 3:-"));
 }
 
+// A department brought by a look-up goes through the document table's own check of the
+// field; a refused one leaves the field as it was and the rows untouched.
+TEST_P(DocFieldActions, ALookedUpDepartmentIsCheckedByTheDocumentsTable)
+{
+    TTblInfo deps;
+    Describe(deps, QStringLiteral("OTDEL"));
+    AddField(deps, "COD", 1, 10);
+    AddField(deps, "TAB_N", 1, 10);
+    MakeTable(deps, {{S("01"), S("0007")}, {S("02"), S("0008")}});
+    TTblInfo docs;
+    Describe(docs, QStringLiteral("DOCS"));
+    AddField(docs, "ID", 0, 0, 0, {}, 11);
+    AddField(docs, "OTDEL", 1, 10);
+    MakeTable(docs, {{1, S("01")}});
+    TXTable doc;
+    doc.SetTblAlias("DOCS");
+    doc.Open();
+    doc.Edit();
+    TField& field = doc.FieldByName(S("OTDEL"));
+    field.OnValidate = [](TField& f) {
+        if (f.AsString().trimmed() == S("ZZ")) throw Exception(S("Нет отдела ZZ"));
+    };
+    field.ReadOnly = true;
+    array.SetDataSet(&doc);
+    auto check = FindExportAs<TValidActionProc>(S("TOtdelValidaction"));
+    ASSERT_NE(check, nullptr);
+    TMesto* skl = MakePlace(S("DOC"), S("SKL"), TMValue(), S("OTDEL"));
+    array.AddMesto(skl);
+    TValidInfo info;
+    info.FromLookup = true;
+    info.Value = TMValue(S("02"));
+    check(InitFieldActionEnv(), &info, skl, &array);
+    EXPECT_TRUE(info.Apply);
+    EXPECT_EQ(field.AsString().trimmed(), S("02"));
+    EXPECT_TRUE(field.ReadOnly);
+    EXPECT_EQ(Column("OTDEL"), S("1:02 2:02 3:-"));
+
+    prompts.Answer(mrOk, S("ZZ"));
+    info.Value = TMValue(S("ZZ"));
+    check(InitFieldActionEnv(), &info, skl, &array);
+    EXPECT_FALSE(info.Apply);
+    EXPECT_EQ(field.AsString().trimmed(), S("02"));
+    EXPECT_TRUE(field.ReadOnly);
+    EXPECT_EQ(Column("OTDEL"), S("1:02 2:02 3:-"));
+    EXPECT_TRUE(prompts.Texts().back().contains(S("Нет отдела ZZ")));
+    array.SetDataSet(nullptr);
+    doc.Cancel();
+    doc.Close();
+}
+
 TEST_P(DocFieldActions, APersonnelNumberIsPaddedAndCarriedIntoTheRows)
 {
     auto check = FindExportAs<TValidActionProc>(S("TMolValidaction"));
