@@ -19,7 +19,9 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
+#include "tables/restrict_info.h"
 #include "tables/xtable.h"
+#include "tableforms/tf_man.h"
 
 #include <QDate>
 
@@ -28,6 +30,13 @@ namespace {
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 constexpr char16_t kPartLocked[] = u"Номер склада изменить уже нельзя!";
+constexpr char16_t kMolCaption[] = u"Материально ответственные лица";
+constexpr char16_t kAgentCaption[] = u"Физические лица - агенты";
+constexpr char16_t kPayerSource[] =
+    u"Это значение может выбираться\nлибо из справочника партнеров,\nлибо из кадровой картотеки.\n"
+    u"Вам нужна кадровая картотека?";
+constexpr char16_t kPartnerLocked[] = u"В этом режиме менять партнера нельзя";
+constexpr char16_t kPersonLocked[] = u"В этом режиме менять работника нельзя";
 
 // The movement grid of the document: its table and its keys; null table when the array has
 // no such grid.
@@ -343,11 +352,43 @@ const TTblField* PlaceFieldDesc(TMasOb& array, const TMesto& place)
     return table ? table->TblInfo().FindFieldByName(place.FieldName) : nullptr;
 }
 
+// A value the look-up brought is checked by the document table's own look-up check of the
+// place's field; the field keeps its value when the check refuses.
+void CheckLookedUpValue(TValidInfo& info, TMasOb& array, const TMesto& place, const QString& code)
+{
+    auto* table = dynamic_cast<TXTable*>(array.GetDataSet());
+    const TTblField* desc = table ? table->TblInfo().FindFieldByName(place.FieldName) : nullptr;
+    TField* field = desc ? table->FindField(desc->FieldName) : nullptr;
+    if (!field || field->AsString() == code) return;
+    const QVariant kept = field->Value();
+    const bool readOnly = field->ReadOnly;
+    field->ReadOnly = false;
+    try {
+        if (table->CallCheckingErrors(*field, QVariant(code), nullptr))
+            info.Value = TMValue(field->AsString());
+        else
+            info.Apply = false;
+    } catch (const EAbort&) {
+        info.Apply = false;
+    } catch (const std::exception& e) {
+        info.Apply = false;
+        ShowAppException(e);
+    }
+    field->ReadOnly = readOnly;
+    if (!info.Apply) {
+        try {
+            field->SetValue(kept);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 void TOtdelValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TMasOb* array)
 {
     if (!info || !place || !array) return;
     const QString code = info->Value.AsString();
     try {
+        if (!code.trimmed().isEmpty() && info->FromLookup) CheckLookedUpValue(*info, *array, *place, code);
         if (!code.trimmed().isEmpty() && !info->FromLookup) {
             info->Apply = OtdelChangeAllowed(*place, *array);
             const TTblField* desc = PlaceFieldDesc(*array, *place);
@@ -417,6 +458,101 @@ void TMolValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TM
     if (info->Apply) SetMovementGridField(*array, info->Value, place->FieldName);
 }
 
+// The person from the personnel table: the material-responsible persons' (or agents') form
+// when there is one, else KADRY.
+void TMolSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMasOb* array)
+{
+    if (!info || !place || !array) return;
+    if (GetDocServices().MasEditSprImpl(*info, *place, *array)) return;
+    info->Apply = false;
+    try {
+        QString alias = L("KADRY");
+        TRestrictParam restriction;
+        if (GetTfMan()->FindItem(L("KADRY_MOL"))) {
+            alias = L("KADRY_MOL");
+            if (place->Group.compare(L("FLAGS"), Qt::CaseInsensitive) == 0)
+                restriction.Caption = QString::fromUtf16(kMolCaption);
+            else if (place->Group.compare(L("AGENT"), Qt::CaseInsensitive) == 0)
+                restriction.Caption = QString::fromUtf16(kAgentCaption);
+        }
+        TXTable chosen;
+        if (!GetTfMan()->Lookup(nullptr, chosen, nullptr, &restriction, alias)) return;
+        info->Value = TMValue(chosen.FieldByAlias(L("TAB_N")).AsString());
+        info->Apply = true;
+    } catch (const EAbort&) {
+        info->Apply = false;
+    } catch (const std::exception& e) {
+        info->Apply = false;
+        ShowAppException(e);
+    }
+}
+
+// The department or warehouse from OTDEL, while the document still lets it change.
+void TOtdelSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMasOb* array)
+{
+    if (!info || !place || !array) return;
+    info->Apply = false;
+    try {
+        if (!OtdelChangeAllowed(*place, *array)) return;
+        if (GetDocServices().MasEditSprImpl(*info, *place, *array)) return;
+        TXTable chosen;
+        if (!GetTfMan()->Lookup(nullptr, chosen, nullptr, nullptr, L("OTDEL"))) return;
+        info->Value = TMValue(chosen.FieldByAlias(L("COD")).AsString());
+        info->Apply = true;
+    } catch (const EAbort&) {
+        info->Apply = false;
+    } catch (const std::exception& e) {
+        info->Apply = false;
+        ShowAppException(e);
+    }
+}
+
+bool ControlDisabled(const TMesto* place) { return place && place->Control && !place->Control->ControlEnabled(); }
+
+// The payer of the place's group, from the partner book or the personnel file.
+void TPyr3Spraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMasOb* array)
+{
+    if (!info || !place || !array) return;
+    const QString group = place->Group;
+    TMesto* codePlace = array->FindMesto(group + L("@COD1"));
+    TMesto* personPlace = array->FindMesto(group + L("@TAB_N"));
+    if (place->Name.compare(L("FIO"), Qt::CaseInsensitive) == 0 && codePlace && codePlace->Value.AsInteger() != 0 &&
+        GetDocServices().MasEditSprImpl(*info, *place, *array))
+        return;
+    info->Apply = false;
+    bool personnel = true;
+    if (!personPlace || !personPlace->Control) {
+        personnel = false;
+    } else if (codePlace && codePlace->Control) {
+        const int answer = GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(),
+                                                QString::fromUtf16(kPayerSource), mbYes | mbNo | mbCancel, mrYes);
+        if (answer == mrCancel) return;
+        personnel = answer == mrYes;
+    }
+    if (!personnel) {
+        if (ControlDisabled(codePlace)) {
+            GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), QString::fromUtf16(kPartnerLocked), mbOK, mrOk);
+            return;
+        }
+        int code = codePlace ? codePlace->Value.AsInteger() : 0;
+        if (GetDocServices().CheckCod1(1, code, *array, group, PartnerKind(*array, group)) != 1) return;
+        info->Apply = true;
+        info->Value = place->Value;
+        if (group == PartnerSide(*array)) SetMovementGridField(*array, codePlace ? codePlace->Value : TMValue(code), L("COD_P"));
+        return;
+    }
+    if (ControlDisabled(personPlace)) {
+        GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), QString::fromUtf16(kPersonLocked), mbOK, mrOk);
+        return;
+    }
+    if (GetDocServices().SelectKadryPerson(1, *array, group, -1) != 1) return;
+    info->Apply = true;
+    info->Value = place->Value;
+}
+
+const TExportRegistration regMolSpr("TMolSpraction", &TMolSpraction);
+const TExportRegistration regOtdelSpr("TOtdelSpraction", &TOtdelSpraction);
+const TExportRegistration regPyr3Spr("TPyr3Spraction", &TPyr3Spraction);
 const TExportRegistration regMolValid("TMolValidaction", &TMolValidaction);
 const TExportRegistration regCod1Valid("TCod1Validaction", &TCod1Validaction);
 const TExportRegistration regCod1Spr("TCod1Spraction", &TCod1Spraction);

@@ -92,6 +92,7 @@ public:
     virtual TPlaceNoticeTarget* OwnerForm() const { return nullptr; }
     // Enables or disables the control.
     virtual void SetControlEnabled(bool) {}
+    virtual bool ControlEnabled() const { return true; }
     // An edit: takes its F7 look-up away.
     virtual void RemoveLookup() {}
 

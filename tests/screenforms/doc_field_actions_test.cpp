@@ -15,6 +15,13 @@
 #include "tableforms/mas_ob.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
+#include "config/config_base.h"
+#include "config/store_environment.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_lookup.h"
+#include "tableforms/tf_man.h"
+
+#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +327,56 @@ TEST_P(DocFieldActions, TheDepartmentIsCheckedAndBringsItsResponsiblePerson)
     EXPECT_EQ(Column("OTDEL"), S("1:O'1 2:O'1 3:-"));
 }
 
+// A department brought by a look-up goes through the document table's own check of the
+// field; a refused one leaves the field as it was and the rows untouched.
+TEST_P(DocFieldActions, ALookedUpDepartmentIsCheckedByTheDocumentsTable)
+{
+    TTblInfo deps;
+    Describe(deps, QStringLiteral("OTDEL"));
+    AddField(deps, "COD", 1, 10);
+    AddField(deps, "TAB_N", 1, 10);
+    MakeTable(deps, {{S("01"), S("0007")}, {S("02"), S("0008")}});
+    TTblInfo docs;
+    Describe(docs, QStringLiteral("DOCS"));
+    AddField(docs, "ID", 0, 0, 0, {}, 11);
+    AddField(docs, "OTDEL", 1, 10);
+    MakeTable(docs, {{1, S("01")}});
+    TXTable doc;
+    doc.SetTblAlias("DOCS");
+    doc.Open();
+    doc.Edit();
+    TField& field = doc.FieldByName(S("OTDEL"));
+    field.OnValidate = [](TField& f) {
+        if (f.AsString().trimmed() == S("ZZ")) throw Exception(S("Нет отдела ZZ"));
+    };
+    field.ReadOnly = true;
+    array.SetDataSet(&doc);
+    auto check = FindExportAs<TValidActionProc>(S("TOtdelValidaction"));
+    ASSERT_NE(check, nullptr);
+    TMesto* skl = MakePlace(S("DOC"), S("SKL"), TMValue(), S("OTDEL"));
+    array.AddMesto(skl);
+    TValidInfo info;
+    info.FromLookup = true;
+    info.Value = TMValue(S("02"));
+    check(InitFieldActionEnv(), &info, skl, &array);
+    EXPECT_TRUE(info.Apply);
+    EXPECT_EQ(field.AsString().trimmed(), S("02"));
+    EXPECT_TRUE(field.ReadOnly);
+    EXPECT_EQ(Column("OTDEL"), S("1:02 2:02 3:-"));
+
+    prompts.Answer(mrOk, S("ZZ"));
+    info.Value = TMValue(S("ZZ"));
+    check(InitFieldActionEnv(), &info, skl, &array);
+    EXPECT_FALSE(info.Apply);
+    EXPECT_EQ(field.AsString().trimmed(), S("02"));
+    EXPECT_TRUE(field.ReadOnly);
+    EXPECT_EQ(Column("OTDEL"), S("1:02 2:02 3:-"));
+    EXPECT_TRUE(prompts.Texts().back().contains(S("Нет отдела ZZ")));
+    array.SetDataSet(nullptr);
+    doc.Cancel();
+    doc.Close();
+}
+
 TEST_P(DocFieldActions, APersonnelNumberIsPaddedAndCarriedIntoTheRows)
 {
     auto check = FindExportAs<TValidActionProc>(S("TMolValidaction"));
@@ -369,5 +426,239 @@ TEST(DocCalendar, GoesBelowTheControlAndStaysOnTheScreen)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DocFieldActions, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          XTableDriverName);
+
+// A look-up window that stands its table on the row whose `field` holds `value` (no choice
+// for an empty value) and keeps the caption it was shown with.
+class RowChoosingLookup final : public TTfLookupWindow {
+public:
+    RowChoosingLookup(QString field, QString value, QStringList& shown) : field_(field), value_(value), shown_(shown) {}
+    QObject* Form() override { return &form_; }
+    QString Caption() const override { return caption_; }
+    void SetCaption(const QString& c) override { caption_ = c; }
+    void Init(TXTable& t, TTfInfo&, TTfCom*) override { table_ = &t; }
+    bool ShowModal() override
+    {
+        shown_ << table_->TblAlias() + u'|' + caption_;
+        return !value_.isEmpty() && table_->Locate(field_, Variant(value_));
+    }
+
+private:
+    QString field_, value_;
+    QStringList& shown_;
+    QObject form_;
+    QString caption_;
+    TXTable* table_ = nullptr;
+};
+
+class DocLookups : public DocFieldActions {
+protected:
+    void SetUp() override
+    {
+        DocFieldActions::SetUp();
+        if (HasFailure()) return;
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+        GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
+        GetTfMan()->ListLoaded = false;
+        TTblInfo deps;
+        Describe(deps, QStringLiteral("OTDEL"));
+        AddField(deps, "COD", 1, 10);
+        AddField(deps, "TAB_N", 1, 10);
+        MakeTable(deps, {{S("01"), S("0007")}, {S("02"), S("0008")}});
+        TTblInfo kadry;
+        Describe(kadry, QStringLiteral("KADRY"));
+        AddField(kadry, "TAB_N", 1, 4);
+        MakeTable(kadry, {{S("0001")}, {S("0002")}});
+        SaveForm("OTDEL", "OTDEL", "Отделы");
+        SaveForm("KADRY", "KADRY", "Сотрудники");
+        previous = SetTfLookupWindowMaker([this](QObject*, const TTfInfo&, std::unique_ptr<TXTable>) {
+            return std::make_unique<RowChoosingLookup>(chooseField, chooseValue, shownLookups);
+        });
+    }
+    void TearDown() override
+    {
+        SetTfLookupWindowMaker(std::move(previous));
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        SetCurrentUserKindProvider({});
+        DocFieldActions::TearDown();
+    }
+    void SaveForm(const char* alias, const char* table, const char* title)
+    {
+        TTfInfo info;
+        info.Item = GetTfMan()->GetList().Add();
+        info.TfAlias = S(alias);
+        info.TblAlias = S(table);
+        info.Title = S(title);
+        info.CanLookup = true;
+        GetTfMan()->SaveInfo(info, true);
+    }
+
+    QString chooseField, chooseValue;
+    QStringList shownLookups;
+    TTfLookupWindowMaker previous;
+};
+
+TEST_P(DocLookups, APersonIsChosenFromTheResponsiblePersonsFormUnderItsCaption)
+{
+    auto choose = FindExportAs<TF7ActionProc>(S("TMolSpraction"));
+    ASSERT_NE(choose, nullptr);
+    TMesto* mol = MakePlace(S("FLAGS"), S("MOL"), TMValue(S("")), S("MOL"));
+    TMesto* agent = MakePlace(S("AGENT"), S("TAB_N"), TMValue(S("")), S("TAB_N"));
+    array.AddMesto(mol);
+    array.AddMesto(agent);
+    chooseField = S("TAB_N");
+    chooseValue = S("0002");
+    TF7Info f7;
+    choose(InitFieldActionEnv(), &f7, mol, &array);
+    EXPECT_TRUE(f7.Apply);
+    EXPECT_EQ(f7.Value.AsString(), S("0002"));
+    SaveForm("KADRY_MOL", "KADRY", "Агенты");
+    choose(InitFieldActionEnv(), &f7, mol, &array);
+    choose(InitFieldActionEnv(), &f7, agent, &array);
+    chooseValue.clear();
+    TF7Info none;
+    none.Apply = true;
+    choose(InitFieldActionEnv(), &none, mol, &array);
+    EXPECT_FALSE(none.Apply);
+    ASSERT_EQ(shownLookups.size(), 4);
+    EXPECT_TRUE(shownLookups[0].startsWith(S("KADRY|")));
+    EXPECT_EQ(shownLookups[1], S("KADRY|Материально ответственные лица"));
+    EXPECT_EQ(shownLookups[2], S("KADRY|Физические лица - агенты"));
+
+    // The mass-edit look-up that handles the place leaves no window.
+    struct Services final : TDocServices {
+        bool MasEditSprImpl(TF7Info&, TMesto&, TMasOb&) override { return true; }
+    } services;
+    TDocServices* old = SetDocServices(&services);
+    choose(InitFieldActionEnv(), &f7, mol, &array);
+    SetDocServices(old);
+    EXPECT_EQ(shownLookups.size(), 4);
+}
+
+TEST_P(DocLookups, TheDepartmentIsChosenOnlyWhileTheWarehouseMayChange)
+{
+    auto choose = FindExportAs<TF7ActionProc>(S("TOtdelSpraction"));
+    ASSERT_NE(choose, nullptr);
+    TMesto* skl = MakePlace(S("DOC"), S("SKL2"), TMValue(S("")), S("SKL2"));
+    array.AddMesto(skl);
+    chooseField = S("COD");
+    chooseValue = S("02");
+    TF7Info f7;
+    choose(InitFieldActionEnv(), &f7, skl, &array);
+    EXPECT_TRUE(f7.Apply);
+    EXPECT_EQ(f7.Value.AsString(), S("02"));
+    // A warehouse document whose rows changed their part number keeps its warehouse.
+    array.AddMesto(MakePlace(S("FLAGS"), S("SKLOTN"), TMValue(3)));
+    prompts.Answer(mrOk);
+    TF7Info locked;
+    locked.Apply = true;
+    choose(InitFieldActionEnv(), &locked, skl, &array);
+    EXPECT_FALSE(locked.Apply);
+    EXPECT_EQ(prompts.Texts().back(), S("Номер склада изменить уже нельзя!"));
+    EXPECT_EQ(shownLookups.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DocLookups, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
+
+// Where the payer comes from: the partner book or the personnel file, by the controls the
+// form has for the group's code and person places and by the user's answer.
+TEST_P(DocFieldActions, ThePayerComesFromThePartnerBookOrThePersonnelFile)
+{
+    struct Services final : TDocServices {
+        bool MasEditSprImpl(TF7Info&, TMesto&, TMasOb&) override { return handles; }
+        int CheckCod1(int mode, int& code, TMasOb& a, const QString& group, int kind) override
+        {
+            calls << QStringLiteral("cod1 %1 %2 %3 %4").arg(mode).arg(code).arg(group).arg(kind);
+            code = 42;
+            a.FindMesto(group + QStringLiteral("@COD1"))->SetValue(TMValue(42));
+            return 1;
+        }
+        int SelectKadryPerson(int mode, TMasOb&, const QString& group, int kind) override
+        {
+            calls << QStringLiteral("kadry %1 %2 %3").arg(mode).arg(group).arg(kind);
+            return 1;
+        }
+        bool handles = false;
+        QStringList calls;
+    };
+    enum Ctl { None, On, Off };
+    struct TCase {
+        const char* name;
+        Ctl code, person;
+        int answer;  // 0: no question expected
+        bool handled;
+        const char* call;     // "" nothing asked of the services
+        const char* message;  // "" no information box
+        bool apply;
+        const char* codP;
+    };
+    const TCase cases[] = {
+        {"FIO", Off, Off, 0, true, "", "", false, "1:- 2:- 3:-"},
+        {"FIO", On, None, 0, false, "cod1 1 5 PLAT -1", "", true, "1:42 2:42 3:-"},
+        {"FIO", On, On, mrYes, false, "kadry 1 PLAT -1", "", true, "1:- 2:- 3:-"},
+        {"FIO", On, On, mrNo, false, "cod1 1 5 PLAT -1", "", true, "1:42 2:42 3:-"},
+        {"FIO", On, On, mrCancel, false, "", "", false, "1:- 2:- 3:-"},
+        {"NAME", None, On, 0, true, "kadry 1 PLAT -1", "", true, "1:- 2:- 3:-"},
+        {"NAME", Off, None, 0, false, "", "В этом режиме менять партнера нельзя", false, "1:- 2:- 3:-"},
+        {"NAME", None, Off, 0, false, "", "В этом режиме менять работника нельзя", false, "1:- 2:- 3:-"},
+    };
+    auto choose = FindExportAs<TF7ActionProc>(S("TPyr3Spraction"));
+    ASSERT_NE(choose, nullptr);
+    array.Direction = S("+");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.code) + std::to_string(c.person) + " " +
+                     std::to_string(c.answer));
+        TQuery reset;
+        reset.DatabaseName = QStringLiteral("XTEST");
+        reset.SQL << QStringLiteral("UPDATE MOVIES SET COD_P=NULL");
+        reset.ExecSQL();
+        TMasOb places;
+        places.Direction = array.Direction;
+        TMesto* movies = MakePlace(S("GRIDS"), S("MOVIES"), TMValue());
+        movies->Control = &grid;
+        places.AddMesto(movies);
+        places.AddMesto(MakePlace(S("DOC"), S("TYP_D"), TMValue(5)));
+        places.AddMesto(MakePlace(S("DOC"), S("ID"), TMValue(100)));
+        RecordingControl codeCtl, personCtl;
+        codeCtl.enabled = c.code != Off;
+        personCtl.enabled = c.person != Off;
+        TMesto* place = MakePlace(S("PLAT"), S(c.name), TMValue(S("Иванов")), S(c.name));
+        TMesto* code = MakePlace(S("PLAT"), S("COD1"), TMValue(5), S("COD1"));
+        TMesto* person = MakePlace(S("PLAT"), S("TAB_N"), TMValue(S("")), S("TAB_N"));
+        if (c.code != None) code->Control = &codeCtl;
+        if (c.person != None) person->Control = &personCtl;
+        places.AddMesto(place);
+        places.AddMesto(code);
+        places.AddMesto(person);
+        Services services;
+        services.handles = c.handled;
+        TDocServices* old = SetDocServices(&services);
+        const size_t before = prompts.shown().size();
+        if (c.answer) prompts.Answer(c.answer, S("кадровая картотека"));
+        if (*c.message) prompts.Answer(mrOk, S(c.message));
+        TF7Info f7;
+        f7.Apply = false;
+        choose(InitFieldActionEnv(), &f7, place, &places);
+        SetDocServices(old);
+        EXPECT_EQ(services.calls.join(u';'), S(c.call));
+        EXPECT_EQ(f7.Apply, c.apply);
+        if (c.apply) EXPECT_EQ(f7.Value.AsString(), S("Иванов"));
+        QStringList texts;
+        for (size_t i = before; i < prompts.shown().size(); ++i) texts << prompts.shown()[i].text;
+        QStringList expected;
+        if (c.answer) expected << S("Это значение может выбираться\nлибо из справочника партнеров,\nлибо из кадровой картотеки.\nВам нужна кадровая картотека?");
+        if (*c.message) expected << S(c.message);
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(Column("COD_P"), S(c.codP));
+        for (TMesto* p : {code, person}) p->Control = nullptr;
+        movies->Control = nullptr;
+    }
+}
 
 }  // namespace

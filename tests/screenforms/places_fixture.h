@@ -56,7 +56,10 @@ public:
     void ShowGridInner() override { ++innerShown; }
     void KeyPlaceChanged(TMesto& place) override { keys << place.FullName() + u'=' + place.Value.AsString(); }
     TGridKeys* GridKeys() override { return gridKeys; }
+    void SetControlEnabled(bool on) override { enabled = on; }
+    bool ControlEnabled() const override { return enabled; }
     TGridKeys* gridKeys = nullptr;
+    bool enabled = true;
 
     int shown = 0;
     intptr_t showAnswer = 1;

@@ -102,6 +102,7 @@ public:
     TPlaceNoticeTarget* OwnerForm() const override { return PlaceFormOf(this, array_); }
     bool IsPlaceEdit() const override { return true; }
     void SetControlEnabled(bool enabled) override { setEnabled(enabled); }
+    bool ControlEnabled() const override { return isEnabled(); }
     void RemoveLookup() override;
     QString EditText() const override { return GetText(); }
     TMValue* LookupValue() override { return lookupValue_ ? &*lookupValue_ : nullptr; }
@@ -150,6 +151,7 @@ public:
     intptr_t GetFormMessage(TGetFormMsg& msg) override;
     intptr_t ShowPlaceValue() override;
     void SetControlEnabled(bool enabled) override { setEnabled(enabled); }
+    bool ControlEnabled() const override { return isEnabled(); }
     TPlaceNoticeTarget* OwnerForm() const override { return PlaceFormOf(this, array_); }
 
 private:
@@ -197,6 +199,7 @@ public:
     intptr_t GetFormMessage(TGetFormMsg& msg) override;
     intptr_t ShowPlaceValue() override;
     void SetControlEnabled(bool enabled) override { setEnabled(enabled); }
+    bool ControlEnabled() const override { return isEnabled(); }
     TPlaceNoticeTarget* OwnerForm() const override { return PlaceFormOf(this, array_); }
 };
 
@@ -215,6 +218,7 @@ public:
     intptr_t GetFormMessage(TGetFormMsg& msg) override;
     intptr_t ShowPlaceValue() override;
     void SetControlEnabled(bool enabled) override { setEnabled(enabled); }
+    bool ControlEnabled() const override { return isEnabled(); }
     TPlaceNoticeTarget* OwnerForm() const override { return PlaceFormOf(this, array_); }
 
 private:
