@@ -3,6 +3,7 @@
 // his data, the initials of his name, and the check or the choice of a personnel number that
 // fills the places of a document's group.
 
+#include "common/kadry_texts.h"
 #include "common/mvalue.h"
 
 #include <QString>
@@ -51,7 +52,7 @@ namespace KadryText {
 inline constexpr char16_t Alias[] = u"KADRY";
 inline constexpr char16_t AgentAlias[] = u"KADRY_MOL";
 inline constexpr char16_t AgentGroup[] = u"AGENT";
-inline constexpr char16_t AgentCaption[] = u"Физические лица - агенты";
+inline constexpr const char16_t* AgentCaption = KadryCommonText::AgentCaption;
 inline constexpr char16_t DefaultGroup[] = u"POL";
 inline constexpr char16_t NumberField[] = u"TAB_N";
 inline constexpr char16_t NoElement[] = u"Нет элемента '";

@@ -4,6 +4,7 @@
 
 #include "common/app_exception.h"
 #include "common/field_access.h"
+#include "common/kadry_texts.h"
 #include "common/prompts.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
@@ -31,7 +32,6 @@ QString L(const char* text) { return QString::fromLatin1(text); }
 
 constexpr char16_t kPartLocked[] = u"Номер склада изменить уже нельзя!";
 constexpr char16_t kMolCaption[] = u"Материально ответственные лица";
-constexpr char16_t kAgentCaption[] = u"Физические лица - агенты";
 constexpr char16_t kPayerSource[] =
     u"Это значение может выбираться\nлибо из справочника партнеров,\nлибо из кадровой картотеки.\n"
     u"Вам нужна кадровая картотека?";
@@ -473,7 +473,7 @@ void TMolSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMasOb*
             if (place->Group.compare(L("FLAGS"), Qt::CaseInsensitive) == 0)
                 restriction.Caption = QString::fromUtf16(kMolCaption);
             else if (place->Group.compare(L("AGENT"), Qt::CaseInsensitive) == 0)
-                restriction.Caption = QString::fromUtf16(kAgentCaption);
+                restriction.Caption = QString::fromUtf16(KadryCommonText::AgentCaption);
         }
         TXTable chosen;
         if (!GetTfMan()->Lookup(nullptr, chosen, nullptr, &restriction, alias)) return;
