@@ -4,6 +4,7 @@
 // is at most 3 times the plain work.
 
 #include "bench_checks.h"
+#include "bench_database.h"
 #include "bench_dictionary.h"
 
 #include "accounting/anal_bases.h"
@@ -29,47 +30,10 @@ constexpr int kBalances = 20000;
 constexpr int kPostings = 100000;
 constexpr double kTotal = 1000000;
 
-void Describe(const QString& table, std::initializer_list<TBenchField> fields, std::initializer_list<TBenchIndex> indexes,
-              bool primary)
-{
-    TTblInfo info;
-    info.Alias = info.PhysicalName = table;
-    info.Database = QStringLiteral("TRAMIN");
-    for (const TBenchField& d : fields) {
-        TTblField* f = info.Fields.Add();
-        f->Alias = f->FieldName = QString::fromLatin1(d.name);
-        f->Kind = quint8(d.kind);
-        f->Length = d.length;
-        f->SubType = quint8(d.subtype);
-        f->Decimals = d.decimals;
-    }
-    if (primary) {
-        TTblIndex* pk = info.Indexes.Add();
-        pk->Name = table + QStringLiteral("_PK");
-        pk->Key = info.Fields.GetItem(0)->FieldName;
-        pk->Primary = pk->Unique = true;
-    }
-    for (const TBenchIndex& i : indexes) {
-        TTblIndex* index = info.Indexes.Add();
-        index->Name = QString::fromLatin1(i.name);
-        index->Key = QString::fromLatin1(i.key);
-    }
-    GetTblMan()->SaveTblInfo(info, false);
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    TDatabase db;
+struct Fixture : BenchDatabase {
     TTblInfo gx;
-    Fixture()
+    Fixture() : BenchDatabase(QStringLiteral("TRAMIN"))
     {
-        Session().SetInstallationDir(dir.path());
-        Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("STANDARD"),
-                           {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=bench.db"),
-                            QStringLiteral("CREATE=TRUE")});
-        db.DatabaseName = QStringLiteral("TRAMIN");
-        db.AliasName = QStringLiteral("TRAMIN");
-        db.Open();
         db.Execute(QStringLiteral("CREATE TABLE G_X (NOM_PROV INTEGER NOT NULL PRIMARY KEY, NOM INTEGER, DATA_D DATE, "
                                   "V_DBT VARCHAR(8), C_KRT VARCHAR(8), S_SUM DOUBLE, S_SUM_V DOUBLE, KOD VARCHAR(3), KURS DOUBLE)"));
         db.Execute(QStringLiteral("CREATE INDEX G_X_KRT ON G_X (C_KRT, DATA_D)"));
@@ -88,17 +52,17 @@ struct Fixture {
         db.Execute(QStringLiteral("INSERT INTO G_X_ANCD SELECT NOM_PROV, 'K', printf('%06d', 1 + NOM_PROV % %1), S_SUM, 0 FROM G_X")
                        .arg(kBalances));
         UseBenchDictionary(dir.path());
-        Describe(QStringLiteral("G_X"),
+        DescribeBenchTable(QStringLiteral("G_X"),
                  {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"V_DBT", 1, 8, 0}, {"C_KRT", 1, 8, 0},
                   {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}, {"KOD", 1, 3, 0}, {"KURS", 0, 15, 0, 4}},
-                 {{"G_X_KRT", "C_KRT;DATA_D"}, {"G_X_DBT", "V_DBT;DATA_D"}}, true);
-        Describe(QStringLiteral("G_X_ANCD"),
+                 {{"G_X_KRT", "C_KRT;DATA_D"}, {"G_X_DBT", "V_DBT;DATA_D"}}, QStringLiteral("TRAMIN"), true);
+        DescribeBenchTable(QStringLiteral("G_X_ANCD"),
                  {{"ID", 0, 0, 11}, {"SIDE", 1, 1, 0}, {"ANAL_CODE", 1, 12, 0}, {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
-                 {{"G_X_ANCD_ID", "ID"}}, false);
-        Describe(QStringLiteral("ANAL_SAL"),
+                 {{"G_X_ANCD_ID", "ID"}}, QStringLiteral("TRAMIN"), false);
+        DescribeBenchTable(QStringLiteral("ANAL_SAL"),
                  {{"GM_BEG", 1, 6, 0}, {"CH", 1, 8, 0}, {"KOD", 1, 3, 0}, {"SAL_N_D", 0, 15, 0, 2}, {"SAL_N_K", 0, 15, 0, 2},
                   {"S_N_D_V", 0, 15, 0, 2}, {"S_N_K_V", 0, 15, 0, 2}, {"ANAL_CODE", 1, 12, 0}},
-                 {{"ANAL_SAL_CH", "CH;GM_BEG"}}, false);
+                 {{"ANAL_SAL_CH", "CH;GM_BEG"}}, QStringLiteral("TRAMIN"), false);
         GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
     }
 };

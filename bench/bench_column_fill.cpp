@@ -39,27 +39,7 @@ struct Fixture : BenchDatabase {
     {
         MakeCardsTable(*this, kRows);
         UseBenchDictionary(dir.path());
-        TTblInfo info;
-        info.Alias = info.PhysicalName = QStringLiteral("CARDS");
-        info.Database = QStringLiteral("BENCH");
-        auto add = [&](const char* name, int kind, int length, int decimals, int subtype) {
-            TTblField* f = info.Fields.Add();
-            f->Alias = f->FieldName = QString::fromLatin1(name);
-            f->Caption = f->FieldName;
-            f->Kind = quint8(kind);
-            f->Length = length;
-            f->Decimals = decimals;
-            f->SubType = quint8(subtype);
-        };
-        add("ID", 0, 0, 0, 11);
-        add("NAME", 1, 40, 0, 0);
-        add("SUMMA", 0, 15, 2, 0);
-        add("D", 2, 0, 0, 0);
-        TTblIndex* pk = info.Indexes.Add();
-        pk->Name = QStringLiteral("CARDS_PK");
-        pk->Key = QStringLiteral("ID");
-        pk->Primary = pk->Unique = true;
-        GetTblMan()->SaveTblInfo(info, false);
+        DescribeBenchTable(QStringLiteral("CARDS"), {{"ID", 0, 0, 11}, {"NAME", 1, 40, 0}, {"SUMMA", 0, 15, 0, 2}, {"D", 2, 0, 0}});
     }
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// A SQLite database of its own for one benchmark run, under the alias "BENCH".
+// A SQLite database of its own for one benchmark run, under the alias "BENCH" or the one given.
 
 #include "platform/db/database.h"
 #include "platform/db/session.h"
@@ -12,14 +12,14 @@
 struct BenchDatabase {
     QTemporaryDir dir;
     TDatabase db;
-    BenchDatabase()
+    explicit BenchDatabase(const QString& alias = QStringLiteral("BENCH"))
     {
         Session().SetInstallationDir(dir.path());
-        Session().AddAlias(QStringLiteral("BENCH"), QStringLiteral("STANDARD"),
+        Session().AddAlias(alias, QStringLiteral("STANDARD"),
                            {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=bench.db"),
                             QStringLiteral("CREATE=TRUE")});
-        db.DatabaseName = QStringLiteral("BENCH");
-        db.AliasName = QStringLiteral("BENCH");
+        db.DatabaseName = alias;
+        db.AliasName = alias;
         db.Open();
     }
 };

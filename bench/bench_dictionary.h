@@ -49,14 +49,16 @@ struct TBenchIndex {
     const char* key;
 };
 
-// Stores the description of the table on the database "BENCH", with a primary index named
-// table + "_PK" on its first field and the further indexes given.
+// Stores the description of the table on the database given ("BENCH" unless told), with a
+// primary index named table + "_PK" on its first field (unless told not to) and the further
+// indexes given.
 inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenchField> fields,
-                               std::initializer_list<TBenchIndex> indexes = {})
+                               std::initializer_list<TBenchIndex> indexes = {},
+                               const QString& database = QStringLiteral("BENCH"), bool primary = true)
 {
     TTblInfo info;
     info.Alias = info.PhysicalName = table;
-    info.Database = QStringLiteral("BENCH");
+    info.Database = database;
     for (const TBenchField& d : fields) {
         TTblField* f = info.Fields.Add();
         f->Alias = f->FieldName = QString::fromLatin1(d.name);
@@ -65,10 +67,12 @@ inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenc
         f->SubType = quint8(d.subtype);
         f->Decimals = d.decimals;
     }
-    TTblIndex* pk = info.Indexes.Add();
-    pk->Name = table + QStringLiteral("_PK");
-    pk->Key = info.Fields.GetItem(0)->FieldName;
-    pk->Primary = pk->Unique = true;
+    if (primary) {
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = table + QStringLiteral("_PK");
+        pk->Key = info.Fields.GetItem(0)->FieldName;
+        pk->Primary = pk->Unique = true;
+    }
     for (const TBenchIndex& i : indexes) {
         TTblIndex* index = info.Indexes.Add();
         index->Name = QString::fromLatin1(i.name);

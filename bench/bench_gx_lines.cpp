@@ -4,6 +4,7 @@
 // RoundTo written into the local sum. The aim is at most 3 times the plain work.
 
 #include "bench_checks.h"
+#include "bench_database.h"
 #include "bench_dictionary.h"
 
 #include "accounting/gx_class.h"
@@ -26,19 +27,10 @@ namespace {
 constexpr int kLines = 100000;
 constexpr double kRate = 28.3333;
 
-struct Fixture {
-    QTemporaryDir dir;
-    TDatabase db;
+struct Fixture : BenchDatabase {
     TTblInfo gx;
-    Fixture()
+    Fixture() : BenchDatabase(QStringLiteral("TRAMIN"))
     {
-        Session().SetInstallationDir(dir.path());
-        Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("STANDARD"),
-                           {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=bench.db"),
-                            QStringLiteral("CREATE=TRUE")});
-        db.DatabaseName = QStringLiteral("TRAMIN");
-        db.AliasName = QStringLiteral("TRAMIN");
-        db.Open();
         db.Execute(QStringLiteral("CREATE TABLE G_X (NOM_PROV INTEGER NOT NULL PRIMARY KEY, NOM INTEGER, DATA_D DATE, "
                                   "S_SUM DOUBLE, S_SUM_V DOUBLE, KOD VARCHAR(3), KURS DOUBLE)"));
         db.Execute(QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
@@ -46,25 +38,10 @@ struct Fixture {
                        .arg(kLines)
                        .arg(kRate));
         UseBenchDictionary(dir.path());
-        TTblInfo info;
-        info.Alias = info.PhysicalName = QStringLiteral("G_X");
-        info.Database = QStringLiteral("TRAMIN");
-        const TBenchField fields[] = {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11},     {"DATA_D", 2, 0, 0},
-                                      {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}, {"KOD", 1, 3, 0},
-                                      {"KURS", 0, 15, 0, 4}};
-        for (const TBenchField& d : fields) {
-            TTblField* f = info.Fields.Add();
-            f->Alias = f->FieldName = QString::fromLatin1(d.name);
-            f->Kind = quint8(d.kind);
-            f->Length = d.length;
-            f->SubType = quint8(d.subtype);
-            f->Decimals = d.decimals;
-        }
-        TTblIndex* pk = info.Indexes.Add();
-        pk->Name = QStringLiteral("G_X_PK");
-        pk->Key = QStringLiteral("NOM_PROV");
-        pk->Primary = pk->Unique = true;
-        GetTblMan()->SaveTblInfo(info, false);
+        DescribeBenchTable(QStringLiteral("G_X"),
+                           {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"S_SUM", 0, 15, 0, 2},
+                            {"S_SUM_V", 0, 15, 0, 2}, {"KOD", 1, 3, 0}, {"KURS", 0, 15, 0, 4}},
+                           {}, QStringLiteral("TRAMIN"));
         GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
     }
 };

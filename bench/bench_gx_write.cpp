@@ -4,6 +4,7 @@
 // operation. The aim is at most 3 times the plain work.
 
 #include "bench_checks.h"
+#include "bench_database.h"
 #include "bench_dictionary.h"
 
 #include "accounting/buh_period.h"
@@ -56,21 +57,12 @@ void Describe(const QString& alias, const QString& table, std::initializer_list<
     GetTblMan()->SaveTblInfo(info, false);
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    TDatabase db;
+struct Fixture : BenchDatabase {
     TConfigDB cfg;
     TTblInfo gx;
     std::unique_ptr<TFakedPeriod> period;
-    Fixture()
+    Fixture() : BenchDatabase(QStringLiteral("TRAMIN"))
     {
-        Session().SetInstallationDir(dir.path());
-        Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("STANDARD"),
-                           {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=bench.db"),
-                            QStringLiteral("CREATE=TRUE")});
-        db.DatabaseName = QStringLiteral("TRAMIN");
-        db.AliasName = QStringLiteral("TRAMIN");
-        db.Open();
         for (const char* prefix : {"", "P_"}) {
             const QString p = QLatin1String(prefix);
             db.Execute(QStringLiteral("CREATE TABLE %1G_X (NOM_PROV INTEGER NOT NULL PRIMARY KEY, NOM INTEGER, DATA_D DATE, "

@@ -3,6 +3,7 @@
 // 2 times the plain work.
 
 #include "bench_checks.h"
+#include "bench_database.h"
 #include "bench_dictionary.h"
 
 #include "accounting/anal_bases.h"
@@ -26,18 +27,9 @@ namespace {
 constexpr int kRows = 100000;
 const QString kSql = QStringLiteral("SELECT K, D, C, S FROM SD ORDER BY ORD");
 
-struct Fixture {
-    QTemporaryDir dir;
-    TDatabase db;
-    Fixture()
+struct Fixture : BenchDatabase {
+    Fixture() : BenchDatabase(QStringLiteral("TRAMIN"))
     {
-        Session().SetInstallationDir(dir.path());
-        Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("STANDARD"),
-                           {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=bench.db"),
-                            QStringLiteral("CREATE=TRUE")});
-        db.DatabaseName = QStringLiteral("TRAMIN");
-        db.AliasName = QStringLiteral("TRAMIN");
-        db.Open();
         db.Execute(QStringLiteral("CREATE TABLE SD (ORD INTEGER NOT NULL PRIMARY KEY, K VARCHAR(10), D VARCHAR(8), "
                                   "C VARCHAR(8), S DOUBLE)"));
         db.Execute(QStringLiteral("WITH RECURSIVE N(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM N WHERE X < %1) "
