@@ -22,3 +22,17 @@ inline constexpr char16_t NoCardTable[] = u"Нет описания таблиц
 // A second card form while one is open.
 inline constexpr char16_t AlreadyOpen[] = u"Карточка основного средства уже открыта. Закройте ее, прежде чем открыть другую.";
 }  // namespace OCCardText
+
+// The card's field events: the questions of a changed card value and the refusals of its F7.
+namespace OCCardEventText {
+inline constexpr char16_t CannotOpenMoveForm[] = u"Не могу открыть экранную форму...";
+inline constexpr char16_t MovesCaption[] = u"Отображение изменений в таблице движения";
+inline constexpr char16_t CardCaption[] = u"Отображение изменений в карточке";
+inline constexpr char16_t ChoosePrompt[] = u"Выберите вариант отображения информации";
+inline constexpr char16_t KindAnswers[] =
+    u"Воспринимать изменения как правку существующих данных.\nДобавлять новую операцию в таблицу движения.\n";
+inline constexpr char16_t IgnoreAnswers[] = u"Воспринимать изменения как правку существующих данных.\nИгнорировать.\n";
+inline constexpr char16_t WearPrompt[] = u"Править существующий суммарный износ?";
+inline constexpr char16_t WearAnswers[] = u"Воспринимать изменения .\nИгнорировать.\n";
+inline constexpr char16_t GroupCaption[] = u"Что будем делать ?";
+}  // namespace OCCardEventText

@@ -4,6 +4,7 @@
 #include "fixedassets/oc_colors.h"
 
 #include "fixedassets/oc_amort_forms.h"
+#include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_mileage.h"
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_register_texts.h"
@@ -287,6 +288,7 @@ void RegisterOCComponents()
     c.oc = std::make_unique<TTfOC>();
     c.cardState = std::make_unique<TOCCardFormState>();
     TTfOC* oc = c.oc.get();
+    InstallCardFieldEvents();
 
     auto com = [](std::unique_ptr<TTfCom>& slot) -> TTfCom& {
         slot = std::make_unique<TTfCom>();

@@ -2,7 +2,9 @@
 
 #include "common/app_exception.h"
 #include "common/forms/form_view_mode.h"
+#include "common/forms/get_form_messages.h"
 #include "common/wait_window.h"
+#include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/oc_card_form_texts.h"
 #include "fixedassets/movements/move_model.h"
@@ -22,7 +24,10 @@
 #include "tables/xtable.h"
 
 #include <QTabWidget>
+#include <QVariant>
 #include <QWidget>
+
+#include <map>
 
 namespace {
 
@@ -138,6 +143,56 @@ void CardFormStore(TOCCardFormState& state, TXTable& card, TFISaveInfo& info)
     }
 }
 
+// The form writes a typed value into the working row without the field's events; the card's
+// field events follow here, from the form's notice that a place changed: each field whose
+// change event is switched on and whose value moved since it was last seen is handed to its
+// change handler, one at a time and never from inside another.
+class TCardFieldWatch final : public QWidget, public TGetFormClient {
+public:
+    TCardFieldWatch(QWidget* form, TXTable& card) : QWidget(form), card_(card)
+    {
+        hide();
+        Remember();
+    }
+    intptr_t GetFormMessage(TGetFormMsg& msg) override
+    {
+        if (msg.Msg != gmPlaceNotice || msg.WParam != 1 || busy_ || !card_.Active()) return 0;
+        busy_ = true;
+        try {
+            for (const auto& d : card_.TblInfo().Fields) {
+                TField* f = d->HandlerMarks[1] ? card_.FindField(d->FieldName) : nullptr;
+                if (!f || !f->OnChange) continue;
+                const QVariant now = f->IsNull() ? QVariant() : f->Value();
+                auto seen = seen_.find(d->FieldName);
+                if (seen != seen_.end() && seen->second == now) continue;
+                seen_[d->FieldName] = now;
+                f->OnChange(*f);
+                // What the handler wrote itself is no change of the user's.
+                Remember();
+            }
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+        }
+        busy_ = false;
+        return 0;
+    }
+    // The values as they stand count as seen.
+    void Remember()
+    {
+        seen_.clear();
+        if (!card_.Active()) return;
+        for (const auto& d : card_.TblInfo().Fields)
+            if (d->HandlerMarks[1])
+                if (TField* f = card_.FindField(d->FieldName)) seen_[d->FieldName] = f->IsNull() ? QVariant() : f->Value();
+    }
+
+private:
+    TXTable& card_;
+    std::map<QString, QVariant> seen_;
+    bool busy_ = false;
+};
+
 }  // namespace
 
 bool AskSaveNewCard(TOCCardFormState& state, TInterpForm& form)
@@ -199,6 +254,9 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
         TTfInfo info;
         GetTfMan()->LoadInfo(state.CardTfAlias, info);
         card->SetTblAlias(info.TblAlias.isEmpty() ? state.CardTfAlias : info.TblAlias);
+        // The card's field events: a changed value reaches the movements, F7 its look-ups.
+        cardCom.OnFieldChange = [&state](TField& f) { OCCardFieldChange(state, f); };
+        cardCom.OnCallLookup = [&state](TField& f) { OCCardCallLookup(state, f); };
         ApplyTfInfo(*card, info, &cardCom);
         if (auto& enable = OCCardFormSteps().EnableCardFormFieldEvents) enable(info, *card);
         state.CardTable = card.get();
@@ -221,9 +279,11 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
             if (QWidget* w = ButtonOf(*form, "CMD@OC_DAT_DOK")) w->hide();
         for (const char* name : {"_FIELDS@AMMEC", "_FIELDS@S_IZNOC", "_FIELDS@AVMEC", "_FIELDS@S_IZNOV"}) Disable(shown, name);
         DisableOperDocPlaces(shown);
+        if (TMesto* moves = shown.FindMesto(QStringLiteral("GRIDS@OC_MOVETMP"))) state.MoveGrid = moves->GridDataSet();
         state.Places = &shown;
         state.Interpreter = interpreter.get();
         OCCardFormSteps().AskSaveNewCard = [form](TOCCardFormState& s) { return AskSaveNewCard(s, *form); };
+        new TCardFieldWatch(form, *card);
         ShowCardMovesPage(*interpreter, shown);
         interpreter->Show(regTable.State() == dsInsert);
     } catch (const EAbort&) {
@@ -235,6 +295,7 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
     state.Places = nullptr;
     state.Interpreter = nullptr;
     state.CardTable = nullptr;
+    state.MoveGrid = nullptr;
     state.Doks.reset();
     interpreter.reset();
     places.reset();

@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "fixedassets/movements/move_texts.h"
+#include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_register.h"
 #include "screenforms/mesto.h"
 #include "fixedassets/oc_settings.h"
@@ -350,7 +351,13 @@ const QString& MoveName(const char* alias)
 // --- seams filled by the card form ---
 
 void CardChangesToMoves(TMoveRecord&, const TTblInfo&, const QString&) {}
-void RememberCardSums(const TMoveRecord&) {}
+void RememberCardSums(const TMoveRecord& card)
+{
+    const TOCCardFormState* state = OCCardFormState();
+    if (!state || !state->Open) return;
+    for (TRememberedCardValue& v : RememberedCardValues())
+        if (const QVariant* value = card.Find(v.Alias)) v.Value = value->isNull() ? 0.0 : value->toDouble();
+}
 
 // --- reflection question ---
 

@@ -41,6 +41,7 @@
 #include "queries/query_runners.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/place_controls.h"
+#include "platform/base/date_time.h"
 #include "platform/db/firebird_create.h"
 #include "support/test_databases.h"
 #include "fixedassets/default_installation_menu.h"
@@ -2387,12 +2388,15 @@ void ANewCardIsStoredBeforeItsFirstMovement(DefaultInstallation& t)
     GetMoveContext().Edit.BasisChosen = true;
     // The card's field events are switched on over the form's description and working table.
     QString eventsOn;
+    auto installed = OCCardFormSteps().EnableCardFormFieldEvents;
     OCCardFormSteps().EnableCardFormFieldEvents = [&](TTfInfo& info, TXTable& card) {
         eventsOn = info.TfAlias + u' ' + card.TblAlias() + u' ' + QString::number(card.Active());
+        if (installed) installed(info, card);
     };
     struct Restore {
-        ~Restore() { OCCardFormSteps().EnableCardFormFieldEvents = nullptr; }
-    } restore;
+        std::function<void(TTfInfo&, TXTable&)> installed;
+        ~Restore() { OCCardFormSteps().EnableCardFormFieldEvents = installed; }
+    } restore{installed};
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
         EXPECT_EQ(eventsOn, QStringLiteral("OC_NOMTMP OC_NOMTMP 0"));
         TOCCardFormState& state = *OCCardFormState();
@@ -2452,4 +2456,54 @@ TEST_F(DefaultInstallationOnServer, ANewCardIsStoredBeforeItsFirstMovement)
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     LogOn();
     ANewCardIsStoredBeforeItsFirstMovement(*this);
+}
+
+// A changed wear on the card: a card with no total wear takes it without a question, one with
+// a total asks and "Игнорировать." keeps it; a changed cost asks the movement rules' question
+// and then the kind of the change. Each change is typed into the card's form.
+TEST_F(DefaultInstallation, TheCardsWearAndCostChangesAreAskedAbout)
+{
+    LogOn();
+    const QString reflect = QStringLiteral("Отразить изменение информации  о модернизации основного средства");
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(21)));
+    prompts.Answer(mrNo, reflect).Answer(mrNo, QStringLiteral("Сохранить изменения"));
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+        form.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(1);
+        TypeInto(form, "eIZNOC", QStringLiteral("300"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@S_IZNOC"))->AsFloat(), 300.0);
+        // The card has no date of putting into service: DBBOD keeps its date.
+        EXPECT_EQ(ToQDate(OCCardFormState()->CardTable->FieldByName(QStringLiteral("DBBOD")).AsDateTime()), QDate(2026, 11, 30));
+        form.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_wear.png")));
+        QTest::keyClick(&form, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.choices.empty());
+
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    prompts.AnswerChoice(1, QStringLiteral("Править существующий")).Answer(mrNo, reflect);
+    prompts.Answer(mrYes, reflect).AnswerChoice(0, QStringLiteral("Выберите вариант"));
+    prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+        form.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(1);
+        TypeInto(form, "eIZNOC", QStringLiteral("300"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@S_IZNOC"))->AsFloat(), 105000.0);
+        EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@IZNOC"))->AsFloat(), 300.0);
+        TypeInto(form, "eCTOIM", QStringLiteral("430000"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(OCCardFormState()->CardTable->FieldByName(QStringLiteral("CTOIM")).AsFloat(), 430000.0);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(prompts.choices.size(), 2u);
+    EXPECT_EQ(prompts.choices[0].prompt, QStringLiteral("Править существующий суммарный износ?"));
+    EXPECT_EQ(prompts.choices[1].prompt, QStringLiteral("Выберите вариант отображения информации"));
+    // Nothing was stored: the card is as it was.
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT CTOIM, S_IZNOC FROM OC_NOM WHERE COD = 4"));
+    EXPECT_EQ(q->Fields()[0].AsFloat(), 420000.0);
+    EXPECT_EQ(q->Fields()[1].AsFloat(), 105000.0);
 }

@@ -1,0 +1,7 @@
+#include "fixedassets/oc_register_steps.h"
+
+TOCRegisterSteps& OCRegisterSteps()
+{
+    static TOCRegisterSteps steps;
+    return steps;
+}
