@@ -12,6 +12,7 @@
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_revaluation.h"
 #include "fixedassets/oc_revaluation_rules.h"
+#include "fixedassets/movements/move_carry.h"
 #include "fixedassets/movements/move_fields.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
@@ -289,6 +290,7 @@ void RegisterOCComponents()
     c.cardState = std::make_unique<TOCCardFormState>();
     TTfOC* oc = c.oc.get();
     InstallCardFieldEvents();
+    InstallCarryOperations();
 
     auto com = [](std::unique_ptr<TTfCom>& slot) -> TTfCom& {
         slot = std::make_unique<TTfCom>();
