@@ -5,6 +5,7 @@
 
 #include "fixedassets/oc_amort_forms.h"
 #include "fixedassets/oc_card_events.h"
+#include "fixedassets/oc_register_steps.h"
 #include "fixedassets/oc_mileage.h"
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_register_texts.h"
@@ -161,6 +162,11 @@ void OCRegisterScreenForm(TTfOC&, TTfCom& com)
     const QString alias = TableAliasOf(com);
     // The card and the movement open in forms of their own; any other table in the screen
     // form its description names.
+    if (Is(alias, "OC_MOVE") && com.Table)
+        if (auto& open = OCRegisterSteps().OpenMoveScreenForm) {
+            open(*com.Table);
+            return;
+        }
     if (Is(alias, "OC_NOM") || Is(alias, "OC_NOMO") || Is(alias, "OC_MOVE") || !com.Table || !com.Info) {
         NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm));
         return;

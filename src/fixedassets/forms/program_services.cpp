@@ -17,6 +17,7 @@
 #include "configdb/config_dialog_params.h"
 #include "configdb/config_lookups.h"
 #include "configdb/logon.h"
+#include "fixedassets/forms/move_form_open.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
 #include "formula/forms/expr_builder.h"
 #include "fixedassets/main_form_services.h"
@@ -71,6 +72,7 @@ void InstallProgramServices()
     InstallMenuStartUpHooks();
     // The register's components serve every form over a fixed-asset table from now on.
     RegisterOCComponents();
+    InstallMoveScreenForm();
     // The reference book of analytic kinds checks its forms and fields, and forgets the
     // cached kind after each change.
     RegisterKodAncdCom();

@@ -35,6 +35,16 @@ enum class MoveMsg {
     FixedFieldCaption,
     PostEntry,
     DeleteEntry,
+    NeedOperDate,
+    NeedOperCode,
+    OtherPeriodQuestion,
+    Attention,
+    AskSaveMoves,
+    AskSaveCard,
+    Saving,
+    UpdatingBasis,
+    NoGridScreenForm,
+    CannotOpenForm,
 };
 
 inline QString MoveText(MoveMsg m)
@@ -77,6 +87,19 @@ inline QString MoveText(MoveMsg m)
     case MoveMsg::FixedFieldCaption: return QStringLiteral("Карточка операции движения");
     case MoveMsg::PostEntry: return QStringLiteral("Проводка в ЖХО...");
     case MoveMsg::DeleteEntry: return QStringLiteral("Удалить проводку...");
+    case MoveMsg::NeedOperDate: return QStringLiteral("Укажите дату операции");
+    case MoveMsg::NeedOperCode: return QStringLiteral("Укажите код операции");
+    case MoveMsg::OtherPeriodQuestion:
+        return QStringLiteral("Дата операции входит не в текущий период\nПосле сохранения операции в другом периоде могут "
+                              "\nстать не правильными данные по расчетам амортизации, \nпо балансовой и налоговой "
+                              "стоимости, износу \nпо коду МОЛ, отделу и счетам учета.\nПринять изменения?");
+    case MoveMsg::Attention: return QStringLiteral("Внимание!");
+    case MoveMsg::AskSaveMoves: return QStringLiteral("Сохранить изменения в таблице движения ?");
+    case MoveMsg::AskSaveCard: return QStringLiteral("Сохранить изменения в карточке основных средств ?");
+    case MoveMsg::Saving: return QStringLiteral("Ждите...Сохраняем данные ");
+    case MoveMsg::UpdatingBasis: return QStringLiteral("Обновление документа, связанного с операцией движения...");
+    case MoveMsg::NoGridScreenForm: return QStringLiteral("Не задана экранная форма в описании табличной формы!");
+    case MoveMsg::CannotOpenForm: return QStringLiteral("Не могу открыть экранную форму ");
     }
     return {};
 }

@@ -1,0 +1,25 @@
+#pragma once
+// The rules of the movement screen form that need no window: the checks before a store, the
+// preset account of a new receipt or disposal, the basis document afterwards and the card's
+// list of documents.
+
+#include "fixedassets/movements/move_model.h"
+
+#include <QString>
+
+class TCardDoks;
+class TMasOb;
+class TXTable;
+
+// The date and the code of the operation are given and the date lies in the current open
+// period (or the user accepts another one); each refusal is said in a box.
+bool ValidateMoveForm(TMoveEditState& edit, TMasOb& places);
+// A new receipt shows the card's account in DEBT_OPER, a new disposal in CREDIT_OPER.
+void PresetOperAccount(TMoveEditState& edit, TDataSet& row, TMasOb& places);
+// After OK: the basis act chosen or changed in the form is tied to the card and the row (bound
+// values; a database error is shown and does not keep the form open).
+void UpdateMoveBasisDoc(TMoveEditState& edit, TMasOb& places, TDataSet& row);
+// The entry of the row `moveId` gets the other texts, or a new entry is added; true when an
+// entry was updated.
+bool AddCardDok(TCardDoks& list, const QString& moveId, const QString& osnId, const QString& operCod,
+                const QString& osnType, const QString& osnNumber, const QString& osnDate);

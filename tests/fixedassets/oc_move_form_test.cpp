@@ -1,0 +1,125 @@
+// The rules of the movement screen form that need no window, on each server: the checks before
+// a store, the basis act tied to the card and the row, and the card's list of documents.
+
+#include "fixedassets/movements/move_form.h"
+#include "fixedassets/movements/move_model.h"
+#include "fixedassets/oc_card_form.h"
+#include "common/mvalue.h"
+#include "oc_am_calc_fixture.h"
+#include "platform/base/date_time.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "support/scripted_prompts.h"
+#include "tableforms/mas_ob.h"
+#include "tables/tbl_man.h"
+#include "tables/xtable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace octest;
+
+std::string S(const QStringList& l) { return l.join(QStringLiteral(" | ")).toStdString(); }
+
+class OCMoveFormTest : public OCTest {
+protected:
+    void SetUp() override
+    {
+        OCTest::SetUp();
+        DescribeTable(QStringLiteral("OC_MOVE"), Numbers({"ID", "COD", "OPER_COD"}) + Date("OPER_DATE") +
+                                                     Text("OPER_TYPE", 10) + Text("INW", 10),
+                      QStringLiteral("ID"));
+        DescribeTable(QStringLiteral("OC_AKT"), Numbers({"ID", "COD", "ID_MOVE"}) + Text("INW", 10), QStringLiteral("ID"));
+        period.CurPeriod = QStringLiteral("200403");
+        db->Execute(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, OPER_COD, OPER_DATE, OPER_TYPE, INW) "
+                                   "VALUES (7, 1, 10, '2004-03-10', 'ПОСТ', 'N''1')"));
+        db->Execute(QStringLiteral("INSERT INTO OC_AKT (ID, COD, ID_MOVE, INW) VALUES (3, 0, 0, '')"));
+        ASSERT_TRUE(GetTblMan()->OpenTable(QStringLiteral("OC_MOVE"), rows));
+        places.LoadSmart(&rows, 0);
+    }
+    void TearDown() override
+    {
+        rows.Close();
+        OCTest::TearDown();
+    }
+    void Set(const char16_t* key, const char* value) { ASSERT_TRUE(cfg->WriteStr(Setting(3, key), QString::fromLatin1(value))); }
+    QString Act()
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT COD, INW, ID_MOVE FROM OC_AKT WHERE ID = 3");
+        q.Open();
+        return q.Fields()[0].AsString() + u',' + q.Fields()[1].AsString().trimmed() + u',' + q.Fields()[2].AsString();
+    }
+
+    ScriptedPrompts prompts;
+    TXTable rows;
+    TMasOb places;
+    TMoveEditState edit;
+};
+
+// The date and the code are given and the date lies in the current open period, or the user
+// accepts another one.
+TEST_P(OCMoveFormTest, TheFormIsCheckedBeforeItIsStored)
+{
+    const struct Case {
+        const char* name;
+        const char* date;  // "" empty
+        int code;
+        const char* closedSetting;
+        int answer;        // to the other-period question; 0 none
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {"complete", "2004-03-15", 10, "0", 0, true, ""},
+        {"no date", "", 10, "0", 0, false, "Укажите дату операции"},
+        {"next month", "2004-04-01", 10, "0", 0, false, "Дата операции входит в закрытый период"},
+        {"last month, accepted", "2004-02-28", 10, "1", mrYes, true, "Дата операции входит не в текущий период"},
+        {"last month, declined", "2004-02-28", 10, "1", mrNo, false, "Дата операции входит не в текущий период"},
+        {"no code", "2004-03-15", 0, "0", 0, false, "Укажите код операции"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set(u"cfg_OCIClosed", c.closedSetting);
+        const QDate d = QDate::fromString(QString::fromLatin1(c.date), u"yyyy-MM-dd");
+        places.SetValue(QStringLiteral("_FIELDS@OPER_DATE"), d.isValid() ? TMValue(FromQDate(d)) : TMValue());
+        places.SetValue(QStringLiteral("_FIELDS@OPER_COD"), c.code ? TMValue(double(c.code)) : TMValue());
+        const size_t shown = prompts.shown().size();
+        if (c.answer) prompts.Answer(c.answer);
+        else if (*c.message) prompts.Answer(mrOk);
+        EXPECT_EQ(ValidateMoveForm(edit, places), c.ok);
+        EXPECT_EQ(S(prompts.Texts().mid(int(shown))).substr(0, strlen(c.message)), c.message);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+}
+
+// A basis act chosen in the form is tied to the card and the row by bound values (an
+// inventory number with an apostrophe included); the card form open, the act goes into the
+// card's list instead, and the same basis twice is one entry.
+TEST_P(OCMoveFormTest, TheBasisActIsTiedToTheCardAndTheRow)
+{
+    ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(7)));
+    places.LoadSmart(&rows, 0);
+    places.AddMesto(new TMesto(TMName(QStringLiteral("ID"), QStringLiteral("ID"), QString(), QString(), QStringLiteral("OSN"),
+                                      QString(), QString()),
+                               0, 0));
+    places.FindMesto(QStringLiteral("OSN@ID"))->Value = TMValue(QStringLiteral("3"));
+    edit.BasisChanged = true;
+    UpdateMoveBasisDoc(edit, places, rows);
+    EXPECT_EQ(Act(), QStringLiteral("1,N'1,7"));
+    EXPECT_FALSE(edit.BasisChanged);
+    EXPECT_TRUE(prompts.shown().empty()) << S(prompts.Texts());
+
+    TCardDoks doks;
+    EXPECT_FALSE(AddCardDok(doks, QStringLiteral("7"), QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("1"),
+                            QStringLiteral("А-1"), QStringLiteral("10.03.2004")));
+    EXPECT_TRUE(AddCardDok(doks, QStringLiteral("7"), QStringLiteral("4"), QStringLiteral("10"), QStringLiteral("1"),
+                           QStringLiteral("А-2"), QStringLiteral("11.03.2004")));
+    ASSERT_EQ(doks.Count(), 1);
+    EXPECT_EQ(doks.Item(0)->OsnNumber, QStringLiteral("А-2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCMoveFormTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+}  // namespace
