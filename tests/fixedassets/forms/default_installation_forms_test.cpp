@@ -46,6 +46,7 @@
 #include "support/test_databases.h"
 #include "fixedassets/default_installation_menu.h"
 #include "fixedassets/forms/main_form.h"
+#include "fixedassets/forms/move_form_open.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
@@ -2456,6 +2457,52 @@ TEST_F(DefaultInstallationOnServer, ANewCardIsStoredBeforeItsFirstMovement)
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     LogOn();
     ANewCardIsStoredBeforeItsFirstMovement(*this);
+}
+
+// A row of the movement table opens in the operation's screen form: the inventory number is
+// fixed, OK refuses an operation without its code, Cancel with changes asks and No leaves the
+// row as it was.
+TEST_F(DefaultInstallation, AMovementRowIsEditedInTheOperationsScreenForm)
+{
+    LogOn();
+    TXTable moves;
+    moves.SetTblAlias(QStringLiteral("OC_MOVE"));
+    moves.Open();
+    ASSERT_TRUE(moves.Locate(QStringLiteral("ID"), Variant(1)));
+    prompts.Answer(mrOk, QStringLiteral("Укажите код операции"))
+        .Answer(mrNo, QStringLiteral("Сохранить изменения в карточке основных средств ?"));
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        if (!shown || ran) return;
+        poll.stop();
+        ran = true;
+        QApplication::setActiveWindow(shown);
+        QTest::qWaitForWindowActive(shown);
+        EXPECT_EQ(shown->windowTitle(), QStringLiteral("Операция движения основного средства"));
+        EXPECT_FALSE(shown->findChild<QWidget*>(QStringLiteral("eINW"))->isEnabled());
+        TypeInto(*shown, "eOPER_DATE", QStringLiteral("15.12.2026"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TypeInto(*shown, "eOPER_COD", QStringLiteral("0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        shown->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("move_form.png")));
+        QTest::mouseClick(shown->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        EXPECT_TRUE(shown->isVisible());
+        QTest::keyClick(shown, Qt::Key_Escape);
+        EXPECT_FALSE(shown->isVisible());
+        if (shown->isVisible()) shown->done(2);
+    });
+    poll.start();
+    OpenMoveScreenForm(moves, false);
+    poll.stop();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(moves.State(), dsBrowse);
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT OPER_COD, OPER_DATE FROM OC_MOVE WHERE ID = 1"));
+    EXPECT_EQ(q->Fields()[0].AsInteger(), 1);
+    EXPECT_EQ(ToQDate(q->Fields()[1].AsDateTime()), QDate(2021, 2, 15));
 }
 
 // A changed wear on the card: a card with no total wear takes it without a question, one with
