@@ -4,6 +4,7 @@
 #include "fixedassets/oc_colors.h"
 
 #include "fixedassets/oc_amort_forms.h"
+#include "fixedassets/oc_card_rows.h"
 #include "fixedassets/oc_mileage.h"
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_register_texts.h"
@@ -259,11 +260,6 @@ void OCRegisterFieldChange(TTfOC&, TField& field)
     if (place.Table && Is(place.TableAlias, "OC_MOVE")) MarkMoveFieldChanged(place.FieldAlias);
     if (place.Table && Is(place.TableAlias, "OC_POCR")) ComputeRevaluation(*place.Table, place.Table->TblInfo(), place.FieldAlias);
 }
-void OCRegisterAfterDelete(TTfOC&, TDataSet& table)
-{
-    auto* x = dynamic_cast<TXTable*>(&table);
-    if (x && Is(x->TblAlias(), "OC_MOVE")) MoveAfterDelete(*x, x->TblInfo());
-}
 void OCRegisterButtonClick(TTfOC&, TTfCom& com, const QString& buttonId)
 {
     if (Is(TableAliasOf(com), "OC_POCR") && RevaluationButton(com, buttonId)) return;
@@ -287,6 +283,7 @@ void RegisterOCComponents()
     c.oc = std::make_unique<TTfOC>();
     c.cardState = std::make_unique<TOCCardFormState>();
     TTfOC* oc = c.oc.get();
+    InstallOCCardRowSteps();
 
     auto com = [](std::unique_ptr<TTfCom>& slot) -> TTfCom& {
         slot = std::make_unique<TTfCom>();
