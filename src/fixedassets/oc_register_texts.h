@@ -38,6 +38,26 @@ inline constexpr char16_t Ok[] = u"OK";
 inline constexpr char16_t Cancel[] = u"Отменить";
 inline constexpr char16_t Save[] = u"Сохранить";
 inline constexpr char16_t Help[] = u"Справка";
+// The register's tool buttons.
+inline constexpr char16_t NoButtonHandler[] = u"Для этой кнопки не предусмотрена обработка\nв задаче ";
+inline constexpr char16_t CardOfRowNotFound[] = u"Неудалось найти карточку основного средства\nс инвентарным номером ";
+inline constexpr char16_t NotInThisVersion[] = u"В данной версии программы эта операция не возможна";
+// Card duplication.
+inline constexpr char16_t DubEmpty[] = u"Выберите запись, которую следует продублировать!";
+inline constexpr char16_t DubCaption[] = u"Дублирование карточки";
+inline constexpr char16_t DubWait[] = u"Дублирование инвентарной карточки...";
+inline constexpr char16_t DubPassed[] = u"Пройдено карточек ";
+inline constexpr char16_t DubErrors[] =
+    u"При дублировании произошли ошибки. Это означает, что\nдублирование данных из некоторых таблиц не было\nпроизведено. Список ошибок:\n";
+inline constexpr char16_t DubFailed[] = u"Произошла ошибка:\n";
+inline constexpr char16_t DubStoppedHead[] = u"Дублирование остановлено: копия ";
+inline constexpr char16_t DubStoppedTail[] = u" не найдена";
+inline constexpr char16_t DubGroup[] = u"Дублирование карточки ОС.";
+// The register's pop-up items.
+inline constexpr char16_t GroupsOnly[] = u"Только группы из реестра";
+inline constexpr char16_t CalcAmort[] = u"Рассчитать амортизацию";
+inline constexpr char16_t ChangeRecord[] = u"Изменить запись";
+inline constexpr char16_t ChangeTable[] = u"Изменить таблицу";
 // The commands of the register windows, as the user knows them.
 inline constexpr char16_t NewRecord[] = u"Новая запись";
 inline constexpr char16_t ScreenForm[] = u"Экранная форма";
