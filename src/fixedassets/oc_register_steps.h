@@ -7,6 +7,8 @@
 #include <functional>
 
 class TField;
+class TTfInfo;
+struct TOCCardFormState;
 class TTfCom;
 class TXTable;
 
@@ -19,5 +21,9 @@ struct TOCRegisterSteps {
     std::function<void(int oldGroup, int newGroup, const QString& cardCode)> DropOldGroupTableRows;
     // Adds the register's popup commands to the window of the component.
     std::function<void(TTfCom& com)> AddOCPopupItems;
+    // Titles the currency columns of a form's description with the currency, or hides them.
+    std::function<void(TTfInfo& info)> ApplyCurrencyColumns;
+    // Opens the card's screen form on the card table's current row for the caller's form.
+    std::function<void(TOCCardFormState& state, TXTable& cards, TTfCom& caller)> OpenCardScreenForm;
 };
 TOCRegisterSteps& OCRegisterSteps();
