@@ -8,6 +8,7 @@ bool TOCDialogs::ChooseListedPeriod(int, QString&, bool) { return false; }
 int TOCDialogs::AskDisposal(const QString&, const QString&) { return -1; }
 bool TOCDialogs::ChoosePreRunConditions() { return false; }
 bool TOCDialogs::ChooseNewAmortSelection(int, TNewAmortSelection&) { return false; }
+int TOCDialogs::AskDuplicationCount() { return -1; }
 
 namespace {
 TSeam<TOCDialogs>& DialogsSeam()

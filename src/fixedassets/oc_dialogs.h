@@ -25,6 +25,9 @@ public:
     // true with the group, department and their flags in `selection` when its action button
     // closed it.
     virtual bool ChooseNewAmortSelection(int mode, TNewAmortSelection& selection);
+    // "Дублирование карточки": how many copies of the card to make (preset 1), or -1 when the
+    // dialog was not closed with OK.
+    virtual int AskDuplicationCount();
 };
 
 TOCDialogs& GetOCDialogs();

@@ -409,6 +409,13 @@ void ReadTaxSettings(TActivation& a)
     for (int i = 0; i < TaxSettingCount; ++i) a.settings[i] = settings.Find(kTaxArray, Msg(kTaxKeys[i]));
 }
 
+int OCNomServerKind()
+{
+    TTblInfo nom;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), nom, TTblInfo::kHeaderOnly);
+    return nom.ServerKind;
+}
+
 void Activate(const QString& parameter, const QString& access)
 {
     TActivation a;
@@ -416,11 +423,7 @@ void Activate(const QString& parameter, const QString& access)
     if (!MayRun(a, access)) return;
 
     ReadTaxSettings(a);
-    {
-        TTblInfo nom;
-        GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), nom, TTblInfo::kHeaderOnly);
-        a.serverKind = nom.ServerKind;
-    }
+    a.serverKind = OCNomServerKind();
 
     for (const TRow& row : Table1())
         if (row.Matches(a)) {
@@ -520,4 +523,15 @@ void InstallOCDispatcher()
     SetModuleCommandTexts({OCCommandTexts(), {AccessLevelName(kAccessFull), AccessLevelName(kAccessReadOnly)}});
     SetModuleCommandRunner(TuneActivate);
     RegisterEngineTargets();
+}
+
+QString OCTaxRegisterCallText(const QString& procedure, QString* dayAfterTaxEnd)
+{
+    TActivation a;
+    a.procedure = procedure;
+    ReadTaxSettings(a);
+    a.serverKind = OCNomServerKind();
+    const QString text = TaxRegisterCall(a);
+    if (dayAfterTaxEnd) *dayAfterTaxEnd = (TMDate(Setting(a, TaxEnd).Value) + 1).AsText();
+    return text;
 }

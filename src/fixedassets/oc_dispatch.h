@@ -86,3 +86,10 @@ void TuneActivate(const QString& parameter, const QString& access);
 // Makes the dispatcher the activator's runner, gives the activator its command and access
 // texts, and registers the targets the engine has built so far.
 void InstallOCDispatcher();
+
+// The one-line call of a tax-register procedure with the module's tax settings read afresh:
+// " Call \"NAME\" , " and the ten arguments, ending in a blank. Every setting is checked before
+// any is written (a date must be a date, a code holds no quote or line break, numbers are
+// written from the value); a bad one raises "Недопустимое значение параметра ...". With
+// `dayAfterTaxEnd` also the day after cfg_OC_I_K in the short date format.
+QString OCTaxRegisterCallText(const QString& procedure, QString* dayAfterTaxEnd = nullptr);

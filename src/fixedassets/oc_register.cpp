@@ -6,6 +6,8 @@
 #include "fixedassets/oc_amort_forms.h"
 #include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_register_steps.h"
+#include "fixedassets/oc_card_rows.h"
+#include "fixedassets/oc_register_buttons.h"
 #include "fixedassets/oc_mileage.h"
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_register_texts.h"
@@ -267,27 +269,6 @@ void OCRegisterFieldChange(TTfOC&, TField& field)
     if (place.Table && Is(place.TableAlias, "OC_MOVE")) MarkMoveFieldChanged(place.FieldAlias);
     if (place.Table && Is(place.TableAlias, "OC_POCR")) ComputeRevaluation(*place.Table, place.Table->TblInfo(), place.FieldAlias);
 }
-void OCRegisterAfterDelete(TTfOC&, TDataSet& table)
-{
-    auto* x = dynamic_cast<TXTable*>(&table);
-    if (x && Is(x->TblAlias(), "OC_MOVE")) MoveAfterDelete(*x, x->TblInfo());
-}
-void OCRegisterButtonClick(TTfOC&, TTfCom& com, const QString& buttonId)
-{
-    if (Is(TableAliasOf(com), "OC_POCR") && RevaluationButton(com, buttonId)) return;
-    // The button's hint names it to the user; its short part stands before "|".
-    const TTfToolItem* item = com.Info ? com.Info->ToolBar.FindItem(buttonId) : nullptr;
-    const QString hint = item ? item->Hint.section(u'|', 0, 0).trimmed() : QString();
-    NotAvailable(hint.isEmpty() ? buttonId : hint);
-}
-void OCRegisterCloseQuery(TTfOC&, TTfCom& com, bool& canClose)
-{
-    canClose = true;
-    const QString alias = TableAliasOf(com);
-    if (Is(alias, "OC_POCK") || Is(alias, "OC_POCR")) UpdateRevalStatusFlags(com);
-    if (UsesOperReference(alias)) UseOCMovesTable(alias, false);
-}
-
 void RegisterOCComponents()
 {
     TOCComponents& c = Components();
@@ -297,6 +278,8 @@ void RegisterOCComponents()
     TTfOC* oc = c.oc.get();
     InstallCardFieldEvents();
     InstallCarryOperations();
+    InstallOCCardRowSteps();
+    InstallOCRegisterButtons();
 
     auto com = [](std::unique_ptr<TTfCom>& slot) -> TTfCom& {
         slot = std::make_unique<TTfCom>();

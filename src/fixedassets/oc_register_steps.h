@@ -1,10 +1,15 @@
 #pragma once
 // The steps of the register of fixed assets that other parts of the module fill in: the
-// register's own handlers call them, and each does nothing until its owner installs it.
+// register's own handlers call them by these names, and each does nothing until its owner
+// installs it.
+
+#include <QString>
 
 #include <functional>
 
 class TField;
+class TTfInfo;
+class TTfCom;
 class TXTable;
 struct TOCCardFormState;
 
@@ -17,5 +22,17 @@ struct TOCRegisterSteps {
     std::function<void(TXTable& table, bool on)> EnableCardFieldEvents;
     // F9 on a row of the movement table: the row's operation in its screen form.
     std::function<void(TXTable& moves)> OpenMoveScreenForm;
+    // Carries a changed field of the card into its rows of the other fixed-asset tables, or
+    // deletes those rows; raises when a table could not be changed.
+    std::function<void(TXTable& card, TField* changed, bool deleteRows)> ApplyCardToOCTables;
+    // A card moved from one group to another: its rows in the tables only the old group uses
+    // go, after the user agrees; raises to refuse the move.
+    std::function<void(int oldGroup, int newGroup, const QString& cardCode)> DropOldGroupTableRows;
+    // Adds the register's popup commands to the window of the component.
+    std::function<void(TTfCom& com)> AddOCPopupItems;
+    // Titles the currency columns of a form's description with the currency, or hides them.
+    std::function<void(TTfInfo& info)> ApplyCurrencyColumns;
+    // Opens the card's screen form on the card table's current row for the caller's form.
+    std::function<void(TOCCardFormState& state, TXTable& cards, TTfCom& caller)> OpenCardScreenForm;
 };
 TOCRegisterSteps& OCRegisterSteps();

@@ -70,12 +70,25 @@ public:
     // (and the component too with `ownsCom`).
     virtual void SetKeepTable(bool /*keep*/, bool /*ownsCom*/) {}
     // Appends a separator or a command to the window's pop-up menu; the shortcut is a key
-    // text such as "CTRL+F2". A window without such a menu ignores them.
+    // text such as "CTRL+F2"; a command made disabled stays greyed. A window without such a
+    // menu ignores them.
     virtual void AddPopupSeparator() {}
-    virtual void AddPopupCommand(const QString& /*caption*/, const QString& /*shortcut*/, std::function<void()> /*run*/) {}
-    // The same for the pop-up menu of a tree window's group pane; other windows ignore them.
+    virtual void AddPopupCommand(const QString& /*caption*/, const QString& /*shortcut*/, std::function<void()> /*run*/,
+                                 bool /*enabled*/ = true)
+    {
+    }
+    // A command with a check mark: each choice inverts the mark and passes the new one on.
+    virtual void AddPopupCheckCommand(const QString& /*caption*/, const QString& /*shortcut*/, std::function<void(bool checked)> /*run*/)
+    {
+    }
+    // Whether the window shows a group tree, and the same for the pop-up menu of its group
+    // pane; other windows ignore them.
+    virtual bool IsTreeWindow() const { return false; }
     virtual void AddTreePopupSeparator() {}
-    virtual void AddTreePopupCommand(const QString& /*caption*/, const QString& /*shortcut*/, std::function<void()> /*run*/) {}
+    virtual void AddTreePopupCommand(const QString& /*caption*/, const QString& /*shortcut*/, std::function<void()> /*run*/,
+                                     bool /*enabled*/ = true)
+    {
+    }
     // The selected node of a tree window's group tree; Selected is false without one.
     virtual TTfTreeNodeInfo SelectedTreeNode() const { return {}; }
     // The physical name of the grid's current column's field; empty without one.

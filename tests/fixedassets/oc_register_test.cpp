@@ -143,11 +143,6 @@ TEST_F(OCRegister, CommandsWithoutTheirWorkSayTheyAreNotAvailableYet)
     ASSERT_NE(com, nullptr);
     auto window = TTfCom::CreateClone(*com);
     TTfInfo info;
-    TTfToolItem& copy = *info.ToolBar.Add();
-    copy.ButtonID = QStringLiteral("DUBBING_CARD");
-    copy.Hint = QStringLiteral("Копия текущей карточки|Копирует карточку");
-    TTfToolItem& bare = *info.ToolBar.Add();
-    bare.ButtonID = QStringLiteral("NO_HINT");
     window->Info = &info;
 
     ScriptedPrompts prompts;
@@ -158,8 +153,6 @@ TEST_F(OCRegister, CommandsWithoutTheirWorkSayTheyAreNotAvailableYet)
     } cases[] = {
         {[&] { window->OnPlusRecord(*window); }, head + QStringLiteral("Новая запись")},
         {[&] { window->OnCallScrForm()(*window); }, head + QStringLiteral("Экранная форма")},
-        {[&] { window->OnCustButtonClick(*window, QStringLiteral("dubbing_card")); }, head + QStringLiteral("Копия текущей карточки")},
-        {[&] { window->OnCustButtonClick(*window, QStringLiteral("NO_HINT")); }, head + QStringLiteral("NO_HINT")},
     };
     for (const auto& c : cases) {
         prompts.Answer(mrOk, c.text);

@@ -1,3 +1,4 @@
+#include "fixedassets/forms/oc_register_windows.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
 
 #include "accounting/forms/tek_per.h"
@@ -60,6 +61,7 @@ void InstallOCDispatchWindows()
     });
     InstallOCColorWindows();
     InstallOCRevaluationWindow();
+    InstallOCRegisterWindows();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     SetOCTarget(TOCTarget::About, [](const TOCTargetArgs&) {
         ShowAbout(QString(), QString(), MainWindowTexts().VersionText, MainWindowWidget());

@@ -10,11 +10,13 @@
 #include "fixedassets/oc_new_amort.h"
 #include "fixedassets/oc_new_amort_texts.h"
 #include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_register_texts.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStackedWidget>
 
 namespace {
@@ -47,6 +49,15 @@ public:
     {
         TFrmSetAmort form(QApplication::activeWindow());
         return form.exec() == QDialog::Accepted;
+    }
+    int AskDuplicationCount() override
+    {
+        TSelectForm form(QApplication::activeWindow());
+        form.Tag = 1;
+        form.setWindowTitle(QString::fromUtf16(OCRegisterText::DubCaption));
+        form.Notebook1->setCurrentIndex(1);
+        form.geCntDub->setValue(1);
+        return form.exec() == QDialog::Accepted ? form.geCntDub->value() : -1;
     }
     bool ChooseNewAmortSelection(int mode, TNewAmortSelection& selection) override
     {

@@ -10,6 +10,7 @@
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_texts.h"
 #include "fixedassets/oc_dispatch_texts.h"
+#include "fixedassets/oc_register_texts.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
@@ -27,6 +28,7 @@
 #include "tableforms/tf_info.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
+#include "tables/xtable.h"
 
 namespace {
 QString L(const char* text) { return QString::fromLatin1(text); }
@@ -134,8 +136,16 @@ bool TOCEntries::IsEntryInJournal(int postingId)
     return !q.Eof() && q.Fields()[0].AsFloat() > 0;
 }
 
-void TOCEntries::PostAssetOperation(TTfCom&)
+void TOCEntries::PostAssetOperation(TTfCom& com)
 {
+    // Entries are posted for movements, amortisation and the amortisation summary only.
+    const QString alias = com.Table ? com.Table->TblAlias() : QString();
+    bool posted = false;
+    for (const char* a : {"OC_MOVE", "OC_AMORT", "OC_AMORT_CH", "OC_ASVOD"}) posted = posted || alias == QLatin1String(a);
+    if (!posted) {
+        ShowAppException(Exception(QString::fromUtf16(OCRegisterText::NotInThisVersion)));
+        return;
+    }
     InfoBox(ApplicationTitle(), QString::fromUtf16(OCDispatchText::NotAvailable) + MoveText(MoveMsg::PostEntry));
 }
 

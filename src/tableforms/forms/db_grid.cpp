@@ -197,6 +197,14 @@ void TPreXDBGridColumns::Move(int from, int to)
     grid_->LayoutChanged();
 }
 
+void TPreXDBGridColumns::Delete(int index)
+{
+    if (index < 0 || index >= Count()) return;
+    items_.erase(items_.begin() + index);
+    state_ = csCustomized;
+    grid_->LayoutChanged();
+}
+
 void TPreXDBGridColumns::SetState(TDBGridColumnsState state)
 {
     state_ = state;

@@ -157,6 +157,8 @@ public:
     void Clear();
     // The column at `from` goes to `to`; the collection becomes customised.
     void Move(int from, int to);
+    // The column at `index` is destroyed; the collection becomes customised.
+    void Delete(int index);
     TDBGridColumnsState State() const { return state_; }
     // Back to default: the columns follow the fields again.
     void SetState(TDBGridColumnsState state);

@@ -118,11 +118,12 @@ void TTfTreeForm::AddTreePopupSeparator()
     if (auto* menu = tree_->findChild<QMenu*>(QStringLiteral("TreePopup"))) menu->addSeparator();
 }
 
-void TTfTreeForm::AddTreePopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run)
+void TTfTreeForm::AddTreePopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run, bool enabled)
 {
     auto* menu = tree_->findChild<QMenu*>(QStringLiteral("TreePopup"));
     if (!menu) return;
     QAction* action = menu->addAction(caption);
+    action->setEnabled(enabled);
     // The key is shown here; the window's own pop-up item serves it.
     action->setShortcut(QKeySequence(shortcut));
     action->setShortcutContext(Qt::WidgetShortcut);

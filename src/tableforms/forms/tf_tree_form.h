@@ -81,8 +81,9 @@ public:
     // The code the key check compares a new code with.
     void RememberOldCode();
     int FirstEditColumn() const { return firstEditColumn_; }
+    bool IsTreeWindow() const override { return true; }
     void AddTreePopupSeparator() override;
-    void AddTreePopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run) override;
+    void AddTreePopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run, bool enabled = true) override;
     TTfTreeNodeInfo SelectedTreeNode() const override;
 
 protected:

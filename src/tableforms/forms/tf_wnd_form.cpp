@@ -1245,10 +1245,22 @@ void TTfWndForm::AddPopupSeparator()
     if (popup_) popup_->addSeparator();
 }
 
-void TTfWndForm::AddPopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run)
+void TTfWndForm::AddPopupCheckCommand(const QString& caption, const QString& shortcut, std::function<void(bool checked)> run)
+{
+    AddPopupCommand(caption, shortcut, {});
+    QAction* action = popup_ && !popup_->actions().isEmpty() ? popup_->actions().constLast() : nullptr;
+    if (!action) return;
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [run = std::move(run)](bool checked) {
+        if (run) run(checked);
+    });
+}
+
+void TTfWndForm::AddPopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run, bool enabled)
 {
     if (!popup_) return;
     QAction* action = popup_->addAction(caption);
+    action->setEnabled(enabled);
     action->setShortcut(QKeySequence(shortcut));
     action->setShortcutContext(Qt::WindowShortcut);
     // The window hears the shortcut even while the menu is closed; a key of the window's own

@@ -101,7 +101,8 @@ public:
     TTfCom* LinkCom() const override { return com_; }
     QString CurrentFieldName() const override;
     void AddPopupSeparator() override;
-    void AddPopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run) override;
+    void AddPopupCommand(const QString& caption, const QString& shortcut, std::function<void()> run, bool enabled = true) override;
+    void AddPopupCheckCommand(const QString& caption, const QString& shortcut, std::function<void(bool checked)> run) override;
     void SetKeepTable(bool keep, bool ownsCom) override
     {
         keepTable_ = keep;

@@ -1476,6 +1476,66 @@ TEST_F(DefaultInstallation, TheGroupRegisterRefusesWhatItsChecksRefuse)
     window->Close();
 }
 
+// In the register a card is deleted with its movements after its own question, No keeping
+// everything; in the groups a group that a card names stays with the reason.
+TEST_F(DefaultInstallation, ACardIsDeletedWithItsRowsAndAUsedGroupStays)
+{
+    LogOn();
+    form->resize(1200, 800);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto count = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        return q->Fields()[0].AsInteger();
+    };
+    const int card = count(QStringLiteral("SELECT MIN(COD) FROM OC_MOVE"));
+    ASSERT_GT(card, 0);
+    const int group = count(QStringLiteral("SELECT SUBCOD FROM OC_NOM WHERE COD = %1").arg(card));
+    auto open = [&](const char* alias) {
+        TTableFormRequest request;
+        request.TfAlias = QLatin1String(alias);
+        request.RightsApplied = true;
+        EXPECT_TRUE(OpenTableForm(request));
+        auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+        QApplication::processEvents();
+        return window;
+    };
+    auto pressDelete = [](TTfWndForm& window) {
+        window.Grid().setFocus();
+        QTest::keyClick(&window.Grid(), Qt::Key_F4);
+        QApplication::processEvents();
+    };
+
+    TTfWndForm* groups = open("OC_GROUP");
+    ASSERT_NE(groups, nullptr);
+    ASSERT_TRUE(groups->Table()->Locate(QStringLiteral("COD"), Variant(group)));
+    prompts.Answer(mrYes, QString());
+    prompts.Answer(mrOk, QStringLiteral("Группа с кодом %1 упомянута в справочнике основных средств.\nУдаление запрещено").arg(group));
+    pressDelete(*groups);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OC_GROUP WHERE COD = %1").arg(group)), 1);
+    groups->Close();
+
+    TTfWndForm* cards = open("OC_NOM");
+    ASSERT_NE(cards, nullptr);
+    ASSERT_TRUE(cards->Table()->Locate(QStringLiteral("COD"), Variant(card)));
+    prompts.Answer(mrYes, QString()).Answer(mrNo, QStringLiteral("Вы, действительно, хотите удалить карточку?"));
+    pressDelete(*cards);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE COD = %1").arg(card)), 1);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD = %1").arg(card)), 0);
+
+    ASSERT_TRUE(cards->Table()->Locate(QStringLiteral("COD"), Variant(card)));
+    prompts.Answer(mrYes, QString()).Answer(mrYes, QStringLiteral("Вы, действительно, хотите удалить карточку?"));
+    pressDelete(*cards);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE COD = %1").arg(card)), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD = %1").arg(card)), 0);
+    EXPECT_FALSE(cards->Table()->Locate(QStringLiteral("COD"), Variant(card)));
+    cards->Close();
+}
+
 namespace {
 // Prompts that answer every question with its refusal and count what was asked, for a walk
 // over commands whose questions are not known in advance.

@@ -1,0 +1,199 @@
+// Copies of an asset card: the card, its movements and the rows of its additional and
+// subordinate tables, each through its named query of "Дублирование карточки ОС" with the
+// source row as the query's data source. Each copy is one transaction; a table whose query
+// is missing or fails is left out of that copy (under a savepoint) and named once at the end.
+
+#include "fixedassets/oc_register_buttons.h"
+
+#include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_register_texts.h"
+#include "fixedassets/oc_settings.h"
+#include "fixedassets/oc_utils.h"
+
+#include "common/app_exception.h"
+#include "common/message_boxes.h"
+#include "common/text_utils.h"
+#include "common/wait_window.h"
+#include "commondb/commondb_seams.h"
+#include "platform/base/exception.h"
+#include "platform/db/database.h"
+#include "platform/db/db_transaction.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "queries/query_runners.h"
+#include "tableforms/tf_com.h"
+#include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
+#include "tables/xtable.h"
+#include "tables/xtransaction.h"
+
+#include <memory>
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+QString TableName(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName.trimmed(), info.EffectiveServerKind(), true); }
+QString Column(const TTblInfo& info, const char* alias)
+{
+    return SqlIdentifier(info.FieldNameByAlias(QLatin1String(alias)), info.EffectiveServerKind());
+}
+
+// The rows of the card in the described table; the code is bound.
+std::unique_ptr<TQuery> SourceRows(const TTblInfo& info, int code)
+{
+    auto q = std::make_unique<TQuery>();
+    q->DatabaseName = info.Database;
+    q->SQL << QStringLiteral("SELECT * FROM ") + TableName(info) << QStringLiteral("WHERE ") + Column(info, "COD") + QStringLiteral(" = :COD");
+    q->ParamByName(QStringLiteral("COD")).SetAsInteger(code);
+    q->Open();
+    return q;
+}
+
+// Every parameter still without a value takes the source row's column of the same name.
+void TakeFromSource(TQuery& query, TDataSet& source, const QStringList& own)
+{
+    TParams& params = query.Params();
+    for (int i = 0; i < params.Count(); ++i) {
+        TParam& p = params.Items(i);
+        if (own.contains(p.Name, Qt::CaseInsensitive) || !p.IsNull()) continue;
+        TField* f = source.FindField(p.Name);
+        if (!f) continue;
+        const TFieldType type = p.DataType;
+        if (f->IsNull()) p.Clear();
+        else p.SetValue(f->Value());
+        if (type != ftUnknown) p.DataType = type;
+    }
+}
+
+// The named query run once for every source row.
+void RunForRows(const QString& name, TDataSet& rows, const QString& inwNew, int codNew, bool withInw)
+{
+    std::unique_ptr<TQuery> q = OpenQueryByAlias(T(OCRegisterText::DubGroup) + name);
+    QStringList own{QStringLiteral("COD_NEW")};
+    if (withInw) own << QStringLiteral("INW_NEW");
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        if (withInw && q->Params().FindParam(QStringLiteral("INW_NEW"))) q->ParamByName(QStringLiteral("INW_NEW")).SetAsString(inwNew);
+        if (q->Params().FindParam(QStringLiteral("COD_NEW"))) q->ParamByName(QStringLiteral("COD_NEW")).SetAsInteger(codNew);
+        TakeFromSource(*q, rows, own);
+        q->ExecSQL();
+        // The next row gives its own values again.
+        TParams& params = q->Params();
+        for (int i = 0; i < params.Count(); ++i)
+            if (!own.contains(params.Items(i).Name, Qt::CaseInsensitive)) params.Items(i).Clear();
+    }
+}
+
+// The card's code of the copy by its new inventory number, 0 when there is none.
+int CopyCode(const TTblInfo& nom, const QString& inw)
+{
+    TQuery q;
+    q.DatabaseName = nom.Database;
+    q.SQL << QStringLiteral("SELECT ") + Column(nom, "COD") + QStringLiteral(" FROM ") + TableName(nom)
+          << QStringLiteral("WHERE ") + Column(nom, "INW") + QStringLiteral(" = :INW");
+    q.ParamByName(QStringLiteral("INW")).SetAsString(inw);
+    q.Open();
+    const int code = q.Eof() ? 0 : q.Fields()[0].AsInteger();
+    q.Close();
+    return code;
+}
+
+QStringList CopiedTables()
+{
+    QStringList out;
+    for (const char* key : {"cfg_OCaddtable", "cfg_OCsubtable"}) {
+        QStringList pieces;
+        SplitText(CfgOCValue(QLatin1String(key)), pieces, QStringLiteral(";"));
+        for (const QString& p : pieces)
+            if (!p.trimmed().isEmpty()) out << p.trimmed();
+    }
+    return out;
+}
+
+class TStopped : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// One copy in its own transaction; the tables that failed add their messages to `errors`.
+void MakeCopy(int k, int oldCode, const TTblInfo& nom, const TTblInfo& move, const QStringList& tables, QChar fill, QStringList& errors)
+{
+    TDatabase* db = FindSessionDatabaseByName(nom.Database);
+    TXTransaction transaction(db);
+    transaction.Start();
+    try {
+        const QString inw = NextInventoryNumber(fill);
+        {
+            std::unique_ptr<TQuery> source = SourceRows(nom, oldCode);
+            RunForRows(QStringLiteral("OC_DUB_NOM"), *source, inw, 0, true);
+        }
+        const int newCode = CopyCode(nom, inw);
+        if (newCode == 0) throw TStopped(T(OCRegisterText::DubStoppedHead) + QString::number(k) + T(OCRegisterText::DubStoppedTail));
+        {
+            std::unique_ptr<TQuery> source = SourceRows(move, oldCode);
+            RunForRows(QStringLiteral("OC_DUB_MOVE"), *source, inw, newCode, true);
+        }
+        for (const QString& alias : tables) {
+            // What one table wrote before it failed goes; the copy keeps the rest.
+            if (db) db->Execute(QStringLiteral("SAVEPOINT OC_DUB_TABLE"));
+            try {
+                TTblInfo info;
+                GetTblMan()->ReadTblInfo(alias, info);
+                std::unique_ptr<TQuery> source = SourceRows(info, oldCode);
+                RunForRows(QStringLiteral("OC_DUB_") + alias.mid(3), *source, inw, newCode, false);
+                if (db) db->Execute(QStringLiteral("RELEASE SAVEPOINT OC_DUB_TABLE"));
+            } catch (const EAbort&) {
+                throw;
+            } catch (const std::exception& e) {
+                if (db) db->Execute(QStringLiteral("ROLLBACK TO SAVEPOINT OC_DUB_TABLE"));
+                if (db) db->Execute(QStringLiteral("RELEASE SAVEPOINT OC_DUB_TABLE"));
+                const QString text = ExceptionText(e);
+                if (!errors.contains(text)) errors << text;
+            }
+        }
+        transaction.Commit();
+    } catch (...) {
+        transaction.Rollback();
+        throw;
+    }
+}
+
+}  // namespace
+
+void DuplicateCard(TTfCom& com)
+{
+    if (!com.Table) return;
+    TXTable& reg = *com.Table;
+    if (reg.Bof() && reg.Eof()) {
+        WarningBox(ApplicationTitle(), T(OCRegisterText::DubEmpty));
+        return;
+    }
+    if (!OCFormMayWrite(com)) return;
+    const int count = GetOCDialogs().AskDuplicationCount();
+    if (count < 0) return;
+    QStringList errors;
+    try {
+        TWaitBox wait(T(OCRegisterText::DubWait));
+        TTblInfo nom, move;
+        GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), nom);
+        GetTblMan()->ReadTblInfo(QStringLiteral("OC_MOVE"), move);
+        const QString fillText = CfgOCValue(QStringLiteral("cfg_OCFillChar"));
+        const QChar fill = fillText.isEmpty() ? QChar(u'0') : fillText.at(0);
+        const QStringList tables = CopiedTables();
+        const TTblField* codField = reg.TblInfo().FindField(QStringLiteral("COD"));
+        TField* cod = codField ? reg.FindField(codField->FieldName) : reg.FindField(QStringLiteral("COD"));
+        const int oldCode = cod ? cod->AsInteger() : 0;
+        for (int k = 1; k <= count; ++k) {
+            MakeCopy(k, oldCode, nom, move, tables, fill, errors);
+            wait.SetText(T(OCRegisterText::DubPassed) + QString::number(k));
+        }
+    } catch (const EAbort&) {
+    } catch (const TStopped& e) {
+        WarningBox(ApplicationTitle(), e.Message());
+    } catch (const std::exception& e) {
+        WarningBox(ApplicationTitle(), T(OCRegisterText::DubFailed) + ExceptionText(e));
+    }
+    if (!errors.isEmpty()) WarningBox(ApplicationTitle(), T(OCRegisterText::DubErrors) + errors.join(u'\n') + u'\n');
+    RefreshTableForms(QStringLiteral("OC_NOM"));
+}
