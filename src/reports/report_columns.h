@@ -51,7 +51,8 @@ private:
     int keyed_ = 0;
 };
 
-// Formation's counters: data rows pushed so far, and the row the current table started at.
+// Formation's counters: data rows pushed so far, and the row the current table started at;
+// those of the active formation (report_groups.h) while one runs.
 int& FormationRowNumber();
 int& FormationTableStartRow();
 
