@@ -94,6 +94,9 @@ public:
     TXRParam* Find(const QString& name) const;
     int Count() const { return int(items_.size()); }
     TXRParam* Items(int i) const { return items_[size_t(i)].get(); }
+    int IndexOf(const TXRParam* param) const;
+    // Frees the parameter; nothing for one the collection does not hold.
+    void Delete(TXRParam* param);
     void Clear() { items_.clear(); }
     void Assign(const TXRParams& other);
 

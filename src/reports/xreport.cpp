@@ -68,6 +68,7 @@ void ProcessEvents()
 void SetReportOutput(TReportOutput* output) { OutputSlot() = output; }
 TReportOutput* ReportOutput() { return OutputSlot(); }
 void SetReportSheetFactory(TReportSheetFactory factory) { SheetFactory() = std::move(factory); }
+bool HasReportSheetFactory() { return bool(SheetFactory()); }
 void SetPrepareBandsHook(TPrepareBandsHook hook) { PrepareBands() = std::move(hook); }
 
 // --- the report ---

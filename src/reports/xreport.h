@@ -126,6 +126,8 @@ public:
 };
 using TReportSheetFactory = std::function<std::unique_ptr<TReportSheet>(TXReport& report)>;
 void SetReportSheetFactory(TReportSheetFactory factory);
+// True while a spreadsheet window has installed its factory.
+bool HasReportSheetFactory();
 
 // The band preparation (default handlers, options, title query, parameters, texts) that
 // AddStart runs when a band event is unassigned; without an installed one it succeeds.
