@@ -224,7 +224,6 @@ void TXRColumn::CalcOwnValue()
     }
     default: Value = TMValue(); break;
     }
-    if (r.TotalAtEnd && Value.Filled() && Value.Type() != vtOther) r.GrandTotal += Value.AsDouble();
 }
 
 void TXRColumn::FormatValue(bool joined)

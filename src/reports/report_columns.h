@@ -30,7 +30,7 @@ struct TXRColumnRun {
     quint8 OutputType = 1;                   // the type the cells show; ValueType stays as declared
     bool TotalAtEnd = false;
     double RowValue = 0;
-    double GrandTotal = 0;
+    double GrandTotal = 0;                   // of the accepted records, added by formation
     QString PreviousText;
 };
 

@@ -9,6 +9,7 @@
 #include "reports/report_error.h"
 #include "reports/report_groups.h"
 #include "reports/xreport.h"
+#include "report_dump.h"
 #include "support/scripted_prompts.h"
 #include "tables/xtable_fixture.h"
 
@@ -175,38 +176,8 @@ protected:
         return Dump(report);
     }
 
-    static std::vector<QString> Dump(TXReport& report)
-    {
-        std::vector<QString> rows;
-        if (report.HasNoRows()) return rows;
-        report.RewindRows();
-        do {
-            report.LoadRow();
-            QStringList cells;
-            QString text;
-            if (report.CurrentTotalLine) {
-                for (auto& item : report.CurrentTotalLine->Items) cells << item->Cell.Text;
-                text = report.CurrentTotalLine->Id + ' ' + cells.join('|');
-            } else {
-                for (int i = 0; i < report.Columns->Count(); ++i) cells << report.Columns->Items(i)->Cell.Text;
-                text = "D " + cells.join('|');
-            }
-            QStringList flags;
-            for (int bit : {0, 1, 2, 3, 9, 10, 11})
-                if (report.RowFlags & (1u << bit)) flags << QString::number(bit);
-            if (!flags.isEmpty()) text += " {" + flags.join(',') + '}';
-            if (report.TotalsFont) text += " *";
-            rows.push_back(text);
-        } while (report.MoveRows(1) == 1);
-        return rows;
-    }
-
-    static std::string Show(const std::vector<QString>& rows)
-    {
-        QStringList all;
-        for (const QString& r : rows) all << r;
-        return all.join("\n").toStdString();
-    }
+    static std::vector<QString> Dump(TXReport& report) { return DumpReportRows(report); }
+    static std::string Show(const std::vector<QString>& rows) { return ShowReportRows(rows); }
 
     ScriptedPrompts prompts;
 };
