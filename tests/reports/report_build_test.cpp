@@ -346,6 +346,84 @@ TEST_P(ReportBuild, AFormationFromInsideAnotherIsRefusedAndChangesNothing)
     EXPECT_NE(report.State, 1);
 }
 
+TEST(ReportBands, TheTemplateSwitchesGiveTheOptionsAndOwnHandlersStay)
+{
+    ScriptedPrompts prompts;
+    struct Case {
+        const char* label;
+        std::function<void(TXRInfo&)> setUp;
+        std::vector<TXROption> options;
+    } cases[] = {
+        {"the page footer, not on the last page",
+         [](TXRInfo& i) {
+             i.HasPageHeader = 0;
+             i.HasPageFooter = 1;
+             i.NoPageFooterOnLastPage = 1;
+         },
+         {xoPageFooterBand, xoPageFooterNoLastPage, xoNoPageNumber}},
+        {"the dependent switch alone adds nothing",
+         [](TXRInfo& i) {
+             i.HasPageHeader = 0;
+             i.NoPageFooterOnLastPage = 1;
+             i.FooterSeparatePage = 1;
+         },
+         {xoNoPageNumber}},
+        {"every band",
+         [](TXRInfo& i) {
+             i.HasTitle = i.HasFooter = i.HasPageFooter = 1;
+             i.FooterSeparatePage = i.PageFooterAfterText = i.TitleSeparated = i.NoPageHeaderBeforeTitle = 1;
+         },
+         {xoTitleBand, xoFooterBand, xoFooterSeparatePage, xoPageHeaderBand, xoPageFooterBand, xoPageFooterBandAfterText,
+          xoTitleSeparated, xoTitleBeforeHeader, xoNoPageNumber}},
+    };
+    for (const Case& c : cases) {
+        TXReport report;
+        c.setUp(*report.Info);
+        report.Options.Set(xoPageFooterNoLastPage);  // left from an earlier template
+        ASSERT_TRUE(report.PrepareBands()) << c.label;
+        TXROptions expected;
+        for (TXROption o : c.options) expected.Set(o);
+        EXPECT_EQ(report.Options.Bits, expected.Bits) << c.label;
+        EXPECT_TRUE(report.OnMeasureBand && report.OnDrawBand);
+    }
+    // A handler of the program stays; only the missing one gets the default.
+    TXReport report;
+    bool own = false;
+    report.OnDrawBand = [&](TXReport*, TXRBandType, int, int) { own = true; };
+    report.Info->HasPageHeader = 1;
+    report.Info->PageHeaderFirstFragmentOnly = 1;
+    report.Info->PageHeaderText = QStringList{"Шапка"};
+    ASSERT_TRUE(report.PrepareBands());
+    EXPECT_EQ(report.PageHeaderValue, "Шапка");
+    report.OnDrawBand(&report, xbPageHeader, 0, 0);
+    EXPECT_TRUE(own);
+    EXPECT_TRUE(bool(report.OnMeasureBand));
+}
+
+TEST_P(ReportBuild, TheOutputFormatIsAskedOnlyWithASheetOutputAndCancelStops)
+{
+    Column("CID", 0, "ID", 0, "0");
+    report.OutputKind = 2;
+    EXPECT_EQ(Form().size(), 6u);
+    EXPECT_EQ(report.OutputKind, 0);
+    EXPECT_TRUE(prompts.choices.empty());
+
+    SetReportSheetFactory([](TXReport&) { return std::unique_ptr<TReportSheet>(); });
+    report.OutputKind = 2;
+    prompts.AnswerChoice(-1);
+    EXPECT_EQ(Form(), std::vector<QString>{"false"});
+    ASSERT_EQ(prompts.choices.size(), 1u);
+    EXPECT_EQ(prompts.choices[0].caption, "Мастер отчетов");
+    EXPECT_EQ(prompts.choices[0].prompt, "В каком формате печатать отчет?");
+    EXPECT_EQ(prompts.choices[0].groupCaption, "Возможные варианты");
+    EXPECT_EQ(prompts.choices[0].items, (QStringList{"стандартный отчет", "отчет в формате MS Excel"}));
+    EXPECT_EQ(prompts.choices[0].okCaption, "Печать");
+    prompts.AnswerChoice(0);
+    EXPECT_EQ(Form().size(), 6u);
+    EXPECT_EQ(report.OutputKind, 0);
+    SetReportSheetFactory({});
+}
+
 TEST(ReportBuildRows, RowsOfTheProgramFormAnEmptyReportAtOnce)
 {
     ScriptedPrompts prompts;

@@ -3,10 +3,15 @@
 // message, the labels following the row, and the spreadsheet box only while a sheet output is
 // registered.
 
+#include "common/command_services.h"
+#include "config/config_base.h"
 #include "reports/forms/ask_rep_params_form.h"
+#include "reports/report_man.h"
 #include "reports/report_params.h"
 #include "reports/xreport.h"
+#include "../report_dump.h"
 #include "support/scripted_prompts.h"
+#include "tables/xtable_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -146,6 +151,110 @@ TEST_F(AskRepParamsForm, CancelAppliesNothingAndTheSheetBoxFollowsTheOutput)
         QTest::mouseClick(d.bnOk, Qt::LeftButton);
     }));
     EXPECT_EQ(report.OutputKind, 1);
+}
+
+// The print dialog's place: what was shown.
+class CapturingOutput final : public TReportOutput {
+public:
+    quint8 ShowPrintDialog(TXReport& report, QObject*) override
+    {
+        ++shown;
+        caption = report.Caption;
+        rows = DumpReportRows(report);
+        return 0;
+    }
+    void ShowView(TXReport&, QObject*) override {}
+    void BringViewToFront(TXReport&) override {}
+    int shown = 0;
+    QString caption;
+    std::vector<QString> rows;
+};
+
+class ReportMenuItem : public XTableTest {
+protected:
+    void TearDown() override
+    {
+        SetReportOutput(nullptr);
+        SetAskRepParamsDialog({});
+        SetReportService(nullptr);
+        TReportMan* man = GetReportMan();
+        man->StoreName = oldStore;
+        man->MultiStore = true;
+        man->Loaded = false;
+        XTableTest::TearDown();
+    }
+    ScriptedPrompts prompts;
+    QString oldStore;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ReportMenuItem, ::testing::Values(TestDriver::Sqlite), XTableDriverName);
+
+// What a menu item of kind "report" calls: the template is formed over its table after the
+// run-time parameters are asked, and the formed report goes to the print dialog.
+TEST_P(ReportMenuItem, AReportItemAsksItsParametersAndShowsTheFormedReport)
+{
+    TTblInfo table;
+    Describe(table, "MOVES");
+    AddField(table, "ID", 0, 0, 0, {}, 11);
+    AddField(table, "NAIM", 1, 20);
+    AddField(table, "SUMMA", 0, 15, 2);
+    MakeTable(table, {{1, "Станок", 100.5}, {2, "Здание", 2000.0}, {3, "Авто", 30.25}});
+
+    TXRInfo t;
+    t.Alias = "MOVES_REP";
+    t.Caption = "Движения";
+    t.SourceKind = 0;
+    t.TableAlias = "MOVES";
+    t.SortFields = "ID";
+    for (const char* field : {"ID", "NAIM", "SUMMA"}) {
+        TXRHeaderItem* item = t.Header->AddChild();
+        item->Id = QString("C") + field;
+        item->CaptionText = field;
+        TXRColumn* c = item->Column();
+        c->FieldName = field;
+        c->ValueType = QString(field) == "NAIM" ? 1 : 0;
+        c->Format = QString(field) == "SUMMA" ? "0.00" : "0";
+    }
+    TXRParam* p = t.Params->Add();
+    p->Name = "POROG";
+    p->Type = 0;
+    p->Value = "0";
+    p->Description = "Сумма от";
+    t.RecordFilter = "SUMMA >= POROG";
+    TConfigBase store;
+    ASSERT_TRUE(store.Create(dir.File("REPMAN.DAT")));
+    store.SetSign(1, "RE");
+    t.Write(store, -1);
+    store.Close();
+
+    TReportMan* man = GetReportMan();
+    oldStore = man->StoreName;
+    man->MultiStore = false;
+    man->StoreName = dir.File("REPMAN.DAT");
+    man->Loaded = false;
+    InstallReportManager();
+    InstallAskRepParamsDialog();
+    CapturingOutput output;
+    SetReportOutput(&output);
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfmAskRepParams*>(QApplication::activeModalWidget());
+        if (!dialog || !QTest::qWaitForWindowActive(dialog)) return;
+        ran = true;
+        EXPECT_EQ(dialog->sgParams->item(0, 0)->text(), "Сумма от");
+        TypeValue(dialog->sgParams, 0, "50");
+        QTest::mouseClick(dialog->bnOk, Qt::LeftButton);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    ASSERT_TRUE(ReportService().Find("moves_rep"));
+    ReportService().Execute("moves_rep");
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(output.shown, 1);
+    EXPECT_EQ(output.caption, "Движения");
+    EXPECT_EQ(output.rows, (std::vector<QString>{"D 1|Станок|100.50", "D 2|Здание|2000.00"}))
+        << ShowReportRows(output.rows);
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 }  // namespace
