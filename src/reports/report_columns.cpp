@@ -73,18 +73,6 @@ QString KeyText(const TMValue& v)
 TXRColumnRun::TXRColumnRun() = default;
 TXRColumnRun::~TXRColumnRun() = default;
 
-int& FormationRowNumber()
-{
-    static int n = 0;
-    return n;
-}
-
-int& FormationTableStartRow()
-{
-    static int n = 0;
-    return n;
-}
-
 QString FormatReportNumber(const QString& format, double value)
 {
     if (format == QStringLiteral(";;")) return FloatToStr(value);
@@ -236,7 +224,6 @@ void TXRColumn::CalcOwnValue()
     }
     default: Value = TMValue(); break;
     }
-    if (r.TotalAtEnd && Value.Filled() && Value.Type() != vtOther) r.GrandTotal += Value.AsDouble();
 }
 
 void TXRColumn::FormatValue(bool joined)

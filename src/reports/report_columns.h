@@ -30,7 +30,7 @@ struct TXRColumnRun {
     quint8 OutputType = 1;                   // the type the cells show; ValueType stays as declared
     bool TotalAtEnd = false;
     double RowValue = 0;
-    double GrandTotal = 0;
+    double GrandTotal = 0;                   // of the accepted records, added by formation
     QString PreviousText;
 };
 
@@ -51,7 +51,8 @@ private:
     int keyed_ = 0;
 };
 
-// Formation's counters: data rows pushed so far, and the row the current table started at.
+// Formation's counters: data rows pushed so far, and the row the current table started at;
+// those of the active formation (report_groups.h) while one runs.
 int& FormationRowNumber();
 int& FormationTableStartRow();
 

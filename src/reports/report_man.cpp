@@ -10,6 +10,8 @@
 #include "configdb/store_paths.h"
 #include "platform/base/prompts.h"
 #include "reports/report_error.h"
+#include "reports/report_formulas.h"
+#include "reports/xreport.h"
 #include "reports/xr_info.h"
 #include "tables/tbl_services.h"
 
@@ -292,11 +294,24 @@ bool TReportMan::ShowList(QString* resultAlias, QStringList* resultList, bool im
     return false;
 }
 
-bool TReportMan::Execute(const QString& alias)
+bool TReportMan::Execute(const QString& alias, QObject* owner)
 {
-    // Formation of a report from its template comes with the report engine.
-    NotYet(alias);
-    return false;
+    // The report frees itself once its view windows have let it go.
+    TXReport* report = new TXReport();
+    try {
+        report->SetRepAlias(alias);
+        report->Options.Set(xoAutoDelete);
+        if (!report->Build()) {
+            delete report;
+            return false;
+        }
+    } catch (const Exception& e) {
+        delete report;
+        ReportManagerError(e.Message());
+        return false;
+    }
+    report->Show(owner);
+    return true;
 }
 
 bool TReportMan::ChooseDatFiles()

@@ -73,7 +73,8 @@ public:
     void DeleteReport(TXRItem* item);
     bool EditReport(TXRItem* item, bool viewOnly, const TXRInfo* source = nullptr);
     bool ShowList(QString* resultAlias, QStringList* resultList, bool importList);
-    bool Execute(const QString& alias);
+    // Forms the template's report and shows it; false (after the message) when it was not formed.
+    bool Execute(const QString& alias, class QObject* owner = nullptr);
     bool ChooseDatFiles();
 
     // The three parameters of the template stores, named with the task code once.

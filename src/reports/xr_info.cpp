@@ -391,6 +391,19 @@ TXRParam* TXRParams::Find(const QString& name) const
     return nullptr;
 }
 
+int TXRParams::IndexOf(const TXRParam* param) const
+{
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].get() == param) return int(i);
+    return -1;
+}
+
+void TXRParams::Delete(TXRParam* param)
+{
+    const int i = IndexOf(param);
+    if (i >= 0) items_.erase(items_.begin() + i);
+}
+
 void TXRParams::Assign(const TXRParams& other)
 {
     items_.clear();

@@ -70,6 +70,13 @@ inline void CopyColumnKeys(TXColumnKeys& target, const TXColumnKeys& source) { t
 
 // What a column keeps for one formation (report_columns.h).
 struct TXRColumnRun;
+// What a group and a total item keep for one formation (report_groups.h).
+struct TXRGroupRun;
+struct TXRTotalItemRun;
+class TXRFormation;
+class TRepQueryInfo;
+class TXRInfo;
+class TXReport;
 
 class TXRParam {
 public:
@@ -87,6 +94,9 @@ public:
     TXRParam* Find(const QString& name) const;
     int Count() const { return int(items_.size()); }
     TXRParam* Items(int i) const { return items_[size_t(i)].get(); }
+    int IndexOf(const TXRParam* param) const;
+    // Frees the parameter; nothing for one the collection does not hold.
+    void Delete(TXRParam* param);
     void Clear() { items_.clear(); }
     void Assign(const TXRParams& other);
 
@@ -96,6 +106,10 @@ private:
 
 class TXRTotalItem {
 public:
+    TXRTotalItem();
+    ~TXRTotalItem();
+    TXRTotalItem(const TXRTotalItem&) = delete;
+    TXRTotalItem& operator=(const TXRTotalItem&) = delete;
     // Name, data source, kind, expression, type, rounding, formats, alignment and font.
     void AssignProps(const TXRTotalItem& source);
     // Also the number, the columns and their identifiers, and the identifier.
@@ -129,6 +143,15 @@ public:
     // During formation: the current value and the accumulated number.
     TMValue Value;
     double Accumulated = 0;
+    std::unique_ptr<TXRTotalItemRun> Run;
+
+    // Formation (report_groups.cpp). `groupLines` are the lines of the item's group.
+    void Prepare(TXRInfo& info, TDataSet* source, const std::vector<std::unique_ptr<TXRTotalLine>>& groupLines,
+                 TRepQueryInfo* names);
+    void CalcValue();
+    void Reset();
+    void Accumulate();
+    void FormatValue();
 };
 
 class TXRTotalLine {
@@ -167,6 +190,10 @@ public:
 
 class TXRGroup {
 public:
+    TXRGroup();
+    ~TXRGroup();
+    TXRGroup(const TXRGroup&) = delete;
+    TXRGroup& operator=(const TXRGroup&) = delete;
     TXRTotalLine* AddLine();
     QString NewLineId() const;
     // Exact.
@@ -183,6 +210,21 @@ public:
     quint8 SeparateTable = 0;
     quint8 NewPage = 0;
     quint8 OneRowTotalsFont = 0;
+    std::unique_ptr<TXRGroupRun> Run;
+
+    // Formation (report_groups.cpp): the group watches its expression, sums its items and
+    // pushes its header and footer lines into the formation's report.
+    void Prepare(TXRFormation& formation, TXRInfo& info, TDataSet* source, TRepQueryInfo* names);
+    bool ValueChanged();
+    void Open(bool& linesOutput);
+    // Phase 0 the first record of a row, 1 a joined record, 2 the row complete.
+    void Accumulate(bool accept, int phase);
+    void Close(bool& linesOutput, bool final);
+    // Before the last data row of the group is pushed.
+    void MarkOneRowGroup(TXReport& report);
+    bool WaitingForStart() const;
+    // Some line counts every record, the filtered ones too.
+    bool CountsAllRecords() const;
 };
 
 class TXRGroups {

@@ -42,12 +42,6 @@ TReportSheetFactory& SheetFactory()
     return factory;
 }
 
-TPrepareBandsHook& PrepareBands()
-{
-    static TPrepareBandsHook hook;
-    return hook;
-}
-
 void DropReserved(TXRHeaderItem& item)
 {
     if (!item.SubLevel) return;
@@ -68,7 +62,7 @@ void ProcessEvents()
 void SetReportOutput(TReportOutput* output) { OutputSlot() = output; }
 TReportOutput* ReportOutput() { return OutputSlot(); }
 void SetReportSheetFactory(TReportSheetFactory factory) { SheetFactory() = std::move(factory); }
-void SetPrepareBandsHook(TPrepareBandsHook hook) { PrepareBands() = std::move(hook); }
+bool HasReportSheetFactory() { return bool(SheetFactory()); }
 
 // --- the report ---
 
@@ -313,8 +307,8 @@ void TXReport::ResetRowState()
 bool TXReport::AddStart()
 {
     if (State == 6) return false;
-    if ((!OnMeasureBand || !OnDrawBand) && PrepareBands()) {
-        if (!PrepareBands()(*this)) {
+    if (!OnMeasureBand || !OnDrawBand) {
+        if (!PrepareBands()) {
             State = 6;
             return false;
         }

@@ -123,14 +123,22 @@ public:
     virtual bool WriteWorkbook(const QString& absolutePath) = 0;
     // Maximised and modal with the current cell; true when the user changed the sheet.
     virtual bool ShowModal(int col, int row) = 0;
+    // The report title (band 0) or footer (band 1) written from the row `row` on.
+    virtual void PutBandText(TXReport& report, int band, int row)
+    {
+        (void)report;
+        (void)band;
+        (void)row;
+    }
 };
 using TReportSheetFactory = std::function<std::unique_ptr<TReportSheet>(TXReport& report)>;
 void SetReportSheetFactory(TReportSheetFactory factory);
+// True while a spreadsheet window has installed its factory.
+bool HasReportSheetFactory();
 
-// The band preparation (default handlers, options, title query, parameters, texts) that
-// AddStart runs when a band event is unassigned; without an installed one it succeeds.
-using TPrepareBandsHook = std::function<bool(TXReport& report)>;
-void SetPrepareBandsHook(TPrepareBandsHook hook);
+// Asks whether to print a standard report (0) or one in the spreadsheet format (1); 2 when
+// the user cancelled.
+quint8 AskReportOutputKind();
 
 // The column header of a report: its tree of headings, measured and drawn on a TRCanvas.
 class TXRHeader {
@@ -221,6 +229,17 @@ public:
     void SetInfo(const TXRInfo& info);
     void ApplyInfo();
     TPrtInfo* GetPrtInfo();
+
+    // Forms the report from its template: over the caller's data set (seen in formulas under
+    // `dataSetName`) or the template's own source with the caller's filters and bound extra
+    // condition. False after the message, or when the user cancelled.
+    bool Build(TDataSet* dataSet = nullptr, const QString& dataSetName = {}, const TCodeFilters* filters = nullptr,
+               const TFilterSql* extraCondition = nullptr);
+    // The band handlers, options, title query, run-time parameters and band texts; false when
+    // the user cancelled or the title query could not be opened.
+    bool PrepareBands();
+    void DefaultMeasureBand(TXRBandType band, int& height);
+    void DefaultDrawBand(TXRBandType band, int x, int y);
 
     bool AddStart();
     void AddRow();

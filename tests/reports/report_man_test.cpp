@@ -210,9 +210,13 @@ TEST_F(ReportMan, TheMenuFindsTemplatesThroughTheReportService)
     InstallReportManager();
     EXPECT_TRUE(ReportService().Find("sales"));
     EXPECT_FALSE(ReportService().Find("OTHER"));
-    prompts.Answer(mrOk, "Команда пока недоступна: SALES");
+    // The stored template has no columns: formation says so and nothing is shown.
+    prompts.Answer(mrOk, "В шаблоне отчета не заданы колонки!");
     ReportService().Execute("SALES");
     EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Captions(), QStringList{"Ошибка!"});
+    prompts.Answer(mrOk, "колонки");
+    EXPECT_FALSE(program->Execute("SALES"));
     SetReportService(nullptr);
     program->StoreName = store;
     program->MultiStore = true;

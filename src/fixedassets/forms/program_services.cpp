@@ -41,6 +41,7 @@
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
 #include "platform/base/exception.h"
+#include "reports/forms/ask_rep_params_form.h"
 #include "screenforms/common_places_service.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/report_dat_files.h"
@@ -84,6 +85,8 @@ void InstallProgramServices()
     // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.
     InstallQueryLibrary();
     InstallAskParamsDialog();
+    // A report asks its run-time parameters in "Параметры для формирования отчета".
+    InstallAskRepParamsDialog();
     // Business procedures run by alias from menus, table forms, tables and the engine.
     InstallBPManServices();
     // Procedures of table forms see the common places of the window's record; F9 opens the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -374,6 +375,79 @@ QString Layout(const FloatMask& m, const Decimal& d, int exponent)
     return out;
 }
 
+// A mask "0", "0.0", "0.00" ... (at most 15 places): its number of places.
+bool PlainFixedMask(QStringView mask, int& decimals)
+{
+    if (mask.isEmpty() || mask[0] != u'0') return false;
+    if (mask.size() == 1) {
+        decimals = 0;
+        return true;
+    }
+    if (mask.size() < 3 || mask.size() > 17 || mask[1] != u'.') return false;
+    for (qsizetype i = 2; i < mask.size(); ++i)
+        if (mask[i] != u'0') return false;
+    decimals = static_cast<int>(mask.size() - 2);
+    return true;
+}
+
+// What the general path gives for such a mask (the value rounded half up from its fifteen
+// significant digits, no sign when it rounds to zero), without building the mask: report
+// cells and grids format every number through it.
+QString PlainFixedText(double value, int decimals)
+{
+    char digits[20];
+    int n = 0, exponent = 0;
+    if (value != 0) {
+        char buf[48];
+        const auto end = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14).ptr;
+        *end = '\0';
+        digits[n++] = buf[0];
+        const char* p = buf[1] == '.' ? buf + 2 : buf + 1;
+        while (*p != 'e') digits[n++] = *p++;
+        exponent = std::atoi(p + 1) + 1;
+        while (n > 0 && digits[n - 1] == '0') --n;
+        const int keep = exponent + decimals;
+        if (keep < n) {
+            if (keep < 0) {
+                n = 0;
+            } else {
+                const bool up = digits[keep] >= '5';
+                n = keep;
+                if (up) {
+                    int i = keep - 1;
+                    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+                    if (i >= 0) {
+                        ++digits[i];
+                    } else {
+                        std::memmove(digits + 1, digits, size_t(n));
+                        digits[0] = '1';
+                        ++n;
+                        ++exponent;
+                    }
+                }
+                while (n > 0 && digits[n - 1] == '0') --n;
+            }
+        }
+    }
+    char out[64];
+    int o = 0;
+    if (value < 0 && n > 0) out[o++] = '-';
+    if (n == 0 || exponent <= 0) out[o++] = '0';
+    else
+        for (int k = 0; k < exponent; ++k) out[o++] = k < n ? digits[k] : '0';
+    QString text = QString::fromLatin1(out, o);
+    if (decimals > 0) {
+        text += DecimalSeparator;
+        o = 0;
+        for (int k = 0; k < decimals; ++k) {
+            const int idx = (n == 0 ? 0 : exponent) + k;
+            out[o++] = n > 0 && idx >= 0 && idx < n ? digits[idx] : '0';
+        }
+        text += QString::fromLatin1(out, o);
+    }
+    return text;
+}
+
 }  // namespace
 
 QString FormatFloat(const QString& format, double value)
@@ -384,6 +458,10 @@ QString FormatFloat(const QString& format, double value)
     if (count == 0) return FloatToStr(value);
     // Beyond eighteen integer digits the class library falls back to the general form.
     if (std::fabs(value) >= 1e18 && !ReadMask(sections[0]).scientific) return FloatToStr(value);
+    int plainDecimals = 0;
+    if ((count < 2 || sections[1].isEmpty()) && (count < 3 || sections[2].isEmpty()) &&
+        PlainFixedMask(sections[0], plainDecimals))
+        return PlainFixedText(value, plainDecimals);
 
     // Rounds the value for the mask; a scientific mask keeps as many integer digits as it has
     // places before the point (at least one).

@@ -237,6 +237,26 @@ TEST(NumberTexts, FormatFloatMasks)
     for (const auto& c : cases) EXPECT_EQ(FormatFloat(U(c.format), c.value), U(c.text)) << c.format << " " << c.value;
 }
 
+// The plain masks "0", "0.0" ... take a short road; "#0.0..." lays the same digits out the
+// long way, so both must agree on every value, rounding and signs included.
+TEST(NumberTexts, PlainMasksAgreeWithTheGeneralLayout)
+{
+    const double values[] = {0,        -0.0,      0.005,      -0.005,    0.0049999, 0.125,      2.675,
+                             -2.675,   1.5,       -1.5,       9.995,     99.9999,   1234567.891, -0.0001,
+                             1e-20,    123456789012345.0,     999999999999999.9, 4.35,      1e17,
+                             -7.0000000000001, 0.5,      1.0 / 3,    2.0 / 3,  100.5,     0.00005,    -0.00005};
+    for (int decimals = 0; decimals <= 7; ++decimals) {
+        const QString zeros = decimals ? "." + QString(decimals, u'0') : QString();
+        for (double v : values)
+            for (const QString& tail : {QString(), QString(";;"), QString(";")})
+                EXPECT_EQ(FormatFloat("0" + zeros + tail, v), FormatFloat("#0" + zeros + tail, v))
+                    << decimals << " " << v << " " << tail.toStdString();
+    }
+    DecimalSeparator = u',';
+    EXPECT_EQ(FormatFloat(U("0.00;;"), -1234.5), U("-1234,50"));
+    DecimalSeparator = u'.';
+}
+
 TEST(NumberTexts, FormatFloatFollowsTheSeparators)
 {
     DecimalSeparator = u',';

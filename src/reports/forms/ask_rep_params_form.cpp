@@ -1,0 +1,131 @@
+#include "reports/forms/ask_rep_params_form.h"
+
+#include "reports/report_params.h"
+#include "reports/xreport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+constexpr int kFirstRows = 8;
+
+}  // namespace
+
+TfmAskRepParams::TfmAskRepParams(TAskRepParams& params, QWidget* owner) : QDialog(owner), params_(params)
+{
+    setObjectName(QStringLiteral("fmAskRepParams"));
+    setWindowTitle(T(RepParamsText::Caption));
+
+    auto* typeCaption = new QLabel(T(u"Тип:"), this);
+    lbType = new QLabel(this);
+    lbType->setObjectName(QStringLiteral("lbType"));
+    auto* nameCaption = new QLabel(T(u"Обозначение:"), this);
+    lbName = new QLabel(this);
+    lbName->setObjectName(QStringLiteral("lbName"));
+    for (QLabel* l : {lbType, lbName}) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    sgParams = new QTableWidget(this);
+    sgParams->setObjectName(QStringLiteral("sgParams"));
+    sgParams->setColumnCount(2);
+    sgParams->setHorizontalHeaderLabels({T(u"Параметр"), T(u"Значение")});
+    sgParams->verticalHeader()->hide();
+    sgParams->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    sgParams->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    sgParams->setSelectionMode(QAbstractItemView::SingleSelection);
+    sgParams->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    const int shown = int(params_.Rows.size());
+    sgParams->setRowCount(std::max(kFirstRows, shown));
+    for (int r = 0; r < sgParams->rowCount(); ++r) {
+        auto* caption = new QTableWidgetItem(r < shown ? params_.Rows[size_t(r)].Caption : QString());
+        auto* value = new QTableWidgetItem(r < shown ? params_.Rows[size_t(r)].Param.Value : QString());
+        // Rows beyond the parameters cannot be chosen; the captions are not typed over.
+        caption->setFlags(r < shown ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
+        value->setFlags(r < shown ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::NoItemFlags);
+        sgParams->setItem(r, 0, caption);
+        sgParams->setItem(r, 1, value);
+    }
+
+    chbToExcel = new QCheckBox(T(u"Отчет в формате MS Excel"), this);
+    chbToExcel->setObjectName(QStringLiteral("chbToExcel"));
+    chbToExcel->setChecked(params_.ToExcel);
+    chbToExcel->setVisible(HasReportSheetFactory());
+
+    bnOk = new QPushButton(T(u"ОК"), this);
+    bnOk->setObjectName(QStringLiteral("bnOk"));
+    bnOk->setAutoDefault(false);
+    bnCancel = new QPushButton(T(u"Отмена"), this);
+    bnCancel->setObjectName(QStringLiteral("bnCancel"));
+    bnCancel->setAutoDefault(false);
+    connect(bnOk, &QPushButton::clicked, this, &TfmAskRepParams::OkClicked);
+    connect(bnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(sgParams, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column, int, int) { CellSelected(row, column); });
+
+    auto* info = new QGridLayout;
+    info->addWidget(typeCaption, 0, 0);
+    info->addWidget(lbType, 0, 1);
+    info->addWidget(nameCaption, 1, 0);
+    info->addWidget(lbName, 1, 1);
+    info->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(chbToExcel);
+    buttons->addStretch();
+    buttons->addWidget(bnOk);
+    buttons->addWidget(bnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(info);
+    layout->addWidget(sgParams, 1);
+    layout->addLayout(buttons);
+    resize(520, 320);
+
+    if (shown > 0) {
+        sgParams->setCurrentCell(0, 1);
+        CellSelected(0, 1);
+    }
+    sgParams->setFocus();
+}
+
+void TfmAskRepParams::CellSelected(int row, int column)
+{
+    if (row < 0 || row >= int(params_.Rows.size()) || column != 1) return;
+    const TObjectParam& p = params_.Rows[size_t(row)].Param;
+    lbType->setText(ReportParamTypeName(p.Type));
+    lbName->setText(p.Name);
+}
+
+void TfmAskRepParams::TakeValues()
+{
+    for (size_t r = 0; r < params_.Rows.size(); ++r)
+        if (QTableWidgetItem* item = sgParams->item(int(r), 1)) params_.Rows[r].Param.Value = item->text();
+}
+
+bool TfmAskRepParams::ApplyValues()
+{
+    TakeValues();
+    return params_.ApplyValues();
+}
+
+void TfmAskRepParams::OkClicked()
+{
+    TakeValues();
+    params_.ToExcel = !chbToExcel->isHidden() && chbToExcel->isChecked();
+    if (params_.Accept()) accept();
+}
+
+void InstallAskRepParamsDialog()
+{
+    SetAskRepParamsDialog([](TAskRepParams& params) {
+        TfmAskRepParams dialog(params, QApplication::activeWindow());
+        return dialog.exec() == QDialog::Accepted;
+    });
+}
