@@ -17,8 +17,11 @@
 #include "formula/evaluate.h"
 #include "platform/base/date_time.h"
 #include "platform/db/field.h"
+#include "platform/base/prompts.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "journal_sample_checks.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "tables/tbl_info.h"
@@ -95,16 +98,6 @@ protected:
         GetTblMan()->CloseLookupTables(true);
     }
 
-    static QStringList Column(const QString& sql)
-    {
-        TQuery q;
-        q.DatabaseName = QStringLiteral("TRAMIN");
-        q.SQL = QStringList{sql};
-        q.Open();
-        QStringList out;
-        for (; !q.Eof(); q.Next()) out << q.Fields()[0].AsString().trimmed();
-        return out;
-    }
     static std::vector<TKorRow> KorRows()
     {
         TTblInfo kor;
@@ -132,57 +125,12 @@ protected:
         return rows;
     }
 
-    // A new operation on the journal dated `date` with one line carrying the given fields.
-    std::unique_ptr<TGX_Class> Operation(const QDate& date, const QMap<QString, TMValue>& fields)
-    {
-        GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
-        auto op = std::make_unique<TGX_Class>(gx, nullptr);
-        op->Date = TMDate(FromQDate(date), false);
-        EXPECT_EQ(op->Start(true), 0);
-        TXTable& lines = op->GetTable(false);
-        if (!lines.Active()) lines.Open();
-        TXTable& anal = op->GetTable(true);
-        if (!anal.Active()) anal.Open();
-        op->Lines = &lines;
-        op->DbtAnalit = op->KrtAnalit = &anal;
-        op->AddLine(false);
-        for (auto it = fields.begin(); it != fields.end(); ++it) SetFieldValue(lines.FieldByAlias(it.key()), it.value(), true);
-        lines.Post();
-        lines.First();
-        return op;
-    }
-    // The lines as "debit/credit sum department", in line order.
-    static QStringList Lines(TGX_Class& op)
-    {
-        QStringList out;
-        TXTable& t = *op.Lines;
-        for (t.First(); !t.Eof(); t.Next())
-            out << QStringLiteral("%1/%2 %3 %4")
-                       .arg(t.FieldByAlias(QStringLiteral("V_DBT")).AsString().trimmed(),
-                            t.FieldByAlias(QStringLiteral("C_KRT")).AsString().trimmed(),
-                            QString::number(t.FieldByAlias(QStringLiteral("S_SUM")).AsFloat(), 'f', 2),
-                            t.FieldByAlias(QStringLiteral("OTD")).AsString().trimmed());
-        return out;
-    }
-    // The analytics rows of one side as "code sum", in their order.
-    static QStringList Analytics(TGX_Class& op, const char* side)
-    {
-        QStringList out;
-        TXTable& a = *op.AnalitTable;
-        for (a.First(); !a.Eof(); a.Next())
-            if (a.FieldByAlias(QStringLiteral("SIDE")).AsString() == QLatin1String(side))
-                out << a.FieldByAlias(QStringLiteral("ANAL_CODE")).AsString().trimmed() + u' ' +
-                           QString::number(a.FieldByAlias(QStringLiteral("S_SUM")).AsFloat(), 'f', 2);
-        return out;
-    }
-
     static TempFolder* folder;
     static QString *previousStart, *previousVersion, *previousDir, *previousStore;
     static bool built;
     TConfigDB params;
     TConfigDB* previousParams = nullptr;
     std::unique_ptr<TFakedPeriod> period;
-    TTblInfo gx;
 };
 
 TempFolder* DefaultJournal::folder = nullptr;
@@ -201,7 +149,7 @@ TEST_F(DefaultJournal, TypicalOperationsNameOnlyLineIdentifiersAndChartAccounts)
 {
     QSet<QString> lineIds;
     for (const TJournalFieldId& id : JournalFieldIds) lineIds.insert(QString::fromUtf16(id.Ident).toLower());
-    const QStringList chart = Column(QStringLiteral("SELECT CH FROM PLAN_CH"));
+    const QStringList chart = SampleColumn(QStringLiteral("SELECT CH FROM PLAN_CH"));
     ASSERT_FALSE(chart.isEmpty());
 
     TEvaluate functions;
@@ -230,59 +178,39 @@ TEST_F(DefaultJournal, TypicalOperationsNameOnlyLineIdentifiersAndChartAccounts)
     }
     EXPECT_EQ(codes, (QSet<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
     // The allowed correspondences of the look-up are the rows with both accounts given.
-    const QStringList pairs = Column(QStringLiteral("SELECT V_DBT || '/' || C_KRT FROM KOR_CH WHERE V_DBT IS NOT NULL AND "
+    const QStringList pairs = SampleColumn(QStringLiteral("SELECT V_DBT || '/' || C_KRT FROM KOR_CH WHERE V_DBT IS NOT NULL AND "
                                                     "C_KRT IS NOT NULL AND V_DBT <> '*' AND C_KRT <> '*' ORDER BY 1"));
     EXPECT_EQ(pairs, (QStringList{QStringLiteral("01/01"), QStringLiteral("01/08"), QStringLiteral("02/01"), QStringLiteral("91/01")}));
     // The off-balance account and the local currency of the sample.
-    EXPECT_EQ(Column(QStringLiteral("SELECT CH FROM PLAN_CH WHERE PR_ZABAL = '+'")), QStringList{QStringLiteral("001")});
-    EXPECT_EQ(Column(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_rubli'")), QStringList{QStringLiteral("810")});
+    EXPECT_EQ(SampleColumn(QStringLiteral("SELECT CH FROM PLAN_CH WHERE PR_ZABAL = '+'")), QStringList{QStringLiteral("001")});
+    EXPECT_EQ(SampleColumn(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_rubli'")), QStringList{QStringLiteral("810")});
 }
 
 // The four sample typical operations applied to one posting line of the fresh installation.
 TEST_F(DefaultJournal, EachTypicalOperationFormsItsLines)
 {
     ScriptedPrompts prompts;
-    const QDate day(2026, 12, 31);
-    struct TCase {
-        const char* code;
-        QMap<QString, TMValue> line;
-        QStringList lines;
-        QStringList debitCodes;
-    };
-    const std::vector<TCase> cases = {
-        {"1", {{QStringLiteral("S_SUM"), TMValue(150000.0)}, {QStringLiteral("OTD"), TMValue(QStringLiteral("01"))}},
-         {QStringLiteral("01/08 150000.00 01")}, {QStringLiteral("01 150000.00")}},
-        // The debit department is the line's by the row's code formula.
-        {"2", {{QStringLiteral("S_SUM"), TMValue(50000.0)}, {QStringLiteral("OTD"), TMValue(QStringLiteral("03"))}},
-         {QStringLiteral("01/01 50000.00 03")}, {QStringLiteral("03 50000.00")}},
-        // Card 01004: the wear accumulated by its last amortisation, the rest of the cost to 91.
-        {"3", {{QStringLiteral("S_SUM"), TMValue(300000.0)}, {QStringLiteral("NOM_D"), TMValue(QStringLiteral("01004"))}},
-         {QStringLiteral("02/01 105000.00 "), QStringLiteral("91/01 195000.00 ")}, {}},
-        // December's amortisation by cost account and department.
-        {"4", {}, {QStringLiteral("20/02 61666.67 "), QStringLiteral("25/02 14058.34 "), QStringLiteral("26/02 47924.85 "),
-                   QStringLiteral("26/02 588.54 ")},
-         {QStringLiteral("04 61666.67"), QStringLiteral("021 14058.34"), QStringLiteral("01 47924.85"), QStringLiteral("03 588.54")}},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.code);
-        std::unique_ptr<TGX_Class> op = Operation(day, c.line);
-        ASSERT_EQ(CalcTypicalOper(*op, *op->Lines, QString::fromLatin1(c.code), nullptr, nullptr, false, nullptr), 1)
-            << prompts.Texts().join(u'\n').toStdString();
-        EXPECT_EQ(Lines(*op), c.lines);
-        if (!c.debitCodes.isEmpty()) {
-            EXPECT_EQ(Analytics(*op, "D"), c.debitCodes);
-        }
-        for (const QString& line : Lines(*op)) {
-            const QStringList accounts = line.section(u' ', 0, 0).split(u'/');
-            for (const QString& account : accounts)
-                EXPECT_TRUE(Column(QStringLiteral("SELECT CH FROM PLAN_CH")).contains(account)) << account.toStdString();
-        }
-        CurRowBases().Reset(nullptr, nullptr, nullptr, nullptr);
-    }
-    // Each operation's first line carries the header and the row text.
-    std::unique_ptr<TGX_Class> op = Operation(day, {{QStringLiteral("S_SUM"), TMValue(10.0)}});
-    ASSERT_EQ(CalcTypicalOper(*op, *op->Lines, QStringLiteral("1"), nullptr, nullptr, false, nullptr), 1);
-    op->Lines->First();
-    EXPECT_EQ(op->Lines->FieldByAlias(QStringLiteral("NAME")).AsString(), QStringLiteral("ОС: поступление Ввод объекта в эксплуатацию"));
-    CurRowBases().Reset(nullptr, nullptr, nullptr, nullptr);
+    CheckSampleTypicalOperations(prompts);
+}
+
+// An installation whose database lost a journal table: the administrator who opens it is
+// asked, and the structure check makes the table again with its index.
+TEST_F(DefaultJournal, AMissingJournalTableIsMadeAgainWhenOpened)
+{
+    TDatabase* db = GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"));
+    ASSERT_NE(db, nullptr);
+    db->Execute(QStringLiteral("DROP TABLE G_X_ANCD"));
+    db->FlushSchemaCache(QStringLiteral("G_X_ANCD"));
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    ScriptedPrompts prompts;
+    prompts.Answer(mrYes, QStringLiteral("G_X_ANCD"));
+    TXTable t;
+    t.SetTblAlias(QStringLiteral("G_X_ANCD"));
+    EXPECT_NO_THROW(t.Open());
+    SetCurrentUserKindProvider(nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+    ASSERT_TRUE(t.Active());
+    EXPECT_TRUE(t.IsEmpty());
+    for (const auto& index : t.TblInfo().Indexes) EXPECT_TRUE(index->Present) << index->Name.toStdString();
+    t.Close();
 }

@@ -2,6 +2,7 @@
 // default installation with its sample enterprise, the services the program installs, the
 // logon as the administrator and what the window does once the user is in.
 
+#include "accounting/buh_period.h"
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
@@ -42,6 +43,7 @@
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/place_controls.h"
 #include "platform/db/firebird_create.h"
+#include "../journal_sample_checks.h"
 #include "support/test_databases.h"
 #include "fixedassets/default_installation_menu.h"
 #include "fixedassets/forms/main_form.h"
@@ -571,12 +573,14 @@ TEST_F(DefaultInstallation, AmountsShowTwoDecimalsAndThousandsInColumnsThatHoldT
 
 // The journal's windows of a fresh installation: the two journals over the sample postings,
 // the lines and analytics forms of an operation being posted, the chart and the typical
-// operations, each over the table its description names, with money shown as money.
-TEST_F(DefaultInstallation, TheJournalFormsOpenOverTheSampleJournal)
+// operations, each over the table its description names, with money shown as money; then the
+// sample typical operations form their lines on the installation's own journal.
+void JournalFormsOpenAndTypicalOperationsPost(DefaultInstallation& t)
 {
-    LogOn();
+    ScriptedPrompts& prompts = t.prompts;
+    t.LogOn();
     ASSERT_TRUE(GetAdmUser().LoggedOn);
-    form->show();
+    t.form->show();
     struct TCase {
         const char* alias;
         const char* table;
@@ -602,20 +606,27 @@ TEST_F(DefaultInstallation, TheJournalFormsOpenOverTheSampleJournal)
         EXPECT_EQ(prompts.shown().size(), shown + (c.asksView ? 1 : 0)) << prompts.Texts().join(u'\n').toStdString();
         auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
         ASSERT_NE(window, nullptr);
-        TXTable& t = *window->Table();
-        EXPECT_TRUE(t.Active());
-        EXPECT_EQ(t.TblAlias(), QLatin1String(c.table));
-        EXPECT_EQ(t.IsEmpty(), !c.hasRows);
+        TXTable& table = *window->Table();
+        EXPECT_TRUE(table.Active());
+        EXPECT_EQ(table.TblAlias(), QLatin1String(c.table));
+        EXPECT_EQ(table.IsEmpty(), !c.hasRows);
         if (request.TfAlias == u"G_X") {
-            ASSERT_TRUE(t.Locate(QStringLiteral("NOM_PROV"), Variant(5)));
-            EXPECT_EQ(t.FieldByName(QStringLiteral("S_SUM")).DisplayText(), QStringLiteral("150 000.00"));
-            EXPECT_EQ(t.FieldByName(QStringLiteral("V_DBT")).AsString(), QStringLiteral("01"));
+            ASSERT_TRUE(table.Locate(QStringLiteral("NOM_PROV"), Variant(5)));
+            EXPECT_EQ(table.FieldByName(QStringLiteral("S_SUM")).DisplayText(), QStringLiteral("150 000.00"));
+            EXPECT_EQ(table.FieldByName(QStringLiteral("V_DBT")).AsString().trimmed(), QStringLiteral("01"));
             window->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("g_x_journal.png")));
         }
         if (request.TfAlias == u"KOR_CH")
             window->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kor_ch_opers.png")));
         window->Close();
     }
+    const TFakedPeriod december(0, QStringLiteral("202612"));
+    CheckSampleTypicalOperations(prompts);
+}
+
+TEST_F(DefaultInstallation, TheJournalFormsOpenAndTheTypicalOperationsPost)
+{
+    JournalFormsOpenAndTypicalOperationsPost(*this);
 }
 
 namespace {
@@ -1039,6 +1050,15 @@ public:
     TestFirebirdServer* fbServer = nullptr;
     QString database;
 };
+
+TEST_F(DefaultInstallationOnServer, TheJournalFormsOpenAndTheTypicalOperationsPostOnAServer)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    JournalFormsOpenAndTypicalOperationsPost(*this);
+    ASSERT_NE(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN")), nullptr);
+    EXPECT_EQ(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->ServerKind(), 4);
+}
 
 TEST_F(DefaultInstallationOnServer, TheSamplePeriodOnAServerIsTheSameToTheKopeck)
 {
