@@ -63,6 +63,8 @@ const TStoreFile kStores[] = {
     {"queries.dat", "QR", "QUERIES.TXT"},
     // The query store of the translator table's SQL functions, empty.
     {"QUERTRAN.DAT", "QR", "QUERTRAN.TXT"},
+    // The common query store: the queries the typical operations sum over.
+    {"QuerComm.dat", "QR", "QUERCOMM.TXT"},
     // The business-procedure store: the module's stored procedures.
     {"bp.dat", "BP", "BP.TXT"},
 };

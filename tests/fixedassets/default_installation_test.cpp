@@ -147,7 +147,8 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
     for (const char* expected : {"CFG_USERACCS", "CFG_SYSLOG", "CFG_APPLICATION", "CFG_CONFIGURATION", "CFG_CONFIGDATA",
                                  "CFGDB_DSC", "CFGDB_VAL", "CFGDB_XAR", "ID_SRVC", "KALEND", "SPR_COD", "SPR_CURS",
                                  "SPR_DOK", "OTDEL", "KADRY", "PL_TR", "OC_NOM", "OC_GROUP", "OC_MOVE", "OC_AMORT",
-                                 "OC_CLOSE", "OC_FORMULA", "OC_PROB"})
+                                 "OC_CLOSE", "OC_FORMULA", "OC_PROB", "G_X", "G_X_ANCD", "G_X_NOMS", "PLAN_CH",
+                                 "KOR_CH", "ANAL_SAL", "KOD_ANCD", "AVOT_M"})
         EXPECT_TRUE(aliases.contains(QLatin1String(expected))) << expected;
     for (const QString& alias : aliases) {
         SCOPED_TRACE(alias.toStdString());
@@ -529,7 +530,7 @@ TEST_F(DefaultInstallation, BadFoldersAndContentLeaveEverythingAsItWas)
 
     // A description whose table cannot be made: its alias is named, nothing stays.
     TempFolder broken;
-    for (const char* name : {"ADMIN.TXT", "ROLES.TXT", "TFMAN.TXT", "TBLTYPES.TXT", "QUERIES.TXT", "QUERTRAN.TXT", "BP.TXT"})
+    for (const char* name : {"ADMIN.TXT", "ROLES.TXT", "TFMAN.TXT", "TBLTYPES.TXT", "QUERIES.TXT", "QUERTRAN.TXT", "QUERCOMM.TXT", "BP.TXT"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/") + QLatin1String(name), broken.File(QLatin1String(name))));
     {
         QFile f(broken.File(QStringLiteral("TBLMAN.TXT")));
@@ -740,7 +741,8 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
     for (const char* expected : {"OC_NOM", "OC_NOMO", "OC_GROUP", "OC_AMORT", "OC_AMORT_CH", "OC_CLOSE", "OC_MOVE",
                                  "OC_MOVES", "OC_PROB", "OC_FORMULA", "OC_DOP_CH", "OTDEL", "KADRY", "KADRY_MOL",
                                  "SPR_COD", "SPR_CURS", "PL_TR", "KALEND", "OC_COMPS", "OC_DRAGS", "OC_KODM",
-                                 "OC_KODPS", "OC_GSM", "CFGDB_DSC", "CFGDB_VAL"})
+                                 "OC_KODPS", "OC_GSM", "CFGDB_DSC", "CFGDB_VAL", "G_X", "G_X_V", "PLAN_CH", "KOR_CH",
+                                 "SPR_DOK"})
         EXPECT_TRUE(aliases.contains(QLatin1String(expected))) << expected;
 
     const QMap<QString, QString> help = FormHelpTable();

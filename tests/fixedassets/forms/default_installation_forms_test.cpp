@@ -2,6 +2,7 @@
 // default installation with its sample enterprise, the services the program installs, the
 // logon as the administrator and what the window does once the user is in.
 
+#include "accounting/buh_period.h"
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
@@ -43,6 +44,7 @@
 #include "screenforms/forms/place_controls.h"
 #include "platform/base/date_time.h"
 #include "platform/db/firebird_create.h"
+#include "../journal_sample_checks.h"
 #include "support/test_databases.h"
 #include "fixedassets/default_installation_menu.h"
 #include "fixedassets/forms/main_form.h"
@@ -471,11 +473,22 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
     const QStringList aliases = defaultinstall::MenuFormAliases(dir.Path());
     ASSERT_GE(aliases.size(), 25);
     form->show();
+    // The journals ask for their view as they open, the only question of an opening.
+    int journalViews = 0;
+    const auto unasked = [&] {
+        QStringList texts = prompts.Texts();
+        for (int i = 0; i < journalViews && !texts.isEmpty(); ++i) texts.removeFirst();
+        return texts;
+    };
     for (const QString& alias : aliases) {
         SCOPED_TRACE(alias.toStdString());
         TTableFormRequest request;
         request.TfAlias = alias;
         request.RightsApplied = true;
+        if (alias == u"G_X" || alias == u"G_X_V") {
+            prompts.AnswerChoice(0);
+            ++journalViews;
+        }
         EXPECT_TRUE(OpenTableForm(request));
         TTfItem* item = GetTfMan()->FindItem(alias);
         ASSERT_NE(item, nullptr);
@@ -500,7 +513,8 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         // The table takes the form's sort orders and its search conditions.
         EXPECT_EQ(window->Table()->Orders().Count(), window->Info()->Orders.Count());
         EXPECT_EQ(window->Table()->Conds.Search.Count(), window->Info()->Conds.Count());
-        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_TRUE(unasked().isEmpty()) << unasked().join(u'\n').toStdString();
+        EXPECT_TRUE(prompts.AllAnswered());
         window->Close();
         EXPECT_EQ(item->Window, nullptr);
     }
@@ -528,7 +542,7 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
     EXPECT_EQ(remaining.Table, windows[1]->Table());
     EXPECT_TRUE(windows[1]->Table()->Active());
     windows[1]->Close();
-    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(unasked().isEmpty()) << unasked().join(u'\n').toStdString();
 }
 
 // Amounts of the default forms read as money: two decimals, thousands set apart by a space,
@@ -557,6 +571,64 @@ TEST_F(DefaultInstallation, AmountsShowTwoDecimalsAndThousandsInColumnsThatHoldT
     window->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_nom_money.png")));
     window->Close();
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The journal's windows of a fresh installation: the two journals over the sample postings,
+// the lines and analytics forms of an operation being posted, the chart and the typical
+// operations, each over the table its description names, with money shown as money; then the
+// sample typical operations form their lines on the installation's own journal.
+void JournalFormsOpenAndTypicalOperationsPost(DefaultInstallation& t)
+{
+    ScriptedPrompts& prompts = t.prompts;
+    t.LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    t.form->show();
+    struct TCase {
+        const char* alias;
+        const char* table;
+        bool asksView;
+        bool hasRows;
+    };
+    const TCase cases[] = {{"G_X", "G_X", true, true},           {"G_X_V", "G_X", true, true},
+                           {"G_X_TEMP", "G_X", false, true},     {"G_X_TEMPV", "G_X", false, true},
+                           {"G_X_ANCD", "G_X_ANCD", false, true}, {"G_X_ANCDV", "G_X_ANCD", false, true},
+                           {"PLAN_CH", "PLAN_CH", false, true},  {"KOR_CH", "KOR_CH", false, true},
+                           {"KOR_CH_SPR", "KOR_CH", false, true}, {"ANAL_SAL", "ANAL_SAL", false, true},
+                           {"SPR_DOK", "SPR_DOK", false, true},  {"KOD_ANCD", "KOD_ANCD", false, false},
+                           {"AVOT_M", "AVOT_M", false, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.alias);
+        const size_t shown = prompts.shown().size();
+        if (c.asksView) prompts.AnswerChoice(0);
+        TTableFormRequest request;
+        request.TfAlias = QLatin1String(c.alias);
+        request.RightsApplied = true;
+        ASSERT_TRUE(OpenTableForm(request));
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().size(), shown + (c.asksView ? 1 : 0)) << prompts.Texts().join(u'\n').toStdString();
+        auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+        ASSERT_NE(window, nullptr);
+        TXTable& table = *window->Table();
+        EXPECT_TRUE(table.Active());
+        EXPECT_EQ(table.TblAlias(), QLatin1String(c.table));
+        EXPECT_EQ(table.IsEmpty(), !c.hasRows);
+        if (request.TfAlias == u"G_X") {
+            ASSERT_TRUE(table.Locate(QStringLiteral("NOM_PROV"), Variant(5)));
+            EXPECT_EQ(table.FieldByName(QStringLiteral("S_SUM")).DisplayText(), QStringLiteral("150 000.00"));
+            EXPECT_EQ(table.FieldByName(QStringLiteral("V_DBT")).AsString().trimmed(), QStringLiteral("01"));
+            window->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("g_x_journal.png")));
+        }
+        if (request.TfAlias == u"KOR_CH")
+            window->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kor_ch_opers.png")));
+        window->Close();
+    }
+    const TFakedPeriod december(0, QStringLiteral("202612"));
+    CheckSampleTypicalOperations(prompts);
+}
+
+TEST_F(DefaultInstallation, TheJournalFormsOpenAndTheTypicalOperationsPost)
+{
+    JournalFormsOpenAndTypicalOperationsPost(*this);
 }
 
 namespace {
@@ -980,6 +1052,15 @@ public:
     TestFirebirdServer* fbServer = nullptr;
     QString database;
 };
+
+TEST_F(DefaultInstallationOnServer, TheJournalFormsOpenAndTheTypicalOperationsPostOnAServer)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    JournalFormsOpenAndTypicalOperationsPost(*this);
+    ASSERT_NE(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN")), nullptr);
+    EXPECT_EQ(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->ServerKind(), 4);
+}
 
 TEST_F(DefaultInstallationOnServer, TheSamplePeriodOnAServerIsTheSameToTheKopeck)
 {
