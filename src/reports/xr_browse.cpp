@@ -418,8 +418,15 @@ bool TXRBrowse::ScrollTo(int count, int position)
 void TXRBrowse::SetupFonts()
 {
     const TPrtInfo* s = report_->GetPrtInfo();
-    if (Engine().Flags & bfPrinting) return;
     if (!s) return;
+    if (Engine().Flags & bfPrinting) {
+        // The 22 print fonts, measured for the printer.
+        TRFontList& fonts = Canvas().Fonts();
+        fonts.Clear();
+        for (int i = 0; i < kPrnFontCount; ++i) fonts.Add(s->Fonts.At(i).FontType, s->Fonts.At(i).LogFont);
+        fonts.CreateAll();
+        return;
+    }
     TLogFont f = s->ScreenFont.LogFont;
     const int dpi = 96;
     f.Height = -int(std::lround(double(s->ScreenFont.PointSize) * dpi / 72.0));
