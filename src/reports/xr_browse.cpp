@@ -219,9 +219,8 @@ QByteArrayView TXRBrowse::GetCellText(TBrowseCellInfo& cell)
     const bool totals = totalRow || report_->TotalsFont;
     Canvas().SelectFont(FontFor(report_->RowFlags, c->Flags, totals));
     QString wrapped;
-    Canvas().WrapText(cell.TextWidth, c->Text, false, wrapped);
-    double v = 0, h = 0;
-    Canvas().MeasureText(wrapped, 0, v, h);
+    // The height the wrapped lines take (what MeasureText gives, without measuring again).
+    double v = Canvas().WrapText(cell.TextWidth, c->Text, false, wrapped) * Canvas().LineHeight();
     const TPrtInfo* s = report_->GetPrtInfo();
     if (s && s->LineInterval != 1.0) v = std::round(v * s->LineInterval);
     tallest_ = std::max(tallest_, qint32(std::lround(v)));
