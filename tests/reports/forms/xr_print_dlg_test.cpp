@@ -417,3 +417,44 @@ TEST_F(Chart, SeriesOperationsAndTheChartOfSignedAndDecimalTexts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChartRows, AHundredThousandRowsBecomeOnePointEachWithAtMostFiftyLabels)
+{
+    ScriptedPrompts prompts;
+    TXReport report;
+    TXRInfo info;
+    for (int c = 0; c < 2; ++c) {
+        TXRHeaderItem* item = info.Header->AddChild();
+        item->Id = QStringLiteral("C%1").arg(c);
+        item->Column()->ValueType = c == 1 ? 0 : 1;
+    }
+    info.ChartXIndex = 0;
+    info.ChartYIndex = 1;
+    report.SetInfo(info);
+    ASSERT_TRUE(report.AddStart());
+    for (int r = 0; r < 100000; ++r) {
+        report.Columns->Items(0)->Cell.Text = QStringLiteral("Объект %1").arg(r);
+        report.Columns->Items(1)->Cell.Text = QString::number(r % 100);
+        report.AddRow();
+    }
+    report.AddEnd();
+    TSettingsChart dlg(nullptr, report);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    int points = 0;
+    int labels = 0;
+    WhenModal<TDiagram>([&](TDiagram* d) {
+        const auto series = d->Chart()->series();
+        if (!series.isEmpty()) points = int(static_cast<QLineSeries*>(series[0])->count());
+        if (auto* axis = qobject_cast<QCategoryAxis*>(d->Chart()->axes(Qt::Horizontal).value(0))) labels = axis->count();
+        d->reject();
+    });
+    Click(&dlg, "BtnOK");
+    EXPECT_EQ(points, 100000);
+    EXPECT_GT(labels, 0);
+    EXPECT_LE(labels, 50);
+}
+
+}  // namespace
