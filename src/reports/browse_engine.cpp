@@ -1095,6 +1095,12 @@ int TBrowsew::PrintBand(int start, bool measureOnly, int& columns)
     return nextBand_;
 }
 
+void TBrowsew::PrintFromCurrentRow()
+{
+    if (HasRows()) SavePos();
+    printFromCurrent_ = true;
+}
+
 void TBrowsew::SetPrintDC(TDrawContext* dc, TPrtInfo* settings)
 {
     engine_->DC = dc;

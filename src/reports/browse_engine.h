@@ -308,6 +308,8 @@ public:
     double FillPage(int& count);
     int PrintBand(int start, bool measureOnly, int& columns);
     void SetPrintDC(TDrawContext* dc, TPrtInfo* settings);
+    // The next FillPage starts at the row the source stands on now.
+    void PrintFromCurrentRow();
 
     TBrowseEngine& Engine() { return *engine_; }
     const TBrowseEngine& Engine() const { return *engine_; }

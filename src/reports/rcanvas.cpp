@@ -102,16 +102,21 @@ bool TRFontList::Select(TDrawContext& dc, int type)
 {
     TRFontEntry* e = Find(type);
     if (!e) return false;
-    const TDrawFont font = DrawFontOf(e->LogFont);
-    if (!e->Handle) e->Handle = GetTextMetrics().Metrics(font);
-    return dc.SelectFont(font, e->Handle);
+    if (!e->Handle) {
+        e->Font = DrawFontOf(e->LogFont);
+        e->Handle = GetTextMetrics().Metrics(e->Font);
+    }
+    return dc.SelectFont(e->Font, e->Handle);
 }
 
 std::shared_ptr<const TFontMetrics> TRFontList::CreateAll()
 {
     for (int i = 0; i < Count; ++i) {
         TRFontEntry& e = Entries[size_t(i)];
-        if (!e.Handle) e.Handle = GetTextMetrics().Metrics(DrawFontOf(e.LogFont));
+        if (!e.Handle) {
+            e.Font = DrawFontOf(e.LogFont);
+            e.Handle = GetTextMetrics().Metrics(e.Font);
+        }
     }
     TRFontEntry* data = Find(0);
     return data ? data->Handle : nullptr;
@@ -251,6 +256,19 @@ void TRCanvas::Draw(const QRectF& rect, int flags, const QRectF* clip, int lineC
 
 int TRCanvas::WrapText(double width, const QString& text, bool keepWords, QString& out)
 {
+    // A text of one line that fits stays as it is, less its trailing blanks: measured once.
+    if (std::none_of(text.begin(), text.end(), IsLineBreak)) {
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1] == u' ') --end;
+        if (end == 0) {
+            out.clear();
+            return 1;
+        }
+        if (Width(QStringView(text).left(end)) <= width) {
+            out = text.left(end);
+            return 1;
+        }
+    }
     QStringList result;
     const QStringList segments = ReportTextLines(text);
     for (const QString& segment : segments) {
@@ -308,11 +326,18 @@ int TRCanvas::WrapText(double width, const QString& text, bool keepWords, QStrin
 
 int TRCanvas::MeasureText(const QString& text, int flags, double& vertical, double& horizontal)
 {
-    const QStringList lines = ReportTextLines(text);
     double widest = 0;
-    for (const QString& line : lines) widest = std::max(widest, Width(line));
+    qsizetype count = 0;
+    qsizetype start = 0;
+    const QStringView all(text);
+    for (qsizetype i = 0; i <= all.size(); ++i) {
+        if (i < all.size() && !IsLineBreak(all[i])) continue;
+        widest = std::max(widest, Width(all.mid(start, i - start)));
+        ++count;
+        start = i + 1;
+    }
     horizontal = widest + 2 * Margin(flags);
-    vertical = lines.size() * lineHeight_;
+    vertical = double(count) * lineHeight_;
     if (flags & rtTurned) std::swap(horizontal, vertical);
-    return int(lines.size());
+    return int(count);
 }

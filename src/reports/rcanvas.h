@@ -34,6 +34,7 @@ QStringList ReportTextLines(const QString& text);
 struct TRFontEntry {
     TLogFont LogFont;
     std::shared_ptr<const TFontMetrics> Handle;  // made by CreateAll or on first selection
+    TDrawFont Font;                              // the font of LogFont, made with Handle
     quint8 FontType = 0;
 };
 

@@ -400,6 +400,13 @@ bool TXReport::IsAtPosition(const TXRPosition& position) const
     return position.Block == CurrentBlock && position.Row == CurrentRow;
 }
 
+bool TXReport::IsAtLastRow() const
+{
+    if (HasNoRows() || CurrentBlock != LastBlock) return false;
+    const TXRBlock* b = Block(LastBlock);
+    return b && CurrentRow == qint32(b->Rows()) - 1;
+}
+
 void TXReport::RewindRows()
 {
     if (BlockCount == 0) return;

@@ -219,9 +219,8 @@ QByteArrayView TXRBrowse::GetCellText(TBrowseCellInfo& cell)
     const bool totals = totalRow || report_->TotalsFont;
     Canvas().SelectFont(FontFor(report_->RowFlags, c->Flags, totals));
     QString wrapped;
-    Canvas().WrapText(cell.TextWidth, c->Text, false, wrapped);
-    double v = 0, h = 0;
-    Canvas().MeasureText(wrapped, 0, v, h);
+    // The height the wrapped lines take (what MeasureText gives, without measuring again).
+    double v = Canvas().WrapText(cell.TextWidth, c->Text, false, wrapped) * Canvas().LineHeight();
     const TPrtInfo* s = report_->GetPrtInfo();
     if (s && s->LineInterval != 1.0) v = std::round(v * s->LineInterval);
     tallest_ = std::max(tallest_, qint32(std::lround(v)));
@@ -418,8 +417,15 @@ bool TXRBrowse::ScrollTo(int count, int position)
 void TXRBrowse::SetupFonts()
 {
     const TPrtInfo* s = report_->GetPrtInfo();
-    if (Engine().Flags & bfPrinting) return;
     if (!s) return;
+    if (Engine().Flags & bfPrinting) {
+        // The 22 print fonts, measured for the printer.
+        TRFontList& fonts = Canvas().Fonts();
+        fonts.Clear();
+        for (int i = 0; i < kPrnFontCount; ++i) fonts.Add(s->Fonts.At(i).FontType, s->Fonts.At(i).LogFont);
+        fonts.CreateAll();
+        return;
+    }
     TLogFont f = s->ScreenFont.LogFont;
     const int dpi = 96;
     f.Height = -int(std::lround(double(s->ScreenFont.PointSize) * dpi / 72.0));

@@ -271,6 +271,8 @@ public:
     void WindToLastRow();
     bool HasNoRows() const { return BlockCount == 0 || RowCount == 0; }
     bool IsAtPosition(const TXRPosition& position) const;
+    // The cursor stands on the last row of the report.
+    bool IsAtLastRow() const;
     // The row of that index over the whole report made current; false outside the rows.
     bool SeekRow(qint32 index);
     // The index over the whole report of the current row; -1 without rows.

@@ -74,3 +74,5 @@ TPrinter& GetPrinter()
     static TPrinter printer;
     return printer;
 }
+
+bool TPrinter::IsPdf() const { return PrinterName() == QString::fromUtf16(PrintText::PdfPrinter); }

@@ -78,6 +78,10 @@ public:
     QByteArray DeviceMode;
     bool Landscape = false;
     int Copies = 1;
+    // The file the PDF entry writes.
+    QString OutputFileName;
+    // The selected printer is the PDF entry.
+    bool IsPdf() const;
 
 private:
     int index_ = -1;

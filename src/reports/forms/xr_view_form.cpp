@@ -1,5 +1,9 @@
 #include "reports/forms/xr_view_form.h"
 
+#include "reports/forms/xr_preview.h"
+#include "reports/forms/xr_print_dlg.h"
+#include "reports/xr_printout.h"
+
 #include "common/forms/control_utils.h"
 #include "common/main_window.h"
 #include "platform/print/forms/qt_print.h"
@@ -405,9 +409,9 @@ class TXRViewOutput final : public TReportOutput {
 public:
     quint8 ShowPrintDialog(TXReport& report, QObject* owner) override
     {
-        // Until the print dialog is there, the view stands in for it.
-        ShowModal(report, owner);
-        return 0;
+        QWidget* parent = qobject_cast<QWidget*>(owner);
+        if (!parent) parent = MainWindow().Window();
+        return ShowPrintDlg(report, parent);
     }
 
     void ShowView(TXReport& report, QObject* owner) override
@@ -486,4 +490,5 @@ void InstallReportView()
 {
     static TXRViewOutput output;
     SetReportOutput(&output);
+    SetPreviewWindowHook(ShowXRPreview);
 }

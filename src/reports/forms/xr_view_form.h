@@ -103,7 +103,7 @@ private:
     QAction* findNextItem_;
 };
 
-// The report engine's output: the view window (modal and maximised, or a child window of the
-// main window when the report asks for one); until the print dialog exists, Show opens the view
-// too.
+// The report engine's output: Show opens the print dialog "Печать отчета", its preview the page
+// preview; the view window opens modal and maximised, or as a child window of the main window
+// when the report asks for one.
 void InstallReportView();

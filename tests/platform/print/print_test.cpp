@@ -4,6 +4,7 @@
 #include "platform/print/display_list.h"
 #include "platform/print/draw_context.h"
 #include "platform/print/log_font.h"
+#include "platform/print/print_device.h"
 #include "platform/print/print_messages.h"
 #include "platform/print/printer_list.h"
 #include "platform/print/text_metrics.h"
@@ -224,6 +225,96 @@ TEST(Printer, TheIndexFallsBackToTheDefaultThenTheFirst)
     printer.Landscape = true;
     EXPECT_NEAR(printer.Page().WidthPt, 841.89, 0.01);
     EXPECT_DOUBLE_EQ(printer.Page().WidthMm, 297);
+}
+
+}  // namespace
+
+namespace {
+
+// A device that keeps the texts of the pages it is given.
+class TTextDevice final : public TPrintDevice {
+public:
+    std::vector<QStringList> pages;
+    QStringList calls;
+    bool refuse = false;
+
+protected:
+    bool Open(QString& error) override
+    {
+        calls << "open";
+        if (refuse) error = "занят";
+        return !refuse;
+    }
+    bool Emit(const TDisplayList& page, QString&) override
+    {
+        pages.push_back(page.Texts());
+        return true;
+    }
+    bool Close(QString&) override
+    {
+        calls << "close";
+        return true;
+    }
+    void Cancel() override { calls << "cancel"; }
+};
+
+void Write(TPrintDevice& d, const QString& text) { d.Canvas()->List->AddText(QPointF(0, 0), TDrawFont(), text); }
+
+TEST(PrintDevice, HandsEachPageOverOnceAndDropsAnAbortedDocument)
+{
+    TTextDevice d;
+    QString error;
+    EXPECT_FALSE(d.NewPage(error));  // no document yet
+    ASSERT_TRUE(d.BeginDoc(error));
+    Write(d, "1");
+    ASSERT_TRUE(d.NewPage(error));
+    Write(d, "2");
+    ASSERT_TRUE(d.EndDoc(error));
+    EXPECT_FALSE(d.Printing());
+    EXPECT_EQ(d.pages, (std::vector<QStringList>{{"1"}, {"2"}}));
+    EXPECT_EQ(d.PagesDone(), 2);
+
+    // Stopped: the page drawn is not sent and no document end follows.
+    d.pages.clear();
+    d.calls.clear();
+    ASSERT_TRUE(d.BeginDoc(error));
+    Write(d, "3");
+    ASSERT_TRUE(d.NewPage(error));
+    Write(d, "4");
+    d.Abort();
+    EXPECT_FALSE(d.EndDoc(error));
+    EXPECT_EQ(d.pages, (std::vector<QStringList>{{"3"}}));
+    EXPECT_EQ(d.calls, QStringList({"open", "cancel"}));
+
+    // A refused document is not printing and keeps the device's reason.
+    d.refuse = true;
+    EXPECT_FALSE(d.BeginDoc(error));
+    EXPECT_EQ(error, "занят");
+    EXPECT_FALSE(d.Printing());
+}
+
+TEST(PrintDevice, ThePreviewPrinterKeepsItsPagesAndWithoutFactoryThereIsNoPrinter)
+{
+    TPreviewPrinter preview;
+    QString error;
+    ASSERT_TRUE(preview.BeginDoc(error));
+    EXPECT_TRUE(preview.Collecting());
+    Write(preview, "a");
+    preview.NewPage(error);
+    Write(preview, "b");
+    preview.EndDoc(error);
+    ASSERT_EQ(preview.PageCount(), 2);
+    EXPECT_EQ(preview.PageAt(1).Texts(), QStringList{"b"});
+    int shown = 0;
+    preview.OnShow = [&] { ++shown; };
+    preview.Show();
+    EXPECT_EQ(shown, 1);
+    preview.ReleasePages();
+    EXPECT_EQ(preview.PageCount(), 0);
+
+    SetPrintDeviceFactory(nullptr);
+    EXPECT_EQ(CreatePrintDevice(GetPrinter(), error), nullptr);
+    EXPECT_EQ(error, QString::fromUtf16(PrintText::NoPrinter));
 }
 
 }  // namespace

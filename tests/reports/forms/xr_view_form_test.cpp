@@ -6,6 +6,7 @@
 #include "common/main_window.h"
 #include "platform/base/prompts.h"
 #include "platform/print/forms/qt_print.h"
+#include "reports/forms/xr_print_dlg.h"
 #include "reports/forms/xr_view_form.h"
 #include "reports/prt_info.h"
 #include "reports/xr_info.h"
@@ -291,10 +292,18 @@ TEST_F(ViewForm, AModalViewIsMaximisedAndAChildViewLivesUntilClosed)
 {
     Fill(3);
     bool seen = false;
-    WhenModal<TXRViewForm>([&](TXRViewForm* form) {
-        seen = true;
-        EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
-        QTest::mouseClick(form->findChild<QToolButton*>("CloseBtn"), Qt::LeftButton);
+    // Show opens the print dialog; its "Просмотр данных..." opens the view.
+    WhenModal<TPrintDlgForm>([&](TPrintDlgForm* dialog) {
+        WhenModal<TXRViewForm>([&, dialog](TXRViewForm* form) {
+            seen = true;
+            EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+            EXPECT_EQ(form->parentWidget(), dialog);
+            QTest::mouseClick(form->findChild<QToolButton*>("CloseBtn"), Qt::LeftButton);
+            WhenModal<TPrintDlgForm>([](TPrintDlgForm* d) {
+                QTest::mouseClick(d->findChild<QPushButton*>("CancelBtn"), Qt::LeftButton);
+            });
+        });
+        QTest::mouseClick(dialog->findChild<QPushButton*>("ViewBtn"), Qt::LeftButton);
     });
     report.Show();
     EXPECT_TRUE(seen);

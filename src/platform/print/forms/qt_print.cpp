@@ -1,6 +1,7 @@
 #include "platform/print/forms/qt_print.h"
 
 #include "platform/print/log_font.h"
+#include "platform/print/print_device.h"
 #include "platform/print/print_messages.h"
 
 #include <QFontDatabase>
@@ -189,6 +190,7 @@ void InstallQtPrint()
     static TQtPrinterList printers;
     SetTextMetrics(&metrics);
     SetPrinterList(&printers);
+    SetPrintDeviceFactory(CreateQtPrintDevice);
 }
 
 bool ChooseLogFont(QWidget* parent, TLogFont& font, double& points)

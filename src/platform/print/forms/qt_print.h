@@ -1,13 +1,15 @@
 #pragma once
 // The printing layer over Qt: text measures of the installed fonts (QFontMetricsF), the
 // painting of a display list on any QPainter, and the printer list over QPrinterInfo with
-// the PDF entry. InstallQtPrint puts the measures and the printer list in place.
+// the PDF entry, and the print devices. InstallQtPrint puts them in place.
 
 #include "platform/print/display_list.h"
 #include "platform/print/printer_list.h"
 #include "platform/print/text_metrics.h"
 
 #include <QFont>
+
+#include <memory>
 
 class QPainter;
 
@@ -42,4 +44,11 @@ public:
     TPrinterPage Page(int index, bool landscape) override;
 };
 
+class TPrintDevice;
+class TPrinter;
+// The device of the selected printer: the system printer, or the PDF entry writing the
+// printer object's output file.
+std::unique_ptr<TPrintDevice> CreateQtPrintDevice(const TPrinter& printer, QString& error);
+
+// Installs the measures, the printer list and the print devices.
 void InstallQtPrint();

@@ -4,7 +4,14 @@
 #include "platform/print/forms/qt_print.h"
 #include "platform/print/print_messages.h"
 
+#include "platform/print/print_device.h"
+#include "platform/print/printer_list.h"
+#include "support/pdf_tools.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -132,6 +139,52 @@ TEST(QtPrinterList, ThePdfEntryIsAlwaysLastWithAnA4Sheet)
     EXPECT_NEAR(printers.Page(pdf, false).WidthPt, 595.28, 0.01);
     EXPECT_NEAR(printers.Page(pdf, true).WidthPt, 841.89, 0.01);
     EXPECT_LT(printers.DefaultIndex(), pdf);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtPrintDevices, ThePdfEntryWritesItsFileOnlyWhenTheDocumentEnds)
+{
+    InstallQtPrint();
+    QTemporaryDir dir;
+    TPrinter printer;
+    printer.SetPrinterIndex(GetPrinterList().Names().indexOf(QString::fromUtf16(PrintText::PdfPrinter)));
+    ASSERT_TRUE(printer.IsPdf());
+    QString error;
+    EXPECT_EQ(CreateQtPrintDevice(printer, error), nullptr);  // no file name
+    EXPECT_EQ(error, QString::fromUtf16(PrintText::NoPdfFile));
+
+    printer.OutputFileName = dir.filePath("отчет.pdf");
+    auto device = CreateQtPrintDevice(printer, error);
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->BeginDoc(error)) << error.toStdString();
+    device->Canvas()->List->AddText(QPointF(72, 72), Sans(12), "Страница один");
+    ASSERT_TRUE(device->NewPage(error));
+    device->Canvas()->List->AddText(QPointF(72, 72), Sans(12), "Страница два");
+    EXPECT_FALSE(QFile::exists(printer.OutputFileName));  // not before the end
+    ASSERT_TRUE(device->EndDoc(error)) << error.toStdString();
+    EXPECT_EQ(PdfPages(printer.OutputFileName), 2);
+    const QString text = PdfText(printer.OutputFileName);
+    EXPECT_TRUE(text.contains("Страница один")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Страница два"));
+
+    // Stopped half-way: the earlier file stays as it was, nothing else is left.
+    device = CreateQtPrintDevice(printer, error);
+    ASSERT_TRUE(device->BeginDoc(error));
+    device->NewPage(error);
+    device->Abort();
+    EXPECT_EQ(PdfPages(printer.OutputFileName), 2);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"отчет.pdf"});
+
+    // A folder that cannot be written: a clear message.
+    printer.OutputFileName = dir.filePath("нет/отчет.pdf");
+    device = CreateQtPrintDevice(printer, error);
+    EXPECT_FALSE(device->BeginDoc(error));
+    EXPECT_TRUE(error.startsWith(QString::fromUtf16(PrintText::CannotWritePdf).arg(printer.OutputFileName, QString()).left(30)))
+        << error.toStdString();
+    EXPECT_FALSE(device->Printing());
 }
 
 }  // namespace
