@@ -1617,6 +1617,103 @@ TEST_F(DefaultInstallation, ACardIsDeletedWithItsRowsAndAUsedGroupStays)
     cards->Close();
 }
 
+// In the register a card is copied three times by its button, each copy with its movements;
+// in the movements the button of the row's card opens the card's form.
+TEST_F(DefaultInstallation, ACardIsDuplicatedByItsButtonAndAMovementOpensItsCard)
+{
+    LogOn();
+    form->resize(1200, 800);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    auto count = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        return q->Fields()[0].AsInteger();
+    };
+    const int card = count(QStringLiteral("SELECT MIN(COD) FROM OC_MOVE"));
+    ASSERT_GT(card, 0);
+    const int moves = count(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD = %1").arg(card));
+    const int cards = count(QStringLiteral("SELECT COUNT(*) FROM OC_NOM"));
+    const int highest = count(QStringLiteral("SELECT MAX(COD) FROM OC_NOM"));
+    auto open = [&](const char* alias) {
+        TTableFormRequest request;
+        request.TfAlias = QLatin1String(alias);
+        request.RightsApplied = true;
+        EXPECT_TRUE(OpenTableForm(request));
+        auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+        QApplication::processEvents();
+        return window;
+    };
+    // The command of the code: its tool button when the window shows one, else its item of
+    // the window's pop-up menu.
+    auto button = [](TTfWndForm& window, const char* code) -> std::function<void()> {
+        for (QToolButton* b : window.findChildren<QToolButton*>()) {
+            auto* item = static_cast<TTfToolItem*>(b->property("item").value<void*>());
+            if (item && item->Button == b && item->ButtonID == QLatin1String(code) && b->isVisible())
+                return [b] { QTest::mouseClick(b, Qt::LeftButton); };
+        }
+        for (QAction* a : window.PopupMenu()->actions()) {
+            auto* item = static_cast<TTfToolItem*>(a->property("item").value<void*>());
+            if (item && item->ButtonID == QLatin1String(code)) return [a] { a->trigger(); };
+        }
+        return {};
+    };
+
+    TTfWndForm* reg = open("OC_NOM");
+    ASSERT_NE(reg, nullptr);
+    ASSERT_TRUE(reg->Table()->Locate(QStringLiteral("COD"), Variant(card)));
+    const std::function<void()> dub = button(*reg, "DUBBING_CARD");
+    ASSERT_TRUE(dub);
+    bool asked = false;
+    OnModal([&](QWidget* w) {
+        asked = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Дублирование карточки"));
+        auto* spin = w->findChild<QSpinBox*>();
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(spin->value(), 1);
+        QApplication::setActiveWindow(w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(w->focusWidget(), spin);
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, "3");
+        w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_dub_card.png")));
+        QTest::keyClick(spin, Qt::Key_Return);
+    });
+    dub();
+    QApplication::processEvents();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OC_NOM")), cards + 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD > %1").arg(highest)), 3 * moves);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT INW) FROM OC_NOM")), cards + 3);
+    reg->Close();
+
+    TTfWndForm* movements = open("OC_MOVE");
+    ASSERT_NE(movements, nullptr);
+    ASSERT_TRUE(movements->Table()->Locate(QStringLiteral("COD"), Variant(card)));
+    const std::function<void()> cart = button(*movements, "DOC_CART");
+    ASSERT_TRUE(cart);
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* cardForm = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        if (!cardForm || shown) return;
+        poll.stop();
+        shown = true;
+        EXPECT_TRUE(cardForm->windowTitle().startsWith(QStringLiteral("Карточка "))) << cardForm->windowTitle().toStdString();
+        EXPECT_EQ(OCCardFormState()->CardCod, card);
+        cardForm->done(2);
+    });
+    poll.start();
+    cart();
+    poll.stop();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    movements->Close();
+}
+
 namespace {
 // Prompts that answer every question with its refusal and count what was asked, for a walk
 // over commands whose questions are not known in advance.
