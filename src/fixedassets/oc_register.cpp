@@ -7,6 +7,9 @@
 #include "fixedassets/oc_mileage.h"
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_register_texts.h"
+#include "fixedassets/oc_register_keys.h"
+#include "fixedassets/oc_register_setup.h"
+#include "fixedassets/oc_register_steps.h"
 
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_revaluation.h"
@@ -122,52 +125,79 @@ bool IsMoveTable(const TDataSet& table)
 }
 }  // namespace
 
-void OCRegisterInit(TTfOC&, TTfCom& com)
+void OCRegisterInit(TTfOC& oc, TTfCom& com)
 {
-    if (OCAmortFormInit(com)) return;
-    if (OCRevalFormInit(com)) EnableRevalFieldEvents(com);
-    if (OCMileageFormInit(com)) {
-        UseOCMovesTable(TableAliasOf(com), true);
-        return;
-    }
     const QString alias = TableAliasOf(com);
+    if (Is(alias, "OC_NOM")) AttachOCNomCargo(oc, com);
+    ApplyOCRegisterInit(com);
+    if (Is(alias, "OC_POCK") || Is(alias, "OC_POCR")) EnableRevalFieldEvents(com);
     if (UsesOperReference(alias)) UseOCMovesTable(alias, true);
     if (Is(alias, "OC_MOVE")) MarkMoveFieldsTracked(&com, *com.Table);
 }
 void OCRegisterFormCreate(TTfOC&, TTfCom& com)
 {
-    // The asset lists colour their sums and the rows of written-off, conserved and
-    // revaluation records.
-    InstallOCGridColors(com);
-    if (Is(TableAliasOf(com), "OC_MOVE")) AddMovePostingMenu(com);
-    if (Is(TableAliasOf(com), "OC_POCR")) AddRevaluationMenu(com);
+    ApplyOCRegisterFormCreate(com);
+    // The movement and revaluation lists colour their sums and the rows of written-off,
+    // conserved and revaluation records.
+    if (Is(TableAliasOf(com), "OC_MOVE")) {
+        InstallOCGridColors(com);
+        AddMovePostingMenu(com);
+    }
+    if (Is(TableAliasOf(com), "OC_POCR")) {
+        AddRevaluationMenu(com);
+        InstallOCGridColors(com);
+    }
 }
 void OCRegisterNewRecord(TTfOC&, TDataSet& table)
 {
     if (IsMoveTable(table)) ResetMoveFieldChanges();
+    OCRegisterNewRow(table);
 }
-void OCRegisterPlusRecord(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCRegisterText::NewRecord)); }
+void OCRegisterPlusRecord(TTfOC& oc, TTfCom& com) { OCRegisterAddRow(oc, com); }
 void OCRegisterBeforePost(TTfOC&, TDataSet& table)
 {
-    if (!IsMoveTable(table)) return;
-    // One movement save at a time; a deletion the database refused leaves nothing behind.
-    if (GetMoveContext().Busy) throw Exception(MoveText(MoveMsg::SaveRunning));
-    DiscardMoveDelete();
+    if (IsMoveTable(table)) {
+        // One movement save at a time; a deletion the database refused leaves nothing behind.
+        if (GetMoveContext().Busy) throw Exception(MoveText(MoveMsg::SaveRunning));
+        DiscardMoveDelete();
+    }
+    OCRegisterPostingRow(table);
 }
 void OCRegisterScreenForm(TTfOC&, TTfCom& com)
 {
+    if (!com.Table || !com.Info) return;
+    TXTable& table = *com.Table;
     const QString alias = TableAliasOf(com);
-    // The card and the movement open in forms of their own; any other table in the screen
-    // form its description names.
-    if (Is(alias, "OC_NOM") || Is(alias, "OC_NOMO") || Is(alias, "OC_MOVE") || !com.Table || !com.Info) {
-        NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm));
-        return;
+    try {
+        // An empty register opens a new row.
+        if (table.Bof() && table.Eof() && table.State() != dsInsert) table.Append();
+        if (Is(alias, "OC_NOM") || Is(alias, "OC_NOMO")) {
+            TOCCardFormState* state = OCCardFormState();
+            auto& open = OCRegisterSteps().OpenCardScreenForm;
+            if (!state || !open) return;
+            open(*state, table, com);
+            if (state->RefreshRegister) RefreshTableForms(com.Info->TblAlias);
+            return;
+        }
+        if (Is(alias, "OC_MOVE")) {
+            if (auto& open = OCRegisterSteps().OpenMoveScreenForm) open(table);
+            else NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm));
+            return;
+        }
+        // Any other table in the screen form its description names.
+        ShowScreenFormOfTf(table, *com.Info);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
     }
-    ShowScreenFormOfTf(*com.Table, *com.Info);
 }
 void OCRegisterBeforeEditCell(TTfOC&, TTfCom& com)
 {
-    if (Is(TableAliasOf(com), "OC_POCR")) RevalResultFieldGuard(com);
+    const QString alias = TableAliasOf(com);
+    if (Is(alias, "OC_NOM") || Is(alias, "OC_NOMO"))
+        throw Exception(QString::fromUtf16(OCRegisterText::OnlyByScreenForm));
+    if (Is(alias, "OC_MOVE"))
+        if (auto& guard = OCRegisterSteps().ValidateMoveInvNumber) guard(com);
+    if (Is(alias, "OC_POCR")) RevalResultFieldGuard(com);
 }
 void OCRegisterLookup(TTfOC&, TField& field)
 {
@@ -195,8 +225,14 @@ void OCRegisterLookup(TTfOC&, TField& field)
         LookupRevalCipher(dynamic_cast<TTfCom*>(TableOwner(place.Table)), *place.Table, field, place.FieldAlias);
         return;
     }
-    if (place.Table && Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive))
+    if (place.Table && Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive)) {
+        QString text = FieldValueText(field, false);
+        auto& edit = OCRegisterSteps().EditCardFormula;
+        if (!edit || !edit(text)) return;
+        if (place.Table->State() == dsBrowse) place.Table->Edit();
+        field.SetAsString(text);
         return;
+    }
     InfoBox(ApplicationTitle(), TblString(kNoRefBookHere));
 }
 void OCRegisterAfterPost(TTfOC&, TDataSet& table)

@@ -17,4 +17,15 @@ inline constexpr char16_t CardCaption[] = u"Подтверждение удал�
 // The commands of the register windows, as the user knows them.
 inline constexpr char16_t NewRecord[] = u"Новая запись";
 inline constexpr char16_t ScreenForm[] = u"Экранная форма";
+// The register's windows.
+inline constexpr char16_t ByGroups[] = u" по группам";
+inline constexpr char16_t AllDepartments[] = u"Все подразделения";
+inline constexpr char16_t DepartmentGroups[] = u"Группы подразделений";
+inline constexpr char16_t HasSubgroups[] = u"имеются подгруппы";
+inline constexpr char16_t InComponentGroups[] = u"В справочнике групп комплектующих";
+inline constexpr char16_t InF11Groups[] = u"В справочнике групп ОС для формы 11";
+inline constexpr char16_t InAssetGroups[] = u"В справочнике групп основных средств";
+inline constexpr char16_t OnlyByScreenForm[] = u"Изменять значения полей допускается только через экранную форму.";
+inline constexpr char16_t AddByGroups[] =
+    u"Добавления карточки основного средства осуществляется\nв режиме сортировки по группам.";
 }  // namespace OCRegisterText

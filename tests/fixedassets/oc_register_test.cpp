@@ -156,8 +156,6 @@ TEST_F(OCRegister, CommandsWithoutTheirWorkSayTheyAreNotAvailableYet)
         std::function<void()> run;
         QString text;
     } cases[] = {
-        {[&] { window->OnPlusRecord(*window); }, head + QStringLiteral("Новая запись")},
-        {[&] { window->OnCallScrForm()(*window); }, head + QStringLiteral("Экранная форма")},
         {[&] { window->OnCustButtonClick(*window, QStringLiteral("dubbing_card")); }, head + QStringLiteral("Копия текущей карточки")},
         {[&] { window->OnCustButtonClick(*window, QStringLiteral("NO_HINT")); }, head + QStringLiteral("NO_HINT")},
     };

@@ -1,4 +1,6 @@
 #include "fixedassets/forms/oc_dispatch_windows.h"
+#include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/oc_register_steps.h"
 
 #include "accounting/forms/tek_per.h"
 #include "admin/adm_startup.h"
@@ -60,6 +62,9 @@ void InstallOCDispatchWindows()
     });
     InstallOCColorWindows();
     InstallOCRevaluationWindow();
+    OCRegisterSteps().OpenCardScreenForm = [](TOCCardFormState& state, TXTable& regTable, TTfCom& caller) {
+        OpenCardScreenForm(state, regTable, caller);
+    };
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
     SetOCTarget(TOCTarget::About, [](const TOCTargetArgs&) {
         ShowAbout(QString(), QString(), MainWindowTexts().VersionText, MainWindowWidget());

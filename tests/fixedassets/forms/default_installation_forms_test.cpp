@@ -1134,31 +1134,20 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
         QTest::keyClick(target, Qt::Key(k), mods);
         QApplication::processEvents();
     };
-    auto* editor = grid.InplaceEditor();
-    // Across fields of different lengths the editor shows each value whole.
-    for (const char* name : {"PERIOD", "PROD_NAME", "OTDEL", "PROD_NAME"}) {
-        SCOPED_TRACE(name);
-        grid.SetSelectedIndex(column(name));
+    // The cards are edited in their screen form only: Return on a cell answers so, whatever
+    // the field, and no editor opens.
+    const QString name = cards.FieldByName(QStringLiteral("PROD_NAME")).AsString();
+    for (const char* field : {"PERIOD", "PROD_NAME", "OTDEL"}) {
+        SCOPED_TRACE(field);
+        grid.SetSelectedIndex(column(field));
+        prompts.Answer(mrOk, Text("Изменять значения полей допускается только через экранную форму."));
         key(Qt::Key_Return);
-        editor = grid.InplaceEditor();
-        ASSERT_NE(editor, nullptr);
-        EXPECT_TRUE(editor->isVisible());
-        EXPECT_EQ(editor->Text(), cards.FieldByName(QLatin1String(name)).AsString());
-        if (qstrcmp(name, "PROD_NAME") == 0) grid.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("road_editor.png")));
-        key(Qt::Key_Escape);
+        EXPECT_TRUE(prompts.AllAnswered());
+        auto* editor = grid.InplaceEditor();
+        EXPECT_TRUE(!editor || !editor->isVisible());
+        EXPECT_EQ(cards.State(), dsBrowse);
     }
-    grid.SetSelectedIndex(column("PROD_NAME"));
-    key(Qt::Key_Return);
-    key(Qt::Key_End);
-    for (const QChar c : QStringLiteral(" у окна")) {
-        QWidget* target = QApplication::focusWidget();
-        QTest::sendKeyEvent(QTest::Press, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-    }
-    key(Qt::Key_Return);
-    key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(cards.State(), dsBrowse) << prompts.Texts().join(u'\n').toStdString();
-    EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = 18")), QStringLiteral("Кондиционер у окна"));
+    EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = 18")), name);
 
     // F7 on the group: the groups open on the card's own group; Esc closes them as Отменить
     // and the card keeps its group.
@@ -1241,8 +1230,11 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
     EXPECT_EQ(groups(), groupsBefore);
     EXPECT_TRUE(prompts.AllAnswered());
+    // No error but the refused cell edits.
     for (const auto& shown : prompts.shown())
-        EXPECT_FALSE(shown.kind == TMsgKind::Error) << shown.text.toStdString();
+        EXPECT_FALSE(shown.kind == TMsgKind::Error &&
+                     shown.text != Text("Изменять значения полей допускается только через экранную форму."))
+            << shown.text.toStdString();
 
     // The register reopened by the close keeps its columns' widths.
     if (auto* again = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(QStringLiteral("OC_NOM"))->Window)) {

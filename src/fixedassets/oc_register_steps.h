@@ -1,0 +1,49 @@
+#pragma once
+// The steps the register's handlers take from the card, movement, popup, currency and
+// summary units. Each unit installs its own step when it registers; an empty step means
+// there is nothing to do.
+
+#include <QString>
+
+#include <functional>
+
+class TField;
+class TTfCom;
+struct TOCCardFormState;
+class TXTable;
+
+struct TOCRegisterSteps {
+    // Opens the card of the register row in its screen form; returns when the form closes.
+    std::function<void(TOCCardFormState& state, TXTable& regTable, TTfCom& caller)> OpenCardScreenForm;
+    // Switches the change and validation events of the card fields of a register table on
+    // (or off) before its form opens.
+    std::function<void(TXTable& table, bool on)> EnableCardFieldEvents;
+    // Names the conversion currency in the currency columns of the form, or hides them.
+    std::function<void(TTfCom& com)> ApplyCurrencyColumns;
+    // The module's commands in the pop-up menu of a register window just created.
+    std::function<void(TTfCom& com)> AddOCPopupItems;
+    // Opens the operation's screen form on the current movement row.
+    std::function<void(TXTable& table)> OpenMoveScreenForm;
+    // The movement table's guard of an in-grid edit: raises to refuse it.
+    std::function<void(TTfCom& com)> ValidateMoveInvNumber;
+    // The defaults of a new card or asset group; raises with a message to refuse the row.
+    std::function<void(TXTable& table)> OCNewRecordDefaults;
+    // The names of the amortisation summary's rows, and its posting command.
+    std::function<void(TTfCom& com)> FillSummaryNames;
+    std::function<void(TTfCom& com)> PostAmortSummary;
+    // The formula constructor over the card tables; true with the accepted text in `text`.
+    std::function<bool(QString& text)> EditCardFormula;
+    // The component groups allowed while the card's component look-up runs; blank otherwise.
+    std::function<QString()> CompFilter;
+};
+TOCRegisterSteps& OCRegisterSteps();
+
+// The conditions of the amortisation summary: four flag characters ("+" on) for grouping by
+// department, by cost account, by asset group and by responsible person, and its period.
+struct TSvodCond {
+    QString Flags = QStringLiteral("----");
+    QString Period;
+    bool ByDepartments() const { return Flags.size() > 0 && Flags[0] == u'+'; }
+    bool ByGroups() const { return Flags.size() > 2 && Flags[2] == u'+'; }
+};
+TSvodCond& OCSvodCond();
