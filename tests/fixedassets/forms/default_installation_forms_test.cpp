@@ -2445,3 +2445,123 @@ TEST_F(DefaultInstallationOnServer, ANewCardIsStoredBeforeItsFirstMovement)
     LogOn();
     ANewCardIsStoredBeforeItsFirstMovement(*this);
 }
+
+// "Реестр основных средств" of the sample enterprise: the cards as a tree by groups and by
+// departments, a card opened by F9 and stored with the register showing the new value, the
+// add command refused by departments and opening a new card by groups, and the amortisation
+// of another month shown view-only with its calculations disabled.
+TEST_F(DefaultInstallation, TheRegisterOpensAsItsTreesAndOpensAndAddsCards)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->resize(1200, 800);
+    form->show();
+    const auto open = [&](const char* alias) -> TTfWndForm* {
+        TTableFormRequest request;
+        request.TfAlias = QLatin1String(alias);
+        request.RightsApplied = true;
+        EXPECT_TRUE(OpenTableForm(request)) << alias;
+        TTfItem* item = GetTfMan()->FindItem(request.TfAlias);
+        return item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
+    };
+
+    auto* byDepartments = dynamic_cast<TTfTreeForm*>(open("OC_NOMO"));
+    ASSERT_NE(byDepartments, nullptr);
+    EXPECT_TRUE(byDepartments->Caption().endsWith(Text(" по отделам"))) << byDepartments->Caption().toStdString();
+    EXPECT_EQ(byDepartments->Info()->GroupTable, QStringLiteral("OTDEL"));
+    prompts.Answer(mrOk, Text("Добавления карточки основного средства осуществляется\nв режиме сортировки по группам."));
+    QTest::mouseClick(byDepartments->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn")), Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(byDepartments->Table()->State(), dsBrowse);
+    byDepartments->Close();
+
+    auto* byGroups = dynamic_cast<TTfTreeForm*>(open("OC_NOM"));
+    ASSERT_NE(byGroups, nullptr);
+    EXPECT_TRUE(byGroups->Caption().endsWith(Text(" по группам"))) << byGroups->Caption().toStdString();
+    EXPECT_EQ(byGroups->Info()->GroupTable, QStringLiteral("OC_GROUP"));
+    QApplication::processEvents();
+    byGroups->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("register_by_groups.png")));
+
+    // Runs `step` on the card form once it shows, while `action` opens it.
+    const auto onCard = [&](const std::function<void(TInterpForm&)>& step, const std::function<void()>& action) {
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+            if (!shown || ran) return;
+            poll.stop();
+            ran = true;
+            QApplication::setActiveWindow(shown);
+            QTest::qWaitForWindowActive(shown);
+            step(*shown);
+            if (shown->isVisible()) shown->done(2);
+        });
+        poll.start();
+        action();
+        poll.stop();
+        return ran;
+    };
+
+    TXTable& cards = *byGroups->Table();
+    ASSERT_TRUE(cards.Locate(QStringLiteral("COD"), Variant(4)));
+    QApplication::setActiveWindow(byGroups->window());
+    byGroups->Grid().setFocus();
+    EXPECT_TRUE(onCard(
+        [&](TInterpForm& card) {
+            EXPECT_EQ(card.windowTitle(), QStringLiteral("Карточка основного средства"));
+            auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+            ASSERT_NE(pages, nullptr);
+            pages->setCurrentIndex(0);
+            TypeInto(card, "ePROD_NAME", QStringLiteral("Станок из реестра"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            pages->setCurrentIndex(2);
+            TypeInto(card, "eN_GR", QStringLiteral("3"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            TypeInto(card, "eN_METOD", QStringLiteral("1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(card.isVisible());
+        },
+        [&] { QTest::keyClick(&byGroups->Grid(), Qt::Key_F9); }));
+    EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = 4")), QStringLiteral("Станок из реестра"));
+    ASSERT_TRUE(cards.Locate(QStringLiteral("COD"), Variant(4)));
+    EXPECT_EQ(cards.FieldByName(QStringLiteral("PROD_NAME")).AsString().trimmed(), QStringLiteral("Станок из реестра"));
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.Texts().join(u'\n').toStdString();
+
+    // The add command opens the card form on a new card with the next code; Esc and No to
+    // its question drop it.
+    const int next = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT MAX(COD) FROM OC_NOM"))->Fields()[0].AsInteger() + 1;
+    int shownCode = 0;
+    EXPECT_TRUE(onCard(
+        [&](TInterpForm& card) {
+            EXPECT_TRUE(OCCardFormState()->NewCard);
+            shownCode = cards.FieldByName(QStringLiteral("COD")).AsInteger();
+            prompts.Answer(mrNo, Text("Сохранить карточку в списке основных средств ?"));
+            QTest::keyClick(&card, Qt::Key_Escape);
+        },
+        [&] { QTest::mouseClick(byGroups->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn")), Qt::LeftButton); }));
+    EXPECT_EQ(shownCode, next);
+    EXPECT_EQ(cards.State(), dsBrowse);
+    EXPECT_TRUE(Value("OC_NOM", "COD", QStringLiteral("COD = %1").arg(next)).isEmpty());
+    byGroups->Close();
+
+    // The amortisation of the month before: view-only, its calculations disabled.
+    TOCPeriod& per = GetOCPeriod();
+    const QString before = per.AmortViewPeriod;
+    per.AmortViewPeriod = per.PrevPeriod(per.CurPeriod);
+    TTfWndForm* amort = open("OC_AMORT");
+    ASSERT_NE(amort, nullptr);
+    EXPECT_TRUE(amort->Table()->FViewOnly);
+    for (const char* id : {"CALC_GRP", "CALC_NEWAMORT"}) {
+        const TTfToolItem* item = amort->Info()->ToolBar.FindItem(QLatin1String(id));
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_NE(item->Button, nullptr) << id;
+        EXPECT_FALSE(static_cast<QToolButton*>(item->Button)->isEnabled()) << id;
+    }
+    QApplication::processEvents();
+    amort->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("register_amort_view.png")));
+    amort->Close();
+    per.AmortViewPeriod = before;
+    EXPECT_TRUE(prompts.AllAnswered());
+}
