@@ -8,6 +8,8 @@
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_register_texts.h"
 #include "fixedassets/oc_register_keys.h"
+#include "fixedassets/oc_card_keys.h"
+#include "fixedassets/oc_new_card.h"
 #include "fixedassets/oc_register_setup.h"
 #include "fixedassets/oc_register_steps.h"
 
@@ -242,6 +244,8 @@ void OCRegisterAfterPost(TTfOC&, TDataSet& table)
         MoveAfterPost(*x, x->TblInfo());
         return;
     }
+    // A group change of a card goes into its other tables with the card's post.
+    if (x && Is(x->TblAlias(), "OC_NOM")) CarryPendingGroupChange(*x);
     if (!x || !Is(x->TblAlias(), "OC_GROUP")) return;
     // A saved group shows in the open registers and in the groups the cards are opened by.
     for (const char* alias : {"OC_NOM", "OC_NOMO", "OC_AMORT", "OC_PROB", "OC_MOVE", "OC_POCR"}) {
@@ -266,6 +270,27 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
             ShowAppException(e);
             throw EAbort();
         }
+    }
+    const bool card = Is(place.TableAlias, "OC_NOM") || Is(place.TableAlias, "OC_NOMO");
+    const bool keyField = Is(place.FieldAlias, "INW") || Is(place.FieldAlias, "SUBCOD") || Is(place.FieldAlias, "OTDEL");
+    if (card && !keyField) {
+        // Cards change in their screen form only; a new row takes any value.
+        if (place.Table->State() == dsInsert) return;
+        ShowAppException(Exception(QString::fromUtf16(OCRegisterText::OnlyByScreenForm)));
+        throw EAbort();
+    }
+    if (Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive)) {
+        const QString formula = FieldValueText(field, false);
+        if (formula.trimmed().isEmpty()) return;
+        if (auto& check = OCRegisterSteps().CheckCardFormula) {
+            const QString error = check(formula);
+            if (!error.isEmpty()) throw Exception(error);
+        }
+        return;
+    }
+    if (Is(place.TableAlias, "OC_NOM") && keyField) {
+        if (TOCCardFormState* state = OCCardFormState()) ValidateCardKeyField(*state, field);
+        return;
     }
     if (Is(place.TableAlias, "OC_POCK")) {
         // The refusal is a warning under the program's title; the silent abort keeps the old value.
@@ -292,6 +317,19 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
 void OCRegisterFieldChange(TTfOC&, TField& field)
 {
     const TFieldPlace place = PlaceOf(field);
+    if (!place.Table || InChoiceWindow(*place.Table)) return;
+    if ((Is(place.TableAlias, "OC_NOM") || Is(place.TableAlias, "OC_NOMO")) && !Is(place.FieldAlias, "INW") &&
+        !Is(place.FieldAlias, "SUBCOD")) {
+        try {
+            if (auto& change = OCRegisterSteps().OCCardFieldChange) change(field);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            ShowAppException(e);
+            throw EAbort();
+        }
+        return;
+    }
     if (place.Table && Is(place.TableAlias, "OC_MOVE")) MarkMoveFieldChanged(place.FieldAlias);
     if (place.Table && Is(place.TableAlias, "OC_POCR")) ComputeRevaluation(*place.Table, place.Table->TblInfo(), place.FieldAlias);
 }
@@ -320,6 +358,7 @@ void RegisterOCComponents()
 {
     TOCComponents& c = Components();
     if (c.oc) return;
+    OCRegisterSteps().OCNewRecordDefaults = [](TXTable& table) { OCNewRecordDefaults(table); };
     c.oc = std::make_unique<TTfOC>();
     c.cardState = std::make_unique<TOCCardFormState>();
     TTfOC* oc = c.oc.get();

@@ -26,6 +26,15 @@ struct TOCRegisterSteps {
     std::function<void(TXTable& table)> OpenMoveScreenForm;
     // The movement table's guard of an in-grid edit: raises to refuse it.
     std::function<void(TTfCom& com)> ValidateMoveInvNumber;
+    // Before a card moves from group `oldGroup` to `newGroup`: its rows in the tables the new
+    // group does not use; raises to refuse the move.
+    std::function<void(int oldGroup, int newGroup, const QString& cod)> DropOldGroupTableRows;
+    // A card change reflected in the movement table.
+    std::function<void(TField& field)> OCCardFieldChange;
+    // The validation of a movement row's field; raises with the message to refuse the value.
+    std::function<void(TField& field)> ValidateMoveOperCode;
+    // The check of a card formula: empty when it may stand, else the reason.
+    std::function<QString(const QString& formula)> CheckCardFormula;
     // The defaults of a new card or asset group; raises with a message to refuse the row.
     std::function<void(TXTable& table)> OCNewRecordDefaults;
     // The names of the amortisation summary's rows, and its posting command.

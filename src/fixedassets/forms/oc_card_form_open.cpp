@@ -1,4 +1,5 @@
 #include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/oc_card_keys.h"
 
 #include "common/app_exception.h"
 #include "common/forms/form_view_mode.h"
@@ -199,6 +200,8 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
         TTfInfo info;
         GetTfMan()->LoadInfo(state.CardTfAlias, info);
         card->SetTblAlias(info.TblAlias.isEmpty() ? state.CardTfAlias : info.TblAlias);
+        // The card's key fields are checked as the register checks them.
+        cardCom.OnFieldValidate = [&state](TField& f) { ValidateCardKeyField(state, f); };
         ApplyTfInfo(*card, info, &cardCom);
         if (auto& enable = OCCardFormSteps().EnableCardFormFieldEvents) enable(info, *card);
         state.CardTable = card.get();
