@@ -2529,21 +2529,56 @@ TEST_F(DefaultInstallation, TheRegisterOpensAsItsTreesAndOpensAndAddsCards)
     EXPECT_EQ(cards.FieldByName(QStringLiteral("PROD_NAME")).AsString().trimmed(), QStringLiteral("Станок из реестра"));
     EXPECT_EQ(prompts.shown().size(), 1u) << prompts.Texts().join(u'\n').toStdString();
 
-    // The add command opens the card form on a new card with the next code; Esc and No to
-    // its question drop it.
+    // At the root of the tree the add command asks for a group first.
+    TDBTreeView& tree = byGroups->Tree();
+    QToolButton* add = byGroups->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn"));
+    ASSERT_NE(add, nullptr);
+    tree.setCurrentItem(tree.NodeAt(0));
+    QApplication::processEvents();
+    prompts.Answer(mrOk, Text("Для добавления карточки основного средства\nпредварительно выберите группу."));
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(cards.State(), dsBrowse);
+
+    // In a group: a new card with the next code and inventory number, KOL 1 and the group's
+    // values, stored through its form.
+    const QList<QTreeWidgetItem*> found = tree.findItems(QStringLiteral("Здания"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    tree.setCurrentItem(found.first());
+    QApplication::processEvents();
+    const QString group = Value("OC_GROUP", "COD", QStringLiteral("GR_NAME = 'Здания'"));
     const int next = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT MAX(COD) FROM OC_NOM"))->Fields()[0].AsInteger() + 1;
+    const QString lastInw = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT MAX(INW) FROM OC_NOM"))->Fields()[0].AsString().trimmed();
     int shownCode = 0;
+    QString shownInw, shownGroup, shownKol;
     EXPECT_TRUE(onCard(
         [&](TInterpForm& card) {
             EXPECT_TRUE(OCCardFormState()->NewCard);
             shownCode = cards.FieldByName(QStringLiteral("COD")).AsInteger();
-            prompts.Answer(mrNo, Text("Сохранить карточку в списке основных средств ?"));
-            QTest::keyClick(&card, Qt::Key_Escape);
+            shownInw = cards.FieldByName(QStringLiteral("INW")).AsString().trimmed();
+            shownGroup = cards.FieldByName(QStringLiteral("SUBCOD")).AsString().trimmed();
+            shownKol = cards.FieldByName(QStringLiteral("KOL")).AsString().trimmed();
+            card.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("register_new_card.png")));
+            auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+            ASSERT_NE(pages, nullptr);
+            pages->setCurrentIndex(0);
+            TypeInto(card, "ePROD_NAME", QStringLiteral("Новый склад"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            if (card.isVisible()) {
+                ADD_FAILURE() << prompts.Texts().join(u'\n').toStdString();
+                prompts.Answer(mrNo, Text("Сохранить карточку в списке основных средств ?"));
+                QTest::keyClick(&card, Qt::Key_Escape);
+            }
         },
-        [&] { QTest::mouseClick(byGroups->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn")), Qt::LeftButton); }));
+        [&] { QTest::mouseClick(add, Qt::LeftButton); }));
     EXPECT_EQ(shownCode, next);
+    EXPECT_EQ(shownGroup, group);
+    EXPECT_EQ(shownKol, QStringLiteral("1"));
+    EXPECT_EQ(shownInw, QString::number(lastInw.toInt() + 1).rightJustified(lastInw.size(), QLatin1Char('0')));
+    EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = %1").arg(next)), QStringLiteral("Новый склад"));
+    EXPECT_EQ(Value("OC_NOM", "SUBCOD", QStringLiteral("COD = %1").arg(next)), group);
     EXPECT_EQ(cards.State(), dsBrowse);
-    EXPECT_TRUE(Value("OC_NOM", "COD", QStringLiteral("COD = %1").arg(next)).isEmpty());
     byGroups->Close();
 
     // The amortisation of the month before: view-only, its calculations disabled.
