@@ -1,5 +1,7 @@
 #include "fixedassets/oc_new_card.h"
 
+#include "fixedassets/oc_card_form_texts.h"
+#include "fixedassets/oc_register.h"
 #include "fixedassets/oc_register_texts.h"
 #include "fixedassets/oc_settings.h"
 
@@ -165,4 +167,45 @@ void OCNewRecordDefaults(TXTable& table)
     if (!com) return;
     if (Is(table.TblAlias(), "OC_NOM")) NewCard(table, *com);
     else if (Is(table.TblAlias(), "OC_GROUP")) NewGroup(table, *com);
+}
+
+void FillNewCardDopCh(TOCCardFormState& state, TDataSet* grid)
+{
+    if (!state.NewCard || !grid) return;
+    try {
+        TTblInfo defaults, accounts;
+        for (auto [alias, info] : {std::pair{"OC_DOP_CH_GR", &defaults}, std::pair{"OC_DOP_CH", &accounts}})
+            if (!GetTblMan()->GetTblInfo(QLatin1String(alias), *info))
+                throw Exception(T(OCCardText::NoCardTable) + QLatin1String(alias));
+        TField* subcod = state.RegTable ? state.RegTable->FindField(QStringLiteral("SUBCOD")) : nullptr;
+        const QString group = subcod ? subcod->AsString().trimmed() : QString();
+        const TTblField* key = defaults.FindField(QStringLiteral("SUBCOD"));
+        if (!key) return;
+        const int kind = defaults.EffectiveServerKind();
+        TQuery q;
+        q.DatabaseName = defaults.Database;
+        q.SQL << QStringLiteral("SELECT * FROM ") + SqlIdentifier(defaults.PhysicalName, kind, true) + QStringLiteral(" WHERE ") +
+                     SqlIdentifier(key->FieldName, kind) + QStringLiteral(" = :SUBCOD");
+        q.ParamByName(QStringLiteral("SUBCOD")).SetAsInteger(group.toInt());
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            grid->Append();
+            for (int i = 0; i < q.Fields().Count(); ++i) {
+                TField& source = q.Fields()[i];
+                TField* target = grid->FindField(source.FieldName());
+                if (!target) continue;
+                try {
+                    SetFieldValue(*target, TMValue(&source), true);
+                } catch (const EAbort&) {
+                    throw;
+                } catch (const std::exception&) {
+                    // A value the grid refuses is left out.
+                }
+            }
+            grid->Post();
+        }
+    } catch (const std::exception& e) {
+        if (grid->State() == dsInsert) grid->Cancel();
+        ShowAppException(e);
+    }
 }

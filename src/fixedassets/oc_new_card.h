@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class TDataSet;
 class TXTable;
+struct TOCCardFormState;
 
 // The value text of a module setting of any of its arrays (the first array read on first use);
 // empty for an unknown key.
@@ -15,3 +17,8 @@ QString OCSettingText(const char* key);
 // those cfg_OCinherit names. For OC_GROUP: the parent group's values, or the five
 // amortisation defaults of a top group. Raises with the message when the row may not be added.
 void OCNewRecordDefaults(TXTable& table);
+
+// The additional cost accounts of a card being added: the rows of its group in OC_DOP_CH_GR
+// appended to the card form's grid over OC_DOP_CH, column by column of the same name. Nothing
+// for a stored card or a grid without a table; an error is shown and ends the filling.
+void FillNewCardDopCh(TOCCardFormState& state, TDataSet* grid);

@@ -7,6 +7,7 @@
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/oc_card_keys.h"
+#include "fixedassets/oc_new_card.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_register_steps.h"
 #include "oc_fixture.h"
@@ -470,5 +471,40 @@ TEST_P(OCCardKeys, ANewGroupTakesItsParentsValuesOrTheDefaults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCCardKeys, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
+
+}  // namespace
+
+namespace {
+
+// A card being added takes its group's additional cost accounts into its grid; a stored card
+// keeps the grid as it was loaded.
+TEST_P(OCCardKeys, ANewCardTakesItsGroupsCostAccounts)
+{
+    DescribeTable(S("OC_DOP_CH_GR"), {{S("ID"), N, 0, 0}, {S("SUBCOD"), N, 0, 0}, {S("CH"), C, 10, 0}, {S("PROC"), N, 0, 0}});
+    DescribeTable(S("OC_DOP_CH"), {{S("ID"), N, 0, 0}, {S("COD"), N, 0, 0}, {S("CH"), C, 10, 0}, {S("PROC"), N, 0, 0}});
+    for (const char* sql : {"INSERT INTO OC_DOP_CH_GR (ID, SUBCOD, CH, PROC) VALUES (1, 5, '20', 60)",
+                            "INSERT INTO OC_DOP_CH_GR (ID, SUBCOD, CH, PROC) VALUES (2, 5, '26', 40)",
+                            "INSERT INTO OC_DOP_CH_GR (ID, SUBCOD, CH, PROC) VALUES (3, 6, '44', 100)"})
+        db->Execute(S(sql));
+    TXTable reg;
+    reg.SetTblAlias(S("OC_NOM"));
+    reg.Open();
+    ASSERT_TRUE(reg.Locate(S("COD"), Variant(1)));
+    TXTable grid;
+    grid.SetTblAlias(S("OC_DOP_CH"));
+    grid.Open();
+    TOCCardFormState state;
+    state.RegTable = &reg;
+    FillNewCardDopCh(state, &grid);  // a stored card
+    EXPECT_TRUE(grid.IsEmpty());
+    state.NewCard = true;
+    FillNewCardDopCh(state, nullptr);
+    FillNewCardDopCh(state, &grid);
+    QStringList rows;
+    for (grid.First(); !grid.Eof(); grid.Next())
+        rows << grid.FieldByName(S("CH")).AsString().trimmed() + u'/' + grid.FieldByName(S("PROC")).AsString();
+    EXPECT_EQ(rows, (QStringList{S("20/60"), S("26/40")}));
+    EXPECT_TRUE(prompts.shown().empty());
+}
 
 }  // namespace
