@@ -2,7 +2,10 @@
 // manager as an MDI child up to its first painted screen, against a plain QTableView over a
 // QSqlQueryModel of the same table in an MDI child; then a three-letter prefix typed into its
 // quick search that lands in the middle of the table, against a keyed SELECT of the first
-// screen from that prefix shown in the plain view, at 100,000 and at 1,000,000 rows.
+// screen from that prefix shown in the plain view, at 100,000 and at 1,000,000 rows; and the
+// asset register OC_NOM of 100,000 cards opened through the register's handlers as a tree by
+// asset groups (without a local copy, then with cfg_OC_NOM "2"), against the same tree form
+// opened without them.
 //
 //   bench_tf_wnd [rows]   rows: 1000000 unless given (the smaller table has rows / 10)
 
@@ -12,6 +15,9 @@
 #include "bench_windows.h"
 #include "common/command_services.h"
 #include "common/main_window.h"
+#include "fixedassets/oc_register.h"
+#include "fixedassets/oc_settings.h"
+#include "common/mvalue.h"
 #include "config/config_base.h"
 #include "config/store_environment.h"
 #include "platform/ui/application.h"
@@ -189,6 +195,117 @@ double ViewPrefix(PlainView& v, BenchDatabase& b, const QString& table)
     return seconds;
 }
 
+// The asset groups (100 under 10 top ones), the cards spread over them, the shared operation
+// reference, and two forms over the cards: OC_NOM without a tree of its own (the register
+// gives it its tree) and OC_NOMP with that tree stored.
+void MakeRegister(BenchDatabase& b, int cards)
+{
+    b.db.Execute(QStringLiteral("CREATE TABLE OC_GROUP (COD INTEGER NOT NULL PRIMARY KEY, SUBCOD INTEGER, GR_NAME VARCHAR(40))"));
+    b.db.Execute(QStringLiteral("CREATE TABLE OC_MOVES (COD INTEGER NOT NULL PRIMARY KEY, OPER_TYPE VARCHAR(10))"));
+    b.db.Execute(QStringLiteral(
+        "CREATE TABLE OC_NOM (COD INTEGER NOT NULL PRIMARY KEY, INW VARCHAR(20), PROD_NAME VARCHAR(40), SUBCOD INTEGER)"));
+    b.db.StartTransaction();
+    QSqlQuery g(b.db.Handle());
+    g.prepare(QStringLiteral("INSERT INTO OC_GROUP VALUES (?, ?, ?)"));
+    for (int i = 1; i <= 110; ++i) {
+        g.bindValue(0, i);
+        g.bindValue(1, i <= 10 ? 0 : (i - 1) % 10 + 1);
+        g.bindValue(2, QStringLiteral("Группа %1").arg(i));
+        g.exec();
+    }
+    QSqlQuery q(b.db.Handle());
+    q.prepare(QStringLiteral("INSERT INTO OC_NOM VALUES (?, ?, ?, ?)"));
+    for (int i = 0; i < cards; ++i) {
+        q.bindValue(0, i + 1);
+        q.bindValue(1, QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0')));
+        q.bindValue(2, QStringLiteral("Основное средство %1").arg(i + 1));
+        q.bindValue(3, 11 + i % 100);
+        q.exec();
+    }
+    b.db.Commit();
+    b.db.Execute(QStringLiteral("CREATE INDEX OC_NOM_SUBCOD ON OC_NOM (SUBCOD)"));
+    DescribeBenchTable(QStringLiteral("OC_GROUP"), {{"COD", 0, 0, 11}, {"SUBCOD", 0, 0, 11}, {"GR_NAME", 1, 40, 0}});
+    DescribeBenchTable(QStringLiteral("OC_MOVES"), {{"COD", 0, 0, 11}, {"OPER_TYPE", 1, 10, 0}});
+    DescribeBenchTable(QStringLiteral("OC_NOM"),
+                       {{"COD", 0, 0, 11}, {"INW", 1, 20, 0}, {"PROD_NAME", 1, 40, 0}, {"SUBCOD", 0, 0, 11}},
+                       {{"OC_NOM_SUBCOD", "SUBCOD"}});
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), info);
+    info.TableType = QLatin1String(kOCTableType);
+    GetTblMan()->SaveTblInfo(info, false);
+
+    TTfMan& man = *GetTfMan();
+    for (const char* alias : {"OC_NOM", "OC_NOMP"}) {
+        TTfInfo form;
+        form.Item = man.GetList().Add();
+        form.TfAlias = QLatin1String(alias);
+        form.TblAlias = QStringLiteral("OC_NOM");
+        form.Title = QStringLiteral("Реестр основных средств");
+        for (const char* f : {"COD", "INW", "PROD_NAME", "SUBCOD"}) {
+            TTfColumn& c = *form.Columns.Add();
+            c.FieldAlias = c.ColTitle = QString::fromLatin1(f);
+        }
+        if (alias == std::string("OC_NOMP")) {
+            form.TreeMode = 2;
+            form.GroupTable = QStringLiteral("OC_GROUP");
+            form.GroupTableCodeField = QStringLiteral("SUBCOD");
+            form.CodeField = QStringLiteral("COD");
+            form.GroupField = QStringLiteral("SUBCOD");
+            form.GroupNameField = QStringLiteral("GR_NAME");
+            form.GroupFilterFlags = 2;
+            form.GroupsEditable = true;
+        }
+        man.SaveInfo(form, true);
+    }
+}
+
+// The register's window up to its first painted screen, with or without the register's
+// components registered.
+double RegisterFirstScreen(BenchMain& main, const QString& alias, bool withRegister)
+{
+    if (withRegister) RegisterOCComponents();
+    const double s = Seconds([&] {
+        TTfWndForm* form = OpenForm(alias);
+        BenchCheck(form && form->Info()->TreeMode == 2, QStringLiteral("the form %1 opened without its tree").arg(alias));
+    });
+    CloseAll(main);
+    if (withRegister) FreeOCComponents();
+    return s;
+}
+
+// The settings come from the parameter database, which the benchmark has not: the one read
+// that fails keeps the defaults, and the case then sets cfg_OC_NOM itself.
+class TSettingsReadPrompts : public Prompts {
+public:
+    int Message(TMsgKind, const QString&, const QString&, int, int defaultResult) override { return defaultResult; }
+    bool InputText(const QString&, const QString&, QString&) override { return false; }
+    int Choose(const QString&, const QString&, const QStringList&, int) override { return -1; }
+    void ShowProtocol(const QStringList&, const QString&, const QString&) override {}
+};
+
+void RegisterCase(BenchMain& main, const char* setting)
+{
+    {
+        TSettingsReadPrompts quiet;
+        Prompts* bench = SetPrompts(&quiet);
+        CfgOCValue(QStringLiteral("cfg_OC_NOM"));
+        SetPrompts(bench);
+    }
+    if (TDescript* d = GetOCSettings().Find(1, QStringLiteral("cfg_OC_NOM"))) d->Value = TMValue(QLatin1String(setting));
+    RegisterFirstScreen(main, QStringLiteral("OC_NOM"), true);  // warms both sides
+    RegisterFirstScreen(main, QStringLiteral("OC_NOMP"), false);
+    std::vector<double> ratios;
+    for (int i = 0; i < kPairs; ++i) {
+        const double withHandlers = RegisterFirstScreen(main, QStringLiteral("OC_NOM"), true);
+        const double without = RegisterFirstScreen(main, QStringLiteral("OC_NOMP"), false);
+        ratios.push_back(withHandlers / without);
+    }
+    std::printf("first screen of the asset register by groups, 100000 cards, cfg_OC_NOM \"%s\": through the register's "
+                "handlers / the same tree form without them: median %.2f (lowest %.2f, highest %.2f; target 1.3)\n",
+                setting, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -205,7 +322,15 @@ int main(int argc, char** argv)
     const QString small = QStringLiteral("SMALL");
     MakeTable(b, large, rows);
     MakeTable(b, small, rows / 10);
+    MakeRegister(b, 100000);
     BenchMain main;
+
+    // BENCH_REGISTER=1 only measures the asset register.
+    if (qEnvironmentVariableIntValue("BENCH_REGISTER") > 0) {
+        RegisterCase(main, "0");
+        RegisterCase(main, "2");
+        return BenchExit();
+    }
 
     // First screen.
     // BENCH_PREFIX=n only types the prefix n times into the window of the large table.
@@ -263,5 +388,9 @@ int main(int argc, char** argv)
     }
     std::printf("quick search, %d rows / %d rows: %.2f (target: not above noise, about 1)\n", rows, rows / 10,
                 formTimes[1] / formTimes[0]);
+
+    // The asset register, without and with its local copy.
+    RegisterCase(main, "0");
+    RegisterCase(main, "2");
     return BenchExit();
 }

@@ -11,6 +11,11 @@
 #include "fixedassets/oc_mileage.h"
 #include "fixedassets/oc_dispatch_texts.h"
 #include "fixedassets/oc_register_texts.h"
+#include "fixedassets/oc_register_keys.h"
+#include "fixedassets/oc_card_keys.h"
+#include "fixedassets/oc_new_card.h"
+#include "fixedassets/oc_register_setup.h"
+#include "fixedassets/oc_register_steps.h"
 
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_revaluation.h"
@@ -127,57 +132,79 @@ bool IsMoveTable(const TDataSet& table)
 }
 }  // namespace
 
-void OCRegisterInit(TTfOC&, TTfCom& com)
+void OCRegisterInit(TTfOC& oc, TTfCom& com)
 {
-    if (OCAmortFormInit(com)) return;
-    if (OCRevalFormInit(com)) EnableRevalFieldEvents(com);
-    if (OCMileageFormInit(com)) {
-        UseOCMovesTable(TableAliasOf(com), true);
-        return;
-    }
     const QString alias = TableAliasOf(com);
+    if (Is(alias, "OC_NOM")) AttachOCNomCargo(oc, com);
+    ApplyOCRegisterInit(com);
+    if (Is(alias, "OC_POCK") || Is(alias, "OC_POCR")) EnableRevalFieldEvents(com);
     if (UsesOperReference(alias)) UseOCMovesTable(alias, true);
     if (Is(alias, "OC_MOVE")) MarkMoveFieldsTracked(&com, *com.Table);
 }
 void OCRegisterFormCreate(TTfOC&, TTfCom& com)
 {
-    // The asset lists colour their sums and the rows of written-off, conserved and
-    // revaluation records.
-    InstallOCGridColors(com);
-    if (Is(TableAliasOf(com), "OC_MOVE")) AddMovePostingMenu(com);
-    if (Is(TableAliasOf(com), "OC_POCR")) AddRevaluationMenu(com);
+    ApplyOCRegisterFormCreate(com);
+    // The movement and revaluation lists colour their sums and the rows of written-off,
+    // conserved and revaluation records.
+    if (Is(TableAliasOf(com), "OC_MOVE")) {
+        InstallOCGridColors(com);
+        AddMovePostingMenu(com);
+    }
+    if (Is(TableAliasOf(com), "OC_POCR")) {
+        AddRevaluationMenu(com);
+        InstallOCGridColors(com);
+    }
 }
 void OCRegisterNewRecord(TTfOC&, TDataSet& table)
 {
     if (IsMoveTable(table)) ResetMoveFieldChanges();
+    OCRegisterNewRow(table);
 }
-void OCRegisterPlusRecord(TTfOC&, TTfCom&) { NotAvailable(QString::fromUtf16(OCRegisterText::NewRecord)); }
+void OCRegisterPlusRecord(TTfOC& oc, TTfCom& com) { OCRegisterAddRow(oc, com); }
 void OCRegisterBeforePost(TTfOC&, TDataSet& table)
 {
-    if (!IsMoveTable(table)) return;
-    // One movement save at a time; a deletion the database refused leaves nothing behind.
-    if (GetMoveContext().Busy) throw Exception(MoveText(MoveMsg::SaveRunning));
-    DiscardMoveDelete();
+    if (IsMoveTable(table)) {
+        // One movement save at a time; a deletion the database refused leaves nothing behind.
+        if (GetMoveContext().Busy) throw Exception(MoveText(MoveMsg::SaveRunning));
+        DiscardMoveDelete();
+    }
+    OCRegisterPostingRow(table);
 }
 void OCRegisterScreenForm(TTfOC&, TTfCom& com)
 {
+    if (!com.Table || !com.Info) return;
+    TXTable& table = *com.Table;
     const QString alias = TableAliasOf(com);
-    // The card and the movement open in forms of their own; any other table in the screen
-    // form its description names.
-    if (Is(alias, "OC_MOVE") && com.Table)
-        if (auto& open = OCRegisterSteps().OpenMoveScreenForm) {
-            open(*com.Table);
+    try {
+        // An empty register opens a new row.
+        if (table.Bof() && table.Eof() && table.State() != dsInsert) table.Append();
+        if (Is(alias, "OC_NOM") || Is(alias, "OC_NOMO")) {
+            TOCCardFormState* state = OCCardFormState();
+            auto& open = OCRegisterSteps().OpenCardScreenForm;
+            if (!state || !open) return;
+            open(*state, table, com);
+            if (state->RefreshRegister) RefreshTableForms(com.Info->TblAlias);
             return;
         }
-    if (Is(alias, "OC_NOM") || Is(alias, "OC_NOMO") || Is(alias, "OC_MOVE") || !com.Table || !com.Info) {
-        NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm));
-        return;
+        if (Is(alias, "OC_MOVE")) {
+            if (auto& open = OCRegisterSteps().OpenMoveScreenForm) open(table);
+            else NotAvailable(QString::fromUtf16(OCRegisterText::ScreenForm));
+            return;
+        }
+        // Any other table in the screen form its description names.
+        ShowScreenFormOfTf(table, *com.Info);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
     }
-    ShowScreenFormOfTf(*com.Table, *com.Info);
 }
 void OCRegisterBeforeEditCell(TTfOC&, TTfCom& com)
 {
-    if (Is(TableAliasOf(com), "OC_POCR")) RevalResultFieldGuard(com);
+    const QString alias = TableAliasOf(com);
+    if (Is(alias, "OC_NOM") || Is(alias, "OC_NOMO"))
+        throw Exception(QString::fromUtf16(OCRegisterText::OnlyByScreenForm));
+    if (Is(alias, "OC_MOVE"))
+        if (auto& guard = OCRegisterSteps().ValidateMoveInvNumber) guard(com);
+    if (Is(alias, "OC_POCR")) RevalResultFieldGuard(com);
 }
 void OCRegisterLookup(TTfOC&, TField& field)
 {
@@ -205,8 +232,14 @@ void OCRegisterLookup(TTfOC&, TField& field)
         LookupRevalCipher(dynamic_cast<TTfCom*>(TableOwner(place.Table)), *place.Table, field, place.FieldAlias);
         return;
     }
-    if (place.Table && Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive))
+    if (place.Table && Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive)) {
+        QString text = FieldValueText(field, false);
+        auto& edit = OCRegisterSteps().EditCardFormula;
+        if (!edit || !edit(text)) return;
+        if (place.Table->State() == dsBrowse) place.Table->Edit();
+        field.SetAsString(text);
         return;
+    }
     InfoBox(ApplicationTitle(), TblString(kNoRefBookHere));
 }
 void OCRegisterAfterPost(TTfOC&, TDataSet& table)
@@ -216,6 +249,8 @@ void OCRegisterAfterPost(TTfOC&, TDataSet& table)
         MoveAfterPost(*x, x->TblInfo());
         return;
     }
+    // A group change of a card goes into its other tables with the card's post.
+    if (x && Is(x->TblAlias(), "OC_NOM")) CarryPendingGroupChange(*x);
     if (!x || !Is(x->TblAlias(), "OC_GROUP")) return;
     // A saved group shows in the open registers and in the groups the cards are opened by.
     for (const char* alias : {"OC_NOM", "OC_NOMO", "OC_AMORT", "OC_PROB", "OC_MOVE", "OC_POCR"}) {
@@ -240,6 +275,27 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
             ShowAppException(e);
             throw EAbort();
         }
+    }
+    const bool card = Is(place.TableAlias, "OC_NOM") || Is(place.TableAlias, "OC_NOMO");
+    const bool keyField = Is(place.FieldAlias, "INW") || Is(place.FieldAlias, "SUBCOD") || Is(place.FieldAlias, "OTDEL");
+    if (card && !keyField) {
+        // Cards change in their screen form only; a new row takes any value.
+        if (place.Table->State() == dsInsert) return;
+        ShowAppException(Exception(QString::fromUtf16(OCRegisterText::OnlyByScreenForm)));
+        throw EAbort();
+    }
+    if (Is(place.TableAlias, "OC_FORMULA") && place.FieldAlias.startsWith(u"FORMULA", Qt::CaseInsensitive)) {
+        const QString formula = FieldValueText(field, false);
+        if (formula.trimmed().isEmpty()) return;
+        if (auto& check = OCRegisterSteps().CheckCardFormula) {
+            const QString error = check(formula);
+            if (!error.isEmpty()) throw Exception(error);
+        }
+        return;
+    }
+    if (Is(place.TableAlias, "OC_NOM") && keyField) {
+        if (TOCCardFormState* state = OCCardFormState()) ValidateCardKeyField(*state, field);
+        return;
     }
     if (Is(place.TableAlias, "OC_POCK")) {
         // The refusal is a warning under the program's title; the silent abort keeps the old value.
@@ -266,6 +322,19 @@ void OCRegisterFieldValidate(TTfOC&, TField& field)
 void OCRegisterFieldChange(TTfOC&, TField& field)
 {
     const TFieldPlace place = PlaceOf(field);
+    if (!place.Table || InChoiceWindow(*place.Table)) return;
+    if ((Is(place.TableAlias, "OC_NOM") || Is(place.TableAlias, "OC_NOMO")) && !Is(place.FieldAlias, "INW") &&
+        !Is(place.FieldAlias, "SUBCOD")) {
+        try {
+            if (auto& change = OCRegisterSteps().OCCardFieldChange) change(*OCCardFormState(), field);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const Exception& e) {
+            ShowAppException(e);
+            throw EAbort();
+        }
+        return;
+    }
     if (place.Table && Is(place.TableAlias, "OC_MOVE")) MarkMoveFieldChanged(place.FieldAlias);
     if (place.Table && Is(place.TableAlias, "OC_POCR")) ComputeRevaluation(*place.Table, place.Table->TblInfo(), place.FieldAlias);
 }
@@ -273,6 +342,7 @@ void RegisterOCComponents()
 {
     TOCComponents& c = Components();
     if (c.oc) return;
+    OCRegisterSteps().OCNewRecordDefaults = [](TXTable& table) { OCNewRecordDefaults(table); };
     c.oc = std::make_unique<TTfOC>();
     c.cardState = std::make_unique<TOCCardFormState>();
     TTfOC* oc = c.oc.get();

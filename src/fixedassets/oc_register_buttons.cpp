@@ -358,5 +358,7 @@ void ApplyCurrencyColumns(TTfInfo& info)
 void InstallOCRegisterButtons()
 {
     OCRegisterSteps().AddOCPopupItems = AddOCPopupItems;
-    OCRegisterSteps().ApplyCurrencyColumns = ApplyCurrencyColumns;
+    OCRegisterSteps().ApplyCurrencyColumns = [](TTfCom& com) {
+        if (com.Info) ApplyCurrencyColumns(*com.Info);
+    };
 }

@@ -1,38 +1,62 @@
 #pragma once
-// The steps of the register of fixed assets that other parts of the module fill in: the
-// register's own handlers call them by these names, and each does nothing until its owner
-// installs it.
+// The steps the register's handlers take from the card, movement, popup, currency and
+// summary units. Each unit installs its own step when it registers; an empty step means
+// there is nothing to do.
 
 #include <QString>
 
 #include <functional>
 
 class TField;
-class TTfInfo;
 class TTfCom;
 class TXTable;
 struct TOCCardFormState;
 
 struct TOCRegisterSteps {
-    // A field of a card table changed (every field but those the register handles itself):
-    // the card's movements and dependent values follow.
-    std::function<void(TOCCardFormState& state, TField& field)> OCCardFieldChange;
-    // Switches the change and validation events of the card's watched fields of a register
-    // table about to be opened by a table form.
+    // Opens the card of the register row in its screen form; returns when the form closes.
+    std::function<void(TOCCardFormState& state, TXTable& regTable, TTfCom& caller)> OpenCardScreenForm;
+    // Switches the change and validation events of the card fields of a register table on
+    // (or off) before its form opens.
     std::function<void(TXTable& table, bool on)> EnableCardFieldEvents;
-    // F9 on a row of the movement table: the row's operation in its screen form.
-    std::function<void(TXTable& moves)> OpenMoveScreenForm;
+    // Names the conversion currency in the currency columns of the form, or hides them.
+    std::function<void(TTfCom& com)> ApplyCurrencyColumns;
+    // The module's commands in the pop-up menu of a register window just created.
+    std::function<void(TTfCom& com)> AddOCPopupItems;
+    // Opens the operation's screen form on the current movement row.
+    std::function<void(TXTable& table)> OpenMoveScreenForm;
+    // The movement table's guard of an in-grid edit: raises to refuse it.
+    std::function<void(TTfCom& com)> ValidateMoveInvNumber;
     // Carries a changed field of the card into its rows of the other fixed-asset tables, or
     // deletes those rows; raises when a table could not be changed.
     std::function<void(TXTable& card, TField* changed, bool deleteRows)> ApplyCardToOCTables;
-    // A card moved from one group to another: its rows in the tables only the old group uses
-    // go, after the user agrees; raises to refuse the move.
-    std::function<void(int oldGroup, int newGroup, const QString& cardCode)> DropOldGroupTableRows;
-    // Adds the register's popup commands to the window of the component.
-    std::function<void(TTfCom& com)> AddOCPopupItems;
-    // Titles the currency columns of a form's description with the currency, or hides them.
-    std::function<void(TTfInfo& info)> ApplyCurrencyColumns;
-    // Opens the card's screen form on the card table's current row for the caller's form.
-    std::function<void(TOCCardFormState& state, TXTable& cards, TTfCom& caller)> OpenCardScreenForm;
+    // Before a card moves from group `oldGroup` to `newGroup`: its rows in the tables the new
+    // group does not use; raises to refuse the move.
+    std::function<void(int oldGroup, int newGroup, const QString& cod)> DropOldGroupTableRows;
+    // A field of a card table changed (every field but those the register handles itself):
+    // the card's movements and dependent values follow.
+    std::function<void(TOCCardFormState& state, TField& field)> OCCardFieldChange;
+    // The validation of a movement row's field; raises with the message to refuse the value.
+    std::function<void(TField& field)> ValidateMoveOperCode;
+    // The check of a card formula: empty when it may stand, else the reason.
+    std::function<QString(const QString& formula)> CheckCardFormula;
+    // The defaults of a new card or asset group; raises with a message to refuse the row.
+    std::function<void(TXTable& table)> OCNewRecordDefaults;
+    // The names of the amortisation summary's rows, and its posting command.
+    std::function<void(TTfCom& com)> FillSummaryNames;
+    std::function<void(TTfCom& com)> PostAmortSummary;
+    // The formula constructor over the card tables; true with the accepted text in `text`.
+    std::function<bool(QString& text)> EditCardFormula;
+    // The component groups allowed while the card's component look-up runs; blank otherwise.
+    std::function<QString()> CompFilter;
 };
 TOCRegisterSteps& OCRegisterSteps();
+
+// The conditions of the amortisation summary: four flag characters ("+" on) for grouping by
+// department, by cost account, by asset group and by responsible person, and its period.
+struct TSvodCond {
+    QString Flags = QStringLiteral("----");
+    QString Period;
+    bool ByDepartments() const { return Flags.size() > 0 && Flags[0] == u'+'; }
+    bool ByGroups() const { return Flags.size() > 2 && Flags[2] == u'+'; }
+};
+TSvodCond& OCSvodCond();

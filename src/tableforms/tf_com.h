@@ -93,6 +93,9 @@ public:
     virtual TTfTreeNodeInfo SelectedTreeNode() const { return {}; }
     // The physical name of the grid's current column's field; empty without one.
     virtual QString CurrentFieldName() const { return {}; }
+    // Enables or disables the tool button of the description's button code; a code without a
+    // button on the window is skipped.
+    virtual void SetButtonEnabled(const QString& /*buttonId*/, bool /*enabled*/) {}
 };
 
 // Answers of the delete-row command: ask as usual, delete without asking, do not delete.

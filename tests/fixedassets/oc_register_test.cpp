@@ -136,30 +136,3 @@ TEST_F(OCRegister, TheRegisterObjectOwnsOnlyItsEntries)
     { TTfOC empty; }
 }
 
-// The register's commands whose work is not built yet answer, each by the text the user knows.
-TEST_F(OCRegister, CommandsWithoutTheirWorkSayTheyAreNotAvailableYet)
-{
-    TTfCom* com = Serving("OC_NOM", "OCT");
-    ASSERT_NE(com, nullptr);
-    auto window = TTfCom::CreateClone(*com);
-    TTfInfo info;
-    window->Info = &info;
-
-    ScriptedPrompts prompts;
-    const QString head = QStringLiteral("Команда пока недоступна: ");
-    const struct {
-        std::function<void()> run;
-        QString text;
-    } cases[] = {
-        {[&] { window->OnPlusRecord(*window); }, head + QStringLiteral("Новая запись")},
-        {[&] { window->OnCallScrForm()(*window); }, head + QStringLiteral("Экранная форма")},
-    };
-    for (const auto& c : cases) {
-        prompts.Answer(mrOk, c.text);
-        c.run();
-        EXPECT_TRUE(prompts.AllAnswered()) << c.text.toStdString();
-        ASSERT_FALSE(prompts.shown().empty());
-        EXPECT_EQ(prompts.shown().back().text, c.text);
-    }
-    window->Info = nullptr;
-}

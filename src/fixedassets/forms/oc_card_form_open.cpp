@@ -1,4 +1,5 @@
 #include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/oc_card_keys.h"
 
 #include "common/app_exception.h"
 #include "common/forms/form_view_mode.h"
@@ -257,6 +258,8 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
         // The card's field events: a changed value reaches the movements, F7 its look-ups.
         cardCom.OnFieldChange = [&state](TField& f) { OCCardFieldChange(state, f); };
         cardCom.OnCallLookup = [&state](TField& f) { OCCardCallLookup(state, f); };
+        // The card's key fields are checked as the register checks them.
+        cardCom.OnFieldValidate = [&state](TField& f) { ValidateCardKeyField(state, f); };
         ApplyTfInfo(*card, info, &cardCom);
         if (auto& enable = OCCardFormSteps().EnableCardFormFieldEvents) enable(info, *card);
         state.CardTable = card.get();

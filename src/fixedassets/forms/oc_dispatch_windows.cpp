@@ -1,5 +1,7 @@
 #include "fixedassets/forms/oc_register_windows.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
+#include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/oc_register_steps.h"
 
 #include "accounting/forms/tek_per.h"
 #include "admin/adm_startup.h"

@@ -76,7 +76,7 @@ void TTfTreeForm::HookEditing()
         table.XAfterDelete = [this](TDataSet& d) { AfterDelete(d); };
         Grid().BeforeEditCell = [this](QObject*) {
             RememberOldCode();
-            if (Com() && Com()->BeforeEditCell) Com()->BeforeEditCell(*Com());
+            BeforeEditCellEvent();
         };
     }
 }

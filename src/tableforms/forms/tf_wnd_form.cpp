@@ -480,6 +480,7 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
         com->Table = table_.get();
         com->Info = info_.get();
         com->Grid = static_cast<TXCustomDBGrid*>(grid_);
+        grid_->BeforeEditCell = [this](QObject*) { BeforeEditCellEvent(); };
     }
     QString caption;
     if (comCaption.isEmpty()) {
@@ -1271,4 +1272,22 @@ void TTfWndForm::AddPopupCommand(const QString& caption, const QString& shortcut
     connect(action, &QAction::triggered, this, [run = std::move(run)] {
         if (run) run();
     });
+}
+
+void TTfWndForm::BeforeEditCellEvent()
+{
+    if (!com_ || !com_->BeforeEditCell) return;
+    try {
+        com_->BeforeEditCell(*com_);
+    } catch (const std::exception& e) {
+        grid_->SetEditorMode(false);
+        ShowAppException(e);
+    }
+}
+
+void TTfWndForm::SetButtonEnabled(const QString& buttonId, bool enabled)
+{
+    if (!info_) return;
+    if (TTfToolItem* item = info_->ToolBar.FindItem(buttonId); item && item->Button)
+        static_cast<QToolButton*>(item->Button)->setEnabled(enabled);
 }

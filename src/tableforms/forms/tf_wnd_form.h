@@ -150,6 +150,10 @@ public:
     void AfterPopup();
     void GridDblClick();
     void ColEnterEvent();
+    // The component's guard before a cell is edited in the grid: a refusal is shown and the
+    // in-place editor stays hidden.
+    void BeforeEditCellEvent();
+    void SetButtonEnabled(const QString& buttonId, bool enabled) override;
     // The field the clear-field command empties for the selected column, or null.
     TField* ClearableKeyField(bool requiredCheck) const;
 

@@ -1217,31 +1217,20 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
         QTest::keyClick(target, Qt::Key(k), mods);
         QApplication::processEvents();
     };
-    auto* editor = grid.InplaceEditor();
-    // Across fields of different lengths the editor shows each value whole.
-    for (const char* name : {"PERIOD", "PROD_NAME", "OTDEL", "PROD_NAME"}) {
-        SCOPED_TRACE(name);
-        grid.SetSelectedIndex(column(name));
+    // The cards are edited in their screen form only: Return on a cell answers so, whatever
+    // the field, and no editor opens.
+    const QString name = cards.FieldByName(QStringLiteral("PROD_NAME")).AsString();
+    for (const char* field : {"PERIOD", "PROD_NAME", "OTDEL"}) {
+        SCOPED_TRACE(field);
+        grid.SetSelectedIndex(column(field));
+        prompts.Answer(mrOk, Text("Изменять значения полей допускается только через экранную форму."));
         key(Qt::Key_Return);
-        editor = grid.InplaceEditor();
-        ASSERT_NE(editor, nullptr);
-        EXPECT_TRUE(editor->isVisible());
-        EXPECT_EQ(editor->Text(), cards.FieldByName(QLatin1String(name)).AsString());
-        if (qstrcmp(name, "PROD_NAME") == 0) grid.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("road_editor.png")));
-        key(Qt::Key_Escape);
+        EXPECT_TRUE(prompts.AllAnswered());
+        auto* editor = grid.InplaceEditor();
+        EXPECT_TRUE(!editor || !editor->isVisible());
+        EXPECT_EQ(cards.State(), dsBrowse);
     }
-    grid.SetSelectedIndex(column("PROD_NAME"));
-    key(Qt::Key_Return);
-    key(Qt::Key_End);
-    for (const QChar c : QStringLiteral(" у окна")) {
-        QWidget* target = QApplication::focusWidget();
-        QTest::sendKeyEvent(QTest::Press, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-    }
-    key(Qt::Key_Return);
-    key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(cards.State(), dsBrowse) << prompts.Texts().join(u'\n').toStdString();
-    EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = 18")), QStringLiteral("Кондиционер у окна"));
+    EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = 18")), name);
 
     // F7 on the group: the groups open on the card's own group; Esc closes them as Отменить
     // and the card keeps its group.
@@ -1324,8 +1313,11 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
     EXPECT_EQ(groups(), groupsBefore);
     EXPECT_TRUE(prompts.AllAnswered());
+    // No error but the refused cell edits.
     for (const auto& shown : prompts.shown())
-        EXPECT_FALSE(shown.kind == TMsgKind::Error) << shown.text.toStdString();
+        EXPECT_FALSE(shown.kind == TMsgKind::Error &&
+                     shown.text != Text("Изменять значения полей допускается только через экранную форму."))
+            << shown.text.toStdString();
 
     // The register reopened by the close keeps its columns' widths.
     if (auto* again = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(QStringLiteral("OC_NOM"))->Window)) {
@@ -2791,4 +2783,157 @@ TEST_F(DefaultInstallation, TheCardsWearAndCostChangesAreAskedAbout)
     std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT CTOIM, S_IZNOC FROM OC_NOM WHERE COD = 4"));
     EXPECT_EQ(q->Fields()[0].AsFloat(), 420000.0);
     EXPECT_EQ(q->Fields()[1].AsFloat(), 105000.0);
+// "Реестр основных средств" of the sample enterprise: the cards as a tree by groups and by
+// departments, a card opened by F9 and stored with the register showing the new value, the
+// add command refused by departments and opening a new card by groups, and the amortisation
+// of another month shown view-only with its calculations disabled.
+TEST_F(DefaultInstallation, TheRegisterOpensAsItsTreesAndOpensAndAddsCards)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->resize(1200, 800);
+    form->show();
+    const auto open = [&](const char* alias) -> TTfWndForm* {
+        TTableFormRequest request;
+        request.TfAlias = QLatin1String(alias);
+        request.RightsApplied = true;
+        EXPECT_TRUE(OpenTableForm(request)) << alias;
+        TTfItem* item = GetTfMan()->FindItem(request.TfAlias);
+        return item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
+    };
+
+    auto* byDepartments = dynamic_cast<TTfTreeForm*>(open("OC_NOMO"));
+    ASSERT_NE(byDepartments, nullptr);
+    EXPECT_TRUE(byDepartments->Caption().endsWith(Text(" по отделам"))) << byDepartments->Caption().toStdString();
+    EXPECT_EQ(byDepartments->Info()->GroupTable, QStringLiteral("OTDEL"));
+    prompts.Answer(mrOk, Text("Добавления карточки основного средства осуществляется\nв режиме сортировки по группам."));
+    QTest::mouseClick(byDepartments->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn")), Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(byDepartments->Table()->State(), dsBrowse);
+    byDepartments->Close();
+
+    auto* byGroups = dynamic_cast<TTfTreeForm*>(open("OC_NOM"));
+    ASSERT_NE(byGroups, nullptr);
+    EXPECT_TRUE(byGroups->Caption().endsWith(Text(" по группам"))) << byGroups->Caption().toStdString();
+    EXPECT_EQ(byGroups->Info()->GroupTable, QStringLiteral("OC_GROUP"));
+    QApplication::processEvents();
+    byGroups->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("register_by_groups.png")));
+
+    // Runs `step` on the card form once it shows, while `action` opens it.
+    const auto onCard = [&](const std::function<void(TInterpForm&)>& step, const std::function<void()>& action) {
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+            if (!shown || ran) return;
+            poll.stop();
+            ran = true;
+            QApplication::setActiveWindow(shown);
+            QTest::qWaitForWindowActive(shown);
+            step(*shown);
+            if (shown->isVisible()) shown->done(2);
+        });
+        poll.start();
+        action();
+        poll.stop();
+        return ran;
+    };
+
+    TXTable& cards = *byGroups->Table();
+    ASSERT_TRUE(cards.Locate(QStringLiteral("COD"), Variant(4)));
+    QApplication::setActiveWindow(byGroups->window());
+    byGroups->Grid().setFocus();
+    EXPECT_TRUE(onCard(
+        [&](TInterpForm& card) {
+            EXPECT_EQ(card.windowTitle(), QStringLiteral("Карточка основного средства"));
+            auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+            ASSERT_NE(pages, nullptr);
+            pages->setCurrentIndex(0);
+            TypeInto(card, "ePROD_NAME", QStringLiteral("Станок из реестра"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            pages->setCurrentIndex(2);
+            TypeInto(card, "eN_GR", QStringLiteral("3"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            TypeInto(card, "eN_METOD", QStringLiteral("1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(card.isVisible());
+        },
+        [&] { QTest::keyClick(&byGroups->Grid(), Qt::Key_F9); }));
+    EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = 4")), QStringLiteral("Станок из реестра"));
+    ASSERT_TRUE(cards.Locate(QStringLiteral("COD"), Variant(4)));
+    EXPECT_EQ(cards.FieldByName(QStringLiteral("PROD_NAME")).AsString().trimmed(), QStringLiteral("Станок из реестра"));
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.Texts().join(u'\n').toStdString();
+
+    // At the root of the tree the add command asks for a group first.
+    TDBTreeView& tree = byGroups->Tree();
+    QToolButton* add = byGroups->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn"));
+    ASSERT_NE(add, nullptr);
+    tree.setCurrentItem(tree.NodeAt(0));
+    QApplication::processEvents();
+    prompts.Answer(mrOk, Text("Для добавления карточки основного средства\nпредварительно выберите группу."));
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(cards.State(), dsBrowse);
+
+    // In a group: a new card with the next code and inventory number, KOL 1 and the group's
+    // values, stored through its form.
+    const QList<QTreeWidgetItem*> found = tree.findItems(QStringLiteral("Здания"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    tree.setCurrentItem(found.first());
+    QApplication::processEvents();
+    const QString group = Value("OC_GROUP", "COD", QStringLiteral("GR_NAME = 'Здания'"));
+    const int next = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT MAX(COD) FROM OC_NOM"))->Fields()[0].AsInteger() + 1;
+    const QString lastInw = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT MAX(INW) FROM OC_NOM"))->Fields()[0].AsString().trimmed();
+    int shownCode = 0;
+    QString shownInw, shownGroup, shownKol;
+    EXPECT_TRUE(onCard(
+        [&](TInterpForm& card) {
+            EXPECT_TRUE(OCCardFormState()->NewCard);
+            shownCode = cards.FieldByName(QStringLiteral("COD")).AsInteger();
+            shownInw = cards.FieldByName(QStringLiteral("INW")).AsString().trimmed();
+            shownGroup = cards.FieldByName(QStringLiteral("SUBCOD")).AsString().trimmed();
+            shownKol = cards.FieldByName(QStringLiteral("KOL")).AsString().trimmed();
+            card.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("register_new_card.png")));
+            auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+            ASSERT_NE(pages, nullptr);
+            pages->setCurrentIndex(0);
+            TypeInto(card, "ePROD_NAME", QStringLiteral("Новый склад"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            if (card.isVisible()) {
+                ADD_FAILURE() << prompts.Texts().join(u'\n').toStdString();
+                prompts.Answer(mrNo, Text("Сохранить карточку в списке основных средств ?"));
+                QTest::keyClick(&card, Qt::Key_Escape);
+            }
+        },
+        [&] { QTest::mouseClick(add, Qt::LeftButton); }));
+    EXPECT_EQ(shownCode, next);
+    EXPECT_EQ(shownGroup, group);
+    EXPECT_EQ(shownKol, QStringLiteral("1"));
+    EXPECT_EQ(shownInw, QString::number(lastInw.toInt() + 1).rightJustified(lastInw.size(), QLatin1Char('0')));
+    EXPECT_EQ(Value("OC_NOM", "PROD_NAME", QStringLiteral("COD = %1").arg(next)), QStringLiteral("Новый склад"));
+    EXPECT_EQ(Value("OC_NOM", "SUBCOD", QStringLiteral("COD = %1").arg(next)), group);
+    EXPECT_EQ(cards.State(), dsBrowse);
+    byGroups->Close();
+
+    // The amortisation of the month before: view-only, its calculations disabled.
+    TOCPeriod& per = GetOCPeriod();
+    const QString before = per.AmortViewPeriod;
+    per.AmortViewPeriod = per.PrevPeriod(per.CurPeriod);
+    TTfWndForm* amort = open("OC_AMORT");
+    ASSERT_NE(amort, nullptr);
+    EXPECT_TRUE(amort->Table()->FViewOnly);
+    for (const char* id : {"CALC_GRP", "CALC_NEWAMORT"}) {
+        const TTfToolItem* item = amort->Info()->ToolBar.FindItem(QLatin1String(id));
+        ASSERT_NE(item, nullptr) << id;
+        ASSERT_NE(item->Button, nullptr) << id;
+        EXPECT_FALSE(static_cast<QToolButton*>(item->Button)->isEnabled()) << id;
+    }
+    QApplication::processEvents();
+    amort->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("register_amort_view.png")));
+    amort->Close();
+    per.AmortViewPeriod = before;
+    EXPECT_TRUE(prompts.AllAnswered());
 }
