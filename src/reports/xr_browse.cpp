@@ -8,6 +8,8 @@
 #include "reports/xr_browse_messages.h"
 #include "reports/xr_info.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -225,10 +227,13 @@ QByteArrayView TXRBrowse::GetCellText(TBrowseCellInfo& cell)
     if (s && s->LineInterval != 1.0) v = std::round(v * s->LineInterval);
     tallest_ = std::max(tallest_, qint32(std::lround(v)));
     std::memcpy(rowData_ + 4, &tallest_, 4);
-    const QByteArray utf8 = wrapped.toUtf8();
+    // Encoded into a kept buffer: no allocation per cell.
+    if (utf8_.size() < wrapped.size() * 3 + 1) utf8_.resize(wrapped.size() * 3 + 1);
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const char* end = encoder.appendToBuffer(utf8_.data(), wrapped);
     const int room = std::max(0, int(text_.size()) - 4);
-    const int n = std::min(int(utf8.size()), room);
-    std::memcpy(out + 3, utf8.constData(), size_t(n));
+    const int n = std::min(int(end - utf8_.constData()), room);
+    std::memcpy(out + 3, utf8_.constData(), size_t(n));
     out[3 + n] = '\0';
     return QByteArrayView(out, 4 + n);
 }

@@ -90,6 +90,7 @@ private:
     TXRPosition mark_;
     bool marked_ = false;
     QByteArray text_;
+    QByteArray utf8_;
     qint32 tallest_ = 0;
     quint16 rowFlags_ = 0;
     char rowData_[8] = {};

@@ -2,10 +2,10 @@
 
 bool TDrawContext::SelectFont(const TDrawFont& font, std::shared_ptr<const TFontMetrics> metrics)
 {
-    const bool changed = !metrics_ || metrics_ != metrics || !(font_ == font);
+    if (metrics_ && metrics_ == metrics && font_ == font) return false;
     font_ = font;
     metrics_ = std::move(metrics);
-    return changed;
+    return true;
 }
 
 const TFontMetrics& TDrawContext::Metrics() const

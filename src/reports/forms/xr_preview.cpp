@@ -143,10 +143,16 @@ TXRPreviewForm::TXRPreviewForm(QWidget* owner, TXRPrintout& printout, int firstS
         b->setFocusPolicy(Qt::StrongFocus);
         return b;
     };
-    tl->addWidget(new QLabel(T(XRPreviewText::Page), panel));
+    // Labels keep their text whole; the buttons take what room is left.
+    auto label = [&](const QString& text) {
+        auto* l = new QLabel(text, panel);
+        l->setMinimumWidth(l->sizeHint().width());
+        return l;
+    };
+    tl->addWidget(label(T(XRPreviewText::Page)));
     upDown1_ = spin("UpDown1");
     tl->addWidget(upDown1_);
-    numPage_ = new QLabel(QStringLiteral("из 1"), panel);
+    numPage_ = label(QStringLiteral("из 1"));
     numPage_->setObjectName(QStringLiteral("lbNumPage"));
     tl->addWidget(numPage_);
     tl->addSpacing(4);
@@ -163,10 +169,10 @@ TXRPreviewForm::TXRPreviewForm(QWidget* owner, TXRPrintout& printout, int firstS
     last_ = tool("LastBtn", XRPreviewText::Last, QStringLiteral("▶|"));
     for (QToolButton* b : {first_, prev_, next_, last_}) tl->addWidget(b);
     tl->addSpacing(4);
-    tl->addWidget(new QLabel(T(XRPreviewText::From), panel));
+    tl->addWidget(label(T(XRPreviewText::From)));
     upDownFirst_ = spin("UpDownFirst");
     tl->addWidget(upDownFirst_);
-    tl->addWidget(new QLabel(T(XRPreviewText::To), panel));
+    tl->addWidget(label(T(XRPreviewText::To)));
     upDownLast_ = spin("UpDownLast");
     tl->addWidget(upDownLast_);
     auto* print = tool("PrintBtn", XRPreviewText::PrintSheet, T(XRPreviewText::PrintButton));
@@ -228,6 +234,7 @@ TXRPreviewForm::TXRPreviewForm(QWidget* owner, TXRPrintout& printout, int firstS
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
 
     numPage_->setText(T(XRPreviewText::Of) + QString::number(PageCount()));
+    numPage_->setMinimumWidth(numPage_->sizeHint().width());
     upDownLast_->setValue(std::max(PageCount(), 1));
     resize(900, 700);
     ShowPage(1);

@@ -88,7 +88,6 @@ TPrintDlgForm::TPrintDlgForm(QWidget* owner) : QDialog(owner)
         s->setObjectName(QString::fromLatin1(name));
         s->setRange(1, kSpinMax);
         s->setValue(1);
-        s->setSpecialValueText(QStringLiteral(" "));
         return s;
     };
     auto* rangeBox = new QGroupBox(T(XRPrintDlgText::PrintRange), this);
@@ -110,7 +109,6 @@ TPrintDlgForm::TPrintDlgForm(QWidget* owner) : QDialog(owner)
 
     auto* copiesRow = new QHBoxLayout;
     copies_ = spin("edCopies");
-    copies_->setSpecialValueText(QString());
     copiesRow->addWidget(new QLabel(T(XRPrintDlgText::Copies), this));
     copiesRow->addWidget(copies_);
     copiesRow->addStretch(1);
@@ -194,7 +192,10 @@ void TPrintDlgForm::RefreshPrinter()
     if (pages_ > 0) {
         pageCount_->setText(QString::number(pages_));
         frgmCount_->setText(QString::number(fragments_));
-        for (QSpinBox* s : spins) s->setMinimum(1);
+        for (QSpinBox* s : spins) {
+            s->setSpecialValueText(QString());
+            s->setMinimum(1);
+        }
         pageFromSpin_->setValue(1);
         frgmFromSpin_->setValue(1);
         pageToSpin_->setValue(pages_);
@@ -211,6 +212,7 @@ void TPrintDlgForm::RefreshPrinter()
         frgmCount_->clear();
         for (QSpinBox* s : spins) {
             // The minimum shows as a blank.
+            s->setSpecialValueText(QStringLiteral(" "));
             s->setMinimum(0);
             s->setValue(0);
             s->setEnabled(false);

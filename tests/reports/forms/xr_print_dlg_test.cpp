@@ -114,7 +114,8 @@ protected:
         auto form = std::make_unique<TPrintDlgForm>();
         form->InitForReport(*own);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         return form;
     }
     QSpinBox* Spin(QWidget* w, const char* name) { return Find<QSpinBox>(w, name); }
@@ -137,6 +138,7 @@ TEST_F(PrintDlg, AMenuItemFormsAReportAndTheDialogPrintsPagesTwoToThreeToAPdf)
     bool ran = false;
     WhenModal<TPrintDlgForm>([&](TPrintDlgForm* d) {
         ran = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Печать отчета:  Ведомость основных средств"));
         EXPECT_EQ(Find<QLabel>(d, "PageCountLabel")->text(), "10");
         EXPECT_EQ(Find<QLabel>(d, "FrgmCountLabel")->text(), "1");
@@ -166,7 +168,7 @@ TEST_F(PrintDlg, TheRangeSpinsFollowTheCountsAndWrongRangesAreRefused)
         auto d = Open();
         for (const char* name : {"edPageFrom", "edFrgmFrom", "edPageTo", "edFrgmTo"}) {
             EXPECT_FALSE(Spin(d.get(), name)->isEnabled()) << name;
-            EXPECT_EQ(Spin(d.get(), name)->value(), 1) << name;
+            EXPECT_EQ(Spin(d.get(), name)->text(), "1") << name;
         }
         EXPECT_TRUE(Find<QPushButton>(d.get(), "PrintBtn")->isEnabled());
         // The rows are given by the program: no chart.
@@ -241,6 +243,8 @@ TEST_F(PrintDlg, APreviewOfPagesThreeToFiveShowsThemAndPrintsItsFirstPageAsPageT
     bool ran = false;
     WhenModal<TXRPreviewForm>([&](TXRPreviewForm* p) {
         ran = true;
+        p->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(p));
         EXPECT_EQ(p->windowTitle(), QString::fromUtf8("Отчет:  Ведомость основных средств"));
         EXPECT_EQ(p->PageCount(), 3);
         EXPECT_EQ(Find<QLabel>(p, "lbNumPage")->text(), QString::fromUtf8("из  3"));
