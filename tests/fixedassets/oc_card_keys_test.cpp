@@ -226,7 +226,7 @@ TEST_P(OCCardKeys, TheChangeIsRoutedToTheMovementRule)
 {
     QStringList changed;
     bool refuse = false;
-    OCRegisterSteps().OCCardFieldChange = [&](TField& f) {
+    OCRegisterSteps().OCCardFieldChange = [&](TOCCardFormState&, TField& f) {
         changed << f.FieldName();
         if (refuse) throw Exception(S("Движение не принято"));
     };
