@@ -6,7 +6,9 @@
 #include "formula/ev_messages.h"
 #include "formula/evaluate.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 namespace {
@@ -593,6 +595,10 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
                     }
                 }
             }
+            if (count <= 32) {
+                const quint32 all = count == 32 ? ~quint32(0) : (quint32(1) << count) - 1;
+                step.Missing = all & ~step.Given;
+            }
             if (typeid(*item.Id) == typeid(TEvIdMem))
                 step.Direct = static_cast<const TEvIdMem*>(item.Id)->CalcFunc();
             step.ResultType = item.Id->ResultType();
@@ -630,6 +636,7 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
             if (producers[depth - 1] == static_cast<int>(plan.Steps.size()) - 1 &&
                 plan.Steps.back().Kind == pkOperand) {
                 step.Right = &plan.Steps.back().Source->Value;
+                if (step.Right->Value().Value().IsString()) step.RightText = &step.Right->Value().Value().StringRef();
                 plan.Steps.pop_back();
             }
             --depth;
@@ -641,13 +648,71 @@ bool TEvaluate::BuildValSteps(TPolList& list, TValPlan& plan)
         plan.Steps.push_back(std::move(step));
     }
     if (depth != 1 || plan.Steps.empty()) return false;
+    // Operands written into their call's record once do nothing at run time: the plan goes
+    // without them, and the calls they go into are found at their new places.
+    std::vector<int> at(plan.Steps.size());
+    int kept = 0;
+    for (std::size_t i = 0; i < plan.Steps.size(); ++i) at[i] = plan.Steps[i].Placed ? -1 : kept++;
+    if (kept != static_cast<int>(plan.Steps.size())) {
+        std::vector<TValStep> steps;
+        steps.reserve(static_cast<std::size_t>(kept));
+        for (TValStep& step : plan.Steps) {
+            if (step.Placed) continue;
+            if (step.Into >= 0) step.Into = at[static_cast<std::size_t>(step.Into)];
+            steps.push_back(std::move(step));
+        }
+        plan.Steps = std::move(steps);
+    }
     // A text made by the last step is written straight into the result.
     const TValStep& last = plan.Steps.back();
     plan.IntoResult = last.Kind == evoAdd || (last.Kind == pkCall && last.Text);
+    plan.Shape = TValPlan::kSteps;
+    if (plan.Steps.size() == 2) {
+        const TValStep& first = plan.Steps.front();
+        const bool variable = first.Kind == pkCall && first.ArgCount == 0 && first.Direct;
+        if (variable && first.Into < 0 && last.Kind == evoAdd && last.RightText)
+            plan.Shape = TValPlan::kVariablePlusText;
+        else if (variable && first.Into == 1 && first.IntoArg == 0 && last.Kind == pkCall && last.Bound && last.Missing == 0)
+            plan.Shape = TValPlan::kTextFunctionOfVariable;
+    }
     return true;
 }
 
+[[gnu::always_inline]] inline void TEvaluate::CallVariable(const TValStep& step, Calc_Value& slot)
+{
+    callName_ = &NameOf(*step.Source);
+    const TNoArgsCall call(noArgs_, step.Id);
+    // Made in its place: no move of a value per call.
+    slot.~Calc_Value();
+    try {
+        new (&slot) Calc_Value(step.Direct(noArgs_));
+    } catch (...) {
+        new (&slot) Calc_Value();
+        throw;
+    }
+    slot.Type = step.ResultType;
+    slot.Pos = step.Source->Value.Pos;
+}
+
 namespace {
+
+// A short text is copied in place, a longer one by the library.
+[[gnu::always_inline]] inline void CopyChars(QChar* to, QStringView from)
+{
+    const qsizetype n = from.size();
+    const QChar* src = from.data();
+    if (n > 16) {
+        std::memcpy(to, src, std::size_t(n) * sizeof(QChar));
+        return;
+    }
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 word;
+        std::memcpy(&word, src + i, sizeof word);
+        std::memcpy(static_cast<void*>(to + i), &word, sizeof word);
+    }
+    for (; i < n; ++i) to[i] = src[i];
+}
 
 // The text of a value of the text type, without a copy where it holds one.
 const QString& TextOf(const Number_Value& value, QString& keep)
@@ -658,6 +723,16 @@ const QString& TextOf(const Number_Value& value, QString& keep)
 }
 
 }  // namespace
+
+[[gnu::always_inline]] inline void TEvaluate::MarkTextResult(const TPolItem& item)
+{
+    Result.Reserved = 0;
+    Result.Emitted = 0;
+    Result.Omitted = 0;
+    Result.Star = 0;
+    Result.Type = evtString;
+    Result.Pos = item.Value.Pos;
+}
 
 void TEvaluate::AdoptSpareText(const TPolItem& item)
 {
@@ -674,17 +749,8 @@ void TEvaluate::AdoptSpareText(const TPolItem& item)
     MarkTextResult(item);
 }
 
-void TEvaluate::MarkTextResult(const TPolItem& item)
-{
-    Result.Reserved = 0;
-    Result.Emitted = 0;
-    Result.Omitted = 0;
-    Result.Star = 0;
-    Result.Type = evtString;
-    Result.Pos = item.Value.Pos;
-}
 
-void TEvaluate::SetResultText(const TPolItem& item, QStringView head, QStringView tail)
+[[gnu::always_inline]] inline void TEvaluate::SetResultText(const TPolItem& item, QStringView head, QStringView tail)
 {
     // The result's own text is written over unless someone else still holds it, else the
     // spare buffer. The parts never lie in either: a buffer held by no one else is no value's.
@@ -692,14 +758,32 @@ void TEvaluate::SetResultText(const TPolItem& item, QStringView head, QStringVie
     const bool inPlace = held && held->isDetached();
     QString& out = inPlace ? *held : spareText_;
     if (!inPlace && !out.isDetached()) out = QString();
-    out.resize(head.size() + tail.size());
+    // A kept formula mostly makes a text as long as the last one: its buffer is written over.
+    const qsizetype size = head.size() + tail.size();
+    if (out.size() != size) out.resize(size);
     QChar* to = out.data();
-    std::copy_n(head.data(), head.size(), to);
-    std::copy_n(tail.data(), tail.size(), to + head.size());
+    CopyChars(to, head);
+    CopyChars(to + head.size(), tail);
     if (inPlace)
         MarkTextResult(item);
     else
         AdoptSpareText(item);
+}
+
+[[gnu::always_inline]] inline void TEvaluate::RunTextShape(TValPlan& plan)
+{
+    TValStep* const steps = plan.Steps.data();
+    QString keep;
+    if (plan.Shape == TValPlan::kVariablePlusText) {
+        CallVariable(steps[0], plan.Held);
+        SetResultText(*steps[1].Source, TextOf(plan.Held, keep), *steps[1].RightText);
+        return;
+    }
+    TValStep& function = steps[1];
+    Calc_Value& text = function.Args->Arg(0);
+    CallVariable(steps[0], text);
+    callName_ = &NameOf(*function.Source);
+    SetResultText(*function.Source, function.Bound(TextOf(text, keep), function.BoundArgs), {});
 }
 
 void TEvaluate::RunValSteps(TValPlan& plan)
@@ -715,37 +799,36 @@ void TEvaluate::RunValSteps(TValPlan& plan)
         const TPolItem& item = *step.Source;
         switch (step.Kind) {
         case pkOperand: {
-            if (step.Placed) break;
             Calc_Value& slot = placeOf(step);
             slot = item.Value;
             slot.Width = kNoWidthHint;
             break;
         }
         case pkCall: {
-            callName_ = &NameOf(item);
             if (step.ArgCount == 0) {
-                const TNoArgsCall call(noArgs_, step.Id);
                 Calc_Value& slot = placeOf(step);
                 if (step.Direct) {
-                    // Made in its place: no move of a value per call.
-                    slot.~Calc_Value();
-                    try {
-                        new (&slot) Calc_Value(step.Direct(noArgs_));
-                    } catch (...) {
-                        new (&slot) Calc_Value();
-                        throw;
-                    }
-                    slot.Type = step.ResultType;
-                } else {
-                    CalcInto(slot, *step.Id, noArgs_);
+                    CallVariable(step, slot);
+                    break;
                 }
+                callName_ = &NameOf(item);
+                const TNoArgsCall call(noArgs_, step.Id);
+                CalcInto(slot, *step.Id, noArgs_);
                 slot.Pos = item.Value.Pos;
                 break;
             }
+            callName_ = &NameOf(item);
             // A call that reaches this form again while it runs takes a record of its own.
             TEvCallArgs* args = step.Args.get();
-            for (int i = step.ArgCount - 1; i >= 0; --i)
-                if (!(step.Given & (quint32(1) << i))) args->Arg(i) = std::move(stack_[--sp_]);
+            if (step.ArgCount <= 32) {
+                for (quint32 missing = step.Missing; missing;) {
+                    const int i = 31 - std::countl_zero(missing);
+                    missing &= ~(quint32(1) << i);
+                    args->Arg(i) = std::move(stack_[--sp_]);
+                }
+            } else {
+                for (int i = step.ArgCount - 1; i >= 0; --i) args->Arg(i) = std::move(stack_[--sp_]);
+            }
             if (step.Text && &step == last) {
                 if (step.Bound) {
                     QString keep;
@@ -799,7 +882,7 @@ void TEvaluate::RunValSteps(TValPlan& plan)
                 const Number_Value& left = stack_[sp_ - (step.Right ? 1 : 2)];
                 QString keepLeft, keepRight;
                 const QString& head = TextOf(left, keepLeft);
-                const QString& tail = TextOf(right, keepRight);
+                const QString& tail = step.RightText ? *step.RightText : TextOf(right, keepRight);
                 SetResultText(item, head, tail);
                 sp_ -= step.Right ? 1 : 2;
                 break;
@@ -839,6 +922,10 @@ TEvError TEvaluate::CalcKeptSteps()
     } running{valPlan_->Running};
     valPlan_->Running = true;
     try {
+        if (valPlan_->Shape != TValPlan::kSteps) {
+            RunTextShape(*valPlan_);
+            return {};
+        }
         RunValSteps(*valPlan_);
         if (valPlan_->IntoResult) return {};
         Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
@@ -848,6 +935,42 @@ TEvError TEvaluate::CalcKeptSteps()
     } catch (...) {
         return CalcFailed(base);
     }
+}
+
+TEvError TEvaluate::RunKeptText()
+{
+    Flags |= efDottedNames;
+    ++CompileCount;
+    Pos = 1;
+    const std::size_t base = sp_;
+    TValPlan& plan = *valPlan_;
+    plan.Running = true;
+    try {
+        if (plan.Shape != TValPlan::kSteps) {
+            RunTextShape(plan);
+        } else {
+            RunValSteps(plan);
+            if (!plan.IntoResult) {
+                Result = std::move(static_cast<Number_Value&>(stack_[--sp_]));
+                KeepSpareText(stack_[sp_]);
+            }
+        }
+    } catch (const EAbort&) {
+        sp_ = base;
+        plan.Running = false;
+        SettleCallName();
+        ClearPol();
+        throw;
+    } catch (...) {
+        plan.Running = false;
+        TEvError error = CalcFailed(base);
+        SettleCallName();
+        return error;
+    }
+    plan.Running = false;
+    SettleCallName();
+    UsedNames.Reset();
+    return {};
 }
 
 TEvError TEvaluate::CalcPolWith(TPolList& list, const TNumPlan* plan, int from,

@@ -195,14 +195,6 @@ void TEvaluate::RefreshTabTran()
     if (TabTranHook().refresh) TabTranHook().refresh();
 }
 
-void TEvaluate::SettleCallName()
-{
-    if (!callName_) return;
-    // A kept form names the same calls run after run: the text is already shared then.
-    if (TokenText.constData() != callName_->constData() || TokenText.size() != callName_->size())
-        TokenText = *callName_;
-    callName_ = nullptr;
-}
 
 void TEvaluate::ClearPol()
 {
@@ -213,7 +205,7 @@ void TEvaluate::ClearPol()
     cur_ = Pol.get();
 }
 
-TEvError TEvaluate::Compile(const QString& text)
+TEvError TEvaluate::CompileText(const QString& text)
 {
     Flags |= efDottedNames;
     if (Depth >= MaxDepth) return TEvError(1045, 0, this);

@@ -150,7 +150,16 @@ public:
     static void RefreshTabTran();
 
     // --- compiling and calculating ---
-    TEvError Compile(const QString& text);
+    TEvError Compile(const QString& text)
+    {
+        // The kept form of a text formula calculated again with the same shared text goes
+        // straight to its steps.
+        if ((Flags & (efKeepPol | efSyntaxOnly)) == efKeepPol && numState_ == 2 && CompileCount != 0 &&
+            Depth < MaxDepth && text.constData() == LastText.constData() && text.size() == LastText.size() &&
+            !valPlan_->Running)
+            return RunKeptText();
+        return CompileText(text);
+    }
     TEvError Check() { return Compile(Text); }
     // Raise EEvExcept on an error.
     void CalcText(const QString& text);
@@ -235,7 +244,14 @@ private:
     void Push(const Number_Value& value);
 
     // Ends a calculation: TokenText names the last call made.
-    void SettleCallName();
+    void SettleCallName()
+    {
+        if (!callName_) return;
+        // A kept form names the same calls run after run: the text is already shared then.
+        if (TokenText.constData() != callName_->constData() || TokenText.size() != callName_->size())
+            TokenText = *callName_;
+        callName_ = nullptr;
+    }
 
     TPolList* cur_ = nullptr;  // the list items are appended to: Pol or a branch
     // The name of the call under way, in its item: calls do not copy their names.
@@ -299,15 +315,19 @@ private:
         // step, and the argument's index in it.
         int Into = -1;
         int IntoArg = 0;
-        // Of a call: the arguments found in its record already, one bit each.
+        // Of a call: the arguments found in its record already, one bit each, and those it
+        // takes off the stack (of a call of at most 32 arguments).
         quint32 Given = 0;
+        quint32 Missing = 0;
         // Of a call of a built-in text function: its text written into a reused buffer.
         void (*Text)(const TEvCallArgs& args, QString& out) = nullptr;
         // Of such a call whose arguments after the first are operands: those read once.
         TBoundTextFunc Bound = nullptr;
         TBoundText BoundArgs;
-        // Of a sum of texts: its right operand, an operand of the form read where it stands.
+        // Of a sum of texts: its right operand, an operand of the form read where it stands,
+        // and its text when it holds one.
         const Number_Value* Right = nullptr;
+        const QString* RightText = nullptr;
         // Of a call: the identifier's result type, read once.
         quint8 ResultType = evtNone;
         // Of an operand: written into the record of a call that only reads its arguments
@@ -320,12 +340,25 @@ private:
         bool Running = false;
         // The last step writes its text into the result itself, off the value stack.
         bool IntoResult = false;
+        // The two commonest text formulas run as one piece: a variable plus a text
+        // constant, and a text function of a variable with constant further arguments.
+        enum : quint8 { kSteps, kVariablePlusText, kTextFunctionOfVariable };
+        quint8 Shape = kSteps;
+        // The variable's value of the last run, held for its text.
+        Calc_Value Held;
     };
     // False when the list needs the general calculation.
     bool BuildValSteps(TPolList& list, TValPlan& plan);
+    // The value of a variable's step made in the slot.
+    void CallVariable(const TValStep& step, Calc_Value& slot);
     void RunValSteps(TValPlan& plan);
+    // A plan of one of the two shapes.
+    void RunTextShape(TValPlan& plan);
     // The kept form on its value steps, its errors returned as a calculation returns them.
     TEvError CalcKeptSteps();
+    // The whole calculation of a kept text form, as CompileText does it for one.
+    TEvError RunKeptText();
+    TEvError CompileText(const QString& text);
     // Called in a handler: the stack back to `base` and the failure under way as an error;
     // an abort and failures of other kinds go on.
     TEvError CalcFailed(std::size_t base);

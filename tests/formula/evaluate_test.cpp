@@ -862,6 +862,13 @@ namespace {
 
 QString gText;
 Calc_Value VarText(TEvCallArgs&) { return Number_Value(gText); }
+// The text variable of a table that may be closed or whose reading the user stops.
+Calc_Value VarTextOrFail(TEvCallArgs&)
+{
+    if (gText == u"сбой") throw Exception(QStringLiteral("Таблица не открыта"));
+    if (gText == u"стоп") ::Abort();
+    return Number_Value(gText);
+}
 Calc_Value RaiseOnText(TEvCallArgs& args)
 {
     if (args.Arg(0).AsString().isEmpty()) throw Exception(QStringLiteral("Пустая строка"));
@@ -942,6 +949,44 @@ TEST(Evaluate, KeptTextFormulasGiveWhatACalculationOnceThroughGives)
             EXPECT_EQ(got.GetMessage(), expected.GetMessage());
             if (expected.Code) continue;
             EXPECT_EQ(kept.Result.Type, once.Result.Type);
+            EXPECT_EQ(kept.Result.AsString(), once.Result.AsString());
+            EXPECT_EQ(kept.TokenText, once.TokenText);
+        }
+    }
+}
+
+// A kept text formula whose variable fails or is stopped in one calculation: the failure is
+// the one a calculation once through reports, a stop goes on to the caller, and the next
+// calculations give their texts again, longer or shorter than the last.
+TEST(Evaluate, KeptTextFormulasGoOnAfterTheirVariableFails)
+{
+    TEvIdsBF ids(QStringLiteral("text"), QStringLiteral("Текст"));
+    ids.AddId(Mem(u"t", u"", evtString, VarTextOrFail));
+    const char16_t* formulas[] = {u"t + 'x'", u"substr(t, 2, 3)", u"upper(t)", u"substr(t, 2, 3) + t"};
+    const QString texts[] = {QStringLiteral("abc"), QStringLiteral("сбой"), QStringLiteral("Основные средства"),
+                             QStringLiteral("стоп"), QString(), QStringLiteral("ab"), QStringLiteral("сбой"),
+                             QStringLiteral("abcdef")};
+    for (const char16_t* formula : formulas) {
+        const QString text = QString::fromUtf16(formula);
+        TEvaluate kept;
+        kept.AddIds(&ids, true, false);
+        kept.Flags = TEvaluate::efKeepPol;
+        for (const QString& value : texts) {
+            gText = value;
+            SCOPED_TRACE((text + QStringLiteral(" with t = '") + value + u'\'').toStdString());
+            TEvaluate once;
+            once.AddIds(&ids, true, false);
+            if (value == u"стоп") {
+                EXPECT_THROW(once.Compile(text), EAbort);
+                EXPECT_THROW(kept.Compile(text), EAbort);
+                continue;
+            }
+            const TEvError expected = once.Compile(text);
+            const TEvError got = kept.Compile(text);
+            ASSERT_EQ(got.Code, expected.Code);
+            EXPECT_EQ(got.GetMessage(), expected.GetMessage());
+            if (expected.Code) continue;
+            EXPECT_EQ(kept.Result.Type, evtString);
             EXPECT_EQ(kept.Result.AsString(), once.Result.AsString());
             EXPECT_EQ(kept.TokenText, once.TokenText);
         }
