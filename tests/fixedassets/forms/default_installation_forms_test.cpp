@@ -2783,6 +2783,8 @@ TEST_F(DefaultInstallation, TheCardsWearAndCostChangesAreAskedAbout)
     std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT CTOIM, S_IZNOC FROM OC_NOM WHERE COD = 4"));
     EXPECT_EQ(q->Fields()[0].AsFloat(), 420000.0);
     EXPECT_EQ(q->Fields()[1].AsFloat(), 105000.0);
+}
+
 // "Реестр основных средств" of the sample enterprise: the cards as a tree by groups and by
 // departments, a card opened by F9 and stored with the register showing the new value, the
 // add command refused by departments and opening a new card by groups, and the amortisation
