@@ -123,6 +123,10 @@ bool PrepareTransferForm(TTransferFormHolder& holder, TDataSet& card, TField& fi
              static_cast<TXTable*>(field.DataSet())->TblInfo().FieldNameByAlias(L("OTDEL")) == field.FieldName())) {
             if (TField* f = FieldByAlias(table, L("OPER_TYPE"))) SetFieldValue(*f, TMValue(QStringLiteral("ПЕРЕМ")), true);
             if (TField* f = FieldByAlias(table, L("OTDEL"))) SetFieldValue(*f, TMValue(field.AsString().trimmed()), true);
+            // The department the asset leaves is the one the card had before the change.
+            const QVariant before = field.OldValue();
+            if (TField* f = FieldByAlias(table, L("OTD_OLD")); f && !before.isNull())
+                SetFieldValue(*f, TMValue(before.toString().trimmed()), true);
         }
         NormaliseMoveFields(table, info, true);
         if (TField* code = FieldByAlias(table, L("OPER_COD"))) {

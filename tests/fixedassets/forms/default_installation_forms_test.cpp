@@ -2536,6 +2536,8 @@ TEST_F(DefaultInstallation, ADepartmentChangedInTheRegisterIsEnteredInTheTransfe
         QTest::qWaitForWindowActive(shown);
         EXPECT_EQ(shown->findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ПЕРЕМ"));
         EXPECT_EQ(shown->findChild<TMasEdit*>(QStringLiteral("eOTDEL"))->text().trimmed(), QStringLiteral("02"));
+        std::unique_ptr<TQuery> was = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT OTDEL FROM OC_NOM WHERE COD = 4"));
+        EXPECT_EQ(shown->findChild<TMasEdit*>(QStringLiteral("eOTD_OLD"))->text().trimmed(), was->Fields()[0].AsString().trimmed());
         TypeInto(*shown, "eOPER_DATE", QStringLiteral("15.12.2026"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         shown->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("transfer_form.png")));
