@@ -8,6 +8,7 @@
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/movements/move_texts.h"
 #include "fixedassets/oc_period.h"
+#include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
@@ -212,6 +213,9 @@ void ReflectCardChangeInMoves(TDataSet& /*card*/, const QString& moveField, int 
         ~TEnd() { ctx.EndRun(); }
     } end{ctx};
     if (!view.Open(moveInfo, cardCode, 0, QString())) throw EAbort();
+    // While the card form is open its rows are those of its movement grid: a form without one
+    // has none here, and the server's rows and card are not written behind the open form.
+    if (const TOCCardFormState* form = OCCardFormState(); form && form->Open && !view.FormMode) throw EAbort();
     if (view.Moves.empty()) {
         // Nothing to carry into; a form without rows says nothing either.
         throw EAbort();
