@@ -138,10 +138,18 @@ void OpenOperation(const QString& operType, bool valueChange)
     if (!GetMoveOperations().SetupMoveCompGrid(operType, valueChange)) throw Exception(T(OCCardEventText::CannotOpenMoveForm));
 }
 
+// Set while the movement rules write a correction back into the card: what they write is
+// theirs, not the user's, and starts no card event.
+bool g_correcting = false;
+
 // The card's movement rows corrected for the change, in one transaction with it: a failure
 // undoes the rows and the changed field, and passes on.
 void CorrectMoves(TDataSet& table, TField& field, const QString& moveField)
 {
+    struct TCorrecting {
+        TCorrecting() { g_correcting = true; }
+        ~TCorrecting() { g_correcting = false; }
+    } correcting;
     TXTable* x = XTable(&table);
     const QString database = x && !x->TblInfo().Database.isEmpty() ? x->TblInfo().Database : QStringLiteral("TRAMIN");
     TXTransaction transaction(database);
@@ -501,7 +509,7 @@ void EnableCardFormFieldEvents(TTfInfo& info, TXTable& card)
 void OCCardFieldChange(TOCCardFormState& state, TField& field)
 {
     TDataSet* table = field.DataSet();
-    if (!table) return;
+    if (!table || g_correcting) return;
     if (TXTable* x = XTable(table); x && x->SkipFieldEvent) {
         x->SkipFieldEvent = 0;
         return;

@@ -3,7 +3,9 @@
 
 #include "fixedassets/movements/move_form.h"
 #include "fixedassets/movements/move_model.h"
+#include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_card_form.h"
+#include "fixedassets/oc_register.h"
 #include "common/mvalue.h"
 #include "oc_am_calc_fixture.h"
 #include "platform/base/date_time.h"
@@ -117,6 +119,43 @@ TEST_P(OCMoveFormTest, TheBasisActIsTiedToTheCardAndTheRow)
                            QStringLiteral("А-2"), QStringLiteral("11.03.2004")));
     ASSERT_EQ(doks.Count(), 1);
     EXPECT_EQ(doks.Item(0)->OsnNumber, QStringLiteral("А-2"));
+}
+
+// A new row started from the card form takes the before and after values of the watched card
+// values that moved since the card was loaded; the others stay empty.
+TEST_P(OCMoveFormTest, ANewRowTakesTheCardsMovedValues)
+{
+    DescribeTable(QStringLiteral("OC_NOMTMP"), Numbers({"COD", "CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV", "N_PERV_K", "IZNOC", "KOL"}),
+                  QStringLiteral("COD"));
+    DescribeTable(QStringLiteral("OC_MOVE2"),
+                  Numbers({"ID", "CTOIM", "E_CTOIM", "CTOIV", "E_CTOIV", "S_IZNOC", "E_IZNOC", "CTOIM_N", "E_CTOIM_N"}),
+                  QStringLiteral("ID"));
+    db->Execute(QStringLiteral("INSERT INTO OC_NOMTMP (COD, CTOIM, CTOIV, S_IZNOC, S_IZNOV, N_PERV_K, IZNOC, KOL) "
+                               "VALUES (1, 1000, 50, 200, 0, 900, 0, 1)"));
+    TXTable card, row;
+    ASSERT_TRUE(GetTblMan()->OpenTable(QStringLiteral("OC_NOMTMP"), card));
+    ASSERT_TRUE(GetTblMan()->OpenTable(QStringLiteral("OC_MOVE2"), row));
+    RegisterOCComponents();
+    TOCCardFormState& state = *OCCardFormState();
+    state.Open = true;
+    state.CardTable = &card;
+    RememberCardValues(card);
+    card.Edit();
+    card.FieldByName(QStringLiteral("CTOIM")).SetAsFloat(1200);
+    card.FieldByName(QStringLiteral("S_IZNOC")).SetAsFloat(250);
+    row.Append();
+    RecordCardDeltas(row, QStringLiteral("МОДЕР"));
+    const auto v = [&](const char* f) {
+        TField& field = row.FieldByName(QLatin1String(f));
+        return field.IsNull() ? QStringLiteral("-") : QString::number(field.AsFloat());
+    };
+    EXPECT_EQ(QStringList({v("E_CTOIM"), v("CTOIM"), v("E_IZNOC"), v("S_IZNOC"), v("E_CTOIV"), v("CTOIV"), v("E_CTOIM_N")})
+                  .join(u' ')
+                  .toStdString(),
+              "1200 1000 250 200 - - -");
+    row.Cancel();
+    card.Cancel();
+    FreeOCComponents();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCMoveFormTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

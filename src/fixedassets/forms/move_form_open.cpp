@@ -4,6 +4,7 @@
 #include "common/mvalue.h"
 #include "common/prompts.h"
 #include "common/wait_window.h"
+#include "fixedassets/forms/transfer_form.h"
 #include "fixedassets/movements/move_form.h"
 #include "fixedassets/movements/move_texts.h"
 #include "fixedassets/oc_register.h"
@@ -187,4 +188,7 @@ void OpenMoveScreenForm(TXTable& moves, bool typeFixed)
 void InstallMoveScreenForm()
 {
     OCRegisterSteps().OpenMoveScreenForm = [](TXTable& moves) { OpenMoveScreenForm(moves, false); };
+    // The carry and the transfer form serve the card's changes.
+    static TOCFormMoveOperations operations;
+    SetMoveOperations(&operations);
 }

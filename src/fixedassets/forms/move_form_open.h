@@ -17,5 +17,6 @@ void MoveFormFinish(TMoveEditState& edit, TFormInterpr& interpreter, TFIValidInf
 // The current row of the movement table in the screen form (a row being inserted as a new
 // record); errors are shown.
 void OpenMoveScreenForm(TXTable& moves, bool typeFixed);
-// Installs the opening as the register's F9 on the movement table.
+// Installs the opening as the register's F9 on the movement table, and the carry with the
+// transfer form as the program's movement operations.
 void InstallMoveScreenForm();

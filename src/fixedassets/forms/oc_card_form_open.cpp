@@ -150,7 +150,7 @@ void CardFormStore(TOCCardFormState& state, TXTable& card, TFISaveInfo& info)
 // change handler, one at a time and never from inside another.
 class TCardFieldWatch final : public QWidget, public TGetFormClient {
 public:
-    TCardFieldWatch(QWidget* form, TXTable& card) : QWidget(form), card_(card)
+    TCardFieldWatch(QWidget* form, TXTable& card, TOCCardFormState& state) : QWidget(form), card_(card), state_(state)
     {
         hide();
         Remember();
@@ -160,6 +160,10 @@ public:
         if (msg.Msg != gmPlaceNotice || msg.WParam != 1 || busy_ || !card_.Active()) return 0;
         busy_ = true;
         try {
+            // The movement grid's data set exists once its page has been shown.
+            if (!state_.MoveGrid && state_.Places)
+                if (TMesto* moves = state_.Places->FindMesto(QStringLiteral("GRIDS@OC_MOVETMP")))
+                    state_.MoveGrid = moves->GridDataSet();
             for (const auto& d : card_.TblInfo().Fields) {
                 TField* f = d->HandlerMarks[1] ? card_.FindField(d->FieldName) : nullptr;
                 if (!f || !f->OnChange) continue;
@@ -190,6 +194,7 @@ public:
 
 private:
     TXTable& card_;
+    TOCCardFormState& state_;
     std::map<QString, QVariant> seen_;
     bool busy_ = false;
 };
@@ -286,7 +291,7 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
         state.Places = &shown;
         state.Interpreter = interpreter.get();
         OCCardFormSteps().AskSaveNewCard = [form](TOCCardFormState& s) { return AskSaveNewCard(s, *form); };
-        new TCardFieldWatch(form, *card);
+        new TCardFieldWatch(form, *card, state);
         ShowCardMovesPage(*interpreter, shown);
         interpreter->Show(regTable.State() == dsInsert);
     } catch (const EAbort&) {

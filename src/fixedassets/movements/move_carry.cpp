@@ -8,6 +8,7 @@
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/movements/move_texts.h"
 #include "fixedassets/oc_period.h"
+#include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
@@ -192,8 +193,18 @@ void ReflectCardChangeInMoves(TDataSet& /*card*/, const QString& moveField, int 
 {
     const TCarriedChange* change = ChangeOf(moveField);
     if (!change) return;
-    TTblInfo moveInfo;
-    if (!GetTblMan()->GetTblInfo(L("OC_MOVE"), moveInfo)) throw Exception(QStringLiteral("Нет такой таблицы OC_MOVE"));
+    // The movement table's description, read again only after the dictionary changed.
+    static struct {
+        quint64 serial = 0;
+        TTblInfo info;
+    } moves;
+    TTblMan* man = GetTblMan();
+    if (moves.serial != man->ChangeSerial() || moves.info.Alias.isEmpty()) {
+        moves.serial = 0;
+        if (!man->GetTblInfo(L("OC_MOVE"), moves.info)) throw Exception(QStringLiteral("Нет такой таблицы OC_MOVE"));
+        moves.serial = man->ChangeSerial();
+    }
+    const TTblInfo& moveInfo = moves.info;
     TMoveContext& ctx = GetMoveContext();
     ctx.Rule.CardView = std::make_unique<TNomStruct>();
     TNomStruct& view = *ctx.Rule.CardView;
@@ -202,6 +213,9 @@ void ReflectCardChangeInMoves(TDataSet& /*card*/, const QString& moveField, int 
         ~TEnd() { ctx.EndRun(); }
     } end{ctx};
     if (!view.Open(moveInfo, cardCode, 0, QString())) throw EAbort();
+    // While the card form is open its rows are those of its movement grid: a form without one
+    // has none here, and the server's rows and card are not written behind the open form.
+    if (const TOCCardFormState* form = OCCardFormState(); form && form->Open && !view.FormMode) throw EAbort();
     if (view.Moves.empty()) {
         // Nothing to carry into; a form without rows says nothing either.
         throw EAbort();
@@ -225,8 +239,12 @@ void ReflectCardChangeInMoves(TDataSet& /*card*/, const QString& moveField, int 
             writer->Rollback();
             throw;
         }
-        // The card follows its rows as they are now.
-        view.ReloadMoves();
+        // The card follows its rows as they are now (those written, without those deleted).
+        std::vector<TMoveRecord> now;
+        now.reserve(plan.rows.size());
+        for (size_t i = 0; i < plan.rows.size(); ++i)
+            if (!plan.deleted.count(i)) now.push_back(plan.rows[i]);
+        view.Moves = std::move(now);
         ctx.WriteFailed = false;
         WriteCardFromMoves(view.FormMode ? view.MoveSet : nullptr, moveInfo, cardCode, false, type);
         if (ctx.WriteFailed) throw EAbort();  // shown by the rewrite

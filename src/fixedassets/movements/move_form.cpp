@@ -7,6 +7,7 @@
 #include "common/prompts.h"
 #include "common/wait_window.h"
 #include "fixedassets/movements/move_texts.h"
+#include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_register.h"
@@ -110,6 +111,33 @@ void PresetOperAccount(TMoveEditState&, TDataSet& row, TMasOb& places)
         if (!account) return;
         places.SetValueShow(QStringLiteral("_FIELDS@") + L(target), TMValue(account->AsString().trimmed()));
     } catch (const std::exception&) {
+    }
+}
+
+void RecordCardDeltas(TDataSet& row, const QString&)
+{
+    static const struct {
+        const char* Card;
+        const char* After;
+        const char* Before;
+    } kPairs[] = {{"CTOIM", "E_CTOIM", "CTOIM"},
+                  {"CTOIV", "E_CTOIV", "CTOIV"},
+                  {"N_PERV_K", "E_CTOIM_N", "CTOIM_N"},
+                  {"S_IZNOC", "E_IZNOC", "S_IZNOC"},
+                  {"S_IZNOV", "E_IZNOV", "S_IZNOV"}};
+    const TOCCardFormState* state = OCCardFormState();
+    TDataSet* card = state && state->Open ? state->CardTable : nullptr;
+    if (!card) return;
+    for (const auto& pair : kPairs) {
+        const TRememberedCardValue* loaded = nullptr;
+        for (const TRememberedCardValue& v : RememberedCardValues())
+            if (qstrcmp(v.Alias, pair.Card) == 0) loaded = &v;
+        TField* now = RowField(*card, pair.Card);
+        if (!loaded || !now) continue;
+        const double current = now->IsNull() ? 0.0 : now->AsFloat();
+        if (current == loaded->Value) continue;
+        if (TField* f = RowField(row, pair.After)) SetFieldValue(*f, TMValue(current), true);
+        if (TField* f = RowField(row, pair.Before)) SetFieldValue(*f, TMValue(loaded->Value), true);
     }
 }
 

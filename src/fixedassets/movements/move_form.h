@@ -16,6 +16,9 @@ class TXTable;
 bool ValidateMoveForm(TMoveEditState& edit, TMasOb& places);
 // A new receipt shows the card's account in DEBT_OPER, a new disposal in CREDIT_OPER.
 void PresetOperAccount(TMoveEditState& edit, TDataSet& row, TMasOb& places);
+// A new row of an operation started from the card form: each of the card's watched values that
+// moved since the card was loaded gives the row its value after (the card's now) and before.
+void RecordCardDeltas(TDataSet& row, const QString& typeText);
 // After OK: the basis act chosen or changed in the form is tied to the card and the row (bound
 // values; a database error is shown and does not keep the form open).
 void UpdateMoveBasisDoc(TMoveEditState& edit, TMasOb& places, TDataSet& row);

@@ -58,9 +58,17 @@ int DefaultMoveOper(const QString& typeText, int* docType)
     try {
         const TField& type = t->FieldByName(Name(*t, "OPER_TYPE"));
         const TField& def = t->FieldByName(Name(*t, "DEF_TYPE"));
-        if (!Seek(*t, [&] { return type.AsString() == typeText && IntOf(def) == 1; })) return 0;
+        const QString wanted = typeText.trimmed();
+        if (!Seek(*t, [&] { return type.AsString().trimmed() == wanted && IntOf(def) == 1; })) return 0;
         const int code = IntOf(t->FieldByName(Name(*t, "COD")));
-        if (docType) *docType = IntOf(t->FieldByName(Name(*t, "DOC_TYPE")));
+        // A document type that is no number is none; the default code stands.
+        if (docType) {
+            try {
+                *docType = IntOf(t->FieldByName(Name(*t, "DOC_TYPE")));
+            } catch (const std::exception&) {
+                *docType = 0;
+            }
+        }
         return code;
     } catch (const std::exception&) {
         return 0;

@@ -49,6 +49,8 @@
 #include "fixedassets/default_installation_menu.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/move_form_open.h"
+#include "fixedassets/forms/transfer_form.h"
+#include "fixedassets/oc_card_events.h"
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
@@ -2733,6 +2735,69 @@ TEST_F(DefaultInstallation, AMovementRowIsEditedInTheOperationsScreenForm)
     std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT OPER_COD, OPER_DATE FROM OC_MOVE WHERE ID = 1"));
     EXPECT_EQ(q->Fields()[0].AsInteger(), 1);
     EXPECT_EQ(ToQDate(q->Fields()[1].AsDateTime()), QDate(2021, 2, 15));
+}
+
+// A department changed in the register and taken as a new operation opens the transfer form
+// over the card's rows; its first save inserts one OC_MOVE row, a second save updates it.
+TEST_F(DefaultInstallation, ADepartmentChangedInTheRegisterIsEnteredInTheTransferForm)
+{
+    LogOn();
+    const auto transfers = [] {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD = 4 AND OPER_TYPE = 'ПЕРЕМ'"));
+        return q->Fields()[0].AsInteger();
+    };
+    const int before = transfers();
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    reg.table.Edit();
+    TField& otdel = reg.table.FieldByName(QStringLiteral("OTDEL"));
+    otdel.SetAsString(QStringLiteral("02"));
+    prompts.Answer(mrYes, QStringLiteral("перемещении")).AnswerChoice(1, QStringLiteral("Выберите вариант"));
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        if (!shown || ran) return;
+        poll.stop();
+        ran = true;
+        QApplication::setActiveWindow(shown);
+        QTest::qWaitForWindowActive(shown);
+        EXPECT_EQ(shown->findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ПЕРЕМ"));
+        EXPECT_EQ(shown->findChild<TMasEdit*>(QStringLiteral("eOTDEL"))->text().trimmed(), QStringLiteral("02"));
+        std::unique_ptr<TQuery> was = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT OTDEL FROM OC_NOM WHERE COD = 4"));
+        EXPECT_EQ(shown->findChild<TMasEdit*>(QStringLiteral("eOTD_OLD"))->text().trimmed(), was->Fields()[0].AsString().trimmed());
+        TypeInto(*shown, "eOPER_DATE", QStringLiteral("15.12.2026"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        shown->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("transfer_form.png")));
+        QTest::mouseClick(shown->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        EXPECT_FALSE(shown->isVisible());
+        if (shown->isVisible()) shown->done(2);
+        // A second save of the same row goes to the row the first one inserted.
+        TXTable* local = TransferFormHolder().Table.get();
+        ASSERT_NE(local, nullptr);
+        ASSERT_TRUE(TransferFormHolder().Written);
+        local->Last();
+        local->Edit();
+        local->FieldByName(QStringLiteral("NOM_DOC")).SetAsString(QStringLiteral("T-2"));
+        local->Post();
+        EXPECT_EQ(transfers(), before + 1);
+    });
+    poll.start();
+    OCCardFieldChange(*OCCardFormState(), otdel);
+    poll.stop();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(reg.table.FieldByName(QStringLiteral("OTD_OLD")).AsString().trimmed(), QStringLiteral("02"));
+    EXPECT_EQ(TransferFormHolder().Table, nullptr);
+    EXPECT_EQ(transfers(), before + 1);
+    std::unique_ptr<TQuery> q = OpenSQL(
+        QStringLiteral("TRAMIN"), QStringLiteral("SELECT OTDEL, NOM_DOC FROM OC_MOVE WHERE COD = 4 AND OPER_TYPE = 'ПЕРЕМ' ORDER BY ID DESC"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("02"));
+    EXPECT_EQ(q->Fields()[1].AsString().trimmed(), QStringLiteral("T-2"));
+    reg.table.Cancel();
 }
 
 // A changed wear on the card: a card with no total wear takes it without a question, one with
