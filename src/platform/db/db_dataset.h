@@ -122,6 +122,13 @@ protected:
 
     void RecordInserted(QVariant* row) override;
 
+    // Reads the row of WriteTable with the key of `row` into `values`, the columns as the
+    // cursor's statement selects them (marks for marked ones), and `condition` (with its values
+    // bound after the key's) added to the key; false when the rows have no key, the key is
+    // incomplete, updates are pending or no such row is there.
+    bool ReadRowByKey(const QVariant* row, const QString& condition, const std::vector<QVariant>& conditionBinds,
+                      std::vector<QVariant>& values);
+
 private:
     struct TPendingUpdate {
         TUpdateKind Kind;
