@@ -20,7 +20,9 @@
 #include "tables/xtable.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -124,21 +126,34 @@ void BM_PlainUpdates(benchmark::State& state)
 {
     Fixture& f = F();
     if (!f.ok) return FailBenchmark(state, "no card");
+    // Every column the card carries (those of the working table that the register has), as
+    // the register holds them, written into both rows.
+    QSqlQuery row(f.db.Handle());
+    row.exec(QStringLiteral("SELECT * FROM OC_NOM WHERE COD = %1").arg(kCard));
+    if (!row.next()) return FailBenchmark(state, "no register row");
+    QStringList sets;
+    std::vector<QVariant> values;
+    int nameAt = -1;
+    for (int c = 0; c < row.record().count(); ++c) {
+        const QString name = row.record().fieldName(c);
+        if (name.compare(QStringLiteral("COD"), Qt::CaseInsensitive) == 0 || !f.card.FindField(name)) continue;
+        if (name.compare(QStringLiteral("PROD_NAME"), Qt::CaseInsensitive) == 0) nameAt = int(values.size());
+        sets << name + QStringLiteral(" = ?");
+        values.push_back(row.value(c));
+    }
+    if (nameAt < 0) return FailBenchmark(state, "no PROD_NAME");
     QSqlQuery work(f.db.Handle()), reg(f.db.Handle()), read(f.db.Handle());
-    work.prepare(QStringLiteral("UPDATE OC_NOMTMP SET PROD_NAME = ?, INW = ?, CTOIM = ?, S_IZNOC = ? WHERE COD = ?"));
-    reg.prepare(QStringLiteral("UPDATE OC_NOM SET PROD_NAME = ?, INW = ?, CTOIM = ?, S_IZNOC = ? WHERE COD = ?"));
+    work.prepare(QStringLiteral("UPDATE OC_NOMTMP SET %1 WHERE COD = ?").arg(sets.join(QStringLiteral(", "))));
+    reg.prepare(QStringLiteral("UPDATE OC_NOM SET %1 WHERE COD = ?").arg(sets.join(QStringLiteral(", "))));
     read.prepare(QStringLiteral("SELECT * FROM OC_NOM WHERE COD = ?"));
     int i = 0;
     for (auto _ : state) {
-        const QString name = Name(state, ++i);
+        values[size_t(nameAt)] = Name(state, ++i);
         f.db.StartTransaction();
         for (QSqlQuery* q : {&work, &reg}) {
-            q->bindValue(0, name);
-            q->bindValue(1, QStringLiteral("%1").arg(kCard, 8, 10, QLatin1Char('0')));
-            q->bindValue(2, kCard * 10.0);
-            q->bindValue(3, double(kCard));
-            q->bindValue(4, kCard);
-            q->exec();
+            for (size_t v = 0; v < values.size(); ++v) q->bindValue(int(v), values[v]);
+            q->bindValue(int(values.size()), kCard);
+            if (!q->exec()) return FailBenchmark(state, q->lastError().text().toStdString().c_str());
         }
         f.db.Commit();
         read.bindValue(0, kCard);
