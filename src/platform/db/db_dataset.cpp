@@ -709,6 +709,14 @@ QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds
     return q;
 }
 
+void TDBDataSet::DropKeptStatements()
+{
+    insertCache_.clear();
+    updateCache_.clear();
+    statementCache_.Clear();
+    oneOff_ = QSqlQuery();
+}
+
 void TDBDataSet::CheckStatementCaches()
 {
     TDatabase& db = Database();

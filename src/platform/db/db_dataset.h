@@ -69,6 +69,8 @@ public:
     TDatabase& Database();
     bool CanModify() const override;
     void DatabaseGone(TDatabase* db) override;
+    // The generated writes and re-reads kept prepared go (they are made again when needed).
+    void DropKeptStatements() override;
     // A write that found no row: EDBEngineError RecChanged when the row is still there
     // under its key, RecDeleted when it is gone. `old` is the row as it was read.
     [[noreturn]] void RaiseRowNotFound(const QVariant* old, const QString& statement);

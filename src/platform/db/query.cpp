@@ -82,6 +82,7 @@ void TQuery::Unprepare()
 
 void TQuery::DropKeptStatements()
 {
+    TDBDataSet::DropKeptStatements();
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const TKeptSelect& k) { return k.Store.expired(); }),
                 kept_.end());
     exec_.reset();
