@@ -19,12 +19,16 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -103,6 +107,9 @@ Fixture& F()
     return f;
 }
 
+// Mean time of one store per side and case (unchanged, changed), for the ratios printed.
+double g_store[2], g_plain[2];
+
 QString Name(const benchmark::State& state, int i) { return state.range(0) ? QStringLiteral("Станок %1").arg(i) : QStringLiteral("Объект %1").arg(kCard); }
 
 void BM_CardStore(benchmark::State& state)
@@ -110,6 +117,8 @@ void BM_CardStore(benchmark::State& state)
     Fixture& f = F();
     if (!f.ok) return FailBenchmark(state, "no card");
     int i = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         f.places->SetValue(QStringLiteral("_FIELDS@PROD_NAME"), TMValue(Name(state, ++i)));
         try {
@@ -118,6 +127,7 @@ void BM_CardStore(benchmark::State& state)
             return FailBenchmark(state, e.what());
         }
     }
+    g_store[state.range(0)] = double(clock.nsecsElapsed()) / double(std::max<qint64>(state.iterations(), 1));
     std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = %1").arg(kCard));
     BenchSame(q->Fields()[0].AsString().trimmed(), Name(state, i), QStringLiteral("the stored name"));
 }
@@ -147,6 +157,8 @@ void BM_PlainUpdates(benchmark::State& state)
     reg.prepare(QStringLiteral("UPDATE OC_NOM SET %1 WHERE COD = ?").arg(sets.join(QStringLiteral(", "))));
     read.prepare(QStringLiteral("SELECT * FROM OC_NOM WHERE COD = ?"));
     int i = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         values[size_t(nameAt)] = Name(state, ++i);
         f.db.StartTransaction();
@@ -160,6 +172,7 @@ void BM_PlainUpdates(benchmark::State& state)
         read.exec();
         read.next();
     }
+    g_plain[state.range(0)] = double(clock.nsecsElapsed()) / double(std::max<qint64>(state.iterations(), 1));
 }
 
 BENCHMARK(BM_CardStore)->ArgNames({"changed"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -167,4 +180,10 @@ BENCHMARK(BM_PlainUpdates)->ArgNames({"changed"})->Arg(0)->Arg(1)->Unit(benchmar
 
 }  // namespace
 
-BENCH_MAIN()
+BENCH_MAIN_THEN([] {
+    for (int changed = 0; changed < 2; ++changed)
+        if (g_plain[changed] > 0)
+            std::printf("%s card: store %.3f ms, plain keyed UPDATEs %.3f ms, ratio %.2f (limit 2)\n",
+                        changed ? "changed" : "unchanged", g_store[changed] / 1e6, g_plain[changed] / 1e6,
+                        g_store[changed] / g_plain[changed]);
+})

@@ -205,9 +205,8 @@ QStringList TQuery::KeyFieldNames()
     const QString table = LiveTable();
     if (table.isEmpty()) return {};
     if (prepared_ && table == keyTable_) return keyFields_;
-    TIndexDefs defs;
-    ReadIndexDefs(Database(), table, defs);
-    QStringList keys = KeyOfIndexes(defs);
+    // The catalogue kept per connection answers while the table's schema stays the same.
+    QStringList keys = KeyOfIndexes(ReadTableCatalog(Database(), table).indexes);
     if (prepared_) {
         keyTable_ = table;
         keyFields_ = keys;
