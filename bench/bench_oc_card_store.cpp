@@ -19,10 +19,16 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -101,6 +107,9 @@ Fixture& F()
     return f;
 }
 
+// Mean time of one store per side and case (unchanged, changed), for the ratios printed.
+double g_store[2], g_plain[2];
+
 QString Name(const benchmark::State& state, int i) { return state.range(0) ? QStringLiteral("Станок %1").arg(i) : QStringLiteral("Объект %1").arg(kCard); }
 
 void BM_CardStore(benchmark::State& state)
@@ -108,6 +117,8 @@ void BM_CardStore(benchmark::State& state)
     Fixture& f = F();
     if (!f.ok) return FailBenchmark(state, "no card");
     int i = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         f.places->SetValue(QStringLiteral("_FIELDS@PROD_NAME"), TMValue(Name(state, ++i)));
         try {
@@ -116,6 +127,7 @@ void BM_CardStore(benchmark::State& state)
             return FailBenchmark(state, e.what());
         }
     }
+    g_store[state.range(0)] = double(clock.nsecsElapsed()) / double(std::max<qint64>(state.iterations(), 1));
     std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = %1").arg(kCard));
     BenchSame(q->Fields()[0].AsString().trimmed(), Name(state, i), QStringLiteral("the stored name"));
 }
@@ -124,27 +136,43 @@ void BM_PlainUpdates(benchmark::State& state)
 {
     Fixture& f = F();
     if (!f.ok) return FailBenchmark(state, "no card");
+    // Every column the card carries (those of the working table that the register has), as
+    // the register holds them, written into both rows.
+    QSqlQuery row(f.db.Handle());
+    row.exec(QStringLiteral("SELECT * FROM OC_NOM WHERE COD = %1").arg(kCard));
+    if (!row.next()) return FailBenchmark(state, "no register row");
+    QStringList sets;
+    std::vector<QVariant> values;
+    int nameAt = -1;
+    for (int c = 0; c < row.record().count(); ++c) {
+        const QString name = row.record().fieldName(c);
+        if (name.compare(QStringLiteral("COD"), Qt::CaseInsensitive) == 0 || !f.card.FindField(name)) continue;
+        if (name.compare(QStringLiteral("PROD_NAME"), Qt::CaseInsensitive) == 0) nameAt = int(values.size());
+        sets << name + QStringLiteral(" = ?");
+        values.push_back(row.value(c));
+    }
+    if (nameAt < 0) return FailBenchmark(state, "no PROD_NAME");
     QSqlQuery work(f.db.Handle()), reg(f.db.Handle()), read(f.db.Handle());
-    work.prepare(QStringLiteral("UPDATE OC_NOMTMP SET PROD_NAME = ?, INW = ?, CTOIM = ?, S_IZNOC = ? WHERE COD = ?"));
-    reg.prepare(QStringLiteral("UPDATE OC_NOM SET PROD_NAME = ?, INW = ?, CTOIM = ?, S_IZNOC = ? WHERE COD = ?"));
+    work.prepare(QStringLiteral("UPDATE OC_NOMTMP SET %1 WHERE COD = ?").arg(sets.join(QStringLiteral(", "))));
+    reg.prepare(QStringLiteral("UPDATE OC_NOM SET %1 WHERE COD = ?").arg(sets.join(QStringLiteral(", "))));
     read.prepare(QStringLiteral("SELECT * FROM OC_NOM WHERE COD = ?"));
     int i = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
-        const QString name = Name(state, ++i);
+        values[size_t(nameAt)] = Name(state, ++i);
         f.db.StartTransaction();
         for (QSqlQuery* q : {&work, &reg}) {
-            q->bindValue(0, name);
-            q->bindValue(1, QStringLiteral("%1").arg(kCard, 8, 10, QLatin1Char('0')));
-            q->bindValue(2, kCard * 10.0);
-            q->bindValue(3, double(kCard));
-            q->bindValue(4, kCard);
-            q->exec();
+            for (size_t v = 0; v < values.size(); ++v) q->bindValue(int(v), values[v]);
+            q->bindValue(int(values.size()), kCard);
+            if (!q->exec()) return FailBenchmark(state, q->lastError().text().toStdString().c_str());
         }
         f.db.Commit();
         read.bindValue(0, kCard);
         read.exec();
         read.next();
     }
+    g_plain[state.range(0)] = double(clock.nsecsElapsed()) / double(std::max<qint64>(state.iterations(), 1));
 }
 
 BENCHMARK(BM_CardStore)->ArgNames({"changed"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -152,4 +180,10 @@ BENCHMARK(BM_PlainUpdates)->ArgNames({"changed"})->Arg(0)->Arg(1)->Unit(benchmar
 
 }  // namespace
 
-BENCH_MAIN()
+BENCH_MAIN_THEN([] {
+    for (int changed = 0; changed < 2; ++changed)
+        if (g_plain[changed] > 0)
+            std::printf("%s card: store %.3f ms, plain keyed UPDATEs %.3f ms, ratio %.2f (limit 2)\n",
+                        changed ? "changed" : "unchanged", g_store[changed] / 1e6, g_plain[changed] / 1e6,
+                        g_store[changed] / g_plain[changed]);
+})

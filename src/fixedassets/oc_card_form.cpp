@@ -9,7 +9,9 @@
 #include "fixedassets/movements/move_opers.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
+#include "platform/db/database.h"
 #include "platform/db/field.h"
+#include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "queries/query_com.h"
@@ -110,44 +112,42 @@ void MirrorIntoGroupTable(TOCCardFormState& state, TXTable& card)
     const QString table = SqlIdentifier(info.PhysicalName, kind, true);
     const QString cod = SqlIdentifier(codField->FieldName, kind);
     QStringList names, marks, sets;
-    QVariantList values;
+    TParams params;
     for (const auto& f : info.Fields) {
         if (!Stored(*f) || f.get() == codField) continue;
         TField* source = FieldOf(card, f->FieldName);
         if (!source) continue;
+        const QString mark = QStringLiteral("P%1").arg(params.Count());
         names << SqlIdentifier(f->FieldName, kind);
-        marks << QStringLiteral(":P%1").arg(values.size());
-        sets << names.back() + QStringLiteral(" = ") + marks.back();
-        values << (source->IsNull() ? QVariant() : source->Value());
+        marks << u':' + mark;
+        sets << names.back() + QStringLiteral(" = :") + mark;
+        TParam& p = params.CreateParam(source->DataType(), mark, ptInput);
+        if (source->IsNull())
+            p.Clear();
+        else
+            p.SetValue(source->Value());
     }
-    const auto bind = [&](TQuery& q) {
-        for (int i = 0; i < values.size(); ++i) {
-            TParam& p = q.ParamByName(QStringLiteral("P%1").arg(i));
-            if (values[i].isNull()) p.Clear();
-            else p.SetValue(values[i]);
-        }
-        q.ParamByName(QStringLiteral("COD")).SetAsInteger(state.CardCod);
-    };
-    TQuery count;
-    count.DatabaseName = info.Database;
-    count.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + cod + QStringLiteral(" = :COD");
-    count.ParamByName(QStringLiteral("COD")).SetAsInteger(state.CardCod);
-    count.Open();
-    const bool exists = count.Fields()[0].AsInteger() > 0;
-    count.Close();
-    TQuery write;
-    write.DatabaseName = info.Database;
-    if (exists) {
-        if (sets.isEmpty()) return;
-        write.SQL << QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                         QStringLiteral(" WHERE ") + cod + QStringLiteral(" = :COD");
-    } else {
-        write.SQL << QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + (QStringList{cod} + names).join(QStringLiteral(", ")) +
-                         QStringLiteral(") VALUES (") + (QStringList{QStringLiteral(":COD")} + marks).join(QStringLiteral(", ")) +
-                         QStringLiteral(")");
+    params.CreateParam(ftInteger, QStringLiteral("COD"), ptInput).SetAsInteger(state.CardCod);
+    // The row is written where it is, else added: one keyed statement, bound values.
+    TDatabase* db = GetTblMan()->GetDatabase(info.Database);
+    if (!db) throw Exception(T(OCCardText::NoCardTable) + state.CardTableAlias);
+    if (!sets.isEmpty() &&
+        db->Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                        QStringLiteral(" WHERE ") + cod + QStringLiteral(" = :COD"),
+                    &params) > 0)
+        return;
+    if (sets.isEmpty()) {
+        TQuery count;
+        count.DatabaseName = info.Database;
+        count.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + cod + QStringLiteral(" = :COD");
+        count.ParamByName(QStringLiteral("COD")).SetAsInteger(state.CardCod);
+        count.Open();
+        if (count.Fields()[0].AsInteger() > 0) return;
     }
-    bind(write);
-    write.ExecSQL();
+    db->Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + (QStringList{cod} + names).join(QStringLiteral(", ")) +
+                    QStringLiteral(") VALUES (") + (QStringList{QStringLiteral(":COD")} + marks).join(QStringLiteral(", ")) +
+                    QStringLiteral(")"),
+                &params);
 }
 
 }  // namespace

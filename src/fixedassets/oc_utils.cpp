@@ -160,7 +160,7 @@ void EditWithoutEvents(TDataSet& dataSet)
     dataSet.Edit();
 }
 
-void RefreshCurrentRecord(TDataSet& dataSet) { dataSet.Refresh(); }
+void RefreshCurrentRecord(TDataSet& dataSet) { dataSet.RefreshRecord(); }
 
 TLookupFieldsRemover::~TLookupFieldsRemover()
 {

@@ -2,7 +2,12 @@
 
 #include <atomic>
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 #include "config/config_base.h"
+#include "config/dat_path.h"
 #include "config/store_environment.h"
 #include "platform/base/string_list.h"
 #include "platform/base/sysutils.h"
@@ -145,11 +150,40 @@ void TTblMan::FillList(TStringList* strings, bool withCaption)
     }
 }
 
+bool TTblMan::StoreStamp(TInfoStamp& stamp) const
+{
+    const QString resolved = ResolveDatPath(storeName_);
+    if (resolved.startsWith(u'~')) return false;
+    struct stat st;
+    if (::stat(QFile::encodeName(MapDatFilePath(resolved)).constData(), &st) != 0) return false;
+    stamp.size = qint64(st.st_size);
+    stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.inode = qint64(st.st_ino);
+    return true;
+}
+
 void TTblMan::ReadTblInfo(const QString& alias, TTblInfo& info, int options)
 {
     if (alias.isEmpty()) throw EXTableError(QString(), TblMsg::NoTableAlias);
     TTblItem* item = FindItem(alias);
     if (!item) throw EXTableError(alias, alias, TblMsg::NoTableInfo);
+    TInfoStamp stamp;
+    const bool stamped = StoreStamp(stamp);
+    const auto key = std::make_pair(item->Alias().toUpper(), options);
+    // A header leaves the caller's fields, indexes and triggers as they are.
+    const bool header = options & TTblInfo::kHeaderOnly;
+    const auto ownerOf = [&](const TTblInfo& i) {
+        return header || (options & TTblInfo::kNoOwnerQualify) ? QString() : GetTblServices().QualifyingOwner(i.Database);
+    };
+    if (stamped) {
+        const auto it = infoCache_.find(key);
+        if (it != infoCache_.end() && it->second.serial == changeSerial_ && it->second.stamp == stamp &&
+            it->second.owner == ownerOf(*it->second.info)) {
+            info.Assign(*it->second.info, header);
+            info.OwnerItem = item;
+            return;
+        }
+    }
     TConfigBase store;
     OpenStore(store, storeName_, false, QString());
     // The store compares names by Latin letters only: the part is read under the name the
@@ -157,8 +191,19 @@ void TTblMan::ReadTblInfo(const QString& alias, TTblInfo& info, int options)
     const bool found = info.LoadFromConfig(store, -1, false, options, item->Alias());
     store.Close();
     // Removed from the store behind the list's back.
-    if (!found) throw EXTableError(alias, alias, TblMsg::NoTableInfo);
+    if (!found) {
+        infoCache_.erase(key);
+        throw EXTableError(alias, alias, TblMsg::NoTableInfo);
+    }
     info.OwnerItem = item;
+    if (stamped) {
+        TCachedInfo& cached = infoCache_[key];
+        cached.serial = changeSerial_;
+        cached.stamp = stamp;
+        if (!cached.info) cached.info = std::make_unique<TTblInfo>();
+        cached.info->Assign(info, header);
+        cached.owner = ownerOf(info);
+    }
 }
 
 bool TTblMan::GetTblInfo(const QString& alias, TTblInfo& info, int options)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -134,6 +135,24 @@ private:
     // Keeps an item that leaves the list alive for the manager's life: descriptions taken
     // from it still point at it.
     void Retire(int index);
+
+    // Descriptions as last read from the store, by alias and read options: a description is
+    // decoded again only when the manager saved, deleted or read its list since, or the
+    // store's file changed (another program saved it). A store in the configuration database
+    // is read every time.
+    struct TInfoStamp {
+        qint64 size = -1, modified = 0, inode = 0;
+        bool operator==(const TInfoStamp&) const = default;
+    };
+    struct TCachedInfo {
+        quint64 serial = 0;
+        TInfoStamp stamp;
+        QString owner;  // the owner its index names were qualified with
+        std::unique_ptr<TTblInfo> info;
+    };
+    // The stamp of the store's file; false for a store that is no file.
+    bool StoreStamp(TInfoStamp& stamp) const;
+    std::map<std::pair<QString, int>, TCachedInfo> infoCache_;
 
     TTblCollect list_;
     quint64 changeSerial_ = 0;

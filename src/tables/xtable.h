@@ -234,6 +234,12 @@ public:
     // or of a look-up) or the table reads a copy of its rows.
     bool RowsStatementParts(QString& table, QString& where, std::vector<QVariant>& binds);
     QString SelectSql(std::vector<QVariant>& binds) override;
+    // A local copy's rows are read again all together.
+    bool ReadRecordAgain(const QVariant* row, std::vector<QVariant>& values) override
+    {
+        return !FUseTempCargo && TPreXTable::ReadRecordAgain(row, values);
+    }
+    QString AddedReadCondition() const override { return FSentFilterSql; }
     std::function<void(TField&)> FOnCallLookup;
     std::function<void(TField&)> FOnCalcCallLookup;
     std::function<bool(QString& value, TCondItem* item)> FOnDopCallLookup;

@@ -221,7 +221,14 @@ void TXTable::EndPostTransaction(bool commit)
 
 void TXTable::DoAfterPost()
 {
-    if (OnSqlRoad()) Refresh();
+    // The server's values of the row written: a changed row alone (all the rows again where it
+    // moved in the order), a new one among the others where the server's order puts it.
+    if (OnSqlRoad()) {
+        if (FLastPostState == 2)
+            RefreshRecord();
+        else
+            Refresh();
+    }
     NotifyRowsWritten(FTblAlias);
     if (XAfterPost) XAfterPost(*this);
     const int index = AfterPostProcIndex(FLastPostState);

@@ -90,6 +90,59 @@ TEST_F(TableManager, ListsFindsAndReadsFreshDescriptions)
     EXPECT_EQ(loaded.OwnerItem, item);
 }
 
+// Descriptions are decoded once and handed out as copies; a save through the manager, a
+// store written behind its back (the same size, even) and a header-only read each give what
+// reading the store gives.
+TEST_F(TableManager, ADescriptionReadAgainIsTheStoresAsItStandsNow)
+{
+    TTblInfo first;
+    man.ReadTblInfo("OC_NOM", first);
+    first.Caption = "испорчено";
+    first.Fields.Add()->Alias = "LOCAL";
+    TTblInfo second;
+    man.ReadTblInfo("oc_nom", second);
+    EXPECT_EQ(second.Caption, QStringLiteral("Картотека")) << "a caller's copy changed the manager's";
+    EXPECT_EQ(second.Fields.Count(), 1);
+    EXPECT_EQ(second.OwnerItem, man.FindItem("OC_NOM"));
+
+    // Behind the manager's back, the file's size unchanged.
+    const qint64 size = StoreBytes().size();
+    {
+        OpenStore store;
+        TTblInfo changed;
+        changed.Assign(second);
+        changed.Caption = "Картатека";
+        changed.SaveToConfig(*store, -1, false);
+    }
+    ASSERT_EQ(StoreBytes().size(), size);
+    TTblInfo third;
+    man.ReadTblInfo("OC_NOM", third);
+    EXPECT_EQ(third.Caption, QStringLiteral("Картатека"));
+
+    // Saved through the manager.
+    TTblField* inw = third.Fields.Add();
+    inw->Alias = inw->FieldName = "INW";
+    man.SaveTblInfo(third, false);
+    TTblInfo fourth;
+    man.ReadTblInfo("OC_NOM", fourth);
+    ASSERT_EQ(fourth.Fields.Count(), 2);
+    EXPECT_EQ(fourth.Fields.GetItem(1)->Alias, QStringLiteral("INW"));
+
+    // A header read twice leaves the caller's fields both times.
+    for (int i = 0; i < 2; ++i) {
+        TTblInfo header;
+        header.Fields.Add()->Alias = "MINE";
+        man.ReadTblInfo("OC_MOVE", header, TTblInfo::kHeaderOnly);
+        EXPECT_EQ(header.Caption, QStringLiteral("Движение"));
+        ASSERT_EQ(header.Fields.Count(), 1);
+        EXPECT_EQ(header.Fields.GetItem(0)->Alias, QStringLiteral("MINE"));
+    }
+    TTblInfo whole;
+    man.ReadTblInfo("OC_MOVE", whole);
+    ASSERT_EQ(whole.Fields.Count(), 1);
+    EXPECT_EQ(whole.Fields.GetItem(0)->Alias, QStringLiteral("ID"));
+}
+
 TEST_F(TableManager, BadAliasesGiveTheirMessages)
 {
     {

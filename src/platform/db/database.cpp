@@ -263,6 +263,7 @@ void TDatabase::Close()
     for (TDataSet* ds : std::vector<TDataSet*>(dataSets_)) ds->Close();
     // Before the connections go: a statement still prepared would keep SQLite's open.
     keptCursors_.reset();
+    executed_.Clear();
     if (inTransaction_) {
         // An open transaction is never committed by a disconnect.
         try {
@@ -485,6 +486,21 @@ int TDatabase::Execute(const QString& sql, TParams* params)
     }
     if (own && !db.transaction()) RaiseError(db.lastError(), QStringLiteral("START TRANSACTION"));
     int rows = 0;
+    if (serverKind_ == skLocal && !ChangesStructure(sql)) {
+        // A statement run again and again (a script's, a program's write) is prepared once.
+        std::vector<QVariant> binds;
+        binds.reserve(parsed.Names.size());
+        for (const QString& name : parsed.Names) {
+            if (!params) DatabaseError(DbMessage(DbText::ParamNotFound).arg(name));
+            const TParam& p = params->ParamByName(name);
+            binds.push_back(ToStoredValue(p.Value(), p.DataType, serverKind_));
+        }
+        QSqlQuery& q = executed_.Run(*this, parsed.Sql, binds, sql);
+        rows = RowsAffected(q, sql);
+        // Nothing of it stays open on the connection.
+        q.finish();
+        return rows;
+    }
     try {
         QSqlQuery q(db);
         if (!q.prepare(parsed.Sql)) RaiseError(q.lastError(), sql);
@@ -524,6 +540,7 @@ void TDatabase::NoteSchemaChange()
 {
     ++schemaSerial_;
     CatalogCache.reset();
+    executed_.Clear();
     if (keptCursors_) {
         for (auto& [name, c] : keptCursors_->connections) c.statements.clear();
     }

@@ -3,6 +3,7 @@
 // belongs to the thread that opened it; a background reader opens its own.
 
 #include "platform/db/db_types.h"
+#include "platform/db/statement_cache.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -161,4 +162,7 @@ private:
     std::vector<QString> allReaders_;
     struct TKeptCursors;
     std::unique_ptr<TKeptCursors> keptCursors_;
+    // The statements Execute ran on SQLite, kept prepared by their text (a structure change
+    // lets them go).
+    TStatementCache executed_;
 };

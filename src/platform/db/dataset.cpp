@@ -183,6 +183,12 @@ void TRowStore::Replace(qsizetype row, const std::vector<QVariant>& values)
     std::copy(values.begin(), values.begin() + columns_, slot);
 }
 
+void TRowStore::Reread(qsizetype row, const std::vector<QVariant>& values)
+{
+    QVariant* slot = Row(row);
+    std::copy(values.begin(), values.begin() + columns_, slot);
+}
+
 void TRowStore::InsertRow(qsizetype row, const std::vector<QVariant>& values)
 {
     if (NumberingOf(row) != numbering_ && !EnterNumbering(row)) DatabaseError(DbText::RecordChanged);
@@ -1052,6 +1058,13 @@ void TDataSet::Refresh()
 {
     CheckBrowseMode();
     if (BeforeRefresh) BeforeRefresh(*this);
+    RefreshRows();
+    if (AfterRefresh) AfterRefresh(*this);
+    DataEvent(deDataSetChange);
+}
+
+void TDataSet::RefreshRows()
+{
     TBookmark mark;
     try {
         mark = GetBookmark();
@@ -1074,6 +1087,32 @@ void TDataSet::Refresh()
             eof_ = false;
         }
         CalculateFields();
+    }
+}
+
+void TDataSet::RefreshRecord()
+{
+    CheckBrowseMode();
+    std::vector<QVariant> values;
+    bool alone = false;
+    if (store_ && cur_ >= 0) {
+        try {
+            values.resize(size_t(store_->Columns()));
+            alone = ReadRecordAgain(store_->Row(cur_), values);
+        } catch (const EDatabaseError&) {
+            // The row is no longer where it was read: every row is read again.
+        }
+    }
+    if (BeforeRefresh) BeforeRefresh(*this);
+    if (alone) {
+        store_->Reread(cur_, values);
+        // A record that a filter of the cursor no longer passes leaves the rows.
+        if (Accept(cur_))
+            CalculateFields();
+        else
+            RefreshRows();
+    } else {
+        RefreshRows();
     }
     if (AfterRefresh) AfterRefresh(*this);
     DataEvent(deDataSetChange);

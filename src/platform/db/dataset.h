@@ -104,6 +104,10 @@ public:
     const QVariant& At(qsizetype row, int column) const { return const_cast<TRowStore*>(this)->Row(row)[column]; }
     QVariant* Row(qsizetype row);
     void Replace(qsizetype row, const std::vector<QVariant>& values);
+    // Puts the row's values as the source holds them now in its place: unlike Replace the row
+    // stays one the source can give again, so its chunk may still be let go and the window
+    // still moves.
+    void Reread(qsizetype row, const std::vector<QVariant>& values);
     void InsertRow(qsizetype row, const std::vector<QVariant>& values);
     void RemoveRow(qsizetype row);
     // A row written by this cursor before the source reached it: the source skips it later.
@@ -324,6 +328,11 @@ public:
     void Open();
     void Close();
     void Refresh();
+    // Reads the current record alone again from where the rows come from, the other rows as
+    // they are; where the record cannot be read alone (gone, moved in the order, no longer
+    // among the rows, or rows the data set cannot read one by one) every row is read again
+    // as Refresh does.
+    void RefreshRecord();
     void CheckBrowseMode();
     void CheckActive() const;
     virtual bool CanModify() const { return !ReadOnlyFlag(); }
@@ -469,6 +478,15 @@ protected:
     virtual void ApplyModify(std::vector<QVariant>& values, const QVariant* old) = 0;
     virtual void ApplyDelete(const QVariant* old) = 0;
     virtual bool ReadOnlyFlag() const { return false; }
+    // Reads the row again from the source into `values` (as many as the row has columns);
+    // false when it cannot tell the row's values alone, or the row would now sit elsewhere
+    // in the order or not among the rows. The default cannot.
+    virtual bool ReadRecordAgain(const QVariant* row, std::vector<QVariant>& values)
+    {
+        (void)row;
+        (void)values;
+        return false;
+    }
     // Fields whose values identify a row (the key), as column numbers.
     virtual std::vector<int> KeyColumns() const { return {}; }
     // A posted new record now lives in the row store at `row`.
@@ -551,6 +569,8 @@ private:
     void ReachEnd();
     qsizetype NextAccepted(qsizetype from, int step);
     void Resync();
+    // The rows read again, the cursor back on its record (Refresh without its events).
+    void RefreshRows();
     void CalculateFields();
     // The write and the store's change of a post, with its after-post steps.
     void PostWrite(bool inserting);

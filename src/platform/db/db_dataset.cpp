@@ -709,6 +709,14 @@ QSqlQuery TDBDataSet::Run(const QString& sql, const std::vector<QVariant>& binds
     return q;
 }
 
+void TDBDataSet::DropKeptStatements()
+{
+    insertCache_.clear();
+    updateCache_.clear();
+    statementCache_.Clear();
+    oneOff_ = QSqlQuery();
+}
+
 void TDBDataSet::CheckStatementCaches()
 {
     TDatabase& db = Database();
@@ -964,6 +972,32 @@ void TDBDataSet::ReadBack(std::vector<QVariant>& values)
         for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = q.value(c);
     }
     q.finish();
+}
+
+bool TDBDataSet::ReadRowByKey(const QVariant* row, const QString& condition, const std::vector<QVariant>& conditionBinds,
+                              std::vector<QVariant>& values)
+{
+    if (keyColumns_.empty() || writeTable_.isEmpty() || UpdatesPending()) return false;
+    const TFieldDefs& defs = FieldDefs();
+    QString names, where;
+    std::vector<QVariant> binds;
+    for (int c = 0; c < defs.Count(); ++c) names += (c ? QStringLiteral(", ") : QString()) + SelectedColumn(c);
+    if (!KeyWhere(row, where, binds)) return false;
+    if (!condition.isEmpty()) {
+        where += QLatin1String(" AND (") + condition + QLatin1Char(')');
+        binds.insert(binds.end(), conditionBinds.begin(), conditionBinds.end());
+    }
+    QSqlQuery& q = RunPrepared(QLatin1String("SELECT ") + names + QLatin1String(" FROM ") + QuotedWriteTable() +
+                                   QLatin1String(" WHERE ") + where,
+                               binds, true);
+    const bool found = q.next();
+    if (found) {
+        values.resize(size_t(defs.Count()));
+        for (int c = 0; c < defs.Count(); ++c) values[size_t(c)] = q.value(c);
+    }
+    q.finish();
+    ForgetMarkedData();
+    return found;
 }
 
 void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)

@@ -69,6 +69,8 @@ public:
     TDatabase& Database();
     bool CanModify() const override;
     void DatabaseGone(TDatabase* db) override;
+    // The generated writes and re-reads kept prepared go (they are made again when needed).
+    void DropKeptStatements() override;
     // A write that found no row: EDBEngineError RecChanged when the row is still there
     // under its key, RecDeleted when it is gone. `old` is the row as it was read.
     [[noreturn]] void RaiseRowNotFound(const QVariant* old, const QString& statement);
@@ -121,6 +123,13 @@ protected:
     QString Quoted(const QString& fieldName);
 
     void RecordInserted(QVariant* row) override;
+
+    // Reads the row of WriteTable with the key of `row` into `values`, the columns as the
+    // cursor's statement selects them (marks for marked ones), and `condition` (with its values
+    // bound after the key's) added to the key; false when the rows have no key, the key is
+    // incomplete, updates are pending or no such row is there.
+    bool ReadRowByKey(const QVariant* row, const QString& condition, const std::vector<QVariant>& conditionBinds,
+                      std::vector<QVariant>& values);
 
 private:
     struct TPendingUpdate {

@@ -82,6 +82,7 @@ void TQuery::Unprepare()
 
 void TQuery::DropKeptStatements()
 {
+    TDBDataSet::DropKeptStatements();
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const TKeptSelect& k) { return k.Store.expired(); }),
                 kept_.end());
     exec_.reset();
@@ -204,9 +205,8 @@ QStringList TQuery::KeyFieldNames()
     const QString table = LiveTable();
     if (table.isEmpty()) return {};
     if (prepared_ && table == keyTable_) return keyFields_;
-    TIndexDefs defs;
-    ReadIndexDefs(Database(), table, defs);
-    QStringList keys = KeyOfIndexes(defs);
+    // The catalogue kept per connection answers while the table's schema stays the same.
+    QStringList keys = KeyOfIndexes(ReadTableCatalog(Database(), table).indexes);
     if (prepared_) {
         keyTable_ = table;
         keyFields_ = keys;

@@ -4,13 +4,13 @@
 
 #include <QSqlError>
 
-QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds)
+QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown)
 {
     auto it = statements_.find(sql);
     if (it == statements_.end()) {
         if (statements_.size() >= kLimit) statements_.clear();
         QSqlQuery q(db.Handle());
-        if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+        if (!q.prepare(sql)) db.RaiseError(q.lastError(), shown.isEmpty() ? sql : shown);
         it = statements_.emplace(sql, std::move(q)).first;
     }
     QSqlQuery& q = it->second;
@@ -18,7 +18,7 @@ QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::ve
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         statements_.erase(it);
-        db.RaiseError(error, sql);
+        db.RaiseError(error, shown.isEmpty() ? sql : shown);
     }
     return q;
 }

@@ -15,8 +15,9 @@ class TStatementCache {
 public:
     // Prepares the statement the first time its text is met, binds the values and runs it;
     // raises EDBEngineError on failure (and forgets that statement). A caller that reads
-    // rows from it finishes it.
-    QSqlQuery& Run(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds);
+    // rows from it finishes it. An error names `shown` when given (the caller's text of the
+    // statement), else `sql`.
+    QSqlQuery& Run(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown = {});
     void Clear() { statements_.clear(); }
 
 private:

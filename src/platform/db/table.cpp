@@ -612,6 +612,24 @@ QString TTable::TableSelect(std::vector<QVariant>& binds)
     return sql;
 }
 
+bool TTable::ReadRecordAgain(const QVariant* row, std::vector<QVariant>& values)
+{
+    std::vector<QVariant> binds;
+    QString condition = WhereText(binds);
+    const QString added = AddedReadCondition();
+    if (!added.isEmpty()) condition = condition.isEmpty() ? added : u'(' + condition + QLatin1String(") AND (") + added + u')';
+    if (!ReadRowByKey(row, condition, binds, values)) return false;
+    // A row whose place in the order changed is found again by reading the rows.
+    for (const QString& f : OrderFields()) {
+        const int c = ColumnOf(f);
+        if (c < 0) return false;
+        const QVariant& was = row[c];
+        const QVariant& now = values[size_t(c)];
+        if (was.isNull() != now.isNull() || (!was.isNull() && was != now)) return false;
+    }
+    return true;
+}
+
 int TTable::RecordCount()
 {
     CheckActive();

@@ -79,6 +79,11 @@ protected:
     // The server is asked whether a row of the view has the values, and how many rows come
     // before the first when the values lead the index.
     qsizetype SearchStart(const std::vector<int>& columns, const QVariantList& values, TLocateOptions options) override;
+    // The row by its key, among the rows the table reads (master values, range and the
+    // condition a derived table adds), and only while its order fields are as they were.
+    bool ReadRecordAgain(const QVariant* row, std::vector<QVariant>& values) override;
+    // What a derived table adds to the condition of the rows it reads (spliced as it is).
+    virtual QString AddedReadCondition() const { return {}; }
 
 private:
     class MasterLink final : public TDataLink {

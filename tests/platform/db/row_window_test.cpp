@@ -7,6 +7,8 @@
 #include "platform/db/table.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -525,6 +527,93 @@ TEST_P(RowWindowTest, ReadingBackFromAFirstRowAnotherUserDeletedSkipsNoRow)
             std::sort(before.begin(), before.end());
             EXPECT_EQ(before, want);
         }
+    }
+}
+
+// The current record alone is read again where another user changed it: no row is read
+// through the cursor, the window still moves; a record that another user deleted, moved in
+// the order, took out of the range or that the filter no longer passes is found by reading
+// the rows again, as Refresh does.
+TEST_P(RowWindowTest, RefreshRecordReadsTheCurrentRowAloneUnlessItLeftItsPlace)
+{
+    const QString t = MakeTable(kRows);
+    Db().Execute(QStringLiteral("CREATE INDEX IX_%1 ON %1 (V)").arg(t));
+    std::unique_ptr<TDatabase> other = OtherUser();
+    const int mid = kRows / 2;
+    TTable table;
+    OpenTable(table, t);
+    ASSERT_TRUE(table.FindKey({Variant(mid)}));
+    other->Execute(QStringLiteral("UPDATE %1 SET V = -7 WHERE ID IN (%2, %3)").arg(t).arg(mid).arg(mid + 1));
+    const qint64 read = table.RecordsRead();
+    table.RefreshRecord();
+    EXPECT_EQ(Id(table), mid);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("V")).AsInteger(), -7);
+    EXPECT_EQ(table.RecordsRead(), read) << "the rows were read again";
+    // The neighbours are where they were; the window moves on to another key as before.
+    table.Prior();
+    EXPECT_EQ(Id(table), mid - 1);
+    ASSERT_TRUE(table.FindKey({Variant(kRows - 5)}));
+    EXPECT_LE(table.LoadedRowChunks(), 3);
+    ASSERT_TRUE(table.FindKey({Variant(mid)}));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("V")).AsInteger(), -7);
+
+    struct Case {
+        const char* what;
+        std::function<void(TTable&)> setUp;  // the cursor on the row ID 100
+        QString change;                      // another user's statement on that row
+        int id;                              // where the cursor then stands (0: not on ID 100)
+        int v;                               // V of that record
+    };
+    const Case cases[] = {
+        {"deleted", [](TTable&) {}, QStringLiteral("DELETE FROM %1 WHERE ID = 100"), 0, 0},
+        {"moved in the order",
+         [](TTable& x) { x.SetIndexFieldNames(QStringLiteral("V")); },
+         QStringLiteral("UPDATE %1 SET V = 999999 WHERE ID = 100"), 100, 999999},
+        {"out of the range",
+         [](TTable& x) {
+             x.SetIndexFieldNames(QStringLiteral("V"));
+             x.SetRange({Variant(50)}, {Variant(150)});
+         },
+         QStringLiteral("UPDATE %1 SET V = 1000 WHERE ID = 100"), 0, 0},
+        {"filtered out",
+         [](TTable& x) {
+             x.OnFilterRecord = [](TDataSet& d, bool& accept) { accept = d.FieldByName(QStringLiteral("V")).AsInteger() < 5000; };
+             x.SetFiltered(true);
+         },
+         QStringLiteral("UPDATE %1 SET V = 9000 WHERE ID = 100"), 0, 0},
+        {"changed in place in another order",
+         [](TTable& x) { x.SetIndexFieldNames(QStringLiteral("V")); },
+         QStringLiteral("UPDATE %1 SET ID = ID WHERE ID = 100"), 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = MakeTable(300);
+        TTable x;
+        x.DatabaseName = Db().DatabaseName;
+        x.TableName = name;
+        Db().Execute(QStringLiteral("CREATE INDEX IX_%1 ON %1 (V)").arg(name));
+        x.Open();
+        c.setUp(x);
+        ASSERT_TRUE(x.Locate(QStringLiteral("ID"), Variant(100)));
+        other->Execute(c.change.arg(name));
+        x.RefreshRecord();
+        if (c.id) {
+            EXPECT_EQ(Id(x), c.id);
+            EXPECT_EQ(x.FieldByName(QStringLiteral("V")).AsInteger(), c.v);
+        } else {
+            EXPECT_NE(Id(x), 100);
+        }
+        // The rows as they are now, in their order.
+        int count = 0, previous = std::numeric_limits<int>::min();
+        bool ordered = true;
+        for (x.First(); !x.Eof(); x.Next(), ++count) {
+            EXPECT_NE(x.FieldByName(QStringLiteral("V")).AsInteger(), 9000);
+            const int key = x.IndexFieldNames().isEmpty() ? Id(x) : x.FieldByName(QStringLiteral("V")).AsInteger();
+            ordered = ordered && key >= previous;
+            previous = key;
+        }
+        EXPECT_TRUE(ordered);
+        if (!x.RangeActive() && !x.Filtered()) EXPECT_EQ(count, c.change.startsWith(QLatin1String("DELETE")) ? 299 : 300);
     }
 }
 
