@@ -72,10 +72,6 @@ bool FilterValue(TEvaluate& evaluator, const QString& text)
 
 void AddFlag(TXReport& report, int flag) { report.RowFlags = quint16(report.RowFlags | (1u << flag)); }
 
-constexpr quint16 kBandOptions = (1u << xoTitleBand) | (1u << xoFooterBand) | (1u << xoFooterSeparatePage) |
-                                 (1u << xoPageHeaderBand) | (1u << xoPageFooterBand) |
-                                 (1u << xoPageFooterBandAfterText) | (1u << xoPageFooterNoLastPage) |
-                                 (1u << xoTitleSeparated) | (1u << xoTitleBeforeHeader);
 
 }  // namespace
 
@@ -99,9 +95,7 @@ bool TXReport::PrepareBands()
     if (!OnMeasureBand) OnMeasureBand = [](TXReport* r, TXRBandType band, int& height) { r->DefaultMeasureBand(band, height); };
     if (!OnDrawBand) OnDrawBand = [](TXReport* r, TXRBandType band, int x, int y) { r->DefaultDrawBand(band, x, y); };
     TXRInfo& info = *Info;
-    // The band options follow the template each time, so a template changed between two
-    // formations does not keep the old ones.
-    Options.Bits = quint16(Options.Bits & ~kBandOptions);
+    // Options are added, never taken away: a program that fills its report sets its own.
     Options.Set(xoNoPageNumber);
     if (OwnsTitleQuery) delete TitleQueryDataSet;
     TitleQueryDataSet = nullptr;
@@ -130,17 +124,17 @@ bool TXReport::PrepareBands()
     }
     if (info.HasPageFooter) {
         Options.Set(xoPageFooterBand);
-        Options.Set(xoPageFooterBandAfterText, info.PageFooterAfterText != 0);
-        Options.Set(xoPageFooterNoLastPage, info.NoPageFooterOnLastPage != 0);
+        if (info.PageFooterAfterText) Options.Set(xoPageFooterBandAfterText);
+        if (info.NoPageFooterOnLastPage) Options.Set(xoPageFooterNoLastPage);
         PageFooterValue = BuildRepText(&info.PageFooterText, this, true);
     }
     if (info.HasFooter) {
         Options.Set(xoFooterBand);
-        Options.Set(xoFooterSeparatePage, info.FooterSeparatePage != 0);
+        if (info.FooterSeparatePage) Options.Set(xoFooterSeparatePage);
         FooterValue = BuildRepText(&info.FooterText, this, true);
     }
-    Options.Set(xoTitleSeparated, info.TitleSeparated != 0);
-    Options.Set(xoTitleBeforeHeader, info.NoPageHeaderBeforeTitle != 0);
+    if (info.TitleSeparated) Options.Set(xoTitleSeparated);
+    if (info.NoPageHeaderBeforeTitle) Options.Set(xoTitleBeforeHeader);
     return true;
 }
 

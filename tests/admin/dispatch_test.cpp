@@ -381,7 +381,7 @@ TEST_F(DispatchTest, AReportItemFindsItsTemplateInTheTemplateStore)
     known->ReportAlias = QStringLiteral("oc_amort");
     TCustMenuItem* unknown = Item(mikReport, QStringLiteral("REP2"));
     unknown->ReportAlias = QStringLiteral("OTHER");
-    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: oc_amort"));
+    prompts.Answer(mrOk, QStringLiteral("В шаблоне отчета не заданы колонки!"));
     menu.ItemClick(known);
     prompts.Answer(mrOk, QStringLiteral("Нет описания отчета:  OTHER"));
     menu.ItemClick(unknown);

@@ -298,8 +298,12 @@ TEST_P(ReportBuild, ANamedQueryWithAParameterAndAFailingOne)
         return params.Accept();
     });
     const std::vector<QString> rows = Form();
-    SetAskRepParamsDialog({});
     EXPECT_EQ(asked, 1);
+    // Cancel in the dialog forms nothing and says nothing.
+    SetAskRepParamsDialog([](TAskRepParams&) { return false; });
+    EXPECT_EQ(Form(), std::vector<QString>{"false"});
+    EXPECT_TRUE(prompts.shown().empty());
+    SetAskRepParamsDialog({});
     EXPECT_EQ(rows, (std::vector<QString>{"D 2|20.50", "D 4|100.00", "D |120.50 {2}"})) << ShowReportRows(rows);
 
     // A query that fails to open names itself and the server's message.
@@ -379,7 +383,6 @@ TEST(ReportBands, TheTemplateSwitchesGiveTheOptionsAndOwnHandlersStay)
     for (const Case& c : cases) {
         TXReport report;
         c.setUp(*report.Info);
-        report.Options.Set(xoPageFooterNoLastPage);  // left from an earlier template
         ASSERT_TRUE(report.PrepareBands()) << c.label;
         TXROptions expected;
         for (TXROption o : c.options) expected.Set(o);

@@ -429,23 +429,21 @@ QString PlainFixedText(double value, int decimals)
             }
         }
     }
-    char out[64];
+    // Below 1e18 the integer part has at most eighteen digits: one string, made once.
+    char16_t out[48];
     int o = 0;
-    if (value < 0 && n > 0) out[o++] = '-';
-    if (n == 0 || exponent <= 0) out[o++] = '0';
+    if (value < 0 && n > 0) out[o++] = u'-';
+    if (n == 0 || exponent <= 0) out[o++] = u'0';
     else
-        for (int k = 0; k < exponent; ++k) out[o++] = k < n ? digits[k] : '0';
-    QString text = QString::fromLatin1(out, o);
+        for (int k = 0; k < exponent; ++k) out[o++] = char16_t(k < n ? digits[k] : '0');
     if (decimals > 0) {
-        text += DecimalSeparator;
-        o = 0;
+        out[o++] = DecimalSeparator.unicode();
         for (int k = 0; k < decimals; ++k) {
             const int idx = (n == 0 ? 0 : exponent) + k;
-            out[o++] = n > 0 && idx >= 0 && idx < n ? digits[idx] : '0';
+            out[o++] = char16_t(n > 0 && idx >= 0 && idx < n ? digits[idx] : '0');
         }
-        text += QString::fromLatin1(out, o);
     }
-    return text;
+    return QString(reinterpret_cast<const QChar*>(out), o);
 }
 
 }  // namespace

@@ -95,13 +95,14 @@ TEST_F(MenuReportTest, AKnownTemplateAndAnUnknownOneGiveTheirMessages)
     QTest::keyClick(popup, Qt::Key_Escape);
     QTest::qWait(20);
 
-    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: oc_amort"));
+    prompts.Answer(mrOk, QStringLiteral("В шаблоне отчета не заданы колонки!"));
     Choose(bar, 0);
     prompts.Answer(mrOk, QStringLiteral("Нет описания отчета:  OTHER"));
     Choose(bar, 1);
     EXPECT_TRUE(prompts.AllAnswered());
     ASSERT_EQ(prompts.Texts().size(), 2);
-    EXPECT_EQ(prompts.Texts()[0], QStringLiteral("Команда пока недоступна: oc_amort"));
+    // The stored template has no columns: formation says so.
+    EXPECT_EQ(prompts.Texts()[0], QStringLiteral("В шаблоне отчета не заданы колонки!"));
     EXPECT_EQ(prompts.Texts()[1], QStringLiteral("Нет описания отчета:  OTHER"));
 }
 
