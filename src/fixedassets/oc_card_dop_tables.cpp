@@ -147,7 +147,8 @@ QString CompGroupFilter(const TOCCardFormState& state)
             for (size_t i = 0; i < level.size(); ++i) terms << (first ? colCod : colSub) + QStringLiteral(" = :c%1").arg(i);
             q.SQL << QStringLiteral("SELECT ") + colCod + QStringLiteral(", ") + colSub + QStringLiteral(" FROM ") +
                          info.PhysicalName
-                  << QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR "));
+                  << QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR "))
+                  << QStringLiteral(" ORDER BY ") + colCod;
             for (size_t i = 0; i < level.size(); ++i)
                 q.ParamByName(QStringLiteral("c%1").arg(i)).SetAsInteger(int(level[i]));
             q.Open();
@@ -210,7 +211,14 @@ void OCDopTableLookup(TOCCardGridContext& ctx, TOCCardFormState& state, TXTable&
 void OCCompFieldChange(TField& field)
 {
     TDataSet* ds = field.DataSet();
-    if (!ds) return;
+    // What this step writes is no change of the user's: a price written from an amount does
+    // not write the amount again.
+    static bool busy = false;
+    if (!ds || busy) return;
+    busy = true;
+    struct TDone {
+        ~TDone() { busy = false; }
+    } done;
     try {
         TDataSet& row = *ds;
         const QString name = LogicalName(field);
