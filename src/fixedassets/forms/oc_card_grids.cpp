@@ -21,13 +21,18 @@ void SetupDopTableGrid(TTfCtl& grid)
     TXTable& table = grid.Table();
     const bool comp = Is(grid.TfInfo().TblAlias, "OC_COMP") || Is(table.TblAlias(), "OC_COMP");
     for (const char* name : {"SUMMA", "SUMMAV", "S_IZNOC", "S_IZNOV", "CENA", "CENAV", "KOLVO", "COD"}) {
-        TTblField* f = table.TblInfo().FindField(L(name));
-        if (!f) continue;
         const bool cod = Is(L(name), "COD");
         const bool events = comp || cod;
-        if (cod) f->HandlerMarks[2] = true;
-        if (events) f->HandlerMarks[0] = f->HandlerMarks[1] = true;
-        if (TTfColumn* c = grid.TfInfo().FindColumn(f->FieldName)) {
+        // The table's description, when it is read already, and the grid's column: the table
+        // takes the column's switches when it opens.
+        TTblField* f = table.TblInfo().FindField(L(name));
+        if (f) {
+            if (cod) f->HandlerMarks[2] = true;
+            if (events) f->HandlerMarks[0] = f->HandlerMarks[1] = true;
+        }
+        TTfColumn* c = f ? grid.TfInfo().FindColumn(f->FieldName) : nullptr;
+        if (!c) c = grid.TfInfo().FindColumn(L(name));
+        if (c) {
             if (cod) c->CallLookupHandled = true;
             if (events) c->FieldValidateHandled = c->FieldChangeHandled = true;
         }
