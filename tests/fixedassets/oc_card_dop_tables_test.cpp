@@ -15,6 +15,12 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
+#include "config/config_base.h"
+#include "config/store_environment.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_lookup.h"
+#include "tableforms/tf_man.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -44,6 +50,28 @@ public:
     QStringList calls;
     bool opens = true;
     std::function<void()> duringCorrection;
+};
+
+// A look-up window that chooses the row of that COD and tells the filter it ran under.
+class ChoosingLookup final : public TTfLookupWindow {
+public:
+    ChoosingLookup(int cod, QStringList& seen) : cod_(cod), seen_(seen) {}
+    QObject* Form() override { return &form_; }
+    QString Caption() const override { return caption_; }
+    void SetCaption(const QString& c) override { caption_ = c; }
+    void Init(TXTable& t, TTfInfo&, TTfCom*) override { table_ = &t; }
+    bool ShowModal() override
+    {
+        seen_ << table_->TblAlias() + u':' + CardGridContext().DopTables.CompFilter;
+        return table_->Locate(QStringLiteral("COD"), Variant(cod_));
+    }
+
+private:
+    int cod_;
+    QStringList& seen_;
+    QObject form_;
+    QString caption_;
+    TXTable* table_ = nullptr;
 };
 
 const char* const kCardNumbers[] = {"COD",   "SUBCOD",  "CTOIM",   "CTOIV",    "IZNOC",    "IZNOV",  "S_IZNOC",
@@ -353,6 +381,66 @@ TEST_P(OCCardDopTablesTest, TheAllowedComponentGroups)
     Run(QStringLiteral("INSERT INTO OC_GRPCOMPS (COD, SUBCOD) VALUES (5, 7)"));
     places->SetValueShow(QStringLiteral("_FIELDS@SUBCOD"), TMValue(4));
     EXPECT_EQ(CompGroupFilter(state).toStdString(), "COD=5 OR COD=7 OR COD=8");
+}
+
+// F7 on a component's or metal's code: the chosen code is written, a chosen 0 is not, and a
+// reference book that cannot open changes nothing.
+TEST_P(OCCardDopTablesTest, TheLookUpWritesTheChosenCodeButNever0)
+{
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    TempFolder folder;
+    TConfigBase store;
+    ASSERT_TRUE(store.Create(folder.File(QStringLiteral("TFMAN.DAT"))));
+    store.SetSign(2, QStringLiteral("TF"));
+    store.Close();
+    GetTfMan()->StoreName = folder.File(QStringLiteral("TFMAN.DAT"));
+    GetTfMan()->ListLoaded = false;
+    DescribeTable(QStringLiteral("OC_COMPS"), Numbers({"COD"}) + Text("NAME", 20), QStringLiteral("COD"));
+    DescribeTable(QStringLiteral("OC_DRAG"), Numbers({"ID", "COD"}), QStringLiteral("ID"));
+    for (int cod : {0, 5}) Run(QStringLiteral("INSERT INTO OC_COMPS (COD, NAME) VALUES (%1, 'c')").arg(cod));
+    TTfInfo info;
+    info.Item = GetTfMan()->GetList().Add();
+    info.TfAlias = info.TblAlias = QStringLiteral("OC_COMPS");
+    info.Title = QStringLiteral("OC_COMPS");
+    info.CanLookup = true;
+    GetTfMan()->SaveInfo(info, true);
+    int choose = 5;
+    QStringList seen;
+    TTfLookupWindowMaker previous = SetTfLookupWindowMaker(
+        [&](QObject*, const TTfInfo&, std::unique_ptr<TXTable>) { return std::make_unique<ChoosingLookup>(choose, seen); });
+    Set(u"cfg_OCIComplect", "2");
+    OpenCard();
+    comp.Append();
+    comp.FieldByName(QStringLiteral("ID")).SetValue(1);
+    comp.Post();
+    TField& cod = comp.FieldByName(QStringLiteral("COD"));
+    OCDopTableLookup(ctx, state, comp, cod);
+    EXPECT_EQ(cod.AsInteger(), 5);
+    EXPECT_EQ(comp.State(), dsEdit);
+    EXPECT_EQ(comp.SkipFieldEvent, 0);
+    EXPECT_TRUE(ctx.DopTables.CompFilter.isEmpty());
+    comp.Post();
+    choose = 0;
+    OCDopTableLookup(ctx, state, comp, cod);
+    EXPECT_EQ(cod.AsInteger(), 5);
+    EXPECT_EQ(comp.State(), dsBrowse);
+    // The metals' reference book has no table form here: the look-up changes nothing.
+    TXTable drag;
+    drag.SetTblAlias(QStringLiteral("OC_DRAG"));
+    drag.Open();
+    drag.Append();
+    drag.FieldByName(QStringLiteral("ID")).SetValue(1);
+    prompts.Answer(mrOk);
+    OCDopTableLookup(ctx, state, drag, drag.FieldByName(QStringLiteral("COD")));
+    EXPECT_TRUE(drag.FieldByName(QStringLiteral("COD")).IsNull());
+    drag.Cancel();
+    drag.Close();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("OC_COMPS:"), QStringLiteral("OC_COMPS:")}));
+    SetTfLookupWindowMaker(std::move(previous));
+    GetTfMan()->GetList().Clear();
+    GetTfMan()->ListLoaded = false;
+    GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+    SetCurrentUserKindProvider({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCCardDopTablesTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
