@@ -119,6 +119,8 @@ TEST_P(OCMoveFormTest, TheBasisActIsTiedToTheCardAndTheRow)
                            QStringLiteral("А-2"), QStringLiteral("11.03.2004")));
     ASSERT_EQ(doks.Count(), 1);
     EXPECT_EQ(doks.Item(0)->OsnNumber, QStringLiteral("А-2"));
+    EXPECT_EQ(doks.Item(-1), nullptr);
+    EXPECT_EQ(doks.Item(doks.Count()), nullptr);
 }
 
 // A new row started from the card form takes the before and after values of the watched card

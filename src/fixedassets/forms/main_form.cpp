@@ -1,4 +1,5 @@
 #include "fixedassets/forms/main_form.h"
+#include "fixedassets/oc_card_dop_tables.h"
 
 #include "accounting/forms/tek_per.h"
 #include "admin/forms/reg_user_form.h"
@@ -507,7 +508,10 @@ void TMainForm::UserReg1AfterReg()
     tekPer2_->SetShowPer(true);
     RunStep([&] { s.UpdateWordSupportTemplate(); });
     RunStep([&] { s.ProcessMessages(); });
-    RunStep([&] { s.InstallSaveTableHooks(); });
+    RunStep([&] {
+        s.InstallSaveTableHooks();
+        InstallCardGridEvents();
+    });
     RunStep([&] { s.ReadModuleSettings(); });
     // Registered once for the program's run, however often a user logs on.
     const QString dopCh = MainMessage(MainText::DopChAlias);

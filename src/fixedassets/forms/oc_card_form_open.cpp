@@ -5,6 +5,7 @@
 #include "common/forms/form_view_mode.h"
 #include "common/forms/get_form_messages.h"
 #include "common/wait_window.h"
+#include "fixedassets/oc_card_dop_tables.h"
 #include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/oc_card_form_texts.h"
@@ -305,6 +306,9 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
     state.CardTable = nullptr;
     state.MoveGrid = nullptr;
     state.Doks.reset();
+    // A component change the movement form never took does not outlive its card.
+    ReleaseCompChange(CardGridContext().DopTables);
+    CardGridContext().DopTables.CompTable = nullptr;
     interpreter.reset();
     places.reset();
     card.reset();

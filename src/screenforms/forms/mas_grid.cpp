@@ -1,4 +1,5 @@
 #include "screenforms/forms/mas_grid.h"
+#include "screenforms/save_table.h"
 
 #include "common/app_exception.h"
 #include "common/field_access.h"
@@ -294,6 +295,7 @@ bool TMasGrid::OpenGrid()
     try {
         if (TfAlias().isEmpty()) throw ETfError(12010);
         if (!keysSetUp_) SetupKeys();
+        GetSaveTable().GridSetup(TfInfo().TblAlias, this);
         SetActive(true);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
@@ -306,6 +308,12 @@ bool TMasGrid::OpenGrid()
     // The literals of the key filter follow the server of the opened table.
     if (keys_.ServerKind != Table().TblInfo().EffectiveServerKind()) ApplyKeyFilter();
     HookTable();
+    try {
+        GetSaveTable().GridFilled(TfInfo().TblAlias, this);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
     TablePanel()->setVisible(true);
     return true;
 }

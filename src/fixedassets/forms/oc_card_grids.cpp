@@ -1,0 +1,95 @@
+#include "fixedassets/oc_card_dop_tables.h"
+
+#include "fixedassets/forms/oc_currency_grid_columns.h"
+#include "fixedassets/movements/move_model.h"
+#include "fixedassets/oc_register.h"
+#include "platform/db/field.h"
+#include "screenforms/forms/mas_grid.h"
+#include "screenforms/save_table.h"
+#include "tableforms/forms/tf_ctl.h"
+#include "tableforms/tf_info.h"
+#include "tables/tbl_info.h"
+#include "tables/xtable.h"
+
+namespace {
+bool Is(const QString& name, const char* text) { return name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
+QString L(const char* text) { return QString::fromLatin1(text); }
+}  // namespace
+
+void SetupDopTableGrid(TTfCtl& grid)
+{
+    TXTable& table = grid.Table();
+    const bool comp = Is(grid.TfInfo().TblAlias, "OC_COMP") || Is(table.TblAlias(), "OC_COMP");
+    for (const char* name : {"SUMMA", "SUMMAV", "S_IZNOC", "S_IZNOV", "CENA", "CENAV", "KOLVO", "COD"}) {
+        const bool cod = Is(L(name), "COD");
+        const bool events = comp || cod;
+        // The table's description, when it is read already, and the grid's column: the table
+        // takes the column's switches when it opens.
+        TTblField* f = table.TblInfo().FindField(L(name));
+        if (f) {
+            if (cod) f->HandlerMarks[2] = true;
+            if (events) f->HandlerMarks[0] = f->HandlerMarks[1] = true;
+        }
+        TTfColumn* c = f ? grid.TfInfo().FindColumn(f->FieldName) : nullptr;
+        if (!c) c = grid.TfInfo().FindColumn(L(name));
+        if (c) {
+            if (cod) c->CallLookupHandled = true;
+            if (events) c->FieldValidateHandled = c->FieldChangeHandled = true;
+        }
+    }
+}
+
+// --- the default grid events ---
+
+void HookCardGridEvents(QObject* sender)
+{
+    auto* grid = qobject_cast<TMasGrid*>(sender);
+    if (!grid) return;
+    TOCCardGridContext& ctx = CardGridContext();
+    TOCCardFormState* state = OCCardFormState();
+    const QString alias = grid->TfInfo().TblAlias;
+    if (Is(alias, "OC_COMP") || Is(alias, "OC_DRAG")) {
+        const bool comp = Is(alias, "OC_COMP");
+        grid->OnCallLookup = [&ctx, state, grid](TField& f) {
+            if (state) OCDopTableLookup(ctx, *state, grid->Table(), f);
+        };
+        grid->OnFieldValidate = [](TField&) {};
+        if (comp) {
+            grid->OnFieldChange = [](TField& f) { OCCompFieldChange(f); };
+            grid->AfterPost = [&ctx, state](TDataSet& ds) {
+                if (state) OCCompAfterPost(ctx, *state, ds);
+            };
+            grid->BeforeDelete = [&ctx](TDataSet& ds) { OCCompBeforeDelete(ctx.DopTables, ds); };
+            grid->AfterDelete = [&ctx, state](TDataSet& ds) {
+                if (state) OCCompAfterDelete(ctx, *state, ds);
+            };
+            grid->OnNewRecord = [&ctx](TDataSet& ds) { OCCompNewRecord(ctx.DopTables, ds); };
+            grid->BeforeEdit = [&ctx](TDataSet& ds) { RememberCompValues(ctx.DopTables, ds); };
+            grid->Table().AfterInsert = [&ctx](TDataSet& ds) { RememberCompValues(ctx.DopTables, ds); };
+        }
+        SetupDopTableGrid(*grid);
+    } else if (Is(alias, "OC_MOVE")) {
+        if (state) state->MoveGrid = &grid->Table();
+        if (ctx.Hooks.CardMoveGridHandlers) ctx.Hooks.CardMoveGridHandlers(*grid);
+        GetMoveContext().Edit.FromCardChange = false;
+    }
+}
+
+void PrepareCardGridColumns(QObject* sender)
+{
+    auto* grid = qobject_cast<TTfCtl*>(sender);
+    if (!grid) return;
+    ApplyCurrencyGridColumns(grid->Grid());
+    if (!Is(grid->TfInfo().TblAlias, "OC_COMP")) return;
+    TOC_DopTables& dop = CardGridContext().DopTables;
+    dop.CompTable = &grid->Table();
+    dop.LastUnicod = 0;
+    dop.LastUnicod = HighestUnicod(grid->Table());
+}
+
+void InstallCardGridEvents()
+{
+    TSaveTable& service = GetSaveTable();
+    service.Defaults.OnSetup = HookCardGridEvents;
+    service.Defaults.OnFilled = PrepareCardGridColumns;
+}
