@@ -23,6 +23,9 @@ protected:
                    {7, "NAKL_TF", {}, {}, {}, {}, {}, "FLAGS@NOWHERE", {}},
                    {8, "NAKL_TF", {}, {}, {}, "+", {}, {}, {}},
                    {9, "NAKL_TF", {}, {}, {}, {}, {}, {}, "plat/pol"}});
+        // The remembered places are read afresh from this test's parameter database.
+        JournalOtdPlaceParam().Stamp = 0;
+        JournalTabnPlaceParam().Stamp = 0;
         op = NewOperation(Day(2024, 3, 12));
     }
     int Fill(const TPlaceList& docPlaces)
