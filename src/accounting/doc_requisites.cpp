@@ -221,10 +221,10 @@ void TGX_Class::SetDefaultCurrency()
     double rate = 0;
     if (!GetCurrencyRate(info.Kod, Date, rate)) rate = 0;
     TXTable& lines = *LinesTable;
-    SetAliasValue(lines, QStringLiteral("NOM_V"), TMValue(1), true);
-    SetAliasValue(lines, QStringLiteral("KOD"), TMValue(info.Kod), true);
-    SetAliasValue(lines, QStringLiteral("VALUTA"), TMValue(info.Valuta), true);
-    SetAliasValue(lines, QStringLiteral("KURS"), TMValue(rate), true);
+    SetFieldValue(lines.FieldByAlias(QStringLiteral("NOM_V")), TMValue(1), true);
+    SetFieldValue(lines.FieldByAlias(QStringLiteral("KOD")), TMValue(info.Kod), true);
+    SetFieldValue(lines.FieldByAlias(QStringLiteral("VALUTA")), TMValue(info.Valuta), true);
+    SetFieldValue(lines.FieldByAlias(QStringLiteral("KURS")), TMValue(rate), true);
 }
 
 int FillProvRequisites(TGX_Class& op, TMasOb& doc, TMasOb& oper, bool load)

@@ -60,6 +60,8 @@ TDescript& AvotParam(qint32 type)
 int ReadAvotSetting(qint32 type)
 {
     TDescript& d = AvotParam(type);
+    // One record serves every type: its value is read afresh each time.
+    d.Stamp = 0;
     int value = 16;
     if (TConfigDB* db = GetConfigDB()) {
         try {
@@ -159,10 +161,10 @@ qint32 OpenProvForm(TGX_Class& op, TWaitBox* wait, const QString& code, int extr
             TSaveArea saved(*lines);
             lines->CheckBrowseMode();
             for (lines->First(); !lines->Eof(); lines->Next()) {
-                const bool accounts = !AliasText(*lines, QStringLiteral("V_DBT")).trimmed().isEmpty() &&
-                                      !AliasText(*lines, QStringLiteral("C_KRT")).trimmed().isEmpty();
-                const bool sums = std::fabs(AliasFloat(*lines, QStringLiteral("S_SUM"))) >= 0.005 ||
-                                  std::fabs(AliasFloat(*lines, QStringLiteral("S_SUM_V"))) >= 0.005;
+                const bool accounts = !lines->FieldByAlias(QStringLiteral("V_DBT")).AsString().trimmed().isEmpty() &&
+                                      !lines->FieldByAlias(QStringLiteral("C_KRT")).AsString().trimmed().isEmpty();
+                const bool sums = std::fabs(lines->FieldByAlias(QStringLiteral("S_SUM")).AsFloat()) >= 0.005 ||
+                                  std::fabs(lines->FieldByAlias(QStringLiteral("S_SUM_V")).AsFloat()) >= 0.005;
                 if (!accounts || !sums) {
                     complete = false;
                     break;
@@ -437,10 +439,11 @@ int FillProvFromDoc(TMasOb& doc, TGX_Class& op, const QString& formName, int fla
             if (f.Has("SHZ")) sql += QStringLiteral(",Min(%1) as SHZ").arg(f.Name("SHZ"));
             if (f.Has("S_S")) sql += QStringLiteral(",Min(%1) as S_S").arg(f.Name("S_S"));
             if (currency) sql += QStringLiteral(",Sum(%1) as SUM_V").arg(f.Name("SUM_V"));
-            sql += QStringLiteral(" From ") + f.Table + QStringLiteral(" Where ") + selection + QStringLiteral(" Group By ") +
-                   f.Name("V_DBT");
-            if (byCipher) sql += u',' + f.Name("SHZ");
-            if (byCostItem) sql += u',' + f.Name("S_S");
+            // The grouping names the table's columns, never the result's columns of the same names.
+            sql += QStringLiteral(" From ") + f.Table + QStringLiteral(" A Where ") + selection +
+                   QStringLiteral(" Group By A.") + f.Name("V_DBT");
+            if (byCipher) sql += QStringLiteral(",A.") + f.Name("SHZ");
+            if (byCostItem) sql += QStringLiteral(",A.") + f.Name("S_S");
             q.SQL = QStringList{sql};
         }
         bind(q);

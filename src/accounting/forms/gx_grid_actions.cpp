@@ -153,11 +153,11 @@ void LinesGridNewRecord(TGX_Class& op, TMasOb& array, TMasGrid& grid, TDataSet& 
     } off{table, table.FChecksOff};
     table.FChecksOff = true;
     const qint32 id = op.TempNomProv - 1;
-    SetAliasValue(table, QStringLiteral("NOM_PROV"), TMValue(int(id)), true);
+    SetFieldValue(table.FieldByAlias(QStringLiteral("NOM_PROV")), TMValue(int(id)), true);
     if (table.TblInfo().FindField(QStringLiteral("NOM_STR")))
-        SetAliasValue(table, QStringLiteral("NOM_STR"), TMValue(op.LastNomStr + 1), true);
-    SetAliasValue(table, QStringLiteral("NOM"), TMValue(int(op.Nom)), true);
-    SetAliasValue(table, QStringLiteral("DATA_D"), TMValue(op.Date), true);
+        SetFieldValue(table.FieldByAlias(QStringLiteral("NOM_STR")), TMValue(op.LastNomStr + 1), true);
+    SetFieldValue(table.FieldByAlias(QStringLiteral("NOM")), TMValue(int(op.Nom)), true);
+    SetFieldValue(table.FieldByAlias(QStringLiteral("DATA_D")), TMValue(op.Date), true);
     // The header and the other attributes shown repeat in the new line; the accounts and the
     // line's own keys never do: a copied identifier would make two lines one.
     QStringList skipped;
