@@ -267,6 +267,7 @@ void AttachLines(TMesto& place, TMasOb& array)
         ReloadPlaces(array, table);
     }
     op->Lines = &table;
+    grid.SetShowStatusPanel(grid.TfInfo().Orders.Count() > 1);
     table.BeforeCancel = [op, &table](TDataSet&) {
         if (!table.ControlsDisabled()) op->ShownLineId = 0;
     };
@@ -309,6 +310,13 @@ int UsedColumns(const TAncdInfos& kinds)
         if (TAncdInfo* info = kinds.Info(i); info && !info->Code.trimmed().isEmpty()) used = i + 1;
     return used;
 }
+
+// The analytics of a side that the form shows in no grid, for as long as the form lives.
+class TSideCopy : public QObject {
+public:
+    explicit TSideCopy(QObject* parent) : QObject(parent) {}
+    TXTable Table;
+};
 
 // The cursor skips the code columns the account does not use, in the direction it moves.
 struct TColumnState {
@@ -381,8 +389,8 @@ void AttachAnalit(TMesto& place, TMasOb& array)
         keptFilter = source->Filter();
         keptFiltered = source->Filtered();
         source->SetFilter(op->AncdSideName + QStringLiteral("='") + letter + u'\'');
-        source->SetFiltered(true);
-        grid.SourceDataSet = source;
+            source->SetFiltered(true);
+            grid.SourceDataSet = source;
     }
     const bool readOnly = ReadOnlyOf(array);
     if (readOnly) {
@@ -412,6 +420,23 @@ void AttachAnalit(TMesto& place, TMasOb& array)
     SetTableOwner(grid.Table(), &grid);
     grid.SetShowStatusPanel(true);
     (debit ? op->DbtAnalit : op->KrtAnalit) = &grid.Table();
+    // The other side, while no grid of its own holds it, keeps only its own rows: the write
+    // reads both sides' tables whole, and this side's rows now live in the grid.
+    TXTable*& other = debit ? op->KrtAnalit : op->DbtAnalit;
+    if (source && other && !dynamic_cast<TMasGrid*>(TableOwner(other))) {
+        auto* holder = new TSideCopy(&grid);
+        holder->Table.SetTblAlias(kAncd);
+        holder->Table.SetUseTempCargo(true);
+        holder->Table.Open();
+        const QString kept = source->Filter();
+        const bool wasFiltered = source->Filtered();
+        source->SetFilter(op->AncdSideName + QStringLiteral("='") + (debit ? u'K' : u'D') + u'\'');
+        source->SetFiltered(true);
+        holder->Table.BatchMoveFrom(*source, batAppend, 0);
+        source->SetFilter(kept);
+        source->SetFiltered(wasFiltered);
+        other = &holder->Table;
+    }
     op->ClearAnalit(side);
     op->RefreshAnalit(side, false);
 }
@@ -523,6 +548,22 @@ void ShowGxPostingForm(TGX_Class& op, const QString& formName, bool viewOnly, bo
         valid.Accept = done;
         if (done) form->SetModified(false);
     };
+    // The grids' tables go with the form: the operation and the array get their own back.
+    struct TKept {
+        TGX_Class& op;
+        TMasOb& places;
+        TXTable* lines = op.Lines;
+        TXTable* debit = op.DbtAnalit;
+        TXTable* credit = op.KrtAnalit;
+        TDataSet* bound = places.DataSet;
+        ~TKept()
+        {
+            op.Lines = lines;
+            op.DbtAnalit = debit;
+            op.KrtAnalit = credit;
+            places.SetDataSet(bound);
+        }
+    } kept{op, *places};
     interp.Show(false);
     form->Places->Posting = nullptr;
 }
