@@ -1,0 +1,213 @@
+// The entry marks of amortisation rows on each server: a card's rows in both tables, a cost
+// account's rows without overwriting another operation's marks, a summary group (never an
+// empty one), the four answers of the count, and a period's operations removed from the
+// journal one by one with their marks, a failed clearing of the marks keeping the operation.
+
+#include "../accounting/gx_fixture.h"
+
+#include "fixedassets/oc_amort_marks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OCAmortMarks : public GxTest {
+protected:
+    void SetUp() override
+    {
+        GxTest::SetUp();
+        for (const char* alias : {"OC_AMORT", "OC_AMORT_CH"}) {
+            const bool ch = QLatin1String(alias) == u"OC_AMORT_CH";
+            TTblInfo info;
+            info.Alias = info.PhysicalName = QLatin1String(alias);
+            info.Database = QStringLiteral("TRAMIN");
+            info.ServerKind = static_cast<quint8>(ServerKind());
+            AddField(info, "INW", 1, 10);
+            AddField(info, "PERIOD", 1, 6);
+            AddField(info, "NOM", 0, 0, 0, {}, 11);
+            AddField(info, "NOM_PROV", 0, 0, 0, {}, 11);
+            if (!ch) AddField(info, "OTDEL", 1, 10);
+            AddField(info, "MOL", 1, 10);
+            AddField(info, "SUBCOD", 0, 0, 0, {}, 11);
+            AddField(info, "CH_ZT", 1, 8);
+            AddField(info, "CHT_AMO", 1, 8);
+            AddField(info, "SHPZ", 1, 8);
+            const QVariant none;
+            // INW, PERIOD, NOM, NOM_PROV, [OTDEL,] MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ
+            std::vector<QVariantList> rows;
+            const auto row = [&](const char* inw, const char* per, const char* otdel, const char* mol, const char* chZt) {
+                QVariantList r{QLatin1String(inw), QLatin1String(per), none, none};
+                if (!ch) r << QLatin1String(otdel);
+                r << QLatin1String(mol) << 3 << QLatin1String(chZt) << QStringLiteral("02") << QStringLiteral("S1");
+                rows.push_back(r);
+            };
+            row("A", "202403", "01", "M1", "20");
+            row("A", "202403", "02", "M2", "26");
+            row("B", "202403", "01", "M1", "20");
+            row("A", "202402", "01", "M1", "20");
+            MakeTable(info, rows);
+        }
+    }
+    // The marks of a table's rows in a stable order: "INW PERIOD CH_ZT:NOM/NOM_PROV".
+    QStringList Marks(const char* table)
+    {
+        QStringList out;
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{QStringLiteral("SELECT INW, PERIOD, CH_ZT, NOM, NOM_PROV FROM %1 ORDER BY INW, PERIOD, CH_ZT")
+                                .arg(QLatin1String(table))};
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            out << q.Fields()[0].AsString().trimmed() + u' ' + q.Fields()[1].AsString().trimmed() + u' ' +
+                       q.Fields()[2].AsString().trimmed() + u':' + (q.Fields()[3].IsNull() ? QStringLiteral("-") : q.Fields()[3].AsString()) +
+                       u'/' + (q.Fields()[4].IsNull() ? QStringLiteral("-") : q.Fields()[4].AsString());
+        return out;
+    }
+    void Exec(const QString& sql)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{sql};
+        q.ExecSQL();
+    }
+    // An operation of one line with its analytics written into the journal: its number and
+    // the identifier of its line.
+    std::pair<qint32, qint32> Write(double sum)
+    {
+        auto op = NewOperation(Day(2024, 3, 31));
+        const qint32 id = AddLine(*op, QStringLiteral("20"), QStringLiteral("51"), sum);
+        AddAnalit(*op, id, QStringLiteral("D"), sum);
+        qint32 prov = 0;
+        op->OnWritten = [&](qint32, qint32 p) { prov = p; };
+        EXPECT_EQ(op->ValidateAndWrite(nullptr, true), 1);
+        return {op->Nom, prov};
+    }
+    void PostCards()
+    {
+        const auto [nomA, provA] = Write(100);
+        const auto [nomB, provB] = Write(40);
+        ASSERT_NE(provA, 0);
+        TAmortMarkArgs card;
+        card.Inw = QStringLiteral("A");
+        card.Period = QStringLiteral("202403");
+        card.Nom = nomA;
+        card.NomProv = provA;
+        MarkAmortRows(card);
+        card.Inw = QStringLiteral("B");
+        card.Nom = nomB;
+        card.NomProv = provB;
+        MarkAmortRows(card);
+        Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=%1, NOM_PROV=%2 WHERE PERIOD='202402'").arg(nomB).arg(provB));
+    }
+};
+
+TEST_P(OCAmortMarks, MarksGoToTheCardTheCostAccountOrTheGroup)
+{
+    TAmortMarkArgs card;
+    card.Inw = QStringLiteral("A");
+    card.Period = QStringLiteral("202403");
+    card.Nom = 5;
+    card.NomProv = 50;
+    EXPECT_EQ(MarkAmortRows(card), 4);
+    const QStringList afterCard = {QStringLiteral("A 202402 20:-/-"), QStringLiteral("A 202403 20:5/50"),
+                                   QStringLiteral("A 202403 26:5/50"), QStringLiteral("B 202403 20:-/-")};
+    EXPECT_EQ(Marks("OC_AMORT"), afterCard);
+    EXPECT_EQ(Marks("OC_AMORT_CH"), afterCard);
+
+    // A cost account's posting marks only rows no other operation holds.
+    Exec(QStringLiteral("UPDATE OC_AMORT_CH SET NOM=NULL, NOM_PROV=NULL WHERE CH_ZT='20'"));
+    TAmortMarkArgs account = card;
+    account.CostAccount = QStringLiteral("20");
+    account.Nom = 6;
+    account.NomProv = 60;
+    account.OnlyUnmarked = true;
+    EXPECT_EQ(MarkAmortRows(account), 1);
+    EXPECT_EQ(Marks("OC_AMORT"), afterCard);
+    EXPECT_EQ(Marks("OC_AMORT_CH"), (QStringList{QStringLiteral("A 202402 20:-/-"), QStringLiteral("A 202403 20:6/60"),
+                                                 QStringLiteral("A 202403 26:5/50"), QStringLiteral("B 202403 20:-/-")}));
+
+    // A summary row without any group value marks nothing; with the person, the group's rows.
+    TAmortMarkArgs summary;
+    summary.BySummary = true;
+    summary.Period = QStringLiteral("202403");
+    summary.Nom = 7;
+    summary.NomProv = 70;
+    try {
+        MarkAmortRows(summary);
+        ADD_FAILURE() << "an empty group was taken";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(ExceptionText(e), QStringLiteral("Не заданы признаки группы строки свода"));
+    }
+    EXPECT_EQ(Marks("OC_AMORT"), afterCard);
+    summary.Mol = QStringLiteral("M1");
+    summary.Subcod = QStringLiteral("3");
+    EXPECT_EQ(MarkAmortRows(summary), 4);
+    EXPECT_EQ(Marks("OC_AMORT"), (QStringList{QStringLiteral("A 202402 20:-/-"), QStringLiteral("A 202403 20:7/70"),
+                                              QStringLiteral("A 202403 26:5/50"), QStringLiteral("B 202403 20:7/70")}));
+
+    // Clearing by the identifier, to 0 and to NULL.
+    TAmortMarkArgs off;
+    off.ByProv = 70;
+    EXPECT_EQ(MarkAmortRows(off), 4);
+    EXPECT_EQ(Marks("OC_AMORT")[1], QStringLiteral("A 202403 20:0/0"));
+    ClearAmortEntryMarks(QStringLiteral("OC_AMORT"), 50, 5);
+    EXPECT_EQ(Marks("OC_AMORT")[2], QStringLiteral("A 202403 26:-/-"));
+}
+
+TEST_P(OCAmortMarks, TheCountGivesFourAnswers)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* inw;
+        TPostedAmortRows expected;
+    };
+    const Case cases[] = {
+        {"nothing posted", nullptr, "A", {}},
+        {"NULL and 0 do not count", "UPDATE OC_AMORT SET NOM_PROV=0 WHERE INW='A'", "A", {}},
+        {"one row of the card", "UPDATE OC_AMORT SET NOM_PROV=9 WHERE INW='A' AND CH_ZT='20'", "A", {true, false, false, false}},
+        {"two rows of the period", "UPDATE OC_AMORT SET NOM_PROV=9 WHERE INW='B'", "", {true, true, false, false}},
+        {"another period", "UPDATE OC_AMORT_CH SET NOM_PROV=4 WHERE PERIOD='202402'", "A", {true, false, false, false}},
+        {"the account rows", "UPDATE OC_AMORT_CH SET NOM_PROV=4", "A", {true, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.sql) Exec(QString::fromLatin1(c.sql));
+        const TPostedAmortRows r = CountPostedAmortRows(QLatin1String(c.inw), QStringLiteral("202403"));
+        EXPECT_EQ(r.Amort, c.expected.Amort);
+        EXPECT_EQ(r.AmortMany, c.expected.AmortMany);
+        EXPECT_EQ(r.AmortCh, c.expected.AmortCh);
+        EXPECT_EQ(r.AmortChMany, c.expected.AmortChMany);
+    }
+}
+
+TEST_P(OCAmortMarks, APeriodsOperationsLeaveTheJournalWithTheirMarks)
+{
+    PostCards();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
+    EXPECT_EQ(DeleteAmortEntries(QStringLiteral("202403")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202403' AND NOM_PROV<>0")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE PERIOD='202403' AND NOM_PROV<>0")), 0);
+    // A row of another period that carried a deleted operation loses its marks as well; a
+    // second run finds nothing to do.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV<>0")), 0);
+    EXPECT_EQ(DeleteAmortEntries(QStringLiteral("202403")), 0);
+    EXPECT_EQ(DeleteAmortEntries(QStringLiteral("202401")), 0);
+}
+
+TEST_P(OCAmortMarks, AFailedClearingOfTheMarksKeepsTheOperation)
+{
+    PostCards();
+    Exec(QStringLiteral("DROP TABLE OC_AMORT_CH"));
+    EXPECT_THROW(DeleteAmortEntries(QStringLiteral("202403")), std::exception);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202403' AND NOM_PROV<>0")), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCAmortMarks, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
