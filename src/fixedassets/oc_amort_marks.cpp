@@ -79,8 +79,11 @@ int MarkTable(const QString& alias, const TAmortMarkArgs& a)
         terms << s.Term("INW", TMValue(a.Inw)) << s.Term("PERIOD", TMValue(a.Period));
         if (ch && !a.CostAccount.isEmpty()) terms << s.Term("CH_ZT", TMValue(a.CostAccount));
     }
-    if (a.OnlyUnmarked)
-        terms << QStringLiteral("(") + s.Name("NOM_PROV") + QStringLiteral(" = 0 OR ") + s.Name("NOM_PROV") + QStringLiteral(" IS NULL)");
+    if (a.OnlyUnmarked) {
+        QString free = QStringLiteral("(") + s.Name("NOM_PROV") + QStringLiteral(" = 0 OR ") + s.Name("NOM_PROV") + QStringLiteral(" IS NULL");
+        if (a.Replaces != 0) free += QStringLiteral(" OR ") + s.Term("NOM_PROV", TMValue(int(a.Replaces)));
+        terms << free + u')';
+    }
     TQuery q;
     q.DatabaseName = s.Info().Database;
     q.SQL = QStringList{QStringLiteral("UPDATE ") + s.Table() + QStringLiteral(" SET ") + s.Name("NOM") + QStringLiteral(" = :NOM, ") +

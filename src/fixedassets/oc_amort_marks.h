@@ -19,8 +19,10 @@ struct TAmortMarkArgs {
     qint32 ByProv = 0;
     qint32 Nom = 0;
     qint32 NomProv = 0;
-    // Only rows without marks of another operation are marked.
+    // Only rows without marks of another operation are marked; marks of `Replaces` (an
+    // operation the journal no longer holds) count as none.
     bool OnlyUnmarked = false;
+    qint32 Replaces = 0;
 };
 
 // Sets NOM and NOM_PROV of the chosen rows of OC_AMORT and of OC_AMORT_CH; the number of rows

@@ -5,7 +5,16 @@
 
 #include "../accounting/gx_fixture.h"
 
+#include "accounting/gx_journal.h"
+#include "common/command_services.h"
+#include "config/config_base.h"
 #include "fixedassets/oc_amort_marks.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_prov_ree.h"
+#include "support/quiet_prompts.h"
+#include "support/scripted_prompts.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +215,150 @@ TEST_P(OCAmortMarks, AFailedClearingOfTheMarksKeepsTheOperation)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 2);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202403' AND NOM_PROV<>0")), 3);
 }
+
+// Posting a row of OC_AMORT through the posting form, which the test fills and writes.
+class OCProvRee : public OCAmortMarks {
+protected:
+    void SetUp() override
+    {
+        OCAmortMarks::SetUp();
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+        GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
+        GetTfMan()->ListLoaded = false;
+        SetTfMenuAccessProvider([](const QString&) { return 2; });
+        TTfInfo info;
+        info.Item = GetTfMan()->GetList().Add();
+        info.TfAlias = QStringLiteral("G_X");
+        info.TblAlias = QStringLiteral("G_X");
+        info.ScrForm = QStringLiteral("GX_FORM");
+        GetTfMan()->SaveInfo(info, true);
+        GetOCPeriod().CurPeriod = QStringLiteral("202403");
+        GxJournalServices().ShowPostingForm = [this](TGX_Class& op, const QString& form, bool, bool) {
+            forms << form;
+            if (!writeInForm) return;
+            TXTable& lines = *op.LinesTable;
+            lines.Edit();
+            SetFieldValue(lines.FieldByAlias(QStringLiteral("V_DBT")), TMValue(QStringLiteral("20")), true);
+            SetFieldValue(lines.FieldByAlias(QStringLiteral("C_KRT")), TMValue(QStringLiteral("51")), true);
+            SetFieldValue(lines.FieldByAlias(QStringLiteral("S_SUM")), TMValue(75.0), true);
+            lines.Post();
+            TXTable& anal = op.GetTable(true);
+            if (!anal.Active()) anal.Open();
+            op.Lines = &lines;
+            op.DbtAnalit = op.KrtAnalit = &anal;
+            op.ValidateAndWrite(nullptr, true);
+        };
+        row.SetTblAlias(QStringLiteral("OC_AMORT"));
+        row.Open();
+    }
+    void TearDown() override
+    {
+        row.Close();
+        GxJournalServices().ShowPostingForm = {};
+        SetTfMenuAccessProvider({});
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        OCAmortMarks::TearDown();
+    }
+    void At(const char* inw, const char* per, const char* chZt)
+    {
+        for (row.First(); !row.Eof(); row.Next())
+            if (row.FieldByAlias(QStringLiteral("INW")).AsString().trimmed() == QLatin1String(inw) &&
+                row.FieldByAlias(QStringLiteral("PERIOD")).AsString().trimmed() == QLatin1String(per) &&
+                row.FieldByAlias(QStringLiteral("CH_ZT")).AsString().trimmed() == QLatin1String(chZt))
+                return;
+        ADD_FAILURE() << "no row " << inw;
+    }
+
+    TXTable row;
+    QStringList forms;
+    bool writeInForm = true;
+};
+
+TEST_P(OCProvRee, AnAmortisationRowIsPostedMarkedAndDeletedAgain)
+{
+    At("A", "202403", "20");
+    TOCProvRee ree;
+    ree.Post(row, QStringLiteral("OC_AMORT"));
+    EXPECT_EQ(forms, QStringList{QStringLiteral("GX_FORM")});
+    // Dated on the last day of the period; every row of the card in both tables marked.
+    EXPECT_EQ(ree.EntryDate, Day(2024, 3, 31));
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 1);
+    const qint64 nom = Scalar(QStringLiteral("SELECT NOM FROM T_GX"));
+    const qint64 prov = Scalar(QStringLiteral("SELECT F_PROV FROM T_GX"));
+    const QString mark = QStringLiteral(":%1/%2").arg(nom).arg(prov);
+    EXPECT_EQ(Marks("OC_AMORT"), (QStringList{QStringLiteral("A 202402 20:-/-"), QStringLiteral("A 202403 20") + mark,
+                                              QStringLiteral("A 202403 26") + mark, QStringLiteral("B 202403 20:-/-")}));
+    EXPECT_EQ(Marks("OC_AMORT_CH"), Marks("OC_AMORT"));
+
+    // Posting the card again: refused while it is posted, from either of its rows.
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerChoice(-1, QStringLiteral("Операция уже была проведена"));
+        At("A", "202403", "26");
+        ree.Post(row, QStringLiteral("OC_AMORT"));
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(forms.size(), 1);
+    }
+    // The first choice deletes the operation and clears every row it marked.
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerChoice(0, QStringLiteral("Операция уже была проведена"));
+        At("A", "202403", "20");
+        ree.Post(row, QStringLiteral("OC_AMORT"));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV<>0")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE NOM_PROV<>0")), 0);
+}
+
+TEST_P(OCProvRee, AFailureInTheMarksLeavesNoJournalLines)
+{
+    // The account rows' marks cannot be written: their NOM names a column the table lacks.
+    TTblInfo ch;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_AMORT_CH"), ch);
+    ch.FindField(QStringLiteral("NOM"))->FieldName = QStringLiteral("NOM_GONE");
+    GetTblMan()->SaveTblInfo(ch, false);
+    ScriptedPrompts prompts;
+    prompts.Answer(mrNo, QStringLiteral("Повторить попытку записи проводки?"));
+    At("B", "202403", "20");
+    TOCProvRee ree;
+    ree.Post(row, QStringLiteral("OC_AMORT"));
+    EXPECT_EQ(forms.size(), 1);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV<>0")), 0);
+}
+
+TEST_P(OCProvRee, DeletingTheEntryOfAnUnpostedRowIsRefused)
+{
+    struct Case {
+        const char* sql;
+        const char* text;
+    };
+    for (const Case& c : {Case{"UPDATE OC_AMORT SET NOM=4, NOM_PROV=0", "Строка не проведена"},
+                          Case{"UPDATE OC_AMORT SET NOM=4, NOM_PROV=NULL", "Строка не проведена"},
+                          Case{"UPDATE OC_AMORT SET NOM=4, NOM_PROV=40", "Удалить проводку с номером 4?"}}) {
+        SCOPED_TRACE(c.sql);
+        Exec(QString::fromLatin1(c.sql));
+        row.Refresh();
+        At("A", "202403", "20");
+        ScriptedPrompts prompts;
+        prompts.Answer(QString::fromUtf8(c.text).endsWith(u'?') ? mrNo : mrOk, QString::fromUtf8(c.text));
+        DeleteRowEntry(row);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    // Nothing was deleted or cleared without the answer.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV=40")), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCProvRee, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCAmortMarks, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });

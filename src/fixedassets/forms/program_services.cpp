@@ -6,6 +6,7 @@
 #include "accounting/forms/gx_grid_actions.h"
 #include "accounting/forms/prov_avot_dialog.h"
 #include "fixedassets/oc_amort_marks.h"
+#include "fixedassets/oc_prov_ree.h"
 #include "accounting/forms/gx_journal_window.h"
 #include "accounting/forms/missing_anal_dialog.h"
 #include "accounting/forms/selec_tip.h"
@@ -106,6 +107,8 @@ void InstallProgramServices()
     InstallProvAvotDialog();
     // Clearing a period removes its amortisation operations from the journal.
     InstallAmortJournal();
+    // The asset operations and amortisation rows are posted into the journal.
+    InstallOCProvEntries();
     // The journal windows G_X and G_X_V and the other forms over the journal table.
     InstallGxJournalWindows();
     // A typical-operation formula that fails is shown with its row and position.
