@@ -1,4 +1,5 @@
 #include "fixedassets/oc_register.h"
+#include "fixedassets/movements/move_save.h"
 
 #include "tableforms/tf_event_procs.h"
 #include "fixedassets/oc_colors.h"
@@ -267,6 +268,9 @@ void OCRegisterAfterDelete(TTfOC&, TDataSet& table)
 void OCRegisterButtonClick(TTfOC&, TTfCom& com, const QString& buttonId)
 {
     if (Is(TableAliasOf(com), "OC_POCR") && RevaluationButton(com, buttonId)) return;
+    // The journal entry of the current row, through the asset entries.
+    if (buttonId == u"TO_GX") return GetOCEntries().PostAssetOperation(com);
+    if (buttonId == u"DEL_GX") return GetOCEntries().DeleteAssetEntry(com);
     // The button's hint names it to the user; its short part stands before "|".
     const TTfToolItem* item = com.Info ? com.Info->ToolBar.FindItem(buttonId) : nullptr;
     const QString hint = item ? item->Hint.section(u'|', 0, 0).trimmed() : QString();
