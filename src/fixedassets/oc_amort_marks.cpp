@@ -31,13 +31,15 @@ public:
         return SqlIdentifier(info_.FieldNameByAlias(QLatin1String(alias)), info_.EffectiveServerKind());
     }
     QString Table() const { return SqlIdentifier(info_.PhysicalName, info_.EffectiveServerKind(), true); }
-    // "field = :Pn" with the value kept for binding.
-    QString Term(const char* alias, const TMValue& value)
+    // ":Pn" with the value kept for binding.
+    QString Param(const TMValue& value)
     {
-        const QString param = QStringLiteral("P%1").arg(values_.size());
+        const QString param = QStringLiteral(":P%1").arg(values_.size());
         values_.push_back(value);
-        return Name(alias) + QStringLiteral(" = :") + param;
+        return param;
     }
+    // "field = :Pn".
+    QString Term(const char* alias, const TMValue& value) { return Name(alias) + QStringLiteral(" = ") + Param(value); }
     void Bind(TQuery& q) const
     {
         for (size_t i = 0; i < values_.size(); ++i) {
@@ -95,12 +97,13 @@ int MarkTable(const QString& alias, const TAmortMarkArgs& a)
     return q.RowsAffected();
 }
 
-int CountPosted(const QString& alias, const QString& inw, const QString& period)
+int CountPosted(const QString& alias, const QString& inw, const QString& period, qint32 ignoreProv)
 {
     TAmortStatement s(alias);
     QStringList terms;
     if (!inw.isEmpty()) terms << s.Term("INW", TMValue(inw));
     terms << s.Term("PERIOD", TMValue(period)) << Posted(s);
+    if (ignoreProv != 0) terms << s.Name("NOM_PROV") + QStringLiteral(" <> ") + s.Param(TMValue(int(ignoreProv)));
     TQuery q;
     q.DatabaseName = s.Info().Database;
     q.SQL = QStringList{QStringLiteral("SELECT count(*) FROM ") + s.Table() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))};
@@ -127,11 +130,11 @@ int MarkAmortRows(const TAmortMarkArgs& args)
     return MarkTable(kAmort, args) + MarkTable(kAmortCh, args);
 }
 
-TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period)
+TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv)
 {
     TPostedAmortRows r;
-    const int amort = CountPosted(kAmort, inw, period);
-    const int amortCh = CountPosted(kAmortCh, inw, period);
+    const int amort = CountPosted(kAmort, inw, period, ignoreProv);
+    const int amortCh = CountPosted(kAmortCh, inw, period, ignoreProv);
     r.Amort = amort > 0;
     r.AmortMany = amort > 1;
     r.AmortCh = amortCh > 0;

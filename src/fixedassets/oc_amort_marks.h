@@ -37,7 +37,8 @@ struct TPostedAmortRows {
     bool AmortCh = false;
     bool AmortChMany = false;
 };
-TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period);
+// Rows that carry `ignoreProv` (an operation the journal no longer holds) are not counted.
+TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv = 0);
 
 // NOM_PROV and NOM to NULL in the rows of the table that carry exactly that identifier and
 // number.

@@ -272,7 +272,8 @@ void TOCProvRee::Post(TXTable& table, const QString& alias)
     }
     if (alias == kAmort || alias == kAmortCh) {
         const QString inw = TextOf(table, "INW").trimmed();
-        const TPostedAmortRows posted = CountPostedAmortRows(inw, TextOf(table, "PERIOD").trimmed());
+        // The row's own marks of an operation the journal no longer holds do not count.
+        const TPostedAmortRows posted = CountPostedAmortRows(inw, TextOf(table, "PERIOD").trimmed(), nomProv);
         if ((posted.Amort || posted.AmortCh) && !(alias == kAmortCh && posted.AmortCh)) {
             wait.PopAll();
             GetPrompts().Message(TMsgKind::Warning, T(Txt::Caption),

@@ -317,6 +317,21 @@ TEST_P(OCProvRee, AnAmortisationRowIsPostedMarkedAndDeletedAgain)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE NOM_PROV<>0")), 0);
 }
 
+TEST_P(OCProvRee, MarksOfAnOperationTheJournalLacksArePostedAnew)
+{
+    Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=9, NOM_PROV=999 WHERE INW='A' AND PERIOD='202403'"));
+    row.Refresh();
+    At("A", "202403", "20");
+    ScriptedPrompts prompts;
+    TOCProvRee ree;
+    ree.Post(row, QStringLiteral("OC_AMORT"));
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 1);
+    const qint64 prov = Scalar(QStringLiteral("SELECT F_PROV FROM T_GX"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV=%1").arg(prov)), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV=999")), 0);
+}
+
 TEST_P(OCProvRee, AFailureInTheMarksLeavesNoJournalLines)
 {
     // The account rows' marks cannot be written: their NOM names a column the table lacks.
