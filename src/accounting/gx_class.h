@@ -71,6 +71,9 @@ public:
     // Appends a line in insert state; with true the object is first reset for the next
     // operation.
     void AddLine(bool newOperation);
+    // A currency operation's own currency (kfg_val_gx) with its rate on the posting date goes
+    // into the current line of LinesTable; nothing for a local-currency operation.
+    void SetDefaultCurrency();
     // 1 written, 2 a line left unwritten, 3 not written (see gx_write.cpp).
     int ValidateAndWrite(TWaitBox* wait, bool silent);
     void BuildQueries();
@@ -180,6 +183,10 @@ public:
     // the final number and reference line: the caller's marks (a document's DOC@NOM and
     // NOM_PROV) are written with the operation or not at all. A failure rolls everything back.
     std::function<void(qint32 nom, qint32 nomProv)> OnWritten;
+    // The array of common places the posting form is shown over (null: the form builds one for
+    // the lines table), and the caption of its "cannot open" message (blank: the application's).
+    TMasOb* FormPlaces = nullptr;
+    QString FormErrorCaption;
 };
 
 // The analytic code of the kind that the current line's own fields carry: the built-in kinds

@@ -56,7 +56,6 @@ int TGxLineServices::CalcTypicalOper(TGX_Class& op, TXTable& lines, const QStrin
 {
     return ::CalcTypicalOper(op, lines, code, nullptr, nullptr, true, nullptr);
 }
-void TGxLineServices::AskFillFromDoc(TGX_Class&, TXTable&) {}
 bool TGxLineServices::FindDocInRee(qint32, const QString&, TMasOb&) { return false; }
 
 TGxLineServices& GxLineServices() { return *g_services; }

@@ -1,4 +1,5 @@
 #include "fixedassets/oc_register.h"
+#include "fixedassets/movements/move_save.h"
 
 #include "tableforms/tf_event_procs.h"
 #include "fixedassets/oc_colors.h"

@@ -3,6 +3,10 @@
 #include "accounting/anal_info.h"
 #include "accounting/forms/formula_error_dialog.h"
 #include "accounting/forms/gx_form_link.h"
+#include "accounting/forms/gx_grid_actions.h"
+#include "accounting/forms/prov_avot_dialog.h"
+#include "fixedassets/oc_amort_marks.h"
+#include "fixedassets/oc_prov_ree.h"
 #include "accounting/forms/gx_journal_window.h"
 #include "accounting/forms/missing_anal_dialog.h"
 #include "accounting/forms/selec_tip.h"
@@ -103,6 +107,13 @@ void InstallProgramServices()
     InstallMissingAnalitDialog();
     // The posting lines reach the place-bound grid and edits of the form that shows them.
     InstallGxFormLink();
+    // The posting's screen form over an operation, with its lines and analytics grids.
+    InstallGxPostingForm();
+    InstallProvAvotDialog();
+    // Clearing a period removes its amortisation operations from the journal.
+    InstallAmortJournal();
+    // The asset operations and amortisation rows are posted into the journal.
+    InstallOCProvEntries();
     // The journal windows G_X and G_X_V and the other forms over the journal table.
     InstallGxJournalWindows();
     // A typical-operation formula that fails is shown with its row and position.

@@ -6,6 +6,7 @@
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
+#include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_commands.h"
 #include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/inplace_edit.h"
@@ -2333,11 +2334,16 @@ TEST_F(DefaultInstallation, TheMovementWindowOffersTheJournalCommandsByShortcut)
     EXPECT_EQ(actions[n - 1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
     QApplication::setActiveWindow(moves->window());
     moves->Grid().setFocus();
-    prompts.Answer(mrOk, QStringLiteral("Проводка в ЖХО..."));
+    // The shortcut reaches the posting of the asset entries.
+    struct TRecordingEntries final : TOCEntries {
+        void PostAssetOperation(TTfCom&) override { ++posted; }
+        int posted = 0;
+    } recording;
+    TOCEntries* kept = SetOCEntries(&recording);
     QTest::keyClick(&moves->Grid(), Qt::Key_F2, Qt::ControlModifier);
     QApplication::processEvents();
-    EXPECT_TRUE(prompts.Texts().join(u'\n').contains(QStringLiteral("Проводка в ЖХО...")))
-        << prompts.Texts().join(u'\n').toStdString();
+    SetOCEntries(kept);
+    EXPECT_EQ(recording.posted, 1);
     moves->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_move_window.png")));
     moves->Close();
 

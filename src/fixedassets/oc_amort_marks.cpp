@@ -1,0 +1,192 @@
+#include "fixedassets/oc_amort_marks.h"
+
+#include "accounting/gx_entry_services.h"
+#include "common/mvalue.h"
+#include "fixedassets/oc_clear_period.h"
+#include "platform/base/exception.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
+#include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char16_t kNoGroup[] = u"Не заданы признаки группы строки свода";
+
+const QString kAmort = QStringLiteral("OC_AMORT");
+const QString kAmortCh = QStringLiteral("OC_AMORT_CH");
+
+// A statement over one amortisation table, its values bound.
+class TAmortStatement {
+public:
+    explicit TAmortStatement(const QString& alias) { GetTblMan()->ReadTblInfo(alias, info_); }
+    const TTblInfo& Info() const { return info_; }
+    bool Has(const char* alias) const { return info_.FindField(QLatin1String(alias)) != nullptr; }
+    QString Name(const char* alias) const
+    {
+        return SqlIdentifier(info_.FieldNameByAlias(QLatin1String(alias)), info_.EffectiveServerKind());
+    }
+    QString Table() const { return SqlIdentifier(info_.PhysicalName, info_.EffectiveServerKind(), true); }
+    // ":Pn" with the value kept for binding.
+    QString Param(const TMValue& value)
+    {
+        const QString param = QStringLiteral(":P%1").arg(values_.size());
+        values_.push_back(value);
+        return param;
+    }
+    // "field = :Pn".
+    QString Term(const char* alias, const TMValue& value) { return Name(alias) + QStringLiteral(" = ") + Param(value); }
+    void Bind(TQuery& q) const
+    {
+        for (size_t i = 0; i < values_.size(); ++i) {
+            TParam& p = q.ParamByName(QStringLiteral("P%1").arg(i));
+            if (values_[i].Type() == vtInteger)
+                p.SetAsInteger(values_[i].AsInteger());
+            else
+                p.SetAsString(values_[i].AsString());
+        }
+    }
+
+private:
+    TTblInfo info_;
+    std::vector<TMValue> values_;
+};
+
+QString Posted(const TAmortStatement& s)
+{
+    return QStringLiteral("(") + s.Name("NOM_PROV") + QStringLiteral(" <> 0 AND ") + s.Name("NOM_PROV") + QStringLiteral(" IS NOT NULL)");
+}
+
+int MarkTable(const QString& alias, const TAmortMarkArgs& a)
+{
+    TAmortStatement s(alias);
+    const bool ch = alias == kAmortCh;
+    QStringList terms;
+    if (a.ByProv != 0) {
+        terms << s.Term("NOM_PROV", TMValue(int(a.ByProv)));
+    } else if (a.BySummary) {
+        terms << s.Term("PERIOD", TMValue(a.Period));
+        const std::pair<const char*, const QString*> group[] = {{"OTDEL", &a.Otdel}, {"MOL", &a.Mol},       {"SUBCOD", &a.Subcod},
+                                                                {"CH_ZT", &a.ChZt},   {"CHT_AMO", &a.ChtAmo}, {"SHPZ", &a.Shpz}};
+        for (const auto& [name, value] : group) {
+            if (value->trimmed().isEmpty() || (ch && QLatin1String(name) == u"OTDEL") || !s.Has(name)) continue;
+            terms << (QLatin1String(name) == u"SUBCOD" ? s.Term(name, TMValue(value->trimmed().toInt()))
+                                                       : s.Term(name, TMValue(*value)));
+        }
+    } else {
+        terms << s.Term("INW", TMValue(a.Inw)) << s.Term("PERIOD", TMValue(a.Period));
+        if (ch && !a.CostAccount.isEmpty()) terms << s.Term("CH_ZT", TMValue(a.CostAccount));
+    }
+    if (a.OnlyUnmarked) {
+        QString free = QStringLiteral("(") + s.Name("NOM_PROV") + QStringLiteral(" = 0 OR ") + s.Name("NOM_PROV") + QStringLiteral(" IS NULL");
+        if (a.Replaces != 0) free += QStringLiteral(" OR ") + s.Term("NOM_PROV", TMValue(int(a.Replaces)));
+        terms << free + u')';
+    }
+    TQuery q;
+    q.DatabaseName = s.Info().Database;
+    q.SQL = QStringList{QStringLiteral("UPDATE ") + s.Table() + QStringLiteral(" SET ") + s.Name("NOM") + QStringLiteral(" = :NOM, ") +
+                        s.Name("NOM_PROV") + QStringLiteral(" = :NOM_PROV WHERE ") + terms.join(QStringLiteral(" AND "))};
+    s.Bind(q);
+    q.ParamByName(QStringLiteral("NOM")).SetAsInteger(a.Nom);
+    q.ParamByName(QStringLiteral("NOM_PROV")).SetAsInteger(a.NomProv);
+    q.ExecSQL();
+    return q.RowsAffected();
+}
+
+int CountPosted(const QString& alias, const QString& inw, const QString& period, qint32 ignoreProv)
+{
+    TAmortStatement s(alias);
+    QStringList terms;
+    if (!inw.isEmpty()) terms << s.Term("INW", TMValue(inw));
+    terms << s.Term("PERIOD", TMValue(period)) << Posted(s);
+    if (ignoreProv != 0) terms << s.Name("NOM_PROV") + QStringLiteral(" <> ") + s.Param(TMValue(int(ignoreProv)));
+    TQuery q;
+    q.DatabaseName = s.Info().Database;
+    q.SQL = QStringList{QStringLiteral("SELECT count(*) FROM ") + s.Table() + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "))};
+    s.Bind(q);
+    q.Open();
+    return q.Eof() ? 0 : int(q.Fields()[0].AsFloat());
+}
+
+class TOCAmortJournal final : public TAmortJournal {
+public:
+    void DeleteAmortEntries(const QString& period) override { ::DeleteAmortEntries(period); }
+};
+
+}  // namespace
+
+int MarkAmortRows(const TAmortMarkArgs& args)
+{
+    if (args.BySummary && args.ByProv == 0) {
+        bool any = false;
+        for (const QString* v : {&args.Otdel, &args.Mol, &args.Subcod, &args.ChZt, &args.ChtAmo, &args.Shpz})
+            any = any || !v->trimmed().isEmpty();
+        if (!any) throw Exception(QString::fromUtf16(kNoGroup));
+    }
+    return MarkTable(kAmort, args) + MarkTable(kAmortCh, args);
+}
+
+TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv)
+{
+    TPostedAmortRows r;
+    const int amort = CountPosted(kAmort, inw, period, ignoreProv);
+    const int amortCh = CountPosted(kAmortCh, inw, period, ignoreProv);
+    r.Amort = amort > 0;
+    r.AmortMany = amort > 1;
+    r.AmortCh = amortCh > 0;
+    r.AmortChMany = amortCh > 1;
+    return r;
+}
+
+void ClearAmortEntryMarks(const QString& tableAlias, qint32 nomProv, qint32 nom)
+{
+    TAmortStatement s(tableAlias);
+    const QString where = s.Term("NOM_PROV", TMValue(int(nomProv))) + QStringLiteral(" AND ") + s.Term("NOM", TMValue(int(nom)));
+    TQuery q;
+    q.DatabaseName = s.Info().Database;
+    q.SQL = QStringList{QStringLiteral("UPDATE ") + s.Table() + QStringLiteral(" SET ") + s.Name("NOM_PROV") + QStringLiteral("=NULL, ") +
+                        s.Name("NOM") + QStringLiteral("=NULL WHERE ") + where};
+    s.Bind(q);
+    q.ExecSQL();
+}
+
+int DeleteAmortEntries(const QString& period)
+{
+    TTblInfo gx;
+    GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+    int removed = 0;
+    for (const QString& alias : {kAmort, kAmortCh}) {
+        std::vector<std::pair<qint32, qint32>> operations;
+        {
+            TAmortStatement s(alias);
+            const QString period_ = s.Term("PERIOD", TMValue(period));
+            TQuery q;
+            q.DatabaseName = s.Info().Database;
+            q.SQL = QStringList{QStringLiteral("SELECT ") + s.Name("NOM_PROV") + u',' + s.Name("NOM") + QStringLiteral(" FROM ") + s.Table() +
+                                QStringLiteral(" WHERE ") + Posted(s) + QStringLiteral(" AND ") + period_ + QStringLiteral(" GROUP BY ") +
+                                s.Name("NOM_PROV") + u',' + s.Name("NOM")};
+            s.Bind(q);
+            q.Open();
+            for (; !q.Eof(); q.Next()) operations.emplace_back(q.Fields()[0].AsInteger(), q.Fields()[1].AsInteger());
+        }
+        for (const auto& [prov, nom] : operations) {
+            TAmortMarkArgs clear;
+            clear.ByProv = prov;
+            // The operation and its marks go together: a run stopped here leaves this one whole.
+            TDelProv del{nom, prov, {}};
+            DeleteProv(gx, del, [&clear] { MarkAmortRows(clear); });
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void InstallAmortJournal()
+{
+    static TOCAmortJournal journal;
+    SetAmortJournal(&journal);
+}

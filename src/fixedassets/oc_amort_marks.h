@@ -1,0 +1,53 @@
+#pragma once
+// The entry marks of amortisation rows: NOM and NOM_PROV of the journal operation that covers
+// a row of OC_AMORT or OC_AMORT_CH. They are set for the rows of a card, of a card's cost
+// account or of a summary group of a period, cleared by the operation's identifier, counted
+// per card or period, and a period's operations are removed from the journal operation by
+// operation, each with its marks in one transaction.
+
+#include <QString>
+
+// Which rows an operation's marks go to, or come off.
+struct TAmortMarkArgs {
+    QString Inw;          // the card (with Period)
+    QString CostAccount;  // OC_AMORT_CH only: the card's rows of this cost account
+    QString Period;
+    // A summary row's group (with Period): the empty ones are left out, at least one is needed.
+    bool BySummary = false;
+    QString Otdel, Mol, Subcod, ChZt, ChtAmo, Shpz;
+    // The rows that carry this identifier, in both tables (replaces the choices above).
+    qint32 ByProv = 0;
+    qint32 Nom = 0;
+    qint32 NomProv = 0;
+    // Only rows without marks of another operation are marked; marks of `Replaces` (an
+    // operation the journal no longer holds) count as none.
+    bool OnlyUnmarked = false;
+    qint32 Replaces = 0;
+};
+
+// Sets NOM and NOM_PROV of the chosen rows of OC_AMORT and of OC_AMORT_CH; the number of rows
+// changed. A summary group with no value raises "Не заданы признаки группы строки свода".
+int MarkAmortRows(const TAmortMarkArgs& args);
+
+// Whether OC_AMORT holds a posted row (NOM_PROV neither 0 nor NULL) of the card in the period
+// (of the whole period for an empty card), and at least two; the same of OC_AMORT_CH.
+struct TPostedAmortRows {
+    bool Amort = false;
+    bool AmortMany = false;
+    bool AmortCh = false;
+    bool AmortChMany = false;
+};
+// Rows that carry `ignoreProv` (an operation the journal no longer holds) are not counted.
+TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv = 0);
+
+// NOM_PROV and NOM to NULL in the rows of the table that carry exactly that identifier and
+// number.
+void ClearAmortEntryMarks(const QString& tableAlias, qint32 nomProv, qint32 nom);
+
+// Removes from the journal every operation whose marks stand on an amortisation row of the
+// period, each with the clearing of its marks in one transaction; a run stopped half-way goes
+// on from there the next time. The number of operations removed.
+int DeleteAmortEntries(const QString& period);
+
+// Makes DeleteAmortEntries the journal the period's clearing uses.
+void InstallAmortJournal();

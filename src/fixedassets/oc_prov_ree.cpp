@@ -1,0 +1,389 @@
+#include "fixedassets/oc_prov_ree.h"
+
+#include "accounting/doc_requisites.h"
+#include "accounting/gx_class.h"
+#include "accounting/gx_entry_services.h"
+#include "accounting/gx_journal.h"
+#include "accounting/gx_journal_ops.h"
+#include "accounting/journal_params.h"
+#include "accounting/prov_form.h"
+#include "common/app_exception.h"
+#include "common/choice.h"
+#include "common/field_access.h"
+#include "common/message_boxes.h"
+#include "common/wait_window.h"
+#include "fixedassets/movements/move_save.h"
+#include "fixedassets/oc_amort_marks.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_utils.h"
+#include "platform/base/date_time.h"
+#include "platform/db/field.h"
+#include "tableforms/mas_ob.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tables/tbl_man.h"
+#include "tables/xtable.h"
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+namespace Txt {
+const char16_t Caption[] = u"Проводка документа";
+const char16_t Preparing[] = u"Подготовка проводки...";
+const char16_t Deleting[] = u"Удаление проводки";
+const char16_t NotPossible[] = u"В данной версии программы эта операция не возможна";
+const char16_t NoNom1[] = u"В описании таблицы ";
+const char16_t NoNom2[] = u" отсутствует поле \nс псевдонимом NOM. Провести документ невозможно";
+const char16_t AlreadyPosted[] = u"Операция уже была проведена";
+const char16_t DeleteOper[] = u"Удалить операцию с номером ";
+const char16_t EditOper[] = u"Редактировать операцию";
+const char16_t CardPosted[] = u"По инвентарному номеру ";
+const char16_t InTable[] = u" есть проводки в таблице ";
+const char16_t ByDepts[] = u" амортизации в разрезе по отделам ";
+const char16_t ByAccounts[] = u" амортизации в разрезе по счетам";
+const char16_t PastDate[] = u"Дата документа относится к прошлому отчетному периоду.\n";
+const char16_t FutureDate[] = u"Дата документа относится к будущему отчетному периоду.\n";
+const char16_t ChooseInside[] = u"Выбрать дату проводки в пределах отчетного периода?";
+const char16_t NoScrForm[] = u"Не задана экранная форма в описании табличной формы ";
+const char16_t NotPosted[] = u"Строка не проведена";
+const char16_t AskDelete[] = u"Удалить проводку с номером ";
+}  // namespace Txt
+
+const QString kMove = QStringLiteral("OC_MOVE");
+const QString kAmort = QStringLiteral("OC_AMORT");
+const QString kAmortCh = QStringLiteral("OC_AMORT_CH");
+const QString kSvod = QStringLiteral("OC_ASVOD");
+
+bool Has(const TXTable& table, const char* alias) { return table.TblInfo().FindField(QLatin1String(alias)) != nullptr; }
+TField& F(TXTable& table, const char* alias) { return table.FieldByAlias(QLatin1String(alias)); }
+qint32 IntOf(TXTable& table, const char* alias) { return Has(table, alias) ? F(table, alias).AsInteger() : 0; }
+QString TextOf(TXTable& table, const char* alias) { return Has(table, alias) ? F(table, alias).AsString() : QString(); }
+
+// A field copied into the place unless it is null.
+void CopyPlace(TXTable& table, TMasOb& places, const char* alias, const char* place)
+{
+    if (!Has(table, alias)) return;
+    TField& f = F(table, alias);
+    if (!f.IsNull()) places.SetValue(QLatin1String(place), TMValue(&f));
+}
+
+double SumOf(TXTable& table, const char* alias) { return Has(table, alias) ? F(table, alias).AsFloat() : 0.0; }
+
+// The row's own marks: NOM, and NOM_PROV where the table has it.
+void WriteRowMarks(TXTable& table, qint32 nom, qint32 nomProv)
+{
+    if (table.State() != dsEdit && table.State() != dsInsert) EditWithoutEvents(table);
+    SetFieldValue(F(table, "NOM"), TMValue(int(nom)), true);
+    if (Has(table, "NOM_PROV")) SetFieldValue(F(table, "NOM_PROV"), TMValue(int(nomProv)), true);
+}
+
+// The rows an operation of this row covers.
+TAmortMarkArgs MarksOf(TXTable& table, const QString& alias, qint32 nom, qint32 nomProv)
+{
+    TAmortMarkArgs a;
+    a.Period = TextOf(table, "PERIOD").trimmed();
+    a.Nom = nom;
+    a.NomProv = nomProv;
+    // Rows another operation holds keep its marks.
+    a.OnlyUnmarked = true;
+    if (alias == kSvod) {
+        a.BySummary = true;
+        a.Otdel = TextOf(table, "OTDEL");
+        a.Mol = TextOf(table, "MOL");
+        a.Subcod = Has(table, "SUBCOD") && !F(table, "SUBCOD").IsNull() ? QString::number(F(table, "SUBCOD").AsInteger()) : QString();
+        a.ChZt = TextOf(table, "DEBT");
+        a.ChtAmo = TextOf(table, "CREDIT");
+        a.Shpz = TextOf(table, "SHPZ");
+    } else {
+        a.Inw = TextOf(table, "INW").trimmed();
+        if (alias == kAmortCh) a.CostAccount = TextOf(table, "CH_ZT").trimmed();
+    }
+    return a;
+}
+
+TXTable* TableOf(TTfCom& com) { return com.Table; }
+
+class TOCProvEntries final : public TOCEntries {
+public:
+    void PostAssetOperation(TTfCom& com) override { ::PostAssetOperation(com); }
+    void DeleteAssetEntry(TTfCom& com) override { ::DeleteAssetOperationEntry(com); }
+};
+
+}  // namespace
+
+void TOCProvRee::FillPlaces(TXTable& table, TMasOb& places, const QString& alias)
+{
+    places.SetValue(QStringLiteral("DOC@DATA_D"), TMValue(EntryDate));
+    if (alias == kMove) {
+        places.SetValue(QStringLiteral("SUM@SUM_DN"), TMValue(SumOf(table, "E_CTOIM") - SumOf(table, "CTOIM")));
+        CopyPlace(table, places, "DEBT_OPER", "DOC@V_DBT");
+        CopyPlace(table, places, "CREDIT_OPER", "DOC@C_KRT");
+        CopyPlace(table, places, "OTDEL", "OTHER@OTD");
+        if (IntOf(table, "TYP_DOC") != 0) {
+            CopyPlace(table, places, "TYP_DOC", "DOC@TYP_D");
+            CopyPlace(table, places, "NOM_DOC", "DOC@NOM_D");
+            CopyPlace(table, places, "ID_DOC", "DOC@ID");
+        }
+    } else if (alias == kAmort || alias == kAmortCh) {
+        places.SetValue(QStringLiteral("SUM@SUM_DN"), TMValue(SumOf(table, alias == kAmort ? "SAMO" : "SAM")));
+        CopyPlace(table, places, "CH_ZT", "DOC@V_DBT");
+        CopyPlace(table, places, "CHT_AMO", "DOC@C_KRT");
+        if (alias == kAmort) CopyPlace(table, places, "OTDEL", "OTHER@OTD");
+    } else if (alias == kSvod) {
+        places.SetValue(QStringLiteral("SUM@SUM_DN"), TMValue(SumOf(table, "SUMMA")));
+        CopyPlace(table, places, "DEBT", "DOC@V_DBT");
+        CopyPlace(table, places, "CREDIT", "DOC@C_KRT");
+        CopyPlace(table, places, "OTDEL", "OTHER@OTD");
+        CopyPlace(table, places, "MOL", "G_X@TAB_N");
+        CopyPlace(table, places, "SHPZ", "DOC@SHPZ");
+    }
+}
+
+void TOCProvRee::StoreAccounts(TXTable& table, TMasOb& places, const QString& alias)
+{
+    const std::pair<const char*, const char*>* pairs = nullptr;
+    static const std::pair<const char*, const char*> move[] = {{"DEBT_OPER", "DOC@V_DBT"}, {"CREDIT_OPER", "DOC@C_KRT"}};
+    static const std::pair<const char*, const char*> svod[] = {{"DEBT", "DOC@V_DBT"}, {"CREDIT", "DOC@C_KRT"}};
+    if (alias == kMove) pairs = move;
+    else if (alias == kSvod) pairs = svod;
+    else return;
+    for (int i = 0; i < 2; ++i) {
+        const auto& [field, place] = pairs[i];
+        if (!Has(table, field) || !F(table, field).AsString().trimmed().isEmpty()) continue;
+        SetFieldValue(F(table, field), TMValue(places.GetValue(QLatin1String(place), TMValue(QString())).AsString()), true);
+    }
+}
+
+qint32 TOCProvRee::MakeEntry(const TTblInfo& journal, TWaitBox* wait, const QString& code, const TMDate& date, TMasOb& places,
+                             const QString& caption, qint32& nomProv,
+                             const std::function<void(qint32 nom, qint32 nomProv)>& marks)
+{
+    nomProv = 0;
+    const bool currency = !places.GetValue(QStringLiteral("VAL@VALCOD"), TMValue(QString())).AsString().trimmed().isEmpty();
+    TTfInfo info;
+    GetTfMan()->LoadInfo(currency ? QStringLiteral("G_X_V") : QStringLiteral("G_X"), info, false);
+    const QString formName = info.ScrForm.trimmed();
+    if (formName.isEmpty()) {
+        ErrorBox(caption, T(Txt::NoScrForm) + info.TfAlias);
+        return 0;
+    }
+    TGX_Class op(journal, nullptr);
+    op.Date = date;
+    op.IsCurrency = currency;
+    if (op.Start(true) == 3) return 0;
+    op.OnWritten = marks;
+    TXTable& lines = op.GetTable(false);
+    if (!lines.Active()) lines.Open();
+    QString typical = code;
+    bool direct = false;
+    TMasOb linePlaces;
+    linePlaces.BuildAndLoad(lines.TblInfo(), &lines);
+    const int formed = FillProvFromDoc(places, op, formName, -1, typical, direct, wait, linePlaces);
+    if (formed == avCancelled) return 0;
+    if (formed == avOneOperationWritten) {
+        nomProv = op.NomProv;
+        return op.Nom;
+    }
+    if (formed == avNotHandled) {
+        op.AddLine(false);
+        linePlaces.SetDataSet(&lines);
+        if (FillProvRequisites(op, places, linePlaces, true) == 3) return 0;
+    }
+    linePlaces.SetDataSet(&lines);
+    const qint32 nom = OpenProvForm(op, wait, typical, 0, true, direct, formName, linePlaces, caption);
+    nomProv = op.NomProv;
+    return nom;
+}
+
+void TOCProvRee::EditEntry(TXTable&, qint32 nomProv, qint32 nom, const TTblInfo& journal, const TMDate& date)
+{
+    TWaitBox wait(T(Txt::Preparing));
+    TTfInfo info;
+    GetTfMan()->LoadInfo(QStringLiteral("G_X"), info, false);
+    TGX_Class op(journal, nullptr);
+    op.Nom = nom;
+    op.NomProv = nomProv;
+    op.Date = date;
+    if (op.Start(false) == 3) return;
+    const TTblField* prov = journal.FindField(QStringLiteral("NOM_PROV"));
+    StartOperationLines(op, wait, TGxLinesStart::JournalLine, TGxOperKey{nom, nomProv, date}, prov ? prov->FieldName : QString());
+    op.AttachToTable(*op.Lines, nullptr);
+    wait.PopAll();
+    if (const auto& show = GxJournalServices().ShowPostingForm) show(op, info.ScrForm.trimmed(), false, false);
+}
+
+int TOCProvRee::DeleteEntry(TXTable& table, qint32 nomProv, qint32 nom, const TTblInfo& journal, const TMDate& date)
+{
+    TDelProv del{nom, nomProv, date};
+    const QString alias = table.TblInfo().Alias.toUpper();
+    return DeleteProv(journal, del, [&] {
+        if (alias.contains(QStringLiteral("AMORT"))) {
+            TAmortMarkArgs clear;
+            clear.ByProv = nomProv;
+            MarkAmortRows(clear);
+            RefreshCurrentRecord(table);
+            return;
+        }
+        WriteRowMarks(table, 0, 0);
+        PostWithoutEvents(table);
+        if (alias == kSvod) {
+            ClearAmortEntryMarks(kAmort, nomProv, nom);
+            ClearAmortEntryMarks(kAmortCh, nomProv, nom);
+        }
+    });
+}
+
+void TOCProvRee::Post(TXTable& table, const QString& alias)
+{
+    if (!GetTblMan()->FindItem(QStringLiteral("G_X"))) return;
+    TWaitBox wait(T(Txt::Preparing));
+    const qint32 nom = Has(table, "NOM") ? IntOf(table, "NOM") : 0;
+    const qint32 nomProv = Has(table, "NOM") ? IntOf(table, "NOM_PROV") : 0;
+    TTblInfo gx;
+    GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+    if (!Has(table, "NOM")) {
+        wait.PopAll();
+        GetPrompts().Message(TMsgKind::Warning, T(Txt::Caption), T(Txt::NoNom1) + alias + T(Txt::NoNom2), mbOK, mrOk);
+        return;
+    }
+    if (nom > 0 && nomProv > 0 && GetOCEntries().IsEntryInJournal(nomProv)) {
+        const Variant found = SqlLookupValue(QStringLiteral("G_X"), QStringLiteral("NOM_PROV"), QString::number(nomProv),
+                                             QStringLiteral("DATA_D"));
+        const TMValue value(found);
+        if (!found.IsNull() && !value.IsEmpty()) {
+            const TMDate date(value);
+            wait.HideWaitBox();
+            const int choice = AskChoice(T(Txt::Caption), T(Txt::AlreadyPosted),
+                                         T(Txt::DeleteOper) + QString::number(nom) + u'\n' + T(Txt::EditOper), 0);
+            if (choice == 1) {
+                EditEntry(table, nomProv, nom, gx, date);
+            } else if (choice == 0) {
+                table.DisableControls();
+                struct TEnable {
+                    TXTable& t;
+                    ~TEnable() { t.EnableControls(); }
+                } enable{table};
+                DeleteEntry(table, nomProv, nom, gx, date);
+            }
+            return;
+        }
+    }
+    if (alias == kAmort || alias == kAmortCh) {
+        const QString inw = TextOf(table, "INW").trimmed();
+        // The row's own marks of an operation the journal no longer holds do not count.
+        const TPostedAmortRows posted = CountPostedAmortRows(inw, TextOf(table, "PERIOD").trimmed(), nomProv);
+        if ((posted.Amort || posted.AmortCh) && !(alias == kAmortCh && posted.AmortCh)) {
+            wait.PopAll();
+            GetPrompts().Message(TMsgKind::Warning, T(Txt::Caption),
+                                 T(Txt::CardPosted) + inw + T(Txt::InTable) + T(posted.Amort ? Txt::ByDepts : Txt::ByAccounts),
+                                 mbOK, mrOk);
+            return;
+        }
+    }
+    {
+        TWaitCursor cursor;
+        const TDatesWarnLevels levels = DatesWarnLevels();
+        TOCPeriod& period = GetOCPeriod();
+        const TMDate first = period.FirstDay(), last = period.LastDay();
+        if (Has(table, "OPER_DATE")) {
+            TField& f = F(table, "OPER_DATE");
+            EntryDate = f.IsNull() ? TMDate(::Date(), false) : TMDate(TMValue(&f));
+            QString text;
+            TDateWarn rule = TDateWarn::None;
+            TMDate inside;
+            if (EntryDate < first) {
+                text = T(Txt::PastDate);
+                rule = levels.past;
+                inside = first;
+            } else if (EntryDate > last) {
+                text = T(Txt::FutureDate);
+                rule = levels.future;
+                inside = last;
+            }
+            if (!text.isEmpty() && rule != TDateWarn::None) {
+                text += T(Txt::ChooseInside);
+                wait.HideWaitBox();
+                const bool choice = rule == TDateWarn::Choice;
+                const int answer = GetPrompts().Message(TMsgKind::Warning, T(Txt::Caption), text,
+                                                        choice ? (mbYes | mbNo | mbCancel) : (mbOK | mbCancel),
+                                                        choice ? mrYes : mrOk);
+                wait.SetVisible(true);
+                if (answer == mrCancel) return;
+                if (answer == mrYes || answer == mrOk) EntryDate = inside;
+            }
+        } else {
+            EntryDate = last;
+        }
+    }
+    TMasOb places;
+    places.AddStandardPlaces(QStringLiteral("G_X"));
+    FillPlaces(table, places, alias);
+    wait.PopAll();
+    qint32 written = 0, writtenProv = 0;
+    // The row's marks and those of the amortisation rows it covers are written inside the
+    // operation's own write: both stay or neither.
+    const auto marks = [&](qint32 n, qint32 p) {
+        if (n == nom && Has(table, "NOM_PROV") && p == nomProv) return;
+        if (alias == kAmort || alias == kAmortCh || alias == kSvod) {
+            TAmortMarkArgs args = MarksOf(table, alias, n, p);
+            args.Replaces = nomProv;
+            MarkAmortRows(args);
+        }
+        if (alias == kAmort || alias == kAmortCh) {
+            RefreshCurrentRecord(table);
+            return;
+        }
+        WriteRowMarks(table, n, p);
+        StoreAccounts(table, places, alias);
+        PostWithoutEvents(table);
+    };
+    written = MakeEntry(gx, &wait, QString(), EntryDate, places, T(Txt::Caption), writtenProv, marks);
+    Q_UNUSED(written);
+}
+
+void PostAssetOperation(TTfCom& com)
+{
+    TXTable* table = TableOf(com);
+    if (!table) return;
+    const QString alias = table->TblInfo().Alias.toUpper();
+    if (alias != kMove && alias != kAmort && alias != kAmortCh && alias != kSvod) throw Exception(T(Txt::NotPossible));
+    TOCProvRee ree;
+    ree.Post(*table, alias);
+}
+
+void DeleteAssetOperationEntry(TTfCom& com)
+{
+    if (TXTable* table = TableOf(com)) DeleteRowEntry(*table);
+}
+
+void DeleteRowEntry(TXTable& table)
+{
+    TWaitBox wait(T(Txt::Deleting));
+    const qint32 nom = Has(table, "NOM") ? IntOf(table, "NOM") : 0;
+    if (nom == 0) return;
+    // Only a row with an identifier of its own names its operation: NOM_PROV 0 would name
+    // every line without one.
+    const qint32 nomProv = Has(table, "NOM_PROV") ? IntOf(table, "NOM_PROV") : 0;
+    if (nomProv <= 0) {
+        wait.PopAll();
+        InfoBox(T(Txt::Caption), T(Txt::NotPosted));
+        return;
+    }
+    wait.HideWaitBox();
+    if (GetPrompts().Message(TMsgKind::Confirmation, T(Txt::Caption), T(Txt::AskDelete) + QString::number(nom) + u'?',
+                             mbYes | mbNo, mrNo) != mrYes)
+        return;
+    wait.SetVisible(true);
+    TTblInfo gx;
+    GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+    TOCProvRee ree;
+    ree.DeleteEntry(table, nomProv, nom, gx, TMDate());
+}
+
+void InstallOCProvEntries()
+{
+    static TOCProvEntries entries;
+    SetOCEntries(&entries);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The journal entry of one row of OC_MOVE, OC_AMORT, OC_AMORT_CH or OC_ASVOD: the row's sum,
+// accounts and department go into a new operation shown in the posting form; the operation's
+// number and identifier come back as the row's marks (and the marks of the amortisation rows
+// it covers) in the operation's own write, so both are written or neither. A posted row is
+// offered the deletion or the editing of its operation.
+
+#include "common/mdate.h"
+
+#include <QString>
+
+#include <functional>
+
+class TMasOb;
+class TTblInfo;
+class TTfCom;
+class TWaitBox;
+class TXTable;
+
+class TOCProvRee {
+public:
+    // Posts the current row of the table of the alias.
+    void Post(TXTable& table, const QString& alias);
+    void FillPlaces(TXTable& table, TMasOb& places, const QString& alias);
+    void StoreAccounts(TXTable& table, TMasOb& places, const QString& alias);
+    // The number of the written operation (0: none), its identifier in `nomProv`. `marks` runs
+    // inside the write with the number and identifier.
+    qint32 MakeEntry(const TTblInfo& journal, TWaitBox* wait, const QString& code, const TMDate& date, TMasOb& places,
+                     const QString& caption, qint32& nomProv,
+                     const std::function<void(qint32 nom, qint32 nomProv)>& marks = {});
+    void EditEntry(TXTable& table, qint32 nomProv, qint32 nom, const TTblInfo& journal, const TMDate& date);
+    // The number of journal lines removed; the row's marks are cleared with the deletion.
+    int DeleteEntry(TXTable& table, qint32 nomProv, qint32 nom, const TTblInfo& journal, const TMDate& date);
+
+    TMDate EntryDate;
+};
+
+// "Проводка в ЖХО..." and "Удалить проводку..." of the component's current row.
+void PostAssetOperation(TTfCom& com);
+void DeleteAssetOperationEntry(TTfCom& com);
+// Deletes the operation whose marks the current row carries, after the question.
+void DeleteRowEntry(TXTable& table);
+
+// Makes these the asset entries of the movement rules and the registers.
+void InstallOCProvEntries();

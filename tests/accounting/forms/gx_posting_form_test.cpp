@@ -1,0 +1,267 @@
+// The posting's screen form over an operation formed for a document, on each server: its
+// caption tells a new operation, the only line cannot be deleted, a new line takes the
+// header's attributes but never the current line's identifier, a line edited in the grid is
+// written with its analytics by OK; an analytics element keyed wrongly and a fill button
+// without its grid are refused.
+
+#include "../gx_fixture.h"
+
+#include "../../screenforms/places_fixture.h"
+#include "../../tableforms/forms/grid_keys.h"
+#include "../../tableforms/forms/tf_store_fixture.h"
+#include "accounting/forms/gx_form_link.h"
+#include "accounting/forms/gx_grid_actions.h"
+#include "accounting/gx_journal.h"
+#include "accounting/prov_form.h"
+#include "config/config_base.h"
+#include "platform/base/format_settings.h"
+#include "screenforms/dat_file_list.h"
+#include "screenforms/form_storage.h"
+#include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/mas_grid.h"
+#include "screenforms/fw_stream.h"
+#include "support/scripted_prompts.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TPropValue Text(int number, const QString& text) { return TPropValue(MakePropCode(number, ptText), text); }
+
+TFWElement El(const char* cls, const char* name, int left, int top, int width, int height, std::vector<TPropValue> props)
+{
+    TFWElement e;
+    e.Header.ClassName = QString::fromLatin1(cls);
+    e.Header.Name = QString::fromLatin1(name);
+    e.Header.Left = left;
+    e.Header.Top = top;
+    e.Header.Right = left + width;
+    e.Header.Bottom = top + height;
+    e.Props = std::move(props);
+    return e;
+}
+
+class GxPostingForm : public GxTest {
+protected:
+    void SetUp() override
+    {
+        GxTest::SetUp();
+        DecimalSeparator = u'.';
+        InstallGxFormLink();
+        InstallGxPostingForm();
+        UseNewTfStore(dir.File(QStringLiteral("TFMAN.DAT")), access);
+        MakeTf(QStringLiteral("G_X_TEMP"), QStringLiteral("G_X"), {"V_DBT", "C_KRT", "S_SUM", "NAME"});
+        MakeTf(QStringLiteral("G_X_ANCD"), QStringLiteral("G_X_ANCD"),
+               {"ANAL_CODE", "ANAL_CODE2", "ANAL_CODE3", "ANAL_CODE4", "ANAL_CODE5", "S_SUM"});
+        for (const char* name : {"FORMS.DAT", "ADMIN.DAT"}) {
+            TConfigBase store;
+            ASSERT_TRUE(store.Create(dir.File(QLatin1String(name))));
+            store.SetSign(1, QLatin1String(name) == u"FORMS.DAT" ? QStringLiteral("SC") : QStringLiteral("ME"));
+            store.Close();
+        }
+        SetMenuFileNameProvider([] { return QStringLiteral("ADMIN.DAT"); });
+        ResetMenuFileWarning();
+    }
+    void TearDown() override
+    {
+        GxJournalServices().ShowPostingForm = {};
+        SetMenuFileNameProvider({});
+        ResetMenuFileWarning();
+        op.reset();
+        SetGxFormLink(nullptr);
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        SetTfMenuAccessProvider({});
+        GxTest::TearDown();
+    }
+    void MakeTf(const QString& alias, const QString& table, std::initializer_list<const char*> columns)
+    {
+        TTfInfo info;
+        info.Item = GetTfMan()->GetList().Add();
+        info.TfAlias = alias;
+        info.TblAlias = table;
+        info.Title = alias;
+        for (const char* field : columns) {
+            TTfColumn& c = *info.Columns.Add();
+            c.FieldAlias = QString::fromLatin1(field);
+            c.ColTitle = QString::fromLatin1(field);
+        }
+        GetTfMan()->SaveInfo(info, true);
+    }
+    // The form GX_FORM: the lines grid, the debit analytics keyed by `debitKeys`, OK and Cancel.
+    void MakeForm(const QString& debitKeys)
+    {
+        TFWForm form;
+        form.Form.Header.Name = QStringLiteral("Операция");
+        form.Form.Header.Right = 640;
+        form.Form.Header.Bottom = 330;
+        form.Form.Children = {
+            El("TWizCtlGrid", "gLines", 8, 8, 620, 150, {Text(43, "G_X_TEMP"), Text(26, "G_X@GX_LINES")}),
+            El("TWizCtlGrid", "gDbt", 8, 166, 620, 110,
+               {Text(43, "G_X_ANCD"), Text(26, "G_X@GX_AN_DBT"), Text(44, debitKeys)}),
+            El("TWizCtlButton", "bOk", 440, 290, 90, 28,
+               {TPropValue(MakePropCode(8, ptLogical), true), TPropValue(MakePropCode(10, ptInteger), 1),
+                Text(27, QStringLiteral("OK"))}),
+            El("TWizCtlButton", "bCancel", 538, 290, 90, 28,
+               {TPropValue(MakePropCode(9, ptLogical), true), TPropValue(MakePropCode(10, ptInteger), 2),
+                Text(27, QStringLiteral("Отмена"))}),
+        };
+        TWMan::TItem item;
+        item.Alias = QStringLiteral("GX_FORM");
+        item.Caption = QStringLiteral("Операция");
+        item.TableAlias = QStringLiteral("G_X");
+        item.Controls.SetBytes(WriteFWForm(form));
+        item.DatFile = dir.File(QStringLiteral("FORMS.DAT"));
+        GetFWMan().SaveItem(1, item, item.Alias);
+    }
+    // An operation of one line on the debit of partners, as a document's posting forms it.
+    void MakeOperation()
+    {
+        op = NewOperation(Day(2024, 3, 12));
+        AddLine(*op, QStringLiteral("60"), QStringLiteral("51"), 100);
+        op->Lines->Edit();
+        SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("COD1")), TMValue(12345), true);
+        SetFieldValue(op->Lines->FieldByAlias(QStringLiteral("NAME")), TMValue(QStringLiteral("Оплата")), true);
+        op->Lines->Post();
+        // The analytics a document's posting generates for its line.
+        op->SetupAnalitFromLine(*op->Lines);
+        places.AddMesto(MakePlace("G_X", "GX_LINES", TMValue().ChangeType(vtSpecial1)));
+        places.GetMesto("G_X@GX_LINES").Valid = &linesAction;
+        places.AddMesto(MakePlace("G_X", "GX_AN_DBT", TMValue().ChangeType(vtSpecial1)));
+        places.GetMesto("G_X@GX_AN_DBT").Valid = &analitAction;
+        places.GetMesto("G_X@GX_AN_DBT").Caption = QStringLiteral("Дебет");
+        // Free places of the line's own fields, the line identifier among them.
+        places.AddMesto(MakePlace("_FIELDS", "NAME", TMValue(QString()), "NAME"));
+        places.AddMesto(MakePlace("_FIELDS", "NOM_PROV", TMValue(0), "F_PROV"));
+        places.LoadFromDataSet(op->Lines);
+    }
+    // Runs the posting's form; `step` acts on it once it shows.
+    qint32 Post(const std::function<void(TInterpForm&)>& step)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            QApplication::setActiveWindow(form);
+            QApplication::processEvents();
+            ran = true;
+            step(*form);
+            if (form->isVisible()) form->done(2);
+        });
+        const qint32 nom = OpenProvForm(*op, nullptr, QString(), 0, true, false, QStringLiteral("GX_FORM"), places,
+                                        QStringLiteral("Проводка документа"));
+        EXPECT_TRUE(ran);
+        return nom;
+    }
+
+    int access = 2;
+    std::unique_ptr<TGX_Class> op;
+    TMasOb places;
+    TMValid linesAction{QStringLiteral("TTempG_XValidaction"), QString()};
+    TMValid analitAction{QStringLiteral("TAnalG_XValidaction"), QString()};
+};
+
+TEST_P(GxPostingForm, ALineEditedInTheFormIsWrittenWithItsAnalytics)
+{
+    MakeForm(QStringLiteral("ID\n_FIELDS@NOM_PROV\nSIDE\n'D'"));
+    MakeOperation();
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("Нельзя удалять единственную строку!"));
+    const qint32 nom = Post([&](TInterpForm& form) {
+        EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(": новая"))) << form.windowTitle().toStdString();
+        auto* lines = form.findChild<TMasGrid*>(QStringLiteral("gLines"));
+        ASSERT_NE(lines, nullptr);
+        ASSERT_TRUE(lines->Active());
+        TXTable& table = lines->Table();
+        EXPECT_EQ(table.RecordCount(), 1);
+        EXPECT_EQ(op->Lines, &table);
+        TXDBGrid& grid = lines->Grid();
+        grid.setFocus();
+        QApplication::processEvents();
+        // The only line stays.
+        GridKey(&grid, Qt::Key_F4);
+        QApplication::processEvents();
+        EXPECT_EQ(table.RecordCount(), 1);
+        const qint32 first = table.FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger();
+        // A new line: a fresh temporary identifier, the header's text, no accounts.
+        GridKey(&grid, Qt::Key_N, Qt::ControlModifier);
+        QApplication::processEvents();
+        ASSERT_EQ(table.State(), dsInsert);
+        EXPECT_LT(table.FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger(), first);
+        EXPECT_EQ(table.FieldByAlias(QStringLiteral("NAME")).AsString().trimmed(), QStringLiteral("Оплата"));
+        EXPECT_TRUE(table.FieldByAlias(QStringLiteral("V_DBT")).AsString().trimmed().isEmpty());
+        GridKey(&grid, Qt::Key_Escape);
+        GridKey(&grid, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(table.RecordCount(), 1);
+        // The sum typed in the grid.
+        table.First();
+        grid.SetSelectedIndex(2);
+        GridKey(&grid, Qt::Key_Return);
+        GridKey(&grid, Qt::Key_A, Qt::ControlModifier);
+        GridKey(&grid, Qt::Key_Delete);
+        GridType(&grid, QStringLiteral("250"));
+        GridKey(&grid, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_DOUBLE_EQ(table.FieldByAlias(QStringLiteral("S_SUM")).AsFloat(), 250.0);
+        auto* debit = form.findChild<TMasGrid*>(QStringLiteral("gDbt"));
+        ASSERT_NE(debit, nullptr);
+        if (const QString shot = qEnvironmentVariable("TRAMIN_SHOTS"); !shot.isEmpty())
+            form.grab().save(shot + QStringLiteral("/gx_posting_form.png"));
+        QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_NE(nom, 0) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_GX")), 250);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOM FROM T_GX")), nom);
+    // The partner's analytics of the debit carry the line's sum.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE SIDE='D'")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT S_SUM FROM T_ANCD")), 250);
+}
+
+TEST_P(GxPostingForm, CancellingWritesNothingAndAWrongKeyIsRefused)
+{
+    // The debit element keyed to the credit side: its message, the grid stays hidden.
+    MakeForm(QStringLiteral("ID\n0\nSIDE\n'K'"));
+    MakeOperation();
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("В элементе \"Дебет\" неверно описан ключ"));
+    const qint32 nom = Post([&](TInterpForm& form) {
+        auto* debit = form.findChild<TMasGrid*>(QStringLiteral("gDbt"));
+        ASSERT_NE(debit, nullptr);
+        EXPECT_FALSE(debit->Active());
+        // GX_FILL_K on a form without a credit grid.
+        TMesto fill(TMName(QString(), QStringLiteral("GX_FILL_K"), QString(), QStringLiteral("Кредит"), QStringLiteral("G_X"),
+                           QString(), QString()),
+                    0, 0);
+        TValidInfo info;
+        try {
+            TFillG_XValidaction(TFieldActionEnv{}, &info, &fill, form.Places.get());
+            ADD_FAILURE() << "no refusal";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ExceptionText(e), QStringLiteral("Элемент \"Кредит\" использован в недопустимом контексте"));
+        }
+        QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bCancel")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(form.isVisible());
+    });
+    EXPECT_EQ(nom, 0);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GxPostingForm, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace

@@ -1,0 +1,381 @@
+// The entry marks of amortisation rows on each server: a card's rows in both tables, a cost
+// account's rows without overwriting another operation's marks, a summary group (never an
+// empty one), the four answers of the count, and a period's operations removed from the
+// journal one by one with their marks, a failed clearing of the marks keeping the operation.
+
+#include "../accounting/gx_fixture.h"
+
+#include "accounting/gx_journal.h"
+#include "common/command_services.h"
+#include "config/config_base.h"
+#include "fixedassets/oc_amort_marks.h"
+#include "fixedassets/oc_period.h"
+#include "fixedassets/oc_prov_ree.h"
+#include "support/quiet_prompts.h"
+#include "support/scripted_prompts.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OCAmortMarks : public GxTest {
+protected:
+    void SetUp() override
+    {
+        GxTest::SetUp();
+        for (const char* alias : {"OC_AMORT", "OC_AMORT_CH"}) {
+            const bool ch = QLatin1String(alias) == u"OC_AMORT_CH";
+            TTblInfo info;
+            info.Alias = info.PhysicalName = QLatin1String(alias);
+            info.Database = QStringLiteral("TRAMIN");
+            info.ServerKind = static_cast<quint8>(ServerKind());
+            AddField(info, "INW", 1, 10);
+            AddField(info, "PERIOD", 1, 6);
+            AddField(info, "NOM", 0, 0, 0, {}, 11);
+            AddField(info, "NOM_PROV", 0, 0, 0, {}, 11);
+            if (!ch) AddField(info, "OTDEL", 1, 10);
+            AddField(info, "MOL", 1, 10);
+            AddField(info, "SUBCOD", 0, 0, 0, {}, 11);
+            AddField(info, "CH_ZT", 1, 8);
+            AddField(info, "CHT_AMO", 1, 8);
+            AddField(info, "SHPZ", 1, 8);
+            const QVariant none;
+            // INW, PERIOD, NOM, NOM_PROV, [OTDEL,] MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ
+            std::vector<QVariantList> rows;
+            const auto row = [&](const char* inw, const char* per, const char* otdel, const char* mol, const char* chZt) {
+                QVariantList r{QLatin1String(inw), QLatin1String(per), none, none};
+                if (!ch) r << QLatin1String(otdel);
+                r << QLatin1String(mol) << 3 << QLatin1String(chZt) << QStringLiteral("02") << QStringLiteral("S1");
+                rows.push_back(r);
+            };
+            row("A", "202403", "01", "M1", "20");
+            row("A", "202403", "02", "M2", "26");
+            row("B", "202403", "01", "M1", "20");
+            row("A", "202402", "01", "M1", "20");
+            MakeTable(info, rows);
+        }
+    }
+    // The marks of a table's rows in a stable order: "INW PERIOD CH_ZT:NOM/NOM_PROV".
+    QStringList Marks(const char* table)
+    {
+        QStringList out;
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{QStringLiteral("SELECT INW, PERIOD, CH_ZT, NOM, NOM_PROV FROM %1 ORDER BY INW, PERIOD, CH_ZT")
+                                .arg(QLatin1String(table))};
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            out << q.Fields()[0].AsString().trimmed() + u' ' + q.Fields()[1].AsString().trimmed() + u' ' +
+                       q.Fields()[2].AsString().trimmed() + u':' + (q.Fields()[3].IsNull() ? QStringLiteral("-") : q.Fields()[3].AsString()) +
+                       u'/' + (q.Fields()[4].IsNull() ? QStringLiteral("-") : q.Fields()[4].AsString());
+        return out;
+    }
+    void Exec(const QString& sql)
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{sql};
+        q.ExecSQL();
+    }
+    // An operation of one line with its analytics written into the journal: its number and
+    // the identifier of its line.
+    std::pair<qint32, qint32> Write(double sum)
+    {
+        auto op = NewOperation(Day(2024, 3, 31));
+        const qint32 id = AddLine(*op, QStringLiteral("20"), QStringLiteral("51"), sum);
+        AddAnalit(*op, id, QStringLiteral("D"), sum);
+        qint32 prov = 0;
+        op->OnWritten = [&](qint32, qint32 p) { prov = p; };
+        EXPECT_EQ(op->ValidateAndWrite(nullptr, true), 1);
+        return {op->Nom, prov};
+    }
+    void PostCards()
+    {
+        const auto [nomA, provA] = Write(100);
+        const auto [nomB, provB] = Write(40);
+        ASSERT_NE(provA, 0);
+        TAmortMarkArgs card;
+        card.Inw = QStringLiteral("A");
+        card.Period = QStringLiteral("202403");
+        card.Nom = nomA;
+        card.NomProv = provA;
+        MarkAmortRows(card);
+        card.Inw = QStringLiteral("B");
+        card.Nom = nomB;
+        card.NomProv = provB;
+        MarkAmortRows(card);
+        Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=%1, NOM_PROV=%2 WHERE PERIOD='202402'").arg(nomB).arg(provB));
+    }
+};
+
+TEST_P(OCAmortMarks, MarksGoToTheCardTheCostAccountOrTheGroup)
+{
+    TAmortMarkArgs card;
+    card.Inw = QStringLiteral("A");
+    card.Period = QStringLiteral("202403");
+    card.Nom = 5;
+    card.NomProv = 50;
+    EXPECT_EQ(MarkAmortRows(card), 4);
+    const QStringList afterCard = {QStringLiteral("A 202402 20:-/-"), QStringLiteral("A 202403 20:5/50"),
+                                   QStringLiteral("A 202403 26:5/50"), QStringLiteral("B 202403 20:-/-")};
+    EXPECT_EQ(Marks("OC_AMORT"), afterCard);
+    EXPECT_EQ(Marks("OC_AMORT_CH"), afterCard);
+
+    // A cost account's posting marks only rows no other operation holds.
+    Exec(QStringLiteral("UPDATE OC_AMORT_CH SET NOM=NULL, NOM_PROV=NULL WHERE CH_ZT='20'"));
+    TAmortMarkArgs account = card;
+    account.CostAccount = QStringLiteral("20");
+    account.Nom = 6;
+    account.NomProv = 60;
+    account.OnlyUnmarked = true;
+    EXPECT_EQ(MarkAmortRows(account), 1);
+    EXPECT_EQ(Marks("OC_AMORT"), afterCard);
+    EXPECT_EQ(Marks("OC_AMORT_CH"), (QStringList{QStringLiteral("A 202402 20:-/-"), QStringLiteral("A 202403 20:6/60"),
+                                                 QStringLiteral("A 202403 26:5/50"), QStringLiteral("B 202403 20:-/-")}));
+
+    // A summary row without any group value marks nothing; with the person, the group's rows.
+    TAmortMarkArgs summary;
+    summary.BySummary = true;
+    summary.Period = QStringLiteral("202403");
+    summary.Nom = 7;
+    summary.NomProv = 70;
+    try {
+        MarkAmortRows(summary);
+        ADD_FAILURE() << "an empty group was taken";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(ExceptionText(e), QStringLiteral("Не заданы признаки группы строки свода"));
+    }
+    EXPECT_EQ(Marks("OC_AMORT"), afterCard);
+    summary.Mol = QStringLiteral("M1");
+    summary.Subcod = QStringLiteral("3");
+    EXPECT_EQ(MarkAmortRows(summary), 4);
+    EXPECT_EQ(Marks("OC_AMORT"), (QStringList{QStringLiteral("A 202402 20:-/-"), QStringLiteral("A 202403 20:7/70"),
+                                              QStringLiteral("A 202403 26:5/50"), QStringLiteral("B 202403 20:7/70")}));
+
+    // Clearing by the identifier, to 0 and to NULL.
+    TAmortMarkArgs off;
+    off.ByProv = 70;
+    EXPECT_EQ(MarkAmortRows(off), 4);
+    EXPECT_EQ(Marks("OC_AMORT")[1], QStringLiteral("A 202403 20:0/0"));
+    ClearAmortEntryMarks(QStringLiteral("OC_AMORT"), 50, 5);
+    EXPECT_EQ(Marks("OC_AMORT")[2], QStringLiteral("A 202403 26:-/-"));
+}
+
+TEST_P(OCAmortMarks, TheCountGivesFourAnswers)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* inw;
+        TPostedAmortRows expected;
+    };
+    const Case cases[] = {
+        {"nothing posted", nullptr, "A", {}},
+        {"NULL and 0 do not count", "UPDATE OC_AMORT SET NOM_PROV=0 WHERE INW='A'", "A", {}},
+        {"one row of the card", "UPDATE OC_AMORT SET NOM_PROV=9 WHERE INW='A' AND CH_ZT='20'", "A", {true, false, false, false}},
+        {"two rows of the period", "UPDATE OC_AMORT SET NOM_PROV=9 WHERE INW='B'", "", {true, true, false, false}},
+        {"another period", "UPDATE OC_AMORT_CH SET NOM_PROV=4 WHERE PERIOD='202402'", "A", {true, false, false, false}},
+        {"the account rows", "UPDATE OC_AMORT_CH SET NOM_PROV=4", "A", {true, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.sql) Exec(QString::fromLatin1(c.sql));
+        const TPostedAmortRows r = CountPostedAmortRows(QLatin1String(c.inw), QStringLiteral("202403"));
+        EXPECT_EQ(r.Amort, c.expected.Amort);
+        EXPECT_EQ(r.AmortMany, c.expected.AmortMany);
+        EXPECT_EQ(r.AmortCh, c.expected.AmortCh);
+        EXPECT_EQ(r.AmortChMany, c.expected.AmortChMany);
+    }
+}
+
+TEST_P(OCAmortMarks, APeriodsOperationsLeaveTheJournalWithTheirMarks)
+{
+    PostCards();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
+    EXPECT_EQ(DeleteAmortEntries(QStringLiteral("202403")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202403' AND NOM_PROV<>0")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE PERIOD='202403' AND NOM_PROV<>0")), 0);
+    // A row of another period that carried a deleted operation loses its marks as well; a
+    // second run finds nothing to do.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV<>0")), 0);
+    EXPECT_EQ(DeleteAmortEntries(QStringLiteral("202403")), 0);
+    EXPECT_EQ(DeleteAmortEntries(QStringLiteral("202401")), 0);
+}
+
+TEST_P(OCAmortMarks, AFailedClearingOfTheMarksKeepsTheOperation)
+{
+    PostCards();
+    Exec(QStringLiteral("DROP TABLE OC_AMORT_CH"));
+    EXPECT_THROW(DeleteAmortEntries(QStringLiteral("202403")), std::exception);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202403' AND NOM_PROV<>0")), 3);
+}
+
+// Posting a row of OC_AMORT through the posting form, which the test fills and writes.
+class OCProvRee : public OCAmortMarks {
+protected:
+    void SetUp() override
+    {
+        OCAmortMarks::SetUp();
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(QStringLiteral("TFMAN.DAT"))));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+        GetTfMan()->StoreName = dir.File(QStringLiteral("TFMAN.DAT"));
+        GetTfMan()->ListLoaded = false;
+        SetTfMenuAccessProvider([](const QString&) { return 2; });
+        TTfInfo info;
+        info.Item = GetTfMan()->GetList().Add();
+        info.TfAlias = QStringLiteral("G_X");
+        info.TblAlias = QStringLiteral("G_X");
+        info.ScrForm = QStringLiteral("GX_FORM");
+        GetTfMan()->SaveInfo(info, true);
+        GetOCPeriod().CurPeriod = QStringLiteral("202403");
+        GxJournalServices().ShowPostingForm = [this](TGX_Class& op, const QString& form, bool, bool) {
+            forms << form;
+            if (!writeInForm) return;
+            TXTable& lines = *op.LinesTable;
+            lines.Edit();
+            SetFieldValue(lines.FieldByAlias(QStringLiteral("V_DBT")), TMValue(QStringLiteral("20")), true);
+            SetFieldValue(lines.FieldByAlias(QStringLiteral("C_KRT")), TMValue(QStringLiteral("51")), true);
+            SetFieldValue(lines.FieldByAlias(QStringLiteral("S_SUM")), TMValue(75.0), true);
+            lines.Post();
+            TXTable& anal = op.GetTable(true);
+            if (!anal.Active()) anal.Open();
+            op.Lines = &lines;
+            op.DbtAnalit = op.KrtAnalit = &anal;
+            op.ValidateAndWrite(nullptr, true);
+        };
+        row.SetTblAlias(QStringLiteral("OC_AMORT"));
+        row.Open();
+    }
+    void TearDown() override
+    {
+        row.Close();
+        GxJournalServices().ShowPostingForm = {};
+        SetTfMenuAccessProvider({});
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        OCAmortMarks::TearDown();
+    }
+    void At(const char* inw, const char* per, const char* chZt)
+    {
+        for (row.First(); !row.Eof(); row.Next())
+            if (row.FieldByAlias(QStringLiteral("INW")).AsString().trimmed() == QLatin1String(inw) &&
+                row.FieldByAlias(QStringLiteral("PERIOD")).AsString().trimmed() == QLatin1String(per) &&
+                row.FieldByAlias(QStringLiteral("CH_ZT")).AsString().trimmed() == QLatin1String(chZt))
+                return;
+        ADD_FAILURE() << "no row " << inw;
+    }
+
+    TXTable row;
+    QStringList forms;
+    bool writeInForm = true;
+};
+
+TEST_P(OCProvRee, AnAmortisationRowIsPostedMarkedAndDeletedAgain)
+{
+    At("A", "202403", "20");
+    TOCProvRee ree;
+    ree.Post(row, QStringLiteral("OC_AMORT"));
+    EXPECT_EQ(forms, QStringList{QStringLiteral("GX_FORM")});
+    // Dated on the last day of the period; every row of the card in both tables marked.
+    EXPECT_EQ(ree.EntryDate, Day(2024, 3, 31));
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 1);
+    const qint64 nom = Scalar(QStringLiteral("SELECT NOM FROM T_GX"));
+    const qint64 prov = Scalar(QStringLiteral("SELECT F_PROV FROM T_GX"));
+    const QString mark = QStringLiteral(":%1/%2").arg(nom).arg(prov);
+    EXPECT_EQ(Marks("OC_AMORT"), (QStringList{QStringLiteral("A 202402 20:-/-"), QStringLiteral("A 202403 20") + mark,
+                                              QStringLiteral("A 202403 26") + mark, QStringLiteral("B 202403 20:-/-")}));
+    EXPECT_EQ(Marks("OC_AMORT_CH"), Marks("OC_AMORT"));
+
+    // Posting the card again: refused while it is posted, from either of its rows.
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerChoice(-1, QStringLiteral("Операция уже была проведена"));
+        At("A", "202403", "26");
+        ree.Post(row, QStringLiteral("OC_AMORT"));
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(forms.size(), 1);
+    }
+    // The first choice deletes the operation and clears every row it marked.
+    {
+        ScriptedPrompts prompts;
+        prompts.AnswerChoice(0, QStringLiteral("Операция уже была проведена"));
+        At("A", "202403", "20");
+        ree.Post(row, QStringLiteral("OC_AMORT"));
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV<>0")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE NOM_PROV<>0")), 0);
+}
+
+TEST_P(OCProvRee, MarksOfAnOperationTheJournalLacksArePostedAnew)
+{
+    Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=9, NOM_PROV=999 WHERE INW='A' AND PERIOD='202403'"));
+    row.Refresh();
+    At("A", "202403", "20");
+    ScriptedPrompts prompts;
+    TOCProvRee ree;
+    ree.Post(row, QStringLiteral("OC_AMORT"));
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 1);
+    const qint64 prov = Scalar(QStringLiteral("SELECT F_PROV FROM T_GX"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV=%1").arg(prov)), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV=999")), 0);
+}
+
+TEST_P(OCProvRee, AFailureInTheMarksLeavesNoJournalLines)
+{
+    // The account rows' marks cannot be written: their NOM names a column the table lacks.
+    TTblInfo ch;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_AMORT_CH"), ch);
+    ch.FindField(QStringLiteral("NOM"))->FieldName = QStringLiteral("NOM_GONE");
+    GetTblMan()->SaveTblInfo(ch, false);
+    ScriptedPrompts prompts;
+    prompts.Answer(mrNo, QStringLiteral("Повторить попытку записи проводки?"));
+    At("B", "202403", "20");
+    TOCProvRee ree;
+    ree.Post(row, QStringLiteral("OC_AMORT"));
+    EXPECT_EQ(forms.size(), 1);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV<>0")), 0);
+}
+
+TEST_P(OCProvRee, DeletingTheEntryOfAnUnpostedRowIsRefused)
+{
+    struct Case {
+        const char* sql;
+        const char* text;
+    };
+    for (const Case& c : {Case{"UPDATE OC_AMORT SET NOM=4, NOM_PROV=0", "Строка не проведена"},
+                          Case{"UPDATE OC_AMORT SET NOM=4, NOM_PROV=NULL", "Строка не проведена"},
+                          Case{"UPDATE OC_AMORT SET NOM=4, NOM_PROV=40", "Удалить проводку с номером 4?"}}) {
+        SCOPED_TRACE(c.sql);
+        Exec(QString::fromLatin1(c.sql));
+        row.Refresh();
+        At("A", "202403", "20");
+        ScriptedPrompts prompts;
+        prompts.Answer(QString::fromUtf8(c.text).endsWith(u'?') ? mrNo : mrOk, QString::fromUtf8(c.text));
+        DeleteRowEntry(row);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    // Nothing was deleted or cleared without the answer.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV=40")), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCProvRee, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCAmortMarks, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+}  // namespace
