@@ -9,6 +9,7 @@
 #include "common/wait_window.h"
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "tables/tbl_info.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/tf_utils.h"
@@ -207,6 +208,11 @@ void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers)
     }
     // The rolled-back rows, or the rows the statements wrote, as the database holds them.
     if (failed || updated) table.Refresh();
+    // The user stays on the row he filled from, wherever the new value puts it in the order.
+    if (!failed && currentKey.isValid() && table.Active() && table.Fields().Count() > 0) {
+        TField& key = table.Fields()[0];
+        table.Locate(key.FieldName(), ToVariant(currentKey, key.DataType()));
+    }
     if (!failed) {
         const QString caption = !desc->Caption.isEmpty() ? desc->Caption : ApplicationTitle();
         GetPrompts().Message(TMsgKind::Information, caption, T(kReplaced) + QString::number(written), mbOK, mrOk);

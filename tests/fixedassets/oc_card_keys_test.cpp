@@ -46,6 +46,9 @@ protected:
         OCTest::SetUp();
         if (HasFailure()) return;
         RegisterOCComponents();
+        // The card-change rules (movements, dependent values) have tests of their own; these
+        // tables carry only what the key rules read.
+        OCRegisterSteps().OCCardFieldChange = nullptr;
         period.CurPeriod = S("202612");
         Describe(S("OC_NOM"), {{"COD", N, 0}, {"INW", C, 10}, {"PROD_NAME", C, 40}, {"SUBCOD", N, 0}, {"SUBCOD_OLD", N, 0},
                                {"OTDEL", N, 0}, {"DPRIH", D, 0}, {"OPER_POST", N, 0}, {"KOL", N, 0}, {"CTOIM", N, 0},

@@ -44,6 +44,8 @@ public:
         report.SetInfo(info);
         report.Caption = info.Caption;
         if (!report.AddStart()) return;
+        // Band preparation leaves the page-number line out; this program's report asks for it.
+        report.Options.Set(xoNoPageNumber, false);
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c)
                 report.Columns->Items(c)->Cell.Text = c == 0 ? QStringLiteral("r%1").arg(r) : QStringLiteral("v%1-%2").arg(r).arg(c);

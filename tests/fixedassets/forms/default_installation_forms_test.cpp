@@ -1440,10 +1440,13 @@ TEST_F(DefaultInstallation, F7OnTheGroupOfACardChoosesItFromTheTreeOfGroups)
         QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
     });
     poll.start();
+    // The chosen group is a change of the card's group, which the register asks about.
+    prompts.Answer(mrYes, QStringLiteral("группу основного средства ?"));
     // The window's look-up command, as its F7 item runs it.
     window->RunCommand(QStringLiteral("LookupBtnClick"));
     QApplication::processEvents();
     EXPECT_TRUE(reached);
+    EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(cards.FieldByName(QStringLiteral("SUBCOD")).AsString(), "31");
     if (cards.State() != dsBrowse) cards.Cancel();
     window->Close();
