@@ -25,25 +25,9 @@ bool Editing(const TDataSet& d) { return d.State() == dsEdit || d.State() == dsI
 
 void Warn(const QString& caption, const QString& text) { GetPrompts().Message(TMsgKind::Warning, caption, text, mbOK, mrOk); }
 
-QString PlaceText(TMasOb& places, const char* name)
-{
-    TMesto* place = places.FindMesto(L(name));
-    if (!place || place->Value.IsEmpty()) return QString();
-    return place->ShownText().trimmed();
-}
-
-int Setting(const char16_t* key)
-{
-    const TDescript* d = GetOCSettings().Find(3, QString::fromUtf16(key));
-    return d ? d->Value.AsInteger() : 0;
-}
-
-TField* RowField(TDataSet& row, const char* alias)
-{
-    if (auto* x = dynamic_cast<TXTable*>(&row))
-        if (const TTblField* f = x->TblInfo().FindField(L(alias))) return row.FindField(f->FieldName);
-    return row.FindField(L(alias));
-}
+QString PlaceText(TMasOb& places, const char* name) { return MoveFormPlaceText(places, name); }
+int Setting(const char16_t* key) { return MoveFormSetting(key); }
+TField* RowField(TDataSet& row, const char* alias) { return MoveRowField(row, alias); }
 
 // The card form's working table drops the edit that started the operation.
 void CancelCardEdit(const TMoveEditState& edit)

@@ -21,31 +21,36 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+QString MoveFormPlaceText(TMasOb& places, const char* name)
+{
+    TMesto* place = places.FindMesto(QString::fromLatin1(name));
+    if (!place || place->Value.IsEmpty()) return QString();
+    return place->ShownText().trimmed();
+}
+
+int MoveFormSetting(const char16_t* key)
+{
+    const TDescript* d = GetOCSettings().Find(3, QString::fromUtf16(key));
+    return d ? d->Value.AsInteger() : 0;
+}
+
+TField* MoveRowField(TDataSet& row, const char* alias)
+{
+    const QString name = QString::fromLatin1(alias);
+    if (auto* x = dynamic_cast<TXTable*>(&row))
+        if (const TTblField* f = x->TblInfo().FindField(name)) return row.FindField(f->FieldName);
+    return row.FindField(name);
+}
+
 namespace {
 
 QString L(const char* text) { return QString::fromLatin1(text); }
 
 void Warn(const QString& caption, const QString& text) { GetPrompts().Message(TMsgKind::Warning, caption, text, mbOK, mrOk); }
 
-QString PlaceText(TMasOb& places, const char* name)
-{
-    TMesto* place = places.FindMesto(L(name));
-    if (!place || place->Value.IsEmpty()) return QString();
-    return place->ShownText().trimmed();
-}
-
-int Setting(const char16_t* key)
-{
-    const TDescript* d = GetOCSettings().Find(3, QString::fromUtf16(key));
-    return d ? d->Value.AsInteger() : 0;
-}
-
-TField* RowField(TDataSet& row, const char* alias)
-{
-    if (auto* x = dynamic_cast<TXTable*>(&row))
-        if (const TTblField* f = x->TblInfo().FindField(L(alias))) return row.FindField(f->FieldName);
-    return row.FindField(L(alias));
-}
+QString PlaceText(TMasOb& places, const char* name) { return MoveFormPlaceText(places, name); }
+int Setting(const char16_t* key) { return MoveFormSetting(key); }
+TField* RowField(TDataSet& row, const char* alias) { return MoveRowField(row, alias); }
 
 // Runs a statement on OC_AKT with bound values; its error is shown.
 void ExecOnActs(const TTblInfo& acts, const QString& set, const std::vector<std::pair<QString, QVariant>>& values,

@@ -8,8 +8,16 @@
 #include <QString>
 
 class TCardDoks;
+class TField;
 class TMasOb;
 class TXTable;
+
+// The text a place of the form shows, trimmed; blank for a missing or empty place.
+QString MoveFormPlaceText(TMasOb& places, const char* name);
+// A whole-number setting of the module's movement section (0 when it is not there).
+int MoveFormSetting(const char16_t* key);
+// The field of a movement row by its alias in the table's description, else by its name.
+TField* MoveRowField(TDataSet& row, const char* alias);
 
 // The date and the code of the operation are given and the date lies in the current open
 // period (or the user accepts another one); each refusal is said in a box.
