@@ -1,4 +1,5 @@
 #include "fixedassets/oc_card_dop_tables.h"
+#include "fixedassets/oc_register_steps.h"
 
 #include "fixedassets/forms/oc_currency_grid_columns.h"
 #include "fixedassets/movements/move_model.h"
@@ -92,4 +93,6 @@ void InstallCardGridEvents()
     TSaveTable& service = GetSaveTable();
     service.Defaults.OnSetup = HookCardGridEvents;
     service.Defaults.OnFilled = PrepareCardGridColumns;
+    // The component look-up's window shows only the groups the card's group allows.
+    OCRegisterSteps().CompFilter = [] { return CardGridContext().DopTables.CompFilter; };
 }
