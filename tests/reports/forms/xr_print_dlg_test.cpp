@@ -253,17 +253,18 @@ TEST_F(PrintDlg, APreviewOfPagesThreeToFiveShowsThemAndPrintsItsFirstPageAsPageT
         EXPECT_TRUE(p->Preview()->Page()->Texts().contains(QString::fromUtf8("стр. 3 / 6")));
         Click(p, "LastBtn");
         EXPECT_EQ(p->CurrentPage(), 3);
-        EXPECT_EQ(QApplication::focusWidget(), Find<QToolButton>(p, "FirstBtn"));
+        // The window's own focus: under load the activation can come after the clicks.
+        EXPECT_EQ(p->focusWidget(), Find<QToolButton>(p, "FirstBtn"));
         Click(p, "PrevBtn");
         EXPECT_EQ(p->CurrentPage(), 2);
         Click(p, "NextBtn");
-        EXPECT_EQ(QApplication::focusWidget(), Find<QToolButton>(p, "PrevBtn"));
+        EXPECT_EQ(p->focusWidget(), Find<QToolButton>(p, "PrevBtn"));
         // Zoom in from 95 ends at 100.
         p->SetZoom(95);
         Click(p, "ZoomInBtn");
         EXPECT_EQ(p->Preview()->Zoom(), 100);
         EXPECT_FALSE(Find<QToolButton>(p, "ZoomInBtn")->isEnabled());
-        EXPECT_EQ(QApplication::focusWidget(), Find<QToolButton>(p, "ZoomOutBtn"));
+        EXPECT_EQ(p->focusWidget(), Find<QToolButton>(p, "ZoomOutBtn"));
         Click(p, "ZoomToFitBtn");
         EXPECT_TRUE(Find<QToolButton>(p, "ZoomInBtn")->isEnabled());
         Click(p, "FirstBtn");
