@@ -3,6 +3,7 @@
 
 #include "fixedassets/forms/oc_currency_grid_columns.h"
 #include "fixedassets/movements/move_model.h"
+#include "fixedassets/oc_new_card.h"
 #include "fixedassets/oc_register.h"
 #include "platform/db/field.h"
 #include "screenforms/forms/mas_grid.h"
@@ -93,6 +94,13 @@ void InstallCardGridEvents()
     TSaveTable& service = GetSaveTable();
     service.Defaults.OnSetup = HookCardGridEvents;
     service.Defaults.OnFilled = PrepareCardGridColumns;
+    // A new card's additional cost accounts start as its group's.
+    if (!service.AliasEvents(QStringLiteral("OC_DOP_CH")))
+        service.SetAliasEvents(QStringLiteral("OC_DOP_CH"), {HookCardGridEvents, [](QObject* sender) {
+                                   PrepareCardGridColumns(sender);
+                                   auto* grid = qobject_cast<TTfCtl*>(sender);
+                                   if (grid && OCCardFormState()) FillNewCardDopCh(*OCCardFormState(), &grid->Table());
+                               }});
     // The component look-up's window shows only the groups the card's group allows.
     OCRegisterSteps().CompFilter = [] { return CardGridContext().DopTables.CompFilter; };
 }

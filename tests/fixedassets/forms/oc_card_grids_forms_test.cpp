@@ -43,6 +43,7 @@ protected:
     {
         GetSaveTable().Defaults = saved;
         GetSaveTable().SetAliasEvents(QStringLiteral("OC_DRAG"), {});
+        GetSaveTable().SetAliasEvents(QStringLiteral("OC_DOP_CH"), {});
         GetTfMan()->GetList().Clear();
         GetTfMan()->ListLoaded = false;
         GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
@@ -131,6 +132,44 @@ TEST_P(OCCardGrids, EachTableOfTheCardGetsItsHandlers)
         EXPECT_FALSE(drag->OnCallLookup);
         EXPECT_EQ(ran, (QStringList{QStringLiteral("setup"), QStringLiteral("filled")}));
     }
+}
+
+// A new card's grid of additional cost accounts starts with its group's rows; a stored card's
+// grid keeps what the table holds.
+TEST_P(OCCardGrids, ANewCardsCostAccountsStartAsItsGroups)
+{
+    Describe("OC_DOP_CH_GR", {"SUBCOD", "CH", "PROC"});
+    Describe("OC_DOP_CH", {"COD", "CH", "PROC"});
+    Describe("OC_NOM", {"COD", "SUBCOD"});
+    for (const char* sql : {"INSERT INTO OC_DOP_CH_GR (SUBCOD, CH, PROC) VALUES (5, 20, 60)",
+                            "INSERT INTO OC_DOP_CH_GR (SUBCOD, CH, PROC) VALUES (5, 26, 40)",
+                            "INSERT INTO OC_DOP_CH_GR (SUBCOD, CH, PROC) VALUES (6, 44, 100)",
+                            "INSERT INTO OC_NOM (COD, SUBCOD) VALUES (1, 5)"})
+        db->Execute(QString::fromLatin1(sql));
+    RegisterOCComponents();
+    ASSERT_NE(OCCardFormState(), nullptr);
+    TOCCardFormState& state = *OCCardFormState();
+    TXTable reg;
+    reg.SetTblAlias(QStringLiteral("OC_NOM"));
+    reg.Open();
+    state.RegTable = &reg;
+    const struct {
+        bool newCard;
+        QStringList accounts;
+    } cases[] = {{false, {}}, {true, {QStringLiteral("20"), QStringLiteral("26")}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.newCard);
+        state.NewCard = c.newCard;
+        auto grid = Grid("OC_DOP_CH");
+        QStringList accounts;
+        for (grid->Table().First(); !grid->Table().Eof(); grid->Table().Next())
+            accounts << grid->Table().FieldByName(QStringLiteral("CH")).AsString();
+        accounts.sort();
+        EXPECT_EQ(accounts, c.accounts);
+    }
+    state.RegTable = nullptr;
+    state.NewCard = false;
+    FreeOCComponents();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCCardGrids, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
