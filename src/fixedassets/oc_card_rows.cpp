@@ -176,6 +176,24 @@ void DeleteRowsByCod(const QString& cardCode, const QString& tableAlias)
     q.ExecSQL();
 }
 
+// Deletes the card's rows from each table and refreshes its open forms; the tables that could
+// not be changed are named together in one error, after the others were done.
+static void DeleteCardRowsIn(const QString& cardCode, const QStringList& aliases)
+{
+    QStringList failed;
+    for (const QString& alias : aliases) {
+        try {
+            DeleteRowsByCod(cardCode, alias);
+            RefreshTableForms(alias);
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            failed << alias;
+        }
+    }
+    if (!failed.isEmpty()) throw Exception(T(OCRegisterText::TablesFailed) + failed.join(QStringLiteral(", ")));
+}
+
 void DropOldGroupTableRows(int oldGroup, int newGroup, const QString& cardCode)
 {
     TTblInfo info;
@@ -224,18 +242,7 @@ void DropOldGroupTableRows(int oldGroup, int newGroup, const QString& cardCode)
     if (GetPrompts().Message(TMsgKind::Confirmation, T(OCRegisterText::DropCaption), question, mbYes | mbNo, mrYes) != mrYes)
         throw Exception(T(OCRegisterText::DropRefused));
 
-    QStringList failed;
-    for (const QString& alias : dropped) {
-        try {
-            DeleteRowsByCod(cardCode, alias);
-            RefreshTableForms(alias);
-        } catch (const EAbort&) {
-            throw;
-        } catch (const std::exception&) {
-            failed << alias;
-        }
-    }
-    if (!failed.isEmpty()) throw Exception(T(OCRegisterText::TablesFailed) + failed.join(QStringLiteral(", ")));
+    DeleteCardRowsIn(cardCode, dropped);
 }
 
 namespace {
@@ -328,20 +335,11 @@ void DeleteCardSubRows(TXTable& cardTable)
     for (const QString& t : tables) hasMove = hasMove || SameName(t, QStringLiteral("OC_MOVE"));
     if (!hasMove) tables << QStringLiteral("OC_MOVE");
 
-    QStringList failed;
-    for (const QString& alias : tables) {
-        // An alias the dictionary does not know names no table that could hold the card's rows.
-        if (!Known(alias)) continue;
-        try {
-            DeleteRowsByCod(cardCode, alias);
-            RefreshTableForms(alias);
-        } catch (const EAbort&) {
-            throw;
-        } catch (const std::exception&) {
-            failed << alias;
-        }
-    }
-    if (!failed.isEmpty()) throw Exception(T(OCRegisterText::TablesFailed) + failed.join(QStringLiteral(", ")));
+    QStringList known;
+    // An alias the dictionary does not know names no table that could hold the card's rows.
+    for (const QString& alias : tables)
+        if (Known(alias)) known << alias;
+    DeleteCardRowsIn(cardCode, known);
 }
 
 void InstallOCCardRowSteps()
