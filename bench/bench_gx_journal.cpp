@@ -187,27 +187,6 @@ TTfWndForm* OpenJournal(int view)
     return form;
 }
 
-struct PlainView {
-    QSqlQueryModel model;
-    QTableView* view = new QTableView;
-    QPointer<QMdiSubWindow> sub;
-    PlainView(BenchMain& main, BenchDatabase& b, const QString& sql)
-    {
-        model.setQuery(sql, b.db.Handle());
-        view->setModel(&model);
-        sub = main.area.addSubWindow(view);
-        sub->resize(640, 400);
-        sub->show();
-        view->viewport()->repaint();
-    }
-    void Show(BenchDatabase& b, const QString& sql)
-    {
-        model.setQuery(sql, b.db.Handle());
-        view->viewport()->repaint();
-    }
-    ~PlainView() { delete sub.data(); }
-};
-
 double Ratio(const std::vector<double>& a, const std::vector<double>& b)
 {
     std::vector<double> r;
@@ -265,7 +244,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < kPairs; ++i) {
         form.push_back(Seconds([&] { OpenJournal(0); }));
         CloseAll(main);
-        plain.push_back(Seconds([&] { PlainView v(main, b, QStringLiteral("SELECT * FROM GXL")); }));
+        plain.push_back(Seconds([&] { PlainMdiView v(main, b, QStringLiteral("SELECT * FROM GXL")); }));
     }
     std::printf("first screen of %d operations (%d lines), journal window / QTableView over QSqlQueryModel: median %.2f "
                 "(target 1.5)\n",
@@ -277,7 +256,7 @@ int main(int argc, char** argv)
     Corr_xoz::TGXCargo* cargo = Corr_xoz::GxCargo(*day->Com());
     if (!BenchCheck(cargo && cargo->DayMode, QStringLiteral("the day view has no day"))) return BenchExit();
     std::vector<double> move, keyed;
-    PlainView v(main, b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='2024-03-01' LIMIT 30"));
+    PlainMdiView v(main, b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='2024-03-01' LIMIT 30"));
     for (int i = 0; i < kPairs; ++i) {
         cargo->Day = TMDate(FromQDate(QDate(2024, 3, 1 + i)), false);
         move.push_back(Seconds([&] {
@@ -313,7 +292,7 @@ int main(int argc, char** argv)
     if (!copy || !BenchCheck(copy->Table()->FUseTempCargo, QStringLiteral("the filter view has no local copy")))
         return BenchExit();
     std::vector<double> removal, statements;
-    PlainView w(main, b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='2024-03-20' LIMIT 30"));
+    PlainMdiView w(main, b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='2024-03-20' LIMIT 30"));
     for (int i = 0; i < kPairs; ++i) {
         TXTable& t = *copy->Table();
         t.First();

@@ -111,30 +111,6 @@ TTfWndForm* OpenForm(const QString& alias)
     return form;
 }
 
-// The plain view of a query in an MDI child, its first screen painted.
-struct PlainView {
-    QSqlQueryModel model;
-    QTableView* view = new QTableView;
-    QPointer<QMdiSubWindow> sub;
-    PlainView(BenchMain& main, BenchDatabase& b, const QString& sql)
-    {
-        model.setQuery(sql, b.db.Handle());
-        view->setModel(&model);
-        sub = main.area.addSubWindow(view);
-        sub->resize(640, 400);
-        sub->show();
-        view->viewport()->repaint();
-        BenchCheck(model.rowCount() > 0, QStringLiteral("the plain view shows no rows"));
-    }
-    void Show(BenchDatabase& b, const QString& sql)
-    {
-        model.setQuery(sql, b.db.Handle());
-        view->viewport()->repaint();
-    }
-    QString FirstName() const { return model.data(model.index(0, 1)).toString(); }
-    ~PlainView() { delete sub.data(); }
-};
-
 double FormFirstScreen(BenchMain& main, const QString& alias)
 {
     const double s = Seconds([&] { OpenForm(alias); });
@@ -144,7 +120,7 @@ double FormFirstScreen(BenchMain& main, const QString& alias)
 
 double ViewFirstScreen(BenchMain& main, BenchDatabase& b, const QString& table)
 {
-    return Seconds([&] { PlainView v(main, b, QStringLiteral("SELECT * FROM %1").arg(table)); });
+    return Seconds([&] { PlainMdiView v(main, b, QStringLiteral("SELECT * FROM %1").arg(table)); });
 }
 
 // The table-form store does not keep sort orders yet: the open window's table takes the
@@ -181,7 +157,7 @@ double FormPrefix(TTfWndForm& form)
     return seconds;
 }
 
-double ViewPrefix(PlainView& v, BenchDatabase& b, const QString& table)
+double ViewPrefix(PlainMdiView& v, BenchDatabase& b, const QString& table)
 {
     const int screen = 30;
     const double seconds = Seconds([&] {
@@ -367,7 +343,7 @@ int main(int argc, char** argv)
         TTfWndForm* form = OpenForm(table);
         if (!form) return BenchExit();
         UseNameOrder(*form);
-        PlainView view(main, b, QStringLiteral("SELECT * FROM %1 ORDER BY NAIM LIMIT 30").arg(table));
+        PlainMdiView view(main, b, QStringLiteral("SELECT * FROM %1 ORDER BY NAIM LIMIT 30").arg(table));
         FormPrefix(*form);
         ViewPrefix(view, b, table);
         std::vector<double> prefixRatios, formRuns;

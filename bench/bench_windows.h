@@ -3,6 +3,8 @@
 // runs, an MDI main window, the table-form store of the benchmark's folder with the windows'
 // openers installed, and the closing of every window.
 
+#include "bench_checks.h"
+#include "bench_database.h"
 #include "common/command_services.h"
 #include "common/main_window.h"
 #include "config/config_base.h"
@@ -16,6 +18,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QSqlQueryModel>
+#include <QTableView>
 
 #include <algorithm>
 #include <functional>
@@ -48,6 +53,31 @@ public:
     QMenuBar* MainMenuBar() override { return &bar; }
     QMdiArea area;
     QMenuBar bar;
+};
+
+// The plain view of a query in an MDI child, its first screen painted: what a table-form
+// window is measured against.
+struct PlainMdiView {
+    QSqlQueryModel model;
+    QTableView* view = new QTableView;
+    QPointer<QMdiSubWindow> sub;
+    PlainMdiView(BenchMain& main, BenchDatabase& b, const QString& sql)
+    {
+        model.setQuery(sql, b.db.Handle());
+        view->setModel(&model);
+        sub = main.area.addSubWindow(view);
+        sub->resize(640, 400);
+        sub->show();
+        view->viewport()->repaint();
+        BenchCheck(model.rowCount() > 0, QStringLiteral("the plain view shows no rows"));
+    }
+    void Show(BenchDatabase& b, const QString& sql)
+    {
+        model.setQuery(sql, b.db.Handle());
+        view->viewport()->repaint();
+    }
+    QString FirstName() const { return model.data(model.index(0, 1)).toString(); }
+    ~PlainMdiView() { delete sub.data(); }
 };
 
 // A new table-form store in the folder, the administrator's rights and the windows' openers.
