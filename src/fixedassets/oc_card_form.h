@@ -85,6 +85,10 @@ struct TOCCardFormSteps {
     // it; false: the user declined or the store failed, and the operation does not start.
     // Installed by the card form while it is open; true without one.
     std::function<bool(TOCCardFormState& state)> AskSaveNewCard;
+    // Opens an operation of that type for the open card in the movement screen form, the
+    // card grid's row of the type found or made first; false when the form cannot open.
+    // Installed by the movement forms; false without them.
+    std::function<bool(const QString& operType, bool showAsNew)> OpenCardMoveForm;
 };
 TOCCardFormSteps& OCCardFormSteps();
 // The card form's own question before a movement operation, through the installed step.
