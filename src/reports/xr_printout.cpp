@@ -383,9 +383,110 @@ void TXRPrintout::DrawTitleSheet()
     DrawBand(xbTitle, Browse->PageLeft, y);
 }
 
+void TXRPrintout::PreparePreviewMetrics()
+{
+    PrtInfo->PreparePrinter();
+    // The preview page is the sheet in points: the window scales it as it paints.
+    PrtInfo->ScaleToPreview(PrtInfo->PaperWidth, PrtInfo->PaperHeight);
+    previewDc_.ClipBox = QRectF(0, 0, PrtInfo->PaperWidth, PrtInfo->PaperHeight);
+    previewMetricsLost_ = false;
+}
+
+void TXRPrintout::RunPreview(int lastSheet, int firstSheet)
+{
+    if (SheetRecords.empty()) {
+        int pages = 0, fragments = 0;
+        CountPages(pages, fragments);
+        if (pages <= 0) return;
+    }
+    const int sheets = TitleSheets + int(SheetRecords.size());
+    const int count = std::min(lastSheet, sheets - 1) - firstSheet + 1;
+    if (count <= 0) return;
+    StartSheet = firstSheet;
+    Flags |= Preview;
+    Report->State = 5;
+    preview_ = std::make_unique<TPreviewPrinter>();
+    preview_->SetTitle(Report->Caption);
+    PreparePreviewMetrics();
+    preview_->SetSheetSize(PrtInfo->PaperWidth, PrtInfo->PaperHeight);
+    previewPass_ = false;
+    Raise(Report->OnStartPrinting);
+    preview_->SetPageSource(count, [this](int index, TDisplayList& page) { DrawPreviewSheet(index, page); });
+    preview_->OnShow = [this] { ShowPreviewWindow(); };
+    preview_->Show();
+    preview_->OnShow = nullptr;
+    preview_->ReleasePages();
+    previewPass_ = false;
+    FinishPass();
+    Raise(Report->OnStopPrinting);
+    Flags &= quint16(~Preview);
+}
+
+void TXRPrintout::DrawPreviewSheet(int index, TDisplayList& page)
+{
+    const int sheet = StartSheet + index;
+    const int body = sheet - TitleSheets;
+    TWaitCursor wait;
+    previewList_ = TDisplayList();
+    try {
+        if (previewMetricsLost_) {
+            PreparePreviewMetrics();
+            previewPass_ = false;
+        }
+        if (!previewPass_ || (body >= 0 && LastSheet >= body)) {
+            PreparePass(&previewDc_);
+            previewPass_ = true;
+        } else {
+            Browse->SetPrintDC(&previewDc_, PrtInfo);
+        }
+        if (body < 0) {
+            DrawTitleSheet();
+        } else {
+            int rows = 0;
+            int columns = 0;
+            auto recorded = [&](int i) {
+                rows = columns = 0;
+                if (size_t(i) < SheetRecords.size()) {
+                    rows = int(SheetRecords[size_t(i)] >> 16);
+                    columns = int(SheetRecords[size_t(i)] & 0xFFFF);
+                }
+            };
+            Flags |= NoDraw;
+            for (int i = LastSheet + 1; i < body && HasMore(); ++i) {
+                recorded(i);
+                LayoutSheet(i, rows, columns);
+            }
+            Flags &= quint16(~NoDraw);
+            previewList_ = TDisplayList();
+            if (LastSheet == body - 1 && HasMore()) {
+                recorded(body);
+                LayoutSheet(body, rows, columns);
+            }
+        }
+    } catch (const Exception& e) {
+        Flags &= quint16(~NoDraw);
+        previewPass_ = false;
+        ErrorBox(QString::fromUtf16(XRPrintText::PrintError), e.Message());
+    } catch (const std::exception& e) {
+        Flags &= quint16(~NoDraw);
+        previewPass_ = false;
+        ErrorBox(QString::fromUtf16(XRPrintText::PrintError), QString::fromLocal8Bit(e.what()));
+    }
+    page = std::move(previewList_);
+    previewList_ = TDisplayList();
+}
+
 void TXRPrintout::Print(QObject* owner, bool preview, int lastSheet, int firstSheet)
 {
     (void)owner;
+    if (preview) {
+        RunPreview(lastSheet, firstSheet);
+        return;
+    }
+    // A print run from the preview window lays the sheets out anew on the printer; the
+    // preview's pass starts again at the next page it draws.
+    const bool inPreview = Flags & Preview;
+    const int previewStart = StartSheet;
     StartSheet = firstSheet;
     const int skip = std::max(0, firstSheet - TitleSheets);
     const int count = lastSheet - firstSheet + 1;
@@ -393,45 +494,36 @@ void TXRPrintout::Print(QObject* owner, bool preview, int lastSheet, int firstSh
     const QString title = Report->Caption;
     const QString errorCaption = QString::fromUtf16(XRPrintText::PrintError);
     std::unique_ptr<TPrintDevice> printer;
-    std::unique_ptr<TProgressDialog> progress;
-    TPrintDevice* device = nullptr;
     QString error;
-    std::unique_ptr<TWaitCursor> wait;
-    if (preview) {
-        Flags |= Preview;
-        wait = std::make_unique<TWaitCursor>();
+    Report->State = 4;
+    auto progress = std::make_unique<TProgressDialog>();
+    progress->SetCaption(QString::fromUtf16(XRPrintText::ProgressCaption));
+    progress->SetMin(1);
+    progress->SetMax(count);
+    progress->SetText(QString::fromUtf16(XRPrintText::ReportPrefix) + title);
+    progress->SetVisible(true);
+    auto restorePreview = [&] {
+        if (!inPreview) return;
+        StartSheet = previewStart;
+        previewPass_ = false;
+        previewMetricsLost_ = true;
         Report->State = 5;
-        preview_ = std::make_unique<TPreviewPrinter>();
-        preview_->SetTitle(title);
-        PrtInfo->PreparePrinter();
-        preview_->SetSheetSize(PrtInfo->PaperWidth, PrtInfo->PaperHeight);
-        preview_->BeginDoc(error);
-        // The preview page is the sheet in points: the window scales it as it paints.
-        PrtInfo->ScaleToPreview(PrtInfo->PaperWidth, PrtInfo->PaperHeight);
-        device = preview_.get();
-    } else {
-        Report->State = 4;
-        progress = std::make_unique<TProgressDialog>();
-        progress->SetCaption(QString::fromUtf16(XRPrintText::ProgressCaption));
-        progress->SetMin(1);
-        progress->SetMax(count);
-        progress->SetText(QString::fromUtf16(XRPrintText::ReportPrefix) + title);
-        progress->SetVisible(true);
-        PrtInfo->PreparePrinter();
-        if (PrtInfo->Ready && PrtInfo->Printer) printer = CreatePrintDevice(*PrtInfo->Printer, error);
-        else error = QString::fromUtf16(PrintText::NoPrinter);
-        if (printer) {
-            printer->SetTitle(title);
-            printer->SetSheetSize(PrtInfo->PaperWidth, PrtInfo->PaperHeight);
-        }
-        if (!printer || !printer->BeginDoc(error)) {
-            progress.reset();
-            Report->State = 2;
-            ErrorBox(errorCaption, error);
-            return;
-        }
-        device = printer.get();
+    };
+    PrtInfo->PreparePrinter();
+    if (PrtInfo->Ready && PrtInfo->Printer) printer = CreatePrintDevice(*PrtInfo->Printer, error);
+    else error = QString::fromUtf16(PrintText::NoPrinter);
+    if (printer) {
+        printer->SetTitle(title);
+        printer->SetSheetSize(PrtInfo->PaperWidth, PrtInfo->PaperHeight);
     }
+    if (!printer || !printer->BeginDoc(error)) {
+        progress.reset();
+        Report->State = 2;
+        restorePreview();
+        ErrorBox(errorCaption, error);
+        return;
+    }
+    TPrintDevice* device = printer.get();
 
     try {
         PreparePass(device->Canvas());
@@ -456,15 +548,11 @@ void TXRPrintout::Print(QObject* owner, bool preview, int lastSheet, int firstSh
             printed = 1;
         }
         for (int i = skip; printed < count && HasMore(); ++i) {
-            if (preview) {
-                if (!preview_->Collecting()) break;
-            } else {
-                if (!device->Printing()) break;
-                progress->SetPosition(printed);
-                if (progress->Stopped()) {
-                    device->Abort();
-                    break;
-                }
+            if (!device->Printing()) break;
+            progress->SetPosition(printed);
+            if (progress->Stopped()) {
+                device->Abort();
+                break;
             }
             if (printed > 0) {
                 if (!device->NewPage(error)) throw Exception(error);
@@ -476,24 +564,18 @@ void TXRPrintout::Print(QObject* owner, bool preview, int lastSheet, int firstSh
         }
         if (device->Printing() && !device->EndDoc(error)) throw Exception(error);
     } catch (const Exception& e) {
+        Flags &= quint16(~NoDraw);
         device->Abort();
         ErrorBox(errorCaption, e.Message());
     } catch (const std::exception& e) {
+        Flags &= quint16(~NoDraw);
         device->Abort();
         ErrorBox(errorCaption, QString::fromLocal8Bit(e.what()));
     }
     FinishPass();
     Raise(Report->OnStopPrinting);
-    if (preview) {
-        Flags &= quint16(~Preview);
-        wait.reset();
-        preview_->OnShow = [this] { ShowPreviewWindow(); };
-        preview_->Show();
-        preview_->ReleasePages();
-        preview_->OnShow = nullptr;
-    } else {
-        progress.reset();
-    }
+    progress.reset();
+    restorePreview();
 }
 
 void TXRPrintout::ShowPreviewWindow()

@@ -5,7 +5,8 @@
 // the report title, report footer, page header and page footer, drawn by the report's band
 // events, and the centred page-number line. The counting pass lays the whole report out
 // without drawing and keeps one 32-bit record per sheet (rows in the high half, columns in the
-// low half); print and preview runs replay that layout for any range of sheets.
+// low half); print and preview runs replay that layout for any range of sheets. A preview
+// run draws no page before its window opens: the window asks for a page when it shows it.
 
 #include "platform/print/draw_context.h"
 #include "platform/print/print_device.h"
@@ -43,7 +44,8 @@ public:
     void CountPages(int& pages, int& fragments);
     // The 0-based sheet of a page and fragment (both from 1).
     int SheetIndex(int page, int fragment) const;
-    // Prints (or previews) the sheets from the first to the last (0-based, inclusive).
+    // Prints (or previews) the sheets from the first to the last (0-based, inclusive). A preview
+    // counts the pages when they were not counted yet and opens the window at once.
     void Print(QObject* owner, bool preview, int lastSheet, int firstSheet);
 
     void PreparePass(TDrawContext* device);
@@ -83,7 +85,8 @@ public:
     std::vector<quint32> SheetRecords;
     TPrtInfo* PrtInfo = nullptr;
 
-    // The pages of the last preview run, while the preview window shows them.
+    // The pages of the last preview run, while the preview window shows them; a page is drawn
+    // when it is first asked for.
     TPreviewPrinter* PreviewPrinter() const { return preview_.get(); }
 
 private:
@@ -99,10 +102,21 @@ private:
     double HeaderTop() const;
     bool HasOption(TXROption o) const { return Report->Options.Has(o); }
     void Raise(const TXRNotifyEvent& event);
+    void RunPreview(int lastSheet, int firstSheet);
+    // Draws page `index` of the preview run: steps the layout to its sheet without drawing
+    // (from the first sheet again when the sheet lies behind) and draws it.
+    void DrawPreviewSheet(int index, TDisplayList& page);
+    void PreparePreviewMetrics();
 
     TDisplayList measureList_;
     TDrawContext measureDc_{&measureList_, QRectF()};
     std::unique_ptr<TPreviewPrinter> preview_;
+    TDisplayList previewList_;
+    TDrawContext previewDc_{&previewList_, QRectF()};
+    // The preview's layout pass is open: LastSheet is the last sheet it laid out.
+    bool previewPass_ = false;
+    // A print run from the preview window left the printer's metrics in place of the preview's.
+    bool previewMetricsLost_ = false;
     int rowsOnSheet_ = 0;
 };
 

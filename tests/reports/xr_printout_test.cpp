@@ -457,26 +457,70 @@ TEST_F(Printout, FailuresOfARunAreToldAndEndTheRunCleanly)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
-TEST_F(Printout, APreviewRunCollectsItsPagesForTheWindow)
+TEST_F(Printout, APreviewDrawsAPageOnlyWhenTheWindowShowsItAndKeepsTheLastFew)
 {
-    Make(200, 3, 10);
+    // Twelve pages of three fragments; every sheet of a full print to compare with.
+    Make(RowsPerPage(7, 30) * 11 + 5, 7, 30, true);
     LogEvents();
     Open();
-    int shownPages = -1;
-    quint8 state = 0;
+    ASSERT_EQ(fragments, 3);
+    PrintAll();
+    const std::vector<QStringList> full = log.pages;
+    ASSERT_EQ(full.size(), 36u);
+    events.clear();
+    const int first = 1;
+    bool shown = false;
     SetPreviewWindowHook([&](TXRPrintout& p) {
-        shownPages = p.PreviewPrinter()->PageCount();
-        state = p.Report->State;
-        EXPECT_TRUE(Has(p.PreviewPrinter()->PageAt(0).Texts(), QStringLiteral("стр. 2 / %1").arg(pages)));
-        EXPECT_TRUE(Has(p.PreviewPrinter()->PageAt(1).Texts(), QStringLiteral("стр. 3 / %1").arg(pages)));
+        shown = true;
+        TPreviewPrinter& preview = *p.PreviewPrinter();
+        // The window opens on the counted pages before any page is drawn.
+        ASSERT_EQ(preview.PageCount(), 30);
+        EXPECT_EQ(preview.PagesDrawn(), 0);
+        EXPECT_EQ(p.Report->State, 5);
+        EXPECT_EQ(events, QStringList{"start"});
+        auto same = [&](int page) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(preview.PageAt(page).Texts(), full.at(size_t(first + page)));
+        };
+        // Forwards, backwards, the last page and back to the first: each drawn as printed.
+        for (int page : {0, 1, 29, 5, 4}) same(page);
+        EXPECT_EQ(preview.PagesDrawn(), 5);
+        same(29);
+        EXPECT_EQ(preview.PagesDrawn(), 5);
+        // Ten more pages: only the last few stay; page 0 is drawn again, the same.
+        for (int page = 10; page < 20; ++page) same(page);
+        EXPECT_EQ(preview.KeptPages(), TPreviewPrinter::kKeptPages);
+        const int drawn = preview.PagesDrawn();
+        same(0);
+        EXPECT_EQ(preview.PagesDrawn(), drawn + 1);
+        // Printing sheets from the window lays them out on the printer; the preview's next
+        // page is still its own.
+        p.Print(nullptr, false, 3, 2);
+        EXPECT_EQ(log.pages, std::vector<QStringList>(full.begin() + 2, full.begin() + 4));
+        same(25);
+        same(24);
+        EXPECT_EQ(p.Report->State, 5);
     });
-    printout->Print(nullptr, true, 2, 1);
-    EXPECT_EQ(shownPages, 2);
-    EXPECT_EQ(state, 2);
+    printout->Print(nullptr, true, 30, first);
+    ASSERT_TRUE(shown);
     EXPECT_EQ(printout->PreviewPrinter()->PageCount(), 0);
-    EXPECT_EQ(log.opened, 0);
-    EXPECT_EQ(events.front(), "start");
+    EXPECT_EQ(own->State, 2);
     EXPECT_EQ(events.back(), "stop");
+
+    // With a title sheet, the preview's first page is the title sheet.
+    Make(300, 3, 12);
+    Bands(40, 0, 0, 0);
+    own->Options.Set(xoTitleSeparated);
+    Open();
+    std::vector<QStringList> titled;
+    SetPreviewWindowHook([&](TXRPrintout& p) {
+        for (int page : {1, 0}) titled.push_back(p.PreviewPrinter()->PageAt(page).Texts());
+    });
+    printout->Print(nullptr, true, 1, 0);
+    ASSERT_EQ(titled.size(), 2u);
+    EXPECT_TRUE(Has(titled[1], "TITLE"));
+    EXPECT_TRUE(RowsOn(titled[1]).empty());
+    EXPECT_EQ(RowsOn(titled[0]).front(), 0);
 }
 
 }  // namespace

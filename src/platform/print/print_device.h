@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -57,15 +58,33 @@ private:
     int pagesDone_ = 0;
 };
 
-// The preview printer: keeps every page of its document as a display list. While its
-// document is open it collects pages; the show hook, when set, shows them.
+// The preview printer: the pages of a preview. Either it collects every page drawn into its
+// document (while the document is open), or it is given the number of pages and a drawer
+// (SetPageSource) and draws a page only when it is asked for, keeping the last few pages drawn.
+// The show hook, when set, shows the pages.
 class TPreviewPrinter final : public TPrintDevice {
 public:
+    // Draws page `index` (0-based) into an empty display list.
+    using TPageDrawer = std::function<void(int index, TDisplayList& page)>;
+
+    // The memory bound of a preview drawn on demand: at most this many drawn pages are held;
+    // the page asked for least recently goes first and is drawn again when it is shown again.
+    static constexpr int kKeptPages = 8;
+
+    // From now on `count` pages, each drawn by `draw` when first asked for.
+    void SetPageSource(int count, TPageDrawer draw);
+
     bool Collecting() const { return Printing(); }
-    int PageCount() const { return int(pages_.size()); }
-    const TDisplayList& PageAt(int index) const { return pages_.at(size_t(index)); }
-    // Forgets the pages made.
-    void ReleasePages() { pages_.clear(); }
+    int PageCount() const { return draw_ ? count_ : int(pages_.size()); }
+    // The page's drawing; drawn first when it is not held. The reference holds until the
+    // next page after this one is asked for.
+    const TDisplayList& PageAt(int index);
+    // Pages held drawn now, and pages drawn since the source was set (a page drawn again counts
+    // again).
+    int KeptPages() const { return int(kept_.size()); }
+    int PagesDrawn() const { return drawn_; }
+    // Forgets the pages made and the source.
+    void ReleasePages();
 
     // Shows the pages (the preview window); nothing without a hook.
     void Show()
@@ -89,6 +108,11 @@ protected:
 
 private:
     std::vector<TDisplayList> pages_;
+    int count_ = 0;
+    TPageDrawer draw_;
+    // Most recently asked first.
+    std::list<std::pair<int, TDisplayList>> kept_;
+    int drawn_ = 0;
 };
 
 // Makes the device of the selected printer (with its device mode, orientation, copies and,

@@ -5,6 +5,7 @@
 
 #include "common/main_window.h"
 #include "platform/print/forms/qt_print.h"
+#include "platform/print/print_device.h"
 #include "platform/print/print_messages.h"
 #include "platform/print/printer_list.h"
 #include "reports/forms/xr_chart.h"
@@ -251,7 +252,12 @@ TEST_F(PrintDlg, APreviewOfPagesThreeToFiveShowsThemAndPrintsItsFirstPageAsPageT
         EXPECT_FALSE(Find<QToolButton>(p, "PrevBtn")->isEnabled());
         EXPECT_TRUE(Find<QToolButton>(p, "NextBtn")->isEnabled());
         EXPECT_TRUE(p->Preview()->Page()->Texts().contains(QString::fromUtf8("стр. 3 / 6")));
+        // Open on its first page with only that page drawn; the last is drawn when shown.
+        TPreviewPrinter* pages = d->Printout()->PreviewPrinter();
+        EXPECT_EQ(pages->PagesDrawn(), 1);
         Click(p, "LastBtn");
+        EXPECT_EQ(pages->PagesDrawn(), 2);
+        EXPECT_TRUE(p->Preview()->Page()->Texts().contains(QString::fromUtf8("стр. 5 / 6")));
         EXPECT_EQ(p->CurrentPage(), 3);
         // The window's own focus: under load the activation can come after the clicks.
         EXPECT_EQ(p->focusWidget(), Find<QToolButton>(p, "FirstBtn"));
