@@ -35,6 +35,8 @@ bool TXRInfo::FromTableForm(const QString& tfAlias)
     }
     Alias = form.TfAlias;
     Caption = form.Title;
+    // Named after the table form, not a template of the store.
+    Local = 1;
     SourceKind = 0;
     TableAlias = form.TblAlias;
     for (int i = 0; i < form.Columns.Count(); ++i) {

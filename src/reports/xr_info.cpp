@@ -979,6 +979,7 @@ bool TXRInfo::Read(TCustomConfigBase& s, int parent, const QString& alias)
     }
     if (!PrtInfo->Read(s, *part)) PrtInfo = std::make_unique<TPrtInfo>();
     IsNew = 0;
+    Local = 0;
     return true;
 }
 
@@ -1067,6 +1068,7 @@ void TXRInfo::Write(TCustomConfigBase& s, int parent)
     }
     PrtInfo->Write(s, *part);
     IsNew = 0;
+    Local = 0;
 }
 
 void TXRInfo::Assign(const TXRInfo& s)
@@ -1098,6 +1100,7 @@ void TXRInfo::Assign(const TXRInfo& s)
     PageFooterText = s.PageFooterText;
     FooterText = s.FooterText;
     IsNew = s.IsNew;
+    Local = s.Local;
     Item = s.Item;
     VersionFrom = s.VersionFrom;
     VersionTo = s.VersionTo;

@@ -493,6 +493,10 @@ public:
     QStringList PageFooterText;
     QStringList FooterText;
     quint8 IsNew = 1;
+    // The local mark: the template lives in no template store (program code or a table form
+    // made it for one report), so its print settings have no part of the store to be saved
+    // into. Not stored; Read and Write clear it.
+    quint8 Local = 0;
     TXRItem* Item = nullptr;
     QString VersionFrom;
     QString VersionTo;

@@ -110,6 +110,8 @@ TEST_F(FromTableForm, EachKindOfColumnBecomesAColumnOfTheTemplate)
     EXPECT_EQ(t.Caption, "Карточки");
     EXPECT_EQ(t.SourceKind, 0);
     EXPECT_EQ(t.TableAlias, "CARDS");
+    // Named after the table form, it has no part in the template store.
+    EXPECT_EQ(t.Local, 1);
     ASSERT_EQ(t.Header->SubLevel->Count(), 6);
 
     struct Expected {

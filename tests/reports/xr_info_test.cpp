@@ -248,11 +248,16 @@ TEST_F(XRInfoStore, ATemplateWithEveryPartComesBackWhole)
 {
     TXRInfo t;
     Fill(t);
+    // Made in memory, it is local until it has a part of the store.
+    t.Local = 1;
     t.Write(store, -1);
     EXPECT_EQ(t.IsNew, 0);
+    EXPECT_EQ(t.Local, 0);
     TXRInfo back;
+    back.Local = 1;
     ASSERT_TRUE(back.Read(store, -1, "OC_AMORT"));
     EXPECT_EQ(back.IsNew, 0);
+    EXPECT_EQ(back.Local, 0);
     EXPECT_EQ(Describe(back), Describe(t));
     EXPECT_EQ(back.Columns->Count(), 3);
     // The report line's item stands over the column of ITEM4.

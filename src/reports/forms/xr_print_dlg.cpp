@@ -274,11 +274,15 @@ void TPrintDlgForm::PreviewBtnClick()
 void TPrintDlgForm::SetupBtnClick()
 {
     TPrtInfo* settings = printout_->PrtInfo;
+    bool offerSave = true;
     if (settings->StorePath.isEmpty()) {
         settings->StorePath = report_->RepAlias();
         if (TReportMan* man = GetReportMan()) settings->StoreName = man->StoreName;
+        // A template of no store has no part to save the settings into; without any alias
+        // they would land at the root of the template store, where no report reads them.
+        offerSave = !(report_->Info && report_->Info->Local) && !settings->StorePath.isEmpty();
     }
-    const bool changed = EditPrtInfo(this, settings, report_->Caption, true);
+    const bool changed = EditPrtInfo(this, settings, report_->Caption, offerSave);
     QApplication::processEvents();
     if (changed) RefreshPrinter();
 }

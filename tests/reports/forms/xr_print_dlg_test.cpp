@@ -12,6 +12,7 @@
 #include "reports/forms/xr_preview.h"
 #include "reports/forms/xr_print_dlg.h"
 #include "reports/forms/xr_view_form.h"
+#include "reports/forms/prt_info_edit_form.h"
 #include "reports/printout_fixture.h"
 #include "reports/prt_info.h"
 #include "reports/scripted_printers.h"
@@ -24,6 +25,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -299,6 +301,40 @@ TEST_F(PrintDlg, WithoutAnyPrinterNothingPrintsButTheOtherButtonsWork)
     EXPECT_TRUE(Find<QLabel>(d.get(), "PrinterNamePanel")->text().isEmpty());
     EXPECT_FALSE(Spin(d.get(), "edPageTo")->isEnabled());
     EXPECT_EQ(Spin(d.get(), "edPageTo")->text().trimmed(), QString());
+}
+
+TEST_F(PrintDlg, TheSettingsEditorOffersToSaveOnlyWhereTheSettingsHaveAPartOfTheStore)
+{
+    struct Case {
+        const char* name;
+        const char* alias;
+        bool local;
+        const char* storePath;  // before the dialog
+        bool saveCheck;
+    } const cases[] = {
+        {"a template of the store", "VED", false, "", true},
+        {"a template of no store", "CARDS_TF", true, "", false},
+        {"a report without an alias", "", false, "", false},
+        {"settings read with their store path", "CARDS_TF", true, "CARDS_TF", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(20, 3, 12);
+        ToPdf();
+        own->TPreXReport::SetRepAlias(QString::fromLatin1(c.alias));
+        own->Info->Local = c.local;
+        own->GetPrtInfo()->StorePath = QString::fromLatin1(c.storePath);
+        auto d = Open();
+        bool shown = false;
+        WhenModal<TPrtInfoEditForm>([&](TPrtInfoEditForm* form) {
+            shown = true;
+            EXPECT_EQ(Find<QCheckBox>(form, "cbSaveSettings")->isVisible(), c.saveCheck);
+            Click(form, "btnLocalCancel");
+        });
+        Click(d.get(), "SetupBtn");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(own->GetPrtInfo()->StorePath, QString::fromLatin1(*c.storePath ? c.storePath : c.alias));
+    }
 }
 
 TEST(ChartNumber, SignsBlanksAndBothDecimalSeparators)
