@@ -1,6 +1,7 @@
 #include "reports/report_columns.h"
 
 #include "common/app_exception.h"
+#include "common/db_variant.h"
 #include "common/message_boxes.h"
 #include "common/rounding.h"
 #include "formula/evaluate.h"
@@ -20,9 +21,47 @@
 #include "reports/xreport.h"
 #include "tables/tbl_info.h"
 
+#include <climits>
 #include <unordered_map>
 
 namespace {
+
+// The hot path of a numeric field: a stored value of the field's own kind reads as the
+// general road (TMValue from the field) reads it, without its variant copies. False for
+// anything else (null, texts, a whole number too big for a small integer type), which takes
+// that road.
+bool NumberFromField(const TField& field, TMValue& value)
+{
+    const QVariant& raw = field.DataSet()->GetFieldData(field);
+    switch (field.DataType()) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        if (raw.typeId() != QMetaType::Double) return false;
+        value = TMValue(raw.toDouble());
+        return true;
+    case ftLargeint:
+        if (raw.typeId() != QMetaType::LongLong) return false;
+        value = TMValue(double(raw.toLongLong()));
+        return true;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+        if (raw.typeId() == QMetaType::Int) {
+            value = TMValue(double(raw.toInt()));
+            return true;
+        }
+        if (raw.typeId() == QMetaType::LongLong) {
+            const qlonglong v = raw.toLongLong();
+            if (v < INT_MIN || v > INT_MAX) return false;
+            value = TMValue(double(v));
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
@@ -133,6 +172,7 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
     TXRColumnRun& r = *Run;
     r.OutputType = ValueType;
     r.Field = nullptr;
+    r.NumberField = false;
     switch (ValueSource) {
     case 1:
         r.Evaluator.reset();
@@ -155,6 +195,7 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
         r.Field = source ? source->FindField(FieldName) : nullptr;
         if (!r.Field) throw EXReportError(13015, FieldName);
         if (FieldReportType(r.Field->DataType()) != ValueType) throw EXReportError(15033, FieldName);
+        r.NumberField = ValueSource == 0 && FieldTypeToValueType(r.Field->DataType()) == vtNumber;
         if (ValueSource == 3) {
             // The cells show the decoded text; the declared type stays for the next formation.
             r.OutputType = 1;
@@ -165,8 +206,12 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
     }
     default: break;
     }
+    r.PlainPlaces = -1;
     switch (r.OutputType) {
-    case 0: r.Format = Format + u';' + FormatNegative + u';' + FormatZero; break;
+    case 0:
+        r.Format = Format + u';' + FormatNegative + u';' + FormatZero;
+        r.PlainPlaces = r.Format == QStringLiteral(";;") ? -1 : PlainFixedFormatPlaces(r.Format);
+        break;
     case 2: r.Format = Format.isEmpty() ? ShortDateFormat : Format; break;
     default: r.Format = Format; break;
     }
@@ -192,7 +237,9 @@ void TXRColumn::CalcOwnValue()
     if (!Run) return;
     TXRColumnRun& r = *Run;
     switch (ValueSource) {
-    case 0: Value = TMValue(r.Field); break;
+    case 0:
+        if (!r.NumberField || !NumberFromField(*r.Field, Value)) Value = TMValue(r.Field);
+        break;
     case 1:
         if (LineNumbers) {
             const int n = LineNumbersPerTable ? FormationRowNumber() - FormationTableStartRow() + 1
@@ -243,7 +290,8 @@ void TXRColumn::FormatValue(bool joined)
             if (!joined || SumKind != 0) r.RowValue = v;
             else r.RowValue += v;
             const double shown = Round ? RoundTo(r.RowValue, Decimals) : r.RowValue;
-            Cell.Text = FormatReportNumber(r.Format, shown);
+            if (r.PlainPlaces >= 0) FormatPlainFixed(shown, r.PlainPlaces, Cell.Text);
+            else Cell.Text = FormatReportNumber(r.Format, shown);
             Cell.Value = TMValue(shown);
             break;
         }

@@ -22,11 +22,13 @@ struct TXRColumnRun {
     TXRColumnRun();
     ~TXRColumnRun();
     TField* Field = nullptr;                 // value sources 0 and 3
+    bool NumberField = false;                // value source 0 over a field that reads as a number
     std::unique_ptr<TEvaluate> Evaluator;    // value source 1
     std::unique_ptr<TEvConstMan> Consts;     // value source 1 by columns
     std::unique_ptr<TXRColumnLookup> Lookup; // value source 2
     QString Dictionary;                      // value source 3: lines of code, tab, text
     QString Format;                          // the composed format
+    int PlainPlaces = -1;                    // the places of a plain fixed number format, else -1
     quint8 OutputType = 1;                   // the type the cells show; ValueType stays as declared
     bool TotalAtEnd = false;
     double RowValue = 0;

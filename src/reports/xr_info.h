@@ -44,7 +44,8 @@ struct TXRCell {
         StyleSet = false;
         Flags = 0;
         Empty = true;
-        Text.clear();
+        // Emptied, its buffer kept for the next row's text.
+        Text.resize(0);
         if (Value.Filled() || Value.Type() != TMValue().Type()) Value = TMValue();
         Data.clear();
     }

@@ -399,6 +399,13 @@ TEST_P(ReportSource, ColumnsTakeValuesAndTextsPerRecord)
     TXRColumn* date = column(0, "DATA", 2);
     TXRColumn* number = column(1, "", 0);
     number->LineNumbers = 1;
+    // An integer field, the last of the joined records and their sum.
+    TXRColumn* id = column(0, "ID", 0);
+    id->SumKind = 1;
+    id->Format = "0";
+    TXRColumn* ids = column(0, "ID", 0);
+    ids->SumKind = 0;
+    ids->Format = "0.00";
 
     for (int formation = 0; formation < 2; ++formation) {
         for (int i = 0; i < report.Columns->Count(); ++i) report.Columns->Items(i)->Prepare(info, source.get(), nullptr);
@@ -418,6 +425,8 @@ TEST_P(ReportSource, ColumnsTakeValuesAndTextsPerRecord)
         EXPECT_EQ(decoded->Cell.Text, "Актив");
         EXPECT_EQ(date->Cell.Text, "31.01.2024");
         EXPECT_EQ(number->Cell.Text, "5");
+        EXPECT_EQ(id->Cell.Text, "3");
+        EXPECT_EQ(ids->Cell.Text, "6.00");
     }
     FormationRowNumber() = 0;
 

@@ -72,6 +72,11 @@ double LeadingFloat(const QString& s);
 // Masks of 0 # . , E+ E- e+ e- with up to three sections separated by ';' (positive,
 // negative, zero) and quoted literal text.
 QString FormatFloat(const QString& format, double value);
+// For a format that is one mask "0", "0.0", "0.00" ... (empty negative and zero sections
+// allowed): its places, else -1. FormatPlainFixed then writes what FormatFloat gives with that
+// format into `text`, keeping its buffer when it has room (cells formatted row after row).
+int PlainFixedFormatPlaces(const QString& format);
+void FormatPlainFixed(double value, int places, QString& text);
 
 // The general form with up to four decimals and no grouping.
 QString CurrToStr(Currency value);

@@ -393,8 +393,42 @@ bool PlainFixedMask(QStringView mask, int& decimals)
 // What the general path gives for such a mask (the value rounded half up from its fifteen
 // significant digits, no sign when it rounds to zero), without building the mask: report
 // cells and grids format every number through it.
-QString PlainFixedText(double value, int decimals)
+void PlainFixedText(double value, int decimals, QString& text)
 {
+    // The text goes into the caller's string, its buffer kept when it has room.
+    auto put = [&text](const char16_t* from, int size) {
+        text.resize(size);
+        std::memcpy(text.data(), from, size_t(size) * sizeof(char16_t));
+    };
+    // A value that is the double nearest to a decimal of at most fifteen digits with no more
+    // places than the mask's (whole numbers, amounts in kopecks) has exactly those digits as
+    // its fifteen significant ones: nothing to round, the digits come from the integer.
+    static constexpr double kScale[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals >= 0 && decimals <= 15) {
+        const double scale = kScale[decimals];
+        const double scaled = value * scale;
+        if (std::fabs(scaled) < 1e15) {
+            const double whole = std::nearbyint(scaled);
+            if (whole / scale == value) {
+                qint64 units = qint64(std::fabs(whole));
+                char16_t out[40];
+                int o = 40;
+                for (int k = 0; k < decimals; ++k) {
+                    out[--o] = char16_t(u'0' + units % 10);
+                    units /= 10;
+                }
+                if (decimals > 0) out[--o] = DecimalSeparator.unicode();
+                do {
+                    out[--o] = char16_t(u'0' + units % 10);
+                    units /= 10;
+                } while (units > 0);
+                if (whole < 0) out[--o] = u'-';
+                put(out + o, 40 - o);
+                return;
+            }
+        }
+    }
     char digits[20];
     int n = 0, exponent = 0;
     if (value != 0) {
@@ -443,10 +477,39 @@ QString PlainFixedText(double value, int decimals)
             out[o++] = char16_t(n > 0 && idx >= 0 && idx < n ? digits[idx] : '0');
         }
     }
-    return QString(reinterpret_cast<const QChar*>(out), o);
+    put(out, o);
+}
+
+// The places of a format that is one plain fixed mask (empty negative and zero sections
+// allowed); -1 otherwise.
+int PlainFixedFormat(QStringView format)
+{
+    QStringView sections[3];
+    const int count = format.isEmpty() ? 0 : SplitSections(format, sections);
+    int decimals = 0;
+    if (count == 0 || (count >= 2 && !sections[1].isEmpty()) || (count >= 3 && !sections[2].isEmpty()) ||
+        !PlainFixedMask(sections[0], decimals))
+        return -1;
+    return decimals;
 }
 
 }  // namespace
+
+int PlainFixedFormatPlaces(const QString& format) { return PlainFixedFormat(format); }
+
+void FormatPlainFixed(double value, int places, QString& text)
+{
+    if (!std::isfinite(value)) {
+        text = SpecialFloat(value);
+        return;
+    }
+    // Beyond eighteen integer digits the class library falls back to the general form.
+    if (std::fabs(value) >= 1e18) {
+        text = FloatToStr(value);
+        return;
+    }
+    PlainFixedText(value, places, text);
+}
 
 QString FormatFloat(const QString& format, double value)
 {
@@ -458,8 +521,11 @@ QString FormatFloat(const QString& format, double value)
     if (std::fabs(value) >= 1e18 && !ReadMask(sections[0]).scientific) return FloatToStr(value);
     int plainDecimals = 0;
     if ((count < 2 || sections[1].isEmpty()) && (count < 3 || sections[2].isEmpty()) &&
-        PlainFixedMask(sections[0], plainDecimals))
-        return PlainFixedText(value, plainDecimals);
+        PlainFixedMask(sections[0], plainDecimals)) {
+        QString text;
+        PlainFixedText(value, plainDecimals, text);
+        return text;
+    }
 
     // Rounds the value for the mask; a scientific mask keeps as many integer digits as it has
     // places before the point (at least one).

@@ -356,6 +356,24 @@ double TField::AsFloat() const
 {
     const QVariant& raw = dataSet_->GetFieldData(*this);
     if (raw.typeId() == QMetaType::Double) return raw.toDouble();
+    // Whole numbers as fetched (integer keys and group codes read by formulas), the value
+    // the conversion below gives.
+    if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int) {
+        const qlonglong whole = raw.toLongLong();
+        switch (dataType_) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+            if (whole >= std::numeric_limits<int>::min() && whole <= std::numeric_limits<int>::max()) return double(whole);
+            break;
+        case ftLargeint:
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD: return double(whole);
+        default: break;
+        }
+    }
     const QVariant v = FromStoredValue(raw, dataType_);
     if (v.isNull()) return 0;
     if (v.typeId() == QMetaType::QString) {

@@ -252,6 +252,18 @@ TEST(NumberTexts, PlainMasksAgreeWithTheGeneralLayout)
                 EXPECT_EQ(FormatFloat("0" + zeros + tail, v), FormatFloat("#0" + zeros + tail, v))
                     << decimals << " " << v << " " << tail.toStdString();
     }
+    // Whole numbers and amounts with no more places than the mask, near the fifteen-digit
+    // limit too, and values just beside them.
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+        const QString mask = "0" + (decimals ? "." + QString(decimals, u'0') : QString());
+        for (double v : {12.5, -3.25, 150000.0, 0.01, -0.07, 1e14, 99999999999999.9, 999999999999999.0,
+                         -123456789.12, 1e15, 0.1 + 0.2, 1.005, 2.5, -0.5})
+            for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)})
+                EXPECT_EQ(FormatFloat(mask, w), FormatFloat("#" + mask, w)) << decimals << " " << w;
+        for (int i = -2000; i <= 2000; ++i)
+            for (double w : {i * 1.5, i * 0.01, i * 0.25, i / 3.0})
+                ASSERT_EQ(FormatFloat(mask, w), FormatFloat("#" + mask, w)) << decimals << " " << w;
+    }
     DecimalSeparator = u',';
     EXPECT_EQ(FormatFloat(U("0.00;;"), -1234.5), U("-1234,50"));
     DecimalSeparator = u'.';
