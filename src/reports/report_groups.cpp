@@ -258,6 +258,14 @@ bool TXRGroup::ValueChanged()
     } catch (const EEvExcept& e) {
         throw EXReportError(15032, QStringList{Expression, e.Message()});
     }
+    if (r.ExpressionType == 0) {
+        // A number (the usual group code) is compared and kept without a value made per record.
+        const double v = r.Expression->Result.AsDouble();
+        const bool kept = r.Value.Type() == vtNumber && r.Value.Filled();
+        const bool changed = !r.Waiting && !(kept && r.Value.AsDouble() == v);
+        if (!kept || r.Value.AsDouble() != v) r.Value = TMValue(v);
+        return changed;
+    }
     TMValue value = TypedResult(r.Expression->Result, r.ExpressionType);
     const bool changed = !r.Waiting && !SameGroupValue(value, r.Value, r.ExpressionType);
     r.Value = std::move(value);

@@ -409,9 +409,10 @@ void PlainFixedText(double value, int decimals, QString& text)
         const double scale = kScale[decimals];
         const double scaled = value * scale;
         if (std::fabs(scaled) < 1e15) {
-            const double whole = std::nearbyint(scaled);
-            if (whole / scale == value) {
-                qint64 units = qint64(std::fabs(whole));
+            // Below 1e15 the truncating conversion is exact; the test below decides.
+            const qint64 whole = qint64(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+            if (double(whole) / scale == value) {
+                qint64 units = whole < 0 ? -whole : whole;
                 char16_t out[40];
                 int o = 40;
                 for (int k = 0; k < decimals; ++k) {
