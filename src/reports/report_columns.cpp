@@ -207,6 +207,7 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
     default: break;
     }
     r.PlainPlaces = -1;
+    r.HasLastShown = false;
     switch (r.OutputType) {
     case 0:
         r.Format = Format + u';' + FormatNegative + u';' + FormatZero;
@@ -290,8 +291,18 @@ void TXRColumn::FormatValue(bool joined)
             if (!joined || SumKind != 0) r.RowValue = v;
             else r.RowValue += v;
             const double shown = Round ? RoundTo(r.RowValue, Decimals) : r.RowValue;
-            if (r.PlainPlaces >= 0) FormatPlainFixed(shown, r.PlainPlaces, Cell.Text);
-            else Cell.Text = FormatReportNumber(r.Format, shown);
+            if (r.PlainPlaces >= 0) {
+                // A value like the last row's (a group's code, a repeated amount) shares its
+                // text; another is written into the kept text's own buffer.
+                if (!r.HasLastShown || !(shown == r.LastShown)) {
+                    FormatPlainFixed(shown, r.PlainPlaces, r.LastText);
+                    r.LastShown = shown;
+                    r.HasLastShown = true;
+                }
+                Cell.Text = r.LastText;
+            } else {
+                Cell.Text = FormatReportNumber(r.Format, shown);
+            }
             Cell.Value = TMValue(shown);
             break;
         }

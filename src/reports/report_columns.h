@@ -29,6 +29,9 @@ struct TXRColumnRun {
     QString Dictionary;                      // value source 3: lines of code, tab, text
     QString Format;                          // the composed format
     int PlainPlaces = -1;                    // the places of a plain fixed number format, else -1
+    bool HasLastShown = false;               // LastText shows LastShown in that format
+    double LastShown = 0;
+    QString LastText;
     quint8 OutputType = 1;                   // the type the cells show; ValueType stays as declared
     bool TotalAtEnd = false;
     double RowValue = 0;

@@ -44,8 +44,9 @@ struct TXRCell {
         StyleSet = false;
         Flags = 0;
         Empty = true;
-        // Emptied, its buffer kept for the next row's text.
-        Text.resize(0);
+        // Emptied; a text of its own keeps its buffer for the next row's, a shared one is let go.
+        if (Text.isDetached()) Text.resize(0);
+        else Text.clear();
         if (Value.Filled() || Value.Type() != TMValue().Type()) Value = TMValue();
         Data.clear();
     }
