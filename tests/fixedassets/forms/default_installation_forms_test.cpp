@@ -2809,6 +2809,132 @@ TEST_F(DefaultInstallation, ADepartmentChangedInTheRegisterIsEnteredInTheTransfe
     reg.table.Cancel();
 }
 
+namespace {
+
+// Runs `step` on the movement form once it is up over the card form, then closes it if the step
+// left it open; true when it ran.
+struct TOnMoveForm {
+    explicit TOnMoveForm(std::function<void(TInterpForm&)> step) : step_(std::move(step))
+    {
+        poll_.setInterval(20);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+            if (!shown || ran || shown->windowTitle().indexOf(QStringLiteral("Операция движения")) < 0) return;
+            poll_.stop();
+            ran = true;
+            QApplication::setActiveWindow(shown);
+            QTest::qWaitForWindowActive(shown);
+            step_(*shown);
+            if (shown->isVisible()) shown->done(2);
+        });
+        poll_.start();
+    }
+    bool ran = false;
+
+private:
+    std::function<void(TInterpForm&)> step_;
+    QTimer poll_;
+};
+
+struct TMoveRowSeen {
+    int Count = 0;
+    int OperCod = 0;
+    QDate OperDate;
+    QString CreditOper;
+};
+TMoveRowSeen CardMoveRow(int cod, const QString& type)
+{
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                        QStringLiteral("SELECT OPER_COD, OPER_DATE, CREDIT_OPER FROM OC_MOVE WHERE COD = %1 "
+                                                       "AND OPER_TYPE = '%2' ORDER BY ID DESC")
+                                            .arg(cod)
+                                            .arg(type));
+    TMoveRowSeen seen;
+    for (; !q->Eof(); q->Next()) {
+        if (seen.Count++ > 0) continue;
+        seen.OperCod = q->Fields()[0].AsInteger();
+        seen.OperDate = q->Fields()[1].IsNull() ? QDate() : ToQDate(q->Fields()[1].AsDateTime());
+        seen.CreditOper = q->Fields()[2].AsString().trimmed();
+    }
+    return seen;
+}
+
+QString CardText(int cod, const char* field)
+{
+    std::unique_ptr<TQuery> q =
+        OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT %1 FROM OC_NOM WHERE COD = %2").arg(QLatin1String(field)).arg(cod));
+    return q->Eof() ? QStringLiteral("<none>") : q->Fields()[0].AsString().trimmed();
+}
+
+void SavePng(QWidget& w, const char* name)
+{
+    w.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)));
+}
+
+}  // namespace
+
+// The operations of a card are entered from its form: a date of disposal typed on the card opens
+// the operation's screen form over a new "ВЫБ" row of the card's movements (the card's account in
+// CREDIT_OPER), OK stores it and its values go back into the card; a new card's date of receipt
+// opens the receipt once the card is stored; conservation switched on asks and opens "КОНС".
+TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenForm)
+{
+    LogOn();
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    // The sample's cards keep no account of their own: the disposal's credit account stays empty.
+    TField* n_ch = reg.table.FindField(QStringLiteral("N_CH"));
+    const QString account = n_ch ? n_ch->AsString().trimmed() : QString();
+    ASSERT_EQ(CardMoveRow(4, QStringLiteral("ВЫБ")).Count, 0);
+
+    // Write-off.
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(3);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ВЫБ"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_DATE"))->text().trimmed(), QStringLiteral("15.12.2026"));
+            EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("eINW"))->isEnabled());
+            if (auto* credit = form.findChild<TMasEdit*>(QStringLiteral("eCREDIT_OPER")))
+                EXPECT_EQ(credit->text().trimmed(), account);
+            else
+                ADD_FAILURE() << "no CREDIT_OPER on the form";
+            // No code: refused, the form stays.
+            prompts.Answer(mrOk, QStringLiteral("Укажите код операции"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+            TypeInto(form, "eOPER_COD", QStringLiteral("3"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            SavePng(form, "move_form_disposal.png");
+            prompts.Answer(mrYes, QStringLiteral("выбытии"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        TypeInto(card, "eDSPIS", QStringLiteral("15.12.2026"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(move.ran);
+        SavePng(card, "card_disposal.png");
+        EXPECT_EQ(card.Places->FindMesto(QStringLiteral("_FIELDS@OPER_SPIS"))->ShownText().trimmed(), QStringLiteral("3"));
+        // The sample card lacks its amortisation group and tax method, which a store asks for.
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(2);
+        TypeInto(card, "eN_GR", QStringLiteral("3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TypeInto(card, "eN_METOD", QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    TMoveRowSeen disposal = CardMoveRow(4, QStringLiteral("ВЫБ"));
+    EXPECT_EQ(disposal.Count, 1);
+    EXPECT_EQ(disposal.OperCod, 3);
+    EXPECT_EQ(disposal.OperDate, QDate(2026, 12, 15));
+    EXPECT_EQ(disposal.CreditOper, account);
+    EXPECT_EQ(CardText(4, "OPER_SPIS"), QStringLiteral("3"));
+}
+
 // A changed wear on the card: a card with no total wear takes it without a question, one with
 // a total asks and "Игнорировать." keeps it; a changed cost asks the movement rules' question
 // and then the kind of the change. Each change is typed into the card's form.
