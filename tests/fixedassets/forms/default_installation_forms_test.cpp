@@ -6,6 +6,7 @@
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
+#include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_commands.h"
 #include "tableforms/forms/tf_lookup_form.h"
@@ -2933,6 +2934,94 @@ TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenFor
     EXPECT_EQ(disposal.OperDate, QDate(2026, 12, 15));
     EXPECT_EQ(disposal.CreditOper, account);
     EXPECT_EQ(CardText(4, "OPER_SPIS"), QStringLiteral("3"));
+}
+
+// Conservation switched on in the card form asks whether it goes into the movements and opens
+// the operation's screen form on a new "КОНС" row dated by the user; OK stores the row.
+TEST_F(DefaultInstallation, ConservationSwitchedOnInTheCardIsEnteredAsItsOperation)
+{
+    LogOn();
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(5)));
+    // The register's window holds the operations reference open while its cards are edited.
+    UseOCMovesTable(QStringLiteral("OC_NOM"), true);
+    const int before = CardMoveRow(5, QStringLiteral("КОНС")).Count;
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(0);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("КОНС"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_COD"))->text().trimmed(), QStringLiteral("5"));
+            TypeInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            SavePng(form, "move_form_conservation.png");
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        prompts.Answer(mrYes, QStringLiteral("консервации"));
+        // The card's conservation flag set as its check box sets it: the field's change event
+        // follows.
+        TDataSet& working = *OCCardFormState()->CardTable;
+        if (working.State() == dsBrowse) working.Edit();
+        working.FieldByName(QStringLiteral("CONS")).SetAsInteger(1);
+        EXPECT_TRUE(move.ran);
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    UseOCMovesTable(QStringLiteral("OC_NOM"), false);
+    const TMoveRowSeen conservation = CardMoveRow(5, QStringLiteral("КОНС"));
+    EXPECT_EQ(conservation.Count, before + 1);
+    EXPECT_EQ(conservation.OperCod, 5);
+    EXPECT_EQ(conservation.OperDate, QDate(2026, 12, 20));
+}
+
+// A new card's date of receipt asks to store the card first; stored, the receipt opens on a new
+// "ПОСТ" row of the card's movements and OK stores it with the code the user gave.
+TEST_F(DefaultInstallation, ANewCardsReceiptIsEnteredOnceTheCardIsStored)
+{
+    LogOn();
+    TCardRegister reg;
+    reg.table.Append();
+    reg.table.FieldByName(QStringLiteral("COD")).SetAsInteger(102);
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+        pages->setCurrentIndex(0);
+        TypeInto(card, "eINW", QStringLiteral("01102"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TypeInto(card, "ePROD_NAME", QStringLiteral("Компрессор"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        pages->setCurrentIndex(3);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ПОСТ"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_DATE"))->text().trimmed(), QStringLiteral("01.12.2026"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eINW"))->text().trimmed(), QStringLiteral("01102"));
+            TypeInto(form, "eOPER_COD", QStringLiteral("1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            SavePng(form, "move_form_receipt.png");
+            prompts.Answer(mrYes, QStringLiteral("поступлении"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        prompts.Answer(mrYes, QStringLiteral("открыта в первый раз"));
+        TypeInto(card, "eDPOST", QStringLiteral("01.12.2026"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(move.ran);
+        EXPECT_FALSE(OCCardFormState()->NewCard);
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        SavePng(card, "card_receipt.png");
+        prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    const TMoveRowSeen receipt = CardMoveRow(102, QStringLiteral("ПОСТ"));
+    EXPECT_EQ(receipt.Count, 1);
+    EXPECT_EQ(receipt.OperCod, 1);
+    EXPECT_EQ(receipt.OperDate, QDate(2026, 12, 1));
+    EXPECT_EQ(CardText(102, "OPER_POST"), QStringLiteral("1"));
 }
 
 // A changed wear on the card: a card with no total wear takes it without a question, one with
