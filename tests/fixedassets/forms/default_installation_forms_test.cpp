@@ -43,6 +43,7 @@
 #include "fixedassets/default_installation.h"
 #include "queries/query_runners.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
 #include "platform/base/date_time.h"
 #include "platform/db/firebird_create.h"
@@ -2934,6 +2935,41 @@ TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenFor
     EXPECT_EQ(disposal.OperDate, QDate(2026, 12, 15));
     EXPECT_EQ(disposal.CreditOper, account);
     EXPECT_EQ(CardText(4, "OPER_SPIS"), QStringLiteral("3"));
+}
+
+// F9 on a row of the card's movements opens it in the operation's screen form; the card viewed
+// read-only shows it in view mode; Cancel on the unchanged form asks nothing.
+TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
+{
+    LogOn();
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    for (const bool viewOnly : {false, true}) {
+        SCOPED_TRACE(viewOnly ? "view only" : "editable");
+        reg.table.FViewOnly = viewOnly;
+        EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+            auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
+            ASSERT_NE(grid, nullptr);
+            ASSERT_TRUE(grid->Active());
+            ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
+            TOnMoveForm move([&](TInterpForm& form) {
+                EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ВВОД"));
+                EXPECT_EQ(form.windowTitle().contains(QStringLiteral("Просмотр")), viewOnly) << form.windowTitle().toStdString();
+                EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("eINW"))->isEnabled());
+                if (viewOnly) SavePng(form, "move_form_view.png");
+                QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bCancel")), Qt::LeftButton);
+                EXPECT_FALSE(form.isVisible());
+            });
+            QApplication::setActiveWindow(&card);
+            grid->Grid().setFocus();
+            QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+            EXPECT_TRUE(move.ran);
+            EXPECT_EQ(grid->Table().State(), dsBrowse);
+            QTest::keyClick(&card, Qt::Key_Escape);
+        }));
+    }
+    reg.table.FViewOnly = false;
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // Conservation switched on in the card form asks whether it goes into the movements and opens
