@@ -39,6 +39,7 @@
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/movements/move_model.h"
+#include "fixedassets/oc_card_dop_tables.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/default_installation.h"
 #include "queries/query_runners.h"
@@ -2970,6 +2971,81 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
     }
     reg.table.FViewOnly = false;
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// A component added on the card's components page: its quantity and price give its amount; the
+// saved row adds the amount to the card's cost after the question and, taken as a new operation,
+// opens the modernisation in the operation's screen form with the cost before and after; OK
+// stores the "МОДЕР" row of that component.
+TEST_F(DefaultInstallation, AComponentOfASampleCardIsEnteredAsItsModernisation)
+{
+    LogOn();
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    const double cost = reg.table.FieldByName(QStringLiteral("CTOIM")).AsFloat();
+    UseOCMovesTable(QStringLiteral("OC_NOM"), true);
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+        ASSERT_EQ(pages->tabText(5), QStringLiteral("Состав"));
+        pages->setCurrentIndex(5);
+        QApplication::processEvents();
+        SavePng(card, "card_components.png");
+        auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gComp"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->Active());
+        EXPECT_NE(card.findChild<TMasGrid*>(QStringLiteral("gDrag")), nullptr);
+        TXTable& comp = grid->Table();
+        comp.Append();
+        EXPECT_EQ(comp.FieldByName(QStringLiteral("UNICOD")).AsInteger(), 1);
+        comp.FieldByName(QStringLiteral("LOC_COD")).SetAsString(QStringLiteral("001"));
+        comp.FieldByName(QStringLiteral("KOLVO")).SetValue(4.0);
+        comp.FieldByName(QStringLiteral("CENA")).SetValue(2.5);
+        EXPECT_DOUBLE_EQ(comp.FieldByName(QStringLiteral("SUMMA")).AsFloat(), 10.0);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("МОДЕР"));
+            EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@E_CTOIM"))->AsFloat(), cost + 10);
+            EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@CTOIM"))->AsFloat(), cost);
+            TypeInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            SavePng(form, "move_form_modernisation.png");
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        prompts.Answer(mrYes, QStringLiteral("Отразить изменения в карточке основных средств ?"))
+            .Answer(mrYes, QStringLiteral("модернизации"))
+            .AnswerChoice(1, QStringLiteral("Выберите вариант"));
+        comp.Post();
+        EXPECT_TRUE(move.ran);
+        EXPECT_EQ(OCCardFormState()->CardTable->FieldByName(QStringLiteral("CTOIM")).AsFloat(), cost + 10);
+        // The differences were taken by the operation: nothing waits any more.
+        EXPECT_FALSE(CardGridContext().DopTables.ChangeActive);
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        // The card is stored with its new cost (the sample card lacks its amortisation group and
+        // tax method, which a store asks for).
+        pages->setCurrentIndex(2);
+        TypeInto(card, "eN_GR", QStringLiteral("3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TypeInto(card, "eN_METOD", QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    UseOCMovesTable(QStringLiteral("OC_NOM"), false);
+    EXPECT_EQ(CardText(4, "CTOIM").toDouble(), cost + 10);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    std::unique_ptr<TQuery> q = OpenSQL(
+        QStringLiteral("TRAMIN"),
+        QStringLiteral("SELECT COD_COMPLECT, E_CTOIM, CTOIM FROM OC_MOVE WHERE COD = 4 AND OPER_TYPE = 'МОДЕР' ORDER BY ID DESC"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Fields()[0].AsInteger(), 1);
+    EXPECT_EQ(q->Fields()[1].AsFloat(), cost + 10);
+    EXPECT_EQ(q->Fields()[2].AsFloat(), cost);
+    q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT LOC_COD, SUMMA FROM OC_COMP WHERE COD = 4"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("001"));
+    EXPECT_EQ(q->Fields()[1].AsFloat(), 10.0);
 }
 
 // Conservation switched on in the card form asks whether it goes into the movements and opens
