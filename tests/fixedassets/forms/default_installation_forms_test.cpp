@@ -2997,7 +2997,32 @@ TEST_F(DefaultInstallation, AComponentOfASampleCardIsEnteredAsItsModernisation)
         TXTable& comp = grid->Table();
         comp.Append();
         EXPECT_EQ(comp.FieldByName(QStringLiteral("UNICOD")).AsInteger(), 1);
-        comp.FieldByName(QStringLiteral("LOC_COD")).SetAsString(QStringLiteral("001"));
+        // F7 on the component's code chooses it from the components' reference book.
+        int column = -1;
+        for (int i = 0; i < grid->Grid().Columns().Count(); ++i)
+            if (grid->Grid().Columns()[i].FieldName == QLatin1String("LOC_COD")) column = i;
+        ASSERT_GE(column, 0);
+        bool chosen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* lookup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!lookup || lookup == &card) return;
+            poll.stop();
+            chosen = true;
+            SavePng(*lookup, "components_lookup.png");
+            if (auto* ok = lookup->findChild<QPushButton*>(QStringLiteral("OkBtn"))) QTest::mouseClick(ok, Qt::LeftButton);
+            else lookup->reject();
+        });
+        poll.start();
+        QApplication::setActiveWindow(&card);
+        grid->Grid().setFocus();
+        grid->Grid().SetSelectedIndex(column);
+        QApplication::processEvents();
+        QTest::keyClick(&grid->Grid(), Qt::Key_F7);
+        poll.stop();
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(comp.FieldByName(QStringLiteral("LOC_COD")).AsString().trimmed(), QStringLiteral("001"));
         comp.FieldByName(QStringLiteral("KOLVO")).SetValue(4.0);
         comp.FieldByName(QStringLiteral("CENA")).SetValue(2.5);
         EXPECT_DOUBLE_EQ(comp.FieldByName(QStringLiteral("SUMMA")).AsFloat(), 10.0);
