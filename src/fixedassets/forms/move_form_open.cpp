@@ -228,8 +228,8 @@ bool CardFormViewOnly(const TOCCardFormState* state)
     return form && form->ViewMode();
 }
 
-// The grid's row in the form the grid's description names; false when nothing was shown
-// because the card was not stored. Raises ECannotOpenMoveForm when the form does not load.
+// The grid's row in the form the grid's description names; nothing opens when the user declines
+// to store a new card. Raises ECannotOpenMoveForm when the form does not load.
 void ShowGridMoveForm(TMoveEditState& edit, TTfCtl& grid)
 {
     const QString name = grid.TfInfo().ScrForm.trimmed();

@@ -2939,7 +2939,8 @@ TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenFor
 }
 
 // F9 on a row of the card's movements opens it in the operation's screen form; the card viewed
-// read-only shows it in view mode; Cancel on the unchanged form asks nothing.
+// read-only shows it in view mode; Cancel on the unchanged form asks nothing. A grid without a
+// screen form, or whose form is missing, opens nothing.
 TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
 {
     LogOn();
@@ -2966,11 +2967,31 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
             QTest::keyClick(&grid->Grid(), Qt::Key_F9);
             EXPECT_TRUE(move.ran);
             EXPECT_EQ(grid->Table().State(), dsBrowse);
+            if (!viewOnly) {
+                // A grid description without a screen form says so; a stored form that is missing
+                // opens nothing and leaves no new row, and the card's step answers false.
+                const QString scrForm = grid->TfInfo().ScrForm;
+                grid->TfInfo().ScrForm.clear();
+                prompts.Answer(mrOk, QStringLiteral("Не задана экранная форма в описании табличной формы!"));
+                QApplication::setActiveWindow(&card);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+                grid->Grid().setFocus();
+                QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+                EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+                grid->TfInfo().ScrForm = QStringLiteral("NO_SUCH_FORM");
+                prompts.Answer(mrOk, QStringLiteral("NO_SUCH_FORM"));
+                const int rows = grid->Table().RecordCount();
+                EXPECT_FALSE(OCCardFormSteps().OpenCardMoveForm(QStringLiteral("ПЕРЕМ"), false));
+                EXPECT_EQ(grid->Table().State(), dsBrowse);
+                EXPECT_EQ(grid->Table().RecordCount(), rows);
+                grid->TfInfo().ScrForm = scrForm;
+            }
             QTest::keyClick(&card, Qt::Key_Escape);
         }));
     }
     reg.table.FViewOnly = false;
-    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.Texts().size(), 2) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // A component added on the card's components page: its quantity and price give its amount; the
