@@ -2878,7 +2878,8 @@ void SavePng(QWidget& w, const char* name)
 
 // The operations of a card are entered from its form: a date of disposal typed on the card opens
 // the operation's screen form over a new "ВЫБ" row of the card's movements (the card's account in
-// CREDIT_OPER), OK stores it and its values go back into the card; a new card's date of receipt
+// CREDIT_OPER); a No to the movement question stores nothing, OK with Yes stores it and its
+// values go back into the card; a new card's date of receipt
 // opens the receipt once the card is stored; conservation switched on asks and opens "КОНС".
 TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenForm)
 {
@@ -2893,6 +2894,25 @@ TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenFor
     // Write-off.
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
         card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(3);
+        {
+            // No to the question whether the disposal goes into the movements: nothing is stored,
+            // the form closes and the card's edit is dropped.
+            TOnMoveForm declined([&](TInterpForm& form) {
+                TypeInto(form, "eOPER_COD", QStringLiteral("3"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                prompts.Answer(mrNo, QStringLiteral("выбытии"));
+                QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+                EXPECT_FALSE(form.isVisible());
+            });
+            TypeInto(card, "eDSPIS", QStringLiteral("14.12.2026"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(declined.ran);
+            EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВЫБ")).Count, 0);
+            EXPECT_EQ(OCCardFormState()->MoveGrid->State(), dsBrowse);
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+            QApplication::setActiveWindow(&card);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        }
         TOnMoveForm move([&](TInterpForm& form) {
             EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ВЫБ"));
             EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_DATE"))->text().trimmed(), QStringLiteral("15.12.2026"));
