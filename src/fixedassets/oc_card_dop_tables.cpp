@@ -191,15 +191,19 @@ void OCDopTableLookup(TOCCardGridContext& ctx, TOCCardFormState& state, TXTable&
     if (!found || !chosen.Active()) return;
     try {
         TField* cod = FieldOf(chosen, "COD");
-        const int code = cod && !cod->IsNull() ? cod->AsInteger() : 0;
-        if (code == 0) return;
+        const QString text = cod && !cod->IsNull() ? cod->AsString().trimmed() : QString();
+        bool number = false;
+        const int code = text.toInt(&number);
+        // A code kept as a text ("001") goes into a text field as it stands.
+        const bool asText = field.DataType() == ftString;
+        if (text.isEmpty() || (number && code == 0) || (!number && !asText)) return;
         gridTable.SkipFieldEvent = 1;
         struct TLower {
             TXTable& t;
             ~TLower() { t.SkipFieldEvent = 0; }
         } lower{gridTable};
         if (!Editing(gridTable)) gridTable.Edit();
-        SetFieldValue(field, TMValue(code));
+        SetFieldValue(field, asText ? TMValue(text) : TMValue(code));
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);

@@ -1,6 +1,7 @@
 // The rules of the movement screen form that need no window, on each server: the checks before
 // a store, the basis act tied to the card and the row, and the card's list of documents.
 
+#include "fixedassets/movements/move_fields.h"
 #include "fixedassets/movements/move_form.h"
 #include "fixedassets/movements/move_model.h"
 #include "fixedassets/oc_card_events.h"
@@ -159,6 +160,142 @@ TEST_P(OCMoveFormTest, ANewRowTakesTheCardsMovedValues)
     card.Cancel();
     FreeOCComponents();
 }
+
+// The card form's movement grid over the rows of card 1, and the card's working row.
+class OCCardMoveGridTest : public OCTest {
+protected:
+    void SetUp() override
+    {
+        OCTest::SetUp();
+        DescribeTable(QStringLiteral("OC_MOVE"),
+                      Numbers({"ID", "COD", "OPER_COD", "ID_DOC", "TYP_DOC", "SUBCOD", "SUBCOD_OLD"}) + Date("OPER_DATE") +
+                          Date("DATE_DOC") + Text("OPER_TYPE", 10) + Text("INW", 10) + Text("NOM_DOC", 20) +
+                          Text("OTDEL", 10) + Text("OTD_OLD", 10),
+                      QStringLiteral("ID"));
+        DescribeTable(QStringLiteral("OC_NOMTMP"),
+                      Numbers({"COD", "SUBCOD", "ID_POST", "TYP_POST", "OPER_POST"}) + Date("DPOST") + Date("DAT_POST") + Date("DPRIH") +
+                          Text("DOC_POST", 20) + Text("INW", 10) + Text("OTDEL", 10),
+                      QStringLiteral("COD"));
+        db->Execute(QStringLiteral("INSERT INTO OC_NOMTMP (COD, SUBCOD, DPOST, INW, OTDEL, DOC_POST) "
+                                   "VALUES (1, 5, '2004-03-02', '0001', '07', 'П-1')"));
+        db->Execute(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, OPER_TYPE, OPER_DATE, INW, OTDEL) "
+                                   "VALUES (1, 1, 'МОДЕР', '2004-03-20', '0001', '07')"));
+        ASSERT_TRUE(GetTblMan()->OpenTable(QStringLiteral("OC_NOMTMP"), card));
+        ASSERT_TRUE(GetTblMan()->OpenTable(QStringLiteral("OC_MOVE"), rows));
+        // The grid gives a new row its key and the card's values, as the card form's grid does.
+        rows.XOnNewRecord = [this](TDataSet& ds) {
+            ds.FieldByName(QStringLiteral("ID")).SetAsInteger(++lastId);
+            CardToMoveRow(card.TblInfo(), card, rows.TblInfo(), ds);
+        };
+        places.LoadSmart(&card, 0);
+        RegisterOCComponents();
+        TOCCardFormState& state = *OCCardFormState();
+        state.Open = true;
+        state.CardTable = &card;
+        state.RegTable = &card;
+        state.Places = &places;
+        state.MoveGrid = &rows;
+    }
+    void TearDown() override
+    {
+        *OCCardFormState() = TOCCardFormState();
+        FreeOCComponents();
+        rows.Close();
+        card.Close();
+        OCTest::TearDown();
+    }
+    // The stored rows of the card, "type date document old-department old-group", by ID.
+    QStringList Stored()
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT OPER_TYPE, OPER_DATE, NOM_DOC, OTD_OLD, SUBCOD_OLD FROM OC_MOVE WHERE COD = 1 ORDER BY ID");
+        q.Open();
+        const auto text = [&](int i) {
+            const QString t = q.Fields()[i].IsNull() ? QString() : q.Fields()[i].AsString().trimmed();
+            return t.isEmpty() ? QStringLiteral("-") : t;
+        };
+        QStringList out;
+        for (; !q.Eof(); q.Next())
+            out << text(0) + u' ' +
+                       (q.Fields()[1].IsNull() ? QStringLiteral("-") : ToQDate(q.Fields()[1].AsDateTime()).toString(u"dd.MM")) +
+                       u' ' + text(2) + u' ' + text(3) + u' ' + text(4);
+        return out;
+    }
+
+    ScriptedPrompts prompts;
+    TXTable card, rows;
+    TMasOb places;
+    TMoveEditState edit;
+    int lastId = 1;
+};
+
+// A changed receipt document of the card goes into its receipt row: a new one, filled from the
+// card and posted, when the card has none; the existing one, only that field, when it has. A
+// date of putting into service typed on the card dates its new row.
+TEST_P(OCCardMoveGridTest, AChangedCardFieldGoesIntoItsOperationsRow)
+{
+    card.Edit();
+    TField& doc = card.FieldByName(QStringLiteral("DOC_POST"));
+    doc.SetAsString(QStringLiteral("П-2"));
+    places.FindMesto(QStringLiteral("_FIELDS@DOC_POST"))->Value = TMValue(&doc);
+    StartCardChangeMove(edit, QStringLiteral("ПОСТ"), doc);
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(S(Stored()), "МОДЕР 20.03 - - - | ПОСТ 02.03 П-2 - -");
+
+    // The stored receipt row takes the next change of the field alone.
+    db->Execute(QStringLiteral("UPDATE OC_MOVE SET OPER_DATE = '2004-03-05' WHERE OPER_TYPE = 'ПОСТ'"));
+    rows.Refresh();
+    doc.SetAsString(QStringLiteral("П-3"));
+    StartCardChangeMove(edit, QStringLiteral("ПОСТ"), doc);
+    EXPECT_EQ(S(Stored()), "МОДЕР 20.03 - - - | ПОСТ 05.03 П-3 - -");
+
+    // The date of putting into service typed on the card is the new row's date, not the receipt's.
+    TField& dprih = card.FieldByName(QStringLiteral("DPRIH"));
+    dprih.SetAsDateTime(FromQDate(QDate(2004, 3, 10)));
+    places.FindMesto(QStringLiteral("_FIELDS@DPRIH"))->Value = TMValue(&dprih);
+    StartCardChangeMove(edit, QStringLiteral("ВВОД"), dprih);
+    EXPECT_EQ(S(Stored()), "МОДЕР 20.03 - - - | ПОСТ 05.03 П-3 - - | ВВОД 10.03 - 07 5");
+    card.Cancel();
+    EXPECT_TRUE(prompts.shown().empty()) << S(prompts.Texts());
+}
+
+// A row begun without a changed field takes the card's values of its operation: putting into
+// service is dated at the receipt, a transfer keeps the card's department and group as the old
+// ones; a type that is none of the eight begins nothing.
+TEST_P(OCCardMoveGridTest, ARowBegunFromTheCardTakesItsOperationsValues)
+{
+    const struct Case {
+        const char* type;
+        bool ok;
+        const char* stored;  // the new row as stored
+    } cases[] = {
+        {"ВВОД", true, "ВВОД 02.03 - 07 5"},
+        {"ПЕРЕМ", true, "ПЕРЕМ - - 07 5"},
+        {"ПРОЧЕЕ", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QStringList before = Stored();
+        edit.TypeIndex = -1;
+        EXPECT_EQ(BeginMoveRow(edit, rows, QString::fromUtf8(c.type), 1, nullptr), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(rows.State(), dsBrowse);
+            EXPECT_EQ(Stored(), before);
+            continue;
+        }
+        EXPECT_EQ(edit.TypeIndex, MoveOperTypeIndex(QString::fromUtf8(c.type)));
+        rows.Post();
+        const QStringList after = Stored();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        EXPECT_EQ(after.last().toStdString(), c.stored);
+    }
+    EXPECT_TRUE(prompts.shown().empty()) << S(prompts.Texts());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCCardMoveGridTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCMoveFormTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);

@@ -1,10 +1,17 @@
 #include "fixedassets/forms/move_form_open.h"
 
 #include "common/app_exception.h"
+#include "common/field_access.h"
 #include "common/mvalue.h"
 #include "common/prompts.h"
 #include "common/wait_window.h"
+#include "common/forms/form_view_mode.h"
 #include "fixedassets/forms/transfer_form.h"
+#include "fixedassets/movements/move_fields.h"
+#include "fixedassets/movements/move_save.h"
+#include "fixedassets/oc_card_dop_tables.h"
+#include "fixedassets/oc_card_form.h"
+#include "fixedassets/oc_card_form_texts.h"
 #include "fixedassets/movements/move_form.h"
 #include "fixedassets/movements/move_texts.h"
 #include "fixedassets/oc_register.h"
@@ -14,6 +21,10 @@
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/mas_grid.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_ctl.h"
+#include "tableforms/tf_info.h"
 #include "tableforms/mas_ob.h"
 #include "tables/xtable.h"
 
@@ -64,6 +75,20 @@ void MoveFormStore(TMoveEditState& edit, TDataSet& row, TFISaveInfo& info)
         return;
     }
     try {
+        // The card's grid row goes into editing without its before-edit handler, so that the
+        // marks of the fields the operation changed survive.
+        if (const TOCCardFormState* state = OCCardFormState(); state && state->Open && &row == state->MoveGrid &&
+                                                                 row.State() == dsBrowse) {
+            TDataSetNotify beforeEdit = std::move(row.BeforeEdit);
+            row.BeforeEdit = nullptr;
+            try {
+                row.Edit();
+            } catch (...) {
+                row.BeforeEdit = std::move(beforeEdit);
+                throw;
+            }
+            row.BeforeEdit = std::move(beforeEdit);
+        }
         if (edit.FromCardChange) {
             if (Setting(u"cfg_OCIMove") == 2 ||
                 (Setting(u"cfg_OCIMove") == 1 && edit.TypeIndex <= 2 && !AskReflectMoveChange(edit.TypeIndex, true))) {
@@ -169,9 +194,228 @@ void OpenMoveScreenForm(TXTable& moves, bool typeFixed)
     if (Editing(moves)) moves.Cancel();
 }
 
+// --- the card form's movement grid ---
+
+namespace {
+
+// The stored form of the grid's description does not load.
+class ECannotOpenMoveForm : public Exception {
+public:
+    ECannotOpenMoveForm() : Exception(QString::fromUtf16(OCCardEventText::CannotOpenMoveForm)) {}
+};
+
+// The field's name in its table's description.
+QString AliasOf(TXTable& table, TField& field)
+{
+    for (const auto& d : table.TblInfo().Fields)
+        if (d->Field == &field || d->FieldName.compare(field.FieldName(), Qt::CaseInsensitive) == 0) return d->Alias;
+    return field.FieldName();
+}
+
+// The open card form's place of the movement grid, its grid opened.
+TMasGrid* CardMoveGrid(TOCCardFormState& state)
+{
+    if (!state.Open || !state.Places || !state.Interpreter) return nullptr;
+    TMesto* place = state.Places->FindMesto(QStringLiteral("GRIDS@OC_MOVETMP"));
+    TMasGrid* grid = place ? state.Interpreter->GridOf(place) : nullptr;
+    if (!grid || (!grid->Active() && !grid->OpenGrid())) return nullptr;
+    return grid;
+}
+
+bool CardFormViewOnly(const TOCCardFormState* state)
+{
+    TInterpForm* form = state && state->Open && state->Interpreter ? state->Interpreter->GetForm() : nullptr;
+    return form && form->ViewMode();
+}
+
+// The grid's row in the form the grid's description names; nothing opens when the user declines
+// to store a new card. Raises ECannotOpenMoveForm when the form does not load.
+void ShowGridMoveForm(TMoveEditState& edit, TTfCtl& grid)
+{
+    const QString name = grid.TfInfo().ScrForm.trimmed();
+    if (name.isEmpty()) throw Exception(MoveText(MoveMsg::NoGridScreenForm));
+    TXTable& rows = grid.Table();
+    TMasOb places;
+    places.LoadSmart(&rows, 0);
+    TOCCardFormState* state = OCCardFormState();
+    if (state && state->Open && !AskSaveNewCardOfForm(*state)) return;
+    TFormInterpr interpreter(&places, false);
+    if (!interpreter.LoadForm(name)) throw ECannotOpenMoveForm();
+    TInterpForm* form = interpreter.GetForm();
+    if (!form || !form->Places) throw ECannotOpenMoveForm();
+    if (CardFormViewOnly(state)) SetScreenFormViewMode(*form, QString::fromUtf16(OCCardText::ViewSuffix));
+    const bool inserting = rows.State() == dsInsert;
+    if (inserting) PresetOperAccount(edit, rows, *form->Places);
+    edit.Stored = true;
+    edit.Closing = false;
+    edit.StoredFromCard = false;
+    TXTable* table = &rows;
+    interpreter.OnValid = [&edit](TFormInterpr& i, TFIValidInfo& v) { MoveFormFinish(edit, i, v); };
+    interpreter.OnSave = [&edit, table](TFISaveInfo& s) { MoveFormStore(edit, *table, s); };
+    if (TMesto* inw = form->Places->FindMesto(QStringLiteral("_FIELDS@INW")); inw && inw->Control)
+        inw->Control->SetControlEnabled(false);
+    interpreter.Show(inserting || edit.ShowAsNew);
+}
+
+}  // namespace
+
+void OpenGridMoveForm(TMoveEditState& edit, TTfCtl& grid)
+{
+    try {
+        ShowGridMoveForm(edit, grid);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    if (Editing(grid.Table())) grid.Table().Cancel();
+}
+
+bool OpenCardMoveForm(TMoveEditState& edit, const QString& typeText, bool showAsNew)
+{
+    TOCCardFormState* state = OCCardFormState();
+    const int k = MoveOperTypeIndex(typeText);
+    TMasGrid* grid = state && k >= 0 ? CardMoveGrid(*state) : nullptr;
+    if (!grid) return false;
+    // A card opened for the first time is stored first; a No opens nothing and says nothing.
+    if (!AskSaveNewCardOfForm(*state)) return true;
+    TXTable& rows = grid->Table();
+    const QString type = QString::fromUtf16(kMoveOperTypes[k].Text);
+    bool result = true;
+    try {
+        if (Editing(rows)) rows.Post();
+        TOC_DopTables& dop = CardGridContext().DopTables;
+        const bool components = k == 6 && dop.ChangeActive;
+        bool found = false;
+        if (components && !dop.Deleting) found = LocateCardMoveRow(rows, type, QVariant(dop.RowUnicod));
+        else if (k <= 2) found = LocateCardMoveRow(rows, type);
+        if (!found) {
+            if (!BeginMoveRow(edit, rows, type, 1, nullptr)) return false;
+            // The component's row is found again by its code at the component's next change.
+            if (components && !dop.Deleting)
+                if (TField* c = MoveRowField(rows, "COD_COMPLECT")) SetFieldValue(*c, TMValue(Variant(dop.RowUnicod)), true);
+        }
+        if (components && state->CardTable) {
+            if (!Editing(rows)) rows.Edit();
+            ApplyCompDeltasToMove(dop, *state->CardTable, rows);
+        } else if (rows.State() == dsInsert) {
+            RecordCardDeltas(rows, type);
+        }
+        edit.FromCardChange = true;
+        edit.ShowAsNew = showAsNew;
+        edit.TypeFixed = true;
+        try {
+            ShowGridMoveForm(edit, *grid);
+        } catch (const ECannotOpenMoveForm&) {
+            result = false;
+        }
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    edit.FromCardChange = false;
+    edit.TypeFixed = false;
+    edit.ShowAsNew = false;
+    try {
+        if (Editing(rows)) rows.Cancel();
+    } catch (const std::exception&) {
+    }
+    return result;
+}
+
+void CardMoveGridHandlers(TTfCtl& grid)
+{
+    TMoveEditState& edit = GetMoveContext().Edit;
+    TXTable& table = grid.Table();
+    MarkMoveFieldsTracked(nullptr, table);
+    // The grid's columns of the tracked fields reach the handlers too.
+    for (const char* name : kTrackedMoveFields) {
+        const TTblField* f = table.TblInfo().FindField(L(name));
+        TTfColumn* c = grid.TfInfo().FindColumn(f ? f->FieldName : L(name));
+        if (!c) continue;
+        c->FieldValidateHandled = c->FieldChangeHandled = true;
+        if (qstrcmp(name, "OPER_COD") == 0 || qstrcmp(name, "INW") == 0) c->CallLookupHandled = true;
+    }
+    grid.BeforeEdit = [](TDataSet&) { ResetMoveFieldChanges(); };
+    table.AfterInsert = [](TDataSet&) { ResetMoveFieldChanges(); };
+    table.BeforeInsert = [](TDataSet&) {
+        TOCCardFormState* state = OCCardFormState();
+        if (state && state->Open && !AskSaveNewCardOfForm(*state)) throw EAbort();
+    };
+    table.AfterOpen = [&edit](TDataSet&) {
+        const TOCCardFormState* state = OCCardFormState();
+        int cod = state ? state->CardCod : 0;
+        if (state && state->RegTable && state->RegTable->Active())
+            if (TField* f = state->RegTable->FindField(QStringLiteral("COD")); f && !f->IsNull()) cod = int(f->AsFloat());
+        LoadCardMoveTypes(edit, cod);
+    };
+    TDataSetNotify beforeClose = table.BeforeClose;
+    table.BeforeClose = [&edit, beforeClose](TDataSet& ds) {
+        edit.CardTypes.clear();
+        if (beforeClose) beforeClose(ds);
+    };
+    TXTable* rows = &table;
+    TTfCtl* owner = &grid;
+    grid.OnCallLookup = [rows, owner](TField& f) {
+        try {
+            MoveFieldLookup(*rows, f, AliasOf(*rows, f), owner);
+        } catch (const std::exception&) {
+        }
+    };
+    grid.OnFieldValidate = [rows](TField& f) {
+        try {
+            MoveFieldValidate(*rows, f, AliasOf(*rows, f));
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+            throw EAbort();
+        }
+    };
+    grid.OnFieldChange = [rows](TField& f) { MarkMoveFieldChanged(AliasOf(*rows, f)); };
+    grid.SetBeforeEditCell([rows](TTfCtl& g) {
+        if (TField* f = g.Grid().SelectedField()) MoveBeforeEditCell(*rows, AliasOf(*rows, *f));
+    });
+    grid.OnNewRecord = [rows](TDataSet& ds) {
+        const TOCCardFormState* state = OCCardFormState();
+        auto* card = state && state->Open ? dynamic_cast<TXTable*>(state->CardTable) : nullptr;
+        if (card && card->Active()) CardToMoveRow(card->TblInfo(), *card, rows->TblInfo(), ds);
+    };
+    grid.AfterPost = [rows, &edit](TDataSet& ds) {
+        MoveAfterPost(ds, rows->TblInfo());
+        TField* t = MoveRowField(ds, "OPER_TYPE");
+        const QString type = t ? t->AsString().trimmed() : QString();
+        const int k = MoveOperTypeIndex(type);
+        if (k >= 0 && k <= 2 && !edit.CardTypes.contains(type)) edit.CardTypes << type;
+    };
+    grid.BeforeDelete = [rows, &edit](TDataSet& ds) {
+        try {
+            MoveBeforeDelete(ds, rows->TblInfo());
+            if (TField* t = MoveRowField(ds, "OPER_TYPE")) edit.CardTypes.removeAll(t->AsString().trimmed());
+        } catch (...) {
+            throw EAbort();
+        }
+    };
+    grid.AfterDelete = [rows](TDataSet& ds) { MoveAfterDelete(ds, rows->TblInfo()); };
+    grid.SetOnCallScrForm([&edit](TTfCtl& g) { OpenGridMoveForm(edit, g); });
+}
+
+bool TOCFormMoveOperations::SetupMoveCompGrid(const QString& operType, bool valueChange)
+{
+    return OpenCardMoveForm(GetMoveContext().Edit, operType, valueChange);
+}
+
+void TOCFormMoveOperations::ApplyOperGroupChange(const QString& group, TField& field)
+{
+    StartCardChangeMove(GetMoveContext().Edit, group, field);
+}
+
 void InstallMoveScreenForm()
 {
     OCRegisterSteps().OpenMoveScreenForm = [](TXTable& moves) { OpenMoveScreenForm(moves, false); };
+    CardGridContext().Hooks.CardMoveGridHandlers = CardMoveGridHandlers;
+    OCCardFormSteps().OpenCardMoveForm = [](const QString& operType, bool showAsNew) {
+        return OpenCardMoveForm(GetMoveContext().Edit, operType, showAsNew);
+    };
     // The carry and the transfer form serve the card's changes.
     static TOCFormMoveOperations operations;
     SetMoveOperations(&operations);

@@ -16,14 +16,34 @@
 namespace {
 bool Is(const QString& name, const char* text) { return name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0; }
 QString L(const char* text) { return QString::fromLatin1(text); }
+
+// A table that keeps its component's or metal's code in LOC_COD keeps the card in COD.
+bool KeepsCardInCod(TTfCtl& grid)
+{
+    return grid.Table().TblInfo().FindField(L("LOC_COD")) || grid.TfInfo().FindColumn(L("LOC_COD"));
+}
+
+// A new row of such a table belongs to the open card.
+void PutCardCode(TOCCardFormState* state, TDataSet& row)
+{
+    if (!state || !state->Open) return;
+    TField* cod = row.FindField(QStringLiteral("COD"));
+    if (!cod || !cod->IsNull()) return;
+    int card = state->CardCod;
+    if (state->CardTable && state->CardTable->Active())
+        if (TField* c = state->CardTable->FindField(QStringLiteral("COD")); c && !c->IsNull()) card = int(c->AsFloat());
+    if (card != 0) cod->SetAsInteger(card);
+}
 }  // namespace
 
 void SetupDopTableGrid(TTfCtl& grid)
 {
     TXTable& table = grid.Table();
     const bool comp = Is(grid.TfInfo().TblAlias, "OC_COMP") || Is(table.TblAlias(), "OC_COMP");
-    for (const char* name : {"SUMMA", "SUMMAV", "S_IZNOC", "S_IZNOV", "CENA", "CENAV", "KOLVO", "COD"}) {
-        const bool cod = Is(L(name), "COD");
+    // A table that keeps the card in COD holds the component's or metal's code in LOC_COD.
+    const char* codeField = KeepsCardInCod(grid) ? "LOC_COD" : "COD";
+    for (const char* name : {"SUMMA", "SUMMAV", "S_IZNOC", "S_IZNOV", "CENA", "CENAV", "KOLVO", codeField}) {
+        const bool cod = name == codeField;
         const bool events = comp || cod;
         // The table's description, when it is read already, and the grid's column: the table
         // takes the column's switches when it opens.
@@ -65,9 +85,14 @@ void HookCardGridEvents(QObject* sender)
             grid->AfterDelete = [&ctx, state](TDataSet& ds) {
                 if (state) OCCompAfterDelete(ctx, *state, ds);
             };
-            grid->OnNewRecord = [&ctx](TDataSet& ds) { OCCompNewRecord(ctx.DopTables, ds); };
+            grid->OnNewRecord = [&ctx, state](TDataSet& ds) {
+                PutCardCode(state, ds);
+                OCCompNewRecord(ctx.DopTables, ds);
+            };
             grid->BeforeEdit = [&ctx](TDataSet& ds) { RememberCompValues(ctx.DopTables, ds); };
             grid->Table().AfterInsert = [&ctx](TDataSet& ds) { RememberCompValues(ctx.DopTables, ds); };
+        } else if (KeepsCardInCod(*grid)) {
+            grid->OnNewRecord = [state](TDataSet& ds) { PutCardCode(state, ds); };
         }
         SetupDopTableGrid(*grid);
     } else if (Is(alias, "OC_MOVE")) {

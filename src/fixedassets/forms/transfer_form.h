@@ -33,9 +33,14 @@ void TransferFormAfterPost(TTransferFormHolder& holder, TDataSet& rows);
 // Frees what the preparation built.
 void ReleaseTransferForm(TTransferFormHolder& holder);
 
-// The movement operations of the program with its forms: the carry, and the transfer form.
+// The movement operations of the program with its forms: the carry, the operations started
+// on the card form, and the transfer form.
 class TOCFormMoveOperations : public TOCCarryOperations {
 public:
+    // The operation in the card grid's screen form (see OpenCardMoveForm).
+    bool SetupMoveCompGrid(const QString& operType, bool valueChange) override;
+    // The changed card field straight into its operation's row (see StartCardChangeMove).
+    void ApplyOperGroupChange(const QString& group, TField& field) override;
     void PrepareTransferForm(TDataSet& table, TField& field) override;
     void ReleaseTransferForm() override;
 };

@@ -277,6 +277,13 @@ bool ApplyMoveOperCode(int code, TDataSet& row, const TTblInfo& info, QString& m
             TField* source = operField(from);
             TField* target = RowField(row, info, to);
             if (!source || !target) continue;
+            // A document type kept as a text that is no number names no document type.
+            if (qstrcmp(to, "TYP_DOC") == 0 && !source->IsNull()) {
+                bool number = true;
+                const QString t = source->AsString().trimmed();
+                if (!t.isEmpty()) t.toDouble(&number);
+                if (!number) continue;
+            }
             SetFieldValue(*target, TMValue(source), true);
             Listed(row, target);
         }

@@ -6,7 +6,9 @@
 #include "common/mvalue.h"
 #include "common/prompts.h"
 #include "common/wait_window.h"
+#include "fixedassets/movements/move_fields.h"
 #include "fixedassets/movements/move_texts.h"
+#include "fixedassets/oc_card_dop_tables.h"
 #include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/oc_period.h"
@@ -195,3 +197,188 @@ bool AddCardDok(TCardDoks& list, const QString& moveId, const QString& osnId, co
     return found;
 }
 
+
+// --- the card form's movement grid ---
+
+namespace {
+
+bool Editing(const TDataSet& d) { return d.State() == dsEdit || d.State() == dsInsert; }
+
+const TTblInfo& InfoOf(TDataSet& dataSet)
+{
+    static const TTblInfo none;
+    auto* x = dynamic_cast<TXTable*>(&dataSet);
+    return x ? x->TblInfo() : none;
+}
+
+void PutRow(TDataSet& row, const char* alias, const TMValue& value)
+{
+    if (TField* f = RowField(row, alias)) SetFieldValue(*f, value, true);
+}
+
+// A field of the register row the card was opened on (the card's stored values), else of the
+// card's working row.
+TMValue CardValue(const TOCCardFormState* state, const char* alias)
+{
+    if (!state) return TMValue();
+    for (TDataSet* source : {state->RegTable, state->CardTable})
+        if (source && source->Active())
+            if (TField* f = RowField(*source, alias)) return TMValue(f);
+    return TMValue();
+}
+
+// The row's field handlers are off while the rules themselves fill it: what they write is
+// asked about by nobody.
+class TQuietRow {
+public:
+    explicit TQuietRow(TDataSet& row)
+    {
+        TFields& fields = row.Fields();
+        for (int i = 0; i < fields.Count(); ++i) {
+            TField& f = fields[i];
+            kept_.push_back({&f, std::move(f.OnValidate), std::move(f.OnChange)});
+            f.OnValidate = nullptr;
+            f.OnChange = nullptr;
+        }
+    }
+    ~TQuietRow()
+    {
+        for (TKept& k : kept_) {
+            k.Field->OnValidate = std::move(k.Validate);
+            k.Field->OnChange = std::move(k.Change);
+        }
+    }
+    TQuietRow(const TQuietRow&) = delete;
+    TQuietRow& operator=(const TQuietRow&) = delete;
+
+private:
+    struct TKept {
+        TField* Field;
+        std::function<void(TField&)> Validate, Change;
+    };
+    std::vector<TKept> kept_;
+};
+
+}  // namespace
+
+void LoadCardMoveTypes(TMoveEditState& edit, int cardCod)
+{
+    edit.CardTypes.clear();
+    try {
+        TTblInfo info;
+        if (!GetTblMan()->GetTblInfo(QStringLiteral("OC_MOVE"), info)) return;
+        const int kind = info.EffectiveServerKind();
+        TQuery q;
+        q.DatabaseName = info.Database;
+        q.SQL << L("SELECT ") + SqlIdentifier(info.FieldNameByAlias(L("OPER_TYPE")), kind) + L(" FROM ") +
+                     SqlIdentifier(info.PhysicalName, kind, true)
+              << L("WHERE ") + SqlIdentifier(info.FieldNameByAlias(L("COD")), kind) + L(" = :COD");
+        q.ParamByName(L("COD")).SetAsInteger(cardCod);
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const QString t = q.Fields()[0].AsString().trimmed();
+            const int index = MoveOperTypeIndex(t);
+            if (index >= 0 && index <= 2 && !edit.CardTypes.contains(t)) edit.CardTypes << t;
+        }
+    } catch (const std::exception&) {
+        edit.CardTypes.clear();
+    }
+}
+
+bool LocateCardMoveRow(TDataSet& grid, const QString& typeText, const QVariant& complect)
+{
+    if (!grid.Active()) return false;
+    const QString type = typeText.trimmed();
+    TField* t = RowField(grid, "OPER_TYPE");
+    TField* c = complect.isValid() ? RowField(grid, "COD_COMPLECT") : nullptr;
+    if (!t || (complect.isValid() && !c)) return false;
+    for (grid.First(); !grid.Eof(); grid.Next()) {
+        if (t->AsString().trimmed() != type) continue;
+        if (c && (c->IsNull() || c->AsInteger() != complect.toInt())) continue;
+        return true;
+    }
+    return false;
+}
+
+bool BeginMoveRow(TMoveEditState& edit, TDataSet& grid, const QString& typeText, int mode, TField* changed)
+{
+    const int k = MoveOperTypeIndex(typeText);
+    if (typeText.trimmed().isEmpty() || k < 0) return false;
+    edit.TypeIndex = qint8(k);
+    const QString type = QString::fromUtf16(kMoveOperTypes[k].Text);
+    const TTblInfo& info = InfoOf(grid);
+    TOCCardFormState* state = OCCardFormState();
+    auto* card = state && state->Open ? dynamic_cast<TXTable*>(state->CardTable) : nullptr;
+    const bool linked = k <= 2;
+    try {
+        TQuietRow quiet(grid);
+        if (mode == 0) {
+            if (!Editing(grid)) grid.Edit();
+            if (!changed && linked && card) CardToMoveRow(card->TblInfo(), *card, info, grid);
+        } else {
+            // The grid's new-record handler fills the row from the card.
+            grid.Append();
+            if (k == 1) PutRow(grid, "OPER_DATE", CardValue(state, "DPOST"));
+        }
+        TOC_DopTables& dop = CardGridContext().DopTables;
+        if (k == 6 && dop.ChangeActive && dop.CompTable && dop.CompTable->Active())
+            if (TField* date = RowField(*dop.CompTable, "DPRIH")) PutRow(grid, "OPER_DATE", TMValue(date));
+        const auto changedPosition = [&]() -> int {
+            if (!changed || !linked || !changed->DataSet()) return -1;
+            const QString name = changed->FieldName();
+            const TTblInfo& cardInfo = InfoOf(*changed->DataSet());
+            for (int p = 0; p < 6; ++p) {
+                const TTblField* f = cardInfo.FindField(L(kCardLinkedFields[k][p]));
+                const QString physical = f ? f->FieldName : L(kCardLinkedFields[k][p]);
+                if (physical.compare(name, Qt::CaseInsensitive) == 0) return p;
+            }
+            return -1;
+        };
+        if (!changed || grid.State() == dsInsert) {
+            if (linked && state && state->Places)
+                for (int p = 0; p < 6; ++p)
+                    if (TMesto* place = state->Places->FindMesto(L("_FIELDS@") + L(kCardLinkedFields[k][p])))
+                        PutRow(grid, kMoveLinkedFields[p], place->Value);
+            if (k == 1) PutRow(grid, "OPER_DATE", CardValue(state, "DPOST"));
+            PutRow(grid, "OPER_TYPE", TMValue(type));
+            NormaliseMoveFields(grid, info, k >= 3);
+            if (k == 3) {
+                PutRow(grid, "OTD_OLD", CardValue(state, "OTDEL"));
+                PutRow(grid, "SUBCOD_OLD", CardValue(state, "SUBCOD"));
+            }
+            // What the user has just typed on the card is the row's value, whatever the card's
+            // other values say (a date of putting into service stays that date).
+            if (const int p = changedPosition(); p >= 0) PutRow(grid, kMoveLinkedFields[p], TMValue(changed));
+        } else if (const int p = changedPosition(); p >= 0) {
+            PutRow(grid, kMoveLinkedFields[p], TMValue(changed));
+        }
+        if (TField* code = RowField(grid, "OPER_COD"); code && !code->IsNull() && code->AsInteger() != 0) {
+            // A code the rules refuse leaves the row as it stands; the form's own checks follow.
+            QString message;
+            ApplyMoveOperCode(code->AsInteger(), grid, info, message);
+        }
+    } catch (const std::exception&) {
+        if (Editing(grid)) grid.Cancel();
+        return false;
+    }
+    return true;
+}
+
+void StartCardChangeMove(TMoveEditState& edit, const QString& typeText, TField& changed)
+{
+    TOCCardFormState* state = OCCardFormState();
+    TDataSet* grid = state && state->Open ? state->MoveGrid : nullptr;
+    if (!grid || !grid->Active()) return;
+    try {
+        if (Editing(*grid)) grid->Cancel();
+        const bool found = LocateCardMoveRow(*grid, typeText);
+        if (BeginMoveRow(edit, *grid, typeText, found ? 0 : 1, &changed) && Editing(*grid)) grid->Post();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    try {
+        if (Editing(*grid)) grid->Cancel();
+    } catch (const std::exception&) {
+    }
+}

@@ -34,3 +34,22 @@ void UpdateMoveBasisDoc(TMoveEditState& edit, TMasOb& places, TDataSet& row);
 // entry was updated.
 bool AddCardDok(TCardDoks& list, const QString& moveId, const QString& osnId, const QString& operCod,
                 const QString& osnType, const QString& osnNumber, const QString& osnDate);
+
+// --- the card form's movement grid ---
+
+// The card's operations of receipt, putting into service and disposal that its movement rows
+// hold (read by the card's code, bound); the list is emptied first, errors leave it empty.
+void LoadCardMoveTypes(TMoveEditState& edit, int cardCod);
+// Puts the grid on the first row of that type (for "МОДЕР" of a component, with that
+// COD_COMPLECT); false when there is none.
+bool LocateCardMoveRow(TDataSet& grid, const QString& typeText, const QVariant& complect = QVariant());
+// Begins the card grid's row of the operation from the open card form: mode 0 edits the
+// current row, 1 inserts one. With no changed card field (or on a new row) the row takes the
+// card's values of the operation, its type and its pairs; otherwise the changed field's value
+// goes into its place of the row. False for a type that is none of the eight, or when the row
+// could not begin (its edit or insert is then cancelled).
+bool BeginMoveRow(TMoveEditState& edit, TDataSet& grid, const QString& typeText, int mode, TField* changed);
+// A card-linked field of the open card changed and goes straight into its operation's row of
+// the grid, which is posted (the after-save work follows). A failure is shown once; the row is
+// left as it was.
+void StartCardChangeMove(TMoveEditState& edit, const QString& typeText, TField& changed);

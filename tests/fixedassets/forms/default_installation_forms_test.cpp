@@ -6,6 +6,7 @@
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
+#include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_commands.h"
 #include "tableforms/forms/tf_lookup_form.h"
@@ -38,10 +39,12 @@
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/movements/move_model.h"
+#include "fixedassets/oc_card_dop_tables.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/default_installation.h"
 #include "queries/query_runners.h"
 #include "screenforms/forms/form_interpr.h"
+#include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
 #include "platform/base/date_time.h"
 #include "platform/db/firebird_create.h"
@@ -2807,6 +2810,396 @@ TEST_F(DefaultInstallation, ADepartmentChangedInTheRegisterIsEnteredInTheTransfe
     EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("02"));
     EXPECT_EQ(q->Fields()[1].AsString().trimmed(), QStringLiteral("T-2"));
     reg.table.Cancel();
+}
+
+namespace {
+
+// Runs `step` on the movement form once it is up over the card form, then closes it if the step
+// left it open; true when it ran.
+struct TOnMoveForm {
+    explicit TOnMoveForm(std::function<void(TInterpForm&)> step) : step_(std::move(step))
+    {
+        poll_.setInterval(20);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+            if (!shown || ran || shown->windowTitle().indexOf(QStringLiteral("Операция движения")) < 0) return;
+            poll_.stop();
+            ran = true;
+            QApplication::setActiveWindow(shown);
+            QTest::qWaitForWindowActive(shown);
+            step_(*shown);
+            if (shown->isVisible()) shown->done(2);
+        });
+        poll_.start();
+    }
+    bool ran = false;
+
+private:
+    std::function<void(TInterpForm&)> step_;
+    QTimer poll_;
+};
+
+struct TMoveRowSeen {
+    int Count = 0;
+    int OperCod = 0;
+    QDate OperDate;
+    QString CreditOper;
+};
+TMoveRowSeen CardMoveRow(int cod, const QString& type)
+{
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                        QStringLiteral("SELECT OPER_COD, OPER_DATE, CREDIT_OPER FROM OC_MOVE WHERE COD = %1 "
+                                                       "AND OPER_TYPE = '%2' ORDER BY ID DESC")
+                                            .arg(cod)
+                                            .arg(type));
+    TMoveRowSeen seen;
+    for (; !q->Eof(); q->Next()) {
+        if (seen.Count++ > 0) continue;
+        seen.OperCod = q->Fields()[0].AsInteger();
+        seen.OperDate = q->Fields()[1].IsNull() ? QDate() : ToQDate(q->Fields()[1].AsDateTime());
+        seen.CreditOper = q->Fields()[2].AsString().trimmed();
+    }
+    return seen;
+}
+
+QString CardText(int cod, const char* field)
+{
+    std::unique_ptr<TQuery> q =
+        OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT %1 FROM OC_NOM WHERE COD = %2").arg(QLatin1String(field)).arg(cod));
+    return q->Eof() ? QStringLiteral("<none>") : q->Fields()[0].AsString().trimmed();
+}
+
+void SavePng(QWidget& w, const char* name)
+{
+    w.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)));
+}
+
+}  // namespace
+
+// The operations of a card are entered from its form: a date of disposal typed on the card opens
+// the operation's screen form over a new "ВЫБ" row of the card's movements (the card's account in
+// CREDIT_OPER); a No to the movement question stores nothing, OK with Yes stores it and its
+// values go back into the card; a new card's date of receipt
+// opens the receipt once the card is stored; conservation switched on asks and opens "КОНС".
+TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenForm)
+{
+    LogOn();
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    // The sample's cards keep no account of their own: the disposal's credit account stays empty.
+    TField* n_ch = reg.table.FindField(QStringLiteral("N_CH"));
+    const QString account = n_ch ? n_ch->AsString().trimmed() : QString();
+    ASSERT_EQ(CardMoveRow(4, QStringLiteral("ВЫБ")).Count, 0);
+
+    // Write-off.
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(3);
+        {
+            // No to the question whether the disposal goes into the movements: nothing is stored,
+            // the form closes and the card's edit is dropped.
+            TOnMoveForm declined([&](TInterpForm& form) {
+                TypeInto(form, "eOPER_COD", QStringLiteral("3"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                prompts.Answer(mrNo, QStringLiteral("выбытии"));
+                QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+                EXPECT_FALSE(form.isVisible());
+            });
+            TypeInto(card, "eDSPIS", QStringLiteral("14.12.2026"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_TRUE(declined.ran);
+            EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВЫБ")).Count, 0);
+            EXPECT_EQ(OCCardFormState()->MoveGrid->State(), dsBrowse);
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+            QApplication::setActiveWindow(&card);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        }
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ВЫБ"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_DATE"))->text().trimmed(), QStringLiteral("15.12.2026"));
+            EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("eINW"))->isEnabled());
+            if (auto* credit = form.findChild<TMasEdit*>(QStringLiteral("eCREDIT_OPER")))
+                EXPECT_EQ(credit->text().trimmed(), account);
+            else
+                ADD_FAILURE() << "no CREDIT_OPER on the form";
+            // No code: refused, the form stays.
+            prompts.Answer(mrOk, QStringLiteral("Укажите код операции"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_TRUE(form.isVisible());
+            TypeInto(form, "eOPER_COD", QStringLiteral("3"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            SavePng(form, "move_form_disposal.png");
+            prompts.Answer(mrYes, QStringLiteral("выбытии"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        TypeInto(card, "eDSPIS", QStringLiteral("15.12.2026"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(move.ran);
+        SavePng(card, "card_disposal.png");
+        EXPECT_EQ(card.Places->FindMesto(QStringLiteral("_FIELDS@OPER_SPIS"))->ShownText().trimmed(), QStringLiteral("3"));
+        // The sample card lacks its amortisation group and tax method, which a store asks for.
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(2);
+        TypeInto(card, "eN_GR", QStringLiteral("3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TypeInto(card, "eN_METOD", QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    TMoveRowSeen disposal = CardMoveRow(4, QStringLiteral("ВЫБ"));
+    EXPECT_EQ(disposal.Count, 1);
+    EXPECT_EQ(disposal.OperCod, 3);
+    EXPECT_EQ(disposal.OperDate, QDate(2026, 12, 15));
+    EXPECT_EQ(disposal.CreditOper, account);
+    EXPECT_EQ(CardText(4, "OPER_SPIS"), QStringLiteral("3"));
+}
+
+// F9 on a row of the card's movements opens it in the operation's screen form; the card viewed
+// read-only shows it in view mode; Cancel on the unchanged form asks nothing. A grid without a
+// screen form, or whose form is missing, opens nothing.
+TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
+{
+    LogOn();
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    for (const bool viewOnly : {false, true}) {
+        SCOPED_TRACE(viewOnly ? "view only" : "editable");
+        reg.table.FViewOnly = viewOnly;
+        EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+            auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
+            ASSERT_NE(grid, nullptr);
+            ASSERT_TRUE(grid->Active());
+            ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
+            TOnMoveForm move([&](TInterpForm& form) {
+                EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ВВОД"));
+                EXPECT_EQ(form.windowTitle().contains(QStringLiteral("Просмотр")), viewOnly) << form.windowTitle().toStdString();
+                EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("eINW"))->isEnabled());
+                if (viewOnly) SavePng(form, "move_form_view.png");
+                QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bCancel")), Qt::LeftButton);
+                EXPECT_FALSE(form.isVisible());
+            });
+            QApplication::setActiveWindow(&card);
+            grid->Grid().setFocus();
+            QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+            EXPECT_TRUE(move.ran);
+            EXPECT_EQ(grid->Table().State(), dsBrowse);
+            if (!viewOnly) {
+                // A grid description without a screen form says so; a stored form that is missing
+                // opens nothing and leaves no new row, and the card's step answers false.
+                const QString scrForm = grid->TfInfo().ScrForm;
+                grid->TfInfo().ScrForm.clear();
+                prompts.Answer(mrOk, QStringLiteral("Не задана экранная форма в описании табличной формы!"));
+                QApplication::setActiveWindow(&card);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+                grid->Grid().setFocus();
+                QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+                EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+                grid->TfInfo().ScrForm = QStringLiteral("NO_SUCH_FORM");
+                prompts.Answer(mrOk, QStringLiteral("NO_SUCH_FORM"));
+                const int rows = grid->Table().RecordCount();
+                EXPECT_FALSE(OCCardFormSteps().OpenCardMoveForm(QStringLiteral("ПЕРЕМ"), false));
+                EXPECT_EQ(grid->Table().State(), dsBrowse);
+                EXPECT_EQ(grid->Table().RecordCount(), rows);
+                grid->TfInfo().ScrForm = scrForm;
+            }
+            QTest::keyClick(&card, Qt::Key_Escape);
+        }));
+    }
+    reg.table.FViewOnly = false;
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.Texts().size(), 2) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// A component added on the card's components page: its quantity and price give its amount; the
+// saved row adds the amount to the card's cost after the question and, taken as a new operation,
+// opens the modernisation in the operation's screen form with the cost before and after; OK
+// stores the "МОДЕР" row of that component.
+TEST_F(DefaultInstallation, AComponentOfASampleCardIsEnteredAsItsModernisation)
+{
+    LogOn();
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    const double cost = reg.table.FieldByName(QStringLiteral("CTOIM")).AsFloat();
+    UseOCMovesTable(QStringLiteral("OC_NOM"), true);
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+        ASSERT_EQ(pages->tabText(5), QStringLiteral("Состав"));
+        pages->setCurrentIndex(5);
+        QApplication::processEvents();
+        SavePng(card, "card_components.png");
+        auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gComp"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->Active());
+        EXPECT_NE(card.findChild<TMasGrid*>(QStringLiteral("gDrag")), nullptr);
+        TXTable& comp = grid->Table();
+        comp.Append();
+        EXPECT_EQ(comp.FieldByName(QStringLiteral("UNICOD")).AsInteger(), 1);
+        // F7 on the component's code chooses it from the components' reference book.
+        int column = -1;
+        for (int i = 0; i < grid->Grid().Columns().Count(); ++i)
+            if (grid->Grid().Columns()[i].FieldName == QLatin1String("LOC_COD")) column = i;
+        ASSERT_GE(column, 0);
+        bool chosen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* lookup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!lookup || lookup == &card) return;
+            poll.stop();
+            chosen = true;
+            SavePng(*lookup, "components_lookup.png");
+            if (auto* ok = lookup->findChild<QPushButton*>(QStringLiteral("OkBtn"))) QTest::mouseClick(ok, Qt::LeftButton);
+            else lookup->reject();
+        });
+        poll.start();
+        QApplication::setActiveWindow(&card);
+        grid->Grid().setFocus();
+        grid->Grid().SetSelectedIndex(column);
+        QApplication::processEvents();
+        QTest::keyClick(&grid->Grid(), Qt::Key_F7);
+        poll.stop();
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(comp.FieldByName(QStringLiteral("LOC_COD")).AsString().trimmed(), QStringLiteral("001"));
+        comp.FieldByName(QStringLiteral("KOLVO")).SetValue(4.0);
+        comp.FieldByName(QStringLiteral("CENA")).SetValue(2.5);
+        EXPECT_DOUBLE_EQ(comp.FieldByName(QStringLiteral("SUMMA")).AsFloat(), 10.0);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("МОДЕР"));
+            EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@E_CTOIM"))->AsFloat(), cost + 10);
+            EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@CTOIM"))->AsFloat(), cost);
+            TypeInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            SavePng(form, "move_form_modernisation.png");
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        prompts.Answer(mrYes, QStringLiteral("Отразить изменения в карточке основных средств ?"))
+            .Answer(mrYes, QStringLiteral("модернизации"))
+            .AnswerChoice(1, QStringLiteral("Выберите вариант"));
+        comp.Post();
+        EXPECT_TRUE(move.ran);
+        EXPECT_EQ(OCCardFormState()->CardTable->FieldByName(QStringLiteral("CTOIM")).AsFloat(), cost + 10);
+        // The differences were taken by the operation: nothing waits any more.
+        EXPECT_FALSE(CardGridContext().DopTables.ChangeActive);
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        // The card is stored with its new cost (the sample card lacks its amortisation group and
+        // tax method, which a store asks for).
+        pages->setCurrentIndex(2);
+        TypeInto(card, "eN_GR", QStringLiteral("3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TypeInto(card, "eN_METOD", QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    UseOCMovesTable(QStringLiteral("OC_NOM"), false);
+    EXPECT_EQ(CardText(4, "CTOIM").toDouble(), cost + 10);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    std::unique_ptr<TQuery> q = OpenSQL(
+        QStringLiteral("TRAMIN"),
+        QStringLiteral("SELECT COD_COMPLECT, E_CTOIM, CTOIM FROM OC_MOVE WHERE COD = 4 AND OPER_TYPE = 'МОДЕР' ORDER BY ID DESC"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Fields()[0].AsInteger(), 1);
+    EXPECT_EQ(q->Fields()[1].AsFloat(), cost + 10);
+    EXPECT_EQ(q->Fields()[2].AsFloat(), cost);
+    q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT LOC_COD, SUMMA FROM OC_COMP WHERE COD = 4"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("001"));
+    EXPECT_EQ(q->Fields()[1].AsFloat(), 10.0);
+}
+
+// Conservation switched on in the card form asks whether it goes into the movements and opens
+// the operation's screen form on a new "КОНС" row dated by the user; OK stores the row.
+TEST_F(DefaultInstallation, ConservationSwitchedOnInTheCardIsEnteredAsItsOperation)
+{
+    LogOn();
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(5)));
+    // The register's window holds the operations reference open while its cards are edited.
+    UseOCMovesTable(QStringLiteral("OC_NOM"), true);
+    const int before = CardMoveRow(5, QStringLiteral("КОНС")).Count;
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(0);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("КОНС"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_COD"))->text().trimmed(), QStringLiteral("5"));
+            TypeInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            SavePng(form, "move_form_conservation.png");
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        prompts.Answer(mrYes, QStringLiteral("консервации"));
+        // The card's conservation flag set as its check box sets it: the field's change event
+        // follows.
+        TDataSet& working = *OCCardFormState()->CardTable;
+        if (working.State() == dsBrowse) working.Edit();
+        working.FieldByName(QStringLiteral("CONS")).SetAsInteger(1);
+        EXPECT_TRUE(move.ran);
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    UseOCMovesTable(QStringLiteral("OC_NOM"), false);
+    const TMoveRowSeen conservation = CardMoveRow(5, QStringLiteral("КОНС"));
+    EXPECT_EQ(conservation.Count, before + 1);
+    EXPECT_EQ(conservation.OperCod, 5);
+    EXPECT_EQ(conservation.OperDate, QDate(2026, 12, 20));
+}
+
+// A new card's date of receipt asks to store the card first; stored, the receipt opens on a new
+// "ПОСТ" row of the card's movements and OK stores it with the code the user gave.
+TEST_F(DefaultInstallation, ANewCardsReceiptIsEnteredOnceTheCardIsStored)
+{
+    LogOn();
+    TCardRegister reg;
+    reg.table.Append();
+    reg.table.FieldByName(QStringLiteral("COD")).SetAsInteger(102);
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+        pages->setCurrentIndex(0);
+        TypeInto(card, "eINW", QStringLiteral("01102"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TypeInto(card, "ePROD_NAME", QStringLiteral("Компрессор"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        pages->setCurrentIndex(3);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ПОСТ"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_DATE"))->text().trimmed(), QStringLiteral("01.12.2026"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eINW"))->text().trimmed(), QStringLiteral("01102"));
+            TypeInto(form, "eOPER_COD", QStringLiteral("1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            SavePng(form, "move_form_receipt.png");
+            prompts.Answer(mrYes, QStringLiteral("поступлении"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        prompts.Answer(mrYes, QStringLiteral("открыта в первый раз"));
+        TypeInto(card, "eDPOST", QStringLiteral("01.12.2026"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(move.ran);
+        EXPECT_FALSE(OCCardFormState()->NewCard);
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        SavePng(card, "card_receipt.png");
+        prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    const TMoveRowSeen receipt = CardMoveRow(102, QStringLiteral("ПОСТ"));
+    EXPECT_EQ(receipt.Count, 1);
+    EXPECT_EQ(receipt.OperCod, 1);
+    EXPECT_EQ(receipt.OperDate, QDate(2026, 12, 1));
+    EXPECT_EQ(CardText(102, "OPER_POST"), QStringLiteral("1"));
 }
 
 // A changed wear on the card: a card with no total wear takes it without a question, one with
