@@ -60,14 +60,14 @@ TEST(DefaultFormTexts, EveryTextRoundTripsThroughItsStream)
         // The stream read back is the form of the text, and so is its text read again.
         const TFWForm back = ReadFWForm(WriteFWForm(form.Form));
         EXPECT_EQ(back, form.Form);
-        TFormText again{form.Alias, form.Caption, form.TableAlias, back};
+        TFormText again{form.Alias, form.Caption, form.TableAlias, back, form.PlaceType};
         EXPECT_EQ(ParseFormText(FormTextOf(again), f.FileName), form);
         EXPECT_EQ(FormTextOf(ParseFormText(FormTextOf(again), f.FileName)), FormTextOf(form));
         EXPECT_LE(form.Form.Form.Header.Right, 1024);
         EXPECT_LE(form.Form.Form.Header.Bottom, 768);
     }
     for (const char* expected : {"OC_NOMTMP", "OC_ZDANTMP", "OC_PSTMP", "OC_OTHERTMP", "OC_NAKTTMP", "OC_GROUP", "OC_MOVE",
-                                 "FUT_RACH", "OC_POCK", "OC_POCR"})
+                                 "FUT_RACH", "OC_POCK", "OC_POCR", "G_X", "G_X_V"})
         EXPECT_TRUE(aliases.contains(QLatin1String(expected))) << expected;
 }
 
