@@ -124,7 +124,13 @@ TEST(DefaultFormTexts, BadTextsAreRefusedWithFileLineAndReason)
 TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
 {
     const QStringList actions = DefaultPlaceActions({});
-    for (const QString& a : actions) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
+    // The posting form's grid actions are the window library's: the program's own start
+    // checks them (DefaultInstallation.EveryActionThePlacesNameIsExportedByTheProgram).
+    const QStringList windowActions = {QStringLiteral("TTempG_XValidaction"), QStringLiteral("TAnalG_XValidaction"),
+                                       QStringLiteral("TFillG_XValidaction")};
+    for (const QString& a : windowActions) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
+    for (const QString& a : actions)
+        if (!windowActions.contains(a)) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
     // The card and operation forms name the module's eighteen actions.
     for (const QString& a : PendingOCFieldActions()) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
     EXPECT_EQ(PendingOCFieldActions().size(), 18);

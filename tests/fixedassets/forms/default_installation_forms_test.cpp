@@ -43,6 +43,7 @@
 #include "queries/query_runners.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
+#include "platform/os/export_table.h"
 #include "../../tableforms/forms/grid_keys.h"
 #include "screenforms/forms/place_controls.h"
 #include "platform/base/date_time.h"
@@ -3057,6 +3058,9 @@ TEST_F(DefaultInstallation, AnOperationOfTheSampleJournalIsEditedInThePostingFor
         ASSERT_GT(debit->Grid().Columns().Count(), 0);
         EXPECT_EQ(debit->Grid().Columns()[0].FieldName, QStringLiteral("ANAL_CODE"));
         EXPECT_GT(debit->Grid().Columns()[0].Width(), 0);
+        // The credit account 08 has no analytics: its grid and its fill button are off.
+        EXPECT_TRUE(posting->findChild<QWidget*>(QStringLiteral("bFillD"))->isEnabled());
+        EXPECT_FALSE(posting->findChild<QWidget*>(QStringLiteral("bFillK"))->isEnabled());
         auto* number = posting->findChild<QLineEdit*>(QStringLiteral("eNOM"));
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->text().trimmed(), QStringLiteral("1"));
@@ -3116,6 +3120,9 @@ TEST_F(DefaultInstallation, AnOperationOfTheSampleJournalIsEditedInThePostingFor
         TXTable& rows = lines->Table();
         EXPECT_EQ(rows.RecordCount(), 4);
         EXPECT_FALSE(posting->windowTitle().endsWith(QString::fromUtf8(": редактирование")));
+        // Viewing fills nothing.
+        EXPECT_FALSE(posting->findChild<QWidget*>(QStringLiteral("bFillD"))->isEnabled());
+        EXPECT_FALSE(posting->findChild<QWidget*>(QStringLiteral("bFillK"))->isEnabled());
         const auto shownCodes = [&] {
             QStringList codes;
             TXTable& t = debit->Table();
@@ -3150,4 +3157,13 @@ TEST_F(DefaultInstallation, AnOperationOfTheSampleJournalIsEditedInThePostingFor
     // Nothing of the cancelled operation changed.
     EXPECT_EQ(Value("G_X_ANCD", "ANAL_CODE", QStringLiteral("ID = 2 AND SIDE = 'D'")).trimmed(), QStringLiteral("021"));
     window->Close();
+}
+
+// Every action the installation's places name is one the program exports, the posting form's
+// grid actions among them.
+TEST_F(DefaultInstallation, EveryActionThePlacesNameIsExportedByTheProgram)
+{
+    const QStringList actions = DefaultPlaceActions({});
+    EXPECT_TRUE(actions.contains(QStringLiteral("TTempG_XValidaction")));
+    for (const QString& a : actions) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
 }
