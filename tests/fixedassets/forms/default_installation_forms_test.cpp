@@ -2382,6 +2382,7 @@ TFormArray FormArray(const TFormText& form, int cardCod)
     a.table->SetTblAlias(form.TableAlias);
     a.table->Open();
     a.places->LoadSmart(a.table.get(), 0);
+    a.places->AddTypePlaces(form.PlaceType);
     return a;
 }
 
