@@ -275,8 +275,8 @@ void AttachLines(TMesto& place, TMasOb& array)
     for (const char* alias : {"NOM", "DATA_D"}) {
         const TTblField* f = table.TblInfo().FindField(QLatin1String(alias));
         if (!f) continue;
-        if (TMesto* header = array.FindByField(f->FieldName); header && header->Control && !header->Control->IsPlaceGrid())
-            grid.AddPlaceKey(f->FieldName, *header);
+        TMesto* header = array.FindByField(f->FieldName);
+        if (header && header->Control && !header->Control->IsPlaceGrid()) grid.AddPlaceKey(f->FieldName, *header);
     }
 
     const TTblField* provField = table.TblInfo().FindField(QStringLiteral("NOM_PROV"));
