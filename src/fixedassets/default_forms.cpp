@@ -222,6 +222,9 @@ TFormText ParseFormText(const QString& text, const QString& file)
         } else if (key == QLatin1String("table")) {
             need(2);
             out.TableAlias = w[1];
+        } else if (key == QLatin1String("places")) {
+            need(2);
+            out.PlaceType = w[1];
         } else if (key == QLatin1String("size")) {
             need(3);
             form.Header.Right = Number(w[1], file, n);
@@ -343,6 +346,7 @@ QString FormTextOf(const TFormText& text)
     const TFWElement& form = text.Form.Form;
     QStringList lines{QStringLiteral("form ") + text.Alias, QStringLiteral("caption ") + Quoted(text.Caption)};
     if (!text.TableAlias.isEmpty()) lines << QStringLiteral("table ") + text.TableAlias;
+    if (!text.PlaceType.isEmpty()) lines << QStringLiteral("places ") + text.PlaceType;
     lines << QStringLiteral("size %1 %2").arg(form.Header.Right - form.Header.Left).arg(form.Header.Bottom - form.Header.Top);
     for (const TPropValue& v : form.Props) {
         if (v.Code == kFormTableCode) continue;
@@ -382,6 +386,7 @@ void BuildFormPlaces(const TFormText& form, TMasOb& places)
     if (!GetTblMan()->GetTblInfo(form.TableAlias, info))
         throw EDefaultInstallation(Msg(OCText::FormTextNoTable).arg(form.Alias, form.TableAlias));
     places.Build(info, TMasOb::mbNoColumns);
+    places.AddTypePlaces(form.PlaceType);
 }
 
 void CheckFormPlaces(const TFormText& form, TMasOb& places, const QString& file)

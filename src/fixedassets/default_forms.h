@@ -1,7 +1,8 @@
 #pragma once
 // The default installation's screen forms and common places, kept in data/default/ as
 // readable text: MASOB.TXT (base places, groups and places of MASOB.DAT) and one text per
-// screen form under forms/ (form rectangle, caption, table alias, then the pages and the
+// screen form under forms/ (form rectangle, caption, table alias, the table type of its
+// places when the table has none, then the pages and the
 // controls with their class, name, rectangle, container and properties by name). The
 // builder turns each text into the form's property stream and checks it against the table
 // it is made for before anything is stored.
@@ -22,6 +23,9 @@ struct TFormText {
     QString Caption;
     QString TableAlias;
     TFWForm Form;
+    // The table type whose places of the register the form takes besides its table's own
+    // (the "places" line): the form of a table that has no type of its own.
+    QString PlaceType;
     bool operator==(const TFormText& other) const = default;
 };
 

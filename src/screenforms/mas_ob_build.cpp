@@ -240,6 +240,22 @@ void TMasOb::AddStandardPlaces(const QString& tableType)
     }
 }
 
+void TMasOb::AddTypePlaces(const QString& tableType)
+{
+    const QString type = tableType.trimmed();
+    if (type.isEmpty()) return;
+    const std::shared_ptr<TMasObRee> ree = StandardRegister();
+    ree->ShareGroups(*this);
+    const int saved = GetPos();
+    for (const Entry& e : ree->places_) {
+        const TMesto& place = *e.place;
+        if (place.TableType.trimmed().compare(type, Qt::CaseInsensitive) != 0) continue;
+        if (FindMesto(place.FullName())) continue;
+        AddMesto(new TMesto(place));
+    }
+    SetPos(saved);
+}
+
 void TMasOb::BuildStandard(const TTblInfo& info)
 {
     AddStandardPlaces(info.TableType);

@@ -204,6 +204,10 @@ public:
     void BuildAndLoad(const TTblInfo& info, TDataSet* dataSet);
     // Copies of the register's data places of the table type (blank-typed ones too).
     void AddStandardPlaces(const QString& tableType);
+    // Copies of the register's places of exactly this table type, grid and command places
+    // among them, that the array does not hold yet: the places of a form whose table has no
+    // type of its own (the posting form's lines grid and analytics grids).
+    void AddTypePlaces(const QString& tableType);
     void BuildStandard(const TTblInfo& info);
     // Drops places and groups and the description; with the flag frees the data set.
     void Clear(bool freeDataSet);

@@ -60,14 +60,14 @@ TEST(DefaultFormTexts, EveryTextRoundTripsThroughItsStream)
         // The stream read back is the form of the text, and so is its text read again.
         const TFWForm back = ReadFWForm(WriteFWForm(form.Form));
         EXPECT_EQ(back, form.Form);
-        TFormText again{form.Alias, form.Caption, form.TableAlias, back};
+        TFormText again{form.Alias, form.Caption, form.TableAlias, back, form.PlaceType};
         EXPECT_EQ(ParseFormText(FormTextOf(again), f.FileName), form);
         EXPECT_EQ(FormTextOf(ParseFormText(FormTextOf(again), f.FileName)), FormTextOf(form));
         EXPECT_LE(form.Form.Form.Header.Right, 1024);
         EXPECT_LE(form.Form.Form.Header.Bottom, 768);
     }
     for (const char* expected : {"OC_NOMTMP", "OC_ZDANTMP", "OC_PSTMP", "OC_OTHERTMP", "OC_NAKTTMP", "OC_GROUP", "OC_MOVE",
-                                 "FUT_RACH", "OC_POCK", "OC_POCR"})
+                                 "FUT_RACH", "OC_POCK", "OC_POCR", "G_X", "G_X_V"})
         EXPECT_TRUE(aliases.contains(QLatin1String(expected))) << expected;
 }
 
@@ -124,7 +124,13 @@ TEST(DefaultFormTexts, BadTextsAreRefusedWithFileLineAndReason)
 TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
 {
     const QStringList actions = DefaultPlaceActions({});
-    for (const QString& a : actions) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
+    // The posting form's grid actions are the window library's: the program's own start
+    // checks them (DefaultInstallation.EveryActionThePlacesNameIsExportedByTheProgram).
+    const QStringList windowActions = {QStringLiteral("TTempG_XValidaction"), QStringLiteral("TAnalG_XValidaction"),
+                                       QStringLiteral("TFillG_XValidaction")};
+    for (const QString& a : windowActions) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
+    for (const QString& a : actions)
+        if (!windowActions.contains(a)) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
     // The card and operation forms name the module's eighteen actions.
     for (const QString& a : PendingOCFieldActions()) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
     EXPECT_EQ(PendingOCFieldActions().size(), 18);

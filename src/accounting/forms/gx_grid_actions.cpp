@@ -15,6 +15,7 @@
 #include "screenforms/forms/form_interpr_messages.h"
 #include "screenforms/forms/mas_grid.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/tf_columns.h"
 #include "tableforms/mas_ob.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_info.h"
@@ -45,6 +46,8 @@ const char16_t CannotOpenForm[] = u"Не могу открыть экранну�
 }  // namespace Txt
 
 const QString kAncd = QStringLiteral("G_X_ANCD");
+// The table type of the register's places of the posting form.
+const QString kPostingPlaceType = QStringLiteral("G_X");
 // The number of analytic-code columns of the analytics layout.
 constexpr int kAnalitColumns = 5;
 
@@ -179,6 +182,9 @@ void LinesGridRowChanged(TGX_Class& op, TMasOb& array, TXTable& table)
     const qint32 first = FirstFieldValue(table);
     if (op.ShownLineId != 0 && op.ShownLineId == first) return;
     ReloadPlaces(array, table);
+    // The analytics grids keyed to the line show the rows of the line now current.
+    for (TXTable* side : {op.DbtAnalit, op.KrtAnalit})
+        if (auto* grid = side ? dynamic_cast<TMasGrid*>(TableOwner(side)) : nullptr) grid->SelectKeyRows();
     op.ShownLineId = 0;
     op.LinesRowChanged(table);
     ApplyCurrencyFormat(op, table);
@@ -237,6 +243,12 @@ void AttachLines(TMesto& place, TMasOb& array)
         if (auto* t = dynamic_cast<TXTable*>(bound)) t->CheckBrowseMode();
     }
 
+    // The grid's totals go over its rows, and the operation's number and date, the same in
+    // every line, are no columns of the table being edited.
+    grid.TfInfo().TotalsByLoop = true;
+    for (const char* alias : {"NOM", "DATA_D"})
+        if (const TTblField* f = op->GxTblInfo.FindField(QLatin1String(alias)))
+            if (TTfColumn* column = grid.TfInfo().FindColumn(f->FieldName)) column->Hidden = true;
     grid.SourceDataSet = op->GetDataSet(false);
     if (readOnly) {
         grid.SetTableViewOnly(true);
@@ -256,6 +268,16 @@ void AttachLines(TMesto& place, TMasOb& array)
     if (!readOnly) op->FindLastLineNo(table);
     array.SetDataSet(&table);
     if (place.Owner && place.Owner != &array) place.Owner->SetDataSet(&table);
+
+    // The operation's number and date shown in the form's header restrict the grid, before
+    // the grid stands on the current line (the key's filter starts the rows again); a change
+    // there reaches every line.
+    for (const char* alias : {"NOM", "DATA_D"}) {
+        const TTblField* f = table.TblInfo().FindField(QLatin1String(alias));
+        if (!f) continue;
+        TMesto* header = array.FindByField(f->FieldName);
+        if (header && header->Control && !header->Control->IsPlaceGrid()) grid.AddPlaceKey(f->FieldName, *header);
+    }
 
     const TTblField* provField = table.TblInfo().FindField(QStringLiteral("NOM_PROV"));
     const qint32 shown = provField && table.Active() && !table.IsEmpty() ? table.FieldByName(provField->FieldName).AsInteger() : 0;
@@ -377,6 +399,7 @@ void AttachAnalit(TMesto& place, TMasOb& array)
     }
     if (hits != 2) throw Exception(T(Txt::InElement) + place.Caption + T(Txt::BadKey));
 
+    grid.TfInfo().TotalsByLoop = true;
     auto state = std::make_shared<TColumnState>();
     grid.OnColEnter = [state, debit](TTfCtl& sender) {
         if (auto* g = dynamic_cast<TMasGrid*>(&sender)) AnalitGridColEnter(*g, debit, *state);
@@ -493,6 +516,9 @@ void ShowGxPostingForm(TGX_Class& op, const QString& formName, bool viewOnly, bo
         own->BuildAndLoad(lines.TblInfo(), &lines);
         places = own.get();
     }
+    // The journal's table has no type of its own: the form's grid and button places are the
+    // register's places kept for the journal.
+    places->AddTypePlaces(kPostingPlaceType);
     const QString caption = op.FormErrorCaption.isEmpty() ? ApplicationTitle() : op.FormErrorCaption;
     TFormInterpr interp(places, false);
     if (!interp.LoadForm(formName) || !interp.GetForm()) {

@@ -284,6 +284,56 @@ void TMasGrid::KeyPlaceChanged(TMesto& place)
         if (keys_.KeyPlaces[i].compare(name, Qt::CaseInsensitive) == 0) BuildKeyFilter(i, place.Value);
 }
 
+void TMasGrid::SelectKeyRows()
+{
+    if (!keysSetUp_) {
+        SetupKeys();
+        return;
+    }
+    BuildKeys();
+    bool changed = false;
+    for (int k = 0; k < keys_.Count(); ++k) {
+        TMValue value;
+        TMesto* place = nullptr;
+        if (array_ && keys_.KeyPlaces[k] != u"-") {
+            const int saved = array_->GetPos();
+            place = array_->FindMesto(keys_.KeyPlaces[k]);
+            array_->SetPos(saved);
+        }
+        if (place) {
+            value = place->Value;
+        } else {
+            int line = -1;
+            for (int i = 0; i + 1 < keyLines_.size() && line < 0; i += 2)
+                if (keyLines_[i].trimmed().compare(keys_.KeyFields[k], Qt::CaseInsensitive) == 0) line = i;
+            if (line < 0) continue;
+            try {
+                KeyEvaluator().CalcText(keyLines_[line + 1]);
+                value = evaluator_->Result.Value();
+            } catch (const EAbort&) {
+                continue;
+            } catch (const std::exception& e) {
+                ShowAppException(e);
+                continue;
+            }
+        }
+        if (MValuesEqual(keys_.Values[size_t(k)], value) && keys_.Values[size_t(k)].Type() == value.Type()) continue;
+        keys_.Values[size_t(k)] = value;
+        keys_.KeyValues[k] = value.AsString();
+        changed = true;
+    }
+    if (changed) ApplyKeyFilter();
+}
+
+void TMasGrid::AddPlaceKey(const QString& field, TMesto& place)
+{
+    BuildKeys();
+    if (field.trimmed().isEmpty() || keys_.KeyFields.contains(field, Qt::CaseInsensitive)) return;
+    keys_.Add(field, place.FullName(), place.Value);
+    InstallKeyFilter();
+    ApplyKeyFilter();
+}
+
 // --- opening and the table's events -----------------------------------------------------------
 
 bool TMasGrid::OpenGrid()

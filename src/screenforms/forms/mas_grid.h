@@ -89,6 +89,13 @@ public:
     void ShowGridInner();
     // The key the place supplies follows the place's value into every row and the filter.
     void KeyPlaceChanged(TMesto& place);
+    // The keys take their places' values (the formulas of the others evaluated again) and
+    // select the grid's rows; no row is rewritten: the grid follows a master row that the
+    // form moved to, as the analytics of a posting's current line do.
+    void SelectKeyRows();
+    // One more key: the grid's field takes the value of the place (a form's header field
+    // shown above the rows) and the rows follow it; a key of that field already there stays.
+    void AddPlaceKey(const QString& field, TMesto& place);
 
     // Quick search inside the rows of the key.
     bool FindRecord(const QString& text, int length) override;

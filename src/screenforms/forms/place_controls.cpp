@@ -626,6 +626,35 @@ TMasButton::TMasButton(QWidget* parent, TMasOb* array, TMesto* place, int16_t ki
     : TGetButton(parent), array_(array), place_(place), kind_(kind), text_(std::move(text))
 {
     OnClick = [this](TGetButton*) { Click(); };
+    SetPlace(place);
+}
+
+TMasButton::~TMasButton() { Unbind(); }
+
+void TMasButton::SetPlace(TMesto* place)
+{
+    Unbind();
+    place_ = place;
+    if (!place || !array_ || place->Control || place->Value.Type() != vtSpecial2) return;
+    place->Control = this;
+    bound_ = place;
+    boundName_ = place->FullName();
+    boundArray_ = array_->Guard();
+}
+
+void TMasButton::Unbind()
+{
+    // The array may have gone first, or have dropped the place: the place is touched only
+    // when the living array still holds it.
+    if (const auto guard = boundArray_.lock(); bound_ && guard && *guard) {
+        TMasOb& array = **guard;
+        const int saved = array.GetPos();
+        if (array.FindMesto(boundName_) == bound_ && bound_->Control == this) bound_->Control = nullptr;
+        array.SetPos(saved);
+    }
+    bound_ = nullptr;
+    boundName_.clear();
+    boundArray_.reset();
 }
 
 void TMasButton::Click()

@@ -225,11 +225,12 @@ private:
     void Validate(TValidInfo& info);
 };
 
-class TMasButton : public TGetButton {
+class TMasButton : public TGetButton, public TMestoControl {
     Q_OBJECT
 public:
     // `text` is the place name or the procedure's alias or text.
     TMasButton(QWidget* parent, TMasOb* array, TMesto* place, int16_t kind, QString text);
+    ~TMasButton() override;
 
     int16_t Kind() const { return kind_; }
     void SetKind(int16_t kind) { kind_ = kind; }
@@ -237,8 +238,13 @@ public:
     void SetText(const QString& text) { text_ = text; }
     void SetArray(TMasOb* array) { array_ = array; }
     TMesto* Place() const { return place_; }
-    void SetPlace(TMesto* place) { place_ = place; }
+    // A command place of no other control takes the button as its control: the place's
+    // actions enable and disable it.
+    void SetPlace(TMesto* place);
     intptr_t GetFormMessage(TGetFormMsg& msg) override;
+    intptr_t ShowPlaceValue() override { return 0; }
+    void SetControlEnabled(bool enabled) override { setEnabled(enabled); }
+    bool ControlEnabled() const override { return isEnabled(); }
 
 private:
     void Click();
@@ -246,9 +252,15 @@ private:
     void RunProcedure(QWidget* form);
     struct TRunning;
 
+    void Unbind();
+
     TMasOb* array_;
     TMesto* place_;
     int16_t kind_;
     QString text_;
     bool running_ = false;
+    // The place the button is the control of, while its array lives.
+    TMesto* bound_ = nullptr;
+    QString boundName_;
+    std::weak_ptr<TMasOb*> boundArray_;
 };

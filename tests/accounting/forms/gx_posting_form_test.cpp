@@ -57,7 +57,8 @@ protected:
         InstallGxFormLink();
         InstallGxPostingForm();
         UseNewTfStore(dir.File(QStringLiteral("TFMAN.DAT")), access);
-        MakeTf(QStringLiteral("G_X_TEMP"), QStringLiteral("G_X"), {"V_DBT", "C_KRT", "S_SUM", "NAME"});
+        // The operation's number and date are columns of the description, hidden in the form.
+        MakeTf(QStringLiteral("G_X_TEMP"), QStringLiteral("G_X"), {"NOM", "DATA_D", "V_DBT", "C_KRT", "S_SUM", "NAME"});
         MakeTf(QStringLiteral("G_X_ANCD"), QStringLiteral("G_X_ANCD"),
                {"ANAL_CODE", "ANAL_CODE2", "ANAL_CODE3", "ANAL_CODE4", "ANAL_CODE5", "S_SUM"});
         for (const char* name : {"FORMS.DAT", "ADMIN.DAT"}) {
@@ -96,8 +97,9 @@ protected:
         }
         GetTfMan()->SaveInfo(info, true);
     }
-    // The form GX_FORM: the lines grid, the debit analytics keyed by `debitKeys`, OK and Cancel.
-    void MakeForm(const QString& debitKeys)
+    // The form GX_FORM: the lines grid, the debit analytics keyed by `debitKeys`, OK and Cancel;
+    // with `header` the operation's number above them.
+    void MakeForm(const QString& debitKeys, bool header = false)
     {
         TFWForm form;
         form.Form.Header.Name = QStringLiteral("Операция");
@@ -114,6 +116,7 @@ protected:
                {TPropValue(MakePropCode(9, ptLogical), true), TPropValue(MakePropCode(10, ptInteger), 2),
                 Text(27, QStringLiteral("Отмена"))}),
         };
+        if (header) form.Form.Children.push_back(El("TWizCtlEdit", "eNOM", 440, 166, 90, 22, {Text(26, "_FIELDS@NOM")}));
         TWMan::TItem item;
         item.Alias = QStringLiteral("GX_FORM");
         item.Caption = QStringLiteral("Операция");
@@ -141,6 +144,7 @@ protected:
         // Free places of the line's own fields, the line identifier among them.
         places.AddMesto(MakePlace("_FIELDS", "NAME", TMValue(QString()), "NAME"));
         places.AddMesto(MakePlace("_FIELDS", "NOM_PROV", TMValue(0), "F_PROV"));
+        places.AddMesto(MakePlace("_FIELDS", "NOM", TMValue(0), "NOM"));
         places.LoadFromDataSet(op->Lines);
     }
     // Runs the posting's form; `step` acts on it once it shows.
@@ -259,6 +263,51 @@ TEST_P(GxPostingForm, CancellingWritesNothingAndAWrongKeyIsRefused)
     EXPECT_EQ(nom, 0);
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+}
+
+TEST_P(GxPostingForm, TheHeaderNumberRestrictsTheLinesAndReachesEveryLine)
+{
+    MakeForm(QStringLiteral("ID\n_FIELDS@NOM_PROV\nSIDE\n'D'"), true);
+    MakeOperation();
+    AddLine(*op, QStringLiteral("26"), QStringLiteral("51"), 40);
+    places.LoadFromDataSet(op->Lines);
+    ScriptedPrompts prompts;
+    const qint32 nom = Post([&](TInterpForm& form) {
+        auto* lines = form.findChild<TMasGrid*>(QStringLiteral("gLines"));
+        ASSERT_NE(lines, nullptr);
+        ASSERT_TRUE(lines->Active());
+        TXTable& table = lines->Table();
+        EXPECT_EQ(table.RecordCount(), 2);
+        // The grid's totals go over its rows; the number and the date are no columns of it.
+        EXPECT_TRUE(table.FTotalsByRecords);
+        for (int i = 0; i < lines->Grid().Columns().Count(); ++i) {
+            const QString field = lines->Grid().Columns()[i].FieldName;
+            EXPECT_NE(field, QStringLiteral("NOM"));
+            EXPECT_NE(field, QStringLiteral("DATA_D"));
+        }
+        EXPECT_EQ(lines->Keys().KeyFields, QStringList{QStringLiteral("NOM")});
+        EXPECT_EQ(lines->Keys().KeyPlaces, QStringList{QStringLiteral("_FIELDS@NOM")});
+        // A number typed in the header is every line's.
+        auto* number = form.findChild<QWidget*>(QStringLiteral("eNOM"));
+        ASSERT_NE(number, nullptr);
+        number->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(number, Qt::Key_Return);
+        QTest::keyClick(number, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(number, QStringLiteral("77"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(form.Places->GetValue(QStringLiteral("_FIELDS@NOM"), TMValue(0)).AsInteger(), 77);
+        EXPECT_EQ(table.RecordCount(), 2);
+        for (table.First(); !table.Eof(); table.Next()) EXPECT_EQ(table.FieldByAlias(QStringLiteral("NOM")).AsInteger(), 77);
+        QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(form.isVisible()) << prompts.Texts().join(u'|').toStdString();
+    });
+    EXPECT_NE(nom, 0) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM) FROM T_GX")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MIN(NOM) FROM T_GX")), nom);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxPostingForm, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

@@ -45,6 +45,8 @@
 #include "queries/query_runners.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
+#include "platform/os/export_table.h"
+#include "../../tableforms/forms/grid_keys.h"
 #include "screenforms/forms/place_controls.h"
 #include "platform/base/date_time.h"
 #include "platform/db/firebird_create.h"
@@ -2382,6 +2384,7 @@ TFormArray FormArray(const TFormText& form, int cardCod)
     a.table->SetTblAlias(form.TableAlias);
     a.table->Open();
     a.places->LoadSmart(a.table.get(), 0);
+    a.places->AddTypePlaces(form.PlaceType);
     return a;
 }
 
@@ -3405,4 +3408,155 @@ TEST_F(DefaultInstallation, TheRegisterOpensAsItsTreesAndOpensAndAddsCards)
     amort->Close();
     per.AmortViewPeriod = before;
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// An operation of the sample journal opens from the journal window in the installation's
+// posting form: the lines grid holds the operation's line, the debit grid its analytics by
+// department; the line's text edited in the grid is written by OK with its analytics kept.
+TEST_F(DefaultInstallation, AnOperationOfTheSampleJournalIsEditedInThePostingForm)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    prompts.AnswerChoice(0);
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("G_X");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    ASSERT_NE(window, nullptr);
+    TXTable& journal = *window->Table();
+    ASSERT_TRUE(journal.Locate(QStringLiteral("NOM_PROV"), Variant(5)));
+    const QString text = QString::fromUtf8("Ввод склада в эксплуатацию");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* posting = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(posting, nullptr) << prompts.Texts().join(u'\n').toStdString();
+        shown = true;
+        QApplication::setActiveWindow(posting);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(posting));
+        EXPECT_TRUE(posting->windowTitle().endsWith(QString::fromUtf8(": редактирование"))) << posting->windowTitle().toStdString();
+        auto* lines = posting->findChild<TMasGrid*>(QStringLiteral("gLines"));
+        auto* debit = posting->findChild<TMasGrid*>(QStringLiteral("gDbt"));
+        ASSERT_NE(lines, nullptr);
+        ASSERT_NE(debit, nullptr);
+        ASSERT_TRUE(lines->Active());
+        ASSERT_TRUE(debit->Active());
+        TXTable& rows = lines->Table();
+        EXPECT_EQ(rows.RecordCount(), 1);
+        EXPECT_EQ(rows.FieldByAlias(QStringLiteral("V_DBT")).AsString().trimmed(), QStringLiteral("01"));
+        EXPECT_EQ(debit->Table().RecordCount(), 1);
+        EXPECT_EQ(debit->Table().FieldByName(QStringLiteral("ANAL_CODE")).AsString().trimmed(), QStringLiteral("01"));
+        // The account's department code is the grid's first column, under its kind's title.
+        ASSERT_GT(debit->Grid().Columns().Count(), 0);
+        EXPECT_EQ(debit->Grid().Columns()[0].FieldName, QStringLiteral("ANAL_CODE"));
+        EXPECT_GT(debit->Grid().Columns()[0].Width(), 0);
+        // The credit account 08 has no analytics: its grid and its fill button are off.
+        EXPECT_TRUE(posting->findChild<QWidget*>(QStringLiteral("bFillD"))->isEnabled());
+        EXPECT_FALSE(posting->findChild<QWidget*>(QStringLiteral("bFillK"))->isEnabled());
+        auto* number = posting->findChild<QLineEdit*>(QStringLiteral("eNOM"));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->text().trimmed(), QStringLiteral("1"));
+
+        TXDBGrid& grid = lines->Grid();
+        grid.setFocus();
+        QApplication::processEvents();
+        int column = -1;
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            if (grid.Columns()[i].FieldName.compare(QStringLiteral("NAME"), Qt::CaseInsensitive) == 0) column = i;
+        ASSERT_GE(column, 0);
+        grid.SetSelectedIndex(column);
+        GridKey(&grid, Qt::Key_Return);
+        GridKey(&grid, Qt::Key_A, Qt::ControlModifier);
+        GridKey(&grid, Qt::Key_Delete);
+        GridType(&grid, text);
+        GridKey(&grid, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(rows.FieldByAlias(QStringLiteral("NAME")).AsString().trimmed(), text);
+        posting->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gx_posting_default.png")));
+        QTest::mouseClick(posting->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(posting->isVisible()) << prompts.Texts().join(u'\n').toStdString();
+        if (posting->isVisible()) posting->done(2);
+    });
+    // "Экранная форма" of the journal window's menu opens the current row's operation.
+    auto* command = window->findChild<QAction*>(QStringLiteral("ScrFormBtnClick_popup"));
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    ASSERT_TRUE(shown) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    const QString where = QStringLiteral("V_DBT = '01' AND C_KRT = '08'");
+    EXPECT_EQ(Value("G_X", "NAME", where).trimmed(), text);
+    const QString id = Value("G_X", "NOM_PROV", where);
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(Value("G_X_ANCD", "ANAL_CODE", QStringLiteral("ID = %1 AND SIDE = 'D'").arg(id)).trimmed(), QStringLiteral("01"));
+    EXPECT_EQ(Kopecks(Value("G_X_ANCD", "S_SUM", QStringLiteral("ID = %1 AND SIDE = 'D'").arg(id))), 150000.0);
+
+    // November's amortisation, four lines, before the current period: shown for viewing, its
+    // debit grid follows the line the cursor is on.
+    ASSERT_TRUE(journal.Locate(QStringLiteral("NOM_PROV"), Variant(2)));
+    prompts.Answer(mrNo, QString::fromUtf8("Дата операции меньше начала отчетного периода."));
+    shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* posting = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(posting, nullptr) << prompts.Texts().join(u'\n').toStdString();
+        shown = true;
+        QApplication::setActiveWindow(posting);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(posting));
+        auto* lines = posting->findChild<TMasGrid*>(QStringLiteral("gLines"));
+        auto* debit = posting->findChild<TMasGrid*>(QStringLiteral("gDbt"));
+        ASSERT_NE(lines, nullptr);
+        ASSERT_NE(debit, nullptr);
+        ASSERT_TRUE(lines->Active());
+        ASSERT_TRUE(debit->Active());
+        TXTable& rows = lines->Table();
+        EXPECT_EQ(rows.RecordCount(), 4);
+        EXPECT_FALSE(posting->windowTitle().endsWith(QString::fromUtf8(": редактирование")));
+        // Viewing fills nothing.
+        EXPECT_FALSE(posting->findChild<QWidget*>(QStringLiteral("bFillD"))->isEnabled());
+        EXPECT_FALSE(posting->findChild<QWidget*>(QStringLiteral("bFillK"))->isEnabled());
+        const auto shownCodes = [&] {
+            QStringList codes;
+            TXTable& t = debit->Table();
+            for (t.First(); !t.Eof(); t.Next()) codes << t.FieldByName(QStringLiteral("ANAL_CODE")).AsString().trimmed();
+            return codes.join(u',');
+        };
+        // The line the window stood on is the current one.
+        EXPECT_EQ(rows.FieldByAlias(QStringLiteral("OTD")).AsString().trimmed(), QStringLiteral("021"));
+        EXPECT_EQ(shownCodes(), QStringLiteral("021"));
+        TXDBGrid& grid = lines->Grid();
+        grid.setFocus();
+        QApplication::processEvents();
+        rows.First();
+        GridKey(&grid, Qt::Key_Home, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(rows.FieldByAlias(QStringLiteral("OTD")).AsString().trimmed(), QStringLiteral("04"));
+        EXPECT_EQ(shownCodes(), QStringLiteral("04"));
+        GridKey(&grid, Qt::Key_Down);
+        GridKey(&grid, Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_EQ(rows.FieldByAlias(QStringLiteral("OTD")).AsString().trimmed(), QStringLiteral("01"));
+        EXPECT_EQ(shownCodes(), QStringLiteral("01"));
+        posting->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("gx_posting_default_lines.png")));
+        QTest::mouseClick(posting->findChild<QWidget*>(QStringLiteral("bCancel")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(posting->isVisible()) << prompts.Texts().join(u'\n').toStdString();
+        if (posting->isVisible()) posting->done(2);
+    });
+    command->trigger();
+    ASSERT_TRUE(shown) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    // Nothing of the cancelled operation changed.
+    EXPECT_EQ(Value("G_X_ANCD", "ANAL_CODE", QStringLiteral("ID = 2 AND SIDE = 'D'")).trimmed(), QStringLiteral("021"));
+    window->Close();
+}
+
+// Every action the installation's places name is one the program exports, the posting form's
+// grid actions among them.
+TEST_F(DefaultInstallation, EveryActionThePlacesNameIsExportedByTheProgram)
+{
+    const QStringList actions = DefaultPlaceActions({});
+    EXPECT_TRUE(actions.contains(QStringLiteral("TTempG_XValidaction")));
+    for (const QString& a : actions) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
 }
