@@ -339,13 +339,13 @@ TEST_P(OCProvRee, AFailureInTheMarksLeavesNoJournalLines)
     GetTblMan()->ReadTblInfo(QStringLiteral("OC_AMORT_CH"), ch);
     ch.FindField(QStringLiteral("NOM"))->FieldName = QStringLiteral("NOM_GONE");
     GetTblMan()->SaveTblInfo(ch, false);
+    // The form's write is silent: it gives up without asking.
     ScriptedPrompts prompts;
-    prompts.Answer(mrNo, QStringLiteral("Повторить попытку записи проводки?"));
     At("B", "202403", "20");
     TOCProvRee ree;
     ree.Post(row, QStringLiteral("OC_AMORT"));
     EXPECT_EQ(forms.size(), 1);
-    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV<>0")), 0);
 }
