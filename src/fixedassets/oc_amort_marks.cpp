@@ -119,7 +119,7 @@ public:
 
 }  // namespace
 
-int MarkAmortRows(const TAmortMarkArgs& args)
+int MarkAmortRows(const TAmortMarkArgs& args, int* amortRows)
 {
     if (args.BySummary && args.ByProv == 0) {
         bool any = false;
@@ -127,7 +127,46 @@ int MarkAmortRows(const TAmortMarkArgs& args)
             any = any || !v->trimmed().isEmpty();
         if (!any) throw Exception(QString::fromUtf16(kNoGroup));
     }
-    return MarkTable(kAmort, args) + MarkTable(kAmortCh, args);
+    const int amort = MarkTable(kAmort, args);
+    if (amortRows) *amortRows = amort;
+    return amort + MarkTable(kAmortCh, args);
+}
+
+std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly)
+{
+    TAmortStatement s(tableAlias);
+    const bool amort = tableAlias.compare(kAmort, Qt::CaseInsensitive) == 0;
+    QStringList columns{s.Name("INW"), s.Name("NOM_PROV")};
+    const std::pair<const char*, int> optional[] = {{amort ? "SAMO" : "SAM", 2}, {"CH_ZT", 3}, {"CHT_AMO", 4},
+                                                    {"OTDEL", 5},               {"COD", 6}};
+    int at[7] = {0, 1, -1, -1, -1, -1, -1};
+    for (const auto& [alias, slot] : optional) {
+        if (!s.Has(alias)) continue;
+        at[slot] = int(columns.size());
+        columns << s.Name(alias);
+    }
+    QString where = s.Term("PERIOD", TMValue(period));
+    if (postedOnly) where += QStringLiteral(" AND ") + Posted(s);
+    TQuery q;
+    q.DatabaseName = s.Info().Database;
+    q.SQL = QStringList{QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") + s.Table() +
+                        QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + s.Name("INW")};
+    s.Bind(q);
+    q.Open();
+    std::vector<TAmortRow> rows;
+    const auto text = [&](int slot) { return at[slot] < 0 ? QString() : q.Fields()[at[slot]].AsString(); };
+    for (; !q.Eof(); q.Next()) {
+        TAmortRow r;
+        r.Inw = q.Fields()[0].AsString().trimmed();
+        r.NomProv = q.Fields()[1].IsNull() ? 0 : q.Fields()[1].AsInteger();
+        if (at[2] >= 0) r.Sum = q.Fields()[at[2]].AsFloat();
+        r.ChZt = text(3);
+        r.ChtAmo = text(4);
+        r.Otdel = text(5);
+        if (at[6] >= 0) r.Cod = q.Fields()[at[6]].AsInteger();
+        rows.push_back(std::move(r));
+    }
+    return rows;
 }
 
 TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv)

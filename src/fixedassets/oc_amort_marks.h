@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // Which rows an operation's marks go to, or come off.
 struct TAmortMarkArgs {
     QString Inw;          // the card (with Period)
@@ -26,8 +28,9 @@ struct TAmortMarkArgs {
 };
 
 // Sets NOM and NOM_PROV of the chosen rows of OC_AMORT and of OC_AMORT_CH; the number of rows
-// changed. A summary group with no value raises "Не заданы признаки группы строки свода".
-int MarkAmortRows(const TAmortMarkArgs& args);
+// changed (of OC_AMORT alone in `amortRows`). A summary group with no value raises "Не заданы
+// признаки группы строки свода".
+int MarkAmortRows(const TAmortMarkArgs& args, int* amortRows = nullptr);
 
 // Whether OC_AMORT holds a posted row (NOM_PROV neither 0 nor NULL) of the card in the period
 // (of the whole period for an empty card), and at least two; the same of OC_AMORT_CH.
@@ -51,3 +54,15 @@ int DeleteAmortEntries(const QString& period);
 
 // Makes DeleteAmortEntries the journal the period's clearing uses.
 void InstallAmortJournal();
+
+// One row of an amortisation table of a period as a posting reads it.
+struct TAmortRow {
+    qint32 Cod = 0;  // OC_AMORT_CH: 0
+    QString Inw;
+    double Sum = 0;  // SAMO of OC_AMORT, SAM of OC_AMORT_CH
+    QString ChZt, ChtAmo, Otdel;
+    qint32 NomProv = 0;  // 0 also for NULL
+};
+// The rows of the table (OC_AMORT or OC_AMORT_CH) of the period, by card; with `postedOnly`
+// only those whose NOM_PROV is neither 0 nor NULL.
+std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly);

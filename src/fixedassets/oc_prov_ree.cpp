@@ -7,6 +7,7 @@
 #include "accounting/gx_journal_ops.h"
 #include "accounting/journal_params.h"
 #include "accounting/prov_form.h"
+#include "accounting/typical_oper.h"
 #include "common/app_exception.h"
 #include "common/choice.h"
 #include "common/field_access.h"
@@ -24,6 +25,12 @@
 #include "tableforms/tf_man.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include <map>
 
 namespace {
 
@@ -49,6 +56,10 @@ const char16_t ChooseInside[] = u"Выбрать дату проводки в п
 const char16_t NoScrForm[] = u"Не задана экранная форма в описании табличной формы ";
 const char16_t NotPosted[] = u"Строка не проведена";
 const char16_t AskDelete[] = u"Удалить проводку с номером ";
+const char16_t NotFormed[] = u"Проводка не сформирована";
+const char16_t NotWritten[] = u"Операция не записана";
+const char16_t BadPeriod[] = u"Неверный период: ";
+const char16_t NotStarted[] = u"Не удалось начать операцию журнала";
 }  // namespace Txt
 
 const QString kMove = QStringLiteral("OC_MOVE");
@@ -380,6 +391,123 @@ void DeleteRowEntry(TXTable& table)
     GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
     TOCProvRee ree;
     ree.DeleteEntry(table, nomProv, nom, gx, TMDate());
+}
+
+TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows, const QString& code)
+{
+    TAmortRowsPosting result;
+    if (rows.isEmpty() || !GetTblMan()->FindItem(QStringLiteral("G_X"))) return result;
+    const QDate month = QDate::fromString(period.trimmed() + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    if (!month.isValid()) throw Exception(T(Txt::BadPeriod) + period);
+    const TMDate date(FromQDate(month.addMonths(1).addDays(-1)), false);
+    const QSet<qint32> listed(rows.begin(), rows.end());
+
+    // The listed rows by card, and the cards that operations of the journal already hold.
+    std::map<QString, std::vector<TAmortRow>> cards;
+    for (TAmortRow& r : ReadAmortRows(kAmort, period, false))
+        if (listed.contains(r.Cod)) cards[r.Inw].push_back(std::move(r));
+    std::map<QString, bool> held;  // card → in OC_AMORT (else OC_AMORT_CH)
+    QHash<qint32, bool> inJournal;
+    const auto holds = [&](qint32 prov) {
+        auto it = inJournal.find(prov);
+        if (it == inJournal.end()) it = inJournal.insert(prov, GetOCEntries().IsEntryInJournal(prov));
+        return *it;
+    };
+    std::map<QString, qint32> stale;  // card → marks of an operation the journal no longer holds
+    for (const QString& alias : {kAmortCh, kAmort})
+        for (const TAmortRow& r : ReadAmortRows(alias, period, true)) {
+            if (!cards.count(r.Inw)) continue;
+            if (holds(r.NomProv))
+                held[r.Inw] = alias == kAmort;
+            else
+                stale[r.Inw] = r.NomProv;
+        }
+    const auto refuse = [&](const QString& inw, const QString& why) { result.Refused << inw + QStringLiteral(": ") + why; };
+
+    TTblInfo gx;
+    GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+    TGX_Class op(gx, nullptr);
+    op.Date = date;
+    if (op.Start(true) == 3) throw Exception(T(Txt::NotStarted));
+    TXTable& lines = op.GetTable(false);
+    for (const auto& [inw, cardRows] : cards) {
+        if (const auto it = held.find(inw); it != held.end()) {
+            refuse(inw, T(Txt::CardPosted) + inw + T(Txt::InTable) + T(it->second ? Txt::ByDepts : Txt::ByAccounts));
+            continue;
+        }
+        try {
+            bool formed = true;
+            const bool typical = !code.trimmed().isEmpty();
+            TMasOb linePlaces;
+            for (size_t i = 0; i < cardRows.size() && formed; ++i) {
+                const TAmortRow& r = cardRows[i];
+                // Each card starts an operation of its own.
+                op.AddLine(i == 0);
+                // The row's accounts, sum and department are the line's; a typical operation
+                // reads them there and in the places of the entry.
+                const auto put = [&](const char* alias, const TMValue& value) {
+                    if (lines.TblInfo().FindField(QLatin1String(alias))) SetFieldValue(F(lines, alias), value, true);
+                };
+                put("V_DBT", TMValue(r.ChZt.trimmed()));
+                put("C_KRT", TMValue(r.ChtAmo.trimmed()));
+                put("S_SUM", TMValue(r.Sum));
+                if (!r.Otdel.trimmed().isEmpty()) put("OTD", TMValue(r.Otdel.trimmed()));
+                if (!typical) {
+                    lines.Post();
+                    continue;
+                }
+                if (i == 0) linePlaces.BuildAndLoad(lines.TblInfo(), &lines);
+                linePlaces.SetDataSet(&lines);
+                TMasOb places;
+                places.AddStandardPlaces(QStringLiteral("G_X"));
+                places.SetValue(QStringLiteral("DOC@DATA_D"), TMValue(date));
+                places.SetValue(QStringLiteral("SUM@SUM_DN"), TMValue(r.Sum));
+                if (!r.ChZt.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@V_DBT"), TMValue(r.ChZt));
+                if (!r.ChtAmo.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@C_KRT"), TMValue(r.ChtAmo));
+                if (!r.Otdel.trimmed().isEmpty()) places.SetValue(QStringLiteral("OTHER@OTD"), TMValue(r.Otdel));
+                formed = CalcTypicalOper(op, lines, code, nullptr, &linePlaces, false, &places) == 1;
+                if (lines.State() == dsEdit || lines.State() == dsInsert) lines.Post();
+            }
+            if (!formed) {
+                // What the typical operation cannot form for one card it forms for none: the
+                // run stops rather than ask about every card.
+                for (auto it = cards.find(inw); it != cards.end(); ++it) refuse(it->first, T(Txt::NotFormed));
+                break;
+            }
+            op.Lines = &lines;
+            TXTable& analytics = op.GetTable(true);
+            if (!analytics.Active()) analytics.Open();
+            op.DbtAnalit = op.KrtAnalit = &analytics;
+            if (op.AnalitPending) op.SetupAnalitFromLine(lines);
+            op.LinesChanged = op.AnalitChanged = true;
+            const int expected = int(cardRows.size());
+            op.OnWritten = [&](qint32 nom, qint32 prov) {
+                TAmortMarkArgs a;
+                a.Inw = inw;
+                a.Period = period;
+                a.Nom = nom;
+                a.NomProv = prov;
+                a.OnlyUnmarked = true;
+                if (const auto it = stale.find(inw); it != stale.end()) a.Replaces = it->second;
+                int amortRows = 0;
+                MarkAmortRows(a, &amortRows);
+                // Another workstation posted the card meanwhile: its operation stands alone.
+                if (amortRows < expected) throw Exception(T(Txt::CardPosted) + inw + T(Txt::InTable) + T(Txt::ByDepts));
+            };
+            if (op.ValidateAndWrite(nullptr, true) == 1) {
+                ++result.Operations;
+                result.Rows += expected;
+            } else {
+                refuse(inw, op.LastError.isEmpty() ? T(Txt::NotWritten) : op.LastError);
+            }
+        } catch (const EAbort&) {
+            refuse(inw, T(Txt::NotWritten));
+        } catch (const std::exception& e) {
+            refuse(inw, ExceptionText(e));
+        }
+        op.OnWritten = {};
+    }
+    return result;
 }
 
 void InstallOCProvEntries()

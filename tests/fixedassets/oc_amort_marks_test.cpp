@@ -6,6 +6,7 @@
 #include "../accounting/gx_fixture.h"
 
 #include "accounting/gx_journal.h"
+#include "accounting/gx_noms.h"
 #include "common/command_services.h"
 #include "config/config_base.h"
 #include "fixedassets/oc_amort_marks.h"
@@ -41,6 +42,10 @@ protected:
             AddField(info, "CH_ZT", 1, 8);
             AddField(info, "CHT_AMO", 1, 8);
             AddField(info, "SHPZ", 1, 8);
+            if (!ch) {
+                AddField(info, "COD", 0, 0, 0, {}, 11);
+                AddField(info, "SAMO", 0, 15, 2);
+            }
             const QVariant none;
             // INW, PERIOD, NOM, NOM_PROV, [OTDEL,] MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ
             std::vector<QVariantList> rows;
@@ -48,6 +53,7 @@ protected:
                 QVariantList r{QLatin1String(inw), QLatin1String(per), none, none};
                 if (!ch) r << QLatin1String(otdel);
                 r << QLatin1String(mol) << 3 << QLatin1String(chZt) << QStringLiteral("02") << QStringLiteral("S1");
+                if (!ch) r << int(rows.size() + 1) << 10.0 * double(rows.size() + 1);
                 rows.push_back(r);
             };
             row("A", "202403", "01", "M1", "20");
@@ -214,6 +220,63 @@ TEST_P(OCAmortMarks, AFailedClearingOfTheMarksKeepsTheOperation)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 2);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 2);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202403' AND NOM_PROV<>0")), 3);
+}
+
+// A period's rows posted without a window, one operation per card.
+TEST_P(OCAmortMarks, APeriodsRowsArePostedOneOperationPerCard)
+{
+    // Rows 1 and 2 are card A (10 on 20, 20 on 26), 3 is card B (30), 4 card A of February.
+    const TAmortRowsPosting first = PostAmortRows(QStringLiteral("202403"), {1, 2, 3, 4}, QString());
+    EXPECT_EQ(first.Operations, 2);
+    EXPECT_EQ(first.Rows, 3);
+    EXPECT_TRUE(first.Refused.isEmpty()) << first.Refused.join(u'|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("T_GX"), QStringLiteral("S_SUM")).size(), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM) FROM T_GX")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE DATA_D IS NULL")), 0);
+    // Each line carries its row's accounts and sum; every row of a card takes its operation's marks.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE V_DBT='26' AND C_KRT='02' AND S_SUM=20")), 1);
+    for (const char* table : {"OC_AMORT", "OC_AMORT_CH"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE PERIOD='202403' AND NOT EXISTS (SELECT 1 FROM "
+                                        "T_GX g WHERE g.NOM=a.NOM AND g.F_PROV=a.NOM_PROV)")
+                             .arg(QLatin1String(table))),
+                  0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM_PROV) FROM %1 WHERE PERIOD='202403'").arg(QLatin1String(table))), 2);
+    }
+    EXPECT_EQ(Marks("OC_AMORT")[0], QStringLiteral("A 202402 20:-/-"));
+
+    // Posted cards are refused on a second run; a card that only stale marks name is posted anew.
+    Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=9, NOM_PROV=999 WHERE INW='B'"));
+    Exec(QStringLiteral("UPDATE OC_AMORT_CH SET NOM=9, NOM_PROV=999 WHERE INW='B'"));
+    ScriptedPrompts prompts;
+    const TAmortRowsPosting second = PostAmortRows(QStringLiteral("202403"), {1, 2, 3}, QString());
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(second.Operations, 1);
+    EXPECT_EQ(second.Refused, QStringList{QStringLiteral("A: По инвентарному номеру A есть проводки в таблице  амортизации в "
+                                                         "разрезе по отделам ")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV=999")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 4);
+
+    // Nothing listed, nothing done; a period that is no month is refused.
+    EXPECT_EQ(PostAmortRows(QStringLiteral("202403"), {}, QString()).Operations, 0);
+    EXPECT_THROW(PostAmortRows(QStringLiteral("2024"), {1}, QString()), std::exception);
+}
+
+TEST_P(OCAmortMarks, ACardPostedMeanwhileKeepsItsOperationAndTheNewOneIsNotWritten)
+{
+    // Another workstation marks card B while this one writes: the marks find no free row.
+    int statements = 0;
+    const TGxStatementHook previous = SetGxStatementHook([&](const QString& text) {
+        if (text.startsWith(QStringLiteral("INSERT")) && ++statements == 1)
+            Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=5, NOM_PROV=55 WHERE INW='B'"));
+    });
+    const TAmortRowsPosting r = PostAmortRows(QStringLiteral("202403"), {3}, QString());
+    SetGxStatementHook(previous);
+    EXPECT_EQ(r.Operations, 0);
+    ASSERT_EQ(r.Refused.size(), 1);
+    EXPECT_TRUE(r.Refused[0].startsWith(QStringLiteral("B: По инвентарному номеру B"))) << r.Refused[0].toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE NOM_PROV<>0")), 0);
 }
 
 // Posting a row of OC_AMORT through the posting form, which the test fills and writes.
