@@ -52,7 +52,7 @@ QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 // A half-cent in the ten-thousandths of Currency: sums within it are equal.
 constexpr qint64 kTolerance = 50;
 // Attempts of a silent write that the database refused, before it gives up.
-constexpr int kSilentAttempts = 5;
+constexpr int kSilentAttempts = 10;
 
 // The stored columns of a described table, as the write copies them.
 struct TColumns {

@@ -262,6 +262,37 @@ TEST_P(OCAmortMarks, APeriodsRowsArePostedOneOperationPerCard)
     EXPECT_THROW(PostAmortRows(QStringLiteral("2024"), {1}, QString()), std::exception);
 }
 
+TEST_P(OCAmortMarks, ATypicalOperationFormsTheLinesOfEachRow)
+{
+    TTblInfo kor;
+    kor.Alias = QStringLiteral("KOR_CH");
+    kor.PhysicalName = QStringLiteral("T_KOR");
+    kor.Database = QStringLiteral("TRAMIN");
+    kor.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(kor, "OPERS", 1, 4);
+    AddField(kor, "NOM_STR", 0, 0, 0, {}, 11);
+    AddField(kor, "COMMENT", 1, 60);
+    AddField(kor, "FORMULA", 1, 200);
+    AddField(kor, "V_DBT", 1, 8);
+    AddField(kor, "C_KRT", 1, 8);
+    MakeTable(kor, {{QStringLiteral("   7"), 0, QStringLiteral("Амортизация"), QString(), QString(), QString()},
+                    {QStringLiteral("   7"), 1, QStringLiteral("Начислена"), QStringLiteral("СУММА+1"), QStringLiteral("*"),
+                     QStringLiteral("01")}});
+    const TAmortRowsPosting posted = PostAmortRows(QStringLiteral("202403"), {3}, QStringLiteral("7"));
+    EXPECT_EQ(posted.Operations, 1);
+    EXPECT_TRUE(posted.Refused.isEmpty()) << posted.Refused.join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE V_DBT='20' AND C_KRT='01' AND S_SUM=31 AND OPER='7'")), 1);
+
+    // A code the table lacks forms nothing: the run stops after one warning, nothing written.
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("Такой операции не существует"));
+    const TAmortRowsPosting none = PostAmortRows(QStringLiteral("202403"), {1, 2}, QStringLiteral("99"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(none.Operations, 0);
+    EXPECT_EQ(none.Refused, QStringList{QStringLiteral("A: Проводка не сформирована")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 1);
+}
+
 TEST_P(OCAmortMarks, ACardPostedMeanwhileKeepsItsOperationAndTheNewOneIsNotWritten)
 {
     // Another workstation marks card B while this one writes: the marks find no free row.
