@@ -6,6 +6,10 @@
 #include "../accounting/gx_fixture.h"
 
 #include "accounting/gx_journal.h"
+#include "commondb/free_values.h"
+#include "config/dat_path.h"
+#include "platform/os/ini_file.h"
+#include "support/temp_folder.h"
 #include "accounting/gx_noms.h"
 #include "common/command_services.h"
 #include "config/config_base.h"
@@ -17,7 +21,18 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -309,6 +324,112 @@ TEST_P(OCAmortMarks, ACardPostedMeanwhileKeepsItsOperationAndTheNewOneIsNotWritt
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE NOM_PROV<>0")), 0);
 }
+
+constexpr int kRaceCards = 120;
+
+// Run only as a child of the test below: one workstation posting every card of the period.
+TEST(OCAmortPostChild, DISABLED_PostThePeriod)
+{
+    const QString file = qEnvironmentVariable("TRAMIN_OC_DB");
+    ASSERT_FALSE(file.isEmpty());
+    TempFolder dir;
+    SetStartDirectory(dir.Path());
+    ClearDatPathList();
+    TIniFile(dir.File(QStringLiteral("TRAMIN.INI")))
+        .WriteString(QStringLiteral("Computer"), QStringLiteral("Number"), qEnvironmentVariable("TRAMIN_OC_WS"));
+    GetComputerNumber(true);
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    if (qEnvironmentVariable("TRAMIN_OC_DRIVER").startsWith(QStringLiteral("Firebird"))) {
+        db.DriverName = QStringLiteral("INTRBASE");
+        db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
+                     QStringLiteral("PASSWORD=masterkey")};
+    } else {
+        db.DriverName = QStringLiteral("STANDARD");
+        db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
+                     QStringLiteral("DATABASE NAME=") + QFileInfo(file).fileName(), QStringLiteral("BUSY TIMEOUT=60000")};
+    }
+    db.Open();
+    FakeTblServices services;
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_OC_TBLMAN"));
+    TestUser user;
+    TConfigDB cfg;
+    TConfigDB* previous = SetConfigDB(&cfg);
+    ASSERT_TRUE(cfg.Load(false)) << cfg.LoadErrorText().toStdString();
+    {
+        TFakedPeriod period(0, QStringLiteral("202403"));
+        // Both workstations start posting together, once both are connected.
+        const QDir sync(qEnvironmentVariable("TRAMIN_OC_SYNC"));
+        QFile(sync.filePath(QStringLiteral("ready") + qEnvironmentVariable("TRAMIN_OC_WS"))).open(QIODevice::WriteOnly);
+        for (int wait = 0; wait < 6000 && sync.entryList({QStringLiteral("ready*")}, QDir::Files).size() < 2; ++wait)
+            QThread::msleep(10);
+        QList<qint32> rows;
+        for (int i = 0; i < kRaceCards; ++i) rows << 100 + i;
+        const TAmortRowsPosting r = PostAmortRows(QStringLiteral("202403"), rows, QString());
+        std::printf("POSTED %d\n", r.Operations);
+        // A card is refused only because the other workstation holds it.
+        for (const QString& why : r.Refused)
+            EXPECT_TRUE(why.contains(QStringLiteral("есть проводки"))) << why.toStdString();
+    }
+    SetConfigDB(previous);
+    GetTblMan()->CloseLookupTables(true);
+}
+
+class OCAmortPostTwo : public OCAmortMarks {};
+
+TEST_P(OCAmortPostTwo, TwoWorkstationsPostEveryCardOnce)
+{
+    EnsureGxNoms(gxInfo);
+    for (int i = 0; i < kRaceCards; ++i) {
+        Exec(QStringLiteral("INSERT INTO OC_AMORT (INW, PERIOD, OTDEL, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ, COD, SAMO) "
+                            "VALUES ('C%1', '202403', '01', 'M1', 3, '20', '02', 'S1', %2, 5)")
+                 .arg(i)
+                 .arg(100 + i));
+        Exec(QStringLiteral("INSERT INTO OC_AMORT_CH (INW, PERIOD, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ) "
+                            "VALUES ('C%1', '202403', 'M1', 3, '20', '02', 'S1')")
+                 .arg(i));
+    }
+    QTemporaryDir sync;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int ws = 1; ws <= 2; ++ws) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_OC_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_OC_DRIVER"), TestDriverName(GetParam()));
+        env.insert(QStringLiteral("TRAMIN_OC_WS"), QString::number(ws));
+        env.insert(QStringLiteral("TRAMIN_OC_TBLMAN"), dir.File(QStringLiteral("TBLMAN.DAT")));
+        env.insert(QStringLiteral("TRAMIN_OC_SYNC"), sync.path());
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OCAmortPostChild.DISABLED_PostThePeriod"),
+                                                               QStringLiteral("--gtest_also_run_disabled_tests")});
+        children.push_back(std::move(child));
+    }
+    int posted = 0;
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(500000));
+        const QString out = QString::fromUtf8(child->readAll());
+        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        const qsizetype at = out.indexOf(QStringLiteral("POSTED "));
+        ASSERT_GE(at, 0) << out.toStdString();
+        posted += out.mid(at + 7).section(u'\n', 0, 0).trimmed().toInt();
+    }
+    // One operation per card, whoever wrote it, numbered once in the period.
+    EXPECT_EQ(posted, kRaceCards);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE F_PROV IN (SELECT NOM_PROV FROM OC_AMORT WHERE INW LIKE 'C%')")),
+              kRaceCards);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT NOM FROM T_GX) n")), Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")));
+    for (const char* table : {"OC_AMORT", "OC_AMORT_CH"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE INW LIKE 'C%' AND NOT EXISTS (SELECT 1 FROM T_GX g "
+                                        "WHERE g.NOM=a.NOM AND g.F_PROV=a.NOM_PROV)")
+                             .arg(QLatin1String(table))),
+                  0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCAmortPostTwo, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 // Posting a row of OC_AMORT through the posting form, which the test fills and writes.
 class OCProvRee : public OCAmortMarks {
