@@ -10,6 +10,7 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,11 @@ const QString kAmortCh = QStringLiteral("OC_AMORT_CH");
 // A statement over one amortisation table, its values bound.
 class TAmortStatement {
 public:
-    explicit TAmortStatement(const QString& alias) { GetTblMan()->ReadTblInfo(alias, info_); }
+    explicit TAmortStatement(const QString& alias) : own_(std::make_unique<TTblInfo>()), info_(*own_)
+    {
+        GetTblMan()->ReadTblInfo(alias, *own_);
+    }
+    explicit TAmortStatement(const TTblInfo& info) : info_(info) {}
     const TTblInfo& Info() const { return info_; }
     bool Has(const char* alias) const { return info_.FindField(QLatin1String(alias)) != nullptr; }
     QString Name(const char* alias) const
@@ -52,7 +57,8 @@ public:
     }
 
 private:
-    TTblInfo info_;
+    std::unique_ptr<TTblInfo> own_;
+    const TTblInfo& info_;
     std::vector<TMValue> values_;
 };
 
@@ -61,10 +67,21 @@ QString Posted(const TAmortStatement& s)
     return QStringLiteral("(") + s.Name("NOM_PROV") + QStringLiteral(" <> 0 AND ") + s.Name("NOM_PROV") + QStringLiteral(" IS NOT NULL)");
 }
 
-int MarkTable(const QString& alias, const TAmortMarkArgs& a)
+// Runs the statement's text on the query, which keeps it prepared for the next run of that text.
+int RunMark(const TAmortStatement& s, const QString& sql, const TAmortMarkArgs& a, TQuery& q)
 {
-    TAmortStatement s(alias);
-    const bool ch = alias == kAmortCh;
+    q.DatabaseName = s.Info().Database;
+    if (q.SQL.size() != 1 || q.SQL.first() != sql) q.SQL = QStringList{sql};
+    s.Bind(q);
+    q.ParamByName(QStringLiteral("NOM")).SetAsInteger(a.Nom);
+    q.ParamByName(QStringLiteral("NOM_PROV")).SetAsInteger(a.NomProv);
+    q.ExecSQL();
+    return q.RowsAffected();
+}
+
+// The UPDATE of the marks of the rows of the table that the arguments choose.
+QString MarkSql(TAmortStatement& s, bool ch, const TAmortMarkArgs& a)
+{
     QStringList terms;
     if (a.ByProv != 0) {
         terms << s.Term("NOM_PROV", TMValue(int(a.ByProv)));
@@ -86,15 +103,26 @@ int MarkTable(const QString& alias, const TAmortMarkArgs& a)
         if (a.Replaces != 0) free += QStringLiteral(" OR ") + s.Term("NOM_PROV", TMValue(int(a.Replaces)));
         terms << free + u')';
     }
+    return QStringLiteral("UPDATE ") + s.Table() + QStringLiteral(" SET ") + s.Name("NOM") + QStringLiteral(" = :NOM, ") +
+           s.Name("NOM_PROV") + QStringLiteral(" = :NOM_PROV WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+int MarkTable(const QString& alias, const TAmortMarkArgs& a)
+{
+    TAmortStatement s(alias);
+    const QString sql = MarkSql(s, alias == kAmortCh, a);
     TQuery q;
-    q.DatabaseName = s.Info().Database;
-    q.SQL = QStringList{QStringLiteral("UPDATE ") + s.Table() + QStringLiteral(" SET ") + s.Name("NOM") + QStringLiteral(" = :NOM, ") +
-                        s.Name("NOM_PROV") + QStringLiteral(" = :NOM_PROV WHERE ") + terms.join(QStringLiteral(" AND "))};
-    s.Bind(q);
-    q.ParamByName(QStringLiteral("NOM")).SetAsInteger(a.Nom);
-    q.ParamByName(QStringLiteral("NOM_PROV")).SetAsInteger(a.NomProv);
-    q.ExecSQL();
-    return q.RowsAffected();
+    return RunMark(s, sql, a, q);
+}
+
+void CheckGroup(const TAmortMarkArgs& args)
+{
+    if (args.BySummary && args.ByProv == 0) {
+        bool any = false;
+        for (const QString* v : {&args.Otdel, &args.Mol, &args.Subcod, &args.ChZt, &args.ChtAmo, &args.Shpz})
+            any = any || !v->trimmed().isEmpty();
+        if (!any) throw Exception(QString::fromUtf16(kNoGroup));
+    }
 }
 
 int CountPosted(const QString& alias, const QString& inw, const QString& period, qint32 ignoreProv)
@@ -119,14 +147,33 @@ public:
 
 }  // namespace
 
+TAmortMarker::TAmortMarker()
+{
+    GetTblMan()->ReadTblInfo(kAmort, amort_);
+    GetTblMan()->ReadTblInfo(kAmortCh, amortCh_);
+}
+
+TAmortMarker::~TAmortMarker() = default;
+
+int TAmortMarker::Mark(const TAmortMarkArgs& args, int* amortRows)
+{
+    CheckGroup(args);
+    int total = 0;
+    for (int t = 0; t < 2; ++t) {
+        TAmortStatement s(t == 0 ? amort_ : amortCh_);
+        const QString sql = MarkSql(s, t == 1, args);
+        std::unique_ptr<TQuery>& q = queries_[sql];
+        if (!q) q = std::make_unique<TQuery>();
+        const int n = RunMark(s, sql, args, *q);
+        if (t == 0 && amortRows) *amortRows = n;
+        total += n;
+    }
+    return total;
+}
+
 int MarkAmortRows(const TAmortMarkArgs& args, int* amortRows)
 {
-    if (args.BySummary && args.ByProv == 0) {
-        bool any = false;
-        for (const QString* v : {&args.Otdel, &args.Mol, &args.Subcod, &args.ChZt, &args.ChtAmo, &args.Shpz})
-            any = any || !v->trimmed().isEmpty();
-        if (!any) throw Exception(QString::fromUtf16(kNoGroup));
-    }
+    CheckGroup(args);
     const int amort = MarkTable(kAmort, args);
     if (amortRows) *amortRows = amort;
     return amort + MarkTable(kAmortCh, args);

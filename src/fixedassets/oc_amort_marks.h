@@ -5,8 +5,13 @@
 // per card or period, and a period's operations are removed from the journal operation by
 // operation, each with its marks in one transaction.
 
+#include "platform/db/query.h"
+#include "tables/tbl_info.h"
+
 #include <QString>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 // Which rows an operation's marks go to, or come off.
@@ -31,6 +36,21 @@ struct TAmortMarkArgs {
 // changed (of OC_AMORT alone in `amortRows`). A summary group with no value raises "Не заданы
 // признаки группы строки свода".
 int MarkAmortRows(const TAmortMarkArgs& args, int* amortRows = nullptr);
+
+// MarkAmortRows for many operations in a row: the descriptions are read once and each
+// statement is prepared once and run again with each operation's values.
+class TAmortMarker {
+public:
+    TAmortMarker();
+    ~TAmortMarker();
+    TAmortMarker(const TAmortMarker&) = delete;
+    TAmortMarker& operator=(const TAmortMarker&) = delete;
+    int Mark(const TAmortMarkArgs& args, int* amortRows = nullptr);
+
+private:
+    TTblInfo amort_, amortCh_;
+    std::map<QString, std::unique_ptr<TQuery>> queries_;
+};
 
 // Whether OC_AMORT holds a posted row (NOM_PROV neither 0 nor NULL) of the card in the period
 // (of the whole period for an empty card), and at least two; the same of OC_AMORT_CH.

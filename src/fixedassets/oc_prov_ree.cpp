@@ -116,6 +116,26 @@ TAmortMarkArgs MarksOf(TXTable& table, const QString& alias, qint32 nom, qint32 
 
 TXTable* TableOf(TTfCom& com) { return com.Table; }
 
+// The next card's operation in the same temporary tables, emptied rather than made anew.
+void NextOperation(TGX_Class& op)
+{
+    for (TXTable* t : {op.LinesTable.get(), op.AnalitTable.get()}) {
+        if (!t || !t->Active()) continue;
+        if (t->State() == dsEdit || t->State() == dsInsert) t->Cancel();
+        while (!t->IsEmpty()) {
+            t->First();
+            t->Delete();
+        }
+    }
+    op.Lines = op.DbtAnalit = op.KrtAnalit = nullptr;
+    op.LinesChanged = op.AnalitChanged = false;
+    ++op.Nom;
+    op.NomProv = 0;
+    op.Mode = 1;
+    op.LastNomStr = 0;
+    op.Written = false;
+}
+
 class TOCProvEntries final : public TOCEntries {
 public:
     void PostAssetOperation(TTfCom& com) override { ::PostAssetOperation(com); }
@@ -430,6 +450,8 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
     op.Date = date;
     if (op.Start(true) == 3) throw Exception(T(Txt::NotStarted));
     TXTable& lines = op.GetTable(false);
+    TAmortMarker marker;
+    bool firstCard = true;
     for (const auto& [inw, cardRows] : cards) {
         if (const auto it = held.find(inw); it != held.end()) {
             refuse(inw, T(Txt::CardPosted) + inw + T(Txt::InTable) + T(it->second ? Txt::ByDepts : Txt::ByAccounts));
@@ -442,7 +464,9 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
             for (size_t i = 0; i < cardRows.size() && formed; ++i) {
                 const TAmortRow& r = cardRows[i];
                 // Each card starts an operation of its own.
-                op.AddLine(i == 0);
+                if (i == 0 && !firstCard) NextOperation(op);
+                op.AddLine(i == 0 && firstCard);
+                firstCard = false;
                 // The row's accounts, sum and department are the line's; a typical operation
                 // reads them there and in the places of the entry.
                 const auto put = [&](const char* alias, const TMValue& value) {
@@ -454,6 +478,8 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
                 if (!r.Otdel.trimmed().isEmpty()) put("OTD", TMValue(r.Otdel.trimmed()));
                 if (!typical) {
                     lines.Post();
+                    // The line's analytics by its accounts' kinds, from its own fields.
+                    op.SetupAnalitFromLine(lines);
                     continue;
                 }
                 if (i == 0) linePlaces.BuildAndLoad(lines.TblInfo(), &lines);
@@ -478,7 +504,6 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
             TXTable& analytics = op.GetTable(true);
             if (!analytics.Active()) analytics.Open();
             op.DbtAnalit = op.KrtAnalit = &analytics;
-            if (op.AnalitPending) op.SetupAnalitFromLine(lines);
             op.LinesChanged = op.AnalitChanged = true;
             const int expected = int(cardRows.size());
             op.OnWritten = [&](qint32 nom, qint32 prov) {
@@ -490,7 +515,7 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
                 a.OnlyUnmarked = true;
                 if (const auto it = stale.find(inw); it != stale.end()) a.Replaces = it->second;
                 int amortRows = 0;
-                MarkAmortRows(a, &amortRows);
+                marker.Mark(a, &amortRows);
                 // Another workstation posted the card meanwhile: its operation stands alone.
                 if (amortRows < expected) throw Exception(T(Txt::CardPosted) + inw + T(Txt::InTable) + T(Txt::ByDepts));
             };
