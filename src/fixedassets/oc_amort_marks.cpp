@@ -67,6 +67,14 @@ QString Posted(const TAmortStatement& s)
     return QStringLiteral("(") + s.Name("NOM_PROV") + QStringLiteral(" <> 0 AND ") + s.Name("NOM_PROV") + QStringLiteral(" IS NOT NULL)");
 }
 
+// The card of a row: by its inventory number, or by its code where the table has no number.
+QString CardTerm(TAmortStatement& s, const QString& inw, qint32 cod)
+{
+    if (s.Has("INW") && !inw.isEmpty()) return s.Term("INW", TMValue(inw));
+    if (s.Has("COD") && cod != 0) return s.Term("COD", TMValue(int(cod)));
+    throw Exception(QStringLiteral("Не задана карточка строки амортизации в таблице ") + s.Info().Alias);
+}
+
 // Runs the statement's text on the query, which keeps it prepared for the next run of that text.
 int RunMark(const TAmortStatement& s, const QString& sql, const TAmortMarkArgs& a, TQuery& q)
 {
@@ -95,7 +103,7 @@ QString MarkSql(TAmortStatement& s, bool ch, const TAmortMarkArgs& a)
                                                        : s.Term(name, TMValue(*value)));
         }
     } else {
-        terms << s.Term("INW", TMValue(a.Inw)) << s.Term("PERIOD", TMValue(a.Period));
+        terms << CardTerm(s, a.Inw, a.Cod) << s.Term("PERIOD", TMValue(a.Period));
         if (ch && !a.CostAccount.isEmpty()) terms << s.Term("CH_ZT", TMValue(a.CostAccount));
     }
     if (a.OnlyUnmarked) {
@@ -125,11 +133,11 @@ void CheckGroup(const TAmortMarkArgs& args)
     }
 }
 
-int CountPosted(const QString& alias, const QString& inw, const QString& period, qint32 ignoreProv)
+int CountPosted(const QString& alias, const QString& inw, const QString& period, qint32 ignoreProv, qint32 cod)
 {
     TAmortStatement s(alias);
     QStringList terms;
-    if (!inw.isEmpty()) terms << s.Term("INW", TMValue(inw));
+    if (!inw.isEmpty() || cod != 0) terms << CardTerm(s, inw, cod);
     terms << s.Term("PERIOD", TMValue(period)) << Posted(s);
     if (ignoreProv != 0) terms << s.Name("NOM_PROV") + QStringLiteral(" <> ") + s.Param(TMValue(int(ignoreProv)));
     TQuery q;
@@ -183,10 +191,10 @@ std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& p
 {
     TAmortStatement s(tableAlias);
     const bool amort = tableAlias.compare(kAmort, Qt::CaseInsensitive) == 0;
-    QStringList columns{s.Name("INW"), s.Name("NOM_PROV")};
-    const std::pair<const char*, int> optional[] = {{amort ? "SAMO" : "SAM", 2}, {"CH_ZT", 3}, {"CHT_AMO", 4},
-                                                    {"OTDEL", 5},               {"COD", 6}};
-    int at[7] = {0, 1, -1, -1, -1, -1, -1};
+    QStringList columns{s.Name("NOM_PROV")};
+    const std::pair<const char*, int> optional[] = {{"INW", 0},    {amort ? "SAMO" : "SAM", 2}, {"CH_ZT", 3},
+                                                    {"CHT_AMO", 4}, {"OTDEL", 5},               {"COD", 6}};
+    int at[7] = {-1, 0, -1, -1, -1, -1, -1};
     for (const auto& [alias, slot] : optional) {
         if (!s.Has(alias)) continue;
         at[slot] = int(columns.size());
@@ -197,15 +205,15 @@ std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& p
     TQuery q;
     q.DatabaseName = s.Info().Database;
     q.SQL = QStringList{QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") + s.Table() +
-                        QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + s.Name("INW")};
+                        QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + s.Name(s.Has("INW") ? "INW" : "COD")};
     s.Bind(q);
     q.Open();
     std::vector<TAmortRow> rows;
     const auto text = [&](int slot) { return at[slot] < 0 ? QString() : q.Fields()[at[slot]].AsString(); };
     for (; !q.Eof(); q.Next()) {
         TAmortRow r;
-        r.Inw = q.Fields()[0].AsString().trimmed();
-        r.NomProv = q.Fields()[1].IsNull() ? 0 : q.Fields()[1].AsInteger();
+        r.Inw = text(0).trimmed();
+        r.NomProv = q.Fields()[at[1]].IsNull() ? 0 : q.Fields()[at[1]].AsInteger();
         if (at[2] >= 0) r.Sum = q.Fields()[at[2]].AsFloat();
         r.ChZt = text(3);
         r.ChtAmo = text(4);
@@ -216,11 +224,11 @@ std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& p
     return rows;
 }
 
-TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv)
+TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv, qint32 cod)
 {
     TPostedAmortRows r;
-    const int amort = CountPosted(kAmort, inw, period, ignoreProv);
-    const int amortCh = CountPosted(kAmortCh, inw, period, ignoreProv);
+    const int amort = CountPosted(kAmort, inw, period, ignoreProv, cod);
+    const int amortCh = CountPosted(kAmortCh, inw, period, ignoreProv, cod);
     r.Amort = amort > 0;
     r.AmortMany = amort > 1;
     r.AmortCh = amortCh > 0;

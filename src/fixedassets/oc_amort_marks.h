@@ -17,6 +17,7 @@
 // Which rows an operation's marks go to, or come off.
 struct TAmortMarkArgs {
     QString Inw;          // the card (with Period)
+    qint32 Cod = 0;       // the same card's code, for a table that names its cards by code only
     QString CostAccount;  // OC_AMORT_CH only: the card's rows of this cost account
     QString Period;
     // A summary row's group (with Period): the empty ones are left out, at least one is needed.
@@ -61,7 +62,8 @@ struct TPostedAmortRows {
     bool AmortChMany = false;
 };
 // Rows that carry `ignoreProv` (an operation the journal no longer holds) are not counted.
-TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv = 0);
+// A table that names its cards by code only finds the card by `cod`.
+TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv = 0, qint32 cod = 0);
 
 // NOM_PROV and NOM to NULL in the rows of the table that carry exactly that identifier and
 // number.
@@ -77,8 +79,8 @@ void InstallAmortJournal();
 
 // One row of an amortisation table of a period as a posting reads it.
 struct TAmortRow {
-    qint32 Cod = 0;  // OC_AMORT_CH: 0
-    QString Inw;
+    qint32 Cod = 0;  // the card's code where the table has it
+    QString Inw;     // empty where the table names its cards by code only
     double Sum = 0;  // SAMO of OC_AMORT, SAM of OC_AMORT_CH
     QString ChZt, ChtAmo, Otdel;
     qint32 NomProv = 0;  // 0 also for NULL

@@ -109,6 +109,7 @@ TAmortMarkArgs MarksOf(TXTable& table, const QString& alias, qint32 nom, qint32 
         a.Shpz = TextOf(table, "SHPZ");
     } else {
         a.Inw = TextOf(table, "INW").trimmed();
+        a.Cod = IntOf(table, "COD");
         if (alias == kAmortCh) a.CostAccount = TextOf(table, "CH_ZT").trimmed();
     }
     return a;
@@ -304,7 +305,7 @@ void TOCProvRee::Post(TXTable& table, const QString& alias)
     if (alias == kAmort || alias == kAmortCh) {
         const QString inw = TextOf(table, "INW").trimmed();
         // The row's own marks of an operation the journal no longer holds do not count.
-        const TPostedAmortRows posted = CountPostedAmortRows(inw, TextOf(table, "PERIOD").trimmed(), nomProv);
+        const TPostedAmortRows posted = CountPostedAmortRows(inw, TextOf(table, "PERIOD").trimmed(), nomProv, IntOf(table, "COD"));
         if ((posted.Amort || posted.AmortCh) && !(alias == kAmortCh && posted.AmortCh)) {
             wait.PopAll();
             GetPrompts().Message(TMsgKind::Warning, T(Txt::Caption),
@@ -434,13 +435,17 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
         return *it;
     };
     std::map<QString, qint32> stale;  // card → marks of an operation the journal no longer holds
+    QHash<qint32, QString> byCode;    // a card's code → its number, for a table that has only codes
+    for (const auto& [inw, cardRows] : cards)
+        for (const TAmortRow& r : cardRows) byCode.insert(r.Cod, inw);
     for (const QString& alias : {kAmortCh, kAmort})
         for (const TAmortRow& r : ReadAmortRows(alias, period, true)) {
-            if (!cards.count(r.Inw)) continue;
+            const QString inw = r.Inw.isEmpty() ? byCode.value(r.Cod) : r.Inw;
+            if (inw.isEmpty() || !cards.count(inw)) continue;
             if (holds(r.NomProv))
-                held[r.Inw] = alias == kAmort;
+                held[inw] = alias == kAmort;
             else
-                stale[r.Inw] = r.NomProv;
+                stale[inw] = r.NomProv;
         }
     const auto refuse = [&](const QString& inw, const QString& why) { result.Refused << inw + QStringLiteral(": ") + why; };
 
@@ -509,6 +514,7 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
             op.OnWritten = [&](qint32 nom, qint32 prov) {
                 TAmortMarkArgs a;
                 a.Inw = inw;
+                a.Cod = cardRows.front().Cod;
                 a.Period = period;
                 a.Nom = nom;
                 a.NomProv = prov;
