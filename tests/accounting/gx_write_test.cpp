@@ -361,7 +361,8 @@ TEST_P(GxEdit, ASilentWriteRetriesAFewTimesAndThenGivesUpWithoutAsking)
         EXPECT_EQ(result, c.result);
         EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(u'|').toStdString();
         if (c.result == 3) {
-            EXPECT_LT(refused, 10);
+            EXPECT_GT(refused, 1);
+            EXPECT_LE(refused, 10);
             EXPECT_EQ(op->LastError, QStringLiteral("Ошибка при записи в журнал операций:\nзанято"));
             EXPECT_EQ(Journal(), before);
         } else {

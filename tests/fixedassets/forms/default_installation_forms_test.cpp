@@ -3191,6 +3191,17 @@ TEST_F(DefaultInstallation, AReceiptAndAnAmortisationRowArePostedFromTheirWindow
     amort->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_amort_posted.png")));
     amort->Close();
 
+    // The amortisation by cost accounts offers the same two items, the posting on Ctrl+F2.
+    TTfWndForm* byAccounts = open("OC_AMORT_CH");
+    ASSERT_NE(byAccounts, nullptr);
+    ASSERT_NE(byAccounts->PopupMenu(), nullptr);
+    const QList<QAction*> items = byAccounts->PopupMenu()->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("Проводка в ЖХО..."));
+    EXPECT_EQ(items[items.size() - 2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    EXPECT_EQ(items.last()->text(), QStringLiteral("Удалить проводку..."));
+    byAccounts->Close();
+
     // Clearing the period from the menu asks about its posted amortisation and takes the
     // operation out of the journal with the period's rows.
     QString group;
