@@ -74,7 +74,9 @@ public:
     // A currency operation's own currency (kfg_val_gx) with its rate on the posting date goes
     // into the current line of LinesTable; nothing for a local-currency operation.
     void SetDefaultCurrency();
-    // 1 written, 2 a line left unwritten, 3 not written (see gx_write.cpp).
+    // 1 written, 2 a line left unwritten, 3 not written (see gx_write.cpp). A silent call asks
+    // and shows nothing: a write the database refuses is tried a few times and then given up,
+    // its error in LastError.
     int ValidateAndWrite(TWaitBox* wait, bool silent);
     void BuildQueries();
     TDataSet* GetDataSet(bool analytics);
@@ -187,6 +189,8 @@ public:
     // the lines table), and the caption of its "cannot open" message (blank: the application's).
     TMasOb* FormPlaces = nullptr;
     QString FormErrorCaption;
+    // Why the last ValidateAndWrite wrote nothing (empty after a write).
+    QString LastError;
 };
 
 // The analytic code of the kind that the current line's own fields carry: the built-in kinds

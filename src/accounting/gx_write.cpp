@@ -38,6 +38,7 @@
 #include "tables/xtransaction.h"
 
 #include <QHash>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,8 @@ QString Text(const char16_t* text) { return QString::fromUtf16(text); }
 
 // A half-cent in the ten-thousandths of Currency: sums within it are equal.
 constexpr qint64 kTolerance = 50;
+// Attempts of a silent write that the database refused, before it gives up.
+constexpr int kSilentAttempts = 10;
 
 // The stored columns of a described table, as the write copies them.
 struct TColumns {
@@ -205,6 +208,7 @@ QString MissingKindName(const QString& kindCode)
 
 int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
 {
+    LastError.clear();
     if (!Lines || !DbtAnalit || !KrtAnalit) return 3;
     TXTable& lines = *Lines;
     int result = 3;
@@ -420,6 +424,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
 
         std::map<qint32, qint32> newIds;  // temporary identifier → permanent one
         qint32 lastGiven = 0;
+        int silentAttempts = 0;
         for (;;) {
             TXTransaction transaction(GxTblInfo.Database);
             const bool outer = transaction.InTransaction();
@@ -548,6 +553,15 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             }
             transaction.Rollback();
             if (outer) throw Exception(Text(GxText::WriteFailed) + failure);
+            if (silent) {
+                // Nobody to ask: a few more attempts, as another workstation may have held the
+                // rows for a moment, then the error goes back to the caller in LastError.
+                if (++silentAttempts < kSilentAttempts) {
+                    QThread::msleep(unsigned(20 * silentAttempts));
+                    continue;
+                }
+                throw Exception(Text(GxText::WriteFailed) + failure);
+            }
             const bool visible = IsWaitWindowVisible();
             if (visible) HideWaitWindow();
             const int answer =
@@ -608,6 +622,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         // The user's own choice or a refused retry: nothing to show.
     } catch (const std::exception& e) {
         result = 3;
+        LastError = ExceptionText(e);
         if (!silent) {
             if (wait) wait->PopAll();
             ShowAppException(e);

@@ -21,7 +21,8 @@ bool OCAmortFormInit(TTfCom& com)
         if (const TTblField* f = com.Table->TblInfo().FindField(key)) key = f->FieldName;
     r.KeyField[0] = key;
     // A blank view period stands for the current one.
-    r.KeyVal[0] = IsBlankText(view) ? per.CurPeriod : view;
+    const QString shown = IsBlankText(view) ? per.CurPeriod : view;
+    r.KeyVal[0] = shown;
     r.NumKeyFields = 1;
     r.NumKeyVals = 1;
 
@@ -30,6 +31,6 @@ bool OCAmortFormInit(TTfCom& com)
         const QString base = com.Caption().isEmpty() ? com.Info->Title : com.Caption();
         com.SetCaption(base + QStringLiteral("  ") + per.PeriodText(0, view));
     }
-    if (per.CurPeriod != view || per.IsClosed(view)) SetViewOnlyTf(com, 0);
+    if (per.CurPeriod != shown || per.IsClosed(shown)) SetViewOnlyTf(com, 0);
     return true;
 }

@@ -10,6 +10,7 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,11 @@ const QString kAmortCh = QStringLiteral("OC_AMORT_CH");
 // A statement over one amortisation table, its values bound.
 class TAmortStatement {
 public:
-    explicit TAmortStatement(const QString& alias) { GetTblMan()->ReadTblInfo(alias, info_); }
+    explicit TAmortStatement(const QString& alias) : own_(std::make_unique<TTblInfo>()), info_(*own_)
+    {
+        GetTblMan()->ReadTblInfo(alias, *own_);
+    }
+    explicit TAmortStatement(const TTblInfo& info) : info_(info) {}
     const TTblInfo& Info() const { return info_; }
     bool Has(const char* alias) const { return info_.FindField(QLatin1String(alias)) != nullptr; }
     QString Name(const char* alias) const
@@ -52,7 +57,8 @@ public:
     }
 
 private:
-    TTblInfo info_;
+    std::unique_ptr<TTblInfo> own_;
+    const TTblInfo& info_;
     std::vector<TMValue> values_;
 };
 
@@ -61,10 +67,29 @@ QString Posted(const TAmortStatement& s)
     return QStringLiteral("(") + s.Name("NOM_PROV") + QStringLiteral(" <> 0 AND ") + s.Name("NOM_PROV") + QStringLiteral(" IS NOT NULL)");
 }
 
-int MarkTable(const QString& alias, const TAmortMarkArgs& a)
+// The card of a row: by its inventory number, or by its code where the table has no number.
+QString CardTerm(TAmortStatement& s, const QString& inw, qint32 cod)
 {
-    TAmortStatement s(alias);
-    const bool ch = alias == kAmortCh;
+    if (s.Has("INW") && !inw.isEmpty()) return s.Term("INW", TMValue(inw));
+    if (s.Has("COD") && cod != 0) return s.Term("COD", TMValue(int(cod)));
+    throw Exception(QStringLiteral("Не задана карточка строки амортизации в таблице ") + s.Info().Alias);
+}
+
+// Runs the statement's text on the query, which keeps it prepared for the next run of that text.
+int RunMark(const TAmortStatement& s, const QString& sql, const TAmortMarkArgs& a, TQuery& q)
+{
+    q.DatabaseName = s.Info().Database;
+    if (q.SQL.size() != 1 || q.SQL.first() != sql) q.SQL = QStringList{sql};
+    s.Bind(q);
+    q.ParamByName(QStringLiteral("NOM")).SetAsInteger(a.Nom);
+    q.ParamByName(QStringLiteral("NOM_PROV")).SetAsInteger(a.NomProv);
+    q.ExecSQL();
+    return q.RowsAffected();
+}
+
+// The UPDATE of the marks of the rows of the table that the arguments choose.
+QString MarkSql(TAmortStatement& s, bool ch, const TAmortMarkArgs& a)
+{
     QStringList terms;
     if (a.ByProv != 0) {
         terms << s.Term("NOM_PROV", TMValue(int(a.ByProv)));
@@ -78,7 +103,7 @@ int MarkTable(const QString& alias, const TAmortMarkArgs& a)
                                                        : s.Term(name, TMValue(*value)));
         }
     } else {
-        terms << s.Term("INW", TMValue(a.Inw)) << s.Term("PERIOD", TMValue(a.Period));
+        terms << CardTerm(s, a.Inw, a.Cod) << s.Term("PERIOD", TMValue(a.Period));
         if (ch && !a.CostAccount.isEmpty()) terms << s.Term("CH_ZT", TMValue(a.CostAccount));
     }
     if (a.OnlyUnmarked) {
@@ -86,22 +111,33 @@ int MarkTable(const QString& alias, const TAmortMarkArgs& a)
         if (a.Replaces != 0) free += QStringLiteral(" OR ") + s.Term("NOM_PROV", TMValue(int(a.Replaces)));
         terms << free + u')';
     }
-    TQuery q;
-    q.DatabaseName = s.Info().Database;
-    q.SQL = QStringList{QStringLiteral("UPDATE ") + s.Table() + QStringLiteral(" SET ") + s.Name("NOM") + QStringLiteral(" = :NOM, ") +
-                        s.Name("NOM_PROV") + QStringLiteral(" = :NOM_PROV WHERE ") + terms.join(QStringLiteral(" AND "))};
-    s.Bind(q);
-    q.ParamByName(QStringLiteral("NOM")).SetAsInteger(a.Nom);
-    q.ParamByName(QStringLiteral("NOM_PROV")).SetAsInteger(a.NomProv);
-    q.ExecSQL();
-    return q.RowsAffected();
+    return QStringLiteral("UPDATE ") + s.Table() + QStringLiteral(" SET ") + s.Name("NOM") + QStringLiteral(" = :NOM, ") +
+           s.Name("NOM_PROV") + QStringLiteral(" = :NOM_PROV WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
-int CountPosted(const QString& alias, const QString& inw, const QString& period, qint32 ignoreProv)
+int MarkTable(const QString& alias, const TAmortMarkArgs& a)
+{
+    TAmortStatement s(alias);
+    const QString sql = MarkSql(s, alias == kAmortCh, a);
+    TQuery q;
+    return RunMark(s, sql, a, q);
+}
+
+void CheckGroup(const TAmortMarkArgs& args)
+{
+    if (args.BySummary && args.ByProv == 0) {
+        bool any = false;
+        for (const QString* v : {&args.Otdel, &args.Mol, &args.Subcod, &args.ChZt, &args.ChtAmo, &args.Shpz})
+            any = any || !v->trimmed().isEmpty();
+        if (!any) throw Exception(QString::fromUtf16(kNoGroup));
+    }
+}
+
+int CountPosted(const QString& alias, const QString& inw, const QString& period, qint32 ignoreProv, qint32 cod)
 {
     TAmortStatement s(alias);
     QStringList terms;
-    if (!inw.isEmpty()) terms << s.Term("INW", TMValue(inw));
+    if (!inw.isEmpty() || cod != 0) terms << CardTerm(s, inw, cod);
     terms << s.Term("PERIOD", TMValue(period)) << Posted(s);
     if (ignoreProv != 0) terms << s.Name("NOM_PROV") + QStringLiteral(" <> ") + s.Param(TMValue(int(ignoreProv)));
     TQuery q;
@@ -119,22 +155,80 @@ public:
 
 }  // namespace
 
-int MarkAmortRows(const TAmortMarkArgs& args)
+TAmortMarker::TAmortMarker()
 {
-    if (args.BySummary && args.ByProv == 0) {
-        bool any = false;
-        for (const QString* v : {&args.Otdel, &args.Mol, &args.Subcod, &args.ChZt, &args.ChtAmo, &args.Shpz})
-            any = any || !v->trimmed().isEmpty();
-        if (!any) throw Exception(QString::fromUtf16(kNoGroup));
-    }
-    return MarkTable(kAmort, args) + MarkTable(kAmortCh, args);
+    GetTblMan()->ReadTblInfo(kAmort, amort_);
+    GetTblMan()->ReadTblInfo(kAmortCh, amortCh_);
 }
 
-TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv)
+TAmortMarker::~TAmortMarker() = default;
+
+int TAmortMarker::Mark(const TAmortMarkArgs& args, int* amortRows)
+{
+    CheckGroup(args);
+    int total = 0;
+    for (int t = 0; t < 2; ++t) {
+        TAmortStatement s(t == 0 ? amort_ : amortCh_);
+        const QString sql = MarkSql(s, t == 1, args);
+        std::unique_ptr<TQuery>& q = queries_[sql];
+        if (!q) q = std::make_unique<TQuery>();
+        const int n = RunMark(s, sql, args, *q);
+        if (t == 0 && amortRows) *amortRows = n;
+        total += n;
+    }
+    return total;
+}
+
+int MarkAmortRows(const TAmortMarkArgs& args, int* amortRows)
+{
+    CheckGroup(args);
+    const int amort = MarkTable(kAmort, args);
+    if (amortRows) *amortRows = amort;
+    return amort + MarkTable(kAmortCh, args);
+}
+
+std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly)
+{
+    TAmortStatement s(tableAlias);
+    const bool amort = tableAlias.compare(kAmort, Qt::CaseInsensitive) == 0;
+    QStringList columns{s.Name("NOM_PROV")};
+    const std::pair<const char*, int> optional[] = {{"INW", 0},    {amort ? "SAMO" : "SAM", 2}, {"CH_ZT", 3},
+                                                    {"CHT_AMO", 4}, {"OTDEL", 5},               {"COD", 6}};
+    int at[7] = {-1, 0, -1, -1, -1, -1, -1};
+    for (const auto& [alias, slot] : optional) {
+        if (!s.Has(alias)) continue;
+        at[slot] = int(columns.size());
+        columns << s.Name(alias);
+    }
+    QString where = s.Term("PERIOD", TMValue(period));
+    if (postedOnly) where += QStringLiteral(" AND ") + Posted(s);
+    TQuery q;
+    q.DatabaseName = s.Info().Database;
+    q.SQL = QStringList{QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") + s.Table() +
+                        QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + s.Name(s.Has("INW") ? "INW" : "COD")};
+    s.Bind(q);
+    q.Open();
+    std::vector<TAmortRow> rows;
+    const auto text = [&](int slot) { return at[slot] < 0 ? QString() : q.Fields()[at[slot]].AsString(); };
+    for (; !q.Eof(); q.Next()) {
+        TAmortRow r;
+        r.Inw = text(0).trimmed();
+        r.NomProv = q.Fields()[at[1]].IsNull() ? 0 : q.Fields()[at[1]].AsInteger();
+        if (at[2] >= 0) r.Sum = q.Fields()[at[2]].AsFloat();
+        r.ChZt = text(3);
+        r.ChtAmo = text(4);
+        r.Otdel = text(5);
+        if (at[6] >= 0) r.Cod = q.Fields()[at[6]].AsInteger();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv, qint32 cod)
 {
     TPostedAmortRows r;
-    const int amort = CountPosted(kAmort, inw, period, ignoreProv);
-    const int amortCh = CountPosted(kAmortCh, inw, period, ignoreProv);
+    const int amort = CountPosted(kAmort, inw, period, ignoreProv, cod);
+    const int amortCh = CountPosted(kAmortCh, inw, period, ignoreProv, cod);
     r.Amort = amort > 0;
     r.AmortMany = amort > 1;
     r.AmortCh = amortCh > 0;

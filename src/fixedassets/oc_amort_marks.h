@@ -5,11 +5,19 @@
 // per card or period, and a period's operations are removed from the journal operation by
 // operation, each with its marks in one transaction.
 
+#include "platform/db/query.h"
+#include "tables/tbl_info.h"
+
 #include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
 
 // Which rows an operation's marks go to, or come off.
 struct TAmortMarkArgs {
     QString Inw;          // the card (with Period)
+    qint32 Cod = 0;       // the same card's code, for a table that names its cards by code only
     QString CostAccount;  // OC_AMORT_CH only: the card's rows of this cost account
     QString Period;
     // A summary row's group (with Period): the empty ones are left out, at least one is needed.
@@ -26,8 +34,24 @@ struct TAmortMarkArgs {
 };
 
 // Sets NOM and NOM_PROV of the chosen rows of OC_AMORT and of OC_AMORT_CH; the number of rows
-// changed. A summary group with no value raises "Не заданы признаки группы строки свода".
-int MarkAmortRows(const TAmortMarkArgs& args);
+// changed (of OC_AMORT alone in `amortRows`). A summary group with no value raises "Не заданы
+// признаки группы строки свода".
+int MarkAmortRows(const TAmortMarkArgs& args, int* amortRows = nullptr);
+
+// MarkAmortRows for many operations in a row: the descriptions are read once and each
+// statement is prepared once and run again with each operation's values.
+class TAmortMarker {
+public:
+    TAmortMarker();
+    ~TAmortMarker();
+    TAmortMarker(const TAmortMarker&) = delete;
+    TAmortMarker& operator=(const TAmortMarker&) = delete;
+    int Mark(const TAmortMarkArgs& args, int* amortRows = nullptr);
+
+private:
+    TTblInfo amort_, amortCh_;
+    std::map<QString, std::unique_ptr<TQuery>> queries_;
+};
 
 // Whether OC_AMORT holds a posted row (NOM_PROV neither 0 nor NULL) of the card in the period
 // (of the whole period for an empty card), and at least two; the same of OC_AMORT_CH.
@@ -38,7 +62,8 @@ struct TPostedAmortRows {
     bool AmortChMany = false;
 };
 // Rows that carry `ignoreProv` (an operation the journal no longer holds) are not counted.
-TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv = 0);
+// A table that names its cards by code only finds the card by `cod`.
+TPostedAmortRows CountPostedAmortRows(const QString& inw, const QString& period, qint32 ignoreProv = 0, qint32 cod = 0);
 
 // NOM_PROV and NOM to NULL in the rows of the table that carry exactly that identifier and
 // number.
@@ -51,3 +76,15 @@ int DeleteAmortEntries(const QString& period);
 
 // Makes DeleteAmortEntries the journal the period's clearing uses.
 void InstallAmortJournal();
+
+// One row of an amortisation table of a period as a posting reads it.
+struct TAmortRow {
+    qint32 Cod = 0;  // the card's code where the table has it
+    QString Inw;     // empty where the table names its cards by code only
+    double Sum = 0;  // SAMO of OC_AMORT, SAM of OC_AMORT_CH
+    QString ChZt, ChtAmo, Otdel;
+    qint32 NomProv = 0;  // 0 also for NULL
+};
+// The rows of the table (OC_AMORT or OC_AMORT_CH) of the period, by card; with `postedOnly`
+// only those whose NOM_PROV is neither 0 nor NULL.
+std::vector<TAmortRow> ReadAmortRows(const QString& tableAlias, const QString& period, bool postedOnly);

@@ -7,6 +7,7 @@
 #include "accounting/gx_journal_ops.h"
 #include "accounting/journal_params.h"
 #include "accounting/prov_form.h"
+#include "accounting/typical_oper.h"
 #include "common/app_exception.h"
 #include "common/choice.h"
 #include "common/field_access.h"
@@ -24,6 +25,12 @@
 #include "tableforms/tf_man.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include <map>
 
 namespace {
 
@@ -49,6 +56,10 @@ const char16_t ChooseInside[] = u"Выбрать дату проводки в п
 const char16_t NoScrForm[] = u"Не задана экранная форма в описании табличной формы ";
 const char16_t NotPosted[] = u"Строка не проведена";
 const char16_t AskDelete[] = u"Удалить проводку с номером ";
+const char16_t NotFormed[] = u"Проводка не сформирована";
+const char16_t NotWritten[] = u"Операция не записана";
+const char16_t BadPeriod[] = u"Неверный период: ";
+const char16_t NotStarted[] = u"Не удалось начать операцию журнала";
 }  // namespace Txt
 
 const QString kMove = QStringLiteral("OC_MOVE");
@@ -98,12 +109,33 @@ TAmortMarkArgs MarksOf(TXTable& table, const QString& alias, qint32 nom, qint32 
         a.Shpz = TextOf(table, "SHPZ");
     } else {
         a.Inw = TextOf(table, "INW").trimmed();
+        a.Cod = IntOf(table, "COD");
         if (alias == kAmortCh) a.CostAccount = TextOf(table, "CH_ZT").trimmed();
     }
     return a;
 }
 
 TXTable* TableOf(TTfCom& com) { return com.Table; }
+
+// The next card's operation in the same temporary tables, emptied rather than made anew.
+void NextOperation(TGX_Class& op)
+{
+    for (TXTable* t : {op.LinesTable.get(), op.AnalitTable.get()}) {
+        if (!t || !t->Active()) continue;
+        if (t->State() == dsEdit || t->State() == dsInsert) t->Cancel();
+        while (!t->IsEmpty()) {
+            t->First();
+            t->Delete();
+        }
+    }
+    op.Lines = op.DbtAnalit = op.KrtAnalit = nullptr;
+    op.LinesChanged = op.AnalitChanged = false;
+    ++op.Nom;
+    op.NomProv = 0;
+    op.Mode = 1;
+    op.LastNomStr = 0;
+    op.Written = false;
+}
 
 class TOCProvEntries final : public TOCEntries {
 public:
@@ -273,7 +305,7 @@ void TOCProvRee::Post(TXTable& table, const QString& alias)
     if (alias == kAmort || alias == kAmortCh) {
         const QString inw = TextOf(table, "INW").trimmed();
         // The row's own marks of an operation the journal no longer holds do not count.
-        const TPostedAmortRows posted = CountPostedAmortRows(inw, TextOf(table, "PERIOD").trimmed(), nomProv);
+        const TPostedAmortRows posted = CountPostedAmortRows(inw, TextOf(table, "PERIOD").trimmed(), nomProv, IntOf(table, "COD"));
         if ((posted.Amort || posted.AmortCh) && !(alias == kAmortCh && posted.AmortCh)) {
             wait.PopAll();
             GetPrompts().Message(TMsgKind::Warning, T(Txt::Caption),
@@ -380,6 +412,133 @@ void DeleteRowEntry(TXTable& table)
     GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
     TOCProvRee ree;
     ree.DeleteEntry(table, nomProv, nom, gx, TMDate());
+}
+
+TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows, const QString& code)
+{
+    TAmortRowsPosting result;
+    if (rows.isEmpty() || !GetTblMan()->FindItem(QStringLiteral("G_X"))) return result;
+    const QDate month = QDate::fromString(period.trimmed() + QStringLiteral("01"), QStringLiteral("yyyyMMdd"));
+    if (!month.isValid()) throw Exception(T(Txt::BadPeriod) + period);
+    const TMDate date(FromQDate(month.addMonths(1).addDays(-1)), false);
+    const QSet<qint32> listed(rows.begin(), rows.end());
+
+    // The listed rows by card, and the cards that operations of the journal already hold.
+    std::map<QString, std::vector<TAmortRow>> cards;
+    for (TAmortRow& r : ReadAmortRows(kAmort, period, false))
+        if (listed.contains(r.Cod)) cards[r.Inw].push_back(std::move(r));
+    std::map<QString, bool> held;  // card → in OC_AMORT (else OC_AMORT_CH)
+    QHash<qint32, bool> inJournal;
+    const auto holds = [&](qint32 prov) {
+        auto it = inJournal.find(prov);
+        if (it == inJournal.end()) it = inJournal.insert(prov, GetOCEntries().IsEntryInJournal(prov));
+        return *it;
+    };
+    std::map<QString, qint32> stale;  // card → marks of an operation the journal no longer holds
+    QHash<qint32, QString> byCode;    // a card's code → its number, for a table that has only codes
+    for (const auto& [inw, cardRows] : cards)
+        for (const TAmortRow& r : cardRows) byCode.insert(r.Cod, inw);
+    for (const QString& alias : {kAmortCh, kAmort})
+        for (const TAmortRow& r : ReadAmortRows(alias, period, true)) {
+            const QString inw = r.Inw.isEmpty() ? byCode.value(r.Cod) : r.Inw;
+            if (inw.isEmpty() || !cards.count(inw)) continue;
+            if (holds(r.NomProv))
+                held[inw] = alias == kAmort;
+            else
+                stale[inw] = r.NomProv;
+        }
+    const auto refuse = [&](const QString& inw, const QString& why) { result.Refused << inw + QStringLiteral(": ") + why; };
+
+    TTblInfo gx;
+    GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
+    TGX_Class op(gx, nullptr);
+    op.Date = date;
+    if (op.Start(true) == 3) throw Exception(T(Txt::NotStarted));
+    TXTable& lines = op.GetTable(false);
+    TAmortMarker marker;
+    bool firstCard = true;
+    for (const auto& [inw, cardRows] : cards) {
+        if (const auto it = held.find(inw); it != held.end()) {
+            refuse(inw, T(Txt::CardPosted) + inw + T(Txt::InTable) + T(it->second ? Txt::ByDepts : Txt::ByAccounts));
+            continue;
+        }
+        try {
+            bool formed = true;
+            const bool typical = !code.trimmed().isEmpty();
+            TMasOb linePlaces;
+            for (size_t i = 0; i < cardRows.size() && formed; ++i) {
+                const TAmortRow& r = cardRows[i];
+                // Each card starts an operation of its own.
+                if (i == 0 && !firstCard) NextOperation(op);
+                op.AddLine(i == 0 && firstCard);
+                firstCard = false;
+                // The row's accounts, sum and department are the line's; a typical operation
+                // reads them there and in the places of the entry.
+                const auto put = [&](const char* alias, const TMValue& value) {
+                    if (lines.TblInfo().FindField(QLatin1String(alias))) SetFieldValue(F(lines, alias), value, true);
+                };
+                put("V_DBT", TMValue(r.ChZt.trimmed()));
+                put("C_KRT", TMValue(r.ChtAmo.trimmed()));
+                put("S_SUM", TMValue(r.Sum));
+                if (!r.Otdel.trimmed().isEmpty()) put("OTD", TMValue(r.Otdel.trimmed()));
+                if (!typical) {
+                    lines.Post();
+                    // The line's analytics by its accounts' kinds, from its own fields.
+                    op.SetupAnalitFromLine(lines);
+                    continue;
+                }
+                if (i == 0) linePlaces.BuildAndLoad(lines.TblInfo(), &lines);
+                linePlaces.SetDataSet(&lines);
+                TMasOb places;
+                places.AddStandardPlaces(QStringLiteral("G_X"));
+                places.SetValue(QStringLiteral("DOC@DATA_D"), TMValue(date));
+                places.SetValue(QStringLiteral("SUM@SUM_DN"), TMValue(r.Sum));
+                if (!r.ChZt.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@V_DBT"), TMValue(r.ChZt));
+                if (!r.ChtAmo.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@C_KRT"), TMValue(r.ChtAmo));
+                if (!r.Otdel.trimmed().isEmpty()) places.SetValue(QStringLiteral("OTHER@OTD"), TMValue(r.Otdel));
+                formed = CalcTypicalOper(op, lines, code, nullptr, &linePlaces, false, &places) == 1;
+                if (lines.State() == dsEdit || lines.State() == dsInsert) lines.Post();
+            }
+            if (!formed) {
+                // What the typical operation cannot form for one card it forms for none: the
+                // run stops rather than ask about every card.
+                for (auto it = cards.find(inw); it != cards.end(); ++it) refuse(it->first, T(Txt::NotFormed));
+                break;
+            }
+            op.Lines = &lines;
+            TXTable& analytics = op.GetTable(true);
+            if (!analytics.Active()) analytics.Open();
+            op.DbtAnalit = op.KrtAnalit = &analytics;
+            op.LinesChanged = op.AnalitChanged = true;
+            const int expected = int(cardRows.size());
+            op.OnWritten = [&](qint32 nom, qint32 prov) {
+                TAmortMarkArgs a;
+                a.Inw = inw;
+                a.Cod = cardRows.front().Cod;
+                a.Period = period;
+                a.Nom = nom;
+                a.NomProv = prov;
+                a.OnlyUnmarked = true;
+                if (const auto it = stale.find(inw); it != stale.end()) a.Replaces = it->second;
+                int amortRows = 0;
+                marker.Mark(a, &amortRows);
+                // Another workstation posted the card meanwhile: its operation stands alone.
+                if (amortRows < expected) throw Exception(T(Txt::CardPosted) + inw + T(Txt::InTable) + T(Txt::ByDepts));
+            };
+            if (op.ValidateAndWrite(nullptr, true) == 1) {
+                ++result.Operations;
+                result.Rows += expected;
+            } else {
+                refuse(inw, op.LastError.isEmpty() ? T(Txt::NotWritten) : op.LastError);
+            }
+        } catch (const EAbort&) {
+            refuse(inw, T(Txt::NotWritten));
+        } catch (const std::exception& e) {
+            refuse(inw, ExceptionText(e));
+        }
+        op.OnWritten = {};
+    }
+    return result;
 }
 
 void InstallOCProvEntries()

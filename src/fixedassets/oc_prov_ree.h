@@ -7,7 +7,9 @@
 
 #include "common/mdate.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -40,6 +42,19 @@ void PostAssetOperation(TTfCom& com);
 void DeleteAssetOperationEntry(TTfCom& com);
 // Deletes the operation whose marks the current row carries, after the question.
 void DeleteRowEntry(TXTable& table);
+
+// What a posting of a period's amortisation rows did.
+struct TAmortRowsPosting {
+    int Operations = 0;   // cards posted, one operation each
+    int Rows = 0;         // listed rows in those operations
+    QStringList Refused;  // a card left unposted: its inventory number, ": " and why
+};
+// Posts the listed unposted OC_AMORT rows of the period (by COD) without a window: one
+// operation per card, dated on the period's last day, its lines formed by the typical
+// operation from each row's sum, accounts and department (without a code, one line per row).
+// The card's rows of both amortisation tables take the operation's marks in its own write; a
+// card whose rows another operation holds, or takes meanwhile, keeps them and is refused.
+TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows, const QString& code);
 
 // Makes these the asset entries of the movement rules and the registers.
 void InstallOCProvEntries();

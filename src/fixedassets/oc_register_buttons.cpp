@@ -309,6 +309,12 @@ void AddOCPopupItems(TTfCom& com)
         }
         return;
     }
+    if (alias == u"OC_AMORT_CH") {
+        w->AddPopupSeparator();
+        w->AddPopupCommand(MoveText(MoveMsg::PostEntry), QStringLiteral("CTRL+F2"), Guarded([c] { Post(*c); }));
+        w->AddPopupCommand(MoveText(MoveMsg::DeleteEntry), QStringLiteral("Ctrl+Del"), Guarded([c] { DeletePosting(*c); }));
+        return;
+    }
     if (alias == u"OC_PROB") {
         const bool open = PeriodOpenFor(GetOCPeriod().ProbegViewPeriod);
         w->AddPopupSeparator();

@@ -335,6 +335,43 @@ TEST_P(GxEdit, YesWritesTheWholeOperationAgain)
     ExpectWritten();
 }
 
+// Nobody answers a silent write: a refusal that passes is written on a later attempt, one
+// that stays gives up with its text for the caller, and nothing is asked either way.
+TEST_P(GxEdit, ASilentWriteRetriesAFewTimesAndThenGivesUpWithoutAsking)
+{
+    const QStringList before = Journal();
+    struct Case {
+        const char* name;
+        int refusals;  // attempts whose first removal of the old lines is refused
+        int result;
+    };
+    for (const Case& c : {Case{"refused for ever", 1000, 3}, Case{"refused twice", 2, 1}}) {
+        SCOPED_TRACE(c.name);
+        int refused = 0;
+        const TGxStatementHook previous = SetGxStatementHook([&](const QString& text) {
+            if (text.startsWith(QStringLiteral("DELETE")) && refused < c.refusals) {
+                ++refused;
+                throw EDatabaseError(QStringLiteral("занято"));
+            }
+        });
+        // Any question would be answered Yes, so a retry for ever would never end.
+        AnsweringPrompts prompts(mrYes);
+        const int result = op->ValidateAndWrite(nullptr, true);
+        SetGxStatementHook(previous);
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(u'|').toStdString();
+        if (c.result == 3) {
+            EXPECT_GT(refused, 1);
+            EXPECT_LE(refused, 10);
+            EXPECT_EQ(op->LastError, QStringLiteral("Ошибка при записи в журнал операций:\nзанято"));
+            EXPECT_EQ(Journal(), before);
+        } else {
+            EXPECT_TRUE(op->LastError.isEmpty());
+            ExpectWritten();
+        }
+    }
+}
+
 TEST_P(GxEdit, ALineGoneFromTheJournalIsNamedAndNothingIsWritten)
 {
     db->Execute(QStringLiteral("DELETE FROM T_GX WHERE F_PROV=1000002"));

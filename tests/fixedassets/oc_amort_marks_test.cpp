@@ -6,6 +6,11 @@
 #include "../accounting/gx_fixture.h"
 
 #include "accounting/gx_journal.h"
+#include "commondb/free_values.h"
+#include "config/dat_path.h"
+#include "platform/os/ini_file.h"
+#include "support/temp_folder.h"
+#include "accounting/gx_noms.h"
 #include "common/command_services.h"
 #include "config/config_base.h"
 #include "fixedassets/oc_amort_marks.h"
@@ -16,7 +21,18 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -41,6 +57,10 @@ protected:
             AddField(info, "CH_ZT", 1, 8);
             AddField(info, "CHT_AMO", 1, 8);
             AddField(info, "SHPZ", 1, 8);
+            if (!ch) {
+                AddField(info, "COD", 0, 0, 0, {}, 11);
+                AddField(info, "SAMO", 0, 15, 2);
+            }
             const QVariant none;
             // INW, PERIOD, NOM, NOM_PROV, [OTDEL,] MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ
             std::vector<QVariantList> rows;
@@ -48,6 +68,7 @@ protected:
                 QVariantList r{QLatin1String(inw), QLatin1String(per), none, none};
                 if (!ch) r << QLatin1String(otdel);
                 r << QLatin1String(mol) << 3 << QLatin1String(chZt) << QStringLiteral("02") << QStringLiteral("S1");
+                if (!ch) r << int(rows.size() + 1) << 10.0 * double(rows.size() + 1);
                 rows.push_back(r);
             };
             row("A", "202403", "01", "M1", "20");
@@ -216,6 +237,200 @@ TEST_P(OCAmortMarks, AFailedClearingOfTheMarksKeepsTheOperation)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202403' AND NOM_PROV<>0")), 3);
 }
 
+// A period's rows posted without a window, one operation per card.
+TEST_P(OCAmortMarks, APeriodsRowsArePostedOneOperationPerCard)
+{
+    // Rows 1 and 2 are card A (10 on 20, 20 on 26), 3 is card B (30), 4 card A of February.
+    const TAmortRowsPosting first = PostAmortRows(QStringLiteral("202403"), {1, 2, 3, 4}, QString());
+    EXPECT_EQ(first.Operations, 2);
+    EXPECT_EQ(first.Rows, 3);
+    EXPECT_TRUE(first.Refused.isEmpty()) << first.Refused.join(u'|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("T_GX"), QStringLiteral("S_SUM")).size(), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM) FROM T_GX")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE DATA_D IS NULL")), 0);
+    // Each line carries its row's accounts and sum; every row of a card takes its operation's marks.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE V_DBT='26' AND C_KRT='02' AND S_SUM=20")), 1);
+    for (const char* table : {"OC_AMORT", "OC_AMORT_CH"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE PERIOD='202403' AND NOT EXISTS (SELECT 1 FROM "
+                                        "T_GX g WHERE g.NOM=a.NOM AND g.F_PROV=a.NOM_PROV)")
+                             .arg(QLatin1String(table))),
+                  0);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT NOM_PROV) FROM %1 WHERE PERIOD='202403'").arg(QLatin1String(table))), 2);
+    }
+    EXPECT_EQ(Marks("OC_AMORT")[0], QStringLiteral("A 202402 20:-/-"));
+
+    // Posted cards are refused on a second run; a card that only stale marks name is posted anew.
+    Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=9, NOM_PROV=999 WHERE INW='B'"));
+    Exec(QStringLiteral("UPDATE OC_AMORT_CH SET NOM=9, NOM_PROV=999 WHERE INW='B'"));
+    ScriptedPrompts prompts;
+    const TAmortRowsPosting second = PostAmortRows(QStringLiteral("202403"), {1, 2, 3}, QString());
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(second.Operations, 1);
+    EXPECT_EQ(second.Refused, QStringList{QStringLiteral("A: По инвентарному номеру A есть проводки в таблице  амортизации в "
+                                                         "разрезе по отделам ")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV=999")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 4);
+
+    // Nothing listed, nothing done; a period that is no month is refused.
+    EXPECT_EQ(PostAmortRows(QStringLiteral("202403"), {}, QString()).Operations, 0);
+    EXPECT_THROW(PostAmortRows(QStringLiteral("2024"), {1}, QString()), std::exception);
+}
+
+TEST_P(OCAmortMarks, ATypicalOperationFormsTheLinesOfEachRow)
+{
+    TTblInfo kor;
+    kor.Alias = QStringLiteral("KOR_CH");
+    kor.PhysicalName = QStringLiteral("T_KOR");
+    kor.Database = QStringLiteral("TRAMIN");
+    kor.ServerKind = static_cast<quint8>(ServerKind());
+    AddField(kor, "OPERS", 1, 4);
+    AddField(kor, "NOM_STR", 0, 0, 0, {}, 11);
+    AddField(kor, "COMMENT", 1, 60);
+    AddField(kor, "FORMULA", 1, 200);
+    AddField(kor, "V_DBT", 1, 8);
+    AddField(kor, "C_KRT", 1, 8);
+    MakeTable(kor, {{QStringLiteral("   7"), 0, QStringLiteral("Амортизация"), QString(), QString(), QString()},
+                    {QStringLiteral("   7"), 1, QStringLiteral("Начислена"), QStringLiteral("СУММА+1"), QStringLiteral("*"),
+                     QStringLiteral("01")}});
+    const TAmortRowsPosting posted = PostAmortRows(QStringLiteral("202403"), {3}, QStringLiteral("7"));
+    EXPECT_EQ(posted.Operations, 1);
+    EXPECT_TRUE(posted.Refused.isEmpty()) << posted.Refused.join(u'|').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE V_DBT='20' AND C_KRT='01' AND S_SUM=31 AND OPER='7'")), 1);
+
+    // A code the table lacks forms nothing: the run stops after one warning, nothing written.
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, QStringLiteral("Такой операции не существует"));
+    const TAmortRowsPosting none = PostAmortRows(QStringLiteral("202403"), {1, 2}, QStringLiteral("99"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(none.Operations, 0);
+    EXPECT_EQ(none.Refused, QStringList{QStringLiteral("A: Проводка не сформирована")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 1);
+}
+
+TEST_P(OCAmortMarks, ACardPostedMeanwhileKeepsItsOperationAndTheNewOneIsNotWritten)
+{
+    // Another workstation marks card B while this one writes: the marks find no free row.
+    int statements = 0;
+    const TGxStatementHook previous = SetGxStatementHook([&](const QString& text) {
+        if (text.startsWith(QStringLiteral("INSERT")) && ++statements == 1)
+            Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=5, NOM_PROV=55 WHERE INW='B'"));
+    });
+    const TAmortRowsPosting r = PostAmortRows(QStringLiteral("202403"), {3}, QString());
+    SetGxStatementHook(previous);
+    EXPECT_EQ(r.Operations, 0);
+    ASSERT_EQ(r.Refused.size(), 1);
+    EXPECT_TRUE(r.Refused[0].startsWith(QStringLiteral("B: По инвентарному номеру B"))) << r.Refused[0].toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE NOM_PROV<>0")), 0);
+}
+
+constexpr int kRaceCards = 120;
+
+// Run only as a child of the test below: one workstation posting every card of the period.
+TEST(OCAmortPostChild, DISABLED_PostThePeriod)
+{
+    const QString file = qEnvironmentVariable("TRAMIN_OC_DB");
+    ASSERT_FALSE(file.isEmpty());
+    TempFolder dir;
+    SetStartDirectory(dir.Path());
+    ClearDatPathList();
+    TIniFile(dir.File(QStringLiteral("TRAMIN.INI")))
+        .WriteString(QStringLiteral("Computer"), QStringLiteral("Number"), qEnvironmentVariable("TRAMIN_OC_WS"));
+    GetComputerNumber(true);
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("TRAMIN");
+    if (qEnvironmentVariable("TRAMIN_OC_DRIVER").startsWith(QStringLiteral("Firebird"))) {
+        db.DriverName = QStringLiteral("INTRBASE");
+        db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
+                     QStringLiteral("PASSWORD=masterkey")};
+    } else {
+        db.DriverName = QStringLiteral("STANDARD");
+        db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
+                     QStringLiteral("DATABASE NAME=") + QFileInfo(file).fileName(), QStringLiteral("BUSY TIMEOUT=60000")};
+    }
+    db.Open();
+    FakeTblServices services;
+    GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_OC_TBLMAN"));
+    TestUser user;
+    TConfigDB cfg;
+    TConfigDB* previous = SetConfigDB(&cfg);
+    ASSERT_TRUE(cfg.Load(false)) << cfg.LoadErrorText().toStdString();
+    {
+        TFakedPeriod period(0, QStringLiteral("202403"));
+        // Both workstations start posting together, once both are connected.
+        const QDir sync(qEnvironmentVariable("TRAMIN_OC_SYNC"));
+        QFile(sync.filePath(QStringLiteral("ready") + qEnvironmentVariable("TRAMIN_OC_WS"))).open(QIODevice::WriteOnly);
+        for (int wait = 0; wait < 6000 && sync.entryList({QStringLiteral("ready*")}, QDir::Files).size() < 2; ++wait)
+            QThread::msleep(10);
+        QList<qint32> rows;
+        for (int i = 0; i < kRaceCards; ++i) rows << 100 + i;
+        const TAmortRowsPosting r = PostAmortRows(QStringLiteral("202403"), rows, QString());
+        std::printf("POSTED %d\n", r.Operations);
+        // A card is refused only because the other workstation holds it.
+        for (const QString& why : r.Refused)
+            EXPECT_TRUE(why.contains(QStringLiteral("есть проводки"))) << why.toStdString();
+    }
+    SetConfigDB(previous);
+    GetTblMan()->CloseLookupTables(true);
+}
+
+class OCAmortPostTwo : public OCAmortMarks {};
+
+TEST_P(OCAmortPostTwo, TwoWorkstationsPostEveryCardOnce)
+{
+    EnsureGxNoms(gxInfo);
+    for (int i = 0; i < kRaceCards; ++i) {
+        Exec(QStringLiteral("INSERT INTO OC_AMORT (INW, PERIOD, OTDEL, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ, COD, SAMO) "
+                            "VALUES ('C%1', '202403', '01', 'M1', 3, '20', '02', 'S1', %2, 5)")
+                 .arg(i)
+                 .arg(100 + i));
+        Exec(QStringLiteral("INSERT INTO OC_AMORT_CH (INW, PERIOD, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ) "
+                            "VALUES ('C%1', '202403', 'M1', 3, '20', '02', 'S1')")
+                 .arg(i));
+    }
+    QTemporaryDir sync;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int ws = 1; ws <= 2; ++ws) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TRAMIN_OC_DB"), db->Location());
+        env.insert(QStringLiteral("TRAMIN_OC_DRIVER"), TestDriverName(GetParam()));
+        env.insert(QStringLiteral("TRAMIN_OC_WS"), QString::number(ws));
+        env.insert(QStringLiteral("TRAMIN_OC_TBLMAN"), dir.File(QStringLiteral("TBLMAN.DAT")));
+        env.insert(QStringLiteral("TRAMIN_OC_SYNC"), sync.path());
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OCAmortPostChild.DISABLED_PostThePeriod"),
+                                                               QStringLiteral("--gtest_also_run_disabled_tests")});
+        children.push_back(std::move(child));
+    }
+    int posted = 0;
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(500000));
+        const QString out = QString::fromUtf8(child->readAll());
+        EXPECT_EQ(child->exitCode(), 0) << out.toStdString();
+        const qsizetype at = out.indexOf(QStringLiteral("POSTED "));
+        ASSERT_GE(at, 0) << out.toStdString();
+        posted += out.mid(at + 7).section(u'\n', 0, 0).trimmed().toInt();
+    }
+    // One operation per card, whoever wrote it, numbered once in the period.
+    EXPECT_EQ(posted, kRaceCards);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE F_PROV IN (SELECT NOM_PROV FROM OC_AMORT WHERE INW LIKE 'C%')")),
+              kRaceCards);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT NOM FROM T_GX) n")), Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")));
+    for (const char* table : {"OC_AMORT", "OC_AMORT_CH"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE INW LIKE 'C%' AND NOT EXISTS (SELECT 1 FROM T_GX g "
+                                        "WHERE g.NOM=a.NOM AND g.F_PROV=a.NOM_PROV)")
+                             .arg(QLatin1String(table))),
+                  0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OCAmortPostTwo, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
 // Posting a row of OC_AMORT through the posting form, which the test fills and writes.
 class OCProvRee : public OCAmortMarks {
 protected:
@@ -339,13 +554,13 @@ TEST_P(OCProvRee, AFailureInTheMarksLeavesNoJournalLines)
     GetTblMan()->ReadTblInfo(QStringLiteral("OC_AMORT_CH"), ch);
     ch.FindField(QStringLiteral("NOM"))->FieldName = QStringLiteral("NOM_GONE");
     GetTblMan()->SaveTblInfo(ch, false);
+    // The form's write is silent: it gives up without asking.
     ScriptedPrompts prompts;
-    prompts.Answer(mrNo, QStringLiteral("Повторить попытку записи проводки?"));
     At("B", "202403", "20");
     TOCProvRee ree;
     ree.Post(row, QStringLiteral("OC_AMORT"));
     EXPECT_EQ(forms.size(), 1);
-    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'|').toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE NOM_PROV<>0")), 0);
 }

@@ -3,6 +3,8 @@
 // logon as the administrator and what the window does once the user is in.
 
 #include "accounting/buh_period.h"
+#include "accounting/gx_class.h"
+#include "accounting/gx_journal.h"
 #include "accounting/forms/tek_per.h"
 #include "common/forms/help_window.h"
 #include "common/forms/qt_prompts.h"
@@ -3559,4 +3561,205 @@ TEST_F(DefaultInstallation, EveryActionThePlacesNameIsExportedByTheProgram)
     const QStringList actions = DefaultPlaceActions({});
     EXPECT_TRUE(actions.contains(QStringLiteral("TTempG_XValidaction")));
     for (const QString& a : actions) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
+}
+
+namespace {
+
+// One number of the installation's main database.
+qint64 MainScalar(const QString& sql)
+{
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << sql;
+    q.Open();
+    const qint64 v = q.IsEmpty() || q.Fields()[0].IsNull() ? 0 : q.Fields()[0].Value().toLongLong();
+    q.Close();
+    return v;
+}
+
+// The posting screen form the installation does not ship yet, standing in for the operator:
+// accounts and a sum typed where the row left them empty, then saved. The posting service
+// and everything before and after it are the installation's own.
+class TPostingFormStandIn {
+public:
+    TPostingFormStandIn()
+    {
+        TTfInfo info;
+        GetTfMan()->LoadInfo(QStringLiteral("G_X"), info, false);
+        if (info.ScrForm.trimmed().isEmpty()) {
+            info.ScrForm = QStringLiteral("G_X_PROV");
+            GetTfMan()->SaveInfo(info, false);
+        }
+        kept_ = GxJournalServices().ShowPostingForm;
+        GxJournalServices().ShowPostingForm = [this](TGX_Class& op, const QString& form, bool, bool isNew) {
+            shown << form;
+            if (!isNew) return;
+            TXTable& lines = *op.LinesTable;
+            lines.First();
+            // The form shows the line with the entry's date; the operator types the accounts and
+            // the sum the line lacks.
+            dates << lines.FieldByAlias(QStringLiteral("DATA_D")).AsString();
+            if (lines.State() == dsBrowse) lines.Edit();
+            const auto type = [&](const char* alias, const TMValue& value) {
+                TField& f = lines.FieldByAlias(QLatin1String(alias));
+                if (f.AsString().trimmed().isEmpty() || f.AsFloat() == 0.0) SetFieldValue(f, value, true);
+            };
+            type("V_DBT", TMValue(debit));
+            type("C_KRT", TMValue(credit));
+            type("S_SUM", TMValue(sum));
+            lines.Post();
+            TXTable& anal = op.GetTable(true);
+            if (!anal.Active()) anal.Open();
+            op.Lines = &lines;
+            op.DbtAnalit = op.KrtAnalit = &anal;
+            op.LinesChanged = true;
+            EXPECT_EQ(op.ValidateAndWrite(nullptr, true), 1) << op.LastError.toStdString();
+        };
+    }
+    ~TPostingFormStandIn() { GxJournalServices().ShowPostingForm = kept_; }
+    QString debit, credit;
+    double sum = 0;
+    QStringList shown, dates;
+
+private:
+    std::function<void(TGX_Class&, const QString&, bool, bool)> kept_;
+};
+
+}  // namespace
+
+// The operator posts a receipt of the movement table and an amortisation row of the sample
+// from their windows by the pop-up items' keys: the receipt is dated into the period after
+// the question, its operation written with the marks, offered for editing when posted again
+// and deleted by Ctrl+Del; the amortisation row marks every row of its card in both tables,
+// and clearing the period's amortisation takes its operation out of the journal.
+TEST_F(DefaultInstallation, AReceiptAndAnAmortisationRowArePostedFromTheirWindows)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    auto open = [&](const char* alias) {
+        TTableFormRequest request;
+        request.TfAlias = QLatin1String(alias);
+        request.RightsApplied = true;
+        EXPECT_TRUE(OpenTableForm(request)) << alias;
+        auto* w = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+        if (w) {
+            QApplication::setActiveWindow(w->window());
+            w->Grid().setFocus();
+        }
+        return w;
+    };
+    const QString pastDate = QStringLiteral("Дата документа относится к прошлому отчетному периоду.\nВыбрать дату проводки в пределах отчетного периода?");
+    const qint64 journal = MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X"));
+
+    TTfWndForm* moves = open("OC_MOVE");
+    ASSERT_NE(moves, nullptr);
+    TXTable& rows = *moves->Table();
+    ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(1)));
+    ASSERT_EQ(rows.FieldByAlias(QStringLiteral("OPER_TYPE")).AsString().trimmed(), QStringLiteral("ПОСТ"));
+
+    // What the installation ships today: without a posting screen form in the journal's
+    // description the posting stops with its message and writes nothing.
+    TTfInfo gx;
+    GetTfMan()->LoadInfo(QStringLiteral("G_X"), gx, false);
+    if (gx.ScrForm.trimmed().isEmpty()) {
+        prompts.Answer(mrYes, pastDate);
+        prompts.Answer(mrOk, QStringLiteral("Не задана экранная форма в описании табличной формы G_X"));
+        QTest::keyClick(&moves->Grid(), Qt::Key_F2, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+        EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X")), journal);
+        EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE ID=1 AND NOM<>0")), 0);
+    }
+
+    TPostingFormStandIn posting;
+    posting.debit = QStringLiteral("01");
+    posting.credit = QStringLiteral("08");
+    // Posted on the first day of the period, the receipt's value in its one line.
+    posting.sum = 12500000.0;
+    prompts.Answer(mrYes, pastDate);
+    QTest::keyClick(&moves->Grid(), Qt::Key_F2, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    ASSERT_EQ(posting.dates.size(), 1);
+    EXPECT_TRUE(posting.dates[0].startsWith(QStringLiteral("01.12.2026"))) << posting.dates[0].toStdString();
+    ASSERT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X")), journal + 1);
+    const qint64 nom = MainScalar(QStringLiteral("SELECT NOM FROM OC_MOVE WHERE ID=1"));
+    const qint64 prov = MainScalar(QStringLiteral("SELECT NOM_PROV FROM OC_MOVE WHERE ID=1"));
+    EXPECT_GT(nom, 0);
+    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM=%1 AND NOM_PROV=%2 AND S_SUM=12500000 AND V_DBT='01' "
+                                        "AND DATA_D='2026-12-01'")
+                             .arg(nom)
+                             .arg(prov)),
+              1);
+    EXPECT_EQ(rows.FieldByAlias(QStringLiteral("NOM")).AsInteger(), nom);
+
+    // Posted again: the operation is offered for editing and stays as it is.
+    prompts.AnswerChoice(1, QStringLiteral("Операция уже была проведена"));
+    QTest::keyClick(&moves->Grid(), Qt::Key_F2, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(posting.shown.size(), 2);
+    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X")), journal + 1);
+
+    // Ctrl+Del asks and deletes the operation; the row is no longer posted.
+    prompts.Answer(mrYes, QStringLiteral("Удалить проводку с номером %1?").arg(nom));
+    QTest::keyClick(&moves->Grid(), Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X")), journal);
+    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE ID=1 AND NOM<>0")), 0);
+    moves->Close();
+
+    // An amortisation row of the current period, without a date of its own: the period's last day.
+    TTfWndForm* amort = open("OC_AMORT");
+    ASSERT_NE(amort, nullptr);
+    TXTable& am = *amort->Table();
+    ASSERT_FALSE(am.IsEmpty());
+    am.First();
+    const QString inw = am.FieldByAlias(QStringLiteral("INW")).AsString().trimmed();
+    posting.debit = QStringLiteral("20");
+    posting.credit = QStringLiteral("02");
+    posting.sum = 250.0;  // the sample's rows carry no amortisation sum of their own
+    QTest::keyClick(&amort->Grid(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    ASSERT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X")), journal + 1);
+    const qint64 amortProv = MainScalar(QStringLiteral("SELECT MAX(NOM_PROV) FROM G_X"));
+    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM_PROV=%1 AND DATA_D='2026-12-31' AND S_SUM=250")
+                             .arg(amortProv)),
+              1);
+    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND INW='%1' AND NOM_PROV<>%2")
+                             .arg(inw)
+                             .arg(amortProv)),
+              0);
+    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND NOM_PROV=%1").arg(amortProv)),
+              MainScalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND INW='%1'").arg(inw)));
+    amort->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_amort_posted.png")));
+    amort->Close();
+
+    // The amortisation by cost accounts offers the same two items, the posting on Ctrl+F2.
+    TTfWndForm* byAccounts = open("OC_AMORT_CH");
+    ASSERT_NE(byAccounts, nullptr);
+    ASSERT_NE(byAccounts->PopupMenu(), nullptr);
+    const QList<QAction*> items = byAccounts->PopupMenu()->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("Проводка в ЖХО..."));
+    EXPECT_EQ(items[items.size() - 2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    EXPECT_EQ(items.last()->text(), QStringLiteral("Удалить проводку..."));
+    byAccounts->Close();
+
+    // Clearing the period from the menu asks about its posted amortisation and takes the
+    // operation out of the journal with the period's rows.
+    QString group;
+    QAction* clear = MenuEntry(form.get(), QStringLiteral("Удаление периода ОС"), &group);
+    ASSERT_NE(clear, nullptr);
+    prompts.Answer(mrYes, QStringLiteral("Очистить данные за "));
+    prompts.Answer(mrYes, QStringLiteral("Операции амортизации, за удаляемый период,были проведены в ЖХО"));
+    prompts.AnswerChoice(2, QString());
+    clear->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X")), journal);
+    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND NOM_PROV<>0")), 0);
 }

@@ -1,0 +1,206 @@
+// A period's amortisation posted into the journal on SQLite: PostAmortRows for 100,000 cards
+// (one line with one analytics row each, the marks of OC_AMORT and OC_AMORT_CH written in the
+// operation's transaction, one transaction per card) against plain prepared INSERTs of the
+// same G_X and G_X_ANCD rows with one commit per card. The aim is at most 3 times the plain
+// work. AMORT_POST_BENCH_CARDS sets a smaller period for profiling.
+
+#include "bench_checks.h"
+#include "bench_database.h"
+#include "bench_dictionary.h"
+
+#include "accounting/buh_period.h"
+#include "configdb/config_db.h"
+#include "fixedassets/oc_prov_ree.h"
+#include "platform/db/database.h"
+#include "tables/tbl_man.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const int kCards =
+    qEnvironmentVariableIsSet("AMORT_POST_BENCH_CARDS") ? qEnvironmentVariableIntValue("AMORT_POST_BENCH_CARDS") : 100000;
+
+void Describe(const QString& alias, const QString& table, std::initializer_list<TBenchField> fields, const QString& primary,
+              std::initializer_list<const char*> indexes = {})
+{
+    TTblInfo info;
+    info.Alias = alias;
+    info.PhysicalName = table;
+    info.Database = QStringLiteral("TRAMIN");
+    for (const TBenchField& d : fields) {
+        TTblField* f = info.Fields.Add();
+        f->Alias = f->FieldName = QString::fromLatin1(d.name);
+        f->Kind = quint8(d.kind);
+        f->Length = d.length;
+        f->SubType = quint8(d.subtype);
+        f->Decimals = d.decimals;
+    }
+    if (!primary.isEmpty()) {
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = table + QStringLiteral("_PK");
+        pk->Key = primary;
+        pk->Primary = pk->Unique = true;
+    }
+    int n = 0;
+    for (const char* key : indexes) {
+        TTblIndex* i = info.Indexes.Add();
+        i->Name = table + QStringLiteral("_I%1").arg(++n);
+        i->Key = QLatin1String(key);
+    }
+    GetTblMan()->SaveTblInfo(info, false);
+}
+
+struct Fixture : BenchDatabase {
+    TConfigDB cfg;
+    std::unique_ptr<TFakedPeriod> period;
+    Fixture() : BenchDatabase(QStringLiteral("TRAMIN"))
+    {
+        for (const char* prefix : {"", "P_"}) {
+            const QString p = QLatin1String(prefix);
+            db.Execute(QStringLiteral("CREATE TABLE %1G_X (NOM_PROV INTEGER NOT NULL PRIMARY KEY, NOM INTEGER, DATA_D DATE, "
+                                      "V_DBT VARCHAR(8), C_KRT VARCHAR(8), S_SUM DOUBLE, S_SUM_V DOUBLE, OTD VARCHAR(10))")
+                           .arg(p));
+            db.Execute(QStringLiteral("CREATE TABLE %1G_X_ANCD (ID INTEGER, SIDE VARCHAR(1), ANAL_CODE VARCHAR(12), "
+                                      "ANAL_CODE2 VARCHAR(12), ANAL_CODE3 VARCHAR(12), ANAL_CODE4 VARCHAR(12), "
+                                      "ANAL_CODE5 VARCHAR(12), S_SUM DOUBLE, S_SUM_V DOUBLE)")
+                           .arg(p));
+            db.Execute(QStringLiteral("CREATE INDEX %1G_X_ANCD_I ON %1G_X_ANCD (ID)").arg(p));
+            db.Execute(QStringLiteral("CREATE INDEX %1G_X_ND ON %1G_X (NOM, DATA_D)").arg(p));
+        }
+        db.Execute(QStringLiteral("CREATE TABLE PLAN_CH (CH VARCHAR(8) NOT NULL PRIMARY KEY, ANAL_CODE VARCHAR(3), "
+                                  "PR_ZABAL VARCHAR(1))"));
+        // The cost account is kept by department: each line has one analytics row.
+        db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('20', 'отд', NULL)"));
+        db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('02', NULL, NULL)"));
+        db.Execute(QStringLiteral("CREATE TABLE OC_AMORT (PERIOD VARCHAR(6) NOT NULL, COD INTEGER NOT NULL, INW VARCHAR(20), "
+                                  "OTDEL VARCHAR(10), CH_ZT VARCHAR(8), CHT_AMO VARCHAR(8), SAMO DOUBLE, NOM INTEGER, "
+                                  "NOM_PROV INTEGER, PRIMARY KEY (PERIOD, COD))"));
+        db.Execute(QStringLiteral("CREATE INDEX OC_AMORT_INW ON OC_AMORT (INW, PERIOD)"));
+        db.Execute(QStringLiteral("CREATE TABLE OC_AMORT_CH (PERIOD VARCHAR(6) NOT NULL, INW VARCHAR(20) NOT NULL, "
+                                  "CH_ZT VARCHAR(8) NOT NULL, CHT_AMO VARCHAR(8), SAM DOUBLE, NOM INTEGER, NOM_PROV INTEGER, "
+                                  "PRIMARY KEY (PERIOD, INW, CH_ZT))"));
+        db.Execute(QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
+                                  "INSERT INTO OC_AMORT SELECT '202403', X, printf('%08d', X), printf('%02d', X % 20), "
+                                  "'20', '02', 100 + X % 100, NULL, NULL FROM C")
+                       .arg(kCards));
+        db.Execute(QStringLiteral("INSERT INTO OC_AMORT_CH SELECT PERIOD, INW, CH_ZT, CHT_AMO, SAMO, NULL, NULL FROM OC_AMORT"));
+        UseBenchDictionary(dir.path());
+        Describe(QStringLiteral("G_X"), QStringLiteral("G_X"),
+                 {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"V_DBT", 1, 8, 0}, {"C_KRT", 1, 8, 0},
+                  {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}, {"OTD", 1, 10, 0}},
+                 QStringLiteral("NOM_PROV"), {"NOM;DATA_D"});
+        Describe(QStringLiteral("G_X_ANCD"), QStringLiteral("G_X_ANCD"),
+                 {{"ID", 0, 0, 11}, {"SIDE", 1, 1, 0}, {"ANAL_CODE", 1, 12, 0}, {"ANAL_CODE2", 1, 12, 0},
+                  {"ANAL_CODE3", 1, 12, 0}, {"ANAL_CODE4", 1, 12, 0}, {"ANAL_CODE5", 1, 12, 0},
+                  {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
+                 QString(), {"ID"});
+        Describe(QStringLiteral("PLAN_CH"), QStringLiteral("PLAN_CH"), {{"CH", 1, 8, 0}, {"ANAL_CODE", 1, 3, 0}, {"PR_ZABAL", 1, 1, 0}},
+                 QStringLiteral("CH"));
+        Describe(QStringLiteral("OC_AMORT"), QStringLiteral("OC_AMORT"),
+                 {{"PERIOD", 1, 6, 0}, {"COD", 0, 0, 11}, {"INW", 1, 20, 0}, {"OTDEL", 1, 10, 0}, {"CH_ZT", 1, 8, 0},
+                  {"CHT_AMO", 1, 8, 0}, {"SAMO", 0, 15, 0, 2}, {"NOM", 0, 0, 11}, {"NOM_PROV", 0, 0, 11}},
+                 QStringLiteral("PERIOD;COD"), {"INW;PERIOD"});
+        Describe(QStringLiteral("OC_AMORT_CH"), QStringLiteral("OC_AMORT_CH"),
+                 {{"PERIOD", 1, 6, 0}, {"INW", 1, 20, 0}, {"CH_ZT", 1, 8, 0}, {"CHT_AMO", 1, 8, 0}, {"SAM", 0, 15, 0, 2},
+                  {"NOM", 0, 0, 11}, {"NOM_PROV", 0, 0, 11}},
+                 QStringLiteral("PERIOD;INW;CH_ZT"));
+        SetConfigDB(&cfg);
+        if (!cfg.Load(false)) BenchFail(QStringLiteral("the parameter database: ") + cfg.LoadErrorText());
+        period = std::make_unique<TFakedPeriod>(0, QStringLiteral("202403"));
+    }
+    double Count(const QString& sql)
+    {
+        QSqlQuery q(db.Handle());
+        q.exec(sql);
+        q.next();
+        return q.value(0).toDouble();
+    }
+};
+
+Fixture& F()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_PostAmortRows(benchmark::State& state)
+{
+    Fixture& f = F();
+    QList<qint32> rows;
+    rows.reserve(kCards);
+    for (int i = 1; i <= kCards; ++i) rows << i;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const TAmortRowsPosting posted = PostAmortRows(QStringLiteral("202403"), rows, QString());
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        if (!posted.Refused.isEmpty()) {
+            BenchFail(QStringLiteral("refused: ") + posted.Refused.first());
+            state.SkipWithError("a card was refused");
+            break;
+        }
+        BenchSame(posted.Operations, kCards, QStringLiteral("operations posted"));
+    }
+    BenchResult("lines", f.Count(QStringLiteral("SELECT COUNT(*) FROM G_X")));
+    BenchResult("analytics", f.Count(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD")));
+    BenchSame(f.Count(QStringLiteral("SELECT COUNT(DISTINCT NOM) FROM G_X")), kCards, QStringLiteral("operation numbers"));
+    for (const char* table : {"OC_AMORT", "OC_AMORT_CH"})
+        BenchSame(f.Count(QStringLiteral("SELECT COUNT(*) FROM %1 a WHERE EXISTS (SELECT 1 FROM G_X g WHERE g.NOM_PROV=a.NOM_PROV "
+                                         "AND g.NOM=a.NOM)")
+                              .arg(QLatin1String(table))),
+                  kCards, QStringLiteral("rows marked in ") + QLatin1String(table));
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+
+void BM_PlainInserts(benchmark::State& state)
+{
+    Fixture& f = F();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QSqlQuery line(f.db.Handle()), anal(f.db.Handle());
+        line.prepare(QStringLiteral("INSERT INTO P_G_X (NOM_PROV, NOM, DATA_D, V_DBT, C_KRT, S_SUM, S_SUM_V, OTD) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        anal.prepare(QStringLiteral("INSERT INTO P_G_X_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (?, ?, ?, ?, ?)"));
+        const QDate day(2024, 3, 31);
+        for (int i = 1; i <= kCards; ++i) {
+            const QString dept = QStringLiteral("%1").arg(i % 20, 2, 10, QLatin1Char('0'));
+            f.db.StartTransaction();
+            line.bindValue(0, i);
+            line.bindValue(1, i);
+            line.bindValue(2, day);
+            line.bindValue(3, QStringLiteral("20"));
+            line.bindValue(4, QStringLiteral("02"));
+            line.bindValue(5, 100.0 + i % 100);
+            line.bindValue(6, 0.0);
+            line.bindValue(7, dept);
+            bool ok = line.exec();
+            anal.bindValue(0, i);
+            anal.bindValue(1, QStringLiteral("D"));
+            anal.bindValue(2, dept);
+            anal.bindValue(3, 100.0 + i % 100);
+            anal.bindValue(4, 0.0);
+            ok = ok && anal.exec();
+            f.db.Commit();
+            if (!ok) {
+                FailBenchmark(state, "a plain insert was refused");
+                break;
+            }
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    BenchResult("lines", f.Count(QStringLiteral("SELECT COUNT(*) FROM P_G_X")));
+    BenchResult("analytics", f.Count(QStringLiteral("SELECT COUNT(*) FROM P_G_X_ANCD")));
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PostAmortRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+BENCH_MAIN()
