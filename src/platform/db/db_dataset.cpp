@@ -770,7 +770,7 @@ QSqlQuery TDBDataSet::ExecuteSelect(TDatabase& db, const QString& sql, const std
                                      std::shared_ptr<QSqlDatabase>& lease)
 {
     selectPooled_ = true;
-    return ExecuteCursor(db, sql, binds, lease, nullptr, &selectSchema_);
+    return ExecuteCursor(db, sql, binds, lease, nullptr, &selectSchema_, SelectNamesColumns());
 }
 
 std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()

@@ -102,6 +102,10 @@ protected:
     // may run it through a statement it keeps.
     virtual QSqlQuery ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
                                     std::shared_ptr<QSqlDatabase>& lease);
+    // Whether the SELECT of the opening under way names every column it gives (no "*"): a
+    // kept statement of it then gives the same columns whatever the schema came to be, so
+    // SQLite runs it again without asking for the schema's version first.
+    virtual bool SelectNamesColumns() const { return false; }
 
     std::shared_ptr<TRowStore> OpenCursor() override;
     void CloseCursor() override;

@@ -185,14 +185,25 @@ void TTable::UpdateIndexDefs()
 
 QStringList TTable::IndexFields()
 {
-    if (!indexFieldNames_.isEmpty()) return SplitFieldNames(indexFieldNames_);
-    if (!indexDefsRead_) UpdateIndexDefs();
-    if (!indexName_.isEmpty()) {
+    // Every search and every statement asks for them: kept while the order and the
+    // definitions it is taken from stay the same.
+    if (indexFieldNames_.isEmpty() && !indexDefsRead_) UpdateIndexDefs();
+    const quint64 stamp = indexFieldNames_.isEmpty() ? indexDefs_.Stamp() : 0;
+    if (orderKept_.valid && orderKept_.stamp == stamp && orderKept_.fieldNames == indexFieldNames_ &&
+        orderKept_.name == indexName_)
+        return orderKept_.fields;
+    QStringList fields;
+    if (!indexFieldNames_.isEmpty()) {
+        fields = SplitFieldNames(indexFieldNames_);
+    } else if (!indexName_.isEmpty()) {
         const TIndexDef* d = indexDefs_.Find(indexName_);
         if (!d) RaiseEngineError(DbiErr::NoSuchIndex, DbMessage(DbText::IndexNotFound).arg(indexName_, TableName), {});
-        return SplitFieldNames(d->Fields);
+        fields = SplitFieldNames(d->Fields);
+    } else {
+        fields = KeyOfIndexes(indexDefs_);
     }
-    return KeyOfIndexes(indexDefs_);
+    orderKept_ = {true, stamp, indexFieldNames_, indexName_, fields};
+    return fields;
 }
 
 void TTable::SetIndexName(const QString& name)
@@ -346,17 +357,17 @@ void TTable::MakeSelectList(const TTableCatalog& catalog)
     if (kind != skLocal && kind != skInterBase) return;
     // The key finds the row again: every field of it must hold a value.
     const QStringList key = KeyOfIndexes(catalog.indexes);
-    if (key.isEmpty()) return;
     const bool primary = catalog.indexes.Primary() != nullptr;
+    bool canMark = !key.isEmpty();
     for (const QString& k : key) {
         const bool filled = catalog.required.contains(k, Qt::CaseInsensitive) ||
                             catalog.autoInc.contains(k, Qt::CaseInsensitive) || (primary && kind == skInterBase);
-        if (!filled) return;
         const bool there = std::any_of(catalog.columnTypes.begin(), catalog.columnTypes.end(), [&](const TCatalogColumn& c) {
             return c.name.compare(k, Qt::CaseInsensitive) == 0;
         });
-        if (!there) return;
+        if (!filled || !there) canMark = false;
     }
+    if (catalog.columnTypes.empty()) return;
     QStringList list;
     QStringList marked;
     std::vector<std::pair<QString, TFieldType>> types;
@@ -369,7 +380,8 @@ void TTable::MakeSelectList(const TTableCatalog& catalog)
             (col.name != col.name.toUpper() || std::any_of(col.name.begin(), col.name.end(), [](QChar c) { return c.unicode() > 0x7f; })))
             return;
         const QString quoted = SqlIdentifier(col.name, kind);
-        const bool blob = (col.fieldType == ftBlob || col.fieldType == ftMemo) && !key.contains(col.name, Qt::CaseInsensitive);
+        const bool blob = canMark && (col.fieldType == ftBlob || col.fieldType == ftMemo) &&
+                          !key.contains(col.name, Qt::CaseInsensitive);
         if (!blob) {
             list.append(quoted);
             continue;
@@ -378,7 +390,9 @@ void TTable::MakeSelectList(const TTableCatalog& catalog)
         marked.append(col.name);
         types.emplace_back(col.name, col.fieldType);
     }
-    if (marked.isEmpty()) return;
+    // On SQLite the columns are named even without marks: the cursor's statement is then kept
+    // and run again without a question about the schema first (SelectNamesColumns).
+    if (marked.isEmpty() && kind != skLocal) return;
     selectList_ = list.join(QLatin1String(", "));
     markedNames_ = std::move(marked);
     markedTypes_ = std::move(types);

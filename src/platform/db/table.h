@@ -73,6 +73,7 @@ protected:
     QStringList KeyFieldNames() override;
     void DefineFields(const QSqlQuery& query) override;
     QStringList MarkedFieldNames() const override { return markedNames_; }
+    bool SelectNamesColumns() const override { return !selectList_.isEmpty(); }
     bool ReadOnlyFlag() const override { return ReadOnly; }
     void CopyCursorSettings(TDataSet& source) override;
     void InitNewRecord(std::vector<QVariant>& values) override;
@@ -138,6 +139,13 @@ private:
     QString indexFieldNames_;
     TIndexDefs indexDefs_;
     bool indexDefsRead_ = false;
+    // What IndexFields last gave, and for which order and definitions.
+    struct TKeptOrder {
+        bool valid = false;
+        quint64 stamp = 0;
+        QString fieldNames, name;
+        QStringList fields;
+    } orderKept_;
     std::optional<TTableCatalog> openCatalog_;  // read for the opening under way
     QString selectList_;  // see MakeSelectList
     QStringList markedNames_;

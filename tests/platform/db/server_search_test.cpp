@@ -304,6 +304,60 @@ TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnecti
     table.Close();
 }
 
+// An opening runs the statement an earlier opening left kept where its text is the same: a
+// table another connection made anew, with its columns in another order, with a generated
+// column, or with the same columns and other rows, is read as it stands now.
+TEST_P(ServerSearchTest, ATableOpenedAgainAfterAnotherConnectionMadeItAnewGivesItsColumnsNow)
+{
+    if (GetParam() != TestDriver::Sqlite)
+        GTEST_SKIP() << "Firebird drops no table a statement of another connection has used";
+    const QString t = MakeTable(3);
+    auto other = OtherUser();
+    TTable table;
+    auto reopen = [&] {
+        table.Close();
+        OpenTable(table, t);
+    };
+    OpenTable(table, t);
+    ASSERT_TRUE(table.FindKey({Variant(2)}));
+    struct Case {
+        const char* what;
+        QString create;
+        QStringList fields;
+        int code;
+    };
+    const Case cases[] = {
+        {"the columns in another order",
+         QStringLiteral("CREATE TABLE %1 (CODE INTEGER, NAME VARCHAR(20), ID INTEGER NOT NULL PRIMARY KEY)"),
+         {QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("ID")}, 7},
+        {"a generated column",
+         QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), CODE INTEGER, "
+                        "TWICE INTEGER GENERATED ALWAYS AS (CODE * 2))"),
+         {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("CODE"), QStringLiteral("TWICE")}, 8},
+        {"the same columns, other rows",
+         QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), CODE INTEGER, "
+                        "TWICE INTEGER GENERATED ALWAYS AS (CODE * 2))"),
+         {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("CODE"), QStringLiteral("TWICE")}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table.Close();
+        other->Execute(QStringLiteral("DROP TABLE %1").arg(t));
+        other->Execute(c.create.arg(t));
+        other->Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, CODE) VALUES (2, 'новое', %2)").arg(t).arg(c.code));
+        reopen();
+        QStringList names;
+        for (int i = 0; i < table.Fields().Count(); ++i) names.append(table.Fields()[i].FieldName());
+        EXPECT_EQ(names, c.fields);
+        ASSERT_TRUE(table.FindKey({Variant(2)}));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), c.code);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("новое"));
+        EXPECT_FALSE(table.FindKey({Variant(1)}));
+        if (c.fields.contains(QStringLiteral("TWICE"))) EXPECT_EQ(table.FieldByName(QStringLiteral("TWICE")).AsInteger(), 2 * c.code);
+    }
+    table.Close();
+}
+
 // A statement run again and again through Execute writes the table as it stands: after
 // another connection dropped and made it anew with other columns, after the program's own
 // change of it, and it keeps nothing open that stops the table from being dropped.
