@@ -348,13 +348,15 @@ QString TTable::SelectSql(std::vector<QVariant>& binds)
     return TableSelect(binds);
 }
 
-void TTable::MakeSelectList(const TTableCatalog& catalog)
+namespace {
+
+// The select list of a table's statements: each BLOB column of a table whose rows have a key
+// of required fields as its mark; on SQLite every column by name. Empty: "*".
+TTableCatalog::TSelectList SelectListOf(const TTableCatalog& catalog, int kind)
 {
-    selectList_.clear();
-    markedNames_.clear();
-    markedTypes_.clear();
-    const int kind = ServerKind();
-    if (kind != skLocal && kind != skInterBase) return;
+    TTableCatalog::TSelectList r;
+    r.made = true;
+    if (kind != skLocal && kind != skInterBase) return r;
     // The key finds the row again: every field of it must hold a value.
     const QStringList key = KeyOfIndexes(catalog.indexes);
     const bool primary = catalog.indexes.Primary() != nullptr;
@@ -367,18 +369,18 @@ void TTable::MakeSelectList(const TTableCatalog& catalog)
         });
         if (!filled || !there) canMark = false;
     }
-    if (catalog.columnTypes.empty()) return;
+    if (catalog.columnTypes.empty()) return r;
     QStringList list;
     QStringList marked;
     std::vector<std::pair<QString, TFieldType>> types;
     for (const TCatalogColumn& col : catalog.columnTypes) {
         // A name the generated statements cannot write is read as "*" gives it.
-        if (!IsSqlIdentifier(col.name)) return;
+        if (!IsSqlIdentifier(col.name)) return r;
         // Firebird's catalogue names outside ASCII come back in the connection's encoding of
         // its own: such a table is read as "*" gives it.
         if (kind == skInterBase &&
             (col.name != col.name.toUpper() || std::any_of(col.name.begin(), col.name.end(), [](QChar c) { return c.unicode() > 0x7f; })))
-            return;
+            return r;
         const QString quoted = SqlIdentifier(col.name, kind);
         const bool blob = canMark && (col.fieldType == ftBlob || col.fieldType == ftMemo) &&
                           !key.contains(col.name, Qt::CaseInsensitive);
@@ -392,10 +394,28 @@ void TTable::MakeSelectList(const TTableCatalog& catalog)
     }
     // On SQLite the columns are named even without marks: the cursor's statement is then kept
     // and run again without a question about the schema first (SelectNamesColumns).
-    if (marked.isEmpty() && kind != skLocal) return;
-    selectList_ = list.join(QLatin1String(", "));
-    markedNames_ = std::move(marked);
-    markedTypes_ = std::move(types);
+    if (marked.isEmpty() && kind != skLocal) return r;
+    r.list = list.join(QLatin1String(", "));
+    r.marked = std::move(marked);
+    r.types = std::move(types);
+    return r;
+}
+
+}  // namespace
+
+void TTable::MakeSelectList(const TTableCatalog& catalog)
+{
+    const int kind = ServerKind();
+    TTableCatalog::TSelectList made;
+    const TTableCatalog::TSelectList* list = catalog.select.get();
+    if (!list || !list->made) {
+        made = SelectListOf(catalog, kind);
+        if (catalog.select) *catalog.select = made;
+        list = &made;
+    }
+    selectList_ = list->list;
+    markedNames_ = list->marked;
+    markedTypes_ = list->types;
 }
 
 bool TTable::Descending()
@@ -529,9 +549,12 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     const bool desc = Descending();
     const bool firebird = ServerKind() == skInterBase;
     const QString table = QuotedTable();
-    QStringList names;
-    for (int c = 0; c < FieldDefs().Count(); ++c) names.append(Quoted(FieldDefs().Items(c).Name));
-    const QString columns = selectList_.isEmpty() ? names.join(QLatin1String(", ")) : selectList_;
+    QString columns = selectList_;
+    if (columns.isEmpty()) {
+        QStringList names;
+        for (int c = 0; c < FieldDefs().Count(); ++c) names.append(Quoted(FieldDefs().Items(c).Name));
+        columns = names.join(QLatin1String(", "));
+    }
     reads->namedColumns = true;
     auto count = [=](const QString& condition) {
         return QLatin1String("SELECT COUNT(*) FROM ") + table +

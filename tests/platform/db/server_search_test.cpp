@@ -304,6 +304,31 @@ TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnecti
     table.Close();
 }
 
+// Searches on an open table whose window stops short of the table's end (its statement left
+// unfinished) still read the rows as another connection wrote them since.
+TEST_P(ServerSearchTest, SearchesWhoseWindowsStopShortSeeRowsAnotherConnectionWrote)
+{
+    const int rows = int(TRowStore::kChunkRows) * 3;
+    const QString t = MakeTable(rows);
+    auto other = OtherUser();
+    TTable table;
+    OpenTable(table, t);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const int early = 100 + round, late = rows / 2 + round;
+        ASSERT_TRUE(table.FindKey({Variant(early)}));
+        other->Execute(QStringLiteral("UPDATE %1 SET CODE = %2 WHERE ID = %3").arg(t).arg(-round - 1).arg(late));
+        other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(late + 1));
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(late)));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), -round - 1);
+        EXPECT_FALSE(table.FindKey({Variant(late + 1)}));
+        ASSERT_TRUE(table.FindKey({Variant(early + rows / 4)}));
+        other->Execute(QStringLiteral("UPDATE %1 SET CODE = 5 WHERE ID = %2").arg(t).arg(early));
+        ASSERT_TRUE(table.FindKey({Variant(early)}));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), 5);
+    }
+}
+
 // An opening runs the statement an earlier opening left kept where its text is the same: a
 // table another connection made anew, with its columns in another order, with a generated
 // column, or with the same columns and other rows, is read as it stands now.
