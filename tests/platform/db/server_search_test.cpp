@@ -309,13 +309,17 @@ TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnecti
 TEST_P(ServerSearchTest, SearchesWhoseWindowsStopShortSeeRowsAnotherConnectionWrote)
 {
     const int rows = int(TRowStore::kChunkRows) * 3;
-    const QString t = MakeTable(rows);
+    const QString t = MakeTable(0);
+    Db().StartTransaction();
+    for (int i = 1; i <= rows; ++i)
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, CODE) VALUES (%2, 'Имя%2', %3)").arg(t).arg(i).arg(i * 10));
+    Db().Commit();
     auto other = OtherUser();
     TTable table;
     OpenTable(table, t);
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
-        const int early = 100 + round, late = rows / 2 + round;
+        const int early = 100 + round, late = rows / 2 + 2 * round;
         ASSERT_TRUE(table.FindKey({Variant(early)}));
         other->Execute(QStringLiteral("UPDATE %1 SET CODE = %2 WHERE ID = %3").arg(t).arg(-round - 1).arg(late));
         other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(late + 1));
