@@ -182,6 +182,11 @@ private:
     // Generated UPDATE, DELETE and re-read statements by their text: a column set and its
     // NULL comparisons give one text, so a run of edits prepares each statement once.
     TStatementCache statementCache_;
+    // On SQLite the statements of a cursor closed go aside, and come back to the next cursor
+    // of the same columns (a reopening for another range or order asks the same questions).
+    TStatementCache parkedStatements_;
+    QStringList parkedColumns_;
+    QStringList CursorColumns();
     quint64 cacheSerial_ = 0;
     std::vector<QString> quotedColumns_;
     QString quotedWriteTable_;

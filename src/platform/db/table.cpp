@@ -616,8 +616,8 @@ qsizetype TTable::RowsBefore(const QVariantList& key)
     const QString where = WhereText(whereBinds);
     const QString table = QuotedTable();
     auto count = [&](const QString& sql, const std::vector<QVariant>& binds) -> qsizetype {
-        QSqlQuery q = Run(sql, binds);
-        return q.next() ? q.value(0).toLongLong() : 0;
+        QVariantList row;
+        return ReadKept(sql, binds, &row) && !row.isEmpty() ? row.front().toLongLong() : 0;
     };
     // Near the end the rows from the key on are counted (the counting stops early further
     // up) and taken from all of them; elsewhere the rows before are counted. Rows with NULL in
@@ -764,6 +764,22 @@ bool TTable::GotoKey()
     return true;
 }
 
+bool TTable::ReadKept(const QString& sql, const std::vector<QVariant>& binds, QVariantList* row)
+{
+    // A search asks the same questions again and again with other values: the statements are
+    // kept prepared by the data set (on Firebird outside a transaction each is run anew).
+    QSqlQuery& q = RunPrepared(sql, binds, true);
+    const bool found = q.next();
+    if (found && row) {
+        const int n = q.record().count();
+        for (int i = 0; i < n; ++i) row->append(q.value(i));
+    }
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid()) Database().RaiseError(error, sql);
+    return found;
+}
+
 qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantList& values, TLocateOptions options)
 {
     // Only where the server's equality is the client's: exact integers and texts, every row
@@ -772,7 +788,9 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     if (options != 0 || CachedUpdates()) return Store()->Top();
     QString equal;
     std::vector<QVariant> equalBinds;
+    std::vector<std::pair<size_t, QVariant>> dayEnds;  // the day after, by the key's place
     bool integers = true;
+    bool days = false;
     for (size_t k = 0; k < columns.size(); ++k) {
         const TFieldDef& def = FieldDefs().Items(columns[k]);
         const QVariant& v = values[qsizetype(k)];
@@ -803,6 +821,17 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
             integers = false;
             break;
         }
+        case ftDate: {
+            // A day compares as the client compares it: SQLite's texts of the day with or
+            // without a time after it (a range of texts), Firebird's DATE as it is.
+            const QVariant day = FromStoredValue(v, ftDate);
+            if (day.typeId() != QMetaType::QDate || !day.toDate().isValid()) return Store()->Top();
+            bound = ToStoredValue(day, ftDate, ServerKind());
+            if (ServerKind() == skLocal) dayEnds.emplace_back(k, ToStoredValue(day.toDate().addDays(1), ftDate, skLocal));
+            integers = false;
+            days = true;
+            break;
+        }
         default: return Store()->Top();
         }
         equalBinds.push_back(bound);
@@ -827,19 +856,24 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
             }
         }
     }
-    for (size_t k = 0; k < columns.size(); ++k)
-        equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(FieldDefs().Items(columns[k]).Name) +
-                 QLatin1String(" = ?");
     std::vector<QVariant> binds;
     QString where = WhereText(binds);
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const QString name = Quoted(FieldDefs().Items(columns[k]).Name);
+        if (!equal.isEmpty()) equal += QStringLiteral(" AND ");
+        binds.push_back(equalBinds[k]);
+        const auto end = std::find_if(dayEnds.begin(), dayEnds.end(), [k](const auto& e) { return e.first == k; });
+        if (end == dayEnds.end()) {
+            equal += name + QLatin1String(" = ?");
+        } else {
+            equal += QLatin1Char('(') + name + QLatin1String(" >= ? AND ") + name + QLatin1String(" < ?)");
+            binds.push_back(end->second);
+        }
+    }
     where = where.isEmpty() ? equal : where + QLatin1String(" AND ") + equal;
-    binds.insert(binds.end(), equalBinds.begin(), equalBinds.end());
     const QString first = ServerKind() == skInterBase ? QStringLiteral("SELECT FIRST 1 1 FROM ") : QStringLiteral("SELECT 1 FROM ");
     const QString limit = ServerKind() == skInterBase ? QString() : QStringLiteral(" LIMIT 1");
-    {
-        QSqlQuery q = Run(first + QuotedTable() + QLatin1String(" WHERE ") + where + limit, binds);
-        if (!q.next()) return -1;
-    }
+    if (!ReadKept(first + QuotedTable() + QLatin1String(" WHERE ") + where + limit, binds, nullptr)) return -1;
     // Values leading the index: the rows before the first match are counted in the server's
     // order, so the scan of the fetched rows starts there.
     QStringList index = IndexFields();
@@ -847,6 +881,9 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     for (size_t k = 0; k < columns.size() && leading; ++k) leading = ColumnOf(index[qsizetype(k)]) == columns[k];
     QVariantList key(equalBinds.begin(), equalBinds.end());
     if (!leading) {
+        // A day among other fields is found by the scan from the top once the server said
+        // it is there (as before the server was asked of days at all).
+        if (days) return Store()->Top();
         // Other fields (the record's key in an order of a restriction, say): where the order
         // tells rows apart, the server gives the order's values of the first match.
         index = OrderFields();
@@ -854,14 +891,12 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         QStringList fields;
         for (const QString& f : index) fields.append(Quoted(f));
         const bool firebird = ServerKind() == skInterBase;
-        QSqlQuery q = Run(QLatin1String(firebird ? "SELECT FIRST 1 " : "SELECT ") + fields.join(QLatin1String(", ")) +
-                              QLatin1String(" FROM ") + QuotedTable() + QLatin1String(" WHERE ") + where +
-                              QLatin1String(" ORDER BY ") + OrderBy(Descending()) +
-                              (firebird ? QString() : QStringLiteral(" LIMIT 1")),
-                          binds);
-        if (!q.next()) return -1;
         key.clear();
-        for (qsizetype i = 0; i < index.size(); ++i) key.append(q.value(int(i)));
+        if (!ReadKept(QLatin1String(firebird ? "SELECT FIRST 1 " : "SELECT ") + fields.join(QLatin1String(", ")) +
+                          QLatin1String(" FROM ") + QuotedTable() + QLatin1String(" WHERE ") + where +
+                          QLatin1String(" ORDER BY ") + OrderBy(Descending()) + (firebird ? QString() : QStringLiteral(" LIMIT 1")),
+                      binds, &key))
+            return -1;
     }
     // A window that holds every row of a short table is searched as it is. Elsewhere the
     // window moves there, so the rows on the way are not read (nor counted).

@@ -129,6 +129,8 @@ private:
     QString OrderBy(bool down);
     // Whether a place in the order can be found by a key (the window of rows moves by it).
     bool OrderCanSeek(const QStringList& order);
+    // Runs a SELECT kept prepared; whether it gave a row, whose values go to `row` if given.
+    bool ReadKept(const QString& sql, const std::vector<QVariant>& binds, QVariantList* row);
     // How many rows of the cursor come before the rows whose leading index fields are at
     // least `key` (stored values).
     qsizetype RowsBefore(const QVariantList& key);

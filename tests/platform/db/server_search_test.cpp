@@ -2,6 +2,7 @@
 // reuse across transactions, on every driver.
 
 #include "driver_fixture.h"
+#include "platform/base/date_time.h"
 #include "platform/db/batch_move.h"
 #include "platform/db/table.h"
 
@@ -301,6 +302,54 @@ TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnecti
     other->Execute(QStringLiteral("DROP INDEX UX_%1").arg(t));
     OpenTable(table, t);
     EXPECT_EQ(table.IndexDefs().Find(QStringLiteral("UX_") + t), nullptr) << "the catalogue kept a dropped index";
+    table.Close();
+}
+
+// A search by a day is asked of the server as the client compares days: the day alone, a
+// moment of it, a day with a time after it in SQLite's text; a day with no row is a miss.
+TEST_P(ServerSearchTest, ADayKeyFindsTheRowsOfThatDayWhateverItsTime)
+{
+    const QString t = UniqueTestName(QStringLiteral("DAYS"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, D DATE)").arg(t));
+    for (int i = 1; i <= 60; ++i)
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, D) VALUES (%2, '2024-03-%3')").arg(t).arg(i).arg(1 + i % 20, 2, 10, QLatin1Char('0')));
+    const bool sqlite = GetParam() == TestDriver::Sqlite;
+    if (sqlite) Db().Execute(QStringLiteral("INSERT INTO %1 (ID, D) VALUES (100, '2024-03-27 00:00:00')").arg(t));
+    auto day = [](int d, int hour = 0) { return Variant(FromQDateTime(QDateTime(QDate(2024, 3, d), QTime(hour, 0)))); };
+    TTable table;
+    OpenTable(table, t);
+    struct Case {
+        const char* what;
+        QString fields;
+        std::vector<Variant> values;
+        int id;  // 0: not found
+    } cases[] = {
+        {"a day", QStringLiteral("D"), {day(5)}, 4},
+        {"a moment of the day", QStringLiteral("D"), {day(5, 15)}, 4},
+        {"a day and a key", QStringLiteral("D;ID"), {day(5), Variant(44)}, 44},
+        {"a key and a day", QStringLiteral("ID;D"), {Variant(24), day(5)}, 24},
+        {"a day and a key of another day", QStringLiteral("D;ID"), {day(5), Variant(45)}, 0},
+        {"a day with no row", QStringLiteral("D"), {day(25)}, 0},
+        {"a day stored with a time", QStringLiteral("D"), {day(27)}, sqlite ? 100 : 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(table.Locate(c.fields, c.values), c.id != 0);
+        if (c.id != 0) EXPECT_EQ(Id(table), c.id);
+    }
+    // In an order led by the day the server finds the place: a row of a new day written by
+    // another connection is found there, and a day stored with a time.
+    table.SetIndexFieldNames(QStringLiteral("D;ID"));
+    OtherUser()->Execute(QStringLiteral("INSERT INTO %1 (ID, D) VALUES (200, '2024-03-28')").arg(t));
+    ASSERT_TRUE(table.Locate(QStringLiteral("D"), day(28)));
+    EXPECT_EQ(Id(table), 200);
+    ASSERT_TRUE(table.Locate(QStringLiteral("D"), day(5, 9)));
+    EXPECT_EQ(Id(table), 4);
+    EXPECT_FALSE(table.Locate(QStringLiteral("D"), day(26)));
+    if (sqlite) {
+        ASSERT_TRUE(table.Locate(QStringLiteral("D"), day(27)));
+        EXPECT_EQ(Id(table), 100);
+    }
     table.Close();
 }
 
