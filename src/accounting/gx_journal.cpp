@@ -38,7 +38,9 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Corr_xoz;
 
@@ -210,14 +212,35 @@ QString DayText(const TMDate& day) { return day.AsText(); }
 // The query of one value on the journal's database.
 QVariant JournalScalar(const TXTable& table, const QString& sql, const std::vector<QVariant>& binds = {})
 {
-    TQuery q;
-    q.DatabaseName = table.DatabaseName;
-    q.SQL = sql.split(u'\n');
-    for (size_t i = 0; i < binds.size(); ++i) q.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(binds[i]);
-    q.Open();
-    const QVariant v = q.IsEmpty() ? QVariant() : q.Fields()[0].Value();
-    q.Close();
-    return v;
+    // The day view asks the same question at every move: the last few queries stay, each
+    // keeping its prepared statement.
+    struct TKept {
+        QString database, sql;
+        std::unique_ptr<TQuery> query;
+    };
+    constexpr size_t kKept = 4;
+    thread_local std::vector<TKept> kept;
+    auto it = std::find_if(kept.begin(), kept.end(),
+                           [&](const TKept& k) { return k.sql == sql && k.database == table.DatabaseName; });
+    if (it == kept.end()) {
+        if (kept.size() >= kKept) kept.erase(kept.begin());
+        auto q = std::make_unique<TQuery>();
+        q->DatabaseName = table.DatabaseName;
+        q->SQL = sql.split(u'\n');
+        kept.push_back({table.DatabaseName, sql, std::move(q)});
+        it = kept.end() - 1;
+    }
+    TQuery& q = *it->query;
+    try {
+        for (size_t i = 0; i < binds.size(); ++i) q.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(binds[i]);
+        q.Open();
+        const QVariant v = q.IsEmpty() ? QVariant() : q.Fields()[0].Value();
+        q.Close();
+        return v;
+    } catch (...) {
+        kept.erase(it);
+        throw;
+    }
 }
 
 QString PhysicalTable(const TXTable& table)

@@ -237,7 +237,9 @@ TEST_P(XFilters, TheConditionGroupFilterStateSqlAndBinding)
     EXPECT_TRUE(t.CodeFilters.AnyActive());
     EXPECT_EQ(t.GetFilterSQL(2, ""), "");
     std::vector<QVariant> binds;
-    EXPECT_FALSE(t.SelectSql(binds).contains("NAIM"));
+    // The column may be named in the select list; no condition on it follows FROM.
+    const QString select = t.SelectSql(binds);
+    EXPECT_FALSE(select.mid(select.indexOf(QLatin1String(" FROM "))).contains("NAIM")) << select.toStdString();
 }
 
 TEST_P(XFilters, TheFourStagesRunInOrderWhileTheRecordPasses)

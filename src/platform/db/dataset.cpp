@@ -1351,7 +1351,11 @@ qsizetype TDataSet::SearchRow(const std::vector<int>& columns, const QVariantLis
 qsizetype TDataSet::FindRowOf(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options)
 {
     std::vector<int> columns;
-    for (const QString& n : SplitFieldNames(keyFields)) {
+    if (keyFields != locateFields_) {
+        locateNames_ = SplitFieldNames(keyFields);
+        locateFields_ = keyFields;
+    }
+    for (const QString& n : locateNames_) {
         const TField& f = FieldByName(n);
         if (f.FieldKind() != fkData) DatabaseError(DbMessage(DbText::FieldNotFound).arg(n));
         columns.push_back(f.column_);

@@ -579,6 +579,9 @@ private:
     void RestoreUndonePost(bool inserting, const TBookmark& mark, std::vector<QVariant> edit,
                            std::vector<QVariant> old, bool appending);
     qsizetype FindRowOf(const QString& keyFields, const std::vector<Variant>& values, TLocateOptions options);
+    // The names of the last key fields searched by (a search is often repeated by them).
+    QString locateFields_;
+    QStringList locateNames_;
     template <class Move>
     void DoScroll(Move&& move);
     void InternalPostRecord();

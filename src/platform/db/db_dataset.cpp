@@ -614,6 +614,7 @@ void TDBDataSet::DatabaseGone(TDatabase* db)
         insertCache_.clear();
         updateCache_.clear();
         statementCache_.Clear();
+        parkedStatements_.Clear();
         oneOff_ = QSqlQuery();
         database_ = nullptr;
     }
@@ -714,6 +715,7 @@ void TDBDataSet::DropKeptStatements()
     insertCache_.clear();
     updateCache_.clear();
     statementCache_.Clear();
+    parkedStatements_.Clear();
     oneOff_ = QSqlQuery();
 }
 
@@ -770,7 +772,7 @@ QSqlQuery TDBDataSet::ExecuteSelect(TDatabase& db, const QString& sql, const std
                                      std::shared_ptr<QSqlDatabase>& lease)
 {
     selectPooled_ = true;
-    return ExecuteCursor(db, sql, binds, lease, nullptr, &selectSchema_);
+    return ExecuteCursor(db, sql, binds, lease, nullptr, &selectSchema_, SelectNamesColumns());
 }
 
 std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
@@ -812,6 +814,9 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     insertCache_.clear();
     updateCache_.clear();
     statementCache_.Clear();
+    if (!parkedColumns_.isEmpty() && parkedColumns_ == CursorColumns()) std::swap(statementCache_, parkedStatements_);
+    parkedStatements_.Clear();
+    parkedColumns_.clear();
     quotedColumns_.clear();
     quotedWriteTable_.clear();
     const int columns = FieldDefs().Count();
@@ -821,12 +826,29 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
 
 void TDBDataSet::CloseCursor()
 {
-    // Kept statements hold the table in use on Firebird (a DROP would wait for them).
+    // Kept statements hold the table in use on Firebird (a DROP would wait for them); SQLite's
+    // finished ones hold nothing.
     ForgetMarkedData();
     insertCache_.clear();
     updateCache_.clear();
+    parkedStatements_.Clear();
+    parkedColumns_.clear();
+    if (database_ && database_->Connected() && database_->ServerKind() == skLocal) {
+        parkedColumns_ = CursorColumns();
+        std::swap(statementCache_, parkedStatements_);
+    }
     statementCache_.Clear();
     oneOff_ = QSqlQuery();
+}
+
+QStringList TDBDataSet::CursorColumns()
+{
+    // What the kept statements were made for: the table written and its columns with types.
+    QStringList r{writeTable_};
+    const TFieldDefs& defs = FieldDefs();
+    for (int c = 0; c < defs.Count(); ++c)
+        r.append(defs.Items(c).Name + QLatin1Char(':') + QString::number(int(defs.Items(c).DataType)));
+    return r;
 }
 
 std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)

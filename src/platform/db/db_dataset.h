@@ -102,6 +102,10 @@ protected:
     // may run it through a statement it keeps.
     virtual QSqlQuery ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
                                     std::shared_ptr<QSqlDatabase>& lease);
+    // Whether the SELECT of the opening under way names every column it gives (no "*"): a
+    // kept statement of it then gives the same columns whatever the schema came to be, so
+    // SQLite runs it again without asking for the schema's version first.
+    virtual bool SelectNamesColumns() const { return false; }
 
     std::shared_ptr<TRowStore> OpenCursor() override;
     void CloseCursor() override;
@@ -178,6 +182,11 @@ private:
     // Generated UPDATE, DELETE and re-read statements by their text: a column set and its
     // NULL comparisons give one text, so a run of edits prepares each statement once.
     TStatementCache statementCache_;
+    // On SQLite the statements of a cursor closed go aside, and come back to the next cursor
+    // of the same columns (a reopening for another range or order asks the same questions).
+    TStatementCache parkedStatements_;
+    QStringList parkedColumns_;
+    QStringList CursorColumns();
     quint64 cacheSerial_ = 0;
     std::vector<QString> quotedColumns_;
     QString quotedWriteTable_;

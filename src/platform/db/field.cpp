@@ -6,6 +6,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/sysutils.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -60,9 +61,20 @@ const TIndexDef* TIndexDefs::Primary() const
     return nullptr;
 }
 
+namespace {
+std::atomic<quint64> gIndexDefsStamps{0};
+}
+
 void TIndexDefs::Add(const QString& name, const QString& fields, TIndexOptions options)
 {
     items_.push_back(TIndexDef{name, fields, options});
+    stamp_ = ++gIndexDefsStamps;
+}
+
+void TIndexDefs::Clear()
+{
+    items_.clear();
+    stamp_ = ++gIndexDefsStamps;
 }
 
 QStringList SplitFieldNames(const QString& names)

@@ -56,10 +56,14 @@ public:
     const TIndexDef* GetIndexForFields(const QString& fields, bool caseInsensitive) const;
     const TIndexDef* Primary() const;
     void Add(const QString& name, const QString& fields, TIndexOptions options);
-    void Clear() { items_.clear(); }
+    void Clear();
+    // Changes with every Add and Clear, and is the same only for copies of one content: what
+    // is worked out of the definitions can be kept while it stays.
+    quint64 Stamp() const { return stamp_; }
 
 private:
     std::vector<TIndexDef> items_;
+    quint64 stamp_ = 0;
 };
 
 // Field names separated by ';' (blanks around them ignored).

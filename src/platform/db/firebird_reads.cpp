@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <array>
+
 #ifdef TRAMIN_HAVE_FBCLIENT
 #include "platform/db/firebird_client.h"
 
@@ -755,8 +757,24 @@ bool TFirebirdReads::TransactionOpen() const { return false; }
 
 bool TFirebirdReads::OnlyReads(const QString& sql)
 {
-    if (LeadingKeyword(sql) != QLatin1String("SELECT")) return false;
-    static const QRegularExpression writes(QStringLiteral("\\b(GEN_ID|NEXT\\s+VALUE|WITH\\s+LOCK|FOR\\s+UPDATE)\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return !writes.match(sql).hasMatch();
+    // A cursor asks this of the same few texts again at every search: the last answers are
+    // kept by text.
+    struct TAnswer {
+        QString sql;
+        bool reads = false;
+    };
+    constexpr size_t kKept = 8;
+    thread_local std::array<TAnswer, kKept> kept;
+    thread_local size_t next = 0;
+    for (const TAnswer& a : kept)
+        if (a.sql.size() == sql.size() && a.sql == sql) return a.reads;
+    bool reads = LeadingKeyword(sql) == QLatin1String("SELECT");
+    if (reads) {
+        static const QRegularExpression writes(QStringLiteral("\\b(GEN_ID|NEXT\\s+VALUE|WITH\\s+LOCK|FOR\\s+UPDATE)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        reads = !writes.match(sql).hasMatch();
+    }
+    kept[next] = {sql, reads};
+    next = (next + 1) % kKept;
+    return reads;
 }

@@ -96,12 +96,15 @@ bool IsPlainIdentifier(QStringView part)
 
 QString QuotedPart(QStringView part, int serverKind)
 {
+    // Every statement made quotes its names: one allocation each.
+    QString r;
+    r.reserve(part.size() + 2);
     switch (serverKind) {
     case skInterBase:
-    case skOracle: return QLatin1Char('"') + part.toString().toUpper() + QLatin1Char('"');
+    case skOracle: return r.append(QLatin1Char('"')).append(part.toString().toUpper()).append(QLatin1Char('"'));
     case skMSSQL:
-    case skSybase: return QLatin1Char('[') + part.toString() + QLatin1Char(']');
-    default: return QLatin1Char('"') + part.toString() + QLatin1Char('"');
+    case skSybase: return r.append(QLatin1Char('[')).append(part).append(QLatin1Char(']'));
+    default: return r.append(QLatin1Char('"')).append(part).append(QLatin1Char('"'));
     }
 }
 

@@ -185,14 +185,25 @@ void TTable::UpdateIndexDefs()
 
 QStringList TTable::IndexFields()
 {
-    if (!indexFieldNames_.isEmpty()) return SplitFieldNames(indexFieldNames_);
-    if (!indexDefsRead_) UpdateIndexDefs();
-    if (!indexName_.isEmpty()) {
+    // Every search and every statement asks for them: kept while the order and the
+    // definitions it is taken from stay the same.
+    if (indexFieldNames_.isEmpty() && !indexDefsRead_) UpdateIndexDefs();
+    const quint64 stamp = indexFieldNames_.isEmpty() ? indexDefs_.Stamp() : 0;
+    if (orderKept_.valid && orderKept_.stamp == stamp && orderKept_.fieldNames == indexFieldNames_ &&
+        orderKept_.name == indexName_)
+        return orderKept_.fields;
+    QStringList fields;
+    if (!indexFieldNames_.isEmpty()) {
+        fields = SplitFieldNames(indexFieldNames_);
+    } else if (!indexName_.isEmpty()) {
         const TIndexDef* d = indexDefs_.Find(indexName_);
         if (!d) RaiseEngineError(DbiErr::NoSuchIndex, DbMessage(DbText::IndexNotFound).arg(indexName_, TableName), {});
-        return SplitFieldNames(d->Fields);
+        fields = SplitFieldNames(d->Fields);
+    } else {
+        fields = KeyOfIndexes(indexDefs_);
     }
-    return KeyOfIndexes(indexDefs_);
+    orderKept_ = {true, stamp, indexFieldNames_, indexName_, fields};
+    return fields;
 }
 
 void TTable::SetIndexName(const QString& name)
@@ -337,39 +348,42 @@ QString TTable::SelectSql(std::vector<QVariant>& binds)
     return TableSelect(binds);
 }
 
-void TTable::MakeSelectList(const TTableCatalog& catalog)
+namespace {
+
+// The select list of a table's statements: each BLOB column of a table whose rows have a key
+// of required fields as its mark; on SQLite every column by name. Empty: "*".
+TTableCatalog::TSelectList SelectListOf(const TTableCatalog& catalog, int kind)
 {
-    selectList_.clear();
-    markedNames_.clear();
-    markedTypes_.clear();
-    const int kind = ServerKind();
-    if (kind != skLocal && kind != skInterBase) return;
+    TTableCatalog::TSelectList r;
+    r.made = true;
+    if (kind != skLocal && kind != skInterBase) return r;
     // The key finds the row again: every field of it must hold a value.
     const QStringList key = KeyOfIndexes(catalog.indexes);
-    if (key.isEmpty()) return;
     const bool primary = catalog.indexes.Primary() != nullptr;
+    bool canMark = !key.isEmpty();
     for (const QString& k : key) {
         const bool filled = catalog.required.contains(k, Qt::CaseInsensitive) ||
                             catalog.autoInc.contains(k, Qt::CaseInsensitive) || (primary && kind == skInterBase);
-        if (!filled) return;
         const bool there = std::any_of(catalog.columnTypes.begin(), catalog.columnTypes.end(), [&](const TCatalogColumn& c) {
             return c.name.compare(k, Qt::CaseInsensitive) == 0;
         });
-        if (!there) return;
+        if (!filled || !there) canMark = false;
     }
+    if (catalog.columnTypes.empty()) return r;
     QStringList list;
     QStringList marked;
     std::vector<std::pair<QString, TFieldType>> types;
     for (const TCatalogColumn& col : catalog.columnTypes) {
         // A name the generated statements cannot write is read as "*" gives it.
-        if (!IsSqlIdentifier(col.name)) return;
+        if (!IsSqlIdentifier(col.name)) return r;
         // Firebird's catalogue names outside ASCII come back in the connection's encoding of
         // its own: such a table is read as "*" gives it.
         if (kind == skInterBase &&
             (col.name != col.name.toUpper() || std::any_of(col.name.begin(), col.name.end(), [](QChar c) { return c.unicode() > 0x7f; })))
-            return;
+            return r;
         const QString quoted = SqlIdentifier(col.name, kind);
-        const bool blob = (col.fieldType == ftBlob || col.fieldType == ftMemo) && !key.contains(col.name, Qt::CaseInsensitive);
+        const bool blob = canMark && (col.fieldType == ftBlob || col.fieldType == ftMemo) &&
+                          !key.contains(col.name, Qt::CaseInsensitive);
         if (!blob) {
             list.append(quoted);
             continue;
@@ -378,10 +392,30 @@ void TTable::MakeSelectList(const TTableCatalog& catalog)
         marked.append(col.name);
         types.emplace_back(col.name, col.fieldType);
     }
-    if (marked.isEmpty()) return;
-    selectList_ = list.join(QLatin1String(", "));
-    markedNames_ = std::move(marked);
-    markedTypes_ = std::move(types);
+    // On SQLite the columns are named even without marks: the cursor's statement is then kept
+    // and run again without a question about the schema first (SelectNamesColumns).
+    if (marked.isEmpty() && kind != skLocal) return r;
+    r.list = list.join(QLatin1String(", "));
+    r.marked = std::move(marked);
+    r.types = std::move(types);
+    return r;
+}
+
+}  // namespace
+
+void TTable::MakeSelectList(const TTableCatalog& catalog)
+{
+    const int kind = ServerKind();
+    TTableCatalog::TSelectList made;
+    const TTableCatalog::TSelectList* list = catalog.select.get();
+    if (!list || !list->made) {
+        made = SelectListOf(catalog, kind);
+        if (catalog.select) *catalog.select = made;
+        list = &made;
+    }
+    selectList_ = list->list;
+    markedNames_ = list->marked;
+    markedTypes_ = list->types;
 }
 
 bool TTable::Descending()
@@ -515,9 +549,12 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     const bool desc = Descending();
     const bool firebird = ServerKind() == skInterBase;
     const QString table = QuotedTable();
-    QStringList names;
-    for (int c = 0; c < FieldDefs().Count(); ++c) names.append(Quoted(FieldDefs().Items(c).Name));
-    const QString columns = selectList_.isEmpty() ? names.join(QLatin1String(", ")) : selectList_;
+    QString columns = selectList_;
+    if (columns.isEmpty()) {
+        QStringList names;
+        for (int c = 0; c < FieldDefs().Count(); ++c) names.append(Quoted(FieldDefs().Items(c).Name));
+        columns = names.join(QLatin1String(", "));
+    }
     reads->namedColumns = true;
     auto count = [=](const QString& condition) {
         return QLatin1String("SELECT COUNT(*) FROM ") + table +
@@ -579,8 +616,8 @@ qsizetype TTable::RowsBefore(const QVariantList& key)
     const QString where = WhereText(whereBinds);
     const QString table = QuotedTable();
     auto count = [&](const QString& sql, const std::vector<QVariant>& binds) -> qsizetype {
-        QSqlQuery q = Run(sql, binds);
-        return q.next() ? q.value(0).toLongLong() : 0;
+        QVariantList row;
+        return ReadKept(sql, binds, &row) && !row.isEmpty() ? row.front().toLongLong() : 0;
     };
     // Near the end the rows from the key on are counted (the counting stops early further
     // up) and taken from all of them; elsewhere the rows before are counted. Rows with NULL in
@@ -727,6 +764,22 @@ bool TTable::GotoKey()
     return true;
 }
 
+bool TTable::ReadKept(const QString& sql, const std::vector<QVariant>& binds, QVariantList* row)
+{
+    // A search asks the same questions again and again with other values: the statements are
+    // kept prepared by the data set (on Firebird outside a transaction each is run anew).
+    QSqlQuery& q = RunPrepared(sql, binds, true);
+    const bool found = q.next();
+    if (found && row) {
+        const int n = q.record().count();
+        for (int i = 0; i < n; ++i) row->append(q.value(i));
+    }
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid()) Database().RaiseError(error, sql);
+    return found;
+}
+
 qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantList& values, TLocateOptions options)
 {
     // Only where the server's equality is the client's: exact integers and texts, every row
@@ -735,7 +788,9 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     if (options != 0 || CachedUpdates()) return Store()->Top();
     QString equal;
     std::vector<QVariant> equalBinds;
+    std::vector<std::pair<size_t, QVariant>> dayEnds;  // the day after, by the key's place
     bool integers = true;
+    bool days = false;
     for (size_t k = 0; k < columns.size(); ++k) {
         const TFieldDef& def = FieldDefs().Items(columns[k]);
         const QVariant& v = values[qsizetype(k)];
@@ -766,6 +821,17 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
             integers = false;
             break;
         }
+        case ftDate: {
+            // A day compares as the client compares it: SQLite's texts of the day with or
+            // without a time after it (a range of texts), Firebird's DATE as it is.
+            const QVariant day = FromStoredValue(v, ftDate);
+            if (day.typeId() != QMetaType::QDate || !day.toDate().isValid()) return Store()->Top();
+            bound = ToStoredValue(day, ftDate, ServerKind());
+            if (ServerKind() == skLocal) dayEnds.emplace_back(k, ToStoredValue(day.toDate().addDays(1), ftDate, skLocal));
+            integers = false;
+            days = true;
+            break;
+        }
         default: return Store()->Top();
         }
         equalBinds.push_back(bound);
@@ -790,19 +856,24 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
             }
         }
     }
-    for (size_t k = 0; k < columns.size(); ++k)
-        equal += (equal.isEmpty() ? QString() : QStringLiteral(" AND ")) + Quoted(FieldDefs().Items(columns[k]).Name) +
-                 QLatin1String(" = ?");
     std::vector<QVariant> binds;
     QString where = WhereText(binds);
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const QString name = Quoted(FieldDefs().Items(columns[k]).Name);
+        if (!equal.isEmpty()) equal += QStringLiteral(" AND ");
+        binds.push_back(equalBinds[k]);
+        const auto end = std::find_if(dayEnds.begin(), dayEnds.end(), [k](const auto& e) { return e.first == k; });
+        if (end == dayEnds.end()) {
+            equal += name + QLatin1String(" = ?");
+        } else {
+            equal += QLatin1Char('(') + name + QLatin1String(" >= ? AND ") + name + QLatin1String(" < ?)");
+            binds.push_back(end->second);
+        }
+    }
     where = where.isEmpty() ? equal : where + QLatin1String(" AND ") + equal;
-    binds.insert(binds.end(), equalBinds.begin(), equalBinds.end());
     const QString first = ServerKind() == skInterBase ? QStringLiteral("SELECT FIRST 1 1 FROM ") : QStringLiteral("SELECT 1 FROM ");
     const QString limit = ServerKind() == skInterBase ? QString() : QStringLiteral(" LIMIT 1");
-    {
-        QSqlQuery q = Run(first + QuotedTable() + QLatin1String(" WHERE ") + where + limit, binds);
-        if (!q.next()) return -1;
-    }
+    if (!ReadKept(first + QuotedTable() + QLatin1String(" WHERE ") + where + limit, binds, nullptr)) return -1;
     // Values leading the index: the rows before the first match are counted in the server's
     // order, so the scan of the fetched rows starts there.
     QStringList index = IndexFields();
@@ -810,6 +881,9 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     for (size_t k = 0; k < columns.size() && leading; ++k) leading = ColumnOf(index[qsizetype(k)]) == columns[k];
     QVariantList key(equalBinds.begin(), equalBinds.end());
     if (!leading) {
+        // A day among other fields is found by the scan from the top once the server said
+        // it is there (as before the server was asked of days at all).
+        if (days) return Store()->Top();
         // Other fields (the record's key in an order of a restriction, say): where the order
         // tells rows apart, the server gives the order's values of the first match.
         index = OrderFields();
@@ -817,14 +891,12 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         QStringList fields;
         for (const QString& f : index) fields.append(Quoted(f));
         const bool firebird = ServerKind() == skInterBase;
-        QSqlQuery q = Run(QLatin1String(firebird ? "SELECT FIRST 1 " : "SELECT ") + fields.join(QLatin1String(", ")) +
-                              QLatin1String(" FROM ") + QuotedTable() + QLatin1String(" WHERE ") + where +
-                              QLatin1String(" ORDER BY ") + OrderBy(Descending()) +
-                              (firebird ? QString() : QStringLiteral(" LIMIT 1")),
-                          binds);
-        if (!q.next()) return -1;
         key.clear();
-        for (qsizetype i = 0; i < index.size(); ++i) key.append(q.value(int(i)));
+        if (!ReadKept(QLatin1String(firebird ? "SELECT FIRST 1 " : "SELECT ") + fields.join(QLatin1String(", ")) +
+                          QLatin1String(" FROM ") + QuotedTable() + QLatin1String(" WHERE ") + where +
+                          QLatin1String(" ORDER BY ") + OrderBy(Descending()) + (firebird ? QString() : QStringLiteral(" LIMIT 1")),
+                      binds, &key))
+            return -1;
     }
     // A window that holds every row of a short table is searched as it is. Elsewhere the
     // window moves there, so the rows on the way are not read (nor counted).

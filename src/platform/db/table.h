@@ -73,6 +73,7 @@ protected:
     QStringList KeyFieldNames() override;
     void DefineFields(const QSqlQuery& query) override;
     QStringList MarkedFieldNames() const override { return markedNames_; }
+    bool SelectNamesColumns() const override { return !selectList_.isEmpty(); }
     bool ReadOnlyFlag() const override { return ReadOnly; }
     void CopyCursorSettings(TDataSet& source) override;
     void InitNewRecord(std::vector<QVariant>& values) override;
@@ -128,6 +129,8 @@ private:
     QString OrderBy(bool down);
     // Whether a place in the order can be found by a key (the window of rows moves by it).
     bool OrderCanSeek(const QStringList& order);
+    // Runs a SELECT kept prepared; whether it gave a row, whose values go to `row` if given.
+    bool ReadKept(const QString& sql, const std::vector<QVariant>& binds, QVariantList* row);
     // How many rows of the cursor come before the rows whose leading index fields are at
     // least `key` (stored values).
     qsizetype RowsBefore(const QVariantList& key);
@@ -138,6 +141,13 @@ private:
     QString indexFieldNames_;
     TIndexDefs indexDefs_;
     bool indexDefsRead_ = false;
+    // What IndexFields last gave, and for which order and definitions.
+    struct TKeptOrder {
+        bool valid = false;
+        quint64 stamp = 0;
+        QString fieldNames, name;
+        QStringList fields;
+    } orderKept_;
     std::optional<TTableCatalog> openCatalog_;  // read for the opening under way
     QString selectList_;  // see MakeSelectList
     QStringList markedNames_;

@@ -224,8 +224,11 @@ std::vector<TCatalogColumn> ReadColumnTypes(TDatabase& db, const QString& table)
 {
     std::vector<TCatalogColumn> r;
     if (db.ServerKind() == skLocal) {
-        QSqlQuery q = Select(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table});
+        // Generated columns too (table_info leaves them out, and "*" gives them); a hidden
+        // column of a virtual table is no column of the rows.
+        QSqlQuery q = Select(db, QStringLiteral("SELECT name, type, hidden FROM pragma_table_xinfo(?) ORDER BY cid"), {table});
         while (q.next()) {
+            if (q.value(2).toInt() == 1) continue;
             TCatalogColumn col;
             col.name = q.value(0).toString();
             col.declared = q.value(1).toString();

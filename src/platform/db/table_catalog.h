@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class TDatabase;
@@ -37,6 +38,15 @@ struct TTableCatalog {
     QStringList autoInc;
     // The columns in the table's order (SQLite's and Firebird's; empty elsewhere).
     std::vector<TCatalogColumn> columnTypes;
+    // What a table's statements select, worked out of this reading once and shared by its
+    // copies (see TTable::MakeSelectList).
+    struct TSelectList {
+        bool made = false;
+        QString list;
+        QStringList marked;
+        std::vector<std::pair<QString, TFieldType>> types;
+    };
+    std::shared_ptr<TSelectList> select = std::make_shared<TSelectList>();
 };
 // The answer is kept per connection while the table's schema stays the same, so reopening a
 // table asks one small question instead of reading the catalogue again: on SQLite the

@@ -2,6 +2,7 @@
 // reuse across transactions, on every driver.
 
 #include "driver_fixture.h"
+#include "platform/base/date_time.h"
 #include "platform/db/batch_move.h"
 #include "platform/db/table.h"
 
@@ -301,6 +302,137 @@ TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnecti
     other->Execute(QStringLiteral("DROP INDEX UX_%1").arg(t));
     OpenTable(table, t);
     EXPECT_EQ(table.IndexDefs().Find(QStringLiteral("UX_") + t), nullptr) << "the catalogue kept a dropped index";
+    table.Close();
+}
+
+// A search by a day is asked of the server as the client compares days: the day alone, a
+// moment of it, a day with a time after it in SQLite's text; a day with no row is a miss.
+TEST_P(ServerSearchTest, ADayKeyFindsTheRowsOfThatDayWhateverItsTime)
+{
+    const QString t = UniqueTestName(QStringLiteral("DAYS"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, D DATE)").arg(t));
+    for (int i = 1; i <= 60; ++i)
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, D) VALUES (%2, '2024-03-%3')").arg(t).arg(i).arg(1 + i % 20, 2, 10, QLatin1Char('0')));
+    const bool sqlite = GetParam() == TestDriver::Sqlite;
+    if (sqlite) Db().Execute(QStringLiteral("INSERT INTO %1 (ID, D) VALUES (100, '2024-03-27 00:00:00')").arg(t));
+    auto day = [](int d, int hour = 0) { return Variant(FromQDateTime(QDateTime(QDate(2024, 3, d), QTime(hour, 0)))); };
+    TTable table;
+    OpenTable(table, t);
+    struct Case {
+        const char* what;
+        QString fields;
+        std::vector<Variant> values;
+        int id;  // 0: not found
+    } cases[] = {
+        {"a day", QStringLiteral("D"), {day(5)}, 4},
+        {"a moment of the day", QStringLiteral("D"), {day(5, 15)}, 4},
+        {"a day and a key", QStringLiteral("D;ID"), {day(5), Variant(44)}, 44},
+        {"a key and a day", QStringLiteral("ID;D"), {Variant(24), day(5)}, 24},
+        {"a day and a key of another day", QStringLiteral("D;ID"), {day(5), Variant(45)}, 0},
+        {"a day with no row", QStringLiteral("D"), {day(25)}, 0},
+        {"a day stored with a time", QStringLiteral("D"), {day(27)}, sqlite ? 100 : 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(table.Locate(c.fields, c.values), c.id != 0);
+        if (c.id != 0) EXPECT_EQ(Id(table), c.id);
+    }
+    // In an order led by the day the server finds the place: a row of a new day written by
+    // another connection is found there, and a day stored with a time.
+    table.SetIndexFieldNames(QStringLiteral("D;ID"));
+    OtherUser()->Execute(QStringLiteral("INSERT INTO %1 (ID, D) VALUES (200, '2024-03-28')").arg(t));
+    ASSERT_TRUE(table.Locate(QStringLiteral("D"), day(28)));
+    EXPECT_EQ(Id(table), 200);
+    ASSERT_TRUE(table.Locate(QStringLiteral("D"), day(5, 9)));
+    EXPECT_EQ(Id(table), 4);
+    EXPECT_FALSE(table.Locate(QStringLiteral("D"), day(26)));
+    if (sqlite) {
+        ASSERT_TRUE(table.Locate(QStringLiteral("D"), day(27)));
+        EXPECT_EQ(Id(table), 100);
+    }
+    table.Close();
+}
+
+// Searches on an open table whose window stops short of the table's end (its statement left
+// unfinished) still read the rows as another connection wrote them since.
+TEST_P(ServerSearchTest, SearchesWhoseWindowsStopShortSeeRowsAnotherConnectionWrote)
+{
+    const int rows = int(TRowStore::kChunkRows) * 3;
+    const QString t = MakeTable(0);
+    Db().StartTransaction();
+    for (int i = 1; i <= rows; ++i)
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, CODE) VALUES (%2, 'Имя%2', %3)").arg(t).arg(i).arg(i * 10));
+    Db().Commit();
+    auto other = OtherUser();
+    TTable table;
+    OpenTable(table, t);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const int early = 100 + round, late = rows / 2 + 2 * round;
+        ASSERT_TRUE(table.FindKey({Variant(early)}));
+        other->Execute(QStringLiteral("UPDATE %1 SET CODE = %2 WHERE ID = %3").arg(t).arg(-round - 1).arg(late));
+        other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(late + 1));
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(late)));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), -round - 1);
+        EXPECT_FALSE(table.FindKey({Variant(late + 1)}));
+        ASSERT_TRUE(table.FindKey({Variant(early + rows / 4)}));
+        other->Execute(QStringLiteral("UPDATE %1 SET CODE = 5 WHERE ID = %2").arg(t).arg(early));
+        ASSERT_TRUE(table.FindKey({Variant(early)}));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), 5);
+    }
+}
+
+// An opening runs the statement an earlier opening left kept where its text is the same: a
+// table another connection made anew, with its columns in another order, with a generated
+// column, or with the same columns and other rows, is read as it stands now.
+TEST_P(ServerSearchTest, ATableOpenedAgainAfterAnotherConnectionMadeItAnewGivesItsColumnsNow)
+{
+    if (GetParam() != TestDriver::Sqlite)
+        GTEST_SKIP() << "Firebird drops no table a statement of another connection has used";
+    const QString t = MakeTable(3);
+    auto other = OtherUser();
+    TTable table;
+    auto reopen = [&] {
+        table.Close();
+        OpenTable(table, t);
+    };
+    OpenTable(table, t);
+    ASSERT_TRUE(table.FindKey({Variant(2)}));
+    struct Case {
+        const char* what;
+        QString create;
+        QStringList fields;
+        int code;
+    };
+    const Case cases[] = {
+        {"the columns in another order",
+         QStringLiteral("CREATE TABLE %1 (CODE INTEGER, NAME VARCHAR(20), ID INTEGER NOT NULL PRIMARY KEY)"),
+         {QStringLiteral("CODE"), QStringLiteral("NAME"), QStringLiteral("ID")}, 7},
+        {"a generated column",
+         QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), CODE INTEGER, "
+                        "TWICE INTEGER GENERATED ALWAYS AS (CODE * 2))"),
+         {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("CODE"), QStringLiteral("TWICE")}, 8},
+        {"the same columns, other rows",
+         QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), CODE INTEGER, "
+                        "TWICE INTEGER GENERATED ALWAYS AS (CODE * 2))"),
+         {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("CODE"), QStringLiteral("TWICE")}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        table.Close();
+        other->Execute(QStringLiteral("DROP TABLE %1").arg(t));
+        other->Execute(c.create.arg(t));
+        other->Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, CODE) VALUES (2, 'новое', %2)").arg(t).arg(c.code));
+        reopen();
+        QStringList names;
+        for (int i = 0; i < table.Fields().Count(); ++i) names.append(table.Fields()[i].FieldName());
+        EXPECT_EQ(names, c.fields);
+        ASSERT_TRUE(table.FindKey({Variant(2)}));
+        EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), c.code);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("новое"));
+        EXPECT_FALSE(table.FindKey({Variant(1)}));
+        if (c.fields.contains(QStringLiteral("TWICE"))) EXPECT_EQ(table.FieldByName(QStringLiteral("TWICE")).AsInteger(), 2 * c.code);
+    }
     table.Close();
 }
 
