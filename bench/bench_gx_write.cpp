@@ -153,8 +153,11 @@ void BM_GxWrite(benchmark::State& state)
         TXTable& lines = op.GetTable(false);
         TXTable& anal = op.GetTable(true);
         for (int i = 0; i < kOperations; ++i) {
+            // The write is timed; building the operation in its temporary tables is not, on
+            // either clock: the CPU column would otherwise carry each operation's new local copy.
+            state.PauseTiming();
             FillOperation(op, lines, anal, i);
-            // The write is timed; building the operation in its temporary tables is not.
+            state.ResumeTiming();
             timer.start();
             const int result = op.ValidateAndWrite(nullptr, true);
             seconds += timer.nsecsElapsed() / 1e9;
