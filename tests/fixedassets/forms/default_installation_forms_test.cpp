@@ -55,6 +55,7 @@
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_period_close.h"
@@ -3012,4 +3013,105 @@ TEST_F(DefaultInstallation, TheRegisterOpensAsItsTreesAndOpensAndAddsCards)
     amort->Close();
     per.AmortViewPeriod = before;
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The card form's buttons on the sample register: next and previous go to the neighbouring
+// cards of the same form, the movements page following each card without touching another
+// card's rows; the card's statement shows its amortisation under its number; the operation
+// buttons open their type; help opens the card's topic.
+TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOperations)
+{
+    LogOn();
+    ASSERT_NE(OCCardFormState(), nullptr);
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    const auto rowsOf = [](int cod) {
+        std::unique_ptr<TQuery> q =
+            OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD = %1").arg(cod));
+        return q->Fields()[0].AsInteger();
+    };
+    const int moves4 = rowsOf(4), moves5 = rowsOf(5);
+    ASSERT_GT(moves4, 0);
+    QStringList opened;
+    auto savedOpen = OCCardFormSteps().OpenCardMoveForm;
+    OCCardFormSteps().OpenCardMoveForm = [&](const QString& type, bool asNew) {
+        opened << type + (asNew ? QStringLiteral("+new") : QString());
+        return true;
+    };
+    QList<int> help;
+    TOCTargetRun savedHelp = SetOCTarget(TOCTarget::Help, [&](const TOCTargetArgs& args) {
+        help << args.Number;
+        return true;
+    });
+    QString statementTitle;
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+        auto* cod = form.findChild<TMasEdit*>(QStringLiteral("eCOD"));
+        auto* inw = form.findChild<TMasEdit*>(QStringLiteral("eINW"));
+        auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+        ASSERT_TRUE(cod && inw && pages);
+        // The rows the movements page shows.
+        const auto shownMoves = [&]() -> QString {
+            TMesto* place = form.Places->FindMesto(QStringLiteral("GRIDS@OC_MOVETMP"));
+            TDataSet* rows = place ? place->GridDataSet() : nullptr;
+            if (!rows || !rows->Active()) return QStringLiteral("closed");
+            QStringList cods;
+            for (rows->First(); !rows->Eof(); rows->Next()) cods << rows->FieldByName(QStringLiteral("COD")).AsString();
+            return cods.join(u',');
+        };
+        const auto click = [&](const char* button) {
+            auto* b = form.findChild<QWidget*>(QLatin1String(button));
+            ASSERT_NE(b, nullptr) << button;
+            QTest::mouseClick(b, Qt::LeftButton);
+            QApplication::processEvents();
+        };
+        const auto repeat = [](int cod, int n) { return QStringList(n, QString::number(cod)).join(u','); };
+        EXPECT_EQ(cod->text(), QStringLiteral("4"));
+        EXPECT_EQ(shownMoves(), repeat(4, moves4));
+        click("bNext");
+        EXPECT_EQ(reg.table.FieldByName(QStringLiteral("COD")).AsInteger(), 5);
+        EXPECT_EQ(cod->text(), QStringLiteral("5"));
+        EXPECT_EQ(inw->text().trimmed(), QStringLiteral("01005"));
+        EXPECT_EQ(shownMoves(), repeat(5, moves5));
+        EXPECT_FALSE(form.IsModified());
+        form.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_next.png")));
+        click("bPrev");
+        click("bPrev");
+        EXPECT_EQ(cod->text(), QStringLiteral("3"));
+        click("bNext");
+        EXPECT_EQ(cod->text(), QStringLiteral("4"));
+        EXPECT_EQ(shownMoves(), repeat(4, moves4));
+
+        // The amortisation statement of the card.
+        pages->setCurrentIndex(1);
+        QTimer statement;
+        statement.setInterval(20);
+        QObject::connect(&statement, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w == &form) return;
+            statement.stop();
+            statementTitle = w->windowTitle();
+            QApplication::processEvents();
+            w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_statement.png")));
+            w->close();
+        });
+        statement.start();
+        click("bAmVed");
+        statement.stop();
+        EXPECT_TRUE(form.isVisible());
+
+        // The operations and help.
+        pages->setCurrentIndex(3);
+        click("bCart1");
+        click("bCart3");
+        click("bHelp");
+    }));
+    EXPECT_EQ(statementTitle, QStringLiteral("Амортизационная ведомость для карточки : 01004"));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("ПОСТ"), QStringLiteral("ВЫБ")}));
+    EXPECT_EQ(help, QList<int>{1981});
+    // Nobody's rows moved to another card.
+    EXPECT_EQ(rowsOf(4), moves4);
+    EXPECT_EQ(rowsOf(5), moves5);
+    OCCardFormSteps().OpenCardMoveForm = savedOpen;
+    SetOCTarget(TOCTarget::Help, savedHelp);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
