@@ -2534,9 +2534,14 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
         OpenCardScreenForm(*OCCardFormState(), reg.table, reg.com);
         EXPECT_TRUE(OCCardFormState()->Open);
         form.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_stored.png")));
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const auto enter = [&](const char* edit, const QString& text) {
+            TypeInto(form, edit, text);
+            QTest::keyClick(form.findChild<TMasEdit*>(QLatin1String(edit)), Qt::Key_Return);
+        };
         pages->setCurrentIndex(0);
-        TypeInto(form, "ePROD_NAME", QStringLiteral("Станок 1К62"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        enter("ePROD_NAME", QStringLiteral("Станок 1К62"));
         // The sample card has a tax cost but no amortisation group and tax method: the check
         // asks for the first missing one.
         prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
@@ -3104,7 +3109,33 @@ TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOpe
         click("bCart1");
         click("bCart3");
         click("bHelp");
+
+        // A changed card is stored before the next one shows; a store the card's checks
+        // refuse leaves the form on the card with what was typed.
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const auto enter = [&](const char* edit, const QString& text) {
+            TypeInto(form, edit, text);
+            QTest::keyClick(form.findChild<TMasEdit*>(QLatin1String(edit)), Qt::Key_Return);
+        };
+        pages->setCurrentIndex(0);
+        enter("ePROD_NAME", QStringLiteral("Станок 1К62"));
+        prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
+        click("bNext");
+        EXPECT_EQ(cod->text(), QStringLiteral("4"));
+        EXPECT_TRUE(form.IsModified());
+        EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("ePROD_NAME"))->text(), QStringLiteral("Станок 1К62"));
+        pages->setCurrentIndex(2);
+        enter("eN_GR", QStringLiteral("3"));
+        enter("eN_METOD", QStringLiteral("1"));
+        click("bNext");
+        EXPECT_EQ(cod->text(), QStringLiteral("5"));
+        EXPECT_FALSE(form.IsModified());
+        EXPECT_EQ(shownMoves(), repeat(5, moves5));
     }));
+    std::unique_ptr<TQuery> stored = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT PROD_NAME, N_GR FROM OC_NOM WHERE COD = 4"));
+    EXPECT_EQ(stored->Fields()[0].AsString().trimmed(), QStringLiteral("Станок 1К62"));
+    EXPECT_EQ(stored->Fields()[1].AsString().trimmed(), QStringLiteral("3"));
     EXPECT_EQ(statementTitle, QStringLiteral("Амортизационная ведомость для карточки : 01004"));
     EXPECT_EQ(opened, (QStringList{QStringLiteral("ПОСТ"), QStringLiteral("ВЫБ")}));
     EXPECT_EQ(help, QList<int>{1981});
@@ -3113,5 +3144,6 @@ TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOpe
     EXPECT_EQ(rowsOf(5), moves5);
     OCCardFormSteps().OpenCardMoveForm = savedOpen;
     SetOCTarget(TOCTarget::Help, savedHelp);
-    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.Texts().join(u'\n').toStdString();
 }
