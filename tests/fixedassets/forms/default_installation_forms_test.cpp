@@ -37,6 +37,7 @@
 #include "configdb/store_paths.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/forms/oc_sub_table.h"
 #include "fixedassets/movements/move_model.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/default_installation.h"
@@ -3146,4 +3147,55 @@ TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOpe
     SetOCTarget(TOCTarget::Help, savedHelp);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(prompts.shown().size(), 1u) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The group form's buttons open the group's subordinate tables and its component groups.
+TEST_F(DefaultInstallation, TheGroupFormsButtonsOpenItsSubordinateTablesAndComponentGroups)
+{
+    LogOn();
+    form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_GROUP");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_GROUP"));
+    auto* window = item ? dynamic_cast<TTfTreeForm*>(item->Window) : nullptr;
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->Table()->Locate(QStringLiteral("COD"), Variant(3)));
+    QApplication::setActiveWindow(window->window());
+    window->Grid().setFocus();
+    QStringList lists;
+    bool ran = false;
+    // The sample enterprise has no component groups; a button leaves the group form changed.
+    prompts.Answer(mrOk, QStringLiteral("Список групп комплектующих пуст.")).Answer(mrNo, QStringLiteral("Сохранить измененные данные?"));
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        ran = true;
+        for (const char* button : {"bSubject", "bComplect"}) {
+            QTimer list;
+            list.setInterval(20);
+            QObject::connect(&list, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<TOCSubTable*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                list.stop();
+                lists << dialog->windowTitle();
+                QApplication::processEvents();
+                dialog->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("group_") + QLatin1String(button) +
+                                                                                          QStringLiteral(".png")));
+                QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+            });
+            list.start();
+            QTest::mouseClick(shown->findChild<QWidget*>(QLatin1String(button)), Qt::LeftButton);
+            list.stop();
+        }
+        QTest::mouseClick(shown->findChild<QWidget*>(QStringLiteral("bCancel")), Qt::LeftButton);
+        if (shown->isVisible()) shown->done(2);
+    });
+    QTest::keyClick(&window->Grid(), Qt::Key_F9);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(lists, QStringList{QStringLiteral("Подчиненные таблицы")});
+    window->Close();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
