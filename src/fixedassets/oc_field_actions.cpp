@@ -125,6 +125,12 @@ bool IntegerOf(const TMValue& value, qint64& out)
     }
 }
 
+QString MessageOf(const std::exception& e)
+{
+    const auto* x = dynamic_cast<const Exception*>(&e);
+    return x ? x->Message() : QString::fromUtf8(e.what());
+}
+
 void ShowWarningBox(const QString& text)
 {
     GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), text, mbOK, mrOk);
@@ -237,13 +243,12 @@ bool IsActRegister(const QString& alias)
     return false;
 }
 
-void ShowSubTables(TMesto* place, TMasOb* array, int tag)
+void ShowSubTables(TMasOb* array, int tag)
 {
     try {
         TMesto* edited = array ? array->FindMesto(tag == 0 ? QStringLiteral("_FIELDS@SUB_TABLES") : QStringLiteral("_FIELDS@COMPLECT_GROUP"))
                                : nullptr;
         if (!edited) throw Exception(Txt(tag == 0 ? OCActionText::NoSubTablesField : OCActionText::NoComplectField));
-        (void)place;
         auto& show = OCFieldActionWindows().ShowSubTables;
         if (!show) throw Exception(Txt(PlaceText::NoOperation));
         show(*edited, tag);
@@ -258,8 +263,8 @@ void ShowSubTables(TMesto* place, TMasOb* array, int tag)
 void TOCNextAction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb* array) { MoveToCard(info, array, true); }
 void TOCPrevAction(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb* array) { MoveToCard(info, array, false); }
 
-void TOCSubject(const TFieldActionEnv&, TValidInfo*, TMesto* place, TMasOb* array) { ShowSubTables(place, array, 0); }
-void TOCComplect(const TFieldActionEnv&, TValidInfo*, TMesto* place, TMasOb* array) { ShowSubTables(place, array, 1); }
+void TOCSubject(const TFieldActionEnv&, TValidInfo*, TMesto*, TMasOb* array) { ShowSubTables(array, 0); }
+void TOCComplect(const TFieldActionEnv&, TValidInfo*, TMesto*, TMasOb* array) { ShowSubTables(array, 1); }
 
 void TOC_CmplGrid(const TFieldActionEnv&, TValidInfo* info, TMesto* place, TMasOb* array)
 {
@@ -433,9 +438,7 @@ void TOC_PrintCardOC(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb* 
         if (!PrintOver(array, form)) throw Exception(Txt(OCActionText::CannotOpenPrintForm) + form);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        if (const auto* x = dynamic_cast<const Exception*>(&e); x ? !x->Message().trimmed().isEmpty() : !text.trimmed().isEmpty())
-            ShowWarningBox(x ? x->Message() : text);
+        if (const QString text = MessageOf(e); !text.trimmed().isEmpty()) ShowWarningBox(text);
     }
     if (info) info->Apply = false;
 }
@@ -447,9 +450,7 @@ void TOC_PrintCardNA(const TFieldActionEnv&, TValidInfo* info, TMesto*, TMasOb* 
         if (!PrintOver(array, form)) throw Exception(Txt(OCActionText::CannotOpenPrintForm) + form);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
-        const auto* x = dynamic_cast<const Exception*>(&e);
-        const QString text = x ? x->Message() : QString::fromUtf8(e.what());
-        if (!text.trimmed().isEmpty()) ShowWarningBox(text);
+        if (const QString text = MessageOf(e); !text.trimmed().isEmpty()) ShowWarningBox(text);
     }
     if (info) info->Apply = false;
 }
@@ -507,9 +508,7 @@ void TOsnOCNumValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* plac
         TransferActData(type, *array, fillCard);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
-        const auto* x = dynamic_cast<const Exception*>(&e);
-        const QString text = x ? x->Message() : QString::fromUtf8(e.what());
-        if (!text.trimmed().isEmpty()) ShowWarningBox(Txt(OCActionText::TransferToCardError) + text);
+        if (const QString text = MessageOf(e); !text.trimmed().isEmpty()) ShowWarningBox(Txt(OCActionText::TransferToCardError) + text);
     }
 }
 
@@ -532,9 +531,8 @@ void TOCN_osnAltaction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMa
             if (auto& mark = OCCardFormSteps().MarkBasisTakenFromCard) mark();
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
-        const auto* x = dynamic_cast<const Exception*>(&e);
-        const QString text = x ? x->Message() : QString::fromUtf8(e.what());
-        if (!text.trimmed().isEmpty()) ShowWarningBox(Txt(OCActionText::TransferFromCardError) + text);
+        // A blank message ends the action silently.
+        if (const QString text = MessageOf(e); !text.trimmed().isEmpty()) ShowWarningBox(Txt(OCActionText::TransferFromCardError) + text);
     }
 }
 
@@ -552,8 +550,7 @@ void TOCOsnNumSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TM
         if (info->KeyVariant == sfF7 && info->Apply) g_basisChosen = true;
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
-        const auto* x = dynamic_cast<const Exception*>(&e);
-        if (!(x ? x->Message() : QString::fromUtf8(e.what())).trimmed().isEmpty()) ShowAppException(e);
+        if (!MessageOf(e).trimmed().isEmpty()) ShowAppException(e);
     }
 }
 
@@ -712,6 +709,7 @@ void LoadQueryRowIntoPlaces(const QString& waitText, const QString& alias, const
 
 void TransferActData(const QString& operType, TMasOb& array, bool fillCard)
 {
+    // The operation's type chose `fillCard`; the act's queries do not depend on it.
     (void)operType;
     TMesto* id = array.FindMesto(QStringLiteral("OSN@ID"));
     if (!id) throw Exception(Txt(OCActionText::NoActId));
