@@ -497,10 +497,10 @@ void TOsnOCNumValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* plac
         if (code == 0 || !GetReeInfo(code, riQuiet, ree)) return;
         const QString alias = ree.NAME_R.trimmed();
         if (!IsActRegister(alias)) return;
+        CheckWritable(*array);
         if (GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), Txt(OCActionText::TransferQuestion), mbYes | mbNo,
                                  mrYes) != mrYes)
             return;
-        CheckWritable(*array);
         const QString type = TextOf(operType);
         const bool fillCard = type == QStringLiteral("ПОСТ") && OpenCardForm() &&
                               (alias.compare(QStringLiteral("OC_AKT_PP"), Qt::CaseInsensitive) == 0 ||

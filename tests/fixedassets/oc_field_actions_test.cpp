@@ -633,6 +633,47 @@ TEST_P(OCFieldActions, TheBasisActionsCheckTheOperationAndCallTheCommonOnes)
     EXPECT_EQ(validations, 1);
     EXPECT_FALSE(OCBasisChosen());
     EXPECT_EQ(prompts.Texts(), expected);
+
+    // A basis from the receipt acts' register: after Yes the act's data reach the operation
+    // and, for a receipt, the open card; a basis of another register asks nothing, and a
+    // view-only form takes nothing.
+    TTblInfo types;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("SPR_DOK"), types));
+    types.ServerKind = static_cast<quint8>(Kind());
+    GetTblMan()->SaveTblInfo(types, false);
+    {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("SPR_DOK"));
+        t.CreateTable(false, true);
+    }
+    Run(QStringLiteral("INSERT INTO SPR_DOK (TIP, NAME_D, NAME_R) VALUES (55, 'Акт приемки', 'OC_AKT_PP')"));
+    Run(QStringLiteral("INSERT INTO SPR_DOK (TIP, NAME_D, NAME_R) VALUES (56, 'Прочий документ', 'OC_MOVE')"));
+    Run(QStringLiteral("INSERT INTO OC_AKT (ID, COD, INW) VALUES (9, 0, '01004')"));
+    Run(QStringLiteral("INSERT INTO OC_AKT_PP (ID_AKT, NOMER, DATA, INW, SUMMA) VALUES (9, '25', '2027-01-19', '01004', 9000)"));
+    int marks = 0;
+    OCCardFormSteps().MarkActDataTransferred = [&] { ++marks; };
+    ASSERT_NE(move->FindMesto(QStringLiteral("OSN@T_OSN")), nullptr);
+    move->SetValue(QStringLiteral("OSN@ID"), TMValue(9));
+    move->SetValue(QStringLiteral("OSN@T_OSN"), TMValue(56));
+    SetOCBasisChosen(true);
+    Valid("TOsnOCNumValidaction", nullptr, move.get());
+    EXPECT_EQ(marks, 0);
+    move->SetValue(QStringLiteral("OSN@T_OSN"), TMValue(55));
+    SetOCBasisChosen(true);
+    prompts.Answer(mrYes, Q(u"Перенести данные из документа?"));
+    expected << Q(u"Перенести данные из документа?");
+    Valid("TOsnOCNumValidaction", nullptr, move.get());
+    EXPECT_EQ(marks, 1);
+    EXPECT_EQ(move->GetMesto(QStringLiteral("_FIELDS@E_CTOIM")).AsFloat(), 9000.0);
+    EXPECT_EQ(places->GetMesto(QStringLiteral("_FIELDS@CTOIM")).AsFloat(), 9000.0);
+    move->Form = &form;
+    form.viewOnly = true;
+    SetOCBasisChosen(true);
+    expect(Q(u"Произошла ошибка при переносе данных в карточку.\nУ Вас доступ к этой команде только для чтения"));
+    Valid("TOsnOCNumValidaction", nullptr, move.get());
+    EXPECT_EQ(marks, 1);
+    EXPECT_FALSE(OCBasisChosen());
+    EXPECT_EQ(prompts.Texts(), expected);
     g_commonLookup = nullptr;
     g_commonValid = nullptr;
 }
