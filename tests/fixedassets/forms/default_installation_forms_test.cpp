@@ -3071,6 +3071,8 @@ TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOpe
             QApplication::processEvents();
         };
         const auto repeat = [](int cod, int n) { return QStringList(n, QString::number(cod)).join(u','); };
+        // The movements grid opens once its page has been shown.
+        for (int i = 0; i < 250 && shownMoves() == QStringLiteral("closed"); ++i) QTest::qWait(20);
         EXPECT_EQ(cod->text(), QStringLiteral("4"));
         EXPECT_EQ(shownMoves(), repeat(4, moves4));
         click("bNext");
