@@ -89,6 +89,17 @@ struct TOCCardFormSteps {
     // card grid's row of the type found or made first; false when the form cannot open.
     // Installed by the movement forms; false without them.
     std::function<bool(const QString& operType, bool showAsNew)> OpenCardMoveForm;
+    // Re-reads the card's data for the card now current in the register rows, so that the
+    // card's places can load it (the working table filled again, its values taken as seen).
+    // Installed by the card form while it is open.
+    std::function<void(TOCCardFormState& state)> ReloadCardData;
+    // The movement edit state's marks that the card's field actions read and set: a row was
+    // stored for a card change; a basis act's data were transferred into the operation (its
+    // save updates the act); a basis was taken over from the card (its save records it in the
+    // card's document list). Installed with the card's field actions over the movement rules.
+    std::function<bool()> MoveStoredFromCard;
+    std::function<void()> MarkActDataTransferred;
+    std::function<void()> MarkBasisTakenFromCard;
 };
 TOCCardFormSteps& OCCardFormSteps();
 // The card form's own question before a movement operation, through the installed step.

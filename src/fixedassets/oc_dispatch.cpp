@@ -506,6 +506,8 @@ TOCTargetRun SetOCTarget(TOCTarget target, TOCTargetRun run)
 
 bool HasOCTarget(TOCTarget target) { return target < T::Count && bool(Targets()[size_t(target)]); }
 
+bool RunOCTarget(TOCTarget target, const TOCTargetArgs& args) { return HasOCTarget(target) && Call(target, args); }
+
 TOCDispatchView& OCDispatchView() { return ViewSeam().Get(); }
 TOCDispatchView* SetOCDispatchView(TOCDispatchView* view) { return ViewSeam().Set(view); }
 

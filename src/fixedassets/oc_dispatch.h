@@ -59,6 +59,9 @@ using TOCTargetRun = std::function<bool(const TOCTargetArgs& args)>;
 // Registers the target's run (an empty one takes it back); returns the one replaced.
 TOCTargetRun SetOCTarget(TOCTarget target, TOCTargetRun run);
 bool HasOCTarget(TOCTarget target);
+// Runs the registered target for a caller outside the menu; false when none is registered,
+// else its answer.
+bool RunOCTarget(TOCTarget target, const TOCTargetArgs& args);
 
 // The window side of the dispatcher's own steps; without a window they do nothing.
 class TOCDispatchView {

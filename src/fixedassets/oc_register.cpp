@@ -1,4 +1,5 @@
 #include "fixedassets/oc_register.h"
+#include "fixedassets/oc_field_actions.h"
 #include "fixedassets/movements/move_save.h"
 
 #include "tableforms/tf_event_procs.h"
@@ -351,6 +352,7 @@ void RegisterOCComponents()
     InstallCarryOperations();
     InstallOCCardRowSteps();
     InstallOCRegisterButtons();
+    InstallOCFieldActionSteps();
 
     auto com = [](std::unique_ptr<TTfCom>& slot) -> TTfCom& {
         slot = std::make_unique<TTfCom>();

@@ -80,6 +80,12 @@ class TPlaceNoticeTarget {
 public:
     virtual ~TPlaceNoticeTarget() = default;
     virtual intptr_t PlaceNotice(uint8_t flag, const QString* name) = 0;
+    // What the field actions of a form's buttons ask of it: whether it only shows its data,
+    // whether it holds changes not yet stored, and storing them (`store`) or running the
+    // actions of its command places without storing. A live screen form answers.
+    virtual bool FormViewOnly() const { return false; }
+    virtual bool FormModified() const { return false; }
+    virtual void StoreFormChanges(bool store) { (void)store; }
 };
 
 // A screen-form control bound to a place, as the places and their actions reach it.
@@ -114,6 +120,10 @@ public:
     virtual bool GridActive() const { return true; }
     virtual void SetGridActive(bool) {}
     virtual void ShowGridInner() {}
+    // The table alias the grid's table-form description names (empty when none), and the
+    // grid without its status panel.
+    virtual QString GridTableAlias() const { return {}; }
+    virtual void HideGridStatusPanel() {}
     virtual void KeyPlaceChanged(TMesto&) {}
     // The keys that tie the grid's rows to the document; null for any other control.
     virtual class TGridKeys* GridKeys() { return nullptr; }

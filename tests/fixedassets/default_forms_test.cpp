@@ -132,17 +132,10 @@ TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
     for (const QString& a : actions)
         if (!windowActions.contains(a)) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
     // The card and operation forms name the module's eighteen actions.
-    for (const QString& a : PendingOCFieldActions()) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
-    EXPECT_EQ(PendingOCFieldActions().size(), 18);
-    // Until the movement and document rules bring the real ones, an action says so.
-    const auto valid = FindExportAs<TValidActionProc>(QStringLiteral("TOC_Cart"));
-    ASSERT_NE(valid, nullptr);
-    TValidInfo info;
-    try {
-        valid(InitFieldActionEnv(), &info, nullptr, nullptr);
-        ADD_FAILURE() << "the stand-in did nothing";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), Q(u"Эта операция в данном модуле не предусмотрена!"));
+    EXPECT_EQ(OCFieldActionNames().size(), 18);
+    for (const QString& a : OCFieldActionNames()) {
+        EXPECT_TRUE(actions.contains(a)) << a.toStdString();
+        EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
     }
 }
 

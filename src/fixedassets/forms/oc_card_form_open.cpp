@@ -292,7 +292,17 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
         state.Places = &shown;
         state.Interpreter = interpreter.get();
         OCCardFormSteps().AskSaveNewCard = [form](TOCCardFormState& s) { return AskSaveNewCard(s, *form); };
-        new TCardFieldWatch(form, *card, state);
+        auto* watch = new TCardFieldWatch(form, *card, state);
+        // The next or previous card of the register in the same form.
+        OCCardFormSteps().ReloadCardData = [cardTable, watch](TOCCardFormState& s) {
+            TDataSet* reg = s.RegTable;
+            s.NewCard = reg && reg->State() == dsInsert;
+            TField* cod = reg && reg->Active() && !s.NewCard ? reg->FindField(QStringLiteral("COD")) : nullptr;
+            s.CardCod = cod && !cod->IsNull() ? int(cod->AsFloat()) : 0;
+            s.CheckPassed = false;
+            PrepareCardTable(s, *cardTable);
+            watch->Remember();
+        };
         ShowCardMovesPage(*interpreter, shown);
         interpreter->Show(regTable.State() == dsInsert);
     } catch (const EAbort&) {
@@ -301,6 +311,7 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
     }
     if (regTable.State() != dsBrowse) regTable.Cancel();
     OCCardFormSteps().AskSaveNewCard = nullptr;
+    OCCardFormSteps().ReloadCardData = nullptr;
     state.Places = nullptr;
     state.Interpreter = nullptr;
     state.CardTable = nullptr;

@@ -23,6 +23,7 @@
 #include "configdb/logon.h"
 #include "fixedassets/forms/move_form_open.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
+#include "fixedassets/forms/oc_field_action_windows.h"
 #include "formula/forms/expr_builder.h"
 #include "fixedassets/main_form_services.h"
 #include "fixedassets/oc_register.h"
@@ -86,6 +87,7 @@ void InstallProgramServices()
     SetAccountAnalDescSource([](const QString& code, TAncdInfo& info) { return FillAccountAnalDesc(code, info, false); });
     // The menu's "Tune" items run the module's commands.
     InstallOCDispatchWindows();
+    InstallOCFieldActionWindows();
     // Named queries run from the menu and by alias; the identifier service's GET_AND_INC.
     InstallQueryLibrary();
     InstallAskParamsDialog();

@@ -114,6 +114,10 @@ public:
     void ApplyChanges(bool store) override { ApplyChanges(store, true); }
     void SetModified(bool modified);
     bool IsModified() const { return Modified; }
+    // TPlaceNoticeTarget: what the places' actions ask of the form.
+    bool FormViewOnly() const override { return ViewMode(); }
+    bool FormModified() const override { return IsModified(); }
+    void StoreFormChanges(bool store) override { ApplyChanges(store, true); }
     // Prints through the interpreter's OnPrint; also F8.
     void Print() override;
 

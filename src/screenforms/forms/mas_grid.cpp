@@ -80,6 +80,8 @@ public:
     bool GridActive() const override { return grid_.Active(); }
     void SetGridActive(bool active) override { grid_.SetGridActive(active); }
     void ShowGridInner() override { grid_.ShowGridInner(); }
+    QString GridTableAlias() const override { return grid_.TfInfo().TblAlias; }
+    void HideGridStatusPanel() override { grid_.SetShowStatusPanel(false); }
     void KeyPlaceChanged(TMesto& place) override { grid_.KeyPlaceChanged(place); }
     TGridKeys* GridKeys() override { return &grid_.Keys(); }
 

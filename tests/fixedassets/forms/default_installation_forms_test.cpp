@@ -40,6 +40,7 @@
 #include "configdb/store_paths.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/forms/oc_card_form_open.h"
+#include "fixedassets/forms/oc_sub_table.h"
 #include "fixedassets/movements/move_model.h"
 #include "fixedassets/oc_card_dop_tables.h"
 #include "fixedassets/oc_card_form.h"
@@ -62,6 +63,7 @@
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
+#include "fixedassets/oc_dispatch.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_period.h"
 #include "fixedassets/oc_period_close.h"
@@ -2541,9 +2543,14 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
         OpenCardScreenForm(*OCCardFormState(), reg.table, reg.com);
         EXPECT_TRUE(OCCardFormState()->Open);
         form.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_stored.png")));
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const auto enter = [&](const char* edit, const QString& text) {
+            TypeInto(form, edit, text);
+            QTest::keyClick(form.findChild<TMasEdit*>(QLatin1String(edit)), Qt::Key_Return);
+        };
         pages->setCurrentIndex(0);
-        TypeInto(form, "ePROD_NAME", QStringLiteral("Станок 1К62"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        enter("ePROD_NAME", QStringLiteral("Станок 1К62"));
         // The sample card has a tax cost but no amortisation group and tax method: the check
         // asks for the first missing one.
         prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
@@ -3762,4 +3769,185 @@ TEST_F(DefaultInstallation, AReceiptAndAnAmortisationRowArePostedFromTheirWindow
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
     EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X")), journal);
     EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND NOM_PROV<>0")), 0);
+}
+
+// The card form's buttons on the sample register: next and previous go to the neighbouring
+// cards of the same form, the movements page following each card without touching another
+// card's rows; the card's statement shows its amortisation under its number; the operation
+// buttons open their type; help opens the card's topic.
+TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOperations)
+{
+    LogOn();
+    ASSERT_NE(OCCardFormState(), nullptr);
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    const auto rowsOf = [](int cod) {
+        std::unique_ptr<TQuery> q =
+            OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD = %1").arg(cod));
+        return q->Fields()[0].AsInteger();
+    };
+    const int moves4 = rowsOf(4), moves5 = rowsOf(5);
+    ASSERT_GT(moves4, 0);
+    QStringList opened;
+    auto savedOpen = OCCardFormSteps().OpenCardMoveForm;
+    OCCardFormSteps().OpenCardMoveForm = [&](const QString& type, bool asNew) {
+        opened << type + (asNew ? QStringLiteral("+new") : QString());
+        return true;
+    };
+    QList<int> help;
+    TOCTargetRun savedHelp = SetOCTarget(TOCTarget::Help, [&](const TOCTargetArgs& args) {
+        help << args.Number;
+        return true;
+    });
+    QString statementTitle;
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
+        auto* cod = form.findChild<TMasEdit*>(QStringLiteral("eCOD"));
+        auto* inw = form.findChild<TMasEdit*>(QStringLiteral("eINW"));
+        auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+        ASSERT_TRUE(cod && inw && pages);
+        // The rows the movements page shows.
+        const auto shownMoves = [&]() -> QString {
+            TMesto* place = form.Places->FindMesto(QStringLiteral("GRIDS@OC_MOVETMP"));
+            TDataSet* rows = place ? place->GridDataSet() : nullptr;
+            if (!rows || !rows->Active()) return QStringLiteral("closed");
+            QStringList cods;
+            for (rows->First(); !rows->Eof(); rows->Next()) cods << rows->FieldByName(QStringLiteral("COD")).AsString();
+            return cods.join(u',');
+        };
+        const auto click = [&](const char* button) {
+            auto* b = form.findChild<QWidget*>(QLatin1String(button));
+            ASSERT_NE(b, nullptr) << button;
+            QTest::mouseClick(b, Qt::LeftButton);
+            QApplication::processEvents();
+        };
+        const auto repeat = [](int cod, int n) { return QStringList(n, QString::number(cod)).join(u','); };
+        // The movements grid opens once its page has been shown.
+        for (int i = 0; i < 250 && shownMoves() == QStringLiteral("closed"); ++i) QTest::qWait(20);
+        EXPECT_EQ(cod->text(), QStringLiteral("4"));
+        EXPECT_EQ(shownMoves(), repeat(4, moves4));
+        click("bNext");
+        EXPECT_EQ(reg.table.FieldByName(QStringLiteral("COD")).AsInteger(), 5);
+        EXPECT_EQ(cod->text(), QStringLiteral("5"));
+        EXPECT_EQ(inw->text().trimmed(), QStringLiteral("01005"));
+        EXPECT_EQ(shownMoves(), repeat(5, moves5));
+        EXPECT_FALSE(form.IsModified());
+        form.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_next.png")));
+        click("bPrev");
+        click("bPrev");
+        EXPECT_EQ(cod->text(), QStringLiteral("3"));
+        click("bNext");
+        EXPECT_EQ(cod->text(), QStringLiteral("4"));
+        EXPECT_EQ(shownMoves(), repeat(4, moves4));
+
+        // The amortisation statement of the card.
+        pages->setCurrentIndex(1);
+        QTimer statement;
+        statement.setInterval(20);
+        QObject::connect(&statement, &QTimer::timeout, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || w == &form) return;
+            statement.stop();
+            statementTitle = w->windowTitle();
+            QApplication::processEvents();
+            w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_statement.png")));
+            w->close();
+        });
+        statement.start();
+        click("bAmVed");
+        statement.stop();
+        EXPECT_TRUE(form.isVisible());
+
+        // The operations and help.
+        pages->setCurrentIndex(3);
+        click("bCart1");
+        click("bCart3");
+        click("bHelp");
+
+        // A changed card is stored before the next one shows; a store the card's checks
+        // refuse leaves the form on the card with what was typed.
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const auto enter = [&](const char* edit, const QString& text) {
+            TypeInto(form, edit, text);
+            QTest::keyClick(form.findChild<TMasEdit*>(QLatin1String(edit)), Qt::Key_Return);
+        };
+        pages->setCurrentIndex(0);
+        enter("ePROD_NAME", QStringLiteral("Станок 1К62"));
+        prompts.Answer(mrOk, QStringLiteral("Следует указать амортизационную группу."));
+        click("bNext");
+        EXPECT_EQ(cod->text(), QStringLiteral("4"));
+        EXPECT_TRUE(form.IsModified());
+        EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("ePROD_NAME"))->text(), QStringLiteral("Станок 1К62"));
+        pages->setCurrentIndex(2);
+        enter("eN_GR", QStringLiteral("3"));
+        enter("eN_METOD", QStringLiteral("1"));
+        click("bNext");
+        EXPECT_EQ(cod->text(), QStringLiteral("5"));
+        EXPECT_FALSE(form.IsModified());
+        EXPECT_EQ(shownMoves(), repeat(5, moves5));
+    }));
+    std::unique_ptr<TQuery> stored = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT PROD_NAME, N_GR FROM OC_NOM WHERE COD = 4"));
+    EXPECT_EQ(stored->Fields()[0].AsString().trimmed(), QStringLiteral("Станок 1К62"));
+    EXPECT_EQ(stored->Fields()[1].AsString().trimmed(), QStringLiteral("3"));
+    EXPECT_EQ(statementTitle, QStringLiteral("Амортизационная ведомость для карточки : 01004"));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("ПОСТ"), QStringLiteral("ВЫБ")}));
+    EXPECT_EQ(help, QList<int>{1981});
+    // Nobody's rows moved to another card.
+    EXPECT_EQ(rowsOf(4), moves4);
+    EXPECT_EQ(rowsOf(5), moves5);
+    OCCardFormSteps().OpenCardMoveForm = savedOpen;
+    SetOCTarget(TOCTarget::Help, savedHelp);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().size(), 1u) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The group form's buttons open the group's subordinate tables and its component groups.
+TEST_F(DefaultInstallation, TheGroupFormsButtonsOpenItsSubordinateTablesAndComponentGroups)
+{
+    LogOn();
+    form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_GROUP");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_GROUP"));
+    auto* window = item ? dynamic_cast<TTfTreeForm*>(item->Window) : nullptr;
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->Table()->Locate(QStringLiteral("COD"), Variant(3)));
+    QApplication::setActiveWindow(window->window());
+    window->Grid().setFocus();
+    QStringList lists;
+    bool ran = false;
+    // The sample enterprise has no component groups; a button leaves the group form changed.
+    prompts.Answer(mrOk, QStringLiteral("Список групп комплектующих пуст.")).Answer(mrNo, QStringLiteral("Сохранить измененные данные?"));
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        ran = true;
+        for (const char* button : {"bSubject", "bComplect"}) {
+            QTimer list;
+            list.setInterval(20);
+            QObject::connect(&list, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<TOCSubTable*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                list.stop();
+                lists << dialog->windowTitle();
+                QApplication::processEvents();
+                dialog->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("group_") + QLatin1String(button) +
+                                                                                          QStringLiteral(".png")));
+                QTest::mouseClick(dialog->CancelBtn, Qt::LeftButton);
+            });
+            list.start();
+            QTest::mouseClick(shown->findChild<QWidget*>(QLatin1String(button)), Qt::LeftButton);
+            list.stop();
+        }
+        QTest::mouseClick(shown->findChild<QWidget*>(QStringLiteral("bCancel")), Qt::LeftButton);
+        if (shown->isVisible()) shown->done(2);
+    });
+    QTest::keyClick(&window->Grid(), Qt::Key_F9);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(lists, QStringList{QStringLiteral("Подчиненные таблицы")});
+    window->Close();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
