@@ -521,7 +521,18 @@ int TDatabase::Execute(const QString& sql, TParams* params)
 
 bool TDatabase::ReadsShared(const QString& sql) const
 {
-    return reads_ && !inTransaction_ && connected_ && TFirebirdReads::OnlyReads(sql);
+    if (!reads_ || inTransaction_ || !connected_ || !TFirebirdReads::OnlyReads(sql)) return false;
+    for (const QString& table : offSharedReads_)
+        if (sql.contains(table, Qt::CaseInsensitive)) return false;
+    return true;
+}
+
+void TDatabase::KeepOffSharedReads(const QString& table, bool keepOff)
+{
+    const QString name = table.trimmed().toUpper();
+    if (name.isEmpty()) return;
+    offSharedReads_.removeAll(name);
+    if (keepOff) offSharedReads_ << name;
 }
 
 QSqlQuery TDatabase::ReadQuery(const QString& sql)

@@ -69,6 +69,12 @@ public:
     // Whether a statement runs on the shared read transaction of a Firebird connection
     // (see firebird_reads.h): it only reads, and no transaction of the caller is open.
     bool ReadsShared(const QString& sql) const;
+    // A table that reads never touch through the shared read transaction: Firebird keeps a
+    // table a transaction has read in use until that transaction ends, and the shared one
+    // lives on while any cursor of the connection reads on it, so a table made to be dropped
+    // soon (a server temporary copy) could not be dropped while another table's cursor stays
+    // open. Statements naming it read in a transaction of their own, ended with the cursor.
+    void KeepOffSharedReads(const QString& table, bool keepOff);
     // A query for a statement that only reads: on the shared read transaction where
     // ReadsShared says so, else on Handle().
     QSqlQuery ReadQuery(const QString& sql);
@@ -154,6 +160,7 @@ private:
     quint64 transactionSerial_ = 0;
     quint64 schemaSerial_ = 0;
     std::unique_ptr<TFirebirdReads> reads_;
+    QStringList offSharedReads_;  // upper case
     int busyTimeoutMs_ = 0;  // SQLite: how long a write waits for another's lock
     bool connected_ = false;
     bool inTransaction_ = false;
