@@ -519,6 +519,19 @@ int TDatabase::Execute(const QString& sql, TParams* params)
     return rows;
 }
 
+bool TDatabase::ExecuteKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, int& rows)
+{
+    if (serverKind_ != skLocal || ChangesStructure(sql)) return false;
+    // Statements that give rows are sized by the columns they had when prepared.
+    const QString word = LeadingKeyword(sql);
+    if (word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA") || word == QLatin1String("VALUES")) return false;
+    QSqlQuery& q = executed_.Run(*this, sql, binds, shown);
+    rows = RowsAffected(q, shown);
+    // Nothing of it stays open on the connection.
+    q.finish();
+    return true;
+}
+
 bool TDatabase::ReadsShared(const QString& sql) const
 {
     if (!reads_ || inTransaction_ || !connected_ || !TFirebirdReads::OnlyReads(sql)) return false;

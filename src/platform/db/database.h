@@ -65,6 +65,11 @@ public:
 
     // Runs a statement that returns no rows; returns the rows affected.
     int Execute(const QString& sql, TParams* params = nullptr);
+    // SQLite: runs a statement that returns no rows and leaves the structure alone, its values
+    // bound by place (`sql` with ? markers), through the statements this connection keeps
+    // prepared by text, whoever runs it; `rows` the rows affected. False, and nothing run, for
+    // any other statement or server. Errors name `shown`.
+    bool ExecuteKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, int& rows);
 
     // Whether a statement runs on the shared read transaction of a Firebird connection
     // (see firebird_reads.h): it only reads, and no transaction of the caller is open.

@@ -149,8 +149,10 @@ void TQuery::ExecSQL()
         rowsAffected_ = TDatabase::RowsAffected(q, text);
         return;
     }
-    // On SQLite the statement is kept for the next run of the same text on the same
-    // connection (a query run once per record is parsed once).
+    // On SQLite the connection keeps the statement for the next run of the same text, by this
+    // query or any other (a script's statements, a query made anew for each record).
+    if (db.ExecuteKept(parsed.Sql, binds, text, rowsAffected_)) return;
+    // Any other is kept by the query for its own next run.
     // A statement that gives no rows (SQLite makes it anew for a changed schema by itself).
     QSqlDatabase& h = db.Handle();
     if (exec_ && (exec_->Sql != parsed.Sql || exec_->Connection != h.connectionName() || !h.isOpen() ||

@@ -3,6 +3,7 @@
 
 #include "driver_fixture.h"
 #include "platform/db/batch_move.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 
 #include <sqlite3.h>
@@ -304,44 +305,62 @@ TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnecti
     table.Close();
 }
 
-// A statement run again and again through Execute writes the table as it stands: after
-// another connection dropped and made it anew with other columns, after the program's own
-// change of it, and it keeps nothing open that stops the table from being dropped.
+// A statement run again and again writes the table as it stands, whether through Execute or
+// through a query made anew for each run (which shares the statements the connection keeps):
+// after another connection dropped and made it anew with other columns, after the program's
+// own change of it, and it keeps nothing open that stops the table from being dropped.
 TEST_P(ServerSearchTest, StatementsRunAgainSeeTheTableAsItStandsNow)
 {
-    const QString t = MakeTable(3);
-    const QString update = QStringLiteral("UPDATE %1 SET CODE = :CODE WHERE ID = :ID").arg(t);
-    TParams p;
-    p.CreateParam(ftInteger, QStringLiteral("CODE"), ptInput);
-    p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
-    const auto run = [&](int code, int id) {
-        p[0].SetAsInteger(code);
-        p[1].SetAsInteger(id);
-        return Db().Execute(update, &p);
-    };
-    EXPECT_EQ(run(11, 1), 1);
-    EXPECT_EQ(run(22, 2), 1);
-    EXPECT_EQ(run(99, 9), 0);
-    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 22);
+    for (const bool viaQuery : {false, true}) {
+        SCOPED_TRACE(viaQuery ? "TQuery::ExecSQL" : "TDatabase::Execute");
+        const QString t = MakeTable(3);
+        const QString update = QStringLiteral("UPDATE %1 SET CODE = :CODE WHERE ID = :ID").arg(t);
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("CODE"), ptInput);
+        p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+        const auto run = [&](int code, int id) {
+            p[0].SetAsInteger(code);
+            p[1].SetAsInteger(id);
+            if (!viaQuery) return Db().Execute(update, &p);
+            TQuery q;
+            q.DatabaseName = Db().DatabaseName;
+            q.SQL << update;
+            q.Params().AssignValues(p);
+            q.ExecSQL();
+            return q.RowsAffected();
+        };
+        const auto change = [&](const QString& sql) {
+            if (!viaQuery) return void(Db().Execute(sql));
+            TQuery q;
+            q.DatabaseName = Db().DatabaseName;
+            q.SQL << sql;
+            q.ExecSQL();
+        };
+        EXPECT_EQ(run(11, 1), 1);
+        EXPECT_EQ(run(22, 2), 1);
+        EXPECT_EQ(run(99, 9), 0);
+        EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 22);
 
-    // Another connection makes the table anew: the code column moves, one row only. (Firebird
-    // changes no table another connection has used; it keeps no such statement either.)
-    if (GetParam() == TestDriver::Sqlite) {
-        auto other = OtherUser();
-        other->Execute(QStringLiteral("DROP TABLE %1").arg(t));
-        other->Execute(QStringLiteral("CREATE TABLE %1 (NOTE VARCHAR(10), CODE INTEGER, ID INTEGER NOT NULL PRIMARY KEY)").arg(t));
-        other->Execute(QStringLiteral("INSERT INTO %1 (NOTE, CODE, ID) VALUES ('x', 0, 2)").arg(t));
-        EXPECT_EQ(run(33, 2), 1);
-        EXPECT_EQ(run(44, 1), 0);
-        EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 33);
+        // Another connection makes the table anew: the code column moves, one row only.
+        // (Firebird changes no table another connection has used; it keeps no such statement
+        // either.)
+        if (GetParam() == TestDriver::Sqlite) {
+            auto other = OtherUser();
+            other->Execute(QStringLiteral("DROP TABLE %1").arg(t));
+            other->Execute(QStringLiteral("CREATE TABLE %1 (NOTE VARCHAR(10), CODE INTEGER, ID INTEGER NOT NULL PRIMARY KEY)").arg(t));
+            other->Execute(QStringLiteral("INSERT INTO %1 (NOTE, CODE, ID) VALUES ('x', 0, 2)").arg(t));
+            EXPECT_EQ(run(33, 2), 1);
+            EXPECT_EQ(run(44, 1), 0);
+            EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 33);
+        }
+
+        // The program's own change of the table, then its drop, with the statement kept.
+        change(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(t));
+        EXPECT_EQ(run(55, 2), 1);
+        EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 55);
+        EXPECT_NO_THROW(change(QStringLiteral("DROP TABLE %1").arg(t)));
+        EXPECT_THROW(run(66, 2), EDatabaseError);
     }
-
-    // The program's own change of the table, then its drop, with the statement kept.
-    Db().Execute(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(t));
-    EXPECT_EQ(run(55, 2), 1);
-    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 55);
-    EXPECT_NO_THROW(Db().Execute(QStringLiteral("DROP TABLE %1").arg(t)));
-    EXPECT_THROW(run(66, 2), EDatabaseError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ServerSearchTest, kBothDrivers, DriverTestName);
