@@ -365,12 +365,12 @@ QSqlQuery TDatabase::TakeKeptCursor(const QSqlDatabase& connection, const QStrin
     return QSqlQuery();
 }
 
-void TDatabase::KeepCursor(const QSqlDatabase& connection, const QString& sql, QSqlQuery query, long long schema)
+void TDatabase::KeepCursor(const QString& connectionName, const QString& sql, QSqlQuery query, long long schema)
 {
     if (!connected_ || !SqliteStatement(query)) return;
     query.finish();
     if (!keptCursors_) keptCursors_ = std::make_unique<TKeptCursors>();
-    auto& list = keptCursors_->connections[connection.connectionName()].statements;
+    auto& list = keptCursors_->connections[connectionName].statements;
     list.push_front({sql, std::move(query), schema});
     if (list.size() > TKeptCursors::kPerConnection) list.pop_back();
 }

@@ -126,7 +126,11 @@ public:
     // columns the statement had. Let go of when the connection closes.
     // Answers an inactive query where none is kept; `schema` the version it was made under.
     QSqlQuery TakeKeptCursor(const QSqlDatabase& connection, const QString& sql, long long& schema);
-    void KeepCursor(const QSqlDatabase& connection, const QString& sql, QSqlQuery query, long long schema);
+    void KeepCursor(const QSqlDatabase& connection, const QString& sql, QSqlQuery query, long long schema)
+    {
+        KeepCursor(connection.connectionName(), sql, std::move(query), schema);
+    }
+    void KeepCursor(const QString& connectionName, const QString& sql, QSqlQuery query, long long schema);
     // The schema version of the database as a connection of it reads it now, through a
     // statement kept on that connection (SQLite; -1 when it cannot be read).
     long long KeptSchemaVersion(QSqlDatabase& connection);

@@ -363,6 +363,43 @@ TEST_P(ServerSearchTest, StatementsRunAgainSeeTheTableAsItStandsNow)
     }
 }
 
+// Queries made anew for each run share the statements of their text (a query let go of gives
+// its statement to the connection): each still reads the table as it stands, values another
+// connection changed, the columns of a table made anew with other ones, a column the
+// program added.
+TEST_P(ServerSearchTest, QueriesMadeAnewReadTheTableAsItStandsNow)
+{
+    const QString t = MakeTable(3);
+    const QString select = QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t);
+    const auto read = [&](int id) {
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL << select;
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+        q.Open();
+        QStringList row;
+        for (int i = 0; i < q.Fields().Count(); ++i)
+            row << q.Fields()[i].FieldName().toUpper() + QLatin1Char('=') + q.Fields()[i].AsString().trimmed();
+        return q.Eof() ? QStringLiteral("none") : row.join(u' ');
+    };
+    const QString first = read(2);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("ID=2 NAME="))) << first.toStdString();
+    EXPECT_EQ(read(2), first);
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("UPDATE %1 SET CODE = 77 WHERE ID = 2").arg(t));
+    EXPECT_TRUE(read(2).endsWith(QStringLiteral("CODE=77"))) << read(2).toStdString();
+    EXPECT_EQ(read(9), QStringLiteral("none"));
+    if (GetParam() == TestDriver::Sqlite) {
+        other->Execute(QStringLiteral("DROP TABLE %1").arg(t));
+        other->Execute(QStringLiteral("CREATE TABLE %1 (NOTE VARCHAR(10), CODE INTEGER, ID INTEGER NOT NULL PRIMARY KEY)").arg(t));
+        other->Execute(QStringLiteral("INSERT INTO %1 (NOTE, CODE, ID) VALUES ('x', 5, 2)").arg(t));
+        EXPECT_EQ(read(2), QStringLiteral("NOTE=x CODE=5 ID=2"));
+        Db().Execute(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(t));
+        EXPECT_EQ(read(2), QStringLiteral("NOTE=x CODE=5 ID=2 W="));
+    }
+    other.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ServerSearchTest, kBothDrivers, DriverTestName);
 
 namespace {
