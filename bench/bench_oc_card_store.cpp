@@ -1,7 +1,7 @@
 // Storing an asset card from its working table, for a card in the middle of 100,000 cards:
 // the places written into the working row, the named script that carries the row into the
 // register, the group's card table and the re-read register row, in one transaction; against
-// the plain keyed UPDATEs of the same two rows in one transaction. Unchanged and changed
+// the plain keyed UPDATEs of the same two rows (the card's working copy and the register row) in one transaction. Unchanged and changed
 // cards; the store should stay within 2 times of the plain statements.
 
 #include "bench_checks.h"
@@ -153,7 +153,7 @@ void BM_PlainUpdates(benchmark::State& state)
     }
     if (nameAt < 0) return FailBenchmark(state, "no PROD_NAME");
     QSqlQuery work(f.db.Handle()), reg(f.db.Handle()), read(f.db.Handle());
-    work.prepare(QStringLiteral("UPDATE OC_NOMTMP SET %1 WHERE COD = ?").arg(sets.join(QStringLiteral(", "))));
+    work.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE COD = ?").arg(f.card.TableName, sets.join(QStringLiteral(", "))));
     reg.prepare(QStringLiteral("UPDATE OC_NOM SET %1 WHERE COD = ?").arg(sets.join(QStringLiteral(", "))));
     read.prepare(QStringLiteral("SELECT * FROM OC_NOM WHERE COD = ?"));
     int i = 0;

@@ -243,18 +243,34 @@ bool CheckCardRequiredFields(TOCCardFormState& state, TMasOb& places)
     return result;
 }
 
+void OCCardBeforeOpen(TOCCardFormState& state, TDataSet& dataSet)
+{
+    auto* card = dynamic_cast<TXTable*>(&dataSet);
+    if (!card) return;
+    card->UpdateMode = upWhereKeyOnly;
+    const int cod = state.RegTable ? IntOf(*state.RegTable, "COD") : 0;
+    if (cod <= 0) return;
+    // The working copy holds the card alone.
+    ExecScriptByAlias(kCardsGroup + QStringLiteral("ZAP_") + card->TblAlias(), {TMacroValue(card->TblInfo().PhysicalName)},
+                      nullptr, {QString::number(cod)});
+}
+
 void PrepareCardTable(TOCCardFormState& state, TXTable& card)
 {
     if (card.Active()) card.Close();
     TDataSet* reg = state.RegTable;
     const int cod = reg ? IntOf(*reg, "COD") : 0;
-    if (cod > 0) {
-        // The working table holds the card alone.
-        const QString physical = card.TblInfo().PhysicalName;
-        ExecScriptByAlias(kCardsGroup + QStringLiteral("ZAP_") + card.TblAlias(), {TMacroValue(physical)}, nullptr,
-                          {QString::number(cod)});
+    if (!card.FTempMode) {
+        // Every card form works on a copy of its own: two forms (two users) never empty each
+        // other's working rows. The copy has no counter of its own; its rows are the card's.
+        card.BeforeOpen = [&state](TDataSet& dataSet) { OCCardBeforeOpen(state, dataSet); };
+        if (card.FTempKeyField.isEmpty()) card.FTempKeyField = QStringLiteral("COD");
+        card.SetTempMode(true);
     }
     card.Open();
+    // The register is written by the card's own store: the copy is dropped at closing, never
+    // written back over the table it was made from.
+    card.BeforeClose = nullptr;
     if (reg && reg->State() == dsInsert) {
         // A new card: no row of its own yet; its first row is the register row being added.
         if (!(card.Bof() && card.Eof()) && cod <= 0) {

@@ -50,10 +50,12 @@ bool CheckInwDuplicate(const QString& inw, TDataSet& dataSet, QString& errorText
 // with no bonus charged yet becomes the charged one.
 bool CheckCardRequiredFields(TOCCardFormState& state, TMasOb& places);
 
-// Opens the working table on the card of the register row: the script "Карточки ОС.ZAP_" +
-// the table's alias fills it for a card with a code; a new card gets its first row from the
+// Opens the working table on the card of the register row, as a server copy of its own
+// ("ZZX..."), dropped when the table closes: the script "Карточки ОС.ZAP_" + the table's alias
+// fills it for a card with a code (OCCardBeforeOpen); a new card gets its first row from the
 // register row being inserted.
 void PrepareCardTable(TOCCardFormState& state, TXTable& card);
+void OCCardBeforeOpen(TOCCardFormState& state, TDataSet& dataSet);
 
 // After the working row was posted: the register row, the group's card table and the code of
 // a new card, inside the caller's transaction. Errors pass on.

@@ -9,6 +9,7 @@
 
 #include <QHash>
 
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -379,7 +380,9 @@ std::pair<qsizetype, qsizetype> FirstPlaceholder(const std::vector<TMacroPiece>&
 
 }  // namespace
 
-QString SubstituteMacroParams(const QString& text, const QStringList& values, int count)
+namespace {
+
+QString SubstituteMacroParamsNow(const QString& text, const QStringList& values, int count)
 {
     const QChar mark(1);
     QString literal = text;
@@ -402,6 +405,29 @@ QString SubstituteMacroParams(const QString& text, const QStringList& values, in
         result += p.text;
     }
     return result;
+}
+
+}  // namespace
+
+QString SubstituteMacroParams(const QString& text, const QStringList& values, int count)
+{
+    // A query run once per record is substituted with the same values each time: the last
+    // few substitutions are kept by their text, values and count.
+    struct TDone {
+        QString Text;
+        QStringList Values;
+        int Count;
+        QString Result;
+    };
+    thread_local std::list<TDone> done;
+    for (auto it = done.begin(); it != done.end(); ++it) {
+        if (it->Count != count || it->Text != text || it->Values != values) continue;
+        if (it != done.begin()) done.splice(done.begin(), done, it);
+        return done.front().Result;
+    }
+    if (done.size() >= 16) done.pop_back();
+    done.push_front({text, values, count, SubstituteMacroParamsNow(text, values, count)});
+    return done.front().Result;
 }
 
 QString QueryStoreDir() { return StorePlaces().QueriesDatFolder; }

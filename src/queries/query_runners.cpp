@@ -39,17 +39,6 @@ std::unique_ptr<TQueryInfo> CopyOf(const QString& alias, const TMacroValues* mac
     return copy;
 }
 
-// The described query of the alias prepared with the caller's macro and parameter values.
-std::unique_ptr<TQuery> PreparedByAlias(const QString& alias, const TMacroValues& macros, TDataSet* source,
-                                        const QStringList& values)
-{
-    auto info = CopyOf(alias, &macros);
-    auto query = std::make_unique<TQuery>();
-    TQueryMan::PrepareQuery(query.get(), *info);
-    SetParamValues(*query, source, values);
-    return query;
-}
-
 template <class Run>
 void RunByAlias(const QString& alias, Run run)
 {
@@ -151,17 +140,33 @@ TQuery& KeptQuery(const QString& alias)
     return *kept->emplace_back(alias, std::make_unique<TQuery>()).second;
 }
 
+// The kept query of the alias with the description's text, macro and parameter values; its
+// parameters are parsed again only when the text changed.
+TQuery& KeptByAlias(const QString& alias, const TMacroValues& macros, TDataSet* source, const QStringList& values)
+{
+    auto info = CopyOf(alias, &macros);
+    TQuery& query = KeptQuery(alias);
+    TParams& params = query.Params();
+    for (int i = 0; i < params.Count(); ++i) params[i] = TParam(params[i].Name, params[i].ParamType);
+    TQueryMan::PrepareQuery(&query, *info);
+    SetParamValues(query, source, values);
+    return query;
+}
+
+// The statements of the scripts run by alias: each text split and prepared once. Never
+// destroyed, as the kept queries.
+TSqlScriptCache& AliasScripts()
+{
+    static auto* cache = new TSqlScriptCache;
+    return *cache;
+}
+
 }  // namespace
 
 void ExecQueryByAlias(const QString& alias, const TMacroValues& macros, TDataSet* source, const QStringList& values)
 {
     RunByAlias(alias, [&] {
-        auto info = CopyOf(alias, &macros);
-        TQuery& query = KeptQuery(alias);
-        TParams& params = query.Params();
-        for (int i = 0; i < params.Count(); ++i) params[i] = TParam(params[i].Name, params[i].ParamType);
-        TQueryMan::PrepareQuery(&query, *info);
-        SetParamValues(query, source, values);
+        TQuery& query = KeptByAlias(alias, macros, source, values);
         query.ExecSQL();
         query.Close();
     });
@@ -170,8 +175,8 @@ void ExecQueryByAlias(const QString& alias, const TMacroValues& macros, TDataSet
 void ExecScriptByAlias(const QString& alias, const TMacroValues& macros, TDataSet* source, const QStringList& values)
 {
     RunByAlias(alias, [&] {
-        std::unique_ptr<TQuery> query = PreparedByAlias(alias, macros, source, values);
-        RunSqlScript(query->DatabaseName, query->SQL.join(u'\n'), query->Params());
+        TQuery& query = KeptByAlias(alias, macros, source, values);
+        RunSqlScript(query.DatabaseName, query.SQL.join(u'\n'), query.Params(), &AliasScripts());
     });
 }
 

@@ -95,11 +95,27 @@ TQuery& TSqlScriptCache::Statement(const QString& databaseName, const QString& s
     return entries_.front()->Query;
 }
 
-void TSqlScriptCache::Clear() { entries_.clear(); }
+QStringList TSqlScriptCache::Split(const QString& text)
+{
+    for (auto it = splits_.begin(); it != splits_.end(); ++it) {
+        if (it->first != text) continue;
+        if (it != splits_.begin()) splits_.splice(splits_.begin(), splits_, it);
+        return splits_.front().second;
+    }
+    if (splits_.size() >= kLimit) splits_.pop_back();
+    splits_.emplace_front(text, SplitSqlScript(text));
+    return splits_.front().second;
+}
+
+void TSqlScriptCache::Clear()
+{
+    entries_.clear();
+    splits_.clear();
+}
 
 void RunSqlScript(const QString& databaseName, const QString& text, const TParams& params, TSqlScriptCache* cache)
 {
-    const QStringList statements = SplitSqlScript(text);
+    const QStringList statements = cache ? cache->Split(text) : SplitSqlScript(text);
     if (statements.isEmpty()) return;
     std::unique_ptr<TQuery> own;
     const auto query = [&](const QString& statement) -> TQuery& {

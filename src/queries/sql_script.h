@@ -22,12 +22,15 @@ public:
     TSqlScriptCache& operator=(const TSqlScriptCache&) = delete;
 
     TQuery& Statement(const QString& databaseName, const QString& statement);
+    // The script's statements (SplitSqlScript), split once for each text.
+    QStringList Split(const QString& text);
     void Clear();
 
 private:
     struct TEntry;
     static constexpr std::size_t kLimit = 32;
     std::list<std::unique_ptr<TEntry>> entries_;  // most recently used first
+    std::list<std::pair<QString, QStringList>> splits_;  // most recently used first
 };
 
 // The statements of a script, trimmed, empty ones left out. A ";" inside '...', "...",

@@ -49,6 +49,14 @@ QVariantList RowValues(TQuery& read)
     return row;
 }
 
+// The copy's name as statements write it, without the owner.
+QString CopyName(const TTblInfo& info)
+{
+    QString name = info.PhysicalName;
+    if (name.startsWith(QLatin1String("dbo."))) name = name.mid(4);
+    return name;
+}
+
 }  // namespace
 
 TTempCopySql::TTempCopySql(const TTblInfo& copy, const QString& server, const QString& key)
@@ -171,6 +179,9 @@ void TXTable::OpenTempTable()
                 GetXTableHooks().BeforeCreateTempCopy(*this, attempt);
                 CreateTable(false, true);
                 created = true;
+                // Reads of the copy never hold it past their own cursor, so that it can be
+                // dropped while other cursors of the connection read on.
+                Database().KeepOffSharedReads(CopyName(*FTblInfo), true);
                 break;
             } catch (const Exception& e) {
                 const bool clash = IsNameCollision(e);
@@ -365,6 +376,7 @@ void TXTable::DropTempTable()
     const TTblInfo& info = *FTblInfo;
     const QStringList drop = TTempCopySql(info, QString(), QString()).Drop();
     Database().Execute(drop.front());
+    Database().KeepOffSharedReads(CopyName(info), false);
     Database().FlushSchemaCache(info.PhysicalName);
     if (info.ServerKind == TblServer::InterBase) {
         DropIBGenerator(info.PhysicalName, info.Database, false);

@@ -7,6 +7,7 @@
 #include "fixedassets/oc_card_form.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
+#include "platform/db/table.h"
 #include "screenforms/m_bases.h"
 #include "screenforms/mesto.h"
 #include "screenforms/standard_register.h"
@@ -64,6 +65,13 @@ protected:
     }
     void Set(const char* place, const TMValue& value) { ASSERT_TRUE(places->SetValue(QLatin1String(place), value)) << place; }
     QString Place(const char* place) { return places->FindMesto(QLatin1String(place))->ShownText().trimmed(); }
+    bool TableExists(const QString& name)
+    {
+        TTable t;
+        t.DatabaseName = QStringLiteral("TRAMIN");
+        t.TableName = name;
+        return t.Exists();
+    }
 
     ScriptedPrompts prompts;
     TOCCardFormState state;
@@ -78,7 +86,7 @@ TEST_P(OCCardForm, TheWorkingTableHoldsTheCardOfTheRegisterRow)
 {
     ASSERT_TRUE(reg.Locate(QStringLiteral("COD"), Variant(4)));
     OpenCard("OC_NOM");
-    EXPECT_EQ(Column(QStringLiteral("SELECT COD, INW FROM OC_NOMTMP")), QStringList{QStringLiteral("4 01004")});
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD, INW FROM ") + card.TableName), QStringList{QStringLiteral("4 01004")});
     EXPECT_EQ(Place("_FIELDS@INW"), QStringLiteral("01004"));
     EXPECT_EQ(Place("_FIELDS@PROD_NAME"), One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")));
     EXPECT_NE(places->FindMesto(QStringLiteral("OC@OC_CHECK")), nullptr);
@@ -173,7 +181,7 @@ TEST_P(OCCardForm, AStoreWritesTheRegisterAndTheGroupsCardTable)
     EXPECT_EQ(Column(QStringLiteral("SELECT COD, INW, PROD_NAME FROM OC_NOM WHERE COD = 100")),
               QStringList{QStringLiteral("100 01100 Пресс")});
     EXPECT_EQ(Place("_FIELDS@COD"), QStringLiteral("100"));
-    EXPECT_EQ(One(QStringLiteral("SELECT COD FROM OC_NOMTMP")), QStringLiteral("100"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COD FROM ") + card.TableName), QStringLiteral("100"));
 }
 
 // The steps that the card's field events, movements and other tables fill in run where the
@@ -228,7 +236,7 @@ TEST_P(OCCardForm, AStoreThatFailsWritesNothing)
     Set("_FIELDS@PROD_NAME", TMValue(QStringLiteral("Не сохранится")));
     EXPECT_ANY_THROW(StoreCard(state, card, *places));
     EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")), name);
-    EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM OC_NOMTMP WHERE COD = 4")), name);
+    EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM ") + card.TableName + QStringLiteral(" WHERE COD = 4")), name);
     EXPECT_EQ(Place("_FIELDS@PROD_NAME"), QStringLiteral("Не сохранится"));
     state.CardTableAlias = QStringLiteral("OC_NOM");
     StoreCard(state, card, *places);
@@ -246,6 +254,52 @@ TEST_P(OCCardForm, AStoreThatFailsWritesNothing)
         EXPECT_EQ(e.Message(), QStringLiteral("У Вас доступ к этой команде только для чтения"));
     }
     EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")), QStringLiteral("Не сохранится"));
+}
+
+// Two card forms at once (two users of one database): each works on a copy of its own, so
+// neither empties nor writes the other's working row; a closed form leaves no copy behind and
+// the other form still stores its card.
+TEST_P(OCCardForm, TwoCardFormsWorkOnCopiesOfTheirOwn)
+{
+    ASSERT_TRUE(reg.Locate(QStringLiteral("COD"), Variant(4)));
+    OpenCard("OC_NOM");
+    const QString first = card.TableName;
+    ASSERT_TRUE(first.startsWith(QStringLiteral("ZZX"))) << first.toStdString();
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_NOMTMP")), QStringLiteral("0"));
+
+    TXTable reg2;
+    reg2.SetTblAlias(QStringLiteral("OC_NOM"));
+    reg2.Open();
+    ASSERT_TRUE(reg2.Locate(QStringLiteral("COD"), Variant(5)));
+    TOCCardFormState state2 = state;
+    state2.RegTable = state2.CallerTable = &reg2;
+    TXTable card2;
+    card2.SetTblAlias(QStringLiteral("OC_NOMTMP"));
+    PrepareCardTable(state2, card2);
+    const QString second = card2.TableName;
+    ASSERT_NE(second, first);
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD FROM ") + first), QStringList{QStringLiteral("4")});
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD FROM ") + second), QStringList{QStringLiteral("5")});
+    TMasOb places2;
+    places2.LoadSmart(&card2, 0);
+    ASSERT_TRUE(places2.SetValue(QStringLiteral("_FIELDS@PROD_NAME"), TMValue(QStringLiteral("Второй"))));
+    StoreCard(state2, card2, places2);
+
+    Set("_FIELDS@PROD_NAME", TMValue(QStringLiteral("Первый")));
+    StoreCard(state, card, *places);
+    places.reset();
+    card.Close();
+    EXPECT_FALSE(TableExists(first));
+    // The other form goes on: it moves to another card and stores it.
+    ASSERT_TRUE(reg2.Locate(QStringLiteral("COD"), Variant(4)));
+    PrepareCardTable(state2, card2);
+    EXPECT_FALSE(TableExists(second));
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD, PROD_NAME FROM ") + card2.TableName), QStringList{QStringLiteral("4 Первый")});
+    card2.Close();
+    reg2.Close();
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD, PROD_NAME FROM OC_NOM WHERE COD IN (4, 5) ORDER BY COD")),
+              (QStringList{QStringLiteral("4 Первый"), QStringLiteral("5 Второй")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_NOMTMP")), QStringLiteral("0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OCCardForm, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);

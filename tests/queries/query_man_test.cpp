@@ -222,6 +222,16 @@ TEST_P(QueryManTest, RunnersByAliasTakeTextsAndFieldsAndPrefixTheirErrors)
     EXPECT_EQ(NameOf(1), QStringLiteral("from field")) << NameOf(1).toStdString();
     ExecScriptByAlias(QStringLiteral("Правка.UPD"), {}, nullptr, {QStringLiteral("plain text")});
     EXPECT_EQ(NameOf(1), QStringLiteral("plain text"));
+    // The scripts run by alias are kept split and prepared: a description changed meanwhile
+    // runs its new text, with its new parameter.
+    update->SQL = QStringLiteral("UPDATE QT SET NAME = :M WHERE ID = 2");
+    update->Params.Clear();
+    AddParam(*update, QStringLiteral("M"), qvtString, QString());
+    MakeStore(QStringLiteral("queries.dat"), {select.get(), update.get(), broken.get(), macro.get()});
+    man.Load();
+    ExecScriptByAlias(QStringLiteral("Правка.UPD"), {}, nullptr, {QStringLiteral("second")});
+    EXPECT_EQ(NameOf(1), QStringLiteral("plain text"));
+    EXPECT_EQ(NameOf(2), QStringLiteral("second"));
     ProfileOn() = false;
     ASSERT_FALSE(Profile().Lines.isEmpty());
     EXPECT_TRUE(Profile().Lines.first().startsWith(QStringLiteral("Правка.UPD : ")));

@@ -711,3 +711,28 @@ TEST_P(XTableTempTest, ALocalCopyNamesItsIndexesWithoutOwnerAndRefusesWhatItCann
     EXPECT_FALSE(t.FCursor);
     EXPECT_EQ(t.DatabaseName, QStringLiteral("XTEST"));
 }
+
+// Two copies of one table open at once in the same program: each closes, writes back and
+// drops its own copy while the other, and another table's cursor, stay open.
+TEST_P(XTableTempTest, TwoCopiesOpenAtOnceCloseEachOnItsOwn)
+{
+    MakeAssets();
+    TXTable first, second;
+    const QString a = OpenCopyOfGroupA(first);
+    const QString b = OpenCopyOfGroupA(second);
+    ASSERT_NE(a, b);
+    // Another table's cursor stays open on the connection meanwhile.
+    TXTable other;
+    other.SetTblAlias("ASSETS");
+    other.Open();
+    ASSERT_TRUE(other.Locate("ID", Variant(2)));
+    EXPECT_EQ(Rows(a).size(), 3);
+    db->Execute("UPDATE " + a + " SET NAIM = 'first' WHERE ID = 1");
+    first.Close();
+    EXPECT_FALSE(Exists(a));
+    EXPECT_TRUE(second.Active());
+    db->Execute("UPDATE " + b + " SET NAIM = 'second' WHERE ID = 2");
+    second.Close();
+    EXPECT_FALSE(Exists(b));
+    EXPECT_EQ(Rows("ASSETS"), (QStringList{"1:A:first", "2:A:second", "3:B:z", "4:A:w"}));
+}

@@ -365,12 +365,12 @@ QSqlQuery TDatabase::TakeKeptCursor(const QSqlDatabase& connection, const QStrin
     return QSqlQuery();
 }
 
-void TDatabase::KeepCursor(const QSqlDatabase& connection, const QString& sql, QSqlQuery query, long long schema)
+void TDatabase::KeepCursor(const QString& connectionName, const QString& sql, QSqlQuery query, long long schema)
 {
     if (!connected_ || !SqliteStatement(query)) return;
     query.finish();
     if (!keptCursors_) keptCursors_ = std::make_unique<TKeptCursors>();
-    auto& list = keptCursors_->connections[connection.connectionName()].statements;
+    auto& list = keptCursors_->connections[connectionName].statements;
     list.push_front({sql, std::move(query), schema});
     if (list.size() > TKeptCursors::kPerConnection) list.pop_back();
 }
@@ -519,9 +519,33 @@ int TDatabase::Execute(const QString& sql, TParams* params)
     return rows;
 }
 
+bool TDatabase::ExecuteKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, int& rows)
+{
+    if (serverKind_ != skLocal || ChangesStructure(sql)) return false;
+    // Statements that give rows are sized by the columns they had when prepared.
+    const QString word = LeadingKeyword(sql);
+    if (word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA") || word == QLatin1String("VALUES")) return false;
+    QSqlQuery& q = executed_.Run(*this, sql, binds, shown);
+    rows = RowsAffected(q, shown);
+    // Nothing of it stays open on the connection.
+    q.finish();
+    return true;
+}
+
 bool TDatabase::ReadsShared(const QString& sql) const
 {
-    return reads_ && !inTransaction_ && connected_ && TFirebirdReads::OnlyReads(sql);
+    if (!reads_ || inTransaction_ || !connected_ || !TFirebirdReads::OnlyReads(sql)) return false;
+    for (const QString& table : offSharedReads_)
+        if (sql.contains(table, Qt::CaseInsensitive)) return false;
+    return true;
+}
+
+void TDatabase::KeepOffSharedReads(const QString& table, bool keepOff)
+{
+    const QString name = table.trimmed().toUpper();
+    if (name.isEmpty()) return;
+    offSharedReads_.removeAll(name);
+    if (keepOff) offSharedReads_ << name;
 }
 
 QSqlQuery TDatabase::ReadQuery(const QString& sql)

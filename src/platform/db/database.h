@@ -65,10 +65,21 @@ public:
 
     // Runs a statement that returns no rows; returns the rows affected.
     int Execute(const QString& sql, TParams* params = nullptr);
+    // SQLite: runs a statement that returns no rows and leaves the structure alone, its values
+    // bound by place (`sql` with ? markers), through the statements this connection keeps
+    // prepared by text, whoever runs it; `rows` the rows affected. False, and nothing run, for
+    // any other statement or server. Errors name `shown`.
+    bool ExecuteKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, int& rows);
 
     // Whether a statement runs on the shared read transaction of a Firebird connection
     // (see firebird_reads.h): it only reads, and no transaction of the caller is open.
     bool ReadsShared(const QString& sql) const;
+    // A table that reads never touch through the shared read transaction: Firebird keeps a
+    // table a transaction has read in use until that transaction ends, and the shared one
+    // lives on while any cursor of the connection reads on it, so a table made to be dropped
+    // soon (a server temporary copy) could not be dropped while another table's cursor stays
+    // open. Statements naming it read in a transaction of their own, ended with the cursor.
+    void KeepOffSharedReads(const QString& table, bool keepOff);
     // A query for a statement that only reads: on the shared read transaction where
     // ReadsShared says so, else on Handle().
     QSqlQuery ReadQuery(const QString& sql);
@@ -115,7 +126,11 @@ public:
     // columns the statement had. Let go of when the connection closes.
     // Answers an inactive query where none is kept; `schema` the version it was made under.
     QSqlQuery TakeKeptCursor(const QSqlDatabase& connection, const QString& sql, long long& schema);
-    void KeepCursor(const QSqlDatabase& connection, const QString& sql, QSqlQuery query, long long schema);
+    void KeepCursor(const QSqlDatabase& connection, const QString& sql, QSqlQuery query, long long schema)
+    {
+        KeepCursor(connection.connectionName(), sql, std::move(query), schema);
+    }
+    void KeepCursor(const QString& connectionName, const QString& sql, QSqlQuery query, long long schema);
     // The schema version of the database as a connection of it reads it now, through a
     // statement kept on that connection (SQLite; -1 when it cannot be read).
     long long KeptSchemaVersion(QSqlDatabase& connection);
@@ -154,6 +169,7 @@ private:
     quint64 transactionSerial_ = 0;
     quint64 schemaSerial_ = 0;
     std::unique_ptr<TFirebirdReads> reads_;
+    QStringList offSharedReads_;  // upper case
     int busyTimeoutMs_ = 0;  // SQLite: how long a write waits for another's lock
     bool connected_ = false;
     bool inTransaction_ = false;

@@ -149,8 +149,10 @@ void TQuery::ExecSQL()
         rowsAffected_ = TDatabase::RowsAffected(q, text);
         return;
     }
-    // On SQLite the statement is kept for the next run of the same text on the same
-    // connection (a query run once per record is parsed once).
+    // On SQLite the connection keeps the statement for the next run of the same text, by this
+    // query or any other (a script's statements, a query made anew for each record).
+    if (db.ExecuteKept(parsed.Sql, binds, text, rowsAffected_)) return;
+    // Any other is kept by the query for its own next run.
     // A statement that gives no rows (SQLite makes it anew for a changed schema by itself).
     QSqlDatabase& h = db.Handle();
     if (exec_ && (exec_->Sql != parsed.Sql || exec_->Connection != h.connectionName() || !h.isOpen() ||
@@ -239,27 +241,33 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
         if (!prepared_ || !db.ReadsShared(sql)) return TDBDataSet::ExecuteSelect(db, sql, binds, lease);
         return ExecuteShared(db, sql, binds, lease);
     }
-    lease = db.CursorConnection();
+    // A reader that keeps a statement of the text is preferred.
+    lease = db.CursorConnection(sql);
     const QString connection = lease->connectionName();
     auto it = std::find_if(kept_.begin(), kept_.end(),
                            [&](const TKeptSelect& k) { return k.Sql == sql && k.Connection == connection; });
     // A connection opened again has another driver; the statements of a closed one are gone.
     if (it != kept_.end() && (!lease->isOpen() || it->Query.driver() != lease->driver() ||
                               !SqliteStatement(it->Query) || !it->Store.expired() ||
-                              it->Schema < 0 || SchemaVersion(it->SchemaReader) != it->Schema)) {
+                              it->Schema < 0 || db.KeptSchemaVersion(*lease) != it->Schema)) {
         kept_.erase(it);
         it = kept_.end();
     }
     const bool fresh = it == kept_.end();
     if (fresh) {
-        RefreshSqliteSchema(*lease);
-        QSqlQuery reader = SchemaReader(*lease);
-        const int schema = SchemaVersion(reader);
-        QSqlQuery q(*lease);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+        // A statement of this text another query (or an earlier one) gave back to the
+        // connection runs again where it was made under the schema of now.
+        long long made = -1;
+        QSqlQuery q = db.TakeKeptCursor(*lease, sql, made);
+        const long long now = db.KeptSchemaVersion(*lease);
+        if (!SqliteStatement(q) || now < 0 || made != now) {
+            RefreshSqliteSchema(*lease);
+            q = QSqlQuery(*lease);
+            q.setForwardOnly(true);
+            if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
+        }
         if (kept_.size() >= kKeptLimit) kept_.erase(kept_.begin());
-        kept_.push_back({connection, sql, q, 0, {}, false, {}, reader, schema});
+        kept_.push_back({connection, sql, q, 0, {}, false, {}, int(now)});
         it = kept_.end() - 1;
     }
     QSqlQuery q = it->Query;
@@ -359,6 +367,20 @@ void TQuery::CloseCursor()
                                [this](const TKeptSelect& k) { return !k.Store.expired() || (k.Shared && !prepared_); }),
                 kept_.end());
     for (TKeptSelect& k : kept_) k.Query.finish();
+    // A query its caller did not prepare is seldom opened again itself: its statements go to
+    // the connection they were made on, for the next query of the same text (one made anew
+    // for every card of a run).
+    if (prepared_ || kept_.empty()) return;
+    try {
+        TDatabase& db = Database();
+        if (db.ServerKind() == skLocal)
+            for (TKeptSelect& k : kept_)
+                if (!k.Shared) db.KeepCursor(k.Connection, k.Sql, std::move(k.Query), k.Schema);
+    } catch (...) {
+        // Nothing is kept then; the next query prepares its own.
+    }
+    kept_.clear();
+    lastRun_ = nullptr;
 }
 
 void TQuery::CopyCursorSettings(TDataSet& source)

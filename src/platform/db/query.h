@@ -63,8 +63,7 @@ private:
         // closed, and a copy of a QSqlQuery shares its result, so such a statement is not run
         // again nor finished under it.
         std::weak_ptr<TRowStore> Store;
-        // PRAGMA schema_version on its connection, and the version it was prepared under.
-        QSqlQuery SchemaReader;
+        // The schema version it was prepared under (TDatabase::KeptSchemaVersion).
         int Schema = -1;
         // Firebird's: a statement of the shared read transaction, made under this schema serial.
         bool Shared = false;

@@ -4,6 +4,7 @@
 #include "driver_fixture.h"
 #include "platform/base/date_time.h"
 #include "platform/db/batch_move.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 
 #include <sqlite3.h>
@@ -436,44 +437,99 @@ TEST_P(ServerSearchTest, ATableOpenedAgainAfterAnotherConnectionMadeItAnewGivesI
     table.Close();
 }
 
-// A statement run again and again through Execute writes the table as it stands: after
-// another connection dropped and made it anew with other columns, after the program's own
-// change of it, and it keeps nothing open that stops the table from being dropped.
+// A statement run again and again writes the table as it stands, whether through Execute or
+// through a query made anew for each run (which shares the statements the connection keeps):
+// after another connection dropped and made it anew with other columns, after the program's
+// own change of it, and it keeps nothing open that stops the table from being dropped.
 TEST_P(ServerSearchTest, StatementsRunAgainSeeTheTableAsItStandsNow)
 {
-    const QString t = MakeTable(3);
-    const QString update = QStringLiteral("UPDATE %1 SET CODE = :CODE WHERE ID = :ID").arg(t);
-    TParams p;
-    p.CreateParam(ftInteger, QStringLiteral("CODE"), ptInput);
-    p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
-    const auto run = [&](int code, int id) {
-        p[0].SetAsInteger(code);
-        p[1].SetAsInteger(id);
-        return Db().Execute(update, &p);
-    };
-    EXPECT_EQ(run(11, 1), 1);
-    EXPECT_EQ(run(22, 2), 1);
-    EXPECT_EQ(run(99, 9), 0);
-    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 22);
+    for (const bool viaQuery : {false, true}) {
+        SCOPED_TRACE(viaQuery ? "TQuery::ExecSQL" : "TDatabase::Execute");
+        const QString t = MakeTable(3);
+        const QString update = QStringLiteral("UPDATE %1 SET CODE = :CODE WHERE ID = :ID").arg(t);
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("CODE"), ptInput);
+        p.CreateParam(ftInteger, QStringLiteral("ID"), ptInput);
+        const auto run = [&](int code, int id) {
+            p[0].SetAsInteger(code);
+            p[1].SetAsInteger(id);
+            if (!viaQuery) return Db().Execute(update, &p);
+            TQuery q;
+            q.DatabaseName = Db().DatabaseName;
+            q.SQL << update;
+            q.Params().AssignValues(p);
+            q.ExecSQL();
+            return q.RowsAffected();
+        };
+        const auto change = [&](const QString& sql) {
+            if (!viaQuery) return void(Db().Execute(sql));
+            TQuery q;
+            q.DatabaseName = Db().DatabaseName;
+            q.SQL << sql;
+            q.ExecSQL();
+        };
+        EXPECT_EQ(run(11, 1), 1);
+        EXPECT_EQ(run(22, 2), 1);
+        EXPECT_EQ(run(99, 9), 0);
+        EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 22);
 
-    // Another connection makes the table anew: the code column moves, one row only. (Firebird
-    // changes no table another connection has used; it keeps no such statement either.)
+        // Another connection makes the table anew: the code column moves, one row only.
+        // (Firebird changes no table another connection has used; it keeps no such statement
+        // either.)
+        if (GetParam() == TestDriver::Sqlite) {
+            auto other = OtherUser();
+            other->Execute(QStringLiteral("DROP TABLE %1").arg(t));
+            other->Execute(QStringLiteral("CREATE TABLE %1 (NOTE VARCHAR(10), CODE INTEGER, ID INTEGER NOT NULL PRIMARY KEY)").arg(t));
+            other->Execute(QStringLiteral("INSERT INTO %1 (NOTE, CODE, ID) VALUES ('x', 0, 2)").arg(t));
+            EXPECT_EQ(run(33, 2), 1);
+            EXPECT_EQ(run(44, 1), 0);
+            EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 33);
+        }
+
+        // The program's own change of the table, then its drop, with the statement kept.
+        change(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(t));
+        EXPECT_EQ(run(55, 2), 1);
+        EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 55);
+        EXPECT_NO_THROW(change(QStringLiteral("DROP TABLE %1").arg(t)));
+        EXPECT_THROW(run(66, 2), EDatabaseError);
+    }
+}
+
+// Queries made anew for each run share the statements of their text (a query let go of gives
+// its statement to the connection): each still reads the table as it stands, values another
+// connection changed, the columns of a table made anew with other ones, a column the
+// program added.
+TEST_P(ServerSearchTest, QueriesMadeAnewReadTheTableAsItStandsNow)
+{
+    const QString t = MakeTable(3);
+    const QString select = QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t);
+    const auto read = [&](int id) {
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL << select;
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+        q.Open();
+        QStringList row;
+        for (int i = 0; i < q.Fields().Count(); ++i)
+            row << q.Fields()[i].FieldName().toUpper() + QLatin1Char('=') + q.Fields()[i].AsString().trimmed();
+        return q.Eof() ? QStringLiteral("none") : row.join(u' ');
+    };
+    const QString first = read(2);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("ID=2 NAME="))) << first.toStdString();
+    EXPECT_EQ(read(2), first);
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("UPDATE %1 SET CODE = 77 WHERE ID = 2").arg(t));
+    EXPECT_TRUE(read(2).endsWith(QStringLiteral("CODE=77"))) << read(2).toStdString();
+    EXPECT_EQ(read(9), QStringLiteral("none"));
     if (GetParam() == TestDriver::Sqlite) {
-        auto other = OtherUser();
         other->Execute(QStringLiteral("DROP TABLE %1").arg(t));
         other->Execute(QStringLiteral("CREATE TABLE %1 (NOTE VARCHAR(10), CODE INTEGER, ID INTEGER NOT NULL PRIMARY KEY)").arg(t));
-        other->Execute(QStringLiteral("INSERT INTO %1 (NOTE, CODE, ID) VALUES ('x', 0, 2)").arg(t));
-        EXPECT_EQ(run(33, 2), 1);
-        EXPECT_EQ(run(44, 1), 0);
-        EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 33);
+        other->Execute(QStringLiteral("INSERT INTO %1 (NOTE, CODE, ID) VALUES ('x', 5, 2)").arg(t));
+        EXPECT_EQ(read(2), QStringLiteral("NOTE=x CODE=5 ID=2"));
+        Db().Execute(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(t));
+        EXPECT_EQ(read(2), QStringLiteral("NOTE=x CODE=5 ID=2 W="));
     }
-
-    // The program's own change of the table, then its drop, with the statement kept.
-    Db().Execute(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(t));
-    EXPECT_EQ(run(55, 2), 1);
-    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT CODE FROM %1 WHERE ID = 2").arg(t)), 55);
-    EXPECT_NO_THROW(Db().Execute(QStringLiteral("DROP TABLE %1").arg(t)));
-    EXPECT_THROW(run(66, 2), EDatabaseError);
+    other.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ServerSearchTest, kBothDrivers, DriverTestName);
