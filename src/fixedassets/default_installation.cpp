@@ -67,6 +67,8 @@ const TStoreFile kStores[] = {
     {"QuerComm.dat", "QR", "QUERCOMM.TXT"},
     // The business-procedure store: the module's stored procedures.
     {"bp.dat", "BP", "BP.TXT"},
+    // The report template store: the templates of the module's reports.
+    {"REPMAN.DAT", "RE", "REPMAN.TXT"},
 };
 
 // The submenus of the default menu that the module's commands are put in.
