@@ -321,3 +321,160 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultReports, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
+
+namespace {
+
+QString Filled(const QString& alias, const QStringList& values)
+{
+    const TQueryInfo* info = QueryMan().FindQuery(kRep + alias);
+    EXPECT_NE(info, nullptr) << alias.toStdString();
+    return info ? FillQueryMacros(*info, values) : QString();
+}
+
+}  // namespace
+
+// Each query takes its values at the places and in the order its callers give them, and what
+// it selects with them is what plain SQL selects.
+TEST_P(DefaultReports, TheQueriesTakeTheirMacrosAndParametersInOrder)
+{
+    const QString otdel = OCOtdelCondition(QStringLiteral("01"), QStringLiteral("AMORT"), false, QStringLiteral("OTDEL"));
+    const QString group = OCGroupCondition(3, QStringLiteral("AMORT"), true, QStringLiteral("SUBCOD"));
+    const QString mol = OCMolCondition(QStringLiteral("101"), QStringLiteral("AMORT"), QStringLiteral("MOL"));
+    const QString filter = QStringLiteral(" AMORT.SAM>0 AND AMORT.CTOIM<>AMORT.S_IZNOC ");
+    ASSERT_EQ(group, QStringLiteral("(AMORT.SUBCOD=3 OR AMORT.SUBCOD=31 OR AMORT.SUBCOD=32)"));
+
+    // The turnover statement over the month's rows: six values, the working table's two blanks first.
+    const QString obor = Filled(QStringLiteral("OC_OBOR"), {QStringLiteral("  "), QStringLiteral(" AND ") + otdel,
+                                                            QStringLiteral(" AND ") + group, QStringLiteral("AND ") + mol,
+                                                            QStringLiteral("AND ") + filter, QStringLiteral("ORDER BY OTDEL,SUBCOD")});
+    EXPECT_TRUE(obor.endsWith(QStringLiteral("WHERE 1=1     AND (AMORT.OTDEL='01')  AND ") + group +
+                              QStringLiteral(" AND (AMORT.MOL='101') AND  AMORT.SAM>0 AND AMORT.CTOIM<>AMORT.S_IZNOC \n"
+                                             "ORDER BY OTDEL,SUBCOD")))
+        << obor.toStdString();
+    {
+        std::unique_ptr<TQuery> q = std::make_unique<TQuery>();
+        q->DatabaseName = QStringLiteral("TRAMIN");
+        q->SQL = QStringList{obor};
+        q->ParamByName(QStringLiteral("ZPERIOD")).SetAsString(kPeriod);
+        q->Open();
+        QStringList cards;
+        for (q->First(); !q->Eof(); q->Next()) cards << q->FieldByName(QStringLiteral("COD")).AsString();
+        // The office computers and the printer, not yet worn out.
+        EXPECT_EQ(cards, Column(QStringLiteral("SELECT a.COD FROM OC_AMORT a, OC_NOM n WHERE a.PERIOD = '202612' AND "
+                                               "a.MAINFLAG = 0 AND n.COD = a.COD AND a.OTDEL = '01' AND a.SUBCOD IN (3, 31, 32) "
+                                               "AND n.MOL = '101' AND a.SAM > 0 AND a.C_CTOIM <> a.S_IZNOC ORDER BY a.COD")));
+        EXPECT_EQ(cards.size(), 4);
+    }
+
+    // Over the working table: seven values, the table with its alias first.
+    const QString obor2 = Filled(QStringLiteral("OC_OBOR2"), {QStringLiteral("ZZX42 AMORT "), QStringLiteral(" 1=1 "),
+                                                              QStringLiteral(" AND ") + otdel, QStringLiteral(" "), QStringLiteral(" "),
+                                                              QStringLiteral(" "), QString()});
+    const QString where = QStringLiteral("FROM ZZX42 AMORT \nWHERE  1=1  AND AMORT.PERIOD = :ZPERIOD  AND (AMORT.OTDEL='01')");
+    ASSERT_TRUE(obor2.contains(where)) << obor2.toStdString();
+    EXPECT_TRUE(obor2.mid(obor2.indexOf(where) + where.size()).trimmed().isEmpty()) << obor2.toStdString();
+    // The unified forms: the working table's key as COD, the table, the order.
+    const QString inw1 = Filled(QStringLiteral("OC_INW_1"), {QStringLiteral("(T1) as COD "), QStringLiteral("ZZX7"), QStringLiteral("ORDER BY MOL")});
+    EXPECT_TRUE(inw1.startsWith(QStringLiteral("SELECT (T1) as COD , W.INW"))) << inw1.toStdString();
+    EXPECT_TRUE(inw1.endsWith(QStringLiteral("FROM ZZX7 W\nORDER BY MOL"))) << inw1.toStdString();
+
+    // The turnover table's filling: table and condition, then the period as its first parameter.
+    const QString fill = Filled(QStringLiteral("OC_INS_OBOR"), {QStringLiteral("OC_OBOR"), QStringLiteral(" 1=1  AND ") + QString(otdel).replace(QLatin1String("01"), QLatin1String("021"))});
+    TParams params;
+    params.ParseSQL(fill);
+    ASSERT_GE(params.Count(), 1);
+    EXPECT_EQ(params[0].Name, QStringLiteral("PERIOD"));
+    Run(QStringLiteral("INSERT INTO OC_OBOR (ID, COD, PERIOD, CTOIM) VALUES (999, 1, '199912', 5)"));
+    Script(QStringLiteral("OC_INS_OBOR"), {QStringLiteral("OC_OBOR"), QStringLiteral(" 1=1  AND (AMORT.OTDEL='021')")},
+           {kPeriod, QStringLiteral("31.12.2026"), QStringLiteral("01.12.2026")});
+    // Another build's row is gone; the workshop's four cards came, with the month's figures.
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD, PERIOD, IS_AMCALC, CTOIM, E_IZNOC FROM OC_OBOR ORDER BY COD")),
+              Column(QStringLiteral("SELECT COD, PERIOD, 1, C_CTOIM, C_IZNOC FROM OC_AMORT WHERE PERIOD = '202612' AND OTDEL = '021' "
+                                    "AND MAINFLAG = 0 ORDER BY COD")));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_OBOR")), QStringLiteral("4"));
+    // In November the notebook was not yet received: it is not on the balance sheet.
+    Script(QStringLiteral("OC_INS_OBOR"), {QStringLiteral("OC_OBOR"), QStringLiteral(" 1=1 ")}, {QStringLiteral("202611")});
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_OBOR WHERE PERIOD = '202611'")), QStringLiteral("20"));
+    Script(QStringLiteral("OC_INS_OBOR"), {QStringLiteral("OC_OBOR"), QStringLiteral(" 1=1 ")}, {kPeriod});
+    EXPECT_EQ(Column(QStringLiteral("SELECT COD, IS_AMCALC, CTOIM, OSTCTOIM FROM OC_OBOR WHERE COD = 21")),
+              QStringList{QStringLiteral("21 0 90000.00 90000.00")});
+
+    // Every text of the group names its literals in apostrophes: a word in double quotes would
+    // be a column name on a server of the third dialect.
+    QStringList described;
+    for (int i = 0; i < QueryMan().Count(); ++i) {
+        const TQueryInfo* q = QueryMan().Item(i);
+        if (q->Group != QStringLiteral("Для отчетов ОС")) continue;
+        described << q->Name;
+        EXPECT_FALSE(q->SQL.contains(u'"')) << q->Name.toStdString();
+    }
+    for (const char* name : {"OC_INS_OBOR", "FOR_HEAD_INV", "OC_INS_INW_PF1", "OC_INS_INW_PF2", "OC_INS_INW_PF8", "OC_U_REP_MAT_1",
+                             "OC_U_REP_MAT_2", "OC_U_REP_MAT_3", "OC_U_REP_SVVED", "OC_U_REP_UPD_1", "OC_U_REP_UPD_2",
+                             "OC_U_REP_UPD_3", "OC_U_REP_UPD_4", "OC_U_REP_UPD_5"})
+        EXPECT_TRUE(described.contains(QLatin1String(name))) << name;
+}
+
+// While the update queries run, a row without a key takes the cards without one through the
+// placeholder; afterwards no placeholder is left.
+TEST_P(DefaultReports, RowsWithoutAKeyTakeTheirCardsThroughThePlaceholder)
+{
+    Run(QStringLiteral("UPDATE OC_MOVE SET MOL = NULL WHERE COD = 19"));
+    Run(QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, MOL, GR_NAME) SELECT ROW_NUMBER() OVER (ORDER BY TAB_N), '202612', TAB_N, FIO FROM KADRY"));
+    Run(QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, GR_NAME) VALUES (100, '202612', 'Без МОЛ')"));
+    const QString all = QStringLiteral(" AND  1=1 ");
+    Script(QStringLiteral("OC_U_REP_SVVED"),
+           {QStringLiteral("0"), QStringLiteral("'1-DEC-2026'"), all, all, all, QStringLiteral("'202612'"), QStringLiteral("'31-DEC-2026'"),
+            QStringLiteral("2"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"), all, all, all});
+    Script(QStringLiteral("OC_U_REP_UPD_1"), {QStringLiteral("MOL"), QStringLiteral("'202612'")});
+    for (const char* t : {"OC_SVVED", "OC_SWED_TEMP"})
+        Run(QStringLiteral(" UPDATE %1 SET MOL='z___' WHERE MOL IS NULL").arg(QLatin1String(t)));
+    for (const char* upd : {"OC_U_REP_UPD_2", "OC_U_REP_UPD_3", "OC_U_REP_UPD_4", "OC_U_REP_UPD_5"})
+        Script(QLatin1String(upd), {QStringLiteral("MOL"), QStringLiteral("'202612'"), all, all, all});
+    for (const char* t : {"OC_SVVED", "OC_SWED_TEMP"})
+        Run(QStringLiteral(" UPDATE %1 SET MOL= NULL  WHERE MOL='z___'").arg(QLatin1String(t)));
+    EXPECT_EQ(Column(QStringLiteral("SELECT E_KOLVO, E_CTOIM FROM OC_SVVED WHERE MOL IS NULL")),
+              QStringList{QStringLiteral("1.00 32000.00")});
+    EXPECT_EQ(One(QStringLiteral("SELECT SUM(E_CTOIM) FROM OC_SVVED")), One(QStringLiteral("SELECT SUM(CTOIM) FROM OC_NOM")));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_SVVED WHERE MOL = 'z___'")), QStringLiteral("0"));
+    // The director's row has his cards but not the safe.
+    EXPECT_EQ(Amount(QStringLiteral("SELECT E_CTOIM FROM OC_SVVED WHERE MOL = '101'")),
+              Amount(QStringLiteral("SELECT SUM(CTOIM) FROM OC_NOM WHERE MOL = '101' AND COD <> 19")));
+}
+
+// The items the report windows date or look for are in the templates under their names.
+TEST_P(DefaultReports, TheHeaderItemsTheWindowsDateAreInTheTemplates)
+{
+    const std::vector<std::pair<const char*, QStringList>> named = {
+        {"OC_OBOR", {"E_IZNOC", "OSTCTOIM"}},
+        {"OC_OBOR2", {"E_IZNOC", "OSTCTOIM"}},
+        {"OC_MAT", {"OSTATOK_BEG", "OSTATOK_END"}},
+        {"OC_SVVED", {"CTOIM", "S_IZNOC", "KOLVO", "E_CTOIM", "E_IZNOC", "E_KOLVO", "OSTCTOIM"}},
+        {"OC_SVVED1", {"CTOIM", "S_IZNOC", "KOLVO", "E_CTOIM", "E_IZNOC", "E_KOLVO", "OSTCTOIM"}},
+        {"OC_SVVED2", {"CTOIM", "S_IZNOC", "KOLVO", "E_CTOIM", "E_IZNOC", "E_KOLVO", "OSTCTOIM"}},
+    };
+    for (const auto& [alias, items] : named) {
+        TXRInfo info;
+        GetReportMan()->ReadReport(QLatin1String(alias), info);
+        for (const QString& id : items) {
+            const TXRHeaderItem* item = info.FindItem(id);
+            ASSERT_NE(item, nullptr) << alias << ' ' << id.toStdString();
+            // The date goes right after the caption.
+            EXPECT_TRUE(item->CaptionText.endsWith(QStringLiteral("на "))) << alias << ' ' << id.toStdString();
+        }
+        EXPECT_EQ(info.FindItem(QStringLiteral("OCTCTOIM")), nullptr) << alias;
+    }
+    // The parameters the windows fill, by template.
+    const std::vector<std::pair<const char*, QStringList>> params = {
+        {"OC_OBOR", {"COMPANY", "PERIOD", "ZPERIOD", "OTDEL", "GROUP", "MOL", "BEGINDATE", "ENDDATE", "REP_TITLE"}},
+        {"OC_INW_1", {"COMPANY", "OTDEL", "GROUP", "MOL", "BEGINDATE"}},
+        {"OC_MOVE1", {"REP_TITLE", "END_DATE"}},
+        {"OC_REP1", {"REP_TITLE", "END_DATE"}},
+        {"OC_MAT", {"COMPANY", "ZPERIOD", "PERIOD", "OTDEL", "GROUP", "MOL", "ALL_EXP"}},
+        {"OC_SVVED2", {"COMPANY", "PERIOD", "ZPERIOD", "OTDEL", "GROUP", "MOL", "BEGINDATE", "ENDDATE", "ALL_EXP"}},
+    };
+    for (const auto& [alias, names] : params) {
+        TXRInfo info;
+        GetReportMan()->ReadReport(QLatin1String(alias), info);
+        for (const QString& name : names) EXPECT_NE(info.Params->Find(name), nullptr) << alias << ' ' << name.toStdString();
+    }
+}
