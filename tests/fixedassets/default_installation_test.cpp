@@ -27,6 +27,8 @@
 #include "platform/db/query.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
+#include "reports/report_man.h"
+#include "reports/xr_info.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
 #include "platform/db/session.h"
@@ -486,6 +488,56 @@ TEST_F(DefaultInstallation, AnEarlierInstallationGetsWhatItLacksAndKeepsItsOwn)
         EXPECT_FALSE(back.Text.isEmpty());
         EXPECT_EQ(own.Text, QStringLiteral("Return 1"));
     }
+    const auto before = Snapshot(dir.Path());
+    EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+// The template store holds every report of the module; an installation that lost a template
+// gets it back at the next start, one whose own template has the shipped name keeps its own.
+TEST_F(DefaultInstallation, TheTemplateStoreHoldsTheModulesReportsAndKeepsItsOwn)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    const QString file = dir.File(QStringLiteral("REPMAN.DAT"));
+    const QStringList shipped{"OC_OBOR",  "OC_OBOR2", "OC_INW",   "OC_INW_1", "OC_INW_1a", "OC_DR_INV8A",
+                              "OC_MOVE1", "OC_MOVE2", "OC_MOVE3", "OC_MOVE4", "OC_REP1",   "OC_REP2",
+                              "OC_INW_BOOK", "OC_2DM", "OC_MAT", "OC_SVVED", "OC_SVVED1", "OC_SVVED2"};
+    auto aliases = [&] {
+        TReportMan man;
+        man.MultiStore = false;
+        man.StoreName = file;
+        man.Load();
+        QStringList list;
+        for (const auto& item : man.GetItems()) list << item->Alias;
+        return list;
+    };
+    EXPECT_EQ(aliases(), shipped);
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(file, false, QStringLiteral("RE")));
+        store.DeletePart(-1, QStringLiteral("OC_MAT"));
+        TXRInfo own;
+        ASSERT_TRUE(own.Read(store, -1, QStringLiteral("OC_OBOR")));
+        own.Caption = QStringLiteral("Наша ведомость");
+        own.Write(store, -1);
+        store.Close();
+    }
+    EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    QStringList back = aliases();
+    std::sort(back.begin(), back.end());
+    QStringList expected = shipped;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(back, expected);
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(file, false, QStringLiteral("RE")));
+    TXRInfo own, mat;
+    ASSERT_TRUE(own.Read(store, -1, QStringLiteral("OC_OBOR")));
+    ASSERT_TRUE(mat.Read(store, -1, QStringLiteral("OC_MAT")));
+    store.Close();
+    EXPECT_EQ(own.Caption, QStringLiteral("Наша ведомость"));
+    EXPECT_EQ(mat.QueryAlias, QStringLiteral("Для отчетов ОС.OC_MAT"));
+    EXPECT_NE(mat.FindItem(QStringLiteral("OSTATOK_END")), nullptr);
     const auto before = Snapshot(dir.Path());
     EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
     EXPECT_EQ(Snapshot(dir.Path()), before);
