@@ -69,6 +69,8 @@ const TStoreFile kStores[] = {
     {"bp.dat", "BP", "BP.TXT"},
     // The report template store: the templates of the module's reports.
     {"REPMAN.DAT", "RE", "REPMAN.TXT"},
+    // The printed-form store: the Form 11 templates.
+    {"TMPLS.DAT", "PR", "TMPLS.TXT"},
 };
 
 // The submenus of the default menu that the module's commands are put in.

@@ -583,7 +583,7 @@ TEST_F(DefaultInstallation, BadFoldersAndContentLeaveEverythingAsItWas)
     // A description whose table cannot be made: its alias is named, nothing stays.
     TempFolder broken;
     for (const char* name : {"ADMIN.TXT", "ROLES.TXT", "TFMAN.TXT", "TBLTYPES.TXT", "QUERIES.TXT", "QUERTRAN.TXT", "QUERCOMM.TXT", "BP.TXT",
-                             "REPMAN.TXT"})
+                             "REPMAN.TXT", "TMPLS.TXT"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/") + QLatin1String(name), broken.File(QLatin1String(name))));
     {
         QFile f(broken.File(QStringLiteral("TBLMAN.TXT")));
@@ -1171,4 +1171,65 @@ TEST_F(DefaultInstallation, DescriptionsNameEveryFieldTheModuleUses)
         ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(t.alias), info));
         for (const QString& field : OCTableFields(t)) EXPECT_NE(info.FindField(field), nullptr) << field.toStdString();
     }
+}
+
+// Form 11: the table form of its formulas names the two printed forms, the printed-form store
+// holds them over that table form, the sample gives the formula rows, and the two queries of
+// the composition run on the installation's database.
+TEST_F(DefaultInstallation, Form11TemplatesTheirFormulasAndQueries)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+    Opened opened(dir.Path());
+    QStringList listed;
+    {
+        FormStore forms(dir.File(QStringLiteral("TFMAN.DAT")));
+        TTfInfo info;
+        GetTfMan()->LoadInfo(QStringLiteral("OC_F11"), info);
+        EXPECT_EQ(info.TblAlias, QStringLiteral("OC_F11"));
+        listed = info.PrtForms.split(u';', Qt::SkipEmptyParts);
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("OC_F11_B_2006"), QStringLiteral("OC_F11_S_2006")}));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(dir.File(QStringLiteral("TMPLS.DAT")), false, QStringLiteral("PR")));
+        for (const QString& alias : listed) {
+            const int part = store.OpenPart(-1, alias, false);
+            ASSERT_GE(part, 0) << alias.toStdString();
+            const int form = store.OpenCollection(part, QStringLiteral("Form"), false);
+            ASSERT_GE(form, 0) << alias.toStdString();
+            QString title, table;
+            EXPECT_TRUE(store.ReadString(form, 3, title));
+            EXPECT_TRUE(title.startsWith(QStringLiteral("Форма 11"))) << title.toStdString();
+            EXPECT_TRUE(store.ReadString(form, 2, table));
+            EXPECT_EQ(table, QStringLiteral("OC_F11"));
+            store.CloseCollection(form);
+            store.ClosePart(part);
+        }
+        store.Close();
+    }
+    EXPECT_GE(RowCount(QStringLiteral("OC_F11")), 7);
+
+    TQueryMan queries;
+    queries.Path = dir.File(QStringLiteral("queries.dat"));
+    queries.Load();
+    auto open = [&](const QString& alias, const QStringList& macros) {
+        const TQueryInfo* info = queries.FindQuery(alias);
+        EXPECT_NE(info, nullptr) << alias.toStdString();
+        QStringList rows;
+        if (!info) return rows;
+        TQuery q;
+        q.DatabaseName = info->DatabaseName;
+        q.SQL = QStringList{SubstituteMacroParams(info->SQL, macros)};
+        q.Open();
+        for (; !q.Eof(); q.Next()) rows << q.Fields()[0].AsString().trimmed();
+        return rows;
+    };
+    // Every sample card has its receipt.
+    EXPECT_TRUE(open(QStringLiteral("Форма 11.NOT_MOVE"), {}).isEmpty());
+    EXPECT_EQ(open(QStringLiteral("Для документов ОС.F11_ORG_INFO"), {QStringLiteral("1")}), QStringList{QStringLiteral("ООО «Пример»")});
+    // The inventory forms' title takes the enterprise from the same place.
+    EXPECT_EQ(open(QStringLiteral("Для отчетов ОС.FOR_HEAD_INV"), {}), QStringList{QStringLiteral("ООО «Пример»")});
+    // The store's own queries of that group stay beside it.
+    EXPECT_NE(queries.FindQuery(QStringLiteral("Для документов ОС.UPDATE_AKT")), nullptr);
 }
