@@ -215,13 +215,16 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
                      {QStringLiteral("01.12.2026")});
         };
     };
-    auto mat = [](DefaultReports& t) {
-        t.Run(QStringLiteral("DELETE FROM OC_MAT"));
-        const QString all = QStringLiteral(" AND  1=1 ");
-        t.Script(QStringLiteral("OC_U_REP_MAT_1"), {QStringLiteral("'202612'"), QStringLiteral("0"), QStringLiteral("'1-DEC-2026'"),
-                                                    all, all, all, QStringLiteral("'31-DEC-2026'"), all, all, all});
-        t.Script(QStringLiteral("OC_U_REP_MAT_2"), {QStringLiteral("'202612'")});
-        t.Script(QStringLiteral("OC_U_REP_MAT_3"), {QStringLiteral("'202612'"), QStringLiteral("'31-DEC-2026'"), all, all, all});
+    // Objects of either kind: 0 all on the balance sheet, 1 put into operation.
+    auto mat = [](const char* kind) {
+        return [kind](DefaultReports& t) {
+            t.Run(QStringLiteral("DELETE FROM OC_MAT"));
+            const QString all = QStringLiteral(" AND  1=1 ");
+            t.Script(QStringLiteral("OC_U_REP_MAT_1"), {QStringLiteral("'202612'"), QLatin1String(kind), QStringLiteral("'1-DEC-2026'"),
+                                                        all, all, all, QStringLiteral("'31-DEC-2026'"), all, all, all});
+            t.Script(QStringLiteral("OC_U_REP_MAT_2"), {QStringLiteral("'202612'")});
+            t.Script(QStringLiteral("OC_U_REP_MAT_3"), {QStringLiteral("'202612'"), QStringLiteral("'31-DEC-2026'"), all, all, all});
+        };
     };
     // The statement's rows as its list builder leaves them, then the script and the updates.
     auto svved = [](const char* key, const char* keys) {
@@ -281,13 +284,19 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
         {"OC_INW_BOOK", nullptr, {QStringLiteral(" AND DSPIS IS NULL "), QStringLiteral("ORDER BY SUBCOD")},
          "SELECT COUNT(*)" + onRegister, {{"CTOIM", "SELECT SUM(CTOIM)" + onRegister}}},
         {"OC_2DM", nullptr, {}, "SELECT COUNT(*) FROM OC_2DM", {}},
-        {"OC_MAT", mat, {QStringLiteral("ORDER BY OTDEL,MOL,SUBCOD")}, "SELECT COUNT(*)" + balance,
+        // The notebook received in December is not yet in operation.
+        {"OC_MAT", mat("1"), {QStringLiteral("ORDER BY OTDEL,MOL,SUBCOD")},
+         "SELECT COUNT(*)" + moves + " WHERE OPER_TYPE = 'ВВОД' AND PERIOD <= '202612'",
+         {{"P_SUMMA", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ВВОД' AND PERIOD = '202612'"},
+          {"E_SUMMA", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ВВОД' AND PERIOD <= '202612'"}}},
+        {"OC_MAT", mat("0"), {QStringLiteral("ORDER BY OTDEL,MOL,SUBCOD")}, "SELECT COUNT(*)" + balance,
          {{"B_SUMMA", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ПОСТ' AND PERIOD < '202612'"},
           {"P_SUMMA", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ПОСТ' AND PERIOD = '202612'"},
           {"E_SUMMA", "SELECT SUM(E_CTOIM)" + balance}, {"E_KOLVO", "SELECT COUNT(*)" + balance}}},
         {"OC_SVVED", svved("SUBCOD", "SELECT COD AS SUBCOD FROM OC_GROUP"), {}, "SELECT COUNT(*) FROM OC_GROUP",
          {{"E_CTOIM", "SELECT SUM(E_CTOIM)" + balance}, {"E_KOLVO", "SELECT COUNT(*)" + balance},
-          {"AMORT", "SELECT SUM(SAM)" + amort}, {"E_IZNOC", "SELECT SUM(S_IZNOC + SAM)" + amort}}},
+          {"AMORT", "SELECT SUM(SAM)" + amort}, {"E_IZNOC", "SELECT SUM(S_IZNOC + SAM)" + amort},
+          {"AMORT_YEAR", "SELECT SUM(SAM) FROM OC_AMORT WHERE PERIOD BETWEEN '202601' AND '202612' AND MAINFLAG = 0"}}},
         {"OC_SVVED1", svved("OTDEL", "SELECT COD AS OTDEL FROM OTDEL"), {}, "SELECT COUNT(*) FROM OTDEL",
          {{"CTOIM", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ПОСТ' AND PERIOD < '202612'"},
           {"P_CTOIM", "SELECT SUM(E_CTOIM)" + moves + " WHERE OPER_TYPE = 'ПОСТ' AND PERIOD = '202612'"}}},
@@ -316,6 +325,7 @@ TEST_P(DefaultReports, EveryReportTemplateFormsOverTheSampleEnterprise)
         EXPECT_TRUE(BuildTemplateText(&info.TitleText, info, false).contains(QStringLiteral("ООО «Пример»")));
         formed << alias;
     }
+    formed.removeDuplicates();
     EXPECT_EQ(formed.size(), int(GetReportMan()->GetItems().size()));
 }
 
