@@ -488,3 +488,35 @@ TEST_P(DefaultReports, TheHeaderItemsTheWindowsDateAreInTheTemplates)
         for (const QString& name : names) EXPECT_NE(info.Params->Find(name), nullptr) << alias << ' ' << name.toStdString();
     }
 }
+
+// A template the store lacks, and a template whose query the query store lacks: the managers'
+// messages name what is missing, and nothing is formed.
+TEST_P(DefaultReports, AMissingTemplateOrQueryIsNamed)
+{
+    ScriptedPrompts prompts;
+    TXRInfo info;
+    try {
+        GetReportMan()->ReadReport(QStringLiteral("OC_NONE"), info);
+        ADD_FAILURE() << "read";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("OC_NONE"))) << e.Message().toStdString();
+    }
+    const QString empty = dir.File(QStringLiteral("EMPTY.DAT"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(empty));
+        store.SetSign(2, QStringLiteral("QR"));
+        store.Close();
+    }
+    TXReport report;
+    report.SetRepAlias(QStringLiteral("OC_MAT"));
+    report.Info->QueryDatPath = empty;
+    for (int i = 0; i < report.Info->Params->Count(); ++i) report.Info->Params->Items(i)->Visible = 0;
+    report.SetInfo(*report.Info);
+    prompts.Answer(mrOk, QStringLiteral("Для отчетов ОС.OC_MAT"));
+    EXPECT_FALSE(report.Build());
+    EXPECT_TRUE(prompts.AllAnswered());
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    EXPECT_TRUE(prompts.Texts().front().contains(QStringLiteral("Для отчетов ОС.OC_MAT"))) << prompts.Texts().front().toStdString();
+    EXPECT_TRUE(report.HasNoRows());
+}
