@@ -23,8 +23,8 @@ const QString kRep = QStringLiteral("Для отчетов ОС.");
 const QString kPeriod = QStringLiteral("202612");
 
 // The working tables and reference books of the reports, beside the fixture's.
-const char* const kReportTables[] = {"OC_INW",   "OC_INV8A", "OC_2DM", "OC_MAT",  "OC_SVVED", "OC_SWED_TEMP",
-                                     "OC_DRAG",  "OC_DRAGS", "KADRY",  "OC_MOVES", "OC_OBOR"};
+const char* const kReportTables[] = {"OC_INW",  "OC_INV8A", "OC_2DM",   "OC_MAT",  "OC_SVVED",    "OC_SWED_TEMP",
+                                     "OC_DRAG", "OC_DRAGS", "KADRY",    "OC_MOVES", "OC_OBOR",    "OC_F11_GROUP"};
 const char* const kReportSamples[] = {"KADRY", "OC_DRAGS", "OC_MOVES"};
 
 // One formed report: its data rows, the row of its grand totals, and the identifiers of its
@@ -519,4 +519,22 @@ TEST_P(DefaultReports, AMissingTemplateOrQueryIsNamed)
     ASSERT_EQ(prompts.Texts().size(), 1);
     EXPECT_TRUE(prompts.Texts().front().contains(QStringLiteral("Для отчетов ОС.OC_MAT"))) << prompts.Texts().front().toStdString();
     EXPECT_TRUE(report.HasNoRows());
+}
+
+// The subgroups of Form 11 groups, every level down, as one text; a cycle of parents ends the
+// walk with each code once.
+TEST_P(DefaultReports, TheSubgroupsOfForm11GroupsComeAsOneText)
+{
+    for (const char* row : {"1, 0", "3, 0", "31, 3", "32, 3", "311, 31", "4, 0"})
+        Run(QStringLiteral("INSERT INTO OC_F11_GROUP (COD, SUBCOD) VALUES (%1)").arg(QLatin1String(row)));
+    const TQueryInfo* info = QueryMan().FindQuery(QStringLiteral("SUBGROUPS"));
+    ASSERT_NE(info, nullptr);
+    auto subgroups = [&](const QString& groups) {
+        return One(FillQueryMacros(*info, {QStringLiteral("OC_F11_GROUP"), QStringLiteral("SUBCOD"), groups, QStringLiteral("COD")}));
+    };
+    EXPECT_EQ(subgroups(QStringLiteral("3")), QStringLiteral("31,32,311"));
+    EXPECT_EQ(subgroups(QStringLiteral("1,3")), QStringLiteral("31,32,311"));
+    EXPECT_EQ(subgroups(QStringLiteral("4")), QString());
+    Run(QStringLiteral("UPDATE OC_F11_GROUP SET SUBCOD = 311 WHERE COD = 3"));
+    EXPECT_EQ(subgroups(QStringLiteral("3")), QStringLiteral("3,31,32,311"));
 }
