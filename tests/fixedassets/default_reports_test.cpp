@@ -473,6 +473,29 @@ TEST_P(DefaultReports, TheHeaderItemsTheWindowsDateAreInTheTemplates)
         }
         EXPECT_EQ(info.FindItem(QStringLiteral("OCTCTOIM")), nullptr) << alias;
     }
+    // The unified forms' texts carry the words their drawing looks for: the code box, the boxes
+    // of the order and of the document, the lines of the group, place, lessor, department and
+    // signature, and the count of ordinal numbers in the footer; the form's name stands right
+    // of column 140 of the first lines.
+    for (const char* alias : {"OC_INW_1", "OC_INW_1a", "OC_DR_INV8A"}) {
+        TXRInfo info;
+        GetReportMan()->ReadReport(QLatin1String(alias), info);
+        const QString title = info.TitleText.join(u'\n');
+        for (const char* marker : {"по ОКУД", "распоряжение", "Номер документа", "структурное подразделение", "должность",
+                                   "расшифровка подписи"})
+            EXPECT_TRUE(title.contains(QString::fromUtf8(marker))) << alias << ' ' << marker;
+        EXPECT_TRUE(info.TitleText.front().left(140).trimmed().isEmpty()) << alias;
+        EXPECT_TRUE(info.TitleText.front().contains(QStringLiteral("Унифицированная форма"))) << alias;
+        EXPECT_TRUE(info.FooterText.join(u'\n').contains(QStringLiteral("номеров"))) << alias;
+    }
+    for (const auto& [alias, assets] : {std::pair{"OC_INW_1", "Основные средства"}, std::pair{"OC_INW_1a", "Нематериальные активы"}}) {
+        TXRInfo info;
+        GetReportMan()->ReadReport(QLatin1String(alias), info);
+        EXPECT_TRUE(info.TitleText.contains(QString::fromUtf8(assets))) << alias;
+        for (const char* marker : {"Местонахождение", "Арендодатель"})
+            EXPECT_TRUE(info.TitleText.contains(QString::fromUtf8(marker))) << alias << ' ' << marker;
+    }
+
     // The parameters the windows fill, by template.
     const std::vector<std::pair<const char*, QStringList>> params = {
         {"OC_OBOR", {"COMPANY", "PERIOD", "ZPERIOD", "OTDEL", "GROUP", "MOL", "BEGINDATE", "ENDDATE", "REP_TITLE"}},
