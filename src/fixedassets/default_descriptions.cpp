@@ -5,6 +5,7 @@
 #include "fixedassets/oc_messages.h"
 #include "platform/base/exception.h"
 #include "queries/query_info.h"
+#include "reports/xr_info.h"
 #include "scripting/bp_info.h"
 
 #include <QDir>
@@ -24,6 +25,9 @@ struct TDescriptionStore {
     const char* kind;
     const char* text;
     std::function<void(TConfigBase& from, TConfigBase& to, const QString& key)> copy;
+    // The descriptions' names and whether a store holds one; grouped parts when not given.
+    std::function<QStringList(TConfigBase& store)> keys = {};
+    std::function<bool(TConfigBase& store, const QString& key)> holds = {};
 };
 
 void CopyQuery(TConfigBase& from, TConfigBase& to, const QString& key)
@@ -38,6 +42,32 @@ void CopyProcedure(TConfigBase& from, TConfigBase& to, const QString& key)
     TBPInfo info;
     info.Load(from, key);
     info.Save(to);
+}
+
+// A report template is a part of its own under the store's root.
+void CopyTemplate(TConfigBase& from, TConfigBase& to, const QString& key)
+{
+    TXRInfo info;
+    if (!info.Read(from, -1, key)) return;
+    info.Write(to, -1);
+}
+
+QStringList TemplateKeys(TConfigBase& store)
+{
+    QStringList keys;
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(-1, name, rec); more; more = store.FindNext(-1, name, rec))
+        if (rec.hasPart) keys << name;
+    return keys;
+}
+
+bool HoldsTemplate(TConfigBase& store, const QString& key)
+{
+    const int part = store.OpenPart(-1, key, false);
+    if (part < 0) return false;
+    store.ClosePart(part);
+    return true;
 }
 
 bool Holds(TConfigBase& store, const QString& key)
@@ -80,7 +110,8 @@ int AddMissing(const QString& folder, const TDescriptionStore& s, const QString&
     TConfigBase defaults;
     ImportDefaults(defaults, s, contentDir, scratch);
     QStringList keys;
-    ForEachQueryKey(defaults, [&](const QString& key) { keys << key; });
+    if (s.keys) keys = s.keys(defaults);
+    else ForEachQueryKey(defaults, [&](const QString& key) { keys << key; });
 
     TConfigBase store;
     if (!store.Open(target, false, QLatin1String(s.kind))) {
@@ -89,7 +120,7 @@ int AddMissing(const QString& folder, const TDescriptionStore& s, const QString&
     }
     QStringList missing;
     for (const QString& key : keys)
-        if (!Holds(store, key)) missing << key;
+        if (!(s.holds ? s.holds(store, key) : Holds(store, key))) missing << key;
     try {
         for (const QString& key : missing) s.copy(defaults, store, key);
     } catch (const Exception& e) {
@@ -111,8 +142,10 @@ TAddedDescriptions AddMissingDefaultDescriptions(const QString& folder, const QS
     if (!scratch.isValid()) Fail(scratch.path(), OCMessage(OCText::InstallWriteFailed).arg(scratch.path()));
     const TDescriptionStore queries{"queries.dat", "QR", "QUERIES.TXT", CopyQuery};
     const TDescriptionStore procedures{"bp.dat", "BP", "BP.TXT", CopyProcedure};
+    const TDescriptionStore templates{"REPMAN.DAT", "RE", "REPMAN.TXT", CopyTemplate, TemplateKeys, HoldsTemplate};
     TAddedDescriptions added;
     added.queries = AddMissing(folder, queries, content, scratch);
     added.procedures = AddMissing(folder, procedures, content, scratch);
+    added.templates = AddMissing(folder, templates, content, scratch);
     return added;
 }

@@ -67,6 +67,10 @@ const TStoreFile kStores[] = {
     {"QuerComm.dat", "QR", "QUERCOMM.TXT"},
     // The business-procedure store: the module's stored procedures.
     {"bp.dat", "BP", "BP.TXT"},
+    // The report template store: the templates of the module's reports.
+    {"REPMAN.DAT", "RE", "REPMAN.TXT"},
+    // The printed-form store: the Form 11 templates.
+    {"TMPLS.DAT", "PR", "TMPLS.TXT"},
 };
 
 // The submenus of the default menu that the module's commands are put in.

@@ -27,6 +27,8 @@
 #include "platform/db/query.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
+#include "reports/report_man.h"
+#include "reports/xr_info.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
 #include "platform/db/session.h"
@@ -491,6 +493,56 @@ TEST_F(DefaultInstallation, AnEarlierInstallationGetsWhatItLacksAndKeepsItsOwn)
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
+// The template store holds every report of the module; an installation that lost a template
+// gets it back at the next start, one whose own template has the shipped name keeps its own.
+TEST_F(DefaultInstallation, TheTemplateStoreHoldsTheModulesReportsAndKeepsItsOwn)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    const QString file = dir.File(QStringLiteral("REPMAN.DAT"));
+    const QStringList shipped{"OC_OBOR",  "OC_OBOR2", "OC_INW",   "OC_INW_1", "OC_INW_1a", "OC_DR_INV8A",
+                              "OC_MOVE1", "OC_MOVE2", "OC_MOVE3", "OC_MOVE4", "OC_REP1",   "OC_REP2",
+                              "OC_INW_BOOK", "OC_2DM", "OC_MAT", "OC_SVVED", "OC_SVVED1", "OC_SVVED2"};
+    auto aliases = [&] {
+        TReportMan man;
+        man.MultiStore = false;
+        man.StoreName = file;
+        man.Load();
+        QStringList list;
+        for (const auto& item : man.GetItems()) list << item->Alias;
+        return list;
+    };
+    EXPECT_EQ(aliases(), shipped);
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(file, false, QStringLiteral("RE")));
+        store.DeletePart(-1, QStringLiteral("OC_MAT"));
+        TXRInfo own;
+        ASSERT_TRUE(own.Read(store, -1, QStringLiteral("OC_OBOR")));
+        own.Caption = QStringLiteral("Наша ведомость");
+        own.Write(store, -1);
+        store.Close();
+    }
+    EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    QStringList back = aliases();
+    std::sort(back.begin(), back.end());
+    QStringList expected = shipped;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(back, expected);
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(file, false, QStringLiteral("RE")));
+    TXRInfo own, mat;
+    ASSERT_TRUE(own.Read(store, -1, QStringLiteral("OC_OBOR")));
+    ASSERT_TRUE(mat.Read(store, -1, QStringLiteral("OC_MAT")));
+    store.Close();
+    EXPECT_EQ(own.Caption, QStringLiteral("Наша ведомость"));
+    EXPECT_EQ(mat.QueryAlias, QStringLiteral("Для отчетов ОС.OC_MAT"));
+    EXPECT_NE(mat.FindItem(QStringLiteral("OSTATOK_END")), nullptr);
+    const auto before = Snapshot(dir.Path());
+    EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
 // A folder with part of an installation but no mark, and damaged or missing content: a
 // message, the folder's files as they were, nothing of the build left behind.
 TEST_F(DefaultInstallation, BadFoldersAndContentLeaveEverythingAsItWas)
@@ -530,7 +582,8 @@ TEST_F(DefaultInstallation, BadFoldersAndContentLeaveEverythingAsItWas)
 
     // A description whose table cannot be made: its alias is named, nothing stays.
     TempFolder broken;
-    for (const char* name : {"ADMIN.TXT", "ROLES.TXT", "TFMAN.TXT", "TBLTYPES.TXT", "QUERIES.TXT", "QUERTRAN.TXT", "QUERCOMM.TXT", "BP.TXT"})
+    for (const char* name : {"ADMIN.TXT", "ROLES.TXT", "TFMAN.TXT", "TBLTYPES.TXT", "QUERIES.TXT", "QUERTRAN.TXT", "QUERCOMM.TXT", "BP.TXT",
+                             "REPMAN.TXT", "TMPLS.TXT"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/") + QLatin1String(name), broken.File(QLatin1String(name))));
     {
         QFile f(broken.File(QStringLiteral("TBLMAN.TXT")));
@@ -1118,4 +1171,65 @@ TEST_F(DefaultInstallation, DescriptionsNameEveryFieldTheModuleUses)
         ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(t.alias), info));
         for (const QString& field : OCTableFields(t)) EXPECT_NE(info.FindField(field), nullptr) << field.toStdString();
     }
+}
+
+// Form 11: the table form of its formulas names the two printed forms, the printed-form store
+// holds them over that table form, the sample gives the formula rows, and the two queries of
+// the composition run on the installation's database.
+TEST_F(DefaultInstallation, Form11TemplatesTheirFormulasAndQueries)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+    Opened opened(dir.Path());
+    QStringList listed;
+    {
+        FormStore forms(dir.File(QStringLiteral("TFMAN.DAT")));
+        TTfInfo info;
+        GetTfMan()->LoadInfo(QStringLiteral("OC_F11"), info);
+        EXPECT_EQ(info.TblAlias, QStringLiteral("OC_F11"));
+        listed = info.PrtForms.split(u';', Qt::SkipEmptyParts);
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("OC_F11_B_2006"), QStringLiteral("OC_F11_S_2006")}));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(dir.File(QStringLiteral("TMPLS.DAT")), false, QStringLiteral("PR")));
+        for (const QString& alias : listed) {
+            const int part = store.OpenPart(-1, alias, false);
+            ASSERT_GE(part, 0) << alias.toStdString();
+            const int form = store.OpenCollection(part, QStringLiteral("Form"), false);
+            ASSERT_GE(form, 0) << alias.toStdString();
+            QString title, table;
+            EXPECT_TRUE(store.ReadString(form, 3, title));
+            EXPECT_TRUE(title.startsWith(QStringLiteral("Форма 11"))) << title.toStdString();
+            EXPECT_TRUE(store.ReadString(form, 2, table));
+            EXPECT_EQ(table, QStringLiteral("OC_F11"));
+            store.CloseCollection(form);
+            store.ClosePart(part);
+        }
+        store.Close();
+    }
+    EXPECT_GE(RowCount(QStringLiteral("OC_F11")), 7);
+
+    TQueryMan queries;
+    queries.Path = dir.File(QStringLiteral("queries.dat"));
+    queries.Load();
+    auto open = [&](const QString& alias, const QStringList& macros) {
+        const TQueryInfo* info = queries.FindQuery(alias);
+        EXPECT_NE(info, nullptr) << alias.toStdString();
+        QStringList rows;
+        if (!info) return rows;
+        TQuery q;
+        q.DatabaseName = info->DatabaseName;
+        q.SQL = QStringList{SubstituteMacroParams(info->SQL, macros)};
+        q.Open();
+        for (; !q.Eof(); q.Next()) rows << q.Fields()[0].AsString().trimmed();
+        return rows;
+    };
+    // Every sample card has its receipt.
+    EXPECT_TRUE(open(QStringLiteral("Форма 11.NOT_MOVE"), {}).isEmpty());
+    EXPECT_EQ(open(QStringLiteral("Для документов ОС.F11_ORG_INFO"), {QStringLiteral("1")}), QStringList{QStringLiteral("ООО «Пример»")});
+    // The inventory forms' title takes the enterprise from the same place.
+    EXPECT_EQ(open(QStringLiteral("Для отчетов ОС.FOR_HEAD_INV"), {}), QStringList{QStringLiteral("ООО «Пример»")});
+    // The store's own queries of that group stay beside it.
+    EXPECT_NE(queries.FindQuery(QStringLiteral("Для документов ОС.UPDATE_AKT")), nullptr);
 }
