@@ -6,6 +6,7 @@
 #include "common/prompts.h"
 #include "common/wait_window.h"
 #include "common/forms/form_view_mode.h"
+#include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/forms/transfer_form.h"
 #include "fixedassets/movements/move_fields.h"
 #include "fixedassets/movements/move_save.h"
@@ -20,6 +21,7 @@
 #include "fixedassets/oc_utils.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
+#include "screenforms/form_storage.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "tableforms/forms/tf_grid.h"
@@ -240,7 +242,17 @@ void ShowGridMoveForm(TMoveEditState& edit, TTfCtl& grid)
     TOCCardFormState* state = OCCardFormState();
     if (state && state->Open && !AskSaveNewCardOfForm(*state)) return;
     TFormInterpr interpreter(&places, false);
-    if (!interpreter.LoadForm(name)) throw ECannotOpenMoveForm();
+    // A form that is missing or does not read is said once, by the card's own message.
+    TWMan::TItem item;
+    try {
+        GetFWMan().LoadItem(item, name);
+        places.FormAlias = item.TfAlias;
+        if (!interpreter.ReadForm(item.Controls.Bytes())) throw ECannotOpenMoveForm();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        throw ECannotOpenMoveForm();
+    }
     TInterpForm* form = interpreter.GetForm();
     if (!form || !form->Places) throw ECannotOpenMoveForm();
     if (CardFormViewOnly(state)) SetScreenFormViewMode(*form, QString::fromUtf16(OCCardText::ViewSuffix));
@@ -322,6 +334,31 @@ bool OpenCardMoveForm(TMoveEditState& edit, const QString& typeText, bool showAs
     return result;
 }
 
+namespace {
+
+// Around a save or deletion of a row of the card's movements: when its after-save work wrote
+// into the card's working row, the card form counts itself changed, so that its close asks
+// whether to store the card.
+class TCardFormChangeWatch {
+public:
+    TCardFormChangeWatch() { GetMoveContext().CardFormChanged = false; }
+    ~TCardFormChangeWatch()
+    {
+        bool& changed = GetMoveContext().CardFormChanged;
+        if (!changed) return;
+        changed = false;
+        const TOCCardFormState* state = OCCardFormState();
+        TInterpForm* form = state && state->Open && state->Interpreter ? state->Interpreter->GetForm() : nullptr;
+        if (!form) return;
+        ForgetCardFieldChanges(*form);
+        if (!form->ViewMode()) form->SetModified(true);
+    }
+    TCardFormChangeWatch(const TCardFormChangeWatch&) = delete;
+    TCardFormChangeWatch& operator=(const TCardFormChangeWatch&) = delete;
+};
+
+}  // namespace
+
 void CardMoveGridHandlers(TTfCtl& grid)
 {
     TMoveEditState& edit = GetMoveContext().Edit;
@@ -381,6 +418,7 @@ void CardMoveGridHandlers(TTfCtl& grid)
         if (card && card->Active()) CardToMoveRow(card->TblInfo(), *card, rows->TblInfo(), ds);
     };
     grid.AfterPost = [rows, &edit](TDataSet& ds) {
+        const TCardFormChangeWatch watch;
         MoveAfterPost(ds, rows->TblInfo());
         TField* t = MoveRowField(ds, "OPER_TYPE");
         const QString type = t ? t->AsString().trimmed() : QString();
@@ -395,7 +433,10 @@ void CardMoveGridHandlers(TTfCtl& grid)
             throw EAbort();
         }
     };
-    grid.AfterDelete = [rows](TDataSet& ds) { MoveAfterDelete(ds, rows->TblInfo()); };
+    grid.AfterDelete = [rows](TDataSet& ds) {
+        const TCardFormChangeWatch watch;
+        MoveAfterDelete(ds, rows->TblInfo());
+    };
     grid.SetOnCallScrForm([&edit](TTfCtl& g) { OpenGridMoveForm(edit, g); });
 }
 

@@ -159,6 +159,12 @@ public:
     intptr_t GetFormMessage(TGetFormMsg& msg) override
     {
         if (msg.Msg != gmPlaceNotice || msg.WParam != 1 || busy_ || !card_.Active()) return 0;
+        // What a movement's after-save work writes into the card is its own, no change of the
+        // user's: it starts no operation of its own.
+        if (GetMoveContext().Busy) {
+            Remember();
+            return 0;
+        }
         busy_ = true;
         try {
             // The movement grid's data set exists once its page has been shown.
@@ -201,6 +207,12 @@ private:
 };
 
 }  // namespace
+
+void ForgetCardFieldChanges(TInterpForm& form)
+{
+    for (QWidget* w : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (auto* watch = dynamic_cast<TCardFieldWatch*>(w)) watch->Remember();
+}
 
 bool AskSaveNewCard(TOCCardFormState& state, TInterpForm& form)
 {

@@ -18,3 +18,7 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
 // still new, the operation is not started); true otherwise. Clears the basis flags of the
 // movement rules.
 bool AskSaveNewCard(TOCCardFormState& state, TInterpForm& form);
+
+// The card's values as they stand count as seen by the form's change watch: what the movement
+// rules wrote into the card starts no card event of its own.
+void ForgetCardFieldChanges(TInterpForm& form);

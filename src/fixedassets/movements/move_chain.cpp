@@ -143,6 +143,21 @@ void SetDataSetField(TField& field, int kind, const QVariant& value)
     }
 }
 
+// A card field written by the movement rules: what they write is theirs and starts none of the
+// card's change events.
+void SetCardField(TField& field, int kind, const QVariant& value)
+{
+    std::function<void(TField&)> onChange = std::move(field.OnChange);
+    field.OnChange = nullptr;
+    try {
+        SetDataSetField(field, kind, value);
+    } catch (...) {
+        field.OnChange = std::move(onChange);
+        throw;
+    }
+    field.OnChange = std::move(onChange);
+}
+
 QVariant FieldValue(const TField& field, int kind)
 {
     if (field.IsNull()) return {};
@@ -301,7 +316,7 @@ public:
             TField* field = f ? ds.FindField(f->FieldName) : nullptr;
             if (!field) continue;
             cardOld_.push_back({field, f->Kind, FieldValue(*field, f->Kind)});
-            SetDataSetField(*field, f->Kind, Get(card, alias));
+            SetCardField(*field, f->Kind, Get(card, alias));
             SetPlace(alias, Get(card, alias));
         }
     }
@@ -309,6 +324,7 @@ public:
     {
         nomTx_.Commit();
         moveTx_.Commit();
+        if (!cardOld_.empty()) GetMoveContext().CardFormChanged = true;
     }
     void Rollback() override
     {
@@ -320,7 +336,7 @@ public:
             TMoveHandlers guard(moves);
             moves.Refresh();
         }
-        for (auto it = cardOld_.rbegin(); it != cardOld_.rend(); ++it) SetDataSetField(*it->field, it->kind, it->value);
+        for (auto it = cardOld_.rbegin(); it != cardOld_.rend(); ++it) SetCardField(*it->field, it->kind, it->value);
         if (cardEdited_) view_.CardSet->Cancel();
         for (auto it = placesOld_.rbegin(); it != placesOld_.rend(); ++it) it->first->SetValue(it->second);
     }

@@ -171,6 +171,9 @@ struct TMoveContext {
     bool WriteFailed = false;
     // A save's or deletion's after-save work is running.
     bool Busy = false;
+    // Set when the after-save work wrote into the open card form's working row: the card form
+    // then holds a change of its own to store or drop.
+    bool CardFormChanged = false;
     // The transaction of a deletion, from its check to its after-save work.
     std::unique_ptr<TXTransaction> DeleteTx;
     // Resets the rule state as after every after-save run.

@@ -191,6 +191,7 @@ void ReflectMoveToCard(TDataSet& rows, const TTblInfo& info, bool clear)
         }
         if (form->Places) form->Places->RefreshControls(nullptr);
         PostWithoutEvents(card);
+        ctx.CardFormChanged = true;
         return;
     }
     TNomStruct* view = ctx.Rule.CardView.get();

@@ -391,6 +391,17 @@ void TMasGrid::HookTable()
     keptAfterDelete_ = table.XAfterDelete;
     table.XAfterPost = [this](TDataSet& ds) { RowsWritten(keptAfterPost_, ds); };
     table.XAfterDelete = [this](TDataSet& ds) { RowsWritten(keptAfterDelete_, ds); };
+    // A new row starts with the values of the keys that select the grid's rows, so that it
+    // stays one of them; the table's own new-record handler runs after and may change them.
+    TDataSetNotify keptNewRecord = table.XOnNewRecord;
+    table.XOnNewRecord = [this, keptNewRecord](TDataSet& ds) {
+        for (int i = 0; i < keys_.Count(); ++i) {
+            const TMValue& value = keys_.Values[size_t(i)];
+            if (value.IsNullOrEmpty()) continue;
+            if (TField* f = ds.FindField(keys_.KeyFields[i])) SetFieldValue(*f, value, true);
+        }
+        if (keptNewRecord) keptNewRecord(ds);
+    };
 }
 
 void TMasGrid::RowsWritten(const TDataSetNotify& kept, TDataSet& dataSet)

@@ -3011,19 +3011,90 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
                 QTest::keyClick(&grid->Grid(), Qt::Key_F9);
                 EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
                 grid->TfInfo().ScrForm = QStringLiteral("NO_SUCH_FORM");
-                prompts.Answer(mrOk, QStringLiteral("NO_SUCH_FORM"));
                 const int rows = grid->Table().RecordCount();
+                // The card's step itself says nothing: its caller tells the user.
                 EXPECT_FALSE(OCCardFormSteps().OpenCardMoveForm(QStringLiteral("ПЕРЕМ"), false));
                 EXPECT_EQ(grid->Table().State(), dsBrowse);
                 EXPECT_EQ(grid->Table().RecordCount(), rows);
+                // F9 and a disposal date typed on the card each say so in one box.
+                const QString cannotOpen = QStringLiteral("Не могу открыть экранную форму...");
+                prompts.Answer(mrOk, cannotOpen);
+                QApplication::setActiveWindow(&card);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+                grid->Grid().setFocus();
+                QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+                EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+                prompts.Answer(mrOk, cannotOpen);
+                card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(3);
+                TypeInto(card, "eDSPIS", QStringLiteral("14.12.2026"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+                EXPECT_EQ(grid->Table().State(), dsBrowse);
+                EXPECT_EQ(grid->Table().RecordCount(), rows);
+                EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВЫБ")).Count, 0);
                 grid->TfInfo().ScrForm = scrForm;
+                prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
             }
+            QApplication::setActiveWindow(&card);
             QTest::keyClick(&card, Qt::Key_Escape);
         }));
     }
     reg.table.FViewOnly = false;
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
-    EXPECT_EQ(prompts.Texts().size(), 2) << prompts.Texts().join(u'\n').toStdString();
+    // No second box about the same missing form.
+    EXPECT_EQ(prompts.Texts().size(), 4) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(CardText(4, "DSPIS"), QString());
+}
+
+// A movement stored from the card writes into the card's working row: the card counts itself
+// changed, so Esc asks whether to store it (Cancel keeps the form open) and Yes stores the card
+// with the row's values; the movement and the card agree.
+TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
+{
+    LogOn();
+    TCardRegister reg;
+    ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+    EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
+        auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->Active());
+        ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
+        EXPECT_FALSE(card.IsModified());
+        TOnMoveForm move([&](TInterpForm& form) {
+            TypeInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        prompts.Answer(mrYes, QStringLiteral("о вводе в эксплуатацию"));
+        QApplication::setActiveWindow(&card);
+        grid->Grid().setFocus();
+        QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        EXPECT_EQ(card.Places->FindMesto(QStringLiteral("_FIELDS@DPRIH"))->ShownText().trimmed(), QStringLiteral("20.12.2026"));
+        EXPECT_TRUE(card.IsModified());
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(2);
+        card.findChild<TMasEdit*>(QStringLiteral("eN_GR"))->setFocus();
+        prompts.Answer(mrCancel, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_TRUE(card.isVisible());
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        // The sample card lacks its amortisation group and tax method, which a store asks for.
+        TypeInto(card, "eN_GR", QStringLiteral("3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        TypeInto(card, "eN_METOD", QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВВОД")).OperDate, QDate(2026, 12, 20));
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT DPRIH FROM OC_NOM WHERE COD = 4"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(ToQDate(q->Fields()[0].AsDateTime()), QDate(2026, 12, 20));
 }
 
 // A component added on the card's components page: its quantity and price give its amount; the

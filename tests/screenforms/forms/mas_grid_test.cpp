@@ -532,3 +532,29 @@ INSTANTIATE_TEST_SUITE_P(Drivers, MasGridTest, ::testing::Values(TestDriver::Sql
                          XTableDriverName);
 
 }  // namespace
+
+// A row added in the grid starts with the document's key, before and after the key changed, so
+// that it stays one of the document's rows once stored.
+TEST_P(MasGridTest, ANewRowStartsWithTheDocumentsKey)
+{
+    GoToDocument(1);
+    grid = MakeGrid("grTov", "GRIDS@TOV", "GOODS_TF");
+    grid->setGeometry(10, 40, 480, 300);
+    Show();
+    ASSERT_TRUE(grid->OpenGrid());
+    for (const QString key : {QStringLiteral("15"), QStringLiteral("O'17")}) {
+        SCOPED_TRACE(key.toStdString());
+        if (key != QStringLiteral("15")) EnterKey(key);
+        const int before = Shown(*grid).size();
+        TXTable& rows = grid->Table();
+        rows.Insert();
+        ASSERT_EQ(rows.State(), dsInsert);
+        EXPECT_EQ(rows.FieldByName("NOM_D").AsString().trimmed(), key);
+        rows.FieldByName("ID").SetAsInteger(key == QStringLiteral("15") ? 10 : 11);
+        rows.FieldByName("NAIM").SetAsString(Q(u"Шкаф"));
+        rows.Post();
+        EXPECT_EQ(Shown(*grid).size(), before + 1);
+        EXPECT_TRUE(Shown(*grid).contains(Q(u"Шкаф")));
+    }
+    EXPECT_TRUE(prompts.shown().empty());
+}
