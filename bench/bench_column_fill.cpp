@@ -3,7 +3,10 @@
 // written by bound UPDATE statements in one transaction), against one plain UPDATE ... WHERE
 // of the same rows. The aim is at most 2 times the plain statement; the ratio is printed. The
 // fill reads every row through the data set to learn which ones the filter shows (the filter
-// is the program's, the plain statement's condition the server's), so it stays above the aim.
+// is the program's, the plain statement's condition the server's), so it stays above the aim:
+// a plain forward-only walk of the same rows through Qt, with the same filter, costs by itself
+// 3-5 times the plain UPDATE. That walk is timed too, and the fill is also set against the walk
+// and the UPDATE together (the least a program-side filter can cost).
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -13,11 +16,14 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -61,6 +67,7 @@ int Count(const QString& text)
 
 double g_fill = 0;
 double g_plain = 0;
+double g_walk = 0;
 
 void BM_FillColumn(benchmark::State& state)
 {
@@ -111,14 +118,43 @@ void BM_PlainUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows / 2);
 }
 
+// Every row read by a forward-only statement, all its columns taken, the filter's keys kept.
+void BM_PlainWalk(benchmark::State& state)
+{
+    Fixture& f = F();
+    for (auto _ : state) {
+        std::vector<QVariant> keys;
+        const double seconds = BenchSeconds([&] {
+            QSqlQuery q(f.db.Handle());
+            q.setForwardOnly(true);
+            BenchCheck(q.exec(QStringLiteral("SELECT ID, NAME, SUMMA, D FROM CARDS")), QStringLiteral("the plain SELECT failed"));
+            QVariant row[4];
+            while (q.next()) {
+                for (int i = 0; i < 4; ++i) row[i] = q.value(i);
+                if (row[0].toInt() % 2 == 0) keys.push_back(row[0]);
+            }
+            BenchCheck(!q.lastError().isValid(), QStringLiteral("the plain SELECT failed"));
+        });
+        g_walk = g_walk > 0 ? std::min(g_walk, seconds) : seconds;
+        state.PauseTiming();
+        BenchSame(double(keys.size()), kRows / 2, QStringLiteral("rows the plain walk's filter shows"));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 }  // namespace
 
 // Each side runs three times; the fastest run of each is compared (the machine is shared).
 BENCHMARK(BM_FillColumn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_PlainUpdate)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 BENCH_MAIN_THEN([] {
     if (g_plain <= 0) return;
     const double ratio = g_fill / g_plain;
     std::printf("column fill / plain UPDATE: %.2f (aim at most 2)\n", ratio);
+    if (g_walk > 0)
+        std::printf("plain walk / plain UPDATE: %.2f; column fill / (plain walk + plain UPDATE): %.2f\n", g_walk / g_plain,
+                    g_fill / (g_walk + g_plain));
 })

@@ -193,7 +193,22 @@ QString TTempCargo::CurrentIndexFields(TXTable& table)
     return {};
 }
 
-void TTempCargo::BuildSplit(const QStringList& fields, const QVariantList& values, int serverKind)
+// Which of the fields hold no NULL: those the description marks so and those of the primary index.
+std::vector<bool> TTempCargo::NotNullFields(const TTblInfo& info, const QStringList& fields)
+{
+    QStringList primary;
+    for (const auto& index : info.Indexes)
+        if (index->Primary) primary = SplitNames(index->Key);
+    std::vector<bool> notNull;
+    for (const QString& name : fields) {
+        const TTblField* field = info.FindFieldByName(name);
+        notNull.push_back((field && field->NotNull) || primary.contains(name, Qt::CaseInsensitive));
+    }
+    return notNull;
+}
+
+void TTempCargo::BuildSplit(const QStringList& fields, const QVariantList& values, int serverKind,
+                             const std::vector<bool>& notNull)
 {
     WhereBefore.clear();
     WhereAfter.clear();
@@ -215,9 +230,11 @@ void TTempCargo::BuildSplit(const QStringList& fields, const QVariantList& value
         const QString& name = names[pivot];
         const QString mark = QLatin1String(":S") + QString::number(pivot);
         if (!values[pivot].isNull()) {
+            const bool nulls = size_t(pivot) >= notNull.size() || !notNull[size_t(pivot)];
+            const QString less = name + QLatin1Char('<') + mark;
             before << QLatin1Char('(') +
-                          (lead + QStringList{QLatin1Char('(') + name + QLatin1String(" IS NULL OR ") + name +
-                                              QLatin1Char('<') + mark + QLatin1Char(')')})
+                          (lead + QStringList{QLatin1Char('(') + (nulls ? name + QLatin1String(" IS NULL OR ") + less : less) +
+                                              QLatin1Char(')')})
                               .join(QLatin1String(" AND ")) +
                           QLatin1Char(')');
             after << QLatin1Char('(') +
@@ -340,7 +357,7 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
                     indexValues.push_back(f ? f->AsVariant() : Variant());
                     plain << (f && !f->IsNull() ? f->Value() : QVariant());
                 }
-                if (Background && !dropped) BuildSplit(indexNames, plain, info.ServerKind);
+                if (Background && !dropped) BuildSplit(indexNames, plain, info.ServerKind, NotNullFields(info, indexNames));
             }
             FilterValues.clear();
             const QString filterSql = UseFormFilter ? FormFilterSql() : QString();

@@ -20,6 +20,7 @@ class KCargoReader;
 class QObject;
 class TCargoStatusBar;
 class TRestrictInfo;
+class TTblInfo;
 class TTfCom;
 class TXTable;
 
@@ -96,8 +97,13 @@ public:
     // The table's current index fields: IndexFieldNames, else the description's index named
     // by IndexName, else its primary index; empty when none.
     static QString CurrentIndexFields(TXTable& table);
-    // The split conditions of the index fields (at most 9) and their values.
-    void BuildSplit(const QStringList& fields, const QVariantList& values, int serverKind);
+    // Which of `fields` hold no NULL (marked so in the description, or of the primary index).
+    static std::vector<bool> NotNullFields(const TTblInfo& info, const QStringList& fields);
+    // The split conditions of the index fields (at most 9) and their values. A field marked
+    // in `notNull` holds no NULL, so the rows before a value need no NULL test: the server
+    // then reads them by its index from the value on instead of scanning the table.
+    void BuildSplit(const QStringList& fields, const QVariantList& values, int serverKind,
+                    const std::vector<bool>& notNull = {});
     // The form's filter as a condition of the server (FilterValues hold its values): the
     // table's filter text, read as the filter reads it, and its code filters.
     QString FormFilterSql();

@@ -144,6 +144,7 @@ TEST(TempCargoSplit, TheTermsSelectTheRowsBeforeAfterAndEqual)
         const char* before;
         const char* after;
         const char* equal;
+        std::vector<bool> notNull = {};
     };
     const std::vector<Case> cases = {
         {{"A"}, {5}, R"((("A" IS NULL OR "A"<:S0)))", R"((("A">:S0)))", R"("A"=:S0)"},
@@ -153,17 +154,39 @@ TEST(TempCargoSplit, TheTermsSelectTheRowsBeforeAfterAndEqual)
         {{"A", "B", "C"}, {QVariant(), 2, QVariant()}, R"(("A" IS NULL AND ("B" IS NULL OR "B"<:S1)))",
          R"(("A" IS NOT NULL) OR ("A" IS NULL AND ("B">:S1)) OR ("A" IS NULL AND "B"=:S1 AND "C" IS NOT NULL))",
          R"("A" IS NULL AND "B"=:S1 AND "C" IS NULL)"},
+        // A field that holds no NULL is read from its value down without a NULL test.
+        {{"A", "B"}, {5, 7}, R"((("A"<:S0)) OR ("A"=:S0 AND ("B" IS NULL OR "B"<:S1)))",
+         R"((("A">:S0)) OR ("A"=:S0 AND ("B">:S1)))", R"("A"=:S0 AND "B"=:S1)", {true, false}},
+        {{"A", "B"}, {QVariant(), 7}, R"(("A" IS NULL AND ("B"<:S1)))",
+         R"(("A" IS NOT NULL) OR ("A" IS NULL AND ("B">:S1)))", R"("A" IS NULL AND "B"=:S1)", {false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields.join(';').toStdString());
         TTempCargo copy;
-        copy.BuildSplit(c.fields, c.values, 0);
+        copy.BuildSplit(c.fields, c.values, 0, c.notNull);
         EXPECT_EQ(copy.WhereBefore.toStdString(), c.before);
         EXPECT_EQ(copy.WhereAfter.toStdString(), c.after);
         EXPECT_EQ(copy.WhereEqual.toStdString(), c.equal);
         ASSERT_EQ(copy.SplitValues.size(), size_t(c.values.size()));
         for (qsizetype i = 0; i < c.values.size(); ++i) EXPECT_EQ(copy.SplitValues[size_t(i)], c.values[i]);
     }
+}
+
+// The fields of the primary index and those described NOT NULL hold no NULL; others may.
+TEST(TempCargoSplit, NotNullFieldsAreThePrimaryKeyAndTheDescribedOnes)
+{
+    TTblInfo info;
+    for (const char* name : {"ID", "CODE", "NAME"}) {
+        TTblField* f = info.Fields.Add();
+        f->Alias = f->FieldName = QString::fromLatin1(name);
+    }
+    info.Fields.GetItem(1)->NotNull = true;
+    TTblIndex* pk = info.Indexes.Add();
+    pk->Key = QStringLiteral("ID");
+    pk->Primary = true;
+    TTblIndex* other = info.Indexes.Add();
+    other->Key = QStringLiteral("NAME");
+    EXPECT_EQ(TTempCargo::NotNullFields(info, {"NAME", "id", "CODE", "GONE"}), (std::vector<bool>{false, true, true, false}));
 }
 
 TEST(TempCargoConnections, EveryNameIsNew)
