@@ -15,6 +15,7 @@
 
 class TEvaluate;
 class TEvId;
+class TField;
 class TEvIds;
 
 // A search key: the name in upper case, so that look-ups ignore letter case.
@@ -90,6 +91,8 @@ public:
     virtual Calc_Value Calc(TEvCallArgs& args, int depth, TEvaluate* evaluator) = 0;
     virtual quint8 ResultType() const = 0;
     virtual bool IsHidden() const { return false; }
+    // The data set field whose value the identifier gives as the field reads it, once known.
+    virtual TField* ReadsField() const { return nullptr; }
 
     const QString& GetHelpKey() const { return helpKey_; }
     void SetHelpKey(const QString& key);

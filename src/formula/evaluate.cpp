@@ -286,6 +286,14 @@ TEvError TEvaluate::CompileText(const QString& text)
     }
 }
 
+TEvId* TEvaluate::SoleId() const
+{
+    if (!Pol || Pol->Count() != 1) return nullptr;
+    const TPolItem& item = Pol->Items(0);
+    if ((item.Kind != pkCall && item.Kind != pkRawCall) || item.ArgCount != 0) return nullptr;
+    return item.Id;
+}
+
 void TEvaluate::CalcText(const QString& text)
 {
     const TEvError error = Compile(text);

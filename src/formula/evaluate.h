@@ -164,6 +164,8 @@ public:
     // Raise EEvExcept on an error.
     void CalcText(const QString& text);
     void Calc() { CalcText(Text); }
+    // The identifier the kept form consists of alone (a name read without arguments), or null.
+    TEvId* SoleId() const;
 
     // --- translation of names and name checks ---
     TEvError Translate(bool toLatin, TStringList* remarks);

@@ -253,14 +253,26 @@ bool TXRGroup::ValueChanged()
 {
     if (!Run || !Run->Expression) return false;
     TXRGroupRun& r = *Run;
-    try {
-        r.Expression->Calc();
-    } catch (const EEvExcept& e) {
-        throw EXReportError(15032, QStringList{Expression, e.Message()});
+    if (!r.ExpressionField) {
+        try {
+            r.Expression->Calc();
+        } catch (const EEvExcept& e) {
+            throw EXReportError(15032, QStringList{Expression, e.Message()});
+        }
     }
     if (r.ExpressionType == 0) {
         // A number (the usual group code) is compared and kept without a value made per record.
-        const double v = r.Expression->Result.AsDouble();
+        double v;
+        if (r.ExpressionField) {
+            v = r.ExpressionField->AsFloat();  // what the field's identifier gives
+        } else {
+            v = r.Expression->Result.AsDouble();
+            if (!r.ExpressionLooked) {
+                r.ExpressionLooked = true;
+                if (TEvId* id = r.Expression->SoleId(); id && id->ResultType() == evtNumber)
+                    r.ExpressionField = id->ReadsField();
+            }
+        }
         const bool kept = r.Value.Type() == vtNumber && r.Value.Filled();
         const bool changed = !r.Waiting && !(kept && r.Value.AsDouble() == v);
         if (!kept || r.Value.AsDouble() != v) r.Value = TMValue(v);

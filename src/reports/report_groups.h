@@ -53,6 +53,10 @@ struct TXRGroupRun {
     TXRFormation* Formation = nullptr;
     std::unique_ptr<TEvaluate> Expression;
     int ExpressionType = 7;
+    // A numeric expression that is a bare field name reads the field itself after its first
+    // calculation.
+    class TField* ExpressionField = nullptr;
+    bool ExpressionLooked = false;
     std::unique_ptr<TEvaluate> Condition;
     TMValue Value;
     bool Waiting = true;

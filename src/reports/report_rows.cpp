@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -42,10 +44,59 @@ quint16 Get16(const std::uint8_t* p)
 
 void Put16(std::uint8_t* p, quint16 v) { std::memcpy(p, &v, 2); }
 
+// Blocks of the standard size given back by freed stores, kept for the next formation: a block
+// allocated afresh costs its page faults again on every formation of a long report.
+class TBlockPool {
+public:
+    static constexpr std::size_t kMaxKept = 1024;  // 16 MB
+
+    std::unique_ptr<std::uint8_t[]> Take()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (!kept_.empty()) {
+                std::unique_ptr<std::uint8_t[]> data = std::move(kept_.back());
+                kept_.pop_back();
+                // Rows write their descriptors and data whole; only the header is read unwritten.
+                std::memset(data.get(), 0, TXReport::kBlockHeaderSize);
+                return data;
+            }
+        }
+        return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[TXReport::kBlockSize]());
+    }
+
+    void Give(std::unique_ptr<std::uint8_t[]> data)
+    {
+        std::lock_guard lock(mutex_);
+        if (kept_.size() < kMaxKept) kept_.push_back(std::move(data));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<std::uint8_t[]>> kept_;
+};
+
+TBlockPool& BlockPool()
+{
+    static TBlockPool* pool = new TBlockPool;  // outlives the stores freed at exit
+    return *pool;
+}
+
 }  // namespace
 
 struct TXRBlock {
-    explicit TXRBlock(quint32 size) : Data(new std::uint8_t[size]()), Size(size) {}
+    explicit TXRBlock(quint32 size)
+        : Data(size == TXReport::kBlockSize ? BlockPool().Take()
+                                            : std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]())),
+          Size(size)
+    {
+    }
+    ~TXRBlock()
+    {
+        if (Size == TXReport::kBlockSize && Data) BlockPool().Give(std::move(Data));
+    }
+    TXRBlock(const TXRBlock&) = delete;
+    TXRBlock& operator=(const TXRBlock&) = delete;
     std::unique_ptr<std::uint8_t[]> Data;
     quint32 Size;
 
@@ -304,8 +355,11 @@ void TXReport::StoreRow()
     Put32(d, offset);
     Put32(d + 4, length);
     Put16(d + 8, RowFlags);
+    Put16(d + 10, 0);
     Put32(d + 12, quint32(CurrentTotalLineIndex));
+    // The whole descriptor is written: a block taken from the pool holds an earlier store's bytes.
     d[16] = TotalsFont ? 1 : 0;
+    d[17] = d[18] = d[19] = 0;
     if (length) std::memcpy(block->Data.get() + offset, st.RowBuffer.data(), length);
     block->SetField(hRows, rows + 1);
     block->SetField(hUsed, used);

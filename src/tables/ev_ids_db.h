@@ -51,6 +51,7 @@ public:
     TEvCallArg Arg(int) const override { return TEvCallArg(evtNone, QString(), 0); }
     Calc_Value Calc(TEvCallArgs& args, int depth, TEvaluate* evaluator) override;
     quint8 ResultType() const override;
+    TField* ReadsField() const override { return field_; }
 
 private:
     QString OwnName() const;

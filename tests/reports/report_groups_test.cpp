@@ -216,6 +216,48 @@ TEST_P(ReportGroups, FooterLinesFollowTheirSwitchesAndTheOneRowFont)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+// A group on a bare numeric field reads the field itself after its first record; it must break
+// where the same value through a formula breaks (nulls read as 0), and a report formed again
+// into the blocks a longer one gave back must read back the same.
+TEST_P(ReportGroups, ABareNumericFieldGroupsAsItsFormulaAndAFormationAgainReadsTheSame)
+{
+    TTblInfo desc;
+    Describe(desc, "RUNS");
+    AddField(desc, "ID", 0, 0, 0, {}, 11);
+    AddField(desc, "GR", 1, 5);
+    AddField(desc, "SUMMA", 0, 15, 5);
+    AddField(desc, "OK", 3);
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 600; ++i) {
+        // Runs of equal amounts, a null between a 0 and a 0, negative and fractional codes.
+        QVariant summa = double((i / 7) % 5) - 2.5 * ((i / 11) % 2);
+        if (i % 50 == 0) summa = QVariant();
+        if (i % 50 == 49 || i % 50 == 1) summa = 0.0;
+        rows.push_back({i, QStringLiteral("Г%1").arg(i % 3), summa, true});
+    }
+    MakeTable(desc, rows);
+    auto form = [&](const QString& expression) {
+        Template t("RUNS");
+        TXRGroup* g = t.group("G", expression);
+        Template::line(g, "F", 1, t.summa);
+        return Form(t.info);
+    };
+    const std::vector<QString> bare = form("SUMMA");
+    const std::vector<QString> formula = form("SUMMA * 1");
+    ASSERT_GT(bare.size(), 600u + 100u) << "the amounts change often enough to give footers";
+    EXPECT_EQ(bare, formula);
+    EXPECT_EQ(form("SUMMA"), bare);
+    // A short report after the long ones: its blocks come back from them.
+    MakeMoves("SHORT", {{1, "A", 10}, {2, "A", 10}, {3, "B", 7}});
+    Template t("SHORT");
+    Template::line(t.group("G", "SUMMA"), "F", 1, t.summa);
+    const std::vector<QString> shortRows = Form(t.info);
+    EXPECT_EQ(shortRows, (std::vector<QString>{"D 1|10.00 {2}", "D 2|10.00", "F 20.00 {2}", "D 3|7.00 {10}",
+                                               "F 7.00 {2}"}))
+        << Show(shortRows);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 TEST_P(ReportGroups, ALineWithoutZeroTotalsNeedsASumOfAtLeastHalfTheFourthPlace)
 {
     MakeMoves("SMALL", {{1, "A", 0.00004}, {2, "B", 0.00005}, {3, "C", -0.00005}, {4, "D", 0}});
