@@ -3320,7 +3320,8 @@ TEST_F(DefaultInstallation, TheCardsWearAndCostChangesAreAskedAbout)
         EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@S_IZNOC"))->AsFloat(), 105000.0);
         EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@IZNOC"))->AsFloat(), 300.0);
         TypeInto(form, "eCTOIM", QStringLiteral("430000"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The edit itself takes the Return: on a loaded machine the focus may still be on its way.
+        QTest::keyClick(form.findChild<TMasEdit*>(QStringLiteral("eCTOIM")), Qt::Key_Return);
         EXPECT_EQ(OCCardFormState()->CardTable->FieldByName(QStringLiteral("CTOIM")).AsFloat(), 430000.0);
         QTest::keyClick(&form, Qt::Key_Escape);
         EXPECT_FALSE(form.isVisible());
