@@ -41,3 +41,21 @@ inline void MakeCardsTable(BenchDatabase& b, int rows)
                                 "INSERT INTO CARDS SELECT X, 'Объект ' || X, X * 1.5, '2024-01-01' FROM C")
                      .arg(rows));
 }
+
+// The journal's lines (G_X) and analytics (G_X_ANCD) with their indexes, and the plain side's
+// copies under the prefix "P_"; `extraLineColumns` adds columns to the lines (", OTD VARCHAR(10)").
+inline void MakeBenchJournalTables(TDatabase& db, const QString& extraLineColumns = {})
+{
+    for (const char* prefix : {"", "P_"}) {
+        const QString p = QLatin1String(prefix);
+        db.Execute(QStringLiteral("CREATE TABLE %1G_X (NOM_PROV INTEGER NOT NULL PRIMARY KEY, NOM INTEGER, DATA_D DATE, "
+                                  "V_DBT VARCHAR(8), C_KRT VARCHAR(8), S_SUM DOUBLE, S_SUM_V DOUBLE%2)")
+                       .arg(p, extraLineColumns));
+        db.Execute(QStringLiteral("CREATE TABLE %1G_X_ANCD (ID INTEGER, SIDE VARCHAR(1), ANAL_CODE VARCHAR(12), "
+                                  "ANAL_CODE2 VARCHAR(12), ANAL_CODE3 VARCHAR(12), ANAL_CODE4 VARCHAR(12), "
+                                  "ANAL_CODE5 VARCHAR(12), S_SUM DOUBLE, S_SUM_V DOUBLE)")
+                       .arg(p));
+        db.Execute(QStringLiteral("CREATE INDEX %1G_X_ANCD_I ON %1G_X_ANCD (ID)").arg(p));
+        db.Execute(QStringLiteral("CREATE INDEX %1G_X_ND ON %1G_X (NOM, DATA_D)").arg(p));
+    }
+}

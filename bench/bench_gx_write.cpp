@@ -63,18 +63,7 @@ struct Fixture : BenchDatabase {
     std::unique_ptr<TFakedPeriod> period;
     Fixture() : BenchDatabase(QStringLiteral("TRAMIN"))
     {
-        for (const char* prefix : {"", "P_"}) {
-            const QString p = QLatin1String(prefix);
-            db.Execute(QStringLiteral("CREATE TABLE %1G_X (NOM_PROV INTEGER NOT NULL PRIMARY KEY, NOM INTEGER, DATA_D DATE, "
-                                      "V_DBT VARCHAR(8), C_KRT VARCHAR(8), S_SUM DOUBLE, S_SUM_V DOUBLE)")
-                           .arg(p));
-            db.Execute(QStringLiteral("CREATE TABLE %1G_X_ANCD (ID INTEGER, SIDE VARCHAR(1), ANAL_CODE VARCHAR(12), "
-                                      "ANAL_CODE2 VARCHAR(12), ANAL_CODE3 VARCHAR(12), ANAL_CODE4 VARCHAR(12), "
-                                      "ANAL_CODE5 VARCHAR(12), S_SUM DOUBLE, S_SUM_V DOUBLE)")
-                           .arg(p));
-            db.Execute(QStringLiteral("CREATE INDEX %1G_X_ANCD_I ON %1G_X_ANCD (ID)").arg(p));
-            db.Execute(QStringLiteral("CREATE INDEX %1G_X_ND ON %1G_X (NOM, DATA_D)").arg(p));
-        }
+        MakeBenchJournalTables(db);
         db.Execute(QStringLiteral("CREATE TABLE P_G_X_NOMS (PERIOD VARCHAR(6) NOT NULL, NOM INTEGER NOT NULL, NOM_PROV "
                                   "INTEGER, PRIMARY KEY (PERIOD, NOM))"));
         db.Execute(QStringLiteral("CREATE TABLE PLAN_CH (CH VARCHAR(8) NOT NULL PRIMARY KEY, ANAL_CODE VARCHAR(3), "
