@@ -2496,6 +2496,14 @@ void TypeInto(TInterpForm& form, const char* edit, const QString& text)
     for (const QChar c : text) QTest::sendKeyEvent(QTest::KeyAction::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// Types `text` into the edit and ends it with Return, sent to the edit itself: on a loaded
+// machine the focus may still be on its way to it.
+void EnterInto(TInterpForm& form, const char* edit, const QString& text)
+{
+    TypeInto(form, edit, text);
+    QTest::keyClick(form.findChild<TMasEdit*>(QLatin1String(edit)), Qt::Key_Return);
+}
+
 // Runs `step` on the card form once it shows, then opens the card.
 bool OnCardForm(TCardRegister& reg, const std::function<void(TInterpForm&)>& step)
 {
@@ -2557,10 +2565,8 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
         QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
         EXPECT_TRUE(form.isVisible());
         pages->setCurrentIndex(2);
-        TypeInto(form, "eN_GR", QStringLiteral("3"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        TypeInto(form, "eN_METOD", QStringLiteral("1"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(form, "eN_GR", QStringLiteral("3"));
+        EnterInto(form, "eN_METOD", QStringLiteral("1"));
         QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
         EXPECT_FALSE(form.isVisible());
     }));
@@ -2571,8 +2577,7 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
 
     prompts.Answer(mrNo, QStringLiteral("Сохранить изменения в карточке основных средств ?"));
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
-        TypeInto(form, "ePROD_NAME", QStringLiteral("Не сохранять"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(form, "ePROD_NAME", QStringLiteral("Не сохранять"));
         QTest::keyClick(&form, Qt::Key_Escape);
     }));
     EXPECT_TRUE(prompts.AllAnswered());
@@ -2594,14 +2599,12 @@ TEST_F(DefaultInstallation, ANewCardIsEnteredByKeyboardAndAReadOnlyOneIsViewed)
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
         EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("bDatDok"))->isHidden());
         form.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(0);
-        TypeInto(form, "eINW", QString());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(form, "eINW", QString());
         QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
         EXPECT_TRUE(form.isVisible());
         TypeInto(form, "eINW", QStringLiteral("01100"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        TypeInto(form, "ePROD_NAME", QStringLiteral("Пресс"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(form, "ePROD_NAME", QStringLiteral("Пресс"));
         form.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_new.png")));
         QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
         EXPECT_FALSE(form.isVisible());
@@ -2668,15 +2671,13 @@ void ANewCardIsStoredBeforeItsFirstMovement(DefaultInstallation& t)
         // The declined question leaves the basis flags for the operation that did not start.
         EXPECT_TRUE(GetMoveContext().Edit.BasisChanged);
 
-        TypeInto(form, "eINW", QString());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(form, "eINW", QString());
         t.prompts.Answer(mrYes, firstTime).Answer(mrOk, QStringLiteral("Следует указать инвентарный номер основного средства"));
         EXPECT_FALSE(AskSaveNewCardOfForm(state));
         EXPECT_TRUE(state.NewCard);
         EXPECT_EQ(CardInw(101), QStringLiteral("<none>"));
 
-        TypeInto(form, "eINW", QStringLiteral("01101"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(form, "eINW", QStringLiteral("01101"));
         t.prompts.Answer(mrYes, firstTime);
         EXPECT_TRUE(AskSaveNewCardOfForm(state));
         EXPECT_FALSE(state.NewCard);
@@ -2739,10 +2740,8 @@ TEST_F(DefaultInstallation, AMovementRowIsEditedInTheOperationsScreenForm)
         QTest::qWaitForWindowActive(shown);
         EXPECT_EQ(shown->windowTitle(), QStringLiteral("Операция движения основного средства"));
         EXPECT_FALSE(shown->findChild<QWidget*>(QStringLiteral("eINW"))->isEnabled());
-        TypeInto(*shown, "eOPER_DATE", QStringLiteral("15.12.2026"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        TypeInto(*shown, "eOPER_COD", QStringLiteral("0"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(*shown, "eOPER_DATE", QStringLiteral("15.12.2026"));
+        EnterInto(*shown, "eOPER_COD", QStringLiteral("0"));
         shown->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("move_form.png")));
         QTest::mouseClick(shown->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
         EXPECT_TRUE(shown->isVisible());
@@ -2792,8 +2791,7 @@ TEST_F(DefaultInstallation, ADepartmentChangedInTheRegisterIsEnteredInTheTransfe
         EXPECT_EQ(shown->findChild<TMasEdit*>(QStringLiteral("eOTDEL"))->text().trimmed(), QStringLiteral("02"));
         std::unique_ptr<TQuery> was = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT OTDEL FROM OC_NOM WHERE COD = 4"));
         EXPECT_EQ(shown->findChild<TMasEdit*>(QStringLiteral("eOTD_OLD"))->text().trimmed(), was->Fields()[0].AsString().trimmed());
-        TypeInto(*shown, "eOPER_DATE", QStringLiteral("15.12.2026"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(*shown, "eOPER_DATE", QStringLiteral("15.12.2026"));
         shown->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("transfer_form.png")));
         QTest::mouseClick(shown->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
         EXPECT_FALSE(shown->isVisible());
@@ -2910,14 +2908,12 @@ TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenFor
             // No to the question whether the disposal goes into the movements: nothing is stored,
             // the form closes and the card's edit is dropped.
             TOnMoveForm declined([&](TInterpForm& form) {
-                TypeInto(form, "eOPER_COD", QStringLiteral("3"));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EnterInto(form, "eOPER_COD", QStringLiteral("3"));
                 prompts.Answer(mrNo, QStringLiteral("выбытии"));
                 QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
                 EXPECT_FALSE(form.isVisible());
             });
-            TypeInto(card, "eDSPIS", QStringLiteral("14.12.2026"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EnterInto(card, "eDSPIS", QStringLiteral("14.12.2026"));
             EXPECT_TRUE(declined.ran);
             EXPECT_EQ(CardMoveRow(4, QStringLiteral("ВЫБ")).Count, 0);
             EXPECT_EQ(OCCardFormState()->MoveGrid->State(), dsBrowse);
@@ -2937,15 +2933,13 @@ TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenFor
             prompts.Answer(mrOk, QStringLiteral("Укажите код операции"));
             QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
             EXPECT_TRUE(form.isVisible());
-            TypeInto(form, "eOPER_COD", QStringLiteral("3"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EnterInto(form, "eOPER_COD", QStringLiteral("3"));
             SavePng(form, "move_form_disposal.png");
             prompts.Answer(mrYes, QStringLiteral("выбытии"));
             QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
             EXPECT_FALSE(form.isVisible());
         });
-        TypeInto(card, "eDSPIS", QStringLiteral("15.12.2026"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(card, "eDSPIS", QStringLiteral("15.12.2026"));
         EXPECT_TRUE(move.ran);
         SavePng(card, "card_disposal.png");
         EXPECT_EQ(card.Places->FindMesto(QStringLiteral("_FIELDS@OPER_SPIS"))->ShownText().trimmed(), QStringLiteral("3"));
@@ -2953,10 +2947,8 @@ TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenFor
         QApplication::setActiveWindow(&card);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
         card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(2);
-        TypeInto(card, "eN_GR", QStringLiteral("3"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        TypeInto(card, "eN_METOD", QStringLiteral("1"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(card, "eN_GR", QStringLiteral("3"));
+        EnterInto(card, "eN_METOD", QStringLiteral("1"));
         prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_FALSE(card.isVisible());
@@ -3026,8 +3018,7 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
                 EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
                 prompts.Answer(mrOk, cannotOpen);
                 card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(3);
-                TypeInto(card, "eDSPIS", QStringLiteral("14.12.2026"));
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EnterInto(card, "eDSPIS", QStringLiteral("14.12.2026"));
                 EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
                 EXPECT_EQ(grid->Table().State(), dsBrowse);
                 EXPECT_EQ(grid->Table().RecordCount(), rows);
@@ -3061,8 +3052,7 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
         ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
         EXPECT_FALSE(card.IsModified());
         TOnMoveForm move([&](TInterpForm& form) {
-            TypeInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EnterInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
             QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
             EXPECT_FALSE(form.isVisible());
         });
@@ -3082,10 +3072,8 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
         EXPECT_TRUE(card.isVisible());
         EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
         // The sample card lacks its amortisation group and tax method, which a store asks for.
-        TypeInto(card, "eN_GR", QStringLiteral("3"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        TypeInto(card, "eN_METOD", QStringLiteral("1"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(card, "eN_GR", QStringLiteral("3"));
+        EnterInto(card, "eN_METOD", QStringLiteral("1"));
         prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_FALSE(card.isVisible());
@@ -3154,8 +3142,7 @@ TEST_F(DefaultInstallation, AComponentOfASampleCardIsEnteredAsItsModernisation)
             EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("МОДЕР"));
             EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@E_CTOIM"))->AsFloat(), cost + 10);
             EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@CTOIM"))->AsFloat(), cost);
-            TypeInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EnterInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
             SavePng(form, "move_form_modernisation.png");
             QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
             EXPECT_FALSE(form.isVisible());
@@ -3173,10 +3160,8 @@ TEST_F(DefaultInstallation, AComponentOfASampleCardIsEnteredAsItsModernisation)
         // The card is stored with its new cost (the sample card lacks its amortisation group and
         // tax method, which a store asks for).
         pages->setCurrentIndex(2);
-        TypeInto(card, "eN_GR", QStringLiteral("3"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        TypeInto(card, "eN_METOD", QStringLiteral("1"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(card, "eN_GR", QStringLiteral("3"));
+        EnterInto(card, "eN_METOD", QStringLiteral("1"));
         prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_FALSE(card.isVisible());
@@ -3212,8 +3197,7 @@ TEST_F(DefaultInstallation, ConservationSwitchedOnInTheCardIsEnteredAsItsOperati
         TOnMoveForm move([&](TInterpForm& form) {
             EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("КОНС"));
             EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_COD"))->text().trimmed(), QStringLiteral("5"));
-            TypeInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EnterInto(form, "eOPER_DATE", QStringLiteral("20.12.2026"));
             SavePng(form, "move_form_conservation.png");
             QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
             EXPECT_FALSE(form.isVisible());
@@ -3249,25 +3233,21 @@ TEST_F(DefaultInstallation, ANewCardsReceiptIsEnteredOnceTheCardIsStored)
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
         auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
         pages->setCurrentIndex(0);
-        TypeInto(card, "eINW", QStringLiteral("01102"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        TypeInto(card, "ePROD_NAME", QStringLiteral("Компрессор"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(card, "eINW", QStringLiteral("01102"));
+        EnterInto(card, "ePROD_NAME", QStringLiteral("Компрессор"));
         pages->setCurrentIndex(3);
         TOnMoveForm move([&](TInterpForm& form) {
             EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ПОСТ"));
             EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_DATE"))->text().trimmed(), QStringLiteral("01.12.2026"));
             EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eINW"))->text().trimmed(), QStringLiteral("01102"));
-            TypeInto(form, "eOPER_COD", QStringLiteral("1"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EnterInto(form, "eOPER_COD", QStringLiteral("1"));
             SavePng(form, "move_form_receipt.png");
             prompts.Answer(mrYes, QStringLiteral("поступлении"));
             QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
             EXPECT_FALSE(form.isVisible());
         });
         prompts.Answer(mrYes, QStringLiteral("открыта в первый раз"));
-        TypeInto(card, "eDPOST", QStringLiteral("01.12.2026"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(card, "eDPOST", QStringLiteral("01.12.2026"));
         EXPECT_TRUE(move.ran);
         EXPECT_FALSE(OCCardFormState()->NewCard);
         QApplication::setActiveWindow(&card);
@@ -3297,8 +3277,7 @@ TEST_F(DefaultInstallation, TheCardsWearAndCostChangesAreAskedAbout)
     prompts.Answer(mrNo, reflect).Answer(mrNo, QStringLiteral("Сохранить изменения"));
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
         form.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(1);
-        TypeInto(form, "eIZNOC", QStringLiteral("300"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(form, "eIZNOC", QStringLiteral("300"));
         EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@S_IZNOC"))->AsFloat(), 300.0);
         // The card has no date of putting into service: DBBOD keeps its date.
         EXPECT_EQ(ToQDate(OCCardFormState()->CardTable->FieldByName(QStringLiteral("DBBOD")).AsDateTime()), QDate(2026, 11, 30));
@@ -3315,13 +3294,10 @@ TEST_F(DefaultInstallation, TheCardsWearAndCostChangesAreAskedAbout)
     prompts.Answer(mrNo, QStringLiteral("Сохранить изменения"));
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& form) {
         form.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(1);
-        TypeInto(form, "eIZNOC", QStringLiteral("300"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EnterInto(form, "eIZNOC", QStringLiteral("300"));
         EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@S_IZNOC"))->AsFloat(), 105000.0);
         EXPECT_EQ(form.Places->FindMesto(QStringLiteral("_FIELDS@IZNOC"))->AsFloat(), 300.0);
-        TypeInto(form, "eCTOIM", QStringLiteral("430000"));
-        // The edit itself takes the Return: on a loaded machine the focus may still be on its way.
-        QTest::keyClick(form.findChild<TMasEdit*>(QStringLiteral("eCTOIM")), Qt::Key_Return);
+        EnterInto(form, "eCTOIM", QStringLiteral("430000"));
         EXPECT_EQ(OCCardFormState()->CardTable->FieldByName(QStringLiteral("CTOIM")).AsFloat(), 430000.0);
         QTest::keyClick(&form, Qt::Key_Escape);
         EXPECT_FALSE(form.isVisible());
@@ -3403,13 +3379,10 @@ TEST_F(DefaultInstallation, TheRegisterOpensAsItsTreesAndOpensAndAddsCards)
             auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
             ASSERT_NE(pages, nullptr);
             pages->setCurrentIndex(0);
-            TypeInto(card, "ePROD_NAME", QStringLiteral("Станок из реестра"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EnterInto(card, "ePROD_NAME", QStringLiteral("Станок из реестра"));
             pages->setCurrentIndex(2);
-            TypeInto(card, "eN_GR", QStringLiteral("3"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            TypeInto(card, "eN_METOD", QStringLiteral("1"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EnterInto(card, "eN_GR", QStringLiteral("3"));
+            EnterInto(card, "eN_METOD", QStringLiteral("1"));
             QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
             EXPECT_FALSE(card.isVisible());
         },
@@ -3452,8 +3425,7 @@ TEST_F(DefaultInstallation, TheRegisterOpensAsItsTreesAndOpensAndAddsCards)
             auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
             ASSERT_NE(pages, nullptr);
             pages->setCurrentIndex(0);
-            TypeInto(card, "ePROD_NAME", QStringLiteral("Новый склад"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EnterInto(card, "ePROD_NAME", QStringLiteral("Новый склад"));
             QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
             if (card.isVisible()) {
                 ADD_FAILURE() << prompts.Texts().join(u'\n').toStdString();
