@@ -24,35 +24,6 @@ namespace {
 const int kCards =
     qEnvironmentVariableIsSet("AMORT_POST_BENCH_CARDS") ? qEnvironmentVariableIntValue("AMORT_POST_BENCH_CARDS") : 100000;
 
-void Describe(const QString& alias, const QString& table, std::initializer_list<TBenchField> fields, const QString& primary,
-              std::initializer_list<const char*> indexes = {})
-{
-    TTblInfo info;
-    info.Alias = alias;
-    info.PhysicalName = table;
-    info.Database = QStringLiteral("TRAMIN");
-    for (const TBenchField& d : fields) {
-        TTblField* f = info.Fields.Add();
-        f->Alias = f->FieldName = QString::fromLatin1(d.name);
-        f->Kind = quint8(d.kind);
-        f->Length = d.length;
-        f->SubType = quint8(d.subtype);
-        f->Decimals = d.decimals;
-    }
-    if (!primary.isEmpty()) {
-        TTblIndex* pk = info.Indexes.Add();
-        pk->Name = table + QStringLiteral("_PK");
-        pk->Key = primary;
-        pk->Primary = pk->Unique = true;
-    }
-    int n = 0;
-    for (const char* key : indexes) {
-        TTblIndex* i = info.Indexes.Add();
-        i->Name = table + QStringLiteral("_I%1").arg(++n);
-        i->Key = QLatin1String(key);
-    }
-    GetTblMan()->SaveTblInfo(info, false);
-}
 
 struct Fixture : BenchDatabase {
     TConfigDB cfg;
@@ -78,25 +49,27 @@ struct Fixture : BenchDatabase {
                        .arg(kCards));
         db.Execute(QStringLiteral("INSERT INTO OC_AMORT_CH SELECT PERIOD, INW, CH_ZT, CHT_AMO, SAMO, NULL, NULL FROM OC_AMORT"));
         UseBenchDictionary(dir.path());
-        Describe(QStringLiteral("G_X"), QStringLiteral("G_X"),
-                 {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"V_DBT", 1, 8, 0}, {"C_KRT", 1, 8, 0},
-                  {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}, {"OTD", 1, 10, 0}},
-                 QStringLiteral("NOM_PROV"), {"NOM;DATA_D"});
-        Describe(QStringLiteral("G_X_ANCD"), QStringLiteral("G_X_ANCD"),
-                 {{"ID", 0, 0, 11}, {"SIDE", 1, 1, 0}, {"ANAL_CODE", 1, 12, 0}, {"ANAL_CODE2", 1, 12, 0},
-                  {"ANAL_CODE3", 1, 12, 0}, {"ANAL_CODE4", 1, 12, 0}, {"ANAL_CODE5", 1, 12, 0},
-                  {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
-                 QString(), {"ID"});
-        Describe(QStringLiteral("PLAN_CH"), QStringLiteral("PLAN_CH"), {{"CH", 1, 8, 0}, {"ANAL_CODE", 1, 3, 0}, {"PR_ZABAL", 1, 1, 0}},
-                 QStringLiteral("CH"));
-        Describe(QStringLiteral("OC_AMORT"), QStringLiteral("OC_AMORT"),
-                 {{"PERIOD", 1, 6, 0}, {"COD", 0, 0, 11}, {"INW", 1, 20, 0}, {"OTDEL", 1, 10, 0}, {"CH_ZT", 1, 8, 0},
-                  {"CHT_AMO", 1, 8, 0}, {"SAMO", 0, 15, 0, 2}, {"NOM", 0, 0, 11}, {"NOM_PROV", 0, 0, 11}},
-                 QStringLiteral("PERIOD;COD"), {"INW;PERIOD"});
-        Describe(QStringLiteral("OC_AMORT_CH"), QStringLiteral("OC_AMORT_CH"),
-                 {{"PERIOD", 1, 6, 0}, {"INW", 1, 20, 0}, {"CH_ZT", 1, 8, 0}, {"CHT_AMO", 1, 8, 0}, {"SAM", 0, 15, 0, 2},
-                  {"NOM", 0, 0, 11}, {"NOM_PROV", 0, 0, 11}},
-                 QStringLiteral("PERIOD;INW;CH_ZT"));
+        DescribeBenchTable(QStringLiteral("G_X"),
+                           {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"V_DBT", 1, 8, 0},
+                            {"C_KRT", 1, 8, 0}, {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}, {"OTD", 1, 10, 0}},
+                           {{"G_X_PK", "NOM_PROV", true}, {"G_X_I1", "NOM;DATA_D"}}, QStringLiteral("TRAMIN"), false);
+        DescribeBenchTable(QStringLiteral("G_X_ANCD"),
+                           {{"ID", 0, 0, 11}, {"SIDE", 1, 1, 0}, {"ANAL_CODE", 1, 12, 0}, {"ANAL_CODE2", 1, 12, 0},
+                            {"ANAL_CODE3", 1, 12, 0}, {"ANAL_CODE4", 1, 12, 0}, {"ANAL_CODE5", 1, 12, 0},
+                            {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
+                           {{"G_X_ANCD_I1", "ID"}}, QStringLiteral("TRAMIN"), false);
+        DescribeBenchTable(QStringLiteral("PLAN_CH"),
+                           {{"CH", 1, 8, 0}, {"ANAL_CODE", 1, 3, 0}, {"PR_ZABAL", 1, 1, 0}},
+                           {{"PLAN_CH_PK", "CH", true}}, QStringLiteral("TRAMIN"), false);
+        DescribeBenchTable(QStringLiteral("OC_AMORT"),
+                           {{"PERIOD", 1, 6, 0}, {"COD", 0, 0, 11}, {"INW", 1, 20, 0}, {"OTDEL", 1, 10, 0},
+                            {"CH_ZT", 1, 8, 0}, {"CHT_AMO", 1, 8, 0}, {"SAMO", 0, 15, 0, 2}, {"NOM", 0, 0, 11},
+                            {"NOM_PROV", 0, 0, 11}},
+                           {{"OC_AMORT_PK", "PERIOD;COD", true}, {"OC_AMORT_I1", "INW;PERIOD"}}, QStringLiteral("TRAMIN"), false);
+        DescribeBenchTable(QStringLiteral("OC_AMORT_CH"),
+                           {{"PERIOD", 1, 6, 0}, {"INW", 1, 20, 0}, {"CH_ZT", 1, 8, 0}, {"CHT_AMO", 1, 8, 0},
+                            {"SAM", 0, 15, 0, 2}, {"NOM", 0, 0, 11}, {"NOM_PROV", 0, 0, 11}},
+                           {{"OC_AMORT_CH_PK", "PERIOD;INW;CH_ZT", true}}, QStringLiteral("TRAMIN"), false);
         SetConfigDB(&cfg);
         if (!cfg.Load(false)) BenchFail(QStringLiteral("the parameter database: ") + cfg.LoadErrorText());
         period = std::make_unique<TFakedPeriod>(0, QStringLiteral("202403"));

@@ -43,10 +43,12 @@ struct TBenchField {
     int decimals = 0;
 };
 
-// One further index of a described benchmark table: its name and key.
+// One further index of a described benchmark table: its name, key and whether it is the
+// table's primary index.
 struct TBenchIndex {
     const char* name;
     const char* key;
+    bool primary = false;
 };
 
 // Stores the description of the table on the database given ("BENCH" unless told), with a
@@ -77,6 +79,7 @@ inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenc
         TTblIndex* index = info.Indexes.Add();
         index->Name = QString::fromLatin1(i.name);
         index->Key = QString::fromLatin1(i.key);
+        index->Primary = index->Unique = i.primary;
     }
     GetTblMan()->SaveTblInfo(info, false);
 }

@@ -28,34 +28,6 @@ namespace {
 
 constexpr int kOperations = 10000;
 
-void Describe(const QString& alias, const QString& table, std::initializer_list<TBenchField> fields,
-              const QString& primary, const QString& index = {})
-{
-    TTblInfo info;
-    info.Alias = alias;
-    info.PhysicalName = table;
-    info.Database = QStringLiteral("TRAMIN");
-    for (const TBenchField& d : fields) {
-        TTblField* f = info.Fields.Add();
-        f->Alias = f->FieldName = QString::fromLatin1(d.name);
-        f->Kind = quint8(d.kind);
-        f->Length = d.length;
-        f->SubType = quint8(d.subtype);
-        f->Decimals = d.decimals;
-    }
-    if (!primary.isEmpty()) {
-        TTblIndex* pk = info.Indexes.Add();
-        pk->Name = table + QStringLiteral("_PK");
-        pk->Key = primary;
-        pk->Primary = pk->Unique = true;
-    }
-    if (!index.isEmpty()) {
-        TTblIndex* i = info.Indexes.Add();
-        i->Name = table + QStringLiteral("_I");
-        i->Key = index;
-    }
-    GetTblMan()->SaveTblInfo(info, false);
-}
 
 struct Fixture : BenchDatabase {
     TConfigDB cfg;
@@ -72,17 +44,18 @@ struct Fixture : BenchDatabase {
         db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('51', NULL, NULL)"));
         db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('20', NULL, NULL)"));
         UseBenchDictionary(dir.path());
-        Describe(QStringLiteral("G_X"), QStringLiteral("G_X"),
-                 {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"V_DBT", 1, 8, 0},
-                  {"C_KRT", 1, 8, 0}, {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
-                 QStringLiteral("NOM_PROV"), QStringLiteral("NOM;DATA_D"));
-        Describe(QStringLiteral("G_X_ANCD"), QStringLiteral("G_X_ANCD"),
-                 {{"ID", 0, 0, 11}, {"SIDE", 1, 1, 0}, {"ANAL_CODE", 1, 12, 0}, {"ANAL_CODE2", 1, 12, 0},
-                  {"ANAL_CODE3", 1, 12, 0}, {"ANAL_CODE4", 1, 12, 0}, {"ANAL_CODE5", 1, 12, 0},
-                  {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
-                 QString(), QStringLiteral("ID"));
-        Describe(QStringLiteral("PLAN_CH"), QStringLiteral("PLAN_CH"), {{"CH", 1, 8, 0}, {"ANAL_CODE", 1, 3, 0}, {"PR_ZABAL", 1, 1, 0}},
-                 QStringLiteral("CH"));
+        DescribeBenchTable(QStringLiteral("G_X"),
+                           {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"V_DBT", 1, 8, 0},
+                            {"C_KRT", 1, 8, 0}, {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
+                           {{"G_X_PK", "NOM_PROV", true}, {"G_X_I1", "NOM;DATA_D"}}, QStringLiteral("TRAMIN"), false);
+        DescribeBenchTable(QStringLiteral("G_X_ANCD"),
+                           {{"ID", 0, 0, 11}, {"SIDE", 1, 1, 0}, {"ANAL_CODE", 1, 12, 0}, {"ANAL_CODE2", 1, 12, 0},
+                            {"ANAL_CODE3", 1, 12, 0}, {"ANAL_CODE4", 1, 12, 0}, {"ANAL_CODE5", 1, 12, 0},
+                            {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
+                           {{"G_X_ANCD_I1", "ID"}}, QStringLiteral("TRAMIN"), false);
+        DescribeBenchTable(QStringLiteral("PLAN_CH"),
+                           {{"CH", 1, 8, 0}, {"ANAL_CODE", 1, 3, 0}, {"PR_ZABAL", 1, 1, 0}},
+                           {{"PLAN_CH_PK", "CH", true}}, QStringLiteral("TRAMIN"), false);
         SetConfigDB(&cfg);
         if (!cfg.Load(false)) BenchFail(QStringLiteral("the parameter database: ") + cfg.LoadErrorText());
         period = std::make_unique<TFakedPeriod>(0, QStringLiteral("202403"));

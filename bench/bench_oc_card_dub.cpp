@@ -36,9 +36,7 @@ public:
     int AskDuplicationCount() override { return kCopies; }
 };
 
-struct Fixture {
-    QTemporaryDir dir;
-    TDatabase db;
+struct Fixture : BenchDatabase {
     TXTable reg;
     TTfInfo info;
     TTfCom com;
@@ -47,15 +45,8 @@ struct Fixture {
     TOCSettings settings;
     bool ok = false;
 
-    Fixture()
+    Fixture() : BenchDatabase(QStringLiteral("TRAMIN"))
     {
-        Session().SetInstallationDir(dir.path());
-        Session().AddAlias(QStringLiteral("TRAMIN"), QStringLiteral("STANDARD"),
-                           {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=tramin.db"),
-                            QStringLiteral("CREATE=TRUE")});
-        db.DatabaseName = QStringLiteral("TRAMIN");
-        db.AliasName = QStringLiteral("TRAMIN");
-        db.Open();
         const QString tblman = dir.filePath(QStringLiteral("TBLMAN.DAT"));
         if (!BenchCheck(ImportDefaultStore(tblman, "TB", ":/default/TBLMAN.TXT"), QStringLiteral("the dictionary"))) return;
         GetTblMan()->SetStoreName(tblman);
