@@ -1,12 +1,11 @@
 // Filling one column of the 100,000 rows that a filter shows out of 200,000 rows of a SQLite
-// table ("Заполнить колонку..." over a described table: the rows shown marked first, then
-// written by bound UPDATE statements in one transaction), against one plain UPDATE ... WHERE
-// of the same rows. The aim is at most 2 times the plain statement; the ratio is printed. The
-// fill reads every row through the data set to learn which ones the filter shows (the filter
-// is the program's, the plain statement's condition the server's), so it stays above the aim:
-// a plain forward-only walk of the same rows through Qt, with the same filter, costs by itself
-// 3-5 times the plain UPDATE. That walk is timed too, and the fill is also set against the walk
-// and the UPDATE together (the least a program-side filter can cost).
+// table ("Заполнить колонку..." over a described table, in one transaction), against one plain
+// UPDATE ... WHERE of the same rows. The aim is at most 2 times the plain statement; the ratio
+// is printed. The table's filter text is said to the server, so one bound UPDATE writes the
+// rows. A filter the server cannot make (the application's handler) still has the rows read
+// through the data set and written by their keys: that fill is timed too, against a plain
+// forward-only walk of the same rows through Qt with the same filter and the plain UPDATE
+// together (the least a program-side filter can cost).
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -33,10 +32,16 @@ constexpr int kRows = 200000;
 class TFillPrompts final : public TBenchPrompts {
 public:
     QString Answer;
+    QString Shown;  // the last message
     bool InputText(const QString&, const QString&, QString& value) override
     {
         value = Answer;
         return true;
+    }
+    int Message(TMsgKind kind, const QString& caption, const QString& text, int buttons, int defaultResult) override
+    {
+        Shown = text;
+        return TBenchPrompts::Message(kind, caption, text, buttons, defaultResult);
     }
 };
 
@@ -69,7 +74,12 @@ double g_fill = 0;
 double g_plain = 0;
 double g_walk = 0;
 
-void BM_FillColumn(benchmark::State& state)
+// The filter's rows: SUMMA is 1.5 times ID, so the upper half of the table.
+constexpr char kFilter[] = "SUMMA > 150000";
+
+double g_handlerFill = 0;
+
+void Fill(benchmark::State& state, bool handler, double& best)
 {
     F();
     TFillPrompts prompts;
@@ -77,24 +87,31 @@ void BM_FillColumn(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        prompts.Answer = QStringLiteral("Склад %1").arg(++n);
+        prompts.Answer = QStringLiteral("Склад %1 %2").arg(handler ? 1 : 0).arg(++n);
         TXTable t;
         t.SetTblAlias(QStringLiteral("CARDS"));
-        t.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName(QStringLiteral("ID")).AsInteger() % 2 == 0; };
+        if (handler)
+            t.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName(QStringLiteral("SUMMA")).AsFloat() > 150000; };
+        else
+            t.SetFilter(QLatin1String(kFilter));
         t.SetFiltered(true);
         t.Open();
         t.First();
         state.ResumeTiming();
         const double seconds =
             BenchSeconds([&] { ChangeFieldValue(t, t.FieldByName(QStringLiteral("NAME")), true); });
-        g_fill = g_fill > 0 ? std::min(g_fill, seconds) : seconds;
+        best = best > 0 ? std::min(best, seconds) : seconds;
         state.PauseTiming();
         BenchResult("rows filled", Count(prompts.Answer));
+        BenchSame(prompts.Shown, QStringLiteral("Заменено значений: %1").arg(kRows / 2), QStringLiteral("the count the fill told"));
         state.ResumeTiming();
     }
     SetPrompts(before);
     state.SetItemsProcessed(state.iterations() * kRows / 2);
 }
+
+void BM_FillColumn(benchmark::State& state) { Fill(state, false, g_fill); }
+void BM_FillColumnByHandler(benchmark::State& state) { Fill(state, true, g_handlerFill); }
 
 void BM_PlainUpdate(benchmark::State& state)
 {
@@ -105,7 +122,7 @@ void BM_PlainUpdate(benchmark::State& state)
         const double seconds = BenchSeconds([&] {
             f.db.StartTransaction();
             QSqlQuery q(f.db.Handle());
-            q.prepare(QStringLiteral("UPDATE CARDS SET NAME = ? WHERE ID % 2 = 0"));
+            q.prepare(QStringLiteral("UPDATE CARDS SET NAME = ? WHERE ") + QLatin1String(kFilter));
             q.bindValue(0, value);
             BenchCheck(q.exec(), QStringLiteral("the plain UPDATE failed"));
             f.db.Commit();
@@ -131,7 +148,7 @@ void BM_PlainWalk(benchmark::State& state)
             QVariant row[4];
             while (q.next()) {
                 for (int i = 0; i < 4; ++i) row[i] = q.value(i);
-                if (row[0].toInt() % 2 == 0) keys.push_back(row[0]);
+                if (!row[2].isNull() && row[2].toDouble() > 150000) keys.push_back(row[0]);
             }
             BenchCheck(!q.lastError().isValid(), QStringLiteral("the plain SELECT failed"));
         });
@@ -147,6 +164,7 @@ void BM_PlainWalk(benchmark::State& state)
 
 // Each side runs three times; the fastest run of each is compared (the machine is shared).
 BENCHMARK(BM_FillColumn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_FillColumnByHandler)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_PlainUpdate)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
@@ -154,7 +172,7 @@ BENCH_MAIN_THEN([] {
     if (g_plain <= 0) return;
     const double ratio = g_fill / g_plain;
     std::printf("column fill / plain UPDATE: %.2f (aim at most 2)\n", ratio);
-    if (g_walk > 0)
-        std::printf("plain walk / plain UPDATE: %.2f; column fill / (plain walk + plain UPDATE): %.2f\n", g_walk / g_plain,
-                    g_fill / (g_walk + g_plain));
+    if (g_walk > 0 && g_handlerFill > 0)
+        std::printf("plain walk / plain UPDATE: %.2f; fill under a handler / (plain walk + plain UPDATE): %.2f\n",
+                    g_walk / g_plain, g_handlerFill / (g_walk + g_plain));
 })

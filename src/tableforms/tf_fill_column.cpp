@@ -96,6 +96,38 @@ int UpdateByKeys(TXTable& table, TField& field, const QVariant& current)
     return affected + (currentShown ? 0 : 1);
 }
 
+// The rows the table shows written by one statement, where the server tells them as the table
+// does (its restriction, range and filters all said in SQL exactly): every row with a key but
+// the current one, which took the value before. The statement's condition is judged before
+// any row changes, so the rows the value moves out of the filter are written too, as by the
+// keys read first. False, with nothing written, where the server cannot tell the rows.
+bool UpdateShown(TXTable& table, TField& field, const QVariant& current, int& written)
+{
+    QString from, where;
+    std::vector<QVariant> binds;
+    if (!table.RowsStatementParts(from, where, binds)) return false;
+    TDatabase& db = table.Database();
+    const int serverKind = db.ServerKind();
+    const bool null = field.IsNull();
+    const QString key = SqlIdentifier(table.Fields()[0].FieldName(), serverKind);
+    QString sql = QStringLiteral("UPDATE ") + from + QStringLiteral(" SET ") + SqlIdentifier(field.FieldName(), serverKind) +
+                  (null ? QStringLiteral("=NULL") : QStringLiteral("=?")) + QStringLiteral(" WHERE ");
+    if (!where.isEmpty()) sql += u'(' + where + QStringLiteral(") AND ");
+    sql += key + QStringLiteral(" IS NOT NULL");
+    const bool keyed = current.isValid() && !current.isNull();
+    if (keyed) sql += QStringLiteral(" AND ") + key + QStringLiteral("<>?");
+    QSqlQuery q(db.Handle());
+    if (!q.prepare(sql)) throw Exception(q.lastError().text());
+    int place = 0;
+    if (!null) q.bindValue(place++, field.Value());
+    for (const QVariant& bind : binds) q.bindValue(place++, bind);
+    if (keyed) q.bindValue(place++, current);
+    if (!q.exec()) throw Exception(q.lastError().text());
+    written = std::max(q.numRowsAffected(), 0) + 1;
+    q.finish();
+    return true;
+}
+
 // The rows shown are marked first (by their key where the table has one), then edited one by
 // one.
 int EditByKeys(TXTable& table, TField& field, const TMValue& value, bool suspendHandlers, const TBookmark& current)
@@ -183,7 +215,26 @@ void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers)
     bool failed = false;
     int written = 0;
     bool updated = false;
-    {
+    auto undo = [&](const std::exception& e) {
+        failed = true;
+        if (table.State() == dsEdit || table.State() == dsInsert) table.Cancel();
+        transaction.Rollback();
+        Exception told(QString::fromUtf8(e.what()) + u'\n' + T(kRolledBack));
+        ShowAppException(told);
+    };
+    const bool statements = UseStatements(table, kind);
+    // One statement moves nothing in the table, so there is no state of it to keep.
+    if (statements) {
+        try {
+            if (UpdateShown(table, field, currentKey, written)) {
+                updated = true;
+                transaction.Commit();
+            }
+        } catch (const std::exception& e) {
+            undo(e);
+        }
+    }
+    if (!updated && !failed) {
         TSaveArea area(table, saKeepRestrict);
         try {
             // A walk in an order that the new value changes would skip or revisit rows.
@@ -191,7 +242,7 @@ void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers)
                 table.SetIndexName(QString());
                 table.SetIndexFieldNames(QString());
             }
-            if (UseStatements(table, kind)) {
+            if (statements) {
                 written = UpdateByKeys(table, field, currentKey);
                 updated = true;
             } else {
@@ -199,11 +250,7 @@ void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers)
             }
             transaction.Commit();
         } catch (const std::exception& e) {
-            failed = true;
-            if (table.State() == dsEdit || table.State() == dsInsert) table.Cancel();
-            transaction.Rollback();
-            Exception told(QString::fromUtf8(e.what()) + u'\n' + T(kRolledBack));
-            ShowAppException(told);
+            undo(e);
         }
     }
     // The rolled-back rows, or the rows the statements wrote, as the database holds them.

@@ -253,9 +253,17 @@ bool TXTable::RowsStatementParts(QString& table, QString& where, std::vector<QVa
 {
     if (FUseTempCargo || FTempMode || !Active()) return false;
     QStringList parts;
+    std::vector<QVariant> filterBinds;
     if (Filtered()) {
-        if (FInstalledFilter != TInstalledFilter::Combined || !Filter().trimmed().isEmpty() || FOnLookupFilter)
-            return false;
+        if (FInstalledFilter == TInstalledFilter::Application || FOnLookupFilter) return false;
+        // A handler given to the data set itself is a test the server cannot make.
+        if (FInstalledFilter == TInstalledFilter::None && OnFilterRecord) return false;
+        if (const QString filter = Filter().trimmed(); !filter.isEmpty()) {
+            QString condition;
+            if (!ExactFilterSql(*this, filter, FilterOptions, TServerKind(ServerKind()), condition, filterBinds))
+                return false;
+            if (!condition.isEmpty()) parts << u'(' + condition + u')';
+        }
         if (FTableFilterOn && FApplyTableFilter) {
             if (!Conds.Filter.CanBuildSQL()) return false;
             try {
@@ -284,6 +292,7 @@ bool TXTable::RowsStatementParts(QString& table, QString& where, std::vector<QVa
     binds.clear();
     const QString read = ReadCondition(binds);
     if (!read.isEmpty()) parts.prepend(u'(' + read + u')');
+    binds.insert(binds.end(), filterBinds.begin(), filterBinds.end());
     where = parts.join(QLatin1String(" AND "));
     table = QuotedTable();
     return true;

@@ -1,11 +1,14 @@
 #include "platform/db/filter_expr.h"
 
+#include "platform/base/date_time.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_messages.h"
+#include "platform/db/db_value.h"
 #include "platform/db/sql_dialect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -668,6 +671,9 @@ public:
     {
     }
 
+    // The values are marked by "?" in their order instead of by name.
+    void SetPositional(bool value) { positional_ = value; }
+
     // `negated`: under a NOT, where SQL's unknown would turn into a pass; comparisons there
     // test for null first, so that null compares false as it does on fetched records.
     void Write(int index, bool negated)
@@ -783,7 +789,7 @@ private:
     {
         const QString name = prefix_ + QString::number(out_.params.size() + 1);
         out_.params.append({name, std::move(value)});
-        return u':' + name;
+        return positional_ ? QStringLiteral("?") : u':' + name;
     }
 
     QString LikePattern(QStringView prefix) const
@@ -813,6 +819,7 @@ private:
     const QString& prefix_;
     TFilterSql& out_;
     bool forSql_;
+    bool positional_ = false;
 };
 
 TFilterSql TFilterExpr::ToSql(TServerKind kind, const TFilterFieldType& fieldType,
@@ -928,6 +935,101 @@ bool RecordMatchesFilter(TDataSet& dataSet, const QString& text, TFilterOptions 
     TDataSetFilter filter(text, options);
     if (dataSet.Fields().Count() > 0) filter.Check(dataSet);
     return filter.Matches(dataSet);
+}
+
+namespace {
+
+// Whether the server judges the comparison of `node` on `field` as fetched records are
+// judged (see ExactFilterSql).
+bool ServerJudgesAlike(const TFilterNode& node, const TField& field, TFilterOptions options, TServerKind kind)
+{
+    if (field.FieldKind() != fkData) return false;
+    // The name goes into the statement as written: it must name the column on every server.
+    const QString& name = field.FieldName();
+    if (node.field != name && !(NeedsNoQuotes(node.field) && name == name.toUpper() &&
+                                node.field.compare(name, Qt::CaseInsensitive) == 0))
+        return false;
+    const bool firebird = kind == skInterBase;
+    switch (field.DataType()) {
+    case ftString:
+        if (node.kind != TFilterNodeKind::Compare) return true;
+        if (firebird) return false;
+        return !((options & foCaseInsensitive) && (node.op == TFilterOp::Eq || node.op == TFilterOp::Ne));
+    case ftSmallint:
+    case ftWord: {
+        if (node.kind != TFilterNodeKind::Compare || !firebird) return true;
+        // A Firebird parameter takes its column's type: a constant beyond it would not bind.
+        double v = 0;
+        return TryStrToFloat(node.constant, v) && v >= -32768 && v <= 32767;
+    }
+    case ftInteger:
+    case ftAutoInc:
+    case ftFloat:
+    case ftCurrency: return true;
+    case ftBoolean: return node.kind != TFilterNodeKind::Compare || node.op == TFilterOp::Eq || node.op == TFilterOp::Ne;
+    case ftDate:
+    case ftDateTime: {
+        if (node.kind != TFilterNodeKind::Compare || !firebird || field.DataType() != ftDate) return true;
+        // A Firebird date parameter would drop the constant's time.
+        double v = 0;
+        if (node.numberLiteral) {
+            if (!TryStrToFloat(node.constant, v)) return false;
+        } else {
+            TDateTime d;
+            if (!TryStrToDateTime(node.constant, d)) return false;
+            v = d.Val;
+        }
+        return v == std::floor(v);
+    }
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool ExactFilterSql(const TDataSet& dataSet, const QString& text, TFilterOptions options, TServerKind kind,
+                    QString& condition, std::vector<QVariant>& binds)
+{
+    condition.clear();
+    try {
+        const TFilterExpr expr(text, options);
+        if (expr.IsEmpty()) return true;
+        for (const TFilterNode& node : expr.Nodes()) {
+            if (node.kind == TFilterNodeKind::Not || node.kind == TFilterNodeKind::And || node.kind == TFilterNodeKind::Or)
+                continue;
+            const TField* field = dataSet.FindField(node.field);
+            if (!field || !ServerJudgesAlike(node, *field, options, kind)) return false;
+        }
+        TFilterSql sql;
+        const TFilterFieldType fieldType = [&dataSet](const QString& name, TVarType& type) {
+            const TField* f = dataSet.FindField(name);
+            if (!f) return false;
+            type = FilterType(*f);
+            return true;
+        };
+        const QString prefix;
+        TFilterSqlWriter writer(expr, kind, fieldType, prefix, sql, true);
+        writer.SetPositional(true);
+        writer.Write(expr.Root(), false);
+        for (const auto& param : sql.params) {
+            const Variant& value = param.second;
+            if (value.VType() != varDate) {
+                binds.push_back(FromVariant(value));
+                continue;
+            }
+            // A day is compared as the columns hold it: on SQLite the stored text of a day or
+            // of a moment, on Firebird a date where it has no time.
+            const TDateTime d = value.AsDateTime();
+            if (kind == skLocal) binds.push_back(ToStoredValue(ToQDateTime(d), ftDateTime, skLocal));
+            else if (double(d) == std::floor(double(d))) binds.push_back(ToQDate(d));
+            else binds.push_back(ToQDateTime(d));
+        }
+        condition = sql.condition;
+        return true;
+    } catch (const EFilterError&) {
+        condition.clear();
+        return false;
+    }
 }
 
 namespace {

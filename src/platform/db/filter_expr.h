@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -152,6 +153,17 @@ class TField;
 TVarType FilterType(const TField& field);
 
 class TDataSet;
+// The filter text as an SQL condition on `kind` that selects exactly the records the data
+// set's Filter passes, with "?" marks whose values are appended to `binds` in their order.
+// False where the server could judge a record otherwise than the program does: a text that
+// does not parse or does not fit the fields, a calculated or look-up field, texts compared
+// without regard to case (the server's capitals are not the program's for every letter),
+// texts compared on Firebird (its collation and its trailing blanks decide there), a logical
+// field ordered, a time of day, a day with a time against a Firebird date column, a small
+// integer column against a constant beyond its range. An empty text gives an empty condition.
+bool ExactFilterSql(const TDataSet& dataSet, const QString& text, TFilterOptions options, TServerKind kind,
+                    QString& condition, std::vector<QVariant>& binds);
+
 // Whether the data set's current record buffer (an edited one too) passes the filter text, by
 // the rules the data set's Filter applies to fetched records. Raises EFilterError as they do.
 bool RecordMatchesFilter(TDataSet& dataSet, const QString& text, TFilterOptions options);
