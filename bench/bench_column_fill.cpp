@@ -2,7 +2,8 @@
 // table ("Заполнить колонку..." over a described table, in one transaction), against one plain
 // UPDATE ... WHERE of the same rows. The aim is at most 2 times the plain statement; the ratio
 // is printed. The table's filter text is said to the server, so one bound UPDATE writes the
-// rows. A filter the server cannot make (the application's handler) still has the rows read
+// rows; the table then reads its rows again, which under a filter that hides the whole first
+// half means passing over that half in the program (timed apart, with its ratio). A filter the server cannot make (the application's handler) still has the rows read
 // through the data set and written by their keys: that fill is timed too, against a plain
 // forward-only walk of the same rows through Qt with the same filter and the plain UPDATE
 // together (the least a program-side filter can cost).
@@ -49,6 +50,8 @@ struct Fixture : BenchDatabase {
     Fixture()
     {
         MakeCardsTable(*this, kRows);
+        // Every second row a day later: the rows the filter shows lie between hidden ones.
+        db.Execute(QStringLiteral("UPDATE CARDS SET D = '2024-01-02' WHERE ID % 2 = 0"));
         UseBenchDictionary(dir.path());
         DescribeBenchTable(QStringLiteral("CARDS"), {{"ID", 0, 0, 11}, {"NAME", 1, 40, 0}, {"SUMMA", 0, 15, 0, 2}, {"D", 2, 0, 0}});
     }
@@ -74,12 +77,18 @@ double g_fill = 0;
 double g_plain = 0;
 double g_walk = 0;
 
-// The filter's rows: SUMMA is 1.5 times ID, so the upper half of the table.
-constexpr char kFilter[] = "SUMMA > 150000";
+// The filter's rows: every second one. The other filter shows as many, all behind the rows it
+// hides (SUMMA is 1.5 times ID, so the upper half of the table).
+constexpr char kFilter[] = "D = '02.01.2024'";
+constexpr char kPlainCondition[] = "D = '2024-01-02'";
+constexpr char kUpperHalf[] = "SUMMA > 150000";
 
+enum class TFillFilter { Text, UpperHalf, Handler };
+
+double g_upperFill = 0;
 double g_handlerFill = 0;
 
-void Fill(benchmark::State& state, bool handler, double& best)
+void Fill(benchmark::State& state, TFillFilter filter, double& best)
 {
     F();
     TFillPrompts prompts;
@@ -87,13 +96,16 @@ void Fill(benchmark::State& state, bool handler, double& best)
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        prompts.Answer = QStringLiteral("Склад %1 %2").arg(handler ? 1 : 0).arg(++n);
+        prompts.Answer = QStringLiteral("Склад %1 %2").arg(int(filter)).arg(++n);
         TXTable t;
         t.SetTblAlias(QStringLiteral("CARDS"));
-        if (handler)
-            t.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName(QStringLiteral("SUMMA")).AsFloat() > 150000; };
-        else
-            t.SetFilter(QLatin1String(kFilter));
+        switch (filter) {
+        case TFillFilter::Text: t.SetFilter(QLatin1String(kFilter)); break;
+        case TFillFilter::UpperHalf: t.SetFilter(QLatin1String(kUpperHalf)); break;
+        case TFillFilter::Handler:
+            t.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName(QStringLiteral("ID")).AsInteger() % 2 == 0; };
+            break;
+        }
         t.SetFiltered(true);
         t.Open();
         t.First();
@@ -110,8 +122,9 @@ void Fill(benchmark::State& state, bool handler, double& best)
     state.SetItemsProcessed(state.iterations() * kRows / 2);
 }
 
-void BM_FillColumn(benchmark::State& state) { Fill(state, false, g_fill); }
-void BM_FillColumnByHandler(benchmark::State& state) { Fill(state, true, g_handlerFill); }
+void BM_FillColumn(benchmark::State& state) { Fill(state, TFillFilter::Text, g_fill); }
+void BM_FillColumnUpperHalf(benchmark::State& state) { Fill(state, TFillFilter::UpperHalf, g_upperFill); }
+void BM_FillColumnByHandler(benchmark::State& state) { Fill(state, TFillFilter::Handler, g_handlerFill); }
 
 void BM_PlainUpdate(benchmark::State& state)
 {
@@ -122,7 +135,7 @@ void BM_PlainUpdate(benchmark::State& state)
         const double seconds = BenchSeconds([&] {
             f.db.StartTransaction();
             QSqlQuery q(f.db.Handle());
-            q.prepare(QStringLiteral("UPDATE CARDS SET NAME = ? WHERE ") + QLatin1String(kFilter));
+            q.prepare(QStringLiteral("UPDATE CARDS SET NAME = ? WHERE ") + QLatin1String(kPlainCondition));
             q.bindValue(0, value);
             BenchCheck(q.exec(), QStringLiteral("the plain UPDATE failed"));
             f.db.Commit();
@@ -148,7 +161,7 @@ void BM_PlainWalk(benchmark::State& state)
             QVariant row[4];
             while (q.next()) {
                 for (int i = 0; i < 4; ++i) row[i] = q.value(i);
-                if (!row[2].isNull() && row[2].toDouble() > 150000) keys.push_back(row[0]);
+                if (row[0].toInt() % 2 == 0) keys.push_back(row[0]);
             }
             BenchCheck(!q.lastError().isValid(), QStringLiteral("the plain SELECT failed"));
         });
@@ -164,6 +177,7 @@ void BM_PlainWalk(benchmark::State& state)
 
 // Each side runs three times; the fastest run of each is compared (the machine is shared).
 BENCHMARK(BM_FillColumn)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_FillColumnUpperHalf)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_FillColumnByHandler)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_PlainUpdate)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -172,6 +186,8 @@ BENCH_MAIN_THEN([] {
     if (g_plain <= 0) return;
     const double ratio = g_fill / g_plain;
     std::printf("column fill / plain UPDATE: %.2f (aim at most 2)\n", ratio);
+    if (g_upperFill > 0)
+        std::printf("column fill, the rows shown behind the hidden ones / plain UPDATE: %.2f\n", g_upperFill / g_plain);
     if (g_walk > 0 && g_handlerFill > 0)
         std::printf("plain walk / plain UPDATE: %.2f; fill under a handler / (plain walk + plain UPDATE): %.2f\n",
                     g_walk / g_plain, g_handlerFill / (g_walk + g_plain));
