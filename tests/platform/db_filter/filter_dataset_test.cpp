@@ -80,6 +80,70 @@ TEST_P(FilterDataSet, WrongFilterIsRefusedWhenSwitchedOnAndRowsStay)
     }
 }
 
+TEST_P(FilterDataSet, ExactSqlSelectsTheRowsTheFilterShows)
+{
+    // Texts that differ from others only by a trailing blank, and texts with the wildcards of
+    // LIKE and of the filter itself.
+    db_->Execute(QStringLiteral("INSERT INTO T VALUES (7, 'Alpha ', 10.5, 1, '2020-01-10', TRUE, 'A1 ')"));
+    db_->Execute(QStringLiteral("INSERT INTO T VALUES (8, 'Al%ha_*', 3, 8, '2020-01-31', NULL, 'B%*')"));
+    q_.Close();
+    q_.Open();
+    const bool firebird = IsFirebird(GetParam());
+    const TServerKind kind = firebird ? skInterBase : skLocal;
+    const auto selected = [this](const QString& condition, const std::vector<QVariant>& binds) {
+        QSqlQuery q(db_->Handle());
+        const QString select = QStringLiteral("SELECT ID FROM T") + (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition);
+        Ids ids;
+        if (!q.prepare(select)) {
+            ADD_FAILURE() << select.toStdString() << ": " << q.lastError().text().toStdString();
+            return ids;
+        }
+        for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+        if (!q.exec()) ADD_FAILURE() << select.toStdString() << ": " << q.lastError().text().toStdString();
+        while (q.next()) ids.insert(q.value(0).toInt());
+        return ids;
+    };
+    // Wherever the condition is given, the server selects the rows the filter shows.
+    const auto same = [&](const QString& text, TFilterOptions options) {
+        QString condition;
+        std::vector<QVariant> binds;
+        if (!ExactFilterSql(q_, text, options, kind, condition, binds)) return false;
+        q_.FilterOptions = options;
+        q_.SetFilter(text);
+        q_.SetFiltered(true);
+        EXPECT_EQ(selected(condition, binds), Visible()) << text.toStdString() << " -> " << condition.toStdString();
+        q_.SetFiltered(false);
+        q_.FilterOptions = 0;
+        return true;
+    };
+    for (const MatchCase& c : kMatchCases) same(QString::fromUtf16(c.text), c.options);
+    for (const QString& text : FuzzFilters(400)) same(text, 0);
+
+    // Which filters the server is given.
+    const struct {
+        const char16_t* text;
+        TFilterOptions options;
+        bool sqlite, firebird;
+    } cases[] = {
+        {u"SUMMA >= '20' AND CNT < 2.5", 0, true, true},
+        {u"D = '31.01.2020' OR D = Null", 0, true, true},
+        {u"NOT FLAG OR GRP IS NOT NULL", 0, true, true},
+        {u"NAME = 'O''Brien' OR NAME = 'Alpha'", 0, true, false},  // Firebird pads and collates texts
+        {u"GRP = 'B%*'", 0, true, false},
+        {u"NAME = 'alpha'", foCaseInsensitive, false, false},      // capitals are the program's
+        {u"NAME = 'al*'", foCaseInsensitive, false, false},
+        {u"D < '31.01.2020 12:00'", 0, true, false},               // a Firebird date has no time
+        {u"FLAG > 0", 0, false, false},
+        {u"CNT = 1 OR KOD = 1", 0, false, false},
+        {u"NAME = 'x", 0, false, false},
+        {u"", 0, true, true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(same(text, c.options), firebird ? c.firebird : c.sqlite) << text.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, FilterDataSet, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
