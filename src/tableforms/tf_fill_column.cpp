@@ -54,14 +54,33 @@ bool UseStatements(TXTable& table, int kind)
     return TblInfoHasKeyField(table.TblInfo());
 }
 
+// The value the current record holds after its own post, for the statements to write. A
+// record that the post took out of the filter is no longer the table's current one: its
+// value is read back by its key (`pending`, the value before the post, where it has none).
+QVariant PostedValue(TXTable& table, TField& field, const QVariant& current, const QVariant& pending)
+{
+    if (!current.isValid() || current.isNull()) return pending;
+    TField& keyField = table.Fields()[0];
+    if (!table.IsEmpty() && !keyField.IsNull() && keyField.Value() == current)
+        return field.IsNull() ? QVariant() : field.Value();
+    TDatabase& db = table.Database();
+    const int serverKind = db.ServerKind();
+    QSqlQuery q(db.Handle());
+    const QString sql = QStringLiteral("SELECT ") + SqlIdentifier(field.FieldName(), serverKind) + QStringLiteral(" FROM ") +
+                        SqlIdentifier(table.TableName.trimmed(), serverKind, true) + QStringLiteral(" WHERE ") +
+                        SqlIdentifier(keyField.FieldName(), serverKind) + QStringLiteral("=?");
+    if (!q.prepare(sql)) throw Exception(q.lastError().text());
+    q.bindValue(0, current);
+    if (!q.exec()) throw Exception(q.lastError().text());
+    return q.next() ? q.value(0) : pending;
+}
+
 // The keys of the rows shown are read first, then the rows are written by key with the value
 // the current record now holds (NULL for an empty one): a walk that wrote as it went would
 // skip or meet again the rows that the value moves in the order or out of the filter.
-int UpdateByKeys(TXTable& table, TField& field, const QVariant& current)
+int UpdateByKeys(TXTable& table, TField& field, const QVariant& value, const QVariant& current)
 {
-    // The value as the current record holds it after its own post.
-    const bool null = field.IsNull();
-    const QVariant value = field.Value();
+    const bool null = value.isNull();
     TField& keyField = table.Fields()[0];
     bool currentShown = false;
     std::vector<QVariant> keys;
@@ -101,14 +120,14 @@ int UpdateByKeys(TXTable& table, TField& field, const QVariant& current)
 // the current one, which took the value before. The statement's condition is judged before
 // any row changes, so the rows the value moves out of the filter are written too, as by the
 // keys read first. False, with nothing written, where the server cannot tell the rows.
-bool UpdateShown(TXTable& table, TField& field, const QVariant& current, int& written)
+bool UpdateShown(TXTable& table, TField& field, const QVariant& value, const QVariant& current, int& written)
 {
     QString from, where;
     std::vector<QVariant> binds;
     if (!table.RowsStatementParts(from, where, binds)) return false;
     TDatabase& db = table.Database();
     const int serverKind = db.ServerKind();
-    const bool null = field.IsNull();
+    const bool null = value.isNull();
     const QString key = SqlIdentifier(table.Fields()[0].FieldName(), serverKind);
     QString sql = QStringLiteral("UPDATE ") + from + QStringLiteral(" SET ") + SqlIdentifier(field.FieldName(), serverKind) +
                   (null ? QStringLiteral("=NULL") : QStringLiteral("=?")) + QStringLiteral(" WHERE ");
@@ -119,7 +138,7 @@ bool UpdateShown(TXTable& table, TField& field, const QVariant& current, int& wr
     QSqlQuery q(db.Handle());
     if (!q.prepare(sql)) throw Exception(q.lastError().text());
     int place = 0;
-    if (!null) q.bindValue(place++, field.Value());
+    if (!null) q.bindValue(place++, value);
     for (const QVariant& bind : binds) q.bindValue(place++, bind);
     if (keyed) q.bindValue(place++, current);
     if (!q.exec()) throw Exception(q.lastError().text());
@@ -208,6 +227,7 @@ void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers)
     TTransaction transaction(&table.Database());
     if (table.State() != dsEdit && table.State() != dsInsert) table.Edit();
     SetFieldValue(field, value);
+    const QVariant pending = field.IsNull() ? QVariant() : field.Value();
     table.Post();
     if (table.State() != dsBrowse) return;
 
@@ -223,10 +243,12 @@ void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers)
         ShowAppException(told);
     };
     const bool statements = UseStatements(table, kind);
+    QVariant posted;
     // One statement moves nothing in the table, so there is no state of it to keep.
     if (statements) {
         try {
-            if (UpdateShown(table, field, currentKey, written)) {
+            posted = PostedValue(table, field, currentKey, pending);
+            if (UpdateShown(table, field, posted, currentKey, written)) {
                 updated = true;
                 transaction.Commit();
             }
@@ -243,7 +265,7 @@ void ChangeFieldValue(TXTable& table, TField& field, bool suspendHandlers)
                 table.SetIndexFieldNames(QString());
             }
             if (statements) {
-                written = UpdateByKeys(table, field, currentKey);
+                written = UpdateByKeys(table, field, posted, currentKey);
                 updated = true;
             } else {
                 written = EditByKeys(table, field, value, suspendHandlers, currentMark);

@@ -7,6 +7,8 @@
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,6 +189,85 @@ TEST_P(FillColumn, ColumnsThatChooseOrControlTheirValueAreRefused)
     EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("В этой колонке замена не производится"));
     EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Код"));
     EXPECT_EQ(prompts.shown()[0].kind, TMsgKind::Information);
+}
+
+TEST_P(FillColumn, AFilterTextWritesTheRowsItShowsWhereverItIsJudged)
+{
+    // Texts with apostrophes, wildcards, a trailing blank and nulls; the rows the table shows
+    // under each filter are the rows to write, whether the server judges the filter (one
+    // statement) or the program does (the rows marked first).
+    {
+        TTable t;
+        t.DatabaseName = "XTEST";
+        t.TableName = "CARDS";
+        t.Open();
+        const std::vector<QVariantList> rows = {
+            {4, QStringLiteral("O'Brien"), QVariant(), QDate(2024, 1, 31), QVariant(), QStringLiteral("A%")},
+            {5, QStringLiteral("Al_ha%"), 0.0, QDate(2024, 2, 1), false, QVariant()},
+            {6, QStringLiteral("Станок "), -5.0, QDate(2024, 1, 30), true, QStringLiteral("A_")},
+            {7, QVariant(), 100.5, QDate(2024, 1, 31), false, QStringLiteral("B")},
+        };
+        for (const QVariantList& row : rows) {
+            t.Append();
+            for (qsizetype i = 0; i < row.size(); ++i) t.Fields()[int(i)].SetValue(row[i]);
+            t.Post();
+        }
+    }
+    struct Case {
+        const char* filter;
+        int options;
+        bool sqlite, firebird;  // judged by the server
+    } const cases[] = {
+        {"KOD = 'A*'", 0, true, false},  // the value takes every row out of the filter
+        {"NAIM = 'O''Brien'", 0, true, false},
+        {"NAIM = 'Станок'", 0, true, false},
+        {"NAIM = 'Al_*'", 0, true, false},
+        {"NAIM = Null OR NAIM = 'Авто'", 0, true, false},
+        {"NAIM = 'станок'", foCaseInsensitive, false, false},
+        {"SUMMA > 50 AND NOT OK", 0, true, true},
+        {"SUMMA <> 100.5", 0, true, true},
+        {"DATA = '31.01.2024'", 0, true, true},
+        {"DATA < '31.01.2024' OR DATA = Null", 0, true, true},
+        {"OK", 0, true, true},
+        {"NOT (ID > 2 AND ID < 6)", 0, true, true},
+    };
+    const auto kods = [] {
+        TXTable check;
+        check.SetTblAlias("CARDS");
+        check.Open();
+        QMap<int, QString> kod;
+        for (check.First(); !check.Eof(); check.Next()) kod[check.FieldByName("ID").AsInteger()] = check.FieldByName("KOD").AsString();
+        return kod;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        table.FilterOptions = c.options;
+        table.SetFilter(QString::fromUtf8(c.filter));
+        table.SetFiltered(true);
+        table.Open();
+        QList<int> shown;
+        for (table.First(); !table.Eof(); table.Next()) shown << table.FieldByName("ID").AsInteger();
+        ASSERT_FALSE(shown.isEmpty());
+        QString from, where;
+        std::vector<QVariant> binds;
+        EXPECT_EQ(table.RowsStatementParts(from, where, binds), IsFirebird(GetParam()) ? c.firebird : c.sqlite);
+        table.Last();
+        const QString value = QStringLiteral("V%1").arg(++n);
+        QMap<int, QString> expected = kods();
+        for (int id : shown) expected[id] = value;
+        prompts.AnswerText(value).Answer(mrOk, "Заменено значений");
+        ChangeFieldValue(table, table.FieldByName("KOD"), true);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Заменено значений: %1").arg(shown.size()));
+        EXPECT_EQ(kods(), expected);
+        EXPECT_EQ(table.Filter(), QString::fromUtf8(c.filter));
+        EXPECT_TRUE(table.Filtered());
+        if (n > 1) EXPECT_EQ(table.FieldByName("ID").AsInteger(), shown.back());
+        table.Close();
+        table.SetFiltered(false);
+        table.FilterOptions = 0;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, FillColumn, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
