@@ -954,7 +954,10 @@ bool ServerJudgesAlike(const TFilterNode& node, const TField& field, TFilterOpti
     case ftString:
         if (node.kind != TFilterNodeKind::Compare) return true;
         if (firebird) return false;
-        return !((options & foCaseInsensitive) && (node.op == TFilterOp::Eq || node.op == TFilterOp::Ne));
+        if (node.op == TFilterOp::Eq || node.op == TFilterOp::Ne) return !(options & foCaseInsensitive);
+        // SQLite orders texts by code points, the program by UTF-16 units: the two orders part
+        // only where a constant holds a unit from the surrogates up.
+        return std::none_of(node.constant.begin(), node.constant.end(), [](QChar c) { return c.unicode() >= 0xD800; });
     case ftSmallint:
     case ftWord: {
         if (node.kind != TFilterNodeKind::Compare || !firebird) return true;

@@ -158,7 +158,8 @@ class TDataSet;
 // False where the server could judge a record otherwise than the program does: a text that
 // does not parse or does not fit the fields, a calculated or look-up field, texts compared
 // without regard to case (the server's capitals are not the program's for every letter),
-// texts compared on Firebird (its collation and its trailing blanks decide there), a logical
+// texts compared on Firebird (its collation and its trailing blanks decide there), texts
+// ordered against a constant with characters from U+D800 up on SQLite, a logical
 // field ordered, a time of day, a day with a time against a Firebird date column, a small
 // integer column against a constant beyond its range. An empty text gives an empty condition.
 bool ExactFilterSql(const TDataSet& dataSet, const QString& text, TFilterOptions options, TServerKind kind,

@@ -86,6 +86,10 @@ TEST_P(FilterDataSet, ExactSqlSelectsTheRowsTheFilterShows)
     // LIKE and of the filter itself.
     db_->Execute(QStringLiteral("INSERT INTO T VALUES (7, 'Alpha ', 10.5, 1, '2020-01-10', TRUE, 'A1 ')"));
     db_->Execute(QStringLiteral("INSERT INTO T VALUES (8, 'Al%ha_*', 3, 8, '2020-01-31', NULL, 'B%*')"));
+    // Characters beyond the basic plane and from the private area, which the program orders
+    // by UTF-16 units.
+    db_->Execute(QStringLiteral("INSERT INTO T VALUES (9, '\U0001F600', 3, 9, '2020-01-31', NULL, NULL)"));
+    db_->Execute(QStringLiteral("INSERT INTO T VALUES (10, '\uE000', 3, 10, '2020-01-31', NULL, NULL)"));
     q_.Close();
     q_.Open();
     const bool firebird = IsFirebird(GetParam());
@@ -130,6 +134,9 @@ TEST_P(FilterDataSet, ExactSqlSelectsTheRowsTheFilterShows)
         {u"NOT FLAG OR GRP IS NOT NULL", 0, true, true},
         {u"NAME = 'O''Brien' OR NAME = 'Alpha'", 0, true, false},  // Firebird pads and collates texts
         {u"GRP = 'B%*'", 0, true, false},
+        {u"NAME < 'Я' OR NAME > 'z'", 0, true, false},
+        {u"NAME > '\uE000'", 0, false, false},               // the orders part there
+        {u"NAME = '\uE000'", 0, true, false},
         {u"NAME = 'alpha'", foCaseInsensitive, false, false},      // capitals are the program's
         {u"NAME = 'al*'", foCaseInsensitive, false, false},
         {u"D < '31.01.2020 12:00'", 0, true, false},               // a Firebird date has no time
