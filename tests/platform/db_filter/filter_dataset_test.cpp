@@ -1,5 +1,6 @@
 #include "filter_fixture.h"
 #include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "support/test_databases.h"
 
 namespace {
@@ -148,6 +149,72 @@ TEST_P(FilterDataSet, ExactSqlSelectsTheRowsTheFilterShows)
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         EXPECT_EQ(same(text, c.options), firebird ? c.firebird : c.sqlite) << text.toStdString();
+    }
+}
+
+TEST_P(FilterDataSet, ExactSqlComparesMomentsAsTheyAreStored)
+{
+    // Moments written through a table, as the program stores them: midnight, a time, a part
+    // of a second.
+    db_->Execute(QStringLiteral("CREATE TABLE TS (ID INTEGER NOT NULL PRIMARY KEY, M TIMESTAMP, D DATE)"));
+    {
+        TTable t;
+        t.DatabaseName = db_->DatabaseName;
+        t.TableName = QStringLiteral("TS");
+        t.Open();
+        const QDate day(2020, 1, 31);
+        const QDateTime moments[] = {QDateTime(day, QTime(0, 0)), QDateTime(day, QTime(12, 0)),
+                                     QDateTime(day, QTime(12, 0, 0, 500)), QDateTime(day.addDays(1), QTime(0, 0))};
+        int id = 0;
+        for (const QDateTime& m : moments) {
+            t.Append();
+            t.FieldByName(QStringLiteral("ID")).SetValue(++id);
+            t.FieldByName(QStringLiteral("M")).SetValue(m);
+            t.FieldByName(QStringLiteral("D")).SetValue(m.date());
+            t.Post();
+        }
+        t.Append();
+        t.FieldByName(QStringLiteral("ID")).SetValue(++id);
+        t.Post();
+    }
+    TQuery q;
+    q.DatabaseName = db_->DatabaseName;
+    q.SQL = {QStringLiteral("SELECT * FROM TS ORDER BY ID")};
+    q.Open();
+    const bool firebird = IsFirebird(GetParam());
+    const struct {
+        const char16_t* text;
+        bool firebird;  // given to Firebird too
+    } cases[] = {
+        {u"M = '31.01.2020'", true},
+        {u"M > '31.01.2020'", true},
+        {u"M <= '31.01.2020 12:00'", true},
+        {u"M = '31.01.2020 12:00'", true},
+        {u"M > '31.01.2020 12:00' AND M < '01.02.2020'", true},
+        {u"M <> '01.02.2020' OR M = Null", true},
+        {u"D < '31.01.2020 12:00'", false},
+        {u"D >= '31.01.2020' AND D <= 43861", true},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        QString condition;
+        std::vector<QVariant> binds;
+        const bool exact = ExactFilterSql(q, text, 0, firebird ? skInterBase : skLocal, condition, binds);
+        EXPECT_EQ(exact, !firebird || c.firebird) << text.toStdString();
+        if (!exact) continue;
+        q.SetFilter(text);
+        q.SetFiltered(true);
+        Ids shown;
+        for (q.First(); !q.Eof(); q.Next()) shown.insert(q.FieldByName(QStringLiteral("ID")).AsInteger());
+        q.SetFiltered(false);
+        QSqlQuery sql(db_->Handle());
+        ASSERT_TRUE(sql.prepare(QStringLiteral("SELECT ID FROM TS WHERE ") + condition)) << sql.lastError().text().toStdString();
+        for (size_t i = 0; i < binds.size(); ++i) sql.bindValue(int(i), binds[i]);
+        ASSERT_TRUE(sql.exec()) << sql.lastError().text().toStdString();
+        Ids selected;
+        while (sql.next()) selected.insert(sql.value(0).toInt());
+        EXPECT_EQ(selected, shown) << text.toStdString() << " -> " << condition.toStdString();
+        EXPECT_FALSE(shown.empty()) << text.toStdString();
     }
 }
 
