@@ -66,7 +66,7 @@ namespace {
 constexpr int kCards = 100000;
 constexpr int kMoves = 10;
 constexpr int kCard = kCards / 2;
-constexpr int kRounds = 15;
+constexpr int kDefaultRounds = 15;  // BENCH_ROUNDS gives another count (for profiling)
 
 double Median(std::vector<double> v)
 {
@@ -328,6 +328,7 @@ int main(int argc, char** argv)
         return TimeUntilShown([&] { plain.Open(counts, plainShown); }, [](QWidget&) { return true; }, [](QWidget&) {});
     };
     openPlain();
+    const int kRounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kDefaultRounds;
     std::vector<double> ours, hand, ratios;
     for (int r = 0; r < kRounds; ++r) {
         ours.push_back(openForm());
