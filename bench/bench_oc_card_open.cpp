@@ -166,6 +166,9 @@ public:
         card_.bindValue(0, kCard);
         if (!card_.exec() || !card_.next()) return BenchFail(QStringLiteral("the plain card row"));
         const QSqlRecord row = card_.record();
+        // A statement left running on the program's connection would keep the card form from
+        // dropping its working copy.
+        card_.finish();
         moves_.bindValue(0, kCard);
         if (!moves_.exec()) return BenchFail(QStringLiteral("the plain movements"));
         QStandardItemModel model;
@@ -176,6 +179,7 @@ public:
             for (int c = 0; c < m.count(); ++c) model.setItem(rows, c, new QStandardItem(m.value(c).toString()));
             ++rows;
         }
+        moves_.finish();
         QDialog dialog;
         dialog.resize(760, 560);
         auto* layout = new QVBoxLayout(&dialog);
@@ -334,6 +338,12 @@ int main(int argc, char** argv)
         ours.push_back(openForm());
         hand.push_back(openPlain());
         ratios.push_back(ours.back() / hand.back());
+    }
+    {
+        // Every form dropped its working copy when it closed.
+        QSqlQuery left(db->Handle());
+        left.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'ZZX%'"));
+        BenchSame(left.next() ? left.value(0).toInt() : -1, 0, QStringLiteral("working copies left in the database"));
     }
     BenchSame(formShown.name, plainShown.name, QStringLiteral("the card's name shown"));
     BenchCheck(std::all_of(ours.begin(), ours.end(), [](double t) { return t > 0; }), QStringLiteral("every card form showed"));

@@ -165,7 +165,8 @@ void TTempCargo::StopReader(bool clearStatus)
     Reader->Stop();
     Reader->wait();
     Reader->Quiet = false;
-    if (!Reader->Finished()) CursorBehind = true;
+    // Only rows a batch committed are news to the table's cursor.
+    if (!Reader->Finished() && Reader->RowsLoaded() > 0) CursorBehind = true;
     Reader.reset();
 }
 
