@@ -380,7 +380,13 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
                     indexValues.push_back(f ? f->AsVariant() : Variant());
                     plain << (f && !f->IsNull() ? f->Value() : QVariant());
                 }
-                if (Background && !dropped) BuildSplit(indexNames, plain, info.ServerKind, NotNullFields(info, indexNames, DeclaredNotNull(info)));
+                if (Background && !dropped) {
+                    // The server's catalogue is asked only about fields the description leaves open.
+                    std::vector<bool> notNull = NotNullFields(info, indexNames);
+                    if (std::find(notNull.begin(), notNull.end(), false) != notNull.end())
+                        notNull = NotNullFields(info, indexNames, DeclaredNotNull(info));
+                    BuildSplit(indexNames, plain, info.ServerKind, notNull);
+                }
             }
             FilterValues.clear();
             const QString filterSql = UseFormFilter ? FormFilterSql() : QString();
