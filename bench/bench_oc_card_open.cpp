@@ -66,7 +66,7 @@ namespace {
 constexpr int kCards = 100000;
 constexpr int kMoves = 10;
 constexpr int kCard = kCards / 2;
-constexpr int kRounds = 15;
+constexpr int kDefaultRounds = 15;  // BENCH_ROUNDS gives another count (for profiling)
 
 double Median(std::vector<double> v)
 {
@@ -166,6 +166,9 @@ public:
         card_.bindValue(0, kCard);
         if (!card_.exec() || !card_.next()) return BenchFail(QStringLiteral("the plain card row"));
         const QSqlRecord row = card_.record();
+        // A statement left running on the program's connection would keep the card form from
+        // dropping its working copy.
+        card_.finish();
         moves_.bindValue(0, kCard);
         if (!moves_.exec()) return BenchFail(QStringLiteral("the plain movements"));
         QStandardItemModel model;
@@ -176,6 +179,7 @@ public:
             for (int c = 0; c < m.count(); ++c) model.setItem(rows, c, new QStandardItem(m.value(c).toString()));
             ++rows;
         }
+        moves_.finish();
         QDialog dialog;
         dialog.resize(760, 560);
         auto* layout = new QVBoxLayout(&dialog);
@@ -328,11 +332,18 @@ int main(int argc, char** argv)
         return TimeUntilShown([&] { plain.Open(counts, plainShown); }, [](QWidget&) { return true; }, [](QWidget&) {});
     };
     openPlain();
+    const int kRounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kDefaultRounds;
     std::vector<double> ours, hand, ratios;
     for (int r = 0; r < kRounds; ++r) {
         ours.push_back(openForm());
         hand.push_back(openPlain());
         ratios.push_back(ours.back() / hand.back());
+    }
+    {
+        // Every form dropped its working copy when it closed.
+        QSqlQuery left(db->Handle());
+        left.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'ZZX%'"));
+        BenchSame(left.next() ? left.value(0).toInt() : -1, 0, QStringLiteral("working copies left in the database"));
     }
     BenchSame(formShown.name, plainShown.name, QStringLiteral("the card's name shown"));
     BenchCheck(std::all_of(ours.begin(), ours.end(), [](double t) { return t > 0; }), QStringLiteral("every card form showed"));

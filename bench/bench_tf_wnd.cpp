@@ -270,16 +270,20 @@ void RegisterCase(BenchMain& main, const char* setting)
     if (TDescript* d = GetOCSettings().Find(1, QStringLiteral("cfg_OC_NOM"))) d->Value = TMValue(QLatin1String(setting));
     RegisterFirstScreen(main, QStringLiteral("OC_NOM"), true);  // warms both sides
     RegisterFirstScreen(main, QStringLiteral("OC_NOMP"), false);
-    std::vector<double> ratios;
-    for (int i = 0; i < kPairs; ++i) {
+    std::vector<double> ratios, ours, plain;
+    const int pairs = qEnvironmentVariableIntValue("BENCH_PAIRS") > 0 ? qEnvironmentVariableIntValue("BENCH_PAIRS") : kPairs;
+    for (int i = 0; i < pairs; ++i) {
         const double withHandlers = RegisterFirstScreen(main, QStringLiteral("OC_NOM"), true);
         const double without = RegisterFirstScreen(main, QStringLiteral("OC_NOMP"), false);
         ratios.push_back(withHandlers / without);
+        ours.push_back(withHandlers);
+        plain.push_back(without);
     }
     std::printf("first screen of the asset register by groups, 100000 cards, cfg_OC_NOM \"%s\": through the register's "
-                "handlers / the same tree form without them: median %.2f (lowest %.2f, highest %.2f; target 1.3)\n",
+                "handlers / the same tree form without them: median %.2f (lowest %.2f, highest %.2f; target 1.3); "
+                "medians %.2f ms / %.2f ms\n",
                 setting, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
+                *std::max_element(ratios.begin(), ratios.end()), Median(ours) * 1e3, Median(plain) * 1e3);
 }
 
 }  // namespace

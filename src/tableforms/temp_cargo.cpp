@@ -13,6 +13,9 @@
 #include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/database.h"
+#include "platform/db/session.h"
+#include "platform/db/table_catalog.h"
 #include "tableforms/form_locks.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -162,7 +165,8 @@ void TTempCargo::StopReader(bool clearStatus)
     Reader->Stop();
     Reader->wait();
     Reader->Quiet = false;
-    if (!Reader->Finished()) CursorBehind = true;
+    // Only rows a batch committed are news to the table's cursor.
+    if (!Reader->Finished() && Reader->RowsLoaded() > 0) CursorBehind = true;
     Reader.reset();
 }
 
@@ -193,29 +197,44 @@ QString TTempCargo::CurrentIndexFields(TXTable& table)
     return {};
 }
 
-// Which of the fields hold no NULL: those the description marks so and those of the primary index.
-std::vector<bool> TTempCargo::NotNullFields(const TTblInfo& info, const QStringList& fields)
+// Which of the fields hold no NULL: those the description marks so, those the server declares
+// so, and those of the primary index where the server's primary key admits no NULL. SQLite
+// keeps a primary index as a unique index, whose columns take NULL unless declared NOT NULL.
+std::vector<bool> TTempCargo::NotNullFields(const TTblInfo& info, const QStringList& fields, const QStringList& declared)
 {
+    const bool keyConstraint = info.ServerKind == TblServer::InterBase || info.ServerKind == TblServer::Oracle ||
+                               info.ServerKind == TblServer::MSSQL;
     QStringList primary;
-    for (const auto& index : info.Indexes)
-        if (index->Primary) primary = SplitNames(index->Key);
+    if (keyConstraint)
+        for (const auto& index : info.Indexes)
+            if (index->Primary) primary = SplitNames(index->Key);
     std::vector<bool> notNull;
     for (const QString& name : fields) {
         const TTblField* field = info.FindFieldByName(name);
-        notNull.push_back((field && field->NotNull) || primary.contains(name, Qt::CaseInsensitive));
+        notNull.push_back((field && field->NotNull) || declared.contains(name, Qt::CaseInsensitive) ||
+                          primary.contains(name, Qt::CaseInsensitive));
     }
     return notNull;
+}
+
+QStringList TTempCargo::DeclaredNotNull(const TTblInfo& info)
+{
+    TDatabase* db = Session().FindDatabase(info.Database);
+    if (!db || !db->Connected()) return {};
+    const TTableCatalog catalog = ReadTableCatalog(*db, info.PhysicalName);
+    return catalog.required + catalog.autoInc;
 }
 
 void TTempCargo::BuildSplit(const QStringList& fields, const QVariantList& values, int serverKind,
                              const std::vector<bool>& notNull)
 {
     WhereBefore.clear();
+    WhereBeforeNulls.clear();
     WhereAfter.clear();
     WhereEqual.clear();
     SplitValues.clear();
     const int count = std::min<int>({int(fields.size()), int(values.size()), kMaxIndexFields});
-    QStringList names, equal, before, after;
+    QStringList names, equal, before, beforeNulls, after;
     for (int i = 0; i < count; ++i) {
         names << SqlIdentifier(fields[i], serverKind);
         SplitValues.push_back(values[i]);
@@ -230,13 +249,16 @@ void TTempCargo::BuildSplit(const QStringList& fields, const QVariantList& value
         const QString& name = names[pivot];
         const QString mark = QLatin1String(":S") + QString::number(pivot);
         if (!values[pivot].isNull()) {
+            // A NULL sorts before every value; such rows are a condition of their own, so
+            // that the rows below the value are still read by the index.
             const bool nulls = size_t(pivot) >= notNull.size() || !notNull[size_t(pivot)];
-            const QString less = name + QLatin1Char('<') + mark;
             before << QLatin1Char('(') +
-                          (lead + QStringList{QLatin1Char('(') + (nulls ? name + QLatin1String(" IS NULL OR ") + less : less) +
-                                              QLatin1Char(')')})
+                          (lead + QStringList{QLatin1Char('(') + name + QLatin1Char('<') + mark + QLatin1Char(')')})
                               .join(QLatin1String(" AND ")) +
                           QLatin1Char(')');
+            if (nulls)
+                beforeNulls << QLatin1Char('(') + (lead + QStringList{name + QLatin1String(" IS NULL")}).join(QLatin1String(" AND ")) +
+                                   QLatin1Char(')');
             after << QLatin1Char('(') +
                          (lead + QStringList{QLatin1Char('(') + name + QLatin1Char('>') + mark + QLatin1Char(')')})
                              .join(QLatin1String(" AND ")) +
@@ -248,6 +270,7 @@ void TTempCargo::BuildSplit(const QStringList& fields, const QVariantList& value
         equal << same(pivot);
     }
     WhereBefore = before.join(QLatin1String(" OR "));
+    WhereBeforeNulls = beforeNulls.join(QLatin1String(" OR "));
     WhereAfter = after.join(QLatin1String(" OR "));
     WhereEqual = equal.join(QLatin1String(" AND "));
 }
@@ -357,7 +380,13 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
                     indexValues.push_back(f ? f->AsVariant() : Variant());
                     plain << (f && !f->IsNull() ? f->Value() : QVariant());
                 }
-                if (Background && !dropped) BuildSplit(indexNames, plain, info.ServerKind, NotNullFields(info, indexNames));
+                if (Background && !dropped) {
+                    // The server's catalogue is asked only about fields the description leaves open.
+                    std::vector<bool> notNull = NotNullFields(info, indexNames);
+                    if (std::find(notNull.begin(), notNull.end(), false) != notNull.end())
+                        notNull = NotNullFields(info, indexNames, DeclaredNotNull(info));
+                    BuildSplit(indexNames, plain, info.ServerKind, notNull);
+                }
             }
             FilterValues.clear();
             const QString filterSql = UseFormFilter ? FormFilterSql() : QString();
@@ -443,10 +472,14 @@ bool TTempCargo::StartReader(const QStringList& lines, bool where)
         } else {
             // The rows before the current record, nearest first, and the record with those after it.
             const QString join = where ? QStringLiteral("AND (") : QStringLiteral("WHERE (");
-            queries.push_back(lines);
             queries[0] << join + WhereBefore + QLatin1Char(')') << QLatin1String("ORDER BY ") + descending.join(u',');
-            queries[1] << join + QLatin1Char('(') + WhereAfter + QLatin1String(") OR (") + WhereEqual + QLatin1String("))")
-                       << QLatin1String("ORDER BY ") + ascending.join(u',');
+            if (!WhereBeforeNulls.isEmpty()) {
+                queries.push_back(lines);
+                queries.back() << join + WhereBeforeNulls + QLatin1Char(')') << QLatin1String("ORDER BY ") + descending.join(u',');
+            }
+            queries.push_back(lines);
+            queries.back() << join + QLatin1Char('(') + WhereAfter + QLatin1String(") OR (") + WhereEqual + QLatin1String("))")
+                           << QLatin1String("ORDER BY ") + ascending.join(u',');
         }
     }
     bool rows = false;

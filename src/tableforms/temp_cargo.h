@@ -50,7 +50,10 @@ public:
     QString SortMode;
     // The split of a load around the current record, rebuilt by every reload; the values of
     // the index fields are bound as :S0, :S1, ... (SplitValues), never written into the text.
+    // The rows before are split in two: those below the values, and those with a NULL where
+    // a field may hold one (empty when none may).
     QString WhereBefore;
+    QString WhereBeforeNulls;
     QString WhereAfter;
     QString WhereEqual;
     std::vector<QVariant> SplitValues;
@@ -97,11 +100,17 @@ public:
     // The table's current index fields: IndexFieldNames, else the description's index named
     // by IndexName, else its primary index; empty when none.
     static QString CurrentIndexFields(TXTable& table);
-    // Which of `fields` hold no NULL (marked so in the description, or of the primary index).
-    static std::vector<bool> NotNullFields(const TTblInfo& info, const QStringList& fields);
+    // Which of `fields` hold no NULL: marked so in the description, among `declared` (what the
+    // server declares NOT NULL), or of the primary index where the server's primary key is a
+    // constraint that admits no NULL (not SQLite's unique index).
+    static std::vector<bool> NotNullFields(const TTblInfo& info, const QStringList& fields,
+                                           const QStringList& declared = {});
+    // The columns of the table the server declares NOT NULL or numbers itself (its catalogue,
+    // kept per connection while the schema stays the same).
+    static QStringList DeclaredNotNull(const TTblInfo& info);
     // The split conditions of the index fields (at most 9) and their values. A field marked
-    // in `notNull` holds no NULL, so the rows before a value need no NULL test: the server
-    // then reads them by its index from the value on instead of scanning the table.
+    // in `notNull` holds no NULL, so its NULL rows need no condition (WhereBeforeNulls) of
+    // their own; the rows before a value are read by the server's index from the value on.
     void BuildSplit(const QStringList& fields, const QVariantList& values, int serverKind,
                     const std::vector<bool>& notNull = {});
     // The form's filter as a condition of the server (FilterValues hold its values): the

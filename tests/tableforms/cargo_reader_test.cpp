@@ -354,6 +354,108 @@ TEST_P(CargoLoadTest, ABarOfPanelsShowsTheLoadInAPanelOfItsOwn)
 
 // ---------------------------------------------------------------------------------------------
 
+// DICT: NAIM and KOD, keyed by KOD through its primary index, which SQLite keeps as a unique
+// index whose column takes NULL (the description does not mark KOD NOT NULL); rows K001..K120,
+// on SQLite also one without a code. Firebird's primary key admits no NULL. The key is not the
+// first field, so the copy keys its rows by a number of its own and takes the NULL too.
+class CargoNullKeyTest : public XTableTest {
+protected:
+    void SetUp() override
+    {
+        XTableTest::SetUp();
+        Describe(info, QStringLiteral("DICT"));
+        AddField(info, "NAIM", 1, 20);
+        AddField(info, "KOD", 1, 10);
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = "DICT_PK";
+        pk->Key = "KOD";
+        pk->Primary = pk->Unique = true;
+        GetTblMan()->SaveTblInfo(info, false);
+        if (IsFirebird(GetParam())) {
+            db->Execute("CREATE TABLE DICT (NAIM VARCHAR(20), KOD VARCHAR(10) NOT NULL)");
+            db->Execute("ALTER TABLE DICT ADD CONSTRAINT DICT_PK PRIMARY KEY (KOD)");
+        } else {
+            db->Execute("CREATE TABLE DICT (NAIM VARCHAR(20), KOD VARCHAR(10))");
+            db->Execute("CREATE UNIQUE INDEX DICT_PK ON DICT (KOD)");
+            db->Execute("INSERT INTO DICT (KOD, NAIM) VALUES (NULL, 'без кода')");
+        }
+        db->StartTransaction();
+        QSqlQuery q(db->Handle());
+        q.prepare("INSERT INTO DICT (KOD, NAIM) VALUES (?, ?)");
+        for (int i = 1; i <= 120; ++i) {
+            q.bindValue(0, QString("K%1").arg(i, 3, 10, QChar('0')));
+            q.bindValue(1, QString("n%1").arg(i));
+            EXPECT_TRUE(q.exec());
+        }
+        db->Commit();
+        table.SetTblAlias("DICT");
+        copy.Background = true;
+        copy.SortMode = "1";
+        copy.AttachTable(table);
+        table.Open();
+        table.SetIndexName("DICT_PK");
+    }
+    void TearDown() override
+    {
+        copy.StopReader(true);
+        table.Close();
+        XTableTest::TearDown();
+    }
+    bool WaitLoaded()
+    {
+        QDeadlineTimer deadline(60000);
+        while (copy.Reader && !copy.Reader->Finished() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(2);
+        }
+        return !copy.Reader || copy.Reader->Finished();
+    }
+    std::vector<bool> KeyNotNull() { return TTempCargo::NotNullFields(info, {"KOD"}, TTempCargo::DeclaredNotNull(info)); }
+
+    ScriptedPrompts prompts;
+    TTblInfo info;
+    TXTable table;
+    TTempCargo copy;
+};
+INSTANTIATE_TEST_SUITE_P(Drivers, CargoNullKeyTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
+
+// A reload around a record in the middle brings every row of the server, the one without a
+// code too; the key counts as never NULL only where the server says so.
+TEST_P(CargoNullKeyTest, ARowWithoutAKeyIsLoadedAroundAnyRecord)
+{
+    const bool sqlite = !IsFirebird(GetParam());
+    const int rows = sqlite ? 121 : 120;
+    EXPECT_EQ(KeyNotNull(), std::vector<bool>{!sqlite});
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_TRUE(WaitLoaded());
+    EXPECT_EQ(table.RecordCount(), rows);
+    for (const char* kod : {"K090", "K001", "K120"}) {
+        SCOPED_TRACE(kod);
+        ASSERT_TRUE(table.Locate("KOD", QString::fromLatin1(kod)));
+        ASSERT_TRUE(copy.TempReload(nullptr));
+        EXPECT_EQ(table.FieldByName("KOD").AsString(), QString::fromLatin1(kod));
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_EQ(table.FieldByName("KOD").AsString(), QString::fromLatin1(kod));
+        EXPECT_EQ(table.RecordCount(), rows);
+        EXPECT_EQ(table.Locate("NAIM", QStringLiteral("без кода")), sqlite);
+    }
+    EXPECT_TRUE(prompts.shown().empty());
+    if (!sqlite) return;
+    // Declared NOT NULL, the key keeps its seek; the table made again without it, it does not.
+    db->Execute("CREATE TABLE DICT2 (NAIM VARCHAR(20), KOD VARCHAR(10) NOT NULL)");
+    info.PhysicalName = "DICT2";
+    EXPECT_EQ(KeyNotNull(), std::vector<bool>{true});
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(db->Handle(), "DICT2_OTHER");
+    ASSERT_TRUE(other.open());
+    QSqlQuery(other).exec("DROP TABLE DICT2");
+    QSqlQuery(other).exec("CREATE TABLE DICT2 (NAIM VARCHAR(20), KOD VARCHAR(10))");
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("DICT2_OTHER");
+    EXPECT_EQ(KeyNotNull(), std::vector<bool>{false});
+}
+
 // PARTS: ID numbered by the server, NAIM unique with its own message, GRP; rows 1..3.
 class CargoWriteTest : public XTableTest {
 protected:

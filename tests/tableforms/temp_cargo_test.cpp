@@ -6,6 +6,7 @@
 #include "support/scripted_prompts.h"
 #include "tableforms/temp_cargo.h"
 #include "tables/local_temp_copy.h"
+#include "tables/tbl_codes.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 
@@ -135,29 +136,31 @@ TEST_P(TempCargoTest, TheLoadQueryJoinsItsConditions)
 }
 
 // The split of a load around the current record for one to three index fields, nulls
-// sorting first; the values are bound, never written into the text.
+// sorting first and taken apart where a field may hold one; the values are bound, never
+// written into the text.
 TEST(TempCargoSplit, TheTermsSelectTheRowsBeforeAfterAndEqual)
 {
     struct Case {
         QStringList fields;
         QVariantList values;
         const char* before;
+        const char* beforeNulls;
         const char* after;
         const char* equal;
         std::vector<bool> notNull = {};
     };
     const std::vector<Case> cases = {
-        {{"A"}, {5}, R"((("A" IS NULL OR "A"<:S0)))", R"((("A">:S0)))", R"("A"=:S0)"},
-        {{"A"}, {QVariant()}, "", R"(("A" IS NOT NULL))", R"("A" IS NULL)"},
-        {{"A", "B"}, {5, "x'y"}, R"((("A" IS NULL OR "A"<:S0)) OR ("A"=:S0 AND ("B" IS NULL OR "B"<:S1)))",
+        {{"A"}, {5}, R"((("A"<:S0)))", R"(("A" IS NULL))", R"((("A">:S0)))", R"("A"=:S0)"},
+        {{"A"}, {QVariant()}, "", "", R"(("A" IS NOT NULL))", R"("A" IS NULL)"},
+        {{"A", "B"}, {5, "x'y"}, R"((("A"<:S0)) OR ("A"=:S0 AND ("B"<:S1)))", R"(("A" IS NULL) OR ("A"=:S0 AND "B" IS NULL))",
          R"((("A">:S0)) OR ("A"=:S0 AND ("B">:S1)))", R"("A"=:S0 AND "B"=:S1)"},
-        {{"A", "B", "C"}, {QVariant(), 2, QVariant()}, R"(("A" IS NULL AND ("B" IS NULL OR "B"<:S1)))",
+        {{"A", "B", "C"}, {QVariant(), 2, QVariant()}, R"(("A" IS NULL AND ("B"<:S1)))", R"(("A" IS NULL AND "B" IS NULL))",
          R"(("A" IS NOT NULL) OR ("A" IS NULL AND ("B">:S1)) OR ("A" IS NULL AND "B"=:S1 AND "C" IS NOT NULL))",
          R"("A" IS NULL AND "B"=:S1 AND "C" IS NULL)"},
-        // A field that holds no NULL is read from its value down without a NULL test.
-        {{"A", "B"}, {5, 7}, R"((("A"<:S0)) OR ("A"=:S0 AND ("B" IS NULL OR "B"<:S1)))",
+        // A field that holds no NULL has no condition for its NULL rows.
+        {{"A", "B"}, {5, 7}, R"((("A"<:S0)) OR ("A"=:S0 AND ("B"<:S1)))", R"(("A"=:S0 AND "B" IS NULL))",
          R"((("A">:S0)) OR ("A"=:S0 AND ("B">:S1)))", R"("A"=:S0 AND "B"=:S1)", {true, false}},
-        {{"A", "B"}, {QVariant(), 7}, R"(("A" IS NULL AND ("B"<:S1)))",
+        {{"A", "B"}, {QVariant(), 7}, R"(("A" IS NULL AND ("B"<:S1)))", "",
          R"(("A" IS NOT NULL) OR ("A" IS NULL AND ("B">:S1)))", R"("A" IS NULL AND "B"=:S1)", {false, true}},
     };
     for (const Case& c : cases) {
@@ -165,6 +168,7 @@ TEST(TempCargoSplit, TheTermsSelectTheRowsBeforeAfterAndEqual)
         TTempCargo copy;
         copy.BuildSplit(c.fields, c.values, 0, c.notNull);
         EXPECT_EQ(copy.WhereBefore.toStdString(), c.before);
+        EXPECT_EQ(copy.WhereBeforeNulls.toStdString(), c.beforeNulls);
         EXPECT_EQ(copy.WhereAfter.toStdString(), c.after);
         EXPECT_EQ(copy.WhereEqual.toStdString(), c.equal);
         ASSERT_EQ(copy.SplitValues.size(), size_t(c.values.size()));
@@ -172,8 +176,9 @@ TEST(TempCargoSplit, TheTermsSelectTheRowsBeforeAfterAndEqual)
     }
 }
 
-// The fields of the primary index and those described NOT NULL hold no NULL; others may.
-TEST(TempCargoSplit, NotNullFieldsAreThePrimaryKeyAndTheDescribedOnes)
+// Fields described NOT NULL and those the server declares so hold no NULL; a primary-index
+// field only where the server's primary key admits none (not SQLite's unique index).
+TEST(TempCargoSplit, NotNullFieldsAreTheDescribedTheDeclaredAndTheServersKey)
 {
     TTblInfo info;
     for (const char* name : {"ID", "CODE", "NAME"}) {
@@ -186,7 +191,25 @@ TEST(TempCargoSplit, NotNullFieldsAreThePrimaryKeyAndTheDescribedOnes)
     pk->Primary = true;
     TTblIndex* other = info.Indexes.Add();
     other->Key = QStringLiteral("NAME");
-    EXPECT_EQ(TTempCargo::NotNullFields(info, {"NAME", "id", "CODE", "GONE"}), (std::vector<bool>{false, true, true, false}));
+    struct Case {
+        int serverKind;
+        QStringList declared;
+        std::vector<bool> notNull;  // of NAME, id, CODE, GONE
+    };
+    const std::vector<Case> cases = {
+        {TblServer::Paradox, {}, {false, false, true, false}},
+        {TblServer::Paradox, {"ID"}, {false, true, true, false}},
+        {TblServer::Paradox, {"name"}, {true, false, true, false}},
+        {TblServer::OtherSQL, {}, {false, false, true, false}},
+        {TblServer::InterBase, {}, {false, true, true, false}},
+        {TblServer::Oracle, {}, {false, true, true, false}},
+        {TblServer::MSSQL, {}, {false, true, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serverKind);
+        info.ServerKind = quint8(c.serverKind);
+        EXPECT_EQ(TTempCargo::NotNullFields(info, {"NAME", "id", "CODE", "GONE"}, c.declared), c.notNull);
+    }
 }
 
 TEST(TempCargoConnections, EveryNameIsNew)

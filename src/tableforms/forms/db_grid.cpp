@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -64,6 +65,21 @@ bool SameBookmark(const TBookmark& a, const TBookmark& b)
 }
 
 QStringList TitleLines(const QString& caption) { return caption.split(QLatin1Char(';')); }
+
+// The advance of a text in a font, as QFontMetrics gives it. A grid works out the default
+// width of every column again whenever its layout changes (each column added), so the few
+// texts of its titles and its digit are shaped once.
+int TextAdvance(const QFont& font, const QString& text)
+{
+    static QHash<QString, int> known;
+    const QString key = font.key() + QChar(0x1f) + text;
+    const auto it = known.constFind(key);
+    if (it != known.constEnd()) return *it;
+    if (known.size() >= 4096) known.clear();
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    known.insert(key, advance);
+    return advance;
+}
 
 // While the data set's controls are off the link reads no rows: turning them on again tells
 // it of the whole change, and it reads them once, from the place the user last saw.
@@ -827,16 +843,14 @@ int TXCustomDBGrid::DefaultColumnWidth(const TXColumn& column) const
     TField* f = column.Field();
     int w = DefaultColWidth();
     if (f) {
-        const QFontMetrics fm(column.Font());
         // Qt's fonts have no overhang.
         const int display = f->DisplayWidth > 0 ? f->DisplayWidth
                                                 : (f->DataType() == ftString ? std::max(1, f->Size()) : 10);
-        w = fm.horizontalAdvance(QLatin1Char('0')) * display + 4;
+        w = TextAdvance(column.Font(), QStringLiteral("0")) * display + 4;
     }
     if (dbOptions_ & dgTitles) {
-        const QFontMetrics tfm(column.Title().Font());
-        for (const QString& line : TitleLines(column.Title().Caption()))
-            w = std::max(w, int(tfm.horizontalAdvance(line)) + 6);
+        const QFont& titleFont = column.Title().Font();
+        for (const QString& line : TitleLines(column.Title().Caption())) w = std::max(w, TextAdvance(titleFont, line) + 6);
     }
     return w;
 }

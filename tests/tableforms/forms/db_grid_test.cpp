@@ -222,6 +222,16 @@ TEST_F(DBGridTest, TitlesAreBoldAndTakeTheirHeightFromTheLines)
     wide.Title().SetCaption(QStringLiteral("Подразделение материально ответственного лица"));
     grid->LayoutChanged();
     EXPECT_EQ(grid->ColWidths(3), tfm.horizontalAdvance(wide.Title().Caption()) + 6);
+    // The same title in a larger font is measured in that font, and in the first one again.
+    QFont larger = grid->TitleFont();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    grid->SetTitleFont(larger);
+    grid->LayoutChanged();
+    EXPECT_EQ(grid->ColWidths(3), QFontMetrics(grid->TitleFont()).horizontalAdvance(wide.Title().Caption()) + 6);
+    EXPECT_GT(grid->ColWidths(3), tfm.horizontalAdvance(wide.Title().Caption()) + 6);
+    grid->SetTitleFont(plain);
+    grid->LayoutChanged();
+    EXPECT_EQ(grid->ColWidths(3), tfm.horizontalAdvance(wide.Title().Caption()) + 6);
     // Narrower than its title: the lines start at the left and the long one is cut.
     wide.Title().SetCaption(QStringLiteral("Подр.;   материально ответственного лица"));
     wide.SetWidth(60);
