@@ -20,11 +20,15 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -97,10 +101,15 @@ Fixture& F()
     return f;
 }
 
+// Mean time of one duplication per side, for the ratio printed.
+double g_dub = 0, g_plain = 0;
+
 void BM_DuplicateCard(benchmark::State& state)
 {
     Fixture& f = F();
     if (!f.ok) return FailBenchmark(state, "no card");
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         const int before = f.Count("SELECT COUNT(*) FROM OC_MOVE");
         try {
@@ -111,6 +120,7 @@ void BM_DuplicateCard(benchmark::State& state)
         if (!BenchCheck(f.Count("SELECT COUNT(*) FROM OC_MOVE") == before + kCopies * kMoves, QStringLiteral("the copies' movements")))
             return FailBenchmark(state, "movements missing");
     }
+    g_dub = double(clock.nsecsElapsed()) / double(std::max<qint64>(state.iterations(), 1));
 }
 
 // The rows of the card and its movements as the plain side writes them: every column the
@@ -153,6 +163,8 @@ void BM_PlainInserts(benchmark::State& state)
     card.prepare(InsertText("OC_NOM", own, cardRows.columns));
     move.prepare(InsertText("OC_MOVE", QStringList{QStringLiteral("ID")} + own, moveRows.columns));
     int cod = 1000000, id = 10000000;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         for (int k = 0; k < kCopies; ++k) {
             const QString inw = QStringLiteral("%1").arg(++cod, 8, 10, QLatin1Char('0'));
@@ -171,6 +183,7 @@ void BM_PlainInserts(benchmark::State& state)
             f.db.Commit();
         }
     }
+    g_plain = double(clock.nsecsElapsed()) / double(std::max<qint64>(state.iterations(), 1));
 }
 
 BENCHMARK(BM_DuplicateCard)->Unit(benchmark::kMillisecond);
@@ -178,4 +191,8 @@ BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCH_MAIN()
+BENCH_MAIN_THEN([] {
+    if (g_plain > 0)
+        std::printf("duplication of %d copies: %.3f ms, plain prepared INSERTs %.3f ms, ratio %.2f (limit 2)\n", kCopies, g_dub / 1e6,
+                    g_plain / 1e6, g_dub / g_plain);
+})

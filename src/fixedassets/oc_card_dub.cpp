@@ -28,6 +28,7 @@
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -40,12 +41,29 @@ QString Column(const TTblInfo& info, const char* alias)
     return SqlIdentifier(info.FieldNameByAlias(QLatin1String(alias)), info.EffectiveServerKind());
 }
 
-// The rows of the card in the described table; the code is bound.
-std::unique_ptr<TQuery> SourceRows(const TTblInfo& info, int code)
+// What one duplication run keeps from copy to copy: the numbers it proposes, and for each
+// query the columns of its source rows that it takes (as the rows of the first copy had
+// them), so that the later copies read those columns alone.
+struct TCopyRun {
+    TInventoryNumbers numbers;
+    std::map<QString, QStringList> taken;
+};
+
+// The rows of the card in the described table, every column or the ones named; the code is
+// bound.
+std::unique_ptr<TQuery> SourceRows(const TTblInfo& info, int code, const QStringList* columns = nullptr)
 {
     auto q = std::make_unique<TQuery>();
     q->DatabaseName = info.Database;
-    q->SQL << QStringLiteral("SELECT * FROM ") + TableName(info) << QStringLiteral("WHERE ") + Column(info, "COD") + QStringLiteral(" = :COD");
+    QString list = QStringLiteral("*");
+    if (columns) {
+        QStringList quoted;
+        for (const QString& c : *columns) quoted << SqlIdentifier(c, info.EffectiveServerKind());
+        // Only the rows themselves are needed: their code stands for them.
+        list = quoted.isEmpty() ? Column(info, "COD") : quoted.join(QStringLiteral(", "));
+    }
+    q->SQL << QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + TableName(info)
+           << QStringLiteral("WHERE ") + Column(info, "COD") + QStringLiteral(" = :COD");
     q->ParamByName(QStringLiteral("COD")).SetAsInteger(code);
     q->Open();
     return q;
@@ -67,12 +85,30 @@ void TakeFromSource(TQuery& query, TDataSet& source, const QStringList& own)
     }
 }
 
-// The named query run once for every source row.
-void RunForRows(const QString& name, TDataSet& rows, const QString& inwNew, int codNew, bool withInw)
+// The named query run once for every source row of the card in the described table.
+void RunForRows(const QString& name, const TTblInfo& info, int code, const QString& inwNew, int codNew, bool withInw, TCopyRun& run)
 {
+    const auto known = run.taken.find(name);
+    // The rows are read before the query is taken, so a table that cannot be read is told first.
+    std::unique_ptr<TQuery> source;
+    if (known == run.taken.end()) source = SourceRows(info, code);
     std::unique_ptr<TQuery> q = OpenQueryByAlias(T(OCRegisterText::DubGroup) + name);
     QStringList own{QStringLiteral("COD_NEW")};
     if (withInw) own << QStringLiteral("INW_NEW");
+    if (source) {
+        QStringList columns;
+        const TParams& params = q->Params();
+        for (int i = 0; i < params.Count(); ++i) {
+            const QString& param = params.Items(i).Name;
+            if (own.contains(param, Qt::CaseInsensitive)) continue;
+            if (TField* f = source->FindField(param))
+                if (!columns.contains(f->FieldName(), Qt::CaseInsensitive)) columns << f->FieldName();
+        }
+        run.taken[name] = columns;
+    } else {
+        source = SourceRows(info, code, &known->second);
+    }
+    TDataSet& rows = *source;
     for (rows.First(); !rows.Eof(); rows.Next()) {
         if (withInw && q->Params().FindParam(QStringLiteral("INW_NEW"))) q->ParamByName(QStringLiteral("INW_NEW")).SetAsString(inwNew);
         if (q->Params().FindParam(QStringLiteral("COD_NEW"))) q->ParamByName(QStringLiteral("COD_NEW")).SetAsInteger(codNew);
@@ -117,31 +153,25 @@ public:
 };
 
 // One copy in its own transaction; the tables that failed add their messages to `errors`.
-void MakeCopy(int k, int oldCode, const TTblInfo& nom, const TTblInfo& move, const QStringList& tables, QChar fill, QStringList& errors)
+void MakeCopy(int k, int oldCode, const TTblInfo& nom, const TTblInfo& move, const QStringList& tables, QChar fill, QStringList& errors,
+              TCopyRun& run)
 {
     TDatabase* db = FindSessionDatabaseByName(nom.Database);
     TXTransaction transaction(db);
     transaction.Start();
     try {
-        const QString inw = NextInventoryNumber(fill);
-        {
-            std::unique_ptr<TQuery> source = SourceRows(nom, oldCode);
-            RunForRows(QStringLiteral("OC_DUB_NOM"), *source, inw, 0, true);
-        }
+        const QString inw = run.numbers.Next(fill);
+        RunForRows(QStringLiteral("OC_DUB_NOM"), nom, oldCode, inw, 0, true, run);
         const int newCode = CopyCode(nom, inw);
         if (newCode == 0) throw TStopped(T(OCRegisterText::DubStoppedHead) + QString::number(k) + T(OCRegisterText::DubStoppedTail));
-        {
-            std::unique_ptr<TQuery> source = SourceRows(move, oldCode);
-            RunForRows(QStringLiteral("OC_DUB_MOVE"), *source, inw, newCode, true);
-        }
+        RunForRows(QStringLiteral("OC_DUB_MOVE"), move, oldCode, inw, newCode, true, run);
         for (const QString& alias : tables) {
             // What one table wrote before it failed goes; the copy keeps the rest.
             if (db) db->Execute(QStringLiteral("SAVEPOINT OC_DUB_TABLE"));
             try {
                 TTblInfo info;
                 GetTblMan()->ReadTblInfo(alias, info);
-                std::unique_ptr<TQuery> source = SourceRows(info, oldCode);
-                RunForRows(QStringLiteral("OC_DUB_") + alias.mid(3), *source, inw, newCode, false);
+                RunForRows(QStringLiteral("OC_DUB_") + alias.mid(3), info, oldCode, inw, newCode, false, run);
                 if (db) db->Execute(QStringLiteral("RELEASE SAVEPOINT OC_DUB_TABLE"));
             } catch (const EAbort&) {
                 throw;
@@ -153,6 +183,7 @@ void MakeCopy(int k, int oldCode, const TTblInfo& nom, const TTblInfo& move, con
             }
         }
         transaction.Commit();
+        run.numbers.Taken(inw);
     } catch (...) {
         transaction.Rollback();
         throw;
@@ -184,8 +215,9 @@ void DuplicateCard(TTfCom& com)
         const TTblField* codField = reg.TblInfo().FindField(QStringLiteral("COD"));
         TField* cod = codField ? reg.FindField(codField->FieldName) : reg.FindField(QStringLiteral("COD"));
         const int oldCode = cod ? cod->AsInteger() : 0;
+        TCopyRun run;
         for (int k = 1; k <= count; ++k) {
-            MakeCopy(k, oldCode, nom, move, tables, fill, errors);
+            MakeCopy(k, oldCode, nom, move, tables, fill, errors, run);
             wait.SetText(T(OCRegisterText::DubPassed) + QString::number(k));
         }
     } catch (const EAbort&) {

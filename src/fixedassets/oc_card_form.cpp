@@ -10,6 +10,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "platform/db/field.h"
 #include "platform/db/param.h"
 #include "platform/db/query.h"
@@ -101,53 +102,154 @@ void CopyFields(TDataSet& from, TDataSet& to, bool skipNull, const QString& skip
 // The group's own card table receives the card's row: every stored field of its description
 // by physical name, COD the card's code, the others from the working row's field of that
 // alias. Bound values on the register's connection.
+//
+// The statements are worked out once for a description of the group table, the working
+// table's description and the columns the working row has, and again whenever one of them
+// reads differently (the group table's description is read anew at every store).
+struct TMirrorPlan {
+    QString tableAlias, physical, database, codName;
+    int kind = 0;
+    std::vector<QString> columns;                         // the group table's stored fields but COD
+    std::vector<std::pair<QString, QString>> cardFields;  // the working table's aliases and names
+    std::vector<QString> sources;                         // the working row's field of each column
+    std::vector<bool> present;                            // the columns the working row has
+    QString update, insert, count;                        // with named marks, as shown in errors
+    QString updateKept, insertKept;                       // the same with marks by place
+
+    bool Describes(const TTblInfo& info, const TTblField& cod, TXTable& card) const
+    {
+        if (info.Alias != tableAlias || info.PhysicalName != physical || info.Database != database || info.ServerKind != kind ||
+            cod.FieldName != codName)
+            return false;
+        size_t i = 0;
+        for (const auto& f : info.Fields) {
+            if (!Stored(*f) || f.get() == &cod) continue;
+            if (i >= columns.size() || columns[i] != f->FieldName) return false;
+            ++i;
+        }
+        if (i != columns.size()) return false;
+        size_t k = 0;
+        for (const auto& f : card.TblInfo().Fields) {
+            if (k >= cardFields.size() || f->Alias != cardFields[k].first || f->FieldName != cardFields[k].second) return false;
+            ++k;
+        }
+        return k == cardFields.size();
+    }
+
+    void Describe(const TTblInfo& info, const TTblField& cod, TXTable& card)
+    {
+        tableAlias = info.Alias;
+        physical = info.PhysicalName;
+        database = info.Database;
+        kind = info.ServerKind;
+        codName = cod.FieldName;
+        columns.clear();
+        sources.clear();
+        cardFields.clear();
+        present.clear();
+        for (const auto& f : card.TblInfo().Fields) cardFields.emplace_back(f->Alias, f->FieldName);
+        for (const auto& f : info.Fields) {
+            if (!Stored(*f) || f.get() == &cod) continue;
+            columns.push_back(f->FieldName);
+            // The working row's field of that alias in its description, else of that name.
+            const TTblField* own = card.TblInfo().FindField(f->FieldName);
+            sources.push_back(own ? own->FieldName : f->FieldName);
+        }
+    }
+
+    // The statements for the columns the working row has; the marks are numbered among them.
+    void Write(const std::vector<bool>& has)
+    {
+        present = has;
+        const QString table = SqlIdentifier(physical, kind, true);
+        const QString codColumn = SqlIdentifier(codName, kind);
+        QStringList names, marks, kept, sets, setsKept;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (!has[c]) continue;
+            const QString mark = QStringLiteral("P%1").arg(names.size());
+            names << SqlIdentifier(columns[c], kind);
+            marks << u':' + mark;
+            kept << QStringLiteral("?");
+            sets << names.back() + QStringLiteral(" = :") + mark;
+            setsKept << names.back() + QStringLiteral(" = ?");
+        }
+        const QString where = QStringLiteral(" WHERE ") + codColumn;
+        update = sets.isEmpty() ? QString()
+                                : QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + where +
+                                      QStringLiteral(" = :COD");
+        updateKept = sets.isEmpty() ? QString()
+                                    : QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + setsKept.join(QStringLiteral(", ")) +
+                                          where + QStringLiteral(" = ?");
+        count = QStringLiteral("SELECT COUNT(*) FROM ") + table + where + QStringLiteral(" = :COD");
+        const QString into = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + (QStringList{codColumn} + names).join(QStringLiteral(", "));
+        insert = into + QStringLiteral(") VALUES (") + (QStringList{QStringLiteral(":COD")} + marks).join(QStringLiteral(", ")) + u')';
+        insertKept = into + QStringLiteral(") VALUES (") + (QStringList{QStringLiteral("?")} + kept).join(QStringLiteral(", ")) + u')';
+    }
+};
+
 void MirrorIntoGroupTable(TOCCardFormState& state, TXTable& card)
 {
     TTblInfo info;
     if (!GetTblMan()->GetTblInfo(state.CardTableAlias, info))
         throw Exception(T(OCCardText::NoCardTable) + state.CardTableAlias);
-    const int kind = info.ServerKind;
     const TTblField* codField = info.FindField(QStringLiteral("COD"));
     if (!codField) throw Exception(T(OCCardText::NoCardTable) + state.CardTableAlias);
-    const QString table = SqlIdentifier(info.PhysicalName, kind, true);
-    const QString cod = SqlIdentifier(codField->FieldName, kind);
-    QStringList names, marks, sets;
-    TParams params;
-    for (const auto& f : info.Fields) {
-        if (!Stored(*f) || f.get() == codField) continue;
-        TField* source = FieldOf(card, f->FieldName);
-        if (!source) continue;
-        const QString mark = QStringLiteral("P%1").arg(params.Count());
-        names << SqlIdentifier(f->FieldName, kind);
-        marks << u':' + mark;
-        sets << names.back() + QStringLiteral(" = :") + mark;
-        TParam& p = params.CreateParam(source->DataType(), mark, ptInput);
-        if (source->IsNull())
-            p.Clear();
-        else
-            p.SetValue(source->Value());
+    static TMirrorPlan plan;
+    if (!plan.Describes(info, *codField, card)) {
+        plan.Describe(info, *codField, card);
+        plan.present.clear();
     }
-    params.CreateParam(ftInteger, QStringLiteral("COD"), ptInput).SetAsInteger(state.CardCod);
-    // The row is written where it is, else added: one keyed statement, bound values.
+    // The working row's values, as the named marks would bind them.
+    std::vector<bool> has(plan.columns.size());
+    std::vector<TField*> sources;
+    std::vector<QVariant> binds;
     TDatabase* db = GetTblMan()->GetDatabase(info.Database);
     if (!db) throw Exception(T(OCCardText::NoCardTable) + state.CardTableAlias);
-    if (!sets.isEmpty() &&
-        db->Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE ") + cod + QStringLiteral(" = :COD"),
-                    &params) > 0)
-        return;
-    if (sets.isEmpty()) {
+    const int serverKind = db->ServerKind();
+    const auto valueOf = [](TField& source, TParam& p) {
+        p.DataType = source.DataType();
+        if (source.IsNull())
+            p.Clear();
+        else
+            p.SetValue(source.Value());
+    };
+    for (size_t c = 0; c < plan.columns.size(); ++c) {
+        TField* source = card.FindField(plan.sources[c]);
+        has[c] = source != nullptr;
+        if (!source) continue;
+        sources.push_back(source);
+        TParam p;
+        valueOf(*source, p);
+        binds.push_back(ToStoredValue(p.Value(), p.DataType, serverKind));
+    }
+    if (has != plan.present) plan.Write(has);
+    // SQLite runs the statements prepared once, their values by place; the other servers
+    // take them by their named marks.
+    const auto run = [&](const QString& named, const QString& byPlace, bool codFirst) {
+        std::vector<QVariant> values;
+        values.reserve(binds.size() + 1);
+        const QVariant cod = ToStoredValue(QVariant(state.CardCod), ftInteger, serverKind);
+        if (codFirst) values.push_back(cod);
+        values.insert(values.end(), binds.begin(), binds.end());
+        if (!codFirst) values.push_back(cod);
+        int rows = 0;
+        if (db->ExecuteKept(byPlace, values, named, rows)) return rows;
+        TParams params;
+        for (size_t k = 0; k < sources.size(); ++k) valueOf(*sources[k], params.CreateParam(ftUnknown, QStringLiteral("P%1").arg(k), ptInput));
+        params.CreateParam(ftInteger, QStringLiteral("COD"), ptInput).SetAsInteger(state.CardCod);
+        return db->Execute(named, &params);
+    };
+    // The row is written where it is, else added: one keyed statement, bound values.
+    if (!plan.update.isEmpty() && run(plan.update, plan.updateKept, false) > 0) return;
+    if (plan.update.isEmpty()) {
         TQuery count;
         count.DatabaseName = info.Database;
-        count.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + cod + QStringLiteral(" = :COD");
+        count.SQL << plan.count;
         count.ParamByName(QStringLiteral("COD")).SetAsInteger(state.CardCod);
         count.Open();
         if (count.Fields()[0].AsInteger() > 0) return;
     }
-    db->Execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + (QStringList{cod} + names).join(QStringLiteral(", ")) +
-                    QStringLiteral(") VALUES (") + (QStringList{QStringLiteral(":COD")} + marks).join(QStringLiteral(", ")) +
-                    QStringLiteral(")"),
-                &params);
+    run(plan.insert, plan.insertKept, true);
 }
 
 }  // namespace

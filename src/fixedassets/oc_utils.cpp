@@ -8,6 +8,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/base/string_list.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tableforms/tf_com.h"
@@ -19,6 +20,7 @@
 #include "tables/xtable.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -214,7 +216,40 @@ bool PostBySQLAndRefresh(TXTable& table, bool refresh)
     return true;
 }
 
-QString NextInventoryNumber(QChar padChar)
+QString NextInventoryNumber(QChar padChar) { return TInventoryNumbers().Next(padChar); }
+
+namespace {
+
+// The number of the database's state as another connection last left it: it moves with every
+// commit of another connection (SQLite's data_version); -1 where it is not known.
+long long OtherWritesMark(const QString& database)
+{
+    TDatabase* db = GetTblMan()->GetDatabase(database);
+    if (!db || db->ServerKind() != skLocal || !db->Connected()) return -1;
+    QSqlQuery q(db->Handle());
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next()) return -1;
+    const long long mark = q.value(0).toLongLong();
+    q.finish();
+    return mark;
+}
+
+QString WithoutTrailingBlanks(QString v)
+{
+    while (v.endsWith(QLatin1Char(' '))) v.chop(1);
+    return v;
+}
+
+}  // namespace
+
+void TInventoryNumbers::Taken(const QString& inw)
+{
+    if (!known_) return;
+    const QString v = WithoutTrailingBlanks(inw);
+    used_.insert(v);
+    if (v > greatest_) greatest_ = v;
+}
+
+QString TInventoryNumbers::Next(QChar padChar)
 {
     TTblInfo info;
     if (!TryDescribed(QStringLiteral("OC_NOM"), info)) return {};
@@ -228,10 +263,13 @@ QString NextInventoryNumber(QChar padChar)
         throw Exception(text);
     }
     const int width = std::max(1, int(inw->Length));
-    // Every number already stored, read once: the candidates are then tried in memory.
-    QSet<QString> used;
-    QString greatest;
-    {
+    // Every number already stored, read once: the candidates are then tried in memory. Kept
+    // from the last number while nobody else can have written since.
+    const long long version = OtherWritesMark(info.Database);
+    if (!known_ || version < 0 || version != version_ || database_ != info.Database) {
+        known_ = false;
+        used_.clear();
+        greatest_.clear();
         TQuery q;
         q.DatabaseName = info.Database;
         q.SQL << QStringLiteral("SELECT ") + Column(info, inwAlias) + QStringLiteral(" FROM ") + TableName(info);
@@ -239,12 +277,16 @@ QString NextInventoryNumber(QChar padChar)
         for (; !q.Eof(); q.Next()) {
             const TField& f = q.Fields()[0];
             if (f.IsNull()) continue;
-            QString v = f.AsString();
-            while (v.endsWith(QLatin1Char(' '))) v.chop(1);
-            used.insert(v);
-            if (v > greatest) greatest = v;
+            const QString v = WithoutTrailingBlanks(f.AsString());
+            used_.insert(v);
+            if (v > greatest_) greatest_ = v;
         }
+        known_ = version >= 0;
+        version_ = version;
+        database_ = info.Database;
     }
+    const QSet<QString>& used = used_;
+    const QString& greatest = greatest_;
     // The number the greatest one begins with, after leading blanks.
     qint64 n = 0;
     {

@@ -1,11 +1,14 @@
 #pragma once
 // Small services the fixed-asset units share: rounding of sums by mode, the day a month
 // earlier, single-value look-ups, posting without events, inventory numbers and the cost of
-// a card from its movements. They keep no state.
+// a card from its movements. The functions keep no state.
 
 #include "common/mdate.h"
 #include "platform/base/string_list.h"
 #include "platform/base/variant.h"
+
+#include <QSet>
+#include <QString>
 
 #include <QString>
 
@@ -63,6 +66,23 @@ bool PostBySQLAndRefresh(TXTable& table, bool refresh);
 // to the width of INW; empty when the register is not described. The unique index on INW
 // still decides when the card is saved, since another user may take the same number.
 QString NextInventoryNumber(QChar padChar);
+// The same proposals for a run that takes one number after another (the copies of a card):
+// the stored numbers are read once, and again whenever another connection may have written
+// the database since (SQLite tells whether one committed; on the other servers they are read
+// for every number). The caller tells each number it has stored since (Taken), as a read
+// would find it.
+class TInventoryNumbers {
+public:
+    QString Next(QChar padChar);
+    void Taken(const QString& inw);
+
+private:
+    bool known_ = false;
+    long long version_ = -1;
+    QString database_;
+    QSet<QString> used_;
+    QString greatest_;
+};
 // Every ' and " doubled in place.
 QString DoubleQuoteChars(const QString& text);
 

@@ -176,6 +176,25 @@ public:
     std::shared_ptr<TLocalTempCopy> FCursor;
     QString FEventProcs[7];
     quint8 FLastPostState = 0;
+    // A changed row of a server copy of this table's own on SQLite stands in the database as
+    // it was posted when nothing but the post wrote the copy since the row was last read or
+    // posted (the connection counts the rows written to each table) and no before-save
+    // procedure or handler ran; SQLite keeps every value as bound. The read after the post
+    // then takes the row as it is (FRowAsPosted) instead of reading it again.
+    struct TCopyWrites {
+        bool known = false;
+        quint64 seen = 0;     // the copy's writes when its row below was last read or posted
+        QVariant key;         // that row's FTempKeyField
+        quint64 atPost = 0;   // the writes when the post at hand began
+    } FCopyWrites;
+    bool FPostedAsIs = false;
+    bool FRowAsPosted = false;
+    // The copy's writes through the connection now; false where they are not counted.
+    bool CopyWritesNow(quint64& writes);
+    bool PostedRowStandsAsIs();
+    // The row is read by its key alone: no condition of the reading (master, range, filter
+    // sent to the server) could drop it, and no update is cached.
+    bool RowStandsAsRead();
     // The transaction of the post under way, while its after-save procedure decides it.
     std::shared_ptr<TXTransaction> FPostTransaction;
     // Every post runs in a transaction of its own that its after-save handlers share: a
@@ -237,6 +256,10 @@ public:
     // A local copy's rows are read again all together.
     bool ReadRecordAgain(const QVariant* row, std::vector<QVariant>& values) override
     {
+        if (FRowAsPosted && RowStandsAsRead()) {
+            values.assign(row, row + values.size());
+            return true;
+        }
         return !FUseTempCargo && TPreXTable::ReadRecordAgain(row, values);
     }
     QString AddedReadCondition() const override { return FSentFilterSql; }

@@ -9,6 +9,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/field.h"
+#include "platform/db/sqlite_setup.h"
 #include "tables/event_proc_saver.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
@@ -181,8 +182,18 @@ void TXTable::DoBeforePost()
                 throw EXTableError(FTblAlias, desc->Caption, kFieldRequired);
         }
     }
-    if (XBeforePost) XBeforePost(*this);
     const bool editing = State() == dsEdit;
+    FPostedAsIs = editing && FTempMode && FCopyWrites.known && !XBeforePost && !FOnRecordChecked && !FOnRecordChecked2 &&
+                  (!FRunEventProcs || FEventProcs[1].trimmed().isEmpty());
+    if (FPostedAsIs) {
+        // The row the copy last gave or took, and nothing written to the copy since.
+        TField* key = FTempKeyField.isEmpty() ? nullptr : FindField(FTempKeyField);
+        quint64 now = 0;
+        FPostedAsIs = key && !key->IsNull() && key->Value() == FCopyWrites.key && CopyWritesNow(now) && now == FCopyWrites.seen;
+        FCopyWrites.atPost = now;
+    }
+    FCopyWrites.known = false;
+    if (XBeforePost) XBeforePost(*this);
     FLastPostState = editing ? 2 : 3;
     if (!RunEventProc(editing ? 1 : 2)) Abort();
     if (FOnRecordChecked) FOnRecordChecked(*this);
@@ -219,16 +230,50 @@ void TXTable::EndPostTransaction(bool commit)
     FPostTransaction.reset();
 }
 
+bool TXTable::CopyWritesNow(quint64& writes)
+{
+    if (!FTempMode || UpdateObject) return false;
+    TDatabase* db = GetTblMan()->GetDatabase(DatabaseName);
+    return db && db->ServerKind() == skLocal && db->Connected() && SqliteTableWrites(db->Handle(), TableName.trimmed(), writes);
+}
+
+bool TXTable::PostedRowStandsAsIs()
+{
+    // The post wrote one row at most: its own.
+    quint64 now = 0;
+    return FPostedAsIs && CopyWritesNow(now) && now - FCopyWrites.atPost <= 1 && now >= FCopyWrites.atPost;
+}
+
+bool TXTable::RowStandsAsRead()
+{
+    if (KeyColumns().empty() || UpdatesPending() || OnUpdateRecord || !AddedReadCondition().isEmpty()) return false;
+    std::vector<QVariant> binds;
+    return ReadCondition(binds).isEmpty();
+}
+
 void TXTable::DoAfterPost()
 {
     // The server's values of the row written: a changed row alone (all the rows again where it
     // moved in the order), a new one among the others where the server's order puts it.
     if (OnSqlRoad()) {
-        if (FLastPostState == 2)
-            RefreshRecord();
-        else
+        if (FLastPostState == 2) {
+            FRowAsPosted = PostedRowStandsAsIs();
+            try {
+                RefreshRecord();
+            } catch (...) {
+                FRowAsPosted = false;
+                throw;
+            }
+            FRowAsPosted = false;
+            // The row as the copy holds it now, and the copy's writes so far.
+            TField* key = FTempKeyField.isEmpty() ? nullptr : FindField(FTempKeyField);
+            quint64 now = 0;
+            if (key && !key->IsNull() && CopyWritesNow(now)) FCopyWrites = {true, now, key->Value(), 0};
+        } else {
             Refresh();
+        }
     }
+    FPostedAsIs = false;
     NotifyRowsWritten(FTblAlias);
     if (XAfterPost) XAfterPost(*this);
     const int index = AfterPostProcIndex(FLastPostState);

@@ -184,6 +184,34 @@ TEST_P(OCCardForm, AStoreWritesTheRegisterAndTheGroupsCardTable)
     EXPECT_EQ(One(QStringLiteral("SELECT COD FROM ") + card.TableName), QStringLiteral("100"));
 }
 
+// The group's card table is written by its description as it stands at each store: a field
+// taken out of it is no longer written, and written again once it is back.
+TEST_P(OCCardForm, TheGroupsCardTableIsWrittenByItsDescriptionAsItStandsAtEachStore)
+{
+    ASSERT_TRUE(reg.Locate(QStringLiteral("COD"), Variant(4)));
+    OpenCard("OC_ZDAN");
+    Set("_FIELDS@PRIM", TMValue(QStringLiteral("Кирпич")));
+    StoreCard(state, card, *places);
+    const auto prim = [&] { return Column(QStringLiteral("SELECT COD, PRIM FROM OC_ZDAN WHERE COD = 4")); };
+    ASSERT_EQ(prim(), QStringList{QStringLiteral("4 Кирпич")});
+    TTblInfo described;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_ZDAN"), described));
+    TTblInfo without;
+    without.Assign(described);
+    const int at = without.Fields.IndexOfName(QStringLiteral("PRIM"));
+    ASSERT_GE(at, 0);
+    without.Fields.Delete(at);
+    GetTblMan()->SaveTblInfo(without, false);
+    Set("_FIELDS@PRIM", TMValue(QStringLiteral("Бетон")));
+    Set("_FIELDS@PROD_NAME", TMValue(QStringLiteral("Склад № 5")));
+    StoreCard(state, card, *places);
+    EXPECT_EQ(prim(), QStringList{QStringLiteral("4 Кирпич")});
+    EXPECT_EQ(One(QStringLiteral("SELECT PROD_NAME FROM OC_NOM WHERE COD = 4")), QStringLiteral("Склад № 5"));
+    GetTblMan()->SaveTblInfo(described, false);
+    StoreCard(state, card, *places);
+    EXPECT_EQ(prim(), QStringList{QStringLiteral("4 Бетон")});
+}
+
 // The steps that the card's field events, movements and other tables fill in run where the
 // card needs them: the watched values when the working table opens, the other tables only for
 // a changed inventory number, the movement grids after each store, all inside its transaction.

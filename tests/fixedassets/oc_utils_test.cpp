@@ -13,6 +13,7 @@
 #include "formula/evaluate.h"
 #include "oc_fixture.h"
 #include "platform/base/date_time.h"
+#include "platform/db/database.h"
 #include "platform/os/locations.h"
 #include "tables/tables_fixture.h"
 #include "tables/xtable.h"
@@ -302,6 +303,48 @@ TEST_P(OCUtilsDbTest, NextInventoryNumberTakesTheFirstFreeOne)
     AddInw(QStringLiteral("000040"), 3);
     EXPECT_EQ(NextInventoryNumber(QLatin1Char('0')), QStringLiteral("000043"));
     EXPECT_EQ(NextInventoryNumber(QLatin1Char(' ')), QStringLiteral("    43"));
+}
+
+// Numbers taken one after another (the copies of a card) are those a fresh read would
+// propose at each step: the program's own stored numbers as it tells them, and whatever
+// another user's connection stored or removed meanwhile.
+TEST_P(OCUtilsDbTest, NumbersTakenOneAfterAnotherSeeWhatAnotherUserStoredMeanwhile)
+{
+    DescribeRegister(6);
+    AddInw(QStringLiteral("000001"), 1);
+    TDatabase other;
+    other.DatabaseName = QStringLiteral("OTHER_USER");
+    other.AliasName = QStringLiteral("TRAMIN");
+    other.Params = db->Params;
+    other.Open();
+    struct Step {
+        const char* name;
+        const char* ours;    // a number this program stores and tells
+        const char* theirs;  // a statement of the other user
+        const char* next;
+    };
+    const Step steps[] = {
+        {"the first number", nullptr, nullptr, "000002"},
+        {"our copy stored", "000002", nullptr, "000003"},
+        {"another user took the next one", nullptr, "INSERT INTO OC_NOM (COD, INW) VALUES (50, '000003')", "000004"},
+        {"another user took a far greater one", nullptr, "INSERT INTO OC_NOM (COD, INW) VALUES (51, '000500')", "000501"},
+        {"our next copy after it", "000501", nullptr, "000502"},
+        {"another user removed the greatest ones", nullptr, "DELETE FROM OC_NOM WHERE INW >= '000500'", "000004"},
+        {"nothing changed", nullptr, nullptr, "000004"},
+    };
+    TInventoryNumbers numbers;
+    int cod = 10;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.ours) {
+            AddInw(QLatin1String(step.ours), ++cod);
+            numbers.Taken(QLatin1String(step.ours));
+        }
+        if (step.theirs) other.Execute(QLatin1String(step.theirs));
+        EXPECT_EQ(numbers.Next(QLatin1Char('0')), QLatin1String(step.next));
+        EXPECT_EQ(NextInventoryNumber(QLatin1Char('0')), QLatin1String(step.next));
+    }
+    other.Close();
 }
 
 TEST_P(OCUtilsDbTest, NextInventoryNumberStartsAgainAfterATextNumber)

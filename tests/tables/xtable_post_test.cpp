@@ -17,6 +17,7 @@
 #include "xtable_fixture.h"
 
 #include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -465,3 +466,83 @@ TEST_P(XTablePost, ColourMaskHasABitPerMatchingRule)
 }
 
 }  // namespace
+
+// A changed row of the table's own server copy shows after its post what the copy holds, as
+// a full read of the copy gives it: values of every kind and NULLs as posted, and the columns
+// that another statement wrote into the copy before the post, whichever row it wrote and
+// whether it ran before the edit or inside the before-save handler.
+TEST_P(XTablePost, APostedRowOfItsOwnCopyShowsWhatTheCopyHolds)
+{
+    TTblInfo info;
+    Describe(info, QStringLiteral("KINDS"));
+    AddField(info, "ID", 0, 0, 0, {}, 15);
+    AddField(info, "NAIM", 1, 20);
+    AddField(info, "SUMMA", 0, 12, 2);
+    AddField(info, "DT", 2);
+    TTblIndex* pk = info.Indexes.Add();
+    pk->Name = "KINDS_PK";
+    pk->Key = "ID";
+    pk->Primary = pk->Unique = true;
+    MakeTable(info, {{1, "один", 1.0, QDate(2024, 1, 5)}, {2, "два", 2.0, QDate(2024, 1, 6)}});
+    t.SetTblAlias("KINDS");
+    t.SetTempMode(true);
+    t.Open();
+    const QString copy = t.TableName;
+    ASSERT_TRUE(copy.startsWith("ZZX")) << copy.toStdString();
+    const auto shown = [&] {
+        QStringList out;
+        for (const char* name : {"ID", "NAIM", "SUMMA", "DT"}) {
+            const TField& f = t.FieldByName(QLatin1String(name));
+            out << (f.IsNull() ? QStringLiteral("<null>") : f.AsString());
+        }
+        return out.join(u'|');
+    };
+    struct Case {
+        const char* name;
+        int id;                           // the row posted
+        const char* before;               // a statement on the copy before the edit
+        const char* handler;              // a statement on the copy in the before-save handler
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"a first post", 1, nullptr, nullptr, [&] { t.FieldByName("NAIM").SetAsString("первый"); }},
+        {"values of every kind", 1, nullptr, nullptr,
+         [&] {
+             t.FieldByName("NAIM").SetAsString("Станок  ");
+             t.FieldByName("SUMMA").SetAsFloat(12.34);
+             t.FieldByName("DT").SetAsDate(QDate(2024, 2, 29));
+         }},
+        {"nulls", 1, nullptr, nullptr,
+         [&] {
+             t.FieldByName("SUMMA").Clear();
+             t.FieldByName("DT").Clear();
+         }},
+        {"the row written before the edit", 1, "UPDATE %1 SET SUMMA = 77 WHERE ID = 1", nullptr,
+         [&] { t.FieldByName("NAIM").SetAsString("после записи"); }},
+        {"another row written, then this one posted", 1, "UPDATE %1 SET SUMMA = 55 WHERE ID = 2", nullptr,
+         [&] { t.FieldByName("NAIM").SetAsString("снова"); }},
+        {"that other row posted next", 2, nullptr, nullptr, [&] { t.FieldByName("NAIM").SetAsString("второй"); }},
+        {"the row written by the before-save handler", 2, nullptr, "UPDATE %1 SET SUMMA = 99 WHERE ID = 2",
+         [&] { t.FieldByName("NAIM").SetAsString("с обработчиком"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before) db->Execute(QString::fromUtf8(c.before).arg(copy));
+        t.XBeforePost = c.handler ? TDataSetNotify([&](TDataSet&) { db->Execute(QString::fromUtf8(c.handler).arg(copy)); }) : nullptr;
+        // The row is edited where it stands: a move could read it again.
+        if (t.FieldByName("ID").AsInteger() != c.id)
+            for (t.First(); !t.Eof() && t.FieldByName("ID").AsInteger() != c.id;) t.Next();
+        ASSERT_FALSE(t.Eof());
+        t.Edit();
+        c.edit();
+        t.Post();
+        const QString posted = shown();
+        t.XBeforePost = nullptr;
+        t.Refresh();
+        ASSERT_TRUE(t.Locate("ID", Variant(c.id)));
+        EXPECT_EQ(posted.toStdString(), shown().toStdString());
+    }
+    ASSERT_TRUE(t.Locate("ID", Variant(2)));
+    EXPECT_DOUBLE_EQ(t.FieldByName("SUMMA").AsFloat(), 99.0);
+    t.Close();
+}

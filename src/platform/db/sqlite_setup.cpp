@@ -12,6 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+#include <mutex>
+#include <string>
 #include <unordered_map>
 
 namespace {
@@ -43,6 +46,34 @@ int NoCaseCompare(void*, int len1, const void* s1, int len2, const void* s2)
     RaiseEngineError(DbiErr::General, QString::fromUtf8(what) + QLatin1String(": ") + text, {});
 }
 
+// The rows each table had written through one connection (inserted, changed, deleted).
+struct TTableWrites {
+    std::unordered_map<std::string, quint64> counts;
+    std::string lastName;
+    quint64* last = nullptr;
+};
+
+std::mutex& WritesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<sqlite3*, std::unique_ptr<TTableWrites>>& WritesByHandle()
+{
+    static std::unordered_map<sqlite3*, std::unique_ptr<TTableWrites>> all;
+    return all;
+}
+
+void CountWrite(void* arg, int, const char*, const char* table, sqlite3_int64)
+{
+    auto* writes = static_cast<TTableWrites*>(arg);
+    if (!writes->last || writes->lastName != table) {
+        writes->lastName = table;
+        writes->last = &writes->counts[writes->lastName];
+    }
+    ++*writes->last;
+}
+
 }  // namespace
 
 void SetUpSqliteConnection(QSqlDatabase& db, bool scratch)
@@ -60,6 +91,13 @@ void SetUpSqliteConnection(QSqlDatabase& db, bool scratch)
     if (sqlite3_create_collation(handle, kSqliteNoCaseCollation, SQLITE_UTF16, nullptr,
                                  NoCaseCompare) != SQLITE_OK)
         Fail(handle, kSqliteNoCaseCollation);
+    {
+        // A connection opened later at the same address counts afresh.
+        std::lock_guard lock(WritesMutex());
+        auto& writes = WritesByHandle()[handle];
+        writes = std::make_unique<TTableWrites>();
+        sqlite3_update_hook(handle, CountWrite, writes.get());
+    }
 
     if (db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"))) return;
     QSqlQuery q(db);
@@ -84,6 +122,20 @@ sqlite3* HandleOf(QSqlDatabase& connection)
 }  // namespace
 
 sqlite3* SqliteHandle(QSqlDatabase& connection) { return HandleOf(connection); }
+
+bool SqliteTableWrites(QSqlDatabase& connection, const QString& table, quint64& writes)
+{
+    sqlite3* handle = HandleOf(connection);
+    if (!handle || table.isEmpty()) return false;
+    std::lock_guard lock(WritesMutex());
+    auto it = WritesByHandle().find(handle);
+    if (it == WritesByHandle().end()) return false;
+    writes = 0;
+    // SQLite names a table as it was made; the program's names compare without case.
+    for (const auto& [name, count] : it->second->counts)
+        if (QString::fromUtf8(name).compare(table, Qt::CaseInsensitive) == 0) writes += count;
+    return true;
+}
 
 long long SqliteSchemaVersion(QSqlDatabase& connection)
 {

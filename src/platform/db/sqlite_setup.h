@@ -3,6 +3,8 @@
 // LOWER, and the case-insensitive collation UNICODE_NOCASE, so that Cyrillic compares as on
 // the servers.
 
+#include <QtGlobal>
+
 class QSqlDatabase;
 
 inline constexpr auto kSqliteNoCaseCollation = "UNICODE_NOCASE";
@@ -32,6 +34,10 @@ QString SqliteDeclaredType(const QSqlQuery& query, int column);
 struct sqlite3;
 // The SQLite handle of a connection of the SQLite driver; null for any other connection.
 sqlite3* SqliteHandle(QSqlDatabase& connection);
+// The rows of `table` inserted, changed or deleted through the connection since it was set
+// up (SetUpSqliteConnection), into `writes`; false for a connection that does not count them.
+// A DELETE without WHERE that SQLite runs as a truncation is not counted.
+bool SqliteTableWrites(QSqlDatabase& connection, const QString& table, quint64& writes);
 
 struct sqlite3_stmt;
 // The SQLite statement of a query of the SQLite driver; null once the driver finalized it
