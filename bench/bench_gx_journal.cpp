@@ -26,6 +26,7 @@
 #include "tables/cond_item.h"
 #include "tables/xtable.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QSqlQuery>
@@ -187,6 +188,10 @@ TTfWndForm* OpenJournal(int view)
     return form;
 }
 
+// What a side left to be painted (the plain view's headers, the window's title) is painted in
+// its own time, not in the other side's next repaint.
+void PaintPending() { QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
 double Ratio(const std::vector<double>& a, const std::vector<double>& b)
 {
     std::vector<double> r;
@@ -262,6 +267,7 @@ int main(int argc, char** argv)
         move.push_back(Seconds([&] {
             MoveGxDay(*cargo, 1);
             day->Grid().viewport()->repaint();
+            PaintPending();
         }));
         BenchCheck(cargo->Day == TMDate(FromQDate(QDate(2024, 3, 2 + i)), false), QStringLiteral("Ctrl+PgDn went elsewhere"));
         keyed.push_back(Seconds([&] {
@@ -269,6 +275,7 @@ int main(int argc, char** argv)
             q.exec(QStringLiteral("SELECT MIN(DATA_D) FROM GXL WHERE DATA_D>'2024-03-%1'").arg(1 + i, 2, 10, QLatin1Char('0')));
             q.next();
             v.Show(b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='%1' LIMIT 30").arg(q.value(0).toString()));
+            PaintPending();
         }));
     }
     std::printf("day view Ctrl+PgDn / keyed MIN query with the day's first screen: median %.2f (target 2)\n",

@@ -1458,13 +1458,6 @@ void TXCustomDBGrid::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     }
     TXColumn& column = columns_[dataCol];
     const bool current = record == link_.ActiveRecord();
-    QString text;
-    if (current) {
-        TField* f = column.Field();
-        text = f ? f->DisplayText() : QString();
-    } else {
-        text = link_.RowText(record, dataCol);
-    }
     TGridDrawState drawState = state & ~gdFixed;
     const bool marked = (dbOptions_ & dgMultiSelect) && selectedRows_.Contains(link_.RowBookmark(record));
     const bool focused = hasFocus() || (InplaceEditor() && InplaceEditor()->hasFocus());
@@ -1472,12 +1465,25 @@ void TXCustomDBGrid::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     const bool rowSel = current && (dbOptions_ & dgRowSelect);
     if (marked || (selectedCell && !EditorMode()) || rowSel) drawState |= gdSelected;
     else drawState &= ~gdSelected;
-    DefaultDrawColumnCell(p, rect, dataCol, column, drawState);
-    p.save();
-    p.setClipRect(rect);
-    p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (column.Alignment() & Qt::AlignHorizontal_Mask),
-               text);
-    p.restore();
+    // A handler that paints the whole cell of a field hides the grid's own: only the font it
+    // writes in is set (shaping a text costs as much as drawing it).
+    if (OnDrawColumnCell && DrawColumnCellPaintsCell && column.Field()) {
+        p.setFont(column.Font());
+    } else {
+        DefaultDrawColumnCell(p, rect, dataCol, column, drawState);
+        QString text;
+        if (current) {
+            TField* f = column.Field();
+            text = f ? f->DisplayText() : QString();
+        } else {
+            text = link_.RowText(record, dataCol);
+        }
+        p.save();
+        p.setClipRect(rect);
+        p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (column.Alignment() & Qt::AlignHorizontal_Mask),
+                   text);
+        p.restore();
+    }
     if (OnDrawColumnCell) {
         drawingRecord_ = record;
         OnDrawColumnCell(*this, rect, dataCol, column, drawState, p);
