@@ -308,6 +308,7 @@ int main(int argc, char** argv)
         removal.push_back(Seconds([&] {
             Corr_xoz::DeleteOperation(GxJournalHandler(), *copy->Com());
             copy->Grid().viewport()->repaint();
+            PaintPending();
         }));
         BenchCheck(!t.Locate(QStringLiteral("NOM"), Variant(nom)), QStringLiteral("the window still shows the operation"));
         // The same work by plain statements on another operation of the day.
@@ -318,6 +319,7 @@ int main(int argc, char** argv)
                        .arg(other));
             q.exec(QStringLiteral("DELETE FROM GXL WHERE NOM=%1 AND DATA_D='2024-03-20'").arg(other));
             w.Show(b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='2024-03-20' AND NOM>%1 ORDER BY NOM LIMIT 30").arg(other));
+            PaintPending();
         }));
     }
     std::printf("one operation deleted from a window over a local copy and the window following / plain DELETE and a "
