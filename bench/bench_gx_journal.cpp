@@ -305,6 +305,7 @@ int main(int argc, char** argv)
         t.First();
         for (int k = 0; k < 3 * (i + 1) && !t.Eof(); ++k) t.Next();
         const int nom = t.FieldByName(QStringLiteral("NOM")).AsInteger();
+        PaintPending();  // the move to the operation is painted before the deletion is timed
         removal.push_back(Seconds([&] {
             Corr_xoz::DeleteOperation(GxJournalHandler(), *copy->Com());
             copy->Grid().viewport()->repaint();
