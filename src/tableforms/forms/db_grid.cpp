@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -1382,11 +1383,40 @@ bool TXCustomDBGrid::AppendAllowed() const
 
 // ---- drawing ------------------------------------------------------------------------------
 
+namespace {
+
+// The title lines last laid out in one font: a grid painted again lays out the same titles
+// in the same cells (measuring a text costs as much as drawing it).
+const std::vector<TTitleLine>& TitleLines(const QFontMetrics& fm, const QFont& font, const QRect& rect, int dx, int dy,
+                                          const QString& caption, Qt::Alignment alignment)
+{
+    static QFont cachedFont;
+    static QHash<QString, std::vector<TTitleLine>> laidOut;
+    if (font != cachedFont) {
+        laidOut.clear();
+        cachedFont = font;
+    }
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 ")
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(dx)
+                            .arg(dy)
+                            .arg(int(alignment)) +
+                        caption;
+    if (const auto it = laidOut.constFind(key); it != laidOut.cend()) return *it;
+    if (laidOut.size() >= 1024) laidOut.clear();
+    return *laidOut.insert(key, TitleTextLayout(fm, rect, dx, dy, caption, alignment));
+}
+
+}  // namespace
+
 void TXCustomDBGrid::WriteTitleText(QPainter& p, const QRect& rect, int dx, int dy,
                                     const QString& caption, Qt::Alignment alignment)
 {
     const QFontMetrics fm(p.font());
-    const auto lines = TitleTextLayout(fm, rect, dx, dy, caption, alignment);
+    const std::vector<TTitleLine>& lines = TitleLines(fm, p.font(), rect, dx, dy, caption, alignment);
     p.save();
     p.setClipRect(rect);
     p.fillRect(rect, p.brush());

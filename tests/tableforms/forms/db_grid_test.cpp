@@ -237,7 +237,8 @@ TEST_F(DBGridTest, TitlesAreBoldAndTakeTheirHeightFromTheLines)
 
 // A grid whose cells a TDBColors paints looks the same whether or not the grid wrote its own
 // text underneath first: the current row and the buffer rows, coloured cells, right-aligned
-// numbers, a text wider than its column, a column without a field, and a second font.
+// numbers, a text wider than its column, a column without a field, and a second font. What is
+// measured once is measured again for another font or caption.
 TEST_F(DBGridTest, ColouredCellsLookTheSameWithoutTheGridsOwnTextUnderThem)
 {
     Open(30);
@@ -273,6 +274,13 @@ TEST_F(DBGridTest, ColouredCellsLookTheSameWithoutTheGridsOwnTextUnderThem)
         QApplication::processEvents();
         EXPECT_NE(picture(false), without);
     }
+    // A title given another caption is laid out anew, and its own again as before.
+    const QImage before = picture(false);
+    const QString was = grid->Columns()[2].Title().Caption();
+    grid->Columns()[2].Title().SetCaption(QStringLiteral("ИТОГО"));
+    EXPECT_NE(picture(false), before);
+    grid->Columns()[2].Title().SetCaption(was);
+    EXPECT_EQ(picture(false), before);
     EXPECT_TRUE(g_errors.empty());
 }
 
