@@ -27,6 +27,7 @@
 #include "tables/xtable.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QDate>
 #include <QFile>
 #include <QSqlQuery>
@@ -192,6 +193,26 @@ TTfWndForm* OpenJournal(int view)
 // its own time, not in the other side's next repaint.
 void PaintPending() { QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
 
+// The journal window and the plain view each wholly in sight, so that each paints its whole
+// screen (a view half outside the area paints only what shows).
+void SideBySide(BenchMain& main, TTfWndForm& form, PlainMdiView& plain)
+{
+    QMdiSubWindow* journal = nullptr;
+    for (QMdiSubWindow* sub : main.area.subWindowList())
+        if (sub->isAncestorOf(&form)) journal = sub;
+    if (!journal) {
+        BenchFail(QStringLiteral("the journal window is not in the area"));
+        return;
+    }
+    main.area.resize(journal->width() + plain.sub->width() + 20, std::max(journal->height(), plain.sub->height()) + 20);
+    journal->move(0, 0);
+    plain.sub->move(journal->width() + 10, 0);
+    QApplication::processEvents();
+    form.Grid().viewport()->repaint();
+    plain.view->viewport()->repaint();
+    PaintPending();
+}
+
 double Ratio(const std::vector<double>& a, const std::vector<double>& b)
 {
     std::vector<double> r;
@@ -262,6 +283,7 @@ int main(int argc, char** argv)
     if (!BenchCheck(cargo && cargo->DayMode, QStringLiteral("the day view has no day"))) return BenchExit();
     std::vector<double> move, keyed;
     PlainMdiView v(main, b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='2024-03-01' LIMIT 30"));
+    SideBySide(main, *day, v);
     for (int i = 0; i < kPairs; ++i) {
         cargo->Day = TMDate(FromQDate(QDate(2024, 3, 1 + i)), false);
         move.push_back(Seconds([&] {
@@ -300,6 +322,7 @@ int main(int argc, char** argv)
         return BenchExit();
     std::vector<double> removal, statements;
     PlainMdiView w(main, b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='2024-03-20' LIMIT 30"));
+    SideBySide(main, *copy, w);
     for (int i = 0; i < kPairs; ++i) {
         TXTable& t = *copy->Table();
         t.First();
