@@ -26,6 +26,8 @@
 #include "tables/cond_item.h"
 #include "tables/xtable.h"
 
+#include <QApplication>
+#include <QMdiSubWindow>
 #include <QDate>
 #include <QFile>
 #include <QSqlQuery>
@@ -187,6 +189,30 @@ TTfWndForm* OpenJournal(int view)
     return form;
 }
 
+// What a side left to be painted (the plain view's headers, the window's title) is painted in
+// its own time, not in the other side's next repaint.
+void PaintPending() { QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
+// The journal window and the plain view each wholly in sight, so that each paints its whole
+// screen (a view half outside the area paints only what shows).
+void SideBySide(BenchMain& main, TTfWndForm& form, PlainMdiView& plain)
+{
+    QMdiSubWindow* journal = nullptr;
+    for (QMdiSubWindow* sub : main.area.subWindowList())
+        if (sub->isAncestorOf(&form)) journal = sub;
+    if (!journal) {
+        BenchFail(QStringLiteral("the journal window is not in the area"));
+        return;
+    }
+    main.area.resize(journal->width() + plain.sub->width() + 20, std::max(journal->height(), plain.sub->height()) + 20);
+    journal->move(0, 0);
+    plain.sub->move(journal->width() + 10, 0);
+    QApplication::processEvents();
+    form.Grid().viewport()->repaint();
+    plain.view->viewport()->repaint();
+    PaintPending();
+}
+
 double Ratio(const std::vector<double>& a, const std::vector<double>& b)
 {
     std::vector<double> r;
@@ -257,11 +283,13 @@ int main(int argc, char** argv)
     if (!BenchCheck(cargo && cargo->DayMode, QStringLiteral("the day view has no day"))) return BenchExit();
     std::vector<double> move, keyed;
     PlainMdiView v(main, b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='2024-03-01' LIMIT 30"));
+    SideBySide(main, *day, v);
     for (int i = 0; i < kPairs; ++i) {
         cargo->Day = TMDate(FromQDate(QDate(2024, 3, 1 + i)), false);
         move.push_back(Seconds([&] {
             MoveGxDay(*cargo, 1);
             day->Grid().viewport()->repaint();
+            PaintPending();
         }));
         BenchCheck(cargo->Day == TMDate(FromQDate(QDate(2024, 3, 2 + i)), false), QStringLiteral("Ctrl+PgDn went elsewhere"));
         keyed.push_back(Seconds([&] {
@@ -269,6 +297,7 @@ int main(int argc, char** argv)
             q.exec(QStringLiteral("SELECT MIN(DATA_D) FROM GXL WHERE DATA_D>'2024-03-%1'").arg(1 + i, 2, 10, QLatin1Char('0')));
             q.next();
             v.Show(b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='%1' LIMIT 30").arg(q.value(0).toString()));
+            PaintPending();
         }));
     }
     std::printf("day view Ctrl+PgDn / keyed MIN query with the day's first screen: median %.2f (target 2)\n",
@@ -293,14 +322,17 @@ int main(int argc, char** argv)
         return BenchExit();
     std::vector<double> removal, statements;
     PlainMdiView w(main, b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='2024-03-20' LIMIT 30"));
+    SideBySide(main, *copy, w);
     for (int i = 0; i < kPairs; ++i) {
         TXTable& t = *copy->Table();
         t.First();
         for (int k = 0; k < 3 * (i + 1) && !t.Eof(); ++k) t.Next();
         const int nom = t.FieldByName(QStringLiteral("NOM")).AsInteger();
+        PaintPending();  // the move to the operation is painted before the deletion is timed
         removal.push_back(Seconds([&] {
             Corr_xoz::DeleteOperation(GxJournalHandler(), *copy->Com());
             copy->Grid().viewport()->repaint();
+            PaintPending();
         }));
         BenchCheck(!t.Locate(QStringLiteral("NOM"), Variant(nom)), QStringLiteral("the window still shows the operation"));
         // The same work by plain statements on another operation of the day.
@@ -311,6 +343,7 @@ int main(int argc, char** argv)
                        .arg(other));
             q.exec(QStringLiteral("DELETE FROM GXL WHERE NOM=%1 AND DATA_D='2024-03-20'").arg(other));
             w.Show(b, QStringLiteral("SELECT * FROM GXL WHERE DATA_D='2024-03-20' AND NOM>%1 ORDER BY NOM LIMIT 30").arg(other));
+            PaintPending();
         }));
     }
     std::printf("one operation deleted from a window over a local copy and the window following / plain DELETE and a "

@@ -702,6 +702,14 @@ void UpdateGxDayView(TGXCargo& cargo, bool apply)
         table.RestrictInfo.KeyVal[cargo.DayKey] = DayText(cargo.Day);
         table.RestrictInfo.KeyDateText[cargo.DayKey] = true;
         com->Info->Restrict.KeyVal[cargo.DayKey] = DayText(cargo.Day);
+        // The window hears of the new day once, when its rows stand: not of the steps between
+        // (the first row of the range, the change, the move to the first row), each of which
+        // would read and paint the grid anew.
+        struct TControlsOff {
+            TXTable& t;
+            explicit TControlsOff(TXTable& table) : t(table) { t.DisableControls(); }
+            ~TControlsOff() { t.EnableControls(); }
+        } off(table);
         table.ApplyRestriction(nullptr);
     }
     com->SetCaption(com->Info->Title + T(GxJournalText::DayTitle) + PropisDateFmt(cargo.Day, QString(), 0));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class GxJournal : public GxJournalTest {};
@@ -103,6 +105,63 @@ TEST_P(GxJournal, TheDayViewTakesAFreeKeyOrRefuses)
     EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Нет свободного ключа ограничения для просмотра по дням"));
     EXPECT_EQ(Corr_xoz::GxCargo(*full->com), nullptr);
     EXPECT_EQ(full->info.Restrict.KeyField[3], QStringLiteral("K3"));
+}
+
+// Each day the view moves to is read as the journal stands then: lines another connection
+// wrote, changed or removed while the window showed another day are there, changed or gone,
+// and a day it added is a day to move to.
+TEST_P(GxJournal, TheNextDaysRangeShowsWhatAnotherConnectionWroteMeanwhile)
+{
+    auto o = Open(QStringLiteral("G_X"), 1);
+    Corr_xoz::TGXCargo* cargo = Corr_xoz::GxCargo(*o->com);
+    ASSERT_NE(cargo, nullptr);
+    ASSERT_TRUE(MoveGxDay(*cargo, 2));
+    ASSERT_EQ(Keys(o->table), (QList<int>{2, 3}));
+    TDatabase other;
+    other.DatabaseName = QStringLiteral("OTHER");
+    other.AliasName = QStringLiteral("TRAMIN");
+    other.Params = db->Params;
+    other.Open();
+    auto line = [&](int key, const char* day, double sum) {
+        other.Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, V_DBT, C_KRT, S_SUM, S_SUM_V, NOM_V, NOM_STR, "
+                                     "TIP_D, ID_D, USR) VALUES (%1, %1, '%2', '20', '51', %3, 0, 0, 1, 0, 0, 'PETROV')")
+                          .arg(key)
+                          .arg(QLatin1String(day))
+                          .arg(sum));
+    };
+    auto sumOf = [&](int key) {
+        return o->table.Locate(QStringLiteral("F_PROV"), Variant(key)) ? o->table.FieldByAlias(QStringLiteral("S_SUM")).AsFloat()
+                                                                       : -1.0;
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> meanwhile;
+        int tag;
+        TMDate day;
+        QList<int> keys;
+        int key;
+        double sum;
+    } const steps[] = {
+        {"a line of the next day", [&] { line(5, "2024-03-12", 4.5); }, 1, Day(2024, 3, 12), {4, 5}, 5, 4.5},
+        {"a day of its own after it", [&] { line(6, "2024-03-20", 6.0); }, 1, Day(2024, 3, 20), {6}, 6, 6.0},
+        {"a changed line and a removed one",
+         [&] {
+             other.Execute(QStringLiteral("UPDATE T_GX SET S_SUM = 9.25 WHERE F_PROV = 5"));
+             other.Execute(QStringLiteral("DELETE FROM T_GX WHERE F_PROV = 4"));
+         },
+         2, Day(2024, 3, 12), {5}, 5, 9.25},
+        {"a line of the day shown before", [&] { line(7, "2024-03-05", 1.0); }, 2, Day(2024, 3, 5), {2, 3, 7}, 7, 1.0},
+        {"the day of the lines removed is passed over",
+         [&] { other.Execute(QStringLiteral("DELETE FROM T_GX WHERE F_PROV = 5")); }, 1, Day(2024, 3, 20), {6}, 6, 6.0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.meanwhile();
+        ASSERT_TRUE(MoveGxDay(*cargo, step.tag));
+        EXPECT_EQ(cargo->Day, step.day);
+        EXPECT_EQ(Keys(o->table), step.keys);
+        EXPECT_DOUBLE_EQ(sumOf(step.key), step.sum);
+    }
 }
 
 TEST_P(GxJournal, RoundingWritesTheChangedLinesAndTheirAnalyticsTogether)

@@ -6,7 +6,9 @@
 #include "tableforms/forms/db_grid.h"
 #include "tables/xtable.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPaintDevice>
 
 namespace {
 
@@ -28,25 +30,50 @@ void TDBColors::ApplyFieldHooks(TCellColors& colors, TField& field) const
     if (FontHook) FontHook(field, colors.Font);
 }
 
+namespace {
+
+// The widths of the texts last measured in one font on one kind of device: a screen painted
+// again measures the same numbers (shaping a text costs as much as drawing it).
+int TextWidth(QPainter& painter, const QString& text)
+{
+    static QFont font;
+    static int dpi = 0;
+    static QHash<QString, int> widths;
+    const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    if (dpi != deviceDpi || painter.font() != font) {
+        widths.clear();
+        font = painter.font();
+        dpi = deviceDpi;
+    }
+    if (const auto it = widths.constFind(text); it != widths.cend()) return *it;
+    if (widths.size() >= 4096) widths.clear();
+    const int width = painter.fontMetrics().horizontalAdvance(text);
+    widths.insert(text, width);
+    return width;
+}
+
+}  // namespace
+
 void TDBColors::PaintCell(QPainter& painter, const QRect& rect, const QString& text, Qt::Alignment alignment,
-                          const TCellColors& colors)
+                          const TCellColors& colors, bool clipped)
 {
     painter.fillRect(rect, colors.Brush);
     int x = rect.left() + 2;
-    // The text is measured only where its width places it: shaping a text costs as much as
-    // drawing it.
+    // The text is measured only where its width places it.
     if (alignment & (Qt::AlignHCenter | Qt::AlignRight)) {
-        const int width = painter.fontMetrics().horizontalAdvance(text);
+        const int width = TextWidth(painter, text);
         if (alignment & Qt::AlignHCenter)
             x = rect.left() + (rect.width() - width) / 2;
         else
             x = rect.right() + 1 - width - 4;
     }
-    painter.save();
-    painter.setClipRect(rect);
+    if (!clipped) {
+        painter.save();
+        painter.setClipRect(rect);
+    }
     painter.setPen(colors.Font);
     painter.drawText(QPoint(x, rect.top() + painter.fontMetrics().ascent()), text);
-    painter.restore();
+    if (!clipped) painter.restore();
 }
 
 void TDBColors::DrawColumnCell(TXCustomDBGrid& grid, const QRect& rect, int dataCol, TXColumn& column,
@@ -81,17 +108,18 @@ void TDBColors::DrawColumnCell(TXCustomDBGrid& grid, const QRect& rect, int data
             TField* rowField = (BackgroundHook || FontHook) ? link.RowField(record, column.FieldName) : nullptr;
             if (rowField) ApplyFieldHooks(colors, *rowField);
         }
-        PaintCell(painter, rect, link.RowText(record, dataCol), column.Alignment(), colors);
+        PaintCell(painter, rect, link.RowText(record, dataCol), column.Alignment(), colors, true);
         return;
     }
     if (coloured) ColourCell(colors, *field, dataSet);
-    PaintCell(painter, rect, field->DisplayText(), column.Alignment(), colors);
+    PaintCell(painter, rect, field->DisplayText(), column.Alignment(), colors, true);
 }
 
 void TDBColors::Install(TXCustomDBGrid& grid) const
 {
     grid.OnDrawColumnCell = [this](TXCustomDBGrid& g, const QRect& rect, int dataCol, TXColumn& column,
                                    TGridDrawState state, QPainter& p) { DrawColumnCell(g, rect, dataCol, column, state, p); };
+    grid.DrawColumnCellPaintsCell = true;
 }
 
 void ApplyCondDrawColors(TCellColors& canvas, const TTableConds& conds, int mask)

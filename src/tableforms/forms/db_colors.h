@@ -45,7 +45,8 @@ public:
     TFieldColorHook FontHook;
     TRowHook RowHook;
 
-    // The grid's column-cell drawing event.
+    // The grid's column-cell drawing event, on the grid's painter clipped to the cell in a
+    // state of the cell's own.
     void DrawColumnCell(TXCustomDBGrid& grid, const QRect& rect, int dataCol, TXColumn& column, TGridDrawState state,
                         QPainter& painter) const;
     // Puts DrawColumnCell on the grid (the record must outlive the grid's painting).
@@ -53,9 +54,11 @@ public:
 
     // The colours of a coloured cell, in the order row hook, red negatives, background, font.
     void ColourCell(TCellColors& colors, TField& field, TDataSet* dataSet) const;
-    // Fills the cell and writes the text clipped to it: left + 2, centred, or right - 4.
+    // Fills the cell and writes the text clipped to it: left + 2, centred, or right - 4. A
+    // painter `clipped` to the cell already, in a state of the cell's own, is used as it is
+    // (its pen is left changed).
     static void PaintCell(QPainter& painter, const QRect& rect, const QString& text, Qt::Alignment alignment,
-                          const TCellColors& colors);
+                          const TCellColors& colors, bool clipped = false);
 
 private:
     void ApplyFieldHooks(TCellColors& colors, TField& field) const;

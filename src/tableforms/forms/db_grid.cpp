@@ -1396,11 +1396,40 @@ bool TXCustomDBGrid::AppendAllowed() const
 
 // ---- drawing ------------------------------------------------------------------------------
 
+namespace {
+
+// The title lines last laid out in one font: a grid painted again lays out the same titles
+// in the same cells (measuring a text costs as much as drawing it).
+const std::vector<TTitleLine>& TitleLines(const QFontMetrics& fm, const QFont& font, const QRect& rect, int dx, int dy,
+                                          const QString& caption, Qt::Alignment alignment)
+{
+    static QFont cachedFont;
+    static QHash<QString, std::vector<TTitleLine>> laidOut;
+    if (font != cachedFont) {
+        laidOut.clear();
+        cachedFont = font;
+    }
+    const QString key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 ")
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(dx)
+                            .arg(dy)
+                            .arg(int(alignment)) +
+                        caption;
+    if (const auto it = laidOut.constFind(key); it != laidOut.cend()) return *it;
+    if (laidOut.size() >= 1024) laidOut.clear();
+    return *laidOut.insert(key, TitleTextLayout(fm, rect, dx, dy, caption, alignment));
+}
+
+}  // namespace
+
 void TXCustomDBGrid::WriteTitleText(QPainter& p, const QRect& rect, int dx, int dy,
                                     const QString& caption, Qt::Alignment alignment)
 {
     const QFontMetrics fm(p.font());
-    const auto lines = TitleTextLayout(fm, rect, dx, dy, caption, alignment);
+    const std::vector<TTitleLine>& lines = TitleLines(fm, p.font(), rect, dx, dy, caption, alignment);
     p.save();
     p.setClipRect(rect);
     p.fillRect(rect, p.brush());
@@ -1472,13 +1501,6 @@ void TXCustomDBGrid::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     }
     TXColumn& column = columns_[dataCol];
     const bool current = record == link_.ActiveRecord();
-    QString text;
-    if (current) {
-        TField* f = column.Field();
-        text = f ? f->DisplayText() : QString();
-    } else {
-        text = link_.RowText(record, dataCol);
-    }
     TGridDrawState drawState = state & ~gdFixed;
     const bool marked = (dbOptions_ & dgMultiSelect) && selectedRows_.Contains(link_.RowBookmark(record));
     const bool focused = hasFocus() || (InplaceEditor() && InplaceEditor()->hasFocus());
@@ -1486,12 +1508,25 @@ void TXCustomDBGrid::DrawCell(int col, int row, const QRect& rect, TGridDrawStat
     const bool rowSel = current && (dbOptions_ & dgRowSelect);
     if (marked || (selectedCell && !EditorMode()) || rowSel) drawState |= gdSelected;
     else drawState &= ~gdSelected;
-    DefaultDrawColumnCell(p, rect, dataCol, column, drawState);
-    p.save();
-    p.setClipRect(rect);
-    p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (column.Alignment() & Qt::AlignHorizontal_Mask),
-               text);
-    p.restore();
+    // A handler that paints the whole cell of a field hides the grid's own: only the font it
+    // writes in is set (shaping a text costs as much as drawing it).
+    if (OnDrawColumnCell && DrawColumnCellPaintsCell && column.Field()) {
+        p.setFont(column.Font());
+    } else {
+        DefaultDrawColumnCell(p, rect, dataCol, column, drawState);
+        QString text;
+        if (current) {
+            TField* f = column.Field();
+            text = f ? f->DisplayText() : QString();
+        } else {
+            text = link_.RowText(record, dataCol);
+        }
+        p.save();
+        p.setClipRect(rect);
+        p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | (column.Alignment() & Qt::AlignHorizontal_Mask),
+                   text);
+        p.restore();
+    }
     if (OnDrawColumnCell) {
         drawingRecord_ = record;
         OnDrawColumnCell(*this, rect, dataCol, column, drawState, p);

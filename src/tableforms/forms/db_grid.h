@@ -346,6 +346,8 @@ public:
     std::function<void(TXCustomDBGrid&, const QRect&, int dataCol, TXColumn&, TGridDrawState,
                        QPainter&)>
         OnDrawColumnCell;
+    // OnDrawColumnCell fills and writes every cell of a column with a field itself.
+    bool DrawColumnCellPaintsCell = false;
 
     // The host's own reactions (the query views'): a key before the grid's handling (a key or
     // character set to 0 stops it), a key released, a mouse button pressed and released (in

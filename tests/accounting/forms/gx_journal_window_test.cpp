@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -99,11 +100,22 @@ TEST_P(GxJournalWindow, TheDayViewMovesMarksAndColours)
     // No settlements or analytics check is installed: their items are not there.
     EXPECT_EQ(form->PopupMenu()->findChild<QAction*>(QStringLiteral("GxAnalitCheck")), nullptr);
 
+    // The grid shows the new day's lines (their debit accounts) from the first, its bar at the top.
+    auto shown = [&] {
+        QStringList lines;
+        TXGridDataLink& link = form->Grid().DataLink();
+        for (int r = 0; r < link.RecordCount(); ++r) lines << link.RowText(r, 0);
+        return lines.join(u' ') + QStringLiteral(" row %1 bar %2").arg(form->Grid().Row()).arg(form->Grid().verticalScrollBar()->value());
+    };
     QTest::keyClick(&form->Grid(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(Caption(*form), QStringLiteral("Журнал хозяйственных операций за 05 марта 2024 года"));
     EXPECT_EQ(form->Table()->RecordCount(), 2);
+    EXPECT_EQ(shown(), QStringLiteral("20 51 row 1 bar 0"));
+    QTest::keyClick(&form->Grid(), Qt::Key_Down);
+    EXPECT_EQ(shown(), QStringLiteral("20 51 row 2 bar 2"));
     QTest::keyClick(&form->Grid(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(Caption(*form), QStringLiteral("Журнал хозяйственных операций за 12 марта 2024 года"));
+    EXPECT_EQ(shown(), QStringLiteral("20 row 1 bar 0"));
     prompts.Answer(mrOk, QStringLiteral("нет проводок"));
     QTest::keyClick(&form->Grid(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(prompts.Texts().back(), QStringLiteral("В журнале нет проводок после 12.03.2024 года.\nДля выбора даты "

@@ -125,11 +125,17 @@ TEST_F(DBColorsCell, TheCellIsFilledAndWrittenAtItsOffsets)
 {
     QImage image;
     const Qt::Alignment cases[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
-    const QRect rect(10, 0, 200, 20);
+    const QRect rect(10, 0, 200, 40);
+    // The same text in another size is measured again, back and forth.
+    for (const int size : {10, 20, 10})
     for (const Qt::Alignment alignment : cases) {
-        image = QImage(220, 20, QImage::Format_RGB32);
+        SCOPED_TRACE(size);
+        image = QImage(220, 40, QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter p(&image);
+        QFont font = p.font();
+        font.setPixelSize(size);
+        p.setFont(font);
         TDBColors::PaintCell(p, rect, "WWW", alignment, {Qt::white, Qt::black});
         const int width = p.fontMetrics().horizontalAdvance("WWW");
         p.end();
@@ -143,7 +149,10 @@ TEST_F(DBColorsCell, TheCellIsFilledAndWrittenAtItsOffsets)
         EXPECT_EQ(QColor(image.pixel(rect.left() + 1, 1)), QColor(Qt::white));  // filled
         ASSERT_GE(first, 0);
         if (alignment == Qt::AlignLeft) EXPECT_GE(first, rect.left() + 2);
-        if (alignment == Qt::AlignRight) EXPECT_LE(last, rect.right() - 4);
+        if (alignment == Qt::AlignRight) {
+            EXPECT_LE(last, rect.right() - 4);
+            EXPECT_GE(last, rect.right() - 4 - 3);
+        }
         if (alignment == Qt::AlignHCenter) {
             EXPECT_NEAR(first, rect.left() + (rect.width() - width) / 2, 3);
         }

@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/ui/application.h"
+#include "tableforms/forms/db_colors.h"
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/grid_messages.h"
 #include "grid_keys.h"
@@ -242,6 +243,55 @@ TEST_F(DBGridTest, TitlesAreBoldAndTakeTheirHeightFromTheLines)
     // No columns: the title font's line.
     grid->Columns().Clear();
     EXPECT_EQ(grid->RowHeights(0), h + 4);
+}
+
+// A grid whose cells a TDBColors paints looks the same whether or not the grid wrote its own
+// text underneath first: the current row and the buffer rows, coloured cells, right-aligned
+// numbers, a text wider than its column, a column without a field, and a second font. What is
+// measured once is measured again for another font or caption.
+TEST_F(DBGridTest, ColouredCellsLookTheSameWithoutTheGridsOwnTextUnderThem)
+{
+    Open(30);
+    for (const char* name : {"ID", "NAME", "SUMMA", "NOSUCH", "DEP"}) {
+        TXColumn& c = grid->Columns().Add();
+        c.FieldName = QString::fromLatin1(name);
+    }
+    grid->Columns()[1].SetWidth(40);
+    TDBColors colors;
+    colors.BackgroundHook = [](TField& f, QColor& c) {
+        if (f.FieldName() == u"DEP" && f.AsString().endsWith(u'1')) c = Qt::yellow;
+    };
+    colors.FontHook = [](TField& f, QColor& c) {
+        if (f.FieldName() == u"SUMMA" && f.AsFloat() > 100) c = Qt::darkGreen;
+    };
+    colors.Install(*grid);
+    grid->LayoutChanged();
+    ds->MoveBy(3);
+    QApplication::processEvents();
+    auto picture = [&](bool gridText) {
+        grid->DrawColumnCellPaintsCell = !gridText;
+        return grid->viewport()->grab().toImage();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QImage without = picture(false);
+        EXPECT_EQ(without, picture(true));
+        SavePicture(QStringLiteral("coloured_%1").arg(round));
+        QFont bigger = grid->font();
+        bigger.setPointSize(bigger.pointSize() + 4);
+        grid->setFont(bigger);
+        grid->LayoutChanged();
+        QApplication::processEvents();
+        EXPECT_NE(picture(false), without);
+    }
+    // A title given another caption is laid out anew, and its own again as before.
+    const QImage before = picture(false);
+    const QString was = grid->Columns()[2].Title().Caption();
+    grid->Columns()[2].Title().SetCaption(QStringLiteral("ИТОГО"));
+    EXPECT_NE(picture(false), before);
+    grid->Columns()[2].Title().SetCaption(was);
+    EXPECT_EQ(picture(false), before);
+    EXPECT_TRUE(g_errors.empty());
 }
 
 // The focus leaves the grid while the grid is being destroyed, after the grid's own
