@@ -990,6 +990,17 @@ bool ServerJudgesAlike(const TFilterNode& node, const TField& field, TFilterOpti
 
 }  // namespace
 
+QVariant FilterBoundValue(const Variant& value, TServerKind kind)
+{
+    if (value.VType() != varDate) return FromVariant(value);
+    // A day is compared as the columns hold it: on SQLite the stored text of a day or of a
+    // moment, on Firebird a date where it has no time.
+    const TDateTime d = value.AsDateTime();
+    if (kind == skLocal) return ToStoredValue(ToQDateTime(d), ftDateTime, skLocal);
+    if (double(d) == std::floor(double(d))) return ToQDate(d);
+    return ToQDateTime(d);
+}
+
 bool ExactFilterSql(const TDataSet& dataSet, const QString& text, TFilterOptions options, TServerKind kind,
                     QString& condition, std::vector<QVariant>& binds)
 {
@@ -1014,19 +1025,7 @@ bool ExactFilterSql(const TDataSet& dataSet, const QString& text, TFilterOptions
         TFilterSqlWriter writer(expr, kind, fieldType, prefix, sql, true);
         writer.SetPositional(true);
         writer.Write(expr.Root(), false);
-        for (const auto& param : sql.params) {
-            const Variant& value = param.second;
-            if (value.VType() != varDate) {
-                binds.push_back(FromVariant(value));
-                continue;
-            }
-            // A day is compared as the columns hold it: on SQLite the stored text of a day or
-            // of a moment, on Firebird a date where it has no time.
-            const TDateTime d = value.AsDateTime();
-            if (kind == skLocal) binds.push_back(ToStoredValue(ToQDateTime(d), ftDateTime, skLocal));
-            else if (double(d) == std::floor(double(d))) binds.push_back(ToQDate(d));
-            else binds.push_back(ToQDateTime(d));
-        }
+        for (const auto& param : sql.params) binds.push_back(FilterBoundValue(param.second, kind));
         condition = sql.condition;
         return true;
     } catch (const EFilterError&) {

@@ -152,6 +152,11 @@ class TField;
 // The value kind a field gives the filter; varError for what filters cannot compare.
 TVarType FilterType(const TField& field);
 
+// A value of a filter's SQL form as it is bound on `kind`, compared as the columns hold it:
+// on SQLite a day or a moment is the stored text ('yyyy-MM-dd', 'yyyy-MM-dd hh:mm:ss.zzz'),
+// whatever road the statement takes to the driver; on Firebird a day without a time is a date.
+QVariant FilterBoundValue(const Variant& value, TServerKind kind);
+
 class TDataSet;
 // The filter text as an SQL condition on `kind` that selects exactly the records the data
 // set's Filter passes, with "?" marks whose values are appended to `binds` in their order.
