@@ -757,7 +757,11 @@ public:
         }
         case ValueClass::Date: {
             const double v = e_.ConvertFor(index, ValueClass::Date).number;
-            Guarded(col, negated, col + opText + Param(Variant(TDateTime(v))));
+            // A Firebird parameter takes its column's type: against a DATE column a moment
+            // with a time would lose the time, and "D < '31.01.2020 12:00'" the day itself.
+            QString p = Param(Variant(TDateTime(v)));
+            if (kind_ == skInterBase && v != std::floor(v)) p = QLatin1String("CAST(") + p + QLatin1String(" AS TIMESTAMP)");
+            Guarded(col, negated, col + opText + p);
             return;
         }
         case ValueClass::Boolean: {
@@ -971,19 +975,7 @@ bool ServerJudgesAlike(const TFilterNode& node, const TField& field, TFilterOpti
     case ftCurrency: return true;
     case ftBoolean: return node.kind != TFilterNodeKind::Compare || node.op == TFilterOp::Eq || node.op == TFilterOp::Ne;
     case ftDate:
-    case ftDateTime: {
-        if (node.kind != TFilterNodeKind::Compare || !firebird || field.DataType() != ftDate) return true;
-        // A Firebird date parameter would drop the constant's time.
-        double v = 0;
-        if (node.numberLiteral) {
-            if (!TryStrToFloat(node.constant, v)) return false;
-        } else {
-            TDateTime d;
-            if (!TryStrToDateTime(node.constant, d)) return false;
-            v = d.Val;
-        }
-        return v == std::floor(v);
-    }
+    case ftDateTime: return true;
     default: return false;
     }
 }

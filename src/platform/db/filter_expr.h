@@ -165,8 +165,7 @@ class TDataSet;
 // without regard to case (the server's capitals are not the program's for every letter),
 // texts compared on Firebird (its collation and its trailing blanks decide there), texts
 // ordered against a constant with characters from U+D800 up on SQLite, a logical
-// field ordered, a time of day, a day with a time against a Firebird date column, a small
-// integer column against a constant beyond its range. An empty text gives an empty condition.
+// field ordered, a time of day, a small integer column against a constant beyond its range. An empty text gives an empty condition.
 bool ExactFilterSql(const TDataSet& dataSet, const QString& text, TFilterOptions options, TServerKind kind,
                     QString& condition, std::vector<QVariant>& binds);
 
