@@ -8,6 +8,7 @@
 #include "configdb/config_db.h"
 #include "platform/base/exception.h"
 #include "platform/base/date_time.h"
+#include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "platform/db/filter_expr.h"
 #include "platform/db/param.h"
@@ -492,9 +493,11 @@ bool TTempCargo::StartReader(const QStringList& lines, bool where)
         TCargoSource source;
         source.Sql = parsed.Sql;
         for (const QString& name : parsed.Names) {
-            const QVariant value = LoadParam(name);
-            source.Params.push_back(value);
-            load.ParamByName(name).SetValue(value);
+            TParam& param = load.ParamByName(name);
+            param.SetValue(LoadParam(name));
+            // The loader binds on its own connection what this query binds: on SQLite a
+            // moment of the split or of the filter is compared as the stored text.
+            source.Params.push_back(ToStoredValue(param.Value(), param.DataType, load.Database().ServerKind()));
         }
         load.Open();
         const int moved = load.IsEmpty() ? 0 : table.BatchMoveFrom(load, batAppend, kFirstRows);

@@ -247,10 +247,11 @@ public:
     TBoundSQL GetFilterSQLBound(int mode);
     QString CodeFiltersSQL(const QString& tableAlias) const { return CodeFilters.GetSQL(2, tableAlias); }
     // The rows the table shows, for one statement that writes them all: the table's name
-    // quoted and the condition its reading sends (master values, range, the filters' SQL), its
-    // values in `binds` by place. False where the record test decides more than that
-    // condition (a filter text, a filter with no exact SQL form, a handler of the application
-    // or of a look-up) or the table reads a copy of its rows.
+    // quoted and the condition its reading sends (master values, range, the filters' SQL)
+    // with the filter text's exact SQL form (ExactFilterSql), its values in `binds` by place.
+    // False where the record test decides more than that condition (a filter text or another
+    // filter with no exact SQL form, a handler of the application, of the data set or of a
+    // look-up), the table is closed or it reads a copy of its rows.
     bool RowsStatementParts(QString& table, QString& where, std::vector<QVariant>& binds);
     QString SelectSql(std::vector<QVariant>& binds) override;
     // A local copy's rows are read again all together.

@@ -3,8 +3,6 @@
 // the data set holds, and their SQL form.
 
 #include "common/app_exception.h"
-#include "platform/base/date_time.h"
-#include "platform/db/db_value.h"
 #include "platform/db/filter_expr.h"
 #include "platform/base/prompts.h"
 #include "tables/cond_editors.h"
@@ -12,7 +10,6 @@
 #include "tables/xtable.h"
 #include "tables/xtable_sql_save.h"
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -178,22 +175,15 @@ TBoundSQL TXTable::GetFilterSQLBound(int mode)
             // goes as it stands.
             out.Text = u'(' + MakeFilterCondition(this, filter, FilterOptions, QString()) + u')';
         }
-        const TFilterSql sql = !expr ? TFilterSql{} : expr->ToSql(TServerKind(SqlSaveServerKind(*this)), [this](const QString& name, TVarType& type) {
+        const TServerKind kind = TServerKind(SqlSaveServerKind(*this));
+        const TFilterSql sql = !expr ? TFilterSql{} : expr->ToSql(kind, [this](const QString& name, TVarType& type) {
             const TField* f = FindField(name);
             if (!f) return false;
             type = FilterType(*f);
             return true;
         });
         if (!sql.condition.trimmed().isEmpty()) out.Text = u'(' + sql.condition + u')';
-        for (const auto& [name, value] : sql.params) {
-            // A whole day is bound as a date, as the filter compares it.
-            QVariant bound = FromVariant(value);
-            if (value.VType() == varDate) {
-                const TDateTime d = value.AsDateTime();
-                if (double(d) == std::floor(double(d))) bound = ToQDate(d);
-            }
-            out.Params.emplace_back(name, bound);
-        }
+        for (const auto& [name, value] : sql.params) out.Params.emplace_back(name, FilterBoundValue(value, kind));
     }
     const QString codes = CodeFilters.GetSQL(mode, QString()).trimmed();
     if (!codes.isEmpty()) out.Text += (out.Text.isEmpty() ? QString() : QStringLiteral(" AND ")) + codes;

@@ -4,11 +4,13 @@
 
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "platform/db/query.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/cargo_reader.h"
 #include "tableforms/temp_cargo.h"
 #include "tables/local_temp_copy.h"
+#include "tables/tbl_codes.h"
 #include "tables/xtable.h"
 #include "tables/xtable_fixture.h"
 
@@ -19,6 +21,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -59,7 +62,19 @@ public:
     QString panelText;
 };
 
-// ITEMS: ID, GRP, NAIM, KOL (a number in the description, text on the server), rows 1..1300.
+// The moment of ITEMS row `id`: 37 minutes a row from the start of 2024, midnight for every
+// fiftieth row, a quarter second past the minute for every third, none for every 97th.
+QDateTime ItemMoment(int id)
+{
+    if (id % 97 == 0) return {};
+    QDateTime m = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(qint64(id) * 37 * 60);
+    if (id % 50 == 0) m.setTime(QTime(0, 0));
+    else if (id % 3 == 1) m = m.addMSecs(250);
+    return m;
+}
+
+// ITEMS: ID, GRP, NAIM, KOL (a number in the description, text on the server), MOM (a
+// timestamp, stored as the program stores it), rows 1..1300.
 class CargoLoadTest : public XTableTest {
 protected:
     void SetUp() override
@@ -71,20 +86,24 @@ protected:
         AddField(info, "GRP", 1, 5);
         AddField(info, "NAIM", 1, 20);
         AddField(info, "KOL", 0, 10);
+        AddField(info, "MOM", TblKind::Special, 0, 0, {}, TblSubtype::TimeStamp);
         TTblIndex* pk = info.Indexes.Add();
         pk->Name = "ITEMS_PK";
         pk->Key = "ID";
         pk->Primary = pk->Unique = true;
         GetTblMan()->SaveTblInfo(info, false);
-        db->Execute("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, GRP VARCHAR(5), NAIM VARCHAR(20), KOL VARCHAR(10))");
+        db->Execute("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, GRP VARCHAR(5), NAIM VARCHAR(20), KOL VARCHAR(10), "
+                    "MOM TIMESTAMP)");
         db->StartTransaction();
         QSqlQuery q(db->Handle());
-        q.prepare("INSERT INTO ITEMS (ID, GRP, NAIM, KOL) VALUES (?, ?, ?, ?)");
+        q.prepare("INSERT INTO ITEMS (ID, GRP, NAIM, KOL, MOM) VALUES (?, ?, ?, ?, ?)");
         for (int i = 1; i <= kRows; ++i) {
             q.bindValue(0, i);
             q.bindValue(1, i % 2 ? "A" : "B");
             q.bindValue(2, QString("n%1").arg(i));
             q.bindValue(3, QString::number(i % 7));
+            const QDateTime moment = ItemMoment(i);
+            q.bindValue(4, moment.isValid() ? ToStoredValue(moment, ftDateTime, db->ServerKind()) : QVariant());
             EXPECT_TRUE(q.exec());
         }
         db->Commit();
@@ -203,6 +222,56 @@ TEST_P(CargoLoadTest, TheFormFilterSelectsTheServerRowsAsTheFilterReadsIt)
         copy.UseFormFilter = false;
         ASSERT_TRUE(copy.TempReload(nullptr));
         ASSERT_TRUE(WaitLoaded());
+    }
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_EQ(KCargoReader::OpenConnections(), 0);
+}
+
+// A moment of the filter or of the split around the record is compared on the server as the
+// column holds it, by the query of the first rows and by the loader alike: the copy holds the
+// rows the table shows, each once, on the same record.
+TEST_P(CargoLoadTest, MomentsOfTheFilterAndTheSplitLoadTheRowsTheTableShows)
+{
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_TRUE(WaitLoaded());
+    ASSERT_EQ(table.RecordCount(), kRows);
+    struct Case {
+        const char* filter;
+        const char* order;  // the copy's order, its first fields the split
+        int at;             // the record the reload starts on
+    };
+    const Case cases[] = {
+        // The later rows of 05.01 (ids 173..194) are read by the loader.
+        {"MOM > '05.01.2024 10:30'", nullptr, 1200},
+        {"MOM >= '02.01.2024' AND MOM <= '20.01.2024 10:30:00'", nullptr, 650},
+        {"MOM <> '26.01.2024 16:03'", nullptr, 300},
+        {"MOM < '15.01.2024 08:00' OR MOM = Null", nullptr, 20},
+        {"", "MOM;ID", 700},
+        {"MOM > '05.01.2024 10:30'", "MOM;ID", 401},
+        {"MOM <= '20.01.2024 10:30'", "MOM;ID", 502},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + " / " + (c.order ? c.order : "ID"));
+        table.SetIndexFieldNames(c.order ? QString::fromUtf8(c.order) : QString());
+        table.SetFilter(QString::fromUtf8(c.filter));
+        table.SetFiltered(true);
+        std::vector<int> shown;
+        for (table.First(); !table.Eof(); table.Next()) shown.push_back(table.FieldByName("ID").AsInteger());
+        std::sort(shown.begin(), shown.end());
+        ASSERT_GT(shown.size(), size_t(2 * TTempCargo::kFirstRows));
+        ASSERT_TRUE(table.Locate("ID", c.at));
+        copy.UseFormFilter = true;
+        ASSERT_TRUE(copy.TempReload(nullptr));
+        EXPECT_EQ(table.FieldByName("ID").AsInteger(), c.at);
+        ASSERT_TRUE(WaitLoaded());
+        EXPECT_EQ(CopyIds(), shown);
+        EXPECT_EQ(table.FieldByName("ID").AsInteger(), c.at);
+        table.SetFiltered(false);
+        table.SetFilter(QString());
+        copy.UseFormFilter = false;
+        ASSERT_TRUE(copy.TempReload(nullptr));
+        ASSERT_TRUE(WaitLoaded());
+        ASSERT_EQ(CopyIds().size(), size_t(kRows));
     }
     EXPECT_TRUE(prompts.shown().empty());
     EXPECT_EQ(KCargoReader::OpenConnections(), 0);

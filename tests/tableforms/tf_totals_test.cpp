@@ -130,6 +130,9 @@ TEST_P(TfTotals, TheServerQueryReadsTheFilterAsTheFilterMeansIt)
         {"DATA >= " + day2024, 100.5},           // a date as its day number
         {"DATA < " + day2024 + " OR NAIM = 'А*'", 2030.25},
         {"NAIM = 'Д*'", 0.0},
+        // A moment against a date column: the day 31.01.2024 lies before its noon.
+        {"DATA < '31.01.2024 12:00'", 2100.5},
+        {"DATA > '30.01.2024 23:59:59' AND DATA <= '31.01.2024 00:00:01'", 100.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter.toStdString());

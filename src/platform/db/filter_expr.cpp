@@ -757,7 +757,11 @@ public:
         }
         case ValueClass::Date: {
             const double v = e_.ConvertFor(index, ValueClass::Date).number;
-            Guarded(col, negated, col + opText + Param(Variant(TDateTime(v))));
+            // A Firebird parameter takes its column's type: against a DATE column a moment
+            // with a time would lose the time, and "D < '31.01.2020 12:00'" the day itself.
+            QString p = Param(Variant(TDateTime(v)));
+            if (kind_ == skInterBase && v != std::floor(v)) p = QLatin1String("CAST(") + p + QLatin1String(" AS TIMESTAMP)");
+            Guarded(col, negated, col + opText + p);
             return;
         }
         case ValueClass::Boolean: {
@@ -971,24 +975,23 @@ bool ServerJudgesAlike(const TFilterNode& node, const TField& field, TFilterOpti
     case ftCurrency: return true;
     case ftBoolean: return node.kind != TFilterNodeKind::Compare || node.op == TFilterOp::Eq || node.op == TFilterOp::Ne;
     case ftDate:
-    case ftDateTime: {
-        if (node.kind != TFilterNodeKind::Compare || !firebird || field.DataType() != ftDate) return true;
-        // A Firebird date parameter would drop the constant's time.
-        double v = 0;
-        if (node.numberLiteral) {
-            if (!TryStrToFloat(node.constant, v)) return false;
-        } else {
-            TDateTime d;
-            if (!TryStrToDateTime(node.constant, d)) return false;
-            v = d.Val;
-        }
-        return v == std::floor(v);
-    }
+    case ftDateTime: return true;
     default: return false;
     }
 }
 
 }  // namespace
+
+QVariant FilterBoundValue(const Variant& value, TServerKind kind)
+{
+    if (value.VType() != varDate) return FromVariant(value);
+    // A day is compared as the columns hold it: on SQLite the stored text of a day or of a
+    // moment, on Firebird a date where it has no time.
+    const TDateTime d = value.AsDateTime();
+    if (kind == skLocal) return ToStoredValue(ToQDateTime(d), ftDateTime, skLocal);
+    if (double(d) == std::floor(double(d))) return ToQDate(d);
+    return ToQDateTime(d);
+}
 
 bool ExactFilterSql(const TDataSet& dataSet, const QString& text, TFilterOptions options, TServerKind kind,
                     QString& condition, std::vector<QVariant>& binds)
@@ -1014,19 +1017,7 @@ bool ExactFilterSql(const TDataSet& dataSet, const QString& text, TFilterOptions
         TFilterSqlWriter writer(expr, kind, fieldType, prefix, sql, true);
         writer.SetPositional(true);
         writer.Write(expr.Root(), false);
-        for (const auto& param : sql.params) {
-            const Variant& value = param.second;
-            if (value.VType() != varDate) {
-                binds.push_back(FromVariant(value));
-                continue;
-            }
-            // A day is compared as the columns hold it: on SQLite the stored text of a day or
-            // of a moment, on Firebird a date where it has no time.
-            const TDateTime d = value.AsDateTime();
-            if (kind == skLocal) binds.push_back(ToStoredValue(ToQDateTime(d), ftDateTime, skLocal));
-            else if (double(d) == std::floor(double(d))) binds.push_back(ToQDate(d));
-            else binds.push_back(ToQDateTime(d));
-        }
+        for (const auto& param : sql.params) binds.push_back(FilterBoundValue(param.second, kind));
         condition = sql.condition;
         return true;
     } catch (const EFilterError&) {

@@ -152,6 +152,11 @@ class TField;
 // The value kind a field gives the filter; varError for what filters cannot compare.
 TVarType FilterType(const TField& field);
 
+// A value of a filter's SQL form as it is bound on `kind`, compared as the columns hold it:
+// on SQLite a day or a moment is the stored text ('yyyy-MM-dd', 'yyyy-MM-dd hh:mm:ss.zzz'),
+// whatever road the statement takes to the driver; on Firebird a day without a time is a date.
+QVariant FilterBoundValue(const Variant& value, TServerKind kind);
+
 class TDataSet;
 // The filter text as an SQL condition on `kind` that selects exactly the records the data
 // set's Filter passes, with "?" marks whose values are appended to `binds` in their order.
@@ -160,8 +165,7 @@ class TDataSet;
 // without regard to case (the server's capitals are not the program's for every letter),
 // texts compared on Firebird (its collation and its trailing blanks decide there), texts
 // ordered against a constant with characters from U+D800 up on SQLite, a logical
-// field ordered, a time of day, a day with a time against a Firebird date column, a small
-// integer column against a constant beyond its range. An empty text gives an empty condition.
+// field ordered, a time of day, a small integer column against a constant beyond its range. An empty text gives an empty condition.
 bool ExactFilterSql(const TDataSet& dataSet, const QString& text, TFilterOptions options, TServerKind kind,
                     QString& condition, std::vector<QVariant>& binds);
 

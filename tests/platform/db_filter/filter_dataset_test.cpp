@@ -140,7 +140,7 @@ TEST_P(FilterDataSet, ExactSqlSelectsTheRowsTheFilterShows)
         {u"NAME = '\uE000'", 0, true, false},
         {u"NAME = 'alpha'", foCaseInsensitive, false, false},      // capitals are the program's
         {u"NAME = 'al*'", foCaseInsensitive, false, false},
-        {u"D < '31.01.2020 12:00'", 0, true, false},               // a Firebird date has no time
+        {u"D < '31.01.2020 12:00'", 0, true, true},
         {u"FLAG > 0", 0, false, false},
         {u"CNT = 1 OR KOD = 1", 0, false, false},
         {u"NAME = 'x", 0, false, false},
@@ -192,7 +192,8 @@ TEST_P(FilterDataSet, ExactSqlComparesMomentsAsTheyAreStored)
         {u"M = '31.01.2020 12:00'", true},
         {u"M > '31.01.2020 12:00' AND M < '01.02.2020'", true},
         {u"M <> '01.02.2020' OR M = Null", true},
-        {u"D < '31.01.2020 12:00'", false},
+        {u"D < '31.01.2020 12:00'", true},
+        {u"D > '30.01.2020 23:59' AND D <= '31.01.2020 00:00:01'", true},
         {u"D >= '31.01.2020' AND D <= 43861", true},
     };
     for (const auto& c : cases) {
