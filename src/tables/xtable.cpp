@@ -145,7 +145,10 @@ void TXTable::CloseCursor()
     TTable::CloseCursor();
     if (State() != dsInactive) return;
     FreeFields();
-    if (FUseTempCargo && !FExternalCursor) ReleaseLocalCopy();
+    if (FUseTempCargo && !FExternalCursor) {
+        if (FKeepLocalCopy && FCursor) FSpareCopy = FCursor;
+        ReleaseLocalCopy();
+    }
 }
 
 std::shared_ptr<TRowStore> TXTable::ReadPhysicalTable()
