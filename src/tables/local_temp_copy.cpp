@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <unistd.h>
 
@@ -133,7 +135,14 @@ bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fi
     try {
         db_->Execute(QLatin1String("DELETE FROM ") + table);
         db_->Execute(QLatin1String("DELETE FROM ") + Quoted(kLoadedRows));
-        db_->Execute(QLatin1String("DROP TABLE IF EXISTS ") + Quoted(kPreRows));
+        // Only a load under way holds the rows before it; a DROP run without need would make
+        // the connection forget every table's catalogue.
+        QSqlQuery pre(db_->Handle());
+        if (!pre.exec(QLatin1String("SELECT 1 FROM sqlite_master WHERE name = '") + kPreRows + QLatin1Char('\'')))
+            db_->RaiseError(pre.lastError(), pre.lastQuery());
+        const bool loading = pre.next();
+        pre.finish();
+        if (loading) db_->Execute(QLatin1String("DROP TABLE ") + Quoted(kPreRows));
         // A numbered column starts again from 1, as in a new file.
         if (created_.join(QLatin1Char(' ')).contains(QLatin1String("AUTOINCREMENT")))
             db_->Execute(QLatin1String("DELETE FROM sqlite_sequence"));
