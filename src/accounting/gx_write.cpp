@@ -32,6 +32,8 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/database.h"
+#include "tables/local_temp_copy.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
@@ -43,6 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -203,6 +206,37 @@ QString MissingKindName(const QString& kindCode)
     if (!GetAccountAnalDesc(kind, title, form, numeric, name, false)) return QString();
     return title.replace(u';', u' ');
 }
+
+// The edits of a temporary table on a local copy, in one transaction of the copy's file: what
+// was posted stays posted, also when a later edit fails (as each one's own write would).
+class TCopyEdits {
+public:
+    explicit TCopyEdits(TXTable& table)
+    {
+        if (table.FCursor && table.Active() && !table.FCursor->Database().InTransaction()) {
+            db_ = &table.FCursor->Database();
+            db_->StartTransaction();
+        }
+    }
+    ~TCopyEdits()
+    {
+        try {
+            Done();
+        } catch (...) {
+            // The edit's own failure is the one reported.
+        }
+    }
+    TCopyEdits(const TCopyEdits&) = delete;
+    TCopyEdits& operator=(const TCopyEdits&) = delete;
+    void Done()
+    {
+        TDatabase* db = std::exchange(db_, nullptr);
+        if (db && db->InTransaction()) db->Commit();
+    }
+
+private:
+    TDatabase* db_ = nullptr;
+};
 
 }  // namespace
 
@@ -578,6 +612,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         // Committed: the datasets and the object take the state the journal now holds.
         linesInJournal = LinesChanged;
         changedInJournal = true;
+        // The edits of a local copy go into its file together, each edit as it would alone.
+        TCopyEdits lineEdits(lines);
         for (const TLine& l : all) {
             const auto it = newIds.find(l.Prov);
             const QVariant& date = lineCols.Date >= 0 ? l.Values[size_t(lineCols.Date)] : lastDate;
@@ -597,7 +633,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             if (it != newIds.end()) SetFieldValue(fProv, TMValue(int(it->second)), true);
             lines.Post();
         }
+        lineEdits.Done();
         for (TXTable* set : analSets) {
+            TCopyEdits edits(*set);
             const TTblField* idDesc = set->TblInfo().FindField(QStringLiteral("ID"));
             TField& id = set->FieldByAlias(QStringLiteral("ID"));
             for (const auto& [temp, permanent] : newIds) {
@@ -607,6 +645,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                     set->Post();
                 }
             }
+            edits.Done();
         }
         Written = true;
         Nom = newNom;
