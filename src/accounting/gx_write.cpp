@@ -30,16 +30,20 @@
 #include "platform/base/exception.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
+#include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/database.h"
 #include "tables/local_temp_copy.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <algorithm>
@@ -147,6 +151,25 @@ public:
     qint64 Count(const QString& text, const QVariantList& values)
     {
         RunGxStatementHook(text);
+        // Asked once or more in the write's transaction: a statement of the connection, with
+        // none of a data set's fields and rows.
+        if (TDatabase* db = GetTblMan()->GetDatabase(database_); db && db->InTransaction()) {
+            auto it = counts_.find(text);
+            if (it == counts_.end()) {
+                const TParsedSql parsed = ParseSqlParams(text);
+                TCount c{QSqlQuery(db->Handle()), {}};
+                c.query.setForwardOnly(true);
+                if (!c.query.prepare(parsed.Sql)) db->RaiseError(c.query.lastError(), text);
+                for (const QString& name : parsed.Names) c.places.push_back(name.mid(1).toInt());
+                it = counts_.emplace(text, std::move(c)).first;
+            }
+            QSqlQuery& q = it->second.query;
+            for (size_t i = 0; i < it->second.places.size(); ++i) q.bindValue(int(i), values.value(it->second.places[i]));
+            if (!q.exec()) db->RaiseError(q.lastError(), text);
+            const qint64 n = q.next() && !q.value(0).isNull() ? q.value(0).toLongLong() : 0;
+            q.finish();
+            return n;
+        }
         TQuery& q = Get(text);
         for (int i = 0; i < values.size(); ++i) q.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(values[i]);
         q.Open();
@@ -183,8 +206,13 @@ public:
     }
 
 private:
+    struct TCount {
+        QSqlQuery query;
+        std::vector<int> places;  // the value each marker takes, by its order
+    };
     QString database_;
     std::map<QString, std::unique_ptr<TQuery>> queries_;
+    std::map<QString, TCount> counts_;
 };
 
 void SetWait(TWaitBox* wait, const QString& text)
