@@ -209,6 +209,8 @@ TXTable& TGX_Class::GetTable(bool analytics)
         table = std::make_unique<TXTable>();
         table->SetTblAlias(analytics ? kAncdAlias : GxTblInfo.Alias);
         table->SetUseTempCargo(true);
+        // Each new operation closes and opens the tables again: one file serves them all.
+        table->SetKeepLocalCopy(true);
     }
     return *table;
 }

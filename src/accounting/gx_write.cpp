@@ -30,19 +30,26 @@
 #include "platform/base/exception.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
+#include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/database.h"
+#include "tables/local_temp_copy.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +151,25 @@ public:
     qint64 Count(const QString& text, const QVariantList& values)
     {
         RunGxStatementHook(text);
+        // Asked once or more in the write's transaction: a statement of the connection, with
+        // none of a data set's fields and rows.
+        if (TDatabase* db = GetTblMan()->GetDatabase(database_); db && db->InTransaction()) {
+            auto it = counts_.find(text);
+            if (it == counts_.end()) {
+                const TParsedSql parsed = ParseSqlParams(text);
+                TCount c{QSqlQuery(db->Handle()), {}};
+                c.query.setForwardOnly(true);
+                if (!c.query.prepare(parsed.Sql)) db->RaiseError(c.query.lastError(), text);
+                for (const QString& name : parsed.Names) c.places.push_back(name.mid(1).toInt());
+                it = counts_.emplace(text, std::move(c)).first;
+            }
+            QSqlQuery& q = it->second.query;
+            for (size_t i = 0; i < it->second.places.size(); ++i) q.bindValue(int(i), values.value(it->second.places[i]));
+            if (!q.exec()) db->RaiseError(q.lastError(), text);
+            const qint64 n = q.next() && !q.value(0).isNull() ? q.value(0).toLongLong() : 0;
+            q.finish();
+            return n;
+        }
         TQuery& q = Get(text);
         for (int i = 0; i < values.size(); ++i) q.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(values[i]);
         q.Open();
@@ -180,8 +206,13 @@ public:
     }
 
 private:
+    struct TCount {
+        QSqlQuery query;
+        std::vector<int> places;  // the value each marker takes, by its order
+    };
     QString database_;
     std::map<QString, std::unique_ptr<TQuery>> queries_;
+    std::map<QString, TCount> counts_;
 };
 
 void SetWait(TWaitBox* wait, const QString& text)
@@ -203,6 +234,37 @@ QString MissingKindName(const QString& kindCode)
     if (!GetAccountAnalDesc(kind, title, form, numeric, name, false)) return QString();
     return title.replace(u';', u' ');
 }
+
+// The edits of a temporary table on a local copy, in one transaction of the copy's file: what
+// was posted stays posted, also when a later edit fails (as each one's own write would).
+class TCopyEdits {
+public:
+    explicit TCopyEdits(TXTable& table)
+    {
+        if (table.FCursor && table.Active() && !table.FCursor->Database().InTransaction()) {
+            db_ = &table.FCursor->Database();
+            db_->StartTransaction();
+        }
+    }
+    ~TCopyEdits()
+    {
+        try {
+            Done();
+        } catch (...) {
+            // The edit's own failure is the one reported.
+        }
+    }
+    TCopyEdits(const TCopyEdits&) = delete;
+    TCopyEdits& operator=(const TCopyEdits&) = delete;
+    void Done()
+    {
+        TDatabase* db = std::exchange(db_, nullptr);
+        if (db && db->InTransaction()) db->Commit();
+    }
+
+private:
+    TDatabase* db_ = nullptr;
+};
 
 }  // namespace
 
@@ -578,6 +640,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         // Committed: the datasets and the object take the state the journal now holds.
         linesInJournal = LinesChanged;
         changedInJournal = true;
+        // The edits of a local copy go into its file together, each edit as it would alone.
+        TCopyEdits lineEdits(lines);
         for (const TLine& l : all) {
             const auto it = newIds.find(l.Prov);
             const QVariant& date = lineCols.Date >= 0 ? l.Values[size_t(lineCols.Date)] : lastDate;
@@ -597,7 +661,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             if (it != newIds.end()) SetFieldValue(fProv, TMValue(int(it->second)), true);
             lines.Post();
         }
+        lineEdits.Done();
         for (TXTable* set : analSets) {
+            TCopyEdits edits(*set);
             const TTblField* idDesc = set->TblInfo().FindField(QStringLiteral("ID"));
             TField& id = set->FieldByAlias(QStringLiteral("ID"));
             for (const auto& [temp, permanent] : newIds) {
@@ -607,6 +673,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                     set->Post();
                 }
             }
+            edits.Done();
         }
         Written = true;
         Nom = newNom;

@@ -1,6 +1,7 @@
 #include "tables/local_temp_copy.h"
 
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/table_catalog.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <unistd.h>
 
@@ -118,6 +121,37 @@ void TLocalTempCopy::CreateTable(const QString& name, const TFieldDefs& fields, 
     table_ = name;
     changedView_ = kChangedRows;
     copied_ = copied;
+    created_ = statements;
+}
+
+bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
+                                       const QStringList& copied)
+{
+    if (created_.isEmpty() || file_.use_count() != 1 || db_->InTransaction()) return false;
+    if (name != table_ || copied != copied_ || CreateTableStatements(name, fields, indexes, skLocal) != created_)
+        return false;
+    const QString table = SqlIdentifier(table_, skLocal, true);
+    db_->StartTransaction();
+    try {
+        db_->Execute(QLatin1String("DELETE FROM ") + table);
+        db_->Execute(QLatin1String("DELETE FROM ") + Quoted(kLoadedRows));
+        // Only a load under way holds the rows before it; a DROP run without need would make
+        // the connection forget every table's catalogue.
+        QSqlQuery pre(db_->Handle());
+        if (!pre.exec(QLatin1String("SELECT 1 FROM sqlite_master WHERE name = '") + kPreRows + QLatin1Char('\'')))
+            db_->RaiseError(pre.lastError(), pre.lastQuery());
+        const bool loading = pre.next();
+        pre.finish();
+        if (loading) db_->Execute(QLatin1String("DROP TABLE ") + Quoted(kPreRows));
+        // A numbered column starts again from 1, as in a new file.
+        if (created_.join(QLatin1Char(' ')).contains(QLatin1String("AUTOINCREMENT")))
+            db_->Execute(QLatin1String("DELETE FROM sqlite_sequence"));
+        db_->Commit();
+    } catch (const EDatabaseError&) {
+        db_->Rollback();
+        return false;
+    }
+    return true;
 }
 
 void TLocalTempCopy::BeginLoad()

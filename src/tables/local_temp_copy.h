@@ -33,6 +33,12 @@ public:
     void CreateTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
                      const QStringList& copied);
 
+    // When the copy holds the table that CreateTable with these arguments would make and no
+    // second connection is on the file: removes every row (and what is remembered of the
+    // server's rows), so that the copy is as a new one, and true. Else false, nothing changed.
+    bool EmptyForSameTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
+                           const QStringList& copied);
+
     // Loading from the server table, inside one transaction of the copy's database:
     // BeginLoad before the rows come, EndLoad once they are in; the rows added in between
     // count as the server's. RememberAllRows takes every row
@@ -64,4 +70,5 @@ private:
     QString table_;
     QString changedView_;
     QStringList copied_;
+    QStringList created_;  // the statements that made the copied table
 };

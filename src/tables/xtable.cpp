@@ -65,6 +65,8 @@ TXTable::~TXTable()
     } catch (...) {
         // A table that cannot close cleanly is still freed; the connection reports it.
     }
+    // A kept local copy goes while the table is whole, as an open one goes with the close.
+    FSpareCopy.reset();
     if (FTempMode) {
         // A temporary copy whose write-back failed is dropped with the table that owns it.
         BeforeClose = nullptr;
@@ -145,7 +147,10 @@ void TXTable::CloseCursor()
     TTable::CloseCursor();
     if (State() != dsInactive) return;
     FreeFields();
-    if (FUseTempCargo && !FExternalCursor) ReleaseLocalCopy();
+    if (FUseTempCargo && !FExternalCursor) {
+        if (FKeepLocalCopy && FCursor) FSpareCopy = FCursor;
+        ReleaseLocalCopy();
+    }
 }
 
 std::shared_ptr<TRowStore> TXTable::ReadPhysicalTable()

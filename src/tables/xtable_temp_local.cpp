@@ -66,7 +66,14 @@ void TXTable::SetUseTempCargo(bool on)
     if (!on) {
         FTblInfo->TemporaryCopy = false;
         ReleaseLocalCopy();
+        FSpareCopy.reset();
     }
+}
+
+void TXTable::SetKeepLocalCopy(bool on)
+{
+    FKeepLocalCopy = on;
+    if (!on) FSpareCopy.reset();
 }
 
 void TXTable::ReleaseLocalCopy()
@@ -142,8 +149,14 @@ void TXTable::CreateLocalTempTable()
         if (info.ServerKind == TblServer::MSSQL) name = TextAfterDot(name);
         QStringList copied;
         for (const TTblField* f : fields) copied << f->FieldName;
-        auto copy = std::make_shared<TLocalTempCopy>();
-        copy->CreateTable(name, defs, indexes, copied);
+        // The kept copy of the last opening serves again, emptied, when it holds the very table
+        // a new one would; else it goes and a new file is made.
+        std::shared_ptr<TLocalTempCopy> copy = std::move(FSpareCopy);
+        if (!copy || !copy->EmptyForSameTable(name, defs, indexes, copied)) {
+            copy.reset();
+            copy = std::make_shared<TLocalTempCopy>();
+            copy->CreateTable(name, defs, indexes, copied);
+        }
         FCursor = std::move(copy);
         TableType = ttParadox;
     } catch (const EDatabaseError& e) {

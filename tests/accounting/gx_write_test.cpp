@@ -7,6 +7,7 @@
 
 #include "accounting/gx_messages.h"
 #include "platform/db/db_error.h"
+#include "tables/local_temp_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,45 @@ TEST_P(GxWrite, ANewOperationIsWrittenWholeWithItsAnalytics)
     EXPECT_EQ(nxoz, 42);
     GetConfigDB()->ReadInt(JournalParam(TJournalParam::GkFlag), nxoz);
     EXPECT_EQ(nxoz, 0);
+}
+
+// Operations entered one after another share the temporary tables' file: each new one finds
+// only its own lines and analytics there, and each goes into the journal alone.
+TEST_P(GxWrite, OperationsOneAfterAnotherEachSeeOnlyTheirOwnLines)
+{
+    SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("0"));
+    auto op = NewOperation(Day(2024, 3, 10));
+    const qint32 a = AddLine(*op, QStringLiteral("60"), QStringLiteral("51"), 10);
+    AddAnalit(*op, a, QStringLiteral("D"), 10);
+    AddLine(*op, QStringLiteral("20"), QStringLiteral("51"), 5);
+    ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
+    ASSERT_TRUE(op->Lines->FCursor);
+    const QString file = op->Lines->FCursor->Location();
+    for (int next = 2; next <= 3; ++next) {
+        SCOPED_TRACE(next);
+        op->AddLine(true);
+        Attach(*op);
+        EXPECT_EQ(op->Lines->FCursor->Location(), file);
+        EXPECT_EQ(op->DbtAnalit->RecordCount(), 0);
+        TXTable& t = *op->Lines;
+        SetFieldValue(t.FieldByAlias(QStringLiteral("V_DBT")), TMValue(QStringLiteral("60")), true);
+        SetFieldValue(t.FieldByAlias(QStringLiteral("C_KRT")), TMValue(QStringLiteral("51")), true);
+        SetFieldValue(t.FieldByAlias(QStringLiteral("S_SUM")), TMValue(double(next)), true);
+        SetFieldValue(t.FieldByAlias(QStringLiteral("S_SUM_V")), TMValue(0.0), true);
+        const qint32 id = op->TempNomProv;
+        t.Post();
+        EXPECT_EQ(t.RecordCount(), 1);
+        op->LinesChanged = true;
+        AddAnalit(*op, id, QStringLiteral("D"), next);
+        ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
+        EXPECT_EQ(op->Nom, next);
+        EXPECT_EQ(op->Lines->RecordCount(), 1);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=%1").arg(next)), 1);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE ID=%1 AND S_SUM=%2").arg(op->NomProv).arg(next)), 1);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 4);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 3);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=1")), 2);
 }
 
 TEST_P(GxWrite, TheChecksReportWhatKeepsAnOperationOut)

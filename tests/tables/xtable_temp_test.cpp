@@ -736,3 +736,72 @@ TEST_P(XTableTempTest, TwoCopiesOpenAtOnceCloseEachOnItsOwn)
     EXPECT_FALSE(Exists(b));
     EXPECT_EQ(Rows("ASSETS"), (QStringList{"1:A:first", "2:A:second", "3:B:z", "4:A:w"}));
 }
+
+// A kept copy serves the next opening of the same description emptied, as a new file would
+// be: no row of the last opening, numbering from 1 again, nothing remembered as loaded (so a
+// row equal to one loaded before is still sent back). A changed description, a second
+// connection still on the file, or keeping switched off gets a new file.
+TEST_P(XTableTempTest, AKeptCopyServesTheNextOpeningEmptiedAndOnlyForTheSameTable)
+{
+    MakeAssets();
+    TXTable t;
+    t.SetTblAlias("ASSETS");
+    t.SetUseTempCargo(true);
+    t.SetKeepLocalCopy(true);
+    ASSERT_EQ(t.LoadTempTable(batAppend, nullptr), 4);
+    t.Append();
+    t.FieldByName("GRP").SetAsString("N");
+    t.FieldByName("NAIM").SetAsString("first");
+    t.Post();
+    const QString file = t.FCursor->Location();
+    t.Close();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_FALSE(t.FCursor);
+    EXPECT_EQ(t.DatabaseName, QStringLiteral("XTEST"));
+
+    t.Open();
+    ASSERT_TRUE(t.FCursor);
+    EXPECT_EQ(t.FCursor->Location(), file);
+    EXPECT_EQ(t.RecordCount(), 0);
+    t.Append();
+    t.FieldByName("GRP").SetAsString("A");
+    t.FieldByName("NAIM").SetAsString("x");  // as the loaded row 1 was
+    t.Post();
+    EXPECT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.FieldByName("ID").AsInteger(), 1);
+    t.SaveTempTable(batAppend, nullptr);
+    QStringList server = Rows("ASSETS");
+    ASSERT_EQ(server.size(), 5);
+    EXPECT_TRUE(server.last().endsWith(":A:x")) << server.join(' ').toStdString();
+    t.Close();
+
+    // A second connection still on the file: it is left to that reader.
+    t.Open();
+    EXPECT_EQ(t.FCursor->Location(), file);
+    auto reader = t.FCursor->OpenConnection();
+    t.Close();
+    t.Open();
+    const QString afterReader = t.FCursor->Location();
+    EXPECT_NE(afterReader, file);
+    EXPECT_EQ(t.RecordCount(), 0);
+    reader.reset();
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    // The description gains a field: the table is another, so is the file.
+    t.Close();
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo("ASSETS", info);
+    AddField(info, "PRIM", 1, 10);
+    GetTblMan()->SaveTblInfo(info, false);
+    t.SetTblAlias("ASSETS");
+    t.Open();
+    EXPECT_NE(t.FCursor->Location(), afterReader);
+    EXPECT_FALSE(QFileInfo::exists(afterReader));
+    EXPECT_TRUE(t.FindField("PRIM"));
+
+    // Keeping switched off: a close lets the file go.
+    const QString last = t.FCursor->Location();
+    t.SetKeepLocalCopy(false);
+    t.Close();
+    EXPECT_FALSE(QFileInfo::exists(last));
+}
