@@ -290,6 +290,9 @@ private:
     // kMaxKnown of them, the earliest places let go first.
     std::map<qint64, QString> known_;
     static constexpr size_t kMaxKnown = 4096;
+    bool knownHere_ = true;  // known_ may hold places of the window's numbering
+    int rowLimit_ = int(kChunkRows);  // the rows the last chunk started took
+    std::vector<QVariant> spare_;     // room of a dropped window's last chunk, empty
     int columns_ = 0;
     int loaded_ = 0;
     size_t loadedBytes_ = 0;  // of the loaded chunks, as last counted

@@ -37,7 +37,7 @@ struct TKeptCursor {
     void Drop(TDatabase* db = nullptr)
     {
         if (db && lease && db->ServerKind() == skLocal) db->KeepCursor(*lease, sql, std::move(query), schema);
-        query = QSqlQuery();
+        query = NoQuery();
         lease.reset();
         sql.clear();
     }
@@ -69,7 +69,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
         // The statement goes to the cursor and comes back when it is done; what it was made
         // for stays noted, so that the next search runs it again too.
         QSqlQuery q = std::move(kept->query);
-        kept->query = QSqlQuery();
+        kept->query = NoQuery();
         lease = std::move(kept->lease);
         if (schemaOut) *schemaOut = kept->schema;
         run(q);
@@ -92,7 +92,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
             // does not name its columns runs again only under the version it was made for.
             schema = db.KeptSchemaVersion(*lease);
             if (!have || schema < 0 || made != schema) {
-                q = QSqlQuery();
+                q = NoQuery();
                 // A reader of the pool may have read the tables before the program's own
                 // connection (or another program) changed them; the program's own connection
                 // made the changes itself.
@@ -131,7 +131,7 @@ void GiveBackCursor(TDatabase& db, std::shared_ptr<QSqlDatabase>& lease, QSqlQue
                     long long schema)
 {
     if (lease && db.ServerKind() == skLocal && !sql.isEmpty()) db.KeepCursor(*lease, sql, std::move(q), schema);
-    q = QSqlQuery();
+    q = NoQuery();
     lease.reset();
 }
 
@@ -298,13 +298,13 @@ protected:
                 } catch (...) {
                     // A statement not kept is made again when next needed.
                 }
-                query = QSqlQuery();
+                query = NoQuery();
                 lease.reset();
             }
         } previous{*db_, std::move(lease_), std::move(query_), curSql_, seeking_ ? seekKept_[seekTurn_].schema : querySchema_,
                    seeking_ || queryPooled_, seeking_ ? &seekKept_[seekTurn_] : nullptr};
         const int turn = seeking_ ? 1 - seekTurn_ : seekTurn_;
-        query_ = QSqlQuery();
+        query_ = NoQuery();
         lease_.reset();
         seeking_ = false;
         queryPooled_ = false;
@@ -415,7 +415,7 @@ private:
         } else if (queryPooled_) {
             GiveBackCursor(*db_, lease_, query_, curSql_, querySchema_);
         } else {
-            query_ = QSqlQuery();
+            query_ = NoQuery();
             lease_.reset();
         }
         queryPooled_ = false;
@@ -494,7 +494,7 @@ private:
         query_.finish();
         seekKept_[seekTurn_].query = std::move(query_);
         seekKept_[seekTurn_].lease = std::move(lease_);
-        query_ = QSqlQuery();
+        query_ = NoQuery();
     }
 
     QVariantList OrderKey(const QVariant* row) const
@@ -535,8 +535,15 @@ private:
     QString KeyText(const QVariant* row) const
     {
         QString key;
+        key.reserve(qsizetype(keys_.size()) * 12);
         for (int c : keys_) {
-            key += row[c].toString();
+            const QVariant& v = row[c];
+            // Whole numbers as toString gives them, without the conversion machinery.
+            switch (v.typeId()) {
+            case QMetaType::LongLong: key += QString::number(*static_cast<const qlonglong*>(v.constData())); break;
+            case QMetaType::Int: key += QString::number(*static_cast<const int*>(v.constData())); break;
+            default: key += v.toString(); break;
+            }
             key += QChar(0x1f);
         }
         return key;
@@ -615,7 +622,7 @@ void TDBDataSet::DatabaseGone(TDatabase* db)
         updateCache_.clear();
         statementCache_.Clear();
         parkedStatements_.Clear();
-        oneOff_ = QSqlQuery();
+        oneOff_ = NoQuery();
         database_ = nullptr;
     }
 }
@@ -716,7 +723,7 @@ void TDBDataSet::DropKeptStatements()
     updateCache_.clear();
     statementCache_.Clear();
     parkedStatements_.Clear();
-    oneOff_ = QSqlQuery();
+    oneOff_ = NoQuery();
 }
 
 void TDBDataSet::CheckStatementCaches()
@@ -838,7 +845,7 @@ void TDBDataSet::CloseCursor()
         std::swap(statementCache_, parkedStatements_);
     }
     statementCache_.Clear();
-    oneOff_ = QSqlQuery();
+    oneOff_ = NoQuery();
 }
 
 QStringList TDBDataSet::CursorColumns()
