@@ -281,10 +281,9 @@ bool TRowStore::SlideOver(TChunk& chunk)
     // checked, for the chunks nearest the window.
     const QString first = RowCheck(chunk.values.data());
     if (!first.isEmpty()) {
-        known_[chunk.firstSource] = first;
+        NoteKnown(chunk.firstSource, first);
         knownHere_ = true;
     }
-    while (known_.size() > kMaxKnown) known_.erase(known_.begin());
     rows_.erase(rows_.begin(), rows_.begin() + qsizetype(rows));
     base_ += qsizetype(rows);
     std::vector<QVariant>().swap(chunk.values);
@@ -321,6 +320,26 @@ QVariantList TRowStore::FirstKey()
     return SeekKeyOf(row);
 }
 
+void TRowStore::NoteKnown(qint64 place, const QString& check)
+{
+    auto it = known_.find(place);
+    if (it != known_.end()) {
+        it->second = check;
+        return;
+    }
+    if (known_.size() < kMaxKnown) {
+        known_.emplace(place, check);
+        return;
+    }
+    // Full: the earliest place is let go of (the new one itself when it is earlier still), its
+    // node taking the new one.
+    if (place < known_.begin()->first) return;
+    auto node = known_.extract(known_.begin());
+    node.key() = place;
+    node.mapped() = check;
+    known_.insert(std::move(node));
+}
+
 void TRowStore::DropWindow(qsizetype start)
 {
     // The rows read so far stay known by their edges: where the new window reads them again
@@ -328,12 +347,11 @@ void TRowStore::DropWindow(qsizetype start)
     for (const TChunk& c : chunks_) {
         if (c.rows == 0 || c.firstSource < 0) continue;
         const QString first = c.loaded ? RowCheck(c.values.data()) : c.firstCheck;
-        if (!first.isEmpty()) known_[c.firstSource] = first;
+        if (!first.isEmpty()) NoteKnown(c.firstSource, first);
         if (c.rows == 1) continue;  // its last row is its first
         const QString last = c.loaded ? RowCheck(c.values.data() + size_t(c.rows - 1) * Width()) : c.lastCheck;
-        if (!last.isEmpty()) known_[c.firstSource + c.rows - 1] = last;
+        if (!last.isEmpty()) NoteKnown(c.firstSource + c.rows - 1, last);
     }
-    while (known_.size() > kMaxKnown) known_.erase(known_.begin());
     // The room of the chunk being filled serves the next window's first chunk.
     if (fill_ >= 0 && size_t(fill_) < chunks_.size()) {
         spare_ = std::move(chunks_[size_t(fill_)].values);
@@ -355,14 +373,27 @@ void TRowStore::StartWindow(qsizetype numbering, qsizetype start, const QVariant
     // A window of a key keeps where it stood, so the rows numbered by it can be asked for again;
     // of many such windows (a search each) the latest are kept, or every search on an open
     // table would hold a little more memory.
-    anchors_[numbering_] = {base_, FirstKey(), origin_, originKnown_};
+    TAnchor here{base_, FirstKey(), origin_, originKnown_};
     constexpr size_t kMaxAnchors = 256;
-    while (anchors_.size() > kMaxAnchors) {
-        auto oldest = anchors_.begin();
-        // The source's own numbering finds its way from the top without its anchor.
-        if (oldest->first == 0) ++oldest;
-        anchors_.erase(oldest);
+    // The oldest anchor let go of (the source's own numbering finds its way from the top
+    // without its anchor, so it stays); its node takes the new one.
+    auto oldest = [this] {
+        auto it = anchors_.begin();
+        if (it->first == 0) ++it;
+        return it;
+    };
+    auto it = anchors_.find(numbering_);
+    if (it != anchors_.end()) {
+        it->second = std::move(here);
+    } else if (anchors_.size() >= kMaxAnchors && anchors_.size() >= 2 && oldest()->first < numbering_) {
+        auto node = anchors_.extract(oldest());
+        node.key() = numbering_;
+        node.mapped() = std::move(here);
+        anchors_.insert(std::move(node));
+    } else {
+        anchors_.emplace(numbering_, std::move(here));
     }
+    while (anchors_.size() > kMaxAnchors) anchors_.erase(oldest());
     DropWindow(start);
     // Places of the new numbering may be known from before (a window of it left earlier).
     knownHere_ = true;

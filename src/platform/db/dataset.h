@@ -280,6 +280,8 @@ private:
     void StartWindow(qsizetype numbering, qsizetype start, const QVariantList& key, qsizetype origin, bool known);
     // A row read at a place where another row was read before: another user changed the rows.
     void CheckKnown(qint64 sourcePos, const QVariant* row);
+    // Notes what the row at `place` was, the earliest places let go of beyond kMaxKnown.
+    void NoteKnown(qint64 place, const QString& check);
 
     std::vector<TChunk> chunks_;
     std::vector<TRowRef> rows_;

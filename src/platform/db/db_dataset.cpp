@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <unordered_set>
 
@@ -539,10 +540,15 @@ private:
         for (int c : keys_) {
             const QVariant& v = row[c];
             // Whole numbers as toString gives them, without the conversion machinery.
-            switch (v.typeId()) {
-            case QMetaType::LongLong: key += QString::number(*static_cast<const qlonglong*>(v.constData())); break;
-            case QMetaType::Int: key += QString::number(*static_cast<const int*>(v.constData())); break;
-            default: key += v.toString(); break;
+            const int type = v.typeId();
+            if (type == QMetaType::LongLong || type == QMetaType::Int) {
+                char digits[24];
+                const qlonglong n = type == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                                           : *static_cast<const qlonglong*>(v.constData());
+                const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+                key += QLatin1StringView(digits, end - digits);
+            } else {
+                key += v.toString();
             }
             key += QChar(0x1f);
         }
