@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/statement_cache.h"
 
 #include "platform/base/prompts.h"
 #include "platform/db/db_error.h"
@@ -351,9 +352,9 @@ std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection(const QString& sql)
 QSqlQuery TDatabase::TakeKeptCursor(const QSqlDatabase& connection, const QString& sql, long long& schema)
 {
     schema = -1;
-    if (!keptCursors_) return QSqlQuery();
+    if (!keptCursors_) return NoQuery();
     auto c = keptCursors_->connections.find(connection.connectionName());
-    if (c == keptCursors_->connections.end()) return QSqlQuery();
+    if (c == keptCursors_->connections.end()) return NoQuery();
     auto& list = c->second.statements;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->sql != sql) continue;
@@ -362,7 +363,7 @@ QSqlQuery TDatabase::TakeKeptCursor(const QSqlDatabase& connection, const QStrin
         list.erase(it);
         return q;
     }
-    return QSqlQuery();
+    return NoQuery();
 }
 
 void TDatabase::KeepCursor(const QString& connectionName, const QString& sql, QSqlQuery query, long long schema)

@@ -135,12 +135,14 @@ QVariant* TRowStore::NewRow()
 {
     const size_t width = Width();
     if (fill_ < 0 || chunks_[size_t(fill_)].values.size() >= size_t(chunks_[size_t(fill_)].limit) * width) {
-        const int limit = fill_ >= 0 ? chunks_[size_t(fill_)].limit : int(kChunkRows);
+        const int limit = fill_ >= 0 ? chunks_[size_t(fill_)].limit : rowLimit_;
         fill_ = -1;
         LetGo();
         DropGoneChunks();
         chunks_.emplace_back();
-        // Room for as many rows as the last chunk took; the first row tells how many fit.
+        // Room for as many rows as the last chunk took; the first row tells how many fit. A
+        // window started anew takes the room the last one had (a search reads a row or two).
+        if (spare_.capacity() >= width * size_t(limit)) chunks_.back().values = std::move(spare_);
         chunks_.back().values.reserve(width * size_t(limit));
         chunks_.back().used = ++clock_;
         fill_ = qsizetype(chunks_.size()) - 1;
@@ -155,7 +157,7 @@ QVariant* TRowStore::NewRow()
 
 void TRowStore::AddRow(QVariant* row, qint64 sourcePos)
 {
-    if (!known_.empty() && sourcePos >= 0) CheckKnown(sourcePos, row);
+    if (knownHere_ && !known_.empty() && sourcePos >= 0) CheckKnown(sourcePos, row);
     TChunk& chunk = chunks_[lastNew_.chunk];
     // A chunk is read again as one run of the source: any other row keeps it in memory.
     if (lastNew_.offset == 0 && chunk.rows == 0) {
@@ -163,6 +165,7 @@ void TRowStore::AddRow(QVariant* row, qint64 sourcePos)
         chunk.rowBytes = RowWeight(row, Width());
         chunk.limit = int(std::clamp<size_t>(kChunkBytes / chunk.rowBytes, 16, size_t(kChunkRows)));
         chunk.values.reserve(size_t(chunk.limit) * Width());
+        rowLimit_ = chunk.limit;
     }
     if (sourcePos < 0 || chunk.firstSource < 0 || sourcePos != chunk.firstSource + lastNew_.offset) chunk.kept = true;
     chunk.rows = int(lastNew_.offset) + 1;
@@ -277,8 +280,10 @@ bool TRowStore::SlideOver(TChunk& chunk)
     // The rows read back later must be the ones let go now: the first of each chunk is
     // checked, for the chunks nearest the window.
     const QString first = RowCheck(chunk.values.data());
-    if (!first.isEmpty()) known_[chunk.firstSource] = first;
-    while (known_.size() > kMaxKnown) known_.erase(known_.begin());
+    if (!first.isEmpty()) {
+        NoteKnown(chunk.firstSource, first);
+        knownHere_ = true;
+    }
     rows_.erase(rows_.begin(), rows_.begin() + qsizetype(rows));
     base_ += qsizetype(rows);
     std::vector<QVariant>().swap(chunk.values);
@@ -315,6 +320,26 @@ QVariantList TRowStore::FirstKey()
     return SeekKeyOf(row);
 }
 
+void TRowStore::NoteKnown(qint64 place, const QString& check)
+{
+    auto it = known_.find(place);
+    if (it != known_.end()) {
+        it->second = check;
+        return;
+    }
+    if (known_.size() < kMaxKnown) {
+        known_.emplace(place, check);
+        return;
+    }
+    // Full: the earliest place is let go of (the new one itself when it is earlier still), its
+    // node taking the new one.
+    if (place < known_.begin()->first) return;
+    auto node = known_.extract(known_.begin());
+    node.key() = place;
+    node.mapped() = check;
+    known_.insert(std::move(node));
+}
+
 void TRowStore::DropWindow(qsizetype start)
 {
     // The rows read so far stay known by their edges: where the new window reads them again
@@ -322,11 +347,16 @@ void TRowStore::DropWindow(qsizetype start)
     for (const TChunk& c : chunks_) {
         if (c.rows == 0 || c.firstSource < 0) continue;
         const QString first = c.loaded ? RowCheck(c.values.data()) : c.firstCheck;
+        if (!first.isEmpty()) NoteKnown(c.firstSource, first);
+        if (c.rows == 1) continue;  // its last row is its first
         const QString last = c.loaded ? RowCheck(c.values.data() + size_t(c.rows - 1) * Width()) : c.lastCheck;
-        if (!first.isEmpty()) known_[c.firstSource] = first;
-        if (!last.isEmpty()) known_[c.firstSource + c.rows - 1] = last;
+        if (!last.isEmpty()) NoteKnown(c.firstSource + c.rows - 1, last);
     }
-    while (known_.size() > kMaxKnown) known_.erase(known_.begin());
+    // The room of the chunk being filled serves the next window's first chunk.
+    if (fill_ >= 0 && size_t(fill_) < chunks_.size()) {
+        spare_ = std::move(chunks_[size_t(fill_)].values);
+        spare_.clear();
+    }
     chunks_.clear();
     rows_.clear();
     loaded_ = 0;
@@ -343,15 +373,30 @@ void TRowStore::StartWindow(qsizetype numbering, qsizetype start, const QVariant
     // A window of a key keeps where it stood, so the rows numbered by it can be asked for again;
     // of many such windows (a search each) the latest are kept, or every search on an open
     // table would hold a little more memory.
-    anchors_[numbering_] = {base_, FirstKey(), origin_, originKnown_};
+    TAnchor here{base_, FirstKey(), origin_, originKnown_};
     constexpr size_t kMaxAnchors = 256;
-    while (anchors_.size() > kMaxAnchors) {
-        auto oldest = anchors_.begin();
-        // The source's own numbering finds its way from the top without its anchor.
-        if (oldest->first == 0) ++oldest;
-        anchors_.erase(oldest);
+    // The oldest anchor let go of (the source's own numbering finds its way from the top
+    // without its anchor, so it stays); its node takes the new one.
+    auto oldest = [this] {
+        auto it = anchors_.begin();
+        if (it->first == 0) ++it;
+        return it;
+    };
+    auto it = anchors_.find(numbering_);
+    if (it != anchors_.end()) {
+        it->second = std::move(here);
+    } else if (anchors_.size() >= kMaxAnchors && anchors_.size() >= 2 && oldest()->first < numbering_) {
+        auto node = anchors_.extract(oldest());
+        node.key() = numbering_;
+        node.mapped() = std::move(here);
+        anchors_.insert(std::move(node));
+    } else {
+        anchors_.emplace(numbering_, std::move(here));
     }
+    while (anchors_.size() > kMaxAnchors) anchors_.erase(oldest());
     DropWindow(start);
+    // Places of the new numbering may be known from before (a window of it left earlier).
+    knownHere_ = true;
     numbering_ = numbering;
     origin_ = origin;
     originKnown_ = known;
@@ -378,7 +423,11 @@ bool TRowStore::MoveWindowToKey(const QVariantList& key)
     // Numbers given out again forget what the earlier window of them knew.
     anchors_.erase(numbering);
     known_.erase(known_.lower_bound(start - kSpan / 2), known_.lower_bound(start + kSpan / 2));
+    const bool same = numbering == numbering_;
     StartWindow(numbering, start, key, 0, false);
+    // Nothing is known of the places of the new numbering (unless it is the one left, whose
+    // edges were just noted): its rows are not looked up among them.
+    knownHere_ = same;
     return true;
 }
 
@@ -462,7 +511,7 @@ void TRowStore::ReadBack()
         originKnown_ = true;
         if (got == 0) return;
     }
-    for (int i = 0; i < got && !known_.empty(); ++i) CheckKnown(base_ - got + i, values.data() + size_t(i) * Width());
+    for (int i = 0; i < got && knownHere_ && !known_.empty(); ++i) CheckKnown(base_ - got + i, values.data() + size_t(i) * Width());
     // The rows go before the window's first row, which stays where it is.
     holdFront_ = true;
     LetGo();

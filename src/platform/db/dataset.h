@@ -280,6 +280,8 @@ private:
     void StartWindow(qsizetype numbering, qsizetype start, const QVariantList& key, qsizetype origin, bool known);
     // A row read at a place where another row was read before: another user changed the rows.
     void CheckKnown(qint64 sourcePos, const QVariant* row);
+    // Notes what the row at `place` was, the earliest places let go of beyond kMaxKnown.
+    void NoteKnown(qint64 place, const QString& check);
 
     std::vector<TChunk> chunks_;
     std::vector<TRowRef> rows_;
@@ -290,6 +292,9 @@ private:
     // kMaxKnown of them, the earliest places let go first.
     std::map<qint64, QString> known_;
     static constexpr size_t kMaxKnown = 4096;
+    bool knownHere_ = true;  // known_ may hold places of the window's numbering
+    int rowLimit_ = int(kChunkRows);  // the rows the last chunk started took
+    std::vector<QVariant> spare_;     // room of a dropped window's last chunk, empty
     int columns_ = 0;
     int loaded_ = 0;
     size_t loadedBytes_ = 0;  // of the loaded chunks, as last counted

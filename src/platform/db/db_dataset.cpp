@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <unordered_set>
 
@@ -37,7 +38,7 @@ struct TKeptCursor {
     void Drop(TDatabase* db = nullptr)
     {
         if (db && lease && db->ServerKind() == skLocal) db->KeepCursor(*lease, sql, std::move(query), schema);
-        query = QSqlQuery();
+        query = NoQuery();
         lease.reset();
         sql.clear();
     }
@@ -69,7 +70,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
         // The statement goes to the cursor and comes back when it is done; what it was made
         // for stays noted, so that the next search runs it again too.
         QSqlQuery q = std::move(kept->query);
-        kept->query = QSqlQuery();
+        kept->query = NoQuery();
         lease = std::move(kept->lease);
         if (schemaOut) *schemaOut = kept->schema;
         run(q);
@@ -92,7 +93,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
             // does not name its columns runs again only under the version it was made for.
             schema = db.KeptSchemaVersion(*lease);
             if (!have || schema < 0 || made != schema) {
-                q = QSqlQuery();
+                q = NoQuery();
                 // A reader of the pool may have read the tables before the program's own
                 // connection (or another program) changed them; the program's own connection
                 // made the changes itself.
@@ -131,7 +132,7 @@ void GiveBackCursor(TDatabase& db, std::shared_ptr<QSqlDatabase>& lease, QSqlQue
                     long long schema)
 {
     if (lease && db.ServerKind() == skLocal && !sql.isEmpty()) db.KeepCursor(*lease, sql, std::move(q), schema);
-    q = QSqlQuery();
+    q = NoQuery();
     lease.reset();
 }
 
@@ -298,13 +299,13 @@ protected:
                 } catch (...) {
                     // A statement not kept is made again when next needed.
                 }
-                query = QSqlQuery();
+                query = NoQuery();
                 lease.reset();
             }
         } previous{*db_, std::move(lease_), std::move(query_), curSql_, seeking_ ? seekKept_[seekTurn_].schema : querySchema_,
                    seeking_ || queryPooled_, seeking_ ? &seekKept_[seekTurn_] : nullptr};
         const int turn = seeking_ ? 1 - seekTurn_ : seekTurn_;
-        query_ = QSqlQuery();
+        query_ = NoQuery();
         lease_.reset();
         seeking_ = false;
         queryPooled_ = false;
@@ -415,7 +416,7 @@ private:
         } else if (queryPooled_) {
             GiveBackCursor(*db_, lease_, query_, curSql_, querySchema_);
         } else {
-            query_ = QSqlQuery();
+            query_ = NoQuery();
             lease_.reset();
         }
         queryPooled_ = false;
@@ -494,7 +495,7 @@ private:
         query_.finish();
         seekKept_[seekTurn_].query = std::move(query_);
         seekKept_[seekTurn_].lease = std::move(lease_);
-        query_ = QSqlQuery();
+        query_ = NoQuery();
     }
 
     QVariantList OrderKey(const QVariant* row) const
@@ -535,8 +536,20 @@ private:
     QString KeyText(const QVariant* row) const
     {
         QString key;
+        key.reserve(qsizetype(keys_.size()) * 12);
         for (int c : keys_) {
-            key += row[c].toString();
+            const QVariant& v = row[c];
+            // Whole numbers as toString gives them, without the conversion machinery.
+            const int type = v.typeId();
+            if (type == QMetaType::LongLong || type == QMetaType::Int) {
+                char digits[24];
+                const qlonglong n = type == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                                           : *static_cast<const qlonglong*>(v.constData());
+                const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+                key += QLatin1StringView(digits, end - digits);
+            } else {
+                key += v.toString();
+            }
             key += QChar(0x1f);
         }
         return key;
@@ -615,7 +628,7 @@ void TDBDataSet::DatabaseGone(TDatabase* db)
         updateCache_.clear();
         statementCache_.Clear();
         parkedStatements_.Clear();
-        oneOff_ = QSqlQuery();
+        oneOff_ = NoQuery();
         database_ = nullptr;
     }
 }
@@ -716,7 +729,7 @@ void TDBDataSet::DropKeptStatements()
     updateCache_.clear();
     statementCache_.Clear();
     parkedStatements_.Clear();
-    oneOff_ = QSqlQuery();
+    oneOff_ = NoQuery();
 }
 
 void TDBDataSet::CheckStatementCaches()
@@ -838,7 +851,7 @@ void TDBDataSet::CloseCursor()
         std::swap(statementCache_, parkedStatements_);
     }
     statementCache_.Clear();
-    oneOff_ = QSqlQuery();
+    oneOff_ = NoQuery();
 }
 
 QStringList TDBDataSet::CursorColumns()

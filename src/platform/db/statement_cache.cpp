@@ -22,3 +22,9 @@ QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::ve
     }
     return q;
 }
+
+QSqlQuery NoQuery()
+{
+    static const QSqlQuery none;
+    return none;
+}

@@ -11,6 +11,10 @@
 
 class TDatabase;
 
+// A query holding no statement, for letting go of one (also one moved from): a QSqlQuery
+// made anew looks up the default connection under a lock, which a search paid several times.
+QSqlQuery NoQuery();
+
 class TStatementCache {
 public:
     // Prepares the statement the first time its text is met, binds the values and runs it;
