@@ -9,6 +9,8 @@
 #include "formula/descript.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
@@ -18,6 +20,7 @@
 #include "platform/db/field.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <optional>
 
 const TMoveCardPair kMoveCardFieldMap[kMoveCardPairCount] = {
@@ -203,64 +206,116 @@ public:
 
 private:
     // One prepared statement per table, list of fields and pattern of empty old values,
-    // bound again for each row.
+    // bound again for each row. On SQLite it runs through the statements the connection keeps
+    // by their text, its values bound by place; elsewhere through its query.
     void Update(const TTblInfo& info, const char* key, int keyValue, const TMoveRecord& before,
                 const TMoveRecord& values, const QStringList& fields)
     {
         if (fields.isEmpty()) return;
         if (auto& hook = GetMoveContext().BeforeWrite) hook(info.Alias, keyValue);
         const int kind = info.EffectiveServerKind();
-        QString cacheKey = info.Alias + u'|' + fields.join(u',') + u'|';
-        for (const QString& alias : fields) cacheKey += Get(before, alias).isNull() ? u'0' : u'1';
+        QString cacheKey;
+        cacheKey.reserve(info.Alias.size() + 12 * fields.size());
+        cacheKey += info.Alias;
+        cacheKey += u'|';
+        for (const QString& alias : fields) {
+            cacheKey += alias;
+            cacheKey += Get(before, alias).isNull() ? u'0' : u'1';
+        }
         auto it = statements_.find(cacheKey);
         if (it == statements_.end()) {
             TStatement st;
-            QString set;
-            QString where = SqlIdentifier(info.FieldNameByAlias(L(key)), kind) + L(" = :KEY_VALUE");
+            QString set, where, setKept, whereKept;
+            std::vector<TBoundValue> setBinds;
+            const QString keyColumn = SqlIdentifier(info.FieldNameByAlias(L(key)), kind);
+            where = keyColumn + L(" = :KEY_VALUE");
+            whereKept = keyColumn + L(" = ?");
             for (const QString& alias : fields)
                 if (const TTblField* f = info.FindField(alias)) {
-                    AppendSetPair(*f, kind, QVariant(), set, st.binds);
+                    AppendSetPair(*f, kind, QVariant(), set, setBinds);
                     const QString column = SqlIdentifier(f->FieldName, kind);
+                    if (!setKept.isEmpty()) setKept += L(", ");
+                    setKept += column + L(" = ?");
                     const bool wasNull = Get(before, alias).isNull();
                     const QString old = L("o") + QString::number(st.fields.size());
                     where += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = :") + old);
-                    st.fields.push_back({alias, f, wasNull ? QString() : old});
+                    whereKept += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = ?"));
+                    st.fields.push_back({alias, f, wasNull ? QString() : old, setBinds.back().Name});
                 }
+            const QString table = SqlIdentifier(info.PhysicalName, kind, true);
             st.query = std::make_unique<TQuery>();
             st.query->DatabaseName = info.Database;
-            st.query->SQL << L("UPDATE ") + SqlIdentifier(info.PhysicalName, kind, true) << L(" SET ") + set
-                          << L("WHERE ") + where;
+            st.query->SQL << L("UPDATE ") + table << L(" SET ") + set << L("WHERE ") + where;
             st.query->Prepare();
+            st.shown = st.query->SQL.join(u'\n');
+            st.kept = L("UPDATE ") + table + L("\n SET ") + setKept + L("\nWHERE ") + whereKept;
             it = statements_.emplace(cacheKey, std::move(st)).first;
         }
         TStatement& st = it->second;
-        std::vector<TBoundValue>& binds = st.binds;
-        binds.resize(st.fields.size());
-        for (size_t i = 0; i < st.fields.size(); ++i) {
-            const TStatementField& sf = st.fields[i];
-            binds[i].Value = BlankForKind(sf.field->Kind, Get(values, sf.alias));
-            if (!sf.oldParam.isEmpty()) {
-                const QVariant old = Get(before, sf.alias);
-                binds.push_back({sf.oldParam, sf.field->Kind, old});
+        TDatabase& db = st.query->Database();
+        int rows = 0;
+        if (db.ServerKind() == skLocal) {
+            // The values as the query's parameters would give them to the server.
+            std::vector<QVariant>& binds = st.keptBinds;
+            binds.clear();
+            st.params.resize(2 * st.fields.size());
+            for (size_t i = 0; i < st.fields.size(); ++i) {
+                const TStatementField& sf = st.fields[i];
+                TParam& p = st.params[i];
+                SetBoundParam(p, sf.field->Kind, BlankForKind(sf.field->Kind, Get(values, sf.alias)));
+                binds.push_back(ToStoredValue(p.Value(), p.DataType, skLocal));
             }
+            binds.emplace_back(keyValue);
+            for (size_t i = 0; i < st.fields.size(); ++i) {
+                const TStatementField& sf = st.fields[i];
+                if (sf.oldParam.isEmpty()) continue;
+                TParam& p = st.params[st.fields.size() + i];
+                SetBoundParam(p, sf.field->Kind, Get(before, sf.alias));
+                binds.push_back(ToStoredValue(p.Value(), p.DataType, skLocal));
+            }
+            if (!db.ExecuteKept(st.kept, binds, st.shown, rows)) {
+                RunQuery(st, keyValue, before, values);
+                rows = st.query->RowsAffected();
+            }
+        } else {
+            RunQuery(st, keyValue, before, values);
+            rows = st.query->RowsAffected();
         }
-        BindValues(*st.query, binds);
-        st.query->ParamByName(L("KEY_VALUE")).SetAsInteger(keyValue);
-        st.query->ExecSQL();
-        if (st.query->RowsAffected() != 1) throw Exception(QString::fromUtf16(XTableText::RecordChanged));
+        if (rows != 1) throw Exception(QString::fromUtf16(XTableText::RecordChanged));
     }
 
     struct TStatementField {
         QString alias;
         const TTblField* field;
         QString oldParam;  // empty: the old value was empty
+        QString param;
     };
     struct TStatement {
         std::unique_ptr<TQuery> query;
         std::vector<TStatementField> fields;
         std::vector<TBoundValue> binds;
+        // SQLite: the statement with its values by place, the text errors name, the parameters
+        // (the new values, then the old ones) and their values as bound.
+        QString kept;
+        QString shown;
+        std::vector<TParam> params;
+        std::vector<QVariant> keptBinds;
     };
-    std::map<QString, TStatement> statements_;
+
+    static void RunQuery(TStatement& st, int keyValue, const TMoveRecord& before, const TMoveRecord& values)
+    {
+        std::vector<TBoundValue>& binds = st.binds;
+        binds.clear();
+        for (const TStatementField& sf : st.fields) {
+            binds.push_back({sf.param, sf.field->Kind, BlankForKind(sf.field->Kind, Get(values, sf.alias))});
+            if (!sf.oldParam.isEmpty()) binds.push_back({sf.oldParam, sf.field->Kind, Get(before, sf.alias)});
+        }
+        BindValues(*st.query, binds);
+        st.query->ParamByName(L("KEY_VALUE")).SetAsInteger(keyValue);
+        st.query->ExecSQL();
+    }
+
+    std::unordered_map<QString, TStatement> statements_;
     TXTransaction moveTx_;
     TXTransaction nomTx_;
 };

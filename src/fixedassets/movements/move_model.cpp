@@ -430,21 +430,23 @@ QVariant BlankForKind(int kind, const QVariant& value)
     return {};
 }
 
+void SetBoundParam(TParam& p, int kind, const QVariant& value)
+{
+    if (value.isNull()) {
+        p.DataType = kind == TblKind::Date ? ftDate : kind == TblKind::Number ? ftFloat : ftString;
+        p.Clear();
+    } else if (kind == TblKind::Number) {
+        p.SetAsFloat(value.toDouble());
+    } else if (kind == TblKind::Date) {
+        p.SetAsDate(value.toDate());
+    } else if (kind == TblKind::Character) {
+        p.SetAsString(value.toString());
+    } else {
+        p.SetValue(value);
+    }
+}
+
 void BindValues(TQuery& query, const std::vector<TBoundValue>& binds)
 {
-    for (const TBoundValue& b : binds) {
-        TParam& p = query.ParamByName(b.Name);
-        if (b.Value.isNull()) {
-            p.DataType = b.Kind == TblKind::Date ? ftDate : b.Kind == TblKind::Number ? ftFloat : ftString;
-            p.Clear();
-        } else if (b.Kind == TblKind::Number) {
-            p.SetAsFloat(b.Value.toDouble());
-        } else if (b.Kind == TblKind::Date) {
-            p.SetAsDate(b.Value.toDate());
-        } else if (b.Kind == TblKind::Character) {
-            p.SetAsString(b.Value.toString());
-        } else {
-            p.SetValue(b.Value);
-        }
-    }
+    for (const TBoundValue& b : binds) SetBoundParam(query.ParamByName(b.Name), b.Kind, b.Value);
 }

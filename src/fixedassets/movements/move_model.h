@@ -226,6 +226,8 @@ void AppendSetPair(const TTblField& field, int serverKind, const QVariant& value
 QVariant BlankForKind(int kind, const QVariant& value);
 // Binds the values to the query's parameters of the same names.
 void BindValues(TQuery& query, const std::vector<TBoundValue>& binds);
+// Gives a parameter a value as BindValues does, typed by the field's kind.
+void SetBoundParam(class TParam& param, int kind, const QVariant& value);
 
 // Blank: null, or a text that trims to empty.
 bool IsBlankValue(const QVariant& value);
