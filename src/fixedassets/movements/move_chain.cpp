@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/xtable_texts.h"
@@ -243,18 +244,18 @@ private:
                     st.fields.push_back({alias, f, wasNull ? QString() : old, setBinds.back().Name});
                 }
             const QString table = SqlIdentifier(info.PhysicalName, kind, true);
-            st.query = std::make_unique<TQuery>();
-            st.query->DatabaseName = info.Database;
-            st.query->SQL << L("UPDATE ") + table << L(" SET ") + set << L("WHERE ") + where;
-            st.query->Prepare();
-            st.shown = st.query->SQL.join(u'\n');
+            st.sql = QStringList{L("UPDATE ") + table, L(" SET ") + set, L("WHERE ") + where};
+            st.shown = st.sql.join(u'\n');
             st.kept = L("UPDATE ") + table + L("\n SET ") + setKept + L("\nWHERE ") + whereKept;
+            st.database = info.Database;
             it = statements_.emplace(cacheKey, std::move(st)).first;
         }
         TStatement& st = it->second;
-        TDatabase& db = st.query->Database();
+        // A missing name is reported by the query as anywhere else.
+        TDatabase* db = st.database.isEmpty() ? nullptr : Session().OpenDatabase(st.database);
+        if (db && !db->Connected()) db->Open();
         int rows = 0;
-        if (db.ServerKind() == skLocal) {
+        if (db && db->ServerKind() == skLocal) {
             // The values as the query's parameters would give them to the server.
             std::vector<QVariant>& binds = st.keptBinds;
             binds.clear();
@@ -273,7 +274,7 @@ private:
                 SetBoundParam(p, sf.field->Kind, Get(before, sf.alias));
                 binds.push_back(ToStoredValue(p.Value(), p.DataType, skLocal));
             }
-            if (!db.ExecuteKept(st.kept, binds, st.shown, rows)) {
+            if (!db->ExecuteKept(st.kept, binds, st.shown, rows)) {
                 RunQuery(st, keyValue, before, values);
                 rows = st.query->RowsAffected();
             }
@@ -291,7 +292,9 @@ private:
         QString param;
     };
     struct TStatement {
-        std::unique_ptr<TQuery> query;
+        QString database;
+        QStringList sql;
+        std::unique_ptr<TQuery> query;  // made at its first run through a query
         std::vector<TStatementField> fields;
         std::vector<TBoundValue> binds;
         // SQLite: the statement with its values by place, the text errors name, the parameters
@@ -304,6 +307,12 @@ private:
 
     static void RunQuery(TStatement& st, int keyValue, const TMoveRecord& before, const TMoveRecord& values)
     {
+        if (!st.query) {
+            st.query = std::make_unique<TQuery>();
+            st.query->DatabaseName = st.database;
+            st.query->SQL = st.sql;
+            st.query->Prepare();
+        }
         std::vector<TBoundValue>& binds = st.binds;
         binds.clear();
         for (const TStatementField& sf : st.fields) {

@@ -209,6 +209,7 @@ struct TColumn {
 struct TColumns {
     std::shared_ptr<TMoveLayout> layout = std::make_shared<TMoveLayout>();
     std::vector<TColumn> columns;
+    int width = 0;
 };
 TColumns Columns(const TDataSet& q, const TTblInfo& info)
 {
@@ -216,14 +217,18 @@ TColumns Columns(const TDataSet& q, const TTblInfo& info)
     for (int i = 0; i < info.Fields.Count(); ++i) {
         const TTblField* d = info.Fields.GetItem(i);
         if (!d) continue;
-        if (const TField* f = q.FindField(d->FieldName)) out.columns.push_back({out.layout->Add(d->Alias.toUpper()), d->Kind, f});
+        if (const TField* f = q.FindField(d->FieldName)) {
+            const int slot = out.layout->Add(d->Alias.toUpper());
+            out.columns.push_back({slot, d->Kind, f});
+            out.width = std::max(out.width, slot + 1);
+        }
     }
     return out;
 }
 
 void ReadRecord(const TColumns& columns, const TDataSet&, TMoveRecord& out)
 {
-    out = TMoveRecord(columns.layout);
+    out = TMoveRecord(columns.layout, columns.width);
     for (const TColumn& c : columns.columns) {
         QVariant v;
         if (!c.field->IsNull()) {

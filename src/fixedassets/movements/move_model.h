@@ -77,6 +77,11 @@ class TMoveRecord {
 public:
     TMoveRecord() = default;
     explicit TMoveRecord(std::shared_ptr<TMoveLayout> layout) : layout_(std::move(layout)) {}
+    // With room for the layout's first `width` fields, none of them held yet.
+    TMoveRecord(std::shared_ptr<TMoveLayout> layout, int width)
+        : layout_(std::move(layout)), values_(size_t(width)), present_(size_t(width), 0)
+    {
+    }
 
     const QVariant* Find(const QString& alias) const;
     const QVariant* Find(const char* alias) const;
