@@ -698,13 +698,34 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
                 if (m != 0 && !fromSnapshot) ++pos;
             }
             const QString lastClosed = per.LastClosed.trimmed();
+            static const QString kMixed = U(u"СМЕС"), kOpeningLeads = U(u"ОСУМ"), kClosingLeads = U(u"КСУМ");
+            // The carried fields and the sums' pairs, looked up once for all the rows.
+            static const int kState[] = {0, 1, 2, 3, 4, 10, 11};
+            std::array<std::pair<QString, bool>, std::size(kState)> state;
+            for (size_t i = 0; i < state.size(); ++i) {
+                state[i].first = L(kCarriedFields[kState[i]]);
+                state[i].second = mi.Find(state[i].first) != nullptr;
+            }
+            static const char* const kOpening[] = {"CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV"};
+            struct TSumPair {
+                const TTblField* sf;
+                const TTblField* ef;
+                QString s, e;
+            };
+            std::array<TSumPair, 4> sums;
+            for (int p = 5; p <= 8; ++p) {
+                TSumPair& sp = sums[size_t(p - 5)];
+                sp.sf = mi.Find(L(kOpening[p - 5]));
+                sp.ef = mi.Find(L(kCarriedFields[p]));
+                if (sp.sf && sp.ef) sp.s = sp.sf->Alias.toUpper(), sp.e = sp.ef->Alias.toUpper();
+            }
             for (size_t j = pos; j < rows.size(); ++j) {
                 TMoveRecord& row = rows[j];
                 const int t = MoveOperTypeIndex(RecordText(row, "OPER_TYPE"));
-                for (int p : {0, 1, 2, 3, 4, 10, 11}) {
-                    const QString f = L(kCarriedFields[p]);
-                    if (!mi.Find(f)) continue;
-                    QVariant& cell = row[f];
+                for (size_t i = 0; i < state.size(); ++i) {
+                    const int p = kState[i];
+                    if (!state[i].second) continue;
+                    QVariant& cell = row[state[i].first];
                     if (t == 3 && (p == 0 || p == 10))
                         carried[size_t(p)] = cell;
                     else if (t == 4 && p == 2)
@@ -719,21 +740,18 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
                         cell = carried[size_t(p)];
                 }
                 const int pr = lastClosed.isEmpty() ? 1 : per.ComparePeriod(MDate(DateOf(row)), lastClosed);
-                const bool mixed = RecordText(row, "C_CHANGE") == U(u"СМЕС");
+                const bool mixed = RecordText(row, "C_CHANGE") == kMixed;
                 const QString leader = RecordText(row, "LEADER").trimmed();
-                static const char* const kOpening[] = {"CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV"};
                 for (int p = 5; p <= 8; ++p) {
                     const bool run = p <= 6 ? (pr <= 0 || !mixed) : (pr > 0 && !mixed);
-                    const TTblField* sf = mi.Find(L(kOpening[p - 5]));
-                    const TTblField* ef = mi.Find(L(kCarriedFields[p]));
-                    if (!run || !sf || !ef) continue;
-                    const QString s = sf->Alias.toUpper(), e = ef->Alias.toUpper();
+                    const TSumPair& sp = sums[size_t(p - 5)];
+                    if (!run || !sp.sf || !sp.ef) continue;
+                    const QString& s = sp.s;
+                    const QString& e = sp.e;
                     const double delta =
-                        leader == U(u"ОСУМ") ? Money(Get(row, e).toDouble() - Get(row, s).toDouble(), ef)
-                                             : 0.0;
-                    row[s] = carried[size_t(p)].isNull() ? QVariant() : QVariant(Money(carried[size_t(p)].toDouble(), sf));
-                    if (leader != U(u"КСУМ"))
-                        row[e] = Money(carried[size_t(p)].toDouble() + delta, ef);
+                        leader == kOpeningLeads ? Money(Get(row, e).toDouble() - Get(row, s).toDouble(), sp.ef) : 0.0;
+                    row[s] = carried[size_t(p)].isNull() ? QVariant() : QVariant(Money(carried[size_t(p)].toDouble(), sp.sf));
+                    if (leader != kClosingLeads) row[e] = Money(carried[size_t(p)].toDouble() + delta, sp.ef);
                     carried[size_t(p)] = row[e];
                 }
                 if (t == 3) {
