@@ -615,6 +615,8 @@ struct TRevalMoveQueries {
                         QStringLiteral(" = :COD AND ") + m.Col("OPER_TYPE") + QStringLiteral(" = :OPER_TYPE");
         Last.DatabaseName = m.Info().Database;
         Last.SQL << QStringLiteral("/*** RevalMoveId ***/ SELECT MAX(") + m.Col("ID") + QStringLiteral(") FROM ") + m.Table();
+        // Prepared, each keeps its statement and columns from one card to the next.
+        for (TQuery* q : {&Card, &Move, &Last}) q->Prepare();
     }
     TQuery Card, Move, Last;
 };
@@ -791,6 +793,7 @@ TRevalRunResult ApproveRevaluation(int code, int mode, const TTblInfo& resultInf
                              PeriodWords(ctx.Period) + T(Txt::RunTail);
         const std::function<void(const TRevalItem&)> body = [&](const TRevalItem& item) {
             row.Close();
+            if (!row.Prepared()) row.Prepare();
             row.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);
             row.ParamByName(QStringLiteral("COD")).SetAsInteger(item.Cod);
             row.Open();
