@@ -36,6 +36,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -597,38 +598,70 @@ TRevalRunResult RunRevaluation(int code, int mode, const TTblInfo& resultInfo)
 // --- approval ---
 
 namespace {
+// The queries of a card's movement row, made once for all the cards of a run so that each
+// card opens them again with its own values; each is closed when its card is done.
+struct TRevalMoveQueries {
+    TRevalMoveQueries(const TDesc& m, const TDesc& n)
+    {
+        Card.DatabaseName = n.Info().Database;
+        Card.SQL << QStringLiteral("/*** RevalCard ***/ SELECT * FROM ") + n.Table()
+                 << QStringLiteral("WHERE ") + n.Col("COD") + QStringLiteral(" = :COD");
+        // Only the card's revaluation row of the period: its other rows of the period stay.
+        Move.DatabaseName = m.Info().Database;
+        Move.RequestLive = true;
+        m.Table();  // the editable query names its table unquoted; the name is checked as any other
+        Move.SQL << QStringLiteral("SELECT * FROM ") + m.Info().PhysicalName
+                 << QStringLiteral("WHERE ") + m.Col("PERIOD") + QStringLiteral(" = :PERIOD AND ") + m.Col("COD") +
+                        QStringLiteral(" = :COD AND ") + m.Col("OPER_TYPE") + QStringLiteral(" = :OPER_TYPE");
+        Last.DatabaseName = m.Info().Database;
+        Last.SQL << QStringLiteral("/*** RevalMoveId ***/ SELECT MAX(") + m.Col("ID") + QStringLiteral(") FROM ") + m.Table();
+        // Prepared, each keeps its statement and columns from one card to the next.
+        for (TQuery* q : {&Card, &Move, &Last}) q->Prepare();
+    }
+    TQuery Card, Move, Last;
+};
+
+// Closes the card's queries however its work ends: no cursor outlives the card's transaction.
+struct TRevalQueriesClosed {
+    TRevalMoveQueries& Queries;
+    ~TRevalQueriesClosed()
+    {
+        for (TQuery* q : {&Queries.Last, &Queries.Move, &Queries.Card}) {
+            try {
+                q->Close();
+            } catch (...) {
+            }
+        }
+    }
+};
+
 // The descriptions of a run are read once for all its cards.
 void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDesc& r, const TDesc& m, const TDesc& n,
-                           bool approve);
+                           bool approve, TRevalMoveQueries& queries);
 }  // namespace
 
 void ApplyRevalToMoves(TOCPerStruct& context, TDataSet& resultRow, const TTblInfo& resultInfo, bool approve)
 {
-    ApplyRevalToMovesWith(context, resultRow, TDesc(resultInfo), TDesc("OC_MOVE"), TDesc("OC_NOM"), approve);
+    const TDesc m("OC_MOVE"), n("OC_NOM");
+    TRevalMoveQueries queries(m, n);
+    ApplyRevalToMovesWith(context, resultRow, TDesc(resultInfo), m, n, approve, queries);
 }
 
 namespace {
 void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDesc& r, const TDesc& m, const TDesc& n,
-                           bool approve)
+                           bool approve, TRevalMoveQueries& queries)
 {
     const int cod = Int(ValueOf(resultRow, r, "COD"));
+    const TRevalQueriesClosed closed{queries};
 
-    TQuery card;
-    card.DatabaseName = n.Info().Database;
-    card.SQL << QStringLiteral("/*** RevalCard ***/ SELECT * FROM ") + n.Table()
-             << QStringLiteral("WHERE ") + n.Col("COD") + QStringLiteral(" = :COD");
+    TQuery& card = queries.Card;
+    if (card.Active()) card.Close();
     card.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
     card.Open();
     if (card.Eof()) throw Exception(T(Txt::CardMissing).arg(cod));
 
-    // Only the card's revaluation row of the period: its other rows of the period stay.
-    TQuery move;
-    move.DatabaseName = m.Info().Database;
-    move.RequestLive = true;
-    m.Table();  // the editable query names its table unquoted; the name is checked as any other
-    move.SQL << QStringLiteral("SELECT * FROM ") + m.Info().PhysicalName
-             << QStringLiteral("WHERE ") + m.Col("PERIOD") + QStringLiteral(" = :PERIOD AND ") + m.Col("COD") +
-                    QStringLiteral(" = :COD AND ") + m.Col("OPER_TYPE") + QStringLiteral(" = :OPER_TYPE");
+    TQuery& move = queries.Move;
+    if (move.Active()) move.Close();
     move.ParamByName(QStringLiteral("PERIOD")).SetAsString(context.Period);
     move.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
     move.ParamByName(QStringLiteral("OPER_TYPE")).SetAsString(T(Txt::OperType));
@@ -654,9 +687,8 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
             return;
         }
         if (move.Eof()) {
-            TQuery last;
-            last.DatabaseName = m.Info().Database;
-            last.SQL << QStringLiteral("/*** RevalMoveId ***/ SELECT MAX(") + m.Col("ID") + QStringLiteral(") FROM ") + m.Table();
+            TQuery& last = queries.Last;
+            if (last.Active()) last.Close();
             last.Open();
             const int id = last.Eof() || last.Fields()[0].IsNull() ? 1 : int(last.Fields()[0].AsFloat()) + 1;
             last.Close();
@@ -748,6 +780,7 @@ TRevalRunResult ApproveRevaluation(int code, int mode, const TTblInfo& resultInf
             ~TReference() { UseOCMovesTable(Alias, false); }
         } reference{r.Info().Alias};
 
+        std::optional<TRevalMoveQueries> queries;
         TQuery row, mark;
         row.DatabaseName = mark.DatabaseName = r.Info().Database;
         const QString key = r.Col("PERIOD") + QStringLiteral(" = :PERIOD AND ") + r.Col("COD") + QStringLiteral(" = :COD");
@@ -760,12 +793,14 @@ TRevalRunResult ApproveRevaluation(int code, int mode, const TTblInfo& resultInf
                              PeriodWords(ctx.Period) + T(Txt::RunTail);
         const std::function<void(const TRevalItem&)> body = [&](const TRevalItem& item) {
             row.Close();
+            if (!row.Prepared()) row.Prepare();
             row.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);
             row.ParamByName(QStringLiteral("COD")).SetAsInteger(item.Cod);
             row.Open();
             // Approved or cancelled by another user meanwhile.
             if (row.Eof()) throw Exception(T(XTableText::RecordChanged));
-            ApplyRevalToMovesWith(ctx, row, r, moves, cards, approve);
+            if (!queries) queries.emplace(moves, cards);
+            ApplyRevalToMovesWith(ctx, row, r, moves, cards, approve, *queries);
             row.Close();
             mark.ParamByName(QStringLiteral("CONF")).SetAsInteger(approve ? 1 : 0);
             mark.ParamByName(QStringLiteral("PERIOD")).SetAsString(ctx.Period);

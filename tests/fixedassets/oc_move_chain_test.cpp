@@ -6,6 +6,7 @@
 #include "oc_am_calc_fixture.h"
 #include "platform/base/exception.h"
 #include "fixedassets/oc_register.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "screenforms/mesto.h"
 #include "tableforms/mas_ob.h"
@@ -311,6 +312,29 @@ TEST_P(OCMoveChainTest, ARowAnotherUserChangedMeanwhileIsNotOverwritten)
     ASSERT_EQ(prompts.shown().size(), 1u);
     EXPECT_TRUE(prompts.shown()[0].text.contains(QStringLiteral("изменена другим пользователем")))
         << S(prompts.shown()[0].text);
+}
+
+TEST_P(OCMoveChainTest, RewritesRunAgainSeeRowsAnotherConnectionChanged)
+{
+    if (formMode) GTEST_SKIP() << "the card form holds rows of its own";
+    AddChain();
+    Rechain(1, QStringLiteral("ПОСТ"));
+    ASSERT_EQ(S(Chain()), S(kRechained));
+    // Another program changes the receipt's sum and the transfer's department; the statements
+    // of the first rewrite are run again for the second.
+    TDatabase other;
+    other.DatabaseName = QStringLiteral("OTHER");
+    other.AliasName = QStringLiteral("TRAMIN");
+    other.Params = db->Params;
+    other.Open();
+    other.Execute(QStringLiteral("UPDATE OC_MOVE SET E_CTOIM = 1500 WHERE ID = 1"));
+    other.Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'C' WHERE ID = 2"));
+    other.Close();
+    Rechain(1, QStringLiteral("ПОСТ"));
+    EXPECT_EQ(S(Chain()), S(QStringList{"1 >A >M1 0>1 0 0>1500", "2 A>C M1>M1 1>2 0 1500>1500",
+                                        "3 C>C M1>M2 2>2 0 1500>1500", "4 C> M2> 2>0 0 1500>1500"}));
+    EXPECT_EQ(S(Card()), "C M2 2 1500");
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_P(OCMoveChainTest, TheModeAndTheChangedFieldsDecideWhetherToRechain)

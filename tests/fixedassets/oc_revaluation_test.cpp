@@ -350,6 +350,26 @@ TEST_P(OCRevaluationTest, ApprovalWritesOneRevaluationRowPerCardAndCancellationT
     UseOCMovesTable(QStringLiteral("OC_MOVE"), false);
 }
 
+TEST_P(OCRevaluationTest, EachCardOfAnApprovalIsReadAsItStandsWhenItsTurnComes)
+{
+    TwoCards();
+    UseOCMovesTable(QStringLiteral("OC_MOVE"), true);
+    // While the first card is written, its neighbour's department and person change, and a
+    // movement row of another card takes the next free identifier.
+    GetMoveContext().BeforeWrite = [this](const QString& table, int key) {
+        if (table.compare(QStringLiteral("OC_NOM"), Qt::CaseInsensitive) != 0 || key != 1) return;
+        db->Execute(QStringLiteral("UPDATE OC_NOM SET OTDEL = 'Z', MOL = 'M9' WHERE COD = 2"));
+        db->Execute(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, OPER_TYPE, PERIOD) VALUES (40, 9, 'ПЕРЕМ', '202611')"));
+    };
+    const TRevalRunResult r = Approve(true);
+    GetMoveContext().BeforeWrite = nullptr;
+    EXPECT_EQ(r.Done, 2);
+    EXPECT_EQ(r.Failed, 0);
+    EXPECT_EQ(S(Rows("SELECT COD, ID, OTDEL, OTD_OLD, MOL FROM OC_MOVE WHERE OPER_TYPE = 'ПЕРЕОЦ' ORDER BY COD")),
+              "1:6:A:A:M1 | 2:41:Z:Z:M9");
+    UseOCMovesTable(QStringLiteral("OC_MOVE"), false);
+}
+
 TEST_P(OCRevaluationTest, AFailedCardIsRolledBackAloneListedAndTheRunGoesOn)
 {
     Card(1, 1, "1", 1000);

@@ -9,7 +9,10 @@
 #include "formula/descript.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/db/database.h"
+#include "platform/db/db_value.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/xtable_texts.h"
@@ -18,6 +21,7 @@
 #include "platform/db/field.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <optional>
 
 const TMoveCardPair kMoveCardFieldMap[kMoveCardPairCount] = {
@@ -203,64 +207,124 @@ public:
 
 private:
     // One prepared statement per table, list of fields and pattern of empty old values,
-    // bound again for each row.
+    // bound again for each row. On SQLite it runs through the statements the connection keeps
+    // by their text, its values bound by place; elsewhere through its query.
     void Update(const TTblInfo& info, const char* key, int keyValue, const TMoveRecord& before,
                 const TMoveRecord& values, const QStringList& fields)
     {
         if (fields.isEmpty()) return;
         if (auto& hook = GetMoveContext().BeforeWrite) hook(info.Alias, keyValue);
         const int kind = info.EffectiveServerKind();
-        QString cacheKey = info.Alias + u'|' + fields.join(u',') + u'|';
-        for (const QString& alias : fields) cacheKey += Get(before, alias).isNull() ? u'0' : u'1';
+        QString cacheKey;
+        cacheKey.reserve(info.Alias.size() + 12 * fields.size());
+        cacheKey += info.Alias;
+        cacheKey += u'|';
+        for (const QString& alias : fields) {
+            cacheKey += alias;
+            cacheKey += Get(before, alias).isNull() ? u'0' : u'1';
+        }
         auto it = statements_.find(cacheKey);
         if (it == statements_.end()) {
             TStatement st;
-            QString set;
-            QString where = SqlIdentifier(info.FieldNameByAlias(L(key)), kind) + L(" = :KEY_VALUE");
+            QString set, where, setKept, whereKept;
+            std::vector<TBoundValue> setBinds;
+            const QString keyColumn = SqlIdentifier(info.FieldNameByAlias(L(key)), kind);
+            where = keyColumn + L(" = :KEY_VALUE");
+            whereKept = keyColumn + L(" = ?");
             for (const QString& alias : fields)
                 if (const TTblField* f = info.FindField(alias)) {
-                    AppendSetPair(*f, kind, QVariant(), set, st.binds);
+                    AppendSetPair(*f, kind, QVariant(), set, setBinds);
                     const QString column = SqlIdentifier(f->FieldName, kind);
+                    if (!setKept.isEmpty()) setKept += L(", ");
+                    setKept += column + L(" = ?");
                     const bool wasNull = Get(before, alias).isNull();
                     const QString old = L("o") + QString::number(st.fields.size());
                     where += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = :") + old);
-                    st.fields.push_back({alias, f, wasNull ? QString() : old});
+                    whereKept += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = ?"));
+                    st.fields.push_back({alias, f, wasNull ? QString() : old, setBinds.back().Name});
                 }
-            st.query = std::make_unique<TQuery>();
-            st.query->DatabaseName = info.Database;
-            st.query->SQL << L("UPDATE ") + SqlIdentifier(info.PhysicalName, kind, true) << L(" SET ") + set
-                          << L("WHERE ") + where;
-            st.query->Prepare();
+            const QString table = SqlIdentifier(info.PhysicalName, kind, true);
+            st.sql = QStringList{L("UPDATE ") + table, L(" SET ") + set, L("WHERE ") + where};
+            st.shown = st.sql.join(u'\n');
+            st.kept = L("UPDATE ") + table + L("\n SET ") + setKept + L("\nWHERE ") + whereKept;
+            st.database = info.Database;
             it = statements_.emplace(cacheKey, std::move(st)).first;
         }
         TStatement& st = it->second;
-        std::vector<TBoundValue>& binds = st.binds;
-        binds.resize(st.fields.size());
-        for (size_t i = 0; i < st.fields.size(); ++i) {
-            const TStatementField& sf = st.fields[i];
-            binds[i].Value = BlankForKind(sf.field->Kind, Get(values, sf.alias));
-            if (!sf.oldParam.isEmpty()) {
-                const QVariant old = Get(before, sf.alias);
-                binds.push_back({sf.oldParam, sf.field->Kind, old});
+        // A missing name is reported by the query as anywhere else.
+        TDatabase* db = st.database.isEmpty() ? nullptr : Session().OpenDatabase(st.database);
+        if (db && !db->Connected()) db->Open();
+        int rows = 0;
+        if (db && db->ServerKind() == skLocal) {
+            // The values as the query's parameters would give them to the server.
+            std::vector<QVariant>& binds = st.keptBinds;
+            binds.clear();
+            st.params.resize(2 * st.fields.size());
+            for (size_t i = 0; i < st.fields.size(); ++i) {
+                const TStatementField& sf = st.fields[i];
+                TParam& p = st.params[i];
+                SetBoundParam(p, sf.field->Kind, BlankForKind(sf.field->Kind, Get(values, sf.alias)));
+                binds.push_back(ToStoredValue(p.Value(), p.DataType, skLocal));
             }
+            binds.emplace_back(keyValue);
+            for (size_t i = 0; i < st.fields.size(); ++i) {
+                const TStatementField& sf = st.fields[i];
+                if (sf.oldParam.isEmpty()) continue;
+                TParam& p = st.params[st.fields.size() + i];
+                SetBoundParam(p, sf.field->Kind, Get(before, sf.alias));
+                binds.push_back(ToStoredValue(p.Value(), p.DataType, skLocal));
+            }
+            if (!db->ExecuteKept(st.kept, binds, st.shown, rows)) {
+                RunQuery(st, keyValue, before, values);
+                rows = st.query->RowsAffected();
+            }
+        } else {
+            RunQuery(st, keyValue, before, values);
+            rows = st.query->RowsAffected();
         }
-        BindValues(*st.query, binds);
-        st.query->ParamByName(L("KEY_VALUE")).SetAsInteger(keyValue);
-        st.query->ExecSQL();
-        if (st.query->RowsAffected() != 1) throw Exception(QString::fromUtf16(XTableText::RecordChanged));
+        if (rows != 1) throw Exception(QString::fromUtf16(XTableText::RecordChanged));
     }
 
     struct TStatementField {
         QString alias;
         const TTblField* field;
         QString oldParam;  // empty: the old value was empty
+        QString param;
     };
     struct TStatement {
-        std::unique_ptr<TQuery> query;
+        QString database;
+        QStringList sql;
+        std::unique_ptr<TQuery> query;  // made at its first run through a query
         std::vector<TStatementField> fields;
         std::vector<TBoundValue> binds;
+        // SQLite: the statement with its values by place, the text errors name, the parameters
+        // (the new values, then the old ones) and their values as bound.
+        QString kept;
+        QString shown;
+        std::vector<TParam> params;
+        std::vector<QVariant> keptBinds;
     };
-    std::map<QString, TStatement> statements_;
+
+    static void RunQuery(TStatement& st, int keyValue, const TMoveRecord& before, const TMoveRecord& values)
+    {
+        if (!st.query) {
+            st.query = std::make_unique<TQuery>();
+            st.query->DatabaseName = st.database;
+            st.query->SQL = st.sql;
+            st.query->Prepare();
+        }
+        std::vector<TBoundValue>& binds = st.binds;
+        binds.clear();
+        for (const TStatementField& sf : st.fields) {
+            binds.push_back({sf.param, sf.field->Kind, BlankForKind(sf.field->Kind, Get(values, sf.alias))});
+            if (!sf.oldParam.isEmpty()) binds.push_back({sf.oldParam, sf.field->Kind, Get(before, sf.alias)});
+        }
+        BindValues(*st.query, binds);
+        st.query->ParamByName(L("KEY_VALUE")).SetAsInteger(keyValue);
+        st.query->ExecSQL();
+    }
+
+    std::unordered_map<QString, TStatement> statements_;
     TXTransaction moveTx_;
     TXTransaction nomTx_;
 };
@@ -634,13 +698,34 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
                 if (m != 0 && !fromSnapshot) ++pos;
             }
             const QString lastClosed = per.LastClosed.trimmed();
+            static const QString kMixed = U(u"СМЕС"), kOpeningLeads = U(u"ОСУМ"), kClosingLeads = U(u"КСУМ");
+            // The carried fields and the sums' pairs, looked up once for all the rows.
+            static const int kState[] = {0, 1, 2, 3, 4, 10, 11};
+            std::array<std::pair<QString, bool>, std::size(kState)> state;
+            for (size_t i = 0; i < state.size(); ++i) {
+                state[i].first = L(kCarriedFields[kState[i]]);
+                state[i].second = mi.Find(state[i].first) != nullptr;
+            }
+            static const char* const kOpening[] = {"CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV"};
+            struct TSumPair {
+                const TTblField* sf;
+                const TTblField* ef;
+                QString s, e;
+            };
+            std::array<TSumPair, 4> sums;
+            for (int p = 5; p <= 8; ++p) {
+                TSumPair& sp = sums[size_t(p - 5)];
+                sp.sf = mi.Find(L(kOpening[p - 5]));
+                sp.ef = mi.Find(L(kCarriedFields[p]));
+                if (sp.sf && sp.ef) sp.s = sp.sf->Alias.toUpper(), sp.e = sp.ef->Alias.toUpper();
+            }
             for (size_t j = pos; j < rows.size(); ++j) {
                 TMoveRecord& row = rows[j];
                 const int t = MoveOperTypeIndex(RecordText(row, "OPER_TYPE"));
-                for (int p : {0, 1, 2, 3, 4, 10, 11}) {
-                    const QString f = L(kCarriedFields[p]);
-                    if (!mi.Find(f)) continue;
-                    QVariant& cell = row[f];
+                for (size_t i = 0; i < state.size(); ++i) {
+                    const int p = kState[i];
+                    if (!state[i].second) continue;
+                    QVariant& cell = row[state[i].first];
                     if (t == 3 && (p == 0 || p == 10))
                         carried[size_t(p)] = cell;
                     else if (t == 4 && p == 2)
@@ -655,21 +740,18 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
                         cell = carried[size_t(p)];
                 }
                 const int pr = lastClosed.isEmpty() ? 1 : per.ComparePeriod(MDate(DateOf(row)), lastClosed);
-                const bool mixed = RecordText(row, "C_CHANGE") == U(u"СМЕС");
+                const bool mixed = RecordText(row, "C_CHANGE") == kMixed;
                 const QString leader = RecordText(row, "LEADER").trimmed();
-                static const char* const kOpening[] = {"CTOIM", "CTOIV", "S_IZNOC", "S_IZNOV"};
                 for (int p = 5; p <= 8; ++p) {
                     const bool run = p <= 6 ? (pr <= 0 || !mixed) : (pr > 0 && !mixed);
-                    const TTblField* sf = mi.Find(L(kOpening[p - 5]));
-                    const TTblField* ef = mi.Find(L(kCarriedFields[p]));
-                    if (!run || !sf || !ef) continue;
-                    const QString s = sf->Alias.toUpper(), e = ef->Alias.toUpper();
+                    const TSumPair& sp = sums[size_t(p - 5)];
+                    if (!run || !sp.sf || !sp.ef) continue;
+                    const QString& s = sp.s;
+                    const QString& e = sp.e;
                     const double delta =
-                        leader == U(u"ОСУМ") ? Money(Get(row, e).toDouble() - Get(row, s).toDouble(), ef)
-                                             : 0.0;
-                    row[s] = carried[size_t(p)].isNull() ? QVariant() : QVariant(Money(carried[size_t(p)].toDouble(), sf));
-                    if (leader != U(u"КСУМ"))
-                        row[e] = Money(carried[size_t(p)].toDouble() + delta, ef);
+                        leader == kOpeningLeads ? Money(Get(row, e).toDouble() - Get(row, s).toDouble(), sp.ef) : 0.0;
+                    row[s] = carried[size_t(p)].isNull() ? QVariant() : QVariant(Money(carried[size_t(p)].toDouble(), sp.sf));
+                    if (leader != kClosingLeads) row[e] = Money(carried[size_t(p)].toDouble() + delta, sp.ef);
                     carried[size_t(p)] = row[e];
                 }
                 if (t == 3) {

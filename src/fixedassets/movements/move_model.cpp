@@ -209,6 +209,7 @@ struct TColumn {
 struct TColumns {
     std::shared_ptr<TMoveLayout> layout = std::make_shared<TMoveLayout>();
     std::vector<TColumn> columns;
+    int width = 0;
 };
 TColumns Columns(const TDataSet& q, const TTblInfo& info)
 {
@@ -216,14 +217,18 @@ TColumns Columns(const TDataSet& q, const TTblInfo& info)
     for (int i = 0; i < info.Fields.Count(); ++i) {
         const TTblField* d = info.Fields.GetItem(i);
         if (!d) continue;
-        if (const TField* f = q.FindField(d->FieldName)) out.columns.push_back({out.layout->Add(d->Alias.toUpper()), d->Kind, f});
+        if (const TField* f = q.FindField(d->FieldName)) {
+            const int slot = out.layout->Add(d->Alias.toUpper());
+            out.columns.push_back({slot, d->Kind, f});
+            out.width = std::max(out.width, slot + 1);
+        }
     }
     return out;
 }
 
 void ReadRecord(const TColumns& columns, const TDataSet&, TMoveRecord& out)
 {
-    out = TMoveRecord(columns.layout);
+    out = TMoveRecord(columns.layout, columns.width);
     for (const TColumn& c : columns.columns) {
         QVariant v;
         if (!c.field->IsNull()) {
@@ -430,21 +435,23 @@ QVariant BlankForKind(int kind, const QVariant& value)
     return {};
 }
 
+void SetBoundParam(TParam& p, int kind, const QVariant& value)
+{
+    if (value.isNull()) {
+        p.DataType = kind == TblKind::Date ? ftDate : kind == TblKind::Number ? ftFloat : ftString;
+        p.Clear();
+    } else if (kind == TblKind::Number) {
+        p.SetAsFloat(value.toDouble());
+    } else if (kind == TblKind::Date) {
+        p.SetAsDate(value.toDate());
+    } else if (kind == TblKind::Character) {
+        p.SetAsString(value.toString());
+    } else {
+        p.SetValue(value);
+    }
+}
+
 void BindValues(TQuery& query, const std::vector<TBoundValue>& binds)
 {
-    for (const TBoundValue& b : binds) {
-        TParam& p = query.ParamByName(b.Name);
-        if (b.Value.isNull()) {
-            p.DataType = b.Kind == TblKind::Date ? ftDate : b.Kind == TblKind::Number ? ftFloat : ftString;
-            p.Clear();
-        } else if (b.Kind == TblKind::Number) {
-            p.SetAsFloat(b.Value.toDouble());
-        } else if (b.Kind == TblKind::Date) {
-            p.SetAsDate(b.Value.toDate());
-        } else if (b.Kind == TblKind::Character) {
-            p.SetAsString(b.Value.toString());
-        } else {
-            p.SetValue(b.Value);
-        }
-    }
+    for (const TBoundValue& b : binds) SetBoundParam(query.ParamByName(b.Name), b.Kind, b.Value);
 }

@@ -77,6 +77,11 @@ class TMoveRecord {
 public:
     TMoveRecord() = default;
     explicit TMoveRecord(std::shared_ptr<TMoveLayout> layout) : layout_(std::move(layout)) {}
+    // With room for the layout's first `width` fields, none of them held yet.
+    TMoveRecord(std::shared_ptr<TMoveLayout> layout, int width)
+        : layout_(std::move(layout)), values_(size_t(width)), present_(size_t(width), 0)
+    {
+    }
 
     const QVariant* Find(const QString& alias) const;
     const QVariant* Find(const char* alias) const;
@@ -226,6 +231,8 @@ void AppendSetPair(const TTblField& field, int serverKind, const QVariant& value
 QVariant BlankForKind(int kind, const QVariant& value);
 // Binds the values to the query's parameters of the same names.
 void BindValues(TQuery& query, const std::vector<TBoundValue>& binds);
+// Gives a parameter a value as BindValues does, typed by the field's kind.
+void SetBoundParam(class TParam& param, int kind, const QVariant& value);
 
 // Blank: null, or a text that trims to empty.
 bool IsBlankValue(const QVariant& value);

@@ -131,7 +131,12 @@ int AnsiCompareStr(const QString& a, const QString& b) { return AnsiCompare(a, b
 
 bool SameText(const QString& a, const QString& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 
-bool AnsiSameText(const QString& a, const QString& b) { return AnsiCompareText(a, b) == 0; }
+// Texts of different lengths never compare equal (the weights are compared place by place).
+bool AnsiSameText(const QString& a, const QString& b)
+{
+    if (a.size() != b.size()) return false;
+    return a == b || AnsiCompareText(a, b) == 0;
+}
 
 int Pos(const QString& sub, const QString& s)
 {

@@ -943,6 +943,31 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     const bool returning = kind == skInterBase && !keyColumns_.empty();
     const bool keep = !returning || Database().InTransaction();
     CheckStatementCaches();
+    auto insertSql = [&] {
+        QString names, marks;
+        for (int c = 0; c < defs.Count(); ++c) {
+            if (!mask[size_t(c)]) continue;
+            if (!names.isEmpty()) {
+                names += QLatin1String(", ");
+                marks += QLatin1String(", ");
+            }
+            names += QuotedColumn(c);
+            marks += QLatin1Char('?');
+        }
+        return QLatin1String("INSERT INTO ") + QuotedWriteTable() +
+               (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
+                                : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
+    };
+    // SQLite, no key to read back: the connection's kept statement of the text, so that a data
+    // set opened anew for each row (once per card of a run) parses its INSERT once.
+    if (kind == skLocal && missingKeys.empty()) {
+        std::vector<QVariant> binds;
+        for (int c = 0; c < defs.Count(); ++c)
+            if (mask[size_t(c)]) binds.push_back(ToStoredValue(values[size_t(c)], defs.Items(c).DataType, kind));
+        const QString sql = insertSql();
+        int rows = 0;
+        if (Database().ExecuteKept(sql, binds, sql, rows)) return;
+    }
     auto it = keep ? insertCache_.find(mask) : insertCache_.end();
     std::optional<QSqlQuery> once;
     if (it == insertCache_.end()) {
