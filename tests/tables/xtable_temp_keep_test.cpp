@@ -7,6 +7,8 @@
 #include "tables/xtable.h"
 #include "xtable_fixture.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 // ASSETS: ID (auto-increment), GRP, NAIM; rows 1..4 with groups A, A, B, A.
@@ -26,7 +28,7 @@ protected:
         MakeTable(info, {{1, "A", "x"}, {2, "A", "y"}, {3, "B", "z"}, {4, "A", "w"}});
     }
     // A table of the group's rows as a form opens it: kept copy, the group alone.
-    std::unique_ptr<TXTable> OpenGroup(const QString& group)
+    std::unique_ptr<TXTable> OpenGroup(const QString& group, bool keep = true)
     {
         auto t = std::make_unique<TXTable>();
         t->SetTblAlias("ASSETS");
@@ -34,7 +36,7 @@ protected:
         t->RestrictInfo.KeyVal[0] = group;
         t->RestrictInfo.NumKeyFields = 1;
         t->RestrictInfo.NumKeyVals = 1;
-        t->FKeepTempCopy = true;
+        t->FKeepTempCopy = keep;
         t->SetTempMode(true);
         t->Open();
         return t;
@@ -174,6 +176,40 @@ TEST_P(XTableKeptCopyTest, ACopyAnotherConnectionTouchedIsNotTrusted)
         TXTable::DropKeptTempCopies(*db);
         EXPECT_EQ(CopiesInDatabase(*db), QStringList());
     }
+}
+
+// SQLite refuses to drop a table while a statement of the connection runs: a copy whose drop
+// failed as its table went is dropped once it can be, at latest when the connection closes.
+TEST_P(XTableKeptCopyTest, ACopyThatCouldNotBeDroppedIsDroppedLater)
+{
+    if (IsFirebird(GetParam())) GTEST_SKIP() << "the refusal is SQLite's";
+    QString copy;
+    {
+        QSqlQuery running(db->Handle());
+        ASSERT_TRUE(running.exec("SELECT ID FROM ASSETS"));
+        ASSERT_TRUE(running.next());
+        auto t = OpenGroup("A", false);
+        copy = t->TableName;
+        t.reset();
+        EXPECT_EQ(CopiesInDatabase(*db), QStringList{copy});
+    }
+    // The next copy opened on the connection drops it first.
+    {
+        auto t = OpenGroup("B");
+        EXPECT_EQ(Shown(*t), QStringList{"3:B:z"});
+        EXPECT_FALSE(CopiesInDatabase(*db).contains(copy));
+    }
+    {
+        QSqlQuery running(db->Handle());
+        ASSERT_TRUE(running.exec("SELECT ID FROM ASSETS"));
+        ASSERT_TRUE(running.next());
+        auto t = OpenGroup("A", false);
+        copy = t->TableName;
+        t.reset();
+    }
+    db->Close();
+    db->Open();
+    EXPECT_EQ(CopiesInDatabase(*db), QStringList());
 }
 
 }  // namespace
