@@ -360,6 +360,22 @@ void TXTable::SetTempMode(bool on)
 void TXTable::OpenTempTable()
 {
     TDatabase& db = Database();
+    if (FSavedTblInfoOwned && !FTempNames.isEmpty() && FTblInfo->PhysicalName == FTempNames.front()) {
+        // Opened again in the mode on the last copy's description (no other description was
+        // loaded since): the copy is made from the server table's description again, not from
+        // the last copy's; the orders name the description's indexes.
+        TTblInfo& info = *FTblInfo;
+        const TTblInfo& saved = *FSavedTblInfoOwned;
+        const int offset = info.Indexes.Count() - saved.Indexes.Count();
+        for (int i = 0; offset >= 0 && i < saved.Indexes.Count(); ++i) {
+            const QString copyName = info.Indexes.GetItem(i + offset)->Name;
+            for (int o = 0; o < FOrders.Count(); ++o) {
+                if (FOrders.GetItem(o)->IndexName == copyName) FOrders.GetItem(o)->IndexName = saved.Indexes.GetItem(i)->Name;
+            }
+        }
+        info.Assign(saved);
+        TableName = info.PhysicalName;
+    }
     DropFailedCopies(db);
     FTempShape = FKeepTempCopy && CanKeepCopy(db.ServerKind()) ? ShapeOf(*FTblInfo, FTempKeyField, db) : QString();
     // A copy kept for this description; those kept for another description of the same
