@@ -339,12 +339,15 @@ int main(int argc, char** argv)
         hand.push_back(openPlain());
         ratios.push_back(ours.back() / hand.back());
     }
-    {
-        // Every form dropped its working copy when it closed.
+    auto copiesLeft = [&] {
         QSqlQuery left(db->Handle());
         left.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name LIKE 'ZZX%'"));
-        BenchSame(left.next() ? left.value(0).toInt() : -1, 0, QStringLiteral("working copies left in the database"));
-    }
+        return left.next() ? left.value(0).toInt() : -1;
+    };
+    // Every form took over the working copy the one before kept, and the connection drops it.
+    BenchSame(copiesLeft(), 1, QStringLiteral("working copies kept in the database"));
+    TXTable::DropKeptTempCopies(*db);
+    BenchSame(copiesLeft(), 0, QStringLiteral("working copies left in the database"));
     BenchSame(formShown.name, plainShown.name, QStringLiteral("the card's name shown"));
     BenchCheck(std::all_of(ours.begin(), ours.end(), [](double t) { return t > 0; }), QStringLiteral("every card form showed"));
     BenchSame(formShown.shownMoves, plainShown.shownMoves, QStringLiteral("the card's movements shown"));

@@ -367,6 +367,9 @@ void PrepareCardTable(TOCCardFormState& state, TXTable& card)
         // other's working rows. The copy has no counter of its own; its rows are the card's.
         card.BeforeOpen = [&state](TDataSet& dataSet) { OCCardBeforeOpen(state, dataSet); };
         if (card.FTempKeyField.isEmpty()) card.FTempKeyField = QStringLiteral("COD");
+        // The next form of the same card table takes the copy over, emptied: opening a card
+        // changes no structure.
+        card.FKeepTempCopy = true;
         card.SetTempMode(true);
     }
     card.Open();

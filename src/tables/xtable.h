@@ -156,6 +156,15 @@ public:
     void FillTempTable();
     void WriteBackTempTable();
     void DropTempTable();
+    // Set before opening in the mode: at closing the copy is emptied and kept for the next
+    // table of the same description on the same connection, which empties and fills it as a
+    // fresh one (no structure change, so other connections' prepared reads stay valid). A
+    // copy in use is never handed to another table. A kept copy is dropped when a table of
+    // the same server table opens with another description, when the server's catalogue no
+    // longer shows it as it was kept, and when its connection closes.
+    bool FKeepTempCopy = false;
+    // Drops the copies kept on a connection, and those whose drop failed earlier.
+    static void DropKeptTempCopies(TDatabase& db);
     // Appends the records of another data set by the fields of the same name; into an open
     // local copy straight into its file, in one transaction.
     int BatchMoveFrom(TDataSet& source, TBatchMode mode, int recordCount);
@@ -354,6 +363,11 @@ public:
     TDataSetNotify FBeforeOpenHook;
     TDataSetNotify FUserBeforeOpen, FUserBeforeClose, FUserAfterClose;
     std::map<qint64, QVariantList> FTempSnapshot;
+    // What the copy was made from (server table, description and key; empty when it is not to
+    // be kept) and the names it was given: the copy, its indexes, its own key field.
+    QString FTempShape;
+    QStringList FTempNames;
+    void UseKeptTempNames(const QStringList& names);
     // Called at the end of CreateFields, when every field of the description stands.
     TDataSetNotify FOnFieldsCreated;
     // 10036 with the default value shown as "<пусто>" or "<пробел>" when it has no letters.

@@ -19,6 +19,12 @@
 #include "tables/xtable_hooks.h"
 #include "tables/xtransaction.h"
 
+#include <QtGlobal>
+
+#include <map>
+#include <optional>
+#include <mutex>
+
 namespace {
 
 constexpr int kTempCode = 10016;
@@ -57,7 +63,190 @@ QString CopyName(const TTblInfo& info)
     return name;
 }
 
+// Kept copies: SQLite and InterBase, whose catalogue tells whether a copy is as it was made.
+bool CanKeepCopy(int serverKind) { return serverKind == skLocal || serverKind == skInterBase; }
+
+// A copy to be dropped: its name, server kind and the alias of its database.
+struct TCopyRef {
+    QString name;
+    int kind = 0;
+    QString database;
+};
+
+// A copy kept for the next table of its description (see TXTable::FKeepTempCopy).
+struct TKeptCopy {
+    TCopyRef ref;
+    QString table;       // the server table it was made from (TableOf)
+    QString shape;       // TXTable::FTempShape of the table that made it
+    QStringList names;   // TXTable::FTempNames
+    QString catalog;     // CatalogText when it was kept
+};
+
+struct TConnectionCopies {
+    std::vector<TKeptCopy> kept;
+    std::vector<TCopyRef> failed;  // copies whose drop failed, tried again later
+};
+
+std::mutex& CopiesGuard()
+{
+    static std::mutex guard;
+    return guard;
+}
+
+// Never destroyed: connections may close while the program ends.
+std::map<TDatabase*, TConnectionCopies>& Copies()
+{
+    static auto* copies = new std::map<TDatabase*, TConnectionCopies>;
+    return *copies;
+}
+
+// What the server's catalogue says of a copy: its columns and indexes (SQLite: their
+// statements; InterBase: the relation, its fields with their domains, its indexes). Empty
+// when the catalogue has no such table.
+QString CatalogText(TDatabase& db, const QString& name, int kind)
+{
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    if (kind == skInterBase) {
+        q.SQL << QStringLiteral(
+            "SELECT 'R', CAST(RDB$RELATION_ID AS VARCHAR(40)), CAST('' AS VARCHAR(80)) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N1 "
+            "UNION ALL SELECT 'F', CAST(TRIM(RDB$FIELD_NAME) AS VARCHAR(40)), "
+            "CAST(TRIM(RDB$FIELD_SOURCE) || ':' || COALESCE(RDB$NULL_FLAG, 0) || ':' || COALESCE(RDB$FIELD_POSITION, 0) AS VARCHAR(80)) "
+            "FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :N2 "
+            "UNION ALL SELECT 'I', CAST(TRIM(RDB$INDEX_NAME) AS VARCHAR(40)), CAST(COALESCE(RDB$SEGMENT_COUNT, 0) AS VARCHAR(80)) "
+            "FROM RDB$INDICES WHERE RDB$RELATION_NAME = :N3 ORDER BY 1, 2");
+        for (const char* p : {"N1", "N2", "N3"}) q.ParamByName(QLatin1String(p)).SetValue(name);
+    } else {
+        q.SQL << QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = :N COLLATE NOCASE ORDER BY type, name");
+        q.ParamByName(QStringLiteral("N")).SetValue(name);
+    }
+    q.Open();
+    QStringList rows;
+    for (q.First(); !q.Eof(); q.Next())
+        rows << q.Fields()[0].AsString() + QLatin1Char('|') + q.Fields()[1].AsString() + QLatin1Char('|') + q.Fields()[2].AsString();
+    return rows.join(QLatin1Char('\n'));
+}
+
+// Drops a copy and what the server made with it; raises when the server refuses.
+void DropCopy(TDatabase& db, const TCopyRef& copy)
+{
+    TTblInfo info;
+    info.PhysicalName = copy.name;
+    info.ServerKind = copy.kind;
+    const QStringList drop = TTempCopySql(info, QString(), QString()).Drop();
+    db.Execute(drop.front());
+    db.KeepOffSharedReads(CopyName(info), false);
+    db.FlushSchemaCache(info.PhysicalName);
+    if (copy.kind == TblServer::InterBase) {
+        DropIBGenerator(info.PhysicalName, copy.database, false);
+    } else {
+        for (int i = 1; i < drop.size(); ++i) db.Execute(drop[i]);
+    }
+}
+
+// Drops the copies of a connection whose drop failed before; those that fail again stay.
+void DropFailedCopies(TDatabase& db)
+{
+    std::vector<TCopyRef> failed;
+    {
+        const std::lock_guard<std::mutex> lock(CopiesGuard());
+        auto it = Copies().find(&db);
+        if (it == Copies().end() || it->second.failed.empty()) return;
+        failed.swap(it->second.failed);
+    }
+    for (const TCopyRef& copy : failed) {
+        try {
+            DropCopy(db, copy);
+        } catch (const Exception&) {
+            const std::lock_guard<std::mutex> lock(CopiesGuard());
+            Copies()[&db].failed.push_back(copy);
+        }
+    }
+}
+
+// A copy whose drop failed is dropped later (at the next opening of a copy on the
+// connection, at latest when it closes), never left in the database unnoticed.
+void NoteFailedDrop(TDatabase& db, const TCopyRef& copy);
+
+// Runs before the connection closes: its kept copies go, then the hook it had.
+struct TDropKeptCopiesHook {
+    std::function<void(TDatabase&)> previous;
+    void operator()(TDatabase& db) const
+    {
+        TXTable::DropKeptTempCopies(db);
+        if (previous) previous(db);
+    }
+};
+
+void WatchDisconnect(TDatabase& db)
+{
+    if (db.BeforeDisconnect.target<TDropKeptCopiesHook>()) return;
+    db.BeforeDisconnect = TDropKeptCopiesHook{std::move(db.BeforeDisconnect)};
+}
+
+void NoteFailedDrop(TDatabase& db, const TCopyRef& copy)
+{
+    {
+        const std::lock_guard<std::mutex> lock(CopiesGuard());
+        Copies()[&db].failed.push_back(copy);
+    }
+    WatchDisconnect(db);
+}
+
+// The server table a description names, on its connection.
+QString TableOf(const TTblInfo& info) { return info.Database + QLatin1Char('|') + info.PhysicalName; }
+
+// The description a copy is made from, as far as the copy's structure goes.
+QString ShapeOf(const TTblInfo& info, const QString& keyField, const TDatabase& db)
+{
+    QStringList parts{QString::number(quintptr(&db)), info.Database, info.PhysicalName, QString::number(info.ServerKind),
+                      keyField, QString::number(info.Flags), info.CreateScript, QString::number(info.IndexCreateMode),
+                      QString::number(info.Triggers.Count())};
+    for (int i = 0; i < info.Fields.Count(); ++i) {
+        const TTblField* f = info.Fields.GetItem(i);
+        parts << QStringLiteral("F%1|%2|%3|%4|%5|%6|%7")
+                     .arg(f->FieldName)
+                     .arg(f->Kind)
+                     .arg(f->SubType)
+                     .arg(f->Length)
+                     .arg(f->Decimals)
+                     .arg(f->NotNull)
+                     .arg(f->Physical);
+    }
+    for (int i = 0; i < info.Indexes.Count(); ++i) {
+        const TTblIndex* x = info.Indexes.GetItem(i);
+        parts << QStringLiteral("I%1|%2|%3|%4|%5|%6")
+                     .arg(x->Name, x->Key)
+                     .arg(x->Primary)
+                     .arg(x->Unique)
+                     .arg(x->KeyIsExpression)
+                     .arg(x->CaseInsensitive);
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
 }  // namespace
+
+void TXTable::DropKeptTempCopies(TDatabase& db)
+{
+    TConnectionCopies copies;
+    {
+        const std::lock_guard<std::mutex> lock(CopiesGuard());
+        auto it = Copies().find(&db);
+        if (it == Copies().end()) return;
+        copies = std::move(it->second);
+        Copies().erase(it);
+    }
+    std::vector<TCopyRef> all = std::move(copies.failed);
+    for (const TKeptCopy& k : copies.kept) all.push_back(k.ref);
+    for (const TCopyRef& copy : all) {
+        try {
+            DropCopy(db, copy);
+        } catch (const Exception& e) {
+            qWarning("The working copy %s could not be dropped: %s", qPrintable(copy.name), qPrintable(e.Message()));
+        }
+    }
+}
 
 TTempCopySql::TTempCopySql(const TTblInfo& copy, const QString& server, const QString& key)
     : kind_(copy.ServerKind),
@@ -170,18 +359,103 @@ void TXTable::SetTempMode(bool on)
 
 void TXTable::OpenTempTable()
 {
-    // Only a copy this table made is dropped: a name that was taken belongs to someone else.
+    TDatabase& db = Database();
+    if (FSavedTblInfoOwned && !FTempNames.isEmpty() && FTblInfo->PhysicalName == FTempNames.front()) {
+        // Opened again in the mode on the last copy's description (no other description was
+        // loaded since): the copy is made from the server table's description again, not from
+        // the last copy's; the orders name the description's indexes.
+        TTblInfo& info = *FTblInfo;
+        const TTblInfo& saved = *FSavedTblInfoOwned;
+        const int offset = info.Indexes.Count() - saved.Indexes.Count();
+        for (int i = 0; offset >= 0 && i < saved.Indexes.Count(); ++i) {
+            const QString copyName = info.Indexes.GetItem(i + offset)->Name;
+            for (int o = 0; o < FOrders.Count(); ++o) {
+                if (FOrders.GetItem(o)->IndexName == copyName) FOrders.GetItem(o)->IndexName = saved.Indexes.GetItem(i)->Name;
+            }
+        }
+        info.Assign(saved);
+        TableName = info.PhysicalName;
+    }
+    DropFailedCopies(db);
+    FTempShape = FKeepTempCopy && CanKeepCopy(db.ServerKind()) ? ShapeOf(*FTblInfo, FTempKeyField, db) : QString();
+    // A copy kept for this description; those kept for another description of the same
+    // server table are out of date.
+    std::optional<TKeptCopy> kept;
+    if (!FTempShape.isEmpty()) {
+        const QString table = TableOf(*FTblInfo);
+        std::vector<TCopyRef> stale;
+        {
+            const std::lock_guard<std::mutex> lock(CopiesGuard());
+            const auto it = Copies().find(&db);
+            if (it != Copies().end()) {
+                auto& list = it->second.kept;
+                for (auto k = list.begin(); k != list.end();) {
+                    if (!kept && k->shape == FTempShape) {
+                        kept = std::move(*k);
+                    } else if (k->table == table && k->shape != FTempShape) {
+                        stale.push_back(k->ref);
+                    } else {
+                        ++k;
+                        continue;
+                    }
+                    k = list.erase(k);
+                }
+            }
+        }
+        for (const TCopyRef& copy : stale) {
+            try {
+                DropCopy(db, copy);
+            } catch (const Exception&) {
+                NoteFailedDrop(db, copy);
+            }
+        }
+    }
+    // Only a copy this table made (or took over) is dropped: a name that was taken belongs
+    // to someone else.
     bool created = false;
     try {
         PrepareTempTable(false);
-        for (int attempt = 1;; ++attempt) {
+        bool reused = false;
+        if (kept) {
+            UseKeptTempNames(kept->names);
+            // Trusted only as it was kept: another connection may have changed its structure,
+            // dropped it or written rows into it.
+            QString now;
+            try {
+                now = CatalogText(db, CopyName(*FTblInfo), db.ServerKind());
+                if (now == kept->catalog) {
+                    TQuery count;
+                    count.DatabaseName = DatabaseName;
+                    count.SQL << QLatin1String("SELECT COUNT(*) FROM ") + SqlIdentifier(FTblInfo->PhysicalName, FTblInfo->ServerKind, true);
+                    count.Open();
+                    const bool empty = count.Fields()[0].AsInteger() == 0;
+                    count.Close();
+                    if (!empty) db.Execute(QLatin1String("DELETE FROM ") + SqlIdentifier(FTblInfo->PhysicalName, FTblInfo->ServerKind, true));
+                    reused = true;
+                }
+            } catch (const Exception&) {
+                reused = false;
+            }
+            if (!reused) {
+                if (!now.isEmpty()) {
+                    try {
+                        DropCopy(db, kept->ref);
+                    } catch (const Exception&) {
+                        NoteFailedDrop(db, kept->ref);
+                    }
+                }
+                PrepareTempTable(true);
+            }
+        }
+        created = reused;
+        for (int attempt = 1; !reused; ++attempt) {
             try {
                 GetXTableHooks().BeforeCreateTempCopy(*this, attempt);
                 CreateTable(false, true);
                 created = true;
                 // Reads of the copy never hold it past their own cursor, so that it can be
                 // dropped while other cursors of the connection read on.
-                Database().KeepOffSharedReads(CopyName(*FTblInfo), true);
+                db.KeepOffSharedReads(CopyName(*FTblInfo), true);
                 break;
             } catch (const Exception& e) {
                 const bool clash = IsNameCollision(e);
@@ -193,12 +467,17 @@ void TXTable::OpenTempTable()
                 throw;
             }
         }
+        FTempNames.clear();
+        FTempNames << FTblInfo->PhysicalName;
+        for (int i = 0; i < FTblInfo->Indexes.Count(); ++i) FTempNames << FTblInfo->Indexes.GetItem(i)->Name;
+        if (FTblInfo->Fields.Count() > 0) FTempNames << FTblInfo->Fields.GetItem(0)->FieldName;
         if (FUserBeforeOpen) {
             FUserBeforeOpen(*this);
         } else {
             FillTempTable();
         }
     } catch (...) {
+        FTempShape.clear();  // a copy that failed to open is not kept
         if (!created) throw;
         try {
             DropTempTable();
@@ -206,6 +485,32 @@ void TXTable::OpenTempTable()
         }
         throw;
     }
+}
+
+void TXTable::UseKeptTempNames(const QStringList& names)
+{
+    // The same description gives the same structure: the names stand in the same places.
+    TTblInfo& info = *FTblInfo;
+    info.PhysicalName = names.value(0);
+    for (int i = 0; i < info.Indexes.Count(); ++i) {
+        TTblIndex* index = info.Indexes.GetItem(i);
+        const QString old = index->Name;
+        index->Name = names.value(1 + i);
+        for (int o = 0; o < FOrders.Count(); ++o) {
+            if (FOrders.GetItem(o)->IndexName == old) FOrders.GetItem(o)->IndexName = index->Name;
+        }
+    }
+    if (FSavedTblInfo && FSavedTblInfo->FindAutoIncField() && info.Fields.Count() > 0) {
+        // The copy's own key field.
+        TTblField* key = info.Fields.GetItem(0);
+        const QString old = key->FieldName;
+        key->FieldName = key->Alias = names.value(1 + info.Indexes.Count());
+        for (int i = 0; i < info.Indexes.Count(); ++i) {
+            TTblIndex* index = info.Indexes.GetItem(i);
+            if (index->Key == old) index->Key = key->FieldName;
+        }
+    }
+    TableName = info.PhysicalName;
 }
 
 void TXTable::PrepareTempTable(bool again)
@@ -374,16 +679,34 @@ void TXTable::DropTempTable()
     // Only the copy itself is ever dropped, never the server table it was made from.
     if (!FTempMode || !FSavedTblInfo || FTblInfo->PhysicalName == FSavedTblInfo->PhysicalName) return;
     const TTblInfo& info = *FTblInfo;
-    const QStringList drop = TTempCopySql(info, QString(), QString()).Drop();
-    Database().Execute(drop.front());
-    Database().KeepOffSharedReads(CopyName(info), false);
-    Database().FlushSchemaCache(info.PhysicalName);
-    if (info.ServerKind == TblServer::InterBase) {
-        DropIBGenerator(info.PhysicalName, info.Database, false);
-    } else {
-        for (int i = 1; i < drop.size(); ++i) Database().Execute(drop[i]);
-    }
+    TDatabase& db = Database();
+    const TCopyRef ref{info.PhysicalName, info.ServerKind, info.Database};
     FTempSnapshot.clear();
+    if (!FTempShape.isEmpty()) {
+        // Kept emptied for the next table of the same description; dropped when that fails.
+        TKeptCopy k{ref, TableOf(*FSavedTblInfo), FTempShape, FTempNames, QString()};
+        FTempShape.clear();
+        try {
+            db.Execute(QLatin1String("DELETE FROM ") + SqlIdentifier(info.PhysicalName, info.ServerKind, true));
+            k.catalog = CatalogText(db, CopyName(info), db.ServerKind());
+        } catch (const Exception&) {
+            k.catalog.clear();
+        }
+        if (!k.catalog.isEmpty()) {
+            {
+                const std::lock_guard<std::mutex> lock(CopiesGuard());
+                Copies()[&db].kept.push_back(std::move(k));
+            }
+            WatchDisconnect(db);
+            return;
+        }
+    }
+    try {
+        DropCopy(db, ref);
+    } catch (const Exception&) {
+        NoteFailedDrop(db, ref);
+        throw;
+    }
 }
 
 int TXTable::BatchMoveFrom(TDataSet& source, TBatchMode mode, int recordCount)

@@ -6,7 +6,9 @@
 #include "fixedassets/default_forms.h"
 #include "fixedassets/oc_card_form.h"
 #include "platform/base/exception.h"
+#include "platform/db/database.h"
 #include "platform/db/field.h"
+#include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "screenforms/m_bases.h"
 #include "screenforms/mesto.h"
@@ -285,8 +287,9 @@ TEST_P(OCCardForm, AStoreThatFailsWritesNothing)
 }
 
 // Two card forms at once (two users of one database): each works on a copy of its own, so
-// neither empties nor writes the other's working row; a closed form leaves no copy behind and
-// the other form still stores its card.
+// neither empties nor writes the other's working row; a closed form keeps its copy emptied for
+// the next form, the other form still stores its card, and the next card it opens takes a kept
+// copy that shows that card alone; the connection's closing drops the copies.
 TEST_P(OCCardForm, TwoCardFormsWorkOnCopiesOfTheirOwn)
 {
     ASSERT_TRUE(reg.Locate(QStringLiteral("COD"), Variant(4)));
@@ -317,14 +320,20 @@ TEST_P(OCCardForm, TwoCardFormsWorkOnCopiesOfTheirOwn)
     StoreCard(state, card, *places);
     places.reset();
     card.Close();
-    EXPECT_FALSE(TableExists(first));
+    ASSERT_TRUE(TableExists(first));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM ") + first), QStringLiteral("0"));
     // The other form goes on: it moves to another card and stores it.
     ASSERT_TRUE(reg2.Locate(QStringLiteral("COD"), Variant(4)));
     PrepareCardTable(state2, card2);
-    EXPECT_FALSE(TableExists(second));
+    EXPECT_TRUE(card2.TableName == first || card2.TableName == second) << card2.TableName.toStdString();
     EXPECT_EQ(Column(QStringLiteral("SELECT COD, PROD_NAME FROM ") + card2.TableName), QStringList{QStringLiteral("4 Первый")});
     card2.Close();
     reg2.Close();
+    TDatabase* db = Session().FindDatabase(QStringLiteral("TRAMIN"));
+    ASSERT_TRUE(db);
+    TXTable::DropKeptTempCopies(*db);
+    EXPECT_FALSE(TableExists(first));
+    EXPECT_FALSE(TableExists(second));
     EXPECT_EQ(Column(QStringLiteral("SELECT COD, PROD_NAME FROM OC_NOM WHERE COD IN (4, 5) ORDER BY COD")),
               (QStringList{QStringLiteral("4 Первый"), QStringLiteral("5 Второй")}));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_NOMTMP")), QStringLiteral("0"));
