@@ -23,6 +23,8 @@
 #include "platform/ui/application.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/temp_cargo.h"
+#include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/xtable.h"
@@ -240,10 +242,16 @@ void MakeRegister(BenchDatabase& b, int cards)
 double RegisterFirstScreen(BenchMain& main, const QString& alias, bool withRegister)
 {
     if (withRegister) RegisterOCComponents();
+    TTfWndForm* form = nullptr;
     const double s = Seconds([&] {
-        TTfWndForm* form = OpenForm(alias);
+        form = OpenForm(alias);
         BenchCheck(form && form->Info()->TreeMode == 2, QStringLiteral("the form %1 opened without its tree").arg(alias));
     });
+    // The tree's start branch loaded the local copy: the load deferred at the window's
+    // creation never runs.
+    if (form && form->Com() && form->Com()->TempCargo)
+        BenchCheck(!form->Com()->TempCargo->LoadPending(),
+                   QStringLiteral("the local copy of %1 was left to load after its window opened").arg(alias));
     CloseAll(main);
     if (withRegister) FreeOCComponents();
     return s;

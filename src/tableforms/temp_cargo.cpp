@@ -26,6 +26,7 @@
 #include "tables/xtable.h"
 
 #include <QAtomicInt>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -147,7 +148,20 @@ void TTempCargo::FormCreated(TTfCom& com)
     // Totals and conditions may now be computed by SQL on the server.
     Table->Conds.TempCopyAttached = true;
     if (com.Form) com.Form->AttachTempCargo(*this);
-    if (LoadOnCreate) TempReload(nullptr);
+    if (!LoadOnCreate) return;
+    if (!DeferCreationLoad) {
+        TempReload(nullptr);
+        return;
+    }
+    // The window's own reload follows within this turn of the event loop; loading the copy
+    // here too would start a loader only to stop it and read its rows back.
+    loadPending_ = true;
+    if (!deferral_) deferral_ = std::make_unique<QObject>();
+    QTimer::singleShot(0, deferral_.get(), [this] {
+        if (!loadPending_) return;
+        loadPending_ = false;
+        if (Table && Table->Active() && Table->FCursor) TempReload(nullptr);
+    });
 }
 
 void TTempCargo::ReloadNow()
@@ -317,6 +331,8 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
 {
     if (!Table) return false;
     TXTable& table = *Table;
+    // This load is the one a deferred creation load was waiting for.
+    loadPending_ = false;
     if (!table.FUseTempCargo || !table.Active() || !table.FCursor) {
         WarningBox(table.TblInfo().Caption, kNotTemp);
         return false;

@@ -36,6 +36,10 @@ public:
     bool AutoIncKey = false;     // the first field numbers itself on the server
     bool UseFormFilter = false;  // the table's filter is part of the load condition
     bool LoadOnCreate = true;
+    // The window reloads the copy as soon as it shows (a tree choosing its start branch): the
+    // load at creation waits for the next turn of the event loop, and any reload before that
+    // takes its place.
+    bool DeferCreationLoad = false;
     bool CachesTree = false;
     QString ExtraWhere;          // the application's own condition, joined with " AND "
     TXTable* Table = nullptr;    // not owned
@@ -83,6 +87,8 @@ public:
     // a shown failure, or with a warning when the table is no local copy.
     bool TempReload(const TRestrictInfo* restriction);
     void ReloadNow();
+    // A deferred creation load not yet replaced by a reload.
+    bool LoadPending() const { return loadPending_; }
     // Stops and deletes the loader, waiting for it; with clearStatus its status text stays.
     void StopReader(bool clearStatus);
     // Opens the load of `lines` (the load query; `where` when it holds a WHERE) on the
@@ -122,6 +128,11 @@ public:
     QStringList LoadQuery(const TRestrictInfo* restriction, const QString& filter, bool* where = nullptr) const;
     // Rows the background loader takes at once from each of its queries.
     static constexpr int kFirstRows = 50;
+
+private:
+    bool loadPending_ = false;
+    // Carries the deferred load; goes with the copy, and the load with it.
+    std::unique_ptr<QObject> deferral_;
 };
 
 // Deletes a copy; as the component's OnDestroy, the copy in its slot.

@@ -418,9 +418,11 @@ void TTfTreeForm::SelectByRestriction(QTreeWidgetItem* node)
 void TTfTreeForm::AttachTempCargo(TTempCargo& copy)
 {
     TTfWndForm::AttachTempCargo(copy);
-    // The start branch was chosen before the copy came (the tree is built with the window):
-    // the copy's load at creation is that branch's load, later choices reload it.
     BindTreeTempCopy(TempCopy, copy);
+    // A tree of a group table of its own is built when the window first shows, and choosing
+    // its start branch there loads the copy with that branch: the copy's own load at creation
+    // waits for it. A tree of the groups inside the table is read from the loaded copy.
+    if (TempCopy.Reload && !built_ && Info()->TreeMode == 2 && GroupTable) copy.DeferCreationLoad = true;
 }
 
 void TTfTreeForm::SelectByFilter(QTreeWidgetItem* node)

@@ -10,6 +10,7 @@
 #include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_tree_lookup.h"
 #include "tableforms/forms/tf_tree_view.h"
+#include "tableforms/cargo_reader.h"
 #include "tableforms/temp_cargo.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
 #include "tables/code_filters.h"
@@ -22,6 +23,7 @@
 #include "tableforms/tf_lookup.h"
 
 #include <QApplication>
+#include <QList>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -32,6 +34,8 @@
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -440,6 +444,109 @@ TEST_P(TfTree, ACopyCachingTheTreeReloadsFromTheServerOnEveryBranchChosen)
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(table.RecordCount(), 6);
     CloseAll();
+}
+
+// A copy loading in the background, its window opening on a branch: the opening loads the copy
+// once, with that branch, so a row another user wrote just before the opening is among the rows
+// shown; the record the user moves to stays while the rest arrives, an edit of it reaches the
+// server without a word about another user, and the next branch chosen shows its own rows.
+TEST_P(TfTree, ABackgroundCopyOpeningOnABranchLoadsThatBranchOnce)
+{
+    db->StartTransaction();
+    for (int id = 100; id < 200; ++id)
+        db->Execute(QStringLiteral("INSERT INTO CARDS (ID, NAIM, KOD) VALUES (%1, 'Склад %1', 'B')").arg(id));
+    for (int id = 200; id < 300; ++id)
+        db->Execute(QStringLiteral("INSERT INTO CARDS (ID, NAIM, KOD) VALUES (%1, 'Кран %1', 'Z')").arg(id));
+    db->Commit();
+    Save("OC_BACK", "Карточки по группам", [](TTfInfo& i) {
+        i.TreeMode = 2;
+        i.GroupTable = "GROUPS";
+        i.CodeField = "KOD";
+        i.GroupField = "PARENT";
+        i.GroupNameField = "NAIM";
+        i.GroupTableCodeField = "Kod";
+        i.GroupFilterFlags = 2;
+        i.StartGroup = 3;  // the second group: Прочее
+    });
+    TTfCom com;
+    com.TfAlias = "OC_BACK";
+    TTempCargo* copy = nullptr;
+    std::atomic<int> loaders{0};
+    com.OnInit = [&](TTfCom& c) {
+        copy = new TTempCargo;
+        c.TempCargo = copy;
+        copy->CachesTree = true;
+        copy->Background = true;
+        copy->UseFormFilter = true;
+        copy->SortMode = "1";
+        copy->BeforeBatch = [&loaders](int batch) {
+            if (batch == 0) ++loaders;
+        };
+        copy->Attach(c);
+        c.OnDestroy = [](TTfCom& sender) { FreeTempCargo(sender); };
+    };
+    db->Execute("INSERT INTO CARDS (ID, NAIM, KOD) VALUES (500, 'Гараж', 'Z')");
+    TTfTreeForm* form = dynamic_cast<TTfTreeForm*>(Open("OC_BACK", &com));
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(copy, nullptr);
+    TXTable& table = *form->Table();
+    EXPECT_EQ(Current(*form), "Прочее");
+    EXPECT_FALSE(copy->LoadPending());
+    // The codes of the rows outside the branch.
+    auto strangers = [&table](const QString& code) {
+        QStringList wrong;
+        table.DisableControls();
+        const TBookmark here = table.GetBookmark();
+        for (table.First(); !table.Eof(); table.Next())
+            if (table.FieldByName("KOD").AsString() != code) wrong << table.FieldByName("ID").AsString();
+        table.GotoBookmark(here);
+        table.EnableControls();
+        return wrong.join(u',').toStdString();
+    };
+    main.area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main.area));
+    form->Grid().setFocus();
+    GridKey(&form->Grid(), Qt::Key_Down);
+    GridKey(&form->Grid(), Qt::Key_Down);
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 201);
+    QTRY_VERIFY_WITH_TIMEOUT(copy->Reader && copy->Reader->Finished(), 60000);
+    // A load left over from the opening would bring every group's rows in on a later turn.
+    QTest::qWait(50);
+    EXPECT_EQ(loaders.load(), 1);
+    EXPECT_EQ(table.FieldByName("ID").AsInteger(), 201);
+    EXPECT_EQ(table.RecordCount(), 102);  // Авто, the hundred cranes and the garage
+    EXPECT_EQ(strangers("Z"), "");
+    EXPECT_TRUE(table.Locate("ID", Variant(500)));
+    GridKey(&form->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    GridKey(&form->Grid(), Qt::Key_Down);
+    GridKey(&form->Grid(), Qt::Key_Down);
+    ASSERT_EQ(table.FieldByName("ID").AsInteger(), 201);
+    while (form->Grid().SelectedField() && form->Grid().SelectedField()->FieldName() != "NAIM")
+        GridKey(&form->Grid(), Qt::Key_Right);
+    ASSERT_NE(form->Grid().SelectedField(), nullptr);
+    GridKey(&form->Grid(), Qt::Key_F2);
+    GridKey(&form->Grid(), Qt::Key_A, Qt::ControlModifier);
+    GridType(&form->Grid(), QStringLiteral("Кран первый"));
+    GridKey(&form->Grid(), Qt::Key_Return);
+    GridKey(&form->Grid(), Qt::Key_Down);
+    {
+        TQuery server;
+        server.DatabaseName = "XTEST";
+        server.SQL << "SELECT NAIM FROM CARDS WHERE ID = 201";
+        server.Open();
+        EXPECT_EQ(server.Fields()[0].AsString(), QStringLiteral("Кран первый"));
+        server.Close();
+    }
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.shown().front().text.toStdString();
+
+    Choose(*form, "Здания");
+    QTRY_VERIFY_WITH_TIMEOUT(copy->Reader && copy->Reader->Finished(), 60000);
+    EXPECT_EQ(loaders.load(), 2);
+    EXPECT_EQ(table.RecordCount(), 101);  // Здание and the hundred stores
+    EXPECT_EQ(strangers("B"), "");
+    EXPECT_TRUE(prompts.shown().empty());
+    CloseAll();
+    EXPECT_EQ(KCargoReader::OpenConnections(), 0);
 }
 
 TEST_P(TfTree, TheRecordFilterOfTheTreeSelectsTheBranchAndLeavesWithTheWindow)
