@@ -15,13 +15,95 @@
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/db_messages.h"
+#include "platform/db/db_value.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <algorithm>
+
+// The values of one statement's :NAME markers, typed as a data set's parameters take them.
+class TCfgBinds {
+public:
+    TCfgBinds& Str(const QString& name, const QString& value)
+    {
+        items_.push_back({name, QVariant(value), ftString});
+        return *this;
+    }
+    TCfgBinds& Date(const QString& name, TDateTime value)
+    {
+        items_.push_back({name, QVariant(ToQDate(value)), ftDate});
+        return *this;
+    }
+    void To(TQuery& q) const
+    {
+        for (const TItem& i : items_) {
+            TParam& p = q.ParamByName(i.Name);
+            i.Type == ftDate ? p.SetAsDate(i.Value.toDate()) : p.SetAsString(i.Value.toString());
+        }
+    }
+    // The value bound for a marker, as the data set would store it on `serverKind`.
+    QVariant Stored(const QString& name, int serverKind) const
+    {
+        for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+            if (it->Name.compare(name, Qt::CaseInsensitive) == 0) return ToStoredValue(it->Value, it->Type, serverKind);
+        DatabaseError(DbMessage(DbText::ParamNotFound).arg(name));
+    }
+
+private:
+    struct TItem {
+        QString Name;
+        QVariant Value;
+        TFieldType Type;
+    };
+    std::vector<TItem> items_;
+};
+
+// Statements kept prepared on the value database's connection, by their text. A Firebird
+// statement prepared inside a transaction belongs to it: they are made anew for each one.
+struct TConfigDB::TKeptStatements {
+    struct TStatement {
+        QSqlQuery Query;
+        std::vector<QString> Names;
+        int Value = -1, Begin = -1, End = -1, Oper = -1;  // the columns a SELECT gives
+        bool Columns = false;
+    };
+    QString Connection;
+    const QSqlDriver* Driver = nullptr;
+    quint64 Transaction = 0;
+    std::map<QString, TStatement> Statements;
+
+    TStatement& Get(TDatabase& db, const QString& text)
+    {
+        QSqlDatabase& h = db.Handle();
+        const bool perTransaction = db.ServerKind() != skLocal;
+        if (Connection != h.connectionName() || Driver != h.driver() ||
+            (perTransaction && Transaction != db.TransactionSerial()) || Statements.size() >= 32) {
+            Statements.clear();
+            Connection = h.connectionName();
+            Driver = h.driver();
+            Transaction = db.TransactionSerial();
+        }
+        auto it = Statements.find(text);
+        if (it == Statements.end()) {
+            const TParsedSql parsed = ParseSqlParams(text);
+            TStatement st{QSqlQuery(h), parsed.Names};
+            st.Query.setForwardOnly(true);
+            if (!st.Query.prepare(parsed.Sql)) db.RaiseError(st.Query.lastError(), text);
+            it = Statements.emplace(text, std::move(st)).first;
+        }
+        return it->second;
+    }
+};
 
 namespace {
 
@@ -341,25 +423,28 @@ bool TConfigDB::ReadValue(TDescript& d, QString& text)
 {
     TQuery* q = d.Private ? PrivateQuery.get() : CommonQuery.get();
     if (!q) throw Exception(Msg(CfgDBText::NotLoaded));
-    q->Close();
-    q->ParamByName(QStringLiteral("oboz")).SetAsString(d.Name);
-    SetDateParam(*q, QStringLiteral("dbuf"), Today());
-    if (d.Private) q->ParamByName(QStringLiteral("oper")).SetAsString(OperCode);
-    bool found = false;
-    TCfgValueRow best;
-    try {
-        q->Open();
-        for (; !q->Eof(); q->Next()) {
-            TCfgValueRow row = RowOf(*q);
-            if (!found || CfgRowPrecedes(row, best)) best = std::move(row);
-            found = true;
-        }
-    } catch (...) {
+    TCfgBinds binds;
+    binds.Str(QStringLiteral("oboz"), d.Name).Date(QStringLiteral("dbuf"), Today());
+    if (d.Private) binds.Str(QStringLiteral("oper"), OperCode);
+    std::vector<TCfgValueRow> rows;
+    if (TransactionDatabase()) {
+        RunStatement(q->SQL, binds, &rows);
+    } else {
         q->Close();
-        throw;
+        binds.To(*q);
+        try {
+            q->Open();
+            for (; !q->Eof(); q->Next()) rows.push_back(RowOf(*q));
+        } catch (...) {
+            q->Close();
+            throw;
+        }
+        q->Close();
     }
-    q->Close();
-    text = found ? best.Value : d.DefaultValueText();
+    const TCfgValueRow* best = nullptr;
+    for (const TCfgValueRow& row : rows)
+        if (!best || CfgRowPrecedes(row, *best)) best = &row;
+    text = best ? best->Value : d.DefaultValueText();
     d.ValueText = text;
     d.SetFromText(text, ChangeCount);
     return true;
@@ -579,54 +664,120 @@ TQuery& TConfigDB::WriteStatement(const QStringList& sql)
     return q;
 }
 
+TDatabase* TConfigDB::TransactionDatabase() const
+{
+    if (ValueDatabase.isEmpty()) return nullptr;
+    TDatabase* db = Session().FindDatabase(ValueDatabase);
+    return db && db->Connected() && db->InTransaction() ? db : nullptr;
+}
+
+int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std::vector<TCfgValueRow>* rows)
+{
+    TDatabase* db = TransactionDatabase();
+    if (!db) {
+        TQuery& q = WriteStatement(sql);
+        binds.To(q);
+        if (!rows) {
+            q.ExecSQL();
+            return q.RowsAffected();
+        }
+        try {
+            q.Open();
+            for (; !q.Eof(); q.Next()) rows->push_back(RowOf(q));
+        } catch (...) {
+            q.Close();
+            throw;
+        }
+        q.Close();
+        return int(rows->size());
+    }
+
+    if (!kept_) kept_ = std::make_unique<TKeptStatements>();
+    const QString text = sql.join(QLatin1Char('\n'));
+    TKeptStatements::TStatement& st = kept_->Get(*db, text);
+    QSqlQuery& q = st.Query;
+    const int kind = db->ServerKind();
+    for (size_t i = 0; i < st.Names.size(); ++i) q.bindValue(int(i), binds.Stored(st.Names[i], kind));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        kept_->Statements.erase(text);
+        db->RaiseError(error, text);
+    }
+    if (!rows) {
+        const int affected = TDatabase::RowsAffected(q, text);
+        q.finish();
+        return affected;
+    }
+    if (!st.Columns) {
+        const QSqlRecord r = q.record();
+        st.Value = r.indexOf(QStringLiteral("XVALUE"));
+        st.Begin = r.indexOf(QStringLiteral("DAT_BEG"));
+        st.End = r.indexOf(QStringLiteral("DAT_END"));
+        st.Oper = r.indexOf(QStringLiteral("COD_OPER"));
+        st.Columns = true;
+    }
+    // A stored date as the day the data set's field would give.
+    auto day = [](const QVariant& raw) -> double {
+        if (raw.isNull()) return 0;
+        const QVariant v = FromStoredValue(raw, ftDateTime);
+        if (v.typeId() == QMetaType::QDateTime) return std::floor(FromQDateTime(v.toDateTime()).Val);
+        if (v.typeId() == QMetaType::QDate) return std::floor(FromQDate(v.toDate()).Val);
+        return std::floor(ToVariant(v, ftDateTime).AsDateTime().Val);
+    };
+    while (q.next()) {
+        TCfgValueRow row;
+        row.Value = q.value(st.Value).toString();
+        row.Begin = day(q.value(st.Begin));
+        row.End = day(q.value(st.End));
+        if (st.Oper >= 0 && !q.value(st.Oper).isNull()) row.Oper = q.value(st.Oper).toString();
+        rows->push_back(std::move(row));
+    }
+    q.finish();
+    return int(rows->size());
+}
+
 TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text, const QString& oper,
                                               const QString& name, bool probe)
 {
-    const QString valueSql = CfgTableSql(ValueDatabase, ValueTable);
+    TDatabase* inTransaction = TransactionDatabase();
+    const QString valueSql = inTransaction ? SqlIdentifier(ValueTable, inTransaction->ServerKind(), true)
+                                           : CfgTableSql(ValueDatabase, ValueTable);
     const QString codeCond = CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
     const QString rowsCond = d.Private ? codeCond + QStringLiteral(" AND ") + CfgOperCond(oper, QStringLiteral("oper")) : codeCond;
-    auto bindKey = [&](TQuery& s) {
-        s.ParamByName(QStringLiteral("oboz")).SetAsString(d.Name);
-        if (d.Private) s.ParamByName(QStringLiteral("oper")).SetAsString(oper);
-    };
-    auto exec = [&](const QStringList& sql, const std::function<void(TQuery&)>& bind) {
-        TQuery& s = WriteStatement(sql);
-        bindKey(s);
-        if (bind) bind(s);
-        s.ExecSQL();
-        return s.RowsAffected();
+    // One reading of the date for the whole write.
+    const TDateTime now = Today();
+    auto keyBinds = [&] {
+        TCfgBinds b;
+        b.Str(QStringLiteral("oboz"), d.Name);
+        if (d.Private) b.Str(QStringLiteral("oper"), oper);
+        return b;
     };
     auto rangeCond = [](double begin, double end) {
         return QStringLiteral("AND ") + (begin == 0 ? QStringLiteral("DAT_BEG IS NULL") : QStringLiteral("DAT_BEG = :dbeg")) +
                QStringLiteral(" AND ") + (end == 0 ? QStringLiteral("DAT_END IS NULL") : QStringLiteral("DAT_END = :dend"));
     };
-    auto bindRange = [](TQuery& s, double begin, double end) {
-        if (begin != 0) SetDateParam(s, QStringLiteral("dbeg"), TDateTime(begin));
-        if (end != 0) SetDateParam(s, QStringLiteral("dend"), TDateTime(end));
+    auto bindRange = [](TCfgBinds& b, double begin, double end) {
+        if (begin != 0) b.Date(QStringLiteral("dbeg"), TDateTime(begin));
+        if (end != 0) b.Date(QStringLiteral("dend"), TDateTime(end));
     };
 
     // Before writing, a write of the rows current today (which are the ones a write changes):
     // the server makes a second writer wait here, before it has read anything, so the two
     // never decide on the same rows. Past and future rows are left alone.
-    if (!probe)
-        exec({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + valueSql + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond,
-              QStringLiteral("AND (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL)")},
-             [&](TQuery& s) { SetDateParam(s, QStringLiteral("dbuf"), Today()); });
-
-    TQuery& q = WriteStatement({QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql,
-                                QStringLiteral("WHERE ") + rowsCond});
-    bindKey(q);
-    std::vector<TCfgValueRow> rows;
-    try {
-        q.Open();
-        for (; !q.Eof(); q.Next()) rows.push_back(RowOf(q));
-    } catch (...) {
-        q.Close();
-        throw;
+    if (!probe) {
+        TCfgBinds b = keyBinds();
+        b.Date(QStringLiteral("dbuf"), now);
+        RunStatement({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + valueSql + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond,
+                      QStringLiteral("AND (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL)")},
+                     b, nullptr);
     }
-    q.Close();
 
-    const double today = std::floor(Today().Val);
+    std::vector<TCfgValueRow> rows;
+    RunStatement({QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql,
+                  QStringLiteral("WHERE ") + rowsCond},
+                 keyBinds(), &rows);
+
+    const double today = std::floor(now.Val);
     double begin = 0, end = 0;
     const TCfgValueRow* current = nullptr;
     for (const TCfgValueRow& row : rows) {
@@ -648,39 +799,36 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     if (probe) return TWriteOutcome::Pending;
     if (state == -1) {
         // Rows sharing a start, however they arose, become one.
-        exec({QStringLiteral("/*** WriteValue ***/ DELETE FROM ") + valueSql + QStringLiteral(" WHERE ") + rowsCond,
-              rangeCond(begin, end)},
-             [&](TQuery& s) { bindRange(s, begin, end); });
+        TCfgBinds b = keyBinds();
+        bindRange(b, begin, end);
+        RunStatement({QStringLiteral("/*** WriteValue ***/ DELETE FROM ") + valueSql + QStringLiteral(" WHERE ") + rowsCond,
+                      rangeCond(begin, end)},
+                     b, nullptr);
         state = 0;
     }
     if (state == 1) {
         QString set = QStringLiteral("SET XVALUE = :xvalue");
         if (!d.Private) set += QStringLiteral(", COD_OPER = :oper, FIO_OPER = :fio");
-        const int changed = exec({QStringLiteral("/*** WriteValue ***/ UPDATE ") + valueSql + u' ' + set + QStringLiteral(" WHERE ") + rowsCond,
-                                  rangeCond(begin, end)},
-                                 [&](TQuery& s) {
-                                     s.ParamByName(QStringLiteral("xvalue")).SetAsString(text);
-                                     if (!d.Private) {
-                                         s.ParamByName(QStringLiteral("oper")).SetAsString(oper);
-                                         s.ParamByName(QStringLiteral("fio")).SetAsString(name);
-                                     }
-                                     bindRange(s, begin, end);
-                                 });
+        TCfgBinds b = keyBinds();
+        b.Str(QStringLiteral("xvalue"), text);
+        if (!d.Private) b.Str(QStringLiteral("oper"), oper).Str(QStringLiteral("fio"), name);
+        bindRange(b, begin, end);
+        const int changed = RunStatement({QStringLiteral("/*** WriteValue ***/ UPDATE ") + valueSql + u' ' + set + QStringLiteral(" WHERE ") + rowsCond,
+                                          rangeCond(begin, end)},
+                                         b, nullptr);
         return changed > 0 ? TWriteOutcome::Updated : TWriteOutcome::Failed;
     }
     const TDateTime from = begin < 0.5 ? kOpenBegin : TDateTime(begin);
     const TDateTime to = end < 0.5 ? kOpenEnd : TDateTime(end);
-    TQuery& s = WriteStatement({QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + valueSql +
-                                    QStringLiteral(" (XAR_OBOZ, COD_OPER, DAT_BEG, DAT_END, XVALUE, FIO_OPER)"),
-                                QStringLiteral("VALUES (:oboz, :oper, :dbeg, :dend, :xvalue, :fio)")});
-    s.ParamByName(QStringLiteral("oboz")).SetAsString(d.Name);
-    s.ParamByName(QStringLiteral("oper")).SetAsString(oper);
-    SetDateParam(s, QStringLiteral("dbeg"), from);
-    SetDateParam(s, QStringLiteral("dend"), to);
-    s.ParamByName(QStringLiteral("xvalue")).SetAsString(text);
-    s.ParamByName(QStringLiteral("fio")).SetAsString(name);
-    s.ExecSQL();
-    return s.RowsAffected() == 1 ? TWriteOutcome::Inserted : TWriteOutcome::Failed;
+    TCfgBinds b;
+    b.Str(QStringLiteral("oboz"), d.Name).Str(QStringLiteral("oper"), oper);
+    b.Date(QStringLiteral("dbeg"), from).Date(QStringLiteral("dend"), to);
+    b.Str(QStringLiteral("xvalue"), text).Str(QStringLiteral("fio"), name);
+    const int inserted = RunStatement({QStringLiteral("/*** WriteValue ***/ INSERT INTO ") + valueSql +
+                                           QStringLiteral(" (XAR_OBOZ, COD_OPER, DAT_BEG, DAT_END, XVALUE, FIO_OPER)"),
+                                       QStringLiteral("VALUES (:oboz, :oper, :dbeg, :dend, :xvalue, :fio)")},
+                                      b, nullptr);
+    return inserted == 1 ? TWriteOutcome::Inserted : TWriteOutcome::Failed;
 }
 
 bool TConfigDB::WriteValue(TDescript& d, const QString& text, const QString& operCode, const QString& operName)

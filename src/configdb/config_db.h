@@ -18,6 +18,8 @@ class CfgDBDefinitions;
 struct TEvFuncItem;
 class TEvIdsBF;
 class TQuery;
+class TDatabase;
+class TCfgBinds;
 
 // One row of X_VALUE as the reads and the writes weigh it.
 struct TCfgValueRow {
@@ -125,6 +127,16 @@ private:
     // writes parses each once. Made anew when the parameters are loaded again.
     TQuery& WriteStatement(const QStringList& sql);
     std::map<QString, std::unique_ptr<TQuery>> writeStatements_;
+    // The value database's connection while a transaction is open on it, else null. Inside a
+    // transaction the reads and writes run as statements kept prepared on the connection,
+    // with no data set each; outside one they go through the data sets, which keep the
+    // server's own handling of a run without a transaction.
+    TDatabase* TransactionDatabase() const;
+    // Runs `sql` (:NAME markers) with `binds`: the rows of a SELECT into `rows`, or the rows
+    // a write affected.
+    int RunStatement(const QStringList& sql, const TCfgBinds& binds, std::vector<TCfgValueRow>* rows);
+    struct TKeptStatements;
+    std::unique_ptr<TKeptStatements> kept_;
     bool CacheValid(const TDescript& d, int kind) const
     {
         return !d.NoCache && d.Type == kind && d.Stamp == ChangeCount && ChangeCount != 0;

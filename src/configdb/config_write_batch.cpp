@@ -6,6 +6,7 @@
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
 #include "platform/db/sqlite_setup.h"
 #include "tables/xtransaction.h"
 
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr int kOperCodeLength = 20;
@@ -115,9 +117,15 @@ bool TConfigWriteBatch::Execute()
         throw;
     }
 
-    TQuery probe;
-    probe.DatabaseName = db_.ValueDatabase;
-    TDatabase& base = probe.Database();
+    // The connection of the value database, opened by a data set where none is open yet.
+    TDatabase* open = Session().FindDatabase(db_.ValueDatabase);
+    std::optional<TQuery> probe;
+    if (!open || !open->Connected()) {
+        probe.emplace();
+        probe->DatabaseName = db_.ValueDatabase;
+        open = &probe->Database();
+    }
+    TDatabase& base = *open;
     // All tries together wait at most one busy timeout for another writer's lock.
     const int budget = base.BusyTimeoutMs() > 0 ? base.BusyTimeoutMs() : kSqliteBusyTimeoutMs;
     const bool sqlite = base.Handle().driverName() == u"QSQLITE";

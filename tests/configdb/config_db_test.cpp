@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -160,22 +161,107 @@ TEST_P(ConfigDBTest, WritesKeepOrFillTheRangeAroundToday)
          {"2001-01-01..2001-12-31=new"}},
         {"same text writes nothing", {{"2001-01-01", "2001-12-31", "new"}}, {"2001-01-01..2001-12-31=new"}},
     };
+    // Alone, and inside a caller's transaction (where the statements run on the connection
+    // itself): the same rows either way.
     int n = 0;
-    for (const RangeCase& c : cases) {
-        const QString code = QStringLiteral("cfg_w%1").arg(n++);
-        for (const auto& r : c.before)
-            AddRow(code, QStringLiteral("IVANOV"), QString::fromUtf8(r[0]), QString::fromUtf8(r[1]),
-                   QString::fromUtf8(r[2]));
-        TDescript d(code, QStringLiteral("x"), ckString, false, QString());
-        EXPECT_TRUE(cfg->WriteStr(d, QStringLiteral("new"))) << c.name;
-        QStringList expected;
-        for (const char* a : c.after) expected << QString::fromUtf8(a);
-        EXPECT_EQ(Rows(code), expected) << c.name;
-        QString read;
-        cfg->IncConfigChangeCount();
-        cfg->ReadStr(d, read);
-        EXPECT_EQ(read, QStringLiteral("new")) << c.name;
+    for (const bool callerTransaction : {false, true}) {
+        for (const RangeCase& c : cases) {
+            const QString code = QStringLiteral("cfg_w%1").arg(n++);
+            const std::string name = std::string(c.name) + (callerTransaction ? " (in a transaction)" : "");
+            for (const auto& r : c.before)
+                AddRow(code, QStringLiteral("IVANOV"), QString::fromUtf8(r[0]), QString::fromUtf8(r[1]),
+                       QString::fromUtf8(r[2]));
+            TDescript d(code, QStringLiteral("x"), ckString, false, QString());
+            if (callerTransaction) db->StartTransaction();
+            EXPECT_TRUE(cfg->WriteStr(d, QStringLiteral("new"))) << name;
+            QString read;
+            cfg->IncConfigChangeCount();
+            cfg->ReadStr(d, read);
+            EXPECT_EQ(read, QStringLiteral("new")) << name;
+            if (callerTransaction) db->Commit();
+            QStringList expected;
+            for (const char* a : c.after) expected << QString::fromUtf8(a);
+            EXPECT_EQ(Rows(code), expected) << name;
+        }
     }
+}
+
+// Reads and writes of a parameter read afresh every time see what another connection wrote
+// between them: alone, and in the caller's transactions one after another, where they run
+// on statements the connection keeps and no data set is opened.
+TEST_P(ConfigDBTest, ValuesAnotherConnectionWroteMeanwhileAreSeen)
+{
+    ASSERT_TRUE(Load());
+    TDatabase other;
+    other.DatabaseName = QStringLiteral("OTHER");
+    other.AliasName = QStringLiteral("TRAMIN");
+    other.Params = db->Params;
+    other.Open();
+    auto setOther = [&](const QString& code, const QString& value) {
+        TParams p;
+        p.CreateParam(ftString, QStringLiteral("v"), ptInput).SetAsString(value);
+        p.CreateParam(ftString, QStringLiteral("c"), ptInput).SetAsString(code);
+        other.Execute(QStringLiteral("UPDATE X_VALUE SET XVALUE = :v WHERE XAR_OBOZ = :c"), &p);
+    };
+    const QString whole = QStringLiteral("1900-01-01..2095-12-07=");
+    int n = 0;
+    for (const bool callerTransaction : {true, false}) {
+        for (const bool isPrivate : {false, true}) {
+            const QString code = QStringLiteral("cfg_seen%1").arg(n++);
+            const std::string name = std::string(callerTransaction ? "in transactions" : "alone") +
+                                     (isPrivate ? ", private" : ", common");
+            TDescript d(code, QStringLiteral("x"), ckInteger, isPrivate, QStringLiteral("0"));
+            d.NoCache = true;
+            const int dataSets = db->DataSetCount();
+            auto step = [&](const std::function<void()>& body) {
+                if (callerTransaction) db->StartTransaction();
+                body();
+                if (callerTransaction) db->Commit();
+            };
+            int v = -1;
+            step([&] {
+                EXPECT_TRUE(cfg->WriteInt(d, 1)) << name;
+                cfg->ReadInt(d, v);
+                EXPECT_EQ(v, 1) << name;
+            });
+            setOther(code, QStringLiteral("7"));
+            step([&] {
+                cfg->ReadInt(d, v);
+                EXPECT_EQ(v, 7) << name;
+                EXPECT_TRUE(cfg->WriteInt(d, 8)) << name;
+            });
+            EXPECT_EQ(Rows(code), QStringList{whole + u'8'}) << name;
+            // Changed to the value about to be written, then gone: nothing to do, then the row
+            // is made again.
+            setOther(code, QStringLiteral("9"));
+            step([&] { EXPECT_TRUE(cfg->WriteInt(d, 9)) << name; });
+            EXPECT_EQ(Rows(code), QStringList{whole + u'9'}) << name;
+            {
+                TParams p;
+                p.CreateParam(ftString, QStringLiteral("c"), ptInput).SetAsString(code);
+                other.Execute(QStringLiteral("DELETE FROM X_VALUE WHERE XAR_OBOZ = :c"), &p);
+            }
+            step([&] {
+                cfg->ReadInt(d, v);
+                EXPECT_EQ(v, 0) << name;
+                EXPECT_TRUE(cfg->WriteInt(d, 10)) << name;
+                cfg->ReadInt(d, v);
+                EXPECT_EQ(v, 10) << name;
+            });
+            EXPECT_EQ(Rows(code), QStringList{whole + QStringLiteral("10")}) << name;
+            if (callerTransaction) EXPECT_EQ(db->DataSetCount(), dataSets) << name;
+        }
+    }
+    // A write the caller's transaction rolls back leaves nothing, and the next read says so.
+    TDescript d(QStringLiteral("cfg_seen_back"), QStringLiteral("x"), ckInteger, false, QStringLiteral("0"));
+    d.NoCache = true;
+    db->StartTransaction();
+    ASSERT_TRUE(cfg->WriteInt(d, 5));
+    db->Rollback();
+    int v = -1;
+    cfg->ReadInt(d, v);
+    EXPECT_EQ(v, 0);
+    EXPECT_TRUE(Rows(QStringLiteral("cfg_seen_back")).isEmpty());
 }
 
 TEST_P(ConfigDBTest, OneRuleForCurrentRowsInEveryRead)
