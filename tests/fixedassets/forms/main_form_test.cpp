@@ -30,6 +30,10 @@
 
 namespace {
 
+// How long a window is given to show, activate or open its grids: long enough for a heavily
+// loaded machine; a wait ends as soon as its condition holds.
+constexpr int kLoadedWait = 60000;
+
 // Services that record each call by name, with a hook per call for what a test checks then.
 class RecordingServices final : public TMainFormServices {
 public:
@@ -313,7 +317,7 @@ TEST_F(MainFormTest, CtrlF4ClosesTheActiveChildAndF1OpensTheWindowsHelp)
 {
     form->setEnabled(true);
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kLoadedWait));
     QMdiArea* area = form->MdiArea();
     QMdiSubWindow* first = area->addSubWindow(new QLineEdit);
     QMdiSubWindow* second = area->addSubWindow(new QLineEdit);

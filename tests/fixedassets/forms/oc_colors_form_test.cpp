@@ -24,6 +24,10 @@
 
 namespace {
 
+// How long a window is given to show, activate or open its grids: long enough for a heavily
+// loaded machine; a wait ends as soon as its condition holds.
+constexpr int kLoadedWait = 60000;
+
 // The refreshes asked of the open table forms.
 struct TRefreshes : TTableFormsNotice {
     void RefreshTableForms(const QString& alias, TDataSet*) override { Aliases.push_back(alias); }
@@ -94,7 +98,7 @@ TEST_P(OCColorsFormTest, TheDialogShowsChangesAndStoresTheFiveColours)
         // The pop-up menu on the conserved panel: no highlighting.
         QTest::mousePress(form->Panel(2), Qt::RightButton, {}, QPoint(5, 5));
         QMenu* menu = form->PopupMenu();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kLoadedWait));
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);

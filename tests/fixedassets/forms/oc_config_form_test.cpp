@@ -24,6 +24,10 @@
 
 namespace {
 
+// How long a window is given to show, activate or open its grids: long enough for a heavily
+// loaded machine; a wait ends as soon as its condition holds.
+constexpr int kLoadedWait = 60000;
+
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
 // A check box takes a click on its mark.
@@ -72,7 +76,7 @@ protected:
         EXPECT_TRUE(form->AfterConstruction());
         form->show();
         QApplication::setActiveWindow(form.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), kLoadedWait));
         return form;
     }
 
