@@ -138,10 +138,6 @@
 
 namespace {
 
-// How long a window is given to show, activate or open its grids: long enough for a heavily
-// loaded machine; a wait ends as soon as its condition holds.
-constexpr int kLoadedWait = 60000;
-
 // Takes every procedure out of the installation's store and has the manager read it again.
 void RemoveShippedProcedures(const QString& folder)
 {

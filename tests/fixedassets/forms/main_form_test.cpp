@@ -13,6 +13,7 @@
 #include "platform/ui/application.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
+#include "on_modal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,10 +30,6 @@
 #include <memory>
 
 namespace {
-
-// How long a window is given to show, activate or open its grids: long enough for a heavily
-// loaded machine; a wait ends as soon as its condition holds.
-constexpr int kLoadedWait = 60000;
 
 // Services that record each call by name, with a hook per call for what a test checks then.
 class RecordingServices final : public TMainFormServices {

@@ -24,10 +24,6 @@
 
 namespace {
 
-// How long a window is given to show, activate or open its grids: long enough for a heavily
-// loaded machine; a wait ends as soon as its condition holds.
-constexpr int kLoadedWait = 60000;
-
 // The refreshes asked of the open table forms.
 struct TRefreshes : TTableFormsNotice {
     void RefreshTableForms(const QString& alias, TDataSet*) override { Aliases.push_back(alias); }

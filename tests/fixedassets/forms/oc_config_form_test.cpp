@@ -9,6 +9,7 @@
 #include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/oc_fixture.h"
 #include "tables/tbl_man.h"
+#include "on_modal.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,10 +24,6 @@
 #include <map>
 
 namespace {
-
-// How long a window is given to show, activate or open its grids: long enough for a heavily
-// loaded machine; a wait ends as soon as its condition holds.
-constexpr int kLoadedWait = 60000;
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 

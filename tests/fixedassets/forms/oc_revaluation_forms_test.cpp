@@ -60,10 +60,6 @@
 
 namespace {
 
-// How long a window is given to show, activate or open its grids: long enough for a heavily
-// loaded machine; a wait ends as soon as its condition holds.
-constexpr int kLoadedWait = 60000;
-
 QString S(const char* text) { return QString::fromUtf8(text); }
 
 class OCRevaluationForms : public ::testing::Test {
