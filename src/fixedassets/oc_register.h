@@ -62,8 +62,8 @@ struct TOCCardFormState {
     TMasOb* Places = nullptr;
     TFormInterpr* Interpreter = nullptr;
     bool NewCard = false;
-    // The register row the card was opened on and the table of the form that opened it
-    // (the same data set when the register itself did).
+    // While the card form is open: the register row the card was opened on and the table of
+    // the form that opened it (the same data set when the register itself did); null after.
     TDataSet* RegTable = nullptr;
     TDataSet* CallerTable = nullptr;
     // The required fields were checked and nothing was stored since.

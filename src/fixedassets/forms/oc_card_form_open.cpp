@@ -335,6 +335,10 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
     interpreter.reset();
     places.reset();
     card.reset();
+    // The register's window may close before the next card opens: nothing keeps its table
+    // past this form (a movement grid of the card form opened on its own would read it).
+    state.RegTable = nullptr;
+    state.CallerTable = nullptr;
     state.Open = false;
     state.NewCard = false;
 }

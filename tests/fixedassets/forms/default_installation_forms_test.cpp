@@ -112,6 +112,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -384,7 +385,7 @@ TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
         // The installation has no form of the tax-scheme book: its look-up says so once and
         // leaves the code alone.
         QApplication::setActiveWindow(dialog);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, kLoadedWait));
         auto* scheme = dialog->findChild<TGetEdit*>(QStringLiteral("geDefNal"));
         QTest::mouseClick(scheme, Qt::LeftButton);
         const size_t before = prompts.shown().size();
@@ -1200,7 +1201,7 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     form->resize(1200, 800);
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kLoadedWait));
     // The start-up ran above as the logon's timer would; the window's activation does not
     // run it again.
     QApplication::processEvents();
@@ -1258,7 +1259,7 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
         lookup->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("road_lookup.png")));
         // The user presses Esc once the look-up is in front (a key before that belongs to the
         // register and is dropped under the modal window).
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == lookup; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == lookup; }, kLoadedWait));
         key(Qt::Key_Escape);
         cancelled = !lookup->isVisible();
         if (lookup->isVisible()) lookup->reject();
@@ -1478,7 +1479,7 @@ TEST_F(DefaultInstallation, TheGroupRegisterRefusesWhatItsChecksRefuse)
     form->resize(1200, 800);
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kLoadedWait));
     TTableFormRequest request;
     request.TfAlias = QStringLiteral("OC_GROUP");
     request.RightsApplied = true;
@@ -1572,7 +1573,7 @@ TEST_F(DefaultInstallation, ACardIsDeletedWithItsRowsAndAUsedGroupStays)
     form->resize(1200, 800);
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kLoadedWait));
     auto count = [](const QString& sql) {
         std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
         return q->Fields()[0].AsInteger();
@@ -1632,7 +1633,7 @@ TEST_F(DefaultInstallation, ACardIsDuplicatedByItsButtonAndAMovementOpensItsCard
     form->resize(1200, 800);
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kLoadedWait));
     auto count = [](const QString& sql) {
         std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
         return q->Fields()[0].AsInteger();
@@ -1679,7 +1680,7 @@ TEST_F(DefaultInstallation, ACardIsDuplicatedByItsButtonAndAMovementOpensItsCard
         ASSERT_NE(spin, nullptr);
         EXPECT_EQ(spin->value(), 1);
         QApplication::setActiveWindow(w);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w, kLoadedWait));
         EXPECT_EQ(w->focusWidget(), spin);
         QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(spin, "3");
@@ -2517,7 +2518,7 @@ bool OnCardForm(TCardRegister& reg, const std::function<void(TInterpForm&)>& ste
         poll.stop();
         ran = true;
         QApplication::setActiveWindow(shown);
-        QTest::qWaitForWindowActive(shown);
+        QTest::qWaitForWindowActive(shown, kLoadedWait);
         step(*shown);
         if (shown->isVisible()) shown->done(2);
     });
@@ -2528,6 +2529,48 @@ bool OnCardForm(TCardRegister& reg, const std::function<void(TInterpForm&)>& ste
 }
 
 }  // namespace
+
+// A card form opened on its own after the register a card was opened from has closed: its
+// movements grid opens without reaching for the register's table, which is gone.
+TEST_F(DefaultInstallation, ACardFormOpensItsMovementsAfterTheRegisterOfTheLastCardClosed)
+{
+    LogOn();
+    QString cardTable;
+    {
+        TCardRegister reg;
+        ASSERT_TRUE(reg.table.Locate(QStringLiteral("COD"), Variant(4)));
+        EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm&) { cardTable = OCCardFormState()->CardTfAlias; }));
+    }
+    ASSERT_FALSE(cardTable.isEmpty());
+    bool found = false;
+    for (const TFormFile& f : DefaultFormFiles({})) {
+        const TFormText text = ParseFormText(f.Text, f.FileName);
+        if (text.TableAlias.compare(cardTable, Qt::CaseInsensitive) != 0) continue;
+        SCOPED_TRACE(text.Alias.toStdString());
+        found = true;
+        TFormArray array = FormArray(text, 4);
+        TFormInterpr interpreter(array.places.get(), true);
+        ASSERT_TRUE(interpreter.LoadForm(text.Alias));
+        TInterpForm* shown = interpreter.GetForm();
+        ASSERT_NE(shown, nullptr);
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown, kLoadedWait));
+        auto* pages = shown->findChild<QTabWidget*>(QStringLiteral("pgCard"));
+        auto* grid = shown->findChild<TMasGrid*>(QStringLiteral("gMoves"));
+        ASSERT_NE(pages, nullptr);
+        ASSERT_NE(grid, nullptr);
+        // Every page is shown by a click on its tab; the movements grid opens on its own.
+        QTabBar* tabs = pages->tabBar();
+        for (int i = pages->count() - 1; i >= 0; --i) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            EXPECT_EQ(pages->currentIndex(), i);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
+        shown->hide();
+    }
+    EXPECT_TRUE(found) << cardTable.toStdString();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
 
 // A stored card opens in its form over its working table on the movements page, is edited
 // by keyboard and stored by Enter; Esc on a changed card asks and No leaves it as it was.
@@ -2552,7 +2595,7 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
         EXPECT_TRUE(OCCardFormState()->Open);
         form.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("card_stored.png")));
         QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kLoadedWait));
         const auto enter = [&](const char* edit, const QString& text) {
             TypeInto(form, edit, text);
             QTest::keyClick(form.findChild<TMasEdit*>(QLatin1String(edit)), Qt::Key_Return);
@@ -2737,7 +2780,7 @@ TEST_F(DefaultInstallation, AMovementRowIsEditedInTheOperationsScreenForm)
         poll.stop();
         ran = true;
         QApplication::setActiveWindow(shown);
-        QTest::qWaitForWindowActive(shown);
+        QTest::qWaitForWindowActive(shown, kLoadedWait);
         EXPECT_EQ(shown->windowTitle(), QStringLiteral("Операция движения основного средства"));
         EXPECT_FALSE(shown->findChild<QWidget*>(QStringLiteral("eINW"))->isEnabled());
         EnterInto(*shown, "eOPER_DATE", QStringLiteral("15.12.2026"));
@@ -2786,7 +2829,7 @@ TEST_F(DefaultInstallation, ADepartmentChangedInTheRegisterIsEnteredInTheTransfe
         poll.stop();
         ran = true;
         QApplication::setActiveWindow(shown);
-        QTest::qWaitForWindowActive(shown);
+        QTest::qWaitForWindowActive(shown, kLoadedWait);
         EXPECT_EQ(shown->findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ПЕРЕМ"));
         EXPECT_EQ(shown->findChild<TMasEdit*>(QStringLiteral("eOTDEL"))->text().trimmed(), QStringLiteral("02"));
         std::unique_ptr<TQuery> was = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT OTDEL FROM OC_NOM WHERE COD = 4"));
@@ -2836,7 +2879,7 @@ struct TOnMoveForm {
             poll_.stop();
             ran = true;
             QApplication::setActiveWindow(shown);
-            QTest::qWaitForWindowActive(shown);
+            QTest::qWaitForWindowActive(shown, kLoadedWait);
             step_(*shown);
             if (shown->isVisible()) shown->done(2);
         });
@@ -2919,7 +2962,7 @@ TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenFor
             EXPECT_EQ(OCCardFormState()->MoveGrid->State(), dsBrowse);
             EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
             QApplication::setActiveWindow(&card);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
         }
         TOnMoveForm move([&](TInterpForm& form) {
             EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ВЫБ"));
@@ -2945,7 +2988,7 @@ TEST_F(DefaultInstallation, TheCardsOperationsAreEnteredInTheOperationsScreenFor
         EXPECT_EQ(card.Places->FindMesto(QStringLiteral("_FIELDS@OPER_SPIS"))->ShownText().trimmed(), QStringLiteral("3"));
         // The sample card lacks its amortisation group and tax method, which a store asks for.
         QApplication::setActiveWindow(&card);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
         card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(2);
         EnterInto(card, "eN_GR", QStringLiteral("3"));
         EnterInto(card, "eN_METOD", QStringLiteral("1"));
@@ -2976,7 +3019,7 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
         EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
             auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
             ASSERT_NE(grid, nullptr);
-            ASSERT_TRUE(grid->Active());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
             ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
             TOnMoveForm move([&](TInterpForm& form) {
                 EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ВВОД"));
@@ -2998,7 +3041,7 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
                 grid->TfInfo().ScrForm.clear();
                 prompts.Answer(mrOk, QStringLiteral("Не задана экранная форма в описании табличной формы!"));
                 QApplication::setActiveWindow(&card);
-                EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
                 grid->Grid().setFocus();
                 QTest::keyClick(&grid->Grid(), Qt::Key_F9);
                 EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
@@ -3012,7 +3055,7 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
                 const QString cannotOpen = QStringLiteral("Не могу открыть экранную форму...");
                 prompts.Answer(mrOk, cannotOpen);
                 QApplication::setActiveWindow(&card);
-                EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
                 grid->Grid().setFocus();
                 QTest::keyClick(&grid->Grid(), Qt::Key_F9);
                 EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
@@ -3048,7 +3091,7 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
         auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
         ASSERT_NE(grid, nullptr);
-        ASSERT_TRUE(grid->Active());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
         ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
         EXPECT_FALSE(card.IsModified());
         TOnMoveForm move([&](TInterpForm& form) {
@@ -3064,7 +3107,7 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
         EXPECT_EQ(card.Places->FindMesto(QStringLiteral("_FIELDS@DPRIH"))->ShownText().trimmed(), QStringLiteral("20.12.2026"));
         EXPECT_TRUE(card.IsModified());
         QApplication::setActiveWindow(&card);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
         card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->setCurrentIndex(2);
         card.findChild<TMasEdit*>(QStringLiteral("eN_GR"))->setFocus();
         prompts.Answer(mrCancel, QStringLiteral("Сохранить изменения"));
@@ -3104,7 +3147,7 @@ TEST_F(DefaultInstallation, AComponentOfASampleCardIsEnteredAsItsModernisation)
         SavePng(card, "card_components.png");
         auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gComp"));
         ASSERT_NE(grid, nullptr);
-        ASSERT_TRUE(grid->Active());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
         EXPECT_NE(card.findChild<TMasGrid*>(QStringLiteral("gDrag")), nullptr);
         TXTable& comp = grid->Table();
         comp.Append();
@@ -3156,7 +3199,7 @@ TEST_F(DefaultInstallation, AComponentOfASampleCardIsEnteredAsItsModernisation)
         // The differences were taken by the operation: nothing waits any more.
         EXPECT_FALSE(CardGridContext().DopTables.ChangeActive);
         QApplication::setActiveWindow(&card);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
         // The card is stored with its new cost (the sample card lacks its amortisation group and
         // tax method, which a store asks for).
         pages->setCurrentIndex(2);
@@ -3210,7 +3253,7 @@ TEST_F(DefaultInstallation, ConservationSwitchedOnInTheCardIsEnteredAsItsOperati
         working.FieldByName(QStringLiteral("CONS")).SetAsInteger(1);
         EXPECT_TRUE(move.ran);
         QApplication::setActiveWindow(&card);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
         QTest::keyClick(&card, Qt::Key_Escape);
         EXPECT_FALSE(card.isVisible());
     }));
@@ -3251,7 +3294,7 @@ TEST_F(DefaultInstallation, ANewCardsReceiptIsEnteredOnceTheCardIsStored)
         EXPECT_TRUE(move.ran);
         EXPECT_FALSE(OCCardFormState()->NewCard);
         QApplication::setActiveWindow(&card);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&card));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
         SavePng(card, "card_receipt.png");
         prompts.Answer(mrYes, QStringLiteral("Сохранить изменения"));
         QTest::keyClick(&card, Qt::Key_Escape);
@@ -3359,7 +3402,7 @@ TEST_F(DefaultInstallation, TheRegisterOpensAsItsTreesAndOpensAndAddsCards)
             poll.stop();
             ran = true;
             QApplication::setActiveWindow(shown);
-            QTest::qWaitForWindowActive(shown);
+            QTest::qWaitForWindowActive(shown, kLoadedWait);
             step(*shown);
             if (shown->isVisible()) shown->done(2);
         });
@@ -3487,14 +3530,14 @@ TEST_F(DefaultInstallation, AnOperationOfTheSampleJournalIsEditedInThePostingFor
         ASSERT_NE(posting, nullptr) << prompts.Texts().join(u'\n').toStdString();
         shown = true;
         QApplication::setActiveWindow(posting);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(posting));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(posting, kLoadedWait));
         EXPECT_TRUE(posting->windowTitle().endsWith(QString::fromUtf8(": редактирование"))) << posting->windowTitle().toStdString();
         auto* lines = posting->findChild<TMasGrid*>(QStringLiteral("gLines"));
         auto* debit = posting->findChild<TMasGrid*>(QStringLiteral("gDbt"));
         ASSERT_NE(lines, nullptr);
         ASSERT_NE(debit, nullptr);
-        ASSERT_TRUE(lines->Active());
-        ASSERT_TRUE(debit->Active());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lines->Active(); }, kLoadedWait));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return debit->Active(); }, kLoadedWait));
         TXTable& rows = lines->Table();
         EXPECT_EQ(rows.RecordCount(), 1);
         EXPECT_EQ(rows.FieldByAlias(QStringLiteral("V_DBT")).AsString().trimmed(), QStringLiteral("01"));
@@ -3556,13 +3599,13 @@ TEST_F(DefaultInstallation, AnOperationOfTheSampleJournalIsEditedInThePostingFor
         ASSERT_NE(posting, nullptr) << prompts.Texts().join(u'\n').toStdString();
         shown = true;
         QApplication::setActiveWindow(posting);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(posting));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(posting, kLoadedWait));
         auto* lines = posting->findChild<TMasGrid*>(QStringLiteral("gLines"));
         auto* debit = posting->findChild<TMasGrid*>(QStringLiteral("gDbt"));
         ASSERT_NE(lines, nullptr);
         ASSERT_NE(debit, nullptr);
-        ASSERT_TRUE(lines->Active());
-        ASSERT_TRUE(debit->Active());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lines->Active(); }, kLoadedWait));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return debit->Active(); }, kLoadedWait));
         TXTable& rows = lines->Table();
         EXPECT_EQ(rows.RecordCount(), 4);
         EXPECT_FALSE(posting->windowTitle().endsWith(QString::fromUtf8(": редактирование")));
@@ -3866,7 +3909,7 @@ TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOpe
         };
         const auto repeat = [](int cod, int n) { return QStringList(n, QString::number(cod)).join(u','); };
         // The movements grid opens once its page has been shown.
-        for (int i = 0; i < 250 && shownMoves() == QStringLiteral("closed"); ++i) QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownMoves() != QStringLiteral("closed"); }, kLoadedWait));
         EXPECT_EQ(cod->text(), QStringLiteral("4"));
         EXPECT_EQ(shownMoves(), repeat(4, moves4));
         click("bNext");
@@ -3910,7 +3953,7 @@ TEST_F(DefaultInstallation, TheCardFormsButtonsWalkTheRegisterAndOpenTheCardsOpe
         // A changed card is stored before the next one shows; a store the card's checks
         // refuse leaves the form on the card with what was typed.
         QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kLoadedWait));
         const auto enter = [&](const char* edit, const QString& text) {
             TypeInto(form, edit, text);
             QTest::keyClick(form.findChild<TMasEdit*>(QLatin1String(edit)), Qt::Key_Return);

@@ -13,6 +13,7 @@
 #include "platform/ui/application.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
+#include "on_modal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -313,7 +314,7 @@ TEST_F(MainFormTest, CtrlF4ClosesTheActiveChildAndF1OpensTheWindowsHelp)
 {
     form->setEnabled(true);
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kLoadedWait));
     QMdiArea* area = form->MdiArea();
     QMdiSubWindow* first = area->addSubWindow(new QLineEdit);
     QMdiSubWindow* second = area->addSubWindow(new QLineEdit);

@@ -94,7 +94,7 @@ TEST_P(OCColorsFormTest, TheDialogShowsChangesAndStoresTheFiveColours)
         // The pop-up menu on the conserved panel: no highlighting.
         QTest::mousePress(form->Panel(2), Qt::RightButton, {}, QPoint(5, 5));
         QMenu* menu = form->PopupMenu();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu, kLoadedWait));
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);

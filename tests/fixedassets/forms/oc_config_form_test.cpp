@@ -9,6 +9,7 @@
 #include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/oc_fixture.h"
 #include "tables/tbl_man.h"
+#include "on_modal.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -72,7 +73,7 @@ protected:
         EXPECT_TRUE(form->AfterConstruction());
         form->show();
         QApplication::setActiveWindow(form.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), kLoadedWait));
         return form;
     }
 

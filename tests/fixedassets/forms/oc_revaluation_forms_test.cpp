@@ -306,7 +306,7 @@ TEST_F(OCRevaluationForms, TheResultsCommandOpensTheWindowWhichKeepsThePeriodsRo
         auto* wnd = qobject_cast<TOCPerWnd*>(w);
         ASSERT_NE(wnd, nullptr);
         driven = true;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(wnd));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(wnd, kLoadedWait));
         EXPECT_EQ(wnd->windowTitle(), S("Таблица результатов переоценки"));
         EXPECT_EQ(wnd->CountBtn->text(), S("Таблица результатов"));
         // The sample's December: its row, with only the coefficients made.
@@ -370,7 +370,7 @@ TEST_F(OCRevaluationForms, TheCoefficientCommandOpensItsFormAndAClosedFormWrites
         auto* wnd = qobject_cast<TOCPerWnd*>(w);
         ASSERT_NE(wnd, nullptr);
         driven = true;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(wnd));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(wnd, kLoadedWait));
         EXPECT_EQ(wnd->windowTitle(), S("Таблица коэффициентов переоценки"));
         // A date outside the period is refused and the stored one stays.
         wnd->edDate->setFocus();

@@ -1,11 +1,15 @@
 #pragma once
-// Drives a modal dialog of the module's forms tests once it is up.
+// Drives a modal dialog of the module's forms tests once it is up; bounds their waits.
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+
+// How long a window is given to show, activate or open its grids: long enough for a heavily
+// loaded machine; a wait ends as soon as its condition holds.
+constexpr int kLoadedWait = 60000;
 
 // Runs `act` on the modal dialog once it is up.
 inline void OnModal(std::function<void(QWidget*)> act)
