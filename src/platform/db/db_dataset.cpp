@@ -971,19 +971,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     auto it = keep ? insertCache_.find(mask) : insertCache_.end();
     std::optional<QSqlQuery> once;
     if (it == insertCache_.end()) {
-        QString names, marks;
-        for (int c = 0; c < defs.Count(); ++c) {
-            if (!mask[size_t(c)]) continue;
-            if (!names.isEmpty()) {
-                names += QLatin1String(", ");
-                marks += QLatin1String(", ");
-            }
-            names += QuotedColumn(c);
-            marks += QLatin1Char('?');
-        }
-        QString sql = QLatin1String("INSERT INTO ") + QuotedWriteTable() +
-                      (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
-                                       : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
+        QString sql = insertSql();
         if (returning) {
             QString ret;
             for (int c = 0; c < defs.Count(); ++c) ret += (c ? QStringLiteral(", ") : QString()) + SelectedColumn(c);
