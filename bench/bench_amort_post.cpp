@@ -49,18 +49,7 @@ struct Fixture : BenchDatabase {
                        .arg(kCards));
         db.Execute(QStringLiteral("INSERT INTO OC_AMORT_CH SELECT PERIOD, INW, CH_ZT, CHT_AMO, SAMO, NULL, NULL FROM OC_AMORT"));
         UseBenchDictionary(dir.path());
-        DescribeBenchTable(QStringLiteral("G_X"),
-                           {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"V_DBT", 1, 8, 0},
-                            {"C_KRT", 1, 8, 0}, {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}, {"OTD", 1, 10, 0}},
-                           {{"G_X_PK", "NOM_PROV", true}, {"G_X_I1", "NOM;DATA_D"}}, QStringLiteral("TRAMIN"), false);
-        DescribeBenchTable(QStringLiteral("G_X_ANCD"),
-                           {{"ID", 0, 0, 11}, {"SIDE", 1, 1, 0}, {"ANAL_CODE", 1, 12, 0}, {"ANAL_CODE2", 1, 12, 0},
-                            {"ANAL_CODE3", 1, 12, 0}, {"ANAL_CODE4", 1, 12, 0}, {"ANAL_CODE5", 1, 12, 0},
-                            {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
-                           {{"G_X_ANCD_I1", "ID"}}, QStringLiteral("TRAMIN"), false);
-        DescribeBenchTable(QStringLiteral("PLAN_CH"),
-                           {{"CH", 1, 8, 0}, {"ANAL_CODE", 1, 3, 0}, {"PR_ZABAL", 1, 1, 0}},
-                           {{"PLAN_CH_PK", "CH", true}}, QStringLiteral("TRAMIN"), false);
+        DescribeBenchJournalTables({{"OTD", 1, 10, 0}});
         DescribeBenchTable(QStringLiteral("OC_AMORT"),
                            {{"PERIOD", 1, 6, 0}, {"COD", 0, 0, 11}, {"INW", 1, 20, 0}, {"OTDEL", 1, 10, 0},
                             {"CH_ZT", 1, 8, 0}, {"CHT_AMO", 1, 8, 0}, {"SAMO", 0, 15, 0, 2}, {"NOM", 0, 0, 11},

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <vector>
+
 inline void UseBenchDictionary(const QString& folder)
 {
     SetStartDirectory(folder);
@@ -54,7 +56,7 @@ struct TBenchIndex {
 // Stores the description of the table on the database given ("BENCH" unless told), with a
 // primary index named table + "_PK" on its first field (unless told not to) and the further
 // indexes given.
-inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenchField> fields,
+inline void DescribeBenchTable(const QString& table, const std::vector<TBenchField>& fields,
                                std::initializer_list<TBenchIndex> indexes = {},
                                const QString& database = QStringLiteral("BENCH"), bool primary = true)
 {
@@ -82,6 +84,25 @@ inline void DescribeBenchTable(const QString& table, std::initializer_list<TBenc
         index->Primary = index->Unique = i.primary;
     }
     GetTblMan()->SaveTblInfo(info, false);
+}
+
+// The descriptions of the journal's tables G_X and G_X_ANCD and of the chart PLAN_CH on the
+// database "TRAMIN", as MakeBenchJournalTables makes the first two; `extraLineFields` are the
+// further columns of G_X.
+inline void DescribeBenchJournalTables(const std::vector<TBenchField>& extraLineFields = {})
+{
+    std::vector<TBenchField> lines{{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"V_DBT", 1, 8, 0},
+                                   {"C_KRT", 1, 8, 0},     {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}};
+    lines.insert(lines.end(), extraLineFields.begin(), extraLineFields.end());
+    DescribeBenchTable(QStringLiteral("G_X"), lines, {{"G_X_PK", "NOM_PROV", true}, {"G_X_I1", "NOM;DATA_D"}},
+                       QStringLiteral("TRAMIN"), false);
+    DescribeBenchTable(QStringLiteral("G_X_ANCD"),
+                       {{"ID", 0, 0, 11}, {"SIDE", 1, 1, 0}, {"ANAL_CODE", 1, 12, 0}, {"ANAL_CODE2", 1, 12, 0},
+                        {"ANAL_CODE3", 1, 12, 0}, {"ANAL_CODE4", 1, 12, 0}, {"ANAL_CODE5", 1, 12, 0},
+                        {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
+                       {{"G_X_ANCD_I1", "ID"}}, QStringLiteral("TRAMIN"), false);
+    DescribeBenchTable(QStringLiteral("PLAN_CH"), {{"CH", 1, 8, 0}, {"ANAL_CODE", 1, 3, 0}, {"PR_ZABAL", 1, 1, 0}},
+                       {{"PLAN_CH_PK", "CH", true}}, QStringLiteral("TRAMIN"), false);
 }
 
 // The table CARDS (ID, NAIM, SUMMA) of `rows` rows written by plain statements in one

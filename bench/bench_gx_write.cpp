@@ -44,18 +44,7 @@ struct Fixture : BenchDatabase {
         db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('51', NULL, NULL)"));
         db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('20', NULL, NULL)"));
         UseBenchDictionary(dir.path());
-        DescribeBenchTable(QStringLiteral("G_X"),
-                           {{"NOM_PROV", 0, 0, 11}, {"NOM", 0, 0, 11}, {"DATA_D", 2, 0, 0}, {"V_DBT", 1, 8, 0},
-                            {"C_KRT", 1, 8, 0}, {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
-                           {{"G_X_PK", "NOM_PROV", true}, {"G_X_I1", "NOM;DATA_D"}}, QStringLiteral("TRAMIN"), false);
-        DescribeBenchTable(QStringLiteral("G_X_ANCD"),
-                           {{"ID", 0, 0, 11}, {"SIDE", 1, 1, 0}, {"ANAL_CODE", 1, 12, 0}, {"ANAL_CODE2", 1, 12, 0},
-                            {"ANAL_CODE3", 1, 12, 0}, {"ANAL_CODE4", 1, 12, 0}, {"ANAL_CODE5", 1, 12, 0},
-                            {"S_SUM", 0, 15, 0, 2}, {"S_SUM_V", 0, 15, 0, 2}},
-                           {{"G_X_ANCD_I1", "ID"}}, QStringLiteral("TRAMIN"), false);
-        DescribeBenchTable(QStringLiteral("PLAN_CH"),
-                           {{"CH", 1, 8, 0}, {"ANAL_CODE", 1, 3, 0}, {"PR_ZABAL", 1, 1, 0}},
-                           {{"PLAN_CH_PK", "CH", true}}, QStringLiteral("TRAMIN"), false);
+        DescribeBenchJournalTables();
         SetConfigDB(&cfg);
         if (!cfg.Load(false)) BenchFail(QStringLiteral("the parameter database: ") + cfg.LoadErrorText());
         period = std::make_unique<TFakedPeriod>(0, QStringLiteral("202403"));

@@ -125,6 +125,19 @@ TCfgValueRow RowOf(TQuery& q)
     return row;
 }
 
+// The rows the query gives; the query is closed again whatever happens.
+void ReadRows(TQuery& q, std::vector<TCfgValueRow>& rows)
+{
+    try {
+        q.Open();
+        for (; !q.Eof(); q.Next()) rows.push_back(RowOf(q));
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+}
+
 // Whether a row's operator passes the operator condition of `code` (as the statement did).
 bool OperMatches(const TCfgValueRow& row, const QString& code)
 {
@@ -432,14 +445,7 @@ bool TConfigDB::ReadValue(TDescript& d, QString& text)
     } else {
         q->Close();
         binds.To(*q);
-        try {
-            q->Open();
-            for (; !q->Eof(); q->Next()) rows.push_back(RowOf(*q));
-        } catch (...) {
-            q->Close();
-            throw;
-        }
-        q->Close();
+        ReadRows(*q, rows);
     }
     const TCfgValueRow* best = nullptr;
     for (const TCfgValueRow& row : rows)
@@ -681,14 +687,7 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
             q.ExecSQL();
             return q.RowsAffected();
         }
-        try {
-            q.Open();
-            for (; !q.Eof(); q.Next()) rows->push_back(RowOf(q));
-        } catch (...) {
-            q.Close();
-            throw;
-        }
-        q.Close();
+        ReadRows(q, *rows);
         return int(rows->size());
     }
 
