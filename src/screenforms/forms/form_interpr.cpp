@@ -454,6 +454,7 @@ void TFormInterpr::FirstActivation()
             ShowAppException(e);
         }
     }
+    ActivationDone = true;
 }
 
 void TFormInterpr::PageChanged(QTabWidget* pages)

@@ -60,6 +60,8 @@ public:
     std::unique_ptr<TFICtls> Controls = std::make_unique<TFICtls>(this);
     QString Caption;
     bool Activated = false;
+    // The first activation has run to its end: its grids are open or wait for their pages.
+    bool ActivationDone = false;
     std::unique_ptr<TInterpForm> Form;
     TMasOb* Places;
     bool TestMode;

@@ -2514,7 +2514,9 @@ bool OnCardForm(TCardRegister& reg, const std::function<void(TInterpForm&)>& ste
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
-        if (!shown || ran) return;
+        // Not from inside the form's first activation, which opens the grids after a round of
+        // events: a step run there would wait for grids that open only once it returns.
+        if (!shown || ran || !shown->Interpreter || !shown->Interpreter->ActivationDone) return;
         poll.stop();
         ran = true;
         QApplication::setActiveWindow(shown);
@@ -2776,7 +2778,7 @@ TEST_F(DefaultInstallation, AMovementRowIsEditedInTheOperationsScreenForm)
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
-        if (!shown || ran) return;
+        if (!shown || ran || !shown->Interpreter || !shown->Interpreter->ActivationDone) return;
         poll.stop();
         ran = true;
         QApplication::setActiveWindow(shown);
@@ -2825,7 +2827,7 @@ TEST_F(DefaultInstallation, ADepartmentChangedInTheRegisterIsEnteredInTheTransfe
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
-        if (!shown || ran) return;
+        if (!shown || ran || !shown->Interpreter || !shown->Interpreter->ActivationDone) return;
         poll.stop();
         ran = true;
         QApplication::setActiveWindow(shown);
@@ -3398,7 +3400,7 @@ TEST_F(DefaultInstallation, TheRegisterOpensAsItsTreesAndOpensAndAddsCards)
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
-            if (!shown || ran) return;
+            if (!shown || ran || !shown->Interpreter || !shown->Interpreter->ActivationDone) return;
             poll.stop();
             ran = true;
             QApplication::setActiveWindow(shown);
