@@ -38,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -57,19 +58,32 @@ struct TDesc {
     }
     explicit TDesc(const TTblInfo& info) : info_(&info), Kind(info.EffectiveServerKind()) {}
     const TTblInfo& Info() const { return *info_; }
-    bool Has(const char* alias) const { return info_->FindField(L(alias)) != nullptr; }
-    QString Name(const char* alias) const { return info_->FieldNameByAlias(L(alias)); }
+    bool Has(const char* alias) const { return Field(alias) != nullptr; }
+    QString Name(const char* alias) const
+    {
+        const TTblField* f = Field(alias);
+        return f ? f->FieldName : info_->FieldNameByAlias(L(alias));
+    }
     QString Col(const char* alias) const
     {
-        const TTblField* f = info_->FindField(L(alias));
+        const TTblField* f = Field(alias);
         if (!f) throw Exception(T(XTableText::TablePrefix) + info_->Alias + QStringLiteral(": нет поля ") + L(alias));
         return SqlIdentifier(f->FieldName, Kind);
     }
     QString Table() const { return SqlIdentifier(info_->PhysicalName, Kind, true); }
 
 private:
+    // The description's field of an alias, looked up once for each alias a run names (the
+    // description stays as it is for the run). The aliases are this file's literals, so their
+    // address tells them apart.
+    const TTblField* Field(const char* alias) const
+    {
+        if (const auto it = found_.find(alias); it != found_.end()) return it->second;
+        return found_.emplace(alias, info_->FindField(L(alias))).first->second;
+    }
     std::unique_ptr<TTblInfo> own_;
     const TTblInfo* info_ = nullptr;
+    mutable std::unordered_map<const char*, const TTblField*> found_;
 
 public:
     int Kind = 0;

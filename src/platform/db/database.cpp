@@ -37,6 +37,7 @@ struct TDatabase::TKeptCursors {
         QString sql;
         QSqlQuery query;
         long long schema = -1;
+        std::shared_ptr<const TKeptColumns> columns;
     };
     struct TConnection {
         std::list<TEntry> statements;  // the last given back first
@@ -349,9 +350,11 @@ std::shared_ptr<QSqlDatabase> TDatabase::CursorConnection(const QString& sql)
     });
 }
 
-QSqlQuery TDatabase::TakeKeptCursor(const QSqlDatabase& connection, const QString& sql, long long& schema)
+QSqlQuery TDatabase::TakeKeptCursor(const QSqlDatabase& connection, const QString& sql, long long& schema,
+                                     std::shared_ptr<const TKeptColumns>* columns)
 {
     schema = -1;
+    if (columns) columns->reset();
     if (!keptCursors_) return NoQuery();
     auto c = keptCursors_->connections.find(connection.connectionName());
     if (c == keptCursors_->connections.end()) return NoQuery();
@@ -360,19 +363,21 @@ QSqlQuery TDatabase::TakeKeptCursor(const QSqlDatabase& connection, const QStrin
         if (it->sql != sql) continue;
         QSqlQuery q = std::move(it->query);
         schema = it->schema;
+        if (columns) *columns = std::move(it->columns);
         list.erase(it);
         return q;
     }
     return NoQuery();
 }
 
-void TDatabase::KeepCursor(const QString& connectionName, const QString& sql, QSqlQuery query, long long schema)
+void TDatabase::KeepCursor(const QString& connectionName, const QString& sql, QSqlQuery query, long long schema,
+                           std::shared_ptr<const TKeptColumns> columns)
 {
     if (!connected_ || !SqliteStatement(query)) return;
     query.finish();
     if (!keptCursors_) keptCursors_ = std::make_unique<TKeptCursors>();
     auto& list = keptCursors_->connections[connectionName].statements;
-    list.push_front({sql, std::move(query), schema});
+    list.push_front({sql, std::move(query), schema, std::move(columns)});
     if (list.size() > TKeptCursors::kPerConnection) list.pop_back();
 }
 

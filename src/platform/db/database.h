@@ -19,6 +19,7 @@ class TSession;
 class TDataSet;
 class TParams;
 class TFirebirdReads;
+struct TKeptColumns;
 
 class TDatabase {
 public:
@@ -125,12 +126,16 @@ public:
     // one of another version is not run again, since the Qt driver sizes its row by the
     // columns the statement had. Let go of when the connection closes.
     // Answers an inactive query where none is kept; `schema` the version it was made under.
-    QSqlQuery TakeKeptCursor(const QSqlDatabase& connection, const QString& sql, long long& schema);
+    // A data set that worked out the statement's columns gives them back with it (`columns`),
+    // for the next data set that takes it.
+    QSqlQuery TakeKeptCursor(const QSqlDatabase& connection, const QString& sql, long long& schema,
+                             std::shared_ptr<const TKeptColumns>* columns = nullptr);
     void KeepCursor(const QSqlDatabase& connection, const QString& sql, QSqlQuery query, long long schema)
     {
         KeepCursor(connection.connectionName(), sql, std::move(query), schema);
     }
-    void KeepCursor(const QString& connectionName, const QString& sql, QSqlQuery query, long long schema);
+    void KeepCursor(const QString& connectionName, const QString& sql, QSqlQuery query, long long schema,
+                    std::shared_ptr<const TKeptColumns> columns = nullptr);
     // The schema version of the database as a connection of it reads it now, through a
     // statement kept on that connection (SQLite; -1 when it cannot be read).
     long long KeptSchemaVersion(QSqlDatabase& connection);

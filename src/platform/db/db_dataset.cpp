@@ -827,9 +827,9 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     insertCache_.clear();
     updateCache_.clear();
     statementCache_.Clear();
-    if (!parkedColumns_.isEmpty() && parkedColumns_ == CursorColumns()) std::swap(statementCache_, parkedStatements_);
+    if (ParkedForThisCursor()) std::swap(statementCache_, parkedStatements_);
     parkedStatements_.Clear();
-    parkedColumns_.clear();
+    parked_ = false;
     quotedColumns_.clear();
     quotedWriteTable_.clear();
     const int columns = FieldDefs().Count();
@@ -845,23 +845,28 @@ void TDBDataSet::CloseCursor()
     insertCache_.clear();
     updateCache_.clear();
     parkedStatements_.Clear();
-    parkedColumns_.clear();
+    parked_ = false;
     if (database_ && database_->Connected() && database_->ServerKind() == skLocal) {
-        parkedColumns_ = CursorColumns();
+        parkedTable_ = writeTable_;
+        parkedDefs_ = FieldDefs();
+        parked_ = true;
         std::swap(statementCache_, parkedStatements_);
     }
     statementCache_.Clear();
     oneOff_ = NoQuery();
 }
 
-QStringList TDBDataSet::CursorColumns()
+bool TDBDataSet::ParkedForThisCursor()
 {
-    // What the kept statements were made for: the table written and its columns with types.
-    QStringList r{writeTable_};
+    if (!parked_ || parkedTable_ != writeTable_) return false;
     const TFieldDefs& defs = FieldDefs();
-    for (int c = 0; c < defs.Count(); ++c)
-        r.append(defs.Items(c).Name + QLatin1Char(':') + QString::number(int(defs.Items(c).DataType)));
-    return r;
+    if (defs.Count() != parkedDefs_.Count()) return false;
+    for (int c = 0; c < defs.Count(); ++c) {
+        const TFieldDef& now = defs.Items(c);
+        const TFieldDef& then = parkedDefs_.Items(c);
+        if (now.DataType != then.DataType || now.Name != then.Name) return false;
+    }
+    return true;
 }
 
 std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)

@@ -185,8 +185,12 @@ private:
     // On SQLite the statements of a cursor closed go aside, and come back to the next cursor
     // of the same columns (a reopening for another range or order asks the same questions).
     TStatementCache parkedStatements_;
-    QStringList parkedColumns_;
-    QStringList CursorColumns();
+    // What the parked statements were made for: the table written and its columns (names and
+    // types); a copy of the definitions shares their names, so parking costs no text.
+    QString parkedTable_;
+    TFieldDefs parkedDefs_;
+    bool parked_ = false;
+    bool ParkedForThisCursor();
     quint64 cacheSerial_ = 0;
     std::vector<QString> quotedColumns_;
     QString quotedWriteTable_;

@@ -44,6 +44,7 @@ void TQuery::SyncParams()
     params_.ParseSQL(text);
     parsedFor_ = text;
     parsedValid_ = false;
+    returnsRowsValid_ = false;
     prepared_ = false;
 }
 
@@ -119,8 +120,12 @@ QString TQuery::SelectSql(std::vector<QVariant>& binds)
 {
     SyncParams();
     const QString& text = parsedFor_;
-    if (text.trimmed().isEmpty()) DatabaseError(DbText::SqlMissing);
-    if (!ReturnsRows(text)) DatabaseError(DbText::NotSelectQuery);
+    if (!returnsRowsValid_) {
+        if (text.trimmed().isEmpty()) DatabaseError(DbText::SqlMissing);
+        returnsRows_ = ReturnsRows(text);
+        returnsRowsValid_ = true;
+    }
+    if (!returnsRows_) DatabaseError(DbText::NotSelectQuery);
     const TParsedSql& parsed = Parsed();
     BindParams(parsed, binds);
     return parsed.Sql;
@@ -192,11 +197,18 @@ QString TQuery::LiveTable() const
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression forbidden(
         QStringLiteral("\\b(JOIN|GROUP\\s+BY|UNION|INTERSECT|EXCEPT|HAVING)\\b"), QRegularExpression::CaseInsensitiveOption);
+    // While SQL shares its data with the list last looked at, the text is the same.
+    if (liveValid_ && SQL.constData() == liveSql_.constData() && SQL.size() == liveSql_.size()) return liveTable_;
     const QString text = Text();
     const auto m = oneTable.match(text);
-    if (!m.hasMatch() || forbidden.match(text).hasMatch()) return {};
-    const QString table = m.captured(1);
-    if (table.compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0) return {};
+    QString table;
+    if (m.hasMatch() && !forbidden.match(text).hasMatch()) {
+        table = m.captured(1);
+        if (table.compare(QLatin1String("WHERE"), Qt::CaseInsensitive) == 0) table.clear();
+    }
+    liveSql_ = SQL;
+    liveTable_ = table;
+    liveValid_ = true;
     return table;
 }
 
@@ -254,13 +266,15 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
         it = kept_.end();
     }
     const bool fresh = it == kept_.end();
+    std::shared_ptr<const TKeptColumns> columns;
     if (fresh) {
         // A statement of this text another query (or an earlier one) gave back to the
         // connection runs again where it was made under the schema of now.
         long long made = -1;
-        QSqlQuery q = db.TakeKeptCursor(*lease, sql, made);
+        QSqlQuery q = db.TakeKeptCursor(*lease, sql, made, &columns);
         const long long now = db.KeptSchemaVersion(*lease);
         if (!SqliteStatement(q) || now < 0 || made != now) {
+            columns.reset();
             RefreshSqliteSchema(*lease);
             q = QSqlQuery(*lease);
             q.setForwardOnly(true);
@@ -281,6 +295,14 @@ QSqlQuery TQuery::ExecuteSelect(TDatabase& db, const QString& sql, const std::ve
     const int remade = statement ? Remade(statement) : 0;
     if (fresh) {
         it->Remade = remade;
+        // Not made anew since the query that gave it back defined its columns.
+        if (columns && columns->Remade == remade) {
+            it->Defs = columns->Defs;
+            it->HasDefs = true;
+            lastRun_ = &*it;
+            lastRunFresh_ = false;
+            return q;
+        }
     } else if (remade != it->Remade) {
         q.finish();
         kept_.erase(it);
@@ -375,7 +397,9 @@ void TQuery::CloseCursor()
         TDatabase& db = Database();
         if (db.ServerKind() == skLocal)
             for (TKeptSelect& k : kept_)
-                if (!k.Shared) db.KeepCursor(k.Connection, k.Sql, std::move(k.Query), k.Schema);
+                if (!k.Shared)
+                    db.KeepCursor(k.Connection, k.Sql, std::move(k.Query), k.Schema,
+                                  k.HasDefs ? std::make_shared<const TKeptColumns>(TKeptColumns{k.Defs, k.Remade}) : nullptr);
     } catch (...) {
         // Nothing is kept then; the next query prepares its own.
     }

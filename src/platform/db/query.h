@@ -5,6 +5,14 @@
 #include "platform/db/db_dataset.h"
 #include "platform/db/param.h"
 
+// The columns a query defined from a run of a statement it gives back to its connection, with
+// the statement's count of remakes then: a run that leaves the count as it was gives the same
+// columns, so the next query of the text takes them as they are.
+struct TKeptColumns {
+    TFieldDefs Defs;
+    int Remade = 0;
+};
+
 class TQuery : public TDBDataSet {
 public:
     TQuery();
@@ -87,6 +95,13 @@ private:
     QStringList syncedSql_;
     TParsedSql parsed_;
     bool parsedValid_ = false;
+    // Whether the text gives rows, looked at once for each text.
+    bool returnsRows_ = false;
+    bool returnsRowsValid_ = false;
+    // The table LiveTable found in the text it last looked at (the list shares its data).
+    mutable QStringList liveSql_;
+    mutable QString liveTable_;
+    mutable bool liveValid_ = false;
     bool prepared_ = false;
     // The key a prepared live query read for its table: a loop that reopens it row by row
     // does not ask the catalogue every time. Preparing again reads it afresh.

@@ -278,3 +278,90 @@ TEST_P(QueryReopenTest, FieldsAreFoundByNameAfterEveryOpening)
     EXPECT_EQ(q.FieldByName(QStringLiteral("c11")).AsInteger(), 51);
     EXPECT_EQ(q.FieldByName(QStringLiteral("C6")).AsInteger(), 7);
 }
+
+// A query made anew for each opening (as a card's reads are) takes the statement and the
+// columns the one before gave back to the connection: it reads the columns of the table as it
+// stands after another connection, or the program itself, changed it meanwhile.
+TEST_P(QueryReopenTest, AQueryMadeAnewForEachOpeningReadsTheColumnsOfNow)
+{
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("QN"), 3);
+    auto read = [&](int id, QStringList& names) {
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL = {QStringLiteral("SELECT * FROM %1 WHERE ID = :ID").arg(t)};
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+        q.Open();
+        names.clear();
+        QStringList values;
+        for (int i = 0; i < q.Fields().Count(); ++i) {
+            names << q.Fields()[i].FieldName().toUpper();
+            values << q.Fields()[i].AsString();
+        }
+        return values;
+    };
+    QStringList names;
+    for (int id : {1, 2}) EXPECT_EQ(read(id, names), (QStringList{QString::number(id), QString::number(id)}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ID"), QStringLiteral("V")}));
+
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("ALTER TABLE %1 ADD W VARCHAR(10)").arg(t));
+    other->Execute(QStringLiteral("UPDATE %1 SET W = 'w' || ID").arg(t));
+    EXPECT_EQ(read(3, names), (QStringList{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("w3")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ID"), QStringLiteral("V"), QStringLiteral("W")}));
+
+    Db().Execute(QStringLiteral("DROP TABLE %1").arg(t));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (NAME VARCHAR(10), ID INTEGER NOT NULL PRIMARY KEY)").arg(t));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (NAME, ID) VALUES ('x', 1)").arg(t));
+    EXPECT_EQ(read(1, names), (QStringList{QStringLiteral("x"), QStringLiteral("1")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("NAME"), QStringLiteral("ID")}));
+}
+
+// What a query works out of its text once (whether it gives rows, the table a live result
+// writes) follows every change of the text, however it is made.
+TEST_P(QueryReopenTest, ANewTextIsLookedAtAnewHoweverItIsWritten)
+{
+    const QString a = MakeNumberedTable(Db(), QStringLiteral("QL"), 2);
+    const QString b = MakeNumberedTable(Db(), QStringLiteral("QM"), 2, true, 10);
+    TQuery q;
+    q.DatabaseName = Db().DatabaseName;
+    q.RequestLive = true;
+    auto edit = [&](int value) {
+        q.Open();
+        q.Edit();
+        q.FieldByName(QStringLiteral("V")).SetAsInteger(value);
+        q.Post();
+        q.Close();
+    };
+    auto value = [&](const QString& table, int id) {
+        TQuery r;
+        r.DatabaseName = Db().DatabaseName;
+        r.SQL = {QStringLiteral("SELECT V FROM %1 WHERE ID = %2").arg(table).arg(id)};
+        r.Open();
+        return r.Fields()[0].AsInteger();
+    };
+    q.SQL = {QStringLiteral("SELECT * FROM %1 WHERE ID = 1").arg(a)};
+    EXPECT_EQ(q.LiveTable(), a);
+    edit(101);
+    q.SQL[0] = QStringLiteral("SELECT * FROM %1 WHERE ID = 10").arg(b);
+    EXPECT_EQ(q.LiveTable(), b);
+    edit(110);
+    q.SQL.clear();
+    q.SQL << QStringLiteral("SELECT * FROM %1") << QStringLiteral("WHERE ID = 2");
+    q.SQL[0] = q.SQL[0].arg(a);
+    EXPECT_EQ(q.LiveTable(), a);
+    edit(102);
+    EXPECT_EQ(value(a, 1), 101);
+    EXPECT_EQ(value(b, 10), 110);
+    EXPECT_EQ(value(a, 2), 102);
+    EXPECT_EQ(value(b, 20), 20);
+
+    // A join is no live table; a statement without rows is not opened.
+    q.SQL = {QStringLiteral("SELECT * FROM %1 JOIN %2 ON 1 = 1").arg(a, b)};
+    EXPECT_EQ(q.LiveTable(), QString());
+    q.SQL = {QStringLiteral("UPDATE %1 SET V = 0").arg(a)};
+    EXPECT_THROW(q.Open(), EDatabaseError);
+    EXPECT_EQ(value(a, 1), 101);
+    q.SQL = {QStringLiteral("SELECT * FROM %1 WHERE ID = 1").arg(a)};
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("V")).AsInteger(), 101);
+}
