@@ -7,11 +7,16 @@
 #include "platform/db/table_catalog.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <deque>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -59,6 +64,41 @@ std::unique_ptr<TDatabase> Connect(const QString& path, const QString& name, boo
     db->Params << QStringLiteral("SYNCHRONOUS=OFF");
     db->Open();
     return db;
+}
+
+// Enough for the few windows and entries a user switches between; each holds an open
+// connection and a small file.
+constexpr size_t kMaxKept = 4;
+
+struct TKeptCopies {
+    std::mutex guard;
+    std::deque<std::shared_ptr<TLocalTempCopy>> copies;  // the oldest first
+};
+
+TKeptCopies& Kept()
+{
+    // Never destroyed: the copies go before the application object does, with their
+    // connections (see PutAside).
+    static auto* kept = new TKeptCopies;
+    return *kept;
+}
+
+bool OnApplicationThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread();
+}
+
+void WatchApplicationEnd()
+{
+    static const bool watching = [] {
+        // Connections end with the application object: the kept copies go before the session
+        // closes its databases (post routines run last added first).
+        Session();
+        qAddPostRoutine([] { TLocalTempCopy::DropKept(); });
+        return true;
+    }();
+    Q_UNUSED(watching);
 }
 
 }  // namespace
@@ -152,6 +192,66 @@ bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fi
         return false;
     }
     return true;
+}
+
+void TLocalTempCopy::PutAside(std::shared_ptr<TLocalTempCopy> copy)
+{
+    // A copy a loader or a second connection still holds may still change: it is not kept.
+    if (!copy || copy.use_count() != 1 || copy->file_.use_count() != 1 || copy->created_.isEmpty()) return;
+    if (!OnApplicationThread()) return;
+    WatchApplicationEnd();
+    std::shared_ptr<TLocalTempCopy> oldest;
+    {
+        TKeptCopies& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.guard);
+        kept.copies.push_back(std::move(copy));
+        if (kept.copies.size() > kMaxKept) {
+            oldest = std::move(kept.copies.front());
+            kept.copies.pop_front();
+        }
+    }
+    // Deleted outside the guard: closing its connection takes a while.
+}
+
+std::shared_ptr<TLocalTempCopy> TLocalTempCopy::TakeSameTable(const QString& name, const TFieldDefs& fields,
+                                                              const TIndexDefs& indexes, const QStringList& copied)
+{
+    std::vector<std::shared_ptr<TLocalTempCopy>> candidates;
+    if (!OnApplicationThread()) return nullptr;
+    {
+        TKeptCopies& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.guard);
+        for (auto it = kept.copies.begin(); it != kept.copies.end();) {
+            if ((*it)->table_ == name) {
+                candidates.push_back(std::move(*it));
+                it = kept.copies.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // The newest first; those that do not serve go (a changed description makes another table).
+    std::shared_ptr<TLocalTempCopy> found;
+    for (auto it = candidates.rbegin(); it != candidates.rend() && !found; ++it)
+        if ((*it)->db_->Connected() && (*it)->EmptyForSameTable(name, fields, indexes, copied)) found = std::move(*it);
+    return found;
+}
+
+void TLocalTempCopy::DropKept()
+{
+    std::deque<std::shared_ptr<TLocalTempCopy>> copies;
+    {
+        TKeptCopies& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.guard);
+        copies.swap(kept.copies);
+    }
+}
+
+int TLocalTempCopy::KeptCount()
+{
+    TKeptCopies& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.guard);
+    return int(kept.copies.size());
 }
 
 void TLocalTempCopy::BeginLoad()

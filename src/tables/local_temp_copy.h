@@ -39,6 +39,18 @@ public:
     bool EmptyForSameTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
                            const QStringList& copied);
 
+    // The copies of closed tables kept for the next opening of the same table, whichever
+    // table object opens it (a window closed and opened again); on the application's thread
+    // only, till the application object goes. PutAside keeps a copy no one else holds (the
+    // oldest kept goes beyond a few); TakeSameTable answers a kept one emptied by
+    // EmptyForSameTable, or null; the kept copies of that name that would not serve go then.
+    // DropKept lets every kept copy go.
+    static void PutAside(std::shared_ptr<TLocalTempCopy> copy);
+    static std::shared_ptr<TLocalTempCopy> TakeSameTable(const QString& name, const TFieldDefs& fields,
+                                                         const TIndexDefs& indexes, const QStringList& copied);
+    static void DropKept();
+    static int KeptCount();
+
     // Loading from the server table, inside one transaction of the copy's database:
     // BeginLoad before the rows come, EndLoad once they are in; the rows added in between
     // count as the server's. RememberAllRows takes every row

@@ -170,6 +170,11 @@ QString TGetEdit::GetText() const
 
 QString TGetEdit::SetTextSilently(const QString& text)
 {
+    // Setting the text it shows as it stands (the cursor at the end, nothing selected, nothing
+    // to undo) would change nothing: the edit is spared the redisplay.
+    if (inputMask().isEmpty() && text == this->text() && cursorPosition() == text.size() && !hasSelectedText() &&
+        !isModified() && !isUndoAvailable() && !isRedoAvailable())
+        return GetText();
     const bool was = blockSignals(true);
     setText(text);
     blockSignals(was);
