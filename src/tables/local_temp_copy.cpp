@@ -36,6 +36,18 @@ int NextNumber()
 
 QString Quoted(const QString& name) { return SqlIdentifier(name, skLocal); }
 
+// What the file's catalogue holds, but the rows of a load under way.
+QString SchemaText(TDatabase& db)
+{
+    QSqlQuery q(db.Handle());
+    const QString sql = QLatin1String("SELECT type, name, sql FROM sqlite_master WHERE name <> '") + kPreRows +
+                        QLatin1String("' ORDER BY type, name");
+    if (!q.exec(sql)) db.RaiseError(q.lastError(), sql);
+    QStringList rows;
+    while (q.next()) rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+    return rows.join(QLatin1Char('\n'));
+}
+
 // The file and its WAL companions, deleted with the last holder.
 struct TTempFile {
     QString path;
@@ -153,6 +165,7 @@ void TLocalTempCopy::CreateTable(const QString& name, const TFieldDefs& fields, 
         db_->Execute(QLatin1String("CREATE TABLE ") + Quoted(kLoadedRows) + QLatin1String(" (") +
                      columns.join(QLatin1String(", ")) + QLatin1Char(')'));
         db_->Execute(view);
+        schema_ = SchemaText(*db_);
         db_->Commit();
     } catch (...) {
         db_->Rollback();
@@ -173,6 +186,11 @@ bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fi
     const QString table = SqlIdentifier(table_, skLocal, true);
     db_->StartTransaction();
     try {
+        // A second connection may have changed the file's structure while it was on it.
+        if (SchemaText(*db_) != schema_) {
+            db_->Rollback();
+            return false;
+        }
         db_->Execute(QLatin1String("DELETE FROM ") + table);
         db_->Execute(QLatin1String("DELETE FROM ") + Quoted(kLoadedRows));
         // Only a load under way holds the rows before it; a DROP run without need would make

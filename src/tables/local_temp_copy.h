@@ -33,9 +33,10 @@ public:
     void CreateTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
                      const QStringList& copied);
 
-    // When the copy holds the table that CreateTable with these arguments would make and no
-    // second connection is on the file: removes every row (and what is remembered of the
-    // server's rows), so that the copy is as a new one, and true. Else false, nothing changed.
+    // When the copy holds the table that CreateTable with these arguments would make, the
+    // file's catalogue is as CreateTable left it and no second connection is on the file:
+    // removes every row (and what is remembered of the server's rows), so that the copy is as
+    // a new one, and true. Else false, nothing changed.
     bool EmptyForSameTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
                            const QStringList& copied);
 
@@ -83,4 +84,5 @@ private:
     QString changedView_;
     QStringList copied_;
     QStringList created_;  // the statements that made the copied table
+    QString schema_;       // the file's catalogue as CreateTable left it
 };

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <optional>
 #include <thread>
@@ -856,6 +857,30 @@ TEST_P(XTableTempTest, AKeptCopyServesTheNextTableObjectOfTheSameTable)
         loader.reset();
         EXPECT_FALSE(QFileInfo::exists(file));
     }
+    {
+        // A second connection changed the file's structure while it was on it: the kept copy
+        // does not serve, the next opening gets a file of its own without the change.
+        TXTable third;
+        ASSERT_EQ(open(third), 5);
+        file = third.FCursor->Location();
+        {
+            auto reader = third.FCursor->OpenConnection();
+            reader->Database().Execute("ALTER TABLE ASSETS ADD COLUMN EXTRA INTEGER");
+            reader->Database().Execute("CREATE TABLE SCRATCH (X INTEGER)");
+        }
+    }
+    EXPECT_EQ(TLocalTempCopy::KeptCount(), 1);
+    {
+        TXTable fourth;
+        ASSERT_EQ(open(fourth), 5);
+        EXPECT_NE(fourth.FCursor->Location(), file);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        QSqlQuery columns(fourth.FCursor->Database().Handle());
+        ASSERT_TRUE(columns.exec("SELECT COUNT(*) FROM sqlite_master WHERE name = 'SCRATCH' OR sql LIKE '%EXTRA%'"));
+        ASSERT_TRUE(columns.next());
+        EXPECT_EQ(columns.value(0).toInt(), 0);
+    }
+    TLocalTempCopy::DropKept();
 
     // Six tables open at once and closed: four copies are kept, the two oldest go.
     QStringList files;
