@@ -180,17 +180,25 @@ void TLocalTempCopy::CreateTable(const QString& name, const TFieldDefs& fields, 
 bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
                                        const QStringList& copied)
 {
+    const bool emptied = emptied_;
+    emptied_ = false;
     if (created_.isEmpty() || file_.use_count() != 1 || db_->InTransaction()) return false;
     if (name != table_ || copied != copied_ || CreateTableStatements(name, fields, indexes, skLocal) != created_)
         return false;
+    try {
+        // A second connection may have changed the file's structure while it was on it.
+        if (SchemaText(*db_) != schema_) return false;
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+    return emptied || Empty();
+}
+
+bool TLocalTempCopy::Empty()
+{
     const QString table = SqlIdentifier(table_, skLocal, true);
     db_->StartTransaction();
     try {
-        // A second connection may have changed the file's structure while it was on it.
-        if (SchemaText(*db_) != schema_) {
-            db_->Rollback();
-            return false;
-        }
         db_->Execute(QLatin1String("DELETE FROM ") + table);
         db_->Execute(QLatin1String("DELETE FROM ") + Quoted(kLoadedRows));
         // Only a load under way holds the rows before it; a DROP run without need would make
@@ -216,7 +224,11 @@ void TLocalTempCopy::PutAside(std::shared_ptr<TLocalTempCopy> copy)
 {
     // A copy a loader or a second connection still holds may still change: it is not kept.
     if (!copy || copy.use_count() != 1 || copy->file_.use_count() != 1 || copy->created_.isEmpty()) return;
-    if (!OnApplicationThread()) return;
+    if (!OnApplicationThread() || copy->db_->InTransaction()) return;
+    // Emptied now: the rows of a closed table do not stay behind in the file, and the next
+    // opening finds the copy ready. No one reaches it till then.
+    if (!copy->Empty()) return;
+    copy->emptied_ = true;
     WatchApplicationEnd();
     std::shared_ptr<TLocalTempCopy> oldest;
     {

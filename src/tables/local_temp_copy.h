@@ -42,9 +42,9 @@ public:
 
     // The copies of closed tables kept for the next opening of the same table, whichever
     // table object opens it (a window closed and opened again); on the application's thread
-    // only, till the application object goes. PutAside keeps a copy no one else holds (the
-    // oldest kept goes beyond a few); TakeSameTable answers a kept one emptied by
-    // EmptyForSameTable, or null; the kept copies of that name that would not serve go then.
+    // only, till the application object goes. PutAside empties and keeps a copy no one else
+    // holds (the oldest kept goes beyond a few); TakeSameTable answers a kept one that
+    // EmptyForSameTable accepts, or null; the kept copies of that name that would not serve go.
     // DropKept lets every kept copy go.
     static void PutAside(std::shared_ptr<TLocalTempCopy> copy);
     static std::shared_ptr<TLocalTempCopy> TakeSameTable(const QString& name, const TFieldDefs& fields,
@@ -85,4 +85,7 @@ private:
     QStringList copied_;
     QStringList created_;  // the statements that made the copied table
     QString schema_;       // the file's catalogue as CreateTable left it
+    bool emptied_ = false;  // emptied when put aside, untouched since
+    // Removes every row and what is remembered of the server's; false when the file refuses.
+    bool Empty();
 };
