@@ -100,22 +100,54 @@ bool Exec(QSqlDatabase& db, const QString& sql)
     return false;
 }
 
+// Counts the paints of the widgets of one window.
+class TPaintWatch : public QObject {
+public:
+    QWidget* window = nullptr;
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && window && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window)
+            ++paints;
+        return false;
+    }
+};
+
 // Runs `open` (which shows a modal window and returns once it is closed) and answers how
-// long it took until the window showed and `ready` says it shows what it is to show; `seen`
-// looks at the window before it is closed. -1 when it never got ready.
+// long it took until the window showed what it is to show: `ready` says it holds it, and a
+// paint it had asked for by then has run (a window closed before it was ever drawn has not
+// shown anything). `seen` looks at the window before it is closed; `painted` counts the
+// openings whose time took in a paint. -1 when it never got ready.
 double TimeUntilShown(const std::function<void()>& open, const std::function<bool(QWidget&)>& ready,
-                      const std::function<void(QWidget&)>& seen)
+                      const std::function<void(QWidget&)>& seen, int* painted = nullptr)
 {
     QElapsedTimer clock;
-    double shownAt = -1;
+    double shownAt = -1, readyAt = -1;
+    int paintsAtReady = 0;
+    bool done = false;
+    TPaintWatch watch;
+    qApp->installEventFilter(&watch);
     QTimer poll;
     poll.setInterval(0);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* shown = QApplication::activeModalWidget();
-        if (!shown || shownAt >= 0) return;
+        if (!shown || done) return;
+        watch.window = shown;
         const bool timedOut = clock.elapsed() > 10000;
-        if (!ready(*shown) && !timedOut) return;
-        if (!timedOut) shownAt = double(clock.nsecsElapsed());
+        if (readyAt < 0 && !timedOut) {
+            if (!ready(*shown)) return;
+            // The next turn: what was asked to be painted by now has been painted.
+            readyAt = double(clock.nsecsElapsed());
+            paintsAtReady = watch.paints;
+            return;
+        }
+        if (!timedOut) {
+            const bool repainted = watch.paints > paintsAtReady;
+            shownAt = repainted ? double(clock.nsecsElapsed()) : readyAt;
+            if (repainted && painted) ++*painted;
+        }
+        done = true;
         poll.stop();
         seen(*shown);
         if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->done(2);
@@ -124,6 +156,7 @@ double TimeUntilShown(const std::function<void()>& open, const std::function<boo
     clock.start();
     open();
     poll.stop();
+    qApp->removeEventFilter(&watch);
     return shownAt;
 }
 
@@ -318,22 +351,23 @@ int main(int argc, char** argv)
     TPlainCard plain(db->Handle());
 
     TWidgetCounts counts, formShown, plainShown;
+    int formPainted = 0, plainPainted = 0;
     auto openForm = [&] {
         return TimeUntilShown([&] { OpenCardScreenForm(*OCCardFormState(), reg, com); }, MovesShown,
-                              [&](QWidget& w) {
-                                  Count(w, formShown);
-                              });
+                              [&](QWidget& w) { Count(w, formShown); }, &formPainted);
     };
     // Warms both sides and counts the form's widgets.
     openForm();
     counts = formShown;
     if (!BenchCheck(counts.edits > 10 && counts.pages > 1, QStringLiteral("the card form's widgets"))) return BenchExit();
     auto openPlain = [&] {
-        return TimeUntilShown([&] { plain.Open(counts, plainShown); }, [](QWidget&) { return true; }, [](QWidget&) {});
+        return TimeUntilShown([&] { plain.Open(counts, plainShown); }, [](QWidget&) { return true; }, [](QWidget&) {},
+                              &plainPainted);
     };
     openPlain();
     const int kRounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : kDefaultRounds;
     std::vector<double> ours, hand, ratios;
+    formPainted = plainPainted = 0;
     for (int r = 0; r < kRounds; ++r) {
         ours.push_back(openForm());
         hand.push_back(openPlain());
@@ -353,6 +387,8 @@ int main(int argc, char** argv)
     BenchSame(formShown.shownMoves, plainShown.shownMoves, QStringLiteral("the card's movements shown"));
     std::printf("card form: %d edits, %d labels, %d pages, %d grids, %d buttons; %d movements\n", counts.edits,
                 counts.labels, counts.pages, counts.grids, counts.buttons, plainShown.shownMoves);
+    std::printf("openings whose time took in a paint of the window: card form %d, plain %d of %d\n", formPainted,
+                plainPainted, kRounds);
     std::printf("opening the card (median of %d): card form %.2f ms, plain SELECTs and widgets %.2f ms, ratio %.2f "
                 "(median of the rounds' ratios %.2f; limit 1.5)\n",
                 kRounds, Median(ours) / 1e6, Median(hand) / 1e6, Median(ours) / Median(hand), Median(ratios));

@@ -118,6 +118,8 @@ void TTempCargo::AttachTable(TXTable& table)
 {
     Table = &table;
     table.SetUseTempCargo(true);
+    // A window opened again takes the file of the last one, emptied.
+    table.SetKeepLocalCopy(true);
     TTblInfo& info = table.TblInfo();
     if (TTblField* first = info.Fields.GetItem(0); first && first->Kind == TblKind::Number &&
                                                      first->SubType == TblSubtype::AutoInc) {

@@ -7,11 +7,16 @@
 #include "platform/db/table_catalog.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <deque>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -30,6 +35,18 @@ int NextNumber()
 }
 
 QString Quoted(const QString& name) { return SqlIdentifier(name, skLocal); }
+
+// What the file's catalogue holds, but the rows of a load under way.
+QString SchemaText(TDatabase& db)
+{
+    QSqlQuery q(db.Handle());
+    const QString sql = QLatin1String("SELECT type, name, sql FROM sqlite_master WHERE name <> '") + kPreRows +
+                        QLatin1String("' ORDER BY type, name");
+    if (!q.exec(sql)) db.RaiseError(q.lastError(), sql);
+    QStringList rows;
+    while (q.next()) rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+    return rows.join(QLatin1Char('\n'));
+}
 
 // The file and its WAL companions, deleted with the last holder.
 struct TTempFile {
@@ -59,6 +76,41 @@ std::unique_ptr<TDatabase> Connect(const QString& path, const QString& name, boo
     db->Params << QStringLiteral("SYNCHRONOUS=OFF");
     db->Open();
     return db;
+}
+
+// Enough for the few windows and entries a user switches between; each holds an open
+// connection and a small file.
+constexpr size_t kMaxKept = 4;
+
+struct TKeptCopies {
+    std::mutex guard;
+    std::deque<std::shared_ptr<TLocalTempCopy>> copies;  // the oldest first
+};
+
+TKeptCopies& Kept()
+{
+    // Never destroyed: the copies go before the application object does, with their
+    // connections (see PutAside).
+    static auto* kept = new TKeptCopies;
+    return *kept;
+}
+
+bool OnApplicationThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread();
+}
+
+void WatchApplicationEnd()
+{
+    static const bool watching = [] {
+        // Connections end with the application object: the kept copies go before the session
+        // closes its databases (post routines run last added first).
+        Session();
+        qAddPostRoutine([] { TLocalTempCopy::DropKept(); });
+        return true;
+    }();
+    Q_UNUSED(watching);
 }
 
 }  // namespace
@@ -113,6 +165,7 @@ void TLocalTempCopy::CreateTable(const QString& name, const TFieldDefs& fields, 
         db_->Execute(QLatin1String("CREATE TABLE ") + Quoted(kLoadedRows) + QLatin1String(" (") +
                      columns.join(QLatin1String(", ")) + QLatin1Char(')'));
         db_->Execute(view);
+        schema_ = SchemaText(*db_);
         db_->Commit();
     } catch (...) {
         db_->Rollback();
@@ -127,9 +180,22 @@ void TLocalTempCopy::CreateTable(const QString& name, const TFieldDefs& fields, 
 bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
                                        const QStringList& copied)
 {
+    const bool emptied = emptied_;
+    emptied_ = false;
     if (created_.isEmpty() || file_.use_count() != 1 || db_->InTransaction()) return false;
     if (name != table_ || copied != copied_ || CreateTableStatements(name, fields, indexes, skLocal) != created_)
         return false;
+    try {
+        // A second connection may have changed the file's structure while it was on it.
+        if (SchemaText(*db_) != schema_) return false;
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+    return emptied || Empty();
+}
+
+bool TLocalTempCopy::Empty()
+{
     const QString table = SqlIdentifier(table_, skLocal, true);
     db_->StartTransaction();
     try {
@@ -152,6 +218,70 @@ bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fi
         return false;
     }
     return true;
+}
+
+void TLocalTempCopy::PutAside(std::shared_ptr<TLocalTempCopy> copy)
+{
+    // A copy a loader or a second connection still holds may still change: it is not kept.
+    if (!copy || copy.use_count() != 1 || copy->file_.use_count() != 1 || copy->created_.isEmpty()) return;
+    if (!OnApplicationThread() || copy->db_->InTransaction()) return;
+    // Emptied now: the rows of a closed table do not stay behind in the file, and the next
+    // opening finds the copy ready. No one reaches it till then.
+    if (!copy->Empty()) return;
+    copy->emptied_ = true;
+    WatchApplicationEnd();
+    std::shared_ptr<TLocalTempCopy> oldest;
+    {
+        TKeptCopies& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.guard);
+        kept.copies.push_back(std::move(copy));
+        if (kept.copies.size() > kMaxKept) {
+            oldest = std::move(kept.copies.front());
+            kept.copies.pop_front();
+        }
+    }
+    // Deleted outside the guard: closing its connection takes a while.
+}
+
+std::shared_ptr<TLocalTempCopy> TLocalTempCopy::TakeSameTable(const QString& name, const TFieldDefs& fields,
+                                                              const TIndexDefs& indexes, const QStringList& copied)
+{
+    std::vector<std::shared_ptr<TLocalTempCopy>> candidates;
+    if (!OnApplicationThread()) return nullptr;
+    {
+        TKeptCopies& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.guard);
+        for (auto it = kept.copies.begin(); it != kept.copies.end();) {
+            if ((*it)->table_ == name) {
+                candidates.push_back(std::move(*it));
+                it = kept.copies.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // The newest first; those that do not serve go (a changed description makes another table).
+    std::shared_ptr<TLocalTempCopy> found;
+    for (auto it = candidates.rbegin(); it != candidates.rend() && !found; ++it)
+        if ((*it)->db_->Connected() && (*it)->EmptyForSameTable(name, fields, indexes, copied)) found = std::move(*it);
+    return found;
+}
+
+void TLocalTempCopy::DropKept()
+{
+    std::deque<std::shared_ptr<TLocalTempCopy>> copies;
+    {
+        TKeptCopies& kept = Kept();
+        const std::lock_guard<std::mutex> lock(kept.guard);
+        copies.swap(kept.copies);
+    }
+}
+
+int TLocalTempCopy::KeptCount()
+{
+    TKeptCopies& kept = Kept();
+    const std::lock_guard<std::mutex> lock(kept.guard);
+    return int(kept.copies.size());
 }
 
 void TLocalTempCopy::BeginLoad()

@@ -33,11 +33,24 @@ public:
     void CreateTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
                      const QStringList& copied);
 
-    // When the copy holds the table that CreateTable with these arguments would make and no
-    // second connection is on the file: removes every row (and what is remembered of the
-    // server's rows), so that the copy is as a new one, and true. Else false, nothing changed.
+    // When the copy holds the table that CreateTable with these arguments would make, the
+    // file's catalogue is as CreateTable left it and no second connection is on the file:
+    // removes every row (and what is remembered of the server's rows), so that the copy is as
+    // a new one, and true. Else false, nothing changed.
     bool EmptyForSameTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
                            const QStringList& copied);
+
+    // The copies of closed tables kept for the next opening of the same table, whichever
+    // table object opens it (a window closed and opened again); on the application's thread
+    // only, till the application object goes. PutAside empties and keeps a copy no one else
+    // holds (the oldest kept goes beyond a few); TakeSameTable answers a kept one that
+    // EmptyForSameTable accepts, or null; the kept copies of that name that would not serve go.
+    // DropKept lets every kept copy go.
+    static void PutAside(std::shared_ptr<TLocalTempCopy> copy);
+    static std::shared_ptr<TLocalTempCopy> TakeSameTable(const QString& name, const TFieldDefs& fields,
+                                                         const TIndexDefs& indexes, const QStringList& copied);
+    static void DropKept();
+    static int KeptCount();
 
     // Loading from the server table, inside one transaction of the copy's database:
     // BeginLoad before the rows come, EndLoad once they are in; the rows added in between
@@ -71,4 +84,8 @@ private:
     QString changedView_;
     QStringList copied_;
     QStringList created_;  // the statements that made the copied table
+    QString schema_;       // the file's catalogue as CreateTable left it
+    bool emptied_ = false;  // emptied when put aside, untouched since
+    // Removes every row and what is remembered of the server's; false when the file refuses.
+    bool Empty();
 };

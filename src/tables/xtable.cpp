@@ -65,8 +65,6 @@ TXTable::~TXTable()
     } catch (...) {
         // A table that cannot close cleanly is still freed; the connection reports it.
     }
-    // A kept local copy goes while the table is whole, as an open one goes with the close.
-    FSpareCopy.reset();
     if (FTempMode) {
         // A temporary copy whose write-back failed is dropped with the table that owns it.
         BeforeClose = nullptr;
@@ -148,7 +146,7 @@ void TXTable::CloseCursor()
     if (State() != dsInactive) return;
     FreeFields();
     if (FUseTempCargo && !FExternalCursor) {
-        if (FKeepLocalCopy && FCursor) FSpareCopy = FCursor;
+        if (FKeepLocalCopy && FCursor) TLocalTempCopy::PutAside(std::move(FCursor));
         ReleaseLocalCopy();
     }
 }

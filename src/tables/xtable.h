@@ -173,9 +173,10 @@ public:
     // on a table of its description in a local file of its own (FCursor), which goes when the
     // table closes. Switching off closes an open copy.
     void SetUseTempCargo(bool on);
-    // With the copy kept, a close keeps its file: the next opening empties it and takes it
-    // again while the description still makes the same table (a changed one gets a new file),
-    // so a table closed and opened again for each of many entries pays no new file each time.
+    // With the copy kept, a close keeps its file (TLocalTempCopy::PutAside): the next opening
+    // of the table, by this table object or another, empties it and takes it again while the
+    // description still makes the same table (a changed one gets a new file), so a table or
+    // window closed and opened again for each of many entries pays no new file each time.
     void SetKeepLocalCopy(bool on);
     void CreateLocalTempTable();
     // Writes the copy into the destination, or into the server table of the description
@@ -188,7 +189,6 @@ public:
     bool FExternalCursor = false;
     std::shared_ptr<TLocalTempCopy> FCursor;
     bool FKeepLocalCopy = false;
-    std::shared_ptr<TLocalTempCopy> FSpareCopy;  // the copy of the last opening, while kept
     QString FEventProcs[7];
     quint8 FLastPostState = 0;
     // A changed row of a server copy of this table's own on SQLite stands in the database as

@@ -66,15 +66,10 @@ void TXTable::SetUseTempCargo(bool on)
     if (!on) {
         FTblInfo->TemporaryCopy = false;
         ReleaseLocalCopy();
-        FSpareCopy.reset();
     }
 }
 
-void TXTable::SetKeepLocalCopy(bool on)
-{
-    FKeepLocalCopy = on;
-    if (!on) FSpareCopy.reset();
-}
+void TXTable::SetKeepLocalCopy(bool on) { FKeepLocalCopy = on; }
 
 void TXTable::ReleaseLocalCopy()
 {
@@ -149,11 +144,10 @@ void TXTable::CreateLocalTempTable()
         if (info.ServerKind == TblServer::MSSQL) name = TextAfterDot(name);
         QStringList copied;
         for (const TTblField* f : fields) copied << f->FieldName;
-        // The kept copy of the last opening serves again, emptied, when it holds the very table
-        // a new one would; else it goes and a new file is made.
-        std::shared_ptr<TLocalTempCopy> copy = std::move(FSpareCopy);
-        if (!copy || !copy->EmptyForSameTable(name, defs, indexes, copied)) {
-            copy.reset();
+        // A copy kept from a closed table serves again, emptied, when it holds the very table a
+        // new one would; else a new file is made.
+        std::shared_ptr<TLocalTempCopy> copy = TLocalTempCopy::TakeSameTable(name, defs, indexes, copied);
+        if (!copy) {
             copy = std::make_shared<TLocalTempCopy>();
             copy->CreateTable(name, defs, indexes, copied);
         }

@@ -325,6 +325,39 @@ TEST_P(CargoLoadTest, AStopAtAnyPointLeavesWholeBatchesAndNoConnection)
     }
 }
 
+// The window closed in the middle of a load and opened again: the loader is stopped before
+// the copy is kept, and the kept file then holds the server's rows of the new load alone,
+// each once (a row deleted meanwhile by another user is gone).
+TEST_P(CargoLoadTest, ACopyClosedMidLoadServesTheNextOpeningWithTheNewLoadAlone)
+{
+    TLocalTempCopy::DropKept();
+    QSemaphore reached;
+    copy.BeforeBatch = [&](int batch) {
+        if (batch != 1) return;
+        reached.release();
+        while (!copy.Reader->Stopping()) QThread::msleep(1);
+    };
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_TRUE(reached.tryAcquire(1, 60000));
+    const QString file = table.FCursor->Location();
+    table.Close();
+    copy.BeforeBatch = nullptr;
+    EXPECT_FALSE(copy.Reader);
+    EXPECT_EQ(TLocalTempCopy::KeptCount(), 1);
+    db->Execute("DELETE FROM ITEMS WHERE ID = 5");
+    table.Open();
+    EXPECT_EQ(table.FCursor->Location(), file);
+    EXPECT_EQ(table.RecordCount(), 0);
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_TRUE(WaitLoaded());
+    std::vector<int> expected;
+    for (int i = 1; i <= kRows; ++i)
+        if (i != 5) expected.push_back(i);
+    EXPECT_EQ(CopyIds(), expected);
+    EXPECT_EQ(KCargoReader::OpenConnections(), 0);
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
 // Records posted while the copy is still loading reach the server and the copy once each: a
 // new record the loader's own query might still meet is not copied a second time, an edited
 // one keeps the user's values.

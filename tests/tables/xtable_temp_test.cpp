@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <optional>
 #include <thread>
@@ -804,4 +805,110 @@ TEST_P(XTableTempTest, AKeptCopyServesTheNextOpeningEmptiedAndOnlyForTheSameTabl
     t.SetKeepLocalCopy(false);
     t.Close();
     EXPECT_FALSE(QFileInfo::exists(last));
+}
+
+// A window closed and opened again is another table object: the copy kept at its close serves
+// the new object's opening, emptied, and its load shows what the server holds now (another
+// user's row added meanwhile, none of the last opening's). A copy something still holds (a
+// loader) is not kept; beyond a few kept copies the oldest goes; a changed description lets
+// the kept copies of its table go.
+TEST_P(XTableTempTest, AKeptCopyServesTheNextTableObjectOfTheSameTable)
+{
+    MakeAssets();
+    TLocalTempCopy::DropKept();
+    auto open = [](TXTable& t) {
+        t.SetTblAlias("ASSETS");
+        t.SetUseTempCargo(true);
+        t.SetKeepLocalCopy(true);
+        return t.LoadTempTable(batAppend, nullptr);
+    };
+    QString file;
+    {
+        TXTable first;
+        ASSERT_EQ(open(first), 4);
+        first.Append();
+        first.FieldByName("GRP").SetAsString("N");
+        first.FieldByName("NAIM").SetAsString("unsaved");
+        first.Post();
+        file = first.FCursor->Location();
+    }
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(TLocalTempCopy::KeptCount(), 1);
+    {
+        auto other = OtherUser();
+        other->Execute("INSERT INTO ASSETS (ID, GRP, NAIM) VALUES (200, 'B', 'other')");
+    }
+    {
+        TXTable second;
+        EXPECT_EQ(open(second), 5);
+        EXPECT_EQ(second.FCursor->Location(), file);
+        EXPECT_EQ(TLocalTempCopy::KeptCount(), 0);
+        QStringList rows;
+        for (second.First(); !second.Eof(); second.Next()) rows << second.FieldByName("NAIM").AsString().trimmed();
+        EXPECT_EQ(rows, (QStringList{"x", "y", "z", "w", "other"}));
+        // A write-back sends nothing: every row is as the server has it.
+        second.SaveTempTable(batAppend, nullptr);
+        EXPECT_EQ(Rows("ASSETS").size(), 5);
+
+        // Held by a loader at the close: not kept.
+        std::shared_ptr<TLocalTempCopy> loader = second.FCursor;
+        second.Close();
+        EXPECT_EQ(TLocalTempCopy::KeptCount(), 0);
+        loader.reset();
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    {
+        // A second connection changed the file's structure while it was on it: the kept copy
+        // does not serve, the next opening gets a file of its own without the change.
+        TXTable third;
+        ASSERT_EQ(open(third), 5);
+        file = third.FCursor->Location();
+        {
+            auto reader = third.FCursor->OpenConnection();
+            reader->Database().Execute("ALTER TABLE ASSETS ADD COLUMN EXTRA INTEGER");
+            reader->Database().Execute("CREATE TABLE SCRATCH (X INTEGER)");
+        }
+    }
+    EXPECT_EQ(TLocalTempCopy::KeptCount(), 1);
+    {
+        TXTable fourth;
+        ASSERT_EQ(open(fourth), 5);
+        EXPECT_NE(fourth.FCursor->Location(), file);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        QSqlQuery columns(fourth.FCursor->Database().Handle());
+        ASSERT_TRUE(columns.exec("SELECT COUNT(*) FROM sqlite_master WHERE name = 'SCRATCH' OR sql LIKE '%EXTRA%'"));
+        ASSERT_TRUE(columns.next());
+        EXPECT_EQ(columns.value(0).toInt(), 0);
+    }
+    TLocalTempCopy::DropKept();
+
+    // Six tables open at once and closed: four copies are kept, the two oldest go.
+    QStringList files;
+    {
+        std::vector<std::unique_ptr<TXTable>> tables;
+        for (int i = 0; i < 6; ++i) {
+            tables.push_back(std::make_unique<TXTable>());
+            ASSERT_EQ(open(*tables.back()), 5);
+            files << tables.back()->FCursor->Location();
+        }
+    }
+    EXPECT_EQ(TLocalTempCopy::KeptCount(), 4);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(QFileInfo::exists(files[i]), i >= 2) << i;
+
+    // The description gains a field: the kept copies of the old one go, the new file has it.
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo("ASSETS", info);
+    AddField(info, "PRIM", 1, 10);
+    GetTblMan()->SaveTblInfo(info, false);
+    TXTable changed;
+    changed.SetTblAlias("ASSETS");
+    changed.SetUseTempCargo(true);
+    changed.Open();
+    EXPECT_TRUE(changed.FindField("PRIM"));
+    EXPECT_FALSE(files.contains(changed.FCursor->Location()));
+    EXPECT_EQ(TLocalTempCopy::KeptCount(), 0);
+    for (const QString& f : files) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    changed.Close();
+    TLocalTempCopy::DropKept();
+    EXPECT_EQ(TLocalTempCopy::KeptCount(), 0);
 }

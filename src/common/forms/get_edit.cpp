@@ -170,6 +170,11 @@ QString TGetEdit::GetText() const
 
 QString TGetEdit::SetTextSilently(const QString& text)
 {
+    // Setting the text it shows as it stands (the cursor at the end, nothing selected, nothing
+    // to undo) would change nothing: the edit is spared the redisplay.
+    if (inputMask().isEmpty() && text == this->text() && cursorPosition() == text.size() && !hasSelectedText() &&
+        !isModified() && !isUndoAvailable() && !isRedoAvailable())
+        return GetText();
     const bool was = blockSignals(true);
     setText(text);
     blockSignals(was);
@@ -219,9 +224,12 @@ void TGetEdit::ApplyLook()
     setReadOnly(readOnly_ || !editing_);
     const bool right =
         !editing_ && (align_ == geaRight || (align_ == geaAuto && IsNumeric(GetType())));
-    setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    setTextMargins(0, 0, strip_ ? strip_->width() + 1 : 0, 0);
-    setCursorMoveStyle(Qt::LogicalMoveStyle);
+    // Each setter repaints and lays out again even when nothing changes.
+    const Qt::Alignment alignment = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    if (this->alignment() != alignment) setAlignment(alignment);
+    const QMargins margins(0, 0, strip_ ? strip_->width() + 1 : 0, 0);
+    if (textMargins() != margins) setTextMargins(margins);
+    if (cursorMoveStyle() != Qt::LogicalMoveStyle) setCursorMoveStyle(Qt::LogicalMoveStyle);
 }
 
 void TGetEdit::SetGEAlign(TGEAlign align)

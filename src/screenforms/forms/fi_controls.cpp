@@ -30,6 +30,7 @@
 #include <QtEndian>
 
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -326,6 +327,27 @@ private:
     int glyphCount_ = 1;
 };
 
+// The width a one-line label asks for (its size hint), measured once per text and look: the
+// same labels come again with every opening of a form. What the measure depends on is the key.
+int LabelHintWidth(QLabel& label)
+{
+    label.ensurePolished();
+    const QMargins m = label.contentsMargins();
+    const QString key = label.font().key() + QLatin1Char('|') + QString::number(label.logicalDpiX()) +
+                        QLatin1Char('|') + QString::number(label.margin()) + QLatin1Char('|') +
+                        QString::number(label.indent()) + QLatin1Char('|') + QString::number(label.frameWidth()) +
+                        QLatin1Char('|') + QString::number(int(label.alignment())) + QLatin1Char('|') +
+                        QString::number(m.left()) + QLatin1Char(',') + QString::number(m.top()) + QLatin1Char(',') +
+                        QString::number(m.right()) + QLatin1Char(',') + QString::number(m.bottom()) +
+                        QLatin1Char('|') + QString::number(int(label.textFormat())) + QLatin1Char('|') + label.text();
+    static std::unordered_map<QString, int> widths;
+    if (const auto it = widths.find(key); it != widths.end()) return it->second;
+    if (widths.size() > 8192) widths.clear();
+    const int width = label.sizeHint().width();
+    widths.emplace(key, width);
+    return width;
+}
+
 class TFICtlLabel final : public TFICtl {
 public:
     TFICtlLabel(TFormInterpr* interpreter, QLabel* label) : TFICtl(interpreter, label), label_(label)
@@ -343,15 +365,15 @@ public:
             label_->setBuddy(windowed ? windowed->Control() : nullptr);
             return;
         }
-        case pnText:
+        case pnText: {
             label_->setText(Text(value));
-            label_->adjustSize();
-            // The stored rectangle again; a one-line text our font makes wider than the
-            // original's is not cut.
+            // The stored rectangle; a one-line text our font makes wider than the original's is
+            // not cut.
             label_->setGeometry(Rect);
-            if (!label_->wordWrap() && label_->sizeHint().width() > Rect.width())
-                label_->resize(label_->sizeHint().width(), Rect.height());
+            const int width = label_->wordWrap() ? 0 : LabelHintWidth(*label_);
+            if (width > Rect.width()) label_->resize(width, Rect.height());
             return;
+        }
         case pnWordWrap: label_->setWordWrap(Logical(value)); return;
         case pnFont: {
             const QString text = Text(value);

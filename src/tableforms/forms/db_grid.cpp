@@ -857,6 +857,10 @@ int TXCustomDBGrid::DefaultColumnWidth(const TXColumn& column) const
 
 void TXCustomDBGrid::LayoutChanged()
 {
+    if (layoutHeld_ > 0) {
+        layoutPending_ = true;
+        return;
+    }
     if (layingOut_) return;
     const FlagScope following(layingOut_);
     const int selected = std::max(0, SelectedIndex());

@@ -41,6 +41,7 @@
 #include <QListWidget>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -381,6 +382,28 @@ public:
     int TitleRowHeight() const;
     // Rebuilds columns, counts, heights and the buffer.
     void LayoutChanged();
+    // While a TColumnsBatch lives, changes of the columns rebuild the layout once, at its end.
+    class TColumnsBatch {
+    public:
+        explicit TColumnsBatch(TXCustomDBGrid& grid) : grid_(grid), unwinding_(std::uncaught_exceptions())
+        {
+            ++grid_.layoutHeld_;
+        }
+        // Left by an exception, the layout waits for the grid's next change.
+        ~TColumnsBatch()
+        {
+            if (--grid_.layoutHeld_ == 0 && grid_.layoutPending_ && std::uncaught_exceptions() == unwinding_) {
+                grid_.layoutPending_ = false;
+                grid_.LayoutChanged();
+            }
+        }
+        TColumnsBatch(const TColumnsBatch&) = delete;
+        TColumnsBatch& operator=(const TColumnsBatch&) = delete;
+
+    private:
+        TXCustomDBGrid& grid_;
+        int unwinding_;
+    };
 
 protected:
     friend class TXGridDataLink;
@@ -455,6 +478,8 @@ private:
     QFont titleFont_;
     QString editText_;
     bool layingOut_ = false;
+    int layoutHeld_ = 0;         // TColumnsBatch scopes open
+    bool layoutPending_ = false;  // a layout change asked for inside them
     // The editor's text was loaded from the current record; after the data set moved, what
     // the editor hands back belongs to the record left behind and modifies nothing.
     bool editorOnRecord_ = false;

@@ -201,19 +201,33 @@ void TTfCtl::BuildCommands()
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu"));
     const auto& table = TfCtlCommands();
+    // The table is constant: its names, captions and keys are made once for every control.
+    struct TCommandTexts {
+        QString name, caption;
+        QKeySequence key;
+    };
+    static const std::vector<TCommandTexts> texts = [&table] {
+        std::vector<TCommandTexts> made;
+        for (const TTfCtlCommand& cmd : table)
+            made.push_back({QStringLiteral("TfCtlCommand%1").arg(cmd.Number),
+                            cmd.Number == cSeparator ? QString() : T(cmd.Caption),
+                            cmd.Number == cSeparator ? QKeySequence() : QKeySequence(QString::fromLatin1(cmd.Key))});
+        return made;
+    }();
     commands_.assign(table.size(), nullptr);
     shown_.assign(table.size(), false);
-    for (const TTfCtlCommand& cmd : table) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        const TTfCtlCommand& cmd = table[i];
         auto* action = new QAction(this);
-        action->setObjectName(QStringLiteral("TfCtlCommand%1").arg(cmd.Number));
+        action->setObjectName(texts[i].name);
         commands_[size_t(cmd.Number - 1)] = action;
         shown_[size_t(cmd.Number - 1)] = cmd.Shown;
         if (cmd.Number == cSeparator) {
             action->setSeparator(true);
             continue;
         }
-        action->setText(T(cmd.Caption));
-        action->setShortcut(QKeySequence(QString::fromLatin1(cmd.Key)));
+        action->setText(texts[i].caption);
+        action->setShortcut(texts[i].key);
         // The keys work through the items, as their states were last set; an item missing
         // from the menu keeps its key.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -300,6 +314,8 @@ void TTfCtl::SetTfAlias(const QString& alias)
         // The handler sees the new description while the property still holds the old alias.
         if (OnInit) OnInit(*this);
         int calculated = 0;
+        // The columns come one by one: the grid lays them out once, when they are all in.
+        const TXCustomDBGrid::TColumnsBatch batch(*grid_);
         for (int n = 0; n < tfInfo_->Columns.Count(); ++n) {
             const TTfColumn& col = *tfInfo_->Columns.GetItem(n);
             TXColumn& column = grid_->Columns().Add();

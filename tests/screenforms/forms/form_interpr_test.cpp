@@ -372,6 +372,42 @@ TEST_P(InterpForms, DamagedOrUnsupportedFormsAreRefusedWithTheirMessage)
     EXPECT_NE(interp.GetForm()->findChild<TMasGrid*>("g"), nullptr);
 }
 
+// A one-line label whose text is wider than its stored rectangle takes the width its text asks
+// for; the measure kept from an earlier form is taken only for the same text in the same font.
+TEST_P(InterpForms, ALabelWiderThanItsRectangleIsNotCut)
+{
+    const QString wide = Q(u"Очень длинная подпись поля");
+    struct Case {
+        const char* font;  // the stored font; empty: the form's
+        QString text;
+    };
+    const std::vector<Case> cases = {{"", "Ok"},
+                                     {"", wide},
+                                     {"", wide},
+                                     {"0;14;1;0;0;0;204;;;;;Arial", wide},
+                                     {"", wide + Q(u" и ещё длиннее")}};
+    std::vector<int> widths;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + c.font);
+        std::vector<TPropValue> props;
+        if (*c.font) props.push_back(Text(32, c.font));
+        props.push_back(Text(27, c.text));
+        TFormInterpr interp(&array, false);
+        Build(interp, MakeForm("F", 300, 80, {El("TWizCtlLabel", "l", 10, 10, 40, 16, props)}));
+        auto* label = Find<QLabel>(*interp.GetForm(), "l");
+        QLabel fresh;
+        fresh.setFont(label->font());
+        fresh.setTextFormat(Qt::PlainText);
+        fresh.setText(c.text);
+        EXPECT_EQ(label->geometry(), QRect(10, 10, std::max(40, fresh.sizeHint().width()), 16));
+        widths.push_back(label->width());
+    }
+    EXPECT_EQ(widths[0], 40);
+    EXPECT_EQ(widths[1], widths[2]);
+    EXPECT_GT(widths[3], widths[2]);
+    EXPECT_GT(widths[4], widths[2]);
+}
+
 TEST_P(InterpForms, AFailingPropertyIsShownAndTheNextOneApplies)
 {
     prompts.Answer(mrOk, Q(u"Неверный стиль списка"));

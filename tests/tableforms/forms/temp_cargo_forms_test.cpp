@@ -74,9 +74,12 @@ TEST_P(TempCargoWindow, TheWindowOpensOnTheCopyAndCtrlRReloadsItOnTheSameRecord)
     }
     form->grab().save(QStringLiteral("/tmp/temp_cargo_window.png"));
     EXPECT_EQ(prompts.shown().size(), 1u);
-    // Closed before its component goes: the copy's file goes with the table.
+    // Closed before its component goes: the copy's file is kept for the next opening of the
+    // window, and goes with the kept copies.
     const QString file = t.FCursor->Location();
     for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
+    EXPECT_TRUE(QFileInfo::exists(file));
+    TLocalTempCopy::DropKept();
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_NE(com.TempCargo, nullptr);
 }
@@ -209,6 +212,7 @@ TEST_P(TempCargoBackground, AnEditReachesTheServerFirstAndAChangeOfAnotherUserRe
 // still runs, no connection or thread is left and nothing is handed over afterwards.
 TEST_P(TempCargoBackground, ClosingTheWindowDuringTheLoadStopsItAndLeavesNothingBehind)
 {
+    TLocalTempCopy::DropKept();
     holdAt = 1;
     TTfWndForm* form = Open("OC_CARDS", &com);
     ASSERT_NE(form, nullptr);
@@ -223,6 +227,10 @@ TEST_P(TempCargoBackground, ClosingTheWindowDuringTheLoadStopsItAndLeavesNothing
     EXPECT_EQ(KCargoReader::OpenConnections(), 0);
     QTest::qWait(50);
     EXPECT_TRUE(prompts.shown().empty());
+    // No loader holds the copy any more: it is kept for the next opening, and goes with the
+    // kept copies.
+    EXPECT_EQ(TLocalTempCopy::KeptCount(), 1);
+    TLocalTempCopy::DropKept();
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
