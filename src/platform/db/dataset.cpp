@@ -16,9 +16,30 @@ TFilterParser& FilterParser()
 
 const QVariant kNull;
 
+// A whole number held as one, without the conversion machinery; false for anything else.
+bool HeldInteger(const QVariant& v, qlonglong& n)
+{
+    if (v.isNull()) return false;
+    switch (v.typeId()) {
+    case QMetaType::Int: n = *static_cast<const int*>(v.constData()); return true;
+    case QMetaType::LongLong: n = *static_cast<const qlonglong*>(v.constData()); return true;
+    default: return false;
+    }
+}
+
 // Compares a stored value with a wanted one as the field's type compares.
 bool ValuesMatch(const QVariant& stored, const QVariant& wanted, TFieldType type, TLocateOptions options)
 {
+    // The common search: a whole number stored in an integer field, searched by a whole
+    // number. The stored value reads as the field's type reads it (as it is where it fits the
+    // field), both compared as numbers, as below.
+    qlonglong x = 0, y = 0;
+    if (IsNumericType(type) && HeldInteger(stored, x) && HeldInteger(wanted, y)) {
+        const bool fits = type == ftLargeint ||
+                          ((type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc) &&
+                           x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max());
+        if (fits) return double(x) == double(y);
+    }
     const QVariant a = FromStoredValue(stored, type);
     const bool aNull = a.isNull() || !a.isValid();
     const bool bNull = wanted.isNull() || !wanted.isValid();
@@ -340,12 +361,12 @@ void TRowStore::NoteKnown(qint64 place, const QString& check)
     known_.insert(std::move(node));
 }
 
-void TRowStore::DropWindow(qsizetype start)
+void TRowStore::DropWindow(qsizetype start, bool edgesKept)
 {
     // The rows read so far stay known by their edges: where the new window reads them again
     // they must be the same rows.
     for (const TChunk& c : chunks_) {
-        if (c.rows == 0 || c.firstSource < 0) continue;
+        if (edgesKept || c.rows == 0 || c.firstSource < 0) continue;
         const QString first = c.loaded ? RowCheck(c.values.data()) : c.firstCheck;
         if (!first.isEmpty()) NoteKnown(c.firstSource, first);
         if (c.rows == 1) continue;  // its last row is its first
@@ -367,34 +388,69 @@ void TRowStore::DropWindow(qsizetype start)
     complete_ = false;
 }
 
-void TRowStore::StartWindow(qsizetype numbering, qsizetype start, const QVariantList& key, qsizetype origin,
-                            bool known)
+TRowStore::TChunk* TRowStore::EdgeChunk()
+{
+    // A window of a key is entered again only through its anchor, so what is known of its
+    // places may wait there; the source's own numbering is also entered from the top.
+    if (numbering_ == 0 || chunks_.size() != 1) return nullptr;
+    TChunk& c = chunks_.front();
+    const bool straight = c.loaded && !c.kept && !c.gone && c.rows > 0 && c.firstSource >= 0 &&
+                          c.firstSource == base_ && rows_.size() == size_t(c.rows);
+    return straight ? &c : nullptr;
+}
+
+bool TRowStore::KeepAnchor()
 {
     // A window of a key keeps where it stood, so the rows numbered by it can be asked for again;
     // of many such windows (a search each) the latest are kept, or every search on an open
     // table would hold a little more memory.
-    TAnchor here{base_, FirstKey(), origin_, originKnown_};
     constexpr size_t kMaxAnchors = 256;
     // The oldest anchor let go of (the source's own numbering finds its way from the top
-    // without its anchor, so it stays); its node takes the new one.
+    // without its anchor, so it stays); its node, room and all, takes the new one.
     auto oldest = [this] {
         auto it = anchors_.begin();
         if (it->first == 0) ++it;
         return it;
     };
     auto it = anchors_.find(numbering_);
-    if (it != anchors_.end()) {
-        it->second = std::move(here);
-    } else if (anchors_.size() >= kMaxAnchors && anchors_.size() >= 2 && oldest()->first < numbering_) {
-        auto node = anchors_.extract(oldest());
-        node.key() = numbering_;
-        node.mapped() = std::move(here);
-        anchors_.insert(std::move(node));
+    if (it == anchors_.end()) {
+        if (anchors_.size() >= kMaxAnchors && anchors_.size() >= 2 && oldest()->first < numbering_) {
+            auto node = anchors_.extract(oldest());
+            node.key() = numbering_;
+            it = anchors_.insert(std::move(node)).position;
+        } else {
+            it = anchors_.emplace(numbering_, TAnchor{}).first;
+        }
+    }
+    TAnchor& here = it->second;
+    here.base = base_;
+    here.origin = origin_;
+    here.originKnown = originKnown_;
+    TChunk* edge = EdgeChunk();
+    if (edge) {
+        // The window is dropped next: its edge rows move to the anchor.
+        const size_t width = Width();
+        QVariant* first = edge->values.data();
+        here.key.clear();
+        here.edges.assign(std::make_move_iterator(first), std::make_move_iterator(first + width));
+        if (edge->rows > 1) {
+            QVariant* last = first + size_t(edge->rows - 1) * width;
+            here.edges.insert(here.edges.end(), std::make_move_iterator(last), std::make_move_iterator(last + width));
+        }
+        here.edgeRows = edge->rows;
     } else {
-        anchors_.emplace(numbering_, std::move(here));
+        here.key = FirstKey();
+        here.edges.clear();
+        here.edgeRows = 0;
     }
     while (anchors_.size() > kMaxAnchors) anchors_.erase(oldest());
-    DropWindow(start);
+    return edge != nullptr;
+}
+
+void TRowStore::StartWindow(qsizetype numbering, qsizetype start, const QVariantList& key, qsizetype origin,
+                            bool known)
+{
+    DropWindow(start, KeepAnchor());
     // Places of the new numbering may be known from before (a window of it left earlier).
     knownHere_ = true;
     numbering_ = numbering;
@@ -438,11 +494,22 @@ bool TRowStore::EnterNumbering(qsizetype row)
     const auto it = anchors_.find(numbering);
     // The source's own numbering starts at the top when nothing else is known of it.
     if (it == anchors_.end() && numbering != 0) return false;
-    const TAnchor anchor = it != anchors_.end() ? it->second : TAnchor{};
+    // A copy: leaving the window may give this anchor's node to the one left.
+    TAnchor anchor = it != anchors_.end() ? it->second : TAnchor{};
+    if (anchor.edgeRows > 0) anchor.key = SeekKeyOf(anchor.edges.data());
     const bool atEnd = anchor.key.isEmpty() && anchor.base > 0;
     if (!SeekSource(anchor.base, anchor.key)) return false;
     StartWindow(numbering, anchor.base, anchor.key, anchor.origin, anchor.originKnown);
     complete_ = atEnd;
+    // The rows read again at the edges kept must be the ones read there before.
+    if (anchor.edgeRows > 0) {
+        const QString first = RowCheck(anchor.edges.data());
+        if (!first.isEmpty()) NoteKnown(anchor.base, first);
+        if (anchor.edgeRows > 1) {
+            const QString last = RowCheck(anchor.edges.data() + Width());
+            if (!last.isEmpty()) NoteKnown(anchor.base + anchor.edgeRows - 1, last);
+        }
+    }
     return true;
 }
 

@@ -255,12 +255,16 @@ private:
     void DropGoneChunks();
     size_t BytesOf(const TChunk& chunk) const { return chunk.rowBytes * size_t(std::max(chunk.rows, 1)); }
     // Where a window stood: its first row's number and order key (none: the top, or the end
-    // for a later number) and what it knew of the source's first row.
+    // for a later number) and what it knew of the source's first row. A window of a key that
+    // held one chunk read straight from the source (a search's few rows) keeps its edge rows
+    // instead: their key and what identifies them are worked out only when it is entered again.
     struct TAnchor {
         qsizetype base = 0;
         QVariantList key;
         qsizetype origin = 0;
         bool originKnown = true;
+        std::vector<QVariant> edges;  // the first row, then the last where there are two or more
+        int edgeRows = 0;             // rows between them, both included; 0: `key` holds
     };
     // Each window moved to a key numbers its rows around a point of its own, this far apart.
     static constexpr qsizetype kSpan = qsizetype(1) << 40;
@@ -275,7 +279,14 @@ private:
     void ReadBack();
     // The order key of the window's first row (or of the place it was moved to).
     QVariantList FirstKey();
-    void DropWindow(qsizetype start);
+    // Drops the window; `edgesKept` when its edges went to its anchor (see TAnchor).
+    void DropWindow(qsizetype start, bool edgesKept);
+    // Notes where the window stands in the anchor of its numbering, the window about to be
+    // dropped; true when its edge rows moved there in place of being noted among the known
+    // places.
+    bool KeepAnchor();
+    // The one chunk of a window whose edges may go to its anchor; null for any other window.
+    TChunk* EdgeChunk();
     // Drops the window for one in numbering `numbering` that starts at `start`.
     void StartWindow(qsizetype numbering, qsizetype start, const QVariantList& key, qsizetype origin, bool known);
     // A row read at a place where another row was read before: another user changed the rows.

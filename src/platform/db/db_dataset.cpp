@@ -456,12 +456,16 @@ private:
     // values where that one's went (made once with marks in place of the values).
     QString FromStatement(const QVariantList& key, std::vector<QVariant>& binds)
     {
-        QString shape;
-        for (const QVariant& v : key) {
+        // The shape of this key is compared with the last one's where it stands.
+        bool same = fromShape_.size() == key.size();
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            const QVariant& v = key[i];
             if (v.typeId() == QMetaType::QVariantList) return ordered_->statement(TOrderedReads::kFrom, key, 0, binds);
-            shape += v.isNull() || !v.isValid() ? QLatin1Char('0') : QLatin1Char('1');
+            same = same && fromShape_[i] == (v.isNull() || !v.isValid() ? QLatin1Char('0') : QLatin1Char('1'));
         }
-        if (shape != fromShape_) {
+        if (!same) {
+            QString shape;
+            for (const QVariant& v : key) shape += v.isNull() || !v.isValid() ? QLatin1Char('0') : QLatin1Char('1');
             QVariantList marks;
             for (qsizetype i = 0; i < key.size(); ++i)
                 marks.append(key[i].isNull() || !key[i].isValid() ? QVariant() : QVariant(kMark + QString::number(i)));

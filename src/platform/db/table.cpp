@@ -755,9 +755,14 @@ bool TTable::GotoKey()
     LeaveKey();
     const QVariantList& key = keyBuffers_[kLookup];
     if (key.isEmpty()) return false;
+    const QStringList index = IndexFields();
     std::vector<int> columns;
-    for (const QString& f : IndexFields().mid(0, key.size())) columns.push_back(ColumnOf(f));
-    if (std::find(columns.begin(), columns.end(), -1) != columns.end()) return false;
+    columns.reserve(size_t(std::min(key.size(), index.size())));
+    for (qsizetype i = 0; i < key.size() && i < index.size(); ++i) {
+        const int c = ColumnOf(index[i]);
+        if (c < 0) return false;
+        columns.push_back(c);
+    }
     const qsizetype r = SearchRow(columns, key, 0);
     if (r < 0) return false;
     GoToRow(r);
@@ -788,6 +793,7 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
     if (options != 0 || CachedUpdates()) return Store()->Top();
     QString equal;
     std::vector<QVariant> equalBinds;
+    equalBinds.reserve(columns.size());
     std::vector<std::pair<size_t, QVariant>> dayEnds;  // the day after, by the key's place
     bool integers = true;
     bool days = false;
@@ -850,7 +856,13 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
                 if (!store.Has(first)) return -1;
                 for (size_t k = 0; k < columns.size(); ++k) {
                     const QVariant& v = store.At(first, columns[k]);
-                    if (v.isNull() || v.toLongLong() != equalBinds[k].toLongLong()) return -1;
+                    if (v.isNull()) return -1;
+                    // Bound as a whole number above.
+                    const qlonglong wanted = *static_cast<const qlonglong*>(equalBinds[k].constData());
+                    const qlonglong held = v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong*>(v.constData())
+                                           : v.typeId() == QMetaType::Int    ? *static_cast<const int*>(v.constData())
+                                                                             : v.toLongLong();
+                    if (held != wanted) return -1;
                 }
                 return first;
             }

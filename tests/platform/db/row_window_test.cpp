@@ -391,8 +391,9 @@ TEST_P(RowWindowTest, AWindowMovedToAKeyCountsTheRowsBeforeItOnlyWhenAskedAndIts
 
 // A clone stands on the rows of a window that searches left behind. Going on there, the rows
 // read again are checked against what was read before, when the cursor has left few windows
-// and when what it remembers of them is full. A row another user removed there is reported,
-// not passed over.
+// and when what it remembers of them is full, and whether the window left is the search's
+// one row or the rows the clone read there again. A row another user removed there is
+// reported, not passed over.
 TEST_P(RowWindowTest, ACloneLeftBehindBySearchesNoticesARowAnotherUserRemovedThere)
 {
     const QString t = MakeTable(kRows);
@@ -400,39 +401,43 @@ TEST_P(RowWindowTest, ACloneLeftBehindBySearchesNoticesARowAnotherUserRemovedThe
     OpenTable(table, t);
     std::unique_ptr<TDatabase> other = OtherUser();
     for (const int before : {10, 4200}) {
-        SCOPED_TRACE(before);
-        for (int i = 0; i < before; ++i) {
-            const int key = 1 + (i * 37) % kRows;
-            ASSERT_TRUE(table.FindKey({Variant(key)}));
-            ASSERT_EQ(Id(table), key);
-        }
-        const int at = before == 10 ? 2 * kChunk + 5 : 3 * kChunk + 9;
-        ASSERT_TRUE(table.FindKey({Variant(at)}));
-        TTable clone;
-        clone.CloneCursor(table);
-        auto leave = [&] {
-            for (int i = 0; i < 20; ++i) ASSERT_TRUE(table.FindKey({Variant(kRows - i)}));
-        };
-        leave();
-        // Unchanged, its rows come back as they were.
-        clone.Next();
-        EXPECT_EQ(Id(clone), at + 1);
-        clone.Prior();
-        EXPECT_EQ(Id(clone), at);
-        leave();
-        other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(at));
-        EXPECT_THROW(
-            {
+        for (const bool readAgain : {true, false}) {
+            SCOPED_TRACE(testing::Message() << before << (readAgain ? ", read again" : ", the search's row alone"));
+            for (int i = 0; i < before; ++i) {
+                const int key = 1 + (i * 37) % kRows;
+                ASSERT_TRUE(table.FindKey({Variant(key)}));
+                ASSERT_EQ(Id(table), key);
+            }
+            const int at = before == 10 ? 2 * kChunk + 5 : 3 * kChunk + 9;
+            ASSERT_TRUE(table.FindKey({Variant(at)}));
+            TTable clone;
+            clone.CloneCursor(table);
+            auto leave = [&] {
+                for (int i = 0; i < 20; ++i) ASSERT_TRUE(table.FindKey({Variant(kRows - i)}));
+            };
+            leave();
+            if (readAgain) {
+                // Unchanged, its rows come back as they were.
                 clone.Next();
-                Id(clone);
-            },
-            EDatabaseError)
-            << "the row removed was passed over";
-        other->Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (%2, %2)").arg(t).arg(at));
-        // The searches themselves read the table as it stands.
-        ASSERT_TRUE(table.FindKey({Variant(at)}));
-        EXPECT_EQ(Id(table), at);
-        EXPECT_LE(table.RememberedPlaces(), size_t(256 + 4096));
+                EXPECT_EQ(Id(clone), at + 1);
+                clone.Prior();
+                EXPECT_EQ(Id(clone), at);
+                leave();
+            }
+            other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(at));
+            EXPECT_THROW(
+                {
+                    clone.Next();
+                    Id(clone);
+                },
+                EDatabaseError)
+                << "the row removed was passed over";
+            other->Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (%2, %2)").arg(t).arg(at));
+            // The searches themselves read the table as it stands.
+            ASSERT_TRUE(table.FindKey({Variant(at)}));
+            EXPECT_EQ(Id(table), at);
+            EXPECT_LE(table.RememberedPlaces(), size_t(256 + 4096));
+        }
     }
 }
 
