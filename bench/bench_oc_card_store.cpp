@@ -101,10 +101,14 @@ struct Fixture {
     }
 };
 
+// Made at the first benchmark and let go of before the program ends, while what its tables
+// close through still stands (static objects made after it are gone at exit).
+std::unique_ptr<Fixture> g_fixture;
+
 Fixture& F()
 {
-    static Fixture f;
-    return f;
+    if (!g_fixture) g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
 }
 
 // Mean time of one store per side and case (unchanged, changed), for the ratios printed.
@@ -186,4 +190,6 @@ BENCH_MAIN_THEN([] {
             std::printf("%s card: store %.3f ms, plain keyed UPDATEs %.3f ms, ratio %.2f (limit 2)\n",
                         changed ? "changed" : "unchanged", g_store[changed] / 1e6, g_plain[changed] / 1e6,
                         g_store[changed] / g_plain[changed]);
+    std::fflush(stdout);
+    g_fixture.reset();
 })

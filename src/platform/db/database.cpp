@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -475,6 +477,168 @@ bool ChangesStructure(const QString& sql)
 
 }  // namespace
 
+namespace {
+
+// An UPDATE whose every column takes its value from a sub-select of the same one row (the
+// same FROM and WHERE, as a card's columns are copied from its working row), written as one
+// row-value assignment: SQLite runs a sub-select anew for each column, and the row is read
+// once so. A sub-select gives the first row it finds or NULLs in both forms.
+struct TFoldedSet {
+    bool folds = false;
+    QString sql;
+    int items = 0;    // the columns set
+    int perItem = 0;  // the values bound in each sub-select's FROM and WHERE
+    int after = 0;    // the values bound after the list
+};
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// The places of the text outside quotes and the depth of parentheses there; false for text
+// this cannot follow (comments, unbalanced parentheses or quotes).
+bool ScanSql(const QString& sql, std::vector<int>& depth)
+{
+    depth.assign(size_t(sql.size()), -1);
+    int level = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype j = i + 1;
+            for (; j < sql.size(); ++j) {
+                if (sql[j] != close) continue;
+                if (close != u']' && j + 1 < sql.size() && sql[j + 1] == close) {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            if (j >= sql.size()) return false;
+            i = j;
+            continue;
+        }
+        if ((c == u'-' || c == u'/') && i + 1 < sql.size() && sql[i + 1] == (c == u'-' ? u'-' : u'*')) return false;
+        if (c == u'(') ++level;
+        depth[size_t(i)] = level;
+        if (c == u')' && --level < 0) return false;
+    }
+    return level == 0;
+}
+
+// Where the keyword stands as a word at the depth given, from `from` up to `to`; -1 where not.
+qsizetype FindWord(const QString& sql, const std::vector<int>& depth, QLatin1StringView word, int level, qsizetype from,
+                   qsizetype to)
+{
+    for (qsizetype i = from; i + word.size() <= to; ++i) {
+        if (depth[size_t(i)] != level || (i > 0 && IsWordChar(sql[i - 1]))) continue;
+        if (i + word.size() < sql.size() && IsWordChar(sql[i + word.size()])) continue;
+        if (QStringView(sql).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+qsizetype CountMarks(const QString& sql, const std::vector<int>& depth, qsizetype from, qsizetype to)
+{
+    qsizetype n = 0;
+    for (qsizetype i = from; i < to; ++i) n += depth[size_t(i)] >= 0 && sql[i] == u'?';
+    return n;
+}
+
+TFoldedSet FoldSetOfOneRow(const QString& sql)
+{
+    TFoldedSet none;
+    std::vector<int> depth;
+    if (LeadingKeyword(sql) != QLatin1String("UPDATE") || !ScanSql(sql, depth)) return none;
+    const qsizetype end = sql.size();
+    const qsizetype set = FindWord(sql, depth, QLatin1StringView("SET"), 0, 0, end);
+    if (set < 0) return none;
+    qsizetype tail = FindWord(sql, depth, QLatin1StringView("WHERE"), 0, set, end);
+    if (tail < 0) tail = end;
+    // Nothing else at the top level of the list: no FROM of its own, no RETURNING.
+    for (const char* word : {"FROM", "RETURNING", "ORDER", "LIMIT"})
+        if (FindWord(sql, depth, QLatin1StringView(word), 0, set, end) >= 0) return none;
+    QStringList columns, expressions;
+    QString rest;
+    qsizetype restMarks = 0;
+    qsizetype at = set + 3;
+    while (at < tail) {
+        qsizetype comma = at;
+        while (comma < tail && !(depth[size_t(comma)] == 0 && sql[comma] == u',')) ++comma;
+        // One item: column = (SELECT expression FROM rest), the brackets around all of it.
+        qsizetype eq = at;
+        while (eq < comma && !(depth[size_t(eq)] == 0 && sql[eq] == u'=')) ++eq;
+        if (eq >= comma) return none;
+        const QString column = sql.mid(at, eq - at).trimmed();
+        if (column.isEmpty() || column.contains(u'(')) return none;
+        qsizetype open = eq + 1, close = comma - 1;
+        while (open < comma && sql[open].isSpace()) ++open;
+        while (close > open && sql[close].isSpace()) --close;
+        if (open >= close || sql[open] != u'(' || sql[close] != u')' || depth[size_t(close)] != 1) return none;
+        for (qsizetype i = open + 1; i < close; ++i)
+            if (depth[size_t(i)] == 0) return none;  // not one bracket around it all
+        const qsizetype select = FindWord(sql, depth, QLatin1StringView("SELECT"), 1, open + 1, close);
+        const qsizetype from = FindWord(sql, depth, QLatin1StringView("FROM"), 1, open + 1, close);
+        if (select < 0 || from < 0 || !sql.mid(open + 1, select - open - 1).trimmed().isEmpty()) return none;
+        const qsizetype exprStart = select + 6;
+        if (CountMarks(sql, depth, exprStart, from) > 0) return none;
+        for (qsizetype i = exprStart; i < from; ++i)
+            if (depth[size_t(i)] == 1 && sql[i] == u',') return none;  // one column only
+        for (const char* word : {"DISTINCT", "ALL"})
+            if (FindWord(sql, depth, QLatin1StringView(word), 1, exprStart, from) >= 0) return none;
+        const QString itemRest = sql.mid(from, close - from).trimmed();
+        if (columns.isEmpty()) {
+            rest = itemRest;
+            restMarks = CountMarks(sql, depth, from, close);
+        } else if (itemRest != rest) {
+            return none;
+        }
+        columns.append(column);
+        expressions.append(sql.mid(exprStart, from - exprStart).trimmed());
+        at = comma + 1;
+    }
+    if (columns.size() < 2) return none;
+    TFoldedSet fold;
+    fold.folds = true;
+    fold.items = int(columns.size());
+    fold.perItem = int(restMarks);
+    fold.after = int(CountMarks(sql, depth, tail, end));
+    fold.sql = sql.left(set + 3) + QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1String(") = (SELECT ") +
+               expressions.join(QLatin1String(", ")) + u' ' + rest + QLatin1String(") ") + sql.mid(tail);
+    return fold;
+}
+
+// The statement Execute runs on SQLite, kept prepared by its text: an UPDATE of one row's
+// sub-selects folded (FoldSetOfOneRow) where each sub-select is given the same values.
+QSqlQuery& RunKeptOnSqlite(TDatabase& db, TStatementCache& cache, const QString& sql, const std::vector<QVariant>& binds,
+                           const QString& shown)
+{
+    static QMutex guard;
+    static auto* folds = new QHash<QString, TFoldedSet>;
+    TFoldedSet fold;
+    {
+        QMutexLocker lock(&guard);
+        auto it = folds->find(sql);
+        if (it == folds->end()) {
+            if (folds->size() > 256) folds->clear();
+            it = folds->insert(sql, FoldSetOfOneRow(sql));
+        }
+        fold = *it;
+    }
+    const size_t per = size_t(fold.perItem), items = size_t(fold.items);
+    bool same = fold.folds && binds.size() == per * items + size_t(fold.after);
+    for (size_t k = 1; same && k < items; ++k)
+        for (size_t j = 0; same && j < per; ++j) {
+            const QVariant& a = binds[j];
+            const QVariant& b = binds[k * per + j];
+            same = a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b;
+        }
+    if (!same) return cache.Run(db, sql, binds, shown);
+    std::vector<QVariant> folded(binds.begin(), binds.begin() + qsizetype(per));
+    folded.insert(folded.end(), binds.begin() + qsizetype(per * items), binds.end());
+    return cache.Run(db, fold.sql, folded, shown);
+}
+
+}  // namespace
+
 int TDatabase::Execute(const QString& sql, TParams* params)
 {
     QSqlDatabase& db = Handle();
@@ -501,7 +665,7 @@ int TDatabase::Execute(const QString& sql, TParams* params)
             const TParam& p = params->ParamByName(name);
             binds.push_back(ToStoredValue(p.Value(), p.DataType, serverKind_));
         }
-        QSqlQuery& q = executed_.Run(*this, parsed.Sql, binds, sql);
+        QSqlQuery& q = RunKeptOnSqlite(*this, executed_, parsed.Sql, binds, sql);
         rows = RowsAffected(q, sql);
         // Nothing of it stays open on the connection.
         q.finish();
@@ -531,7 +695,7 @@ bool TDatabase::ExecuteKept(const QString& sql, const std::vector<QVariant>& bin
     // Statements that give rows are sized by the columns they had when prepared.
     const QString word = LeadingKeyword(sql);
     if (word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA") || word == QLatin1String("VALUES")) return false;
-    QSqlQuery& q = executed_.Run(*this, sql, binds, shown);
+    QSqlQuery& q = RunKeptOnSqlite(*this, executed_, sql, binds, shown);
     rows = RowsAffected(q, shown);
     // Nothing of it stays open on the connection.
     q.finish();

@@ -146,6 +146,9 @@ public:
     static constexpr int kMaxLoadedChunks = 16;
     static constexpr size_t kWindowBytes = size_t(4) << 20;
     static constexpr size_t kChunkBytes = kWindowBytes / kMaxLoadedChunks;
+    // How long a cursor reads nothing before a store that keeps a snapshot of the database
+    // open (SQLite's reader) lets go of it, where the thread runs an event loop.
+    static constexpr int kIdleMs = 2000;
     // Places of earlier windows remembered (for the tests of their bound).
     size_t RememberedPlaces() const { return anchors_.size() + known_.size(); }
     // Bytes held in the loaded chunks (for the tests of the bound).

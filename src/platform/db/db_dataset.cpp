@@ -8,13 +8,18 @@
 #include "platform/db/sqlite_setup.h"
 #include "platform/db/update_sql.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 #include <unordered_set>
 
 namespace {
@@ -147,6 +152,13 @@ public:
           inTransaction_(db->InTransaction()), queryPooled_(pooled), querySchema_(schema)
     {
         SetColumns(columns);
+        // What the last row read must tell to go on after it: its key, and its place in the order.
+        std::vector<int> tracked = keys_;
+        if (ordered_) tracked.insert(tracked.end(), ordered_->columns.begin(), ordered_->columns.end());
+        std::sort(tracked.begin(), tracked.end());
+        tracked.erase(std::unique(tracked.begin(), tracked.end()), tracked.end());
+        tracked_ = std::move(tracked);
+        last_.resize(size_t(std::max(columns, 1)));
     }
 
     ~TSqlRowStore() override
@@ -162,7 +174,12 @@ public:
 
     // The cursor closes with the transaction; the next fetch runs the statement again on the
     // connection of that moment and goes on after the last row read. The rows read stay as
-    // they are, so nothing of the rest is held in memory meanwhile.
+    // they are, so nothing of the rest is held in memory meanwhile. On SQLite a cursor outside
+    // the transaction lets go of its statement too: left unfinished on its reader it would keep
+    // that reader's snapshot, and with it every page written since in the WAL file, which the
+    // commit's checkpoint could then not copy back (the file would grow and each commit scan
+    // it in vain while the cursor stays open). It goes on after its last row the same way,
+    // and so sees what was committed meanwhile.
     void TransactionEnds(bool pending) override
     {
         DropReader();
@@ -173,7 +190,7 @@ public:
             querySchema_ = seekKept_[seekTurn_].schema;
         }
         for (TKeptCursor& kept : seekKept_) kept.Drop(db_);
-        if (!pending) return;
+        if (!pending && !(db_->ServerKind() == skLocal && query_.isActive())) return;
         DropQuery();
         suspended_ = true;
     }
@@ -201,14 +218,15 @@ protected:
             QVariant* row = NewRow();
             for (int i = 0; i < n; ++i) row[i] = query_.value(i);
             const qint64 position = sourceRows_++;
-            // Only a cursor of a transaction goes on after its last row when it ends.
-            if (inTransaction_ && !keys_.empty()) lastKey_ = KeyText(row);
+            for (int c : tracked_) last_[size_t(c)] = row[c];
             // A row this cursor wrote itself is already held where it was posted.
             if (!inserted_.empty() && inserted_.erase(KeyText(row))) {
                 DropNewRow();
                 continue;
             }
             AddRow(row, position);
+            ++fetches_;
+            if (!idleArmed_) ArmIdle();
             return true;
         }
     }
@@ -310,7 +328,6 @@ protected:
         seeking_ = false;
         queryPooled_ = false;
         suspended_ = false;
-        lastKey_.clear();
         inserted_.clear();
         seekKey_ = key;
         sourceRows_ = position;
@@ -324,6 +341,7 @@ protected:
             curSql_ = FromStatement(key, curBinds_);
         }
         inTransaction_ = db_->InTransaction();
+        idleArmed_ = false;
         for (TKeptCursor& kept : seekKept_) kept.namedColumns = ordered_->namedColumns;
         // The statement from a key is the same text for every key: kept for the next search.
         TKeptCursor* kept = key.isEmpty() ? nullptr : &seekKept_[turn];
@@ -416,6 +434,9 @@ private:
         } else if (queryPooled_) {
             GiveBackCursor(*db_, lease_, query_, curSql_, querySchema_);
         } else {
+            // A statement the data set keeps (a query's) would keep the reader on its snapshot
+            // once the reader goes back to the pool.
+            if (query_.isActive()) query_.finish();
             query_ = NoQuery();
             lease_.reset();
         }
@@ -509,23 +530,27 @@ private:
         return key;
     }
 
-    // Reads the statement again up to the last row read before: by its key where there is
-    // one (rows written or removed meanwhile do not shift the place), else, or when that row
-    // is gone, by the number of rows read.
+    // Reads the statement again up to the last row read before: from that row's place in the
+    // order where the source can start there and the row is still there, else by its key
+    // where there is one (rows written or removed meanwhile do not shift the place), else, or
+    // when that row is gone, by the number of rows read.
     void Resume()
     {
         suspended_ = false;
         inTransaction_ = db_->InTransaction();
+        idleArmed_ = false;
+        const qint64 read = sourceRows_ - curStart_;
+        if (read > 0 && ResumeAtLastRow()) return;
         query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, nullptr, &querySchema_);
         queryPooled_ = true;
-        const qint64 read = sourceRows_ - curStart_;
         if (read == 0) return;
         const int n = Columns();
         std::vector<QVariant> row(size_t(std::max(n, 1)));
         if (!keys_.empty()) {
+            const QString lastKey = KeyText(last_.data());
             while (query_.next()) {
                 for (int i = 0; i < n; ++i) row[size_t(i)] = query_.value(i);
-                if (KeyText(row.data()) == lastKey_) return;
+                if (KeyText(row.data()) == lastKey) return;
             }
             if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
             DropQuery();
@@ -535,6 +560,81 @@ private:
         for (qint64 skipped = 0; skipped < read && query_.next(); ++skipped) {
         }
         if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
+    }
+
+    // Starts the statement from a key at the last row read, so that it goes on just after it
+    // without reading the rows before again; false (nothing started) where the source cannot
+    // start there. Where that row is no longer the first there (another user removed it or
+    // moved it in the order), the rows from its place on are those still to come; but a tie
+    // found through the row's own key has no place without the row, and is read on as before.
+    bool ResumeAtLastRow()
+    {
+        if (!ordered_ || keys_.empty()) return false;
+        std::vector<QVariant> binds;
+        const QString sql = FromStatement(OrderKey(last_.data()), binds);
+        const QString lastKey = KeyText(last_.data());
+        QString oldSql = std::exchange(curSql_, sql);
+        std::vector<QVariant> oldBinds = std::exchange(curBinds_, binds);
+        for (int run = 0; run < 2; ++run) {
+            query_ = ExecuteCursor(*db_, sql, binds, lease_, nullptr, &querySchema_, ordered_->namedColumns);
+            queryPooled_ = true;
+            if (run == 1) {
+                curStart_ = sourceRows_;
+                return true;
+            }
+            std::vector<QVariant> row(last_.size());
+            if (query_.next()) {
+                for (int c : keys_) row[size_t(c)] = query_.value(c);
+                if (KeyText(row.data()) == lastKey) {
+                    curStart_ = sourceRows_ - 1;
+                    return true;
+                }
+            }
+            const QSqlError error = query_.lastError();
+            DropQuery();
+            if (error.isValid() || ordered_->tieByPlaceOfKey) {
+                curSql_ = std::move(oldSql);
+                curBinds_ = std::move(oldBinds);
+                if (error.isValid()) db_->RaiseError(error, sql);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Starts the watch for a pause in reading, on SQLite outside a transaction only (a cursor
+    // of a transaction reads on the program's own connection): a form left open in the middle
+    // of a table lets go of its reader's snapshot after kIdleMs (see TransactionEnds), so that
+    // no program is kept from copying the WAL file back.
+    void ArmIdle()
+    {
+        idleArmed_ = true;
+        if (db_->ServerKind() != skLocal || inTransaction_) return;
+        if (!idle_) {
+            if (!QCoreApplication::instance() || !QAbstractEventDispatcher::instance(QThread::currentThread())) return;
+            idle_ = std::make_unique<QTimer>();
+            idle_->setInterval(kIdleMs / 2);
+            QObject::connect(idle_.get(), &QTimer::timeout, [this] { IdleTick(); });
+        }
+        fetchesSeen_ = fetches_;
+        idle_->start();
+    }
+
+    void IdleTick()
+    {
+        if (fetches_ != fetchesSeen_ && query_.isActive() && !suspended_) {
+            fetchesSeen_ = fetches_;
+            return;
+        }
+        idle_->stop();
+        idleArmed_ = false;
+        if (!query_.isActive() || suspended_ || inTransaction_) return;
+        try {
+            DropQuery();
+            suspended_ = true;
+        } catch (...) {
+            // A statement not given back is made again at the next fetch.
+        }
     }
 
     QString KeyText(const QVariant* row) const
@@ -579,7 +679,10 @@ private:
     bool inTransaction_;
     bool suspended_ = false;
     qint64 sourceRows_ = 0;  // where the next row the statement gives sits
-    QString lastKey_;
+    // The cells of the last row the statement gave that tell where it was (tracked_: its key
+    // and order columns), for going on after it.
+    std::vector<int> tracked_;
+    std::vector<QVariant> last_;
     TKeptCursor seekKept_[2];
     int seekTurn_ = 0;      // the one query_ is while seeking_
     bool seeking_ = false;  // query_ is a kept statement from a key
@@ -590,6 +693,11 @@ private:
     QString fromShape_, fromSql_;
     std::vector<int> fromRecipe_;  // a key's part, or -1 - the constant's place
     std::vector<QVariant> fromConstants_;
+    // Rows fetched, and as many when the watch for a pause last looked (see ArmIdle); the
+    // watch goes first when the store does.
+    quint64 fetches_ = 0, fetchesSeen_ = 0;
+    bool idleArmed_ = false;
+    std::unique_ptr<QTimer> idle_;
 };
 
 }  // namespace

@@ -10,6 +10,9 @@ QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::ve
     if (it == statements_.end()) {
         if (statements_.size() >= kLimit) statements_.clear();
         QSqlQuery q(db.Handle());
+        // Its callers read rows only forward: Qt's driver then caches one row, not a block of
+        // rows it makes and frees at every run (a wide row read alone paid most of its time).
+        q.setForwardOnly(true);
         if (!q.prepare(sql)) db.RaiseError(q.lastError(), shown.isEmpty() ? sql : shown);
         it = statements_.emplace(sql, std::move(q)).first;
     }

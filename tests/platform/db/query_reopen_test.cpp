@@ -365,3 +365,69 @@ TEST_P(QueryReopenTest, ANewTextIsLookedAtAnewHoweverItIsWritten)
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("V")).AsInteger(), 101);
 }
+
+// An UPDATE whose columns take their values from sub-selects of one row (as a card is copied
+// from its working row) writes each column's own expression of that row, NULLs where there is
+// no such row, and what the row holds at each run; sub-selects of different rows give each
+// column its own row.
+TEST_P(QueryReopenTest, AnUpdateFromSubSelectsOfOneRowWritesEveryColumnFromThatRow)
+{
+    const QString src = UniqueTestName(QStringLiteral("QS")), dst = UniqueTestName(QStringLiteral("QD"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (COD INTEGER NOT NULL PRIMARY KEY, A VARCHAR(20), B INTEGER, C DOUBLE PRECISION)").arg(src));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (COD INTEGER NOT NULL PRIMARY KEY, A VARCHAR(20), B INTEGER, C DOUBLE PRECISION)").arg(dst));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (COD, A, B, C) VALUES (1, 'x, (y) = z', 10, 1.5)").arg(src));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (COD, A, B, C) VALUES (2, 'it''s', 20, NULL)").arg(src));
+    for (int cod = 1; cod <= 3; ++cod) Db().Execute(QStringLiteral("INSERT INTO %1 (COD, A, B, C) VALUES (%2, 'old', 0, 0)").arg(dst).arg(cod));
+    // The row's values as text, NULL for a NULL.
+    auto row = [&](int cod) {
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL = {QStringLiteral("SELECT A, B, C FROM %1 WHERE COD = %2").arg(dst).arg(cod)};
+        q.Open();
+        QStringList parts;
+        for (int i = 0; i < 3; ++i) parts << (q.Fields()[i].IsNull() ? QStringLiteral("NULL") : q.Fields()[i].AsString().trimmed());
+        return parts.join(QLatin1Char('|'));
+    };
+    TQuery copy;
+    copy.DatabaseName = Db().DatabaseName;
+    copy.SQL = {QStringLiteral("UPDATE %1 SET\n  A = (SELECT s.A FROM %2 s WHERE s.COD = :COD),\n"
+                               "  B = (SELECT s.B + 1 FROM %2 s WHERE s.COD = :COD),\n"
+                               "  C = (SELECT COALESCE(s.C, 0) * 2 FROM %2 s WHERE s.COD = :COD)\nWHERE COD = :COD")
+                    .arg(dst, src)};
+    auto other = OtherUser();
+    struct Case {
+        int cod;
+        const char* change;  // another user's change of the row first
+        const char* expected;
+    };
+    for (const Case& c : {Case{1, nullptr, "x, (y) = z|11|3"}, Case{2, nullptr, "it's|21|0"}, Case{3, nullptr, "NULL|NULL|NULL"},
+                          Case{1, "UPDATE %1 SET A = 'new', B = 5, C = 0.25 WHERE COD = 1", "new|6|0.5"}}) {
+        SCOPED_TRACE(c.cod);
+        if (c.change) other->Execute(QString::fromUtf8(c.change).arg(src));
+        copy.ParamByName(QStringLiteral("COD")).SetAsInteger(c.cod);
+        copy.ExecSQL();
+        EXPECT_EQ(copy.RowsAffected(), 1);
+        EXPECT_EQ(row(c.cod), QString::fromUtf8(c.expected));
+    }
+    TQuery mixed;
+    mixed.DatabaseName = Db().DatabaseName;
+    mixed.SQL = {QStringLiteral("UPDATE %1 SET A = (SELECT s.A FROM %2 s WHERE s.COD = :FROM_ID), "
+                                "B = (SELECT s.B FROM %2 s WHERE s.COD = :FROM_ID) WHERE COD = :COD")
+                     .arg(dst, src)};
+    // The same text with the same name everywhere but values bound by place differing: each
+    // sub-select reads its own row.
+    TQuery byPlace;
+    byPlace.DatabaseName = Db().DatabaseName;
+    byPlace.SQL = {QStringLiteral("UPDATE %1 SET A = (SELECT s.A FROM %2 s WHERE s.COD = :A_FROM), "
+                                  "B = (SELECT s.B FROM %2 s WHERE s.COD = :B_FROM) WHERE COD = :COD")
+                       .arg(dst, src)};
+    byPlace.ParamByName(QStringLiteral("A_FROM")).SetAsInteger(1);
+    byPlace.ParamByName(QStringLiteral("B_FROM")).SetAsInteger(2);
+    byPlace.ParamByName(QStringLiteral("COD")).SetAsInteger(3);
+    byPlace.ExecSQL();
+    EXPECT_EQ(row(3), QStringLiteral("new|20|NULL"));
+    mixed.ParamByName(QStringLiteral("FROM_ID")).SetAsInteger(2);
+    mixed.ParamByName(QStringLiteral("COD")).SetAsInteger(3);
+    mixed.ExecSQL();
+    EXPECT_EQ(row(3), QStringLiteral("it's|20|NULL"));
+}

@@ -6,6 +6,10 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -732,4 +736,107 @@ TEST_P(RowWindowTest, AWalkOverWideRowsHoldsAFixedBudgetOfBytesAndReadsBackWhatI
     table.MoveBy(rows - 1);
     EXPECT_EQ(Id(table), rows);
     EXPECT_EQ(table.RecNo(), rows);
+}
+
+namespace {
+
+// The last row the window took from the server.
+class LastReadProbe : public TTable {
+public:
+    int LastReadId() { return Store()->At(Store()->Fetched() - 1, ColumnOf(QStringLiteral("ID"))).toInt(); }
+};
+
+// Frames in SQLite's WAL file and frames of it copied back, as a checkpoint from `db` finds
+// them.
+std::pair<int, int> CheckpointWal(TDatabase& db)
+{
+    QSqlQuery q(db.Handle());
+    if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) || !q.next()) return {-1, -2};
+    return {q.value(1).toInt(), q.value(2).toInt()};
+}
+
+}  // namespace
+
+// A table left in the middle after a search holds no snapshot of the file once the program
+// commits, or once it has read nothing for a while, so that a checkpoint copies the whole WAL
+// file back; the walk then goes on just after the last row read, with what other users
+// committed meanwhile: a row changed ahead shows its new value, rows removed ahead are left
+// out, a row added ahead comes in its place. Ordered by the key (the row id), and by an index
+// with repeated values whose ties the key breaks through its row id; by the key, another user
+// removes the very row read last too.
+TEST_P(RowWindowTest, AWindowLeftInTheMiddleLetsACheckpointCopyTheFileAndReadsOnWhatWasCommitted)
+{
+    if (Db().ServerKind() != skLocal) GTEST_SKIP() << "SQLite's WAL file";
+    struct Case {
+        const char* name;
+        bool byIndex;
+        bool idle;  // the program writes nothing: the window stops reading for a while
+    };
+    for (const Case& c : {Case{"by the key", false, false}, Case{"by an index with repeats", true, false},
+                          Case{"by the key, idle", false, true}}) {
+        SCOPED_TRACE(c.name);
+        // Even IDs, so another user can add one between two of them; names repeat every 50.
+        const QString t = UniqueTestName(QStringLiteral("RWC"));
+        Db().Execute(QStringLiteral("CREATE TABLE %1 (ID %2 NOT NULL PRIMARY KEY, NAME VARCHAR(20), V INTEGER)")
+                         .arg(t, c.byIndex ? QStringLiteral("INT") : QStringLiteral("INTEGER")));
+        Db().Execute(QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
+                                    "INSERT INTO %2 (ID, NAME, V) SELECT 2 * X, 'N' || (1000 + X % 50), 2 * X FROM C")
+                         .arg(kRows)
+                         .arg(t));
+        if (c.byIndex) Db().Execute(QStringLiteral("CREATE INDEX %1_NAME ON %1 (NAME)").arg(t));
+        const QString order = c.byIndex ? QStringLiteral("NAME, rowid") : QStringLiteral("ID");
+        LastReadProbe table;
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = t;
+        if (c.byIndex) table.SetIndexName(t + QStringLiteral("_NAME"));
+        table.Open();
+        const std::vector<int> before = IdsInOrder(Db(), t, order);
+        const int found = before[size_t(kRows / 2)];
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(found)));
+        for (int i = 0; i < 5; ++i) table.Next();
+        const int current = Id(table);
+        const int lastRead = table.LastReadId();
+        const auto lastAt = std::find(before.begin(), before.end(), lastRead);
+        ASSERT_LT(lastAt + 10, before.end());
+        // The rows the cursor already holds after its record stay as they were read.
+        std::vector<int> expected(std::find(before.begin(), before.end(), current) + 1, lastAt + 1);
+
+        std::unique_ptr<TDatabase> other = OtherUser();
+        const int changed = *(lastAt + 8);
+        other->Execute(QStringLiteral("UPDATE %1 SET V = -1 WHERE ID = %2").arg(t).arg(changed));
+        std::vector<int> removed{*(lastAt + 2), *(lastAt + 3)};
+        if (!c.byIndex) removed.push_back(lastRead);
+        for (int id : removed) other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(id));
+        if (!c.byIndex) other->Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, V) VALUES (%2, 'X', %2)").arg(t).arg(lastRead + 5));
+
+        if (c.idle) {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 2 * TRowStore::kIdleMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        } else {
+            // The program's own write.
+            Db().StartTransaction();
+            Db().Execute(QStringLiteral("UPDATE %1 SET V = V WHERE ID = %2").arg(t).arg(before.front()));
+            Db().Commit();
+        }
+        const auto [frames, copied] = CheckpointWal(c.idle ? *other : Db());
+        EXPECT_GT(frames, 0);
+        EXPECT_EQ(copied, frames) << "a reader's snapshot kept the WAL file from being copied back";
+
+        const std::vector<int> after = IdsInOrder(Db(), t, order);
+        if (c.byIndex)
+            expected.insert(expected.end(), std::find(after.begin(), after.end(), lastRead) + 1, after.end());
+        else
+            for (int id : after)
+                if (id > lastRead) expected.push_back(id);
+        std::vector<int> walked;
+        int changedV = 0;
+        for (table.Next(); !table.Eof(); table.Next()) {
+            walked.push_back(Id(table));
+            if (walked.back() == changed) changedV = table.FieldByName(QStringLiteral("V")).AsInteger();
+        }
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(changedV, -1);
+        table.Close();
+    }
 }
