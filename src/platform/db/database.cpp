@@ -533,6 +533,16 @@ bool TDatabase::ExecuteKept(const QString& sql, const std::vector<QVariant>& bin
     return true;
 }
 
+bool TDatabase::ReadKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, QVariant& value)
+{
+    if (serverKind_ != skLocal || LeadingKeyword(sql) != QLatin1String("SELECT")) return false;
+    // One column whatever the schema does meanwhile: the driver's row never needs another size.
+    QSqlQuery& q = executed_.Run(*this, sql, binds, shown);
+    value = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return true;
+}
+
 bool TDatabase::ReadsShared(const QString& sql) const
 {
     if (!reads_ || inTransaction_ || !connected_ || !TFirebirdReads::OnlyReads(sql)) return false;
