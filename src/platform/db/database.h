@@ -94,7 +94,8 @@ public:
     // Changes whenever this program changes the database's structure through this
     // connection: statements kept prepared for reading are made anew.
     quint64 SchemaSerial() const { return schemaSerial_; }
-    void NoteSchemaChange();
+    // With a table's name, only what the catalogue said of that table is forgotten.
+    void NoteSchemaChange(const QString& table = {});
 
     // The driver name of the connection as the engine reports it (alias driver or own).
     QString ResolvedDriverName() const;
