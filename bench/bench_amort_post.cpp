@@ -1,8 +1,8 @@
 // A period's amortisation posted into the journal on SQLite: PostAmortRows for 100,000 cards
 // (one line with one analytics row each, the marks of OC_AMORT and OC_AMORT_CH written in the
-// operation's transaction, one transaction per card) against plain prepared INSERTs of the
-// same G_X and G_X_ANCD rows with one commit per card. The aim is at most 3 times the plain
-// work. AMORT_POST_BENCH_CARDS sets a smaller period for profiling.
+// operation's transaction, one transaction per card) against plain prepared statements doing
+// the same writes: the G_X, G_X_ANCD and G_X_NOMS rows and the marks of the card's OC_AMORT and
+// OC_AMORT_CH rows, with one commit per card. The aim is at most 3 times the plain work. AMORT_POST_BENCH_CARDS sets a smaller period for profiling.
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -31,6 +31,8 @@ struct Fixture : BenchDatabase {
     Fixture() : BenchDatabase(QStringLiteral("TRAMIN"))
     {
         MakeBenchJournalTables(db, QStringLiteral(", OTD VARCHAR(10)"));
+        db.Execute(QStringLiteral("CREATE TABLE P_G_X_NOMS (PERIOD VARCHAR(6) NOT NULL, NOM INTEGER NOT NULL, NOM_PROV "
+                                  "INTEGER, PRIMARY KEY (PERIOD, NOM))"));
         db.Execute(QStringLiteral("CREATE TABLE PLAN_CH (CH VARCHAR(8) NOT NULL PRIMARY KEY, ANAL_CODE VARCHAR(3), "
                                   "PR_ZABAL VARCHAR(1))"));
         // The cost account is kept by department: each line has one analytics row.
@@ -48,6 +50,12 @@ struct Fixture : BenchDatabase {
                                   "'20', '02', 100 + X % 100, NULL, NULL FROM C")
                        .arg(kCards));
         db.Execute(QStringLiteral("INSERT INTO OC_AMORT_CH SELECT PERIOD, INW, CH_ZT, CHT_AMO, SAMO, NULL, NULL FROM OC_AMORT"));
+        // The plain side marks copies of its own, indexed alike.
+        db.Execute(QStringLiteral("CREATE TABLE P_OC_AMORT AS SELECT * FROM OC_AMORT"));
+        db.Execute(QStringLiteral("CREATE UNIQUE INDEX P_OC_AMORT_PK ON P_OC_AMORT (PERIOD, COD)"));
+        db.Execute(QStringLiteral("CREATE INDEX P_OC_AMORT_INW ON P_OC_AMORT (INW, PERIOD)"));
+        db.Execute(QStringLiteral("CREATE TABLE P_OC_AMORT_CH AS SELECT * FROM OC_AMORT_CH"));
+        db.Execute(QStringLiteral("CREATE UNIQUE INDEX P_OC_AMORT_CH_PK ON P_OC_AMORT_CH (PERIOD, INW, CH_ZT)"));
         UseBenchDictionary(dir.path());
         DescribeBenchJournalTables({{"OTD", 1, 10, 0}});
         DescribeBenchTable(QStringLiteral("OC_AMORT"),
@@ -113,11 +121,18 @@ void BM_PlainInserts(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        QSqlQuery line(f.db.Handle()), anal(f.db.Handle());
+        QSqlQuery line(f.db.Handle()), anal(f.db.Handle()), nom(f.db.Handle()), mark(f.db.Handle()), markCh(f.db.Handle());
         line.prepare(QStringLiteral("INSERT INTO P_G_X (NOM_PROV, NOM, DATA_D, V_DBT, C_KRT, S_SUM, S_SUM_V, OTD) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         anal.prepare(QStringLiteral("INSERT INTO P_G_X_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (?, ?, ?, ?, ?)"));
+        nom.prepare(QStringLiteral("INSERT INTO P_G_X_NOMS (PERIOD, NOM, NOM_PROV) VALUES (?, ?, ?)"));
+        // The card's rows without marks of another operation take the operation's.
+        mark.prepare(QStringLiteral("UPDATE P_OC_AMORT SET NOM = ?, NOM_PROV = ? WHERE INW = ? AND PERIOD = ? "
+                                    "AND (NOM_PROV = 0 OR NOM_PROV IS NULL)"));
+        markCh.prepare(QStringLiteral("UPDATE P_OC_AMORT_CH SET NOM = ?, NOM_PROV = ? WHERE INW = ? AND PERIOD = ? "
+                                      "AND (NOM_PROV = 0 OR NOM_PROV IS NULL)"));
         const QDate day(2024, 3, 31);
+        const QString period = QStringLiteral("202403");
         for (int i = 1; i <= kCards; ++i) {
             const QString dept = QStringLiteral("%1").arg(i % 20, 2, 10, QLatin1Char('0'));
             f.db.StartTransaction();
@@ -136,6 +151,18 @@ void BM_PlainInserts(benchmark::State& state)
             anal.bindValue(3, 100.0 + i % 100);
             anal.bindValue(4, 0.0);
             ok = ok && anal.exec();
+            nom.bindValue(0, period);
+            nom.bindValue(1, i);
+            nom.bindValue(2, i);
+            ok = ok && nom.exec();
+            const QString inw = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+            for (QSqlQuery* q : {&mark, &markCh}) {
+                q->bindValue(0, i);
+                q->bindValue(1, i);
+                q->bindValue(2, inw);
+                q->bindValue(3, period);
+                ok = ok && q->exec() && q->numRowsAffected() == 1;
+            }
             f.db.Commit();
             if (!ok) {
                 FailBenchmark(state, "a plain insert was refused");
@@ -146,6 +173,9 @@ void BM_PlainInserts(benchmark::State& state)
     }
     BenchResult("lines", f.Count(QStringLiteral("SELECT COUNT(*) FROM P_G_X")));
     BenchResult("analytics", f.Count(QStringLiteral("SELECT COUNT(*) FROM P_G_X_ANCD")));
+    for (const char* table : {"P_OC_AMORT", "P_OC_AMORT_CH"})
+        BenchSame(f.Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOM_PROV IS NOT NULL").arg(QLatin1String(table))), kCards,
+                  QStringLiteral("rows marked in ") + QLatin1String(table));
     state.SetItemsProcessed(state.iterations() * kCards);
 }
 

@@ -71,6 +71,10 @@ public:
     // Appends a line in insert state; with true the object is first reset for the next
     // operation.
     void AddLine(bool newOperation);
+    // Resets the object for the next operation in the same open temporary tables: their rows
+    // are deleted one by one (each with its table's events), a table's deletions in one
+    // transaction of its local copy.
+    void NextInSameTables();
     // A currency operation's own currency (kfg_val_gx) with its rate on the posting date goes
     // into the current line of LinesTable; nothing for a local-currency operation.
     void SetDefaultCurrency();

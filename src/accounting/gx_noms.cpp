@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
+#include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "platform/db/table.h"
@@ -48,6 +49,15 @@ TGxStatementHook& StatementHook()
 int Execute(const TTblInfo& journal, const QString& text, const QVariantList& values)
 {
     RunGxStatementHook(text);
+    // The same three statements for every operation: prepared once on the connection.
+    int rows = 0;
+    if (TDatabase* db = GetTblMan()->GetDatabase(journal.Database)) {
+        const TParsedSql parsed = ParseSqlParams(text);
+        std::vector<QVariant> binds;
+        binds.reserve(parsed.Names.size());
+        for (const QString& name : parsed.Names) binds.push_back(values.value(name.mid(1).toInt()));
+        if (db->ExecuteKept(parsed.Sql, binds, text, rows)) return rows;
+    }
     TQuery q;
     q.DatabaseName = journal.Database;
     q.SQL = QStringList{text};

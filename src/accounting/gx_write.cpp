@@ -12,6 +12,7 @@
 #include "accounting/buh_period.h"
 #include "common/extended_tables.h"
 #include "accounting/gx_class.h"
+#include "accounting/gx_copy_edits.h"
 #include "accounting/gx_messages.h"
 #include "accounting/gx_noms.h"
 #include "accounting/journal_params.h"
@@ -96,6 +97,9 @@ std::vector<QVariant> RowValues(const TColumns& c)
 
 struct TLine {
     qint32 Prov = 0;
+    qint32 Nom = 0;
+    QVariant DateValue;  // null for a line without a date
+    TMDate Date;
     QString Dbt, Krt;
     double Sum = 0, SumV = 0;
     bool Write = false;  // goes into the journal
@@ -157,6 +161,11 @@ public:
             auto it = counts_.find(text);
             if (it == counts_.end()) {
                 const TParsedSql parsed = ParseSqlParams(text);
+                // Kept by the connection from one operation to the next where it can.
+                std::vector<QVariant> binds;
+                for (const QString& name : parsed.Names) binds.push_back(values.value(name.mid(1).toInt()));
+                QVariant n;
+                if (db->ReadKept(parsed.Sql, binds, text, n)) return n.isNull() ? 0 : n.toLongLong();
                 TCount c{QSqlQuery(db->Handle()), {}};
                 c.query.setForwardOnly(true);
                 if (!c.query.prepare(parsed.Sql)) db->RaiseError(c.query.lastError(), text);
@@ -235,38 +244,51 @@ QString MissingKindName(const QString& kindCode)
     return title.replace(u';', u' ');
 }
 
-// The edits of a temporary table on a local copy, in one transaction of the copy's file: what
-// was posted stays posted, also when a later edit fails (as each one's own write would).
-class TCopyEdits {
-public:
-    explicit TCopyEdits(TXTable& table)
-    {
-        if (table.FCursor && table.Active() && !table.FCursor->Database().InTransaction()) {
-            db_ = &table.FCursor->Database();
-            db_->StartTransaction();
-        }
-    }
-    ~TCopyEdits()
-    {
-        try {
-            Done();
-        } catch (...) {
-            // The edit's own failure is the one reported.
-        }
-    }
-    TCopyEdits(const TCopyEdits&) = delete;
-    TCopyEdits& operator=(const TCopyEdits&) = delete;
-    void Done()
-    {
-        TDatabase* db = std::exchange(db_, nullptr);
-        if (db && db->InTransaction()) db->Commit();
-    }
-
-private:
-    TDatabase* db_ = nullptr;
-};
-
 }  // namespace
+
+TGxCopyEdits::TGxCopyEdits(TXTable& table)
+{
+    if (table.FCursor && table.Active() && !table.FCursor->Database().InTransaction()) {
+        db_ = &table.FCursor->Database();
+        db_->StartTransaction();
+    }
+}
+
+TGxCopyEdits::~TGxCopyEdits()
+{
+    try {
+        Done();
+    } catch (...) {
+        // The edit's own failure is the one reported.
+    }
+}
+
+void TGxCopyEdits::Done()
+{
+    TDatabase* db = std::exchange(db_, nullptr);
+    if (db && db->InTransaction()) db->Commit();
+}
+
+void TGX_Class::NextInSameTables()
+{
+    for (TXTable* t : {LinesTable.get(), AnalitTable.get()}) {
+        if (!t || !t->Active()) continue;
+        if (t->State() == dsEdit || t->State() == dsInsert) t->Cancel();
+        TGxCopyEdits edits(*t);
+        while (!t->IsEmpty()) {
+            t->First();
+            t->Delete();
+        }
+        edits.Done();
+    }
+    Lines = DbtAnalit = KrtAnalit = nullptr;
+    LinesChanged = AnalitChanged = false;
+    ++Nom;
+    NomProv = 0;
+    Mode = 1;
+    LastNomStr = 0;
+    Written = false;
+}
 
 int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
 {
@@ -303,6 +325,11 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         for (lines.First(); !lines.Eof(); lines.Next()) {
             TLine l;
             l.Prov = fProv.AsInteger();
+            l.Nom = fNom.AsInteger();
+            if (!fDate.IsNull()) {
+                l.DateValue = fDate.Value();
+                l.Date = TMDate(TMValue(&fDate));
+            }
             l.Dbt = fDbt.AsString();
             l.Krt = fKrt.AsString();
             l.Sum = fSum.AsFloat();
@@ -313,10 +340,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         std::stable_sort(all.begin(), all.end(), [](const TLine& a, const TLine& b) { return a.Prov < b.Prov; });
         if (!all.empty()) {
             // The operation takes the date and number of its last line.
-            lines.Locate(provDesc->FieldName, Variant(int(all.back().Prov)));
-            lastDate = fDate.IsNull() ? QVariant() : fDate.Value();
-            newDate = fDate.IsNull() ? TMDate() : TMDate(TMValue(&fDate));
-            lastNom = fNom.AsInteger();
+            lastDate = all.back().DateValue;
+            newDate = all.back().Date;
+            lastNom = all.back().Nom;
         }
 
         std::vector<TXTable*> analSets{DbtAnalit};
@@ -641,7 +667,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         linesInJournal = LinesChanged;
         changedInJournal = true;
         // The edits of a local copy go into its file together, each edit as it would alone.
-        TCopyEdits lineEdits(lines);
+        TGxCopyEdits lineEdits(lines);
         for (const TLine& l : all) {
             const auto it = newIds.find(l.Prov);
             const QVariant& date = lineCols.Date >= 0 ? l.Values[size_t(lineCols.Date)] : lastDate;
@@ -662,12 +688,19 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             lines.Post();
         }
         lineEdits.Done();
-        for (TXTable* set : analSets) {
-            TCopyEdits edits(*set);
+        for (size_t k = 0; k < analSets.size(); ++k) {
+            TXTable* set = analSets[k];
+            // The rows read of this set, by identifier: a line without analytics costs no search.
+            std::map<qint32, int> rowsOf;
+            for (const auto& [rowId, r] : anal)
+                if (r.Columns == &analCols[k]) ++rowsOf[rowId];
+            TGxCopyEdits edits(*set);
             const TTblField* idDesc = set->TblInfo().FindField(QStringLiteral("ID"));
             TField& id = set->FieldByAlias(QStringLiteral("ID"));
             for (const auto& [temp, permanent] : newIds) {
-                while (set->Locate(idDesc->FieldName, Variant(int(temp)))) {
+                const auto counted = rowsOf.find(temp);
+                if (counted == rowsOf.end()) continue;
+                for (int left = counted->second; left > 0 && set->Locate(idDesc->FieldName, Variant(int(temp))); --left) {
                     set->Edit();
                     SetFieldValue(id, TMValue(int(permanent)), true);
                     set->Post();

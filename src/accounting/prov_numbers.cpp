@@ -6,10 +6,12 @@
 #include "commondb/free_values.h"
 #include "common/tlist.h"
 #include "platform/base/exception.h"
+#include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_info.h"
+#include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
 namespace {
@@ -44,6 +46,21 @@ qint32 GetMaxNomProv(const TTblInfo& description, TQuery* query, bool prepare, i
     const qint32 low = number * kProvRangeSize;
     const qint32 high = low + kProvRangeSize - 1;
 
+    if (!query) {
+        // Without a caller's query: the connection's kept statement, where the server has them.
+        const int kind = description.EffectiveServerKind();
+        const QString field = SqlIdentifier(description.FieldNameByAlias(QStringLiteral("NOM_PROV")), kind);
+        const QString sql = QStringLiteral("Select Max(") + field + QStringLiteral(") From ") +
+                            SqlIdentifier(description.PhysicalName, kind, true) + QStringLiteral(" Where ") + field +
+                            QStringLiteral(">=? AND ") + field + QStringLiteral("<=?");
+        QVariant max;
+        TDatabase* db = GetTblMan()->GetDatabase(description.Database);
+        if (db && db->ReadKept(sql, {QVariant(low), QVariant(high)}, sql, max)) {
+            const qint64 found = max.isNull() ? low : max.toLongLong();
+            if (found >= high) throw Exception(Text(kRangeExhausted).arg(number));
+            return qint32(found + 1);
+        }
+    }
     std::unique_ptr<TQuery> own;
     TQuery* q = query;
     if (!q) {

@@ -2,6 +2,7 @@
 
 #include "accounting/doc_requisites.h"
 #include "accounting/gx_class.h"
+#include "accounting/gx_copy_edits.h"
 #include "accounting/gx_entry_services.h"
 #include "accounting/gx_journal.h"
 #include "accounting/gx_journal_ops.h"
@@ -31,6 +32,7 @@
 #include <QSet>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -116,26 +118,6 @@ TAmortMarkArgs MarksOf(TXTable& table, const QString& alias, qint32 nom, qint32 
 }
 
 TXTable* TableOf(TTfCom& com) { return com.Table; }
-
-// The next card's operation in the same temporary tables, emptied rather than made anew.
-void NextOperation(TGX_Class& op)
-{
-    for (TXTable* t : {op.LinesTable.get(), op.AnalitTable.get()}) {
-        if (!t || !t->Active()) continue;
-        if (t->State() == dsEdit || t->State() == dsInsert) t->Cancel();
-        while (!t->IsEmpty()) {
-            t->First();
-            t->Delete();
-        }
-    }
-    op.Lines = op.DbtAnalit = op.KrtAnalit = nullptr;
-    op.LinesChanged = op.AnalitChanged = false;
-    ++op.Nom;
-    op.NomProv = 0;
-    op.Mode = 1;
-    op.LastNomStr = 0;
-    op.Written = false;
-}
 
 class TOCProvEntries final : public TOCEntries {
 public:
@@ -462,6 +444,10 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
             refuse(inw, T(Txt::CardPosted) + inw + T(Txt::InTable) + T(it->second ? Txt::ByDepts : Txt::ByAccounts));
             continue;
         }
+        // The card's edits of the operation's temporary tables go into their files together.
+        std::optional<TGxCopyEdits> lineEdits, analEdits;
+        if (op.LinesTable) lineEdits.emplace(*op.LinesTable);
+        if (op.AnalitTable) analEdits.emplace(*op.AnalitTable);
         try {
             bool formed = true;
             const bool typical = !code.trimmed().isEmpty();
@@ -469,7 +455,7 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
             for (size_t i = 0; i < cardRows.size() && formed; ++i) {
                 const TAmortRow& r = cardRows[i];
                 // Each card starts an operation of its own.
-                if (i == 0 && !firstCard) NextOperation(op);
+                if (i == 0 && !firstCard) op.NextInSameTables();
                 op.AddLine(i == 0 && firstCard);
                 firstCard = false;
                 // The row's accounts, sum and department are the line's; a typical operation

@@ -7,9 +7,13 @@
 #include "commondb/free_values.h"
 #include "config/dat_path.h"
 #include "platform/os/ini_file.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "support/temp_folder.h"
 #include "tables/xtable.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,42 @@ TEST_P(ProvNumbers, AKeptQuerySearchesTheRangeOfEachCall)
     // Without the flag the text is made again and the query is left unprepared.
     EXPECT_EQ(GetMaxNomProv(journal, &kept, false, 3), 30000005);
     EXPECT_FALSE(kept.Prepared());
+}
+
+// The search without a caller's query runs on a statement the connection keeps: it must see
+// every row written since, whoever wrote it, and a journal made anew.
+TEST_P(ProvNumbers, TheKeptSearchSeesRowsWrittenMeanwhileAndAJournalMadeAnew)
+{
+    MakeJournal({{30000004, 15, kDay}});
+    EXPECT_EQ(GetMaxNomProv(journal, nullptr, false, 3), 30000005);
+    // The program's own write.
+    db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, F_NOM) VALUES (30000007, 16)"));
+    EXPECT_EQ(GetMaxNomProv(journal, nullptr, false, 3), 30000008);
+    if (!IsFirebird(GetParam())) {
+        // Another connection's write and its rebuilt table, its columns in another order.
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prov_other"));
+            other.setDatabaseName(db->Location());
+            ASSERT_TRUE(other.open());
+            QSqlQuery q(other);
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO T_GX (F_PROV, F_NOM) VALUES (30000020, 17)")));
+            EXPECT_EQ(GetMaxNomProv(journal, nullptr, false, 3), 30000021);
+            ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE T_GX")));
+            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE T_GX (F_NOM INTEGER, F_PROV INTEGER PRIMARY KEY, F_DATE DATE)")));
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO T_GX (F_NOM, F_PROV) VALUES (1, 30000002)")));
+            EXPECT_EQ(GetMaxNomProv(journal, nullptr, false, 3), 30000003);
+            q = QSqlQuery();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("prov_other"));
+    }
+    if (IsFirebird(GetParam())) return;  // statements are kept on SQLite only
+    // The program's own structure change.
+    db->Execute(QStringLiteral("DROP TABLE T_GX"));
+    db->Execute(QStringLiteral("CREATE TABLE T_GX (F_DATE DATE, F_PROV INTEGER PRIMARY KEY, F_NOM INTEGER)"));
+    db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, F_NOM) VALUES (30000040, 15)"));
+    EXPECT_EQ(GetMaxNomProv(journal, nullptr, false, 3), 30000041);
+    EXPECT_EQ(GetMaxNomProv(journal, nullptr, false, 2), 20000001);
 }
 
 TEST_P(ProvNumbers, AFullRangeIsReportedAndNeverSpillsIntoTheNext)

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -475,6 +476,22 @@ bool ChangesStructure(const QString& sql)
     return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == QLatin1String(w); });
 }
 
+// The one table whose structure the statement changes (upper case, unquoted): CREATE, DROP or
+// RECREATE TABLE, CREATE INDEX ... ON, ALTER TABLE but a renaming. Empty for any other
+// statement, which may change what the catalogue says of several tables.
+QString TableChangedAlone(const QString& sql)
+{
+    static const QRegularExpression table(
+        QStringLiteral("^\\s*(?:(?:CREATE|DROP|RECREATE|ALTER)\\s+TABLE(?:\\s+IF(?:\\s+NOT)?\\s+EXISTS)?|"
+                       "CREATE\\s+(?:UNIQUE\\s+)?(?:ASC\\w*\\s+|DESC\\w*\\s+)?INDEX\\s+\"?[A-Za-z_][A-Za-z0-9_$]*\"?\\s+ON)"
+                       "\\s+\"?([A-Za-z_][A-Za-z0-9_$]*)\"?(?:\\s|\\(|;|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rename(QStringLiteral("\\bRENAME\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = table.match(sql);
+    if (!m.hasMatch() || rename.match(sql).hasMatch()) return {};
+    return m.captured(1).toUpper();
+}
+
 }  // namespace
 
 namespace {
@@ -643,12 +660,17 @@ int TDatabase::Execute(const QString& sql, TParams* params)
 {
     QSqlDatabase& db = Handle();
     const TParsedSql parsed = ParseSqlParams(sql);
+    // A change of one table's structure leaves what the catalogue said of the others: on
+    // SQLite it still stands when the schema version moved by this statement alone.
+    const bool structure = ChangesStructure(sql);
+    const QString alone = structure ? TableChangedAlone(sql) : QString();
+    const qint64 versionBefore = !alone.isEmpty() && serverKind_ == skLocal && CatalogCache ? KeptSchemaVersion(db) : -1;
     // Qt's Firebird driver commits a statement run outside a transaction by itself and lets
     // a refused commit pass (Firebird checks much of a DDL statement only then): outside the
     // caller's transaction each statement runs in one of its own, whose refused commit is
     // the statement's error.
     const bool own = serverKind_ == skInterBase && !inTransaction_;
-    if (ChangesStructure(sql)) NoteSchemaChange();
+    if (structure) NoteSchemaChange(alone);
     if (own) NoteWrite();
     if (own && parsed.Names.empty() && ChangesStructure(sql)) {
         TFirebirdDdl(*this).Execute(sql);
@@ -681,6 +703,11 @@ int TDatabase::Execute(const QString& sql, TParams* params)
         }
         if (!q.exec()) RaiseError(q.lastError(), sql);
         rows = RowsAffected(q, sql);
+        if (versionBefore >= 0) {
+            q.finish();
+            const qint64 versionAfter = KeptSchemaVersion(db);
+            if (versionAfter == versionBefore + 1) KeepTableCatalogs(*this, versionBefore, versionAfter);
+        }
     } catch (...) {
         if (own) db.rollback();
         throw;
@@ -698,6 +725,16 @@ bool TDatabase::ExecuteKept(const QString& sql, const std::vector<QVariant>& bin
     QSqlQuery& q = RunKeptOnSqlite(*this, executed_, sql, binds, shown);
     rows = RowsAffected(q, shown);
     // Nothing of it stays open on the connection.
+    q.finish();
+    return true;
+}
+
+bool TDatabase::ReadKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, QVariant& value)
+{
+    if (serverKind_ != skLocal || LeadingKeyword(sql) != QLatin1String("SELECT")) return false;
+    // One column whatever the schema does meanwhile: the driver's row never needs another size.
+    QSqlQuery& q = executed_.Run(*this, sql, binds, shown);
+    value = q.next() ? q.value(0) : QVariant();
     q.finish();
     return true;
 }
@@ -730,10 +767,13 @@ void TDatabase::NoteWrite()
     if (reads_ && !inTransaction_) reads_->WriteStarts();
 }
 
-void TDatabase::NoteSchemaChange()
+void TDatabase::NoteSchemaChange(const QString& table)
 {
     ++schemaSerial_;
-    CatalogCache.reset();
+    if (table.isEmpty())
+        CatalogCache.reset();
+    else
+        ForgetTableCatalog(*this, table);
     executed_.Clear();
     if (keptCursors_) {
         for (auto& [name, c] : keptCursors_->connections) c.statements.clear();

@@ -71,6 +71,9 @@ public:
     // prepared by text, whoever runs it; `rows` the rows affected. False, and nothing run, for
     // any other statement or server. Errors name `shown`.
     bool ExecuteKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, int& rows);
+    // SQLite: the one value a SELECT of one column gives (an aggregate; null without a row),
+    // through the same kept statements. False, and nothing run, on any other server.
+    bool ReadKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, QVariant& value);
 
     // Whether a statement runs on the shared read transaction of a Firebird connection
     // (see firebird_reads.h): it only reads, and no transaction of the caller is open.
@@ -92,7 +95,8 @@ public:
     // Changes whenever this program changes the database's structure through this
     // connection: statements kept prepared for reading are made anew.
     quint64 SchemaSerial() const { return schemaSerial_; }
-    void NoteSchemaChange();
+    // With a table's name, only what the catalogue said of that table is forgotten.
+    void NoteSchemaChange(const QString& table = {});
 
     // The driver name of the connection as the engine reports it (alias driver or own).
     QString ResolvedDriverName() const;

@@ -352,3 +352,10 @@ void ForgetTableCatalog(TDatabase& db, const QString& table)
     if (!db.CatalogCache) return;
     static_cast<CatalogMap*>(db.CatalogCache.get())->erase(table.trimmed().toUpper());
 }
+
+void KeepTableCatalogs(TDatabase& db, qint64 from, qint64 to)
+{
+    if (!db.CatalogCache || from < 0) return;
+    for (auto& [name, entry] : *static_cast<CatalogMap*>(db.CatalogCache.get()))
+        if (entry.schemaVersion == from) entry.schemaVersion = to;
+}

@@ -59,6 +59,9 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table);
 void ApplyCatalogFieldTypes(const TTableCatalog& catalog, TFieldDefs& defs);
 // Drops the kept answer for the table, so that the next reading asks the catalogue.
 void ForgetTableCatalog(TDatabase& db, const QString& table);
+// SQLite: the kept answers read under schema version `from` stand under `to` as well (the
+// connection's own change from one to the other touched none of them).
+void KeepTableCatalogs(TDatabase& db, qint64 from, qint64 to);
 // CREATE TABLE and CREATE INDEX statements of the server kind.
 QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
                                   int serverKind);

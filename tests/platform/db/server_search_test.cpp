@@ -306,6 +306,39 @@ TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnecti
     table.Close();
 }
 
+// The program's own structure change of one table leaves what was kept of the others; each
+// opening still shows the table as it stands, whoever changed it and in whichever order.
+TEST_P(ServerSearchTest, TheKeptCatalogueSeesEachChangeAfterTheProgramsOwnStructureChanges)
+{
+    const QString t = MakeTable(5);
+    const QString u = UniqueTestName(QStringLiteral("OWN"));
+    auto other = OtherUser();
+    const auto columnsAndIndex = [&](int columns, const QString& index, bool present, const char* step) {
+        TTable table;
+        OpenTable(table, t);
+        EXPECT_EQ(table.Fields().Count(), columns) << step;
+        EXPECT_EQ(table.IndexDefs().Find(index) != nullptr, present) << step;
+        ASSERT_TRUE(table.FindKey({Variant(3)})) << step;
+        table.Close();
+    };
+    columnsAndIndex(3, QStringLiteral("UX_") + t, false, "first opening");
+    // Another table made and dropped: the kept answer of this one stands and is right.
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY)").arg(u));
+    columnsAndIndex(3, QStringLiteral("UX_") + t, false, "after another table was made");
+    // The table's own change.
+    Db().Execute(QStringLiteral("ALTER TABLE %1 ADD W VARCHAR(10)").arg(t));
+    columnsAndIndex(4, QStringLiteral("UX_") + t, false, "after its own column");
+    Db().Execute(QStringLiteral("CREATE UNIQUE INDEX UX_%1 ON %1 (CODE)").arg(t));
+    columnsAndIndex(4, QStringLiteral("UX_") + t, true, "after its own index");
+    // Another connection changes it, then the program changes another table.
+    other->Execute(QStringLiteral("ALTER TABLE %1 ADD W2 VARCHAR(10)").arg(t));
+    Db().Execute(QStringLiteral("DROP TABLE %1").arg(u));
+    columnsAndIndex(5, QStringLiteral("UX_") + t, true, "after another connection's column and a drop of another table");
+    // An index dropped by its name alone names no table.
+    Db().Execute(QStringLiteral("DROP INDEX UX_%1").arg(t));
+    columnsAndIndex(5, QStringLiteral("UX_") + t, false, "after its index was dropped");
+}
+
 // A search by a day is asked of the server as the client compares days: the day alone, a
 // moment of it, a day with a time after it in SQLite's text; a day with no row is a miss.
 TEST_P(ServerSearchTest, ADayKeyFindsTheRowsOfThatDayWhateverItsTime)
