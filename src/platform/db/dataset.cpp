@@ -660,12 +660,28 @@ void TDataSet::CreateFields()
         }
         for (auto& f : kept) items.push_back(std::move(f));
     }
+    // Columns by name, compared as ColumnOf compares them: a stable sort keeps the first of
+    // equal names first, so a look-up finds the column ColumnOf finds, in log n compares.
+    const auto before = [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    };
+    std::vector<int> byName(size_t(fieldDefs_.Count()));
+    for (size_t c = 0; c < byName.size(); ++c) byName[c] = int(c);
+    std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) {
+        return before(fieldDefs_.Items(a).Name, fieldDefs_.Items(b).Name);
+    });
+    const auto columnOf = [&](const QString& name) {
+        const auto it = std::lower_bound(byName.begin(), byName.end(), name, [&](int c, const QString& n) {
+            return before(fieldDefs_.Items(c).Name, n);
+        });
+        return it != byName.end() && fieldDefs_.Items(*it).Name.compare(name, Qt::CaseInsensitive) == 0 ? *it : -1;
+    };
     calcCount_ = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         TField& f = *items[i];
         f.index_ = int(i);
         if (f.FieldKind() == fkData) {
-            f.column_ = ColumnOf(f.FieldName());
+            f.column_ = columnOf(f.FieldName());
             if (f.column_ < 0) DatabaseError(DbMessage(DbText::FieldNotFound).arg(f.FieldName()));
             if (f.dataType_ == ftUnknown) f.dataType_ = fieldDefs_.Items(f.column_).DataType;
         } else {

@@ -414,6 +414,50 @@ TEST_P(DataSetTest, CalculatedAndLookupFields)
     EXPECT_EQ(name.AsString(), QStringLiteral("другое"));
 }
 
+TEST_P(DataSetTest, FieldsFindTheirColumnsByNameWhateverTheirOrderAndCase)
+{
+    const QString t = MakeCards(2);
+    // Default fields: a later column under an earlier column's name reads the earlier one,
+    // in any letter case.
+    {
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL = {QStringLiteral("SELECT ID, NAME, NAME AS id FROM %1 WHERE ID = 1").arg(t)};
+        q.Open();
+        ASSERT_EQ(q.Fields().Count(), 3);
+        EXPECT_EQ(q.Fields()[1].AsString(), QStringLiteral("Имя1"));
+        EXPECT_EQ(q.Fields()[2].AsString(), QStringLiteral("1"));
+    }
+    // Fields made by the program, out of the columns' order and case, with a calculated
+    // field among them; a name with no column refuses the opening.
+    struct Case {
+        QStringList data;
+        QStringList expected;  // the fields' texts on the first row; empty when refused
+    };
+    const Case cases[] = {
+        {{QStringLiteral("note"), QStringLiteral("Name"), QStringLiteral("id")}, {QString(), QStringLiteral("Имя1"), QStringLiteral("1"), QStringLiteral("calc")}},
+        {{QStringLiteral("ID"), QStringLiteral("NAME")}, {QStringLiteral("1"), QStringLiteral("Имя1"), QStringLiteral("calc")}},
+        {{QStringLiteral("ID"), QStringLiteral("NAMES")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data.join(QLatin1Char(',')).toStdString());
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL = {QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(t)};
+        for (const QString& n : c.data) q.AddField(n, ftUnknown, 0, fkData);
+        q.AddField(QStringLiteral("CALC"), ftString, 10, fkCalculated);
+        q.OnCalcFields = [](TDataSet& ds) { ds.FieldByName(QStringLiteral("CALC")).SetAsString(QStringLiteral("calc")); };
+        if (c.expected.isEmpty()) {
+            EXPECT_THROW(q.Open(), EDatabaseError);
+            EXPECT_FALSE(q.Active());
+            continue;
+        }
+        q.Open();
+        ASSERT_EQ(q.Fields().Count(), int(c.expected.size()));
+        for (int i = 0; i < q.Fields().Count(); ++i) EXPECT_EQ(q.Fields()[i].AsString(), c.expected[i]) << i;
+    }
+}
+
 TEST_P(DataSetTest, QueriesBindParametersAndWriteOnlyWhenLive)
 {
     const QString t = MakeCards(4);
