@@ -37,8 +37,8 @@ public:
     bool RowMarked(TDataSet& row) const override
     {
         TInsList* list = form_.InsList();
-        if (!list || !list->KeyField) return false;
-        TField* key = row.FindField(list->KeyField->FieldName());
+        if (!list || list->KeyName().isEmpty()) return false;
+        TField* key = row.FindField(list->KeyName());
         return key && list->IsMarkedKey(key->DisplayText());
     }
     quint32 Color() const override

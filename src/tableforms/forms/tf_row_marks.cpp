@@ -103,7 +103,8 @@ QAction* FindMenuItemByShortCut(QMenu& menu, const QString& shortCutText, bool s
 void TInsList::Setup(QWidget* grid, TField* keyField, QMenu* menu)
 {
     Grid = grid;
-    KeyField = keyField;
+    data_ = keyField ? keyField->DataSet() : nullptr;
+    keyName_ = keyField ? keyField->FieldName() : QString();
     if (TConfigDB* db = GetConfigDB()) {
         QString text = QString::number(StoredColor(Color));
         try {
@@ -150,16 +151,22 @@ const QSet<QString>& TInsList::Index() const
 
 bool TInsList::IsMarkedKey(const QString& key) const { return Index().contains(key.toCaseFolded()); }
 
-bool TInsList::IsMarked() const { return KeyField && IsMarkedKey(KeyField->DisplayText()); }
+TField* TInsList::KeyField() const { return data_ && !keyName_.isEmpty() ? data_->FindField(keyName_) : nullptr; }
+
+bool TInsList::IsMarked() const
+{
+    const TField* key = KeyField();
+    return key && IsMarkedKey(key->DisplayText());
+}
 
 void TInsList::ToggleMark(bool clearAll)
 {
     if (clearAll) {
         clear();
         index_.clear();
-    } else if (KeyField && KeyField->DataSet() && KeyField->DataSet()->State() != dsInsert) {
-        TDataSet& data = *KeyField->DataSet();
-        const QString key = KeyField->DisplayText();
+    } else if (TField* field = KeyField(); field && data_->State() != dsInsert) {
+        TDataSet& data = *data_;
+        const QString key = field->DisplayText();
         // Rows of one key text go together: every copy leaves with the mark.
         if (IsMarkedKey(key)) {
             removeIf([&](const QString& s) { return s.compare(key, Qt::CaseInsensitive) == 0; });

@@ -14,18 +14,23 @@
 class QAction;
 class QMenu;
 class QWidget;
+class TDataSet;
 class TField;
 
 class TInsList : public QStringList {
 public:
     // Pure red until the stored colour is read.
     QColor Color = QColor(255, 0, 0);
-    TField* KeyField = nullptr;
     QWidget* Grid = nullptr;
 
     // Binds the list, reads the stored colour (cfg_inscolor) and shows the three mark items
-    // of the menu, adding those it lacks.
+    // of the menu, adding those it lacks. The key is kept by its name and its data set: a
+    // table builds its fields anew each time it opens, so the field given here may be gone
+    // once the window's table has been closed and opened again.
     void Setup(QWidget* grid, TField* keyField, QMenu* menu);
+    // The key field of the data set as it stands now; null without one or while it is closed.
+    TField* KeyField() const;
+    const QString& KeyName() const { return keyName_; }
     bool IsMarked() const;
     // Whether the row whose key text is `key` is marked: one look-up in a set of the folded
     // keys kept beside the list (the grid asks for every row it paints).
@@ -44,6 +49,8 @@ private:
     // in at the next look-up, when the counts no longer agree.
     const QSet<QString>& Index() const;
     mutable QSet<QString> index_;
+    TDataSet* data_ = nullptr;
+    QString keyName_;
 };
 
 // The colour of a stored setting text: digits only (blanks around them ignored), else the

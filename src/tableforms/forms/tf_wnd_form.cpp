@@ -987,8 +987,8 @@ void TTfWndForm::SetInsList(std::unique_ptr<TInsList> list)
     // every row it paints.
     if (insList_) {
         grid_->Colors.FontHook = [this](TField& field, QColor& color) {
-            if (!insList_ || !insList_->KeyField || !field.DataSet()) return;
-            TField* key = field.DataSet()->FindField(insList_->KeyField->FieldName());
+            if (!insList_ || insList_->KeyName().isEmpty() || !field.DataSet()) return;
+            TField* key = field.DataSet()->FindField(insList_->KeyName());
             if (key && insList_->IsMarkedKey(key->DisplayText())) color = insList_->Color;
         };
     } else {

@@ -335,6 +335,26 @@ TEST_P(TfWindowCommands, RowMarksByInsAndAltInsPaintTheMarkedRowsAndKeysOfOneTex
     byFlag.ToggleMark(false);
     form->Table()->First();
     EXPECT_FALSE(byFlag.IsMarked());
+
+    // The window's table closed and opened again builds its fields anew: the marks follow
+    // the new key field, painted and toggled alike, and none reads the fields that are gone.
+    QTest::keyClick(&form->Grid(), Qt::Key_Insert);
+    EXPECT_EQ(*form->InsList(), (QStringList{"1"}));
+    form->Table()->Close();
+    EXPECT_EQ(form->InsList()->KeyField(), nullptr);
+    EXPECT_FALSE(form->InsList()->IsMarked());
+    form->Table()->Open();
+    EXPECT_EQ(form->InsList()->KeyField(), &form->Table()->FieldByName("ID"));
+    form->Table()->First();
+    EXPECT_TRUE(form->InsList()->IsMarked());
+    color = Qt::black;
+    form->Grid().Colors.FontHook(form->Table()->FieldByName("NAIM"), color);
+    EXPECT_EQ(color, form->InsList()->Color);
+    form->Grid().repaint();
+    form->Table()->Next();
+    form->InsList()->ToggleMark(false);
+    EXPECT_EQ(*form->InsList(), (QStringList{"1", "2"}));
+    EXPECT_EQ(CurrentId(*form), 3);
     CloseAll();
 }
 
