@@ -805,3 +805,88 @@ TEST_P(XTableTempTest, AKeptCopyServesTheNextOpeningEmptiedAndOnlyForTheSameTabl
     t.Close();
     EXPECT_FALSE(QFileInfo::exists(last));
 }
+
+// A logical field goes through the server copy both ways: filled from the server table,
+// changed and added in the copy, written back as true, false and null; whether the server
+// column is BOOLEAN (a table the data layer made) or a number (one the table layer made).
+TEST_P(XTableTempTest, TheServerCopyCarriesLogicalValuesBothWays)
+{
+    for (const bool byTableLayer : {false, true}) {
+        SCOPED_TRACE(byTableLayer ? "made by the table layer" : "made by the data layer");
+        const QString alias = byTableLayer ? QStringLiteral("FLAGS1") : QStringLiteral("FLAGS0");
+        TTblInfo info;
+        Describe(info, alias);
+        AddField(info, "ID", 0, 0, 0, {}, 15);
+        AddField(info, "NAIM", 1, 10);
+        AddField(info, "OK", 3);
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = alias + "_PK";
+        pk->Key = "ID";
+        pk->Primary = pk->Unique = true;
+        const std::vector<QVariantList> rows = {{1, "yes", true}, {2, "no", false}, {3, "none", QVariant()}, {4, "stays", true}};
+        if (byTableLayer) {
+            GetTblMan()->SaveTblInfo(info, false);
+            TXTable make;
+            make.SetTblAlias(alias);
+            make.CreateTable(false, true);
+            TTable t;
+            t.DatabaseName = "XTEST";
+            t.TableName = alias;
+            t.Open();
+            for (const QVariantList& row : rows) {
+                t.Append();
+                // Below the numbers the server gives new rows (Firebird's trigger numbers them
+                // itself), in the same order.
+                t.FieldByName("ID").SetAsInteger(row[0].toInt() - 5);
+                t.FieldByName("NAIM").SetValue(row[1]);
+                t.FieldByName("OK").SetValue(row[2]);
+                t.Post();
+            }
+        } else {
+            MakeTable(info, rows);
+            if (GetParam() == TestDriver::Firebird) db->Execute("ALTER TABLE " + alias + " ALTER ID RESTART WITH 100");
+        }
+        auto serverRows = [&] {
+            TQuery q;
+            q.DatabaseName = "XTEST";
+            q.SQL << "SELECT NAIM, OK FROM " + alias + " ORDER BY ID";
+            q.Open();
+            QStringList list;
+            for (q.First(); !q.Eof(); q.Next())
+                list << q.Fields()[0].AsString().trimmed() + ':' +
+                            (q.Fields()[1].IsNull() ? QStringLiteral("null") : q.Fields()[1].AsBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
+            return list;
+        };
+        ASSERT_EQ(serverRows(), (QStringList{"yes:1", "no:0", "none:null", "stays:1"}));
+
+        TXTable t;
+        t.SetTblAlias(alias);
+        t.SetTempMode(true);
+        t.Open();
+        ASSERT_TRUE(t.TableName.startsWith("ZZX")) << t.TableName.toStdString();
+        QStringList copied;
+        for (t.First(); !t.Eof(); t.Next())
+            copied << t.FieldByName("NAIM").AsString().trimmed() + ':' +
+                          (t.FieldByName("OK").IsNull() ? QStringLiteral("null") : t.FieldByName("OK").AsBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(copied, (QStringList{"yes:1", "no:0", "none:null", "stays:1"}));
+
+        t.First();
+        t.Edit();
+        t.FieldByName("OK").SetAsBoolean(false);
+        t.Post();
+        t.Next();
+        t.Edit();
+        t.FieldByName("OK").Clear();
+        t.Post();
+        t.Next();
+        t.Edit();
+        t.FieldByName("OK").SetAsBoolean(true);
+        t.Post();
+        t.Append();
+        t.FieldByName("NAIM").SetAsString("new");
+        t.FieldByName("OK").SetAsBoolean(true);
+        t.Post();
+        t.Close();
+        EXPECT_EQ(serverRows(), (QStringList{"yes:0", "no:null", "none:1", "stays:1", "new:1"}));
+    }
+}
