@@ -890,3 +890,52 @@ TEST_P(XTableTempTest, TheServerCopyCarriesLogicalValuesBothWays)
         EXPECT_EQ(serverRows(), (QStringList{"yes:0", "no:null", "none:1", "stays:1", "new:1"}));
     }
 }
+
+// A server row whose leading key field is NULL (the server keys the table by a unique index,
+// which takes NULLs where a primary key would not) comes into a local copy keyed by that field, shows in the key's order, and its change is
+// written back; the key still refuses a second row of the same non-NULL values.
+TEST_P(XTableTempTest, ALocalCopyTakesAServerRowWithANullKeyField)
+{
+    db->Execute("CREATE TABLE NK (GRP VARCHAR(5), ID INTEGER NOT NULL, NAIM VARCHAR(20))");
+    db->Execute("CREATE UNIQUE INDEX NK_PK ON NK (GRP, ID)");
+    db->Execute("INSERT INTO NK (GRP, ID, NAIM) VALUES ('B', 3, 'z')");
+    db->Execute("INSERT INTO NK (GRP, ID, NAIM) VALUES (NULL, 1, 'x')");
+    db->Execute("INSERT INTO NK (GRP, ID, NAIM) VALUES ('A', 2, 'y')");
+    TTblInfo info;
+    Describe(info, QStringLiteral("NK"));
+    AddField(info, "GRP", 1, 5);
+    AddField(info, "ID", 0, 0, 0, {}, 11);
+    AddField(info, "NAIM", 1, 20);
+    TTblIndex* pk = info.Indexes.Add();
+    pk->Name = "NK_PK";
+    pk->Key = "GRP;ID";
+    pk->Primary = pk->Unique = true;
+    info.IndexCreateMode = 0;  // the server's unique index stands for it, none is made
+    GetTblMan()->SaveTblInfo(info, false);
+
+    TXTable t;
+    t.SetTblAlias("NK");
+    t.SetUseTempCargo(true);
+    ASSERT_EQ(t.LoadTempTable(batAppend, nullptr), 3);
+    ASSERT_EQ(t.RecordCount(), 3);
+    QStringList shown;
+    for (t.First(); !t.Eof(); t.Next())
+        shown << t.FieldByName("GRP").AsString() + ':' + t.FieldByName("ID").AsString() + ':' + t.FieldByName("NAIM").AsString();
+    EXPECT_EQ(shown, (QStringList{":1:x", "A:2:y", "B:3:z"}));
+
+    t.First();
+    t.Edit();
+    t.FieldByName("NAIM").SetAsString("changed");
+    t.Post();
+    t.Append();
+    t.FieldByName("GRP").SetAsString("A");
+    t.FieldByName("ID").SetAsInteger(2);
+    t.FieldByName("NAIM").SetAsString("twice");
+    EXPECT_ANY_THROW(t.Post());
+    t.Cancel();
+    EXPECT_EQ(t.RecordCount(), 3);
+
+    t.SaveTempTable(batUpdate, nullptr);
+    EXPECT_EQ(Rows("NK"), (QStringList{"1::changed", "2:A:y", "3:B:z"}));
+    t.Close();
+}

@@ -59,6 +59,8 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table);
 void ApplyCatalogFieldTypes(const TTableCatalog& catalog, TFieldDefs& defs);
 // Drops the kept answer for the table, so that the next reading asks the catalogue.
 void ForgetTableCatalog(TDatabase& db, const QString& table);
-// CREATE TABLE and CREATE INDEX statements of the server kind.
+// CREATE TABLE and CREATE INDEX statements of the server kind. The primary key's columns are
+// NOT NULL unless `keyTakesNull` (SQLite only: its primary key of a rowid table then holds
+// NULLs as a unique index does, each distinct, and keeps the rest unique).
 QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
-                                  int serverKind);
+                                  int serverKind, bool keyTakesNull = false);
