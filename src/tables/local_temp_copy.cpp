@@ -146,7 +146,8 @@ const QString& TLocalTempCopy::Location() const { return static_cast<TTempFile*>
 void TLocalTempCopy::CreateTable(const QString& name, const TFieldDefs& fields, const TIndexDefs& indexes,
                                  const QStringList& copied)
 {
-    const QStringList statements = CreateTableStatements(name, fields, indexes, skLocal);
+    // A key field the server left NULL in a row stays NULL in the copy.
+    const QStringList statements = CreateTableStatements(name, fields, indexes, skLocal, true);
     const QString table = SqlIdentifier(name, skLocal, true);
     QStringList columns{Quoted(kRowColumn) + QLatin1String(" INTEGER PRIMARY KEY")};
     QStringList same;
@@ -183,7 +184,7 @@ bool TLocalTempCopy::EmptyForSameTable(const QString& name, const TFieldDefs& fi
     const bool emptied = emptied_;
     emptied_ = false;
     if (created_.isEmpty() || file_.use_count() != 1 || db_->InTransaction()) return false;
-    if (name != table_ || copied != copied_ || CreateTableStatements(name, fields, indexes, skLocal) != created_)
+    if (name != table_ || copied != copied_ || CreateTableStatements(name, fields, indexes, skLocal, true) != created_)
         return false;
     try {
         // A second connection may have changed the file's structure while it was on it.

@@ -19,8 +19,10 @@ public:
     const QStringList& Fields() const { return fields_; }
     int KeyColumn() const { return int(fields_.indexOf(key_)); }
 
-    // "INSERT INTO copy (F , ...) SELECT F , ... FROM server", with " WHERE " and the text.
-    QString Fill(const QString& where) const;
+    // "INSERT INTO copy (F , ...) SELECT F , ... FROM server", with " WHERE " and the text;
+    // the fields of `fromBoolean` are BOOLEAN columns on the server that the copy holds as
+    // numbers 1 and 0.
+    QString Fill(const QString& where, const QStringList& fromBoolean = {}) const;
     // The fields of the copy's rows, in the order of Fields().
     QString Read() const;
     // The server row of key :K takes :P0, :P1, ... (the fields other than the key, in order).

@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/table_catalog.h"
 #include "tables/cond_texts.h"
 #include "tables/ib_objects.h"
 #include "tables/tbl_codes.h"
@@ -275,13 +276,17 @@ QString TTempCopySql::Marks() const
     return marks.join(QLatin1String(", "));
 }
 
-QString TTempCopySql::Fill(const QString& where) const
+QString TTempCopySql::Fill(const QString& where, const QStringList& fromBoolean) const
 {
-    QStringList names;
-    for (const QString& f : fields_) names << Name(f);
-    const QString list = names.join(QLatin1String(" , "));
-    QString sql = QLatin1String("INSERT INTO ") + copy_ + QLatin1String(" (") + list + QLatin1String(") SELECT ") + list +
-                  QLatin1String(" FROM ") + server_;
+    QStringList names, values;
+    for (const QString& f : fields_) {
+        names << Name(f);
+        values << (fromBoolean.contains(f) ? QLatin1String("CASE WHEN ") + Name(f) + QLatin1String(" THEN 1 WHEN NOT ") +
+                                                 Name(f) + QLatin1String(" THEN 0 END")
+                                           : Name(f));
+    }
+    QString sql = QLatin1String("INSERT INTO ") + copy_ + QLatin1String(" (") + names.join(QLatin1String(" , ")) +
+                  QLatin1String(") SELECT ") + values.join(QLatin1String(" , ")) + QLatin1String(" FROM ") + server_;
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
     return sql;
 }
@@ -583,9 +588,23 @@ void TXTable::FillTempTable()
         const QString filter = Conds.Filter.BuildWhere(kind);
         if (!filter.trimmed().isEmpty()) where = where.isEmpty() ? filter : where + QLatin1String(" AND ") + filter;
     }
+    // The copy holds a logical field as a number on InterBase; a server table made with a
+    // BOOLEAN column hands its values over as 1 and 0.
+    QStringList fromBoolean;
+    if (kind == TblServer::InterBase) {
+        std::optional<TTableCatalog> server;
+        for (const QString& f : sql.Fields()) {
+            const TTblField* field = info.FindFieldByName(f);
+            if (!field || field->Kind != TblKind::Logical) continue;
+            if (!server) server = ReadTableCatalog(Database(), FSavedTblInfo->PhysicalName);
+            for (const TCatalogColumn& c : server->columnTypes) {
+                if (c.fieldType == ftBoolean && c.name.compare(f, Qt::CaseInsensitive) == 0) fromBoolean << f;
+            }
+        }
+    }
     TQuery q;
     q.DatabaseName = DatabaseName;
-    q.SQL << sql.Fill(where);
+    q.SQL << sql.Fill(where, fromBoolean);
     q.ExecSQL();
     // The rows as they were copied: the write-back changes only what changed in the copy.
     TQuery read;

@@ -912,3 +912,137 @@ TEST_P(XTableTempTest, AKeptCopyServesTheNextTableObjectOfTheSameTable)
     TLocalTempCopy::DropKept();
     EXPECT_EQ(TLocalTempCopy::KeptCount(), 0);
 }
+
+// A logical field goes through the server copy both ways: filled from the server table,
+// changed and added in the copy, written back as true, false and null; whether the server
+// column is BOOLEAN (a table the data layer made) or a number (one the table layer made).
+TEST_P(XTableTempTest, TheServerCopyCarriesLogicalValuesBothWays)
+{
+    for (const bool byTableLayer : {false, true}) {
+        SCOPED_TRACE(byTableLayer ? "made by the table layer" : "made by the data layer");
+        const QString alias = byTableLayer ? QStringLiteral("FLAGS1") : QStringLiteral("FLAGS0");
+        TTblInfo info;
+        Describe(info, alias);
+        AddField(info, "ID", 0, 0, 0, {}, 15);
+        AddField(info, "NAIM", 1, 10);
+        AddField(info, "OK", 3);
+        TTblIndex* pk = info.Indexes.Add();
+        pk->Name = alias + "_PK";
+        pk->Key = "ID";
+        pk->Primary = pk->Unique = true;
+        const std::vector<QVariantList> rows = {{1, "yes", true}, {2, "no", false}, {3, "none", QVariant()}, {4, "stays", true}};
+        if (byTableLayer) {
+            GetTblMan()->SaveTblInfo(info, false);
+            TXTable make;
+            make.SetTblAlias(alias);
+            make.CreateTable(false, true);
+            TTable t;
+            t.DatabaseName = "XTEST";
+            t.TableName = alias;
+            t.Open();
+            for (const QVariantList& row : rows) {
+                t.Append();
+                // Below the numbers the server gives new rows (Firebird's trigger numbers them
+                // itself), in the same order.
+                t.FieldByName("ID").SetAsInteger(row[0].toInt() - 5);
+                t.FieldByName("NAIM").SetValue(row[1]);
+                t.FieldByName("OK").SetValue(row[2]);
+                t.Post();
+            }
+        } else {
+            MakeTable(info, rows);
+            if (GetParam() == TestDriver::Firebird) db->Execute("ALTER TABLE " + alias + " ALTER ID RESTART WITH 100");
+        }
+        auto serverRows = [&] {
+            TQuery q;
+            q.DatabaseName = "XTEST";
+            q.SQL << "SELECT NAIM, OK FROM " + alias + " ORDER BY ID";
+            q.Open();
+            QStringList list;
+            for (q.First(); !q.Eof(); q.Next())
+                list << q.Fields()[0].AsString().trimmed() + ':' +
+                            (q.Fields()[1].IsNull() ? QStringLiteral("null") : q.Fields()[1].AsBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
+            return list;
+        };
+        ASSERT_EQ(serverRows(), (QStringList{"yes:1", "no:0", "none:null", "stays:1"}));
+
+        TXTable t;
+        t.SetTblAlias(alias);
+        t.SetTempMode(true);
+        t.Open();
+        ASSERT_TRUE(t.TableName.startsWith("ZZX")) << t.TableName.toStdString();
+        QStringList copied;
+        for (t.First(); !t.Eof(); t.Next())
+            copied << t.FieldByName("NAIM").AsString().trimmed() + ':' +
+                          (t.FieldByName("OK").IsNull() ? QStringLiteral("null") : t.FieldByName("OK").AsBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(copied, (QStringList{"yes:1", "no:0", "none:null", "stays:1"}));
+
+        t.First();
+        t.Edit();
+        t.FieldByName("OK").SetAsBoolean(false);
+        t.Post();
+        t.Next();
+        t.Edit();
+        t.FieldByName("OK").Clear();
+        t.Post();
+        t.Next();
+        t.Edit();
+        t.FieldByName("OK").SetAsBoolean(true);
+        t.Post();
+        t.Append();
+        t.FieldByName("NAIM").SetAsString("new");
+        t.FieldByName("OK").SetAsBoolean(true);
+        t.Post();
+        t.Close();
+        EXPECT_EQ(serverRows(), (QStringList{"yes:0", "no:null", "none:1", "stays:1", "new:1"}));
+    }
+}
+
+// A server row whose leading key field is NULL (the server keys the table by a unique index,
+// which takes NULLs where a primary key would not) comes into a local copy keyed by that field, shows in the key's order, and its change is
+// written back; the key still refuses a second row of the same non-NULL values.
+TEST_P(XTableTempTest, ALocalCopyTakesAServerRowWithANullKeyField)
+{
+    db->Execute("CREATE TABLE NK (GRP VARCHAR(5), ID INTEGER NOT NULL, NAIM VARCHAR(20))");
+    db->Execute("CREATE UNIQUE INDEX NK_PK ON NK (GRP, ID)");
+    db->Execute("INSERT INTO NK (GRP, ID, NAIM) VALUES ('B', 3, 'z')");
+    db->Execute("INSERT INTO NK (GRP, ID, NAIM) VALUES (NULL, 1, 'x')");
+    db->Execute("INSERT INTO NK (GRP, ID, NAIM) VALUES ('A', 2, 'y')");
+    TTblInfo info;
+    Describe(info, QStringLiteral("NK"));
+    AddField(info, "GRP", 1, 5);
+    AddField(info, "ID", 0, 0, 0, {}, 11);
+    AddField(info, "NAIM", 1, 20);
+    TTblIndex* pk = info.Indexes.Add();
+    pk->Name = "NK_PK";
+    pk->Key = "GRP;ID";
+    pk->Primary = pk->Unique = true;
+    info.IndexCreateMode = 0;  // the server's unique index stands for it, none is made
+    GetTblMan()->SaveTblInfo(info, false);
+
+    TXTable t;
+    t.SetTblAlias("NK");
+    t.SetUseTempCargo(true);
+    ASSERT_EQ(t.LoadTempTable(batAppend, nullptr), 3);
+    ASSERT_EQ(t.RecordCount(), 3);
+    QStringList shown;
+    for (t.First(); !t.Eof(); t.Next())
+        shown << t.FieldByName("GRP").AsString() + ':' + t.FieldByName("ID").AsString() + ':' + t.FieldByName("NAIM").AsString();
+    EXPECT_EQ(shown, (QStringList{":1:x", "A:2:y", "B:3:z"}));
+
+    t.First();
+    t.Edit();
+    t.FieldByName("NAIM").SetAsString("changed");
+    t.Post();
+    t.Append();
+    t.FieldByName("GRP").SetAsString("A");
+    t.FieldByName("ID").SetAsInteger(2);
+    t.FieldByName("NAIM").SetAsString("twice");
+    EXPECT_ANY_THROW(t.Post());
+    t.Cancel();
+    EXPECT_EQ(t.RecordCount(), 3);
+
+    t.SaveTempTable(batUpdate, nullptr);
+    EXPECT_EQ(Rows("NK"), (QStringList{"1::changed", "2:A:y", "3:B:z"}));
+    t.Close();
+}

@@ -142,7 +142,7 @@ bool TableExists(TDatabase& db, const QString& table)
 }
 
 QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
-                                  int serverKind)
+                                  int serverKind, bool keyTakesNull)
 {
     const auto quoted = [serverKind](const QStringList& names) {
         QStringList r;
@@ -165,7 +165,8 @@ QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields
             if (pk.isEmpty()) pk.append(d.Name);
             continue;
         }
-        if (d.Required || pk.contains(d.Name, Qt::CaseInsensitive)) cols += QLatin1String(" NOT NULL");
+        const bool key = pk.contains(d.Name, Qt::CaseInsensitive) && !(keyTakesNull && serverKind == skLocal);
+        if (d.Required || key) cols += QLatin1String(" NOT NULL");
     }
     if (!pk.isEmpty() && !rowIdKey) cols += QLatin1String(", PRIMARY KEY (") + quoted(pk) + QLatin1Char(')');
     QStringList r{QLatin1String("CREATE TABLE ") + tableName + QLatin1String(" (") + cols + QLatin1Char(')')};

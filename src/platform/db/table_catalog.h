@@ -62,6 +62,8 @@ void ForgetTableCatalog(TDatabase& db, const QString& table);
 // SQLite: the kept answers read under schema version `from` stand under `to` as well (the
 // connection's own change from one to the other touched none of them).
 void KeepTableCatalogs(TDatabase& db, qint64 from, qint64 to);
-// CREATE TABLE and CREATE INDEX statements of the server kind.
+// CREATE TABLE and CREATE INDEX statements of the server kind. The primary key's columns are
+// NOT NULL unless `keyTakesNull` (SQLite only: its primary key of a rowid table then holds
+// NULLs as a unique index does, each distinct, and keeps the rest unique).
 QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
-                                  int serverKind);
+                                  int serverKind, bool keyTakesNull = false);
