@@ -151,6 +151,7 @@ private:
     QString WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds);
     // The columns a write compares to find the row (the key, and what the update mode adds).
     std::vector<bool> WhereColumns(const std::vector<bool>* changed);
+    void WhereColumns(const std::vector<bool>* changed, std::vector<bool>& used);
     QString WhereText(const QVariant* old, const std::vector<bool>& used);
     void ReadBack(std::vector<QVariant>& values);
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
@@ -198,6 +199,12 @@ private:
     bool selectPooled_ = false;
     long long selectSchema_ = -1;
     std::vector<TPendingUpdate> pending_;
+    // What a post of a modified record works in, kept so that a run of edits allocates none.
+    struct TModifyScratch {
+        std::vector<bool> changed, compared, shape;
+        std::vector<QVariant> binds, storedOld;
+    };
+    TModifyScratch modify_;
     TPendingUpdate* lastInsert_ = nullptr;
     // The values behind the marks of one row, by its key, as they were read.
     mutable QVariantList markedKey_;

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <vector>
+
 class QSqlDatabase;
 
 inline constexpr auto kSqliteNoCaseCollation = "UNICODE_NOCASE";
@@ -25,8 +27,10 @@ long long RefreshSqliteSchema(QSqlDatabase& connection, long long known = -1);
 // The database's schema version as the file says now (-1 when it cannot be read).
 long long SqliteSchemaVersion(QSqlDatabase& connection);
 
+class QSqlError;
 class QSqlQuery;
 class QString;
+class QVariant;
 // The declared type of a result column of an executed SQLite query ("VARCHAR(30)", "DATE");
 // empty for an expression.
 QString SqliteDeclaredType(const QSqlQuery& query, int column);
@@ -43,6 +47,12 @@ struct sqlite3_stmt;
 // The SQLite statement of a query of the SQLite driver; null once the driver finalized it
 // (closing a connection finalizes its statements).
 sqlite3_stmt* SqliteStatement(const QSqlQuery& q);
+// Runs the prepared statement of `q`, one that gives no rows, with `binds` by place. On SQLite
+// it goes straight to the engine, each value bound as the Qt driver binds it (the driver's
+// binding by place makes a name for every value), and the statement is left reset with no
+// value bound; any other statement runs through the driver. `changed` takes the rows it
+// changed; false with `error` as the driver words it when the statement is refused.
+bool RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed, QSqlError& error);
 // A statement kept to read the schema's version on `connection` again and again.
 QSqlQuery SchemaReader(QSqlDatabase& connection);
 // The schema's version on the connection of `reader` (SchemaReader), -1 when it cannot be
