@@ -1092,13 +1092,14 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     if (!any) return;
     // The statement's shape: the columns set and, of those compared, the ones that are NULL.
     WhereColumns(&m.changed, m.compared);
-    m.shape = m.changed;
-    for (int c = 0; c < count; ++c) m.shape.push_back(m.compared[size_t(c)] && old[c].isNull());
+    m.shape.clear();
+    for (int c = 0; c < count; ++c) m.shape.push_back(m.changed[size_t(c)] ? '1' : '0');
+    for (int c = 0; c < count; ++c) m.shape.push_back(m.compared[size_t(c)] && old[c].isNull() ? '1' : '0');
     // Inside a transaction Firebird gives the row back as it stored it with the update
     // itself, so the row needs no second read (outside one, Qt's driver would keep the
     // transaction of such a statement open while the statement lives).
     const bool returning = kind == skInterBase && !keyColumns_.empty() && Database().InTransaction();
-    m.shape.push_back(returning);
+    m.shape.push_back(returning ? '1' : '0');
     for (int c = 0; c < count; ++c) {
         if (!m.compared[size_t(c)] || old[c].isNull()) continue;
         // A column set here was converted above.
@@ -1150,12 +1151,11 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         return;
     }
     int affected = 0;
-    QSqlError error;
-    const bool ran = RunNoRows(q, m.binds, affected, error);
+    std::optional<QSqlError> error = RunNoRows(q, m.binds, affected);
     m.binds.clear();
-    if (!ran) {
+    if (error) {
         updateCache_.erase(it);
-        Database().RaiseError(error, sql);
+        Database().RaiseError(*error, sql);
     }
     q.finish();
     if (affected == 0) RaiseRowNotFound(old, sql);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 class TDatabase;
 class TUpdateSQL;
@@ -178,8 +179,8 @@ private:
         QSqlQuery query;
         QString sql;
     };
-    // Prepared UPDATEs by their shape: the columns set and the NULLs compared.
-    std::map<std::vector<bool>, TKeptStatement> updateCache_;
+    // Prepared UPDATEs by their shape: a character for each column set and each NULL compared.
+    std::map<std::string, TKeptStatement> updateCache_;
     // Generated UPDATE, DELETE and re-read statements by their text: a column set and its
     // NULL comparisons give one text, so a run of edits prepares each statement once.
     TStatementCache statementCache_;
@@ -201,7 +202,8 @@ private:
     std::vector<TPendingUpdate> pending_;
     // What a post of a modified record works in, kept so that a run of edits allocates none.
     struct TModifyScratch {
-        std::vector<bool> changed, compared, shape;
+        std::vector<bool> changed, compared;
+        std::string shape;
         std::vector<QVariant> binds, storedOld;
     };
     TModifyScratch modify_;

@@ -3,8 +3,10 @@
 // LOWER, and the case-insensitive collation UNICODE_NOCASE, so that Cyrillic compares as on
 // the servers.
 
+#include <QSqlError>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 class QSqlDatabase;
@@ -27,7 +29,6 @@ long long RefreshSqliteSchema(QSqlDatabase& connection, long long known = -1);
 // The database's schema version as the file says now (-1 when it cannot be read).
 long long SqliteSchemaVersion(QSqlDatabase& connection);
 
-class QSqlError;
 class QSqlQuery;
 class QString;
 class QVariant;
@@ -48,11 +49,12 @@ struct sqlite3_stmt;
 // (closing a connection finalizes its statements).
 sqlite3_stmt* SqliteStatement(const QSqlQuery& q);
 // Runs the prepared statement of `q`, one that gives no rows, with `binds` by place. On SQLite
-// it goes straight to the engine, each value bound as the Qt driver binds it (the driver's
-// binding by place makes a name for every value), and the statement is left reset with no
-// value bound; any other statement runs through the driver. `changed` takes the rows it
-// changed; false with `error` as the driver words it when the statement is refused.
-bool RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed, QSqlError& error);
+// it goes straight to the engine, each value stored as the Qt driver's binding stores it (that
+// binding makes a name for every value it binds by place); the statement is left reset, its
+// values bound until the next run binds every one again, by either road. Any other statement
+// runs through the driver. `changed` takes the rows it changed; gives the refusal, worded as
+// the driver words it, when the statement is refused.
+std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed);
 // A statement kept to read the schema's version on `connection` again and again.
 QSqlQuery SchemaReader(QSqlDatabase& connection);
 // The schema's version on the connection of `reader` (SchemaReader), -1 when it cannot be

@@ -65,7 +65,9 @@ protected:
         QSqlQuery q(db_);
         EXPECT_TRUE(q.prepare(sql)) << qPrintable(q.lastError().text());
         EXPECT_NE(SqliteStatement(q), nullptr);
-        return RunNoRows(q, binds, changed, error);
+        const std::optional<QSqlError> refusal = RunNoRows(q, binds, changed);
+        if (refusal) error = *refusal;
+        return !refusal;
     }
 
     QTemporaryDir dir_;
@@ -86,6 +88,10 @@ TEST_F(NoRowsRunTest, EveryKindOfValueIsStoredAsTheDriverStoresIt)
         QVariant(false),
         QVariant(QStringLiteral("Основное средство «Ёлка»")),
         QVariant(QString(QLatin1String(""))),
+        QVariant(QString::fromUtf16(u"\U0001F333 ель")),
+        QVariant(QString::fromUtf16(u"a\0b", 3)),
+        QVariant(QString(QChar(0xD800)) + QStringLiteral("x")),
+        QVariant(QStringLiteral("x") + QChar(0xDC00)),
         QVariant(QString()),
         QVariant(QMetaType::fromType<QString>()),
         QVariant(),
@@ -111,7 +117,8 @@ TEST_F(NoRowsRunTest, EveryKindOfValueIsStoredAsTheDriverStoresIt)
                 << n << qPrintable(error.text());
             EXPECT_EQ(changed, 1);
         }
-        const QString stored = QStringLiteral("SELECT typeof(V) || ':' || quote(V) FROM V WHERE N = %1 AND ROAD = %2");
+        const QString stored =
+            QStringLiteral("SELECT typeof(V) || ':' || quote(V) || ':' || hex(V) FROM V WHERE N = %1 AND ROAD = %2");
         EXPECT_EQ(Text(stored.arg(n).arg(1)), Text(stored.arg(n).arg(0))) << n << " " << values[n].typeName();
     }
 }
@@ -167,29 +174,29 @@ TEST_F(NoRowsRunTest, AStatementKeptRunsAgainAfterARefusalAnotherConnectionsChan
     QSqlQuery q(db_);
     ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE R SET NAME = ? WHERE ID = ?")));
     int changed = -1;
-    QSqlError error;
-    EXPECT_FALSE(RunNoRows(q, {QVariant(), 1}, changed, error));
-    ASSERT_TRUE(RunNoRows(q, {QStringLiteral("c"), 1}, changed, error)) << qPrintable(error.text());
+    EXPECT_TRUE(RunNoRows(q, {QVariant(), 1}, changed));
+    ASSERT_FALSE(RunNoRows(q, {QStringLiteral("c"), 1}, changed));
     EXPECT_EQ(changed, 1);
 
     // Another connection changes the table's schema: the statement is made anew as it runs.
     QSqlDatabase other = Connect(QStringLiteral("no_rows_other"));
     Exec(other, QStringLiteral("ALTER TABLE R ADD W INTEGER"));
     Exec(other, QStringLiteral("UPDATE R SET NAME = 'd' WHERE ID = 2"));
-    ASSERT_TRUE(RunNoRows(q, {QStringLiteral("e"), 2}, changed, error)) << qPrintable(error.text());
+    ASSERT_FALSE(RunNoRows(q, {QStringLiteral("e"), 2}, changed));
     EXPECT_EQ(changed, 1);
     // Nothing stays bound from the last run: the driver binds every value again.
     q.bindValue(0, QStringLiteral("f"));
     q.bindValue(1, 1);
     ASSERT_TRUE(q.exec()) << qPrintable(q.lastError().text());
     EXPECT_EQ(q.numRowsAffected(), 1);
-    ASSERT_TRUE(RunNoRows(q, {QStringLiteral("g"), 2}, changed, error));
+    ASSERT_FALSE(RunNoRows(q, {QStringLiteral("g"), 2}, changed));
     EXPECT_EQ(Text(QStringLiteral("SELECT group_concat(NAME, ',') FROM R")), QStringLiteral("f,g"));
 
     // A column the statement writes is gone: refused as the driver refuses it.
     Exec(other, QStringLiteral("ALTER TABLE R DROP COLUMN NAME"));
-    EXPECT_FALSE(RunNoRows(q, {QStringLiteral("h"), 2}, changed, error));
-    EXPECT_TRUE(error.text().contains(QLatin1String("no such column"))) << qPrintable(error.text());
+    const std::optional<QSqlError> refusal = RunNoRows(q, {QStringLiteral("h"), 2}, changed);
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->text().contains(QLatin1String("no such column"))) << qPrintable(refusal->text());
     other = QSqlDatabase();
 }
 
