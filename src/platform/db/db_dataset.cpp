@@ -1071,15 +1071,18 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     // The vectors of a post are the data set's own, kept from one post to the next.
     TModifyScratch& m = modify_;
     m.changed.assign(size_t(count), false);
+    m.oldNull.resize(size_t(count));
     m.binds.clear();
     m.storedOld.resize(size_t(count));
     bool any = false;
     for (int c = 0; c < count; ++c) {
         const QVariant& value = values[size_t(c)];
+        const bool oldNull = old[c].isNull();
+        m.oldNull[size_t(c)] = oldNull;
         // A mark stands for the value the row has: it is never written.
         if (IsMark(c, value)) continue;
         // The same value of the same type is stored the same way.
-        if (value.isNull() == old[c].isNull() && value.typeId() == old[c].typeId() && value == old[c]) continue;
+        if (value.typeId() == old[c].typeId() && value.isNull() == oldNull && value == old[c]) continue;
         const TFieldType type = defs.Items(c).DataType;
         QVariant now = ToStoredValue(value, type, kind);
         QVariant was = ToStoredValue(old[c], type, kind);
@@ -1092,16 +1095,18 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     if (!any) return;
     // The statement's shape: the columns set and, of those compared, the ones that are NULL.
     WhereColumns(&m.changed, m.compared);
-    m.shape.clear();
-    for (int c = 0; c < count; ++c) m.shape.push_back(m.changed[size_t(c)] ? '1' : '0');
-    for (int c = 0; c < count; ++c) m.shape.push_back(m.compared[size_t(c)] && old[c].isNull() ? '1' : '0');
+    m.shape.assign(size_t(2 * count + 1), '0');
+    for (int c = 0; c < count; ++c) {
+        if (m.changed[size_t(c)]) m.shape[size_t(c)] = '1';
+        if (m.compared[size_t(c)] && m.oldNull[size_t(c)]) m.shape[size_t(count + c)] = '1';
+    }
     // Inside a transaction Firebird gives the row back as it stored it with the update
     // itself, so the row needs no second read (outside one, Qt's driver would keep the
     // transaction of such a statement open while the statement lives).
     const bool returning = kind == skInterBase && !keyColumns_.empty() && Database().InTransaction();
-    m.shape.push_back(returning ? '1' : '0');
+    if (returning) m.shape.back() = '1';
     for (int c = 0; c < count; ++c) {
-        if (!m.compared[size_t(c)] || old[c].isNull()) continue;
+        if (!m.compared[size_t(c)] || m.oldNull[size_t(c)]) continue;
         // A column set here was converted above.
         m.binds.push_back(m.changed[size_t(c)] ? std::move(m.storedOld[size_t(c)]) : Stored(old[c], c));
     }

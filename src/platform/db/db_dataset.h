@@ -202,7 +202,7 @@ private:
     std::vector<TPendingUpdate> pending_;
     // What a post of a modified record works in, kept so that a run of edits allocates none.
     struct TModifyScratch {
-        std::vector<bool> changed, compared;
+        std::vector<bool> changed, compared, oldNull;
         std::string shape;
         std::vector<QVariant> binds, storedOld;
     };
