@@ -10,6 +10,7 @@
 //                               tests start one: 127.0.0.1, a free port), the plain side
 //                               Qt's driver on the same server
 //   bench_scale rows --searches  the walk and the searches only (either server)
+//   bench_scale rows --writes    the writes and the parameter read only (either server)
 //   bench_scale --walk SIDE DIR one walk (layer or plain) of the table W of the database in
 //                               DIR, printing the resident memory before it and its peak
 //
@@ -299,11 +300,10 @@ void WalkMemories(const QString& program)
     }
 }
 
-void Comparisons(Bench& b, int rows, bool searchesOnly)
+void Reads(Bench& b, int rows)
 {
     const QString r = QStringLiteral("R");
     b.Fill(r, rows);
-    std::printf("%d rows\n", rows);
     volatile double sink = 0;
     qint64 walked = 0;
     Compare(
@@ -386,8 +386,11 @@ void Comparisons(Bench& b, int rows, bool searchesOnly)
                     Times(searches, [&] { plainOnce(kept, rows - 1 - (++turn & 1), true); }), {}, counted);
         }
     }
-    if (searchesOnly) return;
+}
 
+void Writes(Bench& b, int rows)
+{
+    volatile double sink = 0;
     // A batch move updating every row of a copy, against plain keyed UPDATEs.
     const QString s = QStringLiteral("S");
     b.Fill(s, rows);
@@ -532,6 +535,13 @@ void Comparisons(Bench& b, int rows, bool searchesOnly)
     std::printf("sorted string list, 100000 adds in no order: %.1f us per add\n", listTime / 100000 * 1e6);
 }
 
+void Comparisons(Bench& b, int rows, bool searchesOnly, bool writesOnly)
+{
+    std::printf("%d rows\n", rows);
+    if (!writesOnly) Reads(b, rows);
+    if (!searchesOnly) Writes(b, rows);
+}
+
 // A warning of Qt's (a statement the SQL driver refused, a connection removed while in use)
 // is the work reporting an error.
 void FailOnWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
@@ -553,14 +563,15 @@ int main(int argc, char** argv)
     const bool server = args.contains(QLatin1String("--firebird-server"));
     const bool firebird = server || args.contains(QLatin1String("--firebird"));
     const bool searchesOnly = args.contains(QLatin1String("--searches"));
+    const bool writesOnly = args.contains(QLatin1String("--writes"));
     try {
         {
             Bench b(server ? TestDriver::FirebirdServer : firebird ? TestDriver::Firebird : TestDriver::Sqlite);
             std::printf("%s, ", server ? "Firebird server" : firebird ? "Firebird" : "SQLite");
-            Comparisons(b, rows, searchesOnly);
+            Comparisons(b, rows, searchesOnly, writesOnly);
         }
         // The window's memory is the layer's own, whatever the server: measured on SQLite.
-        if (!firebird && !searchesOnly && !args.contains(QLatin1String("--no-memory"))) WalkMemories(app.applicationFilePath());
+        if (!firebird && !searchesOnly && !writesOnly && !args.contains(QLatin1String("--no-memory"))) WalkMemories(app.applicationFilePath());
     } catch (const Exception& e) {
         std::printf("FAILED: %s\n", e.Message().toUtf8().constData());
         return 1;

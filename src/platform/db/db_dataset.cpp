@@ -983,8 +983,15 @@ bool TDBDataSet::ParkedForThisCursor()
 
 std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)
 {
+    std::vector<bool> used;
+    WhereColumns(changed, used);
+    return used;
+}
+
+void TDBDataSet::WhereColumns(const std::vector<bool>* changed, std::vector<bool>& used)
+{
     const TFieldDefs& defs = FieldDefs();
-    std::vector<bool> used(size_t(defs.Count()), false);
+    used.assign(size_t(defs.Count()), false);
     for (int c : keyColumns_) used[size_t(c)] = true;
     // A row deleted by the fields that change is deleted as it was read: another user's
     // change made meanwhile refuses the delete, as it refuses an edit of that field.
@@ -999,7 +1006,6 @@ std::vector<bool> TDBDataSet::WhereColumns(const std::vector<bool>* changed)
             if ((*changed)[size_t(c)] && t != ftBlob && t != ftMemo && t != ftBytes) used[size_t(c)] = true;
         }
     }
-    return used;
 }
 
 QString TDBDataSet::WhereText(const QVariant* old, const std::vector<bool>& used)
@@ -1178,47 +1184,60 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     if (writeTable_.isEmpty()) RaiseEngineError(DbiErr::TableReadOnly, DbMessage(DbText::DataSetReadOnly), {});
     const TFieldDefs& defs = FieldDefs();
     const int count = defs.Count();
-    std::vector<bool> changed(size_t(count), false);
-    std::vector<QVariant> binds;
     const int kind = ServerKind();
+    // The vectors of a post are the data set's own, kept from one post to the next.
+    TModifyScratch& m = modify_;
+    m.changed.assign(size_t(count), false);
+    m.oldNull.resize(size_t(count));
+    m.binds.clear();
+    m.storedOld.resize(size_t(count));
     bool any = false;
     for (int c = 0; c < count; ++c) {
         const QVariant& value = values[size_t(c)];
+        const bool oldNull = old[c].isNull();
+        m.oldNull[size_t(c)] = oldNull;
         // A mark stands for the value the row has: it is never written.
         if (IsMark(c, value)) continue;
         // The same value of the same type is stored the same way.
-        if (value.isNull() == old[c].isNull() && value.typeId() == old[c].typeId() && value == old[c]) continue;
+        if (value.typeId() == old[c].typeId() && value.isNull() == oldNull && value == old[c]) continue;
         const TFieldType type = defs.Items(c).DataType;
         QVariant now = ToStoredValue(value, type, kind);
-        if (now.isNull() == old[c].isNull() && now == ToStoredValue(old[c], type, kind)) continue;
-        changed[size_t(c)] = true;
-        binds.push_back(std::move(now));
+        QVariant was = ToStoredValue(old[c], type, kind);
+        if (now.isNull() == was.isNull() && now == was) continue;
+        m.changed[size_t(c)] = true;
+        m.storedOld[size_t(c)] = std::move(was);
+        m.binds.push_back(std::move(now));
         any = true;
     }
     if (!any) return;
     // The statement's shape: the columns set and, of those compared, the ones that are NULL.
-    const std::vector<bool> compared = WhereColumns(&changed);
-    std::vector<bool> shape = changed;
-    for (int c = 0; c < count; ++c) shape.push_back(compared[size_t(c)] && old[c].isNull());
+    WhereColumns(&m.changed, m.compared);
+    m.shape.assign(size_t(2 * count + 1), '0');
+    for (int c = 0; c < count; ++c) {
+        if (m.changed[size_t(c)]) m.shape[size_t(c)] = '1';
+        if (m.compared[size_t(c)] && m.oldNull[size_t(c)]) m.shape[size_t(count + c)] = '1';
+    }
     // Inside a transaction Firebird gives the row back as it stored it with the update
     // itself, so the row needs no second read (outside one, Qt's driver would keep the
     // transaction of such a statement open while the statement lives).
     const bool returning = kind == skInterBase && !keyColumns_.empty() && Database().InTransaction();
-    shape.push_back(returning);
+    if (returning) m.shape.back() = '1';
     for (int c = 0; c < count; ++c) {
-        if (compared[size_t(c)] && !old[c].isNull()) binds.push_back(Stored(old[c], c));
+        if (!m.compared[size_t(c)] || m.oldNull[size_t(c)]) continue;
+        // A column set here was converted above.
+        m.binds.push_back(m.changed[size_t(c)] ? std::move(m.storedOld[size_t(c)]) : Stored(old[c], c));
     }
     CheckStatementCaches();
-    auto it = updateCache_.find(shape);
+    auto it = updateCache_.find(m.shape);
     if (it == updateCache_.end()) {
         QString set;
         for (int c = 0; c < count; ++c) {
-            if (!changed[size_t(c)]) continue;
+            if (!m.changed[size_t(c)]) continue;
             if (!set.isEmpty()) set += QLatin1String(", ");
             set += QuotedColumn(c) + QLatin1String(" = ?");
         }
         QString sql = QLatin1String("UPDATE ") + QuotedWriteTable() + QLatin1String(" SET ") + set +
-                      QLatin1String(" WHERE ") + WhereText(old, compared);
+                      QLatin1String(" WHERE ") + WhereText(old, m.compared);
         if (returning) {
             QString ret;
             for (int c = 0; c < count; ++c) ret += (c ? QStringLiteral(", ") : QString()) + SelectedColumn(c);
@@ -1228,21 +1247,21 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
         // A data set writing ever new column sets keeps a bounded number of statements.
         if (updateCache_.size() >= 64) updateCache_.clear();
-        it = updateCache_.emplace(shape, TKeptStatement{std::move(q), sql}).first;
+        it = updateCache_.emplace(m.shape, TKeptStatement{std::move(q), sql}).first;
     }
     if (keyColumns_.empty()) {
         std::vector<QVariant> whereBinds;
-        CheckSingleRow(WhereOfRow(old, &changed, whereBinds), whereBinds);
+        CheckSingleRow(WhereOfRow(old, &m.changed, whereBinds), whereBinds);
     }
     QSqlQuery& q = it->second.query;
     const QString sql = it->second.sql;
-    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
-    if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        updateCache_.erase(it);
-        Database().RaiseError(error, sql);
-    }
     if (returning) {
+        for (size_t i = 0; i < m.binds.size(); ++i) q.bindValue(int(i), m.binds[i]);
+        if (!q.exec()) {
+            const QSqlError error = q.lastError();
+            updateCache_.erase(it);
+            Database().RaiseError(error, sql);
+        }
         // The server counts the row updated; without a row RETURNING gives NULLs.
         const int affected = q.numRowsAffected();
         const bool row = q.next();
@@ -1253,7 +1272,13 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         if (!found) RaiseRowNotFound(old, sql);
         return;
     }
-    const int affected = q.numRowsAffected();
+    int affected = 0;
+    std::optional<QSqlError> error = RunNoRows(q, m.binds, affected);
+    m.binds.clear();
+    if (error) {
+        updateCache_.erase(it);
+        Database().RaiseError(*error, sql);
+    }
     q.finish();
     if (affected == 0) RaiseRowNotFound(old, sql);
     if (kind != skLocal) ReadBack(values);

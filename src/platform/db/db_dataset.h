@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 class TDatabase;
 class TUpdateSQL;
@@ -151,6 +152,7 @@ private:
     QString WhereOfRow(const QVariant* old, const std::vector<bool>* changed, std::vector<QVariant>& binds);
     // The columns a write compares to find the row (the key, and what the update mode adds).
     std::vector<bool> WhereColumns(const std::vector<bool>* changed);
+    void WhereColumns(const std::vector<bool>* changed, std::vector<bool>& used);
     QString WhereText(const QVariant* old, const std::vector<bool>& used);
     void ReadBack(std::vector<QVariant>& values);
     void CheckSingleRow(const QString& where, const std::vector<QVariant>& binds);
@@ -177,8 +179,8 @@ private:
         QSqlQuery query;
         QString sql;
     };
-    // Prepared UPDATEs by their shape: the columns set and the NULLs compared.
-    std::map<std::vector<bool>, TKeptStatement> updateCache_;
+    // Prepared UPDATEs by their shape: a character for each column set and each NULL compared.
+    std::map<std::string, TKeptStatement> updateCache_;
     // Generated UPDATE, DELETE and re-read statements by their text: a column set and its
     // NULL comparisons give one text, so a run of edits prepares each statement once.
     TStatementCache statementCache_;
@@ -202,6 +204,13 @@ private:
     bool selectPooled_ = false;
     long long selectSchema_ = -1;
     std::vector<TPendingUpdate> pending_;
+    // What a post of a modified record works in, kept so that a run of edits allocates none.
+    struct TModifyScratch {
+        std::vector<bool> changed, compared, oldNull;
+        std::string shape;
+        std::vector<QVariant> binds, storedOld;
+    };
+    TModifyScratch modify_;
     TPendingUpdate* lastInsert_ = nullptr;
     // The values behind the marks of one row, by its key, as they were read.
     mutable QVariantList markedKey_;

@@ -3,12 +3,18 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_types.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QString>
+#include <QStringEncoder>
+#include <QVarLengthArray>
+#include <QUuid>
+#include <QVariant>
 
 #include <sqlite3.h>
 
@@ -180,6 +186,108 @@ sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
     const QVariant statement = q.result() ? q.result()->handle() : QVariant();
     if (!statement.isValid() || qstrcmp(statement.typeName(), "sqlite3_stmt*") != 0) return nullptr;
     return *static_cast<sqlite3_stmt* const*>(statement.constData());
+}
+
+namespace {
+
+// Null as the Qt driver takes it: also a null string or byte array and an invalid date or time.
+bool BindsNull(const QVariant& v)
+{
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDateTime: return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QDate: return !static_cast<const QDate*>(v.constData())->isValid();
+    case QMetaType::QTime: return !static_cast<const QTime*>(v.constData())->isValid();
+    case QMetaType::QUuid: return static_cast<const QUuid*>(v.constData())->isNull();
+    default: return false;
+    }
+}
+
+int BindText(sqlite3_stmt* s, int place, const QString& text)
+{
+    return sqlite3_bind_text16(s, place, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+// A text the engine would have to translate (it keeps UTF-8) goes to it as UTF-8 already, made
+// into `space` (enough for every text of the statement); one that is not well-formed UTF-16
+// goes as it is, for the engine to take as the driver's binding gives it.
+int BindString(sqlite3_stmt* s, int place, const QString& text, QStringEncoder& toUtf8, char*& space)
+{
+    if (!text.isValidUtf16())
+        return sqlite3_bind_text16(s, place, text.unicode(), int(text.size() * sizeof(QChar)), SQLITE_STATIC);
+    char* const start = space;
+    space = toUtf8.appendToBuffer(space, text);
+    return sqlite3_bind_text(s, place, start, int(space - start), SQLITE_STATIC);
+}
+
+// The value at `place` (from 1) as the Qt driver binds it; byte arrays are bound without a
+// copy, so `v` must outlive the step, as must `space`.
+int BindValue(sqlite3_stmt* s, int place, const QVariant& v, QStringEncoder& toUtf8, char*& space)
+{
+    if (BindsNull(v)) return sqlite3_bind_null(s, place);
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(v.constData());
+        return sqlite3_bind_blob(s, place, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool: return sqlite3_bind_int(s, place, v.toInt());
+    case QMetaType::Double: return sqlite3_bind_double(s, place, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return sqlite3_bind_int64(s, place, v.toLongLong());
+    case QMetaType::QDateTime: return BindText(s, place, v.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime: return BindText(s, place, v.toTime().toString(u"hh:mm:ss.zzz"));
+    case QMetaType::QString: return BindString(s, place, *static_cast<const QString*>(v.constData()), toUtf8, space);
+    default: return BindText(s, place, v.toString());
+    }
+}
+
+QSqlError EngineError(sqlite3_stmt* s, const char* what, QSqlError::ErrorType type, int code)
+{
+    return QSqlError(QCoreApplication::translate("QSQLiteResult", what),
+                     QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(sqlite3_db_handle(s)))), type,
+                     QString::number(code));
+}
+
+}  // namespace
+
+std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed)
+{
+    sqlite3_stmt* s = SqliteStatement(q);
+    if (!s || sqlite3_column_count(s) != 0 || sqlite3_bind_parameter_count(s) != int(binds.size())) {
+        for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+        if (!q.exec()) return q.lastError();
+        changed = q.numRowsAffected();
+        return std::nullopt;
+    }
+    // Whatever ran on the statement before is over.
+    int rc = sqlite3_reset(s);
+    if (rc != SQLITE_OK) return EngineError(s, "Unable to reset statement", QSqlError::StatementError, rc);
+    // The texts bound in UTF-8, kept until the step is done.
+    QStringEncoder toUtf8(QStringConverter::Utf8);
+    qsizetype needed = 0;
+    for (const QVariant& v : binds)
+        if (v.typeId() == QMetaType::QString) needed += toUtf8.requiredSpace(static_cast<const QString*>(v.constData())->size());
+    QVarLengthArray<char, 1024> texts(needed);
+    char* space = texts.data();
+    for (size_t i = 0; i < binds.size(); ++i) {
+        rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space);
+        if (rc != SQLITE_OK) {
+            sqlite3_reset(s);
+            return EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
+        }
+    }
+    rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) {
+        std::optional<QSqlError> error = EngineError(s, "Unable to fetch row", QSqlError::ConnectionError, rc);
+        sqlite3_reset(s);
+        return error;
+    }
+    changed = sqlite3_changes(sqlite3_db_handle(s));
+    sqlite3_reset(s);
+    return std::nullopt;
 }
 
 QSqlQuery SchemaReader(QSqlDatabase& connection)

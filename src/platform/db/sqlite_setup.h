@@ -3,7 +3,11 @@
 // LOWER, and the case-insensitive collation UNICODE_NOCASE, so that Cyrillic compares as on
 // the servers.
 
+#include <QSqlError>
 #include <QtGlobal>
+
+#include <optional>
+#include <vector>
 
 class QSqlDatabase;
 
@@ -27,6 +31,7 @@ long long SqliteSchemaVersion(QSqlDatabase& connection);
 
 class QSqlQuery;
 class QString;
+class QVariant;
 // The declared type of a result column of an executed SQLite query ("VARCHAR(30)", "DATE");
 // empty for an expression.
 QString SqliteDeclaredType(const QSqlQuery& query, int column);
@@ -43,6 +48,13 @@ struct sqlite3_stmt;
 // The SQLite statement of a query of the SQLite driver; null once the driver finalized it
 // (closing a connection finalizes its statements).
 sqlite3_stmt* SqliteStatement(const QSqlQuery& q);
+// Runs the prepared statement of `q`, one that gives no rows, with `binds` by place. On SQLite
+// it goes straight to the engine, each value stored as the Qt driver's binding stores it (that
+// binding makes a name for every value it binds by place); the statement is left reset, its
+// values bound until the next run binds every one again, by either road. Any other statement
+// runs through the driver. `changed` takes the rows it changed; gives the refusal, worded as
+// the driver words it, when the statement is refused.
+std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed);
 // A statement kept to read the schema's version on `connection` again and again.
 QSqlQuery SchemaReader(QSqlDatabase& connection);
 // The schema's version on the connection of `reader` (SchemaReader), -1 when it cannot be

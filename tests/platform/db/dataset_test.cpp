@@ -655,6 +655,44 @@ TEST_P(DataSetTest, EditsOfOneShapeFindTheirRowsAndTheUpdateModeDecidesWhatIsCom
     }
 }
 
+// The UPDATE a run of edits keeps is made anew by SQLite for a table another connection
+// changed meanwhile: it writes the row still, and still refuses a row changed meanwhile.
+TEST_P(DataSetTest, AKeptUpdateSeesAnotherConnectionsStructureAndRowChanges)
+{
+    if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "a server changes no table kept in use";
+    const QString t = MakeCards(4);
+    TTable table;
+    table.UpdateMode = upWhereChanged;
+    OpenTable(table, t);
+    TField& name = table.FieldByName(QStringLiteral("NAME"));
+    table.Last();
+    table.First();
+    table.Edit();
+    name.SetAsString(QStringLiteral("первое"));
+    table.Post();
+
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("ALTER TABLE %1 ADD W INTEGER").arg(t));
+    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое', W = 1 WHERE ID = 3").arg(t));
+    other->Execute(QStringLiteral("UPDATE %1 SET W = 2 WHERE ID = 2").arg(t));
+    table.Next();
+    table.Edit();
+    name.SetAsString(QStringLiteral("второе"));
+    table.Post();
+    table.Next();
+    table.Edit();
+    name.SetAsString(QStringLiteral("третье"));
+    try {
+        table.Post();
+        FAIL() << "a row changed meanwhile was overwritten";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.ErrorCode(), DbiErr::RecChanged);
+    }
+    table.Cancel();
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT group_concat(NAME || ':' || coalesce(W, 0), ',') FROM %1").arg(t)),
+              QStringLiteral("первое:0,второе:2,чужое:1,Имя4:0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DataSetTest, kBothDrivers, DriverTestName);
 INSTANTIATE_TEST_SUITE_P(Drivers, DataSetTwoUsersTest, kServerDrivers, DriverTestName);
 
