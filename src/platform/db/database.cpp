@@ -526,10 +526,9 @@ bool TDatabase::ExecuteKept(const QString& sql, const std::vector<QVariant>& bin
     // Statements that give rows are sized by the columns they had when prepared.
     const QString word = LeadingKeyword(sql);
     if (word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA") || word == QLatin1String("VALUES")) return false;
-    QSqlQuery& q = executed_.Run(*this, sql, binds, shown);
-    rows = RowsAffected(q, shown);
-    // Nothing of it stays open on the connection.
-    q.finish();
+    // Bound by place on the statement itself (TStatementCache::RunWithoutRows).
+    const int changed = executed_.RunWithoutRows(*this, sql, binds, shown);
+    rows = ChangesRows(shown) ? changed : 0;
     return true;
 }
 
