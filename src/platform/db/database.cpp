@@ -453,20 +453,22 @@ void TDatabase::Rollback() { EndTransaction(false); }
 
 namespace {
 
-bool ChangesRows(const QString& sql)
+// By the statement's leading keyword (LeadingKeyword).
+bool RowsWord(const QString& word)
 {
-    const QString word = LeadingKeyword(sql);
     return word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE") ||
            word == QLatin1String("MERGE") || word == QLatin1String("REPLACE") || word == QLatin1String("WITH");
 }
-
-// Statements that change the database's structure, which Firebird checks at commit.
-bool ChangesStructure(const QString& sql)
+bool StructureWord(const QString& word)
 {
     static const char* const kWords[] = {"CREATE", "ALTER", "DROP", "RECREATE", "COMMENT", "GRANT", "REVOKE", "DECLARE", "SET"};
-    const QString word = LeadingKeyword(sql);
     return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == QLatin1String(w); });
 }
+
+bool ChangesRows(const QString& sql) { return RowsWord(LeadingKeyword(sql)); }
+
+// Statements that change the database's structure, which Firebird checks at commit.
+bool ChangesStructure(const QString& sql) { return StructureWord(LeadingKeyword(sql)); }
 
 }  // namespace
 
@@ -522,13 +524,16 @@ int TDatabase::Execute(const QString& sql, TParams* params)
 
 bool TDatabase::ExecuteKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, int& rows)
 {
-    if (serverKind_ != skLocal || ChangesStructure(sql)) return false;
-    // Statements that give rows are sized by the columns they had when prepared.
+    if (serverKind_ != skLocal) return false;
+    // Statements that give rows are sized by the columns they had when prepared. The text's
+    // markers differ from `shown`'s only in its parameters: one keyword stands for both.
     const QString word = LeadingKeyword(sql);
-    if (word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA") || word == QLatin1String("VALUES")) return false;
+    if (StructureWord(word) || word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA") ||
+        word == QLatin1String("VALUES"))
+        return false;
     // Bound by place on the statement itself (TStatementCache::RunWithoutRows).
     const int changed = executed_.RunWithoutRows(*this, sql, binds, shown);
-    rows = ChangesRows(shown) ? changed : 0;
+    rows = RowsWord(word) ? changed : 0;
     return true;
 }
 
