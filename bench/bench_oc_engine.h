@@ -8,6 +8,11 @@
 #include "bench_database.h"
 #include "bench_dictionary.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <vector>
+
 // A field of the description under its own name; numbers (kind 0) have 2 decimals.
 inline void AddBenchField(TTblInfo& info, const char* name, int kind, int length = 0)
 {
@@ -72,4 +77,33 @@ inline void DescribeBenchMoveTables()
                                                  {"OTDEL", 1, 10, 0},
                                                  {"OTD_OLD", 1, 10, 0},
                                                  {"CTOIM", 0, 0, 0, 2}});
+}
+
+// What a plain program reads before it re-chains a card: every column of the card's movement
+// rows in the chain's order and of its OC_NOM row, through statements prepared by the caller
+// ("SELECT * FROM OC_MOVE WHERE COD = ? ORDER BY OPER_DATE, ID", "SELECT * FROM OC_NOM WHERE
+// COD = ?"). The rules read the same to work out what changes and to check what they write.
+struct PlainCard {
+    std::vector<std::vector<QVariant>> rows;
+    std::vector<QVariant> card;
+    // The row's column by its position in OC_MOVE (0 ID .. 8 E_CTOIM).
+    const QVariant& At(size_t row, int column) const { return rows[row][size_t(column)]; }
+};
+inline PlainCard ReadPlainCard(QSqlQuery& rows, QSqlQuery& card, int cod)
+{
+    PlainCard out;
+    auto read = [](QSqlQuery& q, int columns, std::vector<QVariant>& to) {
+        to.resize(size_t(columns));
+        for (int i = 0; i < columns; ++i) to[size_t(i)] = q.value(i);
+    };
+    rows.bindValue(0, cod);
+    rows.exec();
+    const int rowColumns = rows.record().count();
+    while (rows.next()) read(rows, rowColumns, out.rows.emplace_back());
+    card.bindValue(0, cod);
+    card.exec();
+    if (card.next()) read(card, card.record().count(), out.card);
+    rows.finish();
+    card.finish();
+    return out;
 }

@@ -1,6 +1,7 @@
 // Carrying a changed balance value of a card into its 100 movement rows and rewriting the card
-// from them, against plain prepared UPDATEs of the same rows and the card in one transaction;
-// the carry should stay within 2 times of them.
+// from them, against plain prepared UPDATEs of the same rows and the card in one transaction
+// after reading the card's rows and the card as the carry must; the carry should stay within 2
+// times of them.
 
 #include "bench_checks.h"
 #include "bench_dictionary.h"
@@ -90,14 +91,23 @@ void BM_PlainUpdates(benchmark::State& state)
     int pass = 0;
     for (auto _ : state) {
         const double v = Value(++pass);
-        QSqlQuery row(h), card(h);
+        QSqlQuery rowsRead(h), cardRead(h), row(h), card(h);
+        rowsRead.setForwardOnly(true);
+        cardRead.setForwardOnly(true);
+        rowsRead.prepare(QStringLiteral("SELECT * FROM OC_MOVE WHERE COD = ? ORDER BY OPER_DATE, ID"));
+        cardRead.prepare(QStringLiteral("SELECT * FROM OC_NOM WHERE COD = ?"));
         row.prepare(QStringLiteral("UPDATE OC_MOVE SET CTOIM = ?, E_CTOIM = ? WHERE ID = ?"));
         card.prepare(QStringLiteral("UPDATE OC_NOM SET CTOIM = ? WHERE COD = ?"));
+        // The rows the value moves back along, with the sums each row adds.
+        const PlainCard read = ReadPlainCard(rowsRead, cardRead, kCard);
+        if (!BenchCheck(read.rows.size() == size_t(kRows) && !read.card.empty(), QStringLiteral("plain read of the card")))
+            break;
         h.transaction();
-        for (int i = 0; i < kRows; ++i) {
-            row.bindValue(0, i == 0 ? v - 1000.0 : v);
+        for (size_t i = 0; i < read.rows.size(); ++i) {
+            const double added = read.At(i, 8).toDouble() - read.At(i, 7).toDouble();
+            row.bindValue(0, v - added);
             row.bindValue(1, v);
-            row.bindValue(2, i + 1);
+            row.bindValue(2, read.At(i, 0));
             row.exec();
         }
         card.bindValue(0, v);

@@ -1,6 +1,7 @@
 // Re-chaining a card's movement rows after its first row changed and rewriting the card, for
 // cards of 10, 100 and 1,000 rows, against plain prepared UPDATEs of the same rows and the
-// card in one transaction; the rules should stay within 2 times of them at each size.
+// card in one transaction, after reading the card's rows and the card as the rules must; the
+// rules should stay within 2 times of them at each size.
 
 #include "bench_checks.h"
 #include "bench_dictionary.h"
@@ -102,17 +103,26 @@ void BM_PlainUpdates(benchmark::State& state)
         const double v = Receipt(++pass);
         SetReceipt(n, v);
         state.ResumeTiming();
-        QSqlQuery row(h), card(h);
+        QSqlQuery rowsRead(h), cardRead(h), row(h), card(h);
+        rowsRead.setForwardOnly(true);
+        cardRead.setForwardOnly(true);
+        rowsRead.prepare(QStringLiteral("SELECT * FROM OC_MOVE WHERE COD = ? ORDER BY OPER_DATE, ID"));
+        cardRead.prepare(QStringLiteral("SELECT * FROM OC_NOM WHERE COD = ?"));
         row.prepare(QStringLiteral("UPDATE OC_MOVE SET CTOIM = ?, E_CTOIM = ? WHERE ID = ?"));
         card.prepare(QStringLiteral("UPDATE OC_NOM SET CTOIM = ? WHERE COD = ?"));
+        // The receipt's closing sum carried into every later row.
+        const PlainCard read = ReadPlainCard(rowsRead, cardRead, n);
+        if (!BenchCheck(read.rows.size() == size_t(n) && !read.card.empty(), QStringLiteral("plain read of the card")))
+            break;
+        const double carried = read.At(0, 8).toDouble();
         h.transaction();
-        for (int i = 1; i < n; ++i) {
-            row.bindValue(0, v);
-            row.bindValue(1, v);
-            row.bindValue(2, n * 10000 + i);
+        for (size_t i = 1; i < read.rows.size(); ++i) {
+            row.bindValue(0, carried);
+            row.bindValue(1, carried);
+            row.bindValue(2, read.At(i, 0));
             row.exec();
         }
-        card.bindValue(0, v);
+        card.bindValue(0, carried);
         card.bindValue(1, n);
         card.exec();
         h.commit();

@@ -1,8 +1,8 @@
 // Saving a transfer row at the start of a card with 10 and 100 movement rows through the
 // movement table's after-save work (card form closed): the row's INSERT, the re-chaining of
 // the later rows and the card's rewrite, in one transaction; against the same INSERT and
-// UPDATEs as plain prepared statements in one transaction. The rules should stay within 2
-// times of them.
+// UPDATEs as plain prepared statements in one transaction, after reading the card's rows and
+// the card as the rules must. The rules should stay within 2 times of them.
 
 #include "bench_checks.h"
 #include "bench_dictionary.h"
@@ -140,11 +140,19 @@ void BM_PlainStatements(benchmark::State& state)
         state.PauseTiming();
         Restore(n);
         state.ResumeTiming();
-        QSqlQuery insert(h), row(h), card(h);
+        QSqlQuery rowsRead(h), cardRead(h), insert(h), row(h), card(h);
+        rowsRead.setForwardOnly(true);
+        cardRead.setForwardOnly(true);
+        rowsRead.prepare(QStringLiteral("SELECT * FROM OC_MOVE WHERE COD = ? ORDER BY OPER_DATE, ID"));
+        cardRead.prepare(QStringLiteral("SELECT * FROM OC_NOM WHERE COD = ?"));
         insert.prepare(QStringLiteral("INSERT INTO OC_MOVE (ID, COD, OPER_DATE, OPER_TYPE, OTDEL, OTD_OLD, CTOIM, E_CTOIM) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         row.prepare(QStringLiteral("UPDATE OC_MOVE SET OTDEL = ?, OTD_OLD = ? WHERE ID = ?"));
         card.prepare(QStringLiteral("UPDATE OC_NOM SET OTDEL = ? WHERE COD = ?"));
+        // The card's later rows the transfer is carried into.
+        const PlainCard read = ReadPlainCard(rowsRead, cardRead, n);
+        if (!BenchCheck(read.rows.size() == size_t(n) && !read.card.empty(), QStringLiteral("plain read of the card")))
+            break;
         h.transaction();
         insert.bindValue(0, kNewId);
         insert.bindValue(1, n);
@@ -155,10 +163,10 @@ void BM_PlainStatements(benchmark::State& state)
         insert.bindValue(6, 100.0);
         insert.bindValue(7, 100.0);
         insert.exec();
-        for (int i = 0; i < n; ++i) {
+        for (size_t i = 0; i < read.rows.size(); ++i) {
             row.bindValue(0, QStringLiteral("B"));
             row.bindValue(1, QStringLiteral("B"));
-            row.bindValue(2, n * 10000 + i);
+            row.bindValue(2, read.At(i, 0));
             row.exec();
         }
         card.bindValue(0, QStringLiteral("B"));

@@ -337,6 +337,58 @@ TEST_P(OCMoveChainTest, RewritesRunAgainSeeRowsAnotherConnectionChanged)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+TEST_P(OCMoveChainTest, EveryCardViewReadsTheRowsAndTheCardAsTheyAreNow)
+{
+    if (formMode) GTEST_SKIP() << "the card form holds rows of its own";
+    AddChain();
+    auto view = [&](int skipId = 0) {
+        ctx().Rule.Deleting = skipId != 0;
+        auto v = std::make_unique<TNomStruct>();
+        EXPECT_TRUE(v->Open(moveInfo, 1, skipId, QStringLiteral("N1")));
+        ctx().Rule.Deleting = false;
+        return v;
+    };
+    auto texts = [](const TNomStruct& v, const char* field) {
+        QStringList out;
+        for (const TMoveRecord& r : v.Moves) out << QString::number(RecordNumber(r, "ID")) + u':' + RecordText(r, field);
+        return out;
+    };
+    ASSERT_EQ(S(texts(*view(), "OTDEL")), "1:A | 2:B | 3:X | 4:X");
+
+    // Another program changes a row and the card.
+    TDatabase other;
+    other.DatabaseName = QStringLiteral("OTHER");
+    other.AliasName = QStringLiteral("TRAMIN");
+    other.Params = db->Params;
+    other.Open();
+    other.Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'C' WHERE ID = 2"));
+    other.Execute(QStringLiteral("UPDATE OC_NOM SET OTDEL = 'Q' WHERE COD = 1"));
+    std::unique_ptr<TNomStruct> v = view();
+    EXPECT_EQ(S(texts(*v, "OTDEL")), "1:A | 2:C | 3:X | 4:X");
+    EXPECT_EQ(S(RecordText(v->Card, "OTDEL")), "Q");
+
+    // The program's own writes: a changed row and a new one.
+    db->Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'D' WHERE ID = 3"));
+    Add({5, "2004-03-01", u"МОЛ", "E", "X", "M3", "M2", 9, 9, 0, 1000, 1000});
+    EXPECT_EQ(S(texts(*view(), "OTDEL")), "1:A | 2:C | 3:D | 5:E | 4:X");
+    // A deletion's view leaves its row out, and the full view has it again.
+    EXPECT_EQ(S(texts(*view(3), "OTDEL")), "1:A | 2:C | 5:E | 4:X");
+    EXPECT_EQ(S(texts(*view(), "OTDEL")), "1:A | 2:C | 3:D | 5:E | 4:X");
+
+    // Another program adds a column and fills it; the description names it.
+    other.Execute(IsFirebird(GetParam()) ? QStringLiteral("ALTER TABLE OC_MOVE ADD NOTE VARCHAR(10)")
+                                         : QStringLiteral("ALTER TABLE OC_MOVE ADD COLUMN NOTE VARCHAR(10)"));
+    other.Execute(QStringLiteral("UPDATE OC_MOVE SET NOTE = 'n2' WHERE ID = 2"));
+    other.Close();
+    TTblInfo described;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_MOVE"), described));
+    AddField(described, QStringLiteral("NOTE"), TblKind::Character, 10);
+    GetTblMan()->SaveTblInfo(described, false);
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_MOVE"), moveInfo));
+    EXPECT_EQ(S(texts(*view(), "NOTE")), "1: | 2:n2 | 3: | 5: | 4:");
+    EXPECT_EQ(S(texts(*view(), "OTDEL")), "1:A | 2:C | 3:D | 5:E | 4:X");
+}
+
 TEST_P(OCMoveChainTest, TheModeAndTheChangedFieldsDecideWhetherToRechain)
 {
     const QStringList untouched{

@@ -57,12 +57,21 @@ double Money(double v, const TTblField* f) { return RoundSum(v, Decimals(f), 0);
 bool Same(const QVariant& a, const QVariant& b, int kind)
 {
     if (kind == TblKind::Character) {
-        auto text = [](const QVariant& v) {
-            QString s = v.isNull() ? QString() : v.toString();
+        // Compared trimmed on the right; a text held as text is not copied.
+        auto text = [](const QVariant& v, QString& held) -> QStringView {
+            if (v.isNull()) return {};
+            QStringView s;
+            if (v.typeId() == QMetaType::QString) {
+                s = *static_cast<const QString*>(v.constData());
+            } else {
+                held = v.toString();
+                s = held;
+            }
             while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
             return s;
         };
-        return text(a) == text(b);
+        QString heldA, heldB;
+        return text(a, heldA) == text(b, heldB);
     }
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     if (kind == TblKind::Number) return std::fabs(a.toDouble() - b.toDouble()) < 1e-9;
@@ -214,43 +223,7 @@ private:
     {
         if (fields.isEmpty()) return;
         if (auto& hook = GetMoveContext().BeforeWrite) hook(info.Alias, keyValue);
-        const int kind = info.EffectiveServerKind();
-        QString cacheKey;
-        cacheKey.reserve(info.Alias.size() + 12 * fields.size());
-        cacheKey += info.Alias;
-        cacheKey += u'|';
-        for (const QString& alias : fields) {
-            cacheKey += alias;
-            cacheKey += Get(before, alias).isNull() ? u'0' : u'1';
-        }
-        auto it = statements_.find(cacheKey);
-        if (it == statements_.end()) {
-            TStatement st;
-            QString set, where, setKept, whereKept;
-            std::vector<TBoundValue> setBinds;
-            const QString keyColumn = SqlIdentifier(info.FieldNameByAlias(L(key)), kind);
-            where = keyColumn + L(" = :KEY_VALUE");
-            whereKept = keyColumn + L(" = ?");
-            for (const QString& alias : fields)
-                if (const TTblField* f = info.FindField(alias)) {
-                    AppendSetPair(*f, kind, QVariant(), set, setBinds);
-                    const QString column = SqlIdentifier(f->FieldName, kind);
-                    if (!setKept.isEmpty()) setKept += L(", ");
-                    setKept += column + L(" = ?");
-                    const bool wasNull = Get(before, alias).isNull();
-                    const QString old = L("o") + QString::number(st.fields.size());
-                    where += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = :") + old);
-                    whereKept += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = ?"));
-                    st.fields.push_back({alias, f, wasNull ? QString() : old, setBinds.back().Name});
-                }
-            const QString table = SqlIdentifier(info.PhysicalName, kind, true);
-            st.sql = QStringList{L("UPDATE ") + table, L(" SET ") + set, L("WHERE ") + where};
-            st.shown = st.sql.join(u'\n');
-            st.kept = L("UPDATE ") + table + L("\n SET ") + setKept + L("\nWHERE ") + whereKept;
-            st.database = info.Database;
-            it = statements_.emplace(cacheKey, std::move(st)).first;
-        }
-        TStatement& st = it->second;
+        TStatement& st = StatementFor(info, key, before, fields);
         // A missing name is reported by the query as anywhere else.
         TDatabase* db = st.database.isEmpty() ? nullptr : Session().OpenDatabase(st.database);
         if (db && !db->Connected()) db->Open();
@@ -293,6 +266,10 @@ private:
     };
     struct TStatement {
         QString database;
+        // What it is found by: the table's alias, the fields written and their empty old values.
+        QString table;
+        QStringList written;
+        std::vector<char> empties;
         QStringList sql;
         std::unique_ptr<TQuery> query;  // made at its first run through a query
         std::vector<TStatementField> fields;
@@ -325,6 +302,60 @@ private:
     }
 
     std::unordered_map<QString, TStatement> statements_;
+    TStatement* last_ = nullptr;  // the one run last (the map's elements stay where they are)
+    std::vector<char> empties_;
+
+    // The statement of a table, its fields and their empty old values. The rows of a chain
+    // mostly write the same fields with the same empty old values: the statement of the row
+    // before is taken again without making its key.
+    TStatement& StatementFor(const TTblInfo& info, const char* key, const TMoveRecord& before, const QStringList& fields)
+    {
+        std::vector<char>& empties = empties_;
+        empties.resize(size_t(fields.size()));
+        for (qsizetype i = 0; i < fields.size(); ++i) empties[size_t(i)] = Get(before, fields[i]).isNull() ? 1 : 0;
+        if (last_ && last_->table == info.Alias && last_->empties == empties && last_->written == fields) return *last_;
+        const int kind = info.EffectiveServerKind();
+        QString cacheKey;
+        cacheKey.reserve(info.Alias.size() + 12 * fields.size());
+        cacheKey += info.Alias;
+        cacheKey += u'|';
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            cacheKey += fields[i];
+            cacheKey += empties[size_t(i)] ? u'0' : u'1';
+        }
+        auto it = statements_.find(cacheKey);
+        if (it == statements_.end()) {
+            TStatement st;
+            QString set, where, setKept, whereKept;
+            std::vector<TBoundValue> setBinds;
+            const QString keyColumn = SqlIdentifier(info.FieldNameByAlias(L(key)), kind);
+            where = keyColumn + L(" = :KEY_VALUE");
+            whereKept = keyColumn + L(" = ?");
+            for (const QString& alias : fields)
+                if (const TTblField* f = info.FindField(alias)) {
+                    AppendSetPair(*f, kind, QVariant(), set, setBinds);
+                    const QString column = SqlIdentifier(f->FieldName, kind);
+                    if (!setKept.isEmpty()) setKept += L(", ");
+                    setKept += column + L(" = ?");
+                    const bool wasNull = Get(before, alias).isNull();
+                    const QString old = L("o") + QString::number(st.fields.size());
+                    where += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = :") + old);
+                    whereKept += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = ?"));
+                    st.fields.push_back({alias, f, wasNull ? QString() : old, setBinds.back().Name});
+                }
+            const QString table = SqlIdentifier(info.PhysicalName, kind, true);
+            st.sql = QStringList{L("UPDATE ") + table, L(" SET ") + set, L("WHERE ") + where};
+            st.shown = st.sql.join(u'\n');
+            st.kept = L("UPDATE ") + table + L("\n SET ") + setKept + L("\nWHERE ") + whereKept;
+            st.database = info.Database;
+            st.table = info.Alias;
+            st.written = fields;
+            st.empties = empties;
+            it = statements_.emplace(cacheKey, std::move(st)).first;
+        }
+        last_ = &it->second;
+        return *last_;
+    }
     TXTransaction moveTx_;
     TXTransaction nomTx_;
 };

@@ -11,12 +11,15 @@
 #include "platform/db/field.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -232,9 +235,14 @@ void ReadRecord(const TColumns& columns, const TDataSet&, TMoveRecord& out)
     for (const TColumn& c : columns.columns) {
         QVariant v;
         if (!c.field->IsNull()) {
-            if (c.kind == TblKind::Date)
-                v = ToQDate(c.field->AsDateTime());
-            else if (c.kind == TblKind::Number)
+            if (c.kind == TblKind::Date) {
+                // A date field's value is its day as fetched; anything else through the date.
+                v = c.field->Value();
+                if (v.typeId() == QMetaType::QDateTime)
+                    v = v.toDateTime().date();
+                else if (v.typeId() != QMetaType::QDate)
+                    v = ToQDate(c.field->AsDateTime());
+            } else if (c.kind == TblKind::Number)
                 v = c.field->AsFloat();
             else
                 v = c.field->AsString();
@@ -244,6 +252,55 @@ void ReadRecord(const TColumns& columns, const TDataSet&, TMoveRecord& out)
 }
 
 QString Table(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName, info.EffectiveServerKind(), true); }
+
+// The card view's queries on SQLite, kept between views by their database and text, so that
+// the next view runs the same statement again with its own card's values: every run reads
+// afresh, and only the work of making the query (its text parsed, its columns defined, its
+// statement prepared) is not done again. The server's schema version, the program's own DDL
+// and a closed database make that statement anew. On any other server each view makes its
+// own (`own`): a Firebird statement kept there would neither see another user's new columns
+// filled nor let his DDL through. Never destroyed: at exit the sessions they would close are
+// gone.
+TQuery& ViewQuery(const QString& database, const QStringList& sql, std::optional<TQuery>& own)
+{
+    // A missing name is reported by the query as anywhere else.
+    TDatabase* db = database.isEmpty() ? nullptr : Session().OpenDatabase(database);
+    if (db && !db->Connected()) db->Open();
+    if (!db || db->ServerKind() != skLocal) {
+        own.emplace();
+        own->DatabaseName = database;
+        own->SQL = sql;
+        return *own;
+    }
+    static auto* kept = new std::vector<std::unique_ptr<TQuery>>;
+    auto it = std::find_if(kept->begin(), kept->end(),
+                           [&](const std::unique_ptr<TQuery>& q) { return q->DatabaseName == database && q->SQL == sql; });
+    if (it == kept->end()) {
+        // The rows, the rows but one and the card: a few texts per description.
+        if (kept->size() >= 6) kept->erase(kept->begin());
+        auto q = std::make_unique<TQuery>();
+        q->DatabaseName = database;
+        q->SQL = sql;
+        it = kept->insert(kept->end(), std::move(q));
+    }
+    TQuery& q = **it;
+    q.Close();
+    if (!q.Prepared()) q.Prepare();
+    return q;
+}
+
+// Closes a view query however its reading ends: an open cursor would hold SQLite's snapshot.
+struct TViewQueryClose {
+    TQuery& query;
+    ~TViewQueryClose()
+    {
+        try {
+            query.Close();
+        } catch (...) {
+            // Closing reads nothing; the next run closes it again.
+        }
+    }
+};
 QString Ident(const TTblInfo& info, const char* alias)
 {
     return SqlIdentifier(info.FieldNameByAlias(L(alias)), info.EffectiveServerKind());
@@ -279,9 +336,11 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
         if (FormMode) {
             ReadRecord(Columns(*CardSet, NomInfo), *CardSet, Card);
         } else {
-            TQuery q;
-            q.DatabaseName = NomInfo.Database;
-            q.SQL << L("SELECT * FROM ") + Table(NomInfo) << L("WHERE ") + Ident(NomInfo, "COD") + L(" = :COD");
+            std::optional<TQuery> own;
+            TQuery& q = ViewQuery(NomInfo.Database,
+                                  {L("SELECT * FROM ") + Table(NomInfo), L("WHERE ") + Ident(NomInfo, "COD") + L(" = :COD")},
+                                  own);
+            TViewQueryClose close{q};
             q.ParamByName(L("COD")).SetAsInteger(cod);
             q.Open();
             if (q.Eof()) throw Exception(MoveText(MoveMsg::CardNotFound) + inw + MoveText(MoveMsg::CardNotFoundTail));
@@ -322,12 +381,14 @@ void TNomStruct::ReloadMoves()
         });
         return;
     }
-    TQuery q;
-    q.DatabaseName = MoveInfo.Database;
-    q.SQL << L("SELECT * FROM ") + Table(MoveInfo)
-          << L("WHERE ") + Ident(MoveInfo, "COD") + L(" = :COD") +
-                 (skipId_ ? L(" AND ") + Ident(MoveInfo, "ID") + L(" <> :ID") : QString())
-          << L("ORDER BY ") + Ident(MoveInfo, "OPER_DATE") + L(", ") + Ident(MoveInfo, "ID");
+    std::optional<TQuery> own;
+    TQuery& q = ViewQuery(MoveInfo.Database,
+                          {L("SELECT * FROM ") + Table(MoveInfo),
+                           L("WHERE ") + Ident(MoveInfo, "COD") + L(" = :COD") +
+                               (skipId_ ? L(" AND ") + Ident(MoveInfo, "ID") + L(" <> :ID") : QString()),
+                           L("ORDER BY ") + Ident(MoveInfo, "OPER_DATE") + L(", ") + Ident(MoveInfo, "ID")},
+                          own);
+    TViewQueryClose close{q};
     q.ParamByName(L("COD")).SetAsInteger(Cod);
     if (skipId_) q.ParamByName(L("ID")).SetAsInteger(skipId_);
     q.Open();

@@ -461,20 +461,22 @@ void TDatabase::Rollback() { EndTransaction(false); }
 
 namespace {
 
-bool ChangesRows(const QString& sql)
+// By the statement's leading keyword (LeadingKeyword).
+bool RowsWord(const QString& word)
 {
-    const QString word = LeadingKeyword(sql);
     return word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE") ||
            word == QLatin1String("MERGE") || word == QLatin1String("REPLACE") || word == QLatin1String("WITH");
 }
-
-// Statements that change the database's structure, which Firebird checks at commit.
-bool ChangesStructure(const QString& sql)
+bool StructureWord(const QString& word)
 {
     static const char* const kWords[] = {"CREATE", "ALTER", "DROP", "RECREATE", "COMMENT", "GRANT", "REVOKE", "DECLARE", "SET"};
-    const QString word = LeadingKeyword(sql);
     return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == QLatin1String(w); });
 }
+
+bool ChangesRows(const QString& sql) { return RowsWord(LeadingKeyword(sql)); }
+
+// Statements that change the database's structure, which Firebird checks at commit.
+bool ChangesStructure(const QString& sql) { return StructureWord(LeadingKeyword(sql)); }
 
 // The one table whose structure the statement changes (upper case, unquoted): CREATE, DROP or
 // RECREATE TABLE, CREATE INDEX ... ON, ALTER TABLE but a renaming. Empty for any other
@@ -623,10 +625,11 @@ TFoldedSet FoldSetOfOneRow(const QString& sql)
     return fold;
 }
 
-// The statement Execute runs on SQLite, kept prepared by its text: an UPDATE of one row's
-// sub-selects folded (FoldSetOfOneRow) where each sub-select is given the same values.
-QSqlQuery& RunKeptOnSqlite(TDatabase& db, TStatementCache& cache, const QString& sql, const std::vector<QVariant>& binds,
-                           const QString& shown)
+// Runs a statement kept prepared by its text on SQLite through `run(text, values)`: an UPDATE
+// of one row's sub-selects folded (FoldSetOfOneRow) where each sub-select is given the same
+// values, any other as it stands.
+template <class TRun>
+decltype(auto) RunKeptOnSqlite(const QString& sql, const std::vector<QVariant>& binds, TRun&& run)
 {
     static QMutex guard;
     static auto* folds = new QHash<QString, TFoldedSet>;
@@ -648,10 +651,10 @@ QSqlQuery& RunKeptOnSqlite(TDatabase& db, TStatementCache& cache, const QString&
             const QVariant& b = binds[k * per + j];
             same = a.typeId() == b.typeId() && a.isNull() == b.isNull() && a == b;
         }
-    if (!same) return cache.Run(db, sql, binds, shown);
+    if (!same) return run(sql, binds);
     std::vector<QVariant> folded(binds.begin(), binds.begin() + qsizetype(per));
     folded.insert(folded.end(), binds.begin() + qsizetype(per * items), binds.end());
-    return cache.Run(db, fold.sql, folded, shown);
+    return run(fold.sql, folded);
 }
 
 }  // namespace
@@ -687,7 +690,9 @@ int TDatabase::Execute(const QString& sql, TParams* params)
             const TParam& p = params->ParamByName(name);
             binds.push_back(ToStoredValue(p.Value(), p.DataType, serverKind_));
         }
-        QSqlQuery& q = RunKeptOnSqlite(*this, executed_, parsed.Sql, binds, sql);
+        QSqlQuery& q = RunKeptOnSqlite(parsed.Sql, binds, [&](const QString& text, const std::vector<QVariant>& values) -> QSqlQuery& {
+            return executed_.Run(*this, text, values, sql);
+        });
         rows = RowsAffected(q, sql);
         // Nothing of it stays open on the connection.
         q.finish();
@@ -718,14 +723,18 @@ int TDatabase::Execute(const QString& sql, TParams* params)
 
 bool TDatabase::ExecuteKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, int& rows)
 {
-    if (serverKind_ != skLocal || ChangesStructure(sql)) return false;
-    // Statements that give rows are sized by the columns they had when prepared.
+    if (serverKind_ != skLocal) return false;
+    // Statements that give rows are sized by the columns they had when prepared. The text's
+    // markers differ from `shown`'s only in its parameters: one keyword stands for both.
     const QString word = LeadingKeyword(sql);
-    if (word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA") || word == QLatin1String("VALUES")) return false;
-    QSqlQuery& q = RunKeptOnSqlite(*this, executed_, sql, binds, shown);
-    rows = RowsAffected(q, shown);
-    // Nothing of it stays open on the connection.
-    q.finish();
+    if (StructureWord(word) || word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA") ||
+        word == QLatin1String("VALUES"))
+        return false;
+    // Bound by place on the statement itself (TStatementCache::RunWithoutRows).
+    const int changed = RunKeptOnSqlite(sql, binds, [&](const QString& text, const std::vector<QVariant>& values) {
+        return executed_.RunWithoutRows(*this, text, values, shown);
+    });
+    rows = RowsWord(word) ? changed : 0;
     return true;
 }
 

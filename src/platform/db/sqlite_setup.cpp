@@ -251,6 +251,13 @@ QSqlError EngineError(sqlite3_stmt* s, const char* what, QSqlError::ErrorType ty
                      QString::number(code));
 }
 
+// The statement reset with nothing bound: the texts were bound where they stood for the run.
+void Unbind(sqlite3_stmt* s)
+{
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+}
+
 }  // namespace
 
 std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed)
@@ -275,18 +282,19 @@ std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& bi
     for (size_t i = 0; i < binds.size(); ++i) {
         rc = BindValue(s, int(i) + 1, binds[i], toUtf8, space);
         if (rc != SQLITE_OK) {
-            sqlite3_reset(s);
-            return EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
+            std::optional<QSqlError> error = EngineError(s, "Unable to bind parameters", QSqlError::StatementError, rc);
+            Unbind(s);
+            return error;
         }
     }
     rc = sqlite3_step(s);
     if (rc != SQLITE_DONE) {
         std::optional<QSqlError> error = EngineError(s, "Unable to fetch row", QSqlError::ConnectionError, rc);
-        sqlite3_reset(s);
+        Unbind(s);
         return error;
     }
     changed = sqlite3_changes(sqlite3_db_handle(s));
-    sqlite3_reset(s);
+    Unbind(s);
     return std::nullopt;
 }
 

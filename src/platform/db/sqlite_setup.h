@@ -50,8 +50,8 @@ struct sqlite3_stmt;
 sqlite3_stmt* SqliteStatement(const QSqlQuery& q);
 // Runs the prepared statement of `q`, one that gives no rows, with `binds` by place. On SQLite
 // it goes straight to the engine, each value stored as the Qt driver's binding stores it (that
-// binding makes a name for every value it binds by place); the statement is left reset, its
-// values bound until the next run binds every one again, by either road. Any other statement
+// binding makes a name for every value it binds by place); the statement is left reset with
+// nothing bound. Any other statement
 // runs through the driver. `changed` takes the rows it changed; gives the refusal, worded as
 // the driver words it, when the statement is refused.
 std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& binds, int& changed);

@@ -1,10 +1,13 @@
 #include "platform/db/statement_cache.h"
 
 #include "platform/db/database.h"
+#include "platform/db/sqlite_setup.h"
 
 #include <QSqlError>
 
-QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown)
+#include <optional>
+
+std::map<QString, QSqlQuery>::iterator TStatementCache::Prepared(TDatabase& db, const QString& sql, const QString& shown)
 {
     auto it = statements_.find(sql);
     if (it == statements_.end()) {
@@ -16,6 +19,27 @@ QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::ve
         if (!q.prepare(sql)) db.RaiseError(q.lastError(), shown.isEmpty() ? sql : shown);
         it = statements_.emplace(sql, std::move(q)).first;
     }
+    return it;
+}
+
+int TStatementCache::RunWithoutRows(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,
+                                    const QString& shown)
+{
+    auto it = Prepared(db, sql, shown);
+    int rows = 0;
+    if (std::optional<QSqlError> error = RunNoRows(it->second, binds, rows)) {
+        // As Run: a refused statement is made anew next time.
+        statements_.erase(it);
+        db.RaiseError(*error, shown.isEmpty() ? sql : shown);
+    }
+    // Nothing of it stays open on the connection (the driver's road leaves it active).
+    if (it->second.isActive()) it->second.finish();
+    return rows;
+}
+
+QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown)
+{
+    auto it = Prepared(db, sql, shown);
     QSqlQuery& q = it->second;
     for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     if (!q.exec()) {

@@ -22,9 +22,15 @@ public:
     // rows from it finishes it. An error names `shown` when given (the caller's text of the
     // statement), else `sql`.
     QSqlQuery& Run(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown = {});
+    // The same for a statement that gives no rows, answering the rows it changed. On SQLite
+    // the values are bound to the statement itself as the Qt driver binds them, without the
+    // driver's book-keeping of placeholders (which cost more than a short statement's run);
+    // nothing of the statement stays open or bound.
+    int RunWithoutRows(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds, const QString& shown = {});
     void Clear() { statements_.clear(); }
 
 private:
+    std::map<QString, QSqlQuery>::iterator Prepared(TDatabase& db, const QString& sql, const QString& shown);
     // A data set writing ever new column sets keeps a bounded number of statements.
     static constexpr size_t kLimit = 64;
     std::map<QString, QSqlQuery> statements_;

@@ -1,0 +1,99 @@
+// Writes run through the statements a SQLite connection keeps by their text: the values land
+// as the Qt driver stores them, the rows changed are counted, a failure is reported and the
+// statement still runs after other users' rows and columns changed.
+
+#include "driver_fixture.h"
+#include "platform/db/database.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+class KeptWritesTest : public DriverTest {
+protected:
+    // A table of its own: a key and one column without a declared type, so that each value
+    // keeps the storage class it was bound with.
+    QString MakeTable(const char* prefix)
+    {
+        const QString t = UniqueTestName(QString::fromLatin1(prefix));
+        Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V)").arg(t));
+        return t;
+    }
+    int Kept(const QString& sql, const std::vector<QVariant>& binds)
+    {
+        int rows = -1;
+        EXPECT_TRUE(Db().ExecuteKept(sql, binds, sql, rows)) << sql.toStdString();
+        return rows;
+    }
+    // The stored class and literal of the row's value.
+    std::string Stored(const QString& table, int id)
+    {
+        QSqlQuery q(Db().Handle());
+        q.exec(QStringLiteral("SELECT typeof(V) || ' ' || quote(V) FROM %1 WHERE ID = %2").arg(table).arg(id));
+        return q.next() ? q.value(0).toString().toStdString() : std::string("none");
+    }
+};
+
+TEST_P(KeptWritesTest, ValuesAreStoredAsTheDriverStoresThem)
+{
+    const QString t = MakeTable("KEPT_VALUES");
+    const QString insert = QStringLiteral("INSERT INTO %1 (ID, V) VALUES (?, ?)").arg(t);
+    const QVariant values[] = {
+        QVariant(),
+        QVariant(QString()),
+        QVariant(QStringLiteral("")),
+        QVariant(QStringLiteral("Кириллица 'и' кавычки")),
+        QVariant(7),
+        QVariant(true),
+        QVariant(1.25),
+        QVariant(qlonglong(1) << 40),
+        QVariant(uint(4000000000u)),
+        QVariant(QDate(2024, 3, 1)),
+        QVariant(QDate()),
+        QVariant(QDateTime(QDate(2024, 3, 1), QTime(10, 30, 5, 120))),
+        QVariant(QTime(23, 59, 1, 5)),
+        QVariant(QByteArray("a\0b", 3)),
+        QVariant(QByteArray()),
+    };
+    int id = 0;
+    for (const QVariant& v : values) {
+        // The same value through the driver's own binding and through the kept statement.
+        QSqlQuery plain(Db().Handle());
+        ASSERT_TRUE(plain.prepare(insert));
+        plain.bindValue(0, ++id);
+        plain.bindValue(1, v);
+        ASSERT_TRUE(plain.exec());
+        EXPECT_EQ(Kept(insert, {QVariant(++id), v}), 1);
+        EXPECT_EQ(Stored(t, id), Stored(t, id - 1)) << v.typeName() << " " << v.toString().toStdString();
+    }
+}
+
+TEST_P(KeptWritesTest, RowsChangedFailuresAndOtherUsersChanges)
+{
+    const QString t = MakeTable("KEPT_ROWS");
+    const QString insert = QStringLiteral("INSERT INTO %1 (ID, V) VALUES (?, ?)").arg(t);
+    const QString update = QStringLiteral("UPDATE %1 SET V = ? WHERE V = ?").arg(t);
+    for (int id : {1, 2, 3}) Kept(insert, {id, id == 3 ? QStringLiteral("b") : QStringLiteral("a")});
+    EXPECT_EQ(Kept(update, {QStringLiteral("c"), QStringLiteral("a")}), 2);
+    EXPECT_EQ(Kept(update, {QStringLiteral("c"), QStringLiteral("none")}), 0);
+
+    // A key taken twice: the database's own words, nothing written, and the text runs again.
+    try {
+        Kept(insert, {1, QStringLiteral("x")});
+        ADD_FAILURE() << "a duplicate key was written";
+    } catch (const EDBEngineError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("UNIQUE"))) << e.what();
+    }
+    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)), 3);
+    EXPECT_EQ(Kept(insert, {4, QStringLiteral("c")}), 1);
+
+    // Another user adds rows and a column: the kept statements count and write what is there now.
+    std::unique_ptr<TDatabase> other = OtherUser();
+    other->Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (5, 'c')").arg(t));
+    other->Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN W INTEGER DEFAULT 9").arg(t));
+    other->Close();
+    EXPECT_EQ(Kept(update, {QStringLiteral("d"), QStringLiteral("c")}), 4);
+    EXPECT_EQ(Kept(insert, {6, QStringLiteral("e")}), 1);
+    EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT SUM(W) FROM %1 WHERE ID = 6").arg(t)), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, KeptWritesTest, ::testing::Values(TestDriver::Sqlite), DriverTestName);
