@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
+#include "platform/db/kept_queries.h"
 #include "platform/db/session.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
@@ -129,15 +130,12 @@ void SetParamValues(TQuery& query, TDataSet* source, const QStringList& values)
 namespace {
 
 // The statements run by alias, kept by alias so that the next run of the same text reuses
-// the prepared statement; each run starts from fresh parameters. They are never destroyed:
-// at exit the sessions they would close are gone.
+// the prepared statement; each run starts from fresh parameters.
 TQuery& KeptQuery(const QString& alias)
 {
-    static auto* kept = new std::vector<std::pair<QString, std::unique_ptr<TQuery>>>;
-    for (auto& [key, query] : *kept)
-        if (key.compare(alias, Qt::CaseInsensitive) == 0) return *query;
-    if (kept->size() >= 16) kept->erase(kept->begin());
-    return *kept->emplace_back(alias, std::make_unique<TQuery>()).second;
+    static auto* kept = new TKeptQueries<QString>(16);
+    bool made = false;
+    return kept->Get(alias, [&](const QString& key) { return key.compare(alias, Qt::CaseInsensitive) == 0; }, made);
 }
 
 // The kept query of the alias with the description's text, macro and parameter values; its

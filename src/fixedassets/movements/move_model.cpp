@@ -12,6 +12,7 @@
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
+#include "platform/db/kept_queries.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
@@ -272,18 +273,15 @@ TQuery& ViewQuery(const QString& database, const QStringList& sql, std::optional
         own->SQL = sql;
         return *own;
     }
-    static auto* kept = new std::vector<std::unique_ptr<TQuery>>;
-    auto it = std::find_if(kept->begin(), kept->end(),
-                           [&](const std::unique_ptr<TQuery>& q) { return q->DatabaseName == database && q->SQL == sql; });
-    if (it == kept->end()) {
-        // The rows, the rows but one and the card: a few texts per description.
-        if (kept->size() >= 6) kept->erase(kept->begin());
-        auto q = std::make_unique<TQuery>();
-        q->DatabaseName = database;
-        q->SQL = sql;
-        it = kept->insert(kept->end(), std::move(q));
+    // The rows, the rows but one and the card: a few texts per description.
+    static auto* kept = new TKeptQueries<QStringList>(6);
+    const QStringList key = QStringList{database} + sql;
+    bool made = false;
+    TQuery& q = kept->Get(key, [&](const QStringList& k) { return k == key; }, made);
+    if (made) {
+        q.DatabaseName = database;
+        q.SQL = sql;
     }
-    TQuery& q = **it;
     q.Close();
     if (!q.Prepared()) q.Prepare();
     return q;
