@@ -13,8 +13,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 inline int& BenchFailures()
 {
@@ -104,6 +107,37 @@ inline int BenchExit()
     return 1;
 }
 
+// What the bench's fixtures are let go of by, last made first.
+inline std::vector<std::function<void()>>& BenchReleases()
+{
+    static std::vector<std::function<void()>> releases;
+    return releases;
+}
+
+// Lets go of every fixture before main returns: the program's static objects a fixture closes
+// its tables and databases through are made after it and so would be gone at exit before it.
+inline void ReleaseBenchFixtures()
+{
+    std::vector<std::function<void()>>& releases = BenchReleases();
+    while (!releases.empty()) {
+        const std::function<void()> release = std::move(releases.back());
+        releases.pop_back();
+        release();
+    }
+}
+
+// The one fixture of the bench, made at first use and let go of once the benchmarks ran.
+template <class TFixture>
+TFixture& BenchFixture()
+{
+    static std::unique_ptr<TFixture> fixture;
+    if (!fixture) {
+        fixture = std::make_unique<TFixture>();
+        BenchReleases().push_back([] { fixture.reset(); });
+    }
+    return *fixture;
+}
+
 #define BENCH_MAIN() BENCH_MAIN_THEN([] {})
 
 // The same, running `after` (a callable) once the benchmarks ran: ratios measured by hand.
@@ -116,5 +150,6 @@ inline int BenchExit()
         benchmark::RunSpecifiedBenchmarks();                              \
         benchmark::Shutdown();                                            \
         (after)();                                                        \
+        ReleaseBenchFixtures();                                           \
         return BenchExit();                                               \
     }

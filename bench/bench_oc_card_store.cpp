@@ -101,15 +101,7 @@ struct Fixture {
     }
 };
 
-// Made at the first benchmark and let go of before the program ends, while what its tables
-// close through still stands (static objects made after it are gone at exit).
-std::unique_ptr<Fixture> g_fixture;
-
-Fixture& F()
-{
-    if (!g_fixture) g_fixture = std::make_unique<Fixture>();
-    return *g_fixture;
-}
+Fixture& F() { return BenchFixture<Fixture>(); }
 
 // Mean time of one store per side and case (unchanged, changed), for the ratios printed.
 double g_store[2], g_plain[2];
@@ -191,5 +183,4 @@ BENCH_MAIN_THEN([] {
                         changed ? "changed" : "unchanged", g_store[changed] / 1e6, g_plain[changed] / 1e6,
                         g_store[changed] / g_plain[changed]);
     std::fflush(stdout);
-    g_fixture.reset();
 })

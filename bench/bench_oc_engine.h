@@ -5,6 +5,7 @@
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_period.h"
 
+#include "bench_checks.h"
 #include "bench_database.h"
 #include "bench_dictionary.h"
 
@@ -40,14 +41,6 @@ struct OCEngineBench : BenchDatabase {
     TOCAmCalc engine;
     TOCPeriod period;
 };
-
-// The one fixture of the bench, made at first use.
-template <class TFixture>
-TFixture& BenchFixture()
-{
-    static TFixture f;
-    return f;
-}
 
 // OC_MOVE and OC_NOM of the movement benchmarks, made empty on the database.
 inline void CreateBenchMoveTables(TDatabase& db)
