@@ -223,6 +223,17 @@ void TGX_Class::NoteLineNo(TDataSet& lines)
     LastNomStr = std::max(LastNomStr, table->FieldByAlias(QStringLiteral("NOM_STR")).AsInteger());
 }
 
+void TGX_Class::ResetForNextOperation()
+{
+    Lines = DbtAnalit = KrtAnalit = nullptr;
+    LinesChanged = AnalitChanged = false;
+    ++Nom;
+    NomProv = 0;
+    Mode = 1;
+    LastNomStr = 0;
+    Written = false;
+}
+
 void TGX_Class::AddLine(bool newOperation)
 {
     TXTable& lines = GetTable(false);
@@ -230,13 +241,7 @@ void TGX_Class::AddLine(bool newOperation)
     if (newOperation) {
         lines.Close();
         if (AnalitTable) AnalitTable->Close();
-        Lines = DbtAnalit = KrtAnalit = nullptr;
-        LinesChanged = AnalitChanged = false;
-        ++Nom;
-        NomProv = 0;
-        Mode = 1;
-        LastNomStr = 0;
-        Written = false;
+        ResetForNextOperation();
     }
     if (!lines.Active()) lines.Open();
     lines.Append();

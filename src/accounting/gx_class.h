@@ -75,6 +75,8 @@ public:
     // are deleted one by one (each with its table's events), a table's deletions in one
     // transaction of its local copy.
     void NextInSameTables();
+    // The next operation's number and state: no lines, nothing changed or written yet.
+    void ResetForNextOperation();
     // A currency operation's own currency (kfg_val_gx) with its rate on the posting date goes
     // into the current line of LinesTable; nothing for a local-currency operation.
     void SetDefaultCurrency();

@@ -281,13 +281,7 @@ void TGX_Class::NextInSameTables()
         }
         edits.Done();
     }
-    Lines = DbtAnalit = KrtAnalit = nullptr;
-    LinesChanged = AnalitChanged = false;
-    ++Nom;
-    NomProv = 0;
-    Mode = 1;
-    LastNomStr = 0;
-    Written = false;
+    ResetForNextOperation();
 }
 
 int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)

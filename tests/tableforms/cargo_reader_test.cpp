@@ -120,6 +120,15 @@ protected:
         table.Close();
         XTableTest::TearDown();
     }
+    // Holds the next load at `batch` (`reached` released there) until it is told to stop.
+    void HoldAtBatch(QSemaphore& reached, int batch)
+    {
+        copy.BeforeBatch = [this, &reached, batch](int at) {
+            if (at != batch) return;
+            reached.release();
+            while (!copy.Reader->Stopping()) QThread::msleep(1);
+        };
+    }
     // Waits for the loader to end and its end to reach this thread.
     bool WaitLoaded()
     {
@@ -296,11 +305,7 @@ TEST_P(CargoLoadTest, AStopAtAnyPointLeavesWholeBatchesAndNoConnection)
         ASSERT_TRUE(table.Locate("ID", 300));
         // The next load is held at the batch, as if the server were slow there.
         QSemaphore reached;
-        copy.BeforeBatch = [&](int batch) {
-            if (batch != c.batch) return;
-            reached.release();
-            while (!copy.Reader->Stopping()) QThread::msleep(1);
-        };
+        HoldAtBatch(reached, c.batch);
         ASSERT_TRUE(copy.TempReload(nullptr));
         ASSERT_TRUE(reached.tryAcquire(1, 60000));
         if (c.byClose) {
@@ -332,11 +337,7 @@ TEST_P(CargoLoadTest, ACopyClosedMidLoadServesTheNextOpeningWithTheNewLoadAlone)
 {
     TLocalTempCopy::DropKept();
     QSemaphore reached;
-    copy.BeforeBatch = [&](int batch) {
-        if (batch != 1) return;
-        reached.release();
-        while (!copy.Reader->Stopping()) QThread::msleep(1);
-    };
+    HoldAtBatch(reached, 1);
     ASSERT_TRUE(copy.TempReload(nullptr));
     ASSERT_TRUE(reached.tryAcquire(1, 60000));
     const QString file = table.FCursor->Location();
@@ -400,11 +401,7 @@ TEST_P(CargoLoadTest, PostsDuringTheLoadReachTheServerAndTheCopyOnce)
 TEST_P(CargoLoadTest, AReloadDuringTheLoadStopsItAndLoadsTheCopyOnce)
 {
     QSemaphore reached;
-    copy.BeforeBatch = [&](int batch) {
-        if (batch != 1) return;
-        reached.release();
-        while (!copy.Reader->Stopping()) QThread::msleep(1);
-    };
+    HoldAtBatch(reached, 1);
     ASSERT_TRUE(copy.TempReload(nullptr));
     ASSERT_TRUE(reached.tryAcquire(1, 60000));
     copy.BeforeBatch = nullptr;
