@@ -190,10 +190,16 @@ public:
             querySchema_ = seekKept_[seekTurn_].schema;
         }
         for (TKeptCursor& kept : seekKept_) kept.Drop(db_);
-        if (!pending && !(db_->ServerKind() == skLocal && query_.isActive())) return;
+        if (!pending && !(db_->ServerKind() == skLocal && query_.isActive() && ResumesAtItsPlace())) return;
         DropQuery();
         suspended_ = true;
     }
+
+    // Whether the statement, once let go of, can start again at the last row read. A cursor
+    // that could only read its rows again from the first one keeps its statement (and on
+    // SQLite its reader's snapshot): a walk committing a transaction at each row, as the
+    // amortisation run does card by card, would otherwise read the table again at each one.
+    bool ResumesAtItsPlace() const { return ordered_ && !keys_.empty(); }
 
     void NoteInserted(const std::vector<QVariant>& values) override
     {
@@ -628,7 +634,7 @@ private:
         }
         idle_->stop();
         idleArmed_ = false;
-        if (!query_.isActive() || suspended_ || inTransaction_) return;
+        if (!query_.isActive() || suspended_ || inTransaction_ || !ResumesAtItsPlace()) return;
         try {
             DropQuery();
             suspended_ = true;
