@@ -4,10 +4,7 @@
 #include "common/mvalue.h"
 #include "fixedassets/oc_clear_period.h"
 #include "platform/base/exception.h"
-#include "platform/db/database.h"
-#include "platform/db/db_value.h"
 #include "platform/db/field.h"
-#include "platform/db/param.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_info.h"
@@ -58,13 +55,6 @@ public:
                 p.SetAsString(values_[i].AsString());
         }
     }
-    // The value bound to ":Pn", as the query binds it.
-    QVariant Stored(size_t i) const
-    {
-        const TMValue& v = values_[i];
-        return v.Type() == vtInteger ? ToStoredValue(QVariant(v.AsInteger()), ftInteger, info_.EffectiveServerKind())
-                                     : ToStoredValue(QVariant(v.AsString()), ftString, info_.EffectiveServerKind());
-    }
 
 private:
     std::unique_ptr<TTblInfo> own_;
@@ -95,32 +85,6 @@ int RunMark(const TAmortStatement& s, const QString& sql, const TAmortMarkArgs& 
     q.ParamByName(QStringLiteral("NOM_PROV")).SetAsInteger(a.NomProv);
     q.ExecSQL();
     return q.RowsAffected();
-}
-
-// The statement run by the connection's kept statements, its values bound as RunMark binds
-// them; false, and nothing run, where the connection refuses that (any server but SQLite).
-bool RunKept(const TAmortStatement& s, const QString& sql, const TAmortMarkArgs& args, std::unique_ptr<TParsedSql>& parsed,
-             bool& refused, int& rows)
-{
-    if (refused) return false;
-    TDatabase* db = GetTblMan()->GetDatabase(s.Info().Database);
-    if (!db || db->ServerKind() != skLocal) {
-        refused = true;
-        return false;
-    }
-    if (!parsed) parsed = std::make_unique<TParsedSql>(ParseSqlParams(sql));
-    const int kind = s.Info().EffectiveServerKind();
-    std::vector<QVariant> binds;
-    binds.reserve(parsed->Names.size());
-    for (const QString& name : parsed->Names) {
-        if (name.compare(QLatin1String("NOM"), Qt::CaseInsensitive) == 0)
-            binds.push_back(ToStoredValue(QVariant(int(args.Nom)), ftInteger, kind));
-        else if (name.compare(QLatin1String("NOM_PROV"), Qt::CaseInsensitive) == 0)
-            binds.push_back(ToStoredValue(QVariant(int(args.NomProv)), ftInteger, kind));
-        else
-            binds.push_back(s.Stored(size_t(name.mid(1).toInt())));
-    }
-    return db->ExecuteKept(parsed->Sql, binds, sql, rows);
 }
 
 // The UPDATE of the marks of the rows of the table that the arguments choose.
@@ -206,12 +170,9 @@ int TAmortMarker::Mark(const TAmortMarkArgs& args, int* amortRows)
     for (int t = 0; t < 2; ++t) {
         TAmortStatement s(t == 0 ? amort_ : amortCh_);
         const QString sql = MarkSql(s, t == 1, args);
-        TKept& kept = kept_[sql];
-        int n = 0;
-        if (!RunKept(s, sql, args, kept.Parsed, kept.Refused, n)) {
-            if (!kept.Query) kept.Query = std::make_unique<TQuery>();
-            n = RunMark(s, sql, args, *kept.Query);
-        }
+        std::unique_ptr<TQuery>& q = queries_[sql];
+        if (!q) q = std::make_unique<TQuery>();
+        const int n = RunMark(s, sql, args, *q);
         if (t == 0 && amortRows) *amortRows = n;
         total += n;
     }

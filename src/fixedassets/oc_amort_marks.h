@@ -49,16 +49,8 @@ public:
     int Mark(const TAmortMarkArgs& args, int* amortRows = nullptr);
 
 private:
-    // Per statement text: its markers by place for the connection's kept statements, or the
-    // query that keeps it prepared where the connection refuses those.
-    struct TKept {
-        std::unique_ptr<TParsedSql> Parsed;
-        std::unique_ptr<TQuery> Query;
-        bool Refused = false;
-    };
-
     TTblInfo amort_, amortCh_;
-    std::map<QString, TKept> kept_;
+    std::map<QString, std::unique_ptr<TQuery>> queries_;
 };
 
 // Whether OC_AMORT holds a posted row (NOM_PROV neither 0 nor NULL) of the card in the period
