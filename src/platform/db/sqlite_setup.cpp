@@ -298,6 +298,75 @@ std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& bi
     return std::nullopt;
 }
 
+QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecisionPolicy precision)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        switch (precision) {
+        case QSql::LowPrecisionInt32: return QVariant(sqlite3_column_int(stmt, column));
+        case QSql::LowPrecisionInt64: return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+        default: return QVariant(sqlite3_column_double(stmt, column));
+        }
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    default: break;
+    }
+    // The engine keeps UTF-8: a text that is well-formed is decoded here at once. The engine's
+    // own decoding, which the driver asks for, differs only for malformed bytes and for the
+    // two non-characters U+FFFE and U+FFFF (it gives U+FFFD for each): those go its way.
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const QByteArrayView bytes(text, sqlite3_column_bytes(stmt, column));
+    if (bytes.isValidUtf8() && !bytes.contains("\xEF\xBF\xBE") && !bytes.contains("\xEF\xBF\xBF"))
+        return QVariant(QString::fromUtf8(bytes));
+    return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, column)),
+                            sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar))));
+}
+
+bool TSqliteRows::Next(QSqlQuery& q)
+{
+    if (straight_ && q.result() == result_) {
+        // Qt's row count stays at the first row while the rows after it are read here; a run
+        // started again stands before it.
+        if (q.at() == 0) return Step();
+    }
+    straight_ = false;
+    error_ = QSqlError();
+    if (q.at() != 0 || !q.isForwardOnly()) return q.next();
+    stmt_ = SqliteStatement(q);
+    if (!stmt_) return q.next();
+    straight_ = true;
+    done_ = false;
+    result_ = q.result();
+    precision_ = q.numericalPrecisionPolicy();
+    return Step();
+}
+
+bool TSqliteRows::Step()
+{
+    if (done_) return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    done_ = true;
+    if (rc != SQLITE_DONE) error_ = EngineError(stmt_, "Unable to fetch row", QSqlError::ConnectionError, rc);
+    sqlite3_reset(stmt_);
+    return false;
+}
+
+QVariant TSqliteRows::Value(const QSqlQuery& q, int column) const
+{
+    if (straight_ && q.result() == result_ && !done_) return SqliteColumnValue(stmt_, column, precision_);
+    return q.value(column);
+}
+
+QSqlError TSqliteRows::LastError(const QSqlQuery& q) const
+{
+    if (straight_ && q.result() == result_ && error_.isValid()) return error_;
+    return q.lastError();
+}
+
 QSqlQuery SchemaReader(QSqlDatabase& connection)
 {
     QSqlQuery q(connection);
