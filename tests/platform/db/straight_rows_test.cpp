@@ -109,13 +109,18 @@ TEST_F(StraightRowsTest, EveryKindOfValueComesOutAsTheDriverGivesIt)
         QVariant(QDate(2024, 2, 29)),
         QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250))),
         QVariant(true),
+        QVariant(QStringLiteral("Длинное наименование ").repeated(40)),
+        QVariant(QStringLiteral("Длинное ").repeated(40) + QChar(0xFFFF)),
     };
     // Each value in every column, so that each declared type meets each kind of value; the
     // first row of each walk is the driver's own either way.
     Exec(QStringLiteral("INSERT INTO V VALUES (0, 'first', NULL, NULL, NULL, NULL)"));
     for (const QVariant& v : values) Exec(QStringLiteral("INSERT INTO V VALUES (?, ?, ?, ?, ?, ?)"), {v, v, v, v, v, v});
-    // Bytes no text encoder would write: malformed UTF-8, an encoded surrogate, a long form.
-    for (const char* hex : {"C328", "EDA080", "C0AF", "F4908080", "E282", "61FF62"})
+    // Bytes no text encoder would write (malformed UTF-8, encoded surrogates, long forms, cut
+    // sequences), the edges of the well-formed ones and the non-characters.
+    for (const char* hex : {"C328", "EDA080", "EDBFBF", "C0AF", "E08080", "F08F8080", "F4908080", "E282", "C2",
+                            "61FF62", "80", "F48FBFBF", "F0908080", "E0A080", "EFBFBD", "EFBFBE", "EFBFBF",
+                            "D0AFEFBFBF41"})
         Exec(QStringLiteral("INSERT INTO V (N, S, X) VALUES (-1, CAST(X'%1' AS TEXT), X'%1')").arg(QLatin1String(hex)));
     ExpectSame(QStringLiteral("SELECT * FROM V"));
     ExpectSame(QStringLiteral("SELECT N + 1, S || '', F * 2, length(S), NULL, typeof(X) FROM V"));
