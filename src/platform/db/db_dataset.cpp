@@ -418,7 +418,7 @@ protected:
     bool ReadRowAlone(const QVariantList& key, bool& absent)
     {
         std::vector<QVariant> binds;
-        const QString sql = ordered_->statement(TOrderedReads::kRow, key, 0, binds);
+        const QString sql = KeyedStatement(TOrderedReads::kRow, rowText_, key, binds);
         if (sql.isEmpty()) return false;
         rowKept_.namedColumns = ordered_->namedColumns;
         std::shared_ptr<QSqlDatabase> lease;
@@ -577,17 +577,24 @@ private:
         return key;
     }
 
-    // The statement from a key on: its text depends only on which parts of the key are NULL,
-    // so a search of the same shape takes the text made for the last one and puts the key's
-    // values where that one's went (made once with marks in place of the values).
-    QString FromStatement(const QVariantList& key, std::vector<QVariant>& binds)
+    // The statement of a kind for a key (from the key on, or the key's row): its text depends
+    // only on which parts of the key are NULL, so a search of the same shape takes the text made
+    // for the last one and puts the key's values where that one's went (made once with marks
+    // in place of the values).
+    struct TKeyedText {
+        QString shape, sql;
+        std::vector<int> recipe;  // a key's part, or -1 - the constant's place
+        std::vector<QVariant> constants;
+    };
+    QString KeyedStatement(TOrderedReads::TKind kind, TKeyedText& made, const QVariantList& key,
+                           std::vector<QVariant>& binds)
     {
         // The shape of this key is compared with the last one's where it stands.
-        bool same = fromShape_.size() == key.size();
+        bool same = made.shape.size() == key.size();
         for (qsizetype i = 0; i < key.size(); ++i) {
             const QVariant& v = key[i];
-            if (v.typeId() == QMetaType::QVariantList) return ordered_->statement(TOrderedReads::kFrom, key, 0, binds);
-            same = same && fromShape_[i] == (v.isNull() || !v.isValid() ? QLatin1Char('0') : QLatin1Char('1'));
+            if (v.typeId() == QMetaType::QVariantList) return ordered_->statement(kind, key, 0, binds);
+            same = same && made.shape[i] == (v.isNull() || !v.isValid() ? QLatin1Char('0') : QLatin1Char('1'));
         }
         if (!same) {
             QString shape;
@@ -596,24 +603,28 @@ private:
             for (qsizetype i = 0; i < key.size(); ++i)
                 marks.append(key[i].isNull() || !key[i].isValid() ? QVariant() : QVariant(kMark + QString::number(i)));
             std::vector<QVariant> marked;
-            fromSql_ = ordered_->statement(TOrderedReads::kFrom, marks, 0, marked);
-            fromRecipe_.clear();
-            fromConstants_.clear();
+            made.sql = ordered_->statement(kind, marks, 0, marked);
+            made.recipe.clear();
+            made.constants.clear();
             for (const QVariant& v : marked) {
                 const QString text = v.typeId() == QMetaType::QString ? v.toString() : QString();
                 if (text.startsWith(kMark)) {
-                    fromRecipe_.push_back(text.mid(kMark.size()).toInt());
+                    made.recipe.push_back(text.mid(kMark.size()).toInt());
                 } else {
-                    fromRecipe_.push_back(-1 - int(fromConstants_.size()));
-                    fromConstants_.push_back(v);
+                    made.recipe.push_back(-1 - int(made.constants.size()));
+                    made.constants.push_back(v);
                 }
             }
-            fromShape_ = shape;
+            made.shape = shape;
         }
         binds.clear();
-        binds.reserve(fromRecipe_.size());
-        for (int r : fromRecipe_) binds.push_back(r >= 0 ? key[r] : fromConstants_[size_t(-1 - r)]);
-        return fromSql_;
+        binds.reserve(made.recipe.size());
+        for (int r : made.recipe) binds.push_back(r >= 0 ? key[r] : made.constants[size_t(-1 - r)]);
+        return made.sql;
+    }
+    QString FromStatement(const QVariantList& key, std::vector<QVariant>& binds)
+    {
+        return KeyedStatement(TOrderedReads::kFrom, fromText_, key, binds);
     }
     static inline const QString kMark = QStringLiteral("\uFFFFkey");
 
@@ -801,10 +812,8 @@ private:
     // query_ was made by ExecuteCursor (not kept by the data set) and under which schema.
     bool queryPooled_;
     long long querySchema_;
-    // The statement from a key last made (see FromStatement).
-    QString fromShape_, fromSql_;
-    std::vector<int> fromRecipe_;  // a key's part, or -1 - the constant's place
-    std::vector<QVariant> fromConstants_;
+    // The statements from a key and of a key's row last made (see KeyedStatement).
+    TKeyedText fromText_, rowText_;
     // Rows fetched, and as many when the watch for a pause last looked (see ArmIdle); the
     // watch goes first when the store does.
     quint64 fetches_ = 0, fetchesSeen_ = 0;

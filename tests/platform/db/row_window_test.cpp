@@ -292,6 +292,12 @@ TEST_P(RowWindowTest, ASearchByTheKeyInAnOrderHoldingItMovesTheWindowWithinARang
         // A key of the other group is outside the range.
         EXPECT_FALSE(table.Locate(QStringLiteral("ID"), Variant(id + 1)));
         EXPECT_EQ(Id(table), id);
+        // So is a whole key of the order there; one inside is found, and the rows after it.
+        EXPECT_FALSE(table.FindKey({Variant(0), Variant(id + 1)}));
+        ASSERT_TRUE(table.FindKey({Variant(1), Variant(id + 2)}));
+        table.Next();
+        EXPECT_EQ(Id(table), id + 4);
+        ASSERT_TRUE(table.FindKey({Variant(1), Variant(id)}));
         // Back over the rows before the window and on to the end: the group's rows in order.
         EXPECT_EQ(table.MoveBy(-(kChunk + 3)), -(kChunk + 3));
         EXPECT_EQ(Id(table), id - 2 * (kChunk + 3));
