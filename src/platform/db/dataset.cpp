@@ -467,7 +467,7 @@ bool TRowStore::MoveWindowTo(qsizetype position, const QVariantList& key)
     return true;
 }
 
-bool TRowStore::MoveWindowToKey(const QVariantList& key)
+bool TRowStore::MoveWindowToKey(const QVariantList& key, bool* absent)
 {
     if (key.isEmpty() || !CanMoveWindow()) return false;
     // Every such window takes numbers of its own, in all stores, so a number kept from another
@@ -475,7 +475,7 @@ bool TRowStore::MoveWindowToKey(const QVariantList& key)
     static std::atomic<qint64> counter{0};
     const qsizetype numbering = qsizetype(quint64(++counter) % quint64(kNumberings - 1)) + 1;
     const qsizetype start = numbering * kSpan;
-    if (!SeekSource(start, key)) return false;
+    if (!(absent ? SeekRow(start, key, *absent) : SeekSource(start, key))) return false;
     // Numbers given out again forget what the earlier window of them knew.
     anchors_.erase(numbering);
     known_.erase(known_.lower_bound(start - kSpan / 2), known_.lower_bound(start + kSpan / 2));
@@ -885,7 +885,10 @@ void TDataSet::ReachEnd()
     if (!store_->MoveWindowToEnd()) store_->FetchAll();
 }
 
-bool TDataSet::MoveRowWindowToKey(const QVariantList& key) { return store_ && store_->MoveWindowToKey(key); }
+bool TDataSet::MoveRowWindowToKey(const QVariantList& key, bool* absent)
+{
+    return store_ && store_->MoveWindowToKey(key, absent);
+}
 
 void TDataSet::GoToPlace(qsizetype place)
 {

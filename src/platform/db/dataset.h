@@ -129,8 +129,10 @@ public:
     // (the key may be the leading part of the order's fields). False when it cannot move.
     bool MoveWindowTo(qsizetype position, const QVariantList& key);
     // Moves the window to the first row whose order key is at least `key` without counting the
-    // rows before it; the window gets a numbering of its own. False when it cannot move.
-    bool MoveWindowToKey(const QVariantList& key);
+    // rows before it; the window gets a numbering of its own. False when it cannot move. With
+    // `absent`, a search wants the row of the key alone: `*absent` is set where the source
+    // already knows no row has that key (see SeekRow), and the window then has nothing read.
+    bool MoveWindowToKey(const QVariantList& key, bool* absent = nullptr);
     // Moves the window to the end when many rows are still to come, so the last rows are
     // read backwards; false when the rest is better read on (or the window cannot move).
     bool MoveWindowToEnd();
@@ -184,6 +186,14 @@ protected:
         (void)position;
         (void)key;
         return false;
+    }
+    // SeekSource for a search of the row of `key`: a source may look that row up alone, tell
+    // in `absent` that no row has the key, and start the rows after it only when they are
+    // asked for. The rows it gives are those SeekSource would give.
+    virtual bool SeekRow(qint64 position, const QVariantList& key, bool& absent)
+    {
+        absent = false;
+        return SeekSource(position, key);
     }
     // How many rows the source has now; -1 when it cannot tell.
     virtual qint64 CountSource() { return -1; }
@@ -547,8 +557,9 @@ protected:
     // Positions on the row of the store, or on the first row after it that passes.
     void GoToRow(qsizetype row);
     // Moves the window of rows to the first row whose order key is at least `key`, without
-    // counting the rows before it; false when it cannot move (the rows are read on).
-    bool MoveRowWindowToKey(const QVariantList& key);
+    // counting the rows before it; false when it cannot move (the rows are read on). `absent`
+    // as TRowStore::MoveWindowToKey takes it.
+    bool MoveRowWindowToKey(const QVariantList& key, bool* absent = nullptr);
     qsizetype CurrentRow() const { return cur_; }
     TRowStore* Store() const { return store_.get(); }
     std::vector<QVariant>& EditBuffer() { return editBuf_; }

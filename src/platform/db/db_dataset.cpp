@@ -167,6 +167,7 @@ public:
             DropQuery();
             DropReader();
             for (TKeptCursor& kept : seekKept_) kept.Drop(db_);
+            rowKept_.Drop(db_);
         } catch (...) {
             // Giving statements back raises nothing worth reporting from a destructor.
         }
@@ -190,6 +191,10 @@ public:
             querySchema_ = seekKept_[seekTurn_].schema;
         }
         for (TKeptCursor& kept : seekKept_) kept.Drop(db_);
+        rowKept_.Drop(db_);
+        // Nothing is open after a row read alone: the rows after it are read from its key, on
+        // the connection of that moment, when they are asked for.
+        if (deferred_) return;
         if (!pending && !(db_->ServerKind() == skLocal && query_.isActive() && ResumesAtItsPlace())) return;
         DropQuery();
         suspended_ = true;
@@ -212,17 +217,39 @@ public:
 protected:
     bool FetchOne() override
     {
+        if (!found_.empty()) {
+            QVariant* row = NewRow();
+            std::move(found_.begin(), found_.begin() + Columns(), row);
+            found_.clear();
+            for (int c : tracked_) last_[size_t(c)] = row[c];
+            AddRow(row, sourceRows_++);
+            ++fetches_;
+            return true;
+        }
         if (suspended_) Resume();
+        if (deferred_) StartAfterRowAlone();
         if (!query_.isActive()) return false;
         for (;;) {
             if (!rows_.Next(query_)) {
                 if (const QSqlError error = rows_.LastError(query_); error.isValid()) db_->RaiseError(error, curSql_);
                 DropQuery();
+                skipFound_ = false;
                 return false;
             }
             const int n = Columns();
             QVariant* row = NewRow();
             for (int i = 0; i < n; ++i) row[i] = rows_.Value(query_, i);
+            // The row read alone before, where it still comes first: the order tells rows apart.
+            if (skipFound_) {
+                skipFound_ = false;
+                bool same = true;
+                for (int c : ordered_->columns) same = same && row[c] == last_[size_t(c)];
+                if (same) {
+                    DropNewRow();
+                    --curStart_;
+                    continue;
+                }
+            }
             const qint64 position = sourceRows_++;
             for (int c : tracked_) last_[size_t(c)] = row[c];
             // A row this cursor wrote itself is already held where it was posted.
@@ -294,7 +321,21 @@ protected:
 
     bool CanSeek() const override { return ordered_ != nullptr; }
 
-    bool SeekSource(qint64 position, const QVariantList& key) override
+    bool SeekSource(qint64 position, const QVariantList& key) override { return Seek(position, key, nullptr); }
+
+    // On a server the row of a whole key is read alone by an equality: the server finds it with
+    // less work than it takes to start the ordered statement from the key, which a search that
+    // stays on its row never needs. That one starts when the cursor moves on (FetchOne).
+    bool SeekRow(qint64 position, const QVariantList& key, bool& absent) override
+    {
+        absent = false;
+        const bool alone = ordered_ && db_->ServerKind() != skLocal && key.size() == qsizetype(ordered_->columns.size());
+        return Seek(position, key, alone ? &absent : nullptr);
+    }
+
+    // SeekSource; with `absent`, the row of the whole key is read first, alone where the
+    // source has a statement for it.
+    bool Seek(qint64 position, const QVariantList& key, bool* absent)
     {
         if (!ordered_) return false;
         // The statement the rows came from is let go of once the next one has run: while a
@@ -335,6 +376,9 @@ protected:
         seeking_ = false;
         queryPooled_ = false;
         suspended_ = false;
+        deferred_ = false;
+        skipFound_ = false;
+        found_.clear();
         inserted_.clear();
         seekKey_ = key;
         sourceRows_ = position;
@@ -350,13 +394,68 @@ protected:
         inTransaction_ = db_->InTransaction();
         idleArmed_ = false;
         for (TKeptCursor& kept : seekKept_) kept.namedColumns = ordered_->namedColumns;
-        // The statement from a key is the same text for every key: kept for the next search.
-        TKeptCursor* kept = key.isEmpty() ? nullptr : &seekKept_[turn];
+        if (absent && !key.isEmpty() && ReadRowAlone(key, *absent)) {
+            seekTurn_ = turn;
+            deferred_ = true;
+            return true;
+        }
+        StartFromKey(key.isEmpty() ? -1 : turn);
+        return true;
+    }
+
+    // Runs the statement of the rows now (curSql_), on the kept statement `turn` where it reads
+    // from a key (the same text for every key: kept for the next search).
+    void StartFromKey(int turn)
+    {
+        TKeptCursor* kept = turn < 0 ? nullptr : &seekKept_[turn];
         query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, kept, &querySchema_);
         seeking_ = kept && !kept->sql.isEmpty();
         if (seeking_) seekTurn_ = turn;
         queryPooled_ = !seeking_;
+    }
+
+    // Reads the row of a whole key into found_ by its kept equality; false (nothing read) where
+    // the order has none for this key. `absent` when no row has the key.
+    bool ReadRowAlone(const QVariantList& key, bool& absent)
+    {
+        std::vector<QVariant> binds;
+        const QString sql = KeyedStatement(TOrderedReads::kRow, rowText_, key, binds);
+        if (sql.isEmpty()) return false;
+        rowKept_.namedColumns = ordered_->namedColumns;
+        std::shared_ptr<QSqlDatabase> lease;
+        long long schema = -1;
+        QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease, &rowKept_, &schema);
+        const bool found = q.next();
+        if (found) {
+            const int n = Columns();
+            found_.resize(size_t(std::max(n, 1)));
+            for (int i = 0; i < n; ++i) found_[size_t(i)] = q.value(i);
+        }
+        const QSqlError error = q.lastError();
+        q.finish();
+        if (!rowKept_.sql.isEmpty()) {
+            rowKept_.query = std::move(q);
+            rowKept_.lease = std::move(lease);
+        }
+        if (error.isValid()) {
+            found_.clear();
+            db_->RaiseError(error, sql);
+        }
+        absent = !found;
         return true;
+    }
+
+    // The window was seated by ReadRowAlone: its row is given first, then the statement from
+    // the key starts, the row found skipped where it still comes first (another user may have
+    // removed it, or written rows after it, meanwhile).
+    void StartAfterRowAlone()
+    {
+        deferred_ = false;
+        inTransaction_ = db_->InTransaction();
+        const bool held = sourceRows_ > curStart_;
+        curStart_ = sourceRows_;
+        skipFound_ = held;
+        StartFromKey(seekTurn_);
     }
 
     qint64 CountSource() override
@@ -480,17 +579,24 @@ private:
         return key;
     }
 
-    // The statement from a key on: its text depends only on which parts of the key are NULL,
-    // so a search of the same shape takes the text made for the last one and puts the key's
-    // values where that one's went (made once with marks in place of the values).
-    QString FromStatement(const QVariantList& key, std::vector<QVariant>& binds)
+    // The statement of a kind for a key (from the key on, or the key's row): its text depends
+    // only on which parts of the key are NULL, so a search of the same shape takes the text made
+    // for the last one and puts the key's values where that one's went (made once with marks
+    // in place of the values).
+    struct TKeyedText {
+        QString shape, sql;
+        std::vector<int> recipe;  // a key's part, or -1 - the constant's place
+        std::vector<QVariant> constants;
+    };
+    QString KeyedStatement(TOrderedReads::TKind kind, TKeyedText& made, const QVariantList& key,
+                           std::vector<QVariant>& binds)
     {
         // The shape of this key is compared with the last one's where it stands.
-        bool same = fromShape_.size() == key.size();
+        bool same = made.shape.size() == key.size();
         for (qsizetype i = 0; i < key.size(); ++i) {
             const QVariant& v = key[i];
-            if (v.typeId() == QMetaType::QVariantList) return ordered_->statement(TOrderedReads::kFrom, key, 0, binds);
-            same = same && fromShape_[i] == (v.isNull() || !v.isValid() ? QLatin1Char('0') : QLatin1Char('1'));
+            if (v.typeId() == QMetaType::QVariantList) return ordered_->statement(kind, key, 0, binds);
+            same = same && made.shape[i] == (v.isNull() || !v.isValid() ? QLatin1Char('0') : QLatin1Char('1'));
         }
         if (!same) {
             QString shape;
@@ -499,24 +605,28 @@ private:
             for (qsizetype i = 0; i < key.size(); ++i)
                 marks.append(key[i].isNull() || !key[i].isValid() ? QVariant() : QVariant(kMark + QString::number(i)));
             std::vector<QVariant> marked;
-            fromSql_ = ordered_->statement(TOrderedReads::kFrom, marks, 0, marked);
-            fromRecipe_.clear();
-            fromConstants_.clear();
+            made.sql = ordered_->statement(kind, marks, 0, marked);
+            made.recipe.clear();
+            made.constants.clear();
             for (const QVariant& v : marked) {
                 const QString text = v.typeId() == QMetaType::QString ? v.toString() : QString();
                 if (text.startsWith(kMark)) {
-                    fromRecipe_.push_back(text.mid(kMark.size()).toInt());
+                    made.recipe.push_back(text.mid(kMark.size()).toInt());
                 } else {
-                    fromRecipe_.push_back(-1 - int(fromConstants_.size()));
-                    fromConstants_.push_back(v);
+                    made.recipe.push_back(-1 - int(made.constants.size()));
+                    made.constants.push_back(v);
                 }
             }
-            fromShape_ = shape;
+            made.shape = shape;
         }
         binds.clear();
-        binds.reserve(fromRecipe_.size());
-        for (int r : fromRecipe_) binds.push_back(r >= 0 ? key[r] : fromConstants_[size_t(-1 - r)]);
-        return fromSql_;
+        binds.reserve(made.recipe.size());
+        for (int r : made.recipe) binds.push_back(r >= 0 ? key[r] : made.constants[size_t(-1 - r)]);
+        return made.sql;
+    }
+    QString FromStatement(const QVariantList& key, std::vector<QVariant>& binds)
+    {
+        return KeyedStatement(TOrderedReads::kFrom, fromText_, key, binds);
     }
     static inline const QString kMark = QStringLiteral("\uFFFFkey");
 
@@ -696,13 +806,18 @@ private:
     TKeptCursor seekKept_[2];
     int seekTurn_ = 0;      // the one query_ is while seeking_
     bool seeking_ = false;  // query_ is a kept statement from a key
+    // A search's row read alone (ReadRowAlone): given by the next fetch (found_), the statement
+    // from its key not started yet (deferred_); skipFound_ while that statement's first row may
+    // be the row held (last_), which it gives first where it is still there.
+    TKeptCursor rowKept_;
+    std::vector<QVariant> found_;
+    bool deferred_ = false;
+    bool skipFound_ = false;
     // query_ was made by ExecuteCursor (not kept by the data set) and under which schema.
     bool queryPooled_;
     long long querySchema_;
-    // The statement from a key last made (see FromStatement).
-    QString fromShape_, fromSql_;
-    std::vector<int> fromRecipe_;  // a key's part, or -1 - the constant's place
-    std::vector<QVariant> fromConstants_;
+    // The statements from a key and of a key's row last made (see KeyedStatement).
+    TKeyedText fromText_, rowText_;
     // Rows fetched, and as many when the watch for a pause last looked (see ArmIdle); the
     // watch goes first when the store does.
     quint64 fetches_ = 0, fetchesSeen_ = 0;

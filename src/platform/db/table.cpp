@@ -580,6 +580,20 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
                             : QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %2 WHERE %3 LIMIT %1) D")
                                   .arg(limit).arg(table, from);
         }
+        case TOrderedReads::kRow: {
+            // The order tells rows apart: an equality of all its fields finds one row at most.
+            if (key.size() != qsizetype(fields.size())) return {};
+            QString equal;
+            for (qsizetype i = 0; i < key.size(); ++i) {
+                const QVariant& v = key[i];
+                if (v.isNull() || !v.isValid() || v.typeId() == QMetaType::QVariantList) return {};
+                if (!equal.isEmpty()) equal += QLatin1String(" AND ");
+                equal += fields[size_t(i)].quoted + QLatin1String(" = ") + fields[size_t(i)].value;
+                binds.push_back(v);
+            }
+            return QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + table + QLatin1String(" WHERE ") +
+                   Restricted(where, equal);
+        }
         default: break;
         }
         const bool from = kind == TOrderedReads::kFrom;
@@ -851,7 +865,9 @@ qsizetype TTable::SearchStart(const std::vector<int>& columns, const QVariantLis
         for (size_t k = 0; k < columns.size() && leading; ++k) leading = ColumnOf(index[qsizetype(k)]) == columns[k];
         if (leading && !(store.Complete() && store.OriginKnown() && store.WindowStart() == store.KnownOrigin())) {
             const QVariantList key(equalBinds.begin(), equalBinds.end());
-            if (MoveRowWindowToKey(key)) {
+            bool absent = false;
+            if (MoveRowWindowToKey(key, &absent)) {
+                if (absent) return -1;
                 const qsizetype first = store.WindowStart();
                 if (!store.Has(first)) return -1;
                 for (size_t k = 0; k < columns.size(); ++k) {

@@ -292,6 +292,12 @@ TEST_P(RowWindowTest, ASearchByTheKeyInAnOrderHoldingItMovesTheWindowWithinARang
         // A key of the other group is outside the range.
         EXPECT_FALSE(table.Locate(QStringLiteral("ID"), Variant(id + 1)));
         EXPECT_EQ(Id(table), id);
+        // So is a whole key of the order there; one inside is found, and the rows after it.
+        EXPECT_FALSE(table.FindKey({Variant(0), Variant(id + 1)}));
+        ASSERT_TRUE(table.FindKey({Variant(1), Variant(id + 2)}));
+        table.Next();
+        EXPECT_EQ(Id(table), id + 4);
+        ASSERT_TRUE(table.FindKey({Variant(1), Variant(id)}));
         // Back over the rows before the window and on to the end: the group's rows in order.
         EXPECT_EQ(table.MoveBy(-(kChunk + 3)), -(kChunk + 3));
         EXPECT_EQ(Id(table), id - 2 * (kChunk + 3));
@@ -840,3 +846,102 @@ TEST_P(RowWindowTest, AWindowLeftInTheMiddleLetsACheckpointCopyTheFileAndReadsOn
         table.Close();
     }
 }
+
+// On a server a search stands on its row; the rows around it are those a walk from its key
+// reads at the moment the cursor moves on, whatever another user or the program wrote
+// meanwhile. (A SQLite cursor reads on its reader's snapshot until a transaction ends or it pauses,
+// as the README says.)
+class SearchedRowTest : public RowWindowTest {};
+
+TEST_P(SearchedRowTest, TheRowsAroundAFoundRowAreThoseOfAWalkFromItsKeyWhenTheCursorMoves)
+{
+    const QString t = MakeTable(kRows, 10);
+    TDatabase& db = Db();
+    std::unique_ptr<TDatabase> other = OtherUser();
+    auto insert = [&](TDatabase& by, int id) { by.Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (%2, %2)").arg(t).arg(id)); };
+    auto remove = [&](TDatabase& by, int id) { by.Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(id)); };
+    TTable table;
+    OpenTable(table, t);
+    struct Case {
+        const char* what;
+        std::function<void(int key)> meanwhile;
+        int step;                 // Next or Prior
+        std::vector<int> places;  // the rows that follow, as offsets from the key
+    };
+    const Case cases[] = {
+        {"another user's row after it", [&](int k) { insert(*other, k + 5); }, 1, {5, 10, 20}},
+        {"the row found removed by another user", [&](int k) { remove(*other, k); }, 1, {10, 20}},
+        {"the row after it removed", [&](int k) { remove(*other, k + 10); }, 1, {20, 30}},
+        {"the program's own row after it", [&](int k) { insert(db, k + 5); }, 1, {5, 10}},
+        {"another user's row before it", [&](int k) { insert(*other, k - 5); }, -1, {-5, -10}},
+        {"the row before it removed", [&](int k) { remove(*other, k - 10); }, -1, {-20, -30}},
+        {"nothing", [](int) {}, 1, {10, 20}},
+    };
+    int key = 5000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        key += 7000;
+        ASSERT_TRUE(table.FindKey({Variant(key)}));
+        ASSERT_EQ(Id(table), key);
+        c.meanwhile(key);
+        for (int place : c.places) {
+            c.step > 0 ? table.Next() : table.Prior();
+            EXPECT_EQ(Id(table), key + place);
+        }
+    }
+
+    // A transaction ends between the search and the move: its own row is there after a commit,
+    // gone after a rollback.
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        key += 7000;
+        db.StartTransaction();
+        ASSERT_TRUE(table.FindKey({Variant(key)}));
+        insert(db, key + 5);
+        commit ? db.Commit() : db.Rollback();
+        table.Next();
+        EXPECT_EQ(Id(table), commit ? key + 5 : key + 10);
+        table.Next();
+        EXPECT_EQ(Id(table), commit ? key + 10 : key + 20);
+    }
+
+    // A clone shares the row found and the rows read after it.
+    key += 7000;
+    ASSERT_TRUE(table.FindKey({Variant(key)}));
+    TTable clone;
+    clone.CloneCursor(table);
+    EXPECT_EQ(Id(clone), key);
+    insert(*other, key + 5);
+    clone.Next();
+    EXPECT_EQ(Id(clone), key + 5);
+    table.Next();
+    table.Next();
+    EXPECT_EQ(Id(table), key + 10);
+    clone.Prior();
+    EXPECT_EQ(Id(clone), key);
+    clone.Close();
+
+    // A key no row has: the cursor stays on its row, the nearest search lands after the key,
+    // and a row written there meanwhile is found.
+    key += 7000;
+    ASSERT_TRUE(table.FindKey({Variant(key)}));
+    EXPECT_FALSE(table.FindKey({Variant(key + 5)}));
+    EXPECT_EQ(Id(table), key);
+    table.Next();
+    EXPECT_EQ(Id(table), key + 10);
+    table.FindNearest({Variant(key + 15)});
+    EXPECT_EQ(Id(table), key + 20);
+    table.Prior();
+    EXPECT_EQ(Id(table), key + 10);
+    insert(*other, key + 5);
+    ASSERT_TRUE(table.FindKey({Variant(key + 5)}));
+    table.Next();
+    EXPECT_EQ(Id(table), key + 10);
+    EXPECT_FALSE(table.FindKey({Variant(10 * kRows + 10)}));
+    table.FindNearest({Variant(10 * kRows + 10)});
+    EXPECT_TRUE(table.Eof());
+    EXPECT_EQ(Id(table), 10 * kRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SearchedRowTest, ::testing::Values(TestDriver::Firebird, TestDriver::FirebirdServer),
+                         DriverTestName);

@@ -285,6 +285,8 @@ TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnecti
         ASSERT_TRUE(table.FindKey({Variant(61)}));
         EXPECT_EQ(Id(table), 61);
         EXPECT_EQ(table.Fields().Count(), 3);
+        table.Prior();
+        EXPECT_EQ(Id(table), 60);
         ASSERT_TRUE(table.FindKey({Variant(60)}));
         EXPECT_EQ(table.FieldByName(QStringLiteral("CODE")).AsInteger(), 600);
         table.Close();
@@ -296,6 +298,10 @@ TEST_P(ServerSearchTest, KeptSearchesAndTheKeptCatalogueSeeATableAnotherConnecti
         EXPECT_NE(table.IndexDefs().Find(QStringLiteral("UX_") + t), nullptr);
         ASSERT_TRUE(table.FindKey({Variant(60)}));
         EXPECT_EQ(table.FieldByName(QStringLiteral("W")).AsString(), QStringLiteral("новый"));
+        // The rows after a row found are read with the columns of now too.
+        table.Next();
+        EXPECT_EQ(Id(table), 61);
+        EXPECT_EQ(table.FieldByName(QStringLiteral("W")).AsString(), QStringLiteral("ещё"));
         ASSERT_TRUE(table.FindKey({Variant(61)}));
         EXPECT_EQ(table.FieldByName(QStringLiteral("W")).AsString(), QStringLiteral("ещё"));
         table.Close();
