@@ -263,6 +263,8 @@ TGxCopyEdits::~TGxCopyEdits()
     }
 }
 
+bool TGxCopyEdits::Holds() const { return db_ && db_->InTransaction(); }
+
 void TGxCopyEdits::Done()
 {
     TDatabase* db = std::exchange(db_, nullptr);
