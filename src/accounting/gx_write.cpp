@@ -105,6 +105,7 @@ struct TLine {
     bool Write = false;  // goes into the journal
     std::vector<QVariant> Values;
     qint32 NewProv = 0;  // the permanent identifier given to a new line
+    TBookmark Mark;      // where the line was read
 };
 
 struct TAnalRow {
@@ -114,6 +115,7 @@ struct TAnalRow {
     QStringList Codes;
     std::vector<QVariant> Values;
     const TColumns* Columns = nullptr;
+    TBookmark Mark;  // where the row was read
 };
 
 // A statement the journal refused inside the transaction.
@@ -128,6 +130,26 @@ bool IsKeyViolation(const EDatabaseError& e)
 }
 
 QString GeneralNumber(double x) { return QString::number(x, 'g', 15); }
+
+// Goes to the row read at `mark` when it still holds `id` in `field`, else to the first row
+// that does; false when none does. The rows read stay where they were as the write's own
+// edits rename them, so the search is seldom needed.
+bool GoToRowRead(TXTable& set, const TBookmark& mark, TField& field, const QString& fieldName, qint32 id)
+{
+    if (mark.IsValid() && set.BookmarkValid(mark)) {
+        set.GotoBookmark(mark);
+        if (!field.IsNull() && field.AsInteger() == id) return true;
+    }
+    return set.Locate(fieldName, Variant(int(id)));
+}
+
+// The saved record of `area` was the row read at `readAt`, renamed just now on the set's
+// current record: the restore returns to it under its new key.
+void FollowRenamedRow(TSaveArea& area, const TBookmark& readAt, TXTable& set)
+{
+    if (area.Bookmark.Key.isEmpty() || area.Bookmark.Key != readAt.Key) return;
+    area.Bookmark.Key = set.GetBookmark().Key;
+}
 
 // The statements of one call, each prepared once.
 class TStatements {
@@ -331,6 +353,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             l.Sum = fSum.AsFloat();
             l.SumV = fSumV.AsFloat();
             l.Values = RowValues(lineCols);
+            l.Mark = lines.GetBookmark();
             all.push_back(std::move(l));
         }
         std::stable_sort(all.begin(), all.end(), [](const TLine& a, const TLine& b) { return a.Prov < b.Prov; });
@@ -372,6 +395,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 for (TField* c : codes) r.Codes << (c ? c->AsString() : QString());
                 r.Values = RowValues(cols);
                 r.Columns = &cols;
+                r.Mark = set->GetBookmark();
                 anal.emplace(r.Id, std::move(r));
             }
         }
@@ -672,7 +696,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             const bool moved = l.Write && date != lastDate;
             // Only the lines whose values the journal now holds otherwise are edited.
             if (it == newIds.end() && nom.toInt() == newNom && !sums && !moved) continue;
-            if (!lines.Locate(provDesc->FieldName, Variant(int(l.Prov)))) continue;
+            if (!GoToRowRead(lines, l.Mark, fProv, provDesc->FieldName, l.Prov)) continue;
             lines.Edit();
             SetFieldValue(fNom, TMValue(int(newNom)), true);
             if (moved) SetFieldValue(fDate, TMValue(newDate), true);
@@ -682,25 +706,24 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             }
             if (it != newIds.end()) SetFieldValue(fProv, TMValue(int(it->second)), true);
             lines.Post();
+            FollowRenamedRow(*(*saved)[0], l.Mark, lines);
         }
         lineEdits.Done();
         for (size_t k = 0; k < analSets.size(); ++k) {
             TXTable* set = analSets[k];
-            // The rows read of this set, by identifier: a line without analytics costs no search.
-            std::map<qint32, int> rowsOf;
-            for (const auto& [rowId, r] : anal)
-                if (r.Columns == &analCols[k]) ++rowsOf[rowId];
             TGxCopyEdits edits(*set);
             const TTblField* idDesc = set->TblInfo().FindField(QStringLiteral("ID"));
             TField& id = set->FieldByAlias(QStringLiteral("ID"));
-            for (const auto& [temp, permanent] : newIds) {
-                const auto counted = rowsOf.find(temp);
-                if (counted == rowsOf.end()) continue;
-                for (int left = counted->second; left > 0 && set->Locate(idDesc->FieldName, Variant(int(temp))); --left) {
-                    set->Edit();
-                    SetFieldValue(id, TMValue(int(permanent)), true);
-                    set->Post();
-                }
+            // Each row read of this set under a new line's identifier takes the line's new one.
+            for (const auto& [temp, r] : anal) {
+                if (r.Columns != &analCols[k]) continue;
+                const auto renamed = newIds.find(temp);
+                if (renamed == newIds.end()) continue;
+                if (!GoToRowRead(*set, r.Mark, id, idDesc->FieldName, temp)) continue;
+                set->Edit();
+                SetFieldValue(id, TMValue(int(renamed->second)), true);
+                set->Post();
+                FollowRenamedRow(*(*saved)[int(k) + 1], r.Mark, *set);
             }
             edits.Done();
         }

@@ -78,6 +78,12 @@ TEST_P(GxWrite, ANewOperationIsWrittenWholeWithItsAnalytics)
     EXPECT_EQ(op->Mode, 3);
     EXPECT_TRUE(op->Written);
     EXPECT_FALSE(op->LinesChanged);
+    // Each temporary table stands where it stood, on the row now under its permanent
+    // identifier: the last line added and the last analytics row.
+    EXPECT_EQ(op->Lines->FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger(), 1);
+    EXPECT_EQ(op->Lines->FieldByAlias(QStringLiteral("V_DBT")).AsString(), QStringLiteral("001"));
+    EXPECT_EQ(op->DbtAnalit->FieldByAlias(QStringLiteral("ID")).AsInteger(), 3);
+    EXPECT_EQ(op->DbtAnalit->FieldByAlias(QStringLiteral("S_SUM")).AsFloat(), 40);
     // The temporary tables hold what the journal holds.
     EXPECT_FALSE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(-1)));
     EXPECT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(3)));
