@@ -151,10 +151,17 @@ void FollowRenamedRow(TSaveArea& area, const TBookmark& readAt, TXTable& set)
     area.Bookmark.Key = set.GetBookmark().Key;
 }
 
-// The statements of one call, each prepared once.
-class TStatements {
+}  // namespace
+
+// The statements of an operation's writes, each text built and prepared once for every write
+// of the operation object: the texts stand for the description's columns as they were, and
+// the queries hold no server statement of their own (SQLite runs them through the
+// connection's kept statements, which follow its schema). The counts are kept for one write.
+class TGxWriteStatements {
 public:
-    explicit TStatements(QString database) : database_(std::move(database)) {}
+    explicit TGxWriteStatements(QString database) : database_(std::move(database)) {}
+    // A new write: nothing of the last one's transaction is kept.
+    void NewWrite() { counts_.clear(); }
     TQuery& Get(const QString& text)
     {
         std::unique_ptr<TQuery>& q = queries_[text];
@@ -170,7 +177,7 @@ public:
     {
         RunGxStatementHook(text);
         TQuery& q = Get(text);
-        for (int i = 0; i < values.size(); ++i) q.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(values[i]);
+        SetValues(q, values);
         q.ExecSQL();
         return q.RowsAffected();
     }
@@ -202,7 +209,7 @@ public:
             return n;
         }
         TQuery& q = Get(text);
-        for (int i = 0; i < values.size(); ++i) q.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(values[i]);
+        SetValues(q, values);
         q.Open();
         const qint64 n = q.IsEmpty() || q.Fields()[0].IsNull() ? 0 : q.Fields()[0].Value().toLongLong();
         q.Close();
@@ -211,29 +218,20 @@ public:
     // Inserts the row, or with a key column updates the row of that key; the rows affected.
     int Write(const TTblInfo& info, const TColumns& c, const std::vector<QVariant>& values, int keyColumn)
     {
-        const int kind = info.EffectiveServerKind();
-        QStringList names, marks;
+        // An insert leaves out the columns without a value: one text for each set of them.
+        std::vector<bool> written(c.Fields.size());
+        for (size_t i = 0; i < c.Fields.size(); ++i) written[i] = int(i) != keyColumn && (keyColumn >= 0 || !values[i].isNull());
+        TWriteText* kept = nullptr;
+        for (TWriteText& t : texts_)
+            if (t.Matches(info, c, keyColumn, written)) {
+                kept = &t;
+                break;
+            }
+        if (!kept) kept = &texts_.emplace_back(BuildWrite(info, c, keyColumn, written));
         QVariantList bound;
-        for (size_t i = 0; i < c.Fields.size(); ++i) {
-            if (int(i) == keyColumn) continue;
-            if (keyColumn < 0 && values[i].isNull()) continue;
-            names << SqlIdentifier(c.Fields[i]->FieldName, kind);
-            marks << QStringLiteral(":p%1").arg(bound.size());
-            bound << values[i];
-        }
-        QString text;
-        const QString table = SqlIdentifier(info.PhysicalName, kind, true);
-        if (keyColumn < 0) {
-            text = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
-                   QStringLiteral(") VALUES (") + marks.join(u',') + u')';
-        } else {
-            QStringList sets;
-            for (int i = 0; i < names.size(); ++i) sets << names[i] + u'=' + marks[i];
-            text = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
-                   SqlIdentifier(c.Fields[size_t(keyColumn)]->FieldName, kind) + QStringLiteral("=:p%1").arg(bound.size());
-            bound << values[size_t(keyColumn)];
-        }
-        return Exec(text, bound);
+        bound.reserve(qsizetype(kept->Places.size()));
+        for (size_t i : kept->Places) bound << values[i];
+        return Exec(kept->Text, bound);
     }
 
 private:
@@ -241,10 +239,70 @@ private:
         QSqlQuery query;
         std::vector<int> places;  // the value each marker takes, by its order
     };
+    // The text of a write and the columns its markers take, by their order.
+    struct TWriteText {
+        QString Table;
+        std::vector<const TTblField*> Fields;
+        QStringList Names;
+        int Key = -1;
+        std::vector<bool> Written;
+        QString Text;
+        std::vector<size_t> Places;
+        bool Matches(const TTblInfo& info, const TColumns& c, int keyColumn, const std::vector<bool>& written) const
+        {
+            if (Key != keyColumn || Written != written || Fields != c.Fields || Table != info.PhysicalName) return false;
+            // A description read again may take the same places for other fields.
+            for (size_t i = 0; i < Fields.size(); ++i)
+                if (Names[qsizetype(i)] != Fields[i]->FieldName) return false;
+            return true;
+        }
+    };
+    static TWriteText BuildWrite(const TTblInfo& info, const TColumns& c, int keyColumn, const std::vector<bool>& written)
+    {
+        TWriteText t;
+        t.Table = info.PhysicalName;
+        t.Fields = c.Fields;
+        for (const TTblField* f : c.Fields) t.Names << f->FieldName;
+        t.Key = keyColumn;
+        t.Written = written;
+        const int kind = info.EffectiveServerKind();
+        QStringList names, marks;
+        for (size_t i = 0; i < c.Fields.size(); ++i) {
+            if (!written[i]) continue;
+            names << SqlIdentifier(c.Fields[i]->FieldName, kind);
+            marks << QStringLiteral(":p%1").arg(t.Places.size());
+            t.Places.push_back(i);
+        }
+        const QString table = SqlIdentifier(info.PhysicalName, kind, true);
+        if (keyColumn < 0) {
+            t.Text = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
+                     QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+        } else {
+            QStringList sets;
+            for (int i = 0; i < names.size(); ++i) sets << names[i] + u'=' + marks[i];
+            t.Text = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
+                     SqlIdentifier(c.Fields[size_t(keyColumn)]->FieldName, kind) + QStringLiteral("=:p%1").arg(t.Places.size());
+            t.Places.push_back(size_t(keyColumn));
+        }
+        return t;
+    }
+    static void SetValues(TQuery& q, const QVariantList& values)
+    {
+        static const QStringList names = [] {
+            QStringList n;
+            for (int i = 0; i < 64; ++i) n << QStringLiteral("p%1").arg(i);
+            return n;
+        }();
+        for (int i = 0; i < values.size(); ++i)
+            q.ParamByName(i < names.size() ? names[i] : QStringLiteral("p%1").arg(i)).SetValue(values[i]);
+    }
     QString database_;
     std::map<QString, std::unique_ptr<TQuery>> queries_;
     std::map<QString, TCount> counts_;
+    std::vector<TWriteText> texts_;
 };
+
+namespace {
 
 void SetWait(TWaitBox* wait, const QString& text)
 {
@@ -537,7 +595,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             TXTransaction transaction(GxTblInfo.Database);
             const bool outer = transaction.InTransaction();
             transaction.Start();
-            TStatements sql(GxTblInfo.Database);
+            if (!WriteStatements) WriteStatements = std::make_shared<TGxWriteStatements>(GxTblInfo.Database);
+            TGxWriteStatements& sql = *WriteStatements;
+            sql.NewWrite();
             newIds.clear();
             lastGiven = 0;
             qint32 number = lastNom;

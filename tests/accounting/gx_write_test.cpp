@@ -119,6 +119,8 @@ TEST_P(GxWrite, OperationsOneAfterAnotherEachSeeOnlyTheirOwnLines)
         SetFieldValue(t.FieldByAlias(QStringLiteral("C_KRT")), TMValue(QStringLiteral("51")), true);
         SetFieldValue(t.FieldByAlias(QStringLiteral("S_SUM")), TMValue(double(next)), true);
         SetFieldValue(t.FieldByAlias(QStringLiteral("S_SUM_V")), TMValue(0.0), true);
+        // A value in a column the earlier lines left empty goes in with its line.
+        if (next == 2) SetFieldValue(t.FieldByAlias(QStringLiteral("NAME")), TMValue(QStringLiteral("Второй")), true);
         const qint32 id = op->TempNomProv;
         t.Post();
         EXPECT_EQ(t.RecordCount(), 1);
@@ -133,6 +135,8 @@ TEST_P(GxWrite, OperationsOneAfterAnotherEachSeeOnlyTheirOwnLines)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 4);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 3);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=1")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=2 AND NAME='Второй'")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NAME IS NULL")), 3);
 }
 
 TEST_P(GxWrite, TheChecksReportWhatKeepsAnOperationOut)
