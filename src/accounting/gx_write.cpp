@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -746,8 +747,14 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         // Committed: the datasets and the object take the state the journal now holds.
         linesInJournal = LinesChanged;
         changedInJournal = true;
-        // The edits of a local copy go into its file together, each edit as it would alone.
-        TGxCopyEdits lineEdits(lines);
+        // The edits of a local copy go into its file together, each edit as it would alone;
+        // a single edit is a transaction of its own.
+        struct TLineEdit {
+            const TLine* Line;
+            std::map<qint32, qint32>::const_iterator Renamed;
+            bool Sums, Moved;
+        };
+        std::vector<TLineEdit> lineEdits;
         for (const TLine& l : all) {
             const auto it = newIds.find(l.Prov);
             const QVariant& date = lineCols.Date >= 0 ? l.Values[size_t(lineCols.Date)] : lastDate;
@@ -756,6 +763,12 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             const bool moved = l.Write && date != lastDate;
             // Only the lines whose values the journal now holds otherwise are edited.
             if (it == newIds.end() && nom.toInt() == newNom && !sums && !moved) continue;
+            lineEdits.push_back({&l, it, sums, moved});
+        }
+        std::optional<TGxCopyEdits> linesTogether;
+        if (lineEdits.size() > 1) linesTogether.emplace(lines);
+        for (const auto& [line, it, sums, moved] : lineEdits) {
+            const TLine& l = *line;
             if (!GoToRowRead(lines, l.Mark, fProv, provDesc->FieldName, l.Prov)) continue;
             lines.Edit();
             SetFieldValue(fNom, TMValue(int(newNom)), true);
@@ -768,24 +781,30 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             lines.Post();
             FollowRenamedRow(*(*saved)[0], l.Mark, lines);
         }
-        lineEdits.Done();
+        if (linesTogether) linesTogether->Done();
         for (size_t k = 0; k < analSets.size(); ++k) {
             TXTable* set = analSets[k];
-            TGxCopyEdits edits(*set);
-            const TTblField* idDesc = set->TblInfo().FindField(QStringLiteral("ID"));
-            TField& id = set->FieldByAlias(QStringLiteral("ID"));
             // Each row read of this set under a new line's identifier takes the line's new one.
+            std::vector<std::pair<const TAnalRow*, qint32>> renames;
             for (const auto& [temp, r] : anal) {
                 if (r.Columns != &analCols[k]) continue;
                 const auto renamed = newIds.find(temp);
-                if (renamed == newIds.end()) continue;
-                if (!GoToRowRead(*set, r.Mark, id, idDesc->FieldName, temp)) continue;
+                if (renamed != newIds.end()) renames.emplace_back(&r, renamed->second);
+            }
+            if (renames.empty()) continue;
+            std::optional<TGxCopyEdits> edits;
+            if (renames.size() > 1) edits.emplace(*set);
+            const TTblField* idDesc = set->TblInfo().FindField(QStringLiteral("ID"));
+            TField& id = set->FieldByAlias(QStringLiteral("ID"));
+            for (const auto& [row, permanent] : renames) {
+                const TAnalRow& r = *row;
+                if (!GoToRowRead(*set, r.Mark, id, idDesc->FieldName, r.Id)) continue;
                 set->Edit();
-                SetFieldValue(id, TMValue(int(renamed->second)), true);
+                SetFieldValue(id, TMValue(int(permanent)), true);
                 set->Post();
                 FollowRenamedRow(*(*saved)[int(k) + 1], r.Mark, *set);
             }
-            edits.Done();
+            if (edits) edits->Done();
         }
         Written = true;
         Nom = newNom;

@@ -129,6 +129,9 @@ TEST_P(GxWrite, OperationsOneAfterAnotherEachSeeOnlyTheirOwnLines)
         ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
         EXPECT_EQ(op->Nom, next);
         EXPECT_EQ(op->Lines->RecordCount(), 1);
+        // The one line and its one analytics row take the permanent identifier.
+        EXPECT_EQ(op->Lines->FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger(), op->NomProv);
+        EXPECT_EQ(op->DbtAnalit->FieldByAlias(QStringLiteral("ID")).AsInteger(), op->NomProv);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=%1").arg(next)), 1);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE ID=%1 AND S_SUM=%2").arg(op->NomProv).arg(next)), 1);
     }
