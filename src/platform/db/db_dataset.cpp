@@ -215,14 +215,14 @@ protected:
         if (suspended_) Resume();
         if (!query_.isActive()) return false;
         for (;;) {
-            if (!query_.next()) {
-                if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
+            if (!rows_.Next(query_)) {
+                if (const QSqlError error = rows_.LastError(query_); error.isValid()) db_->RaiseError(error, curSql_);
                 DropQuery();
                 return false;
             }
             const int n = Columns();
             QVariant* row = NewRow();
-            for (int i = 0; i < n; ++i) row[i] = query_.value(i);
+            for (int i = 0; i < n; ++i) row[i] = rows_.Value(query_, i);
             const qint64 position = sourceRows_++;
             for (int c : tracked_) last_[size_t(c)] = row[c];
             // A row this cursor wrote itself is already held where it was posted.
@@ -256,12 +256,13 @@ protected:
             std::shared_ptr<QSqlDatabase> lease;
             long long schema = -1;
             QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease, nullptr, &schema, ordered_->namedColumns);
+            TSqliteRows rows;
             int r = 0;
-            for (; r < count && q.next(); ++r) {
+            for (; r < count && rows.Next(q); ++r) {
                 QVariant* row = into + size_t(r) * width;
-                for (int i = 0; i < n; ++i) row[i] = q.value(i);
+                for (int i = 0; i < n; ++i) row[i] = rows.Value(q, i);
             }
-            if (q.lastError().isValid()) db_->RaiseError(q.lastError(), sql);
+            if (const QSqlError error = rows.LastError(q); error.isValid()) db_->RaiseError(error, sql);
             GiveBackCursor(*db_, lease, q, sql, schema);
             if (r < count) return false;
         } else {
@@ -271,11 +272,11 @@ protected:
                 readerPos_ = 0;
             }
             auto next = [&] {
-                if (reader_.next()) {
+                if (readerRows_.Next(reader_)) {
                     ++readerPos_;
                     return true;
                 }
-                if (reader_.lastError().isValid()) db_->RaiseError(reader_.lastError(), sql_);
+                if (const QSqlError error = readerRows_.LastError(reader_); error.isValid()) db_->RaiseError(error, sql_);
                 DropReader();
                 return false;
             };
@@ -284,7 +285,7 @@ protected:
             for (int r = 0; r < count; ++r) {
                 if (!next()) return false;
                 QVariant* row = into + size_t(r) * width;
-                for (int i = 0; i < n; ++i) row[i] = reader_.value(i);
+                for (int i = 0; i < n; ++i) row[i] = readerRows_.Value(reader_, i);
             }
         }
         if (keys_.empty() || count == 0) return true;
@@ -406,9 +407,10 @@ protected:
             std::shared_ptr<QSqlDatabase> lease;
             long long schema = -1;
             QSqlQuery q = ExecuteCursor(*db_, sql, binds, lease, nullptr, &schema, ordered_->namedColumns);
-            for (; got < count && q.next(); ++got)
-                for (int i = 0; i < n; ++i) back.push_back(q.value(i));
-            if (q.lastError().isValid()) db_->RaiseError(q.lastError(), sql);
+            TSqliteRows rows;
+            for (; got < count && rows.Next(q); ++got)
+                for (int i = 0; i < n; ++i) back.push_back(rows.Value(q, i));
+            if (const QSqlError error = rows.LastError(q); error.isValid()) db_->RaiseError(error, sql);
             GiveBackCursor(*db_, lease, q, sql, schema);
         }
         into.clear();
@@ -554,18 +556,18 @@ private:
         std::vector<QVariant> row(size_t(std::max(n, 1)));
         if (!keys_.empty()) {
             const QString lastKey = KeyText(last_.data());
-            while (query_.next()) {
-                for (int i = 0; i < n; ++i) row[size_t(i)] = query_.value(i);
+            while (rows_.Next(query_)) {
+                for (int i = 0; i < n; ++i) row[size_t(i)] = rows_.Value(query_, i);
                 if (KeyText(row.data()) == lastKey) return;
             }
-            if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
+            if (const QSqlError error = rows_.LastError(query_); error.isValid()) db_->RaiseError(error, curSql_);
             DropQuery();
             query_ = ExecuteCursor(*db_, curSql_, curBinds_, lease_, nullptr, &querySchema_);
             queryPooled_ = true;
         }
-        for (qint64 skipped = 0; skipped < read && query_.next(); ++skipped) {
+        for (qint64 skipped = 0; skipped < read && rows_.Next(query_); ++skipped) {
         }
-        if (query_.lastError().isValid()) db_->RaiseError(query_.lastError(), curSql_);
+        if (const QSqlError error = rows_.LastError(query_); error.isValid()) db_->RaiseError(error, curSql_);
     }
 
     // Starts the statement from a key at the last row read, so that it goes on just after it
@@ -589,14 +591,14 @@ private:
                 return true;
             }
             std::vector<QVariant> row(last_.size());
-            if (query_.next()) {
-                for (int c : keys_) row[size_t(c)] = query_.value(c);
+            if (rows_.Next(query_)) {
+                for (int c : keys_) row[size_t(c)] = rows_.Value(query_, c);
                 if (KeyText(row.data()) == lastKey) {
                     curStart_ = sourceRows_ - 1;
                     return true;
                 }
             }
-            const QSqlError error = query_.lastError();
+            const QSqlError error = rows_.LastError(query_);
             DropQuery();
             if (error.isValid() || ordered_->tieByPlaceOfKey) {
                 curSql_ = std::move(oldSql);
@@ -667,6 +669,7 @@ private:
 
     std::shared_ptr<QSqlDatabase> lease_;  // outlives the query that runs on it
     QSqlQuery query_;
+    TSqliteRows rows_;  // how query_ is read
     std::vector<int> keys_;
     TDatabase* db_;
     QString sql_;
@@ -679,6 +682,7 @@ private:
     QVariantList seekKey_;
     std::shared_ptr<QSqlDatabase> readerLease_;
     QSqlQuery reader_;
+    TSqliteRows readerRows_;
     long long readerSchema_ = -1;
     qint64 readerPos_ = 0;
     std::unordered_set<QString> inserted_;

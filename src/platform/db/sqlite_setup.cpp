@@ -251,6 +251,44 @@ QSqlError EngineError(sqlite3_stmt* s, const char* what, QSqlError::ErrorType ty
                      QString::number(code));
 }
 
+// Well-formed UTF-8 without U+FFFE and U+FFFF into `out` (room for `n` units): the number of
+// units, or -1 for any other bytes.
+qsizetype DecodeUtf8(const unsigned char* p, qsizetype n, char16_t* out)
+{
+    const unsigned char* const end = p + n;
+    char16_t* d = out;
+    auto tail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *d++ = char16_t(c);
+            ++p;
+        } else if (c < 0xC2) {
+            return -1;  // a continuation byte, or a long form of a 7-bit character
+        } else if (c < 0xE0) {
+            if (end - p < 2 || !tail(p[1])) return -1;
+            *d++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c < 0xF0) {
+            if (end - p < 3 || !tail(p[1]) || !tail(p[2])) return -1;
+            const unsigned u = ((c & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE) return -1;
+            *d++ = char16_t(u);
+            p += 3;
+        } else if (c < 0xF5) {
+            if (end - p < 4 || !tail(p[1]) || !tail(p[2]) || !tail(p[3])) return -1;
+            const unsigned u = ((c & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+            if (u < 0x10000 || u > 0x10FFFF) return -1;
+            *d++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
+            *d++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+            p += 4;
+        } else {
+            return -1;
+        }
+    }
+    return d - out;
+}
+
 // The statement reset with nothing bound: the texts were bound where they stood for the run.
 void Unbind(sqlite3_stmt* s)
 {
@@ -296,6 +334,80 @@ std::optional<QSqlError> RunNoRows(QSqlQuery& q, const std::vector<QVariant>& bi
     changed = sqlite3_changes(sqlite3_db_handle(s));
     Unbind(s);
     return std::nullopt;
+}
+
+QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecisionPolicy precision)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        switch (precision) {
+        case QSql::LowPrecisionInt32: return QVariant(sqlite3_column_int(stmt, column));
+        case QSql::LowPrecisionInt64: return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+        default: return QVariant(sqlite3_column_double(stmt, column));
+        }
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    default: break;
+    }
+    // The engine keeps UTF-8: a short text that is well-formed is decoded here at once, into
+    // a string of its own length. The engine's own decoding, which the driver asks for, differs
+    // only for malformed bytes and for the non-characters U+FFFE and U+FFFF (it gives U+FFFD for
+    // each): those, and long texts, go its way.
+    const auto* text = sqlite3_column_text(stmt, column);
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    constexpr int kShort = 512;
+    if (bytes <= kShort) {
+        char16_t units[kShort];
+        const qsizetype n = DecodeUtf8(text, bytes, units);
+        if (n >= 0) return QVariant(QString(reinterpret_cast<const QChar*>(units), n));
+    }
+    return QVariant(QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, column)),
+                            sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar))));
+}
+
+bool TSqliteRows::Next(QSqlQuery& q)
+{
+    if (straight_ && q.result() == result_) {
+        // Qt's row count stays at the first row while the rows after it are read here; a run
+        // started again stands before it.
+        if (q.at() == 0) return Step();
+    }
+    straight_ = false;
+    error_ = QSqlError();
+    if (q.at() != 0 || !q.isForwardOnly()) return q.next();
+    stmt_ = SqliteStatement(q);
+    if (!stmt_) return q.next();
+    straight_ = true;
+    done_ = false;
+    result_ = q.result();
+    precision_ = q.numericalPrecisionPolicy();
+    return Step();
+}
+
+bool TSqliteRows::Step()
+{
+    if (done_) return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    done_ = true;
+    if (rc != SQLITE_DONE) error_ = EngineError(stmt_, "Unable to fetch row", QSqlError::ConnectionError, rc);
+    sqlite3_reset(stmt_);
+    return false;
+}
+
+QVariant TSqliteRows::Value(const QSqlQuery& q, int column) const
+{
+    if (straight_ && q.result() == result_ && !done_) return SqliteColumnValue(stmt_, column, precision_);
+    return q.value(column);
+}
+
+QSqlError TSqliteRows::LastError(const QSqlQuery& q) const
+{
+    if (straight_ && q.result() == result_ && error_.isValid()) return error_;
+    return q.lastError();
 }
 
 QSqlQuery SchemaReader(QSqlDatabase& connection)

@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QtGlobal>
+#include <QtSql/qtsqlglobal.h>
 
 #include <optional>
 #include <vector>
@@ -63,3 +64,34 @@ QSqlQuery SchemaReader(QSqlDatabase& connection);
 // under an old schema would write more columns past the row: a kept statement is run again
 // only under the version it was prepared for.
 int SchemaVersion(const QSqlQuery& reader);
+
+class QSqlResult;
+// The value of `column` in the row `stmt` stands on, made as the Qt driver makes it: the
+// same type for each kind of value, NULL as a null text, and texts as the driver decodes them.
+QVariant SqliteColumnValue(sqlite3_stmt* stmt, int column, QSql::NumericalPrecisionPolicy precision);
+
+// Reads the rows of an executed forward-only SELECT of the SQLite driver, those after its
+// first straight from the engine: the driver steps the first row as it runs the statement
+// and hands that one out itself, and each later row is stepped here with its values made as
+// the driver makes them, without the driver's row cache. Any other query is read through its
+// driver. A run read through a reader is read through it alone until it is run again.
+class TSqliteRows {
+public:
+    // Moves `q` to its next row; false at the end (the statement left reset, as the driver
+    // leaves it) or when it was refused (LastError).
+    bool Next(QSqlQuery& q);
+    // The value of `column` in the row moved to.
+    QVariant Value(const QSqlQuery& q, int column) const;
+    // The refusal of the last move, the driver's own where it read the row.
+    QSqlError LastError(const QSqlQuery& q) const;
+
+private:
+    bool Step();
+
+    const QSqlResult* result_ = nullptr;  // the run read straight, while straight_
+    sqlite3_stmt* stmt_ = nullptr;
+    bool straight_ = false;
+    bool done_ = false;
+    QSql::NumericalPrecisionPolicy precision_ = QSql::LowPrecisionDouble;
+    QSqlError error_;
+};

@@ -1,0 +1,180 @@
+// The rows of a SELECT read straight from SQLite after the first come out value by value as
+// the Qt driver gives them (types, NULLs, texts), refusals are worded as the driver words
+// them, and a statement run again is read from its first row again.
+
+#include "platform/db/sqlite_setup.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StraightRowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("straight_rows"));
+        db_.setDatabaseName(dir_.filePath(QStringLiteral("t.db")));
+        ASSERT_TRUE(db_.open());
+    }
+    void TearDown() override
+    {
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("straight_rows"));
+    }
+    void Exec(const QString& sql, const std::vector<QVariant>& binds = {})
+    {
+        QSqlQuery q(db_);
+        ASSERT_TRUE(q.prepare(sql)) << qPrintable(sql) << qPrintable(q.lastError().text());
+        for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+        ASSERT_TRUE(q.exec()) << qPrintable(sql) << qPrintable(q.lastError().text());
+    }
+    // The rows of `sql` as the driver gives them, or through a reader; the refusal in `error`.
+    std::vector<std::vector<QVariant>> Read(const QString& sql, bool straight, QSqlError& error,
+                                            QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble)
+    {
+        QSqlQuery q(db_);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(precision);
+        EXPECT_TRUE(q.prepare(sql) && q.exec()) << qPrintable(q.lastError().text());
+        std::vector<std::vector<QVariant>> rows;
+        TSqliteRows reader;
+        while (straight ? reader.Next(q) : q.next()) {
+            rows.emplace_back();
+            for (int c = 0; c < q.record().count(); ++c) rows.back().push_back(straight ? reader.Value(q, c) : q.value(c));
+        }
+        error = straight ? reader.LastError(q) : q.lastError();
+        return rows;
+    }
+    void ExpectSame(const QString& sql, QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble)
+    {
+        SCOPED_TRACE(sql.toStdString());
+        QSqlError errors[2];
+        const auto driver = Read(sql, false, errors[0], precision);
+        const auto straight = Read(sql, true, errors[1], precision);
+        ASSERT_EQ(straight.size(), driver.size());
+        for (size_t r = 0; r < driver.size(); ++r) {
+            ASSERT_EQ(straight[r].size(), driver[r].size());
+            for (size_t c = 0; c < driver[r].size(); ++c) {
+                const QVariant& a = driver[r][c];
+                const QVariant& b = straight[r][c];
+                SCOPED_TRACE(testing::Message() << "row " << r << " column " << c << " " << a.typeName());
+                EXPECT_EQ(b.typeId(), a.typeId());
+                EXPECT_EQ(b.isNull(), a.isNull());
+                EXPECT_TRUE(b == a) << qPrintable(b.toString()) << " / " << qPrintable(a.toString());
+                if (a.typeId() == QMetaType::QString) {
+                    EXPECT_EQ(b.toString().size(), a.toString().size());
+                    EXPECT_EQ(b.toString().isNull(), a.toString().isNull());
+                }
+                if (a.typeId() == QMetaType::QByteArray) EXPECT_EQ(b.toByteArray().isNull(), a.toByteArray().isNull());
+            }
+        }
+        EXPECT_EQ(errors[1].isValid(), errors[0].isValid());
+        EXPECT_EQ(errors[1].text(), errors[0].text());
+        EXPECT_EQ(errors[1].nativeErrorCode(), errors[0].nativeErrorCode());
+        EXPECT_EQ(errors[1].type(), errors[0].type());
+    }
+
+    QTemporaryDir dir_;
+    QSqlDatabase db_;
+};
+
+TEST_F(StraightRowsTest, EveryKindOfValueComesOutAsTheDriverGivesIt)
+{
+    Exec(QStringLiteral("CREATE TABLE V (N INTEGER, S VARCHAR(40), D DATE, F FLOAT, B BLOB, X)"));
+    const QVariant values[] = {
+        QVariant(42),
+        QVariant(qlonglong(-1) << 62),
+        QVariant(-0.125),
+        QVariant(2.75),
+        QVariant(1e300),
+        QVariant(QStringLiteral("plain")),
+        QVariant(QStringLiteral("Основное средство «Ёлка»")),
+        QVariant(QString(QLatin1String(""))),
+        QVariant(QString::fromUtf16(u"\U0001F333 ель")),
+        QVariant(QString::fromUtf16(u"a\0b", 3)),
+        QVariant(QString(QChar(0xD800)) + QStringLiteral("x")),
+        QVariant(QStringLiteral("x") + QChar(0xDC00)),
+        QVariant(QStringLiteral("метка") + QChar(0xFFFF) + QChar(0xFFFE) + QChar(0xFFFD)),
+        QVariant(QString()),
+        QVariant(),
+        QVariant(QByteArray("\x00\x01\xff", 3)),
+        QVariant(QByteArray("")),
+        QVariant(QDate(2024, 2, 29)),
+        QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250))),
+        QVariant(true),
+        QVariant(QStringLiteral("Длинное наименование ").repeated(40)),
+        QVariant(QStringLiteral("Длинное ").repeated(40) + QChar(0xFFFF)),
+    };
+    // Each value in every column, so that each declared type meets each kind of value; the
+    // first row of each walk is the driver's own either way.
+    Exec(QStringLiteral("INSERT INTO V VALUES (0, 'first', NULL, NULL, NULL, NULL)"));
+    for (const QVariant& v : values) Exec(QStringLiteral("INSERT INTO V VALUES (?, ?, ?, ?, ?, ?)"), {v, v, v, v, v, v});
+    // Bytes no text encoder would write (malformed UTF-8, encoded surrogates, long forms, cut
+    // sequences), the edges of the well-formed ones and the non-characters.
+    for (const char* hex : {"C328", "EDA080", "EDBFBF", "C0AF", "E08080", "F08F8080", "F4908080", "E282", "C2",
+                            "61FF62", "80", "F48FBFBF", "F0908080", "E0A080", "EFBFBD", "EFBFBE", "EFBFBF",
+                            "D0AFEFBFBF41"})
+        Exec(QStringLiteral("INSERT INTO V (N, S, X) VALUES (-1, CAST(X'%1' AS TEXT), X'%1')").arg(QLatin1String(hex)));
+    ExpectSame(QStringLiteral("SELECT * FROM V"));
+    ExpectSame(QStringLiteral("SELECT N + 1, S || '', F * 2, length(S), NULL, typeof(X) FROM V"));
+    for (const auto precision : {QSql::LowPrecisionInt32, QSql::LowPrecisionInt64, QSql::HighPrecision})
+        ExpectSame(QStringLiteral("SELECT F, N, S FROM V"), precision);
+}
+
+TEST_F(StraightRowsTest, ARefusalAfterTheFirstRowIsWordedAsTheDriverWordsIt)
+{
+    Exec(QStringLiteral("CREATE TABLE J (ID INTEGER, T TEXT)"));
+    Exec(QStringLiteral("INSERT INTO J VALUES (1, '[1]'), (2, '[2]'), (3, 'not json'), (4, '[4]')"));
+    ExpectSame(QStringLiteral("SELECT ID, json(T) FROM J"));
+    QSqlError error;
+    EXPECT_EQ(Read(QStringLiteral("SELECT ID, json(T) FROM J"), true, error).size(), 2u);
+    EXPECT_TRUE(error.isValid());
+    EXPECT_EQ(error.type(), QSqlError::ConnectionError);
+}
+
+TEST_F(StraightRowsTest, AStatementRunAgainIsReadFromItsFirstRowAndAnEndStaysAnEnd)
+{
+    Exec(QStringLiteral("CREATE TABLE R (ID INTEGER)"));
+    Exec(QStringLiteral("INSERT INTO R VALUES (1), (2), (3)"));
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.prepare(QStringLiteral("SELECT ID FROM R WHERE ID >= ? ORDER BY ID")));
+    TSqliteRows reader;
+    auto walk = [&](int from, int stopAfter) {
+        q.bindValue(0, from);
+        EXPECT_TRUE(q.exec());
+        QString seen;
+        for (int n = 0; n < stopAfter && reader.Next(q); ++n) seen += reader.Value(q, 0).toString();
+        return seen;
+    };
+    EXPECT_EQ(walk(1, 9), QStringLiteral("123"));
+    EXPECT_FALSE(reader.Next(q));  // the end stays the end, the statement is not started anew
+    EXPECT_FALSE(reader.Next(q));
+    EXPECT_EQ(walk(2, 1), QStringLiteral("2"));  // the driver's first row
+    EXPECT_EQ(walk(1, 2), QStringLiteral("12"));  // left in the middle, run again
+    EXPECT_EQ(walk(2, 9), QStringLiteral("23"));
+    // A row written meanwhile is seen by the next run; the driver reads the statement again too.
+    Exec(QStringLiteral("INSERT INTO R VALUES (4)"));
+    EXPECT_EQ(walk(3, 9), QStringLiteral("34"));
+    q.bindValue(0, 1);
+    ASSERT_TRUE(q.exec());
+    QString byDriver;
+    while (q.next()) byDriver += q.value(0).toString();
+    EXPECT_EQ(byDriver, QStringLiteral("1234"));
+    // A query of another driver's kind (not forward-only) is read by its driver.
+    QSqlQuery scroll(db_);
+    ASSERT_TRUE(scroll.exec(QStringLiteral("SELECT ID FROM R ORDER BY ID")));
+    QString seen;
+    while (reader.Next(scroll)) seen += reader.Value(scroll, 0).toString();
+    EXPECT_TRUE(scroll.last());
+    EXPECT_EQ(seen + scroll.value(0).toString(), QStringLiteral("12344"));
+}
+
+}  // namespace
