@@ -57,6 +57,8 @@ private:
     bool built_ = false;
 };
 
+class TGxWriteStatements;
+
 class TGX_Class {
 public:
     TGX_Class(const TTblInfo& journal, TDataSet* docTable);
@@ -191,6 +193,8 @@ public:
     // the final number and reference line: the caller's marks (a document's DOC@NOM and
     // NOM_PROV) are written with the operation or not at all. A failure rolls everything back.
     std::function<void(qint32 nom, qint32 nomProv)> OnWritten;
+    // The statements of the writes, kept from one write to the next.
+    std::shared_ptr<TGxWriteStatements> WriteStatements;
     // The array of common places the posting form is shown over (null: the form builds one for
     // the lines table), and the caption of its "cannot open" message (blank: the application's).
     TMasOb* FormPlaces = nullptr;

@@ -14,6 +14,8 @@ public:
     TGxCopyEdits& operator=(const TGxCopyEdits&) = delete;
     // Commits what was done; the destructor does as much.
     void Done();
+    // A transaction of the copy's file was begun here and is still open.
+    bool Holds() const;
 
 private:
     TDatabase* db_ = nullptr;

@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,7 @@ struct TLine {
     bool Write = false;  // goes into the journal
     std::vector<QVariant> Values;
     qint32 NewProv = 0;  // the permanent identifier given to a new line
+    TBookmark Mark;      // where the line was read
 };
 
 struct TAnalRow {
@@ -114,6 +116,7 @@ struct TAnalRow {
     QStringList Codes;
     std::vector<QVariant> Values;
     const TColumns* Columns = nullptr;
+    TBookmark Mark;  // where the row was read
 };
 
 // A statement the journal refused inside the transaction.
@@ -129,10 +132,37 @@ bool IsKeyViolation(const EDatabaseError& e)
 
 QString GeneralNumber(double x) { return QString::number(x, 'g', 15); }
 
-// The statements of one call, each prepared once.
-class TStatements {
+// Goes to the row read at `mark` when it still holds `id` in `field`, else to the first row
+// that does; false when none does. The rows read stay where they were as the write's own
+// edits rename them, so the search is seldom needed.
+bool GoToRowRead(TXTable& set, const TBookmark& mark, TField& field, const QString& fieldName, qint32 id)
+{
+    if (mark.IsValid() && set.BookmarkValid(mark)) {
+        set.GotoBookmark(mark);
+        if (!field.IsNull() && field.AsInteger() == id) return true;
+    }
+    return set.Locate(fieldName, Variant(int(id)));
+}
+
+// The saved record of `area` was the row read at `readAt`, renamed just now on the set's
+// current record: the restore returns to it under its new key.
+void FollowRenamedRow(TSaveArea& area, const TBookmark& readAt, TXTable& set)
+{
+    if (area.Bookmark.Key.isEmpty() || area.Bookmark.Key != readAt.Key) return;
+    area.Bookmark.Key = set.GetBookmark().Key;
+}
+
+}  // namespace
+
+// The statements of an operation's writes, each text built and prepared once for every write
+// of the operation object: the texts stand for the description's columns as they were, and
+// the queries hold no server statement of their own (SQLite runs them through the
+// connection's kept statements, which follow its schema). The counts are kept for one write.
+class TGxWriteStatements {
 public:
-    explicit TStatements(QString database) : database_(std::move(database)) {}
+    explicit TGxWriteStatements(QString database) : database_(std::move(database)) {}
+    // A new write: nothing of the last one's transaction is kept.
+    void NewWrite() { counts_.clear(); }
     TQuery& Get(const QString& text)
     {
         std::unique_ptr<TQuery>& q = queries_[text];
@@ -148,7 +178,7 @@ public:
     {
         RunGxStatementHook(text);
         TQuery& q = Get(text);
-        for (int i = 0; i < values.size(); ++i) q.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(values[i]);
+        SetValues(q, values);
         q.ExecSQL();
         return q.RowsAffected();
     }
@@ -180,7 +210,7 @@ public:
             return n;
         }
         TQuery& q = Get(text);
-        for (int i = 0; i < values.size(); ++i) q.ParamByName(QStringLiteral("p%1").arg(i)).SetValue(values[i]);
+        SetValues(q, values);
         q.Open();
         const qint64 n = q.IsEmpty() || q.Fields()[0].IsNull() ? 0 : q.Fields()[0].Value().toLongLong();
         q.Close();
@@ -189,29 +219,20 @@ public:
     // Inserts the row, or with a key column updates the row of that key; the rows affected.
     int Write(const TTblInfo& info, const TColumns& c, const std::vector<QVariant>& values, int keyColumn)
     {
-        const int kind = info.EffectiveServerKind();
-        QStringList names, marks;
+        // An insert leaves out the columns without a value: one text for each set of them.
+        std::vector<bool> written(c.Fields.size());
+        for (size_t i = 0; i < c.Fields.size(); ++i) written[i] = int(i) != keyColumn && (keyColumn >= 0 || !values[i].isNull());
+        TWriteText* kept = nullptr;
+        for (TWriteText& t : texts_)
+            if (t.Matches(info, c, keyColumn, written)) {
+                kept = &t;
+                break;
+            }
+        if (!kept) kept = &texts_.emplace_back(BuildWrite(info, c, keyColumn, written));
         QVariantList bound;
-        for (size_t i = 0; i < c.Fields.size(); ++i) {
-            if (int(i) == keyColumn) continue;
-            if (keyColumn < 0 && values[i].isNull()) continue;
-            names << SqlIdentifier(c.Fields[i]->FieldName, kind);
-            marks << QStringLiteral(":p%1").arg(bound.size());
-            bound << values[i];
-        }
-        QString text;
-        const QString table = SqlIdentifier(info.PhysicalName, kind, true);
-        if (keyColumn < 0) {
-            text = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
-                   QStringLiteral(") VALUES (") + marks.join(u',') + u')';
-        } else {
-            QStringList sets;
-            for (int i = 0; i < names.size(); ++i) sets << names[i] + u'=' + marks[i];
-            text = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
-                   SqlIdentifier(c.Fields[size_t(keyColumn)]->FieldName, kind) + QStringLiteral("=:p%1").arg(bound.size());
-            bound << values[size_t(keyColumn)];
-        }
-        return Exec(text, bound);
+        bound.reserve(qsizetype(kept->Places.size()));
+        for (size_t i : kept->Places) bound << values[i];
+        return Exec(kept->Text, bound);
     }
 
 private:
@@ -219,10 +240,70 @@ private:
         QSqlQuery query;
         std::vector<int> places;  // the value each marker takes, by its order
     };
+    // The text of a write and the columns its markers take, by their order.
+    struct TWriteText {
+        QString Table;
+        std::vector<const TTblField*> Fields;
+        QStringList Names;
+        int Key = -1;
+        std::vector<bool> Written;
+        QString Text;
+        std::vector<size_t> Places;
+        bool Matches(const TTblInfo& info, const TColumns& c, int keyColumn, const std::vector<bool>& written) const
+        {
+            if (Key != keyColumn || Written != written || Fields != c.Fields || Table != info.PhysicalName) return false;
+            // A description read again may take the same places for other fields.
+            for (size_t i = 0; i < Fields.size(); ++i)
+                if (Names[qsizetype(i)] != Fields[i]->FieldName) return false;
+            return true;
+        }
+    };
+    static TWriteText BuildWrite(const TTblInfo& info, const TColumns& c, int keyColumn, const std::vector<bool>& written)
+    {
+        TWriteText t;
+        t.Table = info.PhysicalName;
+        t.Fields = c.Fields;
+        for (const TTblField* f : c.Fields) t.Names << f->FieldName;
+        t.Key = keyColumn;
+        t.Written = written;
+        const int kind = info.EffectiveServerKind();
+        QStringList names, marks;
+        for (size_t i = 0; i < c.Fields.size(); ++i) {
+            if (!written[i]) continue;
+            names << SqlIdentifier(c.Fields[i]->FieldName, kind);
+            marks << QStringLiteral(":p%1").arg(t.Places.size());
+            t.Places.push_back(i);
+        }
+        const QString table = SqlIdentifier(info.PhysicalName, kind, true);
+        if (keyColumn < 0) {
+            t.Text = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
+                     QStringLiteral(") VALUES (") + marks.join(u',') + u')';
+        } else {
+            QStringList sets;
+            for (int i = 0; i < names.size(); ++i) sets << names[i] + u'=' + marks[i];
+            t.Text = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
+                     SqlIdentifier(c.Fields[size_t(keyColumn)]->FieldName, kind) + QStringLiteral("=:p%1").arg(t.Places.size());
+            t.Places.push_back(size_t(keyColumn));
+        }
+        return t;
+    }
+    static void SetValues(TQuery& q, const QVariantList& values)
+    {
+        static const QStringList names = [] {
+            QStringList n;
+            for (int i = 0; i < 64; ++i) n << QStringLiteral("p%1").arg(i);
+            return n;
+        }();
+        for (int i = 0; i < values.size(); ++i)
+            q.ParamByName(i < names.size() ? names[i] : QStringLiteral("p%1").arg(i)).SetValue(values[i]);
+    }
     QString database_;
     std::map<QString, std::unique_ptr<TQuery>> queries_;
     std::map<QString, TCount> counts_;
+    std::vector<TWriteText> texts_;
 };
+
+namespace {
 
 void SetWait(TWaitBox* wait, const QString& text)
 {
@@ -262,6 +343,8 @@ TGxCopyEdits::~TGxCopyEdits()
         // The edit's own failure is the one reported.
     }
 }
+
+bool TGxCopyEdits::Holds() const { return db_ && db_->InTransaction(); }
 
 void TGxCopyEdits::Done()
 {
@@ -329,6 +412,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             l.Sum = fSum.AsFloat();
             l.SumV = fSumV.AsFloat();
             l.Values = RowValues(lineCols);
+            l.Mark = lines.GetBookmark();
             all.push_back(std::move(l));
         }
         std::stable_sort(all.begin(), all.end(), [](const TLine& a, const TLine& b) { return a.Prov < b.Prov; });
@@ -370,6 +454,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 for (TField* c : codes) r.Codes << (c ? c->AsString() : QString());
                 r.Values = RowValues(cols);
                 r.Columns = &cols;
+                r.Mark = set->GetBookmark();
                 anal.emplace(r.Id, std::move(r));
             }
         }
@@ -511,7 +596,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             TXTransaction transaction(GxTblInfo.Database);
             const bool outer = transaction.InTransaction();
             transaction.Start();
-            TStatements sql(GxTblInfo.Database);
+            if (!WriteStatements) WriteStatements = std::make_shared<TGxWriteStatements>(GxTblInfo.Database);
+            TGxWriteStatements& sql = *WriteStatements;
+            sql.NewWrite();
             newIds.clear();
             lastGiven = 0;
             qint32 number = lastNom;
@@ -660,8 +747,14 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
         // Committed: the datasets and the object take the state the journal now holds.
         linesInJournal = LinesChanged;
         changedInJournal = true;
-        // The edits of a local copy go into its file together, each edit as it would alone.
-        TGxCopyEdits lineEdits(lines);
+        // The edits of a local copy go into its file together, each edit as it would alone;
+        // a single edit is a transaction of its own.
+        struct TLineEdit {
+            const TLine* Line;
+            std::map<qint32, qint32>::const_iterator Renamed;
+            bool Sums, Moved;
+        };
+        std::vector<TLineEdit> lineEdits;
         for (const TLine& l : all) {
             const auto it = newIds.find(l.Prov);
             const QVariant& date = lineCols.Date >= 0 ? l.Values[size_t(lineCols.Date)] : lastDate;
@@ -670,7 +763,13 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             const bool moved = l.Write && date != lastDate;
             // Only the lines whose values the journal now holds otherwise are edited.
             if (it == newIds.end() && nom.toInt() == newNom && !sums && !moved) continue;
-            if (!lines.Locate(provDesc->FieldName, Variant(int(l.Prov)))) continue;
+            lineEdits.push_back({&l, it, sums, moved});
+        }
+        std::optional<TGxCopyEdits> linesTogether;
+        if (lineEdits.size() > 1) linesTogether.emplace(lines);
+        for (const auto& [line, it, sums, moved] : lineEdits) {
+            const TLine& l = *line;
+            if (!GoToRowRead(lines, l.Mark, fProv, provDesc->FieldName, l.Prov)) continue;
             lines.Edit();
             SetFieldValue(fNom, TMValue(int(newNom)), true);
             if (moved) SetFieldValue(fDate, TMValue(newDate), true);
@@ -680,27 +779,32 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             }
             if (it != newIds.end()) SetFieldValue(fProv, TMValue(int(it->second)), true);
             lines.Post();
+            FollowRenamedRow(*(*saved)[0], l.Mark, lines);
         }
-        lineEdits.Done();
+        if (linesTogether) linesTogether->Done();
         for (size_t k = 0; k < analSets.size(); ++k) {
             TXTable* set = analSets[k];
-            // The rows read of this set, by identifier: a line without analytics costs no search.
-            std::map<qint32, int> rowsOf;
-            for (const auto& [rowId, r] : anal)
-                if (r.Columns == &analCols[k]) ++rowsOf[rowId];
-            TGxCopyEdits edits(*set);
+            // Each row read of this set under a new line's identifier takes the line's new one.
+            std::vector<std::pair<const TAnalRow*, qint32>> renames;
+            for (const auto& [temp, r] : anal) {
+                if (r.Columns != &analCols[k]) continue;
+                const auto renamed = newIds.find(temp);
+                if (renamed != newIds.end()) renames.emplace_back(&r, renamed->second);
+            }
+            if (renames.empty()) continue;
+            std::optional<TGxCopyEdits> edits;
+            if (renames.size() > 1) edits.emplace(*set);
             const TTblField* idDesc = set->TblInfo().FindField(QStringLiteral("ID"));
             TField& id = set->FieldByAlias(QStringLiteral("ID"));
-            for (const auto& [temp, permanent] : newIds) {
-                const auto counted = rowsOf.find(temp);
-                if (counted == rowsOf.end()) continue;
-                for (int left = counted->second; left > 0 && set->Locate(idDesc->FieldName, Variant(int(temp))); --left) {
-                    set->Edit();
-                    SetFieldValue(id, TMValue(int(permanent)), true);
-                    set->Post();
-                }
+            for (const auto& [row, permanent] : renames) {
+                const TAnalRow& r = *row;
+                if (!GoToRowRead(*set, r.Mark, id, idDesc->FieldName, r.Id)) continue;
+                set->Edit();
+                SetFieldValue(id, TMValue(int(permanent)), true);
+                set->Post();
+                FollowRenamedRow(*(*saved)[int(k) + 1], r.Mark, *set);
             }
-            edits.Done();
+            if (edits) edits->Done();
         }
         Written = true;
         Nom = newNom;

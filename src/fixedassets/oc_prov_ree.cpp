@@ -439,15 +439,25 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
     TXTable& lines = op.GetTable(false);
     TAmortMarker marker;
     bool firstCard = true;
+    // The cards' edits of the operation's temporary tables go into their files together, a
+    // number of cards at a time: the copies are the run's own scratch, which nobody else reads,
+    // and a card's edits stay in them whatever becomes of its write, so how often their files
+    // commit changes nothing that is read or stored.
+    constexpr int kCardsPerCopyCommit = 256;
+    std::optional<TGxCopyEdits> lineEdits, analEdits;
+    int cardsInCopyEdits = 0;
+    const auto holdCopyEdits = [&](std::optional<TGxCopyEdits>& edits, TXTable* table) {
+        if (cardsInCopyEdits == 0 || (edits && !edits->Holds())) edits.reset();
+        if (!edits && table) edits.emplace(*table);
+    };
     for (const auto& [inw, cardRows] : cards) {
         if (const auto it = held.find(inw); it != held.end()) {
             refuse(inw, T(Txt::CardPosted) + inw + T(Txt::InTable) + T(it->second ? Txt::ByDepts : Txt::ByAccounts));
             continue;
         }
-        // The card's edits of the operation's temporary tables go into their files together.
-        std::optional<TGxCopyEdits> lineEdits, analEdits;
-        if (op.LinesTable) lineEdits.emplace(*op.LinesTable);
-        if (op.AnalitTable) analEdits.emplace(*op.AnalitTable);
+        holdCopyEdits(lineEdits, op.LinesTable.get());
+        holdCopyEdits(analEdits, op.AnalitTable.get());
+        cardsInCopyEdits = (cardsInCopyEdits + 1) % kCardsPerCopyCommit;
         try {
             bool formed = true;
             const bool typical = !code.trimmed().isEmpty();

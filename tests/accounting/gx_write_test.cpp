@@ -78,6 +78,12 @@ TEST_P(GxWrite, ANewOperationIsWrittenWholeWithItsAnalytics)
     EXPECT_EQ(op->Mode, 3);
     EXPECT_TRUE(op->Written);
     EXPECT_FALSE(op->LinesChanged);
+    // Each temporary table stands where it stood, on the row now under its permanent
+    // identifier: the last line added and the last analytics row.
+    EXPECT_EQ(op->Lines->FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger(), 1);
+    EXPECT_EQ(op->Lines->FieldByAlias(QStringLiteral("V_DBT")).AsString(), QStringLiteral("001"));
+    EXPECT_EQ(op->DbtAnalit->FieldByAlias(QStringLiteral("ID")).AsInteger(), 3);
+    EXPECT_EQ(op->DbtAnalit->FieldByAlias(QStringLiteral("S_SUM")).AsFloat(), 40);
     // The temporary tables hold what the journal holds.
     EXPECT_FALSE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(-1)));
     EXPECT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(3)));
@@ -113,6 +119,8 @@ TEST_P(GxWrite, OperationsOneAfterAnotherEachSeeOnlyTheirOwnLines)
         SetFieldValue(t.FieldByAlias(QStringLiteral("C_KRT")), TMValue(QStringLiteral("51")), true);
         SetFieldValue(t.FieldByAlias(QStringLiteral("S_SUM")), TMValue(double(next)), true);
         SetFieldValue(t.FieldByAlias(QStringLiteral("S_SUM_V")), TMValue(0.0), true);
+        // A value in a column the earlier lines left empty goes in with its line.
+        if (next == 2) SetFieldValue(t.FieldByAlias(QStringLiteral("NAME")), TMValue(QStringLiteral("Второй")), true);
         const qint32 id = op->TempNomProv;
         t.Post();
         EXPECT_EQ(t.RecordCount(), 1);
@@ -121,12 +129,17 @@ TEST_P(GxWrite, OperationsOneAfterAnotherEachSeeOnlyTheirOwnLines)
         ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
         EXPECT_EQ(op->Nom, next);
         EXPECT_EQ(op->Lines->RecordCount(), 1);
+        // The one line and its one analytics row take the permanent identifier.
+        EXPECT_EQ(op->Lines->FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger(), op->NomProv);
+        EXPECT_EQ(op->DbtAnalit->FieldByAlias(QStringLiteral("ID")).AsInteger(), op->NomProv);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=%1").arg(next)), 1);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE ID=%1 AND S_SUM=%2").arg(op->NomProv).arg(next)), 1);
     }
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 4);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD")), 3);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=1")), 2);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=2 AND NAME='Второй'")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NAME IS NULL")), 3);
 }
 
 TEST_P(GxWrite, TheChecksReportWhatKeepsAnOperationOut)

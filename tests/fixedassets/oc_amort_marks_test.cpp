@@ -325,6 +325,46 @@ TEST_P(OCAmortMarks, ACardPostedMeanwhileKeepsItsOperationAndTheNewOneIsNotWritt
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE NOM_PROV<>0")), 0);
 }
 
+// A run longer than its temporary tables keep their edits together: every card is posted
+// whole, and a card another workstation takes meanwhile stands alone however far in it comes.
+TEST_P(OCAmortMarks, ALongRunPostsEachCardWholePastAnyCardRefused)
+{
+    constexpr int kCards = 300, kTaken = 270;
+    for (int i = 0; i < kCards; ++i) {
+        Exec(QStringLiteral("INSERT INTO OC_AMORT (INW, PERIOD, OTDEL, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ, COD, SAMO) "
+                            "VALUES ('L%1', '202403', '01', 'M1', 3, '20', '02', 'S1', %2, %3)")
+                 .arg(i, 3, 10, QChar(u'0'))
+                 .arg(1000 + i)
+                 .arg(1 + i));
+        Exec(QStringLiteral("INSERT INTO OC_AMORT_CH (INW, PERIOD, MOL, SUBCOD, CH_ZT, CHT_AMO, SHPZ) "
+                            "VALUES ('L%1', '202403', 'M1', 3, '20', '02', 'S1')")
+                 .arg(i, 3, 10, QChar(u'0')));
+    }
+    QList<qint32> rows;
+    for (int i = 0; i < kCards; ++i) rows << 1000 + i;
+    // The cards go in the order of their numbers, each taking its number first.
+    int numbers = 0;
+    const TGxStatementHook previous = SetGxStatementHook([&](const QString& text) {
+        if (text.startsWith(QStringLiteral("INSERT")) && text.contains(QStringLiteral("G_X_NOMS")) && numbers++ == kTaken)
+            Exec(QStringLiteral("UPDATE OC_AMORT SET NOM=5, NOM_PROV=55 WHERE INW='L%1'").arg(kTaken));
+    });
+    const TAmortRowsPosting r = PostAmortRows(QStringLiteral("202403"), rows, QString());
+    SetGxStatementHook(previous);
+    EXPECT_EQ(r.Operations, kCards - 1);
+    ASSERT_EQ(r.Refused.size(), 1);
+    EXPECT_TRUE(r.Refused[0].startsWith(QStringLiteral("L%1: По инвентарному номеру").arg(kTaken))) << r.Refused[0].toStdString();
+    // One line of the card's own sum for every other card, under the card's marks.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), kCards - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX g WHERE EXISTS (SELECT 1 FROM OC_AMORT a WHERE a.INW LIKE 'L%' "
+                                    "AND a.NOM=g.NOM AND a.NOM_PROV=g.F_PROV AND a.SAMO=g.S_SUM)")),
+              kCards - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH a WHERE INW LIKE 'L%' AND EXISTS (SELECT 1 FROM T_GX g "
+                                    "WHERE g.NOM=a.NOM AND g.F_PROV=a.NOM_PROV)")),
+              kCards - 1);
+    // The card refused took no marks of its own write.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT_CH WHERE INW='L%1' AND NOM_PROV IS NOT NULL").arg(kTaken)), 0);
+}
+
 constexpr int kRaceCards = 120;
 
 // Run only as a child of the test below: one workstation posting every card of the period.
