@@ -59,7 +59,9 @@ public:
         }
         for (size_t i = 0; i < pairs_.size(); ++i) {
             if (std::find(keyPairs_.begin(), keyPairs_.end(), int(i)) == keyPairs_.end()) setPairs_.push_back(int(i));
+            columns_.push_back(SqlIdentifier(pairs_[i].first->FieldName(), kind_));
         }
+        for (int i : setPairs_) set_ += (set_.isEmpty() ? QString() : QStringLiteral(", ")) + Column(i) + QLatin1String(" = ?");
     }
 
     // Every key field is mapped, so a record names one row.
@@ -76,16 +78,17 @@ public:
     bool Update()
     {
         if (setPairs_.empty()) return Exists();
-        QString set;
-        std::vector<QVariant> binds;
-        for (int i : setPairs_) {
-            set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + Column(i) + QLatin1String(" = ?");
-            binds.push_back(Stored(i));
-        }
+        std::vector<QVariant>& binds = binds_;
+        binds.clear();
+        for (int i : setPairs_) binds.push_back(Stored(i));
         CheckRequired(false);
-        const QString where = Where(binds);
-        return Run(QLatin1String("UPDATE ") + name_ + QLatin1String(" SET ") + set + QLatin1String(" WHERE ") + where,
-                   binds) > 0;
+        // The statement's text changes only with the key values that are NULL.
+        const QString& where = Where(binds);
+        if (updateSql_.isEmpty() || where != updateWhere_) {
+            updateWhere_ = where;
+            updateSql_ = QLatin1String("UPDATE ") + name_ + QLatin1String(" SET ") + set_ + QLatin1String(" WHERE ") + where;
+        }
+        return Run(updateSql_, binds) > 0;
     }
 
     void Insert()
@@ -113,15 +116,16 @@ public:
     }
 
 private:
-    QString Column(int pair) { return SqlIdentifier(pairs_[size_t(pair)].first->FieldName(), kind_); }
+    const QString& Column(int pair) const { return columns_[size_t(pair)]; }
     QVariant Stored(int pair)
     {
         return ToStoredValue(values_[size_t(pair)], pairs_[size_t(pair)].first->DataType(), kind_);
     }
 
-    QString Where(std::vector<QVariant>& binds)
+    const QString& Where(std::vector<QVariant>& binds)
     {
-        QString where;
+        QString& where = where_;
+        where.clear();
         for (int i : keyPairs_) {
             where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + Column(i);
             if (values_[size_t(i)].isNull()) {
@@ -160,13 +164,8 @@ private:
 
     QSqlQuery& Prepared(const QString& sql, const std::vector<QVariant>& binds) { return statements_.Run(db_, sql, binds); }
 
-    int Run(const QString& sql, const std::vector<QVariant>& binds)
-    {
-        QSqlQuery& q = Prepared(sql, binds);
-        const int affected = q.numRowsAffected();
-        q.finish();
-        return affected;
-    }
+    // The rows the statement changed; on SQLite its values are bound to the statement itself.
+    int Run(const QString& sql, const std::vector<QVariant>& binds) { return statements_.RunWithoutRows(db_, sql, binds); }
 
     TTable& table_;
     TDatabase& db_;
@@ -175,6 +174,11 @@ private:
     QString name_;
     std::vector<int> keyPairs_;  // per key field, its pair
     std::vector<int> setPairs_;  // the pairs outside the key
+    std::vector<QString> columns_;  // per pair, its destination column quoted
+    QString set_;                   // the columns an update sets
+    // The last update's statement, with its key condition; the scratch of a record's run.
+    QString updateWhere_, updateSql_, where_;
+    std::vector<QVariant> binds_;
     std::vector<QVariant> values_;
     TStatementCache statements_;
 };

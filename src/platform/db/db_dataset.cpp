@@ -1069,6 +1069,7 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     parked_ = false;
     quotedColumns_.clear();
     quotedWriteTable_.clear();
+    insertText_.clear();
     const int columns = FieldDefs().Count();
     return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql,
                                           std::move(binds), OrderedReads(sql), selectPooled_, selectSchema_);
@@ -1191,7 +1192,9 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
     const bool returning = kind == skInterBase && !keyColumns_.empty();
     const bool keep = !returning || Database().InTransaction();
     CheckStatementCaches();
-    auto insertSql = [&] {
+    auto insertSql = [&]() -> const QString& {
+        // A run of inserts writes the same columns: the text is made once for them.
+        if (!insertText_.isEmpty() && insertMask_ == mask) return insertText_;
         QString names, marks;
         for (int c = 0; c < defs.Count(); ++c) {
             if (!mask[size_t(c)]) continue;
@@ -1202,9 +1205,11 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
             names += QuotedColumn(c);
             marks += QLatin1Char('?');
         }
-        return QLatin1String("INSERT INTO ") + QuotedWriteTable() +
-               (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
-                                : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
+        insertText_ = QLatin1String("INSERT INTO ") + QuotedWriteTable() +
+                      (names.isEmpty() ? QLatin1String(" DEFAULT VALUES")
+                                       : QLatin1String(" (") + names + QLatin1String(") VALUES (") + marks + QLatin1Char(')'));
+        insertMask_ = mask;
+        return insertText_;
     };
     // SQLite, no key to read back: the connection's kept statement of the text, so that a data
     // set opened anew for each row (once per card of a run) parses its INSERT once.
@@ -1471,6 +1476,7 @@ void TDBDataSet::CopyCursorSettings(TDataSet& source)
     keyColumns_ = other->keyColumns_;
     quotedColumns_.clear();
     quotedWriteTable_.clear();
+    insertText_.clear();
 }
 
 // Cached updates.

@@ -197,6 +197,9 @@ private:
     quint64 cacheSerial_ = 0;
     std::vector<QString> quotedColumns_;
     QString quotedWriteTable_;
+    // The last INSERT's text and the columns it writes, made of the names above.
+    std::vector<bool> insertMask_;
+    QString insertText_;
     QSqlQuery oneOff_;
     // Drops the kept statements that the database's transaction no longer admits.
     void CheckStatementCaches();

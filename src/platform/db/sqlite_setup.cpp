@@ -376,7 +376,7 @@ bool TSqliteRows::Next(QSqlQuery& q)
         if (q.at() == 0) return Step();
     }
     straight_ = false;
-    error_ = QSqlError();
+    if (error_.isValid()) error_ = QSqlError();
     if (q.at() != 0 || !q.isForwardOnly()) return q.next();
     stmt_ = SqliteStatement(q);
     if (!stmt_) return q.next();

@@ -4,6 +4,7 @@
 
 #include "driver_fixture.h"
 #include "platform/db/database.h"
+#include "platform/db/table.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -94,6 +95,36 @@ TEST_P(KeptWritesTest, RowsChangedFailuresAndOtherUsersChanges)
     EXPECT_EQ(Kept(update, {QStringLiteral("d"), QStringLiteral("c")}), 4);
     EXPECT_EQ(Kept(insert, {6, QStringLiteral("e")}), 1);
     EXPECT_EQ(ScalarInt(Db(), QStringLiteral("SELECT SUM(W) FROM %1 WHERE ID = 6").arg(t)), 9);
+}
+
+TEST_P(KeptWritesTest, ATableInsertsIntoItsOwnTableWithTheColumnsItWasGiven)
+{
+    const QString a = MakeTable("KEPT_INTO_A");
+    const QString b = MakeTable("KEPT_INTO_B");
+    TTable t;
+    t.DatabaseName = Db().DatabaseName;
+    auto append = [&](int id, const QVariant& v) {
+        t.Append();
+        t.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+        if (v.isValid()) t.FieldByName(QStringLiteral("V")).SetAsString(v.toString());
+        t.Post();
+    };
+    auto rows = [&](const QString& table) {
+        QSqlQuery q(Db().Handle());
+        q.exec(QStringLiteral("SELECT group_concat(ID || ':' || ifnull(V, '-'), ',') FROM (SELECT * FROM %1 ORDER BY ID)").arg(table));
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    for (const QString& table : {a, b}) {
+        // The same data set opened on another table, then writing another set of columns.
+        t.Close();
+        t.TableName = table;
+        t.Open();
+        append(1, QStringLiteral("x"));
+        append(2, QVariant());
+        append(3, QStringLiteral("y"));
+    }
+    EXPECT_EQ(rows(a), QStringLiteral("1:x,2:-,3:y"));
+    EXPECT_EQ(rows(b), QStringLiteral("1:x,2:-,3:y"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, KeptWritesTest, ::testing::Values(TestDriver::Sqlite), DriverTestName);
