@@ -673,6 +673,8 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
     card.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
     card.Open();
     if (card.Eof()) throw Exception(T(Txt::CardMissing).arg(cod));
+    // The card view after the post takes this reading while nothing has changed the card.
+    const TCardOffer offer(card, n.Info(), cod);
 
     TQuery& move = queries.Move;
     if (move.Active()) move.Close();

@@ -15,6 +15,7 @@
 #include "platform/db/kept_queries.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/sqlite_setup.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
@@ -305,6 +306,40 @@ QString Ident(const TTblInfo& info, const char* alias)
 }
 }  // namespace
 
+namespace {
+// The rows of the table written through the connection so far; false where they are not counted.
+bool TableWrites(TDatabase& db, const QString& table, quint64& writes)
+{
+    return db.ServerKind() == skLocal && db.Connected() && db.InTransaction() && SqliteTableWrites(db.Handle(), table, writes);
+}
+}  // namespace
+
+TCardOffer::TCardOffer(TDataSet& card, const TTblInfo& cardInfo, int cod) : card_(card), table_(cardInfo.PhysicalName.trimmed()), cod_(cod)
+{
+    TDatabase* db = cardInfo.Database.isEmpty() ? nullptr : Session().FindDatabase(cardInfo.Database);
+    if (db && TableWrites(*db, table_, writes_)) {
+        db_ = db;
+        transaction_ = db->TransactionSerial();
+        schema_ = db->SchemaSerial();
+    }
+    TMoveContext& ctx = GetMoveContext();
+    previous_ = ctx.CardOffer;
+    ctx.CardOffer = this;
+}
+
+TCardOffer::~TCardOffer() { GetMoveContext().CardOffer = previous_; }
+
+TDataSet* TCardOffer::Take(const TTblInfo& cardInfo, int cod) const
+{
+    if (!db_ || cod != cod_ || cardInfo.PhysicalName.trimmed() != table_ || !card_.Active() || card_.Eof()) return nullptr;
+    TDatabase* db = Session().FindDatabase(cardInfo.Database);
+    quint64 writes = 0;
+    if (db != db_ || db->TransactionSerial() != transaction_ || db->SchemaSerial() != schema_ ||
+        !TableWrites(*db, table_, writes) || writes != writes_)
+        return nullptr;
+    return &card_;
+}
+
 bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& inw)
 {
     Ok = false;
@@ -331,8 +366,11 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
         }
         NomInfo.Assign(nom.info);
         ReloadMoves();
+        const TCardOffer* offer = FormMode ? nullptr : GetMoveContext().CardOffer;
         if (FormMode) {
             ReadRecord(Columns(*CardSet, NomInfo), *CardSet, Card);
+        } else if (TDataSet* offered = offer ? offer->Take(NomInfo, cod) : nullptr) {
+            ReadRecord(Columns(*offered, NomInfo), *offered, Card);
         } else {
             std::optional<TQuery> own;
             TQuery& q = ViewQuery(NomInfo.Database,
