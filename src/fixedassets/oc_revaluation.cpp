@@ -18,6 +18,7 @@
 #include "fixedassets/oc_revaluation_texts.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -628,11 +629,42 @@ struct TRevalMoveQueries {
                  << QStringLiteral("WHERE ") + m.Col("PERIOD") + QStringLiteral(" = :PERIOD AND ") + m.Col("COD") +
                         QStringLiteral(" = :COD AND ") + m.Col("OPER_TYPE") + QStringLiteral(" = :OPER_TYPE");
         Last.DatabaseName = m.Info().Database;
-        Last.SQL << QStringLiteral("/*** RevalMoveId ***/ SELECT MAX(") + m.Col("ID") + QStringLiteral(") FROM ") + m.Table();
+        LastText = QStringLiteral("/*** RevalMoveId ***/ SELECT MAX(") + m.Col("ID") + QStringLiteral(") FROM ") + m.Table();
+        Last.SQL << LastText;
         // Prepared, each keeps its statement and columns from one card to the next.
         for (TQuery* q : {&Card, &Move, &Last}) q->Prepare();
     }
+    // The next free identifier of a movement row: on SQLite through the connection's kept
+    // statement, elsewhere through its query.
+    int NextMoveId()
+    {
+        QVariant max;
+        TDatabase* db = GetTblMan()->GetDatabase(Last.DatabaseName);
+        if (db && db->ReadKept(LastText, {}, LastText, max)) return max.isNull() ? 1 : int(max.toDouble()) + 1;
+        if (Last.Active()) Last.Close();
+        Last.Open();
+        const int id = Last.Eof() || Last.Fields()[0].IsNull() ? 1 : int(Last.Fields()[0].AsFloat()) + 1;
+        Last.Close();
+        return id;
+    }
+    // A date of the run as the row's field takes it, converted again only when it changes.
+    struct TKeptDate {
+        const QVariant& Of(const TMDate& date)
+        {
+            if (!made || !(at == date)) {
+                at = date;
+                value = DbValueOf(TMValue(date));
+                made = true;
+            }
+            return value;
+        }
+        TMDate at;
+        QVariant value;
+        bool made = false;
+    };
     TQuery Card, Move, Last;
+    QString LastText;
+    TKeptDate DocDate, OperDate;
 };
 
 // Closes the card's queries however its work ends: no cursor outlives the card's transaction.
@@ -691,6 +723,9 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
     auto put = [&](const char* alias, const TMValue& value) {
         if (TField* f = field(alias)) SetFieldValue(*f, value, true);
     };
+    auto putDate = [&](const char* alias, TRevalMoveQueries::TKeptDate& kept, const TMDate& date) {
+        if (TField* f = field(alias)) SetFieldDbValue(*f, kept.Of(date), true);
+    };
     try {
         if (!approve) {
             if (move.Eof()) return;
@@ -703,11 +738,7 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
             return;
         }
         if (move.Eof()) {
-            TQuery& last = queries.Last;
-            if (last.Active()) last.Close();
-            last.Open();
-            const int id = last.Eof() || last.Fields()[0].IsNull() ? 1 : int(last.Fields()[0].AsFloat()) + 1;
-            last.Close();
+            const int id = queries.NextMoveId();
             move.Insert();
             put("ID", TMValue(id));
             put("COD", TMValue(cod));
@@ -722,11 +753,11 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
         }
         put("ID_DOC", TMValue(int(context.IdDoc)));
         put("TYP_DOC", TMValue(int(context.TypDoc)));
-        put("DATE_DOC", TMValue(context.DateDoc));
+        putDate("DATE_DOC", queries.DocDate, context.DateDoc);
         put("NOM_DOC", TMValue(context.NomDoc));
         put("DEBT_OPER", TMValue(context.DebtOper));
         put("CREDIT_OPER", TMValue(context.CreditOper));
-        put("OPER_DATE", TMValue(context.RevalDate));
+        putDate("OPER_DATE", queries.OperDate, context.RevalDate);
         put("PERIOD", TMValue(context.Period));
         put("OPER_COD", TMValue(int(context.OperCod)));
         put("OPER_TYPE", TMValue(T(Txt::OperType)));
