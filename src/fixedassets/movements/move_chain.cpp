@@ -367,7 +367,7 @@ private:
 class TFormMoveWriter final : public TMoveWriter {
 public:
     TFormMoveWriter(const TNomStruct& view, const QString& operType)
-        : view_(view), operType_(operType.trimmed()), moveTx_(view.MoveInfo.Database), nomTx_(view.NomInfo.Database)
+        : view_(view), operType_(operType.trimmed()), moveTx_(view.MoveInfo().Database), nomTx_(view.NomInfo().Database)
     {
     }
     void Begin() override
@@ -504,8 +504,8 @@ bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int 
 {
     const TOCPeriod& per = GetOCPeriod();
     if (per.IsClosed(per.CurPeriod) || rows.empty()) return false;
-    const TTblInfo& mi = view.MoveInfo;
-    const TTblInfo& ni = view.NomInfo;
+    const TTblInfo& mi = view.MoveInfo();
+    const TTblInfo& ni = view.NomInfo();
     card = view.Card;
 
     // The reference row: the latest one dated within or before the current period.
@@ -588,8 +588,8 @@ bool WriteAll(const TNomStruct& view, const QString& operType, const std::vector
     std::unique_ptr<TMoveWriter> w = MakeMoveWriter(view, operType);
     try {
         w->Begin();
-        for (const TRowWrite& r : rows) w->WriteRow(view.MoveInfo, *r.before, *r.row, r.fields);
-        if (card) w->WriteCard(view.NomInfo, view.Cod, view.Card, *card, cardFields);
+        for (const TRowWrite& r : rows) w->WriteRow(view.MoveInfo(), *r.before, *r.row, r.fields);
+        if (card) w->WriteCard(view.NomInfo(), view.Cod, view.Card, *card, cardFields);
         w->Commit();
         return true;
     } catch (const std::exception& e) {
@@ -607,7 +607,7 @@ bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int card
     TMoveContext& ctx = GetMoveContext();
     if (!view.Ok || !view.HasCard || ctx.Rule.RuleState == 3) return false;
     if (!PlanCard(view, rows, cardCode, operType, card)) return false;
-    fields = ChangedFields(TFieldMap(view.NomInfo), view.Card, card);
+    fields = ChangedFields(TFieldMap(view.NomInfo()), view.Card, card);
     if (fields.isEmpty()) return false;
     if (ctx.Rule.RuleState == 0 && ask && !ShouldReflectMove(operType)) return false;
     return true;
@@ -617,7 +617,7 @@ bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int card
 std::unique_ptr<TMoveWriter> MakeMoveWriter(const TNomStruct& view, const QString& operType)
 {
     if (view.FormMode) return std::make_unique<TFormMoveWriter>(view, operType);
-    return std::make_unique<TSqlMoveWriter>(view.MoveInfo, view.NomInfo);
+    return std::make_unique<TSqlMoveWriter>(view.MoveInfo(), view.NomInfo());
 }
 
 void WriteCardFromMoves(TDataSet* moves, const TTblInfo& /*moveInfo*/, int cardCode, bool ask, const QString& operType)
@@ -650,7 +650,7 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
     if (moves) guard.emplace(*moves);
     const TOCPeriod& per = GetOCPeriod();
     std::vector<TMoveRecord> rows = view->Moves;
-    const TFieldMap mi(view->MoveInfo);
+    const TFieldMap mi(view->MoveInfo());
     const TFieldMap& moveFields = mi;
     Q_UNUSED(moveInfo);
 

@@ -340,11 +340,13 @@ TDataSet* TCardOffer::Take(const TTblInfo& cardInfo, int cod) const
     return &card_;
 }
 
+const TTblInfo TNomStruct::kNoInfo;
+
 bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& inw)
 {
     Ok = false;
     HasCard = false;
-    MoveInfo.Assign(moveInfo);
+    moveInfo_.Assign(moveInfo);
     Cod = cod;
     skipId_ = GetMoveContext().Rule.Deleting ? id : 0;
     const TOCCardFormState* form = OCCardFormState();
@@ -353,18 +355,23 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
     CardSet = FormMode ? form->CardTable : nullptr;
     Places = FormMode ? form->Places : nullptr;
     try {
-        // The card's description is read from the dictionary once until the dictionary changes.
+        // The card's description is read from the dictionary once until the dictionary changes;
+        // a changed one is read into a new copy, so a view opened before keeps its own.
         static struct {
             quint64 serial = 0;
-            TTblInfo info;
+            std::shared_ptr<const TTblInfo> info;
         } nom;
         TTblMan* man = GetTblMan();
-        if (nom.serial != man->ChangeSerial() || nom.info.Alias.isEmpty()) {
+        if (nom.serial != man->ChangeSerial() || !nom.info) {
             nom.serial = 0;
-            if (!man->GetTblInfo(L("OC_NOM"), nom.info)) throw Exception(QStringLiteral("Нет такой таблицы OC_NOM"));
+            nom.info.reset();
+            auto info = std::make_shared<TTblInfo>();
+            if (!man->GetTblInfo(L("OC_NOM"), *info)) throw Exception(QStringLiteral("Нет такой таблицы OC_NOM"));
+            nom.info = std::move(info);
             nom.serial = man->ChangeSerial();
         }
-        NomInfo.Assign(nom.info);
+        nomInfo_ = nom.info;
+        const TTblInfo& NomInfo = *nomInfo_;
         ReloadMoves();
         const TCardOffer* offer = FormMode ? nullptr : GetMoveContext().CardOffer;
         if (FormMode) {
@@ -396,7 +403,7 @@ void TNomStruct::ReloadMoves()
     if (FormMode) {
         // The form's own rows, the one being deleted left out, in operation-date order.
         TDataSet& ds = *MoveSet;
-        const TColumns columns = Columns(ds, MoveInfo);
+        const TColumns columns = Columns(ds, moveInfo_);
         const TBookmark mark = ds.GetBookmark();
         ds.DisableControls();
         try {
@@ -418,17 +425,17 @@ void TNomStruct::ReloadMoves()
         return;
     }
     std::optional<TQuery> own;
-    TQuery& q = ViewQuery(MoveInfo.Database,
-                          {L("SELECT * FROM ") + Table(MoveInfo),
-                           L("WHERE ") + Ident(MoveInfo, "COD") + L(" = :COD") +
-                               (skipId_ ? L(" AND ") + Ident(MoveInfo, "ID") + L(" <> :ID") : QString()),
-                           L("ORDER BY ") + Ident(MoveInfo, "OPER_DATE") + L(", ") + Ident(MoveInfo, "ID")},
+    TQuery& q = ViewQuery(moveInfo_.Database,
+                          {L("SELECT * FROM ") + Table(moveInfo_),
+                           L("WHERE ") + Ident(moveInfo_, "COD") + L(" = :COD") +
+                               (skipId_ ? L(" AND ") + Ident(moveInfo_, "ID") + L(" <> :ID") : QString()),
+                           L("ORDER BY ") + Ident(moveInfo_, "OPER_DATE") + L(", ") + Ident(moveInfo_, "ID")},
                           own);
     TViewQueryClose close{q};
     q.ParamByName(L("COD")).SetAsInteger(Cod);
     if (skipId_) q.ParamByName(L("ID")).SetAsInteger(skipId_);
     q.Open();
-    const TColumns columns = Columns(q, MoveInfo);
+    const TColumns columns = Columns(q, moveInfo_);
     while (!q.Eof()) {
         TMoveRecord r;
         ReadRecord(columns, q, r);

@@ -117,8 +117,10 @@ public:
     // The rows read again (after they were rewritten).
     void ReloadMoves();
 
-    TTblInfo MoveInfo;
-    TTblInfo NomInfo;
+    // The movement table's description as the view was opened with it, and the card table's
+    // as the dictionary gave it then (shared by the views while the dictionary stays the same).
+    const TTblInfo& MoveInfo() const { return moveInfo_; }
+    const TTblInfo& NomInfo() const { return nomInfo_ ? *nomInfo_ : kNoInfo; }
     std::vector<TMoveRecord> Moves;
     TMoveRecord Card;
     int Cod = 0;
@@ -131,6 +133,9 @@ public:
     TMasOb* Places = nullptr;
 
 private:
+    static const TTblInfo kNoInfo;
+    TTblInfo moveInfo_;
+    std::shared_ptr<const TTblInfo> nomInfo_;
     int skipId_ = 0;
 };
 
