@@ -616,7 +616,7 @@ namespace {
 // The queries of a card's movement row, made once for all the cards of a run so that each
 // card opens them again with its own values; each is closed when its card is done.
 struct TRevalMoveQueries {
-    TRevalMoveQueries(const TDesc& m, const TDesc& n)
+    TRevalMoveQueries(const TDesc& m, const TDesc& n) : CardCopy(n.Info(), m.Info())
     {
         Card.DatabaseName = n.Info().Database;
         Card.SQL << QStringLiteral("/*** RevalCard ***/ SELECT * FROM ") + n.Table()
@@ -665,6 +665,7 @@ struct TRevalMoveQueries {
     TQuery Card, Move, Last;
     QString LastText;
     TKeptDate DocDate, OperDate;
+    const TCardCopyFields CardCopy;
 };
 
 // Closes the card's queries however its work ends: no cursor outlives the card's transaction.
@@ -745,7 +746,7 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
         } else {
             move.Edit();
         }
-        CardToMoveRow(n.Info(), card, m.Info(), move);
+        queries.CardCopy.Copy(card, move);
         for (const char* a : {"PERIOD", "CTOIM", "CTOIV", "E_CTOIM", "E_CTOIV", "S_IZNOC", "S_IZNOV", "E_IZNOC", "E_IZNOV"}) {
             if (!r.Has(a)) continue;
             TField* from = resultRow.FindField(r.Name(a));
