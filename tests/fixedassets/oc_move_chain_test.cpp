@@ -337,6 +337,30 @@ TEST_P(OCMoveChainTest, RewritesRunAgainSeeRowsAnotherConnectionChanged)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+TEST_P(OCMoveChainTest, ARewriteAfterTheDescriptionMovedAFieldToAnotherColumnWritesThatColumn)
+{
+    if (formMode) GTEST_SKIP() << "the card form holds rows of its own";
+    AddChain();
+    Rechain(1, QStringLiteral("ПОСТ"));
+    ASSERT_EQ(S(Card()), "B M2 2 1200");
+    // A transfer's new department goes to the card alone.
+    db->Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'C' WHERE ID = 2"));
+    Rechain(1, QStringLiteral("ПОСТ"));
+    ASSERT_EQ(S(Card()), "C M2 2 1200");
+    // The card's department goes to a column of its own, and the transfer changes it again.
+    db->Execute(IsFirebird(GetParam()) ? QStringLiteral("ALTER TABLE OC_NOM ADD DEP VARCHAR(10)")
+                                       : QStringLiteral("ALTER TABLE OC_NOM ADD COLUMN DEP VARCHAR(10)"));
+    db->Execute(QStringLiteral("UPDATE OC_NOM SET DEP = 'C'"));
+    TTblInfo nom;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_NOM"), nom));
+    for (const auto& f : nom.Fields)
+        if (f->Alias == QStringLiteral("OTDEL")) f->FieldName = QStringLiteral("DEP");
+    GetTblMan()->SaveTblInfo(nom, false);
+    db->Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'D' WHERE ID = 2"));
+    Rechain(1, QStringLiteral("ПОСТ"));
+    EXPECT_EQ(S(CardField("OTDEL") + u':' + CardField("DEP") + u':' + CardField("MOL")), "C:D:M2");
+}
+
 TEST_P(OCMoveChainTest, EveryCardViewReadsTheRowsAndTheCardAsTheyAreNow)
 {
     if (formMode) GTEST_SKIP() << "the card form holds rows of its own";
