@@ -613,6 +613,10 @@ TRevalRunResult RunRevaluation(int code, int mode, const TTblInfo& resultInfo)
 // --- approval ---
 
 namespace {
+// The result's columns that go into the card's movement row (besides its code).
+constexpr const char* kRevalMoveColumns[] = {"PERIOD",  "CTOIM",   "CTOIV",   "E_CTOIM", "E_CTOIV",
+                                             "S_IZNOC", "S_IZNOV", "E_IZNOC", "E_IZNOV"};
+
 // The queries of a card's movement row, made once for all the cards of a run so that each
 // card opens them again with its own values; each is closed when its card is done.
 struct TRevalMoveQueries {
@@ -747,7 +751,7 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
             move.Edit();
         }
         queries.CardCopy.Copy(card, move);
-        for (const char* a : {"PERIOD", "CTOIM", "CTOIV", "E_CTOIM", "E_CTOIV", "S_IZNOC", "S_IZNOV", "E_IZNOC", "E_IZNOV"}) {
+        for (const char* a : kRevalMoveColumns) {
             if (!r.Has(a)) continue;
             TField* from = resultRow.FindField(r.Name(a));
             if (TField* to = field(a); from && to) SetFieldValue(*to, TMValue(from), true);
@@ -832,7 +836,11 @@ TRevalRunResult ApproveRevaluation(int code, int mode, const TTblInfo& resultInf
         TQuery row, mark;
         row.DatabaseName = mark.DatabaseName = r.Info().Database;
         const QString key = r.Col("PERIOD") + QStringLiteral(" = :PERIOD AND ") + r.Col("COD") + QStringLiteral(" = :COD");
-        row.SQL << QStringLiteral("/*** RevalRow ***/ SELECT * FROM ") + r.Table()
+        // The result's columns the movement row takes, not all of them.
+        QString taken = r.Col("COD");
+        for (const char* a : kRevalMoveColumns)
+            if (r.Has(a)) taken += QStringLiteral(", ") + r.Col(a);
+        row.SQL << QStringLiteral("/*** RevalRow ***/ SELECT ") + taken + QStringLiteral(" FROM ") + r.Table()
                 << QStringLiteral("WHERE ") + key + QStringLiteral(" AND ") + suits;
         mark.SQL << QStringLiteral("/*** RevalConf ***/ UPDATE ") + r.Table() + QStringLiteral(" SET ") + conf +
                         QStringLiteral(" = :CONF")
