@@ -74,9 +74,12 @@ Blob FieldBlobValue(TField& field)
     return Blob(field.IsNull() ? QByteArray() : field.Value().toByteArray());
 }
 
-void SetFieldValue(TField& field, const TMValue& value, bool quiet)
+namespace {
+// Runs the write with what SetFieldValue switches off switched off, and everything put back
+// on the way out, also on an error.
+template <class Write>
+void WriteQuietly(TField& field, bool quiet, Write write)
 {
-    // Whatever is switched off here is switched on again on the way out, also on an error.
     struct Restore {
         TDataSource* source = nullptr;
         std::function<void(TDataSource&, TField*)> onDataChange;
@@ -101,17 +104,43 @@ void SetFieldValue(TField& field, const TMValue& value, bool quiet)
         restore.readOnly = std::exchange(field.ReadOnly, false);
         restore.field = &field;
     }
+    write();
+}
 
-    const bool writesNull = value.Type() == vtOther ||
-                            (value.Type() == vtDate && TMDate(value).IsNull()) ||
-                            (value.Type() == vtBlob && Blob(value.Value()).Size() == 0);
-    if (writesNull) {
-        if (!field.IsNull()) field.Clear();
-    } else if (value.Type() == vtBlob) {
-        field.SetValue(Blob(value.Value()).Bytes());
-    } else {
-        field.SetValue(VariantToDb(value.Value()));
-    }
+bool WritesNull(const TMValue& value)
+{
+    return value.Type() == vtOther || (value.Type() == vtDate && TMDate(value).IsNull()) ||
+           (value.Type() == vtBlob && Blob(value.Value()).Size() == 0);
+}
+}  // namespace
+
+void SetFieldValue(TField& field, const TMValue& value, bool quiet)
+{
+    WriteQuietly(field, quiet, [&] {
+        if (WritesNull(value)) {
+            if (!field.IsNull()) field.Clear();
+        } else {
+            field.SetValue(DbValueOf(value));
+        }
+    });
+}
+
+QVariant DbValueOf(const TMValue& value)
+{
+    if (WritesNull(value)) return {};
+    if (value.Type() == vtBlob) return Blob(value.Value()).Bytes();
+    return VariantToDb(value.Value());
+}
+
+void SetFieldDbValue(TField& field, const QVariant& value, bool quiet)
+{
+    WriteQuietly(field, quiet, [&] {
+        if (!value.isValid()) {
+            if (!field.IsNull()) field.Clear();
+        } else {
+            field.SetValue(value);
+        }
+    });
 }
 
 QString FieldText(TDataSet& ds, const QString& name, bool pad)

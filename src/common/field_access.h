@@ -29,6 +29,11 @@ Blob FieldBlobValue(TField& field);
 // change handler of the data source that shows the dataset never runs for the write.
 // Everything changed is put back, also when the write fails.
 void SetFieldValue(TField& field, const TMValue& value, bool quiet = false);
+// The same write of a value SetFieldValue would give the field, converted once beforehand
+// (DbValueOf) for writing to many rows.
+void SetFieldDbValue(TField& field, const QVariant& value, bool quiet = false);
+// What SetFieldValue writes for the value: invalid for NULL (a Blob's is not converted).
+QVariant DbValueOf(const TMValue& value);
 
 // By field name; a name the dataset does not have raises the dataset's error.
 QString FieldText(TDataSet& dataSet, const QString& name, bool pad = false);

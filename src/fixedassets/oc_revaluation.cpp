@@ -18,6 +18,7 @@
 #include "fixedassets/oc_revaluation_texts.h"
 #include "platform/base/date_time.h"
 #include "platform/base/exception.h"
+#include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
@@ -612,10 +613,14 @@ TRevalRunResult RunRevaluation(int code, int mode, const TTblInfo& resultInfo)
 // --- approval ---
 
 namespace {
+// The result's columns that go into the card's movement row (besides its code).
+constexpr const char* kRevalMoveColumns[] = {"PERIOD",  "CTOIM",   "CTOIV",   "E_CTOIM", "E_CTOIV",
+                                             "S_IZNOC", "S_IZNOV", "E_IZNOC", "E_IZNOV"};
+
 // The queries of a card's movement row, made once for all the cards of a run so that each
 // card opens them again with its own values; each is closed when its card is done.
 struct TRevalMoveQueries {
-    TRevalMoveQueries(const TDesc& m, const TDesc& n)
+    TRevalMoveQueries(const TDesc& m, const TDesc& n) : CardCopy(n.Info(), m.Info())
     {
         Card.DatabaseName = n.Info().Database;
         Card.SQL << QStringLiteral("/*** RevalCard ***/ SELECT * FROM ") + n.Table()
@@ -628,11 +633,43 @@ struct TRevalMoveQueries {
                  << QStringLiteral("WHERE ") + m.Col("PERIOD") + QStringLiteral(" = :PERIOD AND ") + m.Col("COD") +
                         QStringLiteral(" = :COD AND ") + m.Col("OPER_TYPE") + QStringLiteral(" = :OPER_TYPE");
         Last.DatabaseName = m.Info().Database;
-        Last.SQL << QStringLiteral("/*** RevalMoveId ***/ SELECT MAX(") + m.Col("ID") + QStringLiteral(") FROM ") + m.Table();
+        LastText = QStringLiteral("/*** RevalMoveId ***/ SELECT MAX(") + m.Col("ID") + QStringLiteral(") FROM ") + m.Table();
+        Last.SQL << LastText;
         // Prepared, each keeps its statement and columns from one card to the next.
         for (TQuery* q : {&Card, &Move, &Last}) q->Prepare();
     }
+    // The next free identifier of a movement row: on SQLite through the connection's kept
+    // statement, elsewhere through its query.
+    int NextMoveId()
+    {
+        QVariant max;
+        TDatabase* db = GetTblMan()->GetDatabase(Last.DatabaseName);
+        if (db && db->ReadKept(LastText, {}, LastText, max)) return max.isNull() ? 1 : int(max.toDouble()) + 1;
+        if (Last.Active()) Last.Close();
+        Last.Open();
+        const int id = Last.Eof() || Last.Fields()[0].IsNull() ? 1 : int(Last.Fields()[0].AsFloat()) + 1;
+        Last.Close();
+        return id;
+    }
+    // A date of the run as the row's field takes it, converted again only when it changes.
+    struct TKeptDate {
+        const QVariant& Of(const TMDate& date)
+        {
+            if (!made || !(at == date)) {
+                at = date;
+                value = DbValueOf(TMValue(date));
+                made = true;
+            }
+            return value;
+        }
+        TMDate at;
+        QVariant value;
+        bool made = false;
+    };
     TQuery Card, Move, Last;
+    QString LastText;
+    TKeptDate DocDate, OperDate;
+    const TCardCopyFields CardCopy;
 };
 
 // Closes the card's queries however its work ends: no cursor outlives the card's transaction.
@@ -673,6 +710,8 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
     card.ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
     card.Open();
     if (card.Eof()) throw Exception(T(Txt::CardMissing).arg(cod));
+    // The card view after the post takes this reading while nothing has changed the card.
+    const TCardOffer offer(card, n.Info(), cod);
 
     TQuery& move = queries.Move;
     if (move.Active()) move.Close();
@@ -689,6 +728,9 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
     auto put = [&](const char* alias, const TMValue& value) {
         if (TField* f = field(alias)) SetFieldValue(*f, value, true);
     };
+    auto putDate = [&](const char* alias, TRevalMoveQueries::TKeptDate& kept, const TMDate& date) {
+        if (TField* f = field(alias)) SetFieldDbValue(*f, kept.Of(date), true);
+    };
     try {
         if (!approve) {
             if (move.Eof()) return;
@@ -701,30 +743,26 @@ void ApplyRevalToMovesWith(TOCPerStruct& context, TDataSet& resultRow, const TDe
             return;
         }
         if (move.Eof()) {
-            TQuery& last = queries.Last;
-            if (last.Active()) last.Close();
-            last.Open();
-            const int id = last.Eof() || last.Fields()[0].IsNull() ? 1 : int(last.Fields()[0].AsFloat()) + 1;
-            last.Close();
+            const int id = queries.NextMoveId();
             move.Insert();
             put("ID", TMValue(id));
             put("COD", TMValue(cod));
         } else {
             move.Edit();
         }
-        CardToMoveRow(n.Info(), card, m.Info(), move);
-        for (const char* a : {"PERIOD", "CTOIM", "CTOIV", "E_CTOIM", "E_CTOIV", "S_IZNOC", "S_IZNOV", "E_IZNOC", "E_IZNOV"}) {
+        queries.CardCopy.Copy(card, move);
+        for (const char* a : kRevalMoveColumns) {
             if (!r.Has(a)) continue;
             TField* from = resultRow.FindField(r.Name(a));
             if (TField* to = field(a); from && to) SetFieldValue(*to, TMValue(from), true);
         }
         put("ID_DOC", TMValue(int(context.IdDoc)));
         put("TYP_DOC", TMValue(int(context.TypDoc)));
-        put("DATE_DOC", TMValue(context.DateDoc));
+        putDate("DATE_DOC", queries.DocDate, context.DateDoc);
         put("NOM_DOC", TMValue(context.NomDoc));
         put("DEBT_OPER", TMValue(context.DebtOper));
         put("CREDIT_OPER", TMValue(context.CreditOper));
-        put("OPER_DATE", TMValue(context.RevalDate));
+        putDate("OPER_DATE", queries.OperDate, context.RevalDate);
         put("PERIOD", TMValue(context.Period));
         put("OPER_COD", TMValue(int(context.OperCod)));
         put("OPER_TYPE", TMValue(T(Txt::OperType)));
@@ -798,7 +836,11 @@ TRevalRunResult ApproveRevaluation(int code, int mode, const TTblInfo& resultInf
         TQuery row, mark;
         row.DatabaseName = mark.DatabaseName = r.Info().Database;
         const QString key = r.Col("PERIOD") + QStringLiteral(" = :PERIOD AND ") + r.Col("COD") + QStringLiteral(" = :COD");
-        row.SQL << QStringLiteral("/*** RevalRow ***/ SELECT * FROM ") + r.Table()
+        // The result's columns the movement row takes, not all of them.
+        QString taken = r.Col("COD");
+        for (const char* a : kRevalMoveColumns)
+            if (r.Has(a)) taken += QStringLiteral(", ") + r.Col(a);
+        row.SQL << QStringLiteral("/*** RevalRow ***/ SELECT ") + taken + QStringLiteral(" FROM ") + r.Table()
                 << QStringLiteral("WHERE ") + key + QStringLiteral(" AND ") + suits;
         mark.SQL << QStringLiteral("/*** RevalConf ***/ UPDATE ") + r.Table() + QStringLiteral(" SET ") + conf +
                         QStringLiteral(" = :CONF")

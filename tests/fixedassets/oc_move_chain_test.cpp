@@ -337,6 +337,30 @@ TEST_P(OCMoveChainTest, RewritesRunAgainSeeRowsAnotherConnectionChanged)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+TEST_P(OCMoveChainTest, ARewriteAfterTheDescriptionMovedAFieldToAnotherColumnWritesThatColumn)
+{
+    if (formMode) GTEST_SKIP() << "the card form holds rows of its own";
+    AddChain();
+    Rechain(1, QStringLiteral("ПОСТ"));
+    ASSERT_EQ(S(Card()), "B M2 2 1200");
+    // A transfer's new department goes to the card alone.
+    db->Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'C' WHERE ID = 2"));
+    Rechain(1, QStringLiteral("ПОСТ"));
+    ASSERT_EQ(S(Card()), "C M2 2 1200");
+    // The card's department goes to a column of its own, and the transfer changes it again.
+    db->Execute(IsFirebird(GetParam()) ? QStringLiteral("ALTER TABLE OC_NOM ADD DEP VARCHAR(10)")
+                                       : QStringLiteral("ALTER TABLE OC_NOM ADD COLUMN DEP VARCHAR(10)"));
+    db->Execute(QStringLiteral("UPDATE OC_NOM SET DEP = 'C'"));
+    TTblInfo nom;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_NOM"), nom));
+    for (const auto& f : nom.Fields)
+        if (f->Alias == QStringLiteral("OTDEL")) f->FieldName = QStringLiteral("DEP");
+    GetTblMan()->SaveTblInfo(nom, false);
+    db->Execute(QStringLiteral("UPDATE OC_MOVE SET OTDEL = 'D' WHERE ID = 2"));
+    Rechain(1, QStringLiteral("ПОСТ"));
+    EXPECT_EQ(S(CardField("OTDEL") + u':' + CardField("DEP") + u':' + CardField("MOL")), "C:D:M2");
+}
+
 TEST_P(OCMoveChainTest, EveryCardViewReadsTheRowsAndTheCardAsTheyAreNow)
 {
     if (formMode) GTEST_SKIP() << "the card form holds rows of its own";
@@ -387,6 +411,81 @@ TEST_P(OCMoveChainTest, EveryCardViewReadsTheRowsAndTheCardAsTheyAreNow)
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_MOVE"), moveInfo));
     EXPECT_EQ(S(texts(*view(), "NOTE")), "1: | 2:n2 | 3: | 5: | 4:");
     EXPECT_EQ(S(texts(*view(), "OTDEL")), "1:A | 2:C | 3:D | 5:E | 4:X");
+}
+
+TEST_P(OCMoveChainTest, ACardOfferedByItsReaderServesTheViewOnlyWhileNothingCanHaveChangedIt)
+{
+    if (formMode) GTEST_SKIP() << "the card form holds rows of its own";
+    AddChain();
+    TTblInfo nomInfo;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_NOM"), nomInfo));
+    TDatabase other;
+    other.DatabaseName = QStringLiteral("OTHER");
+    other.AliasName = QStringLiteral("TRAMIN");
+    other.Params = db->Params;
+    other.Open();
+    auto viewed = [&](int cod = 1) {
+        TNomStruct v;
+        EXPECT_TRUE(v.Open(moveInfo, cod, 0, QStringLiteral("N1")));
+        return RecordText(v.Card, "OTDEL");
+    };
+    // The reader's row is read before the transaction and another program changes the card
+    // after it: a view that takes the offer shows the row as read, one that reads shows Q.
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;  // after the offer, inside the transaction
+        bool taken;
+        int cod = 1;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, true},
+        {"another card", [] {}, false, 2},
+        {"the program's own write of a card", [&] { db->Execute(QStringLiteral("UPDATE OC_NOM SET MOL = MOL WHERE COD = 1")); },
+         false},
+        {"the program's own write of a row", [&] { db->Execute(QStringLiteral("UPDATE OC_MOVE SET MOL = 'W' WHERE ID = 1")); },
+         true},
+        {"another transaction", [&] {
+             db->Commit();
+             db->StartTransaction();
+         },
+         false},
+        {"the program's own structure change",
+         [&] {
+             db->Execute(IsFirebird(GetParam()) ? QStringLiteral("ALTER TABLE OC_MOVE ADD NOTE VARCHAR(10)")
+                                                : QStringLiteral("ALTER TABLE OC_MOVE ADD COLUMN NOTE VARCHAR(10)"));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->Execute(QStringLiteral("UPDATE OC_NOM SET OTDEL = 'A'"));
+        TQuery card;
+        card.DatabaseName = QStringLiteral("TRAMIN");
+        card.SQL << QStringLiteral("SELECT * FROM OC_NOM WHERE COD = 1");
+        card.Open();
+        other.Execute(QStringLiteral("UPDATE OC_NOM SET OTDEL = 'Q'"));
+        db->StartTransaction();
+        {
+            const TCardOffer offer(card, nomInfo, c.cod);
+            c.meanwhile();
+            // Only SQLite counts what its connection wrote; elsewhere the card is always read.
+            const bool taken = c.taken && !IsFirebird(GetParam());
+            EXPECT_EQ(S(viewed()), taken ? "A" : "Q");
+        }
+        // Without the offer the card is read.
+        EXPECT_EQ(S(viewed()), "Q");
+        db->Rollback();
+        if (QString::fromLatin1(c.name).contains(QStringLiteral("structure"))) break;
+    }
+    // Outside a transaction nothing is offered.
+    TQuery card;
+    card.DatabaseName = QStringLiteral("TRAMIN");
+    card.SQL << QStringLiteral("SELECT * FROM OC_NOM WHERE COD = 1");
+    card.Open();
+    other.Execute(QStringLiteral("UPDATE OC_NOM SET OTDEL = 'R'"));
+    const TCardOffer offer(card, nomInfo, 1);
+    EXPECT_EQ(S(viewed()), "R");
+    other.Close();
 }
 
 TEST_P(OCMoveChainTest, TheModeAndTheChangedFieldsDecideWhetherToRechain)

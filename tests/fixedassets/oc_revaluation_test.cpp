@@ -370,6 +370,23 @@ TEST_P(OCRevaluationTest, EachCardOfAnApprovalIsReadAsItStandsWhenItsTurnComes)
     UseOCMovesTable(QStringLiteral("OC_MOVE"), false);
 }
 
+TEST_P(OCRevaluationTest, TheCardIsRewrittenFromWhatTheMovementRowsTriggerLeftOnIt)
+{
+    TwoCards();
+    UseOCMovesTable(QStringLiteral("OC_MOVE"), true);
+    // The server itself adds to the card's cost when a movement row goes in.
+    db->Execute(IsFirebird(GetParam())
+                    ? QStringLiteral("CREATE TRIGGER OC_MOVE_COST FOR OC_MOVE AFTER INSERT AS BEGIN "
+                                     "UPDATE OC_NOM SET CTOIM = CTOIM + 1 WHERE COD = NEW.COD; END")
+                    : QStringLiteral("CREATE TRIGGER OC_MOVE_COST AFTER INSERT ON OC_MOVE BEGIN "
+                                     "UPDATE OC_NOM SET CTOIM = CTOIM + 1 WHERE COD = NEW.COD; END"));
+    const TRevalRunResult r = Approve(true);
+    EXPECT_EQ(r.Done, 2);
+    EXPECT_EQ(r.Failed, 0);
+    EXPECT_EQ(S(Rows("SELECT COD, CTOIM, S_IZNOC FROM OC_NOM ORDER BY COD")), "1:1500:150 | 2:3000:300");
+    UseOCMovesTable(QStringLiteral("OC_MOVE"), false);
+}
+
 TEST_P(OCRevaluationTest, AFailedCardIsRolledBackAloneListedAndTheRunGoesOn)
 {
     Card(1, 1, "1", 1000);

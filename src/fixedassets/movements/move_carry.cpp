@@ -99,7 +99,7 @@ void Walk(const TNomStruct& view, const QString& field, const TCarriedChange& ch
 {
     const QString type = U(change.Type);
     const bool sums = type == U(u"МОДЕР");
-    const TTblInfo& info = view.MoveInfo;
+    const TTblInfo& info = view.MoveInfo();
     plan.rows = view.Moves;
     plan.changed.assign(plan.rows.size(), QStringList());
     const QString lastClosed = GetOCPeriod().LastClosed;
@@ -163,7 +163,7 @@ bool LocateRow(TDataSet& rows, const TTblInfo& info, int id)
 
 void DeleteRow(const TNomStruct& view, const TMoveRecord& row)
 {
-    const TTblInfo& info = view.MoveInfo;
+    const TTblInfo& info = view.MoveInfo();
     const int id = int(RecordNumber(row, "ID"));
     if (auto& hook = GetMoveContext().BeforeWrite) hook(info.Alias, id);
     if (view.FormMode && view.MoveSet) {

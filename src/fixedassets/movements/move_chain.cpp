@@ -223,137 +223,164 @@ private:
     {
         if (fields.isEmpty()) return;
         if (auto& hook = GetMoveContext().BeforeWrite) hook(info.Alias, keyValue);
-        TStatement& st = StatementFor(info, key, before, fields);
+        const TStatementText& st = StatementFor(info, key, before, fields);
         // A missing name is reported by the query as anywhere else.
         TDatabase* db = st.database.isEmpty() ? nullptr : Session().OpenDatabase(st.database);
         if (db && !db->Connected()) db->Open();
         int rows = 0;
         if (db && db->ServerKind() == skLocal) {
             // The values as the query's parameters would give them to the server.
-            std::vector<QVariant>& binds = st.keptBinds;
+            std::vector<QVariant>& binds = keptBinds_;
             binds.clear();
-            st.params.resize(2 * st.fields.size());
+            params_.resize(2 * st.fields.size());
             for (size_t i = 0; i < st.fields.size(); ++i) {
                 const TStatementField& sf = st.fields[i];
-                TParam& p = st.params[i];
-                SetBoundParam(p, sf.field->Kind, BlankForKind(sf.field->Kind, Get(values, sf.alias)));
+                TParam& p = params_[i];
+                SetBoundParam(p, sf.kind, BlankForKind(sf.kind, Get(values, sf.alias)));
                 binds.push_back(ToStoredValue(p.Value(), p.DataType, skLocal));
             }
             binds.emplace_back(keyValue);
             for (size_t i = 0; i < st.fields.size(); ++i) {
                 const TStatementField& sf = st.fields[i];
                 if (sf.oldParam.isEmpty()) continue;
-                TParam& p = st.params[st.fields.size() + i];
-                SetBoundParam(p, sf.field->Kind, Get(before, sf.alias));
+                TParam& p = params_[st.fields.size() + i];
+                SetBoundParam(p, sf.kind, Get(before, sf.alias));
                 binds.push_back(ToStoredValue(p.Value(), p.DataType, skLocal));
             }
-            if (!db->ExecuteKept(st.kept, binds, st.shown, rows)) {
-                RunQuery(st, keyValue, before, values);
-                rows = st.query->RowsAffected();
-            }
+            if (!db->ExecuteKept(st.kept, binds, st.shown, rows)) rows = RunQuery(st, keyValue, before, values);
         } else {
-            RunQuery(st, keyValue, before, values);
-            rows = st.query->RowsAffected();
+            rows = RunQuery(st, keyValue, before, values);
         }
         if (rows != 1) throw Exception(QString::fromUtf16(XTableText::RecordChanged));
     }
 
     struct TStatementField {
         QString alias;
-        const TTblField* field;
+        int kind;          // TblKind
         QString oldParam;  // empty: the old value was empty
         QString param;
     };
-    struct TStatement {
+    // What a statement is made of: its texts and fields depend only on the description's
+    // table, key and fields, so they are kept for the program and made once per such text.
+    struct TStatementText {
         QString database;
-        // What it is found by: the table's alias, the fields written and their empty old values.
-        QString table;
+        // The fields written and their empty old values.
         QStringList written;
         std::vector<char> empties;
         QStringList sql;
-        std::unique_ptr<TQuery> query;  // made at its first run through a query
         std::vector<TStatementField> fields;
-        std::vector<TBoundValue> binds;
-        // SQLite: the statement with its values by place, the text errors name, the parameters
-        // (the new values, then the old ones) and their values as bound.
+        // SQLite: the statement with its values by place and the text errors name.
         QString kept;
         QString shown;
-        std::vector<TParam> params;
-        std::vector<QVariant> keptBinds;
     };
 
-    static void RunQuery(TStatement& st, int keyValue, const TMoveRecord& before, const TMoveRecord& values)
+    // Runs the statement through this writer's query of its text; the rows it changed.
+    int RunQuery(const TStatementText& st, int keyValue, const TMoveRecord& before, const TMoveRecord& values)
     {
-        if (!st.query) {
-            st.query = std::make_unique<TQuery>();
-            st.query->DatabaseName = st.database;
-            st.query->SQL = st.sql;
-            st.query->Prepare();
+        std::unique_ptr<TQuery>& query = queries_[&st];
+        if (!query) {
+            query = std::make_unique<TQuery>();
+            query->DatabaseName = st.database;
+            query->SQL = st.sql;
+            query->Prepare();
         }
-        std::vector<TBoundValue>& binds = st.binds;
+        std::vector<TBoundValue>& binds = binds_;
         binds.clear();
         for (const TStatementField& sf : st.fields) {
-            binds.push_back({sf.param, sf.field->Kind, BlankForKind(sf.field->Kind, Get(values, sf.alias))});
-            if (!sf.oldParam.isEmpty()) binds.push_back({sf.oldParam, sf.field->Kind, Get(before, sf.alias)});
+            binds.push_back({sf.param, sf.kind, BlankForKind(sf.kind, Get(values, sf.alias))});
+            if (!sf.oldParam.isEmpty()) binds.push_back({sf.oldParam, sf.kind, Get(before, sf.alias)});
         }
-        BindValues(*st.query, binds);
-        st.query->ParamByName(L("KEY_VALUE")).SetAsInteger(keyValue);
-        st.query->ExecSQL();
+        BindValues(*query, binds);
+        query->ParamByName(L("KEY_VALUE")).SetAsInteger(keyValue);
+        query->ExecSQL();
+        return query->RowsAffected();
     }
 
-    std::unordered_map<QString, TStatement> statements_;
-    TStatement* last_ = nullptr;  // the one run last (the map's elements stay where they are)
-    std::vector<char> empties_;
+    // The texts made so far, by everything they were made from; never destroyed (a text is
+    // small and the kinds of statement few).
+    static std::unordered_map<QString, std::unique_ptr<const TStatementText>>& Texts()
+    {
+        static auto* texts = new std::unordered_map<QString, std::unique_ptr<const TStatementText>>;
+        return *texts;
+    }
 
-    // The statement of a table, its fields and their empty old values. The rows of a chain
-    // mostly write the same fields with the same empty old values: the statement of the row
-    // before is taken again without making its key.
-    TStatement& StatementFor(const TTblInfo& info, const char* key, const TMoveRecord& before, const QStringList& fields)
+    // This writer's queries of the texts it ran through one (other servers), the statement
+    // run last (the rows of a chain mostly write the same fields with the same empty old
+    // values: its text is taken again without making its key) and its working values.
+    std::unordered_map<const TStatementText*, std::unique_ptr<TQuery>> queries_;
+    const TStatementText* last_ = nullptr;
+    const TTblInfo* lastInfo_ = nullptr;
+    std::vector<char> empties_;
+    std::vector<TParam> params_;
+    std::vector<QVariant> keptBinds_;
+    std::vector<TBoundValue> binds_;
+
+    // The statement of a table, its fields and their empty old values.
+    const TStatementText& StatementFor(const TTblInfo& info, const char* key, const TMoveRecord& before,
+                                       const QStringList& fields)
     {
         std::vector<char>& empties = empties_;
         empties.resize(size_t(fields.size()));
         for (qsizetype i = 0; i < fields.size(); ++i) empties[size_t(i)] = Get(before, fields[i]).isNull() ? 1 : 0;
-        if (last_ && last_->table == info.Alias && last_->empties == empties && last_->written == fields) return *last_;
+        if (last_ && lastInfo_ == &info && last_->empties == empties && last_->written == fields) return *last_;
         const int kind = info.EffectiveServerKind();
+        const QString keyColumn = SqlIdentifier(info.FieldNameByAlias(L(key)), kind);
+        // Everything the texts are made of: the database, table and key, and each field's
+        // alias, name, kind and whether its old value is empty.
         QString cacheKey;
-        cacheKey.reserve(info.Alias.size() + 12 * fields.size());
-        cacheKey += info.Alias;
+        cacheKey.reserve(info.Database.size() + info.PhysicalName.size() + keyColumn.size() + 24 * fields.size() + 8);
+        cacheKey += info.Database;
         cacheKey += u'|';
+        cacheKey += info.PhysicalName;
+        cacheKey += u'|';
+        cacheKey += QString::number(kind);
+        cacheKey += u'|';
+        cacheKey += keyColumn;
+        std::vector<const TTblField*> described;
+        described.reserve(size_t(fields.size()));
         for (qsizetype i = 0; i < fields.size(); ++i) {
+            const TTblField* f = info.FindField(fields[i]);
+            described.push_back(f);
+            cacheKey += u'|';
             cacheKey += fields[i];
+            if (!f) continue;
+            cacheKey += u'=';
+            cacheKey += f->FieldName;
+            cacheKey += u':';
+            cacheKey += QString::number(f->Kind);
             cacheKey += empties[size_t(i)] ? u'0' : u'1';
         }
-        auto it = statements_.find(cacheKey);
-        if (it == statements_.end()) {
-            TStatement st;
+        auto& texts = Texts();
+        auto it = texts.find(cacheKey);
+        if (it == texts.end()) {
+            auto st = std::make_unique<TStatementText>();
             QString set, where, setKept, whereKept;
             std::vector<TBoundValue> setBinds;
-            const QString keyColumn = SqlIdentifier(info.FieldNameByAlias(L(key)), kind);
             where = keyColumn + L(" = :KEY_VALUE");
             whereKept = keyColumn + L(" = ?");
-            for (const QString& alias : fields)
-                if (const TTblField* f = info.FindField(alias)) {
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                if (const TTblField* f = described[size_t(i)]) {
                     AppendSetPair(*f, kind, QVariant(), set, setBinds);
                     const QString column = SqlIdentifier(f->FieldName, kind);
                     if (!setKept.isEmpty()) setKept += L(", ");
                     setKept += column + L(" = ?");
-                    const bool wasNull = Get(before, alias).isNull();
-                    const QString old = L("o") + QString::number(st.fields.size());
+                    const bool wasNull = empties[size_t(i)] != 0;
+                    const QString old = L("o") + QString::number(st->fields.size());
                     where += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = :") + old);
                     whereKept += L(" AND ") + column + (wasNull ? L(" IS NULL") : L(" = ?"));
-                    st.fields.push_back({alias, f, wasNull ? QString() : old, setBinds.back().Name});
+                    st->fields.push_back({fields[i], f->Kind, wasNull ? QString() : old, setBinds.back().Name});
                 }
             const QString table = SqlIdentifier(info.PhysicalName, kind, true);
-            st.sql = QStringList{L("UPDATE ") + table, L(" SET ") + set, L("WHERE ") + where};
-            st.shown = st.sql.join(u'\n');
-            st.kept = L("UPDATE ") + table + L("\n SET ") + setKept + L("\nWHERE ") + whereKept;
-            st.database = info.Database;
-            st.table = info.Alias;
-            st.written = fields;
-            st.empties = empties;
-            it = statements_.emplace(cacheKey, std::move(st)).first;
+            st->sql = QStringList{L("UPDATE ") + table, L(" SET ") + set, L("WHERE ") + where};
+            st->shown = st->sql.join(u'\n');
+            st->kept = L("UPDATE ") + table + L("\n SET ") + setKept + L("\nWHERE ") + whereKept;
+            st->database = info.Database;
+            st->written = fields;
+            st->empties = empties;
+            it = texts.emplace(cacheKey, std::move(st)).first;
         }
-        last_ = &it->second;
+        last_ = it->second.get();
+        lastInfo_ = &info;
         return *last_;
     }
     TXTransaction moveTx_;
@@ -367,7 +394,7 @@ private:
 class TFormMoveWriter final : public TMoveWriter {
 public:
     TFormMoveWriter(const TNomStruct& view, const QString& operType)
-        : view_(view), operType_(operType.trimmed()), moveTx_(view.MoveInfo.Database), nomTx_(view.NomInfo.Database)
+        : view_(view), operType_(operType.trimmed()), moveTx_(view.MoveInfo().Database), nomTx_(view.NomInfo().Database)
     {
     }
     void Begin() override
@@ -504,8 +531,8 @@ bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int 
 {
     const TOCPeriod& per = GetOCPeriod();
     if (per.IsClosed(per.CurPeriod) || rows.empty()) return false;
-    const TTblInfo& mi = view.MoveInfo;
-    const TTblInfo& ni = view.NomInfo;
+    const TTblInfo& mi = view.MoveInfo();
+    const TTblInfo& ni = view.NomInfo();
     card = view.Card;
 
     // The reference row: the latest one dated within or before the current period.
@@ -588,8 +615,8 @@ bool WriteAll(const TNomStruct& view, const QString& operType, const std::vector
     std::unique_ptr<TMoveWriter> w = MakeMoveWriter(view, operType);
     try {
         w->Begin();
-        for (const TRowWrite& r : rows) w->WriteRow(view.MoveInfo, *r.before, *r.row, r.fields);
-        if (card) w->WriteCard(view.NomInfo, view.Cod, view.Card, *card, cardFields);
+        for (const TRowWrite& r : rows) w->WriteRow(view.MoveInfo(), *r.before, *r.row, r.fields);
+        if (card) w->WriteCard(view.NomInfo(), view.Cod, view.Card, *card, cardFields);
         w->Commit();
         return true;
     } catch (const std::exception& e) {
@@ -607,7 +634,7 @@ bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int card
     TMoveContext& ctx = GetMoveContext();
     if (!view.Ok || !view.HasCard || ctx.Rule.RuleState == 3) return false;
     if (!PlanCard(view, rows, cardCode, operType, card)) return false;
-    fields = ChangedFields(TFieldMap(view.NomInfo), view.Card, card);
+    fields = ChangedFields(TFieldMap(view.NomInfo()), view.Card, card);
     if (fields.isEmpty()) return false;
     if (ctx.Rule.RuleState == 0 && ask && !ShouldReflectMove(operType)) return false;
     return true;
@@ -617,7 +644,7 @@ bool DecideCard(TNomStruct& view, const std::vector<TMoveRecord>& rows, int card
 std::unique_ptr<TMoveWriter> MakeMoveWriter(const TNomStruct& view, const QString& operType)
 {
     if (view.FormMode) return std::make_unique<TFormMoveWriter>(view, operType);
-    return std::make_unique<TSqlMoveWriter>(view.MoveInfo, view.NomInfo);
+    return std::make_unique<TSqlMoveWriter>(view.MoveInfo(), view.NomInfo());
 }
 
 void WriteCardFromMoves(TDataSet* moves, const TTblInfo& /*moveInfo*/, int cardCode, bool ask, const QString& operType)
@@ -650,7 +677,7 @@ int RechainMoves(TDataSet* moves, const TTblInfo& moveInfo, int cardCode, const 
     if (moves) guard.emplace(*moves);
     const TOCPeriod& per = GetOCPeriod();
     std::vector<TMoveRecord> rows = view->Moves;
-    const TFieldMap mi(view->MoveInfo);
+    const TFieldMap mi(view->MoveInfo());
     const TFieldMap& moveFields = mi;
     Q_UNUSED(moveInfo);
 

@@ -156,11 +156,24 @@ QString CardNotFound(const QString& inw)
 
 void CardToMoveRow(const TTblInfo& cardInfo, TDataSet& card, const TTblInfo& rowInfo, TDataSet& row)
 {
+    TCardCopyFields(cardInfo, rowInfo).Copy(card, row);
+}
+
+TCardCopyFields::TCardCopyFields(const TTblInfo& cardInfo, const TTblInfo& rowInfo)
+{
     for (const auto& [from, to] : kCardCopy) {
+        const TTblField* cf = cardInfo.FindField(L(from));
+        const TTblField* rf = rowInfo.FindField(L(to));
+        if (cf && rf) names_.emplace_back(cf->FieldName, rf->FieldName);
+    }
+}
+
+void TCardCopyFields::Copy(TDataSet& card, TDataSet& row) const
+{
+    for (const auto& [from, to] : names_) {
         try {
-            const TTblField* cf = cardInfo.FindField(L(from));
-            TField* source = cf ? card.FindField(cf->FieldName) : nullptr;
-            TField* target = RowField(row, rowInfo, to);
+            TField* source = card.FindField(from);
+            TField* target = row.FindField(to);
             if (!source || !target) continue;
             SetFieldValue(*target, TMValue(source), true);
             Listed(row, target);

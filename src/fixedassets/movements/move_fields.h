@@ -11,6 +11,16 @@ class TXTable;
 
 // The twenty-four copies of a card into a new row; a copy either side lacks is skipped.
 void CardToMoveRow(const TTblInfo& cardInfo, TDataSet& card, const TTblInfo& rowInfo, TDataSet& row);
+// The same copies, their field names found in the two descriptions once, for the rows of a
+// run that copies many cards with the same descriptions.
+class TCardCopyFields {
+public:
+    TCardCopyFields(const TTblInfo& cardInfo, const TTblInfo& rowInfo);
+    void Copy(TDataSet& card, TDataSet& row) const;
+
+private:
+    std::vector<std::pair<QString, QString>> names_;  // card field, row field
+};
 // The before and after department, person and group made consistent with the row's type;
 // with `withDefaultCode` the type's default operation code too.
 void NormaliseMoveFields(TDataSet& row, const TTblInfo& info, bool withDefaultCode);

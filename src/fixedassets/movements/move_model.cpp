@@ -15,6 +15,7 @@
 #include "platform/db/kept_queries.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/sqlite_setup.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
@@ -305,11 +306,47 @@ QString Ident(const TTblInfo& info, const char* alias)
 }
 }  // namespace
 
+namespace {
+// The rows of the table written through the connection so far; false where they are not counted.
+bool TableWrites(TDatabase& db, const QString& table, quint64& writes)
+{
+    return db.ServerKind() == skLocal && db.Connected() && db.InTransaction() && SqliteTableWrites(db.Handle(), table, writes);
+}
+}  // namespace
+
+TCardOffer::TCardOffer(TDataSet& card, const TTblInfo& cardInfo, int cod) : card_(card), table_(cardInfo.PhysicalName.trimmed()), cod_(cod)
+{
+    TDatabase* db = cardInfo.Database.isEmpty() ? nullptr : Session().FindDatabase(cardInfo.Database);
+    if (db && TableWrites(*db, table_, writes_)) {
+        db_ = db;
+        transaction_ = db->TransactionSerial();
+        schema_ = db->SchemaSerial();
+    }
+    TMoveContext& ctx = GetMoveContext();
+    previous_ = ctx.CardOffer;
+    ctx.CardOffer = this;
+}
+
+TCardOffer::~TCardOffer() { GetMoveContext().CardOffer = previous_; }
+
+TDataSet* TCardOffer::Take(const TTblInfo& cardInfo, int cod) const
+{
+    if (!db_ || cod != cod_ || cardInfo.PhysicalName.trimmed() != table_ || !card_.Active() || card_.Eof()) return nullptr;
+    TDatabase* db = Session().FindDatabase(cardInfo.Database);
+    quint64 writes = 0;
+    if (db != db_ || db->TransactionSerial() != transaction_ || db->SchemaSerial() != schema_ ||
+        !TableWrites(*db, table_, writes) || writes != writes_)
+        return nullptr;
+    return &card_;
+}
+
+const TTblInfo TNomStruct::kNoInfo;
+
 bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& inw)
 {
     Ok = false;
     HasCard = false;
-    MoveInfo.Assign(moveInfo);
+    moveInfo_.Assign(moveInfo);
     Cod = cod;
     skipId_ = GetMoveContext().Rule.Deleting ? id : 0;
     const TOCCardFormState* form = OCCardFormState();
@@ -318,21 +355,29 @@ bool TNomStruct::Open(const TTblInfo& moveInfo, int cod, int id, const QString& 
     CardSet = FormMode ? form->CardTable : nullptr;
     Places = FormMode ? form->Places : nullptr;
     try {
-        // The card's description is read from the dictionary once until the dictionary changes.
+        // The card's description is read from the dictionary once until the dictionary changes;
+        // a changed one is read into a new copy, so a view opened before keeps its own.
         static struct {
             quint64 serial = 0;
-            TTblInfo info;
+            std::shared_ptr<const TTblInfo> info;
         } nom;
         TTblMan* man = GetTblMan();
-        if (nom.serial != man->ChangeSerial() || nom.info.Alias.isEmpty()) {
+        if (nom.serial != man->ChangeSerial() || !nom.info) {
             nom.serial = 0;
-            if (!man->GetTblInfo(L("OC_NOM"), nom.info)) throw Exception(QStringLiteral("Нет такой таблицы OC_NOM"));
+            nom.info.reset();
+            auto info = std::make_shared<TTblInfo>();
+            if (!man->GetTblInfo(L("OC_NOM"), *info)) throw Exception(QStringLiteral("Нет такой таблицы OC_NOM"));
+            nom.info = std::move(info);
             nom.serial = man->ChangeSerial();
         }
-        NomInfo.Assign(nom.info);
+        nomInfo_ = nom.info;
+        const TTblInfo& NomInfo = *nomInfo_;
         ReloadMoves();
+        const TCardOffer* offer = FormMode ? nullptr : GetMoveContext().CardOffer;
         if (FormMode) {
             ReadRecord(Columns(*CardSet, NomInfo), *CardSet, Card);
+        } else if (TDataSet* offered = offer ? offer->Take(NomInfo, cod) : nullptr) {
+            ReadRecord(Columns(*offered, NomInfo), *offered, Card);
         } else {
             std::optional<TQuery> own;
             TQuery& q = ViewQuery(NomInfo.Database,
@@ -358,7 +403,7 @@ void TNomStruct::ReloadMoves()
     if (FormMode) {
         // The form's own rows, the one being deleted left out, in operation-date order.
         TDataSet& ds = *MoveSet;
-        const TColumns columns = Columns(ds, MoveInfo);
+        const TColumns columns = Columns(ds, moveInfo_);
         const TBookmark mark = ds.GetBookmark();
         ds.DisableControls();
         try {
@@ -380,17 +425,17 @@ void TNomStruct::ReloadMoves()
         return;
     }
     std::optional<TQuery> own;
-    TQuery& q = ViewQuery(MoveInfo.Database,
-                          {L("SELECT * FROM ") + Table(MoveInfo),
-                           L("WHERE ") + Ident(MoveInfo, "COD") + L(" = :COD") +
-                               (skipId_ ? L(" AND ") + Ident(MoveInfo, "ID") + L(" <> :ID") : QString()),
-                           L("ORDER BY ") + Ident(MoveInfo, "OPER_DATE") + L(", ") + Ident(MoveInfo, "ID")},
+    TQuery& q = ViewQuery(moveInfo_.Database,
+                          {L("SELECT * FROM ") + Table(moveInfo_),
+                           L("WHERE ") + Ident(moveInfo_, "COD") + L(" = :COD") +
+                               (skipId_ ? L(" AND ") + Ident(moveInfo_, "ID") + L(" <> :ID") : QString()),
+                           L("ORDER BY ") + Ident(moveInfo_, "OPER_DATE") + L(", ") + Ident(moveInfo_, "ID")},
                           own);
     TViewQueryClose close{q};
     q.ParamByName(L("COD")).SetAsInteger(Cod);
     if (skipId_) q.ParamByName(L("ID")).SetAsInteger(skipId_);
     q.Open();
-    const TColumns columns = Columns(q, MoveInfo);
+    const TColumns columns = Columns(q, moveInfo_);
     while (!q.Eof()) {
         TMoveRecord r;
         ReadRecord(columns, q, r);

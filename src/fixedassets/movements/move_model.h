@@ -117,8 +117,10 @@ public:
     // The rows read again (after they were rewritten).
     void ReloadMoves();
 
-    TTblInfo MoveInfo;
-    TTblInfo NomInfo;
+    // The movement table's description as the view was opened with it, and the card table's
+    // as the dictionary gave it then (shared by the views while the dictionary stays the same).
+    const TTblInfo& MoveInfo() const { return moveInfo_; }
+    const TTblInfo& NomInfo() const { return nomInfo_ ? *nomInfo_ : kNoInfo; }
     std::vector<TMoveRecord> Moves;
     TMoveRecord Card;
     int Cod = 0;
@@ -131,7 +133,38 @@ public:
     TMasOb* Places = nullptr;
 
 private:
+    static const TTblInfo kNoInfo;
+    TTblInfo moveInfo_;
+    std::shared_ptr<const TTblInfo> nomInfo_;
     int skipId_ = 0;
+};
+
+// A card row its caller has just read inside the transaction it holds open, offered to the
+// card views opened while the offer lasts, so that they do not read the card again. A view
+// takes it only on SQLite while that same transaction is open (no other connection writes
+// meanwhile), the connection has written no row of the card's table and changed no structure
+// since the read (a trigger of a row posted meanwhile would have), and for that card alone;
+// otherwise it reads the card as always. The data set stays open on the row while the offer
+// lasts.
+class TCardOffer {
+public:
+    TCardOffer(TDataSet& card, const TTblInfo& cardInfo, int cod);
+    ~TCardOffer();
+    TCardOffer(const TCardOffer&) = delete;
+    TCardOffer& operator=(const TCardOffer&) = delete;
+
+    // The offered row when it still stands for the card `cod` of that table; null otherwise.
+    TDataSet* Take(const TTblInfo& cardInfo, int cod) const;
+
+private:
+    TDataSet& card_;
+    class TDatabase* db_ = nullptr;
+    QString table_;
+    int cod_ = 0;
+    quint64 transaction_ = 0;
+    quint64 schema_ = 0;
+    quint64 writes_ = 0;
+    const TCardOffer* previous_ = nullptr;
 };
 
 // --- module states ---
@@ -181,6 +214,8 @@ struct TMoveContext {
     bool CardFormChanged = false;
     // The transaction of a deletion, from its check to its after-save work.
     std::unique_ptr<TXTransaction> DeleteTx;
+    // The card row offered to the card views (see TCardOffer); null without one.
+    const TCardOffer* CardOffer = nullptr;
     // Resets the rule state as after every after-save run.
     void EndRun();
 };

@@ -202,7 +202,7 @@ void ReflectMoveToCard(TDataSet& rows, const TTblInfo& info, bool clear)
     QStringList fields;
     for (int p = 0; p < 6; ++p) {
         const QString cardField = L(kCardLinkedFields[type][p]);
-        if (!view->NomInfo.FindField(cardField)) continue;
+        if (!view->NomInfo().FindField(cardField)) continue;
         const QVariant* v = row.Find(kMoveLinkedFields[p]);
         card[cardField] = clear || !v ? QVariant() : *v;
         fields << cardField;
@@ -210,7 +210,7 @@ void ReflectMoveToCard(TDataSet& rows, const TTblInfo& info, bool clear)
     std::unique_ptr<TMoveWriter> w = MakeMoveWriter(*view, RowText(rows, info, "OPER_TYPE"));
     try {
         w->Begin();
-        w->WriteCard(view->NomInfo, view->Cod, view->Card, card, fields);
+        w->WriteCard(view->NomInfo(), view->Cod, view->Card, card, fields);
         w->Commit();
     } catch (...) {
         w->Rollback();
