@@ -260,9 +260,9 @@ QString Table(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName, in
 // afresh, and only the work of making the query (its text parsed, its columns defined, its
 // statement prepared) is not done again. The server's schema version, the program's own DDL
 // and a closed database make that statement anew. On any other server each view makes its
-// own (`own`): a Firebird statement kept there would neither see another user's new columns
-// filled nor let his DDL through. Never destroyed: at exit the sessions they would close are
-// gone.
+// own (`own`): Firebird holds a table in use while a statement on it stays prepared, so one
+// kept there would keep another user's DDL of the table out. Never destroyed: at exit the
+// sessions they would close are gone.
 TQuery& ViewQuery(const QString& database, const QStringList& sql, std::optional<TQuery>& own)
 {
     // A missing name is reported by the query as anywhere else.

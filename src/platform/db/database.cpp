@@ -478,21 +478,6 @@ bool ChangesRows(const QString& sql) { return RowsWord(LeadingKeyword(sql)); }
 // Statements that change the database's structure, which Firebird checks at commit.
 bool ChangesStructure(const QString& sql) { return StructureWord(LeadingKeyword(sql)); }
 
-// The one table whose structure the statement changes (upper case, unquoted): CREATE, DROP or
-// RECREATE TABLE, CREATE INDEX ... ON, ALTER TABLE but a renaming. Empty for any other
-// statement, which may change what the catalogue says of several tables.
-QString TableChangedAlone(const QString& sql)
-{
-    static const QRegularExpression table(
-        QStringLiteral("^\\s*(?:(?:CREATE|DROP|RECREATE|ALTER)\\s+TABLE(?:\\s+IF(?:\\s+NOT)?\\s+EXISTS)?|"
-                       "CREATE\\s+(?:UNIQUE\\s+)?(?:ASC\\w*\\s+|DESC\\w*\\s+)?INDEX\\s+\"?[A-Za-z_][A-Za-z0-9_$]*\"?\\s+ON)"
-                       "\\s+\"?([A-Za-z_][A-Za-z0-9_$]*)\"?(?:\\s|\\(|;|$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression rename(QStringLiteral("\\bRENAME\\b"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = table.match(sql);
-    if (!m.hasMatch() || rename.match(sql).hasMatch()) return {};
-    return m.captured(1).toUpper();
-}
 
 }  // namespace
 

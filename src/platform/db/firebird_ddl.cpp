@@ -125,7 +125,8 @@ std::vector<std::vector<QVariant>> TFirebirdDdl::Select(const QString& sql, cons
 void TFirebirdDdl::Execute(const QString& sql)
 {
     QSqlDatabase& handle = db_.Handle();
-    db_.NoteSchemaChange();
+    // Outside a transaction as inside: what the catalogue said of other tables stands.
+    db_.NoteSchemaChange(TableChangedAlone(sql));
     db_.NoteWrite();
 #ifdef TRAMIN_HAVE_FBCLIENT
     // Firebird checks much of a DDL statement only when its transaction commits (a view on a

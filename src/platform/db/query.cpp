@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <sqlite3.h>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QSqlResult>
 
 #include <algorithm>
@@ -112,6 +114,36 @@ bool ReturnsRows(const QString& sql)
     static const QRegularExpression procedure(QStringLiteral("\\bEXECUTE\\s+PROCEDURE\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
     return word == QLatin1String("EXECUTE") && procedure.match(sql).hasMatch();
+}
+
+// Whether the columns a SELECT gives follow its tables' structure: a "*" in its list of
+// columns. Any text this does not read through (another statement, a comment, quotes left
+// open) is taken to.
+bool ColumnsFollowTables(const QString& sql)
+{
+    if (LeadingKeyword(sql) != QLatin1String("SELECT")) return true;
+    const qsizetype start = sql.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive);
+    if (start < 0) return true;
+    const auto word = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    int depth = 0;
+    for (qsizetype i = start + 6; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype close = sql.indexOf(c, i + 1);
+            if (close < 0) return true;
+            i = close;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && c == u'*') {
+            return true;
+        } else if (depth == 0 && !word(sql[i - 1]) && QStringView(sql).mid(i, 4).compare(QLatin1String("FROM"), Qt::CaseInsensitive) == 0 &&
+                   (i + 4 >= sql.size() || !word(sql[i + 4]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -318,7 +350,10 @@ QSqlQuery TQuery::ExecuteShared(TDatabase& db, const QString& sql, const std::ve
 {
     lease = db.CursorConnection();
     auto it = std::find_if(kept_.begin(), kept_.end(), [&](const TKeptSelect& k) { return k.Shared && k.Sql == sql; });
-    if (it != kept_.end() && (!it->Store.expired() || it->SchemaSerial != db.SchemaSerial())) {
+    // A Firebird statement keeps the columns and plan it was prepared with whatever another
+    // connection does to its tables meanwhile: it is prepared anew when their marks moved.
+    if (it != kept_.end() && (!it->Store.expired() || it->SchemaSerial != db.SchemaSerial() ||
+                              (!it->Tables.isEmpty() && TableStructureMarks(db, it->Tables, true) != it->Marks))) {
         kept_.erase(it);
         it = kept_.end();
     }
@@ -342,6 +377,16 @@ QSqlQuery TQuery::ExecuteShared(TDatabase& db, const QString& sql, const std::ve
         const QSqlError error = q.lastError();
         kept_.erase(it);
         db.RaiseError(error, sql);
+    }
+    if (fresh && ColumnsFollowTables(sql)) {
+        // The tables its columns come from, as the statement names them. A statement that
+        // lists its columns gives them whatever is added to its tables.
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i) {
+            const QString table = rec.field(i).tableName();
+            if (!table.isEmpty() && !it->Tables.contains(table)) it->Tables.append(table);
+        }
+        it->Marks = TableStructureMarks(db, it->Tables, true);
     }
     lastRun_ = &*it;
     lastRunFresh_ = fresh;

@@ -76,6 +76,10 @@ private:
         // Firebird's: a statement of the shared read transaction, made under this schema serial.
         bool Shared = false;
         quint64 SchemaSerial = 0;
+        // Firebird's: the tables its columns come from and their marks when it was prepared
+        // (TableStructureMarks).
+        QStringList Tables;
+        QString Marks;
     };
     TKeptSelect* lastRun_ = nullptr;
     bool lastRunFresh_ = false;

@@ -4,6 +4,8 @@
 #include "platform/db/db_messages.h"
 #include "platform/db/db_types.h"
 
+#include <QRegularExpression>
+
 QString SqlDateLiteral(const QDate& date, int serverKind)
 {
     const QString iso = date.toString(u"yyyy-MM-dd");
@@ -134,4 +136,17 @@ QString SqlIdentifier(const QString& name, int serverKind, bool allowOwner)
     if (dot < 0) return QuotedPart(name, serverKind);
     return QuotedPart(QStringView(name).left(dot), serverKind) + QLatin1Char('.') +
            QuotedPart(QStringView(name).mid(dot + 1), serverKind);
+}
+
+QString TableChangedAlone(const QString& sql)
+{
+    static const QRegularExpression table(
+        QStringLiteral("^\\s*(?:(?:CREATE|DROP|RECREATE|ALTER)\\s+TABLE(?:\\s+IF(?:\\s+NOT)?\\s+EXISTS)?|"
+                       "CREATE\\s+(?:UNIQUE\\s+)?(?:ASC\\w*\\s+|DESC\\w*\\s+)?INDEX\\s+\"?[A-Za-z_][A-Za-z0-9_$]*\"?\\s+ON)"
+                       "\\s+\"?([A-Za-z_][A-Za-z0-9_$]*)\"?(?:\\s|\\(|;|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rename(QStringLiteral("\\bRENAME\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = table.match(sql);
+    if (!m.hasMatch() || rename.match(sql).hasMatch()) return {};
+    return m.captured(1).toUpper();
 }

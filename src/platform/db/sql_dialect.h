@@ -17,6 +17,10 @@ QString SqlBooleanLiteral(bool value, int serverKind);
 // The first word of a statement in upper case, after blanks, comments and opening brackets
 // (statements built in code begin with a comment that names them).
 QString LeadingKeyword(const QString& sql);
+// The one table whose structure the statement changes (upper case, unquoted): CREATE, DROP or
+// RECREATE TABLE, CREATE INDEX ... ON, ALTER TABLE but a renaming. Empty for any other
+// statement, which may change what the catalogue says of several tables.
+QString TableChangedAlone(const QString& sql);
 // A text as an SQL string literal: quotes doubled.
 QString SqlTextLiteral(const QString& text);
 // What a select list writes in place of a BLOB column whose value is read later: NULL where

@@ -289,7 +289,19 @@ struct CachedCatalog {
     QString marks;  // Firebird's
     TTableCatalog catalog;
 };
-using CatalogMap = std::map<QString, CachedCatalog>;
+// What a connection keeps of its catalogue: the answers by table, and on Firebird the
+// statements that read the tables' marks on the shared read transaction, by the number of
+// tables they name and what they read (they hold only system tables in use).
+struct CatalogCacheData {
+    std::map<QString, CachedCatalog> tables;
+    std::map<std::pair<qsizetype, bool>, QSqlQuery> marks;
+};
+
+CatalogCacheData& CacheOf(TDatabase& db)
+{
+    if (!db.CatalogCache) db.CatalogCache = std::make_shared<CatalogCacheData>();
+    return *static_cast<CatalogCacheData*>(db.CatalogCache.get());
+}
 
 TTableCatalog ReadCatalogNow(TDatabase& db, const QString& table)
 {
@@ -304,26 +316,58 @@ TTableCatalog ReadCatalogNow(TDatabase& db, const QString& table)
     return c;
 }
 
-// What any DDL on a Firebird table changes: the relation itself (dropped and made again),
-// its format version (columns added, dropped or altered), its indexes (their number, numbers,
-// uniqueness and activity) and the columns that must be filled. Empty when the table is not
-// there.
-QString FirebirdTableMarks(TDatabase& db, const QString& table)
+}  // namespace
+
+QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool columnsOnly)
 {
-    QSqlQuery q = Select(db, QStringLiteral(
-        "SELECT r.RDB$RELATION_ID, r.RDB$FORMAT, "
-        "(SELECT COUNT(*) || ':' || SUM(i.RDB$INDEX_ID) || ':' || SUM(COALESCE(i.RDB$UNIQUE_FLAG, 0)) || ':' || "
-        "SUM(COALESCE(i.RDB$INDEX_INACTIVE, 0)) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
-        "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
-        "AND f.RDB$NULL_FLAG = 1) FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME = ?"),
-        {table.toUpper()});
-    if (!q.next()) return {};
+    if (db.ServerKind() != skInterBase || tables.isEmpty()) return {};
+    QString in;
+    for (qsizetype i = 0; i < tables.size(); ++i) in += i ? QLatin1String(", ?") : QLatin1String("?");
+    const QString sql =
+        QStringLiteral("SELECT r.RDB$RELATION_NAME, r.RDB$RELATION_ID, r.RDB$FORMAT") +
+        (columnsOnly
+             ? QString()
+             : QStringLiteral(
+                   ", (SELECT COUNT(*) || ':' || SUM(i.RDB$INDEX_ID) || ':' || SUM(COALESCE(i.RDB$UNIQUE_FLAG, 0)) || ':' || "
+                   "SUM(COALESCE(i.RDB$INDEX_INACTIVE, 0)) FROM RDB$INDICES i WHERE i.RDB$RELATION_NAME = r.RDB$RELATION_NAME), "
+                   "(SELECT COUNT(*) FROM RDB$RELATION_FIELDS f WHERE f.RDB$RELATION_NAME = r.RDB$RELATION_NAME "
+                   "AND f.RDB$NULL_FLAG = 1)")) +
+        QStringLiteral(" FROM RDB$RELATIONS r WHERE r.RDB$RELATION_NAME IN (%1) ORDER BY r.RDB$RELATION_NAME").arg(in);
+    const int columns = columnsOnly ? 3 : 5;
+    // Outside a transaction the statement is kept on the shared read transaction; in the
+    // caller's one it is made for each reading (a statement made there is bound to it).
+    const std::pair<qsizetype, bool> key{tables.size(), columnsOnly};
+    QSqlQuery once;
+    QSqlQuery* q = &once;
+    if (db.ReadsShared(sql)) {
+        QSqlQuery& kept = CacheOf(db).marks[key];
+        if (kept.lastQuery() != sql) {
+            kept = db.ReadQuery(sql);
+            kept.setForwardOnly(true);
+            if (!kept.prepare(sql)) {
+                const QSqlError error = kept.lastError();
+                CacheOf(db).marks.erase(key);
+                db.RaiseError(error, sql);
+            }
+        }
+        q = &kept;
+    } else {
+        once = db.ReadQuery(sql);
+        once.setForwardOnly(true);
+        if (!once.prepare(sql)) db.RaiseError(once.lastError(), sql);
+    }
+    for (qsizetype i = 0; i < tables.size(); ++i) q->bindValue(int(i), tables[i]);
+    if (!q->exec()) {
+        const QSqlError error = q->lastError();
+        if (q != &once) CacheOf(db).marks.erase(key);
+        db.RaiseError(error, sql);
+    }
     QString marks;
-    for (int i = 0; i < 4; ++i) marks += q.value(i).toString() + QLatin1Char('|');
+    while (q->next())
+        for (int i = 0; i < columns; ++i) marks += q->value(i).toString().trimmed() + QLatin1Char('|');
+    q->finish();
     return marks;
 }
-
-}  // namespace
 
 TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table)
 {
@@ -331,13 +375,12 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table)
     if (kind != skLocal && kind != skInterBase) return ReadCatalogNow(db, table);
     qint64 version = -1;
     QString marks;
+    const QString name = table.trimmed().toUpper();
     if (kind == skLocal)
         version = db.KeptSchemaVersion(db.Handle());
     else
-        marks = FirebirdTableMarks(db, table);
-    if (!db.CatalogCache) db.CatalogCache = std::make_shared<CatalogMap>();
-    auto& map = *static_cast<CatalogMap*>(db.CatalogCache.get());
-    CachedCatalog& entry = map[table.toUpper()];
+        marks = TableStructureMarks(db, {name}, false);
+    CachedCatalog& entry = CacheOf(db).tables[name];
     const bool same = kind == skLocal ? version >= 0 && entry.schemaVersion == version
                                       : !marks.isEmpty() && entry.marks == marks;
     if (!same) {
@@ -348,15 +391,24 @@ TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table)
     return entry.catalog;
 }
 
+bool TableCatalogKept(TDatabase& db, const QString& table)
+{
+    if (!db.CatalogCache) return false;
+    const auto& map = CacheOf(db).tables;
+    const auto it = map.find(table.trimmed().toUpper());
+    if (it == map.end()) return false;
+    return db.ServerKind() != skLocal || it->second.schemaVersion == db.KeptSchemaVersion(db.Handle());
+}
+
 void ForgetTableCatalog(TDatabase& db, const QString& table)
 {
     if (!db.CatalogCache) return;
-    static_cast<CatalogMap*>(db.CatalogCache.get())->erase(table.trimmed().toUpper());
+    CacheOf(db).tables.erase(table.trimmed().toUpper());
 }
 
 void KeepTableCatalogs(TDatabase& db, qint64 from, qint64 to)
 {
     if (!db.CatalogCache || from < 0) return;
-    for (auto& [name, entry] : *static_cast<CatalogMap*>(db.CatalogCache.get()))
+    for (auto& [name, entry] : CacheOf(db).tables)
         if (entry.schemaVersion == from) entry.schemaVersion = to;
 }

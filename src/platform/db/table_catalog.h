@@ -54,6 +54,15 @@ struct TTableCatalog {
 // marks (its relation, format version, indexes and required columns), which DDL of any
 // connection changes. Other servers read the catalogue each time.
 TTableCatalog ReadTableCatalog(TDatabase& db, const QString& table);
+// Firebird: what DDL of any connection changes on the tables named (upper case, unquoted):
+// for each that is there, in the order of their names, its relation (dropped and made again),
+// its format version (columns added, dropped or altered), its indexes (their number, numbers,
+// uniqueness and activity) and the number of columns that must be filled; with `columnsOnly`
+// the first two alone, which tell a statement's columns. One small reading, kept prepared
+// outside a transaction; empty on other servers and for tables that are gone.
+QString TableStructureMarks(TDatabase& db, const QStringList& tables, bool columnsOnly);
+// Whether the answer for the table is kept and stands for the schema of now (for the tests).
+bool TableCatalogKept(TDatabase& db, const QString& table);
 // The types the catalogue read says, on the fields of the same names (Firebird's; SQLite's
 // result columns already tell theirs).
 void ApplyCatalogFieldTypes(const TTableCatalog& catalog, TFieldDefs& defs);

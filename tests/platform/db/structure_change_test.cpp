@@ -1,0 +1,245 @@
+// Every road that keeps something of a table between two readings (a query prepared once, a
+// query or a table opened again, a query made anew for each reading, the catalogue kept per
+// connection) reads the table as it stands now after its structure changed: a column added,
+// a column dropped, the table dropped and made again with its columns in another order; by
+// another connection and by the program itself.
+
+#include "driver_fixture.h"
+#include "platform/db/table.h"
+#include "platform/db/table_catalog.h"
+#include "platform/db/firebird_reads.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+// The first row as "NAME=value" in the order of its columns.
+QStringList FirstRow(TDataSet& ds)
+{
+    QStringList r;
+    for (int i = 0; i < ds.Fields().Count(); ++i)
+        r << ds.Fields()[i].FieldName().toUpper() + u'=' + ds.Fields()[i].AsString();
+    return r;
+}
+
+enum class Road { PreparedQuery, QueryOpenedAgain, QueryMadeAnew, TableOpenedAgain, Catalogue };
+
+const char* RoadName(Road road)
+{
+    switch (road) {
+    case Road::PreparedQuery: return "a prepared query";
+    case Road::QueryOpenedAgain: return "a query opened again";
+    case Road::QueryMadeAnew: return "a query made anew";
+    case Road::TableOpenedAgain: return "a table opened again";
+    case Road::Catalogue: return "the kept catalogue";
+    }
+    return "";
+}
+
+// What one road reads of table `t` on `db`: the first row by ID, or the catalogue's columns
+// and key (no values there).
+class Reader {
+public:
+    Reader(Road road, TDatabase& db, const QString& t) : road_(road), db_(db), t_(t)
+    {
+        query_.DatabaseName = db.DatabaseName;
+        query_.SQL = {Select()};
+        if (road == Road::PreparedQuery) query_.Prepare();
+        table_.DatabaseName = db.DatabaseName;
+        table_.TableName = t;
+    }
+
+    void Unprepare()
+    {
+        query_.Unprepare();
+        prepareAgain_ = true;
+    }
+
+    QStringList Read()
+    {
+        if (prepareAgain_) {
+            query_.Prepare();
+            prepareAgain_ = false;
+        }
+        switch (road_) {
+        case Road::PreparedQuery:
+        case Road::QueryOpenedAgain: return ReadQuery(query_);
+        case Road::QueryMadeAnew: {
+            TQuery q;
+            q.DatabaseName = db_.DatabaseName;
+            q.SQL = {Select()};
+            return ReadQuery(q);
+        }
+        case Road::TableOpenedAgain: {
+            table_.Close();
+            table_.Open();
+            QStringList r = FirstRow(table_);
+            table_.Close();
+            return r;
+        }
+        case Road::Catalogue: {
+            const TTableCatalog c = ReadTableCatalog(db_, t_);
+            QStringList r;
+            for (const TCatalogColumn& col : c.columnTypes) r << col.name.toUpper();
+            r << QStringLiteral("KEY=") + KeyOfIndexes(c.indexes).join(u';').toUpper();
+            return r;
+        }
+        }
+        return {};
+    }
+
+private:
+    QString Select() const { return QStringLiteral("SELECT * FROM %1 WHERE ID >= :FROM_ID ORDER BY ID").arg(t_); }
+    QStringList ReadQuery(TQuery& q)
+    {
+        q.Close();
+        q.ParamByName(QStringLiteral("FROM_ID")).SetAsInteger(1);
+        q.Open();
+        QStringList r = FirstRow(q);
+        q.Close();
+        return r;
+    }
+
+    Road road_;
+    TDatabase& db_;
+    QString t_;
+    TQuery query_;
+    TTable table_;
+    bool prepareAgain_ = false;
+};
+
+// Lets the event loop run until the idle pause has ended the connection's shared reads.
+void WaitForTheSharedReadsToEnd(TDatabase& db)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (db.SharedReads() && db.SharedReads()->TransactionOpen() && waited.elapsed() < 3 * TFirebirdReads::kIdleMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_FALSE(db.SharedReads() && db.SharedReads()->TransactionOpen());
+}
+
+}  // namespace
+
+class StructureChangeTest : public DriverTest {};
+
+TEST_P(StructureChangeTest, EveryKeptRoadReadsTheTableAsItStandsAfterItsStructureChanged)
+{
+    auto other = OtherUser();
+    struct Step {
+        const char* what;
+        QStringList statements;
+        QStringList row;      // what a reading of rows gives
+        QStringList catalog;  // what the catalogue says
+    };
+    for (Road road : {Road::PreparedQuery, Road::QueryOpenedAgain, Road::QueryMadeAnew, Road::TableOpenedAgain,
+                      Road::Catalogue}) {
+        for (bool byOther : {true, false}) {
+            SCOPED_TRACE(std::string(RoadName(road)) + (byOther ? ", another connection's change" : ", the program's own change"));
+            const QString t = MakeNumberedTable(Db(), QStringLiteral("SC"), 2);
+            TDatabase& changer = byOther ? *other : Db();
+            const std::vector<Step> steps{
+                {"as made", {}, {"ID=1", "V=1"}, {"ID", "V", "KEY=ID"}},
+                {"a column added",
+                 {QStringLiteral("ALTER TABLE %1 ADD W VARCHAR(10)"), QStringLiteral("UPDATE %1 SET W = 'w' || ID")},
+                 {"ID=1", "V=1", "W=w1"},
+                 {"ID", "V", "W", "KEY=ID"}},
+                {"a column dropped", {QStringLiteral("ALTER TABLE %1 DROP V")}, {"ID=1", "W=w1"}, {"ID", "W", "KEY=ID"}},
+                {"made again, its columns in another order",
+                 {QStringLiteral("DROP TABLE %1"),
+                  QStringLiteral("CREATE TABLE %1 (NAME VARCHAR(10) NOT NULL PRIMARY KEY, ID INTEGER)"),
+                  QStringLiteral("INSERT INTO %1 (NAME, ID) VALUES ('x', 1)")},
+                 {"NAME=x", "ID=1"},
+                 {"NAME", "ID", "KEY=NAME"}},
+            };
+            Reader reader(road, Db(), t);
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                if (byOther && IsFirebird(GetParam()) && step.statements.value(0).startsWith(QLatin1String("DROP TABLE"))) {
+                    // Firebird holds a table in use while a statement on it stays prepared and
+                    // until the transaction that read it ends: another user's drop waits for
+                    // the query to let go of it and for the shared reads' idle end.
+                    reader.Unprepare();
+                    WaitForTheSharedReadsToEnd(Db());
+                }
+                for (const QString& s : step.statements) changer.Execute(s.arg(t));
+                // Read twice: the second reading runs what the first one kept.
+                const QStringList& expected = road == Road::Catalogue ? step.catalog : step.row;
+                for (int round = 0; round < 2; ++round)
+                    EXPECT_EQ(reader.Read().join(u' ').toStdString(), expected.join(u' ').toStdString());
+            }
+        }
+    }
+}
+
+// A prepared query whose list has a "*" gives a column another connection added; one that
+// lists its columns gives those, and reads on.
+TEST_P(StructureChangeTest, APreparedQueryGivesTheNewColumnWhereItsListTakesAll)
+{
+    auto other = OtherUser();
+    const QString t = MakeNumberedTable(Db(), QStringLiteral("SP"), 2);
+    struct Case {
+        QString sql;
+        QStringList before, after;
+    } cases[] = {
+        {QStringLiteral("SELECT * FROM %1 WHERE ID >= :FROM_ID ORDER BY ID"), {"ID=1", "V=1"}, {"ID=1", "V=1", "W=w1"}},
+        {QStringLiteral("SELECT x.* FROM %1 x WHERE x.ID >= :FROM_ID ORDER BY x.ID"), {"ID=1", "V=1"}, {"ID=1", "V=1", "W=w1"}},
+        {QStringLiteral("SELECT ID * 10 AS TEN, x.* FROM %1 x WHERE ID >= :FROM_ID ORDER BY ID"),
+         {"TEN=10", "ID=1", "V=1"},
+         {"TEN=10", "ID=1", "V=1", "W=w1"}},
+        {QStringLiteral("SELECT V, COUNT(*) AS N FROM %1 WHERE ID >= :FROM_ID GROUP BY V ORDER BY V"), {"V=1", "N=1"}, {"V=1", "N=1"}},
+        {QStringLiteral("SELECT ID, TRIM('FROM *') AS S FROM %1 WHERE ID >= :FROM_ID ORDER BY ID"), {"ID=1", "S=FROM *"}, {"ID=1", "S=FROM *"}},
+    };
+    std::vector<std::unique_ptr<TQuery>> queries;
+    auto read = [](TQuery& q) {
+        q.Close();
+        q.ParamByName(QStringLiteral("FROM_ID")).SetAsInteger(1);
+        q.Open();
+        const QString row = FirstRow(q).join(u' ');
+        q.Close();
+        return row.toStdString();
+    };
+    for (const Case& c : cases) {
+        auto& q = *queries.emplace_back(std::make_unique<TQuery>());
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL = {c.sql.arg(t)};
+        q.Prepare();
+        EXPECT_EQ(read(q), c.before.join(u' ').toStdString()) << c.sql.toStdString();
+    }
+    other->Execute(QStringLiteral("ALTER TABLE %1 ADD W VARCHAR(10)").arg(t));
+    other->Execute(QStringLiteral("UPDATE %1 SET W = 'w' || ID").arg(t));
+    for (size_t i = 0; i < queries.size(); ++i)
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ(read(*queries[i]), cases[i].after.join(u' ').toStdString()) << cases[i].sql.toStdString();
+}
+
+// The program's own change of one table, outside a transaction and in one, forgets what the
+// catalogue said of that table alone; a statement that names no one table forgets it all.
+TEST_P(StructureChangeTest, TheProgramsOwnChangeOfOneTableLeavesWhatTheCatalogueSaidOfTheOthers)
+{
+    TDatabase& db = Db();
+    for (bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
+        const QString a = MakeNumberedTable(db, QStringLiteral("CA"), 1);
+        const QString b = MakeNumberedTable(db, QStringLiteral("CB"), 1);
+        ReadTableCatalog(db, a);
+        ReadTableCatalog(db, b);
+        ASSERT_TRUE(TableCatalogKept(db, a));
+        ASSERT_TRUE(TableCatalogKept(db, b));
+        if (inTransaction) db.StartTransaction();
+        db.Execute(QStringLiteral("ALTER TABLE %1 ADD X INTEGER").arg(b));
+        if (inTransaction) db.Commit();
+        EXPECT_TRUE(TableCatalogKept(db, a));
+        EXPECT_FALSE(TableCatalogKept(db, b));
+        EXPECT_EQ(ReadTableCatalog(db, b).columnTypes.size(), 3u);
+        EXPECT_EQ(ReadTableCatalog(db, a).columnTypes.size(), 2u);
+
+        if (inTransaction) db.StartTransaction();
+        db.Execute(QStringLiteral("CREATE VIEW %1_V AS SELECT ID FROM %1").arg(a));
+        if (inTransaction) db.Commit();
+        EXPECT_FALSE(TableCatalogKept(db, a));
+        EXPECT_FALSE(TableCatalogKept(db, b));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, StructureChangeTest, kServerDrivers, DriverTestName);
