@@ -21,6 +21,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
@@ -696,16 +697,24 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
     TKeptStatements::TStatement& st = kept_->Get(*db, text);
     QSqlQuery& q = st.Query;
     const int kind = db->ServerKind();
+    if (!rows) {
+        // A write binds its values on SQLite as every kept write of the program does.
+        std::vector<QVariant> values;
+        values.reserve(st.Names.size());
+        for (const QString& name : st.Names) values.push_back(binds.Stored(name, kind));
+        int affected = 0;
+        if (const std::optional<QSqlError> error = RunNoRows(q, values, affected)) {
+            kept_->Statements.erase(text);
+            db->RaiseError(*error, text);
+        }
+        if (q.isActive()) q.finish();
+        return affected;
+    }
     for (size_t i = 0; i < st.Names.size(); ++i) q.bindValue(int(i), binds.Stored(st.Names[i], kind));
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         kept_->Statements.erase(text);
         db->RaiseError(error, text);
-    }
-    if (!rows) {
-        const int affected = TDatabase::RowsAffected(q, text);
-        q.finish();
-        return affected;
     }
     if (!st.Columns) {
         const QSqlRecord r = q.record();
