@@ -17,6 +17,7 @@
 #include "fixedassets/forms/program_services.h"
 #include "fixedassets/main_window_texts.h"
 #include "platform/db/session.h"
+#include "platform/os/system_info.h"
 #include "screenforms/forms/dat_files_form.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
@@ -28,6 +29,7 @@
 
 int main(int argc, char** argv)
 {
+    ReadTimeZoneOnce();
     TApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     // The title is the program's own, kept out of Qt's display name: Qt would append that

@@ -4,6 +4,7 @@
 // benchmark has run. BENCH_MAIN() stands for BENCHMARK_MAIN() with these checks.
 
 #include "platform/base/prompts.h"
+#include "platform/os/system_info.h"
 
 #include <benchmark/benchmark.h>
 
@@ -144,6 +145,7 @@ TFixture& BenchFixture()
 #define BENCH_MAIN_THEN(after)                                            \
     int main(int argc, char** argv)                                       \
     {                                                                     \
+        ReadTimeZoneOnce();                                               \
         UseBenchPrompts();                                                \
         benchmark::Initialize(&argc, argv);                               \
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \

@@ -21,6 +21,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
@@ -696,16 +697,24 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
     TKeptStatements::TStatement& st = kept_->Get(*db, text);
     QSqlQuery& q = st.Query;
     const int kind = db->ServerKind();
+    if (!rows) {
+        // A write binds its values on SQLite as every kept write of the program does.
+        std::vector<QVariant> values;
+        values.reserve(st.Names.size());
+        for (const QString& name : st.Names) values.push_back(binds.Stored(name, kind));
+        int affected = 0;
+        if (const std::optional<QSqlError> error = RunNoRows(q, values, affected)) {
+            kept_->Statements.erase(text);
+            db->RaiseError(*error, text);
+        }
+        if (q.isActive()) q.finish();
+        return affected;
+    }
     for (size_t i = 0; i < st.Names.size(); ++i) q.bindValue(int(i), binds.Stored(st.Names[i], kind));
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         kept_->Statements.erase(text);
         db->RaiseError(error, text);
-    }
-    if (!rows) {
-        const int affected = TDatabase::RowsAffected(q, text);
-        q.finish();
-        return affected;
     }
     if (!st.Columns) {
         const QSqlRecord r = q.record();
@@ -715,9 +724,15 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
         st.Oper = r.indexOf(QStringLiteral("COD_OPER"));
         st.Columns = true;
     }
-    // A stored date as the day the data set's field would give.
+    // A stored date as the day the data set's field would give. A day alone, as the writes
+    // store it, is that day without a local time made of it first.
     auto day = [](const QVariant& raw) -> double {
         if (raw.isNull()) return 0;
+        const int id = raw.typeId();
+        if (id == QMetaType::QDate || (id == QMetaType::QString && raw.toString().size() == 10)) {
+            const QVariant date = FromStoredValue(raw, ftDate);
+            if (date.typeId() == QMetaType::QDate) return FromQDate(date.toDate()).Val;
+        }
         const QVariant v = FromStoredValue(raw, ftDateTime);
         if (v.typeId() == QMetaType::QDateTime) return std::floor(FromQDateTime(v.toDateTime()).Val);
         if (v.typeId() == QMetaType::QDate) return std::floor(FromQDate(v.toDate()).Val);
@@ -735,8 +750,14 @@ int TConfigDB::RunStatement(const QStringList& sql, const TCfgBinds& binds, std:
     return int(rows->size());
 }
 
+bool TConfigDB::WriteLockHeld() const
+{
+    const TDatabase* db = TransactionDatabase();
+    return db && db->ServerKind() == skLocal;
+}
+
 TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text, const QString& oper,
-                                              const QString& name, bool probe)
+                                              const QString& name, bool probe, std::vector<TCfgValueRow>* read)
 {
     TDatabase* inTransaction = TransactionDatabase();
     const QString valueSql = inTransaction ? SqlIdentifier(ValueTable, inTransaction->ServerKind(), true)
@@ -762,8 +783,10 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
 
     // Before writing, a write of the rows current today (which are the ones a write changes):
     // the server makes a second writer wait here, before it has read anything, so the two
-    // never decide on the same rows. Past and future rows are left alone.
-    if (!probe) {
+    // never decide on the same rows. Past and future rows are left alone. A transaction that
+    // holds the database's write lock already makes every other writer wait.
+    const bool known = !probe && read;
+    if (!probe && !known && !WriteLockHeld()) {
         TCfgBinds b = keyBinds();
         b.Date(QStringLiteral("dbuf"), now);
         RunStatement({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + valueSql + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond,
@@ -771,10 +794,14 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
                      b, nullptr);
     }
 
-    std::vector<TCfgValueRow> rows;
-    RunStatement({QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql,
-                  QStringLiteral("WHERE ") + rowsCond},
-                 keyBinds(), &rows);
+    std::vector<TCfgValueRow> own;
+    std::vector<TCfgValueRow>& rows = read ? *read : own;
+    if (!known) {
+        rows.clear();
+        RunStatement({QStringLiteral("/*** WriteValue ***/ SELECT XVALUE, DAT_BEG, DAT_END, COD_OPER FROM ") + valueSql,
+                      QStringLiteral("WHERE ") + rowsCond},
+                     keyBinds(), &rows);
+    }
 
     const double today = std::floor(now.Val);
     double begin = 0, end = 0;

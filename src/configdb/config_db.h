@@ -120,9 +120,15 @@ private:
     friend class TConfigWriteBatch;
     enum class TWriteOutcome { Unchanged, Pending, Updated, Inserted, Failed };
     // One read of the code's rows and the write they call for; `probe` only reads, giving
-    // Unchanged or Pending.
+    // Unchanged or Pending. `read`, given to a probe, takes the rows it read; given to a
+    // write, they are rows read while the lock the write needs was already held, which it
+    // then neither takes nor reads again.
     TWriteOutcome WriteOnce(TDescript& d, const QString& text, const QString& oper,
-                            const QString& name, bool probe);
+                            const QString& name, bool probe, std::vector<TCfgValueRow>* read = nullptr);
+    // Whether the value database's open transaction holds the write lock the writes would
+    // take, so that no other writer can change a row it reads before it ends: SQLite's
+    // transactions begin IMMEDIATE, holding the database's write lock from their start.
+    bool WriteLockHeld() const;
     // The statements of the writes, kept by their text on the value database: a run of
     // writes parses each once. Made anew when the parameters are loaded again.
     TQuery& WriteStatement(const QStringList& sql);

@@ -106,11 +106,17 @@ bool TConfigWriteBatch::Execute()
         }
     };
 
-    // Values that change nothing need no lock: a locked database does not stop them.
+    // Values that change nothing need no lock: a locked database does not stop them. Where
+    // the caller's transaction holds the write lock already, the rows read here are the ones
+    // the writes find: a value's write goes on from them, unless another value of the batch
+    // has the same code and may change them first.
+    const bool locked = db_.WriteLockHeld();
+    std::vector<std::vector<TCfgValueRow>> probed(locked ? entries_.size() : 0);
     std::vector<size_t> pending;
     try {
         for (size_t i = 0; i < entries_.size(); ++i)
-            if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true) != Outcome::Unchanged)
+            if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true, locked ? &probed[i] : nullptr) !=
+                Outcome::Unchanged)
                 pending.push_back(i);
     } catch (...) {
         fail(kNone);
@@ -134,6 +140,17 @@ bool TConfigWriteBatch::Execute()
     auto limitWait = [&](qint64 ms) {
         if (sqlite) base.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::max<qint64>(ms, 0)));
     };
+    // Whether another of `written` than i, or one after it where `later`, has i's code.
+    auto codeShared = [&](size_t i, const std::vector<size_t>& written, bool later) {
+        for (size_t j : written)
+            if (j != i && (!later || j > i) &&
+                entries_[j].Descript->Name.compare(entries_[i].Descript->Name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    auto probedRows = [&](size_t i, int attempt) -> std::vector<TCfgValueRow>* {
+        return locked && attempt == 1 && !codeShared(i, pending, false) ? &probed[i] : nullptr;
+    };
     for (int attempt = 1; !pending.empty(); ++attempt) {
         const qint64 tryStart = waited.elapsed();
         TXTransaction tx(&base);
@@ -145,7 +162,8 @@ bool TConfigWriteBatch::Execute()
             own = tx.IsStarted();
             for (size_t i : pending) {
                 current = i;
-                const Outcome outcome = db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, false);
+                const Outcome outcome =
+                    db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, false, probedRows(i, attempt));
                 if (outcome == Outcome::Failed) {
                     tx.Rollback();
                     if (attempt > 1) limitWait(budget);
@@ -179,12 +197,15 @@ bool TConfigWriteBatch::Execute()
             throw;
         }
         if (attempt > 1) limitWait(budget);
+        const std::vector<size_t> written = std::move(pending);
         pending.clear();
         // A row was inserted: a writer on a server that locks no absent rows may have inserted
-        // one beside it; the next pass finds such twins and makes them one.
+        // one beside it; the next pass finds such twins and makes them one. A later value of
+        // the batch for the same code is the one that stands.
         if (own && attempt < kWriteAttempts)
             for (size_t i : inserted)
-                if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true) != Outcome::Unchanged)
+                if (!codeShared(i, written, true) &&
+                    db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true) != Outcome::Unchanged)
                     pending.push_back(i);
     }
     Stored();

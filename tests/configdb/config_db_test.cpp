@@ -1,6 +1,7 @@
 #include "config_db_fixture.h"
 
 #include "config/store_environment.h"
+#include "configdb/config_write_batch.h"
 #include "platform/base/sysutils.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
@@ -182,6 +183,33 @@ TEST_P(ConfigDBTest, WritesKeepOrFillTheRangeAroundToday)
             QStringList expected;
             for (const char* a : c.after) expected << QString::fromUtf8(a);
             EXPECT_EQ(Rows(code), expected) << name;
+        }
+    }
+}
+
+// One batch giving a code two values through two records of it: the second write goes on from
+// what the first left, alone and in the caller's transaction, with a row before and without.
+TEST_P(ConfigDBTest, ABatchWritingACodeTwiceLeavesOneRowOfTheLastValue)
+{
+    ASSERT_TRUE(Load());
+    int n = 0;
+    for (const bool callerTransaction : {false, true}) {
+        for (const bool rowBefore : {false, true}) {
+            const QString code = QStringLiteral("cfg_twice%1").arg(n++);
+            const std::string name = std::string(callerTransaction ? "in a transaction" : "alone") +
+                                     (rowBefore ? ", a row before" : ", no row before");
+            if (rowBefore) AddRow(code, QStringLiteral("IVANOV"), QString(), QString(), QStringLiteral("old"));
+            TDescript first(code, QStringLiteral("x"), ckString, false, QString());
+            TDescript second(code.toUpper(), QStringLiteral("x"), ckString, false, QString());
+            if (callerTransaction) db->StartTransaction();
+            TConfigWriteBatch batch(*cfg);
+            batch.AddStr(first, QStringLiteral("a"));
+            batch.AddStr(second, QStringLiteral("b"));
+            EXPECT_TRUE(batch.Execute()) << name;
+            if (callerTransaction) db->Commit();
+            EXPECT_EQ(Rows(code), QStringList{(rowBefore ? QStringLiteral("NULL..NULL=") : QStringLiteral("1900-01-01..2095-12-07=")) +
+                                              u'b'})
+                << name;
         }
     }
 }

@@ -2,6 +2,8 @@
 // FILE...` runs every file named, or every file of a folder named, once through the target
 // NAME; with no file, standard input.
 
+#include "platform/os/system_info.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -51,6 +53,7 @@ bool RunFile(TTarget target, const QString& path)
 
 int main(int argc, char** argv)
 {
+    ReadTimeZoneOnce();
     TTarget target = nullptr;
     for (const TNamed& t : kTargets)
         if (argc > 1 && std::strcmp(argv[1], t.name) == 0) target = t.run;

@@ -29,3 +29,11 @@ quint32 GetTickCount()
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<quint32>(static_cast<quint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
 }
+
+void ReadTimeZoneOnce()
+{
+    if (qEnvironmentVariableIsSet("TZ")) return;
+    // The file the C library reads when TZ is unset; Qt takes this value for an unset TZ too.
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
+}

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimeZone>
+
+#include <time.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,82 @@ TEST(SystemInfo, NamesFoldersAndCounter)
     const quint32 start = GetTickCount();
     QThread::msleep(20);
     EXPECT_GE(GetTickCount() - start, 15u);
+}
+
+namespace {
+
+// What local time makes of moments and of wall-clock readings, through Qt and through the C
+// library: around the changes to and from summer time of several years and at a day's start.
+QStringList LocalReadings()
+{
+    QStringList out{QString::fromUtf8(QTimeZone::systemTimeZoneId())};
+    for (const char* utc : {"1970-01-01T00:00:00", "1981-03-31T21:30:00", "1996-10-26T23:30:00",
+                            "2011-03-26T22:59:00", "2014-10-25T22:00:00", "2024-07-01T12:00:00",
+                            "2040-01-15T06:00:00"}) {
+        const QDateTime moment = QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate).toUTC();
+        const QDateTime local = moment.toLocalTime();
+        out << local.toString(Qt::ISODate) + u' ' + QString::number(local.offsetFromUtc()) + u' ' +
+                   local.timeZoneAbbreviation();
+        const time_t t = time_t(moment.toSecsSinceEpoch());
+        tm parts{};
+        localtime_r(&t, &parts);
+        out << QStringLiteral("%1-%2-%3 %4:%5 %6").arg(parts.tm_year).arg(parts.tm_mon).arg(parts.tm_mday)
+                   .arg(parts.tm_hour).arg(parts.tm_min).arg(parts.tm_isdst);
+        tm back = parts;
+        out << QString::number(qint64(mktime(&back)));
+    }
+    for (const QDate day : {QDate(1981, 4, 1), QDate(2011, 3, 27), QDate(2024, 3, 31), QDate(2024, 10, 27)}) {
+        out << QString::number(day.startOfDay().toSecsSinceEpoch());
+        out << QDateTime(day, QTime(2, 30)).toString(Qt::ISODateWithMs) + u' ' +
+                   QString::number(QDateTime(day, QTime(2, 30)).toSecsSinceEpoch());
+    }
+    return out;
+}
+
+// Sets TZ (or unsets it for nullptr) until the end of the scope, then puts back what was.
+class TimeZoneAs {
+public:
+    explicit TimeZoneAs(const char* tz) : set_(qEnvironmentVariableIsSet("TZ")), kept_(qgetenv("TZ"))
+    {
+        tz ? qputenv("TZ", tz) : qunsetenv("TZ");
+        tzset();
+    }
+    ~TimeZoneAs()
+    {
+        set_ ? qputenv("TZ", kept_) : qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool set_;
+    QByteArray kept_;
+};
+
+}  // namespace
+
+// The zone read once at start-up gives every local date and time the machine's zone gave with
+// TZ unset; a zone named by TZ is left to rule.
+TEST(SystemInfo, TheTimeZoneReadOnceLeavesLocalTimesAsTheyWere)
+{
+    {
+        TimeZoneAs unset(nullptr);
+        const QStringList before = LocalReadings();
+        ReadTimeZoneOnce();
+        EXPECT_TRUE(qEnvironmentVariableIsSet("TZ"));
+        EXPECT_EQ(LocalReadings(), before);
+    }
+    for (const char* named : {"Asia/Vladivostok", "Europe/Moscow", "UTC", ""}) {
+        TimeZoneAs zone(named);
+        const QStringList before = LocalReadings();
+        ReadTimeZoneOnce();
+        EXPECT_EQ(qgetenv("TZ"), QByteArray(named));
+        EXPECT_EQ(LocalReadings(), before) << named;
+    }
+    // The readings do tell zones apart.
+    TimeZoneAs vladivostok("Asia/Vladivostok");
+    const QStringList far = LocalReadings();
+    TimeZoneAs utc("UTC");
+    EXPECT_NE(LocalReadings(), far);
 }
 
 namespace {
