@@ -1,7 +1,9 @@
 // A currency sum changed on 100,000 lines of an operation's temporary table, through the
 // line's change handler (the local sum recalculated by the rate and rounded, the analytics
 // looked at), against the plain work: the same field write with the same multiplication and
-// RoundTo written into the local sum. The aim is at most 3 times the plain work.
+// RoundTo written into the local sum. The aim is at most 3 times the plain work. Each side
+// prints the largest size the -wal file of the lines' local copy reached while it wrote: an
+// open reader kept from the copy's checkpoints makes it grow with every post.
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -19,6 +21,8 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +56,12 @@ Fixture& F()
     return f;
 }
 
+void PrintWal(const char* side, TWalWatch& wal)
+{
+    std::printf("%s: peak -wal of the lines' local copy %.1f MB\n", side, double(wal.PeakKb()) / 1024.0);
+    std::fflush(stdout);
+}
+
 // The lines in a temporary table of their own, loaded from the journal.
 std::unique_ptr<TXTable> LoadLines()
 {
@@ -76,6 +86,7 @@ void BM_LineRule(benchmark::State& state)
         op.SetValFormat(lines.get(), TValKodInfo{QStringLiteral("840"), QStringLiteral("USD"), QString(), 2});
         TField& sumV = lines->FieldByAlias(QStringLiteral("S_SUM_V"));
         TField& sum = lines->FieldByAlias(QStringLiteral("S_SUM"));
+        TWalWatch wal(lines->Database().Location());
         state.ResumeTiming();
         double total = 0;
         int i = 0;
@@ -86,6 +97,7 @@ void BM_LineRule(benchmark::State& state)
             lines->Post();
         }
         state.PauseTiming();
+        PrintWal("the line's rule", wal);
         BenchResult("local sums", total);
         lines.reset();
         state.ResumeTiming();
@@ -102,6 +114,7 @@ void BM_PlainWrite(benchmark::State& state)
         TField& sumV = lines->FieldByAlias(QStringLiteral("S_SUM_V"));
         TField& sum = lines->FieldByAlias(QStringLiteral("S_SUM"));
         TField& rate = lines->FieldByAlias(QStringLiteral("KURS"));
+        TWalWatch wal(lines->Database().Location());
         state.ResumeTiming();
         double total = 0;
         int i = 0;
@@ -114,6 +127,7 @@ void BM_PlainWrite(benchmark::State& state)
             lines->Post();
         }
         state.PauseTiming();
+        PrintWal("the plain write", wal);
         BenchResult("local sums", total);
         lines.reset();
         state.ResumeTiming();

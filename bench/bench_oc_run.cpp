@@ -279,38 +279,6 @@ qint64 Count(TDatabase& db, const QString& table)
     return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && q.next() ? q.value(0).toLongLong() : -1;
 }
 
-// The largest size the database's -wal file reaches while it lives.
-class TWalWatch {
-public:
-    explicit TWalWatch(const QString& database) : path_((database + QStringLiteral("-wal")).toLocal8Bit())
-    {
-        thread_ = std::thread([this] {
-            while (!stop_.load()) {
-                struct stat st {};
-                if (::stat(path_.constData(), &st) == 0 && st.st_size > peak_.load()) peak_.store(st.st_size);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-    }
-    ~TWalWatch() { Stop(); }
-    long PeakKb()
-    {
-        Stop();
-        return long(peak_.load() / 1024);
-    }
-
-private:
-    void Stop()
-    {
-        stop_.store(true);
-        if (thread_.joinable()) thread_.join();
-    }
-    QByteArray path_;
-    std::atomic<bool> stop_{false};
-    std::atomic<long long> peak_{0};
-    std::thread thread_;
-};
-
 long PeakKb()
 {
     rusage u{};

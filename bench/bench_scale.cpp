@@ -11,8 +11,10 @@
 //                               Qt's driver on the same server
 //   bench_scale rows --searches  the walk and the searches only (either server)
 //   bench_scale rows --writes    the writes and the parameter read only (either server)
-//   bench_scale --walk SIDE DIR one walk (layer or plain) of the table W of the database in
-//                               DIR, printing the resident memory before it and its peak
+//   bench_scale --memory [--firebird]  the walks' peak memory only
+//   bench_scale --walk SIDE DIR [--firebird]  one walk (layer or plain) of the table W of the
+//                               database in DIR (BENCH.fdb there on embedded Firebird), printing
+//                               the resident memory before it and its peak
 //
 // It fails (exit 1) when a side's work reports an error (an exception, a message shown to the
 // user, a warning of Qt's) or its result differs from the other side's.
@@ -28,9 +30,11 @@
 #include "support/test_databases.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -224,11 +228,19 @@ std::pair<long, long> ResidentKilobytes()
 
 // One walk of W in the database of `dir`, its peak counted from the walk's start: the peak
 // is reset to what is resident once the database is open.
-int WalkMemory(const QString& side, const QString& dir)
+int WalkMemory(const QString& side, const QString& dir, bool firebird)
 {
-    Session().AddAlias(QStringLiteral("BENCH"), QStringLiteral("STANDARD"),
-                       {QStringLiteral("PATH=") + dir, QStringLiteral("DATABASE NAME=bench.db")});
     TDatabase db;
+    if (firebird) {
+        // The database the tests' maker made there for embedded Firebird.
+        Session().AddAlias(QStringLiteral("BENCH"), QStringLiteral("INTRBASE"),
+                           {QStringLiteral("SERVER NAME=") + QDir(dir).filePath(QStringLiteral("BENCH.fdb")),
+                            QStringLiteral("USER NAME=SYSDBA")});
+        db.Params = {QStringLiteral("PASSWORD=masterkey")};
+    } else {
+        Session().AddAlias(QStringLiteral("BENCH"), QStringLiteral("STANDARD"),
+                           {QStringLiteral("PATH=") + dir, QStringLiteral("DATABASE NAME=bench.db")});
+    }
     db.DatabaseName = QStringLiteral("BENCH");
     db.AliasName = QStringLiteral("BENCH");
     db.Open();
@@ -250,18 +262,36 @@ int WalkMemory(const QString& side, const QString& dir)
     return 0;
 }
 
-// The table W of `rows` rows of ID, NAME, SUMMA, D and `columns - 4` more, made by SQLite
-// itself.
+// The table W of `rows` rows of ID, NAME, SUMMA, D and `columns - 4` more, made by the
+// server itself (Firebird's recursion is too shallow for a million rows: a loop of its own).
 void FillWide(TDatabase& db, int rows, int columns)
 {
+    const bool firebird = db.ServerKind() != skLocal;
     QString extra, values;
     for (int c = 4; c < columns; ++c) {
         const bool text = c % 2 == 0;
         extra += QStringLiteral(", X%1 %2").arg(c).arg(text ? QStringLiteral("VARCHAR(20)") : QStringLiteral("NUMERIC(15,2)"));
-        values += text ? QStringLiteral(", 'Поле %1 ' || (i % 97)").arg(c) : QStringLiteral(", i * 0.5 + %1").arg(c);
+        values += text ? (firebird ? QStringLiteral(", 'Поле %1 ' || MOD(:i, 97)") : QStringLiteral(", 'Поле %1 ' || (i % 97)")).arg(c)
+                       : (firebird ? QStringLiteral(", :i * 0.5 + %1") : QStringLiteral(", i * 0.5 + %1")).arg(c);
+    }
+    const QString create =
+        QStringLiteral("W (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), SUMMA NUMERIC(15,2), D DATE%1)").arg(extra);
+    if (firebird) {
+        db.Execute(QStringLiteral("RECREATE TABLE ") + create);
+        // Run by the driver as it stands: its variables are no parameters to bind.
+        QSqlQuery fill(db.Handle());
+        if (!fill.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                                      "INSERT INTO W VALUES (:i, 'Основное средство ' || :i, :i * 1.25, "
+                                      "DATEADD(MOD(:i, 365) DAY TO DATE '2024-01-01')%2); i = i + 1; END END")
+                           .arg(rows)
+                           .arg(values))) {
+            std::printf("%s\n", qUtf8Printable(fill.lastError().text()));
+            Check(false, "the wide table could not be filled");
+        }
+        return;
     }
     db.Execute(QStringLiteral("DROP TABLE IF EXISTS W"));
-    db.Execute(QStringLiteral("CREATE TABLE W (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), SUMMA NUMERIC(15,2), D DATE%1)").arg(extra));
+    db.Execute(QStringLiteral("CREATE TABLE ") + create);
     db.Execute(QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
                               "INSERT INTO W SELECT i, 'Основное средство ' || i, i * 1.25, "
                               "date('2024-01-01', '+' || (i % 365) || ' days')%2 FROM c")
@@ -269,18 +299,22 @@ void FillWide(TDatabase& db, int rows, int columns)
                    .arg(values));
 }
 
-// Peak memory of the walks of the layer and the plain twin, each in a process of its own.
-void WalkMemories(const QString& program)
+// Peak memory of the walks of the layer and the plain twin, each in a process of its own, on
+// SQLite or embedded Firebird.
+void WalkMemories(const QString& program, bool firebird)
 {
     for (int columns : {4, 40}) {
         for (int rows : {100000, 1000000}) {
-            BenchDatabase bench;
-            FillWide(bench.db, rows, columns);
+            Bench bench(firebird ? TestDriver::Firebird : TestDriver::Sqlite);
+            FillWide(bench.db(), rows, columns);
+            const QString dir = firebird ? bench.inst->Path() : bench.sqlite->dir.path();
             long peaks[2] = {0, 0}, growth[2] = {0, 0};
             int i = 0;
             for (const char* side : {"layer", "plain"}) {
                 QProcess p;
-                p.start(program, {QStringLiteral("--walk"), QString::fromLatin1(side), bench.dir.path()});
+                QStringList args{QStringLiteral("--walk"), QString::fromLatin1(side), dir};
+                if (firebird) args << QStringLiteral("--firebird");
+                p.start(program, args);
                 p.waitForFinished(-1);
                 const QStringList kb = QString::fromLatin1(p.readAllStandardOutput()).simplified().split(u' ');
                 const bool ok = p.exitCode() == 0 && kb.size() == 3 && kb[2].toLongLong() == rows;
@@ -291,9 +325,9 @@ void WalkMemories(const QString& program)
                 }
                 ++i;
             }
-            std::printf("walk of %7d rows, %2d columns: peak %6.1f MB against plain %6.1f MB, %.2f times "
-                        "(grew by %.1f MB against %.1f MB)\n",
-                        rows, columns, peaks[0] / 1024.0, peaks[1] / 1024.0, peaks[1] ? double(peaks[0]) / peaks[1] : 0.0,
+            std::printf("%s walk of %7d rows, %2d columns: peak %6.1f MB against plain %6.1f MB, %.2f times "
+                        "(grew by %.1f MB against %.1f MB; target 1.5)\n",
+                        firebird ? "Firebird" : "SQLite", rows, columns, peaks[0] / 1024.0, peaks[1] / 1024.0, peaks[1] ? double(peaks[0]) / peaks[1] : 0.0,
                         growth[0] / 1024.0, growth[1] / 1024.0);
             std::fflush(stdout);
         }
@@ -558,20 +592,23 @@ int main(int argc, char** argv)
     UseBenchPrompts();
     qInstallMessageHandler(FailOnWarnings);
     const QStringList args = app.arguments();
-    if (args.size() > 3 && args[1] == QLatin1String("--walk")) return WalkMemory(args[2], args[3]);
+    if (args.size() > 3 && args[1] == QLatin1String("--walk"))
+        return WalkMemory(args[2], args[3], args.contains(QLatin1String("--firebird")));
     const int rows = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 100000;
     const bool server = args.contains(QLatin1String("--firebird-server"));
     const bool firebird = server || args.contains(QLatin1String("--firebird"));
     const bool searchesOnly = args.contains(QLatin1String("--searches"));
     const bool writesOnly = args.contains(QLatin1String("--writes"));
+    const bool memoryOnly = args.contains(QLatin1String("--memory"));
     try {
-        {
+        if (!memoryOnly) {
             Bench b(server ? TestDriver::FirebirdServer : firebird ? TestDriver::Firebird : TestDriver::Sqlite);
             std::printf("%s, ", server ? "Firebird server" : firebird ? "Firebird" : "SQLite");
             Comparisons(b, rows, searchesOnly, writesOnly);
         }
-        // The window's memory is the layer's own, whatever the server: measured on SQLite.
-        if (!firebird && !searchesOnly && !writesOnly && !args.contains(QLatin1String("--no-memory"))) WalkMemories(app.applicationFilePath());
+        // The walk's memory on SQLite and on embedded Firebird (a server's is its own process).
+        if (!server && !searchesOnly && !writesOnly && !args.contains(QLatin1String("--no-memory")))
+            WalkMemories(app.applicationFilePath(), firebird);
     } catch (const Exception& e) {
         std::printf("FAILED: %s\n", e.Message().toUtf8().constData());
         return 1;

@@ -7,7 +7,9 @@
 // asset groups (without a local copy, then with cfg_OC_NOM "2"), against the same tree form
 // opened without them.
 //
-//   bench_tf_wnd [rows]   rows: 1000000 unless given (the smaller table has rows / 10)
+//   bench_tf_wnd [rows] [--firebird]   rows: 1000000 unless given (the smaller table has rows / 10);
+//                         with --firebird the first screen and the quick search on an embedded
+//                         Firebird database (the register is measured on SQLite only)
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -28,6 +30,7 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/xtable.h"
+#include "support/test_databases.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -45,6 +49,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -52,25 +57,47 @@ namespace {
 constexpr int kPairs = 5;
 const QString kPrefix = QStringLiteral("NAA");
 
-// NAIM runs through three-letter codes in the order of ID, so that "NAA" starts halfway.
-void MakeTable(BenchDatabase& b, const QString& name, int rows)
+// The first `rows` rows of a query in the server's words.
+QString Limited(TDatabase& db, const QString& sql, int rows)
 {
-    b.db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(40), SUMMA DOUBLE)")
-                     .arg(name));
-    b.db.StartTransaction();
-    QSqlQuery q(b.db.Handle());
-    q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(name));
-    for (int i = 0; i < rows; ++i) {
-        const qint64 code = qint64(i) * 17576 / rows;
-        const QString letters = QString(QChar(u'A' + int(code / 676))) + QChar(u'A' + int(code / 26 % 26)) +
-                                QChar(u'A' + int(code % 26));
-        q.bindValue(0, i + 1);
-        q.bindValue(1, letters + QStringLiteral(" объект %1").arg(i + 1));
-        q.bindValue(2, i * 1.5);
-        q.exec();
+    return sql + (db.ServerKind() == skLocal ? QStringLiteral(" LIMIT %1") : QStringLiteral(" ROWS %1")).arg(rows);
+}
+
+// NAIM runs through three-letter codes in the order of ID, so that "NAA" starts halfway.
+void MakeTable(TDatabase& db, const QString& name, int rows)
+{
+    if (db.ServerKind() == skLocal) {
+        db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(40), SUMMA DOUBLE)")
+                       .arg(name));
+        db.StartTransaction();
+        QSqlQuery q(db.Handle());
+        q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(name));
+        for (int i = 0; i < rows; ++i) {
+            const qint64 code = qint64(i) * 17576 / rows;
+            const QString letters = QString(QChar(u'A' + int(code / 676))) + QChar(u'A' + int(code / 26 % 26)) +
+                                    QChar(u'A' + int(code % 26));
+            q.bindValue(0, i + 1);
+            q.bindValue(1, letters + QStringLiteral(" объект %1").arg(i + 1));
+            q.bindValue(2, i * 1.5);
+            q.exec();
+        }
+        db.Commit();
+    } else {
+        db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(40), SUMMA DOUBLE PRECISION)")
+                       .arg(name));
+        // The same rows made by the server; run by the driver as it stands (its variables are
+        // no parameters to bind).
+        QSqlQuery q(db.Handle());
+        const bool filled = q.exec(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; DECLARE c BIGINT; BEGIN WHILE (i < %2) DO BEGIN "
+                           "c = CAST(:i AS BIGINT) * 17576 / %2; "
+                           "INSERT INTO %1 VALUES (:i + 1, ASCII_CHAR(65 + :c / 676) || ASCII_CHAR(65 + MOD(:c / 26, 26)) || "
+                           "ASCII_CHAR(65 + MOD(:c, 26)) || ' объект ' || (:i + 1), :i * 1.5); i = i + 1; END END")
+                .arg(name)
+                .arg(rows));
+        BenchCheck(filled, QStringLiteral("the table %1 could not be filled: %2").arg(name, q.lastError().text()));
     }
-    b.db.Commit();
-    b.db.Execute(QStringLiteral("CREATE INDEX %1_NAIM ON %1 (NAIM)").arg(name));
+    db.Execute(QStringLiteral("CREATE INDEX %1_NAIM ON %1 (NAIM)").arg(name));
 
     const QByteArray naimIndex = (name + QStringLiteral("_NAIM")).toLatin1();
     DescribeBenchTable(name, {{"ID", 0, 0, 11}, {"NAIM", 1, 40, 0}, {"SUMMA", 0, 15, 0, 2}},
@@ -120,9 +147,9 @@ double FormFirstScreen(BenchMain& main, const QString& alias)
     return s;
 }
 
-double ViewFirstScreen(BenchMain& main, BenchDatabase& b, const QString& table)
+double ViewFirstScreen(BenchMain& main, TDatabase& db, const QString& table)
 {
-    return Seconds([&] { PlainMdiView v(main, b, QStringLiteral("SELECT * FROM %1").arg(table)); });
+    return Seconds([&] { PlainMdiView v(main, db, QStringLiteral("SELECT * FROM %1").arg(table)); });
 }
 
 // The table-form store does not keep sort orders yet: the open window's table takes the
@@ -159,15 +186,14 @@ double FormPrefix(TTfWndForm& form)
     return seconds;
 }
 
-double ViewPrefix(PlainMdiView& v, BenchDatabase& b, const QString& table)
+double ViewPrefix(PlainMdiView& v, TDatabase& db, const QString& table)
 {
     const int screen = 30;
     const double seconds = Seconds([&] {
         // The user types the letters one by one; each one asks for its screen.
         for (int n = 1; n <= kPrefix.size(); ++n)
-            v.Show(b, QStringLiteral("SELECT * FROM %1 WHERE NAIM >= '%2' ORDER BY NAIM LIMIT %3")
-                          .arg(table, kPrefix.left(n))
-                          .arg(screen));
+            v.Show(db, Limited(db, QStringLiteral("SELECT * FROM %1 WHERE NAIM >= '%2' ORDER BY NAIM").arg(table, kPrefix.left(n)),
+                               screen));
     });
     BenchCheck(v.FirstName().startsWith(kPrefix), QStringLiteral("the keyed SELECT did not start at \"%1\"").arg(kPrefix));
     return seconds;
@@ -302,19 +328,35 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
-    BenchDatabase b;
-    UseBenchDictionary(b.dir.path());
-    UseFormStore(b.dir.path());
+    const int rows = args.size() > 1 && args[1].toInt() > 0 ? args[1].toInt() : 1000000;
+    const bool firebird = args.contains(QStringLiteral("--firebird"));
+    std::unique_ptr<BenchDatabase> sqlite;
+    std::unique_ptr<TestInstallation> installation;
+    std::unique_ptr<TDatabase> server;
+    TDatabase* db = nullptr;
+    QString folder;
+    if (firebird) {
+        installation = std::make_unique<TestInstallation>();
+        server = MakeTestDatabase(TestDriver::Firebird, installation->Path(), QStringLiteral("BENCH"));
+        server->Open();
+        db = server.get();
+        folder = installation->Path();
+    } else {
+        sqlite = std::make_unique<BenchDatabase>();
+        db = &sqlite->db;
+        folder = sqlite->dir.path();
+    }
+    UseBenchDictionary(folder);
+    UseFormStore(folder);
     const QString large = QStringLiteral("BIG");
     const QString small = QStringLiteral("SMALL");
-    MakeTable(b, large, rows);
-    MakeTable(b, small, rows / 10);
-    MakeRegister(b, 100000);
+    MakeTable(*db, large, rows);
+    MakeTable(*db, small, rows / 10);
+    if (sqlite) MakeRegister(*sqlite, 100000);
     BenchMain main;
 
     // BENCH_REGISTER=1 only measures the asset register.
-    if (qEnvironmentVariableIntValue("BENCH_REGISTER") > 0) {
+    if (sqlite && qEnvironmentVariableIntValue("BENCH_REGISTER") > 0) {
         RegisterCase(main, "0");
         RegisterCase(main, "2");
         return BenchExit();
@@ -335,17 +377,17 @@ int main(int argc, char** argv)
         return BenchExit();
     }
     FormFirstScreen(main, large);  // warms the caches of both sides
-    ViewFirstScreen(main, b, large);
+    ViewFirstScreen(main, *db, large);
     std::vector<double> ratios;
     for (int i = 0; i < kPairs; ++i) {
         const double form = FormFirstScreen(main, large);
-        const double view = ViewFirstScreen(main, b, large);
+        const double view = ViewFirstScreen(main, *db, large);
         ratios.push_back(form / view);
     }
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::printf("first screen of %d rows, table-form window / QTableView over QSqlQueryModel: median %.2f "
+    std::printf("%sfirst screen of %d rows, table-form window / QTableView over QSqlQueryModel: median %.2f "
                 "(lowest %.2f, highest %.2f; target 1.5)\n",
-                rows, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                firebird ? "Firebird: " : "", rows, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
 
     // Quick search at both sizes.
@@ -355,13 +397,13 @@ int main(int argc, char** argv)
         TTfWndForm* form = OpenForm(table);
         if (!form) return BenchExit();
         UseNameOrder(*form);
-        PlainMdiView view(main, b, QStringLiteral("SELECT * FROM %1 ORDER BY NAIM LIMIT 30").arg(table));
+        PlainMdiView view(main, *db, Limited(*db, QStringLiteral("SELECT * FROM %1 ORDER BY NAIM").arg(table), 30));
         FormPrefix(*form);
-        ViewPrefix(view, b, table);
+        ViewPrefix(view, *db, table);
         std::vector<double> prefixRatios, formRuns;
         for (int i = 0; i < kPairs; ++i) {
             const double f = FormPrefix(*form);
-            const double v = ViewPrefix(view, b, table);
+            const double v = ViewPrefix(view, *db, table);
             formRuns.push_back(f);
             prefixRatios.push_back(f / v);
         }
@@ -378,6 +420,7 @@ int main(int argc, char** argv)
                 formTimes[1] / formTimes[0]);
 
     // The asset register, without and with its local copy.
+    if (!sqlite) return BenchExit();
     RegisterCase(main, "0");
     RegisterCase(main, "2");
     return BenchExit();

@@ -61,9 +61,10 @@ struct PlainMdiView {
     QSqlQueryModel model;
     QTableView* view = new QTableView;
     QPointer<QMdiSubWindow> sub;
-    PlainMdiView(BenchMain& main, BenchDatabase& b, const QString& sql)
+    PlainMdiView(BenchMain& main, BenchDatabase& b, const QString& sql) : PlainMdiView(main, b.db, sql) {}
+    PlainMdiView(BenchMain& main, TDatabase& db, const QString& sql)
     {
-        model.setQuery(sql, b.db.Handle());
+        model.setQuery(sql, db.Handle());
         view->setModel(&model);
         sub = main.area.addSubWindow(view);
         sub->resize(640, 400);
@@ -71,9 +72,10 @@ struct PlainMdiView {
         view->viewport()->repaint();
         BenchCheck(model.rowCount() > 0, QStringLiteral("the plain view shows no rows"));
     }
-    void Show(BenchDatabase& b, const QString& sql)
+    void Show(BenchDatabase& b, const QString& sql) { Show(b.db, sql); }
+    void Show(TDatabase& db, const QString& sql)
     {
-        model.setQuery(sql, b.db.Handle());
+        model.setQuery(sql, db.Handle());
         view->viewport()->repaint();
     }
     QString FirstName() const { return model.data(model.index(0, 1)).toString(); }
