@@ -659,7 +659,7 @@ int TDatabase::Execute(const QString& sql, TParams* params)
     // the statement's error.
     const bool own = serverKind_ == skInterBase && !inTransaction_;
     if (structure) NoteSchemaChange(alone);
-    if (own) NoteWrite();
+    if (own || (serverKind_ == skLocal && ChangesRows(sql))) NoteWrite();
     if (own && parsed.Names.empty() && ChangesStructure(sql)) {
         TFirebirdDdl(*this).Execute(sql);
         return 0;
@@ -715,6 +715,7 @@ bool TDatabase::ExecuteKept(const QString& sql, const std::vector<QVariant>& bin
     if (StructureWord(word) || word == QLatin1String("SELECT") || word == QLatin1String("PRAGMA") ||
         word == QLatin1String("VALUES"))
         return false;
+    if (RowsWord(word)) NoteWrite();
     // Bound by place on the statement itself (TStatementCache::RunWithoutRows).
     const int changed = RunKeptOnSqlite(sql, binds, [&](const QString& text, const std::vector<QVariant>& values) {
         return executed_.RunWithoutRows(*this, text, values, shown);
@@ -758,7 +759,14 @@ QSqlQuery TDatabase::ReadQuery(const QString& sql)
 
 void TDatabase::NoteWrite()
 {
-    if (reads_ && !inTransaction_) reads_->WriteStarts();
+    if (inTransaction_) return;
+    if (reads_) reads_->WriteStarts();
+    // A write SQLite commits by itself copies its log back into the file only as far as the
+    // oldest open reader's snapshot allows: with a cursor left open, each such write made the
+    // log longer and each commit walked all of it in vain. Cursors that can start again at
+    // their place let go of their statements first, as when a transaction ends.
+    if (serverKind_ == skLocal)
+        for (TDataSet* ds : dataSets_) ds->FetchPending();
 }
 
 void TDatabase::NoteSchemaChange(const QString& table)

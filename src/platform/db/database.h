@@ -88,7 +88,8 @@ public:
     // ReadsShared says so, else on Handle().
     QSqlQuery ReadQuery(const QString& sql);
     // A write is about to run outside the caller's transaction (or a transaction starts):
-    // the shared read transaction is committed once no cursor reads on it.
+    // the shared read transaction is committed once no cursor reads on it; on SQLite open
+    // cursors give up their reader's snapshot where they can start again at their place.
     void NoteWrite();
     // The shared reads of a Firebird connection; null elsewhere (for the tests).
     TFirebirdReads* SharedReads() const { return reads_.get(); }

@@ -1169,6 +1169,7 @@ void TDBDataSet::CheckSingleRow(const QString& where, const std::vector<QVariant
 
 void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
 {
+    if (ServerKind() == skLocal) Database().NoteWrite();
     if (UpdateObject) {
         ReadMarks(values, values.data());
         UpdateObject->Apply(*this, ukInsert, values.data(), nullptr);
@@ -1303,6 +1304,7 @@ bool TDBDataSet::ReadRowByKey(const QVariant* row, const QString& condition, con
 
 void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
 {
+    if (ServerKind() == skLocal) Database().NoteWrite();
     if (UpdateObject) {
         // The program's statements are given values, never marks.
         std::vector<QVariant> oldValues(old, old + FieldDefs().Count());
@@ -1416,6 +1418,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
 
 void TDBDataSet::WriteDelete(const QVariant* old)
 {
+    if (ServerKind() == skLocal) Database().NoteWrite();
     if (UpdateObject) {
         std::vector<QVariant> oldValues(old, old + FieldDefs().Count());
         ReadMarks(oldValues, old);

@@ -764,8 +764,8 @@ std::pair<int, int> CheckpointWal(TDatabase& db)
 }  // namespace
 
 // A table left in the middle after a search holds no snapshot of the file once the program
-// commits, or once it has read nothing for a while, so that a checkpoint copies the whole WAL
-// file back; the walk then goes on just after the last row read, with what other users
+// commits or writes outside a transaction, or once it has read nothing for a while, so that a
+// checkpoint copies the whole WAL file back; the walk then goes on just after the last row read, with what other users
 // committed meanwhile: a row changed ahead shows its new value, rows removed ahead are left
 // out, a row added ahead comes in its place. Ordered by the key (the row id), and by an index
 // with repeated values whose ties the key breaks through its row id; by the key, another user
@@ -773,13 +773,21 @@ std::pair<int, int> CheckpointWal(TDatabase& db)
 TEST_P(RowWindowTest, AWindowLeftInTheMiddleLetsACheckpointCopyTheFileAndReadsOnWhatWasCommitted)
 {
     if (Db().ServerKind() != skLocal) GTEST_SKIP() << "SQLite's WAL file";
+    enum Meanwhile {
+        kTransaction,  // the program's own write in a transaction
+        kStatement,    // its statement outside a transaction, committed by itself
+        kPost,         // a post through another table outside a transaction
+        kIdle,         // the program writes nothing: the window stops reading for a while
+    };
     struct Case {
         const char* name;
         bool byIndex;
-        bool idle;  // the program writes nothing: the window stops reading for a while
+        Meanwhile meanwhile;
     };
-    for (const Case& c : {Case{"by the key", false, false}, Case{"by an index with repeats", true, false},
-                          Case{"by the key, idle", false, true}}) {
+    for (const Case& c : {Case{"by the key", false, kTransaction}, Case{"by an index with repeats", true, kTransaction},
+                          Case{"by the key, a statement alone", false, kStatement},
+                          Case{"by an index, a statement alone", true, kStatement},
+                          Case{"by the key, a post alone", false, kPost}, Case{"by the key, idle", false, kIdle}}) {
         SCOPED_TRACE(c.name);
         // Even IDs, so another user can add one between two of them; names repeat every 50.
         const QString t = UniqueTestName(QStringLiteral("RWC"));
@@ -815,17 +823,36 @@ TEST_P(RowWindowTest, AWindowLeftInTheMiddleLetsACheckpointCopyTheFileAndReadsOn
         for (int id : removed) other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(id));
         if (!c.byIndex) other->Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, V) VALUES (%2, 'X', %2)").arg(t).arg(lastRead + 5));
 
-        if (c.idle) {
+        const QString ownWrite = QStringLiteral("UPDATE %1 SET V = V WHERE ID = %2").arg(t).arg(before.front());
+        switch (c.meanwhile) {
+        case kIdle: {
             QElapsedTimer waited;
             waited.start();
             while (waited.elapsed() < 2 * TRowStore::kIdleMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        } else {
-            // The program's own write.
-            Db().StartTransaction();
-            Db().Execute(QStringLiteral("UPDATE %1 SET V = V WHERE ID = %2").arg(t).arg(before.front()));
-            Db().Commit();
+            break;
         }
-        const auto [frames, copied] = CheckpointWal(c.idle ? *other : Db());
+        case kTransaction:
+            Db().StartTransaction();
+            Db().Execute(ownWrite);
+            Db().Commit();
+            break;
+        case kStatement:
+            Db().Execute(ownWrite);
+            break;
+        case kPost: {
+            TTable writer;
+            writer.DatabaseName = Db().DatabaseName;
+            writer.TableName = t;
+            writer.Open();
+            ASSERT_TRUE(writer.Locate(QStringLiteral("ID"), Variant(before.front())));
+            writer.Edit();
+            writer.FieldByName(QStringLiteral("V")).SetAsInteger(writer.FieldByName(QStringLiteral("V")).AsInteger());
+            writer.Post();
+            writer.Close();
+            break;
+        }
+        }
+        const auto [frames, copied] = CheckpointWal(c.meanwhile == kIdle ? *other : Db());
         EXPECT_GT(frames, 0);
         EXPECT_EQ(copied, frames) << "a reader's snapshot kept the WAL file from being copied back";
 
