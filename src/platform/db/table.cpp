@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/db/database.h"
 #include "platform/db/db_value.h"
@@ -345,7 +346,8 @@ QString TTable::SelectSql(std::vector<QVariant>& binds)
         indexDefsRead_ = true;
         MakeSelectList(*openCatalog_);
     }
-    return TableSelect(binds);
+    madeSelect_ = TableSelect(binds);
+    return madeSelect_;
 }
 
 namespace {
@@ -511,8 +513,10 @@ bool TTable::OrderCanSeek(const QStringList& order)
 std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
 {
     // Only for the table's own statement (a derived table may read its rows otherwise).
+    // The cursor opening runs the text SelectSql has just made; it is taken once.
+    const QString made = std::exchange(madeSelect_, QString());
+    if (made.isEmpty() || made != sql) return nullptr;
     std::vector<QVariant> whereBinds;
-    if (TableSelect(whereBinds) != sql) return nullptr;
     const QStringList order = OrderFields();
     if (!OrderCanSeek(order)) return nullptr;
     auto reads = std::make_shared<TOrderedReads>();
@@ -544,7 +548,6 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         } else
             fields.push_back({Quoted(f), !FieldDefs().Items(c).Required && !InPrimaryKey(f)});
     }
-    whereBinds.clear();
     const QString where = WhereText(whereBinds);
     const bool desc = Descending();
     const bool firebird = ServerKind() == skInterBase;

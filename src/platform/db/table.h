@@ -149,6 +149,7 @@ private:
         QStringList fields;
     } orderKept_;
     std::optional<TTableCatalog> openCatalog_;  // read for the opening under way
+    QString madeSelect_;  // the table's own statement SelectSql made last, until the cursor takes it
     QString selectList_;  // see MakeSelectList
     QStringList markedNames_;
     std::vector<std::pair<QString, TFieldType>> markedTypes_;
