@@ -34,24 +34,10 @@ namespace {
 constexpr int kPairs = 5;
 const QString kPrefix = QStringLiteral("NAA");
 
-// NAIM runs through three-letter codes in the order of ID, so that "NAA" starts halfway.
+// The coded rows with an index on NAIM, described in the dictionary.
 void MakeTable(BenchDatabase& b, const QString& name, int rows)
 {
-    b.db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(40), SUMMA DOUBLE)")
-                     .arg(name));
-    b.db.StartTransaction();
-    QSqlQuery q(b.db.Handle());
-    q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(name));
-    for (int i = 0; i < rows; ++i) {
-        const qint64 code = qint64(i) * 17576 / rows;
-        const QString letters = QString(QChar(u'A' + int(code / 676))) + QChar(u'A' + int(code / 26 % 26)) +
-                                QChar(u'A' + int(code % 26));
-        q.bindValue(0, i + 1);
-        q.bindValue(1, letters + QStringLiteral(" объект %1").arg(i + 1));
-        q.bindValue(2, i * 1.5);
-        q.exec();
-    }
-    b.db.Commit();
+    MakeCodedRows(b.db, name, rows);
     b.db.Execute(QStringLiteral("CREATE INDEX %1_NAIM ON %1 (NAIM)").arg(name));
 
     const QByteArray naimIndex = (name + QStringLiteral("_NAIM")).toLatin1();

@@ -19,12 +19,33 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+// A SQLite table of `rows` rows whose NAIM runs through three-letter codes in the order of ID,
+// so that "NAA" starts halfway: what the quick-search benchmarks look up.
+inline void MakeCodedRows(TDatabase& db, const QString& name, int rows)
+{
+    db.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(40), SUMMA DOUBLE)").arg(name));
+    db.StartTransaction();
+    QSqlQuery q(db.Handle());
+    q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(name));
+    for (int i = 0; i < rows; ++i) {
+        const qint64 code = qint64(i) * 17576 / rows;
+        const QString letters = QString(QChar(u'A' + int(code / 676))) + QChar(u'A' + int(code / 26 % 26)) +
+                                QChar(u'A' + int(code % 26));
+        q.bindValue(0, i + 1);
+        q.bindValue(1, letters + QStringLiteral(" объект %1").arg(i + 1));
+        q.bindValue(2, i * 1.5);
+        q.exec();
+    }
+    db.Commit();
+}
 
 inline double Seconds(const std::function<void()>& f)
 {
