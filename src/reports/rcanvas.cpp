@@ -25,14 +25,6 @@ void InternalError(const QString& module, int line)
     GetPrompts().Message(TMsgKind::Plain, Msg(ReportText::InternalErrorCaption), text.left(kMaxErrorText), mbOK, mrOk);
 }
 
-int FontStyleType(bool bold, bool italic, bool underline, int kind)
-{
-    const int style = (bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0);
-    const bool totals = kind == 2;
-    if (style == 0) return totals ? 6 : 0;
-    return totals ? 7 + style : 14 + style;
-}
-
 QStringList ReportTextLines(const QString& text)
 {
     QStringList lines;

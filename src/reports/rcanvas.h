@@ -21,7 +21,13 @@ class TPrtInfo;
 void InternalError(const QString& module, int line);
 
 // The print font type of a cell: kind 1 data, 2 totals.
-int FontStyleType(bool bold, bool italic, bool underline, int kind);
+inline int FontStyleType(bool bold, bool italic, bool underline, int kind)
+{
+    const int style = (bold ? 1 : 0) + (italic ? 2 : 0) + (underline ? 4 : 0);
+    const bool totals = kind == 2;
+    if (style == 0) return totals ? 6 : 0;
+    return totals ? 7 + style : 14 + style;
+}
 
 // The widest line of a text in characters, each character that lower-casing changes counting
 // one and a half (rounded up); `widestLine` its index, `lineCount` the number of lines.

@@ -26,6 +26,15 @@
 
 namespace {
 
+// The stored value's type and payload, read inline: QVariant's own typeId() and toDouble()
+// are calls into the library, paid per cell and record.
+int StoredType(const QVariant& raw) { return raw.data_ptr().typeId(); }
+double StoredDouble(const QVariant& raw) { return raw.data_ptr().get<double>(); }
+qlonglong StoredWhole(const QVariant& raw, int type)
+{
+    return type == QMetaType::Int ? qlonglong(raw.data_ptr().get<int>()) : raw.data_ptr().get<qlonglong>();
+}
+
 // The hot path of a numeric field: a stored value of the field's own kind reads as the
 // general road (TMValue from the field) reads it, without its variant copies. False for
 // anything else (null, texts, a whole number too big for a small integer type), which takes
@@ -33,27 +42,28 @@ namespace {
 bool NumberFromField(const TField& field, TMValue& value)
 {
     const QVariant& raw = field.DataSet()->GetFieldData(field);
+    const int type = StoredType(raw);
     switch (field.DataType()) {
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-        if (raw.typeId() != QMetaType::Double) return false;
-        value = TMValue(raw.toDouble());
+        if (type != QMetaType::Double) return false;
+        value = TMValue(StoredDouble(raw));
         return true;
     case ftLargeint:
-        if (raw.typeId() != QMetaType::LongLong) return false;
-        value = TMValue(double(raw.toLongLong()));
+        if (type != QMetaType::LongLong) return false;
+        value = TMValue(double(StoredWhole(raw, type)));
         return true;
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-        if (raw.typeId() == QMetaType::Int) {
-            value = TMValue(double(raw.toInt()));
+        if (type == QMetaType::Int) {
+            value = TMValue(double(StoredWhole(raw, type)));
             return true;
         }
-        if (raw.typeId() == QMetaType::LongLong) {
-            const qlonglong v = raw.toLongLong();
+        if (type == QMetaType::LongLong) {
+            const qlonglong v = StoredWhole(raw, type);
             if (v < INT_MIN || v > INT_MAX) return false;
             value = TMValue(double(v));
             return true;
@@ -84,6 +94,30 @@ int FieldReportType(TFieldType t)
 }
 
 }  // namespace
+
+double FieldNumber(const TField& field)
+{
+    const QVariant& raw = field.DataSet()->GetFieldData(field);
+    const int type = StoredType(raw);
+    if (type == QMetaType::Double) return StoredDouble(raw);
+    if (type == QMetaType::LongLong || type == QMetaType::Int) {
+        const qlonglong whole = StoredWhole(raw, type);
+        switch (field.DataType()) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+            if (whole >= INT_MIN && whole <= INT_MAX) return double(whole);
+            break;
+        case ftLargeint:
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD: return double(whole);
+        default: break;
+        }
+    }
+    return field.AsFloat();
+}
 
 bool SameKeyValue(const TMValue& a, const TMValue& b)
 {

@@ -241,6 +241,8 @@ void TXRGroup::Prepare(TXRFormation& formation, TXRInfo& info, TDataSet* source,
         r.AllRecords |= line->AllRecords != 0;
         (line->LineKind == 0 ? r.Headers : r.Footers).push_back(line.get());
     }
+    for (const TXRTotalLine* line : r.Footers)
+        for (const auto& item : line->Items) r.SumsByColumns |= item->CalcKind == 3;
     for (int pass = 0; pass < 2; ++pass)
         for (auto& line : Lines)
             for (auto& item : line->Items)
@@ -264,7 +266,7 @@ bool TXRGroup::ValueChanged()
         // A number (the usual group code) is compared and kept without a value made per record.
         double v;
         if (r.ExpressionField) {
-            v = r.ExpressionField->AsFloat();  // what the field's identifier gives
+            v = FieldNumber(*r.ExpressionField);  // what the field's identifier gives
         } else {
             v = r.Expression->Result.AsDouble();
             if (!r.ExpressionLooked) {
@@ -320,6 +322,7 @@ void TXRGroup::Open(bool& linesOutput)
 void TXRGroup::Accumulate(bool accept, int phase)
 {
     TXRGroupRun& r = *Run;
+    if (phase == 2 && !r.SumsByColumns) return;
     const bool noExpression = !r.Expression;
     for (TXRTotalLine* line : r.Footers) {
         if (!accept && !noExpression && !line->AllRecords) continue;

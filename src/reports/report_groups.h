@@ -67,4 +67,6 @@ struct TXRGroupRun {
     // every record.
     std::vector<TXRTotalLine*> Footers;
     std::vector<TXRTotalLine*> Headers;
+    // Some footer item sums by columns (kind 3), the only work of the last accumulation phase.
+    bool SumsByColumns = false;
 };

@@ -184,7 +184,18 @@ int EncodeUtf8Measured(QStringView text, std::uint8_t* out, int& extent)
     const qsizetype n = text.size();
     const char16_t* s = text.utf16();
     int widest = 0, halves = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    // The leading run of one-line ASCII (every number's text) in a loop of its own.
+    qsizetype i = 0;
+    int upper = 0;
+    for (; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c >= 0x80 || c == u';' || c == u'\n') break;
+        p[i] = std::uint8_t(c);
+        upper += unsigned(c - u'A') < 26u ? 1 : 0;
+    }
+    p += i;
+    halves = int(2 * i) + upper;
+    for (; i < n; ++i) {
         char32_t c = s[i];
         if (c < 0x80) {
             *p++ = std::uint8_t(c);
@@ -313,7 +324,14 @@ void TXReport::StoreRow()
         const int fontType = FontStyleType(flags & (1u << rfBold), flags & (1u << rfItalic),
                                            flags & (1u << rfUnderline), kind);
         if (width != 0) ++width;
-        RecordWidth(*widths, fontType, std::min(width, 255));
+        width = std::min(width, 255);
+        // Most cells write the font of entry 0 again.
+        quint16& first = (*widths)[0];
+        if ((first & 0xFF) == fontType) {
+            if ((first >> 8) < width) first = quint16(fontType | (width << 8));
+        } else {
+            RecordWidth(*widths, fontType, width);
+        }
     };
     if (totalRow) {
         auto& items = CurrentTotalLine->Items;

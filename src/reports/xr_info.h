@@ -45,10 +45,10 @@ struct TXRCell {
         Flags = 0;
         Empty = true;
         // Emptied; a text of its own keeps its buffer for the next row's, a shared one is let go.
-        if (Text.isDetached()) Text.resize(0);
-        else Text.clear();
+        if (!Text.isDetached()) Text.clear();
+        else if (!Text.isEmpty()) Text.resize(0);
         if (Value.Filled() || Value.Type() != TMValue().Type()) Value = TMValue();
-        Data.clear();
+        if (!Data.isNull()) Data.clear();  // the clear itself is a library call
     }
 };
 
