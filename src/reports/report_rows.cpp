@@ -189,8 +189,10 @@ int EncodeUtf8Measured(QStringView text, std::uint8_t* out, int& extent)
     int upper = 0;
     for (; i < n; ++i) {
         const char16_t c = s[i];
-        if (c >= 0x80 || c == u';' || c == u'\n') break;
         p[i] = std::uint8_t(c);
+        // Digits, signs, points and commas first: one comparison each.
+        if (unsigned(c - u',') <= unsigned(u'9' - u',')) continue;
+        if (c >= 0x80 || c == u';' || c == u'\n') break;
         upper += unsigned(c - u'A') < 26u ? 1 : 0;
     }
     p += i;
