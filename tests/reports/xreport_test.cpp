@@ -216,7 +216,8 @@ TEST_F(RowStore, WidthsAreRecordedPerFontType)
 TEST(RowStoreRules, TheWidthRuleMatchesTheCanvasRule)
 {
     for (const QString& text : {QString(), QString("ab;ABC"), QString("Итог\nсумма"), QString("12;"),
-                                QString("x;yyyy;zz"), QString("Ёж;ÄÖ ü")}) {
+                                QString("x;yyyy;zz"), QString("Ёж;ÄÖ ü"), QString("-1234.50"), QString("+12:;AB"),
+                                QString("1,5Ж;XYZ"), QString("0.5\nQQQQ"), QString("9/,-.Z")}) {
         int widest = 0, lines = 0;
         EXPECT_EQ(ReportTextCharExtent(text), TextCharExtent(text, widest, lines)) << text.toStdString();
         std::uint8_t buf[64];
