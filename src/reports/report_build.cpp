@@ -369,15 +369,19 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
         for (TXRColumn* c : columns)
             if (c->Repeats == 1 || c->Repeats == 2) repeating.push_back(c);
         std::vector<std::optional<QString>> remembered(Columns->Count());
-        std::vector<TXRColumn*> totalled;
+        // The columns with an end total, those summed by columns apart.
+        std::vector<TXRColumn*> totalled[2];
         for (TXRColumn* c : columns)
-            if (c->Run && c->Run->TotalAtEnd) totalled.push_back(c);
+            if (c->Run && c->Run->TotalAtEnd) totalled[c->SumKind == 3 ? 1 : 0].push_back(c);
         // The end-of-report total sums what the report shows: the accepted records only.
         auto countTotals = [&](bool sumKindThree) {
-            for (TXRColumn* c : totalled)
-                if ((c->SumKind == 3) == sumKindThree && c->Value.Filled() && c->Value.Type() != vtOther)
-                    c->Run->GrandTotal += c->Value.AsDouble();
+            for (TXRColumn* c : totalled[sumKindThree ? 1 : 0])
+                if (c->Value.Filled() && c->Value.Type() != vtOther) c->Run->GrandTotal += c->Value.AsDouble();
         };
+        // The groups with work in the last accumulation phase (footer sums by columns).
+        std::vector<TXRGroup*> summingByColumns;
+        for (TXRGroup* g : groups)
+            if (g->SumsByColumns()) summingByColumns.push_back(g);
 
         // The rows of an earlier formation of this report make way for the new ones.
         if (OwnsRows && State != 1 && BlockCount > 0) FreeRows();
@@ -454,7 +458,7 @@ bool TXReport::Build(TDataSet* dataSet, const QString& dataSetName, const TCodeF
                     c->FormatValue(false);
                 }
                 countTotals(true);
-                for (TXRGroup* g : groups) g->Accumulate(true, 2);
+                for (TXRGroup* g : summingByColumns) g->Accumulate(true, 2);
                 for (TXRColumn* c : repeating) {
                     std::optional<QString>& last = remembered[size_t(Columns->IndexOf(c))];
                     if (last && *last == c->Cell.Text && !headerStarted) {

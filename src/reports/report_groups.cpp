@@ -228,6 +228,8 @@ bool TXRGroup::WaitingForStart() const { return !Run || Run->Waiting; }
 
 bool TXRGroup::CountsAllRecords() const { return Run && Run->AllRecords; }
 
+bool TXRGroup::SumsByColumns() const { return Run && Run->SumsByColumns; }
+
 void TXRGroup::Prepare(TXRFormation& formation, TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
 {
     Run = std::make_unique<TXRGroupRun>();
@@ -322,7 +324,6 @@ void TXRGroup::Open(bool& linesOutput)
 void TXRGroup::Accumulate(bool accept, int phase)
 {
     TXRGroupRun& r = *Run;
-    if (phase == 2 && !r.SumsByColumns) return;
     const bool noExpression = !r.Expression;
     for (TXRTotalLine* line : r.Footers) {
         if (!accept && !noExpression && !line->AllRecords) continue;

@@ -227,6 +227,8 @@ public:
     bool WaitingForStart() const;
     // Some line counts every record, the filtered ones too.
     bool CountsAllRecords() const;
+    // Some footer item sums by columns: the group has work after the columns summed by columns.
+    bool SumsByColumns() const;
 };
 
 class TXRGroups {
