@@ -258,6 +258,8 @@ void TXRColumn::Prepare(TXRInfo& info, TDataSet* source, TRepQueryInfo* names)
 void TXRColumn::CalcValue()
 {
     if (!Run) return;
+    // The usual column, a number field without crosstab keys, without the general dispatch.
+    if (Keys.empty() && ValueSource == 0 && Run->NumberField && NumberFromField(*Run->Field, Value)) return;
     for (const TXColumnKey& key : Keys) {
         if (key.NoRow || !key.Field || !SameKeyValue(TMValue(key.Field), key.Value)) {
             Value = TMValue();
