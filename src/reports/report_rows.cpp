@@ -44,6 +44,15 @@ quint16 Get16(const std::uint8_t* p)
 
 void Put16(std::uint8_t* p, quint16 v) { std::memcpy(p, &v, 2); }
 
+// A block's memory: rows write their descriptors and data whole, so only the header, read
+// before any row is written, starts zeroed.
+std::unique_ptr<std::uint8_t[]> NewBlockData(std::size_t size)
+{
+    std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[size]);
+    std::memset(data.get(), 0, TXReport::kBlockHeaderSize);
+    return data;
+}
+
 // Blocks of the standard size given back by freed stores, kept for the next formation: a block
 // allocated afresh costs its page faults again on every formation of a long report.
 class TBlockPool {
@@ -57,12 +66,11 @@ public:
             if (!kept_.empty()) {
                 std::unique_ptr<std::uint8_t[]> data = std::move(kept_.back());
                 kept_.pop_back();
-                // Rows write their descriptors and data whole; only the header is read unwritten.
                 std::memset(data.get(), 0, TXReport::kBlockHeaderSize);
                 return data;
             }
         }
-        return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[TXReport::kBlockSize]());
+        return NewBlockData(TXReport::kBlockSize);
     }
 
     void Give(std::unique_ptr<std::uint8_t[]> data)
@@ -87,7 +95,7 @@ TBlockPool& BlockPool()
 struct TXRBlock {
     explicit TXRBlock(quint32 size)
         : Data(size == TXReport::kBlockSize ? BlockPool().Take()
-                                            : std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]())),
+                                            : NewBlockData(size)),
           Size(size)
     {
     }
