@@ -66,7 +66,18 @@ struct TOrderField {
     // For a key value that is a list: the value the first of them that is still there gives;
     // %1 takes the marks of the list.
     QString anyOf;
+    // The column an equality of the key's row compares instead (the key itself); empty: `quoted`.
+    QString rowColumn;
+    // Left out of an ORDER BY going the order's way: a walk of the index gives it by itself.
+    bool walked = false;
 };
+
+// Firebird keeps the equal values of an index in the order of their records' numbers. The record
+// key holds that number after the relation: its high byte, then the low four in the server's
+// byte order (little-endian on the processors Firebird runs on here). These octets sort as the number.
+const QString kFirebirdRecordOrder =
+    QStringLiteral("SUBSTRING(RDB$DB_KEY FROM 4 FOR 1) || REVERSE(SUBSTRING(RDB$DB_KEY FROM 5 FOR 4))");
+const QString kFirebirdRecordOrderEnd = QStringLiteral("X'FFFFFFFFFF'");
 
 // The rows at and after a key in the cursor's order (`from`), or those before it, as the server
 // sorts them: SQLite and Firebird put NULLs first going up and last going down, so a NULL
@@ -463,12 +474,31 @@ bool TTable::InPrimaryKey(const QString& field)
     return false;
 }
 
+bool TTable::OrderWalksIndex()
+{
+    const QStringList order = IndexFields();
+    if (order.isEmpty() || Descending()) return false;
+    for (int i = 0; i < indexDefs_.Count(); ++i) {
+        const TIndexDef& d = indexDefs_.Items(i);
+        if (d.Options & (ixExpression | ixDescending)) continue;
+        const QStringList fields = SplitFieldNames(d.Fields);
+        if (fields.size() != order.size()) continue;
+        bool same = true;
+        for (qsizetype k = 0; same && k < fields.size(); ++k) same = fields[k].compare(order[k], Qt::CaseInsensitive) == 0;
+        if (same) return true;
+    }
+    return false;
+}
+
 QString TTable::OrderTieBreaker()
 {
     // On SQLite every index is ordered by the row id after its own fields: sorting by it as
-    // well costs nothing, and a single-field primary key tells the row id of a key. (The
-    // statement is made before the columns are known: the index definitions alone decide.)
-    if (ServerKind() != skLocal) return {};
+    // well costs nothing, and a single-field primary key tells the row id of a key. On
+    // Firebird the walk of an index going up gives its equal values in the order of their
+    // records' numbers, which a key tells through its record. (The statement is made before
+    // the columns are known: the index definitions alone decide.)
+    const int kind = ServerKind();
+    if (kind != skLocal && !(kind == skInterBase && OrderWalksIndex())) return {};
     const QStringList order = IndexFields();
     if (order.isEmpty()) return {};
     for (int i = 0; i < indexDefs_.Count(); ++i) {
@@ -491,13 +521,24 @@ QStringList TTable::OrderFields()
     return order;
 }
 
-QString TTable::OrderBy(bool down)
+QString TTable::OrderBy(bool down, bool walk)
 {
     const QString tie = OrderTieBreaker();
+    const bool firebird = ServerKind() == skInterBase;
     QStringList by;
-    for (const QString& f : OrderFields())
-        by.append((f == tie && !tie.isEmpty() ? QStringLiteral("rowid") : Quoted(f)) +
-                  (down ? QLatin1String(" DESC") : QString()));
+    for (const QString& f : OrderFields()) {
+        QString term;
+        if (f != tie || tie.isEmpty()) {
+            term = Quoted(f);
+        } else if (!firebird) {
+            term = QStringLiteral("rowid");
+        } else if (walk) {
+            continue;
+        } else {
+            term = kFirebirdRecordOrder;
+        }
+        by.append(term + (down ? QLatin1String(" DESC") : QString()));
+    }
     return by.join(QLatin1String(", "));
 }
 
@@ -522,6 +563,8 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     auto reads = std::make_shared<TOrderedReads>();
     std::vector<TOrderField> fields;
     const QString tie = OrderTieBreaker();
+    const bool firebird = ServerKind() == skInterBase;
+    const QString table = QuotedTable();
     // A key that is the row id itself (SQLite gives it no index of its own) is compared as it is;
     // another one by the row id of its row.
     bool tieIsRowId = false;
@@ -530,7 +573,22 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     for (const QString& f : order) {
         const int c = ColumnOf(f);
         reads->columns.push_back(c);
-        if (f == tie && !tie.isEmpty() && tieIsRowId) {
+        if (f == tie && !tie.isEmpty() && firebird) {
+            // The record's number of the key's row; a row another user deleted has none, and
+            // then the first row still there of those given in its place decides, or, without
+            // one, the place after all of them (the order goes up: see OrderWalksIndex).
+            const QString key = Quoted(f);
+            TOrderField place{kFirebirdRecordOrder, false,
+                              QLatin1String("(SELECT ") + kFirebirdRecordOrder + QLatin1String(" FROM ") + table +
+                                  QLatin1String(" WHERE ") + key + QLatin1String(" = ?)"),
+                              QLatin1String("COALESCE((SELECT MIN(") + kFirebirdRecordOrder + QLatin1String(") FROM ") +
+                                  table + QLatin1String(" WHERE ") + key + QLatin1String(" IN (%1)), ") +
+                                  kFirebirdRecordOrderEnd + QLatin1Char(')')};
+            place.rowColumn = key;
+            place.walked = true;
+            fields.push_back(std::move(place));
+            reads->tieByPlaceOfKey = true;
+        } else if (f == tie && !tie.isEmpty() && tieIsRowId) {
             fields.push_back({QStringLiteral("rowid"), false});
         } else if (f == tie && !tie.isEmpty()) {
             // A row another user deleted has no row id: its place is that of the first row
@@ -550,8 +608,6 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     }
     const QString where = WhereText(whereBinds);
     const bool desc = Descending();
-    const bool firebird = ServerKind() == skInterBase;
-    const QString table = QuotedTable();
     QString columns = selectList_;
     if (columns.isEmpty()) {
         QStringList names;
@@ -591,7 +647,8 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
                 const QVariant& v = key[i];
                 if (v.isNull() || !v.isValid() || v.typeId() == QMetaType::QVariantList) return {};
                 if (!equal.isEmpty()) equal += QLatin1String(" AND ");
-                equal += fields[size_t(i)].quoted + QLatin1String(" = ") + fields[size_t(i)].value;
+                const TOrderField& f = fields[size_t(i)];
+                equal += f.rowColumn.isEmpty() ? f.quoted + QLatin1String(" = ") + f.value : f.rowColumn + QLatin1String(" = ?");
                 binds.push_back(v);
             }
             return QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + table + QLatin1String(" WHERE ") +
@@ -610,7 +667,8 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         }
         const bool down = from == desc;
         QStringList by;
-        for (const TOrderField& f : fields) by.append(f.quoted + (down ? QLatin1String(" DESC") : QString()));
+        for (const TOrderField& f : fields)
+            if (down || !f.walked) by.append(f.quoted + (down ? QLatin1String(" DESC") : QString()));
         QString text = QLatin1String("SELECT ") +
                        (firebird && limit > 0 ? QStringLiteral("FIRST %1 ").arg(limit) : QString()) +
                        columns + QLatin1String(" FROM ") + table +
@@ -662,7 +720,7 @@ QString TTable::TableSelect(std::vector<QVariant>& binds)
                   QLatin1String(" FROM ") + QuotedTable();
     const QString where = WhereText(binds);
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
-    if (!IndexFields().isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderBy(Descending());
+    if (!IndexFields().isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderBy(Descending(), true);
     return sql;
 }
 
