@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "platform/db/database.h"
@@ -165,6 +166,45 @@ QString BeforeRest(const std::vector<TOrderField>& fields, const QVariantList& k
     if (desc || fields.empty() || !fields.front().nullable || key.isEmpty() || key[0].isNull() || !key[0].isValid())
         return {};
     return fields.front().quoted + QLatin1String(" IS NULL");
+}
+
+// Firebird walks an index one way only: reading rows back sorts every row before the key. Where
+// the key's leading value is a text, the sort is kept to a band of the index just below it that
+// holds the `limit` rows wanted: its bound is the first of a few texts below that value (a part
+// of it from the start with the last character one lower, the longest first) for which the
+// server counts that many rows between it and the key, else the least value of the index. Any
+// bound the server counts so is right whatever its collation; the texts only make it near.
+// Appends " AND lead >= <bound>" for a condition `before` of the rows before the key.
+QString BackBand(const QString& lead, const QString& text, const QString& table, const QString& where,
+                 const std::vector<QVariant>& whereBinds, const QString& before, const std::vector<QVariant>& beforeBinds,
+                 int limit, std::vector<QVariant>& binds)
+{
+    constexpr size_t kMaxProbes = 10;
+    const int n = int(text.size());
+    std::vector<int> depths;
+    for (int d = n - 1, step = 1; d >= 0; d -= step, step *= 2) depths.push_back(d);
+    for (int d = std::min(n - 1, 5); d >= 0; --d) depths.push_back(d);
+    std::sort(depths.begin(), depths.end(), std::greater<int>());
+    depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    const QString cast = QStringLiteral("CAST(? AS VARCHAR(%1))").arg(std::max(n, 1));
+    QString cases;
+    size_t probes = 0;
+    for (int d : depths) {
+        const char16_t c = text[d].unicode();
+        if (c <= 0x20 || QChar::isSurrogate(c) || probes == kMaxProbes) continue;
+        const QString below = text.left(d) + QChar(char16_t(c - 1));
+        ++probes;
+        cases += QStringLiteral(" WHEN (SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X FROM %2 WHERE %3) D) >= %1 THEN %4")
+                     .arg(limit)
+                     .arg(table, Restricted(where, lead + QLatin1String(" >= ") + cast + QLatin1String(" AND ") + before), cast);
+        binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
+        binds.push_back(below);
+        binds.insert(binds.end(), beforeBinds.begin(), beforeBinds.end());
+        binds.push_back(below);
+    }
+    if (cases.isEmpty()) return {};
+    return QLatin1String(" AND ") + lead + QLatin1String(" >= CASE") + cases + QLatin1String(" ELSE (SELECT MIN(") + lead +
+           QLatin1String(") FROM ") + table + QLatin1String(") END");
 }
 
 }  // namespace
@@ -615,6 +655,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         columns = names.join(QLatin1String(", "));
     }
     reads->namedColumns = true;
+    const bool backBand = firebird && reads->tieByPlaceOfKey;
     auto count = [=](const QString& condition) {
         return QLatin1String("SELECT COUNT(*) FROM ") + table +
                (condition.isEmpty() ? QString() : QLatin1String(" WHERE ") + condition);
@@ -662,6 +703,13 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
             condition = BeforeRest(fields, key, desc);
             if (condition.isEmpty()) return {};
             condition = Restricted(where, condition);
+        } else if (kind == TOrderedReads::kBefore && backBand && limit > 0 && !desc && !key.isEmpty() &&
+                   key[0].typeId() == QMetaType::QString && !key[0].isNull()) {
+            std::vector<QVariant> seekBinds;
+            const QString seek = SeekCondition(fields, key, false, desc, seekBinds);
+            binds.insert(binds.end(), seekBinds.begin(), seekBinds.end());
+            condition = Restricted(where, seek) + BackBand(fields.front().quoted, key[0].toString(), table, where,
+                                                         whereBinds, seek, seekBinds, limit, binds);
         } else {
             condition = Restricted(where, key.isEmpty() ? QString() : SeekCondition(fields, key, from, desc, binds));
         }

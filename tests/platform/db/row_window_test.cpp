@@ -504,7 +504,8 @@ protected:
 };
 
 // Every seventh name NULL, every eleventh empty, a run of one name over three chunks of the
-// window and the others in 500 repeated values, the rows written against their key (so that
+// window, some of Cyrillic words and spaces, the others in 500 repeated values (the rows read
+// back from a key of text sort only a band of the index below it), written against their key (so that
 // the server's order of equal names goes against it too): walked on and back over more chunks
 // than the window keeps, and searched at the edges and into the middle of a run.
 TEST_P(RepeatedKeyTest, RowsOfEqualKeysComeAsAWalkOfTheIndexAndASearchStandsAmongThem)
@@ -513,7 +514,7 @@ TEST_P(RepeatedKeyTest, RowsOfEqualKeysComeAsAWalkOfTheIndexAndASearchStandsAmon
     const QString numbered = MakeTable(rows);
     const QString name = QStringLiteral(
                              "CASE WHEN ID - 7 * (ID / 7) = 0 THEN NULL WHEN ID - 11 * (ID / 11) = 0 THEN '' "
-                             "WHEN ID BETWEEN 9000 AND %1 THEN 'N1250' "
+                             "WHEN ID BETWEEN 9000 AND %1 THEN 'N1250' WHEN ID - 5 * (ID / 5) = 1 THEN 'Ёж ' || CAST(ID / 900 AS VARCHAR(10)) "
                              "ELSE 'N' || CAST(1000 + (ID * 37) - 500 * ((ID * 37) / 500) AS VARCHAR(10)) END")
                              .arg(9000 + 3 * kChunk);
     struct Written {
@@ -552,9 +553,11 @@ TEST_P(RepeatedKeyTest, RowsOfEqualKeysComeAsAWalkOfTheIndexAndASearchStandsAmon
              expected.PlaceOf(inRun)},
             {"a short run", [](TTable& x) { x.FindNearest({Variant(QStringLiteral("N1101"))}); },
              expected.FirstAtLeast(QStringLiteral("N1101"))},
+            {"Cyrillic words", [](TTable& x) { x.FindNearest({Variant(QStringLiteral("Ёж 3"))}); },
+             expected.FirstAtLeast(QStringLiteral("Ёж 3"))},
             {"the empty names after the NULLs", [](TTable& x) { x.FindNearest({Variant(QStringLiteral(""))}); },
              expected.FirstAtLeast(QString())},
-            {"past every name", [](TTable& x) { x.FindNearest({Variant(QStringLiteral("O"))}); }, rows},
+            {"past every name", [](TTable& x) { x.FindNearest({Variant(QStringLiteral("Я"))}); }, rows},
         };
         ProbeTable table;
         OpenByName(table, t);
@@ -710,7 +713,7 @@ protected:
 
 // Firebird walks an index one way only: the table's statement and the reads from a key walk the
 // order's index (no sort, whatever the key), a key's row is found by the primary key, and the
-// reads back sort only the range of the index before the key.
+// reads back sort only a range of the index before the key, every count on the way by the index.
 TEST_P(RepeatedKeyTest, OnFirebirdTheReadsOfAnOrderWithRepeatsWalkItsIndex)
 {
     if (Db().ServerKind() != skInterBase) GTEST_SKIP() << "Firebird's plans";
@@ -738,7 +741,7 @@ TEST_P(RepeatedKeyTest, OnFirebirdTheReadsOfAnOrderWithRepeatsWalkItsIndex)
          QStringLiteral("SORT")},
         {"a row", TOrderedReads::kRow, {QStringLiteral("N5"), 55}, QStringLiteral("RDB$PRIMARY"), QStringLiteral("NATURAL")},
         {"back from a row", TOrderedReads::kBefore, {QStringLiteral("N5"), 55},
-         QStringLiteral("SORT (%1 INDEX (%2))").arg(t, index), QStringLiteral("NATURAL")},
+         QStringLiteral("SORT (%1 INDEX (%2").arg(t, index), QStringLiteral("NATURAL")},
         {"counted from a row", TOrderedReads::kCountFrom, {QStringLiteral("N5"), 55}, QStringLiteral("INDEX (%1)").arg(index),
          QStringLiteral("NATURAL")},
     };
