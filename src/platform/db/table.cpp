@@ -169,7 +169,7 @@ QString BeforeRest(const std::vector<TOrderField>& fields, const QVariantList& k
 }
 
 // Firebird walks an index one way only: reading rows back sorts every row before the key. Where
-// the key's leading value is a text, the sort is kept to a band of the index just below it that
+// the key's leading value is a text of a text column, the sort is kept to a band of the index just below it that
 // holds the `limit` rows wanted: its bound is the first of a few texts below that value (a part
 // of it from the start with the last character one lower, the longest first) for which the
 // server counts that many rows between it and the key, else the least value of the index. Any
@@ -190,9 +190,12 @@ QString BackBand(const QString& lead, const QString& text, const QString& table,
     QString cases;
     size_t probes = 0;
     for (int d : depths) {
-        const char16_t c = text[d].unicode();
-        if (c <= 0x20 || QChar::isSurrogate(c) || probes == kMaxProbes) continue;
-        const QString below = text.left(d) + QChar(char16_t(c - 1));
+        // Only a character every Cyrillic character set of the server holds (no bound the
+        // column's set could not take).
+        const char16_t c = char16_t(text[d].unicode() - 1);
+        const bool plain = (c >= 0x21 && c <= 0x7e) || (c >= 0x410 && c <= 0x44f);
+        if (!plain || probes == kMaxProbes) continue;
+        const QString below = text.left(d) + QChar(c);
         ++probes;
         cases += QStringLiteral(" WHEN (SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X FROM %2 WHERE %3) D) >= %1 THEN %4")
                      .arg(limit)
@@ -655,7 +658,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         columns = names.join(QLatin1String(", "));
     }
     reads->namedColumns = true;
-    const bool backBand = firebird && reads->tieByPlaceOfKey;
+    const bool backBand = firebird && reads->tieByPlaceOfKey && FieldDefs().Items(reads->columns.front()).DataType == ftString;
     auto count = [=](const QString& condition) {
         return QLatin1String("SELECT COUNT(*) FROM ") + table +
                (condition.isEmpty() ? QString() : QLatin1String(" WHERE ") + condition);
