@@ -169,11 +169,11 @@ QString BeforeRest(const std::vector<TOrderField>& fields, const QVariantList& k
 }
 
 // Firebird walks an index one way only: reading rows back sorts every row before the key. Where
-// the key's leading value is a text of a text column, the sort is kept to a band of the index just below it that
-// holds the `limit` rows wanted: its bound is the first of a few texts below that value (a part
-// of it from the start with the last character one lower, the longest first) for which the
-// server counts that many rows between it and the key, else the least value of the index. Any
-// bound the server counts so is right whatever its collation; the texts only make it near.
+// the key's leading value is the text of a text column, the sort is kept to a band of the index
+// just below it that holds the `limit` rows wanted: its bound is the first of a few texts below
+// that value (a part of it from the start with the last character one lower, the longest first)
+// for which the server counts that many rows between it and the key, else the least value of the
+// index. Any bound the server counts so is right whatever its collation; the texts only make it near.
 // Appends " AND lead >= <bound>" for a condition `before` of the rows before the key.
 QString BackBand(const QString& lead, const QString& text, const QString& table, const QString& where,
                  const std::vector<QVariant>& whereBinds, const QString& before, const std::vector<QVariant>& beforeBinds,
