@@ -325,11 +325,14 @@ protected:
 
     // On a server the row of a whole key is read alone by an equality: the server finds it with
     // less work than it takes to start the ordered statement from the key, which a search that
-    // stays on its row never needs. That one starts when the cursor moves on (FetchOne).
+    // stays on its row never needs. That one starts when the cursor moves on (FetchOne). A tie
+    // found through the row's own key has no place once another user deleted the row, so
+    // there the ordered statement starts at once.
     bool SeekRow(qint64 position, const QVariantList& key, bool& absent) override
     {
         absent = false;
-        const bool alone = ordered_ && db_->ServerKind() != skLocal && key.size() == qsizetype(ordered_->columns.size());
+        const bool alone = ordered_ && !ordered_->tieByPlaceOfKey && db_->ServerKind() != skLocal &&
+                           key.size() == qsizetype(ordered_->columns.size());
         return Seek(position, key, alone ? &absent : nullptr);
     }
 

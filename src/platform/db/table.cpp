@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "platform/db/database.h"
@@ -66,7 +67,18 @@ struct TOrderField {
     // For a key value that is a list: the value the first of them that is still there gives;
     // %1 takes the marks of the list.
     QString anyOf;
+    // The column an equality of the key's row compares instead (the key itself); empty: `quoted`.
+    QString rowColumn;
+    // Left out of an ORDER BY going the order's way: a walk of the index gives it by itself.
+    bool walked = false;
 };
+
+// Firebird keeps the equal values of an index in the order of their records' numbers. The record
+// key holds that number after the relation: its high byte, then the low four in the server's
+// byte order (little-endian on the processors Firebird runs on here). These octets sort as the number.
+const QString kFirebirdRecordOrder =
+    QStringLiteral("SUBSTRING(RDB$DB_KEY FROM 4 FOR 1) || REVERSE(SUBSTRING(RDB$DB_KEY FROM 5 FOR 4))");
+const QString kFirebirdRecordOrderEnd = QStringLiteral("X'FFFFFFFFFF'");
 
 // The rows at and after a key in the cursor's order (`from`), or those before it, as the server
 // sorts them: SQLite and Firebird put NULLs first going up and last going down, so a NULL
@@ -154,6 +166,48 @@ QString BeforeRest(const std::vector<TOrderField>& fields, const QVariantList& k
     if (desc || fields.empty() || !fields.front().nullable || key.isEmpty() || key[0].isNull() || !key[0].isValid())
         return {};
     return fields.front().quoted + QLatin1String(" IS NULL");
+}
+
+// Firebird walks an index one way only: reading rows back sorts every row before the key. Where
+// the key's leading value is the text of a text column, the sort is kept to a band of the index
+// just below it that holds the `limit` rows wanted: its bound is the first of a few texts below
+// that value (a part of it from the start with the last character one lower, the longest first)
+// for which the server counts that many rows between it and the key, else the least value of the
+// index. Any bound the server counts so is right whatever its collation; the texts only make it near.
+// Appends " AND lead >= <bound>" for a condition `before` of the rows before the key.
+QString BackBand(const QString& lead, const QString& text, const QString& table, const QString& where,
+                 const std::vector<QVariant>& whereBinds, const QString& before, const std::vector<QVariant>& beforeBinds,
+                 int limit, std::vector<QVariant>& binds)
+{
+    constexpr size_t kMaxProbes = 10;
+    const int n = int(text.size());
+    std::vector<int> depths;
+    for (int d = n - 1, step = 1; d >= 0; d -= step, step *= 2) depths.push_back(d);
+    for (int d = std::min(n - 1, 5); d >= 0; --d) depths.push_back(d);
+    std::sort(depths.begin(), depths.end(), std::greater<int>());
+    depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    const QString cast = QStringLiteral("CAST(? AS VARCHAR(%1))").arg(std::max(n, 1));
+    QString cases;
+    size_t probes = 0;
+    for (int d : depths) {
+        // Only a character every Cyrillic character set of the server holds (no bound the
+        // column's set could not take).
+        const char16_t c = char16_t(text[d].unicode() - 1);
+        const bool plain = (c >= 0x21 && c <= 0x7e) || (c >= 0x410 && c <= 0x44f);
+        if (!plain || probes == kMaxProbes) continue;
+        const QString below = text.left(d) + QChar(c);
+        ++probes;
+        cases += QStringLiteral(" WHEN (SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X FROM %2 WHERE %3) D) >= %1 THEN %4")
+                     .arg(limit)
+                     .arg(table, Restricted(where, lead + QLatin1String(" >= ") + cast + QLatin1String(" AND ") + before), cast);
+        binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
+        binds.push_back(below);
+        binds.insert(binds.end(), beforeBinds.begin(), beforeBinds.end());
+        binds.push_back(below);
+    }
+    if (cases.isEmpty()) return {};
+    return QLatin1String(" AND ") + lead + QLatin1String(" >= CASE") + cases + QLatin1String(" ELSE (SELECT MIN(") + lead +
+           QLatin1String(") FROM ") + table + QLatin1String(") END");
 }
 
 }  // namespace
@@ -463,12 +517,31 @@ bool TTable::InPrimaryKey(const QString& field)
     return false;
 }
 
+bool TTable::OrderWalksIndex()
+{
+    const QStringList order = IndexFields();
+    if (order.isEmpty() || Descending()) return false;
+    for (int i = 0; i < indexDefs_.Count(); ++i) {
+        const TIndexDef& d = indexDefs_.Items(i);
+        if (d.Options & (ixExpression | ixDescending)) continue;
+        const QStringList fields = SplitFieldNames(d.Fields);
+        if (fields.size() != order.size()) continue;
+        bool same = true;
+        for (qsizetype k = 0; same && k < fields.size(); ++k) same = fields[k].compare(order[k], Qt::CaseInsensitive) == 0;
+        if (same) return true;
+    }
+    return false;
+}
+
 QString TTable::OrderTieBreaker()
 {
     // On SQLite every index is ordered by the row id after its own fields: sorting by it as
-    // well costs nothing, and a single-field primary key tells the row id of a key. (The
-    // statement is made before the columns are known: the index definitions alone decide.)
-    if (ServerKind() != skLocal) return {};
+    // well costs nothing, and a single-field primary key tells the row id of a key. On
+    // Firebird the walk of an index going up gives its equal values in the order of their
+    // records' numbers, which a key tells through its record. (The statement is made before
+    // the columns are known: the index definitions alone decide.)
+    const int kind = ServerKind();
+    if (kind != skLocal && !(kind == skInterBase && OrderWalksIndex())) return {};
     const QStringList order = IndexFields();
     if (order.isEmpty()) return {};
     for (int i = 0; i < indexDefs_.Count(); ++i) {
@@ -491,13 +564,24 @@ QStringList TTable::OrderFields()
     return order;
 }
 
-QString TTable::OrderBy(bool down)
+QString TTable::OrderBy(bool down, bool walk)
 {
     const QString tie = OrderTieBreaker();
+    const bool firebird = ServerKind() == skInterBase;
     QStringList by;
-    for (const QString& f : OrderFields())
-        by.append((f == tie && !tie.isEmpty() ? QStringLiteral("rowid") : Quoted(f)) +
-                  (down ? QLatin1String(" DESC") : QString()));
+    for (const QString& f : OrderFields()) {
+        QString term;
+        if (f != tie || tie.isEmpty()) {
+            term = Quoted(f);
+        } else if (!firebird) {
+            term = QStringLiteral("rowid");
+        } else if (walk) {
+            continue;
+        } else {
+            term = kFirebirdRecordOrder;
+        }
+        by.append(term + (down ? QLatin1String(" DESC") : QString()));
+    }
     return by.join(QLatin1String(", "));
 }
 
@@ -522,6 +606,8 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     auto reads = std::make_shared<TOrderedReads>();
     std::vector<TOrderField> fields;
     const QString tie = OrderTieBreaker();
+    const bool firebird = ServerKind() == skInterBase;
+    const QString table = QuotedTable();
     // A key that is the row id itself (SQLite gives it no index of its own) is compared as it is;
     // another one by the row id of its row.
     bool tieIsRowId = false;
@@ -530,7 +616,22 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     for (const QString& f : order) {
         const int c = ColumnOf(f);
         reads->columns.push_back(c);
-        if (f == tie && !tie.isEmpty() && tieIsRowId) {
+        if (f == tie && !tie.isEmpty() && firebird) {
+            // The record's number of the key's row; a row another user deleted has none, and
+            // then the first row still there of those given in its place decides, or, without
+            // one, the place after all of them (the order goes up: see OrderWalksIndex).
+            const QString key = Quoted(f);
+            TOrderField place{kFirebirdRecordOrder, false,
+                              QLatin1String("(SELECT ") + kFirebirdRecordOrder + QLatin1String(" FROM ") + table +
+                                  QLatin1String(" WHERE ") + key + QLatin1String(" = ?)"),
+                              QLatin1String("COALESCE((SELECT MIN(") + kFirebirdRecordOrder + QLatin1String(") FROM ") +
+                                  table + QLatin1String(" WHERE ") + key + QLatin1String(" IN (%1)), ") +
+                                  kFirebirdRecordOrderEnd + QLatin1Char(')')};
+            place.rowColumn = key;
+            place.walked = true;
+            fields.push_back(std::move(place));
+            reads->tieByPlaceOfKey = true;
+        } else if (f == tie && !tie.isEmpty() && tieIsRowId) {
             fields.push_back({QStringLiteral("rowid"), false});
         } else if (f == tie && !tie.isEmpty()) {
             // A row another user deleted has no row id: its place is that of the first row
@@ -550,8 +651,6 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     }
     const QString where = WhereText(whereBinds);
     const bool desc = Descending();
-    const bool firebird = ServerKind() == skInterBase;
-    const QString table = QuotedTable();
     QString columns = selectList_;
     if (columns.isEmpty()) {
         QStringList names;
@@ -559,6 +658,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         columns = names.join(QLatin1String(", "));
     }
     reads->namedColumns = true;
+    const bool backBand = firebird && reads->tieByPlaceOfKey && FieldDefs().Items(reads->columns.front()).DataType == ftString;
     auto count = [=](const QString& condition) {
         return QLatin1String("SELECT COUNT(*) FROM ") + table +
                (condition.isEmpty() ? QString() : QLatin1String(" WHERE ") + condition);
@@ -591,7 +691,8 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
                 const QVariant& v = key[i];
                 if (v.isNull() || !v.isValid() || v.typeId() == QMetaType::QVariantList) return {};
                 if (!equal.isEmpty()) equal += QLatin1String(" AND ");
-                equal += fields[size_t(i)].quoted + QLatin1String(" = ") + fields[size_t(i)].value;
+                const TOrderField& f = fields[size_t(i)];
+                equal += f.rowColumn.isEmpty() ? f.quoted + QLatin1String(" = ") + f.value : f.rowColumn + QLatin1String(" = ?");
                 binds.push_back(v);
             }
             return QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + table + QLatin1String(" WHERE ") +
@@ -605,12 +706,20 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
             condition = BeforeRest(fields, key, desc);
             if (condition.isEmpty()) return {};
             condition = Restricted(where, condition);
+        } else if (kind == TOrderedReads::kBefore && backBand && limit > 0 && !desc && !key.isEmpty() &&
+                   key[0].typeId() == QMetaType::QString && !key[0].isNull()) {
+            std::vector<QVariant> seekBinds;
+            const QString seek = SeekCondition(fields, key, false, desc, seekBinds);
+            binds.insert(binds.end(), seekBinds.begin(), seekBinds.end());
+            condition = Restricted(where, seek) + BackBand(fields.front().quoted, key[0].toString(), table, where,
+                                                         whereBinds, seek, seekBinds, limit, binds);
         } else {
             condition = Restricted(where, key.isEmpty() ? QString() : SeekCondition(fields, key, from, desc, binds));
         }
         const bool down = from == desc;
         QStringList by;
-        for (const TOrderField& f : fields) by.append(f.quoted + (down ? QLatin1String(" DESC") : QString()));
+        for (const TOrderField& f : fields)
+            if (down || !f.walked) by.append(f.quoted + (down ? QLatin1String(" DESC") : QString()));
         QString text = QLatin1String("SELECT ") +
                        (firebird && limit > 0 ? QStringLiteral("FIRST %1 ").arg(limit) : QString()) +
                        columns + QLatin1String(" FROM ") + table +
@@ -662,7 +771,7 @@ QString TTable::TableSelect(std::vector<QVariant>& binds)
                   QLatin1String(" FROM ") + QuotedTable();
     const QString where = WhereText(binds);
     if (!where.isEmpty()) sql += QLatin1String(" WHERE ") + where;
-    if (!IndexFields().isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderBy(Descending());
+    if (!IndexFields().isEmpty()) sql += QLatin1String(" ORDER BY ") + OrderBy(Descending(), true);
     return sql;
 }
 

@@ -125,8 +125,12 @@ private:
     // not among them, sorted as the row id (the order the index itself keeps).
     QStringList OrderFields();
     QString OrderTieBreaker();
-    // The ORDER BY list of the order, going up or down.
-    QString OrderBy(bool down);
+    // Firebird: an index going up holds just the order's fields, so that the table's statement
+    // walks it and gets its equal values in the order of their records.
+    bool OrderWalksIndex();
+    // The ORDER BY list of the order, going up or down; `walk` for the table's own statement,
+    // which walks the order's index and so needs no further field for equal values there.
+    QString OrderBy(bool down, bool walk = false);
     // Whether a place in the order can be found by a key (the window of rows moves by it).
     bool OrderCanSeek(const QStringList& order);
     // Runs a SELECT kept prepared; whether it gave a row, whose values go to `row` if given.

@@ -3,11 +3,13 @@
 // back to the top; rows before the window are read backwards as the cursor goes back.
 
 #include "driver_fixture.h"
+#include "platform/db/firebird_client.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -451,112 +453,184 @@ TEST_P(RowWindowTest, ACloneLeftBehindBySearchesNoticesARowAnotherUserRemovedThe
     }
 }
 
-// An index that does not tell rows apart, on a column with NULLs and repeated values: on SQLite
-// the rows come in the index's order, the row id's (here the primary key) among equal values,
-// and a key finds its place in that order going both ways, the NULLs where the server sorts them.
-TEST_P(RowWindowTest, AnIndexWithRepeatsAndNullsIsOrderedByTheKeyToAndAKeyFindsItsPlace)
-{
-    if (Db().ServerKind() == skInterBase) GTEST_SKIP() << "Firebird orders equal index values by nothing further";
-    const QString numbered = MakeTable(kRows);
-    // The key as the row id, and a key of its own (as the dictionary makes them) with the rows
-    // written last first, so the row ids go against the key.
-    struct Case {
-        const char* key;
-        const char* written;
+// Equal values of an index come as the server keeps them in it: SQLite by the row id, Firebird
+// by the record (as a walk of the index gives them). What a table in such an order shows, read
+// on or back, after a search or a move to the end, is what a plain ordered walk shows.
+class RepeatedKeyTest : public RowWindowTest {
+protected:
+    struct TWalked {
+        std::vector<int> ids;
+        std::vector<QVariant> names;  // null for a NULL name
+        qsizetype PlaceOf(int id) const { return std::find(ids.begin(), ids.end(), id) - ids.begin(); }
+        // The first row whose name is at least `name`, as the servers sort (NULLs first).
+        qsizetype FirstAtLeast(const QString& name) const
+        {
+            qsizetype i = 0;
+            while (i < qsizetype(ids.size()) && (names[size_t(i)].isNull() || names[size_t(i)].toString() < name)) ++i;
+            return i;
+        }
     };
-    for (const Case& c : {Case{"INTEGER NOT NULL PRIMARY KEY", "ID"}, Case{"INT NOT NULL PRIMARY KEY", "ID DESC"}}) {
-        SCOPED_TRACE(c.key);
-        const QString t = UniqueTestName(QStringLiteral("RN"));
-        Db().Execute(QStringLiteral("CREATE TABLE %1 (ID %2, NAME VARCHAR(20), V INTEGER)").arg(t, QString::fromLatin1(c.key)));
-        // Every seventh name NULL, the others in 500 repeated values not in ID order.
-        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, V) SELECT ID, CASE WHEN ID - 7 * (ID / 7) = 0 THEN NULL "
-                                    "ELSE 'N' || CAST(1000 + (ID * 37) - 500 * ((ID * 37) / 500) AS VARCHAR(10)) END, "
-                                    "ID FROM %2 ORDER BY %3")
-                         .arg(t, numbered, QString::fromLatin1(c.written)));
+    // The rows as a plain walk of the index on NAME gives them now.
+    TWalked Walk(const QString& t)
+    {
+        QSqlQuery q(Db().Handle());
+        q.setForwardOnly(true);
+        const bool sqlite = Db().ServerKind() == skLocal;
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT ID, NAME FROM %1 ORDER BY %2").arg(t, sqlite ? QStringLiteral("NAME, rowid") : QStringLiteral("NAME"))));
+        TWalked w;
+        while (q.next()) {
+            w.ids.push_back(q.value(0).toInt());
+            w.names.push_back(q.value(1).isNull() ? QVariant() : QVariant(q.value(1).toString()));
+        }
+        return w;
+    }
+    void OpenByName(TTable& table, const QString& t)
+    {
+        table.DatabaseName = Db().DatabaseName;
+        table.TableName = t;
+        table.SetIndexName(t + QStringLiteral("_NAME"));
+        table.Open();
+    }
+    // A table of the rows of `numbered` with NAME from `name` (an expression of ID), written in
+    // the order `written`, indexed on NAME.
+    QString MakeNamed(const QString& numbered, const QString& key, const QString& name, const QString& written)
+    {
+        const QString t = UniqueTestName(QStringLiteral("RK"));
+        Db().Execute(QStringLiteral("CREATE TABLE %1 (ID %2, NAME VARCHAR(20), V INTEGER)").arg(t, key));
+        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, V) SELECT ID, %2, ID FROM %3 ORDER BY %4").arg(t, name, numbered, written));
         Db().Execute(QStringLiteral("CREATE INDEX %1_NAME ON %1 (NAME)").arg(t));
-        const std::vector<int> expected = IdsInOrder(Db(), t, QStringLiteral("NAME, rowid"));
-        ASSERT_EQ(int(expected.size()), kRows);
+        return t;
+    }
+};
 
-        auto open = [&](TTable& table) {
-            table.DatabaseName = Db().DatabaseName;
-            table.TableName = t;
-            table.SetIndexName(t + QStringLiteral("_NAME"));
-            table.Open();
-        };
+// Every seventh name NULL, every eleventh empty, a run of one name over three chunks of the
+// window, some of Cyrillic words and spaces, the others in 500 repeated values (the rows read
+// back from a key of text sort only a band of the index below it), written against their key (so that
+// the server's order of equal names goes against it too): walked on and back over more chunks
+// than the window keeps, and searched at the edges and into the middle of a run.
+TEST_P(RepeatedKeyTest, RowsOfEqualKeysComeAsAWalkOfTheIndexAndASearchStandsAmongThem)
+{
+    constexpr int rows = kChunk * 12;
+    const QString numbered = MakeTable(rows);
+    const QString name = QStringLiteral(
+                             "CASE WHEN ID - 7 * (ID / 7) = 0 THEN NULL WHEN ID - 11 * (ID / 11) = 0 THEN '' "
+                             "WHEN ID BETWEEN 9000 AND %1 THEN 'N1250' WHEN ID - 5 * (ID / 5) = 1 THEN 'Ёж ' || CAST(ID / 900 AS VARCHAR(10)) "
+                             "ELSE 'N' || CAST(1000 + (ID * 37) - 500 * ((ID * 37) / 500) AS VARCHAR(10)) END")
+                             .arg(9000 + 3 * kChunk);
+    struct Written {
+        const char* key;
+        const char* order;
+    };
+    // The key as SQLite's row id, and a key of its own (as the dictionary makes them).
+    for (const Written& w : {Written{"INTEGER NOT NULL PRIMARY KEY", "1"}, Written{"INT NOT NULL PRIMARY KEY", "1 DESC"}}) {
+        SCOPED_TRACE(w.key);
+        const QString t = MakeNamed(numbered, QString::fromLatin1(w.key), name, QString::fromLatin1(w.order));
+        const TWalked expected = Walk(t);
+        ASSERT_EQ(int(expected.ids.size()), rows);
         {
             TTable walker;
-            open(walker);
-            std::vector<int> walked;
-            for (; !walker.Eof(); walker.Next()) walked.push_back(Id(walker));
-            EXPECT_EQ(walked, expected);
+            OpenByName(walker, t);
+            std::vector<int> on;
+            for (; !walker.Eof(); walker.Next()) on.push_back(Id(walker));
+            EXPECT_EQ(on, expected.ids);
+            // From the end back to the top: the last rows read backwards, then chunk by chunk.
+            std::vector<int> back;
+            for (walker.Last(); !walker.Bof(); walker.Prior()) back.push_back(Id(walker));
+            std::reverse(back.begin(), back.end());
+            EXPECT_EQ(back, expected.ids);
         }
+        const qsizetype run = expected.FirstAtLeast(QStringLiteral("N1250"));
+        const int inRun = expected.ids[size_t(run + kChunk + kChunk / 2)];
+        ASSERT_EQ(expected.names[size_t(run + kChunk + kChunk / 2)].toString(), QStringLiteral("N1250"));
+        struct Search {
+            const char* what;
+            std::function<void(TTable&)> go;
+            qsizetype place;  // in the walk; the end: past every row
+        };
+        const Search searches[] = {
+            {"the first of a long run", [](TTable& x) { x.FindNearest({Variant(QStringLiteral("N1250"))}); }, run},
+            {"the middle of a long run", [&](TTable& x) { ASSERT_TRUE(x.Locate(QStringLiteral("ID"), Variant(inRun))); },
+             expected.PlaceOf(inRun)},
+            {"a short run", [](TTable& x) { x.FindNearest({Variant(QStringLiteral("N1101"))}); },
+             expected.FirstAtLeast(QStringLiteral("N1101"))},
+            {"Cyrillic words", [](TTable& x) { x.FindNearest({Variant(QStringLiteral("Ёж 3"))}); },
+             expected.FirstAtLeast(QStringLiteral("Ёж 3"))},
+            {"the empty names after the NULLs", [](TTable& x) { x.FindNearest({Variant(QStringLiteral(""))}); },
+             expected.FirstAtLeast(QString())},
+            {"past every name", [](TTable& x) { x.FindNearest({Variant(QStringLiteral("Я"))}); }, rows},
+        };
         ProbeTable table;
-        open(table);
-
-        table.FindNearest({Variant(QStringLiteral("N1250"))});
-        const auto at = std::find(expected.begin(), expected.end(), Id(table));
-        ASSERT_NE(at, expected.end());
-        const qsizetype place = at - expected.begin();
-        EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("N1250"));
-        EXPECT_LT(table.RecordsRead(), kRows) << "the rows before the key were read";
-        EXPECT_FALSE(table.PlaceKnown());
-        // Backwards to the top over the NULL names, forward to the end: the server's order.
-        std::vector<int> back;
-        for (; !table.Bof(); table.Prior()) back.push_back(Id(table));
-        std::reverse(back.begin(), back.end());
-        EXPECT_EQ(back, std::vector<int>(expected.begin(), at + 1));
-        table.FindNearest({Variant(QStringLiteral("N1250"))});
-        EXPECT_EQ(table.RecNo(), place + 1);
-        std::vector<int> on;
-        for (; !table.Eof(); table.Next()) on.push_back(Id(table));
-        EXPECT_EQ(on, std::vector<int>(at, expected.end()));
-        // A record found by its primary key among the repeated names stands in its place.
-        const int id = expected[size_t(kRows / 2)];
-        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id)));
-        EXPECT_EQ(table.RecNo(), kRows / 2 + 1);
-        table.Next();
-        EXPECT_EQ(Id(table), expected[size_t(kRows / 2 + 1)]);
+        OpenByName(table, t);
+        const int steps = 2 * kChunk + 3;
+        for (const Search& s : searches) {
+            SCOPED_TRACE(s.what);
+            const qint64 read = table.RecordsRead();
+            s.go(table);
+            if (s.place == rows) {
+                EXPECT_TRUE(table.Eof());
+                EXPECT_EQ(Id(table), expected.ids.back());
+                continue;
+            }
+            ASSERT_EQ(Id(table), expected.ids[size_t(s.place)]);
+            EXPECT_FALSE(table.PlaceKnown()) << "the rows before the search were counted or read";
+            EXPECT_LT(table.RecordsRead() - read, rows / 4);
+            // Back to the top for the first search (over the NULL names), a few chunks elsewhere.
+            const qsizetype back = s.place == run ? s.place : std::min<qsizetype>(s.place, steps);
+            std::vector<int> got;
+            for (qsizetype i = 0; i < back; ++i) {
+                table.Prior();
+                got.push_back(Id(table));
+            }
+            std::vector<int> want(expected.ids.begin() + (s.place - back), expected.ids.begin() + s.place);
+            std::reverse(want.begin(), want.end());
+            EXPECT_EQ(got, want);
+            s.go(table);
+            got.clear();
+            for (int i = 0; i < steps && !table.Eof(); ++i) {
+                got.push_back(Id(table));
+                table.Next();
+            }
+            want.assign(expected.ids.begin() + s.place, expected.ids.begin() + std::min<qsizetype>(rows, s.place + steps));
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(table.Eof() ? rows + 1 : table.RecNo(), std::min<qsizetype>(rows, s.place + steps) + 1);
+        }
     }
 }
 
-// Another user deletes exactly the row a window placed at a key starts from (and, in one
-// case, the row after it too): reading back from it finds its place again from the window's
-// next rows of the same name, so no row before it is skipped and none is read twice.
-TEST_P(RowWindowTest, ReadingBackFromAFirstRowAnotherUserDeletedSkipsNoRow)
+// Another user deletes rows of the name of the row a window placed at a key starts from (that
+// row itself among them, and the row after it) and writes new rows of that name: reading back
+// from the window finds its place again from the window's next rows of the same name, so the
+// rows before it are those of a walk now, none skipped and none read twice.
+TEST_P(RepeatedKeyTest, ReadingBackFromAFirstRowAnotherUserChangedSkipsNoRowAndReadsNoneTwice)
 {
     constexpr int kTies = 50;
     const QString numbered = MakeTable(40 * kTies);
     struct Case {
         const char* name;
-        int tie;         // the place of the window's first row among the rows of its name
-        int deleted;     // how many rows from it on the other user deletes
+        int tie;       // the place of the window's first row among the rows of its name
+        int deleted;   // how many rows from it on the other user deletes
+        int inserted;  // how many rows of the name the other user writes then
     };
     const Case cases[] = {
-        {"in the middle of its name", kTies / 2, 1},
-        {"with the row after it", kTies / 2, 2},
-        {"the last of its name", kTies - 1, 1},
-        {"the first of its name", 0, 1},
+        {"in the middle of its name", kTies / 2, 1, 0},
+        {"with the row after it", kTies / 2, 2, 0},
+        {"the last of its name", kTies - 1, 1, 0},
+        {"the first of its name", 0, 1, 0},
+        {"rows of its name written", kTies / 2, 0, 3},
+        {"deleted and rows of its name written", kTies / 2, 2, 3},
     };
+    int newId = 100000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString t = UniqueTestName(QStringLiteral("RD"));
-        // A key of its own with the rows written last first, so the row ids go against it.
-        Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INT NOT NULL PRIMARY KEY, NAME VARCHAR(20), V INTEGER)").arg(t));
-        Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, V) SELECT ID, 'N' || CAST(100 + ID - 40 * (ID / 40) AS "
-                                    "VARCHAR(10)), ID FROM %2 ORDER BY 1 DESC")
-                         .arg(t, numbered));
-        Db().Execute(QStringLiteral("CREATE INDEX %1_NAME ON %1 (NAME)").arg(t));
-        const bool sqlite = Db().ServerKind() != skInterBase;
+        // The rows written last first, so the places of equal names go against the key.
+        const QString t = MakeNamed(numbered, QStringLiteral("INT NOT NULL PRIMARY KEY"),
+                                    QStringLiteral("'N' || CAST(100 + ID - 40 * (ID / 40) AS VARCHAR(10))"),
+                                    QStringLiteral("1 DESC"));
         TTable table;
-        table.DatabaseName = Db().DatabaseName;
-        table.TableName = t;
-        table.SetIndexName(t + QStringLiteral("_NAME"));
-        table.Open();
-        // The server's own order of the rows (Firebird orders equal names by nothing further:
-        // there the window's order is taken as it walks).
+        OpenByName(table, t);
         std::vector<int> order;
         for (table.First(); !table.Eof(); table.Next()) order.push_back(Id(table));
-        if (sqlite) EXPECT_EQ(order, IdsInOrder(Db(), t, QStringLiteral("NAME, rowid")));
+        EXPECT_EQ(order, Walk(t).ids);
         std::vector<int> ofName;
         for (int id : order)
             if (id % 40 == 20) ofName.push_back(id);
@@ -570,27 +644,119 @@ TEST_P(RowWindowTest, ReadingBackFromAFirstRowAnotherUserDeletedSkipsNoRow)
         auto other = OtherUser();
         for (int i = 0; i < c.deleted; ++i)
             other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(*(at + i)));
+        for (int i = 0; i < c.inserted; ++i)
+            other->Execute(QStringLiteral("INSERT INTO %1 (ID, NAME, V) VALUES (%2, 'N120', 0)").arg(t).arg(++newId));
 
         std::vector<int> before;
         for (table.Prior(); !table.Bof(); table.Prior()) before.push_back(Id(table));
         if (!before.empty() && table.Bof() && before.back() != Id(table)) before.push_back(Id(table));
         std::reverse(before.begin(), before.end());
-        if (sqlite) {
-            const std::vector<int> want(order.begin(), at);
-            EXPECT_EQ(before.size(), want.size());
-            for (size_t i = 0; i < std::min(before.size(), want.size()); ++i)
-                if (before[i] != want[i]) {
-                    ADD_FAILURE() << "first difference at " << i << ": " << before[i] << " vs " << want[i];
-                    break;
-                }
-        } else {
-            std::vector<int> want(order.begin(), at);
-            std::sort(want.begin(), want.end());
-            std::sort(before.begin(), before.end());
-            EXPECT_EQ(before, want);
-        }
+        // The rows a walk now gives before the first row still there of those from the window's.
+        const std::vector<int> now = Walk(t).ids;
+        const auto kept = std::find_if(at, order.end(), [&](int id) { return std::find(now.begin(), now.end(), id) != now.end(); });
+        ASSERT_NE(kept, order.end());
+        const std::vector<int> want(now.begin(), std::find(now.begin(), now.end(), *kept));
+        EXPECT_EQ(before.size(), want.size());
+        for (size_t i = 0; i < std::min(before.size(), want.size()); ++i)
+            if (before[i] != want[i]) {
+                ADD_FAILURE() << "first difference at " << i << ": " << before[i] << " vs " << want[i];
+                break;
+            }
     }
 }
+
+#ifdef TRAMIN_HAVE_FBCLIENT
+namespace {
+
+// The plan Firebird makes for a statement (prepared on the connection, not run).
+QString FirebirdPlan(TDatabase& db, const QString& sql)
+{
+    const QVariant handle = db.Handle().driver()->handle();
+    if (!IsAttachmentHandle(handle)) return QStringLiteral("no attachment");
+    isc_db_handle attachment = *static_cast<const isc_db_handle*>(handle.constData());
+    ISC_STATUS_ARRAY status{};
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    QString plan;
+    const QByteArray text = sql.toUtf8();
+    char item = isc_info_sql_get_plan;
+    char info[8192];
+    if (isc_start_transaction(status, &tr, 1, &attachment, 0, nullptr) ||
+        isc_dsql_allocate_statement(status, &attachment, &stmt) ||
+        isc_dsql_prepare(status, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, nullptr) ||
+        isc_dsql_sql_info(status, &stmt, 1, &item, sizeof info, info) || info[0] != isc_info_sql_get_plan)
+        plan = QStringLiteral("refused: ") + FirebirdStatusText(status);
+    else
+        plan = QString::fromUtf8(info + 3, int(isc_vax_integer(info + 1, 2))).simplified();
+    ISC_STATUS_ARRAY ignored{};
+    if (stmt) isc_dsql_free_statement(ignored, &stmt, DSQL_drop);
+    if (tr) isc_rollback_transaction(ignored, &tr);
+    return plan;
+}
+
+// Keeps the ordered reads the table makes when it opens, and its statement.
+class ReadsProbe : public TTable {
+public:
+    std::shared_ptr<const TOrderedReads> reads;
+    QString opening;
+
+protected:
+    std::shared_ptr<const TOrderedReads> OrderedReads(const QString& sql) override
+    {
+        opening = sql;
+        reads = TTable::OrderedReads(sql);
+        return reads;
+    }
+};
+
+}  // namespace
+
+// Firebird walks an index one way only: the table's statement and the reads from a key walk the
+// order's index (no sort, whatever the key), a key's row is found by the primary key, and the
+// reads back sort only a range of the index before the key, every count on the way by the index.
+TEST_P(RepeatedKeyTest, OnFirebirdTheReadsOfAnOrderWithRepeatsWalkItsIndex)
+{
+    if (Db().ServerKind() != skInterBase) GTEST_SKIP() << "Firebird's plans";
+    const QString t = MakeNamed(MakeTable(200), QStringLiteral("INT NOT NULL PRIMARY KEY"),
+                                QStringLiteral("CASE WHEN ID < 20 THEN NULL ELSE 'N' || CAST(ID / 10 AS VARCHAR(10)) END"),
+                                QStringLiteral("1 DESC"));
+    ReadsProbe table;
+    OpenByName(table, t);
+    ASSERT_TRUE(table.reads) << "the order is read from a place";
+    const QString index = t + QStringLiteral("_NAME");
+    EXPECT_EQ(FirebirdPlan(Db(), table.opening), QStringLiteral("PLAN (%1 ORDER %2)").arg(t, index));
+    struct Case {
+        const char* what;
+        TOrderedReads::TKind kind;
+        QVariantList key;
+        QString plan;  // a part of it
+        QString never;
+    };
+    const QString walk = QStringLiteral("(%1 ORDER %2)").arg(t, index);
+    const Case cases[] = {
+        {"from a name", TOrderedReads::kFrom, {QStringLiteral("N5")}, walk, QStringLiteral("SORT")},
+        {"from a row", TOrderedReads::kFrom, {QStringLiteral("N5"), 55}, walk, QStringLiteral("SORT")},
+        {"from a NULL name's row", TOrderedReads::kFrom, {QVariant(), 5}, walk, QStringLiteral("SORT")},
+        {"from the first of several rows", TOrderedReads::kFrom, {QStringLiteral("N5"), QVariantList{55, 56}}, walk,
+         QStringLiteral("SORT")},
+        {"a row", TOrderedReads::kRow, {QStringLiteral("N5"), 55}, QStringLiteral("RDB$PRIMARY"), QStringLiteral("NATURAL")},
+        {"back from a row", TOrderedReads::kBefore, {QStringLiteral("N5"), 55},
+         QStringLiteral("SORT (%1 INDEX (%2").arg(t, index), QStringLiteral("NATURAL")},
+        {"counted from a row", TOrderedReads::kCountFrom, {QStringLiteral("N5"), 55}, QStringLiteral("INDEX (%1)").arg(index),
+         QStringLiteral("NATURAL")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QVariant> binds;
+        const QString sql = table.reads->statement(c.kind, c.key, 100, binds);
+        const QString plan = FirebirdPlan(Db(), sql);
+        EXPECT_TRUE(plan.contains(c.plan)) << plan.toStdString() << "\n" << sql.toStdString();
+        EXPECT_FALSE(plan.contains(c.never)) << plan.toStdString() << "\n" << sql.toStdString();
+    }
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Drivers, RepeatedKeyTest, kServerDrivers, DriverTestName);
 
 // The current record alone is read again where another user changed it: no row is read
 // through the cursor, the window still moves; a record that another user deleted, moved in
