@@ -506,6 +506,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             for (int s = 0; s < 2; ++s) {
                 const bool found = PlanInfo.Load(*accounts[s]);
                 if (found) offBalance[s] = PlanInfo.Text(QStringLiteral("PR_ZABAL")).trimmed() == u"+";
+                // The kinds serve only the checks of the sums and codes, which a silent write skips.
+                if (silent) continue;
                 for (int n = 1; n <= AnalitLevels; ++n) {
                     const QString k = found ? PlanInfo.Text(AnalCodeField(n)) : QString();
                     kinds[s] << k;
