@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -139,19 +140,35 @@ TFixture& BenchFixture()
     return *fixture;
 }
 
+// What BENCH_MAIN's main does: the benchmarks, then `after`, then the checks' verdict.
+template <class TAfter>
+int RunBenchMain(int& argc, char** argv, TAfter&& after)
+{
+    ReadTimeZoneOnce();
+    UseBenchPrompts();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    after();
+    ReleaseBenchFixtures();
+    return BenchExit();
+}
+
 #define BENCH_MAIN() BENCH_MAIN_THEN([] {})
 
 // The same, running `after` (a callable) once the benchmarks ran: ratios measured by hand.
-#define BENCH_MAIN_THEN(after)                                            \
-    int main(int argc, char** argv)                                       \
-    {                                                                     \
-        ReadTimeZoneOnce();                                               \
-        UseBenchPrompts();                                                \
-        benchmark::Initialize(&argc, argv);                               \
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
-        benchmark::RunSpecifiedBenchmarks();                              \
-        benchmark::Shutdown();                                            \
-        (after)();                                                        \
-        ReleaseBenchFixtures();                                           \
-        return BenchExit();                                               \
+#define BENCH_MAIN_THEN(after)              \
+    int main(int argc, char** argv)         \
+    {                                       \
+        return RunBenchMain(argc, argv, after); \
+    }
+
+// BENCH_MAIN() with the application object the program always has: what the program keeps
+// only on the application's thread (the local copies of closed tables) is kept here too.
+#define BENCH_APPLICATION_MAIN()                    \
+    int main(int argc, char** argv)                 \
+    {                                               \
+        QCoreApplication app(argc, argv);           \
+        return RunBenchMain(argc, argv, [] {});     \
     }

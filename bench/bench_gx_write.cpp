@@ -1,7 +1,9 @@
 // The journal's write of business operations against the plain statements it needs: 10,000
 // operations of two lines and one analytics row written silently, one transaction each,
 // against prepared INSERTs of the same G_X, G_X_ANCD and G_X_NOMS rows with one commit per
-// operation. The aim is at most 3 times the plain work.
+// operation. The aim is at most 3 times the plain work. The program always runs with its
+// application object, which lets the operation's temporary tables keep their local file from
+// one operation to the next: so does the bench.
 
 #include "bench_checks.h"
 #include "bench_database.h"
@@ -180,4 +182,4 @@ void BM_PlainInserts(benchmark::State& state)
 BENCHMARK(BM_GxWrite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_PlainInserts)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-BENCH_MAIN()
+BENCH_APPLICATION_MAIN()

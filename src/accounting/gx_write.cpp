@@ -177,6 +177,16 @@ public:
     int Exec(const QString& text, const QVariantList& values = {})
     {
         RunGxStatementHook(text);
+        // SQLite: the values bound by place to the connection's kept statement of the text,
+        // which SQLite prepares anew when the table's structure changed meanwhile.
+        if (TDatabase* db = GetTblMan()->GetDatabase(database_); db && db->ServerKind() == skLocal) {
+            const TBound& bound = Bound(text);
+            std::vector<QVariant> binds;
+            binds.reserve(bound.Places.size());
+            for (int place : bound.Places) binds.push_back(values.value(place));
+            int rows = 0;
+            if (db->ExecuteKept(bound.Sql, binds, text, rows)) return rows;
+        }
         TQuery& q = Get(text);
         SetValues(q, values);
         q.ExecSQL();
@@ -190,16 +200,15 @@ public:
         if (TDatabase* db = GetTblMan()->GetDatabase(database_); db && db->InTransaction()) {
             auto it = counts_.find(text);
             if (it == counts_.end()) {
-                const TParsedSql parsed = ParseSqlParams(text);
+                const TBound& bound = Bound(text);
                 // Kept by the connection from one operation to the next where it can.
                 std::vector<QVariant> binds;
-                for (const QString& name : parsed.Names) binds.push_back(values.value(name.mid(1).toInt()));
+                for (int place : bound.Places) binds.push_back(values.value(place));
                 QVariant n;
-                if (db->ReadKept(parsed.Sql, binds, text, n)) return n.isNull() ? 0 : n.toLongLong();
-                TCount c{QSqlQuery(db->Handle()), {}};
+                if (db->ReadKept(bound.Sql, binds, text, n)) return n.isNull() ? 0 : n.toLongLong();
+                TCount c{QSqlQuery(db->Handle()), bound.Places};
                 c.query.setForwardOnly(true);
-                if (!c.query.prepare(parsed.Sql)) db->RaiseError(c.query.lastError(), text);
-                for (const QString& name : parsed.Names) c.places.push_back(name.mid(1).toInt());
+                if (!c.query.prepare(bound.Sql)) db->RaiseError(c.query.lastError(), text);
                 it = counts_.emplace(text, std::move(c)).first;
             }
             QSqlQuery& q = it->second.query;
@@ -236,6 +245,22 @@ public:
     }
 
 private:
+    // A text with its markers as the driver takes them and the value each one takes.
+    struct TBound {
+        QString Sql;
+        std::vector<int> Places;
+    };
+    const TBound& Bound(const QString& text)
+    {
+        auto it = bound_.find(text);
+        if (it == bound_.end()) {
+            const TParsedSql parsed = ParseSqlParams(text);
+            TBound b{parsed.Sql, {}};
+            for (const QString& name : parsed.Names) b.Places.push_back(name.mid(1).toInt());
+            it = bound_.emplace(text, std::move(b)).first;
+        }
+        return it->second;
+    }
     struct TCount {
         QSqlQuery query;
         std::vector<int> places;  // the value each marker takes, by its order
@@ -300,6 +325,7 @@ private:
     QString database_;
     std::map<QString, std::unique_ptr<TQuery>> queries_;
     std::map<QString, TCount> counts_;
+    std::map<QString, TBound> bound_;
     std::vector<TWriteText> texts_;
 };
 
@@ -480,6 +506,8 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             for (int s = 0; s < 2; ++s) {
                 const bool found = PlanInfo.Load(*accounts[s]);
                 if (found) offBalance[s] = PlanInfo.Text(QStringLiteral("PR_ZABAL")).trimmed() == u"+";
+                // The kinds serve only the checks of the sums and codes, which a silent write skips.
+                if (silent) continue;
                 for (int n = 1; n <= AnalitLevels; ++n) {
                     const QString k = found ? PlanInfo.Text(AnalCodeField(n)) : QString();
                     kinds[s] << k;

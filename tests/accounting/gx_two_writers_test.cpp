@@ -46,7 +46,7 @@ void WriteOperations(const TTblInfo& gx)
             anal.Post();
         }
         op.LinesChanged = op.AnalitChanged = true;
-        ASSERT_EQ(op.ValidateAndWrite(nullptr, true), 1) << i;
+        ASSERT_EQ(op.ValidateAndWrite(nullptr, true), 1) << i << " " << op.LastError.toStdString();
     }
 }
 

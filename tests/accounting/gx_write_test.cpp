@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace {
 
 const QString kCannot = QStringLiteral("Операция не может быть записана в журнал");
@@ -140,6 +143,94 @@ TEST_P(GxWrite, OperationsOneAfterAnotherEachSeeOnlyTheirOwnLines)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=1")), 2);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=2 AND NAME='Второй'")), 1);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NAME IS NULL")), 3);
+}
+
+// One operation object writes operation after operation through the statements it keeps:
+// each write lands whole and in the right columns whatever changed in the journal's tables
+// since the last one.
+TEST_P(GxWrite, EachOperationIsWrittenWholeAfterTheJournalsTablesChangedSinceTheLastOne)
+{
+    if (ServerKind() != 0) GTEST_SKIP() << "a server changes no table kept in use";
+    SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("0"));
+    auto op = NewOperation(Day(2024, 3, 10));
+    TDatabase other;
+    other.DatabaseName = QStringLiteral("OTHER");
+    other.AliasName = QStringLiteral("TRAMIN");
+    other.Params = db->Params;
+    other.Open();
+    QString codeColumn = QStringLiteral("ANAL_CODE");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"another workstation's line and its analytics in the range",
+         [&] {
+             const qint64 next = Scalar(QStringLiteral("SELECT MAX(F_PROV) FROM T_GX")) + 1;
+             other.Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, V_DBT, C_KRT, S_SUM) VALUES (%1, 999, '20', '51', 1)").arg(next));
+             other.Execute(QStringLiteral("INSERT INTO T_ANCD (ID, SIDE, ANAL_CODE, S_SUM) VALUES (%1, 'D', 'X', 1)").arg(next));
+         }},
+        {"another user's new columns",
+         [&] {
+             other.Execute(QStringLiteral("ALTER TABLE T_GX ADD COLUMN EXTRA1 INTEGER DEFAULT 7"));
+             other.Execute(QStringLiteral("ALTER TABLE T_ANCD ADD COLUMN EXTRA2 INTEGER DEFAULT 8"));
+         }},
+        {"the analytics made again by another user, their columns in another order",
+         [&] {
+             other.Execute(QStringLiteral("CREATE TABLE T_ANCD_N (S_SUM_V NUMERIC(15,2), S_SUM NUMERIC(15,2), EXTRA2 INTEGER, "
+                                          "ANAL_CODE5 VARCHAR(12), ANAL_CODE4 VARCHAR(12), ANAL_CODE3 VARCHAR(12), "
+                                          "ANAL_CODE2 VARCHAR(12), ANAL_CODE VARCHAR(12), SIDE VARCHAR(1), ID INTEGER)"));
+             other.Execute(QStringLiteral("INSERT INTO T_ANCD_N (S_SUM_V, S_SUM, EXTRA2, ANAL_CODE5, ANAL_CODE4, ANAL_CODE3, "
+                                          "ANAL_CODE2, ANAL_CODE, SIDE, ID) SELECT S_SUM_V, S_SUM, EXTRA2, ANAL_CODE5, "
+                                          "ANAL_CODE4, ANAL_CODE3, ANAL_CODE2, ANAL_CODE, SIDE, ID FROM T_ANCD"));
+             other.Execute(QStringLiteral("DROP TABLE T_ANCD"));
+             other.Execute(QStringLiteral("ALTER TABLE T_ANCD_N RENAME TO T_ANCD"));
+         }},
+        {"the program's own new column", [&] { db->Execute(QStringLiteral("ALTER TABLE T_GX ADD COLUMN EXTRA3 INTEGER")); }},
+        {"a code field renamed in the table and in the description",
+         [&] {
+             db->Execute(QStringLiteral("ALTER TABLE T_ANCD RENAME COLUMN ANAL_CODE TO ANAL_CODE1"));
+             codeColumn = QStringLiteral("ANAL_CODE1");
+             op->DbtAnalit->TblInfo().FindField(QStringLiteral("ANAL_CODE"))->FieldName = codeColumn;
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        if (n > 1) {
+            op->AddLine(true);
+            Attach(*op);
+        } else {
+            op->AddLine(false);
+        }
+        TXTable& t = *op->Lines;
+        SetFieldValue(t.FieldByAlias(QStringLiteral("V_DBT")), TMValue(QStringLiteral("60")), true);
+        SetFieldValue(t.FieldByAlias(QStringLiteral("C_KRT")), TMValue(QStringLiteral("51")), true);
+        SetFieldValue(t.FieldByAlias(QStringLiteral("S_SUM")), TMValue(double(n)), true);
+        SetFieldValue(t.FieldByAlias(QStringLiteral("S_SUM_V")), TMValue(0.0), true);
+        const qint32 id = op->TempNomProv;
+        t.Post();
+        op->LinesChanged = true;
+        AddAnalit(*op, id, QStringLiteral("D"), n, QStringLiteral("K%1").arg(n));
+        c.change();
+        ASSERT_EQ(op->ValidateAndWrite(nullptr, true), 1) << op->LastError.toStdString();
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=%1 AND F_PROV=%2 AND S_SUM=%3 AND V_DBT='60'")
+                             .arg(op->Nom)
+                             .arg(op->NomProv)
+                             .arg(n)),
+                  1);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_ANCD WHERE ID=%1 AND SIDE='D' AND S_SUM=%2 AND %3='K%2'")
+                             .arg(op->NomProv)
+                             .arg(n)
+                             .arg(codeColumn)),
+                  1);
+        EXPECT_EQ(op->DbtAnalit->FieldByAlias(QStringLiteral("ID")).AsInteger(), op->NomProv);
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), std::size(cases) + 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT F_PROV) FROM T_GX")), std::size(cases) + 1);
+    other.Close();
 }
 
 TEST_P(GxWrite, TheChecksReportWhatKeepsAnOperationOut)

@@ -1378,8 +1378,14 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
             for (int c = 0; c < count; ++c) ret += (c ? QStringLiteral(", ") : QString()) + SelectedColumn(c);
             sql += QLatin1String(" RETURNING ") + ret;
         }
-        QSqlQuery q(Database().Handle());
-        if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
+        // SQLite runs the text through the connection's kept statement: a data set opened
+        // again on its table (a temporary table's local file kept from one entry to the next)
+        // parses its UPDATE once.
+        QSqlQuery q;
+        if (kind != skLocal) {
+            q = QSqlQuery(Database().Handle());
+            if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
+        }
         // A data set writing ever new column sets keeps a bounded number of statements.
         if (updateCache_.size() >= 64) updateCache_.clear();
         it = updateCache_.emplace(m.shape, TKeptStatement{std::move(q), sql}).first;
@@ -1390,6 +1396,13 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     }
     QSqlQuery& q = it->second.query;
     const QString sql = it->second.sql;
+    if (kind == skLocal) {
+        int affected = 0;
+        Database().ExecuteKept(sql, m.binds, sql, affected);
+        m.binds.clear();
+        if (affected == 0) RaiseRowNotFound(old, sql);
+        return;
+    }
     if (returning) {
         for (size_t i = 0; i < m.binds.size(); ++i) q.bindValue(int(i), m.binds[i]);
         if (!q.exec()) {

@@ -7,6 +7,9 @@
 #include "platform/db/table.h"
 
 #include <QDateTime>
+#include <QSqlError>
+
+#include <functional>
 #include <QSqlQuery>
 
 class KeptWritesTest : public DriverTest {
@@ -125,6 +128,71 @@ TEST_P(KeptWritesTest, ATableInsertsIntoItsOwnTableWithTheColumnsItWasGiven)
     }
     EXPECT_EQ(rows(a), QStringLiteral("1:x,2:-,3:y"));
     EXPECT_EQ(rows(b), QStringLiteral("1:x,2:-,3:y"));
+}
+
+TEST_P(KeptWritesTest, ATableOpenedAgainEditsItsRowAfterEachChangeOfTheTable)
+{
+    // A typed column: the old-value check compares it.
+    const QString t = UniqueTestName(QStringLiteral("KEPT_EDIT"));
+    Db().Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(10))").arg(t));
+    for (int id : {1, 2, 3, 4, 5}) Kept(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (?, 'a')").arg(t), {id});
+    TTable table;
+    table.DatabaseName = Db().DatabaseName;
+    table.TableName = t;
+    auto values = [&] {
+        QSqlQuery q(Db().Handle());
+        q.exec(QStringLiteral("SELECT group_concat(ID || ':' || V, ',') FROM (SELECT * FROM %1 ORDER BY ID)").arg(t));
+        return q.next() ? q.value(0).toString().toStdString() : std::string();
+    };
+    // Each edit in a data set opened anew, as a temporary table is for each operation.
+    auto edit = [&](int id, const QString& value) {
+        table.Close();
+        table.Open();
+        ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id)));
+        table.Edit();
+        table.FieldByName(QStringLiteral("V")).SetAsString(value);
+        table.Post();
+    };
+    std::unique_ptr<TDatabase> other = OtherUser();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"the same table", [] {}, "1:b,2:a,3:a,4:a,5:a"},
+        {"another user's new column",
+         [&] { other->Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN W INTEGER DEFAULT 9").arg(t)); },
+         "1:b,2:b,3:a,4:a,5:a"},
+        {"the program's own new column", [&] { Db().Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN X").arg(t)); },
+         "1:b,2:b,3:b,4:a,5:a"},
+        {"the table made again by another user, its columns in another order",
+         [&] {
+             other->Execute(QStringLiteral("CREATE TABLE %1_N (X, V VARCHAR(10), W INTEGER, ID INTEGER NOT NULL PRIMARY KEY)").arg(t));
+             other->Execute(QStringLiteral("INSERT INTO %1_N (X, V, W, ID) SELECT X, V, W, ID FROM %1").arg(t));
+             other->Execute(QStringLiteral("DROP TABLE %1").arg(t));
+             other->Execute(QStringLiteral("ALTER TABLE %1_N RENAME TO %1").arg(t));
+         },
+         "1:b,2:b,3:b,4:b,5:a"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        c.change();
+        edit(++id, QStringLiteral("b"));
+        EXPECT_EQ(values(), c.after) << c.what;
+    }
+
+    // The row another user changed since it was read is not written over.
+    table.Close();
+    table.Open();
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(5)));
+    other->Execute(QStringLiteral("UPDATE %1 SET V = 'z' WHERE ID = 5").arg(t));
+    table.Edit();
+    table.FieldByName(QStringLiteral("V")).SetAsString(QStringLiteral("b"));
+    EXPECT_THROW(table.Post(), EDatabaseError);
+    table.Cancel();
+    EXPECT_EQ(values(), "1:b,2:b,3:b,4:b,5:z");
+    other->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, KeptWritesTest, ::testing::Values(TestDriver::Sqlite), DriverTestName);
