@@ -26,6 +26,7 @@
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
+#include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -123,18 +124,20 @@ public:
     }
 
     // The vehicle rows of the cards lo..hi; a card's first row counts, as for one card. When
-    // they cannot be read, each card's row is looked for alone.
+    // they cannot be read, or the code is no number (a range of texts is not a range of
+    // codes), each card's row is looked for alone.
     void BeginBlock(int lo, int hi)
     {
         block_ = TBlock{};
         try {
             Prepare(blockQ_, true);
+            if (!codNumber_) return;
             blockQ_.Close();
             blockQ_.ParamByName(L("LO")).SetAsInteger(lo);
             blockQ_.ParamByName(L("HI")).SetAsInteger(hi);
             blockQ_.Open();
             TField* cod = blockQ_.FindField(codName_);
-            if (cod) {
+            if (cod && IsNumericType(cod->DataType())) {
                 block_.Names = Names(blockQ_);
                 for (; !blockQ_.Eof(); blockQ_.Next()) {
                     if (cod->IsNull()) continue;
@@ -170,6 +173,8 @@ private:
         const TDescribed psD("OC_PS");
         const TTblInfo& ps = psD;
         codName_ = ps.FieldNameByAlias(L("COD"));
+        const TTblField* codField = ps.FindField(L("COD"));
+        codNumber_ = codField && codField->Kind == TblKind::Number;
         q.DatabaseName = ps.Database;
         const QString cod = Col(ps, "COD");
         q.SQL << L("SELECT * FROM ") + Table(ps)
@@ -203,6 +208,7 @@ private:
 
     TQuery q_, blockQ_;
     QString codName_;
+    bool codNumber_ = false;
     TBlock block_;
 };
 

@@ -225,6 +225,35 @@ TEST_P(OCMileageTest, EveryCardOfALongFillTakesItsOwnVehicleRowAsStoredAtTheFill
     expect({{1, S("V1")}, {500, S("V500")}, {501, S("W501")}, {777, S("V777")}, {1201, S("V1201")}});
 }
 
+// Vehicle rows keyed by a text code: "60" lies outside the texts "1".."500", so a block read
+// by range would miss it; every card still takes its own row.
+TEST_P(OCMileageTest, VehicleRowsKeyedByTextReachTheirCards)
+{
+    Run(QStringLiteral("DROP TABLE OC_PS"));
+    TTblInfo ps;
+    GetTblMan()->ReadTblInfo(S("OC_PS"), ps);
+    TTblField* cod = ps.FindField(S("COD"));
+    ASSERT_NE(cod, nullptr);
+    cod->Kind = TblKind::Character;
+    cod->Length = 10;
+    SaveDescribed(ps);
+    constexpr int kCards = 600;
+    db->StartTransaction();
+    for (int c = 1; c <= kCards; ++c) {
+        const QByteArray inw = "A" + QByteArray::number(c);
+        AddCard({c, inw.constData(), "01", 1, "2003-05-01", 0, nullptr});
+    }
+    for (int cod : {60, 500, 501})
+        Run(QStringLiteral("INSERT INTO OC_PS (COD, SUBCOD, MARKA) VALUES ('%1', 1, 'V%1')").arg(cod));
+    db->Commit();
+    const TOCMileageFillResult r = FillMileageTable(mmFill, QString(), true, false);
+    ASSERT_TRUE(r.Done && r.Failures.isEmpty()) << r.Failures.join(u'\n').toStdString();
+    const QStringList rows = Rows("200401", "MARKA");
+    ASSERT_EQ(rows.size(), kCards);
+    for (int c : {59, 60, 500, 501, 600})
+        EXPECT_EQ(rows[c - 1], QStringLiteral("%1:01:%2").arg(c).arg(c == 59 || c == 600 ? S("NOM") : S("V") + QString::number(c)));
+}
+
 TEST_P(OCMileageTest, SupplementKeepsEditedRowsAndAddsNewCards)
 {
     AddCard({1, "A1", "01", 1, "2003-05-01", 0, nullptr});
