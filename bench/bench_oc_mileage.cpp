@@ -1,7 +1,7 @@
 // Filling the mileage table for 10,000 and 100,000 cards on SQLite through FillMileageTable
 // (an updatable query per card, the vehicle row copied, one transaction per card) against
-// plain prepared INSERTs of the same rows, one transaction per card; the fill should stay
-// within 3 times of them. Both sides are checked to have written a row for every card; the
+// plain prepared INSERTs of the same rows, one transaction per card, the rows read before the
+// first commit as the fill reads its blocks; the fill should stay within 3 times of them. Both sides are checked to have written a row for every card; the
 // ratios are printed at the end.
 
 #include "fixedassets/oc_mileage.h"
@@ -16,7 +16,9 @@
 #include "bench_dictionary.h"
 #include "bench_oc_engine.h"
 
+#include <array>
 #include <cstdio>
+#include <vector>
 #include <map>
 
 #include <benchmark/benchmark.h>
@@ -120,16 +122,23 @@ void BM_PlainInserts(benchmark::State& state)
         seconds += BenchSeconds([&] {
             QSqlDatabase& h = f.db.Handle();
             QSqlQuery read(h), insert(h);
+            read.setForwardOnly(true);
             read.exec(QStringLiteral("SELECT N.COD, N.OTDEL, COALESCE(P.MARKA, N.MARKA), N.CH_ZT FROM OC_NOM N "
                                      "LEFT JOIN OC_PS P ON P.COD = N.COD WHERE N.COD <= %1 ORDER BY N.COD")
                           .arg(cards));
+            // The rows are read whole before the first commit, as the fill reads its blocks: a
+            // statement left in its rows would hold its snapshot across the commits and keep
+            // SQLite from ever writing the log back into the database while it runs.
+            std::vector<std::array<QVariant, 4>> rows;
+            while (read.next()) rows.push_back({read.value(0), read.value(1), read.value(2), read.value(3)});
+            read.finish();
             insert.prepare(QStringLiteral("INSERT INTO OC_PROB (ID, PERIOD, COD, OTDEL, MARKA, CH_ZT) "
                                           "VALUES (?, '200401', ?, ?, ?, ?)"));
             int id = 0;
-            while (read.next()) {
+            for (const auto& row : rows) {
                 h.transaction();
                 insert.bindValue(0, ++id);
-                for (int i = 0; i < 4; ++i) insert.bindValue(i + 1, read.value(i));
+                for (int i = 0; i < 4; ++i) insert.bindValue(i + 1, row[size_t(i)]);
                 insert.exec();
                 h.commit();
             }

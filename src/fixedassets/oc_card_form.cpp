@@ -189,9 +189,8 @@ struct TMirrorPlan {
 
 void MirrorIntoGroupTable(TOCCardFormState& state, TXTable& card)
 {
-    TTblInfo info;
-    if (!GetTblMan()->GetTblInfo(state.CardTableAlias, info))
-        throw Exception(T(OCCardText::NoCardTable) + state.CardTableAlias);
+    const std::shared_ptr<const TTblInfo> described = GetTblMan()->SharedTblInfo(state.CardTableAlias);
+    const TTblInfo& info = *described;
     const TTblField* codField = info.FindField(QStringLiteral("COD"));
     if (!codField) throw Exception(T(OCCardText::NoCardTable) + state.CardTableAlias);
     static TMirrorPlan plan;

@@ -26,11 +26,13 @@
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_event_procs.h"
 #include "tableforms/tf_info.h"
+#include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -88,7 +90,8 @@ TOCBoundCondition DepartmentCondition(const QString& department, bool withSubord
 }
 
 // The vehicle row of a card copied into its mileage row; the statement is kept for every
-// row of a fill.
+// row of a fill. A fill names each block of cards first: their vehicle rows are read then, in
+// one statement, as the cards themselves are.
 class TOCPSCopier {
 public:
     void Copy(TDataSet& mileageRow, const TTblInfo& mileageDescription)
@@ -96,24 +99,21 @@ public:
         try {
             TField* cod = FieldOf(mileageRow, mileageDescription, "COD");
             if (!cod || cod->IsNull()) return;
-            if (q_.SQL.isEmpty()) {
-                const TDescribed psD("OC_PS");
-                const TTblInfo& ps = psD;
-                q_.DatabaseName = ps.Database;
-                q_.SQL << L("SELECT * FROM ") + Table(ps) << L(" WHERE ") + Col(ps, "COD") + L("=:COD");
+            const double value = FieldAsDouble(*cod);
+            const int code = int(value);
+            if (block_.Known && code >= block_.Lo && code <= block_.Hi && double(code) == value) {
+                const auto found = block_.Rows.constFind(code);
+                if (found != block_.Rows.constEnd()) CopyValues(mileageRow, block_.Names, *found);
+                return;
             }
+            Prepare(q_, false);
             q_.Close();
-            q_.ParamByName(L("COD")).SetAsInteger(int(FieldAsDouble(*cod)));
+            q_.ParamByName(L("COD")).SetAsInteger(code);
             q_.Open();
-            if (!q_.Eof())
-                for (int i = 0; i < q_.Fields().Count(); ++i) {
-                    TField& source = q_.Fields()[i];
-                    const QString name = source.FieldName();
-                    if (name.compare(L("COD"), Qt::CaseInsensitive) == 0 ||
-                        name.compare(L("SUBCOD"), Qt::CaseInsensitive) == 0)
-                        continue;
-                    if (TField* target = mileageRow.FindField(name)) target->SetValue(source.Value());
-                }
+            if (!q_.Eof()) {
+                const std::vector<QString> names = Names(q_);
+                CopyValues(mileageRow, names, RowValues(q_, names));
+            }
             q_.Close();
         } catch (const EAbort&) {
             throw;
@@ -123,8 +123,93 @@ public:
         }
     }
 
+    // The vehicle rows of the cards lo..hi; a card's first row counts, as for one card. When
+    // they cannot be read, or the code is no number (a range of texts is not a range of
+    // codes), each card's row is looked for alone.
+    void BeginBlock(int lo, int hi)
+    {
+        block_ = TBlock{};
+        try {
+            Prepare(blockQ_, true);
+            if (!codNumber_) return;
+            blockQ_.Close();
+            blockQ_.ParamByName(L("LO")).SetAsInteger(lo);
+            blockQ_.ParamByName(L("HI")).SetAsInteger(hi);
+            blockQ_.Open();
+            TField* cod = blockQ_.FindField(codName_);
+            if (cod && IsNumericType(cod->DataType())) {
+                block_.Names = Names(blockQ_);
+                for (; !blockQ_.Eof(); blockQ_.Next()) {
+                    if (cod->IsNull()) continue;
+                    const double value = FieldAsDouble(*cod);
+                    const int code = int(value);
+                    if (double(code) != value || block_.Rows.contains(code)) continue;
+                    block_.Rows.insert(code, RowValues(blockQ_, block_.Names));
+                }
+                block_.Lo = lo;
+                block_.Hi = hi;
+                block_.Known = true;
+            }
+            blockQ_.Close();
+        } catch (const EAbort&) {
+            throw;
+        } catch (const std::exception&) {
+            block_ = TBlock{};
+            blockQ_.Close();
+        }
+    }
+
 private:
-    TQuery q_;
+    struct TBlock {
+        std::vector<QString> Names;
+        QHash<int, std::vector<QVariant>> Rows;
+        int Lo = 0, Hi = -1;
+        bool Known = false;
+    };
+
+    void Prepare(TQuery& q, bool block)
+    {
+        if (!q.SQL.isEmpty()) return;
+        const TDescribed psD("OC_PS");
+        const TTblInfo& ps = psD;
+        codName_ = ps.FieldNameByAlias(L("COD"));
+        const TTblField* codField = ps.FindField(L("COD"));
+        codNumber_ = codField && codField->Kind == TblKind::Number;
+        q.DatabaseName = ps.Database;
+        const QString cod = Col(ps, "COD");
+        q.SQL << L("SELECT * FROM ") + Table(ps)
+              << (block ? L(" WHERE ") + cod + L(">=:LO AND ") + cod + L("<=:HI") : L(" WHERE ") + cod + L("=:COD"));
+    }
+    // The names of the statement's fields that are copied; COD and SUBCOD stay the row's own.
+    static std::vector<QString> Names(TQuery& q)
+    {
+        std::vector<QString> names;
+        for (int i = 0; i < q.Fields().Count(); ++i) {
+            const QString name = q.Fields()[i].FieldName();
+            const bool own = name.compare(L("COD"), Qt::CaseInsensitive) == 0 ||
+                             name.compare(L("SUBCOD"), Qt::CaseInsensitive) == 0;
+            names.push_back(own ? QString() : name);
+        }
+        return names;
+    }
+    static std::vector<QVariant> RowValues(TQuery& q, const std::vector<QString>& names)
+    {
+        std::vector<QVariant> values(names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            if (!names[i].isEmpty()) values[i] = q.Fields()[int(i)].Value();
+        return values;
+    }
+    static void CopyValues(TDataSet& mileageRow, const std::vector<QString>& names, const std::vector<QVariant>& values)
+    {
+        for (size_t i = 0; i < names.size() && i < values.size(); ++i)
+            if (!names[i].isEmpty())
+                if (TField* target = mileageRow.FindField(names[i])) target->SetValue(values[i]);
+    }
+
+    TQuery q_, blockQ_;
+    QString codName_;
+    bool codNumber_ = false;
+    TBlock block_;
 };
 
 // The card's row of the current period, one live query reused for every card of a fill;
@@ -177,6 +262,7 @@ public:
         blockRows_.Close();
         // The rows added in the last block are let go.
         insert_.Close();
+        ps_.BeginBlock(lo, hi);
     }
 
     void Write(TDataSet& card, int mode, bool qualifies)

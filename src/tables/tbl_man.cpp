@@ -162,28 +162,47 @@ bool TTblMan::StoreStamp(TInfoStamp& stamp) const
     return true;
 }
 
-void TTblMan::ReadTblInfo(const QString& alias, TTblInfo& info, int options)
+TTblItem& TTblMan::ItemOf(const QString& alias)
 {
     if (alias.isEmpty()) throw EXTableError(QString(), TblMsg::NoTableAlias);
     TTblItem* item = FindItem(alias);
     if (!item) throw EXTableError(alias, alias, TblMsg::NoTableInfo);
+    return *item;
+}
+
+namespace {
+QString OwnerOf(const TTblInfo& info, int options)
+{
+    return (options & TTblInfo::kHeaderOnly) || (options & TTblInfo::kNoOwnerQualify)
+               ? QString()
+               : GetTblServices().QualifyingOwner(info.Database);
+}
+}  // namespace
+
+TTblMan::TCachedInfo* TTblMan::StandingCache(const TTblItem& item, int options, bool& stamped, TInfoStamp& stamp)
+{
+    stamped = StoreStamp(stamp);
+    if (!stamped) return nullptr;
+    const auto it = infoCache_.find(std::make_pair(item.Alias().toUpper(), options));
+    if (it == infoCache_.end() || it->second.serial != changeSerial_ || !(it->second.stamp == stamp) ||
+        it->second.owner != OwnerOf(*it->second.info, options))
+        return nullptr;
+    return &it->second;
+}
+
+void TTblMan::ReadTblInfo(const QString& alias, TTblInfo& info, int options)
+{
+    TTblItem* item = &ItemOf(alias);
     TInfoStamp stamp;
-    const bool stamped = StoreStamp(stamp);
-    const auto key = std::make_pair(item->Alias().toUpper(), options);
+    bool stamped = false;
     // A header leaves the caller's fields, indexes and triggers as they are.
     const bool header = options & TTblInfo::kHeaderOnly;
-    const auto ownerOf = [&](const TTblInfo& i) {
-        return header || (options & TTblInfo::kNoOwnerQualify) ? QString() : GetTblServices().QualifyingOwner(i.Database);
-    };
-    if (stamped) {
-        const auto it = infoCache_.find(key);
-        if (it != infoCache_.end() && it->second.serial == changeSerial_ && it->second.stamp == stamp &&
-            it->second.owner == ownerOf(*it->second.info)) {
-            info.Assign(*it->second.info, header);
-            info.OwnerItem = item;
-            return;
-        }
+    if (const TCachedInfo* cached = StandingCache(*item, options, stamped, stamp)) {
+        info.Assign(*cached->info, header);
+        info.OwnerItem = item;
+        return;
     }
+    const auto key = std::make_pair(item->Alias().toUpper(), options);
     TConfigBase store;
     OpenStore(store, storeName_, false, QString());
     // The store compares names by Latin letters only: the part is read under the name the
@@ -200,10 +219,24 @@ void TTblMan::ReadTblInfo(const QString& alias, TTblInfo& info, int options)
         TCachedInfo& cached = infoCache_[key];
         cached.serial = changeSerial_;
         cached.stamp = stamp;
-        if (!cached.info) cached.info = std::make_unique<TTblInfo>();
-        cached.info->Assign(info, header);
-        cached.owner = ownerOf(info);
+        // A new copy each time: one handed out by SharedTblInfo stays as it was.
+        auto copy = std::make_shared<TTblInfo>();
+        copy->Assign(info, header);
+        copy->OwnerItem = item;
+        cached.info = std::move(copy);
+        cached.owner = OwnerOf(info, options);
     }
+}
+
+std::shared_ptr<const TTblInfo> TTblMan::SharedTblInfo(const QString& alias)
+{
+    TTblItem& item = ItemOf(alias);
+    TInfoStamp stamp;
+    bool stamped = false;
+    if (const TCachedInfo* cached = StandingCache(item, 0, stamped, stamp)) return cached->info;
+    auto info = std::make_shared<TTblInfo>();
+    ReadTblInfo(alias, *info);
+    return info;
 }
 
 bool TTblMan::GetTblInfo(const QString& alias, TTblInfo& info, int options)

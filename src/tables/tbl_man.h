@@ -63,6 +63,9 @@ public:
     // 10011 for one the store has no description of.
     void ReadTblInfo(const QString& alias, TTblInfo& info, int options = 0);
     bool GetTblInfo(const QString& alias, TTblInfo& info, int options = 0);
+    // The full description as ReadTblInfo gives it, without a copy: the manager never changes
+    // a description it has handed out, a changed store gives the next caller a new one.
+    std::shared_ptr<const TTblInfo> SharedTblInfo(const QString& alias);
     void LoadItemInfo(TTblItem& item, TTblInfo& info);
     // Writes the description under its alias (a changed alias renames the stored one) and
     // records the change in the audit log. A description without a list entry gets one.
@@ -148,10 +151,14 @@ private:
         quint64 serial = 0;
         TInfoStamp stamp;
         QString owner;  // the owner its index names were qualified with
-        std::unique_ptr<TTblInfo> info;
+        std::shared_ptr<TTblInfo> info;
     };
     // The stamp of the store's file; false for a store that is no file.
     bool StoreStamp(TInfoStamp& stamp) const;
+    // The item of the alias, raising as ReadTblInfo does, and its cached description when that
+    // still stands for the store (null otherwise).
+    TTblItem& ItemOf(const QString& alias);
+    TCachedInfo* StandingCache(const TTblItem& item, int options, bool& stamped, TInfoStamp& stamp);
     std::map<std::pair<QString, int>, TCachedInfo> infoCache_;
 
     TTblCollect list_;

@@ -186,6 +186,74 @@ TEST_P(OCMileageTest, FillWritesQualifyingCardsAndDropsTheRowsOfTheOthers)
     EXPECT_EQ(prompts.Texts().back(), M(OCMileageText::DoneFill));
 }
 
+// A fill reads the cards' vehicle rows a block of cards at a time: each card takes its own
+// row in every block, a card without one keeps its own value, and the next fill sees the
+// vehicle rows as they are then.
+TEST_P(OCMileageTest, EveryCardOfALongFillTakesItsOwnVehicleRowAsStoredAtTheFill)
+{
+    constexpr int kCards = 1201;
+    db->StartTransaction();
+    for (int c = 1; c <= kCards; ++c) {
+        const QByteArray inw = "A" + QByteArray::number(c);
+        AddCard({c, inw.constData(), "01", 1, "2003-05-01", 0, nullptr});
+    }
+    const std::map<int, QString> vehicles = {{1, S("V1")}, {500, S("V500")}, {501, S("V501")},
+                                             {1000, S("V1000")}, {1201, S("V1201")}};
+    for (const auto& [cod, marka] : vehicles)
+        Run(QStringLiteral("INSERT INTO OC_PS (COD, SUBCOD, MARKA) VALUES (%1, 1, '%2')").arg(cod).arg(marka));
+    db->Commit();
+
+    const auto expect = [&](const std::map<int, QString>& marks) {
+        const QStringList rows = Rows("200401", "MARKA");
+        ASSERT_EQ(rows.size(), kCards);
+        for (int c = 1; c <= kCards; ++c) {
+            const auto it = marks.find(c);
+            EXPECT_EQ(rows[c - 1], QStringLiteral("%1:01:%2").arg(c).arg(it == marks.end() ? S("NOM") : it->second));
+        }
+    };
+    TOCMileageFillResult r = FillMileageTable(mmFill, QString(), true, false);
+    ASSERT_TRUE(r.Done && r.Failures.isEmpty()) << r.Failures.join(u'\n').toStdString();
+    expect(vehicles);
+
+    // Another workstation changes one vehicle, takes one away and adds one: the next fill
+    // writes them over the rows it finds.
+    Run(QStringLiteral("UPDATE OC_PS SET MARKA = 'W501' WHERE COD = 501"));
+    Run(QStringLiteral("DELETE FROM OC_PS WHERE COD = 1000"));
+    Run(QStringLiteral("INSERT INTO OC_PS (COD, SUBCOD, MARKA) VALUES (777, 1, 'V777')"));
+    r = FillMileageTable(mmFill, QString(), true, false);
+    ASSERT_TRUE(r.Done && r.Failures.isEmpty()) << r.Failures.join(u'\n').toStdString();
+    expect({{1, S("V1")}, {500, S("V500")}, {501, S("W501")}, {777, S("V777")}, {1201, S("V1201")}});
+}
+
+// Vehicle rows keyed by a text code: "60" lies outside the texts "1".."500", so a block read
+// by range would miss it; every card still takes its own row.
+TEST_P(OCMileageTest, VehicleRowsKeyedByTextReachTheirCards)
+{
+    Run(QStringLiteral("DROP TABLE OC_PS"));
+    TTblInfo ps;
+    GetTblMan()->ReadTblInfo(S("OC_PS"), ps);
+    TTblField* cod = ps.FindField(S("COD"));
+    ASSERT_NE(cod, nullptr);
+    cod->Kind = TblKind::Character;
+    cod->Length = 10;
+    SaveDescribed(ps);
+    constexpr int kCards = 600;
+    db->StartTransaction();
+    for (int c = 1; c <= kCards; ++c) {
+        const QByteArray inw = "A" + QByteArray::number(c);
+        AddCard({c, inw.constData(), "01", 1, "2003-05-01", 0, nullptr});
+    }
+    for (int cod : {60, 500, 501})
+        Run(QStringLiteral("INSERT INTO OC_PS (COD, SUBCOD, MARKA) VALUES ('%1', 1, 'V%1')").arg(cod));
+    db->Commit();
+    const TOCMileageFillResult r = FillMileageTable(mmFill, QString(), true, false);
+    ASSERT_TRUE(r.Done && r.Failures.isEmpty()) << r.Failures.join(u'\n').toStdString();
+    const QStringList rows = Rows("200401", "MARKA");
+    ASSERT_EQ(rows.size(), kCards);
+    for (int c : {59, 60, 500, 501, 600})
+        EXPECT_EQ(rows[c - 1], QStringLiteral("%1:01:%2").arg(c).arg(c == 59 || c == 600 ? S("NOM") : S("V") + QString::number(c)));
+}
+
 TEST_P(OCMileageTest, SupplementKeepsEditedRowsAndAddsNewCards)
 {
     AddCard({1, "A1", "01", 1, "2003-05-01", 0, nullptr});

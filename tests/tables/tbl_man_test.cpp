@@ -143,6 +143,45 @@ TEST_F(TableManager, ADescriptionReadAgainIsTheStoresAsItStandsNow)
     EXPECT_EQ(whole.Fields.GetItem(0)->Alias, QStringLiteral("ID"));
 }
 
+// A shared description is the store's as it stands at the call; one handed out stays as it
+// was when the store changes behind the manager's back or through it, and a caller's copy
+// never reaches it.
+TEST_F(TableManager, ASharedDescriptionIsTheStoresAndStaysAsHandedOut)
+{
+    const std::shared_ptr<const TTblInfo> first = man.SharedTblInfo("oc_nom");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Caption, QStringLiteral("Картотека"));
+    EXPECT_EQ(first->Fields.Count(), 1);
+    EXPECT_EQ(first->OwnerItem, man.FindItem("OC_NOM"));
+    TTblInfo copy;
+    man.ReadTblInfo("OC_NOM", copy);
+    copy.Caption = "испорчено";
+    EXPECT_EQ(man.SharedTblInfo("OC_NOM")->Caption, QStringLiteral("Картотека"));
+
+    {
+        OpenStore store;
+        TTblInfo changed;
+        changed.Assign(*first);
+        changed.Caption = "Картатека";
+        changed.SaveToConfig(*store, -1, false);
+    }
+    const std::shared_ptr<const TTblInfo> second = man.SharedTblInfo("OC_NOM");
+    EXPECT_EQ(second->Caption, QStringLiteral("Картатека"));
+    EXPECT_EQ(first->Caption, QStringLiteral("Картотека"));
+
+    TTblInfo saved;
+    saved.Assign(*second);
+    TTblField* inw = saved.Fields.Add();
+    inw->Alias = inw->FieldName = "INW";
+    man.SaveTblInfo(saved, false);
+    const std::shared_ptr<const TTblInfo> third = man.SharedTblInfo("OC_NOM");
+    ASSERT_EQ(third->Fields.Count(), 2);
+    EXPECT_EQ(third->Fields.GetItem(1)->Alias, QStringLiteral("INW"));
+    EXPECT_EQ(second->Fields.Count(), 1);
+
+    EXPECT_THROW(man.SharedTblInfo("NOPE"), EXTableError);
+}
+
 TEST_F(TableManager, BadAliasesGiveTheirMessages)
 {
     {
