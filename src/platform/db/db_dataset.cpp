@@ -146,10 +146,10 @@ class TSqlRowStore final : public TRowStore {
 public:
     TSqlRowStore(std::shared_ptr<QSqlDatabase> lease, QSqlQuery query, int columns, std::vector<int> keys,
                  TDatabase* db, QString sql, std::vector<QVariant> binds,
-                 std::shared_ptr<const TOrderedReads> ordered, bool pooled, long long schema)
+                 std::shared_ptr<const TOrderedReads> ordered, bool pooled, long long schema, bool firstAlone)
         : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql)),
           binds_(std::move(binds)), ordered_(std::move(ordered)), curSql_(sql_), curBinds_(binds_),
-          inTransaction_(db->InTransaction()), queryPooled_(pooled), querySchema_(schema)
+          inTransaction_(db->InTransaction()), firstAlone_(firstAlone), queryPooled_(pooled), querySchema_(schema)
     {
         SetColumns(columns);
         // What the last row read must tell to go on after it: its key, and its place in the order.
@@ -183,6 +183,7 @@ public:
     // and so sees what was committed meanwhile.
     void TransactionEnds(bool pending) override
     {
+        if (firstAlone_) TakeFirstAlone();
         DropReader();
         // A cursor on the kept statement goes on as a cursor of its own.
         if (seeking_) {
@@ -217,6 +218,7 @@ public:
 protected:
     bool FetchOne() override
     {
+        if (firstAlone_) TakeFirstAlone();
         if (!found_.empty()) {
             QVariant* row = NewRow();
             std::move(found_.begin(), found_.begin() + Columns(), row);
@@ -377,6 +379,7 @@ protected:
         queryPooled_ = false;
         suspended_ = false;
         deferred_ = false;
+        firstAlone_ = false;
         skipFound_ = false;
         found_.clear();
         inserted_.clear();
@@ -443,6 +446,31 @@ protected:
         }
         absent = !found;
         return true;
+    }
+
+    // The opening ran the statement of its first row alone (FirstRowSql): that row is held as a
+    // search's row read alone is, and the rest is read from its key on when the cursor moves on.
+    // Without a row the table had none at the opening, as the whole statement would have said.
+    void TakeFirstAlone()
+    {
+        firstAlone_ = false;
+        const bool found = rows_.Next(query_);
+        if (found) {
+            const int n = Columns();
+            found_.resize(size_t(std::max(n, 1)));
+            for (int i = 0; i < n; ++i) found_[size_t(i)] = rows_.Value(query_, i);
+        }
+        const QSqlError error = rows_.LastError(query_);
+        DropQuery();
+        if (error.isValid()) {
+            found_.clear();
+            db_->RaiseError(error, curSql_);
+        }
+        if (!found) return;
+        seekKey_ = OrderKey(found_.data());
+        curSql_ = FromStatement(seekKey_, curBinds_);
+        seekTurn_ = 0;
+        deferred_ = true;
     }
 
     // The window was seated by ReadRowAlone: its row is given first, then the statement from
@@ -797,6 +825,7 @@ private:
     qint64 readerPos_ = 0;
     std::unordered_set<QString> inserted_;
     bool inTransaction_;
+    bool firstAlone_;  // query_ gives the first row alone (see TakeFirstAlone)
     bool suspended_ = false;
     qint64 sourceRows_ = 0;  // where the next row the statement gives sits
     // The cells of the last row the statement gave that tell where it was (tracked_: its key
@@ -1035,7 +1064,8 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     // derived data set may keep its own.
     selectPooled_ = false;
     selectSchema_ = -1;
-    QSqlQuery q = ExecuteSelect(db, sql, binds, lease);
+    const QString first = db.ServerKind() != skLocal ? FirstRowSql(sql) : QString();
+    QSqlQuery q = ExecuteSelect(db, first.isEmpty() ? sql : first, binds, lease);
     DefineFields(q);
     writeTable_ = WriteTable();
     keyColumns_.clear();
@@ -1071,8 +1101,16 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     quotedWriteTable_.clear();
     insertText_.clear();
     const int columns = FieldDefs().Count();
+    std::shared_ptr<const TOrderedReads> ordered = OrderedReads(sql);
+    if (!first.isEmpty() && !ordered) {
+        // The rest cannot be read from the first row's key: the whole statement runs after all.
+        q = NoQuery();
+        lease.reset();
+        q = ExecuteSelect(db, sql, binds, lease);
+    }
     return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql,
-                                          std::move(binds), OrderedReads(sql), selectPooled_, selectSchema_);
+                                          std::move(binds), std::move(ordered), selectPooled_, selectSchema_,
+                                          !first.isEmpty() && ordered);
 }
 
 void TDBDataSet::CloseCursor()

@@ -100,6 +100,16 @@ protected:
         return nullptr;
     }
 
+    // On a server, the statement that gives the first row of `sql` alone (the same columns, the
+    // same order); empty where the opening runs `sql` itself. Where the rows can be read from
+    // a place of their order, the opening reads that row alone and the rest from its key on
+    // when the cursor first moves on: a server sends a whole batch of rows at a cursor's first
+    // fetch, which a search right after opening never needs.
+    virtual QString FirstRowSql(const QString& sql)
+    {
+        (void)sql;
+        return {};
+    }
     // Runs the SELECT of an opening on the connection a cursor reads on (`lease`); a data set
     // may run it through a statement it keeps.
     virtual QSqlQuery ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,

@@ -510,6 +510,15 @@ bool TTable::OrderCanSeek(const QStringList& order)
     return FieldDefs().Items(c).Required || InPrimaryKey(order.front());
 }
 
+QString TTable::FirstRowSql(const QString& sql)
+{
+    // The table's own statement in an order (Firebird's FIRST goes right after SELECT).
+    if (sql != madeSelect_ || ServerKind() != skInterBase || IndexFields().isEmpty()) return {};
+    const QLatin1String select("SELECT ");
+    if (!sql.startsWith(select)) return {};
+    return QLatin1String("SELECT FIRST 1 ") + sql.mid(select.size());
+}
+
 std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
 {
     // Only for the table's own statement (a derived table may read its rows otherwise).

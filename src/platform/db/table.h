@@ -65,6 +65,7 @@ public:
 protected:
     QString SelectSql(std::vector<QVariant>& binds) override;
     std::shared_ptr<const TOrderedReads> OrderedReads(const QString& sql) override;
+    QString FirstRowSql(const QString& sql) override;
     QString WriteTable() const override { return TableName.trimmed(); }
     // TableName checked and quoted (OWNER.NAME allowed) for the generated statements.
     QString QuotedTable();
