@@ -422,7 +422,7 @@ protected:
     bool ReadRowAlone(const QVariantList& key, bool& absent)
     {
         std::vector<QVariant> binds;
-        const QString sql = KeyedStatement(TOrderedReads::kRow, rowText_, key, binds);
+        const QString sql = KeyedStatement(TOrderedReads::kRow, ordered_->rowText, key, binds);
         if (sql.isEmpty()) return false;
         rowKept_.namedColumns = ordered_->namedColumns;
         std::shared_ptr<QSqlDatabase> lease;
@@ -610,12 +610,8 @@ private:
     // The statement of a kind for a key (from the key on, or the key's row): its text depends
     // only on which parts of the key are NULL, so a search of the same shape takes the text made
     // for the last one and puts the key's values where that one's went (made once with marks
-    // in place of the values).
-    struct TKeyedText {
-        QString shape, sql;
-        std::vector<int> recipe;  // a key's part, or -1 - the constant's place
-        std::vector<QVariant> constants;
-    };
+    // in place of the values). The texts are kept with the reads, for every cursor of them.
+    using TKeyedText = TOrderedReads::TKeyedText;
     QString KeyedStatement(TOrderedReads::TKind kind, TKeyedText& made, const QVariantList& key,
                            std::vector<QVariant>& binds)
     {
@@ -654,7 +650,7 @@ private:
     }
     QString FromStatement(const QVariantList& key, std::vector<QVariant>& binds)
     {
-        return KeyedStatement(TOrderedReads::kFrom, fromText_, key, binds);
+        return KeyedStatement(TOrderedReads::kFrom, ordered_->fromText, key, binds);
     }
     static inline const QString kMark = QStringLiteral("\uFFFFkey");
 
@@ -845,8 +841,6 @@ private:
     // query_ was made by ExecuteCursor (not kept by the data set) and under which schema.
     bool queryPooled_;
     long long querySchema_;
-    // The statements from a key and of a key's row last made (see KeyedStatement).
-    TKeyedText fromText_, rowText_;
     // Rows fetched, and as many when the watch for a pause last looked (see ArmIdle); the
     // watch goes first when the store does.
     quint64 fetches_ = 0, fetchesSeen_ = 0;

@@ -40,6 +40,15 @@ struct TOrderedReads {
     // The statement of a kind for a key (stored values, the order's leading fields) and at
     // most `limit` rows (0: all), with its bound values.
     std::function<QString(TKind kind, const QVariantList& key, int limit, std::vector<QVariant>& binds)> statement;
+    // The statements from a key and of a key's row last made, with marks for the key's values
+    // (see TSqlRowStore::KeyedStatement): `shape` tells which parts of the key were NULL,
+    // `recipe` where each bound value comes from (a key's part, or -1 - the constant's place).
+    struct TKeyedText {
+        QString shape, sql;
+        std::vector<int> recipe;
+        std::vector<QVariant> constants;
+    };
+    mutable TKeyedText fromText, rowText;
 };
 
 class TDBDataSet : public TDataSet {

@@ -264,6 +264,7 @@ void TTable::DefineFields(const QSqlQuery& query)
     // single INTEGER key of SQLite is numbered by the database.
     const TTableCatalog catalog = openCatalog_ ? std::move(*openCatalog_) : ReadTableCatalog(Database(), TableName.trimmed());
     openCatalog_.reset();
+    keptReads_ = catalog.reads;
     for (int i = 0; i < FieldDefs().Count(); ++i) {
         TFieldDef& d = FieldDefs().Items(i);
         if (catalog.required.contains(d.Name, Qt::CaseInsensitive)) d.Required = true;
@@ -526,6 +527,10 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     const QString made = std::exchange(madeSelect_, QString());
     if (made.isEmpty() || made != sql) return nullptr;
     std::vector<QVariant> whereBinds;
+    const QString where = WhereText(whereBinds);
+    // The same statement and values under the same reading of the catalogue: the same reads.
+    const std::shared_ptr<TTableCatalog::TKeptReads> kept = std::exchange(keptReads_, nullptr);
+    if (kept && kept->reads && kept->sql == sql && kept->binds == whereBinds) return kept->reads;
     const QStringList order = OrderFields();
     if (!OrderCanSeek(order)) return nullptr;
     auto reads = std::make_shared<TOrderedReads>();
@@ -557,7 +562,6 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         } else
             fields.push_back({Quoted(f), !FieldDefs().Items(c).Required && !InPrimaryKey(f)});
     }
-    const QString where = WhereText(whereBinds);
     const bool desc = Descending();
     const bool firebird = ServerKind() == skInterBase;
     const QString table = QuotedTable();
@@ -628,6 +632,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         if (!firebird && limit > 0) text += QStringLiteral(" LIMIT %1").arg(limit);
         return text;
     };
+    if (kept) *kept = {sql, whereBinds, reads};
     return reads;
 }
 

@@ -151,6 +151,7 @@ private:
     } orderKept_;
     std::optional<TTableCatalog> openCatalog_;  // read for the opening under way
     QString madeSelect_;  // the table's own statement SelectSql made last, until the cursor takes it
+    std::shared_ptr<TTableCatalog::TKeptReads> keptReads_;  // of the catalogue the opening read
     QString selectList_;  // see MakeSelectList
     QStringList markedNames_;
     std::vector<std::pair<QString, TFieldType>> markedTypes_;
