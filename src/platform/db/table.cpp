@@ -259,12 +259,23 @@ QStringList TTable::KeyFieldNames()
 
 void TTable::DefineFields(const QSqlQuery& query)
 {
-    TDBDataSet::DefineFields(query);
     // The catalogue knows what a result does not: which fields must be filled, and that a
     // single INTEGER key of SQLite is numbered by the database.
     const TTableCatalog catalog = openCatalog_ ? std::move(*openCatalog_) : ReadTableCatalog(Database(), TableName.trimmed());
     openCatalog_.reset();
     keptReads_ = catalog.reads;
+    if (!indexDefsRead_) {
+        indexDefs_ = catalog.indexes;
+        indexDefsRead_ = true;
+    }
+    // The same statement under the same reading of the catalogue gives the same fields.
+    TTableCatalog::TKeptFields& kept = *catalog.fields;
+    const QString text = query.lastQuery();
+    if (!text.isEmpty() && kept.sql == text) {
+        FieldDefs() = kept.defs;
+        return;
+    }
+    TDBDataSet::DefineFields(query);
     for (int i = 0; i < FieldDefs().Count(); ++i) {
         TFieldDef& d = FieldDefs().Items(i);
         if (catalog.required.contains(d.Name, Qt::CaseInsensitive)) d.Required = true;
@@ -279,10 +290,6 @@ void TTable::DefineFields(const QSqlQuery& query)
         d.Size = 0;
         d.Precision = 0;
     }
-    if (!indexDefsRead_) {
-        indexDefs_ = catalog.indexes;
-        indexDefsRead_ = true;
-    }
     for (const QString& name : catalog.autoInc) {
         const int c = FieldDefs().IndexOf(name);
         if (c >= 0) {
@@ -290,6 +297,7 @@ void TTable::DefineFields(const QSqlQuery& query)
             FieldDefs().Items(c).Required = false;
         }
     }
+    kept = {text, FieldDefs()};
 }
 
 QString TTable::KeyCondition(const QStringList& fields, const QVariantList& values, const QString& op,

@@ -57,6 +57,12 @@ struct TTableCatalog {
         std::shared_ptr<const TOrderedReads> reads;
     };
     std::shared_ptr<TKeptReads> reads = std::make_shared<TKeptReads>();
+    // The fields of the last opening's statement (see TTable::DefineFields), by its text.
+    struct TKeptFields {
+        QString sql;
+        TFieldDefs defs;
+    };
+    std::shared_ptr<TKeptFields> fields = std::make_shared<TKeptFields>();
 };
 // The answer is kept per connection while the table's schema stays the same, so reopening a
 // table asks one small question instead of reading the catalogue again: on SQLite the
