@@ -758,6 +758,10 @@ private:
             idle_->setInterval(kIdleMs / 2);
             QObject::connect(idle_.get(), &QTimer::timeout, [this] { IdleTick(); });
         }
+        // A watch still running goes on: the fetch just made is newer than what it saw last, so
+        // its next look lets the statement go only after a whole pause, as a watch started anew
+        // would (a search on an open table arms it at every search).
+        if (idle_->isActive()) return;
         fetchesSeen_ = fetches_;
         idle_->start();
     }
