@@ -146,10 +146,10 @@ class TSqlRowStore final : public TRowStore {
 public:
     TSqlRowStore(std::shared_ptr<QSqlDatabase> lease, QSqlQuery query, int columns, std::vector<int> keys,
                  TDatabase* db, QString sql, std::vector<QVariant> binds,
-                 std::shared_ptr<const TOrderedReads> ordered, bool pooled, long long schema)
+                 std::shared_ptr<const TOrderedReads> ordered, bool pooled, long long schema, bool firstAlone)
         : lease_(std::move(lease)), query_(std::move(query)), keys_(std::move(keys)), db_(db), sql_(std::move(sql)),
           binds_(std::move(binds)), ordered_(std::move(ordered)), curSql_(sql_), curBinds_(binds_),
-          inTransaction_(db->InTransaction()), queryPooled_(pooled), querySchema_(schema)
+          inTransaction_(db->InTransaction()), firstAlone_(firstAlone), queryPooled_(pooled), querySchema_(schema)
     {
         SetColumns(columns);
         // What the last row read must tell to go on after it: its key, and its place in the order.
@@ -183,6 +183,7 @@ public:
     // and so sees what was committed meanwhile.
     void TransactionEnds(bool pending) override
     {
+        if (firstAlone_) TakeFirstAlone();
         DropReader();
         // A cursor on the kept statement goes on as a cursor of its own.
         if (seeking_) {
@@ -217,6 +218,7 @@ public:
 protected:
     bool FetchOne() override
     {
+        if (firstAlone_) TakeFirstAlone();
         if (!found_.empty()) {
             QVariant* row = NewRow();
             std::move(found_.begin(), found_.begin() + Columns(), row);
@@ -380,6 +382,7 @@ protected:
         queryPooled_ = false;
         suspended_ = false;
         deferred_ = false;
+        firstAlone_ = false;
         skipFound_ = false;
         found_.clear();
         inserted_.clear();
@@ -422,7 +425,7 @@ protected:
     bool ReadRowAlone(const QVariantList& key, bool& absent)
     {
         std::vector<QVariant> binds;
-        const QString sql = KeyedStatement(TOrderedReads::kRow, rowText_, key, binds);
+        const QString sql = KeyedStatement(TOrderedReads::kRow, ordered_->rowText, key, binds);
         if (sql.isEmpty()) return false;
         rowKept_.namedColumns = ordered_->namedColumns;
         std::shared_ptr<QSqlDatabase> lease;
@@ -446,6 +449,31 @@ protected:
         }
         absent = !found;
         return true;
+    }
+
+    // The opening ran the statement of its first row alone (FirstRowSql): that row is held as a
+    // search's row read alone is, and the rest is read from its key on when the cursor moves on.
+    // Without a row the table had none at the opening, as the whole statement would have said.
+    void TakeFirstAlone()
+    {
+        firstAlone_ = false;
+        const bool found = rows_.Next(query_);
+        if (found) {
+            const int n = Columns();
+            found_.resize(size_t(std::max(n, 1)));
+            for (int i = 0; i < n; ++i) found_[size_t(i)] = rows_.Value(query_, i);
+        }
+        const QSqlError error = rows_.LastError(query_);
+        DropQuery();
+        if (error.isValid()) {
+            found_.clear();
+            db_->RaiseError(error, curSql_);
+        }
+        if (!found) return;
+        seekKey_ = OrderKey(found_.data());
+        curSql_ = FromStatement(seekKey_, curBinds_);
+        seekTurn_ = 0;
+        deferred_ = true;
     }
 
     // The window was seated by ReadRowAlone: its row is given first, then the statement from
@@ -585,12 +613,8 @@ private:
     // The statement of a kind for a key (from the key on, or the key's row): its text depends
     // only on which parts of the key are NULL, so a search of the same shape takes the text made
     // for the last one and puts the key's values where that one's went (made once with marks
-    // in place of the values).
-    struct TKeyedText {
-        QString shape, sql;
-        std::vector<int> recipe;  // a key's part, or -1 - the constant's place
-        std::vector<QVariant> constants;
-    };
+    // in place of the values). The texts are kept with the reads, for every cursor of them.
+    using TKeyedText = TOrderedReads::TKeyedText;
     QString KeyedStatement(TOrderedReads::TKind kind, TKeyedText& made, const QVariantList& key,
                            std::vector<QVariant>& binds)
     {
@@ -629,7 +653,7 @@ private:
     }
     QString FromStatement(const QVariantList& key, std::vector<QVariant>& binds)
     {
-        return KeyedStatement(TOrderedReads::kFrom, fromText_, key, binds);
+        return KeyedStatement(TOrderedReads::kFrom, ordered_->fromText, key, binds);
     }
     static inline const QString kMark = QStringLiteral("\uFFFFkey");
 
@@ -737,6 +761,10 @@ private:
             idle_->setInterval(kIdleMs / 2);
             QObject::connect(idle_.get(), &QTimer::timeout, [this] { IdleTick(); });
         }
+        // A watch still running goes on: the fetch just made is newer than what it saw last, so
+        // its next look lets the statement go only after a whole pause, as a watch started anew
+        // would (a search on an open table arms it at every search).
+        if (idle_->isActive()) return;
         fetchesSeen_ = fetches_;
         idle_->start();
     }
@@ -800,6 +828,7 @@ private:
     qint64 readerPos_ = 0;
     std::unordered_set<QString> inserted_;
     bool inTransaction_;
+    bool firstAlone_;  // query_ gives the first row alone (see TakeFirstAlone)
     bool suspended_ = false;
     qint64 sourceRows_ = 0;  // where the next row the statement gives sits
     // The cells of the last row the statement gave that tell where it was (tracked_: its key
@@ -819,8 +848,6 @@ private:
     // query_ was made by ExecuteCursor (not kept by the data set) and under which schema.
     bool queryPooled_;
     long long querySchema_;
-    // The statements from a key and of a key's row last made (see KeyedStatement).
-    TKeyedText fromText_, rowText_;
     // Rows fetched, and as many when the watch for a pause last looked (see ArmIdle); the
     // watch goes first when the store does.
     quint64 fetches_ = 0, fetchesSeen_ = 0;
@@ -1038,7 +1065,8 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     // derived data set may keep its own.
     selectPooled_ = false;
     selectSchema_ = -1;
-    QSqlQuery q = ExecuteSelect(db, sql, binds, lease);
+    const QString first = db.ServerKind() != skLocal ? FirstRowSql(sql) : QString();
+    QSqlQuery q = ExecuteSelect(db, first.isEmpty() ? sql : first, binds, lease);
     DefineFields(q);
     writeTable_ = WriteTable();
     keyColumns_.clear();
@@ -1074,8 +1102,19 @@ std::shared_ptr<TRowStore> TDBDataSet::OpenCursor()
     quotedWriteTable_.clear();
     insertText_.clear();
     const int columns = FieldDefs().Count();
+    std::shared_ptr<const TOrderedReads> ordered = OrderedReads(sql);
+    // A row among equal values found by its own key has no place once another user deleted it
+    // (as for a key search, SeekRow): there the whole statement runs too.
+    const bool firstAlone = !first.isEmpty() && ordered && !ordered->tieByPlaceOfKey;
+    if (!first.isEmpty() && !firstAlone) {
+        // The rest cannot be read from the first row's key: the whole statement runs after all.
+        q = NoQuery();
+        lease.reset();
+        q = ExecuteSelect(db, sql, binds, lease);
+    }
     return std::make_shared<TSqlRowStore>(std::move(lease), std::move(q), columns, keyColumns_, &db, sql,
-                                          std::move(binds), OrderedReads(sql), selectPooled_, selectSchema_);
+                                          std::move(binds), std::move(ordered), selectPooled_, selectSchema_,
+                                          firstAlone);
 }
 
 void TDBDataSet::CloseCursor()

@@ -40,6 +40,15 @@ struct TOrderedReads {
     // The statement of a kind for a key (stored values, the order's leading fields) and at
     // most `limit` rows (0: all), with its bound values.
     std::function<QString(TKind kind, const QVariantList& key, int limit, std::vector<QVariant>& binds)> statement;
+    // The statements from a key and of a key's row last made, with marks for the key's values
+    // (see TSqlRowStore::KeyedStatement): `shape` tells which parts of the key were NULL,
+    // `recipe` where each bound value comes from (a key's part, or -1 - the constant's place).
+    struct TKeyedText {
+        QString shape, sql;
+        std::vector<int> recipe;
+        std::vector<QVariant> constants;
+    };
+    mutable TKeyedText fromText, rowText;
 };
 
 class TDBDataSet : public TDataSet {
@@ -100,6 +109,16 @@ protected:
         return nullptr;
     }
 
+    // On a server, the statement that gives the first row of `sql` alone (the same columns, the
+    // same order); empty where the opening runs `sql` itself. Where the rows can be read from
+    // a place of their order, the opening reads that row alone and the rest from its key on
+    // when the cursor first moves on: a server sends a whole batch of rows at a cursor's first
+    // fetch, which a search right after opening never needs.
+    virtual QString FirstRowSql(const QString& sql)
+    {
+        (void)sql;
+        return {};
+    }
     // Runs the SELECT of an opening on the connection a cursor reads on (`lease`); a data set
     // may run it through a statement it keeps.
     virtual QSqlQuery ExecuteSelect(TDatabase& db, const QString& sql, const std::vector<QVariant>& binds,

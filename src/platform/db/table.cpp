@@ -313,11 +313,23 @@ QStringList TTable::KeyFieldNames()
 
 void TTable::DefineFields(const QSqlQuery& query)
 {
-    TDBDataSet::DefineFields(query);
     // The catalogue knows what a result does not: which fields must be filled, and that a
     // single INTEGER key of SQLite is numbered by the database.
     const TTableCatalog catalog = openCatalog_ ? std::move(*openCatalog_) : ReadTableCatalog(Database(), TableName.trimmed());
     openCatalog_.reset();
+    keptReads_ = catalog.reads;
+    if (!indexDefsRead_) {
+        indexDefs_ = catalog.indexes;
+        indexDefsRead_ = true;
+    }
+    // The same statement under the same reading of the catalogue gives the same fields.
+    TTableCatalog::TKeptFields& kept = *catalog.fields;
+    const QString text = query.lastQuery();
+    if (!text.isEmpty() && kept.sql == text) {
+        FieldDefs() = kept.defs;
+        return;
+    }
+    TDBDataSet::DefineFields(query);
     for (int i = 0; i < FieldDefs().Count(); ++i) {
         TFieldDef& d = FieldDefs().Items(i);
         if (catalog.required.contains(d.Name, Qt::CaseInsensitive)) d.Required = true;
@@ -332,10 +344,6 @@ void TTable::DefineFields(const QSqlQuery& query)
         d.Size = 0;
         d.Precision = 0;
     }
-    if (!indexDefsRead_) {
-        indexDefs_ = catalog.indexes;
-        indexDefsRead_ = true;
-    }
     for (const QString& name : catalog.autoInc) {
         const int c = FieldDefs().IndexOf(name);
         if (c >= 0) {
@@ -343,6 +351,7 @@ void TTable::DefineFields(const QSqlQuery& query)
             FieldDefs().Items(c).Required = false;
         }
     }
+    kept = {text, FieldDefs()};
 }
 
 QString TTable::KeyCondition(const QStringList& fields, const QVariantList& values, const QString& op,
@@ -594,6 +603,15 @@ bool TTable::OrderCanSeek(const QStringList& order)
     return FieldDefs().Items(c).Required || InPrimaryKey(order.front());
 }
 
+QString TTable::FirstRowSql(const QString& sql)
+{
+    // The table's own statement in an order (Firebird's FIRST goes right after SELECT).
+    if (sql != madeSelect_ || ServerKind() != skInterBase || IndexFields().isEmpty()) return {};
+    const QLatin1String select("SELECT ");
+    if (!sql.startsWith(select)) return {};
+    return QLatin1String("SELECT FIRST 1 ") + sql.mid(select.size());
+}
+
 std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
 {
     // Only for the table's own statement (a derived table may read its rows otherwise).
@@ -601,6 +619,10 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
     const QString made = std::exchange(madeSelect_, QString());
     if (made.isEmpty() || made != sql) return nullptr;
     std::vector<QVariant> whereBinds;
+    const QString where = WhereText(whereBinds);
+    // The same statement and values under the same reading of the catalogue: the same reads.
+    const std::shared_ptr<TTableCatalog::TKeptReads> kept = std::exchange(keptReads_, nullptr);
+    if (kept && kept->reads && kept->sql == sql && kept->binds == whereBinds) return kept->reads;
     const QStringList order = OrderFields();
     if (!OrderCanSeek(order)) return nullptr;
     auto reads = std::make_shared<TOrderedReads>();
@@ -649,7 +671,6 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         } else
             fields.push_back({Quoted(f), !FieldDefs().Items(c).Required && !InPrimaryKey(f)});
     }
-    const QString where = WhereText(whereBinds);
     const bool desc = Descending();
     QString columns = selectList_;
     if (columns.isEmpty()) {
@@ -728,6 +749,7 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
         if (!firebird && limit > 0) text += QStringLiteral(" LIMIT %1").arg(limit);
         return text;
     };
+    if (kept) *kept = {sql, whereBinds, reads};
     return reads;
 }
 

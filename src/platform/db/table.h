@@ -65,6 +65,7 @@ public:
 protected:
     QString SelectSql(std::vector<QVariant>& binds) override;
     std::shared_ptr<const TOrderedReads> OrderedReads(const QString& sql) override;
+    QString FirstRowSql(const QString& sql) override;
     QString WriteTable() const override { return TableName.trimmed(); }
     // TableName checked and quoted (OWNER.NAME allowed) for the generated statements.
     QString QuotedTable();
@@ -154,6 +155,7 @@ private:
     } orderKept_;
     std::optional<TTableCatalog> openCatalog_;  // read for the opening under way
     QString madeSelect_;  // the table's own statement SelectSql made last, until the cursor takes it
+    std::shared_ptr<TTableCatalog::TKeptReads> keptReads_;  // of the catalogue the opening read
     QString selectList_;  // see MakeSelectList
     QStringList markedNames_;
     std::vector<std::pair<QString, TFieldType>> markedTypes_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TDatabase;
+struct TOrderedReads;
 
 void ReadIndexDefs(TDatabase& db, const QString& table, TIndexDefs& defs);
 // The primary key, else the fields of the first unique index; empty when there is neither.
@@ -47,6 +48,21 @@ struct TTableCatalog {
         std::vector<std::pair<QString, TFieldType>> types;
     };
     std::shared_ptr<TSelectList> select = std::make_shared<TSelectList>();
+    // The reads of the last opening of the table in an order a key places, for its statement
+    // and bound values: an opening of the same ones under this reading takes them as they are,
+    // with the search texts made for them (see TTable::OrderedReads).
+    struct TKeptReads {
+        QString sql;
+        std::vector<QVariant> binds;
+        std::shared_ptr<const TOrderedReads> reads;
+    };
+    std::shared_ptr<TKeptReads> reads = std::make_shared<TKeptReads>();
+    // The fields of the last opening's statement (see TTable::DefineFields), by its text.
+    struct TKeptFields {
+        QString sql;
+        TFieldDefs defs;
+    };
+    std::shared_ptr<TKeptFields> fields = std::make_shared<TKeptFields>();
 };
 // The answer is kept per connection while the table's schema stays the same, so reopening a
 // table asks one small question instead of reading the catalogue again: on SQLite the

@@ -1136,5 +1136,149 @@ TEST_P(SearchedRowTest, TheRowsAroundAFoundRowAreThoseOfAWalkFromItsKeyWhenTheCu
     EXPECT_EQ(Id(table), 10 * kRows);
 }
 
+// On a server an opening reads its first row alone, as a search does, and the rest from that
+// row's key when the cursor first moves on: the first row is as the opening found it, the rows
+// after it those committed when the cursor moves (as the shared read-committed transaction
+// reads them). The walk never repeats or loses a row, whatever another user or the program
+// wrote in between.
+TEST_P(SearchedRowTest, AnOpeningHoldsItsFirstRowAndReadsTheRestWhenTheCursorMoves)
+{
+    TDatabase& db = Db();
+    std::unique_ptr<TDatabase> other = OtherUser();
+    auto insert = [](TDatabase& by, const QString& t, int id) {
+        by.Execute(QStringLiteral("INSERT INTO %1 (ID, V) VALUES (%2, %2)").arg(t).arg(id));
+    };
+    auto remove = [](TDatabase& by, const QString& t, int id) {
+        by.Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(id));
+    };
+    auto walk = [](TTable& table) {
+        std::vector<int> ids;
+        for (; !table.Eof(); table.Next()) ids.push_back(Id(table));
+        return ids;
+    };
+    // IDs 10, 20, ... 100, with what is taken out or put in.
+    auto ids = [](std::vector<int> plus, std::vector<int> minus) {
+        std::vector<int> r;
+        for (int id = 10; id <= 100; id += 10) r.push_back(id);
+        r.insert(r.end(), plus.begin(), plus.end());
+        for (int id : minus) r.erase(std::remove(r.begin(), r.end(), id), r.end());
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const QString& t)> meanwhile;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](const QString&) {}, ids({}, {})},
+        {"another user's row after the first", [&](const QString& t) { insert(*other, t, 15); }, ids({15}, {})},
+        {"another user's row before the first", [&](const QString& t) { insert(*other, t, 5); }, ids({}, {})},
+        {"the first row removed by another user", [&](const QString& t) { remove(*other, t, 10); }, ids({}, {})},
+        {"the second row removed by another user", [&](const QString& t) { remove(*other, t, 20); }, ids({}, {20})},
+        {"the program's own row after the first", [&](const QString& t) { insert(db, t, 15); }, ids({15}, {})},
+        {"a transaction's row, committed",
+         [&](const QString& t) {
+             db.StartTransaction();
+             insert(db, t, 15);
+             db.Commit();
+         },
+         ids({15}, {})},
+        {"a transaction's row, rolled back",
+         [&](const QString& t) {
+             db.StartTransaction();
+             insert(db, t, 15);
+             db.Rollback();
+         },
+         ids({}, {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString t = MakeTable(10, 10);
+        TTable table;
+        OpenTable(table, t);
+        EXPECT_TRUE(table.Bof());
+        EXPECT_FALSE(table.Eof());
+        EXPECT_EQ(Id(table), 10);
+        c.meanwhile(t);
+        EXPECT_EQ(walk(table), c.expected);
+        table.First();
+        EXPECT_EQ(Id(table), 10);
+        EXPECT_EQ(table.RecNo(), 1);
+    }
+
+    // Opened in a transaction that ends before the cursor moves: the rest is read after it.
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "opened in a transaction, committed" : "opened in a transaction, rolled back");
+        const QString t = MakeTable(10, 10);
+        db.StartTransaction();
+        insert(db, t, 15);
+        TTable table;
+        OpenTable(table, t);
+        commit ? db.Commit() : db.Rollback();
+        EXPECT_EQ(walk(table), commit ? ids({15}, {}) : ids({}, {}));
+    }
+
+    const QString t = MakeTable(10, 10);
+    {
+        SCOPED_TRACE("a search, a clone and the count right after opening");
+        TTable table;
+        OpenTable(table, t);
+        ASSERT_TRUE(table.FindKey({Variant(50)}));
+        table.Next();
+        EXPECT_EQ(Id(table), 60);
+        table.First();
+        EXPECT_EQ(Id(table), 10);
+        TTable opened;
+        OpenTable(opened, t);
+        EXPECT_EQ(opened.RecordCount(), 10);
+        TTable clone;
+        clone.CloneCursor(opened);
+        EXPECT_EQ(Id(clone), 10);
+        EXPECT_EQ(walk(clone), ids({}, {}));
+        EXPECT_EQ(walk(opened), ids({}, {}));
+    }
+    {
+        SCOPED_TRACE("a range");
+        TTable table;
+        OpenTable(table, t);
+        table.SetRange({Variant(30)}, {Variant(60)});
+        EXPECT_EQ(Id(table), 30);
+        insert(*other, t, 35);
+        insert(*other, t, 65);
+        EXPECT_EQ(walk(table), (std::vector<int>{30, 35, 40, 50, 60}));
+        table.SetRange({Variant(61)}, {Variant(64)});
+        EXPECT_TRUE(table.Eof());
+        EXPECT_TRUE(table.Bof());
+        EXPECT_TRUE(table.IsEmpty());
+        EXPECT_EQ(table.RecordCount(), 0);
+    }
+    {
+        SCOPED_TRACE("an empty table");
+        const QString empty = MakeTable(0, 10);
+        TTable table;
+        OpenTable(table, empty);
+        EXPECT_TRUE(table.Eof());
+        EXPECT_TRUE(table.Bof());
+        EXPECT_EQ(table.RecordCount(), 0);
+        insert(*other, empty, 10);
+        table.Next();
+        EXPECT_TRUE(table.Eof()) << "an opening that found no row has none";
+    }
+    {
+        // An order that is not unique is read by the whole statement.
+        SCOPED_TRACE("an order a key cannot place");
+        db.Execute(QStringLiteral("CREATE DESCENDING INDEX %1_V ON %1 (V)").arg(t));
+        TTable table;
+        table.DatabaseName = db.DatabaseName;
+        table.TableName = t;
+        table.SetIndexName(t + QStringLiteral("_V"));
+        table.Open();
+        std::vector<int> expected = ids({35, 65}, {});
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(walk(table), expected);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, SearchedRowTest, ::testing::Values(TestDriver::Firebird, TestDriver::FirebirdServer),
                          DriverTestName);

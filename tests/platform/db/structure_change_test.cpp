@@ -242,4 +242,56 @@ TEST_P(StructureChangeTest, TheProgramsOwnChangeOfOneTableLeavesWhatTheCatalogue
     }
 }
 
+// A table opened again in the same order after its table was made anew, the order's field
+// now taking NULLs, reads and searches as the new table sorts: the rows with no name come
+// first, and going back from the first named row reaches them. The reads an opening kept for
+// the statement (and its search texts) belong to the old table.
+TEST_P(StructureChangeTest, ATableOpenedAgainInAnOrderWhoseFieldNowTakesNullsPlacesItsRowsAsTheNewTableSorts)
+{
+    TDatabase& db = Db();
+    auto other = OtherUser();
+    for (TDatabase* by : {other.get(), &db}) {
+        SCOPED_TRACE(by == &db ? "made anew by the program" : "made anew by another connection");
+        const QString t = UniqueTestName(QStringLiteral("SN"));
+        auto make = [&](TDatabase& on, bool nullable, bool again) {
+            if (again) on.Execute(QStringLiteral("DROP TABLE %1").arg(t));
+            on.Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10)%2)")
+                           .arg(t, nullable ? QString() : QStringLiteral(" NOT NULL")));
+            on.Execute(QStringLiteral("CREATE UNIQUE INDEX %1_N ON %1 (NAME)").arg(t));
+            on.Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (1, 'B')").arg(t));
+            on.Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (2, 'C')").arg(t));
+            on.Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (3, 'D')").arg(t));
+            if (!nullable) return;
+            on.Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (4, NULL)").arg(t));
+            on.Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (5, NULL)").arg(t));
+        };
+        auto names = [](TTable& table) {
+            QStringList r;
+            for (table.First(); !table.Eof(); table.Next()) r << table.FieldByName(QStringLiteral("NAME")).AsString();
+            return r;
+        };
+        auto search = [&](QStringList expected) {
+            TTable table;
+            table.DatabaseName = db.DatabaseName;
+            table.TableName = t;
+            table.SetIndexName(t + QStringLiteral("_N"));
+            table.Open();
+            ASSERT_TRUE(table.FindKey({Variant(QStringLiteral("C"))}));
+            table.Next();
+            EXPECT_EQ(table.FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("D"));
+            QStringList back;
+            for (table.Prior(); !table.Bof(); table.Prior()) back.prepend(table.FieldByName(QStringLiteral("NAME")).AsString());
+            back << QStringLiteral("D");
+            EXPECT_EQ(back, expected) << "going back from the row found";
+            EXPECT_EQ(names(table), expected);
+        };
+        make(db, false, false);
+        search({QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        // Firebird's shared reads hold the table in use until they end.
+        if (by != &db) WaitForTheSharedReadsToEnd(db);
+        make(*by, true, true);
+        search({QString(), QString(), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, StructureChangeTest, kServerDrivers, DriverTestName);
