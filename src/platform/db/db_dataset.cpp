@@ -1394,10 +1394,14 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
             updateCache_.erase(it);
             Database().RaiseError(error, sql);
         }
-        // The server counts the row updated; without a row RETURNING gives NULLs.
-        const int affected = q.numRowsAffected();
-        const bool row = q.next();
-        const bool found = row && (affected > 0 || (affected < 0 && !q.value(keyColumns_.front()).isNull()));
+        // Without a row RETURNING gives NULLs: a key that came back is the row updated. Only a
+        // key that is NULL itself asks the server for its count (a round trip on a server).
+        bool found = q.next();
+        if (found) {
+            const bool keyBack = std::any_of(keyColumns_.begin(), keyColumns_.end(),
+                                             [&](int c) { return !q.value(c).isNull(); });
+            found = keyBack || q.numRowsAffected() > 0;
+        }
         if (found)
             for (int c = 0; c < count; ++c) values[size_t(c)] = q.value(c);
         q.finish();

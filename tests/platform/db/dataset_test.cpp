@@ -167,6 +167,51 @@ TEST_P(DataSetTwoUsersTest, RecordChangedByAnotherUserIsNotOverwritten)
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("моё"));
 }
 
+// Inside a transaction the server gives the row back with the update itself: a row it did
+// not find is still refused, changed or deleted, and a row it wrote is held as it stored it.
+TEST_P(DataSetTwoUsersTest, InATransactionARowChangedOrDeletedMeanwhileIsRefused)
+{
+    const QString t = MakeCards(3);
+    TTable table;
+    table.UpdateMode = upWhereChanged;
+    OpenTable(table, t);
+    table.Last();
+    table.First();
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 1").arg(t));
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 2").arg(t));
+
+    Db().StartTransaction();
+    struct Case {
+        int code;
+        const char* message;
+    };
+    for (const Case& c : {Case{DbiErr::RecChanged, "Запись изменена другим пользователем"},
+                          Case{DbiErr::RecDeleted, "Запись удалена другим пользователем"}}) {
+        table.Edit();
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
+        try {
+            table.Post();
+            ADD_FAILURE() << "row " << table.FieldByName(QStringLiteral("ID")).AsInteger() << " was written";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code);
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+        }
+        table.Cancel();
+        table.Next();
+    }
+    ASSERT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
+    table.FieldByName(QStringLiteral("SUMMA")).SetAsFloat(2.5);
+    table.Post();
+    Db().Commit();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("SUMMA")).AsFloat(), 2.5);
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = 3 AND NAME = 'моё' AND SUMMA = 2.5").arg(t)),
+              QStringLiteral("1"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("чужое"));
+}
+
 TEST_P(DataSetTest, BadValuesAndMissingRequiredFieldsChangeNothing)
 {
     const QString t = MakeCards(1);
