@@ -785,6 +785,46 @@ TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(copy.TableName)), QStringLiteral("0"));
 }
 
+// Inside a transaction a keyed move tells the rows it found from the ones it did not, as
+// outside one: those found are updated, the others appended or left out as the mode says.
+TEST_P(DataSetTest, BatchMoveInATransactionUpdatesTheRowsItFindsOnly)
+{
+    const QString from = MakeCards(4);
+    const QString to = MakeCards(2);
+    Db().Execute(QStringLiteral("UPDATE %1 SET NAME = 'из ' || NAME").arg(from));
+    Db().Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(to));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (7, 'своё')").arg(to));
+    TTable source, dest;
+    OpenTable(source, from);
+    OpenTable(dest, to);
+    TBatchMove move;
+    move.Source = &source;
+    move.Destination = &dest;
+    move.Mappings = {QStringLiteral("ID"), QStringLiteral("NAME=NAME")};
+    const QString names = QStringLiteral("SELECT ID || ':' || NAME FROM %1 ORDER BY ID").arg(to);
+    auto stored = [&] {
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL = {names};
+        q.Open();
+        QStringList rows;
+        for (; !q.Eof(); q.Next()) rows << q.Fields()[0].AsString();
+        return rows.join(u',');
+    };
+    Db().StartTransaction();
+    move.Mode = batUpdate;
+    move.Execute();
+    Db().Commit();
+    EXPECT_EQ(move.MovedCount, 1);
+    EXPECT_EQ(stored(), QStringLiteral("2:из Имя2,7:своё"));
+    Db().StartTransaction();
+    move.Mode = batAppendUpdate;
+    move.Execute();
+    Db().Commit();
+    EXPECT_EQ(move.MovedCount, 4);
+    EXPECT_EQ(stored(), QStringLiteral("1:из Имя1,2:из Имя2,3:из Имя3,4:из Имя4,7:своё"));
+}
+
 TEST_P(DataSetTest, CachedUpdatesReachTheDatabaseOnlyWhenApplied)
 {
     const QString t = MakeCards(3);
