@@ -1232,6 +1232,9 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
+        // The row RETURNING gives is read once, forward: Qt's driver then keeps one row, not a
+        // block of rows it makes and frees at every run.
+        q.setForwardOnly(true);
         if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
         if (!keep)
             once.emplace(std::move(q));
@@ -1376,6 +1379,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
+        q.setForwardOnly(true);  // as the inserts' statements
         if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
         // A data set writing ever new column sets keeps a bounded number of statements.
         if (updateCache_.size() >= 64) updateCache_.clear();
