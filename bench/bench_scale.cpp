@@ -133,6 +133,22 @@ struct Bench {
     {
         Recreate(table, QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), SUMMA NUMERIC(15,2), D DATE"));
         TDatabase& db = this->db();
+        if (db.ServerKind() != skLocal) {
+            // The same rows made by the server in one statement: a round trip for each row
+            // made every refill of a server's table cost as much as the side it prepares.
+            QSqlQuery fill(db.Handle());
+            if (rows > 0 &&
+                !fill.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                                          "INSERT INTO %2 VALUES (:i, 'Основное средство ' || :i, :i * 1.25, "
+                                          "CAST('2024-' || (1 + MOD(:i, 12)) || '-' || (1 + MOD(:i, 28)) AS DATE)); "
+                                          "i = i + 1; END END")
+                               .arg(rows)
+                               .arg(table))) {
+                std::printf("%s\n", qUtf8Printable(fill.lastError().text()));
+                Check(false, "a table could not be filled");
+            }
+            return;
+        }
         db.StartTransaction();
         QSqlQuery q(db.Handle());
         q.prepare(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(table));

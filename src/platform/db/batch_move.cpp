@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -87,8 +88,20 @@ public:
         if (updateSql_.isEmpty() || where != updateWhere_) {
             updateWhere_ = where;
             updateSql_ = QLatin1String("UPDATE ") + name_ + QLatin1String(" SET ") + set_ + QLatin1String(" WHERE ") + where;
+            returningSql_.clear();
         }
-        return Run(updateSql_, binds) > 0;
+        // Firebird inside a transaction: the row's key comes back with the update itself, so
+        // whether it found the row costs no second round trip for the count. A key with a
+        // NULL may name several rows, which RETURNING refuses; outside a transaction the
+        // driver would keep the statement's own transaction open while it lives.
+        const bool returning = kind_ == skInterBase && db_.InTransaction() &&
+                               std::none_of(keyPairs_.begin(), keyPairs_.end(), [&](int i) { return values_[size_t(i)].isNull(); });
+        if (!returning) return Run(updateSql_, binds) > 0;
+        if (returningSql_.isEmpty()) returningSql_ = updateSql_ + QLatin1String(" RETURNING ") + Column(keyPairs_.front());
+        QSqlQuery& q = Prepared(returningSql_, binds);
+        const bool found = q.next() && (!q.value(0).isNull() || q.numRowsAffected() > 0);
+        q.finish();
+        return found;
     }
 
     void Insert()
@@ -177,7 +190,7 @@ private:
     std::vector<QString> columns_;  // per pair, its destination column quoted
     QString set_;                   // the columns an update sets
     // The last update's statement, with its key condition; the scratch of a record's run.
-    QString updateWhere_, updateSql_, where_;
+    QString updateWhere_, updateSql_, returningSql_, where_;
     std::vector<QVariant> binds_;
     std::vector<QVariant> values_;
     TStatementCache statements_;

@@ -1274,6 +1274,9 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
             sql += QLatin1String(" RETURNING ") + ret;
         }
         QSqlQuery q(Database().Handle());
+        // The row RETURNING gives is read once, forward: Qt's driver then keeps one row, not a
+        // block of rows it makes and frees at every run.
+        q.setForwardOnly(true);
         if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
         if (!keep)
             once.emplace(std::move(q));
@@ -1423,6 +1426,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         QSqlQuery q;
         if (kind != skLocal) {
             q = QSqlQuery(Database().Handle());
+            q.setForwardOnly(true);  // as the inserts' statements
             if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
         }
         // A data set writing ever new column sets keeps a bounded number of statements.
@@ -1449,10 +1453,14 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
             updateCache_.erase(it);
             Database().RaiseError(error, sql);
         }
-        // The server counts the row updated; without a row RETURNING gives NULLs.
-        const int affected = q.numRowsAffected();
-        const bool row = q.next();
-        const bool found = row && (affected > 0 || (affected < 0 && !q.value(keyColumns_.front()).isNull()));
+        // Without a row RETURNING gives NULLs: a key that came back is the row updated. Only a
+        // key that is NULL itself asks the server for its count (a round trip on a server).
+        bool found = q.next();
+        if (found) {
+            const bool keyBack = std::any_of(keyColumns_.begin(), keyColumns_.end(),
+                                             [&](int c) { return !q.value(c).isNull(); });
+            found = keyBack || q.numRowsAffected() > 0;
+        }
         if (found)
             for (int c = 0; c < count; ++c) values[size_t(c)] = q.value(c);
         q.finish();

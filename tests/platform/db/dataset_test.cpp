@@ -167,6 +167,51 @@ TEST_P(DataSetTwoUsersTest, RecordChangedByAnotherUserIsNotOverwritten)
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("моё"));
 }
 
+// Inside a transaction the server gives the row back with the update itself: a row it did
+// not find is still refused, changed or deleted, and a row it wrote is held as it stored it.
+TEST_P(DataSetTwoUsersTest, InATransactionARowChangedOrDeletedMeanwhileIsRefused)
+{
+    const QString t = MakeCards(3);
+    TTable table;
+    table.UpdateMode = upWhereChanged;
+    OpenTable(table, t);
+    table.Last();
+    table.First();
+    auto other = OtherUser();
+    other->Execute(QStringLiteral("UPDATE %1 SET NAME = 'чужое' WHERE ID = 1").arg(t));
+    other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 2").arg(t));
+
+    Db().StartTransaction();
+    struct Case {
+        int code;
+        const char* message;
+    };
+    for (const Case& c : {Case{DbiErr::RecChanged, "Запись изменена другим пользователем"},
+                          Case{DbiErr::RecDeleted, "Запись удалена другим пользователем"}}) {
+        table.Edit();
+        table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
+        try {
+            table.Post();
+            ADD_FAILURE() << "row " << table.FieldByName(QStringLiteral("ID")).AsInteger() << " was written";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code);
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
+        }
+        table.Cancel();
+        table.Next();
+    }
+    ASSERT_EQ(table.FieldByName(QStringLiteral("ID")).AsInteger(), 3);
+    table.Edit();
+    table.FieldByName(QStringLiteral("NAME")).SetAsString(QStringLiteral("моё"));
+    table.FieldByName(QStringLiteral("SUMMA")).SetAsFloat(2.5);
+    table.Post();
+    Db().Commit();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("SUMMA")).AsFloat(), 2.5);
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = 3 AND NAME = 'моё' AND SUMMA = 2.5").arg(t)),
+              QStringLiteral("1"));
+    EXPECT_EQ(ScalarText(QStringLiteral("SELECT NAME FROM %1 WHERE ID = 1").arg(t)), QStringLiteral("чужое"));
+}
+
 TEST_P(DataSetTest, BadValuesAndMissingRequiredFieldsChangeNothing)
 {
     const QString t = MakeCards(1);
@@ -738,6 +783,46 @@ TEST_P(DataSetTest, BatchMoveCountsKeyViolationsAndUpdates)
     move.Mode = batDelete;
     move.Execute();
     EXPECT_EQ(ScalarText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(copy.TableName)), QStringLiteral("0"));
+}
+
+// Inside a transaction a keyed move tells the rows it found from the ones it did not, as
+// outside one: those found are updated, the others appended or left out as the mode says.
+TEST_P(DataSetTest, BatchMoveInATransactionUpdatesTheRowsItFindsOnly)
+{
+    const QString from = MakeCards(4);
+    const QString to = MakeCards(2);
+    Db().Execute(QStringLiteral("UPDATE %1 SET NAME = 'из ' || NAME").arg(from));
+    Db().Execute(QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(to));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (7, 'своё')").arg(to));
+    TTable source, dest;
+    OpenTable(source, from);
+    OpenTable(dest, to);
+    TBatchMove move;
+    move.Source = &source;
+    move.Destination = &dest;
+    move.Mappings = {QStringLiteral("ID"), QStringLiteral("NAME=NAME")};
+    const QString names = QStringLiteral("SELECT ID || ':' || NAME FROM %1 ORDER BY ID").arg(to);
+    auto stored = [&] {
+        TQuery q;
+        q.DatabaseName = Db().DatabaseName;
+        q.SQL = {names};
+        q.Open();
+        QStringList rows;
+        for (; !q.Eof(); q.Next()) rows << q.Fields()[0].AsString();
+        return rows.join(u',');
+    };
+    Db().StartTransaction();
+    move.Mode = batUpdate;
+    move.Execute();
+    Db().Commit();
+    EXPECT_EQ(move.MovedCount, 1);
+    EXPECT_EQ(stored(), QStringLiteral("2:из Имя2,7:своё"));
+    Db().StartTransaction();
+    move.Mode = batAppendUpdate;
+    move.Execute();
+    Db().Commit();
+    EXPECT_EQ(move.MovedCount, 4);
+    EXPECT_EQ(stored(), QStringLiteral("1:из Имя1,2:из Имя2,3:из Имя3,4:из Имя4,7:своё"));
 }
 
 TEST_P(DataSetTest, CachedUpdatesReachTheDatabaseOnlyWhenApplied)
