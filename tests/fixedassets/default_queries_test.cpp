@@ -3,6 +3,8 @@
 
 #include "default_content_fixture.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 using namespace defaultcontent;
@@ -247,6 +249,69 @@ TEST_P(DefaultQueries, TaxValuesGoIntoTheMonthAndTheCardAndBack)
     EXPECT_EQ(cardTax(1), QStringLiteral("1796875.23 10703124.77 69.00"));
     run("OC_NAL_OPEN", 2);
     EXPECT_EQ(cardTax(2), card2);
+}
+
+// Firebird keeps an index's selectivity as it was when the index was made, on an empty table
+// as every installation makes them, and picks its join order by it. The tax procedure reads
+// one card in every card's transaction of the run: that read must take the card's own rows
+// whatever indexes the tables have, not the whole month of the amortisation table.
+TEST_P(DefaultQueries, TheCardsTaxDataIsReadFromItsOwnRowsWhateverTheIndexesKnow)
+{
+    if (!IsFirebird(GetParam())) GTEST_SKIP() << "the record counts are Firebird's";
+    Run(QStringLiteral("DROP TABLE OC_NOM"));
+    Run(QStringLiteral("DROP TABLE OC_AMORT"));
+    Run(QStringLiteral("CREATE TABLE OC_NOM (COD DOUBLE PRECISION, N_PERV_K DOUBLE PRECISION, N_PERV DOUBLE PRECISION, "
+                       "N_AMNI_K DOUBLE PRECISION, N_MNA_K DOUBLE PRECISION, SROC_PI DOUBLE PRECISION, N_METOD DOUBLE "
+                       "PRECISION, N_BAZ_K DOUBLE PRECISION, N_MON_K DOUBLE PRECISION)"));
+    Run(QStringLiteral("CREATE TABLE OC_AMORT (PERIOD VARCHAR(6), COD DOUBLE PRECISION, MAINFLAG DOUBLE PRECISION)"));
+    // Indexes a user may give the tables: none of them unique, so no join order is certain.
+    Run(QStringLiteral("CREATE INDEX X_NOM_COD ON OC_NOM (COD)"));
+    Run(QStringLiteral("CREATE INDEX X_AMORT_COD ON OC_AMORT (COD, PERIOD)"));
+    Run(QStringLiteral("CREATE INDEX X_AMORT_PERIOD ON OC_AMORT (PERIOD)"));
+    constexpr int kCards = 3000;
+    {
+        QSqlDatabase& h = db->Handle();
+        ASSERT_TRUE(h.transaction());
+        QSqlQuery card(h), month(h);
+        ASSERT_TRUE(card.prepare(QStringLiteral(
+            "INSERT INTO OC_NOM (COD, N_PERV_K, N_AMNI_K, N_MNA_K, SROC_PI) VALUES (?, ?, 10, 3, 60)")));
+        ASSERT_TRUE(month.prepare(QStringLiteral("INSERT INTO OC_AMORT (PERIOD, COD, MAINFLAG) VALUES ('202701', ?, ?)")));
+        for (int cod = 1; cod <= kCards; ++cod) {
+            card.bindValue(0, cod);
+            card.bindValue(1, 1000 + cod);
+            ASSERT_TRUE(card.exec());
+            for (int flag : {0, 1}) {
+                month.bindValue(0, cod);
+                month.bindValue(1, flag);
+                ASSERT_TRUE(month.exec());
+            }
+        }
+        card.finish();
+        month.finish();
+        ASSERT_TRUE(h.commit());
+    }
+    // The records this connection has read so far, by index or in order.
+    auto recordsRead = [&] {
+        QSqlQuery q(db->Handle());
+        EXPECT_TRUE(q.exec(QStringLiteral(
+            "SELECT r.MON$RECORD_IDX_READS + r.MON$RECORD_SEQ_READS FROM MON$ATTACHMENTS a "
+            "JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = a.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION")));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    for (const int cod : {1, kCards / 2, kCards}) {
+        SCOPED_TRACE(cod);
+        const qint64 before = recordsRead();
+        std::unique_ptr<TQuery> q = OpenQueryByAlias(QStringLiteral("Налоговый учет ОС.OC_NAL_CARD"));
+        SetParamValues(*q, nullptr, {QString::number(cod), QStringLiteral("202701")});
+        q->Open();
+        ASSERT_FALSE(q->Eof());
+        EXPECT_EQ(q->FieldByName(QStringLiteral("PERV")).AsFloat(), 1000.0 + cod);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("MNA")).AsInteger(), 3);
+        q->Next();
+        EXPECT_TRUE(q->Eof());
+        q->Close();
+        EXPECT_LT(recordsRead() - before, 50);
+    }
 }
 
 TEST_P(DefaultQueries, RepairAndSaleRegistersTakeTheTaxPeriodsMovements)

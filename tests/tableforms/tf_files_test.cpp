@@ -384,7 +384,8 @@ TEST_P(TfFiles, AFiftyMegabyteFileLiesInNoRecordWhileItsTableIsReadLoadedSavedAn
         const QByteArray block = Content(1 << 20);
         for (qint64 n = 0; n < kSize; n += block.size()) f.write(block);
     }
-    // Every step once with a small file first: the caches that the engines keep anyway fill.
+    // Every step once with a smaller file first: the caches that the engines keep anyway fill
+    // (Firebird's page cache holds 2048 pages, 16 MB of 8 KB pages).
     auto round = [&](const QString& path, const QString& into) {
         t.First();
         openPath = path;
@@ -401,7 +402,7 @@ TEST_P(TfFiles, AFiftyMegabyteFileLiesInNoRecordWhileItsTableIsReadLoadedSavedAn
         t.Close();
         t.Open();
     };
-    round(Source("small.bin", Content(1 << 20)), target.Path());
+    round(Source("small.bin", Content(24 << 20)), target.Path());
     const qint64 before = ResidentKb();
     TempFolder saved;
     round(big, saved.Path());

@@ -40,8 +40,19 @@ bool IsServerModeLine(const QString& line)
     return t.startsWith(QLatin1String("ServerMode"), Qt::CaseInsensitive);
 }
 
+bool IsCachePagesLine(const QString& line)
+{
+    return line.trimmed().startsWith(QLatin1String("DefaultDbCachePages"), Qt::CaseInsensitive);
+}
+
+// The pages each attachment keeps in its cache unless the system configuration says how many:
+// the Super server's default. The shared mode gives every attachment a cache of its own, of
+// 256 pages by default (the figure for many small processes), and a table and its indexes
+// soon outgrow that: each write then reads and writes pages through the file.
+constexpr int kCachePages = 2048;
+
 // The program's root: links to everything of the system's, and its configuration with the
-// shared server mode. False when it cannot be made.
+// shared server mode and a cache of kCachePages. False when it cannot be made.
 bool MakeRoot(const QString& system, const QString& root)
 {
     if (!QDir().mkpath(root)) return false;
@@ -53,15 +64,19 @@ bool MakeRoot(const QString& system, const QString& root)
         if (!QFile::link(entry.absoluteFilePath(), link) && !QFileInfo::exists(link)) return false;
     }
     QString text;
+    bool cacheSet = false;
     QFile conf(from.filePath(QStringLiteral("firebird.conf")));
     if (conf.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&conf);
         while (!in.atEnd()) {
             const QString line = in.readLine();
-            if (!IsServerModeLine(line)) text += line + QLatin1Char('\n');
+            if (IsServerModeLine(line)) continue;
+            cacheSet = cacheSet || IsCachePagesLine(line);
+            text += line + QLatin1Char('\n');
         }
     }
     text += QStringLiteral("ServerMode = SuperClassic\n");
+    if (!cacheSet) text += QStringLiteral("DefaultDbCachePages = %1\n").arg(kCachePages);
     const QString target = QDir(root).filePath(QStringLiteral("firebird.conf"));
     QFile existing(target);
     if (existing.open(QIODevice::ReadOnly | QIODevice::Text) && QString::fromUtf8(existing.readAll()) == text) return true;

@@ -129,10 +129,12 @@ TEST_P(BlobStreamTest, AFiftyMegabyteValueNeverLiesInMemory)
     const QString t = MakeTable();
     constexpr qint64 kSize = 50LL * 1024 * 1024;
     {
-        // A first small round warms the caches the engine keeps anyway.
+        // A first round warms the caches the engine keeps anyway: Firebird's page cache holds
+        // 2048 pages (16 MB of 8 KB pages) once a value has passed through it.
+        constexpr qint64 kWarm = 24LL * 1024 * 1024;
         qint64 given = 0;
         TBlobStream warm = Stream(t, 2);
-        warm.Write(1 << 20, Generated(1 << 20, given));
+        warm.Write(kWarm, Generated(kWarm, given));
         ReadAll(warm);
     }
     const qint64 before = ResidentKb();

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlError>
+#include <QStandardPaths>
 
 namespace {
 
@@ -65,4 +66,18 @@ TEST(FirebirdSharing, AFileHeldAloneByAnotherProgramIsSaidSo)
         EXPECT_EQ(e.ErrorCode(), DbiErr::Locked);
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("База данных открыта в другой программе")));
     }
+}
+
+// The shared mode gives each attachment a cache of its own; the program's configuration sizes
+// it as the Super server's, so that a table and its indexes are not read and written through
+// the file at every change once they outgrow 256 pages.
+TEST(FirebirdSharing, AnAttachmentToALocalFileKeepsTheSuperServersCacheOfPages)
+{
+    TestInstallation inst;
+    auto db = MakeTestDatabase(TestDriver::Firebird, inst.Path(), QStringLiteral("CACHED"));
+    db->Open();
+    const QString programRoot =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tramin/firebird3");
+    if (qEnvironmentVariable("FIREBIRD") != programRoot) GTEST_SKIP() << "the engine's configuration is the administrator's";
+    EXPECT_EQ(ScalarInt(*db, QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE")), 2048);
 }
