@@ -149,10 +149,17 @@ TKorChState& CurrentKorCh()
     const QString c = SqlIdentifier(credit->FieldName, kind);
     auto q = std::make_unique<TQuery>();
     q->DatabaseName = info.Database;
+    // The pair as given or padded to its columns, written out as the four pairs of the two
+    // forms: each is one look-up of the index, where an OR over one column would make SQLite
+    // build a temporary table of its values on every run.
+    auto pair = [&](const char* debitParam, const char* creditParam) {
+        return d + QStringLiteral("=:") + QLatin1String(debitParam) + QStringLiteral(" AND ") + c +
+               QStringLiteral("=:") + QLatin1String(creditParam);
+    };
     q->SQL = QStringList{QStringLiteral("SELECT COUNT(") + d + QStringLiteral(") FROM ") +
                              SqlIdentifier(info.PhysicalName, kind, true),
-                         QStringLiteral("WHERE (") + d + QStringLiteral("=:vdbt0 OR ") + d + QStringLiteral("=:vdbt1)"),
-                         QStringLiteral("  AND (") + c + QStringLiteral("=:ckrt0 OR ") + c + QStringLiteral("=:ckrt1)")};
+                         QStringLiteral("WHERE ") + pair("vdbt0", "ckrt0"), QStringLiteral("   OR ") + pair("vdbt0", "ckrt1"),
+                         QStringLiteral("   OR ") + pair("vdbt1", "ckrt0"), QStringLiteral("   OR ") + pair("vdbt1", "ckrt1")};
     s.DebitSize = debit->Length;
     s.CreditSize = credit->Length;
     s.Count = std::move(q);

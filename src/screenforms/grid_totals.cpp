@@ -13,13 +13,19 @@
 
 namespace {
 
-// The field value of the current row as a typed value.
-TMValue RowValue(TDataSet& rows, const QString& field) { return TMValue(&rows.FieldByName(field)); }
+// The field value of the current row as a typed value. The field is looked up by its name at
+// the first row only (an empty grid asks for no field) and kept for the rows after it.
+TMValue RowValue(TDataSet& rows, const QString& field, TField*& found)
+{
+    if (!found) found = &rows.FieldByName(field);
+    return TMValue(found);
+}
 
 TMValue SumOf(TDataSet& rows, const QString& field)
 {
     double sum = 0;
-    for (rows.First(); !rows.Eof(); rows.Next()) sum += RowValue(rows, field).AsDouble();
+    TField* found = nullptr;
+    for (rows.First(); !rows.Eof(); rows.Next()) sum += RowValue(rows, field, found).AsDouble();
     return TMValue(sum);
 }
 
@@ -29,17 +35,26 @@ TMValue SumOf(TDataSet& rows, const QString& field)
 TMValue ExtremeOf(TDataSet& rows, const QString& field, bool maximum)
 {
     TMValue running;
+    TMDate now;  // the running value as a date, while it is one
     bool first = true;
+    TField* found = nullptr;
     for (rows.First(); !rows.Eof(); rows.Next()) {
-        const TMValue v = RowValue(rows, field);
+        const TMValue v = RowValue(rows, field, found);
         if (v.Type() == vtDate) {
-            if (first) running = TMValue().ChangeType(vtDate);
+            if (first || running.Type() != vtDate) {
+                if (first) running = TMValue().ChangeType(vtDate);
+                now = TMDate(running);
+            }
             first = false;
-            const TMDate date(v), now(running);
+            const TMDate date(v);
             if (date.IsNull()) {
-                if (!maximum) running = v;
+                if (!maximum) {
+                    running = v;
+                    now = date;
+                }
             } else if (now.IsNull() || (maximum ? date > now : date < now)) {
                 running = v;
+                now = date;
             }
             continue;
         }
