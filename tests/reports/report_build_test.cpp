@@ -135,25 +135,46 @@ TEST_P(ReportBuild, ASmallReportWithAGroupATotalAndAFormulaCellByCell)
     g->Name = "По группе";
     g->Expression = "GR";
     Footer(g, "F", summa);
-    // A sum by columns: a formula over each shown row's cells.
-    TXRTotalItem* byColumns = Footer(g, "K3", summa)->Items[0].get();
-    byColumns->DataSource = 1;
-    byColumns->CalcKind = 3;
-    byColumns->Expression = "REPCOLS.CTWICE + 1";
-    byColumns->Format = "0.0";
     report.Info->RecordFilter = "OK";
     for (int formation = 0; formation < 2; ++formation) {
         const std::vector<QString> rows = Form();
         const std::vector<QString> expected = {
-            "D 1|Станок|10.00|20.0|1 {2}", "D 2|Станок|20.50|41.0|2",   "F 30.50 {2}", "K3 63.0 {2}",
-            "D 4|Пресс|100.00|200.0|3 {10}", "D 5|Пресс|1.25|2.5|4",   "F 101.25 {2}", "K3 204.5 {2}",
-            "D 6|Кран|7.00|14.0|5 {10}",     "F 7.00 {2}",            "K3 15.0 {2}", "D ||138.75|| {2}",
+            "D 1|Станок|10.00|20.0|1 {2}", "D 2|Станок|20.50|41.0|2",   "F 30.50 {2}",
+            "D 4|Пресс|100.00|200.0|3 {10}", "D 5|Пресс|1.25|2.5|4",   "F 101.25 {2}",
+            "D 6|Кран|7.00|14.0|5 {10}",     "F 7.00 {2}",            "D ||138.75|| {2}",
         };
         EXPECT_EQ(rows, expected) << formation << "\n" << ShowReportRows(rows);
         EXPECT_EQ(ReportFormationRows(), 5);
     }
     EXPECT_TRUE(prompts.shown().empty());
     EXPECT_EQ(TXRFormation::Active(), nullptr);
+}
+
+TEST_P(ReportBuild, AFooterSumByColumnsAddsItsFormulaOverEachShownRow)
+{
+    Column("CID", 0, "ID", 0, "0");
+    TXRColumn* summa = Column("CSUM", 0, "SUMMA", 0, "0.00");
+    Column("CTWICE", 1, "SUMMA * 2", 0, "0.0");
+    TXRGroup* g = report.Info->Groups->Add();
+    g->Id = "G";
+    g->Name = "По группе";
+    g->Expression = "GR";
+    Footer(g, "F", summa);
+    TXRTotalItem* byColumns = Footer(g, "K3", summa)->Items[0].get();
+    byColumns->DataSource = 1;
+    byColumns->CalcKind = 3;
+    byColumns->Expression = "REPCOLS.CTWICE + 1";
+    byColumns->Format = "0.0";
+    report.Info->RecordFilter = "OK";
+    // (20 + 1) + (41 + 1); (200 + 1) + (2.5 + 1); 14 + 1.
+    const std::vector<QString> rows = Form();
+    const std::vector<QString> expected = {
+        "D 1|10.00|20.0 {2}", "D 2|20.50|41.0",  "F 30.50 {2}",  "K3 63.0 {2}",
+        "D 4|100.00|200.0 {10}", "D 5|1.25|2.5", "F 101.25 {2}", "K3 204.5 {2}",
+        "D 6|7.00|14.0 {10}",  "F 7.00 {2}",    "K3 15.0 {2}",
+    };
+    EXPECT_EQ(rows, expected) << ShowReportRows(rows);
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_P(ReportBuild, JoinedRecordsMakeOneRowAndRepeatedTextsAreMarked)

@@ -309,12 +309,6 @@ TEST_P(ReportGroups, ItemsCountByTheirKind)
     twice->Items[0]->CalcKind = 4;
     twice->Items[0]->Expression = "F.S * 2";
     twice->Items[0]->Format = "0";
-    // Kind 3 sums a formula over the row's shown column values, once per row.
-    TXRTotalItem* byColumns = Template::line(g, "K3", 1, t.id)->Items[0].get();
-    byColumns->DataSource = 1;
-    byColumns->CalcKind = 3;
-    byColumns->Expression = "REPCOLS.CSUM * 10";
-    byColumns->Format = "0";
     auto onlyOk = [](TDataSet& ds) { return ds.FieldByName("OK").AsBoolean(); };
     const std::vector<QString> got = Form(t.info, onlyOk, true);
     const std::vector<QString> expected = {
@@ -324,14 +318,12 @@ TEST_P(ReportGroups, ItemsCountByTheirKind)
         "F 35|2 {2}",
         "ALL 4 {2}",
         "K4 70 {2}",
-        "K3 250 {2}",
         "H B {2,10}",
         "D 3|100.00",
         "D 5|2.00",
         "F 102|2 {2}",
         "ALL 12 {2}",
         "K4 204 {2}",
-        "K3 1020 {2}",
         "WF 138.00 {2}",
     };
     EXPECT_EQ(got, expected) << Show(got);
