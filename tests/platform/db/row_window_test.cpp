@@ -665,6 +665,38 @@ TEST_P(RepeatedKeyTest, ReadingBackFromAFirstRowAnotherUserChangedSkipsNoRowAndR
     }
 }
 
+// A table just opened in such an order shows every row a walk still gives after its first one,
+// also when another user deleted that first row (and so its place among the rows of its name)
+// before the cursor moved on.
+TEST_P(RepeatedKeyTest, ATableOpenedInAnOrderWithRepeatsReadsOnWholeAfterItsFirstRowWasDeleted)
+{
+    const QString numbered = MakeTable(400);
+    for (int deleted : {1, 2}) {
+        SCOPED_TRACE(deleted);
+        const QString t = MakeNamed(numbered, QStringLiteral("INT NOT NULL PRIMARY KEY"),
+                                    QStringLiteral("'N' || CAST(100 + ID - 4 * (ID / 4) AS VARCHAR(10))"),
+                                    QStringLiteral("1 DESC"));
+        const std::vector<int> was = Walk(t).ids;
+        TTable table;
+        OpenByName(table, t);
+        ASSERT_FALSE(table.Eof());
+        const int first = Id(table);
+        EXPECT_EQ(first, was.front());
+        auto other = OtherUser();
+        for (int i = 0; i < deleted; ++i)
+            other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID = %2").arg(t).arg(was[size_t(i)]));
+        std::vector<int> shown;
+        for (; !table.Eof(); table.Next()) shown.push_back(Id(table));
+        // Rows read ahead before the deletion may still be shown; none still there is skipped.
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(), first);
+        std::vector<int> kept;
+        for (int id : shown)
+            if (std::find(was.begin(), was.begin() + deleted, id) == was.begin() + deleted) kept.push_back(id);
+        EXPECT_EQ(kept, Walk(t).ids);
+    }
+}
+
 #ifdef TRAMIN_HAVE_FBCLIENT
 namespace {
 
