@@ -95,29 +95,6 @@ int FieldReportType(TFieldType t)
 
 }  // namespace
 
-double FieldNumber(const TField& field)
-{
-    const QVariant& raw = field.DataSet()->GetFieldData(field);
-    const int type = StoredType(raw);
-    if (type == QMetaType::Double) return StoredDouble(raw);
-    if (type == QMetaType::LongLong || type == QMetaType::Int) {
-        const qlonglong whole = StoredWhole(raw, type);
-        switch (field.DataType()) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftAutoInc:
-            if (whole >= INT_MIN && whole <= INT_MAX) return double(whole);
-            break;
-        case ftLargeint:
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD: return double(whole);
-        default: break;
-        }
-    }
-    return field.AsFloat();
-}
 
 bool SameKeyValue(const TMValue& a, const TMValue& b)
 {

@@ -61,9 +61,6 @@ private:
 int& FormationRowNumber();
 int& FormationTableStartRow();
 
-// What TField::AsFloat gives, read straight from the stored value where it is a number.
-double FieldNumber(const TField& field);
-
 // ";;" gives FloatToStr; otherwise the format's three sections: main, negative, zero.
 QString FormatReportNumber(const QString& format, double value);
 

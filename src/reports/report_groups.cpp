@@ -268,7 +268,7 @@ bool TXRGroup::ValueChanged()
         // A number (the usual group code) is compared and kept without a value made per record.
         double v;
         if (r.ExpressionField) {
-            v = FieldNumber(*r.ExpressionField);  // what the field's identifier gives
+            v = r.ExpressionField->AsFloat();  // what the field's identifier gives
         } else {
             v = r.Expression->Result.AsDouble();
             if (!r.ExpressionLooked) {

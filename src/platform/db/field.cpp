@@ -367,11 +367,15 @@ qint64 TField::AsLargeInt() const
 double TField::AsFloat() const
 {
     const QVariant& raw = dataSet_->GetFieldData(*this);
-    if (raw.typeId() == QMetaType::Double) return raw.toDouble();
+    // The stored value's type and payload are read inline: QVariant's own typeId() and
+    // toDouble() are calls into the library, paid per cell and record in reports.
+    const int type = raw.data_ptr().typeId();
+    if (type == QMetaType::Double) return raw.data_ptr().get<double>();
     // Whole numbers as fetched (integer keys and group codes read by formulas), the value
     // the conversion below gives.
-    if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int) {
-        const qlonglong whole = raw.toLongLong();
+    if (type == QMetaType::LongLong || type == QMetaType::Int) {
+        const qlonglong whole =
+            type == QMetaType::Int ? qlonglong(raw.data_ptr().get<int>()) : raw.data_ptr().get<qlonglong>();
         switch (dataType_) {
         case ftSmallint:
         case ftInteger:
