@@ -126,6 +126,7 @@ bool Run(TestDriver driver, int rows)
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QuietPrompts prompts;
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
