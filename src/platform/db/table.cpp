@@ -605,8 +605,11 @@ bool TTable::OrderCanSeek(const QStringList& order)
 
 QString TTable::FirstRowSql(const QString& sql)
 {
-    // The table's own statement in an order (Firebird's FIRST goes right after SELECT).
-    if (sql != madeSelect_ || ServerKind() != skInterBase || IndexFields().isEmpty()) return {};
+    // The table's own statement in an order (Firebird's FIRST goes right after SELECT). An order
+    // whose equal values are told apart by their records' places reads its statement whole
+    // (see TDBDataSet::OpenCursor): the index definitions tell so before anything runs.
+    if (sql != madeSelect_ || ServerKind() != skInterBase || IndexFields().isEmpty() || !OrderTieBreaker().isEmpty())
+        return {};
     const QLatin1String select("SELECT ");
     if (!sql.startsWith(select)) return {};
     return QLatin1String("SELECT FIRST 1 ") + sql.mid(select.size());
