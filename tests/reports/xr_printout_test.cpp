@@ -69,6 +69,12 @@ protected:
         SetPrintDeviceFactory(nullptr);
         SetPreviewWindowHook(nullptr);
     }
+    // A printout holds its report: it goes before the report it was made of is replaced.
+    void Make(int rows, int columns, int width, bool fixedFirst = false)
+    {
+        printout.reset();
+        TPrintedReport::Make(rows, columns, width, fixedFirst);
+    }
     TXRPrintout& Open()
     {
         printout = std::make_unique<TXRPrintout>(*own);
@@ -264,7 +270,9 @@ TEST_F(Printout, TheReportFooterGoesUnderTheRowsOrOnPagesOfItsOwn)
         EXPECT_EQ(footers[0].PageNo, c.footerPage);
         EXPECT_EQ(AllRows(), Iota(c.rows));
         // Pages after the rows hold no rows.
-        if (c.rows > 0 && c.pages > 1) EXPECT_TRUE(RowsOn(log.pages.back()).empty());
+        if (c.rows > 0 && c.pages > 1) {
+            EXPECT_TRUE(RowsOn(log.pages.back()).empty());
+        }
     }
 }
 
