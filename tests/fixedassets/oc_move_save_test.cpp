@@ -226,6 +226,25 @@ TEST_P(OCMoveSaveTest, SavingATransferRechainsTheLaterRowsAndTheCardAsTheAnswerS
     }
 }
 
+// Outside the card form the later rows are rewritten behind the table: the table shows
+// them as stored, and a later row edited next keeps what the re-chain wrote.
+TEST_P(OCMoveSaveTest, TheLaterRowsRewrittenByASaveAreShownAsStoredAndEditedFromThere)
+{
+    AddChain();
+    Set(u"cfg_OCIMoveC1", "2");
+    ASSERT_TRUE(Save(2, "OTDEL", QStringLiteral("C")));
+    EXPECT_EQ(S(Chain()), "1 >A | 2 A>C | 3 C>");
+    // The saved row stays current.
+    EXPECT_EQ(int(Rows().FieldByName(QStringLiteral("ID")).AsFloat()), 2);
+    ASSERT_TRUE(Go(3));
+    EXPECT_EQ(Rows().FieldByName(QStringLiteral("OTD_OLD")).AsString().trimmed(), QStringLiteral("C"));
+    const size_t shown = prompts.shown().size();
+    EXPECT_TRUE(Save(3, "MOL", QStringLiteral("M2")));
+    EXPECT_EQ(prompts.shown().size(), shown) << S(Texts());
+    EXPECT_EQ(S(Chain()), "1 >A | 2 A>C | 3 C>");
+    EXPECT_EQ(S(Value("SELECT MOL FROM OC_MOVE WHERE ID = 3")), "M2");
+}
+
 TEST_P(OCMoveSaveTest, AReceiptsDocumentIsMirroredIntoTheCardAfterOneQuestion)
 {
     AddChain();
