@@ -241,7 +241,9 @@ TEST_P(GxJournalOps, AMissingRegisterFormOrAFailingStatementDeletesNothing)
 // workstation that holds a change of the mark when the deletion begins is waited for, and the
 // mark it committed is reset after it; a mark the database refuses to change takes the whole
 // deletion back with the refusal shown.
-TEST_P(GxJournalOps, TheTotalsMarkIsResetWithTheDeletionOrNothingIsDeleted)
+class GxJournalMark : public ServerSkipping<GxJournalOps> {};
+
+TEST_P(GxJournalMark, TheTotalsMarkIsResetWithTheDeletionOrNothingIsDeleted)
 {
     const QStringList all = Provs();
     struct Case {
@@ -425,6 +427,9 @@ TEST_P(GxJournalOps, ALocalCopyDropsEveryLineOfTheOperationWhereverTheyStand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxJournalOps, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Drivers, GxJournalMark,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 }  // namespace

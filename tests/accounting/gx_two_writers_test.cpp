@@ -77,9 +77,13 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
     db.DatabaseName = QStringLiteral("TRAMIN");
     const bool firebird = driver.startsWith(QStringLiteral("Firebird"));
     if (firebird) {
+        // On the server, the parent's server and its password.
+        const TestFirebirdServer* server =
+            driver == TestDriverName(TestDriver::FirebirdServer) ? TestFirebirdServer::Get() : nullptr;
+        if (driver == TestDriverName(TestDriver::FirebirdServer)) ASSERT_NE(server, nullptr);
         db.DriverName = QStringLiteral("INTRBASE");
         db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
-                     QStringLiteral("PASSWORD=masterkey")};
+                     QStringLiteral("PASSWORD=") + (server ? server->Password() : QStringLiteral("masterkey"))};
     } else {
         db.DriverName = QStringLiteral("STANDARD");
         db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
@@ -105,7 +109,7 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
 
 namespace {
 
-class GxTwoWriters : public GxTest {};
+class GxTwoWriters : public ServerSkipping<GxTest> {};
 
 TEST_P(GxTwoWriters, EveryOperationIsWholeAndNumberedOnce)
 {
@@ -151,7 +155,8 @@ TEST_P(GxTwoWriters, EveryOperationIsWholeAndNumberedOnce)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS")), operations);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, GxTwoWriters, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+INSTANTIATE_TEST_SUITE_P(Drivers, GxTwoWriters,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 }  // namespace

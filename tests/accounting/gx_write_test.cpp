@@ -149,7 +149,9 @@ TEST_P(GxWrite, OperationsOneAfterAnotherEachSeeOnlyTheirOwnLines)
 // written: the whole operation goes back. The journal and both parameters stay as they were,
 // in the database and in what the program reads of them next, the refusal is shown with the
 // retry question, and the operation stays in the posting form for another try.
-TEST_P(GxWrite, ARefusedParameterWriteTakesTheWholeOperationBack)
+class GxParamWrite : public ServerSkipping<GxTest> {};
+
+TEST_P(GxParamWrite, ARefusedParameterWriteTakesTheWholeOperationBack)
 {
     const QString day = ServerKind() == 4 ? QStringLiteral("DATE '2024-03-01'") : QStringLiteral("'2024-03-01'");
     db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, S_SUM) VALUES (20000001, 7, %1, 1)").arg(day));
@@ -747,6 +749,10 @@ INSTANTIATE_TEST_SUITE_P(Drivers, GxStart, ::testing::Values(TestDriver::Sqlite,
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxWrite, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GxParamWrite,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 }  // namespace
