@@ -122,7 +122,8 @@ bool TConfigWriteBatch::Execute()
     const bool locked = db_.WriteLockHeld();
     std::vector<std::vector<TCfgValueRow>> probed(locked ? entries_.size() : 0);
     std::vector<size_t> pending;
-    bool committed = true;
+    // Inside the caller's transaction the values stand only once the caller commits it.
+    const bool committed = !db_.TransactionDatabase();
     try {
         for (size_t i = 0; i < entries_.size(); ++i)
             if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true, locked ? &probed[i] : nullptr,
@@ -186,7 +187,6 @@ bool TConfigWriteBatch::Execute()
             }
             current = kNone;
             tx.Commit();
-            committed = own;
         } catch (const EDBEngineError& e) {
             tx.Rollback();
             const qint64 pause = 10 * attempt;

@@ -78,9 +78,9 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
     const bool firebird = driver.startsWith(QStringLiteral("Firebird"));
     if (firebird) {
         // On the server, the parent's server and its password.
-        const TestFirebirdServer* server =
-            driver == TestDriverName(TestDriver::FirebirdServer) ? TestFirebirdServer::Get() : nullptr;
-        if (driver == TestDriverName(TestDriver::FirebirdServer)) ASSERT_NE(server, nullptr);
+        const bool onServer = driver == TestDriverName(TestDriver::FirebirdServer);
+        const TestFirebirdServer* server = onServer ? TestFirebirdServer::Get() : nullptr;
+        ASSERT_TRUE(!onServer || server);
         db.DriverName = QStringLiteral("INTRBASE");
         db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
                      QStringLiteral("PASSWORD=") + (server ? server->Password() : QStringLiteral("masterkey"))};

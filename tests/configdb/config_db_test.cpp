@@ -230,7 +230,9 @@ TEST_P(ConfigDBTest, ValuesWrittenInTheCallersTransactionFollowItsEnd)
     for (const bool commit : {false, true}) {
         SCOPED_TRACE(commit ? "committed" : "rolled back");
         db->StartTransaction();
-        if (db->ServerKind() != skLocal) EXPECT_EQ(cfg->LockValues({&kept, &absent}), std::vector<TDescript*>{&absent});
+        if (db->ServerKind() != skLocal) {
+            EXPECT_EQ(cfg->LockValues({&kept, &absent}), std::vector<TDescript*>{&absent});
+        }
         TConfigWriteBatch batch(*cfg);
         batch.AddInt(kept, 6);
         EXPECT_TRUE(batch.Execute());
