@@ -255,17 +255,7 @@ TEST_P(GxJournalMark, TheTotalsMarkIsResetWithTheDeletionOrNothingIsDeleted)
     for (const Case& c : {Case{"refused", false, true, 3}, Case{"held by another", true, false, 0}}) {
         SCOPED_TRACE(c.name);
         SetCfg(QStringLiteral("kfg_gkflag"), QStringLiteral("3"));
-        if (c.refused) {
-            const QString when = QStringLiteral("NEW.XVALUE <> OLD.XVALUE AND OLD.XAR_OBOZ = 'kfg_gkflag'");
-            if (ServerKind() == 4) {
-                db->Execute(QStringLiteral("CREATE EXCEPTION CFG_REFUSED 'refused'"));
-                db->Execute(QStringLiteral("CREATE TRIGGER CFG_NOCHANGE FOR X_VALUE BEFORE UPDATE AS BEGIN IF (") + when +
-                            QStringLiteral(") THEN EXCEPTION CFG_REFUSED; END"));
-            } else {
-                db->Execute(QStringLiteral("CREATE TRIGGER CFG_NOCHANGE BEFORE UPDATE ON X_VALUE WHEN ") + when +
-                            QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-            }
-        }
+        if (c.refused) RefuseParamChanges(QStringLiteral("kfg_gkflag"));
         std::promise<void> holding;
         std::thread other;
         if (c.held) {
@@ -291,11 +281,11 @@ TEST_P(GxJournalMark, TheTotalsMarkIsResetWithTheDeletionOrNothingIsDeleted)
         if (other.joinable()) other.join();
         EXPECT_TRUE(prompts.AllAnswered());
         EXPECT_EQ(Provs().size(), c.refused ? all.size() : all.size() - 3);
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT CAST(XVALUE AS INTEGER) FROM X_VALUE WHERE XAR_OBOZ='kfg_gkflag'")), c.flag);
+        EXPECT_EQ(StoredParam(QStringLiteral("kfg_gkflag")), c.flag);
         int flag = -1;
         ASSERT_TRUE(cfg->GetInt(QStringLiteral("kfg_gkflag"), flag, 0));
         EXPECT_EQ(flag, c.flag);
-        if (c.refused) db->Execute(QStringLiteral("DROP TRIGGER CFG_NOCHANGE"));
+        if (c.refused) AllowParamChanges();
     }
 }
 

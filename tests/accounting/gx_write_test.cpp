@@ -156,15 +156,11 @@ TEST_P(GxParamWrite, ARefusedParameterWriteTakesTheWholeOperationBack)
     const QString day = ServerKind() == 4 ? QStringLiteral("DATE '2024-03-01'") : QStringLiteral("'2024-03-01'");
     db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, S_SUM) VALUES (20000001, 7, %1, 1)").arg(day));
     EnsureGxNoms(gxInfo);
-    auto stored = [this](const char* code) {
-        return Scalar(QStringLiteral("SELECT CAST(XVALUE AS INTEGER) FROM X_VALUE WHERE XAR_OBOZ='%1'").arg(QLatin1String(code)));
-    };
     auto read = [](TJournalParam which) {
         int value = -1;
         GetConfigDB()->ReadInt(JournalParam(which), value);
         return value;
     };
-    if (ServerKind() == 4) db->Execute(QStringLiteral("CREATE EXCEPTION CFG_REFUSED 'refused'"));
     struct Case {
         const char* name;
         const char* refused;  // the parameter whose change the database refuses
@@ -175,13 +171,7 @@ TEST_P(GxParamWrite, ARefusedParameterWriteTakesTheWholeOperationBack)
         SCOPED_TRACE(c.name);
         SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("41"));
         SetCfg(QStringLiteral("kfg_gkflag"), QStringLiteral("3"));
-        if (c.refused) {
-            const QString when = QStringLiteral("NEW.XVALUE <> OLD.XVALUE AND OLD.XAR_OBOZ = '%1'").arg(QLatin1String(c.refused));
-            db->Execute(ServerKind() == 4 ? QStringLiteral("CREATE TRIGGER CFG_NOCHANGE FOR X_VALUE BEFORE UPDATE AS BEGIN IF (") +
-                                                when + QStringLiteral(") THEN EXCEPTION CFG_REFUSED; END")
-                                          : QStringLiteral("CREATE TRIGGER CFG_NOCHANGE BEFORE UPDATE ON X_VALUE WHEN ") + when +
-                                                QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        }
+        if (c.refused) RefuseParamChanges(QLatin1String(c.refused));
         auto op = NewOperation(Day(2024, 3, 10));
         ASSERT_EQ(op->Nom, 42);
         const qint32 line = AddLine(*op, QStringLiteral("60"), QStringLiteral("51"), 10);
@@ -197,8 +187,8 @@ TEST_P(GxParamWrite, ARefusedParameterWriteTakesTheWholeOperationBack)
             EXPECT_TRUE(prompts.texts[0].endsWith(QStringLiteral("\nПовторить попытку записи проводки?")));
         }
         EXPECT_EQ(Journal(), before);
-        EXPECT_EQ(stored("cfg_nxoz"), 41);
-        EXPECT_EQ(stored("kfg_gkflag"), 3);
+        EXPECT_EQ(StoredParam(QStringLiteral("cfg_nxoz")), 41);
+        EXPECT_EQ(StoredParam(QStringLiteral("kfg_gkflag")), 3);
         EXPECT_EQ(read(TJournalParam::NXoz), 41);
         EXPECT_EQ(read(TJournalParam::GkFlag), 3);
         EXPECT_FALSE(op->Written);
@@ -206,14 +196,14 @@ TEST_P(GxParamWrite, ARefusedParameterWriteTakesTheWholeOperationBack)
         EXPECT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(int(line))));
 
         // The database takes the writes again: the same operation goes in whole.
-        if (c.refused) db->Execute(QStringLiteral("DROP TRIGGER CFG_NOCHANGE"));
+        if (c.refused) AllowParamChanges();
         op->OnWritten = {};
         ScriptedPrompts prompts;
         ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1) << prompts.Texts().join(u'\n').toStdString();
         EXPECT_EQ(op->Nom, 42);
         EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=42")), 1);
-        EXPECT_EQ(stored("cfg_nxoz"), 42);
-        EXPECT_EQ(stored("kfg_gkflag"), 0);
+        EXPECT_EQ(StoredParam(QStringLiteral("cfg_nxoz")), 42);
+        EXPECT_EQ(StoredParam(QStringLiteral("kfg_gkflag")), 0);
         EXPECT_EQ(read(TJournalParam::NXoz), 42);
         op.reset();
         db->Execute(QStringLiteral("DELETE FROM T_GX WHERE NOM=42"));
