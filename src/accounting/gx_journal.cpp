@@ -780,48 +780,54 @@ void WriteRoundedBatch(TXTable& table, const std::vector<TRoundedLine>& lines, s
     const QString database = info.Database.isEmpty() ? table.DatabaseName : info.Database;
     TXTransaction tx(database);
     tx.Start();
-    TQuery update;
-    update.DatabaseName = database;
-    QStringList sets;
-    if (sum) sets << SqlIdentifier(sum->FieldName, kind) + QStringLiteral("=:p0");
-    if (sumV) sets << SqlIdentifier(sumV->FieldName, kind) + QStringLiteral("=:p1");
-    update.SQL = QStringList{QStringLiteral("UPDATE ") + SqlIdentifier(info.PhysicalName, kind, true) + QStringLiteral(" SET ") +
-                             sets.join(u',') + QStringLiteral(" WHERE ") + SqlIdentifier(key->FieldName, kind) +
-                             QStringLiteral("=:p2")};
-    update.Prepare();
-    std::unique_ptr<TQuery> analit;
-    const TTblField* aId = withAnalit ? ancd.FindField(QStringLiteral("ID")) : nullptr;
-    const TTblField* aSum = withAnalit ? ancd.FindField(QStringLiteral("S_SUM")) : nullptr;
-    const TTblField* aSumV = withAnalit ? ancd.FindField(QStringLiteral("S_SUM_V")) : nullptr;
-    if (aId && (aSum || aSumV)) {
-        const int akind = ancd.EffectiveServerKind();
-        QStringList asets;
-        for (const TTblField* f : {aSum, aSumV}) {
-            if (!f) continue;
-            const QString n = SqlIdentifier(f->FieldName, akind);
-            asets << n + QStringLiteral("=ROUND(") + n + QStringLiteral(",2)");
+    try {
+        LockJournalParams(tx, {&GxParam(TGxParam::GkFlag)});
+        TQuery update;
+        update.DatabaseName = database;
+        QStringList sets;
+        if (sum) sets << SqlIdentifier(sum->FieldName, kind) + QStringLiteral("=:p0");
+        if (sumV) sets << SqlIdentifier(sumV->FieldName, kind) + QStringLiteral("=:p1");
+        update.SQL = QStringList{QStringLiteral("UPDATE ") + SqlIdentifier(info.PhysicalName, kind, true) + QStringLiteral(" SET ") +
+                                 sets.join(u',') + QStringLiteral(" WHERE ") + SqlIdentifier(key->FieldName, kind) +
+                                 QStringLiteral("=:p2")};
+        update.Prepare();
+        std::unique_ptr<TQuery> analit;
+        const TTblField* aId = withAnalit ? ancd.FindField(QStringLiteral("ID")) : nullptr;
+        const TTblField* aSum = withAnalit ? ancd.FindField(QStringLiteral("S_SUM")) : nullptr;
+        const TTblField* aSumV = withAnalit ? ancd.FindField(QStringLiteral("S_SUM_V")) : nullptr;
+        if (aId && (aSum || aSumV)) {
+            const int akind = ancd.EffectiveServerKind();
+            QStringList asets;
+            for (const TTblField* f : {aSum, aSumV}) {
+                if (!f) continue;
+                const QString n = SqlIdentifier(f->FieldName, akind);
+                asets << n + QStringLiteral("=ROUND(") + n + QStringLiteral(",2)");
+            }
+            analit = std::make_unique<TQuery>();
+            analit->DatabaseName = database;
+            analit->SQL = QStringList{QStringLiteral("UPDATE ") + SqlIdentifier(ancd.PhysicalName, akind, true) +
+                                      QStringLiteral(" SET ") + asets.join(u',') + QStringLiteral(" WHERE ") +
+                                      SqlIdentifier(aId->FieldName, akind) + QStringLiteral("=:p0")};
+            analit->Prepare();
         }
-        analit = std::make_unique<TQuery>();
-        analit->DatabaseName = database;
-        analit->SQL = QStringList{QStringLiteral("UPDATE ") + SqlIdentifier(ancd.PhysicalName, akind, true) +
-                                  QStringLiteral(" SET ") + asets.join(u',') + QStringLiteral(" WHERE ") +
-                                  SqlIdentifier(aId->FieldName, akind) + QStringLiteral("=:p0")};
-        analit->Prepare();
-    }
-    for (size_t i = from; i < to; ++i) {
-        const TRoundedLine& line = lines[i];
-        if (sum) update.ParamByName(QStringLiteral("p0")).SetValue(line.Sum);
-        if (sumV) update.ParamByName(QStringLiteral("p1")).SetValue(line.SumV);
-        update.ParamByName(QStringLiteral("p2")).SetValue(line.Key);
-        update.ExecSQL();
-        if (analit) {
-            analit->ParamByName(QStringLiteral("p0")).SetValue(line.Key);
-            analit->ExecSQL();
+        for (size_t i = from; i < to; ++i) {
+            const TRoundedLine& line = lines[i];
+            if (sum) update.ParamByName(QStringLiteral("p0")).SetValue(line.Sum);
+            if (sumV) update.ParamByName(QStringLiteral("p1")).SetValue(line.SumV);
+            update.ParamByName(QStringLiteral("p2")).SetValue(line.Key);
+            update.ExecSQL();
+            if (analit) {
+                analit->ParamByName(QStringLiteral("p0")).SetValue(line.Key);
+                analit->ExecSQL();
+            }
         }
+        // The stored totals no longer hold.
+        WriteJournalParams({{&GxParam(TGxParam::GkFlag), 0}});
+        tx.Commit();
+    } catch (...) {
+        tx.Rollback();
+        throw;
     }
-    // The stored totals no longer hold.
-    if (TConfigDB* db = GetConfigDB()) db->WriteInt(GxParam(TGxParam::GkFlag), 0);
-    tx.Commit();
 }
 
 }  // namespace

@@ -665,8 +665,7 @@ void TTfXoz::DeleteLines(TTfCom& com, bool all)
         Exec(database, QStringLiteral("DELETE FROM ") + gxTable + QStringLiteral(" WHERE ") + nomProv + QStringLiteral("=:p0"), {line});
     }
     // The stored totals no longer hold.
-    ReadGxParams();
-    if (TConfigDB* db = GetConfigDB()) db->WriteInt(GxParam(TGxParam::GkFlag), 0);
+    WriteJournalParams({{&GxParam(TGxParam::GkFlag), 0}});
 }
 
 void TTfXoz::DeleteOperation(TTfCom& com, TMRMode& result)
@@ -815,6 +814,9 @@ void Corr_xoz::DeleteOperation(TTfXoz& handler, TTfCom& com)
             TXTransaction tx(DatabaseOf(journal));
             tx.Start();
             try {
+                // First of all: a concurrent writer of the totals' mark waits for the deletion.
+                ReadGxParams();
+                LockJournalParams(tx, {&GxParam(TGxParam::GkFlag)});
                 for (auto& mark : marks) {
                     if (mark->Ree.WHERE_OPL != 0 && GxJournalServices().ClearOplataMarks) {
                         bool changed = false;

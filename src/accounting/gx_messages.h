@@ -61,5 +61,6 @@ inline constexpr char16_t BadCurrency[] = u"Неверный код валюты
 inline constexpr char16_t LineNotFound[] = u"не найдена проводка с номером ";
 inline constexpr char16_t WriteFailed[] = u"Ошибка при записи в журнал операций:\n";
 inline constexpr char16_t RetryWrite[] = u"\nПовторить попытку записи проводки?";
+inline constexpr char16_t ParamNotStored[] = u"не записан параметр конфигурации ";
 inline constexpr char16_t NoFreeNumber[] = u"Не удалось подобрать свободный номер операции в периоде";
 }  // namespace GxText

@@ -3,7 +3,8 @@
 // Every line and analytics row is read once into memory; the checks work on what was read.
 // The write runs in one transaction of the journal's database: the operation number (taken by
 // its G_X_NOMS row), the removal of the old lines and analytics, every line, every analytics
-// row, cfg_nxoz, kfg_gkflag and the caller's marks. The datasets and the object's state change
+// row, cfg_nxoz, kfg_gkflag and the caller's marks; the rows of the two parameters are taken
+// first, so two workstations write operations in turn. The datasets and the object's state change
 // only once the transaction has committed, so a failure leaves the operation exactly as it was
 // and a second call writes it whole. A refused statement is reported after the rollback with
 // the retry question; Yes writes the whole operation again.
@@ -616,6 +617,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
 
         EnsureGxNoms(GxTblInfo);
         TDescript& nxoz = JournalParam(TJournalParam::NXoz);
+        TDescript& gkflag = JournalParam(TJournalParam::GkFlag);
 
         std::map<qint32, qint32> newIds;  // temporary identifier → permanent one
         qint32 lastGiven = 0;
@@ -632,6 +634,9 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             qint32 number = lastNom;
             QString failure;
             try {
+                // First of all: another workstation writing an operation waits here for this
+                // one to end, so the number read next is the last one given out.
+                LockJournalParams(transaction, {&nxoz, &gkflag});
                 // The last number given out, as other workstations may have moved it.
                 int lastNumber = 0;
                 const bool noCache = nxoz.NoCache;
@@ -734,8 +739,10 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 // 9. The operation's number, its reference line and the parameters.
                 const qint32 reference = NomProv >= 1 ? NomProv : lastGiven;
                 StoreGxNomsProv(GxTblInfo, newPeriod, number, reference);
-                if (search && !(newDate < PeriodBeg) && number > lastNumber) GetConfigDB()->WriteInt(nxoz, number);
-                GetConfigDB()->WriteInt(JournalParam(TJournalParam::GkFlag), 0);
+                std::vector<std::pair<TDescript*, int>> params;
+                if (search && !(newDate < PeriodBeg) && number > lastNumber) params.emplace_back(&nxoz, number);
+                params.emplace_back(&gkflag, 0);
+                WriteJournalParams(params);
                 if (OnWritten) OnWritten(number, reference);
                 transaction.Commit();
                 newNom = number;

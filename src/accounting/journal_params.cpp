@@ -1,6 +1,14 @@
 #include "accounting/journal_params.h"
 
+#include "accounting/gx_messages.h"
 #include "configdb/config_db.h"
+#include "configdb/config_write_batch.h"
+#include "platform/db/database.h"
+#include "platform/db/db_error.h"
+#include "platform/db/session.h"
+#include "tables/xtransaction.h"
+
+#include <QElapsedTimer>
 
 #include <array>
 #include <vector>
@@ -111,4 +119,49 @@ TDatesWarnLevels DatesWarnLevels()
         // An unreadable value asks both questions.
     }
     return DatesWarnLevels(text);
+}
+
+void LockJournalParams(TXTransaction& tx, const std::vector<TDescript*>& params)
+{
+    // Each turn waits for one other writer to end; the turns together wait at most the
+    // database's time-out for a lock, where it has one.
+    constexpr int kTurns = 100;
+    TConfigDB* cfg = GetConfigDB();
+    if (!cfg || params.empty()) return;
+    const bool own = tx.IsStarted();
+    const TDatabase* base = Session().FindDatabase(cfg->ValueDatabase);
+    const int budget = base ? base->BusyTimeoutMs() : 0;
+    QElapsedTimer waited;
+    waited.start();
+    for (int turn = 1;; ++turn) {
+        std::vector<TDescript*> missing;
+        try {
+            missing = cfg->LockValues(params);
+        } catch (const EDBEngineError& e) {
+            // The other writer's change is newer than this transaction, which begins again
+            // to see it.
+            if (!own || e.ErrorCode() != DbiErr::Locked || turn >= kTurns || (budget > 0 && waited.elapsed() >= budget))
+                throw;
+            tx.Rollback();
+            tx.Start();
+            continue;
+        }
+        if (missing.empty() || !own || turn >= kTurns) return;
+        tx.Rollback();
+        TConfigWriteBatch rows(*cfg);
+        for (TDescript* d : missing) rows.AddWhereMissing(*d, d->DefaultValueText());
+        if (!rows.Execute())
+            throw EDatabaseError(QString::fromUtf16(GxText::ParamNotStored) + rows.FailedKeys().join(QStringLiteral(", ")));
+        tx.Start();
+    }
+}
+
+void WriteJournalParams(const std::vector<std::pair<TDescript*, int>>& values)
+{
+    TConfigDB* cfg = GetConfigDB();
+    if (!cfg || values.empty()) return;
+    TConfigWriteBatch batch(*cfg);
+    for (const auto& [d, value] : values) batch.AddInt(*d, value);
+    if (!batch.Execute())
+        throw EDatabaseError(QString::fromUtf16(GxText::ParamNotStored) + batch.FailedKeys().join(QStringLiteral(", ")));
 }

@@ -8,6 +8,11 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
+class TXTransaction;
+
 enum class TJournalParam : int {
     NXoz,         // cfg_nxoz: hint of the last typical-operation number (per operator)
     GkFlag,       // kfg_gkflag: which stored totals are valid
@@ -52,3 +57,17 @@ struct TDatesWarnLevels {
 TDatesWarnLevels DatesWarnLevels(const QString& value);
 // The same of cfg_dates_warn as the parameter database gives it; "11" when it cannot be read.
 TDatesWarnLevels DatesWarnLevels();
+
+// The parameters a transaction of the journal writes (the last number given out, the mark of
+// the stored totals) are part of it. Their rows are taken as its first statements, so that
+// another workstation writing them waits for this transaction to end instead of meeting its
+// change at the end; their writes go into it, and a refused one fails it whole.
+//
+// Takes the rows of `params` in `tx`, started already. Where `tx` holds a transaction of its
+// own, one that another workstation's change committed while this one waited for its lock
+// begins again, and a parameter without a row to take gets its default stored first, in a
+// transaction of its own. Raises when the database refuses.
+void LockJournalParams(TXTransaction& tx, const std::vector<TDescript*>& params);
+// Writes the values in the journal's open transaction; raises EDatabaseError when one is
+// refused, for the caller to roll the whole transaction back.
+void WriteJournalParams(const std::vector<std::pair<TDescript*, int>>& values);

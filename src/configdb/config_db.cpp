@@ -756,8 +756,48 @@ bool TConfigDB::WriteLockHeld() const
     return db && db->ServerKind() == skLocal;
 }
 
+namespace {
+constexpr int kOperCodeLength = 20;
+}  // namespace
+
+QString TConfigDB::WriterCode(const QString& code)
+{
+    const QString oper = code.isEmpty() ? GetConfigDBServices().UserCode() : code;
+    return oper.isEmpty() ? QStringLiteral(" ") : oper.left(kOperCodeLength);
+}
+
+int TConfigDB::LockCurrentRows(TDescript& d, const QString& oper, const TDateTime& now)
+{
+    TDatabase* inTransaction = TransactionDatabase();
+    const QString valueSql = inTransaction ? SqlIdentifier(ValueTable, inTransaction->ServerKind(), true)
+                                           : CfgTableSql(ValueDatabase, ValueTable);
+    QString rowsCond = CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz"));
+    TCfgBinds b;
+    b.Str(QStringLiteral("oboz"), d.Name);
+    if (d.Private) {
+        rowsCond += QStringLiteral(" AND ") + CfgOperCond(oper, QStringLiteral("oper"));
+        b.Str(QStringLiteral("oper"), oper);
+    }
+    b.Date(QStringLiteral("dbuf"), now);
+    return RunStatement({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + valueSql + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond,
+                         QStringLiteral("AND (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL)")},
+                        b, nullptr);
+}
+
+std::vector<TDescript*> TConfigDB::LockValues(const std::vector<TDescript*>& list)
+{
+    std::vector<TDescript*> missing;
+    if (!TransactionDatabase() || WriteLockHeld()) return missing;
+    const QString oper = WriterCode({});
+    const TDateTime now = Today();
+    for (TDescript* d : list)
+        if (LockCurrentRows(*d, oper, now) == 0) missing.push_back(d);
+    return missing;
+}
+
 TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text, const QString& oper,
-                                              const QString& name, bool probe, std::vector<TCfgValueRow>* read)
+                                              const QString& name, bool probe, std::vector<TCfgValueRow>* read,
+                                              bool onlyMissing)
 {
     TDatabase* inTransaction = TransactionDatabase();
     const QString valueSql = inTransaction ? SqlIdentifier(ValueTable, inTransaction->ServerKind(), true)
@@ -786,13 +826,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
     // never decide on the same rows. Past and future rows are left alone. A transaction that
     // holds the database's write lock already makes every other writer wait.
     const bool known = !probe && read;
-    if (!probe && !known && !WriteLockHeld()) {
-        TCfgBinds b = keyBinds();
-        b.Date(QStringLiteral("dbuf"), now);
-        RunStatement({QStringLiteral("/*** WriteValue lock ***/ UPDATE ") + valueSql + QStringLiteral(" SET XVALUE = XVALUE WHERE ") + rowsCond,
-                      QStringLiteral("AND (DAT_BEG <= :dbuf OR DAT_BEG IS NULL) AND (DAT_END >= :dbuf OR DAT_END IS NULL)")},
-                     b, nullptr);
-    }
+    if (!probe && !known && !WriteLockHeld()) LockCurrentRows(d, oper, now);
 
     std::vector<TCfgValueRow> own;
     std::vector<TCfgValueRow>& rows = read ? *read : own;
@@ -813,6 +847,7 @@ TConfigDB::TWriteOutcome TConfigDB::WriteOnce(TDescript& d, const QString& text,
         if (past && begin <= row.End) begin = row.End + 1;
         if (!future && !past && (!current || CfgRowPrecedes(row, *current))) current = &row;
     }
+    if (onlyMissing && current) return TWriteOutcome::Unchanged;
     int state = 0;
     if (current) {
         begin = current->Begin;

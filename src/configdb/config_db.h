@@ -72,6 +72,13 @@ public:
     bool WriteValue(TDescript& d, const QString& text, const QString& operCode = {},
                     const QString& operName = {});
     bool ReadValue(TDescript& d, QString& text);
+    // Inside a transaction open on the value database: takes the rows that a write of each
+    // parameter would change, as that write takes them, so that another connection's write of
+    // them waits for this transaction to end instead of meeting its change at the end. Nothing
+    // is run where no transaction is open, or where the open one holds the database's write
+    // lock already (SQLite). Gives the parameters that have no row to take, which no lock
+    // covers. Raises when the database refuses.
+    std::vector<TDescript*> LockValues(const std::vector<TDescript*>& list);
 
     void ReadDescripts(TDescript* array, int count);
     // Up to and including the entry with an empty code.
@@ -122,13 +129,21 @@ private:
     // One read of the code's rows and the write they call for; `probe` only reads, giving
     // Unchanged or Pending. `read`, given to a probe, takes the rows it read; given to a
     // write, they are rows read while the lock the write needs was already held, which it
-    // then neither takes nor reads again.
+    // then neither takes nor reads again. `onlyMissing`: a value current today, whatever it
+    // is, stays as it is (Unchanged).
     TWriteOutcome WriteOnce(TDescript& d, const QString& text, const QString& oper,
-                            const QString& name, bool probe, std::vector<TCfgValueRow>* read = nullptr);
+                            const QString& name, bool probe, std::vector<TCfgValueRow>* read = nullptr,
+                            bool onlyMissing = false);
     // Whether the value database's open transaction holds the write lock the writes would
     // take, so that no other writer can change a row it reads before it ends: SQLite's
     // transactions begin IMMEDIATE, holding the database's write lock from their start.
     bool WriteLockHeld() const;
+    // The operator code a write stores: the user logged on's where `code` is empty, never
+    // empty itself, cut to the column's width.
+    static QString WriterCode(const QString& code);
+    // The write's lock of d's rows current on `now` (an update of each to its own value); the
+    // rows it took.
+    int LockCurrentRows(TDescript& d, const QString& oper, const TDateTime& now);
     // The statements of the writes, kept by their text on the value database: a run of
     // writes parses each once. Made anew when the parameters are loaded again.
     TQuery& WriteStatement(const QStringList& sql);

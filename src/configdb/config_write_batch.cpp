@@ -17,7 +17,6 @@
 #include <optional>
 
 namespace {
-constexpr int kOperCodeLength = 20;
 constexpr int kOperNameLength = 25;
 // How often a batch that met another writer's lock is tried again.
 constexpr int kWriteAttempts = 20;
@@ -37,6 +36,7 @@ void TConfigWriteBatch::Add(TDescript& d, const QString& text, std::function<voi
     for (TEntry& e : entries_) {
         if (e.Descript != &d) continue;
         e.Text = text;
+        e.OnlyMissing = false;
         if (saved) {
             std::function<void()> earlier = std::move(e.Saved);
             e.Saved = [earlier, saved] {
@@ -47,6 +47,13 @@ void TConfigWriteBatch::Add(TDescript& d, const QString& text, std::function<voi
         return;
     }
     entries_.push_back({&d, text, std::move(saved)});
+}
+
+void TConfigWriteBatch::AddWhereMissing(TDescript& d, const QString& text)
+{
+    Add(d, text);
+    for (TEntry& e : entries_)
+        if (e.Descript == &d) e.OnlyMissing = true;
 }
 
 void TConfigWriteBatch::AddStr(TDescript& d, const QString& value, std::function<void()> saved)
@@ -71,12 +78,19 @@ QStringList TConfigWriteBatch::Keys() const
     return keys;
 }
 
-void TConfigWriteBatch::Stored()
+void TConfigWriteBatch::Stored(bool committed)
 {
     for (TEntry& e : entries_) {
         TDescript& d = *e.Descript;
+        if (e.OnlyMissing) {
+            // Another writer's value may be the one stored: the next read asks.
+            d.Stamp = 0;
+            continue;
+        }
         d.ValueText = e.Text;
-        d.SetFromText(e.Text, db_.ChangeCount);
+        // Written inside the caller's transaction, which may yet roll back: the next read
+        // asks the database rather than the value kept here.
+        d.SetFromText(e.Text, committed ? db_.ChangeCount : 0);
         if (db_.RecordChanges && d.Private) db_.RecordChange(d, e.Text);
     }
     for (TEntry& e : entries_)
@@ -88,13 +102,8 @@ bool TConfigWriteBatch::Execute()
     using Outcome = TConfigDB::TWriteOutcome;
     failed_.clear();
     if (entries_.empty()) return true;
-    QString oper = operCode_;
-    QString name = operName_;
-    if (oper.isEmpty()) {
-        oper = GetConfigDBServices().UserCode();
-        name = GetConfigDBServices().UserFIO();
-    }
-    oper = oper.isEmpty() ? QStringLiteral(" ") : oper.left(kOperCodeLength);
+    const QString oper = TConfigDB::WriterCode(operCode_);
+    QString name = operCode_.isEmpty() ? GetConfigDBServices().UserFIO() : operName_;
     name = name.isEmpty() ? QStringLiteral(" ") : name.left(kOperNameLength);
 
     size_t current = kNone;
@@ -113,9 +122,12 @@ bool TConfigWriteBatch::Execute()
     const bool locked = db_.WriteLockHeld();
     std::vector<std::vector<TCfgValueRow>> probed(locked ? entries_.size() : 0);
     std::vector<size_t> pending;
+    // Inside the caller's transaction the values stand only once the caller commits it.
+    const bool committed = !db_.TransactionDatabase();
     try {
         for (size_t i = 0; i < entries_.size(); ++i)
-            if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true, locked ? &probed[i] : nullptr) !=
+            if (db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true, locked ? &probed[i] : nullptr,
+                              entries_[i].OnlyMissing) !=
                 Outcome::Unchanged)
                 pending.push_back(i);
     } catch (...) {
@@ -163,7 +175,8 @@ bool TConfigWriteBatch::Execute()
             for (size_t i : pending) {
                 current = i;
                 const Outcome outcome =
-                    db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, false, probedRows(i, attempt));
+                    db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, false, probedRows(i, attempt),
+                                  entries_[i].OnlyMissing);
                 if (outcome == Outcome::Failed) {
                     tx.Rollback();
                     if (attempt > 1) limitWait(budget);
@@ -205,9 +218,10 @@ bool TConfigWriteBatch::Execute()
         if (own && attempt < kWriteAttempts)
             for (size_t i : inserted)
                 if (!codeShared(i, written, true) &&
-                    db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true) != Outcome::Unchanged)
+                    db_.WriteOnce(*entries_[i].Descript, entries_[i].Text, oper, name, true, nullptr,
+                                  entries_[i].OnlyMissing) != Outcome::Unchanged)
                     pending.push_back(i);
     }
-    Stored();
+    Stored(committed);
     return true;
 }

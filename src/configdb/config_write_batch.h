@@ -2,7 +2,9 @@
 // TConfigWriteBatch: values of the parameter database written all or none. Every value is
 // written as TConfigDB::WriteValue writes one, all of them in one transaction on the value
 // database; another writer's lock is waited for around the whole batch. Only after the
-// commit do the records' cached values and the recorded changes take the new texts.
+// commit do the records' cached values and the recorded changes take the new texts. Inside a
+// transaction of the caller's the values are written in it, and a database error raises at
+// once for the caller to roll back.
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,9 @@ public:
     // A later value of the same record replaces the earlier one. `saved` runs once the batch
     // is stored.
     void Add(TDescript& d, const QString& text, std::function<void()> saved = {});
+    // Written only where the record has no value current today: one that another writer
+    // stored meanwhile stays.
+    void AddWhereMissing(TDescript& d, const QString& text);
     void AddStr(TDescript& d, const QString& value, std::function<void()> saved = {});
     void AddInt(TDescript& d, int value, std::function<void()> saved = {});
     void AddBool(TDescript& d, bool value, std::function<void()> saved = {});
@@ -40,8 +45,10 @@ private:
         TDescript* Descript;
         QString Text;
         std::function<void()> Saved;
+        bool OnlyMissing = false;
     };
-    void Stored();
+    // `committed`: the values are in the database for good, not in a transaction of the caller's.
+    void Stored(bool committed);
 
     TConfigDB& db_;
     QString operCode_, operName_;

@@ -184,6 +184,31 @@ public:
         cfg->IncConfigChangeCount();
     }
 
+    // The database refuses every change of the parameter's value with "refused"; a write of a
+    // row to its own value passes. Until AllowParamChanges.
+    void RefuseParamChanges(const QString& code)
+    {
+        const QString when = QStringLiteral("NEW.XVALUE <> OLD.XVALUE AND OLD.XAR_OBOZ = '%1'").arg(code);
+        if (ServerKind() == 4) {
+            db->Execute(QStringLiteral("CREATE EXCEPTION CFG_REFUSED 'refused'"));
+            db->Execute(QStringLiteral("CREATE TRIGGER CFG_NOCHANGE FOR X_VALUE BEFORE UPDATE AS BEGIN IF (") + when +
+                        QStringLiteral(") THEN EXCEPTION CFG_REFUSED; END"));
+        } else {
+            db->Execute(QStringLiteral("CREATE TRIGGER CFG_NOCHANGE BEFORE UPDATE ON X_VALUE WHEN ") + when +
+                        QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        }
+    }
+    void AllowParamChanges()
+    {
+        db->Execute(QStringLiteral("DROP TRIGGER CFG_NOCHANGE"));
+        if (ServerKind() == 4) db->Execute(QStringLiteral("DROP EXCEPTION CFG_REFUSED"));
+    }
+    // The stored value of a parameter of one row.
+    qint64 StoredParam(const QString& code)
+    {
+        return Scalar(QStringLiteral("SELECT CAST(XVALUE AS INTEGER) FROM X_VALUE WHERE XAR_OBOZ='%1'").arg(code));
+    }
+
     TTblInfo gxInfo;
     std::unique_ptr<TFakedPeriod> period;
 };

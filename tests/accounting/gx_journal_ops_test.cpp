@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 namespace {
 
 class GxJournalOps : public GxJournalTest {
@@ -233,6 +237,58 @@ TEST_P(GxJournalOps, AMissingRegisterFormOrAFailingStatementDeletesNothing)
     EXPECT_EQ(state(), before);
 }
 
+// The totals' mark goes to 0 with the lines deleted, or the deletion does not happen. Another
+// workstation that holds a change of the mark when the deletion begins is waited for, and the
+// mark it committed is reset after it; a mark the database refuses to change takes the whole
+// deletion back with the refusal shown.
+class GxJournalMark : public ServerSkipping<GxJournalOps> {};
+
+TEST_P(GxJournalMark, TheTotalsMarkIsResetWithTheDeletionOrNothingIsDeleted)
+{
+    const QStringList all = Provs();
+    struct Case {
+        const char* name;
+        bool held;     // another workstation holds the mark changed to 1 for a moment
+        bool refused;  // the database refuses to change the mark
+        int flag;      // the mark afterwards
+    };
+    for (const Case& c : {Case{"refused", false, true, 3}, Case{"held by another", true, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        SetCfg(QStringLiteral("kfg_gkflag"), QStringLiteral("3"));
+        if (c.refused) RefuseParamChanges(QStringLiteral("kfg_gkflag"));
+        std::promise<void> holding;
+        std::thread other;
+        if (c.held) {
+            other = std::thread([&holding, params = db->Params] {
+                TDatabase conn;
+                conn.DatabaseName = QStringLiteral("OTHER");
+                conn.AliasName = QStringLiteral("TRAMIN");
+                conn.Params = params;
+                conn.Open();
+                conn.StartTransaction();
+                conn.Execute(QStringLiteral("UPDATE X_VALUE SET XVALUE = '1' WHERE XAR_OBOZ = 'kfg_gkflag'"));
+                holding.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                conn.Commit();
+                conn.Close();
+            });
+            holding.get_future().wait();
+        }
+        auto j = Window(12);
+        prompts.AnswerChoice(0, QStringLiteral("Операция содержит 3 строки"));
+        if (c.refused) prompts.Answer(mrOk, QStringLiteral("refused"));
+        Corr_xoz::DeleteOperation(GxJournalHandler(), j->com);
+        if (other.joinable()) other.join();
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(Provs().size(), c.refused ? all.size() : all.size() - 3);
+        EXPECT_EQ(StoredParam(QStringLiteral("kfg_gkflag")), c.flag);
+        int flag = -1;
+        ASSERT_TRUE(cfg->GetInt(QStringLiteral("kfg_gkflag"), flag, 0));
+        EXPECT_EQ(flag, c.flag);
+        if (c.refused) AllowParamChanges();
+    }
+}
+
 TEST_P(GxJournalOps, TheModesOpenTheOperationThroughThePostingForm)
 {
     struct TShown {
@@ -361,6 +417,9 @@ TEST_P(GxJournalOps, ALocalCopyDropsEveryLineOfTheOperationWhereverTheyStand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxJournalOps, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Drivers, GxJournalMark,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 }  // namespace

@@ -174,6 +174,17 @@ TEST_P(GxJournal, RoundingWritesTheChangedLinesAndTheirAnalyticsTogether)
     EXPECT_EQ(RoundGxSums(o->table), 0);
     EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Обработке подлежат ВСЕ строки.\nБудем округлять суммы до копеек?"));
 
+    // The database refuses to reset the totals' mark: the batch's lines stay as they were.
+    const QStringList before = Rows(QStringLiteral("T_GX"), QStringLiteral("F_PROV")) + Rows(QStringLiteral("T_ANCD"), QStringLiteral("ID"));
+    RefuseParamChanges(QStringLiteral("kfg_gkflag"));
+    prompts.Answer(mrYes, QStringLiteral("округлять")).Answer(mrOk, QStringLiteral("refused")).Answer(mrOk, QStringLiteral("Проверено"));
+    RoundGxSums(o->table);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Проверено 4, изменено 0"));
+    EXPECT_EQ(Rows(QStringLiteral("T_GX"), QStringLiteral("F_PROV")) + Rows(QStringLiteral("T_ANCD"), QStringLiteral("ID")), before);
+    EXPECT_EQ(StoredParam(QStringLiteral("kfg_gkflag")), 3);
+    AllowParamChanges();
+
     prompts.Answer(mrYes, QStringLiteral("округлять")).Answer(mrOk, QStringLiteral("Проверено"));
     EXPECT_EQ(RoundGxSums(o->table), 2);
     EXPECT_EQ(prompts.Texts().back(), QStringLiteral("Проверено 4, изменено 2"));

@@ -1,12 +1,14 @@
 // Two workstations writing into one journal at once: each process writes 300 operations of
-// three lines, and the journal holds every operation whole, with numbers unique in the
-// period and line identifiers in each workstation's own range.
+// three lines, and the journal holds every operation whole, with numbers given out one after
+// another, line identifiers in each workstation's own range, and the last number given out
+// stored after every write. Neither workstation is shown a refusal: the second waits its turn.
 
 #include "gx_fixture.h"
 
 #include "commondb/free_values.h"
 #include "config/dat_path.h"
 #include "platform/os/ini_file.h"
+#include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 
 #include <QCoreApplication>
@@ -47,6 +49,13 @@ void WriteOperations(const TTblInfo& gx)
         }
         op.LinesChanged = op.AnalitChanged = true;
         ASSERT_EQ(op.ValidateAndWrite(nullptr, true), 1) << i << " " << op.LastError.toStdString();
+        // The number this write gave out is stored, or one given out after it.
+        TDescript& nxoz = JournalParam(TJournalParam::NXoz);
+        nxoz.NoCache = true;
+        int stored = 0;
+        GetConfigDB()->ReadInt(nxoz, stored);
+        nxoz.NoCache = false;
+        ASSERT_GE(stored, op.Nom) << i;
     }
 }
 
@@ -68,9 +77,13 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
     db.DatabaseName = QStringLiteral("TRAMIN");
     const bool firebird = driver.startsWith(QStringLiteral("Firebird"));
     if (firebird) {
+        // On the server, the parent's server and its password.
+        const bool onServer = driver == TestDriverName(TestDriver::FirebirdServer);
+        const TestFirebirdServer* server = onServer ? TestFirebirdServer::Get() : nullptr;
+        ASSERT_TRUE(!onServer || server);
         db.DriverName = QStringLiteral("INTRBASE");
         db.Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA"),
-                     QStringLiteral("PASSWORD=masterkey")};
+                     QStringLiteral("PASSWORD=") + (server ? server->Password() : QStringLiteral("masterkey"))};
     } else {
         db.DriverName = QStringLiteral("STANDARD");
         db.Params = {QStringLiteral("PATH=") + QFileInfo(file).absolutePath(),
@@ -80,6 +93,7 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
     FakeTblServices services;
     GetTblMan()->SetStoreName(qEnvironmentVariable("TRAMIN_GX_TBLMAN"));
     TestUser user;
+    ScriptedPrompts prompts;  // a message shown to either workstation fails it
     TConfigDB cfg;
     TConfigDB* previous = SetConfigDB(&cfg);
     ASSERT_TRUE(cfg.Load(false)) << cfg.LoadErrorText().toStdString();
@@ -95,7 +109,7 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
 
 namespace {
 
-class GxTwoWriters : public GxTest {};
+class GxTwoWriters : public ServerSkipping<GxTest> {};
 
 TEST_P(GxTwoWriters, EveryOperationIsWholeAndNumberedOnce)
 {
@@ -122,6 +136,11 @@ TEST_P(GxTwoWriters, EveryOperationIsWholeAndNumberedOnce)
     const int operations = 2 * kOperations;
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 3 * operations);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT NOM FROM T_GX) n")), operations);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MIN(NOM) FROM T_GX")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MAX(NOM) FROM T_GX")), operations);
+    // One row of the last number given out, the operator's, holding the last.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM X_VALUE WHERE XAR_OBOZ='cfg_nxoz'")), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CAST(XVALUE AS INTEGER) FROM X_VALUE WHERE XAR_OBOZ='cfg_nxoz'")), operations);
     // One date and three lines of one workstation's range per number.
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT NOM FROM T_GX GROUP BY NOM HAVING COUNT(*)<>3 OR "
                                     "COUNT(DISTINCT DATA_D)<>1 OR MIN(F_PROV)/10000000<>MAX(F_PROV)/10000000) n")),
@@ -136,7 +155,8 @@ TEST_P(GxTwoWriters, EveryOperationIsWholeAndNumberedOnce)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS")), operations);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, GxTwoWriters, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+INSTANTIATE_TEST_SUITE_P(Drivers, GxTwoWriters,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 }  // namespace

@@ -145,6 +145,73 @@ TEST_P(GxWrite, OperationsOneAfterAnotherEachSeeOnlyTheirOwnLines)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NAME IS NULL")), 3);
 }
 
+// The database refuses a parameter the write changes, or a step after the parameters were
+// written: the whole operation goes back. The journal and both parameters stay as they were,
+// in the database and in what the program reads of them next, the refusal is shown with the
+// retry question, and the operation stays in the posting form for another try.
+class GxParamWrite : public ServerSkipping<GxTest> {};
+
+TEST_P(GxParamWrite, ARefusedParameterWriteTakesTheWholeOperationBack)
+{
+    const QString day = ServerKind() == 4 ? QStringLiteral("DATE '2024-03-01'") : QStringLiteral("'2024-03-01'");
+    db->Execute(QStringLiteral("INSERT INTO T_GX (F_PROV, NOM, DATA_D, S_SUM) VALUES (20000001, 7, %1, 1)").arg(day));
+    EnsureGxNoms(gxInfo);
+    auto read = [](TJournalParam which) {
+        int value = -1;
+        GetConfigDB()->ReadInt(JournalParam(which), value);
+        return value;
+    };
+    struct Case {
+        const char* name;
+        const char* refused;  // the parameter whose change the database refuses
+        bool marks;           // the caller's marks, written after the parameters, are refused
+    };
+    for (const Case& c : {Case{"the last number", "cfg_nxoz", false}, Case{"the totals' mark", "kfg_gkflag", false},
+                          Case{"the marks after both", nullptr, true}}) {
+        SCOPED_TRACE(c.name);
+        SetCfg(QStringLiteral("cfg_nxoz"), QStringLiteral("41"));
+        SetCfg(QStringLiteral("kfg_gkflag"), QStringLiteral("3"));
+        if (c.refused) RefuseParamChanges(QLatin1String(c.refused));
+        auto op = NewOperation(Day(2024, 3, 10));
+        ASSERT_EQ(op->Nom, 42);
+        const qint32 line = AddLine(*op, QStringLiteral("60"), QStringLiteral("51"), 10);
+        AddAnalit(*op, line, QStringLiteral("D"), 10);
+        if (c.marks) op->OnWritten = [](qint32, qint32) { throw EDatabaseError(QStringLiteral("документ занят")); };
+        const QStringList before = Journal();
+        {
+            AnsweringPrompts prompts(mrNo);
+            EXPECT_EQ(op->ValidateAndWrite(nullptr, false), 2);
+            ASSERT_EQ(prompts.texts.size(), 1);
+            EXPECT_TRUE(prompts.texts[0].startsWith(QStringLiteral("Ошибка при записи в журнал операций:\n"))) << prompts.texts[0].toStdString();
+            EXPECT_TRUE(prompts.texts[0].contains(QString::fromUtf8(c.marks ? "документ занят" : "refused"))) << prompts.texts[0].toStdString();
+            EXPECT_TRUE(prompts.texts[0].endsWith(QStringLiteral("\nПовторить попытку записи проводки?")));
+        }
+        EXPECT_EQ(Journal(), before);
+        EXPECT_EQ(StoredParam(QStringLiteral("cfg_nxoz")), 41);
+        EXPECT_EQ(StoredParam(QStringLiteral("kfg_gkflag")), 3);
+        EXPECT_EQ(read(TJournalParam::NXoz), 41);
+        EXPECT_EQ(read(TJournalParam::GkFlag), 3);
+        EXPECT_FALSE(op->Written);
+        EXPECT_TRUE(op->LinesChanged);
+        EXPECT_TRUE(op->Lines->Locate(QStringLiteral("F_PROV"), Variant(int(line))));
+
+        // The database takes the writes again: the same operation goes in whole.
+        if (c.refused) AllowParamChanges();
+        op->OnWritten = {};
+        ScriptedPrompts prompts;
+        ASSERT_EQ(op->ValidateAndWrite(nullptr, false), 1) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(op->Nom, 42);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE NOM=42")), 1);
+        EXPECT_EQ(StoredParam(QStringLiteral("cfg_nxoz")), 42);
+        EXPECT_EQ(StoredParam(QStringLiteral("kfg_gkflag")), 0);
+        EXPECT_EQ(read(TJournalParam::NXoz), 42);
+        op.reset();
+        db->Execute(QStringLiteral("DELETE FROM T_GX WHERE NOM=42"));
+        db->Execute(QStringLiteral("DELETE FROM T_ANCD"));
+        db->Execute(QStringLiteral("DELETE FROM G_X_NOMS"));
+    }
+}
+
 // One operation object writes operation after operation through the statements it keeps:
 // each write lands whole and in the right columns whatever changed in the journal's tables
 // since the last one.
@@ -672,6 +739,10 @@ INSTANTIATE_TEST_SUITE_P(Drivers, GxStart, ::testing::Values(TestDriver::Sqlite,
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 INSTANTIATE_TEST_SUITE_P(Drivers, GxWrite, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         [](const auto& info) { return TestDriverName(info.param).toStdString(); });
+
+INSTANTIATE_TEST_SUITE_P(Drivers, GxParamWrite,
+                         ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird, TestDriver::FirebirdServer),
                          [](const auto& info) { return TestDriverName(info.param).toStdString(); });
 
 }  // namespace

@@ -214,6 +214,49 @@ TEST_P(ConfigDBTest, ABatchWritingACodeTwiceLeavesOneRowOfTheLastValue)
     }
 }
 
+// Values written in the caller's transaction count only once it commits: one rolled back is
+// read as it was. A value written only where missing stores its text where the code has no
+// row and leaves another writer's value alone. The lock of a code's rows names the codes
+// without a row, and runs nothing outside a transaction.
+TEST_P(ConfigDBTest, ValuesWrittenInTheCallersTransactionFollowItsEnd)
+{
+    ASSERT_TRUE(Load());
+    const QString whole = QStringLiteral("1900-01-01..2095-12-07=");
+    TDescript kept(QStringLiteral("cfg_kept"), QStringLiteral("x"), ckInteger, false, QStringLiteral("0"));
+    TDescript absent(QStringLiteral("cfg_absent"), QStringLiteral("x"), ckInteger, false, QStringLiteral("7"));
+    ASSERT_TRUE(cfg->WriteInt(kept, 5));
+    EXPECT_TRUE(cfg->LockValues({&kept, &absent}).empty());  // no transaction: nothing to take
+
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        db->StartTransaction();
+        if (db->ServerKind() != skLocal) {
+            EXPECT_EQ(cfg->LockValues({&kept, &absent}), std::vector<TDescript*>{&absent});
+        }
+        TConfigWriteBatch batch(*cfg);
+        batch.AddInt(kept, 6);
+        EXPECT_TRUE(batch.Execute());
+        commit ? db->Commit() : db->Rollback();
+        int value = 0;
+        cfg->ReadInt(kept, value);
+        EXPECT_EQ(value, commit ? 6 : 5);
+        EXPECT_EQ(Rows(QStringLiteral("cfg_kept")), QStringList{whole + (commit ? u'6' : u'5')});
+    }
+
+    for (TDescript* d : {&kept, &absent}) {
+        TConfigWriteBatch missing(*cfg);
+        missing.AddWhereMissing(*d, QStringLiteral("9"));
+        EXPECT_TRUE(missing.Execute());
+    }
+    int value = 0;
+    cfg->ReadInt(kept, value);
+    EXPECT_EQ(value, 6);
+    cfg->ReadInt(absent, value);
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(Rows(QStringLiteral("cfg_kept")), QStringList{whole + u'6'});
+    EXPECT_EQ(Rows(QStringLiteral("cfg_absent")), QStringList{whole + u'9'});
+}
+
 // Reads and writes of a parameter read afresh every time see what another connection wrote
 // between them: alone, and in the caller's transactions one after another, where they run
 // on statements the connection keeps and no data set is opened.
