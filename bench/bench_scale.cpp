@@ -11,6 +11,7 @@
 //                               Qt's driver on the same server
 //   bench_scale rows --searches  the walk and the searches only (either server)
 //   bench_scale rows --writes    the writes and the parameter read only (either server)
+//   bench_scale rows --edits     the updates through a table (Edit, Post) only (either server)
 //   bench_scale --memory [--firebird]  the walks' peak memory only
 //   bench_scale --walk SIDE DIR [--firebird]  one walk (layer or plain) of the table W of the
 //                               database in DIR (BENCH.fdb there on embedded Firebird), printing
@@ -438,6 +439,31 @@ void Reads(Bench& b, int rows)
     }
 }
 
+void Edits(Bench& b, int rows)
+{
+    auto refill = [&] { b.Fill(QStringLiteral("DST"), rows); };
+    const int edits = std::min(rows, 100000);
+    Compare(
+        "updates through a table (Edit, Post)",
+        [&] {
+            TTable t;
+            t.DatabaseName = QStringLiteral("BENCH");
+            t.TableName = QStringLiteral("DST");
+            t.UpdateMode = upWhereChanged;
+            t.Open();
+            b.db().StartTransaction();
+            TField& name = t.FieldByName(QStringLiteral("NAME"));
+            for (int i = 0; i < edits && !t.Eof(); ++i, t.Next()) {
+                t.Edit();
+                name.SetAsString(QStringLiteral("Новое %1").arg(i));
+                t.Post();
+            }
+            b.db().Commit();
+        },
+        [&] { b.PlainWrites(QStringLiteral("UPDATE DST SET NAME = ? WHERE ID = ?"), edits, false); },
+        refill, [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME LIKE 'Новое %'")) == edits; });
+}
+
 void Writes(Bench& b, int rows)
 {
     volatile double sink = 0;
@@ -478,26 +504,8 @@ void Writes(Bench& b, int rows)
         },
         refill, [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST")) == rows; });
 
+    Edits(b, rows);
     const int edits = std::min(rows, 100000);
-    Compare(
-        "updates through a table (Edit, Post)",
-        [&] {
-            TTable t;
-            t.DatabaseName = QStringLiteral("BENCH");
-            t.TableName = QStringLiteral("DST");
-            t.UpdateMode = upWhereChanged;
-            t.Open();
-            b.db().StartTransaction();
-            TField& name = t.FieldByName(QStringLiteral("NAME"));
-            for (int i = 0; i < edits && !t.Eof(); ++i, t.Next()) {
-                t.Edit();
-                name.SetAsString(QStringLiteral("Новое %1").arg(i));
-                t.Post();
-            }
-            b.db().Commit();
-        },
-        [&] { b.PlainWrites(QStringLiteral("UPDATE DST SET NAME = ? WHERE ID = ?"), edits, false); },
-        refill, [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME LIKE 'Новое %'")) == edits; });
     auto empty = [&] { b.Fill(QStringLiteral("DST"), 0); };
     auto inserted = [&](int count) {
         return [&b, count] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME LIKE 'Новое %'")) == count; };
@@ -585,9 +593,13 @@ void Writes(Bench& b, int rows)
     std::printf("sorted string list, 100000 adds in no order: %.1f us per add\n", listTime / 100000 * 1e6);
 }
 
-void Comparisons(Bench& b, int rows, bool searchesOnly, bool writesOnly)
+void Comparisons(Bench& b, int rows, bool searchesOnly, bool writesOnly, bool editsOnly)
 {
     std::printf("%d rows\n", rows);
+    if (editsOnly) {
+        Edits(b, rows);
+        return;
+    }
     if (!writesOnly) Reads(b, rows);
     if (!searchesOnly) Writes(b, rows);
 }
@@ -614,13 +626,14 @@ int main(int argc, char** argv)
     const bool server = args.contains(QLatin1String("--firebird-server"));
     const bool firebird = server || args.contains(QLatin1String("--firebird"));
     const bool searchesOnly = args.contains(QLatin1String("--searches"));
-    const bool writesOnly = args.contains(QLatin1String("--writes"));
+    const bool editsOnly = args.contains(QLatin1String("--edits"));
+    const bool writesOnly = editsOnly || args.contains(QLatin1String("--writes"));
     const bool memoryOnly = args.contains(QLatin1String("--memory"));
     try {
         if (!memoryOnly) {
             Bench b(server ? TestDriver::FirebirdServer : firebird ? TestDriver::Firebird : TestDriver::Sqlite);
             std::printf("%s, ", server ? "Firebird server" : firebird ? "Firebird" : "SQLite");
-            Comparisons(b, rows, searchesOnly, writesOnly);
+            Comparisons(b, rows, searchesOnly, writesOnly, editsOnly);
         }
         // The walk's memory on SQLite and on embedded Firebird (a server's is its own process).
         if (!server && !searchesOnly && !writesOnly && !args.contains(QLatin1String("--no-memory")))

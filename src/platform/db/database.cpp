@@ -724,6 +724,12 @@ bool TDatabase::ExecuteKept(const QString& sql, const std::vector<QVariant>& bin
     return true;
 }
 
+int TDatabase::ExecuteKeptWrite(const QString& sql, const std::vector<QVariant>& binds)
+{
+    NoteWrite();
+    return executed_.RunWithoutRows(*this, sql, binds, sql);
+}
+
 bool TDatabase::ReadKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, QVariant& value)
 {
     if (serverKind_ != skLocal || LeadingKeyword(sql) != QLatin1String("SELECT")) return false;

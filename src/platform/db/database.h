@@ -71,6 +71,10 @@ public:
     // prepared by text, whoever runs it; `rows` the rows affected. False, and nothing run, for
     // any other statement or server. Errors name `shown`.
     bool ExecuteKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, int& rows);
+    // SQLite: a data set's own write of one row (an INSERT, UPDATE or DELETE it worded itself,
+    // never a change of structure) on the same kept statements, without working out what the
+    // text does; the rows it changed. Errors name `sql`.
+    int ExecuteKeptWrite(const QString& sql, const std::vector<QVariant>& binds);
     // SQLite: the one value a SELECT of one column gives (an aggregate; null without a row),
     // through the same kept statements. False, and nothing run, on any other server.
     bool ReadKept(const QString& sql, const std::vector<QVariant>& binds, const QString& shown, QVariant& value);

@@ -1260,9 +1260,8 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
         std::vector<QVariant> binds;
         for (int c = 0; c < defs.Count(); ++c)
             if (mask[size_t(c)]) binds.push_back(ToStoredValue(values[size_t(c)], defs.Items(c).DataType, kind));
-        const QString sql = insertSql();
-        int rows = 0;
-        if (Database().ExecuteKept(sql, binds, sql, rows)) return;
+        Database().ExecuteKeptWrite(insertSql(), binds);
+        return;
     }
     auto it = keep ? insertCache_.find(mask) : insertCache_.end();
     std::optional<QSqlQuery> once;
@@ -1440,8 +1439,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
     QSqlQuery& q = it->second.query;
     const QString sql = it->second.sql;
     if (kind == skLocal) {
-        int affected = 0;
-        Database().ExecuteKept(sql, m.binds, sql, affected);
+        const int affected = Database().ExecuteKeptWrite(sql, m.binds);
         m.binds.clear();
         if (affected == 0) RaiseRowNotFound(old, sql);
         return;

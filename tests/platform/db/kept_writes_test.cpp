@@ -130,7 +130,7 @@ TEST_P(KeptWritesTest, ATableInsertsIntoItsOwnTableWithTheColumnsItWasGiven)
     EXPECT_EQ(rows(b), QStringLiteral("1:x,2:-,3:y"));
 }
 
-TEST_P(KeptWritesTest, ATableOpenedAgainEditsItsRowAfterEachChangeOfTheTable)
+TEST_P(KeptWritesTest, ATableOpenedAgainEditsAndAppendsAfterEachChangeOfTheTable)
 {
     // A typed column: the old-value check compares it.
     const QString t = UniqueTestName(QStringLiteral("KEPT_EDIT"));
@@ -141,7 +141,7 @@ TEST_P(KeptWritesTest, ATableOpenedAgainEditsItsRowAfterEachChangeOfTheTable)
     table.TableName = t;
     auto values = [&] {
         QSqlQuery q(Db().Handle());
-        q.exec(QStringLiteral("SELECT group_concat(ID || ':' || V, ',') FROM (SELECT * FROM %1 ORDER BY ID)").arg(t));
+        q.exec(QStringLiteral("SELECT group_concat(ID || ':' || V, ',') FROM (SELECT * FROM %1 WHERE ID < 100 ORDER BY ID)").arg(t));
         return q.next() ? q.value(0).toString().toStdString() : std::string();
     };
     // Each edit in a data set opened anew, as a temporary table is for each operation.
@@ -152,6 +152,16 @@ TEST_P(KeptWritesTest, ATableOpenedAgainEditsItsRowAfterEachChangeOfTheTable)
         table.Edit();
         table.FieldByName(QStringLiteral("V")).SetAsString(value);
         table.Post();
+    };
+    // A row appended by the same data set, through the connection's kept insert.
+    auto appended = [&](int id) {
+        table.Append();
+        table.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+        table.FieldByName(QStringLiteral("V")).SetAsString(QStringLiteral("n%1").arg(id));
+        table.Post();
+        QSqlQuery q(Db().Handle());
+        q.exec(QStringLiteral("SELECT V FROM %1 WHERE ID = %2").arg(t).arg(id));
+        return q.next() ? q.value(0).toString().toStdString() : std::string();
     };
     std::unique_ptr<TDatabase> other = OtherUser();
     struct Case {
@@ -180,6 +190,7 @@ TEST_P(KeptWritesTest, ATableOpenedAgainEditsItsRowAfterEachChangeOfTheTable)
         c.change();
         edit(++id, QStringLiteral("b"));
         EXPECT_EQ(values(), c.after) << c.what;
+        EXPECT_EQ(appended(100 + id), "n" + std::to_string(100 + id)) << c.what;
     }
 
     // The row another user changed since it was read is not written over.
