@@ -111,17 +111,20 @@ bool PrevWear(const TTblInfo& a, int code, const QString& period, double& rub, d
 }
 
 // The latest period before `current` in which the card has a row, empty when it has none.
-// Mostly it is the month before: that row is sought by its key, and when it is there and no
-// row of any card lies after that month and before `current`, it is the answer. Only otherwise
-// are the card's earlier rows read, which under a key that starts with the period walks the
-// rows of every card in the periods before. A text that begins with the month before reads as
-// that month (its year and month are the same); the rows after the month are sought from the
-// next text of its length on, so that a key that starts with the period is not walked through
-// the month's own rows.
+// Under a key that starts with the period (the shipped one: period, card) the card's earlier
+// rows are no range of it, and reading them walks the rows of every card in the periods before.
+// There the answer mostly is the month before: that row is sought by its key, and when it is
+// there and no row of any card lies after that month and before `current`, it is the answer.
+// Only otherwise are the card's earlier rows read, as they are under any other description. A
+// text that begins with the month before reads as that month (its year and month are the
+// same); the rows after the month are sought from the next text of its length on, so that the
+// key is not walked through the month's own rows.
 QString LatestEarlierPeriod(const TTblInfo& a, int code, const QString& current, const QString& previous)
 {
     const QString period = Col(a, "PERIOD"), table = Table(a);
-    if (!previous.isEmpty()) {
+    const bool byPeriod = a.FindIndexByFields({a.FieldNameByAlias(L("PERIOD"))}, 1) &&
+                          !a.FindIndexByFields({a.FieldNameByAlias(L("COD"))}, 1);
+    if (byPeriod && !previous.isEmpty()) {
         QString after = previous;
         after.back() = QChar(after.back().unicode() + 1);
         TQuery q;
