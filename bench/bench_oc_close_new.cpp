@@ -67,13 +67,14 @@ bool Import(const QString& file, const char* kind, const char* resource)
     return true;
 }
 
+void Exec(TDatabase& db, const QString& sql) { BenchCheck(QSqlQuery(db.Handle()).exec(sql), QStringLiteral("failed: ") + sql); }
+
 void Generate(TDatabase& db)
 {
     QSqlDatabase& h = db.Handle();
-    auto exec = [&](const QString& sql) { BenchCheck(QSqlQuery(h).exec(sql), QStringLiteral("failed: ") + sql); };
     h.transaction();
     for (int d = 1; d <= kDepartments; ++d)
-        exec(QStringLiteral("INSERT INTO OTDEL (COD, D_NAME) VALUES ('D%1', 'Отдел %1')").arg(d, 3, 10, QLatin1Char('0')));
+        Exec(db, QStringLiteral("INSERT INTO OTDEL (COD, D_NAME) VALUES ('D%1', 'Отдел %1')").arg(d, 3, 10, QLatin1Char('0')));
     QSqlQuery nom(h), move(h), amort(h);
     nom.prepare(QStringLiteral("INSERT INTO OC_NOM (COD, INW, PROD_NAME, SUBCOD, OTDEL, CTOIM, S_IZNOC, PERIOD) "
                                "VALUES (?, ?, 'Объект', 1, ?, 12000, 0, '200401')"));
@@ -109,8 +110,6 @@ qint64 Count(TDatabase& db, const QString& sql)
 const QString kCardColumns = QStringLiteral("COD, PERIOD, S_IZNOC, AMMEC, OSTCTOIM, S_IZNOV, AVMEC, OSTCTOIV, AMMEC_KR, AVMEC_KR");
 const QString kMonthColumns = QStringLiteral("PERIOD, COD, ON_CARD");
 
-void Exec(TDatabase& db, const QString& sql) { BenchCheck(QSqlQuery(db.Handle()).exec(sql), QStringLiteral("failed: ") + sql); }
-
 // Copies of the written columns in temporary tables under the prefix.
 void Keep(TDatabase& db, const QString& prefix)
 {
@@ -127,8 +126,11 @@ qint64 Differing(TDatabase& db, const QString& prefix)
     for (const auto& [table, columns] : {std::pair{QStringLiteral("NOM"), kCardColumns}, std::pair{QStringLiteral("AMORT"), kMonthColumns}}) {
         const QString mine = QStringLiteral("SELECT %1 FROM OC_%2").arg(columns, table);
         const QString kept = QStringLiteral("SELECT %1 FROM %2_%3").arg(columns, prefix, table);
-        n += Count(db, QStringLiteral("SELECT COUNT(*) FROM (%1 EXCEPT %2)").arg(mine, kept));
-        n += Count(db, QStringLiteral("SELECT COUNT(*) FROM (%1 EXCEPT %2)").arg(kept, mine));
+        for (const auto& [from, less] : {std::pair{mine, kept}, std::pair{kept, mine}}) {
+            const qint64 rows = Count(db, QStringLiteral("SELECT COUNT(*) FROM (%1 EXCEPT %2)").arg(from, less));
+            if (rows < 0) return -1;  // the comparison itself failed
+            n += rows;
+        }
     }
     return n;
 }
