@@ -1,11 +1,15 @@
 // Closing and reopening a period of the run by stored queries on SQLite: the default
 // installation's tables and queries, 100,000 cards in 200 departments with their amortisation
 // rows of the month not yet in the cards; the close (carry, month query of every department,
-// mark, settings) and the reopening, against plain prepared UPDATEs of ON_CARD for the same
-// rows, once each way, in one transaction each.
+// mark, settings) and the reopening, against plain prepared statements writing the same rows:
+// per card the month's row read once, its amounts added into the card, the row marked carried
+// and the card moved to the next month, then moved back, one transaction each way. The plain
+// UPDATEs of ON_CARD alone (once each way) are timed as well and their ratio printed after it.
 //
-//   bench_oc_close_new            prints the times and the ratio (target: at most 3); it fails
-//                                 only when the work itself goes wrong
+//   bench_oc_close_new            prints the times and the ratios (target for the first: at most
+//                                 3); it fails when the work goes wrong or the plain statements
+//                                 leave the cards or the month's rows other than the close and
+//                                 the reopening left them
 
 #include "bench_checks.h"
 #include "config/config_base.h"
@@ -63,13 +67,14 @@ bool Import(const QString& file, const char* kind, const char* resource)
     return true;
 }
 
+void Exec(TDatabase& db, const QString& sql) { BenchCheck(QSqlQuery(db.Handle()).exec(sql), QStringLiteral("failed: ") + sql); }
+
 void Generate(TDatabase& db)
 {
     QSqlDatabase& h = db.Handle();
-    auto exec = [&](const QString& sql) { BenchCheck(QSqlQuery(h).exec(sql), QStringLiteral("failed: ") + sql); };
     h.transaction();
     for (int d = 1; d <= kDepartments; ++d)
-        exec(QStringLiteral("INSERT INTO OTDEL (COD, D_NAME) VALUES ('D%1', 'Отдел %1')").arg(d, 3, 10, QLatin1Char('0')));
+        Exec(db, QStringLiteral("INSERT INTO OTDEL (COD, D_NAME) VALUES ('D%1', 'Отдел %1')").arg(d, 3, 10, QLatin1Char('0')));
     QSqlQuery nom(h), move(h), amort(h);
     nom.prepare(QStringLiteral("INSERT INTO OC_NOM (COD, INW, PROD_NAME, SUBCOD, OTDEL, CTOIM, S_IZNOC, PERIOD) "
                                "VALUES (?, ?, 'Объект', 1, ?, 12000, 0, '200401')"));
@@ -99,6 +104,95 @@ qint64 Count(TDatabase& db, const QString& sql)
 {
     QSqlQuery q(db.Handle());
     return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+// The columns the close and the reopening write, of the cards and of the month's rows.
+const QString kCardColumns = QStringLiteral("COD, PERIOD, S_IZNOC, AMMEC, OSTCTOIM, S_IZNOV, AVMEC, OSTCTOIV, AMMEC_KR, AVMEC_KR");
+const QString kMonthColumns = QStringLiteral("PERIOD, COD, ON_CARD");
+
+// Copies of the written columns in temporary tables under the prefix.
+void Keep(TDatabase& db, const QString& prefix)
+{
+    Exec(db, QStringLiteral("CREATE TEMP TABLE %1_NOM AS SELECT %2 FROM OC_NOM").arg(prefix, kCardColumns));
+    Exec(db, QStringLiteral("CREATE TEMP TABLE %1_AMORT AS SELECT %2 FROM OC_AMORT").arg(prefix, kMonthColumns));
+    Exec(db, QStringLiteral("CREATE INDEX %1_NOM_COD ON %1_NOM (COD)").arg(prefix));
+    Exec(db, QStringLiteral("CREATE INDEX %1_AMORT_KEY ON %1_AMORT (PERIOD, COD)").arg(prefix));
+}
+
+// Rows of the cards and of the month that differ from the copies under the prefix.
+qint64 Differing(TDatabase& db, const QString& prefix)
+{
+    qint64 n = 0;
+    for (const auto& [table, columns] : {std::pair{QStringLiteral("NOM"), kCardColumns}, std::pair{QStringLiteral("AMORT"), kMonthColumns}}) {
+        const QString mine = QStringLiteral("SELECT %1 FROM OC_%2").arg(columns, table);
+        const QString kept = QStringLiteral("SELECT %1 FROM %2_%3").arg(columns, prefix, table);
+        for (const auto& [from, less] : {std::pair{mine, kept}, std::pair{kept, mine}}) {
+            const qint64 rows = Count(db, QStringLiteral("SELECT COUNT(*) FROM (%1 EXCEPT %2)").arg(from, less));
+            if (rows < 0) return -1;  // the comparison itself failed
+            n += rows;
+        }
+    }
+    return n;
+}
+
+// Puts the written columns back as the copies under the prefix hold them (not timed).
+void Restore(TDatabase& db, const QString& prefix)
+{
+    Exec(db, QStringLiteral("UPDATE OC_NOM SET (%1) = (SELECT %1 FROM %2_NOM k WHERE k.COD = OC_NOM.COD)")
+                 .arg(QString(kCardColumns).remove(QStringLiteral("COD, ")), prefix));
+    Exec(db, QStringLiteral("UPDATE OC_AMORT SET ON_CARD = (SELECT k.ON_CARD FROM %1_AMORT k WHERE k.PERIOD = OC_AMORT.PERIOD "
+                            "AND k.COD = OC_AMORT.COD)")
+                 .arg(prefix));
+}
+
+// The close and the reopening's rows written by plain prepared statements, card by card: the
+// month's row read once, its amounts added into the card and the row marked carried, the card
+// moved to the next month; then, in a transaction of its own, the card moved back.
+double PlainCloseAndOpen(TDatabase& db)
+{
+    QSqlDatabase& h = db.Handle();
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery read(h), carry(h), mark(h), move(h);
+    read.prepare(QStringLiteral("SELECT SAM, SAM_V, SAM_KR, SAM_KR_V FROM OC_AMORT WHERE PERIOD = '200401' AND COD = ? "
+                                "AND MAINFLAG = 0 AND COALESCE(ON_CARD, 0) = 0"));
+    carry.prepare(QStringLiteral("UPDATE OC_NOM SET S_IZNOC = COALESCE(S_IZNOC, 0) + ?, AMMEC = COALESCE(AMMEC, 0) + ?, "
+                                 "OSTCTOIM = COALESCE(OSTCTOIM, 0) - ?, S_IZNOV = COALESCE(S_IZNOV, 0) + ?, "
+                                 "AVMEC = COALESCE(AVMEC, 0) + ?, OSTCTOIV = COALESCE(OSTCTOIV, 0) - ?, "
+                                 "AMMEC_KR = COALESCE(AMMEC_KR, 0) + ?, AVMEC_KR = COALESCE(AVMEC_KR, 0) + ? WHERE COD = ?"));
+    mark.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = 1 WHERE PERIOD = '200401' AND COD = ?"));
+    move.prepare(QStringLiteral("UPDATE OC_NOM SET PERIOD = ? WHERE COD = ?"));
+    bool ok = true;
+    h.transaction();
+    for (int c = 1; c <= kCards; ++c) {
+        read.bindValue(0, c);
+        ok = read.exec() && ok;
+        if (!read.next()) continue;
+        const double sam = read.value(0).toDouble(), samV = read.value(1).toDouble();
+        const double samKr = read.value(2).toDouble(), samKrV = read.value(3).toDouble();
+        read.finish();
+        int i = 0;
+        for (double v : {sam, sam, sam, samV, samV, samV, samKr, samKrV}) carry.bindValue(i++, v);
+        carry.bindValue(i, c);
+        ok = carry.exec() && ok;
+        mark.bindValue(0, c);
+        ok = mark.exec() && ok;
+    }
+    for (int c = 1; c <= kCards; ++c) {
+        move.bindValue(0, QStringLiteral("200402"));
+        move.bindValue(1, c);
+        ok = move.exec() && ok;
+    }
+    h.commit();
+    h.transaction();
+    for (int c = 1; c <= kCards; ++c) {
+        move.bindValue(0, QStringLiteral("200401"));
+        move.bindValue(1, c);
+        ok = move.exec() && ok;
+    }
+    h.commit();
+    BenchCheck(ok, QStringLiteral("a plain statement failed"));
+    return double(t.nsecsElapsed()) / 1e9;
 }
 
 // ON_CARD of every row of the month set one way and back, by prepared UPDATEs, one
@@ -172,6 +266,8 @@ int main(int argc, char** argv)
     period.ReadSettings(true);
     BenchCheck(WriteClosePeriod(period, true, 0, QStringLiteral("200401")), QStringLiteral("the month was not marked"));
 
+    Keep(*db, QStringLiteral("BEFORE"));
+
     QElapsedTimer t;
     t.start();
     BenchCheck(ClosePeriodNew(), QStringLiteral("the close failed"));
@@ -187,9 +283,17 @@ int main(int argc, char** argv)
     BenchCheck(Count(*db, QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE PERIOD = '200401'")) == kCards,
                QStringLiteral("the opening moved back %1 cards").arg(Count(*db, QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE PERIOD = '200401'"))));
     BenchCheck(period.CurPeriod == QStringLiteral("200401"), QStringLiteral("the period is ") + period.CurPeriod);
+    Keep(*db, QStringLiteral("CLOSED"));
+    Restore(*db, QStringLiteral("BEFORE"));
+    BenchCheck(Differing(*db, QStringLiteral("BEFORE")) == 0, QStringLiteral("the rows were not put back as they were"));
+    const double same = PlainCloseAndOpen(*db);
+    const qint64 differing = Differing(*db, QStringLiteral("CLOSED"));
+    BenchCheck(differing == 0, QStringLiteral("the plain statements left %1 rows other than the close and the opening").arg(differing));
     const double plain = PlainUpdates(*db);
-    std::printf("%d cards in %d departments: close %.2f s, open %.2f s, plain UPDATEs %.2f s, %.2f times plain (at most 3)\n",
-                kCards, kDepartments, close, open, plain, (close + open) / plain);
+    std::printf("%d cards in %d departments: close %.2f s, open %.2f s, plain statements writing the same rows %.2f s, "
+                "%.2f times plain (at most 3)\n",
+                kCards, kDepartments, close, open, same, (close + open) / same);
+    std::printf("plain UPDATEs of ON_CARD alone %.2f s, %.2f times them\n", plain, (close + open) / plain);
     SetOCPeriod(nullptr);
     SetOCSettings(nullptr);
     SetConfigDB(nullptr);

@@ -110,6 +110,59 @@ bool PrevWear(const TTblInfo& a, int code, const QString& period, double& rub, d
     return true;
 }
 
+// The latest period before `current` in which the card has a row, empty when it has none.
+// Under a key that starts with the period (the shipped one: period, card) the card's earlier
+// rows are no range of it, and reading them walks the rows of every card in the periods before.
+// There the answer mostly is the month before: that row is sought by its key, and when it is
+// there and no row of any card lies after that month and before `current`, it is the answer.
+// Only otherwise are the card's earlier rows read, as they are under any other description. A
+// text that begins with the month before reads as that month (its year and month are the
+// same); the rows after the month are sought from the next text of its length on, so that the
+// key is not walked through the month's own rows.
+QString LatestEarlierPeriod(const TTblInfo& a, int code, const QString& current, const QString& previous)
+{
+    const QString period = Col(a, "PERIOD"), table = Table(a);
+    const bool byPeriod = a.FindIndexByFields({a.FieldNameByAlias(L("PERIOD"))}, 1) &&
+                          !a.FindIndexByFields({a.FieldNameByAlias(L("COD"))}, 1);
+    if (byPeriod && !previous.isEmpty()) {
+        QString after = previous;
+        after.back() = QChar(after.back().unicode() + 1);
+        TQuery q;
+        q.DatabaseName = a.Database;
+        q.SQL << L("/*** PrevPeriodRow ***/ SELECT 1 AS KIND, ") + period + L(" AS PERIOD FROM ") + table + L(" WHERE ") +
+                     period + L(" = :PREV AND ") + Col(a, "COD") + L(" = :COD UNION ALL SELECT 2, MIN(") + period +
+                     L(") FROM ") + table + L(" WHERE ") + period + L(" >= :AFTER AND ") + period +
+                     L(" < :PERIOD UNION ALL SELECT 3, MIN(") + period + L(") FROM ") + table + L(" WHERE ") + period +
+                     L(" < :PERIOD");
+        q.ParamByName(L("PREV")).SetAsString(previous);
+        q.ParamByName(L("AFTER")).SetAsString(after);
+        q.ParamByName(L("COD")).SetAsInteger(code);
+        q.ParamByName(L("PERIOD")).SetAsString(current);
+        q.Open();
+        bool prevRow = false, between = false, earlier = false;
+        for (; !q.Eof(); q.Next()) {
+            const int kind = q.Fields()[0].AsInteger();
+            const bool value = !q.Fields()[1].IsNull();
+            if (kind == 1) prevRow = true;
+            else if (kind == 2) between = value;
+            else earlier = value;
+        }
+        q.Close();
+        if (!earlier) return {};
+        if (prevRow && !between) return previous;
+    }
+    TQuery mq;
+    mq.DatabaseName = a.Database;
+    mq.SQL << L("/*** MaxPeriod ***/ SELECT MAX(") + period + L(") AS MAXPERIOD FROM ") + table + L(" WHERE ") +
+                  Col(a, "COD") + L(" = :COD AND ") + period + L(" < :PERIOD");
+    mq.ParamByName(L("COD")).SetAsInteger(code);
+    mq.ParamByName(L("PERIOD")).SetAsString(current);
+    mq.Open();
+    const QString maxPeriod = mq.Eof() ? QString() : FieldValueText(mq.Fields()[0]).trimmed();
+    mq.Close();
+    return maxPeriod;
+}
+
 void SetStartWear(TWrites& w, const TTblInfo& a, double rub, double cur)
 {
     const TOCPeriod& per = GetOCPeriod();
@@ -194,15 +247,7 @@ void TOCAmCalc::ApplyMovesToRow(TDataSet& row, TDataSet& card)
         const TMove& mv = before.front();
         w.Set(otdel, mv.Otdel);
         SetValuesAfter(w, a, mv);
-        TQuery mq;
-        mq.DatabaseName = a.Database;
-        mq.SQL << L("/*** MaxPeriod ***/ SELECT MAX(") + Col(a, "PERIOD") + L(") AS MAXPERIOD FROM ") + Table(a) +
-                      L(" WHERE ") + Col(a, "COD") + L(" = :COD AND ") + Col(a, "PERIOD") + L(" < :PERIOD");
-        mq.ParamByName(L("COD")).SetAsInteger(code);
-        mq.ParamByName(L("PERIOD")).SetAsString(per.CurPeriod);
-        mq.Open();
-        const QString maxPeriod = mq.Eof() ? QString() : FieldValueText(mq.Fields()[0]).trimmed();
-        mq.Close();
+        const QString maxPeriod = LatestEarlierPeriod(a, code, per.CurPeriod, per.PrevPeriod(per.CurPeriod));
         if (!maxPeriod.isEmpty()) {
             const int y = maxPeriod.left(4).toInt(), mo = maxPeriod.mid(4, 2).toInt();
             const int my = mv.Date.Year(), mm = mv.Date.Month();

@@ -388,6 +388,38 @@ TEST_P(OCMovesTest, AnEarlierMovementTakesTheStartWearFromThePreviousRow)
     row2.Cancel();
 }
 
+TEST_P(OCMovesTest, TheStartWearOfAnEarlierMovementNeedsTheCardsOwnRowOfTheMonthBefore)
+{
+    // The movement's own wear is 105; the card's row of the month before gives 101.
+    AddMove({"2004-02-10", "ПЕРЕМ", "ТМЕС", "D0", "D1", 5});
+    struct Case {
+        std::vector<std::pair<int, const char*>> rows;
+        double iznoc;
+    };
+    const Case cases[] = {
+        {{}, 105},                                                            // no earlier row at all
+        {{{1, "200401"}, {1, "200402"}, {1, "200403"}, {2, "200403"}}, 101},  // a history up to the month before
+        {{{1, "200401"}, {2, "200403"}}, 105},  // the card's last row is older, another card has the month before
+        {{{1, "200402"}, {1, "200403"}, {1, "200405"}}, 101},  // a row after the month is no earlier row
+        {{{2, "200402"}, {1, "200403"}}, 101},
+    };
+    for (const Case& c : cases) {
+        Run(QStringLiteral("DELETE FROM OC_AMORT"));
+        for (const auto& [cod, per] : c.rows) AddRow(cod, per);
+        for (int amFirst : {0, 1}) {
+            AmFirst = amFirst;
+            TTable row, card;
+            NewRow(row);
+            OpenCard(card);
+            engine.ApplyMovesToRow(row, card);
+            EXPECT_DOUBLE_EQ(Num(row, "S_IZNOC"), c.iznoc) << c.rows.size() << " rows, AmFirst " << amFirst;
+            row.Cancel();
+            card.Cancel();
+        }
+    }
+    AmFirst = 0;
+}
+
 TEST_P(OCMovesTest, TheCardsStartValuesFollowItsMovements)
 {
     AddMove({"2004-04-05", "ПЕРЕМ", "ТМЕС", "D0", "D1", 100});
