@@ -83,8 +83,26 @@ public:
     bool IsObject() const { return v_.index() == kObject; }
     bool IsArray() const { return v_.index() == kArray; }
 
-    // The integer of a value known to be an integer.
+    // The integer of a value known to be an integer, the real of one known to be a real.
     qint32 IntegerOf() const { return *std::get_if<kInteger>(&v_); }
+    double DoubleOf() const { return *std::get_if<kDouble>(&v_); }
+
+    // Makes the value an integer, a real or a logical value in place.
+    void SetInteger(qint32 v)
+    {
+        Release();
+        new (&v_) Storage(std::in_place_index<kInteger>, v);
+    }
+    void SetDouble(double v)
+    {
+        Release();
+        new (&v_) Storage(std::in_place_index<kDouble>, v);
+    }
+    void SetBool(bool v)
+    {
+        Release();
+        new (&v_) Storage(std::in_place_index<kBool>, v);
+    }
 
     // Conversions; one that the kind cannot make raises FuncCastError (FuncEmptyError for
     // Nothing).
@@ -153,6 +171,11 @@ private:
     static constexpr bool Plain(std::size_t index)
     {
         return index != kString && index != kObject && index != kArray;
+    }
+    // Leaves raw storage, to be made anew at once.
+    void Release()
+    {
+        if (!Plain(v_.index())) v_.~Storage();
     }
     // Makes this (raw storage, or a plain value that needs no release) a plain copy of `o`.
     void CopyPlain(const xVar& o)
