@@ -211,6 +211,7 @@ void BPPrg::ForgetKept()
     Kept.clear();
     SkipEnds[0].clear();
     SkipEnds[1].clear();
+    KeptMembers.clear();
 }
 
 TBPKeptExpr* BPPrg::KeptExpr()
@@ -548,6 +549,7 @@ void BPPrg::ResolveName(TBPName& found)
     found = TBPName{};
     found.Owner = this;
     LexElem& t = Cur();
+    if (KeptMember(t, found)) return;
     const QString name = t.Value.AsString();
     const qsizetype dot = name.indexOf(u'.');
     if (dot >= 0) {
@@ -611,6 +613,24 @@ void BPPrg::ResolveName(TBPName& found)
     }
 }
 
+bool BPPrg::KeptMember(const LexElem& t, TBPName& found)
+{
+    if (InBracket || std::size_t(CurLex) >= KeptMembers.size()) return false;
+    const TBPKeptMember& kept = KeptMembers[std::size_t(CurLex)];
+    if (!kept.Object || kept.Code != t.Code || kept.VarsGeneration != Vars.Generation()) return false;
+    TClsObject* object = kept.Variable->Value.ObjectPtr();
+    if (object != kept.Object || object->Methods.Generation() != kept.MethodsGeneration ||
+        object->Props.Generation() != kept.PropsGeneration || object->Vars.Generation() != kept.ObjectVarsGeneration)
+        return false;
+    found.Owner = object;
+    found.Hold = kept.Variable->Value.AsObject();
+    found.Function = kept.Function;
+    found.Property = kept.Property;
+    found.Variable = kept.Member;
+    CurCode = t.Code;
+    return true;
+}
+
 void BPPrg::ResolveDotted(LexElem& t, const QString& name, qsizetype dot, TBPName& found)
 {
     const QStringView view(name);
@@ -635,8 +655,9 @@ void BPPrg::ResolveDotted(LexElem& t, const QString& name, qsizetype dot, TBPNam
     // The object the first part names.
     T_HRef<TClsObject> used = UsedObject.lock();
     T_HRef<TClsObject> object;
-    if (TVariable* v = FindIn(Vars, first))
-        object = v->Value.AsObject();
+    TVariable* holder = FindIn(Vars, first);
+    if (holder)
+        object = holder->Value.AsObject();
     else if (TVariable* uv = used ? FindIn(used->Vars, first) : nullptr)
         object = uv->Value.AsObject();
     else if (!used)
@@ -671,11 +692,26 @@ void BPPrg::ResolveDotted(LexElem& t, const QString& name, qsizetype dot, TBPNam
             found.Variable = v;
             t.Code = lcVariable;
         }
-        return;
-    case lcFunction: found.Function = FindIn(owner->Methods, last); return;
-    case lcVariable: found.Variable = FindIn(owner->Vars, last); return;
-    case lcProperty: found.Property = FindIn(owner->Props, last); return;
+        break;
+    case lcFunction: found.Function = FindIn(owner->Methods, last); break;
+    case lcVariable: found.Variable = FindIn(owner->Vars, last); break;
+    case lcProperty: found.Property = FindIn(owner->Props, last); break;
     default: throw FuncSyntaxError(-1);
+    }
+    // A member of an object a variable of the program holds is kept for the token's next run.
+    if (holder && lastDot == dot && !InBracket && (found.Function || found.Property || found.Variable)) {
+        if (KeptMembers.size() != Lexems.Count()) KeptMembers.assign(Lexems.Count(), TBPKeptMember{});
+        TBPKeptMember& kept = KeptMembers[std::size_t(CurLex)];
+        kept.Code = t.Code;
+        kept.VarsGeneration = Vars.Generation();
+        kept.Variable = holder;
+        kept.Object = owner;
+        kept.MethodsGeneration = owner->Methods.Generation();
+        kept.PropsGeneration = owner->Props.Generation();
+        kept.ObjectVarsGeneration = owner->Vars.Generation();
+        kept.Function = found.Function;
+        kept.Property = found.Property;
+        kept.Member = found.Variable;
     }
 }
 

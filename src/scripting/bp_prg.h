@@ -51,6 +51,20 @@ struct TBPName {
     TProperty* Property = nullptr;
 };
 
+// A name "object.member" as last found, the object held by a variable of the program: it
+// holds while the program's variables, the variable's object and that object's members stay
+// as they were (the generations of their tables).
+struct TBPKeptMember {
+    quint8 Code = 0;  // the token's code when found
+    std::uint64_t VarsGeneration = 0;
+    TVariable* Variable = nullptr;
+    TClsObject* Object = nullptr;  // null: nothing kept
+    std::uint64_t MethodsGeneration = 0, PropsGeneration = 0, ObjectVarsGeneration = 0;
+    TFunction* Function = nullptr;
+    TProperty* Property = nullptr;
+    TVariable* Member = nullptr;
+};
+
 // The tokens of a procedure text, scanned once and copied into each run of it.
 struct TBPScanned {
     // Scans the text cut into lines at its line feeds; a scanning error goes to the caller.
@@ -195,6 +209,7 @@ private:
     quint8 NextLineStart(bool endNotFoundMidLine);
     void SkipLines(quint8 openCode, quint8 closeCode, bool endNotFound);
     void ResolveDotted(LexElem& token, const QString& name, qsizetype dot, TBPName& found);
+    bool KeptMember(const LexElem& token, TBPName& found);
 
     bool StopRequested = false;
     std::chrono::steady_clock::time_point LastPump;
@@ -210,6 +225,8 @@ private:
     // By token index: where the scan of an IF branch not taken from there ends (+1), 0 when
     // not scanned yet; one table for the scans to "else" or "end", one for those to "end".
     std::vector<int> SkipEnds[2];
+    // By token index: the member a name "object.member" found last.
+    std::vector<TBPKeptMember> KeptMembers;
 };
 
 // The memory object whose variables are the names M.name.

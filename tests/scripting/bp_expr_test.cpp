@@ -132,6 +132,23 @@ TEST_F(BPExprTest, ObjectsMembersAndTheMemoryObject)
     CheckCases(cases);
 }
 
+// A name "object.member" met again is taken from what was found for it last, while the
+// variable holds the same object and the members stay: a loop sees the variable given another
+// object or a value that is none, and the members of a new kind with the same name.
+TEST_F(BPExprTest, AMemberNameMetAgainFollowsItsVariableToAnotherObject)
+{
+    const Case cases[] = {
+        {u"a = T_Thing\nb = T_Thing\na.P = 1\nb.P = 2\no = a\nr = \"\"\nFor k = 1 To 4\n  r = r + o.P\n"
+         u"  If k = 2 Then o = b End If\nNext\nReturn r",
+         u"1122"},
+        {u"o = T_Thing\no.x = 1\ns = 0\nFor k = 1 To 3\n  s = s + o.Sum(o.x, k)\n  o = T_Thing\n  o.x = k * 10\nNext\nReturn s",
+         u"37"},
+        {u"o = T_Thing\no.x = 1\nFor k = 1 To 3\n  x = o.x\n  o = k\nNext",
+         u"Ошибка в строке 4:\nОшибка преобразования типа"},
+    };
+    CheckCases(cases);
+}
+
 TEST_F(BPExprTest, UnknownNamesAndCallsGoToTheFormulaLanguage)
 {
     const Case cases[] = {
