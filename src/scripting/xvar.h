@@ -111,9 +111,17 @@ public:
     bool AsBool() const;
     QString AsString() const;
     TDateTime AsDate() const;
-    T_HRef<TClsObject> AsObject() const;
+    T_HRef<TClsObject> AsObject() const
+    {
+        if (v_.index() != kObject) Refuse();
+        return *std::get_if<kObject>(&v_);
+    }
     // The object, or null when the value is no object.
-    TClsObject* ObjectPtr() const;
+    TClsObject* ObjectPtr() const
+    {
+        const auto* object = std::get_if<kObject>(&v_);
+        return object ? object->get() : nullptr;
+    }
 
     // Operators, giving a new value.
     xVar Add(const xVar& r) const;
