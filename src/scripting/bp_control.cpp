@@ -29,16 +29,33 @@ void BPPrg::ExecRun(quint64 stops, bool endNotFoundAtEnd)
 // closes the statement, or (toElse) on its "else".
 void BPPrg::SkipTokens(bool toElse)
 {
+    // Where a scan from a token ends depends on the tokens alone: it is kept.
+    int* kept = nullptr;
+    if (!InBracket) {
+        std::vector<int>& ends = SkipEnds[toElse ? 1 : 0];
+        if (ends.size() != Lexems.Count()) ends.assign(Lexems.Count(), 0);
+        kept = &ends[std::size_t(CurLex)];
+        if (*kept > 0) {
+            GoTo(*kept - 1);
+            return;
+        }
+    }
     int counter = 1;
     for (;; NextLex()) {
         switch (CurCode) {
         case lcEndOfText: throw FuncSyntaxError(-1);
         case lcEnd:
-            if (--counter == 0) return;
+            if (--counter == 0) {
+                if (kept) *kept = CurLex + 1;
+                return;
+            }
             if (const quint8 next = PeekCode(); next == lcIf || next == lcSelect) NextLex();
             break;
         case lcElse:
-            if (toElse && counter == 1) return;
+            if (toElse && counter == 1) {
+                if (kept) *kept = CurLex + 1;
+                return;
+            }
             break;
         case lcIf:
         case lcSelect: ++counter; break;

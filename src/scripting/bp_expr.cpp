@@ -6,7 +6,9 @@
 #include "scripting/bp_prg.h"
 #include "scripting/func_error.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <new>
 
@@ -89,8 +91,196 @@ private:
 
 }  // namespace
 
+// ---- kept expressions ----
+
+namespace {
+
+constexpr int kKeptDepth = 16;
+// Tries at an expression whose tokens are not all resolved yet, before it is given up.
+constexpr int kKeptTries = 4;
+constexpr int kKeptNever = -1000;
+
+// Builds the kept form of an expression by the same walk EvalExpression and EvalOperand make,
+// refusing whatever they would do otherwise than push, copy and apply: calls, properties,
+// names not yet found, indexes, and the spots where they raise a syntax error.
+class TKeptBuilder {
+public:
+    TKeptBuilder(const LexList& tokens, int start, TBPKeptExpr& out) : t_(tokens), i_(start), out_(out) {}
+
+    bool Build()
+    {
+        if (!Expression()) return false;
+        out_.End = i_;
+        return true;
+    }
+    // The refusal was for a name that a run may resolve yet.
+    bool Unresolved = false;
+
+private:
+    quint8 Code(int k) const { return std::size_t(k) < t_.Count() ? t_[std::size_t(k)]->Code : quint8(lcEndOfText); }
+    // The walk never leaves the last token: past it the cursor would stay put.
+    bool Next() { return std::size_t(++i_) < t_.Count(); }
+
+    void Emit(TBPKeptStep step)
+    {
+        if (step.Step == TBPKeptStep::Push || step.Step == TBPKeptStep::PushVar) {
+            out_.Depth = std::max(out_.Depth, ++depth_);
+        } else if (step.Step == TBPKeptStep::Apply) {
+            --depth_;
+            // The right operand just pushed is used where it is.
+            TBPKeptStep& last = out_.Steps.back();
+            if (last.Step == TBPKeptStep::Push || last.Step == TBPKeptStep::PushVar) {
+                last.Step = last.Step == TBPKeptStep::Push ? TBPKeptStep::ApplyTo : TBPKeptStep::ApplyVarTo;
+                last.Code = step.Code;
+                last.At = step.At;
+                return;
+            }
+        }
+        out_.Steps.push_back(step);
+    }
+
+    bool Expression()
+    {
+        if (!Operand()) return false;
+        quint8 ops[6];
+        int nOps = 0;
+        for (;;) {
+            const int level = LevelOf(Code(i_));
+            if (!level) break;
+            while (nOps > 0 && LevelOf(ops[nOps - 1]) >= level) Emit({TBPKeptStep::Apply, ops[--nOps], i_});
+            ops[nOps++] = Code(i_);
+            if (!Next() || !Operand()) return false;
+        }
+        while (nOps > 0) Emit({TBPKeptStep::Apply, ops[--nOps], i_});
+        return out_.Depth <= kKeptDepth;
+    }
+
+    bool Operand()
+    {
+        const LexElem& token = *t_[std::size_t(i_)];
+        switch (token.Code) {
+        case lcNumber:
+        case lcString: {
+            TBPKeptStep step;
+            step.Value = &token.Value;
+            Emit(step);
+            return Next();
+        }
+        case lcVariable: {
+            if (!token.Variable) {
+                Unresolved = true;
+                return false;
+            }
+            // An array's index is taken by the walk.
+            if (Code(i_ + 1) == lcBracket) return false;
+            TBPKeptStep step;
+            step.Step = TBPKeptStep::PushVar;
+            step.Variable = token.Variable.get();
+            Emit(step);
+            return Next();
+        }
+        case lcName: Unresolved = true; return false;
+        case lcLParen:
+            if (!Next() || Code(i_) == lcEol || !Expression()) return false;
+            if (Code(i_) != lcRParen || Code(i_ + 1) == lcBracket) return false;
+            return Next();
+        case lcMinus:
+        case lcNot: {
+            const quint8 op = token.Code;
+            if (!Next()) return false;
+            const quint8 next = Code(i_);
+            if (next == lcEol || next == lcEndOfText || next == op || !Operand()) return false;
+            Emit({op == lcMinus ? TBPKeptStep::Neg : TBPKeptStep::Not, 0, i_});
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    const LexList& t_;
+    int i_;
+    TBPKeptExpr& out_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+void BPPrg::ForgetKept()
+{
+    KeptAt.clear();
+    Kept.clear();
+    SkipEnds[0].clear();
+    SkipEnds[1].clear();
+    KeptMembers.clear();
+}
+
+TBPKeptExpr* BPPrg::KeptExpr()
+{
+    if (KeptAt.size() != Lexems.Count()) KeptAt.assign(Lexems.Count(), 0);
+    int& state = KeptAt[std::size_t(CurLex)];
+    if (state > 0) return Kept[std::size_t(state - 1)].get();
+    if (state <= kKeptNever) return nullptr;
+    auto kept = std::make_unique<TBPKeptExpr>();
+    TKeptBuilder builder(Lexems, CurLex, *kept);
+    if (!builder.Build()) {
+        state = builder.Unresolved && state > -kKeptTries ? state - 1 : kKeptNever;
+        return nullptr;
+    }
+    Kept.push_back(std::move(kept));
+    state = int(Kept.size());
+    return Kept.back().get();
+}
+
+void BPPrg::EvalKept(const TBPKeptExpr& kept, xVar& result)
+{
+    // The first operand goes straight into the result, the others into raw slots: operand
+    // n (from 0) is held[n - 1].
+    alignas(xVar) unsigned char raw[sizeof(xVar) * (kKeptDepth - 1)];
+    xVar* const held = std::launder(reinterpret_cast<xVar*>(raw));
+    const auto at = [&](int n) -> xVar& { return n == 0 ? result : held[n - 1]; };
+    int n = 0;  // operands held
+    const TBPKeptStep* step = kept.Steps.data();
+    const TBPKeptStep* const end = step + kept.Steps.size();
+    try {
+        for (; step != end; ++step) {
+            switch (step->Step) {
+            case TBPKeptStep::Push:
+            case TBPKeptStep::PushVar: {
+                const xVar& value = step->Step == TBPKeptStep::Push ? *step->Value : step->Variable->Value;
+                if (n == 0)
+                    result = value;
+                else
+                    new (&held[n - 1]) xVar(value);
+                ++n;
+                break;
+            }
+            case TBPKeptStep::Apply:
+                ApplyOperator(at(n - 2), held[n - 2], step->Code);
+                held[--n - 1].~xVar();
+                break;
+            case TBPKeptStep::ApplyTo: ApplyOperator(at(n - 1), *step->Value, step->Code); break;
+            case TBPKeptStep::ApplyVarTo: ApplyOperator(at(n - 1), step->Variable->Value, step->Code); break;
+            case TBPKeptStep::Neg: at(n - 1) = at(n - 1).Neg(); break;
+            case TBPKeptStep::Not: at(n - 1) = at(n - 1).Not(); break;
+            }
+        }
+    } catch (...) {
+        while (n > 1) held[--n - 1].~xVar();
+        // The error is told at the token the walk would have stood on.
+        GoTo(step->At);
+        throw;
+    }
+    GoTo(kept.End);
+}
+
 void BPPrg::EvalExpression(const xVar* first, xVar& result)
 {
+    if (!first && !InBracket && CurCode == Lexems[std::size_t(CurLex)]->Code) {
+        if (const TBPKeptExpr* kept = KeptExpr()) {
+            EvalKept(*kept, result);
+            return;
+        }
+    }
     // The first operand is evaluated straight into the result, which is also the bottom of
     // the operand stack. Pending operators have strictly rising levels: six of them and seven
     // operands at most.
@@ -124,32 +314,73 @@ void BPPrg::EvalExpression(const xVar* first, xVar& result)
 
 namespace {
 
-inline xVar IntegerResult(qint64 v)
+// An integer result stays an integer within 32 bits and becomes a real beyond.
+inline void SetIntegerResult(xVar& v, qint64 r)
 {
-    if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) return xVar(double(v));
-    return xVar(int(v));
+    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
+        v.SetDouble(double(r));
+    else
+        v.SetInteger(qint32(r));
+}
+
+// Numbers with numbers, the loops' daily bread, done in place as the value operations do
+// them; false, the value unchanged, for anything the value operations must decide (another
+// kind, a division by zero, an overflow, an operator with no short road).
+inline bool ApplyNumbers(xVar& left, const xVar& right, quint8 code)
+{
+    if (left.IsInteger() && right.IsInteger()) {
+        const qint64 a = left.IntegerOf(), b = right.IntegerOf();
+        switch (code) {
+        case lcPlus: SetIntegerResult(left, a + b); return true;
+        case lcMinus: SetIntegerResult(left, a - b); return true;
+        case lcMul: SetIntegerResult(left, a * b); return true;
+        case lcDiv:
+            if (b == 0) return false;
+            left.SetDouble(double(a) / double(b));
+            return true;
+        case lcMod:
+            if (b == 0) return false;
+            left.SetInteger(qint32(a % b));
+            return true;
+        case lcLess: left.SetBool(a < b); return true;
+        case lcLessEqual: left.SetBool(a <= b); return true;
+        case lcEqual: left.SetBool(a == b); return true;
+        case lcNotEqual: left.SetBool(a != b); return true;
+        case lcGreater: left.SetBool(a > b); return true;
+        case lcGreaterEqual: left.SetBool(a >= b); return true;
+        default: return false;
+        }
+    }
+    if (!left.IsNumber() || !right.IsNumber()) return false;
+    const double a = left.IsInteger() ? double(left.IntegerOf()) : left.DoubleOf();
+    const double b = right.IsInteger() ? double(right.IntegerOf()) : right.DoubleOf();
+    double r;
+    switch (code) {
+    case lcPlus: r = a + b; break;
+    case lcMinus: r = a - b; break;
+    case lcMul: r = a * b; break;
+    case lcDiv:
+        if (b == 0.0) return false;
+        r = a / b;
+        break;
+    case lcLess: left.SetBool(a < b); return true;
+    case lcLessEqual: left.SetBool(a <= b); return true;
+    case lcEqual: left.SetBool(a == b); return true;
+    case lcNotEqual: left.SetBool(a != b); return true;
+    case lcGreater: left.SetBool(a > b); return true;
+    case lcGreaterEqual: left.SetBool(a >= b); return true;
+    default: return false;
+    }
+    if (!std::isfinite(r)) return false;
+    left.SetDouble(r);
+    return true;
 }
 
 }  // namespace
 
 void BPPrg::ApplyOperator(xVar& left, const xVar& right, quint8 code)
 {
-    // Integers with integers, the loops' daily bread, as the value operations do them.
-    if (left.IsInteger() && right.IsInteger()) {
-        const qint64 a = left.IntegerOf(), b = right.IntegerOf();
-        switch (code) {
-        case lcPlus: left = IntegerResult(a + b); return;
-        case lcMinus: left = IntegerResult(a - b); return;
-        case lcMul: left = IntegerResult(a * b); return;
-        case lcLess: left = xVar(a < b); return;
-        case lcLessEqual: left = xVar(a <= b); return;
-        case lcEqual: left = xVar(a == b); return;
-        case lcNotEqual: left = xVar(a != b); return;
-        case lcGreater: left = xVar(a > b); return;
-        case lcGreaterEqual: left = xVar(a >= b); return;
-        default: break;
-        }
-    }
+    if (ApplyNumbers(left, right, code)) return;
     switch (code) {
     case lcOr: left = left.Or(right); return;
     case lcXor: {
@@ -318,6 +549,7 @@ void BPPrg::ResolveName(TBPName& found)
     found = TBPName{};
     found.Owner = this;
     LexElem& t = Cur();
+    if (KeptMember(t, found)) return;
     const QString name = t.Value.AsString();
     const qsizetype dot = name.indexOf(u'.');
     if (dot >= 0) {
@@ -381,6 +613,24 @@ void BPPrg::ResolveName(TBPName& found)
     }
 }
 
+bool BPPrg::KeptMember(const LexElem& t, TBPName& found)
+{
+    if (InBracket || std::size_t(CurLex) >= KeptMembers.size()) return false;
+    const TBPKeptMember& kept = KeptMembers[std::size_t(CurLex)];
+    if (!kept.Object || kept.Code != t.Code || kept.VarsGeneration != Vars.Generation()) return false;
+    TClsObject* object = kept.Variable->Value.ObjectPtr();
+    if (object != kept.Object || object->Methods.Generation() != kept.MethodsGeneration ||
+        object->Props.Generation() != kept.PropsGeneration || object->Vars.Generation() != kept.ObjectVarsGeneration)
+        return false;
+    found.Owner = object;
+    found.Hold = kept.Variable->Value.AsObject();
+    found.Function = kept.Function;
+    found.Property = kept.Property;
+    found.Variable = kept.Member;
+    CurCode = t.Code;
+    return true;
+}
+
 void BPPrg::ResolveDotted(LexElem& t, const QString& name, qsizetype dot, TBPName& found)
 {
     const QStringView view(name);
@@ -405,8 +655,9 @@ void BPPrg::ResolveDotted(LexElem& t, const QString& name, qsizetype dot, TBPNam
     // The object the first part names.
     T_HRef<TClsObject> used = UsedObject.lock();
     T_HRef<TClsObject> object;
-    if (TVariable* v = FindIn(Vars, first))
-        object = v->Value.AsObject();
+    TVariable* holder = FindIn(Vars, first);
+    if (holder)
+        object = holder->Value.AsObject();
     else if (TVariable* uv = used ? FindIn(used->Vars, first) : nullptr)
         object = uv->Value.AsObject();
     else if (!used)
@@ -441,11 +692,26 @@ void BPPrg::ResolveDotted(LexElem& t, const QString& name, qsizetype dot, TBPNam
             found.Variable = v;
             t.Code = lcVariable;
         }
-        return;
-    case lcFunction: found.Function = FindIn(owner->Methods, last); return;
-    case lcVariable: found.Variable = FindIn(owner->Vars, last); return;
-    case lcProperty: found.Property = FindIn(owner->Props, last); return;
+        break;
+    case lcFunction: found.Function = FindIn(owner->Methods, last); break;
+    case lcVariable: found.Variable = FindIn(owner->Vars, last); break;
+    case lcProperty: found.Property = FindIn(owner->Props, last); break;
     default: throw FuncSyntaxError(-1);
+    }
+    // A member of an object a variable of the program holds is kept for the token's next run.
+    if (holder && lastDot == dot && !InBracket && (found.Function || found.Property || found.Variable)) {
+        if (KeptMembers.size() != Lexems.Count()) KeptMembers.assign(Lexems.Count(), TBPKeptMember{});
+        TBPKeptMember& kept = KeptMembers[std::size_t(CurLex)];
+        kept.Code = t.Code;
+        kept.VarsGeneration = Vars.Generation();
+        kept.Variable = holder;
+        kept.Object = owner;
+        kept.MethodsGeneration = owner->Methods.Generation();
+        kept.PropsGeneration = owner->Props.Generation();
+        kept.ObjectVarsGeneration = owner->Vars.Generation();
+        kept.Function = found.Function;
+        kept.Property = found.Property;
+        kept.Member = found.Variable;
     }
 }
 

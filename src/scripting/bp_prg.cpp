@@ -139,6 +139,7 @@ void BPPrg::Load(const QStringList& lines)
     Result = QStringLiteral("0");
     Lexems.Clear();
     Formulas.clear();
+    ForgetKept();
     InBracket = false;
     CurLex = -1;
     CurCode = lcEol;
@@ -149,6 +150,7 @@ void BPPrg::Load(const QStringList& lines)
 void BPPrg::LoadScanned(const TBPScanned& scanned)
 {
     Formulas.clear();
+    ForgetKept();
     CopyLexems(scanned.Tokens, Lexems);
     LineStarts = scanned.LineStarts;
     Loaded();
@@ -318,12 +320,6 @@ quint8 BPPrg::PeekCode() const
         return std::size_t(BracketPos + 1) < inner.Count() ? inner[std::size_t(BracketPos + 1)]->Code : quint8(lcEol);
     }
     return std::size_t(CurLex + 1) < Lexems.Count() ? Lexems[std::size_t(CurLex + 1)]->Code : quint8(lcEndOfText);
-}
-
-void BPPrg::GoTo(int index)
-{
-    CurLex = index;
-    CurCode = Lexems[std::size_t(index)]->Code;
 }
 
 void BPPrg::SetLex(quint8 code, const T_HRef<TVariable>& variable)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QObject;
 class TDataSet;
@@ -21,6 +22,23 @@ class TEvaluate;
 class TMasOb;
 class BP_M;
 struct TBPFormula;
+
+// An expression of plain operands (numbers, texts and variables their tokens already hold)
+// kept in postfix order after its tokens were resolved, so that its later runs skip the
+// walk over the tokens. Each step that may fail knows the token the walk would stand on.
+struct TBPKeptStep {
+    enum Kind : quint8 { Push, PushVar, Apply, ApplyTo, ApplyVarTo, Neg, Not };
+    Kind Step = Push;
+    quint8 Code = 0;  // the operator of Apply, ApplyTo and ApplyVarTo
+    int At = 0;
+    const xVar* Value = nullptr;    // Push, ApplyTo
+    TVariable* Variable = nullptr;  // PushVar, ApplyVarTo
+};
+struct TBPKeptExpr {
+    std::vector<TBPKeptStep> Steps;
+    int End = 0;    // the token after the expression
+    int Depth = 1;  // operands held at most
+};
 
 // What a name of the text was found to be (the program is the owner unless a member of
 // another object was found). The found object is held while the statement runs.
@@ -31,6 +49,20 @@ struct TBPName {
     TClsHandle* Class = nullptr;
     TVariable* Variable = nullptr;
     TProperty* Property = nullptr;
+};
+
+// A name "object.member" as last found, the object held by a variable of the program: it
+// holds while the program's variables, the variable's object and that object's members stay
+// as they were (the generations of their tables).
+struct TBPKeptMember {
+    quint8 Code = 0;  // the token's code when found
+    std::uint64_t VarsGeneration = 0;
+    TVariable* Variable = nullptr;
+    TClsObject* Object = nullptr;  // null: nothing kept
+    std::uint64_t MethodsGeneration = 0, PropsGeneration = 0, ObjectVarsGeneration = 0;
+    TFunction* Function = nullptr;
+    TProperty* Property = nullptr;
+    TVariable* Member = nullptr;
 };
 
 // The tokens of a procedure text, scanned once and copied into each run of it.
@@ -142,7 +174,11 @@ private:
         return InBracket ? *(*Lexems[std::size_t(CurLex)]->Inner)[std::size_t(BracketPos)] : *Lexems[std::size_t(CurLex)];
     }
     quint8 PeekCode() const;
-    void GoTo(int index);
+    void GoTo(int index)
+    {
+        CurLex = index;
+        CurCode = Lexems[std::size_t(index)]->Code;
+    }
     void Execute();
     // A pass of a loop: the stop flag is checked, and window messages are let through at
     // most every 100 ms.
@@ -163,10 +199,17 @@ private:
     void ReadCallArgs(TFunction* function, TValueList& args, std::vector<T_HRef<TClsObject>>& held);
     void EvalBracketKey(xVar& key);
     void EvalExist(xVar& result);
+    // The kept form of the expression that starts at the current token, null when it has
+    // none (yet): see bp_expr.cpp.
+    TBPKeptExpr* KeptExpr();
+    void EvalKept(const TBPKeptExpr& kept, xVar& result);
+    // Forgets what was kept for the tokens: they are about to be replaced.
+    void ForgetKept();
     void SkipTokens(bool toElse);
     quint8 NextLineStart(bool endNotFoundMidLine);
     void SkipLines(quint8 openCode, quint8 closeCode, bool endNotFound);
     void ResolveDotted(LexElem& token, const QString& name, qsizetype dot, TBPName& found);
+    bool KeptMember(const LexElem& token, TBPName& found);
 
     bool StopRequested = false;
     std::chrono::steady_clock::time_point LastPump;
@@ -175,6 +218,15 @@ private:
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
     std::unordered_map<const LexElem*, std::unique_ptr<TBPFormula>> Formulas;
     TValueList NoArgs;
+    // By token index: the kept expression starting there (its index + 1), 0 when none was
+    // tried yet, below 0 when none can be made (yet).
+    std::vector<int> KeptAt;
+    std::vector<std::unique_ptr<TBPKeptExpr>> Kept;
+    // By token index: where the scan of an IF branch not taken from there ends (+1), 0 when
+    // not scanned yet; one table for the scans to "else" or "end", one for those to "end".
+    std::vector<int> SkipEnds[2];
+    // By token index: the member a name "object.member" found last.
+    std::vector<TBPKeptMember> KeptMembers;
 };
 
 // The memory object whose variables are the names M.name.

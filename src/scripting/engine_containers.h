@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -63,11 +65,22 @@ private:
     T* p_;
 };
 
+// A number never given out before: the generation of a name table that was made or changed.
+inline std::uint64_t NewTableGeneration()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // A table of values by name. Get of a missing name gives the default value.
 template <class V>
 class T_StrHashTable {
 public:
     explicit T_StrHashTable(V defaultValue = V()) : default_(std::move(defaultValue)) {}
+
+    // Changes with every name set, replaced or removed, and differs from that of any other
+    // table made before or after: what was found in the table holds while it stays.
+    std::uint64_t Generation() const { return generation_; }
 
     // The value of the name, or null.
     V* Find(QStringView key)
@@ -88,6 +101,7 @@ public:
     // True when the name was added, false when its value was replaced.
     bool Set(const QString& key, V value)
     {
+        generation_ = NewTableGeneration();
         auto it = cells_.find(QStringView(key));
         if (it != cells_.end()) {
             it->second = std::move(value);
@@ -100,10 +114,15 @@ public:
     {
         auto it = cells_.find(key);
         if (it == cells_.end()) return false;
+        generation_ = NewTableGeneration();
         cells_.erase(it);
         return true;
     }
-    void Clear() { cells_.clear(); }
+    void Clear()
+    {
+        generation_ = NewTableGeneration();
+        cells_.clear();
+    }
     std::size_t Count() const { return cells_.size(); }
     bool IsEmpty() const { return cells_.empty(); }
 
@@ -117,6 +136,7 @@ public:
 private:
     std::unordered_map<QString, V, NameHash, NameEqual> cells_;
     V default_;
+    std::uint64_t generation_ = NewTableGeneration();
 };
 
 // A table of counted objects by name; a missing name gives an empty handle.

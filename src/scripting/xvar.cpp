@@ -222,17 +222,6 @@ TDateTime xVar::AsDate() const
     }
 }
 
-T_HRef<TClsObject> xVar::AsObject() const
-{
-    if (v_.index() != kObject) Refuse();
-    return std::get<kObject>(v_);
-}
-
-TClsObject* xVar::ObjectPtr() const
-{
-    return v_.index() == kObject ? std::get<kObject>(v_).get() : nullptr;
-}
-
 xVar xVar::Add(const xVar& r) const
 {
     switch (v_.index()) {

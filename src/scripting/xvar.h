@@ -83,8 +83,26 @@ public:
     bool IsObject() const { return v_.index() == kObject; }
     bool IsArray() const { return v_.index() == kArray; }
 
-    // The integer of a value known to be an integer.
+    // The integer of a value known to be an integer, the real of one known to be a real.
     qint32 IntegerOf() const { return *std::get_if<kInteger>(&v_); }
+    double DoubleOf() const { return *std::get_if<kDouble>(&v_); }
+
+    // Makes the value an integer, a real or a logical value in place.
+    void SetInteger(qint32 v)
+    {
+        Release();
+        new (&v_) Storage(std::in_place_index<kInteger>, v);
+    }
+    void SetDouble(double v)
+    {
+        Release();
+        new (&v_) Storage(std::in_place_index<kDouble>, v);
+    }
+    void SetBool(bool v)
+    {
+        Release();
+        new (&v_) Storage(std::in_place_index<kBool>, v);
+    }
 
     // Conversions; one that the kind cannot make raises FuncCastError (FuncEmptyError for
     // Nothing).
@@ -93,9 +111,17 @@ public:
     bool AsBool() const;
     QString AsString() const;
     TDateTime AsDate() const;
-    T_HRef<TClsObject> AsObject() const;
+    T_HRef<TClsObject> AsObject() const
+    {
+        if (v_.index() != kObject) Refuse();
+        return *std::get_if<kObject>(&v_);
+    }
     // The object, or null when the value is no object.
-    TClsObject* ObjectPtr() const;
+    TClsObject* ObjectPtr() const
+    {
+        const auto* object = std::get_if<kObject>(&v_);
+        return object ? object->get() : nullptr;
+    }
 
     // Operators, giving a new value.
     xVar Add(const xVar& r) const;
@@ -153,6 +179,11 @@ private:
     static constexpr bool Plain(std::size_t index)
     {
         return index != kString && index != kObject && index != kArray;
+    }
+    // Leaves raw storage, to be made anew at once.
+    void Release()
+    {
+        if (!Plain(v_.index())) v_.~Storage();
     }
     // Makes this (raw storage, or a plain value that needs no release) a plain copy of `o`.
     void CopyPlain(const xVar& o)

@@ -106,4 +106,27 @@ TEST_F(BPControlCases, Select)
     CheckCases(cases);
 }
 
+// A program keeps, per token, where the scan of an IF branch not taken ends and the kept
+// forms of its expressions; loading other lines into it, of as many tokens, forgets them.
+TEST_F(BPControlCases, AProgramLoadedAgainRunsItsNewLinesNotWhatItKeptOfTheOld)
+{
+    const QStringList first{u"s = 0"_qs, u"For i = 1 To 4"_qs, u"If i > 2 Then"_qs, u"s = s + i + 0 + 0"_qs, u"End If"_qs,
+                            u"Next"_qs, u"Return s"_qs};
+    // As many tokens: the branch's end earlier, other constants and operators.
+    const QStringList second{u"s = 1"_qs, u"For i = 1 To 4"_qs, u"If i > 1 Then s = s * i End If"_qs, u"s = s + 1"_qs,
+                             u"Next"_qs, u"Return s"_qs};
+    BPPrg prg;
+    prg.RaiseErrors = true;
+    prg.Load(first);
+    const std::size_t count = prg.Lexems.Count();
+    EXPECT_EQ(prg.Run(), 0);
+    EXPECT_EQ(prg.Result, u"7"_qs);
+    prg.Load(second);
+    ASSERT_EQ(prg.Lexems.Count(), count);
+    EXPECT_EQ(prg.Run(), 0);
+    EXPECT_EQ(prg.Result, u"65"_qs);
+    EXPECT_EQ(prg.Run(first), 0);
+    EXPECT_EQ(prg.Result, u"7"_qs);
+}
+
 }  // namespace

@@ -507,6 +507,57 @@ TEST_P(BPDataSetTest, TheFormOfTheDataSetIsLockedForTheRunAndASecondRunIsRefused
     EXPECT_FALSE(GetLockForms().IsLocked(&window));
 }
 
+// The method Reopen of a test object: runs its step.
+class T_Step : public TFunction {
+public:
+    explicit T_Step(std::function<void()> step) : TFunction(0), step_(std::move(step)) {}
+    void Execute(TValueList&, TClsObject*) override { step_(); }
+
+private:
+    std::function<void()> step_;
+};
+
+// A walk finds "d.NAIM" once and keeps what it found: a data set closed and opened again over
+// a table made anew with other columns is still read by the field's name, and a field gone
+// is an error on its line.
+TEST_P(BPDataSetTest, AWalkStillReadsItsFieldsByNameAfterTheDataSetIsReopenedOverOtherColumns)
+{
+    const auto make = [&](const QString& columns, const QStringList& rows) {
+        db->Execute(u"CREATE TABLE W (%1)"_qs.arg(columns));
+        for (const QString& row : rows) db->Execute(u"INSERT INTO W VALUES (%1)"_qs.arg(row));
+    };
+    make(u"ID INTEGER NOT NULL PRIMARY KEY, NAIM VARCHAR(20)"_qs, {u"1, 'one'"_qs, u"2, 'two'"_qs});
+    TTable t;
+    t.DatabaseName = u"XTEST"_qs;
+    t.TableName = u"W"_qs;
+    t.Open();
+    auto d = std::make_shared<BP_DataSet>();
+    d->SetDataSet(&t);
+    d->Attach();
+    int step = 0;
+    QStringList read;  // what the walk read before each reopening
+    BPPrg* running = nullptr;
+    auto helper = std::make_shared<TClsObject>();
+    TClsObject::AddMethod(helper.get(), u"Reopen"_qs, new T_Step([&] {
+        read << running->Vars.Get(u"r")->Value.AsString();
+        t.Close();
+        db->Execute(u"DROP TABLE W"_qs);
+        if (++step == 1)
+            make(u"S INTEGER, NAIM VARCHAR(20), ID INTEGER NOT NULL PRIMARY KEY"_qs, {u"10, 'ten', 1"_qs});
+        else
+            make(u"ID INTEGER NOT NULL PRIMARY KEY, S INTEGER"_qs, {u"1, 5"_qs});
+        t.Open();
+    }));
+    BPPrg program(u"r = \"\"\nFor k = 1 To 3\n  d.goFirst\n  r = r + d.NAIM + \";\"\n  h.Reopen\nNext"_qs, nullptr, nullptr);
+    program.RaiseErrors = true;
+    running = &program;
+    TClsObject::SetVar(&program, u"d"_qs, xVar(T_HRef<TClsObject>(d)));
+    TClsObject::SetVar(&program, u"h"_qs, xVar(helper));
+    EXPECT_EQ(RaisedText([&] { program.Run(); }), "Ошибка в строке 4:\nНеизвестное имя поля");
+    EXPECT_EQ(read, (QStringList{u"one;"_qs, u"one;ten;"_qs}));
+    t.Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, BPDataSetTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          XTableDriverName);
 

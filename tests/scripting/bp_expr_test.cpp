@@ -34,6 +34,15 @@ TEST_F(BPExprTest, OperatorsFollowThePrecedenceTableAndTheLeftOperand)
         {u"not 1 < 2 = 1 < 2", u"Ошибка в строке 1:\nОшибка преобразования типа"},
         {u"- (2 + 3)", u"-5"},
         {u"1 / 0", u"Ошибка в строке 1:\nПопытка деления на ноль"},
+        {u"1.5 / 0", u"Ошибка в строке 1:\nПопытка деления на ноль"},
+        {u"7 % 0", u"Ошибка в строке 1:\nПопытка деления на ноль"},
+        {u"-7 % 3 + 7.5 % 2", u"0.5"},
+        {u"2147483647 + 1", u"2147483648"},
+        {u"-2147483648 - 1 < -2147483648", u"да"},
+        {u"65536 * 65536 / 2", u"2147483648"},
+        {u"1 + 0.5 = 1.5", u"да"},
+        {u"1e308 * 10", u"Ошибка в строке 1:\nFloating point overflow"},
+        {u"1e308 * 10.0 - 1", u"Ошибка в строке 1:\nFloating point overflow"},
         {u"- - 1", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
         {u"1 +", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
         {u"(1 + 2", u"Ошибка в строке 1:\nСинтаксическая ошибка"},
@@ -123,6 +132,23 @@ TEST_F(BPExprTest, ObjectsMembersAndTheMemoryObject)
     CheckCases(cases);
 }
 
+// A name "object.member" met again is taken from what was found for it last, while the
+// variable holds the same object and the members stay: a loop sees the variable given another
+// object or a value that is none, and the members of a new kind with the same name.
+TEST_F(BPExprTest, AMemberNameMetAgainFollowsItsVariableToAnotherObject)
+{
+    const Case cases[] = {
+        {u"a = T_Thing\nb = T_Thing\na.P = 1\nb.P = 2\no = a\nr = \"\"\nFor k = 1 To 4\n  r = r + o.P\n"
+         u"  If k = 2 Then o = b End If\nNext\nReturn r",
+         u"1122"},
+        {u"o = T_Thing\no.x = 1\ns = 0\nFor k = 1 To 3\n  s = s + o.Sum(o.x, k)\n  o = T_Thing\n  o.x = k * 10\nNext\nReturn s",
+         u"37"},
+        {u"o = T_Thing\no.x = 1\nFor k = 1 To 3\n  x = o.x\n  o = k\nNext",
+         u"Ошибка в строке 4:\nОшибка преобразования типа"},
+    };
+    CheckCases(cases);
+}
+
 TEST_F(BPExprTest, UnknownNamesAndCallsGoToTheFormulaLanguage)
 {
     const Case cases[] = {
@@ -179,3 +205,60 @@ TEST_F(BPExprTest, AFormulaCallTakesItsArgumentsAsValuesOfTheirKind)
 }
 
 }  // namespace
+
+namespace {
+
+// One expression over the variables a and b, and the values they take pass after pass.
+struct KeptCase {
+    const char16_t* expression;
+    std::vector<std::pair<const char16_t*, const char16_t*>> values;
+};
+
+}  // namespace
+
+// From its second pass a loop runs an expression of plain operands from a kept form: each
+// pass must answer as a fresh program walking the same tokens would, whatever kind the
+// variables hold by then, and fail with the same message on the expression's own line.
+TEST_F(BPExprTest, AnExpressionRunAgainAnswersAsItsFirstRunWouldWithEachPassValues)
+{
+    const KeptCase cases[] = {
+        {u"a + b * 2 - (a - b) / 4", {{u"7", u"3"}, {u"2.5", u"1"}, {u"2147483647", u"1"}, {u"\"3\"", u"2"}}},
+        {u"a * a * a + b", {{u"10", u"1"}, {u"2000", u"0"}, {u"-2000", u"0.5"}}},
+        {u"a % b + a / b", {{u"7", u"2"}, {u"7.5", u"2"}, {u"7", u"0"}}},
+        {u"a / b", {{u"1", u"4"}, {u"1e308", u"1e-308"}}},
+        {u"a - b * 1e308 * 10", {{u"1", u"0"}, {u"1", u"1"}}},
+        {u"-a + -(b - 1)", {{u"3", u"1"}, {u"-2147483648", u"1"}, {u"\"x\"", u"1"}}},
+        {u"a > b and not (b = 0) or a = b", {{u"2", u"1"}, {u"1", u"1"}, {u"0", u"0"}, {u"1.5", u"1"}, {u"\"б\"", u"\"а\""}}},
+        {u"a <= b xor a <> b", {{u"1", u"2"}, {u"2.0", u"2"}, {u"1 = 1", u"1 = 0"}}},
+        {u"a + \" \" + b", {{u"\"x\"", u"1"}, {u"\"y\"", u"2.5"}, {u"5", u"\"7\""}}},
+        {u"a ^ b + 1", {{u"2", u"10"}, {u"-8", u"0.5"}}},
+        {u"a + 1", {{u"1", u"0"}, {u"Nothing", u"0"}}},
+        {u"b - a", {{u"1", u"2"}, {u"\"x\"", u"2"}}},
+    };
+    for (const KeptCase& c : cases) {
+        const QString expression = QString::fromUtf16(c.expression);
+        SCOPED_TRACE(expression.toStdString());
+        QString text;
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            text += u"va[%1] = %2\nvb[%1] = %3\n"_qs.arg(i + 1).arg(QString::fromUtf16(c.values[i].first),
+                                                              QString::fromUtf16(c.values[i].second));
+        // The expression's line in the loop below.
+        const int line = int(text.count(u'\n')) + 5;
+        // What a fresh program answers for each pass's values, until the first failure.
+        QString expected;
+        for (const auto& [a, b] : c.values) {
+            const BPOutcome fresh = Run(u"a = "_qs + QString::fromUtf16(a) + u"\nb = "_qs + QString::fromUtf16(b) +
+                                        u"\nx = "_qs + expression + u"\nReturn x"_qs);
+            if (!fresh.error.isEmpty()) {
+                const QString at = u"Ошибка в строке 3:\n"_qs;
+                ASSERT_TRUE(fresh.error.startsWith(at)) << fresh.error.toStdString();
+                expected = u"Ошибка в строке %1:\n"_qs.arg(line) + fresh.error.mid(at.size());
+                break;
+            }
+            expected += u'|' + fresh.result;
+        }
+        const BPOutcome out = Run(text + u"r = \"\"\nFor k = 1 To %1\n  a = va[k]\n  b = vb[k]\n  x = %2\n"
+                                         u"  r = r + \"|\" + x\nNext\nReturn r"_qs.arg(c.values.size()).arg(expression));
+        EXPECT_EQ(out.error.isEmpty() ? out.result : out.error, expected);
+    }
+}

@@ -250,6 +250,19 @@ TEST_F(BPManTest, CallReusesTheScannedTextUntilItChanges)
     EXPECT_EQ(BPMan().ScannedCount(), 1u);
 }
 
+// A called procedure's variables are its own, though named as the caller's: the caller's
+// expressions, kept after their first pass, still read the caller's variables.
+TEST_F(BPManTest, ACalledProcedureShadowsTheCallersVariablesOnlyForItself)
+{
+    Store({{u"", u"Тень", u"a = @Arg[1]\nx = a * 100\nReturn x + a"}});
+    const BPCase cases[] = {
+        {u"a = 5\nx = 0\nFor k = 1 To 3\n  y = Call(\"Тень\", k)\n  x = x + a * 10 + y\nNext\nReturn \"\" + a + \"/\" + x",
+         u"5/756"},
+        {u"a = 5\nFor k = 1 To 3\n  y = Call(\"Тень\", a + k)\n  a = a + 1\nNext\nReturn a * 1000 + y", u"9010"},
+    };
+    CheckCases(cases);
+}
+
 TEST_F(BPManTest, LengthDatesAndTheListOfProcedures)
 {
     Store({{u"", u"А", u"Return 1"}, {u"Гр", u"Б", u"Return 2"}});
