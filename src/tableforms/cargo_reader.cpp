@@ -10,6 +10,7 @@
 #include "platform/db/db_value.h"
 #include "platform/db/field.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "tableforms/temp_cargo.h"
 #include "tables/local_temp_copy.h"
 #include "tables/tbl_info.h"
@@ -288,6 +289,9 @@ void KCargoReader::Execute()
         // Batches of rows, the sources one row each in turn, so the rows nearest the current
         // record come first in both directions.
         bool any = true;
+        // A row's values go to the engine straight (see RunNoRows).
+        std::vector<QVariant> values(columns_.size());
+        int changed = 0;
         for (int batch = 0; any && !Stopping(); ++batch) {
             if (BeforeBatch) BeforeBatch(batch);
             if (Stopping()) break;
@@ -304,9 +308,9 @@ void KCargoReader::Execute()
                         QVariant v = s.Columns[c] < 0 ? QVariant() : q.value(s.Columns[c]);
                         if (!StoredValue(v, columns_[c].Type, columns_[c].Size))
                             throw Exception(kFieldError + columns_[c].Name);
-                        insert->bindValue(int(c), v);
+                        values[c] = std::move(v);
                     }
-                    if (!insert->exec()) throw Exception(kRowError + q.value(0).toString());
+                    if (RunNoRows(*insert, values, changed)) throw Exception(kRowError + q.value(0).toString());
                     ++rows;
                     moved = true;
                     s.More = q.next();

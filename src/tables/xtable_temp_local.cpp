@@ -9,6 +9,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_value.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/sqlite_setup.h"
 #include "tables/local_temp_copy.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_errors.h"
@@ -248,12 +249,16 @@ int TXTable::AppendToLocalCopy(TDataSet& source, const QStringList& names, int r
         // A count moves from the current record of an open source on, as the data layer's
         // move does; all records from the first.
         if (recordCount <= 0 || !sourceWasActive) source.First();
+        // The values go straight to the engine: the driver's binding by place would make a
+        // name for each of them, row after row.
+        std::vector<QVariant> values(from.size());
+        int changed = 0;
         for (; !source.Eof() && (recordCount <= 0 || moved < recordCount); source.Next()) {
             for (size_t i = 0; i < from.size(); ++i) {
                 const TField& f = *from[i].first;
-                insert.bindValue(int(i), f.IsNull() ? QVariant() : ToStoredValue(f.Value(), from[i].second, skLocal));
+                values[i] = f.IsNull() ? QVariant() : ToStoredValue(f.Value(), from[i].second, skLocal);
             }
-            if (!insert.exec()) db.RaiseError(insert.lastError(), sql);
+            if (const std::optional<QSqlError> error = RunNoRows(insert, values, changed)) db.RaiseError(*error, sql);
             ++moved;
         }
         if (fromServer) FCursor->EndLoad();

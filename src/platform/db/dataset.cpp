@@ -467,15 +467,17 @@ bool TRowStore::MoveWindowTo(qsizetype position, const QVariantList& key)
     return true;
 }
 
-bool TRowStore::MoveWindowToKey(const QVariantList& key, bool* absent)
+qsizetype TRowStore::NewNumbering()
 {
-    if (key.isEmpty() || !CanMoveWindow()) return false;
     // Every such window takes numbers of its own, in all stores, so a number kept from another
     // cursor's rows never passes for one of these; after very many the first ones come back.
     static std::atomic<qint64> counter{0};
-    const qsizetype numbering = qsizetype(quint64(++counter) % quint64(kNumberings - 1)) + 1;
+    return qsizetype(quint64(++counter) % quint64(kNumberings - 1)) + 1;
+}
+
+void TRowStore::StartNumbering(qsizetype numbering, const QVariantList& key)
+{
     const qsizetype start = numbering * kSpan;
-    if (!(absent ? SeekRow(start, key, *absent) : SeekSource(start, key))) return false;
     // Numbers given out again forget what the earlier window of them knew.
     anchors_.erase(numbering);
     known_.erase(known_.lower_bound(start - kSpan / 2), known_.lower_bound(start + kSpan / 2));
@@ -484,6 +486,15 @@ bool TRowStore::MoveWindowToKey(const QVariantList& key, bool* absent)
     // Nothing is known of the places of the new numbering (unless it is the one left, whose
     // edges were just noted): its rows are not looked up among them.
     knownHere_ = same;
+}
+
+bool TRowStore::MoveWindowToKey(const QVariantList& key, bool* absent)
+{
+    if (key.isEmpty() || !CanMoveWindow()) return false;
+    const qsizetype numbering = NewNumbering();
+    const qsizetype start = numbering * kSpan;
+    if (!(absent ? SeekRow(start, key, *absent) : SeekSource(start, key))) return false;
+    StartNumbering(numbering, key);
     return true;
 }
 
@@ -543,11 +554,18 @@ qsizetype TRowStore::Top()
 bool TRowStore::MoveWindowToEnd()
 {
     if (complete_ || !CanMoveWindow()) return false;
-    const qint64 total = CountSource();
-    // A short rest is read on as it comes.
-    if (originKnown_ && total - (Fetched() - origin_) <= kChunkRows) return false;
-    if (!SeekSource(total, {})) return false;
-    StartWindow(0, total, {}, 0, true);
+    // A short rest is read on as it comes. Only the rest is counted, and no further than a
+    // chunk: a count of all the rows reads the whole source (every page of a table, on SQLite
+    // through the connection's cache) for a number the end does not need.
+    const QVariantList from = Fetched() > base_ ? SeekKeyOf(Row(Fetched() - 1)) : windowKey_;
+    if (!from.isEmpty() || (numbering_ == 0 && base_ == 0)) {
+        // The last row read is counted too.
+        const qint64 rest = CountFrom(from, int(kChunkRows) + 2);
+        if (rest >= 0 && rest <= kChunkRows + (from.isEmpty() ? 0 : 1)) return false;
+    }
+    const qsizetype numbering = NewNumbering();
+    if (!SeekSource(numbering * kSpan, {})) return false;
+    StartNumbering(numbering, {});
     complete_ = true;
     return true;
 }

@@ -134,7 +134,9 @@ public:
     // already knows no row has that key (see SeekRow), and the window then has nothing read.
     bool MoveWindowToKey(const QVariantList& key, bool* absent = nullptr);
     // Moves the window to the end when many rows are still to come, so the last rows are
-    // read backwards; false when the rest is better read on (or the window cannot move).
+    // read backwards; false when the rest is better read on (or the window cannot move). The
+    // rows there get a numbering of their own: what comes before them is counted only when
+    // asked for.
     bool MoveWindowToEnd();
     // Chunks held in memory (for the tests of the bound).
     int LoadedChunks() const { return loaded_; }
@@ -201,6 +203,14 @@ protected:
     virtual qint64 CountBefore(const QVariantList& key)
     {
         (void)key;
+        return -1;
+    }
+    // How many rows have an order key of at least `key` (no key: all of them), counted no
+    // further than `limit`; -1 when it cannot tell.
+    virtual qint64 CountFrom(const QVariantList& key, int limit)
+    {
+        (void)key;
+        (void)limit;
         return -1;
     }
     // The order key of a row of the source (what SeekSource takes); empty when there is none.
@@ -302,6 +312,11 @@ private:
     TChunk* EdgeChunk();
     // Drops the window for one in numbering `numbering` that starts at `start`.
     void StartWindow(qsizetype numbering, qsizetype start, const QVariantList& key, qsizetype origin, bool known);
+    // Numbers for a window whose place among the source's rows is not known (see kSpan).
+    static qsizetype NewNumbering();
+    // Drops the window for one at the start of the numbering given out just now, seated at
+    // `key` (none: the end).
+    void StartNumbering(qsizetype numbering, const QVariantList& key);
     // A row read at a place where another row was read before: another user changed the rows.
     void CheckKnown(qint64 sourcePos, const QVariant* row);
     // Notes what the row at `place` was, the earliest places let go of beyond kMaxKnown.

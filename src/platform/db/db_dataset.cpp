@@ -516,6 +516,13 @@ protected:
         return count(TOrderedReads::kCountBefore, 0);
     }
 
+    qint64 CountFrom(const QVariantList& key, int limit) override
+    {
+        if (!ordered_) return -1;
+        std::vector<QVariant> binds;
+        return CountOf(ordered_->statement(TOrderedReads::kCountFrom, key, limit, binds), binds);
+    }
+
     QVariantList SeekKeyOf(const QVariant* row) const override { return ordered_ ? OrderKey(row) : QVariantList(); }
 
     int ReadBefore(const QVariant* firstRow, int count, std::vector<QVariant>& into) override

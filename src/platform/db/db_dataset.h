@@ -25,7 +25,7 @@ struct TOrderedReads {
         kBeforeRest,  // the rows before the key that kBefore leaves out, after them; empty: none
         kCount,        // the number of rows
         kCountBefore,  // the number of rows before the key
-        kCountFrom,    // the number of rows from the key on, at most `limit`
+        kCountFrom,    // the number of rows from the key on (no key: all), at most `limit`
         kRow           // the row whose order key is the whole key, no part of it NULL; empty: none
     };
     std::vector<int> columns;  // the order's columns in a row

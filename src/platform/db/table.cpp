@@ -701,11 +701,10 @@ std::shared_ptr<const TOrderedReads> TTable::OrderedReads(const QString& sql)
                    QLatin1Char(')') + (firebird ? QLatin1String(" FROM RDB$DATABASE") : QLatin1String(""));
         }
         case TOrderedReads::kCountFrom: {
-            const QString from = Restricted(where, SeekCondition(fields, key, true, desc, binds));
-            return firebird ? QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X FROM %2 WHERE %3) D")
-                                  .arg(limit).arg(table, from)
-                            : QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %2 WHERE %3 LIMIT %1) D")
-                                  .arg(limit).arg(table, from);
+            const QString from = Restricted(where, key.isEmpty() ? QString() : SeekCondition(fields, key, true, desc, binds));
+            const QString rows = from.isEmpty() ? table : table + QLatin1String(" WHERE ") + from;
+            return firebird ? QStringLiteral("SELECT COUNT(*) FROM (SELECT FIRST %1 1 AS X FROM %2) D").arg(limit).arg(rows)
+                            : QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %2 LIMIT %1) D").arg(limit).arg(rows);
         }
         case TOrderedReads::kRow: {
             // The order tells rows apart: an equality of all its fields finds one row at most.

@@ -71,6 +71,46 @@ TEST_P(RowWindowTest, LastReadsTheLastRowsAndTheWalkBackCrossesIntoRowsReadBackw
     EXPECT_EQ(table.RecordCount(), kRows);
 }
 
+// The end is reached without reading what lies between: a long rest is stepped over and the
+// last rows read backwards, a short one (a chunk at most) read on; either way the rows at the
+// end, their count and the way back to the top are those of a walk.
+TEST_P(RowWindowTest, TheEndStepsOverALongRestAndReadsAShortOneOn)
+{
+    struct Case {
+        const char* what;
+        int rows;
+        int moved;  // rows stepped before the end
+        bool readOn;
+    };
+    const Case cases[] = {
+        {"a long rest, from the top", kRows, 0, false},
+        {"a long rest, from the middle", kRows, kChunk * 2, false},
+        {"a short rest", kChunk + 40, 100, true},
+        {"the first row alone", 5, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString t = MakeTable(c.rows);
+        TTable table;
+        OpenTable(table, t);
+        table.MoveBy(c.moved);
+        table.Last();
+        EXPECT_EQ(Id(table), c.rows);
+        EXPECT_TRUE(table.Eof());
+        if (c.readOn)
+            EXPECT_EQ(table.RecordsRead(), c.rows) << "the rest was read on, each row once";
+        else
+            EXPECT_LE(table.RecordsRead(), c.moved + 2 * kChunk) << "the rows before the end were read";
+        EXPECT_EQ(table.RecNo(), c.rows);
+        table.Prior();
+        EXPECT_EQ(Id(table), c.rows - 1);
+        EXPECT_EQ(table.RecNo(), c.rows - 1);
+        table.First();
+        EXPECT_EQ(Id(table), 1);
+        EXPECT_EQ(table.RecordCount(), c.rows);
+    }
+}
+
 TEST_P(RowWindowTest, KeySearchesPositionOnTheServersAnswerWithoutReadingTheRowsBefore)
 {
     // IDs 2, 4, ...: the nearest search has keys to miss.

@@ -151,8 +151,14 @@ TEST_P(TransactionCursorTest, RowsDeletedByAnotherUserAreReportedWhenTheirChunkI
     table.Last();
     std::unique_ptr<TDatabase> other = OtherUser();
     other->Execute(QStringLiteral("DELETE FROM %1 WHERE ID <= 10").arg(t));
-    table.First();
-    EXPECT_THROW(table.FieldByName(QStringLiteral("ID")).AsInteger(), EDatabaseError);
+    // The move to the top reads the first chunk again (the end's rows are numbered apart
+    // from it), or the first read of its row does.
+    EXPECT_THROW(
+        {
+            table.First();
+            table.FieldByName(QStringLiteral("ID")).AsInteger();
+        },
+        EDatabaseError);
     // Nothing stored changed by the re-read; a refresh shows the rows as they are.
     table.Refresh();
     table.First();
