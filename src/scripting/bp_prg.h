@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QObject;
 class TDataSet;
@@ -33,13 +34,26 @@ struct TBPName {
     TProperty* Property = nullptr;
 };
 
-// The tokens of a procedure text, scanned once and copied into each run of it.
+// The tokens of a procedure text, scanned once. Each run works on a copy of its own (a run
+// rewrites its tokens as it binds their names); a finished run gives its copy back, put back
+// as scanned, for the next run, so that a procedure called once per record is not copied
+// once per record. A run that starts while another holds the copy (a nested or recursive
+// call) gets a new one.
 struct TBPScanned {
     // Scans the text cut into lines at its line feeds; a scanning error goes to the caller.
     explicit TBPScanned(const QString& text);
     QString Text;
     LexList Tokens{128};
     T_Array<int> LineStarts;
+
+    // The tokens for a run, into the empty list.
+    void TakeCopy(LexList& to) const;
+    // The run's copy, which the list no longer holds afterwards.
+    void GiveBack(LexList& from) const;
+
+private:
+    static constexpr std::size_t kSpareCopies = 2;
+    mutable std::vector<std::unique_ptr<LexList>> spare_;
 };
 
 class BPPrg : public TClsObject {
@@ -51,13 +65,13 @@ public:
     // The same over a text cut into lines at its line feeds; the places are added first.
     BPPrg(const QString& text, TDataSet* dataSet, TMasOb* places);
     // The same over tokens scanned before: the run gets a copy of its own.
-    BPPrg(const TBPScanned& scanned, TDataSet* dataSet, TMasOb* places);
+    BPPrg(std::shared_ptr<const TBPScanned> scanned, TDataSet* dataSet, TMasOb* places);
     ~BPPrg() override;
 
     // Replaces the tokens by those of the lines and readies the program for a run. A scanning
     // error goes on to the caller with its line.
     void Load(const QStringList& lines);
-    void LoadScanned(const TBPScanned& scanned);
+    void LoadScanned(std::shared_ptr<const TBPScanned> scanned);
 
     // Loads the lines when given and runs the program: 0 after a normal end (Stop and Return
     // included), else the line of the error, which has been shown; with RaiseErrors the
@@ -136,6 +150,8 @@ private:
     void Loaded();
     void AttachDataSet(TDataSet* dataSet);
     void AttachPlaces(TMasOb* places);
+    // The tokens of a scanned text go back to it.
+    void ReturnTokens();
     quint8 NextLexSlow();
     LexElem& Cur() const
     {
@@ -175,6 +191,8 @@ private:
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
     std::unordered_map<const LexElem*, std::unique_ptr<TBPFormula>> Formulas;
     TValueList NoArgs;
+    // The scanned text whose copy of tokens the program holds, null for tokens of its own.
+    std::shared_ptr<const TBPScanned> Source;
 };
 
 // The memory object whose variables are the names M.name.

@@ -178,6 +178,7 @@ public:
     const T& operator[](std::size_t index) const { return items_[index]; }
     std::size_t Count() const { return items_.size(); }
     void Clear() { items_.clear(); }
+    void Swap(T_List& other) noexcept { items_.swap(other.items_); }
     auto begin() { return items_.begin(); }
     auto end() { return items_.end(); }
     auto begin() const { return items_.begin(); }

@@ -261,3 +261,39 @@ void CopyLexems(const LexList& from, LexList& to)
         to.Add(std::move(copy));
     }
 }
+
+namespace {
+
+bool SameShape(const LexList& from, const LexList& copy)
+{
+    if (from.Count() != copy.Count()) return false;
+    for (std::size_t i = 0; i < from.Count(); ++i) {
+        const LexList* a = from[i]->Inner.get();
+        const LexList* b = copy[i]->Inner.get();
+        if (!a != !b || (a && !SameShape(*a, *b))) return false;
+    }
+    return true;
+}
+
+void PutBack(const LexList& from, LexList& copy)
+{
+    for (std::size_t i = 0; i < from.Count(); ++i) {
+        const LexElem& o = *from[i];
+        LexElem& c = *copy[i];
+        // A run rewrites codes and what a name is bound to, never a token's text or line.
+        c.Code = o.Code;
+        if (c.Function != o.Function) c.Function = o.Function;
+        if (c.Variable != o.Variable) c.Variable = o.Variable;
+        if (c.Class != o.Class) c.Class = o.Class;
+        if (o.Inner) PutBack(*o.Inner, *c.Inner);
+    }
+}
+
+}  // namespace
+
+bool ResetLexems(const LexList& from, LexList& copy)
+{
+    if (!SameShape(from, copy)) return false;
+    PutBack(from, copy);
+    return true;
+}
