@@ -220,6 +220,7 @@ int BPPrg::Run(const QStringList* lines)
     TLockForm lock(Form, false);
     TRunScope scope(this, Form);
     StopRequested = false;
+    Ending = false;
     LastPump = std::chrono::steady_clock::now();
     std::exception_ptr held;
     QString heldText;
@@ -269,6 +270,7 @@ void BPPrg::Execute()
     while (CurCode != lcEndOfText) {
         ProcessMessages();
         ExecStatement();
+        if (Ending) return;
         if (CurCode != lcEol && CurCode != lcEndOfText) throw FuncSyntaxError(-1);
         if (CurCode != lcEndOfText) NextLex();
     }

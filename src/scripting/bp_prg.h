@@ -93,6 +93,13 @@ public:
     // A handler for the wait window's Stop button; harmless after the program is gone.
     TNotifyEvent StopHandler();
 
+    // Ends the run once the statement under way returns: the statements holding it stop where
+    // they stand, as they would for a raised stop. Return as a statement of the program ends
+    // it so; from anywhere else it raises the stop.
+    void EndRun() { Ending = true; }
+    // The built-in the program is calling as a statement just now, null when none.
+    const TFunction* StatementCall() const { return statementCall_; }
+
     // --- the token cursor ---
     quint8 NextLex()
     {
@@ -185,6 +192,8 @@ private:
     void ResolveDotted(LexElem& token, const QString& name, qsizetype dot, TBPName& found);
 
     bool StopRequested = false;
+    bool Ending = false;
+    const TFunction* statementCall_ = nullptr;
     std::chrono::steady_clock::time_point LastPump;
     unsigned PassCount = 0;
     QPointer<QObject> Form;  // the form of the data set the program runs over

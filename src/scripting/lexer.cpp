@@ -264,19 +264,10 @@ void CopyLexems(const LexList& from, LexList& to)
 
 namespace {
 
-bool SameShape(const LexList& from, const LexList& copy)
+// False when the copy turns out not to be of that shape; it is left part put back then.
+bool PutBack(const LexList& from, LexList& copy)
 {
     if (from.Count() != copy.Count()) return false;
-    for (std::size_t i = 0; i < from.Count(); ++i) {
-        const LexList* a = from[i]->Inner.get();
-        const LexList* b = copy[i]->Inner.get();
-        if (!a != !b || (a && !SameShape(*a, *b))) return false;
-    }
-    return true;
-}
-
-void PutBack(const LexList& from, LexList& copy)
-{
     for (std::size_t i = 0; i < from.Count(); ++i) {
         const LexElem& o = *from[i];
         LexElem& c = *copy[i];
@@ -285,15 +276,12 @@ void PutBack(const LexList& from, LexList& copy)
         if (c.Function != o.Function) c.Function = o.Function;
         if (c.Variable != o.Variable) c.Variable = o.Variable;
         if (c.Class != o.Class) c.Class = o.Class;
-        if (o.Inner) PutBack(*o.Inner, *c.Inner);
+        if (!o.Inner != !c.Inner) return false;
+        if (o.Inner && !PutBack(*o.Inner, *c.Inner)) return false;
     }
+    return true;
 }
 
 }  // namespace
 
-bool ResetLexems(const LexList& from, LexList& copy)
-{
-    if (!SameShape(from, copy)) return false;
-    PutBack(from, copy);
-    return true;
-}
+bool ResetLexems(const LexList& from, LexList& copy) { return PutBack(from, copy); }
