@@ -501,12 +501,13 @@ BP_DataSetFields::BP_DataSetFields(std::shared_ptr<TDataSetLink> link) : Link(st
     AddMethod(this, QStringLiteral("Value"), new Get_FieldsItem(Link, true, DataSetMsg::FieldsValue));
 }
 
-BP_FieldsProp::BP_FieldsProp(std::shared_ptr<TDataSetLink> link)
-    : fields_(T_HRef<TClsObject>(new BP_DataSetFields(std::move(link))))
-{
-}
+BP_FieldsProp::BP_FieldsProp(std::shared_ptr<TDataSetLink> link) : link_(std::move(link)) {}
 
-void BP_FieldsProp::Get(TClsObject*, xVar& value) { value = xVar(fields_); }
+void BP_FieldsProp::Get(TClsObject*, xVar& value)
+{
+    if (!fields_) fields_ = T_HRef<TClsObject>(new BP_DataSetFields(link_));
+    value = xVar(fields_);
+}
 
 xVar ReadFieldValue(const TField& field)
 {
