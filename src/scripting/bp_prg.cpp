@@ -154,6 +154,8 @@ void BPPrg::ReturnTokens()
 void BPPrg::Init()
 {
     Owner = this;
+    // A procedure's variables are a few dozen names.
+    Vars.Reserve(32);
     Evaluate = std::make_unique<TEvaluate>();
     Evaluate->SetUseTabTran(true);
     UsedVars = std::make_shared<BP_M>();

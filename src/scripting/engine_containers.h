@@ -96,6 +96,11 @@ public:
         cells_.emplace(key, std::move(value));
         return true;
     }
+    // The value of the name, added as the default value when the name is missing: one
+    // search for both.
+    V& Slot(const QString& key) { return cells_.try_emplace(key, default_).first->second; }
+    // Room for that many names without growing.
+    void Reserve(std::size_t count) { cells_.reserve(count); }
     bool Remove(QStringView key)
     {
         auto it = cells_.find(key);
