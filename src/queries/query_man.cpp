@@ -170,26 +170,30 @@ QString TQueryMan::KeyField(const TQueryInfo& info)
     return {};
 }
 
-void TQueryMan::PrepareQuery(TQuery* query, const TQueryInfo& info)
+void TQueryMan::PrepareQuery(TQuery* query, const TQueryInfo& info) { PrepareQuery(query, info, QStringList()); }
+
+void TQueryMan::PrepareQuery(TQuery* query, const TQueryInfo& info, const QStringList& values)
 {
     if (!query) return;
     query->Close();
     query->SQL.clear();
     query->DatabaseName = info.DatabaseName;
     if (info.QueryType == 0) {
-        QStringList values;
+        QStringList macros;
         for (const auto& m : info.MacroParams)
-            if (!m->Excess) values << (m->Value.isEmpty() ? QStringLiteral(" ") : m->Value);
-        if (values.size() > kMaxMacroValues)
+            if (!m->Excess) macros << (m->Value.isEmpty() ? QStringLiteral(" ") : m->Value);
+        if (macros.size() > kMaxMacroValues)
             throw EQueryComError(Msg(QueryMsg::TooManyMacroParams).arg(info.ReferenceAlias()).arg(kMaxMacroValues));
-        query->SQL = QStringList{SubstituteMacroParams(info.SQL, values)};
+        query->SQL = QStringList{SubstituteMacroParams(info.SQL, macros)};
     } else {
         query->SQL = QStringList{ProcedureCallText(info, query->Database().ServerKind())};
     }
     TParams& params = query->Params();
     for (int i = 0; i < params.Count(); ++i) {
         const TQueryParam* desc = info.Params.Find(params[i].Name);
-        if (desc && !desc->Deleted) SetParamTypedValue(params[i], desc->TypeCode, desc->Value);
+        if (!desc || desc->Deleted) continue;
+        const int at = values.isEmpty() ? -1 : info.Params.IndexOf(desc);
+        SetParamTypedValue(params[i], desc->TypeCode, at >= 0 && at < values.size() ? values[at] : desc->Value);
     }
 }
 

@@ -88,6 +88,9 @@ public:
     // Fills the query from the description: text with the plain macro values (an empty one a
     // single blank), parameter types and values; a stored procedure's call with bound inputs.
     static void PrepareQuery(TQuery* query, const TQueryInfo& info);
+    // The same with the first parameters' values given (in the description's order), as
+    // PrepareQuery of a copy of the description given them by SetParamValues.
+    static void PrepareQuery(TQuery* query, const TQueryInfo& info, const QStringList& values);
     // Runs a description that returns no rows: parameters asked, the question, the wait
     // message, every statement in one transaction, the open table forms refreshed. Errors are
     // shown.

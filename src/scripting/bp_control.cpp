@@ -16,7 +16,8 @@ void BPPrg::ExecRun(quint64 stops, bool endNotFoundAtEnd)
     for (;;) {
         if (stops & Bit(CurCode)) return;
         ExecStatement();
-        if (stops & Bit(CurCode)) return;
+        // Return ends the run here: nothing after it is read.
+        if (Ending || (stops & Bit(CurCode))) return;
         if (CurCode != lcEol) throw FuncSyntaxError(-1);
         if (NextLex() == lcEndOfText) {
             if (endNotFoundAtEnd) throw FuncEndNotFoundError(-1);
@@ -110,6 +111,7 @@ void BPPrg::ExecIf()
     if (CurCode == lcThen) {
         NextLex();
         if (condition) ExecRun(Bit(lcElse) | Bit(lcEnd));
+        if (Ending) return;
         if (CurCode != lcElse && CurCode != lcEnd) SkipTokens(true);
     } else if (CurCode != lcElse) {
         throw FuncError(ScriptMessage(ScriptMsg::ThenOrElse), -1);
@@ -120,6 +122,7 @@ void BPPrg::ExecIf()
             ExecRun(Bit(lcEnd));
         else
             SkipTokens(false);
+        if (Ending) return;
     }
     // On the closing "end", "end if" or the "end" of the branch just run.
     if (NextLex() == lcIf) NextLex();
@@ -143,6 +146,7 @@ void BPPrg::ExecWhile(bool loopWhile, quint8 openCode, quint8 closeCode)
         }
         LoopPass();
         ExecRun(Bit(closeCode));
+        if (Ending) return;
         const quint8 after = NextLex();
         if (after != lcEol && after != lcEndOfText) throw FuncSyntaxError(-1);
         resume = CurLex;
@@ -156,6 +160,7 @@ void BPPrg::ExecDoLoop()
     for (;;) {
         LoopPass();
         ExecRun(Bit(lcLoop), true);
+        if (Ending) return;
         const quint8 kind = NextLex();
         if (kind != lcWhile && kind != lcUntil) throw FuncSyntaxError(-1);
         const quint8 code = NextLex();
@@ -225,6 +230,7 @@ void BPPrg::ExecFor()
         if (over) break;
         LoopPass();
         ExecRun(Bit(lcNext));
+        if (Ending) return;
         NextLex();
         passNextName();
         // The body may have given the variable another value or kind.
@@ -288,6 +294,7 @@ void BPPrg::ExecSelect()
                 if (CurCode == lcCase || CurCode == lcDefault || CurCode == lcEnd) break;
                 if (CurCode == lcEndOfText) throw FuncSyntaxError(-1);
                 ExecStatement();
+                if (Ending) return;
                 if (CurCode != lcEol) throw FuncSyntaxError(-1);
             }
             // On to this SELECT's "end"; the cursor stands at a line's first token.

@@ -323,57 +323,73 @@ TField& TDataSetLink::FieldOf(int slot, bool scriptError)
 
 // Data-set object.
 
+namespace {
+
+// The methods of every data-set object, made at the first one.
+const T_StrRefHashTable<TFunction>& DataSetMethods()
+{
+    static const T_StrRefHashTable<TFunction> methods = [] {
+        T_StrRefHashTable<TFunction> m;
+        const auto add = [&m](const char* name, TFunction* f) { m.Set(QString::fromLatin1(name), T_HRef<TFunction>(f)); };
+        add("Find", new Exec_DataSetFind);
+        add("goFirst", DataSetStep(&TDataSet::First, DataSetMsg::GoFirst));
+        add("goLast", DataSetStep(&TDataSet::Last, DataSetMsg::GoLast));
+        add("goNext", DataSetStep(&TDataSet::Next));
+        add("goPrev", DataSetStep(&TDataSet::Prior));
+        add("Insert", DataSetStep(&TDataSet::Insert));
+        add("Delete", DataSetStep(&TDataSet::Delete));
+        // The data set's insert after its last record, never its own append.
+        add("Append", MakeExec(0, nullptr, [](TValueList&, TClsObject* o) {
+                      TDataSet& ds = BoundOf(o);
+                      ds.Last();
+                      ds.Insert();
+                  }));
+        add("Cancel", DataSetStep(&TDataSet::Cancel));
+        add("Post", DataSetStep(&TDataSet::Post));
+        add("Refresh", MakeExec(0, nullptr, [](TValueList&, TClsObject* o) {
+                      TDataSet& ds = BoundOf(o);
+                      if (!Editing(ds)) RefreshAnyDataSet(ds);
+                  }));
+        add("Count", MakeGet([](TClsObject* o) { return xVar(BoundOf(o).RecordCount()); }));
+        add("EOF", MakeGet([](TClsObject* o) { return xVar(BoundOf(o).Eof()); }));
+        add("BOF", MakeGet([](TClsObject* o) { return xVar(BoundOf(o).Bof()); }));
+        add("CheckIns", MakeGet([](TClsObject* o) {
+                      TDataSet& ds = LinkOf(o).Open();
+                      auto* com = dynamic_cast<TTfCom*>(TableOwner(&ds));
+                      return xVar(com && com->Form && com->Form->CurrentRowMarked());
+                  }));
+        add("EMail", MakeExec(4, DataSetMsg::EMail, [](TValueList& args, TClsObject* o) {
+                      auto* table = dynamic_cast<TXTable*>(&BoundOf(o));
+                      if (!table) RaiseGeneral(DataSetMsg::EMailContext);
+                      LinkOf(o).Open();
+                      QStringList texts;
+                      for (std::size_t i = 0; i < 4; ++i) texts << ArgText(args, i);
+                      if (!Mailer()) RaiseGeneral(DataSetMsg::NoMailing);
+                      Mailer()(*table, texts, false);
+                  }));
+        add("Edit", DataSetStep(&TDataSet::Edit));
+        add("PostIf", MakeExec(-1, nullptr, [](TValueList& args, TClsObject* o) {
+                      if (args.Count() > 1) RaiseParamError();
+                      TDataSet& ds = BoundOf(o);
+                      const QString name = args.Count() ? ArgText(args, 0) : QString();
+                      if (!Editing(ds)) return;
+                      if (name.isEmpty() || !ds.FieldByName(name).AsString().isEmpty()) ds.Post();
+                  }));
+        add("xRefresh", MakeExec(1, DataSetMsg::XRefresh, [](TValueList& args, TClsObject* o) {
+                      TDataSet* ds = LinkOf(o).DataSet();
+                      RefreshTableForms(ArgText(args, 0), ds && ds->Active() ? ds : nullptr);
+                  }));
+        return m;
+    }();
+    return methods;
+}
+
+}  // namespace
+
 BP_DataSet::BP_DataSet()
 {
+    ClassMethods = &DataSetMethods();
     AddProperty(this, QStringLiteral("Filter"), new BP_DataSetFilter);
-    AddMethod(this, QStringLiteral("Find"), new Exec_DataSetFind);
-    AddMethod(this, QStringLiteral("goFirst"), DataSetStep(&TDataSet::First, DataSetMsg::GoFirst));
-    AddMethod(this, QStringLiteral("goLast"), DataSetStep(&TDataSet::Last, DataSetMsg::GoLast));
-    AddMethod(this, QStringLiteral("goNext"), DataSetStep(&TDataSet::Next));
-    AddMethod(this, QStringLiteral("goPrev"), DataSetStep(&TDataSet::Prior));
-    AddMethod(this, QStringLiteral("Insert"), DataSetStep(&TDataSet::Insert));
-    AddMethod(this, QStringLiteral("Delete"), DataSetStep(&TDataSet::Delete));
-    // The data set's insert after its last record, never its own append.
-    AddMethod(this, QStringLiteral("Append"), MakeExec(0, nullptr, [](TValueList&, TClsObject* o) {
-                  TDataSet& ds = BoundOf(o);
-                  ds.Last();
-                  ds.Insert();
-              }));
-    AddMethod(this, QStringLiteral("Cancel"), DataSetStep(&TDataSet::Cancel));
-    AddMethod(this, QStringLiteral("Post"), DataSetStep(&TDataSet::Post));
-    AddMethod(this, QStringLiteral("Refresh"), MakeExec(0, nullptr, [](TValueList&, TClsObject* o) {
-                  TDataSet& ds = BoundOf(o);
-                  if (!Editing(ds)) RefreshAnyDataSet(ds);
-              }));
-    AddMethod(this, QStringLiteral("Count"), MakeGet([](TClsObject* o) { return xVar(BoundOf(o).RecordCount()); }));
-    AddMethod(this, QStringLiteral("EOF"), MakeGet([](TClsObject* o) { return xVar(BoundOf(o).Eof()); }));
-    AddMethod(this, QStringLiteral("BOF"), MakeGet([](TClsObject* o) { return xVar(BoundOf(o).Bof()); }));
-    AddMethod(this, QStringLiteral("CheckIns"), MakeGet([](TClsObject* o) {
-                  TDataSet& ds = LinkOf(o).Open();
-                  auto* com = dynamic_cast<TTfCom*>(TableOwner(&ds));
-                  return xVar(com && com->Form && com->Form->CurrentRowMarked());
-              }));
-    AddMethod(this, QStringLiteral("EMail"), MakeExec(4, DataSetMsg::EMail, [](TValueList& args, TClsObject* o) {
-                  auto* table = dynamic_cast<TXTable*>(&BoundOf(o));
-                  if (!table) RaiseGeneral(DataSetMsg::EMailContext);
-                  LinkOf(o).Open();
-                  QStringList texts;
-                  for (std::size_t i = 0; i < 4; ++i) texts << ArgText(args, i);
-                  if (!Mailer()) RaiseGeneral(DataSetMsg::NoMailing);
-                  Mailer()(*table, texts, false);
-              }));
-    AddMethod(this, QStringLiteral("Edit"), DataSetStep(&TDataSet::Edit));
-    AddMethod(this, QStringLiteral("PostIf"), MakeExec(-1, nullptr, [](TValueList& args, TClsObject* o) {
-                  if (args.Count() > 1) RaiseParamError();
-                  TDataSet& ds = BoundOf(o);
-                  const QString name = args.Count() ? ArgText(args, 0) : QString();
-                  if (!Editing(ds)) return;
-                  if (name.isEmpty() || !ds.FieldByName(name).AsString().isEmpty()) ds.Post();
-              }));
-    AddMethod(this, QStringLiteral("xRefresh"), MakeExec(1, DataSetMsg::XRefresh, [](TValueList& args, TClsObject* o) {
-                  TDataSet* ds = LinkOf(o).DataSet();
-                  RefreshTableForms(ArgText(args, 0), ds && ds->Active() ? ds : nullptr);
-              }));
     AddProperty(this, QStringLiteral("State"), new BP_DataSetState);
     AddProperty(this, QStringLiteral("Found"), new BP_DataSetFound(Link));
 }
@@ -459,9 +475,15 @@ BP_UsedDataSet::~BP_UsedDataSet()
 
 BP_FieldCls::BP_FieldCls(std::shared_ptr<TDataSetLink> link, int slot) : Link(std::move(link)), Slot(slot)
 {
-    AddMethod(this, QStringLiteral("Find"), new Exec_FieldFind);
+    // The methods of every field object, made at the first one.
+    static const T_StrRefHashTable<TFunction> methods = [] {
+        T_StrRefHashTable<TFunction> m;
+        m.Set(QStringLiteral("Find"), T_HRef<TFunction>(new Exec_FieldFind));
+        m.Set(QStringLiteral("IsNull"), T_HRef<TFunction>(new Get_FieldIsNull));
+        return m;
+    }();
+    ClassMethods = &methods;
     AddProperty(this, QStringLiteral("Found"), new BP_DataSetFound(Link));
-    AddMethod(this, QStringLiteral("IsNull"), new Get_FieldIsNull);
 }
 
 void BP_FieldProp::Get(TClsObject*, xVar& value) { value = ReadFieldValue(Link->FieldOf(Slot)); }
@@ -479,12 +501,13 @@ BP_DataSetFields::BP_DataSetFields(std::shared_ptr<TDataSetLink> link) : Link(st
     AddMethod(this, QStringLiteral("Value"), new Get_FieldsItem(Link, true, DataSetMsg::FieldsValue));
 }
 
-BP_FieldsProp::BP_FieldsProp(std::shared_ptr<TDataSetLink> link)
-    : fields_(T_HRef<TClsObject>(new BP_DataSetFields(std::move(link))))
-{
-}
+BP_FieldsProp::BP_FieldsProp(std::shared_ptr<TDataSetLink> link) : link_(std::move(link)) {}
 
-void BP_FieldsProp::Get(TClsObject*, xVar& value) { value = xVar(fields_); }
+void BP_FieldsProp::Get(TClsObject*, xVar& value)
+{
+    if (!fields_) fields_ = T_HRef<TClsObject>(new BP_DataSetFields(link_));
+    value = xVar(fields_);
+}
 
 xVar ReadFieldValue(const TField& field)
 {

@@ -94,12 +94,14 @@ public:
     std::shared_ptr<TDataSetLink> Link;
 };
 
+// The "Fields" object is made at its first reading and is the same one after.
 class BP_FieldsProp : public TProperty {
 public:
     explicit BP_FieldsProp(std::shared_ptr<TDataSetLink> link);
     void Get(TClsObject* object, xVar& value) override;
 
 private:
+    std::shared_ptr<TDataSetLink> link_;
     T_HRef<TClsObject> fields_;
 };
 

@@ -572,7 +572,7 @@ void BPPrg::ResolveName(TBPName& found)
         }
         if (T_HRef<TClsObject> used = UsedObject.lock()) {
             TClsObject* u = used.get();
-            if (TFunction* f = FindIn(u->Methods, name))
+            if (TFunction* f = u->FindMethod(name))
                 found.Function = f;
             else if (TProperty* p = FindIn(u->Props, name))
                 found.Property = p;
@@ -682,7 +682,7 @@ void BPPrg::ResolveDotted(LexElem& t, const QString& name, qsizetype dot, TBPNam
     found.Hold = std::move(object);
     switch (t.Code) {
     case lcName:
-        if (TFunction* f = FindIn(owner->Methods, last)) {
+        if (TFunction* f = owner->FindMethod(last)) {
             found.Function = f;
             t.Code = lcFunction;
         } else if (TProperty* p = FindIn(owner->Props, last)) {
@@ -693,7 +693,7 @@ void BPPrg::ResolveDotted(LexElem& t, const QString& name, qsizetype dot, TBPNam
             t.Code = lcVariable;
         }
         break;
-    case lcFunction: found.Function = FindIn(owner->Methods, last); break;
+    case lcFunction: found.Function = owner->FindMethod(last); break;
     case lcVariable: found.Variable = FindIn(owner->Vars, last); break;
     case lcProperty: found.Property = FindIn(owner->Props, last); break;
     default: throw FuncSyntaxError(-1);
@@ -829,15 +829,24 @@ void BPPrg::ReadCallArgs(TFunction* function, TValueList& args, std::vector<T_HR
 void BPPrg::CallProcedure(TFunction* function, TClsObject* owner)
 {
     std::vector<T_HRef<TClsObject>> held;
+    // The built-in knows it runs as this program's statement (Return ends the run so).
+    struct TCalled {
+        const TFunction*& call;
+        ~TCalled() { call = nullptr; }
+    };
     if (function->ParamCount == 0) {
         // Calls without arguments share one empty list: a walk calls them on every row.
         ReadCallArgs(function, NoArgs, held);
         NoArgs.Clear();
+        statementCall_ = function;
+        TCalled called{statementCall_};
         function->CallExecute(NoArgs, owner ? owner : this);
         return;
     }
     TValueList args;
     ReadCallArgs(function, args, held);
+    statementCall_ = function;
+    TCalled called{statementCall_};
     function->CallExecute(args, owner ? owner : this);
 }
 

@@ -155,7 +155,7 @@ QString TBPMan::RunBP(const QString& alias, TDataSet* dataSet, TEvIds* ids, QObj
     const TBPInfo* info = FindBP(alias);
     if (!info) throw Exception(TfProcMsg::Text(TfProcMsg::NoProcedure) + alias);
     if (failed) *failed = false;
-    BPPrg program(*Scanned(alias, *info), dataSet, places);
+    BPPrg program(Scanned(alias, *info), dataSet, places);
     return RunProgram(program, alias, ids, failed);
 }
 
@@ -186,7 +186,7 @@ QString TBPMan::RunBPRaising(const QString& alias, TDataSet* dataSet, TMasOb* pl
 {
     const TBPInfo* info = FindBP(alias);
     if (!info) throw Exception(TfProcMsg::Text(TfProcMsg::NoProcedure) + alias);
-    BPPrg program(*Scanned(alias, *info), dataSet, places);
+    BPPrg program(Scanned(alias, *info), dataSet, places);
     program.Name = alias;
     program.RaiseErrors = true;
     program.Run();

@@ -48,7 +48,7 @@ QString CallBP(TValueList& args, TClsObject* object)
     BPPrg* caller = ProgramOf(object);
     // The text is scanned at its first call and its tokens are reused after.
     const std::shared_ptr<const TBPScanned> scanned = man.Scanned(alias, *info);
-    BPPrg program(*scanned, nullptr, caller ? caller->MasOb : nullptr);
+    BPPrg program(scanned, nullptr, caller ? caller->MasOb : nullptr);
     xVar arg;
     for (std::size_t i = 1; i < args.Count(); ++i) arg.SetItem(xVar(int(i)), args.Item(i).GetValue());
     TClsObject::SetVar(&program, QStringLiteral("@Arg"), arg);

@@ -92,15 +92,33 @@ BPPrg::BPPrg(const QString& text, TDataSet* dataSet, TMasOb* places)
     Load(text.split(u'\n'));
 }
 
-BPPrg::BPPrg(const TBPScanned& scanned, TDataSet* dataSet, TMasOb* places)
+BPPrg::BPPrg(std::shared_ptr<const TBPScanned> scanned, TDataSet* dataSet, TMasOb* places)
 {
     Init();
     AttachDataSet(dataSet);
     AttachPlaces(places);
-    LoadScanned(scanned);
+    LoadScanned(std::move(scanned));
 }
 
 TBPScanned::TBPScanned(const QString& text) : Text(text) { LoadLexems(text.split(u'\n'), Tokens, LineStarts); }
+
+void TBPScanned::TakeCopy(LexList& to) const
+{
+    if (!spare_.empty()) {
+        to.Swap(*spare_.back());
+        spare_.pop_back();
+        return;
+    }
+    CopyLexems(Tokens, to);
+}
+
+void TBPScanned::GiveBack(LexList& from) const
+{
+    auto copy = std::make_unique<LexList>();
+    copy->Swap(from);
+    // What the run bound is let go here, as when its tokens were freed.
+    if (spare_.size() < kSpareCopies && ResetLexems(Tokens, *copy)) spare_.push_back(std::move(copy));
+}
 
 void BPPrg::AttachDataSet(TDataSet* dataSet)
 {
@@ -122,11 +140,22 @@ BPPrg::~BPPrg()
 {
     *Alive = false;
     Formulas.clear();
+    ReturnTokens();
+}
+
+void BPPrg::ReturnTokens()
+{
+    if (!Source) return;
+    Formulas.clear();
+    Source->GiveBack(Lexems);
+    Source.reset();
 }
 
 void BPPrg::Init()
 {
     Owner = this;
+    // A procedure's variables are a few dozen names.
+    Vars.Reserve(32);
     Evaluate = std::make_unique<TEvaluate>();
     Evaluate->SetUseTabTran(true);
     UsedVars = std::make_shared<BP_M>();
@@ -137,6 +166,7 @@ void BPPrg::Init()
 void BPPrg::Load(const QStringList& lines)
 {
     Result = QStringLiteral("0");
+    ReturnTokens();
     Lexems.Clear();
     Formulas.clear();
     ForgetKept();
@@ -147,12 +177,15 @@ void BPPrg::Load(const QStringList& lines)
     Loaded();
 }
 
-void BPPrg::LoadScanned(const TBPScanned& scanned)
+void BPPrg::LoadScanned(std::shared_ptr<const TBPScanned> scanned)
 {
+    ReturnTokens();
     Formulas.clear();
     ForgetKept();
-    CopyLexems(scanned.Tokens, Lexems);
-    LineStarts = scanned.LineStarts;
+    Lexems.Clear();
+    scanned->TakeCopy(Lexems);
+    LineStarts = scanned->LineStarts;
+    Source = std::move(scanned);
     Loaded();
 }
 
@@ -191,6 +224,7 @@ int BPPrg::Run(const QStringList* lines)
     TLockForm lock(Form, false);
     TRunScope scope(this, Form);
     StopRequested = false;
+    Ending = false;
     LastPump = std::chrono::steady_clock::now();
     std::exception_ptr held;
     QString heldText;
@@ -240,6 +274,7 @@ void BPPrg::Execute()
     while (CurCode != lcEndOfText) {
         ProcessMessages();
         ExecStatement();
+        if (Ending) return;
         if (CurCode != lcEol && CurCode != lcEndOfText) throw FuncSyntaxError(-1);
         if (CurCode != lcEndOfText) NextLex();
     }

@@ -65,13 +65,26 @@ struct TBPKeptMember {
     TVariable* Member = nullptr;
 };
 
-// The tokens of a procedure text, scanned once and copied into each run of it.
+// The tokens of a procedure text, scanned once. Each run works on a copy of its own (a run
+// rewrites its tokens as it binds their names); a finished run gives its copy back, put back
+// as scanned, for the next run, so that a procedure called once per record is not copied
+// once per record. A run that starts while another holds the copy (a nested or recursive
+// call) gets a new one.
 struct TBPScanned {
     // Scans the text cut into lines at its line feeds; a scanning error goes to the caller.
     explicit TBPScanned(const QString& text);
     QString Text;
     LexList Tokens{128};
     T_Array<int> LineStarts;
+
+    // The tokens for a run, into the empty list.
+    void TakeCopy(LexList& to) const;
+    // The run's copy, which the list no longer holds afterwards.
+    void GiveBack(LexList& from) const;
+
+private:
+    static constexpr std::size_t kSpareCopies = 2;
+    mutable std::vector<std::unique_ptr<LexList>> spare_;
 };
 
 class BPPrg : public TClsObject {
@@ -83,13 +96,13 @@ public:
     // The same over a text cut into lines at its line feeds; the places are added first.
     BPPrg(const QString& text, TDataSet* dataSet, TMasOb* places);
     // The same over tokens scanned before: the run gets a copy of its own.
-    BPPrg(const TBPScanned& scanned, TDataSet* dataSet, TMasOb* places);
+    BPPrg(std::shared_ptr<const TBPScanned> scanned, TDataSet* dataSet, TMasOb* places);
     ~BPPrg() override;
 
     // Replaces the tokens by those of the lines and readies the program for a run. A scanning
     // error goes on to the caller with its line.
     void Load(const QStringList& lines);
-    void LoadScanned(const TBPScanned& scanned);
+    void LoadScanned(std::shared_ptr<const TBPScanned> scanned);
 
     // Loads the lines when given and runs the program: 0 after a normal end (Stop and Return
     // included), else the line of the error, which has been shown; with RaiseErrors the
@@ -110,6 +123,13 @@ public:
     void RequestStop() { StopRequested = true; }
     // A handler for the wait window's Stop button; harmless after the program is gone.
     TNotifyEvent StopHandler();
+
+    // Ends the run once the statement under way returns: the statements holding it stop where
+    // they stand, as they would for a raised stop. Return as a statement of the program ends
+    // it so; from anywhere else it raises the stop.
+    void EndRun() { Ending = true; }
+    // The built-in the program is calling as a statement just now, null when none.
+    const TFunction* StatementCall() const { return statementCall_; }
 
     // --- the token cursor ---
     quint8 NextLex()
@@ -168,6 +188,8 @@ private:
     void Loaded();
     void AttachDataSet(TDataSet* dataSet);
     void AttachPlaces(TMasOb* places);
+    // The tokens of a scanned text go back to it.
+    void ReturnTokens();
     quint8 NextLexSlow();
     LexElem& Cur() const
     {
@@ -212,6 +234,8 @@ private:
     bool KeptMember(const LexElem& token, TBPName& found);
 
     bool StopRequested = false;
+    bool Ending = false;
+    const TFunction* statementCall_ = nullptr;
     std::chrono::steady_clock::time_point LastPump;
     unsigned PassCount = 0;
     QPointer<QObject> Form;  // the form of the data set the program runs over
@@ -227,6 +251,8 @@ private:
     std::vector<int> SkipEnds[2];
     // By token index: the member a name "object.member" found last.
     std::vector<TBPKeptMember> KeptMembers;
+    // The scanned text whose copy of tokens the program holds, null for tokens of its own.
+    std::shared_ptr<const TBPScanned> Source;
 };
 
 // The memory object whose variables are the names M.name.

@@ -207,10 +207,13 @@ TSqlScriptCache& ScriptCache()
     return cache;
 }
 
-// The call's arguments after the query's name: a ListBox first gives the macro values, the
-// rest the parameter values in order.
-void ApplyQueryArgs(TQueryInfo& info, TValueList& args)
+// The prepared query of the description with the call's arguments after the query's name (a
+// ListBox first gives the macro values, the rest the parameter values in order), on the main
+// database when it names none. The stored description is left as it was: macro values go
+// into a copy of it.
+std::unique_ptr<TQuery> PreparedQuery(const TQueryInfo& stored, TValueList& args)
 {
+    std::unique_ptr<TQueryInfo> copy;
     if (args.Count() > 0) {
         const xVar first = args.Item(0).GetValue();
         if (first.IsObject() || first.IsArray()) {
@@ -219,22 +222,15 @@ void ApplyQueryArgs(TQueryInfo& info, TValueList& args)
             TMacroValues values;
             values.reserve(std::size_t(list->Strings.size()));
             for (const QString& line : list->Strings) values.emplace_back(line);
-            SetQueryParams(&info, &values);
+            copy = std::make_unique<TQueryInfo>(stored);
+            SetQueryParams(copy.get(), &values);
             args.Delete(0);
         }
     }
     QStringList texts;
     for (std::size_t i = 0; i < args.Count(); ++i) texts << TextArg(args, i);
-    TQueryMan::SetParamValues(&info, texts);
-}
-
-// The prepared query of a copy of the description, on the main database when it names none.
-std::unique_ptr<TQuery> PreparedQuery(const TQueryInfo& stored, TValueList& args)
-{
-    TQueryInfo copy(stored);
-    ApplyQueryArgs(copy, args);
     auto query = std::make_unique<TQuery>();
-    TQueryMan::PrepareQuery(query.get(), copy);
+    TQueryMan::PrepareQuery(query.get(), copy ? *copy : stored, texts);
     if (query->DatabaseName.isEmpty()) query->DatabaseName = MainDatabaseName();
     return query;
 }

@@ -23,6 +23,11 @@ void Exec_Return::Execute(TValueList& args, TClsObject* object)
             program->Result = QStringLiteral("0");
         else if (args.Count() == 1)
             program->Result = args.Item(0).GetValue().AsString();
+        // A statement of the program: the run ends without a raised stop.
+        if (program->StatementCall() == this) {
+            program->EndRun();
+            return;
+        }
     }
     RaiseStop();
 }

@@ -655,10 +655,10 @@ T_HRef<TClsObject> TargetOf(TValueList& args, TClsObject* object)
 
 void CallMethodOf(const T_HRef<TClsObject>& target, const QString& name)
 {
-    T_HRef<TFunction>* method = target->Methods.Find(name);
-    if (!method || !*method) throw FuncParamError(-1);
+    TFunction* method = target->FindMethod(name);
+    if (!method) throw FuncParamError(-1);
     TValueList none;
-    (*method)->CallExecute(none, target.get());
+    method->CallExecute(none, target.get());
 }
 
 class Exec_Show : public TFunction {
@@ -702,7 +702,7 @@ public:
             const TField& field = fields[i];
             TClsObject::AddProperty(answer.get(), field.FieldName(), new BP_ConstProp(ChosenValue(field)));
         }
-        answer->Methods.Clear();
+        answer->ClearMethods();
         result = xVar(T_HRef<TClsObject>(answer));
     }
 

@@ -92,10 +92,11 @@ void TClsObject::AddProperty(TClsObject* object, const QString& name, TProperty*
 
 void TClsObject::SetVar(TClsObject* object, const QString& name, const xVar& value)
 {
-    if (T_HRef<TVariable>* v = object->Vars.Find(name); v && *v)
-        (*v)->Value = value;
+    T_HRef<TVariable>& v = object->Vars.Slot(name);
+    if (v)
+        v->Value = value;
     else
-        object->Vars.Set(name, std::make_shared<TVariable>(value));
+        v = std::make_shared<TVariable>(value);
 }
 
 T_HRef<TClsObject> TClsHandle::NewInstance(TClsHandle* handle, BPPrg* program, TValueList& args)

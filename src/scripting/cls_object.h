@@ -168,11 +168,31 @@ public:
     // Assigns the variable when the object has it, else adds it.
     static void SetVar(TClsObject* object, const QString& name, const xVar& value);
 
+    // The method of the name: the object's own, else its class's; null when none.
+    TFunction* FindMethod(QStringView name) const
+    {
+        if (!Methods.IsEmpty())
+            if (const T_HRef<TFunction>* f = Methods.Find(name); f && *f) return f->get();
+        if (ClassMethods)
+            if (const T_HRef<TFunction>* f = ClassMethods->Find(name); f && *f) return f->get();
+        return nullptr;
+    }
+    // The object answers no method at all, its class's included.
+    void ClearMethods()
+    {
+        Methods.Clear();
+        ClassMethods = nullptr;
+    }
+
     TClsHandle* Handle = nullptr;  // the class that made it, null when made directly
     BPPrg* Owner = nullptr;        // the run that made it; valid while that run lives
     T_StrRefHashTable<TVariable> Vars;
     T_StrRefHashTable<TProperty> Props;
+    // The object's own methods; a name here hides the class's method of that name.
     T_StrRefHashTable<TFunction> Methods;
+    // The methods every object of its class has, made once for the class (methods that keep
+    // no state of an object: they are handed the object they are called on); null when none.
+    const T_StrRefHashTable<TFunction>* ClassMethods = nullptr;
 };
 
 // A script class: makes instances.

@@ -110,6 +110,16 @@ public:
         cells_.emplace(key, std::move(value));
         return true;
     }
+    // The value of the name, added as the default value when the name is missing: one
+    // search for both.
+    // The caller may write the value through the reference, so the table counts as changed.
+    V& Slot(const QString& key)
+    {
+        generation_ = NewTableGeneration();
+        return cells_.try_emplace(key, default_).first->second;
+    }
+    // Room for that many names without growing.
+    void Reserve(std::size_t count) { cells_.reserve(count); }
     bool Remove(QStringView key)
     {
         auto it = cells_.find(key);
@@ -198,6 +208,7 @@ public:
     const T& operator[](std::size_t index) const { return items_[index]; }
     std::size_t Count() const { return items_.size(); }
     void Clear() { items_.clear(); }
+    void Swap(T_List& other) noexcept { items_.swap(other.items_); }
     auto begin() { return items_.begin(); }
     auto end() { return items_.end(); }
     auto begin() const { return items_.begin(); }

@@ -261,3 +261,27 @@ void CopyLexems(const LexList& from, LexList& to)
         to.Add(std::move(copy));
     }
 }
+
+namespace {
+
+// False when the copy turns out not to be of that shape; it is left part put back then.
+bool PutBack(const LexList& from, LexList& copy)
+{
+    if (from.Count() != copy.Count()) return false;
+    for (std::size_t i = 0; i < from.Count(); ++i) {
+        const LexElem& o = *from[i];
+        LexElem& c = *copy[i];
+        // A run rewrites codes and what a name is bound to, never a token's text or line.
+        c.Code = o.Code;
+        if (c.Function != o.Function) c.Function = o.Function;
+        if (c.Variable != o.Variable) c.Variable = o.Variable;
+        if (c.Class != o.Class) c.Class = o.Class;
+        if (!o.Inner != !c.Inner) return false;
+        if (o.Inner && !PutBack(*o.Inner, *c.Inner)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ResetLexems(const LexList& from, LexList& copy) { return PutBack(from, copy); }

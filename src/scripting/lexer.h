@@ -102,3 +102,7 @@ void LoadLexems(const QStringList& lines, LexList& tokens, T_Array<int>& lineSta
 // A copy of the tokens that shares nothing a run may change: each token and each bracket's
 // inner list is new; what a token names (function, class) is shared.
 void CopyLexems(const LexList& from, LexList& to);
+// Puts a copy CopyLexems made of `from` back as it was made, in place: the codes and what
+// the names are bound to are taken again from `from`, what a run bound is let go. False when
+// the copy is not of that shape: it is not to be used again then.
+bool ResetLexems(const LexList& from, LexList& copy);

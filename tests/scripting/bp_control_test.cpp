@@ -51,6 +51,8 @@ TEST_F(BPControlCases, WhileAndDo)
         {u"i = 0\nDo\ni = i + 1\nLoop Until 1 < 2\nReturn i", u"1"},
         {u"i = 10\nDo Until i > 5\ni = 0\nLoop\nReturn i", u"10"},
         {u"i = 0\nDo\ni = i + 1\nLoop\nReturn i", u"Ошибка в строке 4:\nСинтаксическая ошибка"},
+        {u"i = 0\nWhile i < 2\ni = i + 1\nIf i = 5 Then Return (1) End\nWend\nx = 1 / 0",
+         u"Ошибка в строке 6:\nПопытка деления на ноль"},
         {u"i = 0\nWhile i < 2\ni = i + 1\n", u"Ошибка в строке 4:\nСинтаксическая ошибка"},
         {u"i = 0\nDo\ni = i + 1\n", u"Ошибка в строке 4:\nНе найден конец цикла"},
         {u"i = 0\nWhile i > 2\ni = i + 1\n", u"Ошибка в строке 4:\nСинтаксическая ошибка"},

@@ -114,6 +114,7 @@ TEST_P(BPDataSetTest, WalksReadsFieldsAndTellsItsState)
     // Fields by number and by name; out of range gives Nothing.
     TClsObject* fields = PropOf(ds, u"Fields"_qs).ObjectPtr();
     ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(PropOf(ds, u"Fields"_qs).ObjectPtr(), fields) << "one object for every reading";
     EXPECT_EQ(PropOf(*fields, u"Count"_qs).AsInteger(), 6);
     EXPECT_EQ(Call(*fields, u"Name"_qs, {xVar(1)}).AsString(), u"ID");
     EXPECT_EQ(Call(*fields, u"Value"_qs, {xVar(2)}).AsString(), u"Авто");

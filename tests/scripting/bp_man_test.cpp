@@ -263,6 +263,27 @@ TEST_F(BPManTest, ACalledProcedureShadowsTheCallersVariablesOnlyForItself)
     CheckCases(cases);
 }
 
+// The tokens a finished call gives back are reused by the next call put back as scanned: a
+// name the last call bound to its variable is unbound again, a recursive call (which finds
+// the copy taken) works on one of its own, and error lines stay those of the text.
+TEST_F(BPManTest, ACallStartsFromTheTokensAsScannedWhateverTheLastCallBound)
+{
+    Store({{u"", u"Был", u"If @Arg[1] = 1 Then\n  x = 5\nEnd\nReturn exist x"},
+           {u"", u"Рек", u"If @Arg[1] > 0 Then\n  r = Call(\"Рек\", @Arg[1] - 1)\n  Return @Arg[1] + r\nEnd\nReturn 0"},
+           {u"", u"Сбой", u"If @Arg[1] = 1 Then\n  Return 1\nEnd\ny = 1 / 0"}});
+    const BPCase cases[] = {
+        {u"Return Call(\"Был\", 1) + \"/\" + Call(\"Был\", 2) + \"/\" + Call(\"Был\", 1)", u"да/нет/да"},
+        {u"Return Call(\"Рек\", 3) + \"/\" + Call(\"Рек\", 4)", u"6/10"},
+        {u"a = 0\nFor k = 1 To 4\n  a = a + Call(\"Рек\", k)\nNext\nReturn a", u"20"},
+        {u"x = Call(\"Сбой\", 1)\nx = Call(\"Сбой\", 2)",
+         u"Ошибка в строке 2:\nОшибка в процедуре Сбой:\nПопытка деления на ноль"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        CheckCases(cases);
+    }
+}
+
 TEST_F(BPManTest, LengthDatesAndTheListOfProcedures)
 {
     Store({{u"", u"А", u"Return 1"}, {u"Гр", u"Б", u"Return 2"}});

@@ -94,6 +94,17 @@ TEST_F(BPPrgTest, StopAndReturnEndTheRunWithoutAReport)
         {u"Stop\nx = 1 / 0", u"0", u"Выполнение программы завершено"},
         {u"Return 5, 6\n", u"0", nullptr},
         {u"Stop \"Хватит\"", u"0", u"Хватит"},
+        // Nothing after a Return is read, wherever it stands: not the rest of its statement, not
+        // a closing word that is missing.
+        {u"If 1 < 2 Then\n  Return 3\nEnd\nx = 1 / 0", u"3", nullptr},
+        {u"If 1 > 2 Then\n  x = 1\nElse\n  Return 4\nEnd\nx = 1 / 0", u"4", nullptr},
+        {u"If 1 < 2 Then\n  Return 8\n", u"8", nullptr},
+        {u"i = 0\nDo\n  i = i + 1\n  If i = 3 Then\n    Return i\n  End\nLoop While 1 < 2", u"3", nullptr},
+        {u"i = 0\nWhile 1 < 2\n  i = i + 1\n  If i = 2 Then Return (i) End\nWend", u"2", nullptr},
+        {u"For i = 1 To 3\n  Return i\n", u"1", nullptr},
+        {u"Select Case 2\nCase 2\n  Return \"два\"\n  x = 1 / 0\nCase 3\nEnd Select\nx = 1 / 0", u"два", nullptr},
+        {u"For i = 1 To 2\n  For j = 1 To 2\n    If i * j = 2 Then\n      Stop\n    End\n  Next\nNext\nReturn 9", u"0",
+         u"Выполнение программы завершено"},
     };
     for (const auto& c : cases) {
         if (c.shown) prompts.Answer(mrOk, QString::fromUtf16(c.shown));

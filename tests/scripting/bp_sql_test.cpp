@@ -261,6 +261,44 @@ TEST_P(BPSqlTest, TheClassSqlOpensQueriesAndSelectTexts)
     EXPECT_TRUE(failed.startsWith(u"Ошибка в строке 1:\nЗапрос не выполнен вследствие ошибки\n"_qs)) << failed.toStdString();
 }
 
+// A named query edited after it ran (its description changed in the program, or the store
+// written by another workstation and read again) runs with its new text and parameters at
+// once, both as a data set and through RunSQL.
+TEST_P(BPSqlTest, ANamedQueryEditedMeanwhileRunsAsItNowReads)
+{
+    const auto first = [&](const char16_t* text) {
+        const BPOutcome out = Run(QString::fromUtf16(text));
+        EXPECT_EQ(out.error, QString()) << QString::fromUtf16(text).toStdString();
+        return out.result;
+    };
+    EXPECT_EQ(first(u"q = SQL(\"BY_ID\", 2)\nReturn q.NAIM"), u"Здание"_qs);
+    TQueryInfo* listed = QueryMan().FindQuery(u"BY_ID"_qs);
+    ASSERT_NE(listed, nullptr);
+    listed->SQL = u"SELECT NAIM FROM CARDS WHERE ID = :ID + 1"_qs;
+    EXPECT_EQ(first(u"q = SQL(\"BY_ID\", 2)\nReturn q.NAIM"), u"Авто"_qs);
+
+    auto other = Query({}, u"BY_ID"_qs, u"SELECT NAIM FROM CARDS WHERE SUMMA > :LIM ORDER BY ID"_qs, true);
+    AddParam(*other, u"LIM"_qs, qvtNumber, u"50"_qs);
+    auto upd = Query({}, u"UPD_NAIM"_qs, u"UPDATE CARDS SET KOD = :KOD WHERE ID = :ID"_qs, false);
+    AddParam(*upd, u"KOD"_qs, qvtString, u"S"_qs);
+    AddParam(*upd, u"ID"_qs, qvtInteger, u"2"_qs);
+    EXPECT_EQ(Run(u"RunSQL \"UPD_NAIM\", \"Прежнее\", 1"_qs).error, QString());
+    EXPECT_EQ(Naim(1), u"Прежнее"_qs);
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(dir.File(u"queries.dat"_qs), true, QString()));
+        other->Save(store);
+        upd->Save(store);
+        store.Close();
+    }
+    QueryMan().Load();
+    EXPECT_EQ(first(u"q = SQL(\"BY_ID\", 1000)\nr = SQL(\"BY_ID\")\nReturn q.NAIM + \"|\" + r.NAIM"), u"Здание|Прежнее"_qs);
+    EXPECT_EQ(Run(u"RunSQL \"UPD_NAIM\", \"Q\", 1\nRunSQL \"UPD_NAIM\""_qs).error, QString());
+    EXPECT_EQ(Stored(u"KOD"_qs, 1).toString().trimmed(), u"Q"_qs);
+    EXPECT_EQ(Stored(u"KOD"_qs, 2).toString().trimmed(), u"S"_qs);
+    EXPECT_EQ(Naim(1), u"Прежнее"_qs) << "the old text is not run";
+}
+
 TEST_P(BPSqlTest, XFileActsOnTheRecordOfTheKeyWithTheValueBound)
 {
     TTblInfo docs;

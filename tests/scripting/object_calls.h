@@ -38,7 +38,7 @@ inline void SetProp(TClsObject& object, const QString& name, const xVar& value)
 
 inline void Exec(TClsObject& object, const QString& name, std::initializer_list<xVar> values = {})
 {
-    const T_HRef<TFunction> f = object.Methods.Get(name);
+    TFunction* const f = object.FindMethod(name);
     if (!f) ADD_FAILURE() << "no method " << name.toStdString();
     TValueList args = ScriptArgs(values);
     if (f) f->CallExecute(args, &object);
@@ -46,7 +46,7 @@ inline void Exec(TClsObject& object, const QString& name, std::initializer_list<
 
 inline xVar Call(TClsObject& object, const QString& name, std::initializer_list<xVar> values = {})
 {
-    const T_HRef<TFunction> f = object.Methods.Get(name);
+    TFunction* const f = object.FindMethod(name);
     if (!f) ADD_FAILURE() << "no method " << name.toStdString();
     TValueList args = ScriptArgs(values);
     xVar r;

@@ -96,11 +96,13 @@ void TParams::AssignValues(const TParams& other)
     }
 }
 
-void TParams::ParseSQL(const QString& sql)
+void TParams::ParseSQL(const QString& sql) { ParseSQL(ParseSqlParams(sql)); }
+
+void TParams::ParseSQL(const TParsedSql& parsed)
 {
     std::vector<std::unique_ptr<TParam>> old;
     old.swap(items_);
-    for (const QString& name : ParseSqlParams(sql).Names) {
+    for (const QString& name : parsed.Names) {
         if (FindParam(name)) continue;
         std::unique_ptr<TParam> kept;
         for (auto& p : old) {

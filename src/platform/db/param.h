@@ -50,6 +50,14 @@ private:
     bool bound_ = false;
 };
 
+// A statement with its :NAME markers turned into positional ones, and the names in order
+// (a name may repeat).
+struct TParsedSql {
+    QString Sql;
+    std::vector<QString> Names;
+};
+TParsedSql ParseSqlParams(const QString& sql);
+
 class TParams {
 public:
     TParams() = default;
@@ -71,15 +79,10 @@ public:
     // Rebuilds the list from the :NAME markers of `sql`, keeping the values of the names
     // that stay.
     void ParseSQL(const QString& sql);
+    // The same from the text as parsed already.
+    void ParseSQL(const TParsedSql& parsed);
 
 private:
     std::vector<std::unique_ptr<TParam>> items_;
 };
 
-// A statement with its :NAME markers turned into positional ones, and the names in order
-// (a name may repeat).
-struct TParsedSql {
-    QString Sql;
-    std::vector<QString> Names;
-};
-TParsedSql ParseSqlParams(const QString& sql);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <QSqlError>
 
 namespace {
@@ -22,6 +23,18 @@ namespace {
 // How often SQLite has made the statement anew for a changed schema: the driver keeps the
 // columns it saw at the first run, so such a statement is prepared again.
 int Remade(sqlite3_stmt* statement) { return sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0); }
+
+// The parameter markers of a text, parsed once for each text: a query made anew for every
+// record of a run (a procedure's named query) parses its text once. The parse depends on the
+// text alone; the texts of a thread's last queries are kept, a bounded number of them.
+const TParsedSql& ParsedText(const QString& text)
+{
+    constexpr std::size_t kKeptTexts = 64;
+    thread_local std::unordered_map<QString, TParsedSql> kept;
+    if (auto it = kept.find(text); it != kept.end()) return it->second;
+    if (kept.size() >= kKeptTexts) kept.clear();
+    return kept.emplace(text, ParseSqlParams(text)).first->second;
+}
 
 }  // namespace
 
@@ -43,9 +56,10 @@ void TQuery::SyncParams()
     const QString text = Text();
     syncedSql_ = SQL;
     if (text == parsedFor_) return;
-    params_.ParseSQL(text);
+    parsed_ = ParsedText(text);
+    params_.ParseSQL(parsed_);
     parsedFor_ = text;
-    parsedValid_ = false;
+    parsedValid_ = true;
     returnsRowsValid_ = false;
     prepared_ = false;
 }
