@@ -116,36 +116,42 @@ TEvIdTabTran::TEvIdTabTran(const QString& latinName, const QString& localName, q
 struct TEvIdTabTran::TNested {
     TEvaluate Evaluator;
     TEvaluate* Caller = nullptr;
-    std::vector<TEvIds*> CallerIds;
+    quint64 CallerIds = 0;  // the stamp of the caller's sets when they were copied
     std::vector<quint8> ArgTypes;
     std::vector<TEvIdConst*> Args;
     bool Busy = false;
 
     explicit TNested(int depth) : Evaluator(depth) {}
 
-    static std::vector<TEvIds*> IdsOf(const TEvaluate* caller)
-    {
-        std::vector<TEvIds*> ids;
-        if (caller)
-            for (int i = 0; i < caller->Ids.Count(); ++i) ids.push_back(caller->Ids.Items(i)->Ids);
-        return ids;
-    }
     static std::vector<quint8> TypesOf(const TEvCallArgs& args)
     {
         std::vector<quint8> types;
         for (int i = 0; i < args.Count(); ++i) types.push_back(args.Arg(i).Type);
         return types;
     }
-    bool Fits(const TEvCallArgs& args, int depth, TEvaluate* caller) const
+    bool FitsCaller(int count, int depth, const TEvaluate* caller) const
     {
-        if (Caller != caller || Evaluator.Depth != depth || ArgTypes.size() != std::size_t(args.Count())) return false;
+        return Caller == caller && Evaluator.Depth == depth && ArgTypes.size() == std::size_t(count) &&
+               CallerIds == (caller ? caller->IdsStamp() : 0);
+    }
+    bool Fits(const TEvCallArgs& args, int depth, const TEvaluate* caller) const
+    {
+        if (!FitsCaller(args.Count(), depth, caller)) return false;
         for (int i = 0; i < args.Count(); ++i)
             if (ArgTypes[std::size_t(i)] != args.Arg(i).Type) return false;
-        const int count = caller ? caller->Ids.Count() : 0;
-        if (CallerIds.size() != std::size_t(count)) return false;
-        for (int i = 0; i < count; ++i)
-            if (CallerIds[std::size_t(i)] != caller->Ids.Items(i)->Ids) return false;
         return true;
+    }
+    // The formula calculated again over the arguments set; its error is thrown.
+    const Number_Value& Run(const QString& formula)
+    {
+        struct TBusy {
+            bool& flag;
+            ~TBusy() { flag = false; }
+        } busy{Busy = true};
+        TEvError error;
+        if (!Evaluator.RecalcKeptNumbers(formula, error)) error = Evaluator.Compile(formula);
+        if (error.Code) throw error;
+        return Evaluator.Result;
     }
 };
 
@@ -173,20 +179,32 @@ Calc_Value TEvIdTabTran::FormulaCalc(TEvCallArgs& args, int depth, TEvaluate* ev
             ev.AddIds(ids.release(), true, true);
         }
         nested->Caller = evaluator;
-        nested->CallerIds = TNested::IdsOf(evaluator);
+        nested->CallerIds = evaluator ? evaluator->IdsStamp() : 0;
         nested->ArgTypes = TNested::TypesOf(args);
         nested_ = std::move(nested);
     } else {
         for (int i = 0; i < args.Count(); ++i) nested_->Args[std::size_t(i)]->SetValue(args.Arg(i));
     }
+    return Calc_Value(nested_->Run(Formula()), kNoWidthHint);
+}
+
+const Number_Value* TEvIdTabTran::CalcNumbers(const double* args, const int* positions, int count, int depth,
+                                              TEvaluate* evaluator)
+{
+    // Only the kept evaluator of a formula made by an earlier call from the same caller,
+    // with numbers for arguments, is calculated again here; every other call goes through Calc.
+    if (kind_ != Formula_ || !nested_ || nested_->Busy || !nested_->FitsCaller(count, depth, evaluator))
+        return nullptr;
     TNested& nested = *nested_;
-    struct TBusy {
-        bool& flag;
-        ~TBusy() { flag = false; }
-    } busy{nested.Busy = true};
-    const TEvError error = nested.Evaluator.Compile(Formula());
-    if (error.Code) throw error;
-    return Calc_Value(nested.Evaluator.Result, kNoWidthHint);
+    for (int i = 0; i < count; ++i)
+        if (nested.ArgTypes[std::size_t(i)] != evtNumber) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        // The value the argument record would hold.
+        Number_Value value(args[i]);
+        value.Pos = positions[i];
+        nested.Args[std::size_t(i)]->SetValue(std::move(value));
+    }
+    return &nested.Run(Formula());
 }
 
 bool TEvIdTabTran::IsHidden() const { return OptionChar(info_->Options, 1) == u"1"; }

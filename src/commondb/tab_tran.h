@@ -70,6 +70,8 @@ public:
                  QString caption, TEvGroup group);
 
     Calc_Value Calc(TEvCallArgs& args, int depth, TEvaluate* evaluator) override;
+    const Number_Value* CalcNumbers(const double* args, const int* positions, int count, int depth,
+                                    TEvaluate* evaluator) override;
     bool IsHidden() const override;
 
     TEvInfoIdTabTrn& Info() { return *info_; }

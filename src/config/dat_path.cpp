@@ -3,7 +3,10 @@
 #include "platform/base/sysutils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +58,9 @@ bool IsRegisteredPlace(const QString& resolved)
 // name matches without regard to case when the exact one is missing.
 QString ResolveCase(const QString& absolute)
 {
+    // A path that is there as it stands is there folder by folder: it is its own answer, and
+    // the common case costs one look instead of one per folder.
+    if (QFileInfo::exists(absolute)) return absolute;
     const QStringList parts = absolute.split(u'/', Qt::SkipEmptyParts);
     QString current = QStringLiteral("/");
     bool missing = false;
@@ -146,7 +152,11 @@ QString ResolveDatPath(const QString& storeName)
 
 void ClearDatPathList() { List().clear(); }
 
-QString MapDatFilePath(const QString& resolvedName)
+namespace {
+
+// The absolute clean path a resolved name stands for, its letter case as written; empty when
+// the name is refused.
+QString MappedPathAsWritten(const QString& resolvedName)
 {
     if (resolvedName.isEmpty()) return {};
     const QString root = QDir::cleanPath(StartDirectory());
@@ -166,5 +176,22 @@ QString MapDatFilePath(const QString& resolvedName)
     if (confined && absolute != root && !absolute.startsWith(root + u'/') &&
         !IsRegisteredPlace(resolvedName))
         return {};
-    return ResolveCase(absolute);
+    return absolute;
+}
+
+}  // namespace
+
+QString MapDatFilePath(const QString& resolvedName)
+{
+    const QString absolute = MappedPathAsWritten(resolvedName);
+    return absolute.isEmpty() ? absolute : ResolveCase(absolute);
+}
+
+bool StatDatFile(const QString& resolvedName, struct stat& status)
+{
+    const QString absolute = MappedPathAsWritten(resolvedName);
+    if (absolute.isEmpty()) return false;
+    // A file there as written is what the letter case would find.
+    if (::stat(QFile::encodeName(absolute).constData(), &status) == 0) return true;
+    return ::stat(QFile::encodeName(ResolveCase(absolute)).constData(), &status) == 0;
 }

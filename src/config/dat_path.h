@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+struct stat;
+
 // The program's start directory with a trailing separator: the current directory when it
 // is first asked for, unless SetStartDirectory named another installation folder.
 QString StartDirectory();
@@ -26,3 +28,6 @@ void ClearDatPathList();
 // refused (empty result) unless a registered DAT path names it; a native absolute path is
 // taken as it is.
 QString MapDatFilePath(const QString& resolvedName);
+// The status of the file MapDatFilePath gives; false when there is none. A name whose folders
+// and file are there as written costs one look at the file system.
+bool StatDatFile(const QString& resolvedName, struct stat& status);

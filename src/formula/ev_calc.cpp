@@ -3,6 +3,7 @@
 #include "common/var_text.h"
 #include "formula/ansi_bytes.h"
 #include "formula/builtin_functions.h"
+#include "formula/ev_id_const.h"
 #include "formula/ev_messages.h"
 #include "formula/evaluate.h"
 
@@ -268,8 +269,9 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
 {
     std::vector<TNumStep>& steps = plan.Steps;
     steps.clear();
-    // Whether each value is a new number, never one a call or an operand gave as it was:
-    // only such values may become a call's arguments here.
+    // Whether each value may become a call's argument here: a new number, or a number written
+    // in the formula, which the values would hand over as it stands; never one a call gave
+    // as it was, whose value may carry more than its number.
     bool fresh[MaxNumDepth + 1] = {};
     int depth = 0;
     const int n = list.Count();
@@ -282,7 +284,7 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
                 return false;
             step.Value = item.Value.AsDouble();
             if (depth >= MaxNumDepth) return false;
-            fresh[depth++] = false;
+            fresh[depth++] = true;
             break;
         case pkCall: {
             const int count = item.ArgCount;
@@ -305,6 +307,9 @@ bool TEvaluate::BuildNumSteps(TPolList& list, TNumPlan& plan)
             // The identifier itself calls its function: the same value without the dispatch.
             if (count == 0 && typeid(*item.Id) == typeid(TEvIdMem))
                 step.Direct = static_cast<const TEvIdMem*>(item.Id)->CalcFunc();
+            // A constant gives the value it holds at the time of the call.
+            if (count == 0 && typeid(*item.Id) == typeid(TEvIdConst))
+                step.Const = &static_cast<const TEvIdConst*>(item.Id)->Value();
             if (depth >= MaxNumDepth) return false;
             fresh[depth++] = false;
             break;
@@ -435,6 +440,39 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 break;
             }
             if (step.ArgCount) sp -= step.ArgCount;
+            // What the call gave, as the values would go on with it; false when they take
+            // over from the next item.
+            auto settle = [&](const Number_Value& result) {
+                switch (result.Value().Value().VType()) {
+                case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
+                    // What the operation would read of it later, and cannot fail.
+                    if (step.Then) {
+                        NumOperation(step.Then, value[sp - 1], result.AsDouble(), step.Pos);
+                        pos[sp - 1] = step.ThenPos;
+                        return true;
+                    }
+                    value[sp] = result.AsDouble();
+                    pos[sp++] = step.Pos;
+                    return true;
+                default:
+                    return false;
+                }
+            };
+            const Number_Value* held = step.Const;
+            // An identifier with a road of its own for plain numbers needs no record.
+            if (!held && step.ArgCount)
+                held = step.Id->CalcNumbers(value + sp, pos + sp, step.ArgCount, Depth + 1, this);
+            if (held) {
+                if (step.ArgCount && j == n - 1) {
+                    static_cast<Number_Value&>(Result) = *held;
+                    Result.Type = step.Id->ResultType();
+                    Result.Pos = step.Pos;
+                    return -1;
+                }
+                if (settle(*held)) break;
+                handOver(Calc_Value(*held), step.Id->ResultType(), step.Pos);
+                return step.Item + 1;
+            }
             // Made in place: no move of a value per call.
             Calc_Value result = [&]() -> Calc_Value {
                 if (step.ArgCount == 0) {
@@ -459,22 +497,9 @@ int TEvaluate::RunNumSteps(const TNumPlan& plan)
                 Result.Pos = step.Pos;
                 return -1;
             }
-            switch (result.Value().Value().VType()) {
-            case varDouble: case varInteger: case varDate: case varEmpty: case varNull:
-                // What the operation would read of it later, and cannot fail.
-                if (step.Then) {
-                    NumOperation(step.Then, value[sp - 1], result.AsDouble(), step.Pos);
-                    pos[sp - 1] = step.ThenPos;
-                    break;
-                }
-                value[sp] = result.AsDouble();
-                pos[sp++] = step.Pos;
-                break;
-            default:
-                handOver(std::move(result), step.Id->ResultType(), step.Pos);
-                return step.Item + 1;
-            }
-            break;
+            if (settle(result)) break;
+            handOver(std::move(result), step.Id->ResultType(), step.Pos);
+            return step.Item + 1;
         }
         case evoNeg:
             value[sp - 1] = -value[sp - 1];

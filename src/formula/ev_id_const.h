@@ -22,6 +22,7 @@ public:
 
     const Number_Value& Value() const { return value_; }
     void SetValue(const Number_Value& value) { value_ = value; }
+    void SetValue(Number_Value&& value) { value_ = std::move(value); }
 
 private:
     TEvSId localName_;

@@ -89,6 +89,16 @@ public:
     // `depth` is the nesting depth for any evaluator the identifier creates; `evaluator`
     // may be null.
     virtual Calc_Value Calc(TEvCallArgs& args, int depth, TEvaluate* evaluator) = 0;
+    // A call whose arguments are plain numbers (each at its position in the caller's text)
+    // made on a road of the identifier's own, without an argument record: the value Calc
+    // would give, held by the identifier until its next call; null, with nothing done, when
+    // the identifier has no such road for this call. Errors are thrown as Calc throws them.
+    virtual const Number_Value* CalcNumbers(const double* args, const int* positions, int count, int depth,
+                                            TEvaluate* evaluator)
+    {
+        (void)args, (void)positions, (void)count, (void)depth, (void)evaluator;
+        return nullptr;
+    }
     virtual quint8 ResultType() const = 0;
     virtual bool IsHidden() const { return false; }
     // The data set field whose value the identifier gives as the field reads it, once known.

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -74,8 +75,15 @@ TEvaluate::TEvaluate(const QString& text, quint32 flags, bool useTabTran) : TEva
 
 TEvaluate::~TEvaluate() = default;
 
+void TEvaluate::StampIds()
+{
+    static std::atomic<quint64> stamps{0};
+    idsStamp_ = ++stamps;
+}
+
 void TEvaluate::BuildIdsList()
 {
+    StampIds();
     BaseIds();
     const TTList<TEvFuncItem>& registry = EvFuncList();
     for (int i = 0; i < registry.Count(); ++i) AddIds(registry.Items(i)->Ids.get(), true, false);
@@ -95,6 +103,7 @@ TEvIds* TEvaluate::AddIds(TEvIds* ids, bool inUse, bool owned)
         ids->SetName(NextFreeNameCmp(names, Ids.Count(), QString(), false, false));
     }
     Ids.Add(new TIds(ids, inUse, owned));
+    StampIds();
     SortIdsByPriority(Ids, [](const TIds* entry) { return entry->Ids->Priority(); });
     if (ids == TabTranIds()) UseTabTran = true;
     return ids;
@@ -111,6 +120,7 @@ void TEvaluate::RemoveIds(TEvIds* ids, bool destroy)
     Ids.Items(i)->Owned = destroy;
     if (ids == TabTranIds()) UseTabTran = false;
     Ids.Delete(i);
+    StampIds();
 }
 
 void TEvaluate::RemoveIdsByName(const QString& name, bool destroy)
@@ -267,23 +277,53 @@ TEvError TEvaluate::CompileText(const QString& text)
         UsedNames.Reset();
         if (!reuse) UsedIds.SortByStart();
         return TEvError();
+    } catch (...) {
+        return CompileFailed();
+    }
+}
+
+TEvError TEvaluate::CompileFailed()
+{
+    SettleCallName();
+    ClearPol();
+    try {
+        throw;
     } catch (const TEvError& error) {
-        SettleCallName();
-        ClearPol();
         return error;
     } catch (const EAbort&) {
-        SettleCallName();
-        ClearPol();
         throw;
     } catch (const Exception& e) {
-        SettleCallName();
-        ClearPol();
         return TEvError(e.Message(), -1, -1, QString());
     } catch (...) {
-        SettleCallName();
-        ClearPol();
         return TEvError(EvMessage(EvText::CalcFailure), -1, -1, QString());
     }
+}
+
+bool TEvaluate::RecalcKeptNumbers(const QString& text, TEvError& error)
+{
+    if ((Flags & (efKeepPol | efSyntaxOnly)) != efKeepPol || numState_ != 1 || CompileCount == 0 ||
+        Depth >= MaxDepth || text.constData() != LastText.constData() || text.size() != LastText.size())
+        return false;
+    Flags |= efDottedNames;
+    ++CompileCount;
+    Pos = 1;
+    const std::size_t base = sp_;
+    try {
+        // The steps as the calculation of the form runs them, the values going on where
+        // the steps hand over; the error stays untouched when there is none.
+        int from = -1;
+        try {
+            from = RunNumSteps(*numPlans_.front());
+        } catch (...) {
+            error = CalcFailed(base);
+        }
+        if (from >= 0) error = CalcPolWith(*Pol, nullptr, from, base);
+        SettleCallName();
+        if (!error.Code) UsedNames.Reset();
+    } catch (...) {
+        error = CompileFailed();
+    }
+    return true;
 }
 
 TEvId* TEvaluate::SoleId() const

@@ -135,6 +135,9 @@ public:
     void RemoveIdsByName(const QString& name, bool destroy);
     void SetIdsMark(const QString& name, bool mark);
     void SetUseTabTran(bool on);
+    // Changes with every set added to or removed from the list, and differs between
+    // evaluators: a kept look at the list is still right while the stamp is the same.
+    quint64 IdsStamp() const { return idsStamp_; }
     void CopyIdsTo(TEvaluate& other) const;
     void CopySettingsFrom(const TEvaluate& other);
     // Sets of the other evaluator except those whose caption is one of the lines of captions.
@@ -161,6 +164,11 @@ public:
         return CompileText(text);
     }
     TEvError Check() { return Compile(Text); }
+    // For an identifier that keeps an evaluator of its own for its formula: the kept form of
+    // the same shared text calculated again on its steps of plain numbers, with what Compile
+    // does around it; an error lands in error, which is not touched otherwise. False, with
+    // nothing done, when the form is not kept on such steps (Compile serves then).
+    bool RecalcKeptNumbers(const QString& text, TEvError& error);
     // Raise EEvExcept on an error.
     void CalcText(const QString& text);
     void Calc() { CalcText(Text); }
@@ -222,6 +230,7 @@ public:
 
 private:
     void BuildIdsList();
+    void StampIds();
     void ClearPol();
     TEvError Err(int code) { return TEvError(code, Pos, this); }
     bool Emits() const { return !(Flags & (efSyntaxOnly | efNoPol)); }
@@ -255,6 +264,7 @@ private:
         callName_ = nullptr;
     }
 
+    quint64 idsStamp_ = 0;
     TPolList* cur_ = nullptr;  // the list items are appended to: Pol or a branch
     // The name of the call under way, in its item: calls do not copy their names.
     const QString* callName_ = nullptr;
@@ -283,6 +293,7 @@ private:
         int ArgCount = 0;                   // of a call
         double (*Plain)(double) = nullptr;  // a call's own function of one number
         TEvIdMem::TCalcFunc Direct = nullptr;  // the function a variable's identifier calls
+        const Number_Value* Const = nullptr;  // the value a constant's identifier holds, read in place
         TPolList* Branches[2] = {};         // of a conditional: when true, when false
         const TNumPlan* Plans[2] = {};      // their own steps, or null
     };
@@ -361,6 +372,9 @@ private:
     // The whole calculation of a kept text form, as CompileText does it for one.
     TEvError RunKeptText();
     TEvError CompileText(const QString& text);
+    // Called in a handler of a compilation: the kept form goes, and the failure under way
+    // becomes the error; an abort goes on.
+    TEvError CompileFailed();
     // Called in a handler: the stack back to `base` and the failure under way as an error;
     // an abort and failures of other kinds go on.
     TEvError CalcFailed(std::size_t base);

@@ -155,7 +155,7 @@ bool TTblMan::StoreStamp(TInfoStamp& stamp) const
     const QString resolved = ResolveDatPath(storeName_);
     if (resolved.startsWith(u'~')) return false;
     struct stat st;
-    if (::stat(QFile::encodeName(MapDatFilePath(resolved)).constData(), &st) != 0) return false;
+    if (!StatDatFile(resolved, st)) return false;
     stamp.size = qint64(st.st_size);
     stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stamp.inode = qint64(st.st_ino);

@@ -118,6 +118,108 @@ TEST_P(TabTranKinds, SavedRowIsKnownAtOnceAndHiddenRowsAreHidden)
     TabTranSet()->ReleaseId(id);
 }
 
+namespace {
+
+double gV = 0;
+Calc_Value VarV(TEvCallArgs&) { return Number_Value(gV); }
+
+// The caller's variable v.
+TEvIdsBF& CallerVariables()
+{
+    static const std::unique_ptr<TEvIdsBF> ids = [] {
+        auto set = std::make_unique<TEvIdsBF>(QStringLiteral("caller"), QStringLiteral("Вызывающего"));
+        set->AddId(std::make_unique<TEvIdMem>(QStringLiteral("v"), QString(), evtNumber, VarV, QString(), TEvGroup()));
+        return set;
+    }();
+    return *ids;
+}
+
+}  // namespace
+
+// Formula functions called on numbers by a kept formula give, run after run, what a
+// calculation once through gives: the value, the errors with their positions and names,
+// while the caller's variable changes between the runs.
+TEST_P(TabTranKinds, KeptCallsOnNumbersAgreeWithACalculationOnceThrough)
+{
+    AddFunction({{"LATNAME", "scale"}, {"RETTYPE", "N"}, {"ARG1TYPE", "N"}, {"FORMULA", "@1 * 1.2 + 5"}});
+    AddFunction({{"LATNAME", "ratio"}, {"RETTYPE", "N"}, {"ARG1TYPE", "N"}, {"FORMULA", "10 / (@1 - 3)"}});
+    AddFunction({{"LATNAME", "diff"}, {"RETTYPE", "N"}, {"ARG1TYPE", "N"}, {"ARG2TYPE", "N"}, {"FORMULA", "@1 - @2 * v"}});
+    AddFunction({{"LATNAME", "outer"}, {"RETTYPE", "N"}, {"ARG1TYPE", "N"}, {"FORMULA", "scale(@1) + diff(@1, 1)"}});
+    AddFunction({{"LATNAME", "texty"}, {"RETTYPE", "N"}, {"ARG1TYPE", "N"}, {"FORMULA", "'a'"}});
+    AddFunction({{"LATNAME", "self_n"}, {"RETTYPE", "N"}, {"ARG1TYPE", "N"}, {"FORMULA", "self_n(@1 + 1)"}});
+    AddFunction({{"LATNAME", "choose"}, {"RETTYPE", "N"}, {"ARG1TYPE", "N"}, {"FORMULA", Q("если(@1 > 2, @1, 0 - @1)")}});
+    AddFunction({{"LATNAME", "whole"}, {"RETTYPE", "N"}, {"ARG1TYPE", "N"}, {"FORMULA", "@1"}});
+    // Arguments as variables, as numbers written in the formula and as numbers worked out.
+    const char* formulas[] = {"scale(10) + 1",
+                              "scale(v)",
+                              "scale(v + 0)",
+                              "ratio(v * 1) * 2",
+                              "diff(v, 2) + diff(1 * v, v - 0)",
+                              "outer(v + 0) - 1",
+                              "texty(1) + 1",
+                              "texty(v + 1)",
+                              "self_n(1)",
+                              "choose(v - 0) + scale(choose(v + 0) * 1)",
+                              "1 + ratio(3)",
+                              "whole(v * 1) * 2",
+                              "scale(whole(v + 0) + 0)"};
+    for (const char* formula : formulas) {
+        const QString text = Q(formula);
+        TEvaluate kept(text, TEvaluate::efKeepPol, true);
+        kept.AddIds(&CallerVariables(), true, false);
+        for (const double v : {1.0, 2.0, 3.0, 4.0, 2.0}) {
+            gV = v;
+            const TEvError got = kept.Check();
+            TEvaluate once(text, 0, true);
+            once.AddIds(&CallerVariables(), true, false);
+            const TEvError expected = once.Check();
+            const std::string where = text.toStdString() + " at v=" + std::to_string(v);
+            EXPECT_EQ(got.Code, expected.Code) << where;
+            EXPECT_EQ(got.Pos, expected.Pos) << where;
+            EXPECT_EQ(got.GetMessage(), expected.GetMessage()) << where;
+            if (got.Code || expected.Code) continue;
+            EXPECT_EQ(kept.Result.Type, once.Result.Type) << where;
+            EXPECT_EQ(kept.Result.Value().Type(), once.Result.Value().Type()) << where;
+            EXPECT_EQ(kept.Result.AsString(), once.Result.AsString()) << where;
+        }
+    }
+    gV = 4;
+    EXPECT_EQ(Calc(Q("scale(10) + 1")).toStdString(), "18");
+}
+
+// A function changed by the program, or straight in the database by another workstation, is
+// what the next compilation calculates, after kept calls on numbers ran over its old text.
+TEST_P(TabTranKinds, ChangedFunctionIsWhatTheNextCompilationCalculates)
+{
+    AddFunction({{"LATNAME", "scale"}, {"RETTYPE", "N"}, {"ARG1TYPE", "N"}, {"FORMULA", "@1 * 2"}});
+    TEvaluate kept(Q("scale(10) + 1"), TEvaluate::efKeepPol, true);
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_EQ(kept.Check().Code, 0);
+        EXPECT_EQ(kept.Result.AsDouble(), 21);
+    }
+    {
+        TXTable t;
+        t.SetTblAlias(Q("TABTRAN"));
+        t.Open();
+        ASSERT_TRUE(t.Locate(t.FieldByAlias(Q("LATNAME")).FieldName(), Variant(Q("scale"))));
+        t.Edit();
+        t.FieldByAlias(Q("FORMULA")).SetValue(Q("@1 * 3"));
+        t.Post();
+    }
+    EXPECT_EQ(Calc(Q("scale(10) + 1")).toStdString(), "31");
+    ASSERT_EQ(kept.Compile(Q("scale(10) + 2")).Code, 0);
+    EXPECT_EQ(kept.Result.AsDouble(), 32);
+
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(Q("TABTRAN"), info);
+    db->Execute(Q("UPDATE %1 SET %2 = '@1 * 4' WHERE %3 = 'scale'")
+                    .arg(info.PhysicalName, info.FindField(Q("FORMULA"))->FieldName,
+                         info.FindField(Q("LATNAME"))->FieldName));
+    EXPECT_EQ(Calc(Q("scale(10) + 1")).toStdString(), "41");
+    ASSERT_EQ(kept.Compile(Q("scale(10) + 3")).Code, 0);
+    EXPECT_EQ(kept.Result.AsDouble(), 43);
+}
+
 TEST_P(TabTranKinds, CollectFunctionsInFormulaSqlAndIndexModes)
 {
     const QVariant yes(true);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 class DatPathTest : public StoreTest {};
@@ -47,6 +49,7 @@ TEST_F(DatPathTest, WindowsPathsLandInTheInstallationWithoutRegardToCase)
 {
     ASSERT_TRUE(QDir(dir.Path()).mkpath(QStringLiteral("Cfg/Sub")));
     WriteBytes(File("Cfg/TfMan.dat"), "x");
+    WriteBytes(File("Cfg/Sub/Other.DAT"), "yyy");
     const QString root = QDir::cleanPath(dir.Path());
     struct Case {
         const char* name;
@@ -60,9 +63,21 @@ TEST_F(DatPathTest, WindowsPathsLandInTheInstallationWithoutRegardToCase)
         {"D:\\NEWDIR\\A.DAT", root + QStringLiteral("/NEWDIR/A.DAT")},
         {"..\\X.DAT", QString()},
         {"D:\\CFG\\..\\..\\X.DAT", QString()},
+        {"D:\\Cfg\\TfMan.dat", root + QStringLiteral("/Cfg/TfMan.dat")},
+        {"cfg\\SUB\\other.dat", root + QStringLiteral("/Cfg/Sub/Other.DAT")},
+        {"Cfg\\Sub\\Other.DAT", root + QStringLiteral("/Cfg/Sub/Other.DAT")},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MapDatFilePath(QString::fromLatin1(c.name)), c.expected) << c.name;
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(MapDatFilePath(name), c.expected) << c.name;
+        // The status of the file the name leads to, whatever the letters it is written in.
+        struct stat status {};
+        const bool there = !c.expected.isEmpty() && QFileInfo::exists(c.expected);
+        EXPECT_EQ(StatDatFile(name, status), there) << c.name;
+        if (there) {
+            EXPECT_EQ(qint64(status.st_size), QFileInfo(c.expected).size()) << c.name;
+        }
+    }
     EXPECT_EQ(MapDatFilePath(StartDirectory() + QStringLiteral("cfg/TFMAN.DAT")),
               root + QStringLiteral("/Cfg/TfMan.dat"));
     EXPECT_EQ(MapDatFilePath(QStringLiteral("/elsewhere/a.dat")), QStringLiteral("/elsewhere/a.dat"));

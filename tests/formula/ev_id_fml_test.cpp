@@ -128,3 +128,31 @@ TEST(FormulaArguments, ConstantsNamedByPosition)
     EXPECT_EQ(ids->Find(TEvSId(QStringLiteral("@1")))->ResultType(), evtString);
     EXPECT_EQ(ids->Find(TEvSId(QStringLiteral("@3"))), nullptr);
 }
+
+// A kept formula reads a constant where it stands: every value the constant is given between
+// runs is the one the next run sees, a whole number included.
+TEST(FormulaArguments, KeptFormulaSeesEachNewValueOfAConstant)
+{
+    auto* ids = new TEvIdsBF(QStringLiteral("k"), QStringLiteral("Константы"));
+    auto* k = static_cast<TEvIdConst*>(
+        ids->AddId(std::make_unique<TEvIdConst>(QStringLiteral("k"), QString(), Number_Value(2.0), QString(), TEvGroup())));
+    TEvaluate kept;
+    kept.AddIds(ids, true, true);
+    kept.Flags |= TEvaluate::efKeepPol;
+    const QString text = QStringLiteral("k * 3 + 1");
+    const Number_Value values[] = {Number_Value(2.0), Number_Value(5.0), Number_Value(TMValue(7)),
+                                   Number_Value(-1.5)};
+    for (const Number_Value& value : values) {
+        k->SetValue(value);
+        const TEvError error = kept.Compile(text);
+        TEvaluate once;
+        once.AddIds(ids, true, false);
+        const TEvError expected = once.Compile(text);
+        EXPECT_EQ(error.Code, expected.Code) << value.AsString().toStdString();
+        EXPECT_EQ(error.Pos, expected.Pos) << value.AsString().toStdString();
+        if (!error.Code) {
+            EXPECT_EQ(kept.Result.AsDouble(), once.Result.AsDouble()) << value.AsString().toStdString();
+        }
+    }
+    EXPECT_EQ(kept.Result.AsDouble(), -3.5);
+}

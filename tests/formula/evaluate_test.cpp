@@ -828,6 +828,9 @@ TEST(Evaluate, KeptArithmeticAgreesWithTheValues)
         {u"abs(a-d)", 0},                 {u"abs(a-d) * 2 + cnt", 0}, {u"abs(a - d / 0)", 1009},
         {u"round(a / 3, 2)", 0},          {u"abs(если(a > b, a - b, b - a))", 0},
         {u"need(a - 1) + need(b * 2)", 0}, {u"any(a + 1)", 0},      {u"abs(cnt + 1)", 0},
+        // Numbers written in the formula as arguments.
+        {u"need(2) * a", 0},              {u"round(2.345, 2) + a", 0}, {u"abs(3) - a", 0},
+        {u"need(7) - need(a) + cnt", 0},  {u"need(1 / 0)", 1009},     {u"any(3) + need(a)", 0},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.formula);
