@@ -323,6 +323,21 @@ inline void SetIntegerResult(xVar& v, qint64 r)
         v.SetInteger(qint32(r));
 }
 
+// A comparison of two numbers of one kind into the left value; false for any other operator.
+template <class T>
+inline bool CompareNumbers(xVar& left, T a, T b, quint8 code)
+{
+    switch (code) {
+    case lcLess: left.SetBool(a < b); return true;
+    case lcLessEqual: left.SetBool(a <= b); return true;
+    case lcEqual: left.SetBool(a == b); return true;
+    case lcNotEqual: left.SetBool(a != b); return true;
+    case lcGreater: left.SetBool(a > b); return true;
+    case lcGreaterEqual: left.SetBool(a >= b); return true;
+    default: return false;
+    }
+}
+
 // Numbers with numbers, the loops' daily bread, done in place as the value operations do
 // them; false, the value unchanged, for anything the value operations must decide (another
 // kind, a division by zero, an overflow, an operator with no short road).
@@ -342,13 +357,7 @@ inline bool ApplyNumbers(xVar& left, const xVar& right, quint8 code)
             if (b == 0) return false;
             left.SetInteger(qint32(a % b));
             return true;
-        case lcLess: left.SetBool(a < b); return true;
-        case lcLessEqual: left.SetBool(a <= b); return true;
-        case lcEqual: left.SetBool(a == b); return true;
-        case lcNotEqual: left.SetBool(a != b); return true;
-        case lcGreater: left.SetBool(a > b); return true;
-        case lcGreaterEqual: left.SetBool(a >= b); return true;
-        default: return false;
+        default: return CompareNumbers(left, a, b, code);
         }
     }
     if (!left.IsNumber() || !right.IsNumber()) return false;
@@ -363,13 +372,7 @@ inline bool ApplyNumbers(xVar& left, const xVar& right, quint8 code)
         if (b == 0.0) return false;
         r = a / b;
         break;
-    case lcLess: left.SetBool(a < b); return true;
-    case lcLessEqual: left.SetBool(a <= b); return true;
-    case lcEqual: left.SetBool(a == b); return true;
-    case lcNotEqual: left.SetBool(a != b); return true;
-    case lcGreater: left.SetBool(a > b); return true;
-    case lcGreaterEqual: left.SetBool(a >= b); return true;
-    default: return false;
+    default: return CompareNumbers(left, a, b, code);
     }
     if (!std::isfinite(r)) return false;
     left.SetDouble(r);
