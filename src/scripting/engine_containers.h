@@ -111,8 +111,8 @@ public:
         return true;
     }
     // The value of the name, added as the default value when the name is missing: one
-    // search for both.
-    // The caller may write the value through the reference, so the table counts as changed.
+    // search for both. The caller may write the value through the reference, so the table
+    // counts as changed.
     V& Slot(const QString& key)
     {
         generation_ = NewTableGeneration();

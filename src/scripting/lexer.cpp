@@ -262,10 +262,7 @@ void CopyLexems(const LexList& from, LexList& to)
     }
 }
 
-namespace {
-
-// False when the copy turns out not to be of that shape; it is left part put back then.
-bool PutBack(const LexList& from, LexList& copy)
+bool ResetLexems(const LexList& from, LexList& copy)
 {
     if (from.Count() != copy.Count()) return false;
     for (std::size_t i = 0; i < from.Count(); ++i) {
@@ -277,11 +274,7 @@ bool PutBack(const LexList& from, LexList& copy)
         if (c.Variable != o.Variable) c.Variable = o.Variable;
         if (c.Class != o.Class) c.Class = o.Class;
         if (!o.Inner != !c.Inner) return false;
-        if (o.Inner && !PutBack(*o.Inner, *c.Inner)) return false;
+        if (o.Inner && !ResetLexems(*o.Inner, *c.Inner)) return false;
     }
     return true;
 }
-
-}  // namespace
-
-bool ResetLexems(const LexList& from, LexList& copy) { return PutBack(from, copy); }
