@@ -416,8 +416,15 @@ void TDatabase::StartTransaction()
         // Qt's transaction() is a deferred BEGIN; the layer keeps the state itself.
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) RaiseError(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
-    } else if (!db.transaction()) {
-        RaiseError(db.lastError(), QStringLiteral("START TRANSACTION"));
+    } else {
+        const TFirebirdStarts before = serverKind_ == skInterBase ? FirebirdTransactionsStarted(db) : TFirebirdStarts{};
+        if (!db.transaction()) RaiseError(db.lastError(), QStringLiteral("START TRANSACTION"));
+        // The one transaction the driver started just now is its own: the program's own writes
+        // run in it too. Where it was not seen starting, they go through the driver.
+        if (reads_) {
+            const TFirebirdStarts after = FirebirdTransactionsStarted(db);
+            reads_->SetWriteTransaction(after.count == before.count + 1 ? after.last : 0);
+        }
     }
     inTransaction_ = true;
     ++transactionSerial_;
@@ -445,6 +452,7 @@ void TDatabase::EndTransaction(bool commit)
     // A failed commit leaves the transaction open, to be rolled back; a rollback ends it
     // whatever the server says.
     if (!ok && commit) RaiseError(error, statement);
+    if (reads_) reads_->SetWriteTransaction(0);
     inTransaction_ = false;
     ++transactionSerial_;
     if (!ok) RaiseError(error, statement);
@@ -754,6 +762,12 @@ void TDatabase::KeepOffSharedReads(const QString& table, bool keepOff)
     if (name.isEmpty()) return;
     offSharedReads_.removeAll(name);
     if (keepOff) offSharedReads_ << name;
+}
+
+QSqlQuery TDatabase::WriteQuery()
+{
+    if (reads_ && inTransaction_ && reads_->HasWriteTransaction()) return reads_->NewWriteQuery();
+    return QSqlQuery(Handle());
 }
 
 QSqlQuery TDatabase::ReadQuery(const QString& sql)

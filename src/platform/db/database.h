@@ -91,6 +91,10 @@ public:
     // A query for a statement that only reads: on the shared read transaction where
     // ReadsShared says so, else on Handle().
     QSqlQuery ReadQuery(const QString& sql);
+    // A query for the statements of the caller's transaction: on Firebird, inside one, a query
+    // that runs them in the driver's transaction without the driver's own per-run costs (see
+    // TFirebirdReads::NewWriteQuery); else one on Handle(). Kept no longer than the transaction.
+    QSqlQuery WriteQuery();
     // A write is about to run outside the caller's transaction (or a transaction starts):
     // the shared read transaction is committed once no cursor reads on it; on SQLite open
     // cursors give up their reader's snapshot where they can start again at their place.

@@ -66,7 +66,7 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
     }
     if (kept) namedColumns = namedColumns || kept->namedColumns;
     auto run = [&](QSqlQuery& q) {
-        for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+        BindPlaces(q, binds);
         if (!q.exec()) db.RaiseError(q.lastError(), sql);
     };
     if (kept && kept->lease && kept->sql == sql && kept->serial == db.TransactionSerial() &&
@@ -1279,7 +1279,7 @@ void TDBDataSet::WriteInsert(std::vector<QVariant>& values)
             for (int c = 0; c < defs.Count(); ++c) ret += (c ? QStringLiteral(", ") : QString()) + SelectedColumn(c);
             sql += QLatin1String(" RETURNING ") + ret;
         }
-        QSqlQuery q(Database().Handle());
+        QSqlQuery q = returning ? Database().WriteQuery() : QSqlQuery(Database().Handle());
         // The row RETURNING gives is read once, forward: Qt's driver then keeps one row, not a
         // block of rows it makes and frees at every run.
         q.setForwardOnly(true);
@@ -1431,7 +1431,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         // parses its UPDATE once.
         QSqlQuery q;
         if (kind != skLocal) {
-            q = QSqlQuery(Database().Handle());
+            q = returning ? Database().WriteQuery() : QSqlQuery(Database().Handle());
             q.setForwardOnly(true);  // as the inserts' statements
             if (!q.prepare(sql)) Database().RaiseError(q.lastError(), sql);
         }
@@ -1452,7 +1452,7 @@ void TDBDataSet::WriteModify(std::vector<QVariant>& values, const QVariant* old)
         return;
     }
     if (returning) {
-        for (size_t i = 0; i < m.binds.size(); ++i) q.bindValue(int(i), m.binds[i]);
+        BindPlaces(q, m.binds);
         if (!q.exec()) {
             const QSqlError error = q.lastError();
             updateCache_.erase(it);

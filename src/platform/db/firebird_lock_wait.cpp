@@ -27,6 +27,13 @@ std::map<isc_db_handle, int>& Timeouts()
     return timeouts;
 }
 
+// Attachment handle -> the transactions started on it.
+std::map<isc_db_handle, TFirebirdStarts>& Started()
+{
+    static std::map<isc_db_handle, TFirebirdStarts> started;
+    return started;
+}
+
 bool AttachmentOf(const QSqlDatabase& db, isc_db_handle& handle)
 {
     if (!db.isOpen() || !db.driver()) return false;
@@ -63,6 +70,16 @@ void ForgetFirebirdLockTimeout(const QSqlDatabase& db)
     if (!AttachmentOf(db, handle)) return;
     std::lock_guard lock(TimeoutsMutex());
     Timeouts().erase(handle);
+    Started().erase(handle);
+}
+
+TFirebirdStarts FirebirdTransactionsStarted(const QSqlDatabase& db)
+{
+    isc_db_handle handle = 0;
+    if (!AttachmentOf(db, handle)) return {};
+    std::lock_guard lock(TimeoutsMutex());
+    const auto it = Started().find(handle);
+    return it == Started().end() ? TFirebirdStarts{} : it->second;
 }
 
 // Stands in for the client library's function of the same name (the executables export it,
@@ -97,12 +114,21 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS* status
             b.tpb = tpbs[i].data();
         }
     }
-    return isc_start_multiple(status, transaction, count, blocks.data());
+    const ISC_STATUS result = isc_start_multiple(status, transaction, count, blocks.data());
+    if (!result && count == 1 && blocks[0].database) {
+        static_assert(sizeof(isc_tr_handle) <= sizeof(unsigned));
+        std::lock_guard lock(TimeoutsMutex());
+        TFirebirdStarts& started = Started()[*blocks[0].database];
+        ++started.count;
+        started.last = unsigned(*transaction);
+    }
+    return result;
 }
 
 #else
 
 void SetFirebirdLockTimeout(const QSqlDatabase&, int) {}
 void ForgetFirebirdLockTimeout(const QSqlDatabase&) {}
+TFirebirdStarts FirebirdTransactionsStarted(const QSqlDatabase&) { return {}; }
 
 #endif

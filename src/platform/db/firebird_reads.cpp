@@ -38,8 +38,10 @@ struct TReadTransaction {
     int cursors = 0;       // cursors open on it
     bool retired = false;  // committed once its last cursor closes
     bool readOnly = true;
+    bool borrowed = false;  // Qt's driver's own: never ended here
     void Commit()
     {
+        if (borrowed) tr = 0;
         if (!tr) return;
         ISC_STATUS_ARRAY status{};
         if (isc_commit_transaction(status, &tr) && tr) {
@@ -67,6 +69,7 @@ struct TFirebirdReads::TState {
     isc_db_handle db = 0;
     const QSqlDriver* driver = nullptr;
     std::shared_ptr<TReadTransaction> current;
+    std::shared_ptr<TReadTransaction> write;  // the driver's transaction, while it lasts
     // Every transaction still held, the retired ones included: all are ended with the connection.
     std::vector<std::weak_ptr<TReadTransaction>> live;
     int started = 0;
@@ -107,6 +110,16 @@ struct TFirebirdReads::TState {
         return own;
     }
 
+    // The driver's transaction; null with `status` set when there is none.
+    std::shared_ptr<TReadTransaction> Write(ISC_STATUS* status)
+    {
+        if (write && write->tr) return write;
+        status[0] = isc_arg_gds;
+        status[1] = isc_bad_trans_handle;
+        status[2] = isc_arg_end;
+        return nullptr;
+    }
+
     void Release(std::shared_ptr<TReadTransaction>& tx)
     {
         if (!tx) return;
@@ -128,6 +141,7 @@ struct TFirebirdReads::TState {
 
     void End()
     {
+        write.reset();
         for (const auto& w : live)
             if (auto tx = w.lock()) tx->Commit();
         live.clear();
@@ -240,11 +254,13 @@ QMetaType MetaTypeOf(int sqltype, bool scaled)
     }
 }
 
-// A forward-only result whose statement runs on the connection's shared read transaction.
+// A forward-only result whose statement runs on the connection's shared read transaction,
+// or (`onWrite`) in the driver's write transaction: there a statement with RETURNING gives its
+// row as Qt's driver gives it, and the rows it changed are counted.
 class TSharedReadResult final : public QSqlResult {
 public:
-    TSharedReadResult(const QSqlDriver* driver, std::shared_ptr<TFirebirdReads::TState> state)
-        : QSqlResult(driver), state_(std::move(state))
+    TSharedReadResult(const QSqlDriver* driver, std::shared_ptr<TFirebirdReads::TState> state, bool onWrite = false)
+        : QSqlResult(driver), state_(std::move(state)), onWrite_(onWrite)
     {
         QSqlResult::setForwardOnly(true);
     }
@@ -271,7 +287,7 @@ protected:
         setActive(false);
         setAt(QSql::BeforeFirstRow);
         ISC_STATUS_ARRAY status{};
-        std::shared_ptr<TReadTransaction> tx = state_->Current(status);
+        std::shared_ptr<TReadTransaction> tx = Transaction(status);
         if (!tx) return Fail(status, "Could not start transaction");
         if (isc_dsql_allocate_statement(status, &state_->db, &stmt_)) return Fail(status, "Could not allocate statement");
         out_.Allocate(16);
@@ -298,7 +314,8 @@ protected:
         if (isc_dsql_sql_info(status, &stmt_, 1, &item, sizeof info, info)) return Fail(status, "Could not get query info");
         const short length = short(isc_vax_integer(info + 1, 2));
         const long type = isc_vax_integer(info + 3, length);
-        setSelect(type == isc_info_sql_stmt_select && out_.Count() > 0);
+        procedure_ = type == isc_info_sql_stmt_exec_procedure;
+        setSelect((type == isc_info_sql_stmt_select || (onWrite_ && procedure_)) && out_.Count() > 0);
         row_.assign(size_t(out_.Count()), QVariant());
         return true;
     }
@@ -310,10 +327,10 @@ protected:
         setAt(QSql::BeforeFirstRow);
         if (!stmt_) return false;
         ISC_STATUS_ARRAY status{};
-        std::shared_ptr<TReadTransaction> tx = state_->Current(status);
+        std::shared_ptr<TReadTransaction> tx = Transaction(status);
         if (!tx) return Fail(status, "Could not start transaction");
         int outcome = Run(tx, status);
-        if (outcome > 0) {
+        if (outcome > 0 && !onWrite_) {
             // A statement that writes after all (a selectable procedure) runs in a
             // transaction of its own; the read-only one it tried wrote nothing.
             tx = state_->Own(status);
@@ -331,6 +348,21 @@ protected:
     {
         pending_ = TPending::None;
         if (!BindInputs(tx)) return -1;
+        if (onWrite_ && procedure_) {
+            // The statement's one row (RETURNING) comes with its run; no cursor is opened.
+            if (isc_dsql_execute2(status, &tx->tr, &stmt_, SQL_DIALECT_V6, in_.Count() ? in_.Get() : nullptr,
+                                  out_.Count() ? out_.Get() : nullptr)) {
+                Fail(status, "Unable to execute query");
+                return -1;
+            }
+            if (out_.Count() == 0) return 0;
+            tx_ = tx;  // a BLOB it gives is read in it
+            const bool read = ReadRow();
+            tx_.reset();
+            if (!read) return -1;
+            pending_ = TPending::Row;
+            return 0;
+        }
         auto refused = [&] { return status[1] == isc_read_only_trans && tx->readOnly; };
         if (isc_dsql_execute(status, &tx->tr, &stmt_, SQL_DIALECT_V6, in_.Count() ? in_.Get() : nullptr)) {
             if (refused()) return 1;
@@ -398,7 +430,27 @@ protected:
         return true;
     }
     int size() override { return -1; }
-    int numRowsAffected() override { return -1; }
+    // The rows the last run changed, as Qt's driver counts them; -1 for reads.
+    int numRowsAffected() override
+    {
+        if (!onWrite_ || !stmt_) return -1;
+        char item = isc_info_sql_records;
+        char buffer[64]{};
+        ISC_STATUS_ARRAY status{};
+        if (isc_dsql_sql_info(status, &stmt_, 1, &item, sizeof buffer, buffer) || buffer[0] != isc_info_sql_records)
+            return -1;
+        int rows = -1;
+        for (const char* p = buffer + 3; p < buffer + sizeof buffer - 3 && *p != isc_info_end;) {
+            const char kind = *p++;
+            const short length = short(isc_vax_integer(p, 2));
+            p += 2;
+            const int count = int(isc_vax_integer(p, length));
+            p += length;
+            if (kind == isc_info_req_insert_count || kind == isc_info_req_update_count || kind == isc_info_req_delete_count)
+                rows = std::max(rows, 0) + count;
+        }
+        return rows;
+    }
 
     QSqlRecord record() const override
     {
@@ -419,6 +471,11 @@ protected:
     }
 
 private:
+    std::shared_ptr<TReadTransaction> Transaction(ISC_STATUS* status)
+    {
+        return onWrite_ ? state_->Write(status) : state_->Current(status);
+    }
+
     bool Fail(const ISC_STATUS* status, const char* what)
     {
         setLastError(ErrorOf(status, what));
@@ -704,6 +761,8 @@ private:
 
     std::shared_ptr<TFirebirdReads::TState> state_;
     std::shared_ptr<TReadTransaction> tx_;  // while a cursor is open
+    const bool onWrite_;
+    bool procedure_ = false;  // the statement gives one row with its run (RETURNING)
     isc_stmt_handle stmt_ = 0;
     bool cursorOpen_ = false;
     // What exec read ahead: the first row, or the end.
@@ -734,6 +793,21 @@ QSqlQuery TFirebirdReads::NewQuery()
 
 void TFirebirdReads::WriteStarts() { state_->WriteStarts(); }
 
+void TFirebirdReads::SetWriteTransaction(unsigned transaction)
+{
+    state_->write.reset();
+    if (!transaction) return;
+    auto write = std::make_shared<TReadTransaction>(state_->db);
+    write->tr = isc_tr_handle(transaction);
+    write->borrowed = true;
+    write->readOnly = false;
+    state_->write = std::move(write);
+}
+
+bool TFirebirdReads::HasWriteTransaction() const { return state_->write && state_->write->tr; }
+
+QSqlQuery TFirebirdReads::NewWriteQuery() { return QSqlQuery(new TSharedReadResult(state_->driver, state_, true)); }
+
 void TFirebirdReads::End() { state_->End(); }
 
 int TFirebirdReads::TransactionsStarted() const { return state_->started; }
@@ -749,6 +823,9 @@ TFirebirdReads::~TFirebirdReads() = default;
 bool TFirebirdReads::Available() { return false; }
 QSqlQuery TFirebirdReads::NewQuery() { return QSqlQuery(); }
 void TFirebirdReads::WriteStarts() {}
+void TFirebirdReads::SetWriteTransaction(unsigned) {}
+bool TFirebirdReads::HasWriteTransaction() const { return false; }
+QSqlQuery TFirebirdReads::NewWriteQuery() { return QSqlQuery(); }
 void TFirebirdReads::End() {}
 int TFirebirdReads::TransactionsStarted() const { return 0; }
 bool TFirebirdReads::TransactionOpen() const { return false; }

@@ -35,6 +35,15 @@ public:
     // A write starts on the connection: the transaction of the reads so far is committed as
     // soon as no cursor reads on it, and the next read starts another.
     void WriteStarts();
+    // The transaction Qt's driver runs the caller's statements in (0: none now). Queries made
+    // by NewWriteQuery run their statements in it; it is the driver's to commit.
+    void SetWriteTransaction(unsigned transaction);
+    bool HasWriteTransaction() const;
+    // A query whose statements run in the write transaction, as Qt's driver would run them
+    // there, without the driver's closing of a cursor before every run (which the client
+    // library reports by an exception it raises and catches, at a cost of several short
+    // statements' runs). Valid while that transaction lasts.
+    QSqlQuery NewWriteQuery();
     // Commits the shared transaction now, cursors open on it or not (the connection closes).
     void End();
     // How many shared transactions have been started so far (for the tests).

@@ -4,7 +4,9 @@
 #include "platform/db/sqlite_setup.h"
 
 #include <QSqlError>
+#include <QSqlResult>
 
+#include <algorithm>
 #include <optional>
 
 std::map<QString, QSqlQuery>::iterator TStatementCache::Prepared(TDatabase& db, const QString& sql, const QString& shown)
@@ -41,13 +43,35 @@ QSqlQuery& TStatementCache::Run(TDatabase& db, const QString& sql, const std::ve
 {
     auto it = Prepared(db, sql, shown);
     QSqlQuery& q = it->second;
-    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
+    BindPlaces(q, binds);
     if (!q.exec()) {
         const QSqlError error = q.lastError();
         statements_.erase(it);
         db.RaiseError(error, shown.isEmpty() ? sql : shown);
     }
     return q;
+}
+
+namespace {
+
+// The values a result was given, which its driver binds when it runs.
+struct TBoundValues : QSqlResult {
+    static QList<QVariant>& Of(const QSqlResult& r) { return (r.*(&TBoundValues::boundValues))(); }
+};
+
+}  // namespace
+
+void BindPlaces(QSqlQuery& q, const std::vector<QVariant>& binds)
+{
+    if (const QSqlResult* r = q.result(); r && !binds.empty()) {
+        QList<QVariant>& values = TBoundValues::Of(*r);
+        // A statement prepared anew has no values yet: the first binding sets up its places.
+        if (values.size() == qsizetype(binds.size())) {
+            std::copy(binds.begin(), binds.end(), values.begin());
+            return;
+        }
+    }
+    for (size_t i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
 }
 
 QSqlQuery NoQuery()

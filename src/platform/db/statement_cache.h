@@ -15,6 +15,12 @@ class TDatabase;
 // made anew looks up the default connection under a lock, which a search paid several times.
 QSqlQuery NoQuery();
 
+// Binds `binds` to the places of the prepared statement, the first at place 0. Once the
+// statement has had values at as many places, they are put straight into the list its driver
+// reads: binding through QSqlQuery names every place anew (":0", ":1", ...) at each call,
+// which cost more than a short statement's run on Firebird.
+void BindPlaces(QSqlQuery& q, const std::vector<QVariant>& binds);
+
 class TStatementCache {
 public:
     // Prepares the statement the first time its text is met, binds the values and runs it;

@@ -34,7 +34,7 @@ struct TRead {
     std::vector<std::vector<QVariant>> rows;
 };
 
-TRead ReadAll(QSqlQuery q, const QString& sql, const QVariantList& binds)
+TRead ReadAll(QSqlQuery q, const QString& sql, const QVariantList& binds, size_t most = size_t(-1))
 {
     TRead r;
     q.setForwardOnly(true);
@@ -42,7 +42,7 @@ TRead ReadAll(QSqlQuery q, const QString& sql, const QVariantList& binds)
     for (qsizetype i = 0; i < binds.size(); ++i) q.bindValue(int(i), binds[i]);
     EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
     r.record = q.record();
-    while (q.next()) {
+    while (r.rows.size() < most && q.next()) {
         std::vector<QVariant> row;
         for (int c = 0; c < r.record.count(); ++c) row.push_back(q.value(c));
         r.rows.push_back(std::move(row));
@@ -127,6 +127,82 @@ TEST_P(FirebirdReadsTest, RowsAndColumnsReadAsTheDriverReadsThem)
             }
         }
     }
+}
+
+// Inside the program's transaction a write query runs its statements in the driver's own
+// transaction: a row it gives back reads as the driver gives it, the driver's statements see
+// its changes at once, another connection only after the commit, and a rollback undoes them.
+TEST_P(FirebirdReadsTest, AWriteQueryRunsInTheDriversTransactionAndGivesItsRowAsTheDriver)
+{
+    const QString t = UniqueTestName(QStringLiteral("FBW"));
+    Db().Execute(QStringLiteral(
+        "CREATE TABLE %1 (NN INTEGER NOT NULL PRIMARY KEY, I INTEGER, B BIGINT, N2 NUMERIC(15,2), N1 NUMERIC(4,1), "
+        "D DOUBLE PRECISION, DT DATE, TS TIMESTAMP, C CHAR(5), V VARCHAR(40), M BLOB SUB_TYPE TEXT, BL BLOB, BO BOOLEAN)").arg(t));
+    Db().Execute(QStringLiteral("INSERT INTO %1 VALUES (1, -7, 9000000000, 1234.56, -12.3, 2.5e10, '2024-02-29', "
+                                "'1999-12-31 23:59:59.990', 'аб', 'Основное средство', 'памятка', NULL, TRUE)").arg(t));
+    Db().Execute(QStringLiteral("INSERT INTO %1 (NN) VALUES (2)").arg(t));
+    auto other = OtherUser();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE V LIKE 'Новое%'").arg(t);
+
+    Db().StartTransaction();
+    ASSERT_TRUE(Reads().HasWriteTransaction());
+    struct Case {
+        QString sql;
+        QVariantList binds;
+    };
+    const Case cases[] = {
+        {QStringLiteral("UPDATE %1 SET V = ? WHERE NN = ? RETURNING NN, I, B, N2, N1, D, DT, TS, C, V, M, BL, BO").arg(t),
+         {QStringLiteral("Новое 1"), 1}},
+        {QStringLiteral("UPDATE %1 SET V = ?, N2 = ? WHERE NN = ? AND I IS NULL RETURNING NN, I, N2, DT, V, M, BO").arg(t),
+         {QStringLiteral("Новое 2"), 0.5, 2}},
+        {QStringLiteral("UPDATE %1 SET I = I WHERE NN = ? RETURNING NN, V").arg(t), {3}},  // no such row: NULLs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        // The driver gives the row of RETURNING at every next() of a forward query: it is read once.
+        const TRead ours = ReadAll(Db().WriteQuery(), c.sql, c.binds, 1);
+        const TRead driver = ReadAll(QSqlQuery(Db().Handle()), c.sql, c.binds, 1);
+        ASSERT_EQ(ours.rows.size(), 1u);
+        ASSERT_EQ(driver.rows.size(), 1u);
+        ASSERT_EQ(ours.record.count(), driver.record.count());
+        for (int i = 0; i < driver.record.count(); ++i) {
+            const QVariant& a = ours.rows[0][size_t(i)];
+            const QVariant& b = driver.rows[0][size_t(i)];
+            SCOPED_TRACE(driver.record.fieldName(i).toStdString());
+            EXPECT_EQ(ours.record.fieldName(i), driver.record.fieldName(i));
+            EXPECT_EQ(a.isNull(), b.isNull());
+            EXPECT_EQ(a.typeId(), b.typeId());
+            EXPECT_EQ(a, b) << a.toString().toStdString() << " / " << b.toString().toStdString();
+        }
+    }
+    // The rows a statement changed, counted as the driver counts them.
+    QSqlQuery all = Db().WriteQuery();
+    ASSERT_TRUE(all.prepare(QStringLiteral("UPDATE %1 SET V = 'Новое ' || NN").arg(t)));
+    ASSERT_TRUE(all.exec()) << all.lastError().text().toStdString();
+    EXPECT_EQ(all.numRowsAffected(), 2);
+    EXPECT_EQ(ScalarInt(Db(), count), 2);
+    EXPECT_EQ(ScalarInt(*other, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE V LIKE 'Основное%'").arg(t)), 1);
+    Db().Rollback();
+    EXPECT_FALSE(Reads().HasWriteTransaction());
+    EXPECT_EQ(ScalarInt(Db(), count), 0) << "the rollback left a change of the write query";
+
+    // The next transaction is another one: its changes are committed with it.
+    Db().StartTransaction();
+    QSqlQuery q = Db().WriteQuery();
+    ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE %1 SET V = ? WHERE NN = ? RETURNING NN").arg(t)));
+    q.bindValue(0, QStringLiteral("Новое"));
+    q.bindValue(1, 2);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    q.finish();
+    Db().Commit();
+    EXPECT_EQ(ScalarInt(*other, count), 1);
+    // Outside a transaction the query is the driver's own.
+    q = Db().WriteQuery();
+    ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE %1 SET V = NULL").arg(t)));
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    EXPECT_EQ(ScalarInt(*other, count), 0);
 }
 
 // Reads of a prepared query share one transaction; each sees what another connection
