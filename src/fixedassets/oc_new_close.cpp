@@ -42,6 +42,7 @@ int Ask(TMsgKind kind, const QString& caption, const QString& text, int buttons,
 }
 void Warn(const QString& caption, const QString& text) { Ask(TMsgKind::Warning, caption, text, mbOK, mrOk); }
 void Warn(const QString& text) { Warn(ApplicationTitle(), text); }
+void Inform(const QString& caption, const QString& text) { Ask(TMsgKind::Information, caption, text, mbOK, mrOk); }
 bool Yes(TMsgKind kind, const QString& caption, const QString& text)
 {
     return Ask(kind, caption, text, mbYes | mbNo, mrNo) == mrYes;
@@ -455,7 +456,7 @@ bool ClosePeriodNew()
     if (!done) return false;
     wait.PopAll();
     AfterSuccess(per, per.NextPeriod(cur));
-    Warn(T(M::Closed));
+    Inform(ApplicationTitle(), T(M::Closed) + T(M::NowCurrent) + per.PeriodText(1, per.CurPeriod));
     return true;
 }
 
@@ -510,6 +511,6 @@ bool OpenPeriodNew()
     }, [&] { Warn(T(M::OpenedCaption), T(M::OpenRepeat)); });
     if (!done) return false;
     AfterSuccess(per, target);
-    Warn(T(M::OpenedCaption), T(M::Opened));
+    Inform(T(M::OpenedCaption), T(M::Opened) + T(M::NowCurrent) + per.PeriodText(1, per.CurPeriod));
     return true;
 }
