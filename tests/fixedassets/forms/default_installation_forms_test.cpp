@@ -1131,7 +1131,10 @@ void BothRunsAndBothRoads(DefaultInstallation& t)
     labelsShow("202701", "202612");
     t.prompts.Answer(mrYes, Text("Вы хотите открыть предыдущий период Декабрь 2026 г."));
     t.prompts.Answer(mrOk, Text("Открытие периода прошло успешно\nРасчетный период: Декабрь 2026 г."));
+    QElapsedTimer opening;
+    opening.start();
     entry("Открытие периода (NEW)")->trigger();
+    std::printf("the reopening from the menu took %.3f s\n", double(opening.nsecsElapsed()) / 1e9);
     EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
     toldAsInformation("Открытие периода прошло успешно");
     EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
