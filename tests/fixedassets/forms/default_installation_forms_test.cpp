@@ -447,6 +447,7 @@ TEST_F(DefaultInstallation, TheConfigurationOpensFromTheMenuCancelsAndSaves)
     QAction* reopen = MenuEntry(form.get(), QStringLiteral("Открытие периода ОС"), &reopenGroup);
     ASSERT_NE(reopen, nullptr);
     prompts.Answer(mrYes);
+    prompts.Answer(mrOk, QStringLiteral("Открытие периода прошло успешно"));
     reopen->trigger();
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     TQuery flag;
@@ -871,7 +872,8 @@ void SamplePeriodToTheKopeck(DefaultInstallation& t)
 
     // The open takes it back out of them: every row as the run left it.
     t.prompts.Answer(mrYes, Text("Открыть период"));
-    OpenPeriod();
+    t.prompts.Answer(mrOk, Text("Открытие периода прошло успешно"));
+    EXPECT_TRUE(OpenPeriod());
     EXPECT_TRUE(CardLines(t.prompts).isEmpty()) << CardLines(t.prompts).toStdString();
     EXPECT_EQ(closeFlag(), QStringLiteral("0"));
     EXPECT_EQ(carried(), QString());
@@ -1076,7 +1078,10 @@ void BothRunsAndBothRoads(DefaultInstallation& t)
         entry("Расчет амортизации (NEW)")->trigger();
         EXPECT_TRUE(shown);
         EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
-        closeAmortForm();
+        // The run's table form stays open while the month is closed and opened, as the user
+        // leaves it.
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OC_AMORT"));
+        EXPECT_TRUE(item && item->Window);
     };
     const auto toldAsInformation = [&](const char* text) {
         ASSERT_FALSE(t.prompts.shown().empty());
@@ -1528,6 +1533,7 @@ TEST_F(DefaultInstallation, TheUsersRoadByKeyboardAndMouse)
     RunModuleCommand(OCCommandText(TOCCommandId::ClosePeriod), QStringLiteral("Полный доступ"));
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("1"));
     prompts.Answer(mrYes, Text("Открыть период"));
+    prompts.Answer(mrOk, Text("Открытие периода прошло успешно"));
     RunModuleCommand(OCCommandText(TOCCommandId::OpenPeriod), QStringLiteral("Полный доступ"));
     EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", where), QStringLiteral("0"));
     EXPECT_EQ(groups(), groupsBefore);
