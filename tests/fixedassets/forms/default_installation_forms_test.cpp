@@ -103,6 +103,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QApplication>
 #include <QDateEdit>
@@ -1158,6 +1159,80 @@ void BothRunsAndBothRoads(DefaultInstallation& t)
 TEST_F(DefaultInstallation, BothRunsGiveTheSameMonthAndBothRoadsCloseAndReopenIt)
 {
     BothRunsAndBothRoads(*this);
+}
+
+// The program's own message boxes, answered by clicks: each step waits for a box whose text
+// holds its fragment and clicks its button of that text.
+struct TBoxClicks {
+    struct TStep {
+        QString fragment, button;
+    };
+    std::vector<TStep> steps;
+    size_t done = 0;
+    QStringList seen;
+    QElapsedTimer since;
+    qint64 firstAfterNs = -1;
+    QPointer<QWidget> last;
+    void Next()
+    {
+        QTimer::singleShot(0, [this] {
+            if (done >= steps.size()) return;
+            QWidget* w = QApplication::activeModalWidget();
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || box == last || !box->isVisible() || !box->text().contains(steps[done].fragment)) {
+                if (box && box != last && box->isVisible() && !seen.contains(box->text())) seen << box->text();
+                Next();
+                return;
+            }
+            if (firstAfterNs < 0) firstAfterNs = since.nsecsElapsed();
+            seen << box->text();
+            last = box;
+            QAbstractButton* target = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == steps[done].button) target = b;
+            ++done;
+            Next();
+            if (target) QTest::mouseClick(target, Qt::LeftButton);
+            else box->reject();
+        });
+    }
+};
+
+// The reopening by stored queries in the program's own boxes, answered by the mouse: its
+// question comes at once, "Да" opens the month and the success is told.
+TEST_F(DefaultInstallation, TheReopeningByStoredQueriesAsksAndTellsInTheProgramsBoxes)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QString group;
+    QAction* close = MenuEntry(form.get(), Text("Закрытие периода (NEW)"), &group);
+    QAction* open = MenuEntry(form.get(), Text("Открытие периода (NEW)"), &group);
+    ASSERT_TRUE(close && open);
+    prompts.AnswerChoice(0);
+    prompts.Answer(mrOk, Text("Закрытие периода прошло успешно"));
+    close->trigger();
+    ASSERT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202701"));
+
+    TQtPrompts boxes;
+    Prompts* scripted = SetPrompts(&boxes);
+    TBoxClicks clicks;
+    clicks.steps = {{Text("Вы хотите открыть предыдущий период Декабрь 2026 г."), Text("Да")},
+                    {Text("Открытие периода прошло успешно"), Text("OK")}};
+    clicks.since.start();
+    clicks.Next();
+    open->trigger();
+    SetPrompts(scripted);
+    EXPECT_EQ(clicks.done, clicks.steps.size()) << clicks.seen.join(u'\n').toStdString();
+    EXPECT_GE(clicks.firstAfterNs, 0);
+    std::printf("the question came after %.3f s\n", double(clicks.firstAfterNs) / 1e9);
+    EXPECT_LT(clicks.firstAfterNs, 300'000'000) << "the question came after " << clicks.firstAfterNs / 1e9 << " s";
+    EXPECT_EQ(Value("OC_CLOSE", "CLOSE_FLAG", QStringLiteral("PERIOD = '202612'")), QStringLiteral("0"));
+    EXPECT_EQ(GetOCPeriod().CurPeriod, QStringLiteral("202612"));
+    auto* current = form->findChild<QLabel*>(QStringLiteral("OCTekPerLabel"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(), GetOCPeriod().PeriodText(1, QStringLiteral("202612")));
 }
 
 // The mileage commands of the menu on the sample: a period with rows opens the table form at
