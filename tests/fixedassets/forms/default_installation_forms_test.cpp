@@ -1187,6 +1187,8 @@ struct TBoxClicks {
             if (firstAfterNs < 0) firstAfterNs = since.nsecsElapsed();
             seen << box->text();
             last = box;
+            box->grab().save(QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("oc_box_%1.png").arg(done)));
             QAbstractButton* target = nullptr;
             for (QAbstractButton* b : box->buttons())
                 if (b->text() == steps[done].button) target = b;
