@@ -360,8 +360,9 @@ bool CheckAmortCalculation(int mode)
 namespace {
 
 // Runs an operation's unit of work. On an abort, on a failure already shown and on any other
-// error the unit is rolled back and the period state read again; the two failures are then
-// shown (the other error once), told by `repeat` and answer false.
+// error the unit is rolled back and the period state read again; the other error is then shown
+// once, and every one of them is told by `repeat` and answers false: an operation that did not
+// happen never ends without a word.
 template <class Body, class Repeat>
 bool RunPeriodUnit(TOCPeriod& per, TWaitBox& wait, TNewAmortUnit& unit, Body&& body, Repeat&& repeat)
 {
@@ -374,7 +375,8 @@ bool RunPeriodUnit(TOCPeriod& per, TWaitBox& wait, TNewAmortUnit& unit, Body&& b
         body();
     } catch (const EAbort&) {
         undo();
-        throw;
+        repeat();
+        return false;
     } catch (const EShown&) {
         undo();
         repeat();
