@@ -62,6 +62,9 @@ const char16_t NotFormed[] = u"Проводка не сформирована";
 const char16_t NotWritten[] = u"Операция не записана";
 const char16_t BadPeriod[] = u"Неверный период: ";
 const char16_t NotStarted[] = u"Не удалось начать операцию журнала";
+const char16_t InvNumber[] = u", инв. № ";
+const char16_t AmortText[] = u"Начисление амортизации";
+const char16_t ForPeriod[] = u" за ";
 }  // namespace Txt
 
 const QString kMove = QStringLiteral("OC_MOVE");
@@ -125,11 +128,38 @@ public:
     void DeleteAssetEntry(TTfCom& com) override { ::DeleteAssetOperationEntry(com); }
 };
 
+// The text of the operation's lines: what was done, to which card or for which period.
+QString EntryText(TXTable& table, const QString& alias)
+{
+    const QString inw = TextOf(table, "INW").trimmed();
+    if (alias == kMove) {
+        QString name;
+        if (Has(table, "OPER_COD") && !F(table, "OPER_COD").IsNull()) {
+            try {
+                name = TMValue(SqlLookupValue(QStringLiteral("OC_MOVES"), QStringLiteral("COD"),
+                                              QString::number(F(table, "OPER_COD").AsInteger()), QStringLiteral("NAIM")))
+                           .AsString()
+                           .trimmed();
+            } catch (const std::exception&) {
+                name.clear();
+            }
+        }
+        if (name.isEmpty()) name = TextOf(table, "OPER_TYPE").trimmed();
+        return inw.isEmpty() ? name : name + T(Txt::InvNumber) + inw;
+    }
+    if (alias == kSvod) {
+        const QString period = TextOf(table, "PERIOD").trimmed();
+        return period.isEmpty() ? T(Txt::AmortText) : T(Txt::AmortText) + T(Txt::ForPeriod) + GetOCPeriod().PeriodText(0, period);
+    }
+    return inw.isEmpty() ? T(Txt::AmortText) : T(Txt::AmortText) + T(Txt::InvNumber) + inw;
+}
+
 }  // namespace
 
 void TOCProvRee::FillPlaces(TXTable& table, TMasOb& places, const QString& alias)
 {
     places.SetValue(QStringLiteral("DOC@DATA_D"), TMValue(EntryDate));
+    places.SetValue(QStringLiteral("COMM@COMM1"), TMValue(EntryText(table, alias)));
     if (alias == kMove) {
         places.SetValue(QStringLiteral("SUM@SUM_DN"), TMValue(SumOf(table, "E_CTOIM") - SumOf(table, "CTOIM")));
         CopyPlace(table, places, "DEBT_OPER", "DOC@V_DBT");
