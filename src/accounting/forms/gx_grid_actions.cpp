@@ -472,9 +472,8 @@ void AttachAnalit(TMesto& place, TMasOb& array)
     op->ClearAnalit(side);
     // A line added for the form has no analytics rows yet: they are made from its fields.
     op->RefreshAnalit(side, op->AnalitPending);
-    if (debit ? dynamic_cast<TMasGrid*>(TableOwner(op->KrtAnalit ? op->KrtAnalit : &grid.Table())) != nullptr
-              : dynamic_cast<TMasGrid*>(TableOwner(op->DbtAnalit ? op->DbtAnalit : &grid.Table())) != nullptr)
-        op->AnalitPending = false;
+    const auto inGrid = [](TXTable* t) { return t && dynamic_cast<TMasGrid*>(TableOwner(t)) != nullptr; };
+    if (inGrid(op->DbtAnalit) && inGrid(op->KrtAnalit)) op->AnalitPending = false;
 }
 
 void FillAnalit(TMesto& place, TMasOb& array)

@@ -170,6 +170,54 @@ QString Dump(TXTable& t, const QStringList& fields)
     return out.join(QStringLiteral("; "));
 }
 
+TEST_F(PostingOnDefault, ExploreAmort)
+{
+    LogOn();
+    form->show();
+    TTfWndForm* amort = Open("OC_AMORT");
+    ASSERT_NE(amort, nullptr);
+    TXTable& rows = *amort->Table();
+    rows.First();
+    int posted = 0;
+    for (int i = 0; i < 25 && !rows.Eof(); ++i) {
+        if (rows.FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger() != 0) { rows.Next(); continue; }
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* posting = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(posting, nullptr) << prompts.Texts().join(u'\n').toStdString();
+            shown = true;
+            auto* lines = posting->findChild<TMasGrid*>(QStringLiteral("gLines"));
+            auto* debit = posting->findChild<TMasGrid*>(QStringLiteral("gDbt"));
+            auto* credit = posting->findChild<TMasGrid*>(QStringLiteral("gKrt"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return lines->Active(); }, kLoadedWait));
+            QApplication::processEvents();
+            if (posted == 0) {
+            std::cerr << "NOM " << posting->findChild<QLineEdit*>(QStringLiteral("eNOM"))->text().toStdString() << "\n";
+            std::cerr << "LINES " << Dump(lines->Table(), {"NOM", "NOM_PROV", "V_DBT", "C_KRT", "S_SUM", "OTD", "NAME", "OPER", "USR"}).toStdString() << "\n";
+            std::cerr << "DBT " << Dump(debit->Table(), {"ID", "SIDE", "ANAL_CODE", "S_SUM"}).toStdString() << "\n";
+            std::cerr << "KRT " << Dump(credit->Table(), {"ID", "SIDE", "ANAL_CODE", "S_SUM"}).toStdString() << "\n";
+            posting->grab().save(QStringLiteral("/tmp/s180/explore_amort.png"));
+            }
+            QTest::mouseClick(posting->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            QApplication::processEvents();
+            if (posting->isVisible()) { std::cerr << "STILL " << prompts.Texts().join(u'|').toStdString() << "\n"; posting->done(2); }
+        });
+        QApplication::setActiveWindow(amort->window());
+        amort->Grid().setFocus();
+        QTest::keyClick(&amort->Grid(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
+        QApplication::processEvents();
+        ++posted;
+        if (!shown) std::cerr << "NOT SHOWN " << prompts.Texts().join(u'|').toStdString() << "\n";
+        rows.Next();
+    }
+    std::cerr << "POSTED " << posted << "\n";
+    for (const QString& r : Rows(QStringLiteral("SELECT OTD, V_DBT, C_KRT, SUM(S_SUM), COUNT(*) FROM G_X WHERE DATA_D > '2026-12-30' GROUP BY OTD, V_DBT, C_KRT")))
+        std::cerr << "G_X " << r.toStdString() << "\n";
+    for (const QString& r : Rows(QStringLiteral("SELECT a.SIDE, a.ANAL_CODE, SUM(a.S_SUM), COUNT(*) FROM G_X_ANCD a WHERE a.ID > 5 GROUP BY a.SIDE, a.ANAL_CODE")))
+        std::cerr << "ANCD " << r.toStdString() << "\n";
+    amort->Close();
+}
+
 TEST_F(PostingOnDefault, Explore)
 {
     LogOn();
