@@ -40,6 +40,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -145,6 +148,15 @@ QStringList Rows(const QString& sql)
     return out;
 }
 
+QString One(const QString& sql)
+{
+    const QStringList rows = Rows(sql);
+    return rows.isEmpty() ? QString() : rows.front();
+}
+
+// Kopecks of a sum as the database gives it.
+qint64 Kop(const QString& text) { return qint64(std::llround(text.toDouble() * 100)); }
+
 TTfWndForm* Open(const char* alias)
 {
     TTableFormRequest request;
@@ -159,101 +171,229 @@ TTfWndForm* Open(const char* alias)
     return w;
 }
 
-QString Dump(TXTable& t, const QStringList& fields)
+// One line of the posting form as "debit/credit sum department|text|operator".
+QString ShownLine(TXTable& t)
+{
+    return QStringLiteral("%1/%2 %3 %4|%5|%6")
+        .arg(t.FieldByAlias(QStringLiteral("V_DBT")).AsString().trimmed(), t.FieldByAlias(QStringLiteral("C_KRT")).AsString().trimmed(),
+             QString::number(t.FieldByAlias(QStringLiteral("S_SUM")).AsFloat(), 'f', 2),
+             t.FieldByAlias(QStringLiteral("OTD")).AsString().trimmed(), t.FieldByAlias(QStringLiteral("NAME")).AsString().trimmed(),
+             t.FieldByAlias(QStringLiteral("USR")).AsString().trimmed());
+}
+
+// The rows of one side shown in an analytics grid as "code sum".
+QStringList ShownAnalytics(TMasGrid& grid)
 {
     QStringList out;
-    for (t.First(); !t.Eof(); t.Next()) {
-        QStringList cells;
-        for (const QString& f : fields) cells << (t.FindField(f) ? t.FieldByName(f).AsString().trimmed() : QStringLiteral("?"));
-        out << cells.join(u'|');
-    }
-    return out.join(QStringLiteral("; "));
+    TXTable& t = grid.Table();
+    for (t.First(); !t.Eof(); t.Next())
+        out << t.FieldByName(QStringLiteral("ANAL_CODE")).AsString().trimmed() + u' ' +
+                   QString::number(t.FieldByName(QStringLiteral("S_SUM")).AsFloat(), 'f', 2);
+    return out;
 }
 
-TEST_F(PostingOnDefault, ExploreAmort)
-{
-    LogOn();
-    form->show();
-    TTfWndForm* amort = Open("OC_AMORT");
-    ASSERT_NE(amort, nullptr);
-    TXTable& rows = *amort->Table();
-    rows.First();
-    int posted = 0;
-    for (int i = 0; i < 25 && !rows.Eof(); ++i) {
-        if (rows.FieldByAlias(QStringLiteral("NOM_PROV")).AsInteger() != 0) { rows.Next(); continue; }
-        bool shown = false;
-        QTimer::singleShot(0, [&] {
-            auto* posting = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(posting, nullptr) << prompts.Texts().join(u'\n').toStdString();
-            shown = true;
-            auto* lines = posting->findChild<TMasGrid*>(QStringLiteral("gLines"));
-            auto* debit = posting->findChild<TMasGrid*>(QStringLiteral("gDbt"));
-            auto* credit = posting->findChild<TMasGrid*>(QStringLiteral("gKrt"));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return lines->Active(); }, kLoadedWait));
-            QApplication::processEvents();
-            if (posted == 0) {
-            std::cerr << "NOM " << posting->findChild<QLineEdit*>(QStringLiteral("eNOM"))->text().toStdString() << "\n";
-            std::cerr << "LINES " << Dump(lines->Table(), {"NOM", "NOM_PROV", "V_DBT", "C_KRT", "S_SUM", "OTD", "NAME", "OPER", "USR"}).toStdString() << "\n";
-            std::cerr << "DBT " << Dump(debit->Table(), {"ID", "SIDE", "ANAL_CODE", "S_SUM"}).toStdString() << "\n";
-            std::cerr << "KRT " << Dump(credit->Table(), {"ID", "SIDE", "ANAL_CODE", "S_SUM"}).toStdString() << "\n";
-            posting->grab().save(QStringLiteral("/tmp/s180/explore_amort.png"));
-            }
-            QTest::mouseClick(posting->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
-            QApplication::processEvents();
-            if (posting->isVisible()) { std::cerr << "STILL " << prompts.Texts().join(u'|').toStdString() << "\n"; posting->done(2); }
-        });
-        QApplication::setActiveWindow(amort->window());
-        amort->Grid().setFocus();
-        QTest::keyClick(&amort->Grid(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
-        QApplication::processEvents();
-        ++posted;
-        if (!shown) std::cerr << "NOT SHOWN " << prompts.Texts().join(u'|').toStdString() << "\n";
-        rows.Next();
-    }
-    std::cerr << "POSTED " << posted << "\n";
-    for (const QString& r : Rows(QStringLiteral("SELECT OTD, V_DBT, C_KRT, SUM(S_SUM), COUNT(*) FROM G_X WHERE DATA_D > '2026-12-30' GROUP BY OTD, V_DBT, C_KRT")))
-        std::cerr << "G_X " << r.toStdString() << "\n";
-    for (const QString& r : Rows(QStringLiteral("SELECT a.SIDE, a.ANAL_CODE, SUM(a.S_SUM), COUNT(*) FROM G_X_ANCD a WHERE a.ID > 5 GROUP BY a.SIDE, a.ANAL_CODE")))
-        std::cerr << "ANCD " << r.toStdString() << "\n";
-    amort->Close();
-}
+// What the posting form showed when it came up, before OK was clicked.
+struct TShownPosting {
+    bool Shown = false;
+    QString Number;
+    QStringList Lines, Debit, Credit;
+};
 
-TEST_F(PostingOnDefault, Explore)
+// Presses `key` on the window's grid; the posting form that comes up is read and confirmed
+// with OK, its picture saved under `png` when given.
+TShownPosting PostByKey(TTfWndForm& window, Qt::KeyboardModifiers mods, ScriptedPrompts& prompts, const QString& png = {})
 {
-    LogOn();
-    form->show();
-    TTfWndForm* moves = Open("OC_MOVE");
-    ASSERT_NE(moves, nullptr);
-    TXTable& rows = *moves->Table();
-    ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(41)));
-    bool shown = false;
+    TShownPosting seen;
     QTimer::singleShot(0, [&] {
         auto* posting = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
         ASSERT_NE(posting, nullptr) << prompts.Texts().join(u'\n').toStdString();
-        shown = true;
+        seen.Shown = true;
         auto* lines = posting->findChild<TMasGrid*>(QStringLiteral("gLines"));
         auto* debit = posting->findChild<TMasGrid*>(QStringLiteral("gDbt"));
         auto* credit = posting->findChild<TMasGrid*>(QStringLiteral("gKrt"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return lines->Active(); }, kLoadedWait));
+        ASSERT_TRUE(lines && debit && credit);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lines->Active() && debit->Active() && credit->Active(); }, kLoadedWait));
         QApplication::processEvents();
-        std::cerr << "NOM " << posting->findChild<QLineEdit*>(QStringLiteral("eNOM"))->text().toStdString() << "\n";
-        std::cerr << "LINES " << Dump(lines->Table(), {"NOM", "NOM_PROV", "V_DBT", "C_KRT", "S_SUM", "OTD", "NAME", "OPER", "USR"}).toStdString() << "\n";
-        std::cerr << "DBT " << Dump(debit->Table(), {"ID", "SIDE", "ANAL_CODE", "S_SUM"}).toStdString() << "\n";
-        std::cerr << "KRT " << Dump(credit->Table(), {"ID", "SIDE", "ANAL_CODE", "S_SUM"}).toStdString() << "\n";
-        posting->grab().save(QStringLiteral("/tmp/s180/explore_move.png"));
+        seen.Number = posting->findChild<QLineEdit*>(QStringLiteral("eNOM"))->text().trimmed();
+        TXTable& t = lines->Table();
+        for (t.First(); !t.Eof(); t.Next()) seen.Lines << ShownLine(t);
+        t.First();
+        seen.Debit = ShownAnalytics(*debit);
+        seen.Credit = ShownAnalytics(*credit);
+        if (!png.isEmpty()) posting->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(png));
         QTest::mouseClick(posting->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
         QApplication::processEvents();
-        std::cerr << "TEXTS " << prompts.Texts().join(u'|').toStdString() << "\n";
+        EXPECT_FALSE(posting->isVisible()) << prompts.Texts().join(u'\n').toStdString();
         if (posting->isVisible()) posting->done(2);
     });
-    QTest::keyClick(&moves->Grid(), Qt::Key_F2, Qt::ControlModifier);
+    QApplication::setActiveWindow(window.window());
+    window.Grid().setFocus();
+    QTest::keyClick(&window.Grid(), Qt::Key_F2, mods);
     QApplication::processEvents();
-    std::cerr << "SHOWN " << shown << " TEXTS " << prompts.Texts().join(u'|').toStdString() << "\n";
-    for (const QString& r : Rows(QStringLiteral("SELECT NOM_PROV, NOM, DATA_D, V_DBT, C_KRT, S_SUM, OTD, NAME, OPER, USR FROM G_X")))
-        std::cerr << "G_X " << r.toStdString() << "\n";
-    for (const QString& r : Rows(QStringLiteral("SELECT * FROM G_X_ANCD"))) std::cerr << "ANCD " << r.toStdString() << "\n";
-    for (const QString& r : Rows(QStringLiteral("SELECT * FROM G_X_NOMS"))) std::cerr << "NOMS " << r.toStdString() << "\n";
+    return seen;
+}
+
+// The sample's December amortisation as the file ships it: each card's sum by department,
+// and the cost account of each card, read from the files without the program.
+struct TSampleAmort {
+    QMap<QString, qint64> ByDept;
+    QMap<QString, QString> Account, Dept, Person;  // by inventory number
+    QMap<QString, qint64> Sum;
+};
+
+QList<QStringList> SampleFile(const char* name)
+{
+    QFile f(QDir(QStringLiteral(TRAMIN_SOURCE_DIR)).filePath(QStringLiteral("data/demo/") + QLatin1String(name)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    QList<QStringList> rows;
+    for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        if (!line.isEmpty()) rows << line.split(u'\t');
+    }
+    return rows;
+}
+
+TSampleAmort SampleDecember()
+{
+    TSampleAmort s;
+    const QList<QStringList> cards = SampleFile("OC_NOM.TSV");
+    const int nCod = int(cards[0].indexOf(QStringLiteral("COD"))), nAcc = int(cards[0].indexOf(QStringLiteral("CH_ZT")));
+    QMap<QString, QString> accountOf;
+    for (int i = 1; i < cards.size(); ++i) accountOf[cards[i][nCod]] = cards[i][nAcc];
+    const QList<QStringList> rows = SampleFile("OC_AMORT.TSV");
+    const QStringList& h = rows[0];
+    const int per = int(h.indexOf(QStringLiteral("PERIOD"))), cod = int(h.indexOf(QStringLiteral("COD"))),
+              inw = int(h.indexOf(QStringLiteral("INW"))), dept = int(h.indexOf(QStringLiteral("OTDEL"))),
+              sam = int(h.indexOf(QStringLiteral("SAM")));
+    for (int i = 1; i < rows.size(); ++i) {
+        const QStringList& r = rows[i];
+        if (r[per] != u"202612") continue;
+        const qint64 k = Kop(r[sam]);
+        s.ByDept[r[dept]] += k;
+        s.Sum[r[inw]] = k;
+        s.Dept[r[inw]] = r[dept];
+        s.Account[r[inw]] = accountOf.value(r[cod]);
+    }
+    return s;
+}
+
+// The operator posts the sample's December receipt from the movement table and then every
+// card's December amortisation from the amortisation table, each through the posting form
+// that comes up filled: its number is the number stored, its lines carry the row's accounts,
+// sum, department, text and the operator, each side of a line has exactly its one analytics
+// row, and the period's amortisation adds up in the journal to the kopeck, department by
+// department.
+void PostReceiptAndDecember(PostingOnDefault& t, const char* pngSuffix)
+{
+    t.LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn) << t.prompts.Texts().join(u'\n').toStdString();
+    t.form->show();
+    ScriptedPrompts& prompts = t.prompts;
+    const qint64 ancdBefore = One(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD")).toLongLong();
+
+    // The receipt of card 01021 on 10.12.2026: 90 000.00 into department 01, Дт 01 Кт 08.
+    TTfWndForm* moves = Open("OC_MOVE");
+    ASSERT_NE(moves, nullptr);
+    ASSERT_TRUE(moves->Table()->Locate(QStringLiteral("ID"), Variant(41)));
+    const TShownPosting receipt =
+        PostByKey(*moves, Qt::ControlModifier, prompts, QStringLiteral("oc_posting_receipt%1.png").arg(QLatin1String(pngSuffix)));
+    ASSERT_TRUE(receipt.Shown) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(receipt.Lines, QStringList{QStringLiteral("01/08 90000.00 01|Поступление, инв. № 01021|ADMIN")});
+    EXPECT_EQ(receipt.Debit, QStringList{QStringLiteral("01 90000.00")});
+    EXPECT_TRUE(receipt.Credit.isEmpty()) << receipt.Credit.join(u',').toStdString();  // 08 has no analytics
+    const QString marks = One(QStringLiteral("SELECT NOM, NOM_PROV FROM OC_MOVE WHERE ID = 41"));
+    const QString nom = marks.section(u'|', 0, 0), prov = marks.section(u'|', 1, 1);
+    EXPECT_EQ(receipt.Number, nom);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT V_DBT, C_KRT, S_SUM, OTD, NAME, USR FROM G_X WHERE NOM_PROV = %1").arg(prov)),
+              QStringList{QStringLiteral("01|08|90000|01|Поступление, инв. № 01021|ADMIN")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NOM FROM G_X WHERE NOM_PROV = %1").arg(prov)), QStringList{nom});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SIDE, ANAL_CODE, S_SUM FROM G_X_ANCD WHERE ID = %1").arg(prov)),
+              QStringList{QStringLiteral("D|01|90000")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NOM FROM G_X_NOMS WHERE PERIOD = '202612' AND NOM_PROV = %1").arg(prov)), QStringList{nom});
     moves->Close();
+
+    // Every card of December, Ctrl+Shift+F2 on its row of the amortisation table.
+    const TSampleAmort sample = SampleDecember();
+    ASSERT_EQ(sample.Sum.size(), 20);
+    qint64 total = 0;
+    for (qint64 k : sample.ByDept) total += k;
+    EXPECT_EQ(total, 12423840);
+    TTfWndForm* amort = Open("OC_AMORT");
+    ASSERT_NE(amort, nullptr);
+    TXTable& rows = *amort->Table();
+    QStringList inws;
+    for (rows.First(); !rows.Eof(); rows.Next()) inws << rows.FieldByAlias(QStringLiteral("INW")).AsString().trimmed();
+    EXPECT_EQ(inws.size(), sample.Sum.size());
+    QStringList shownNumbers;
+    for (const QString& inw : inws) {
+        SCOPED_TRACE(inw.toStdString());
+        ASSERT_TRUE(rows.Locate(QStringLiteral("INW"), Variant(inw)));
+        const TShownPosting p = PostByKey(*amort, Qt::ControlModifier | Qt::ShiftModifier, prompts,
+                                          inw == inws.front() ? QStringLiteral("oc_posting_amort%1.png").arg(QLatin1String(pngSuffix)) : QString());
+        ASSERT_TRUE(p.Shown) << prompts.Texts().join(u'\n').toStdString();
+        const QString sum = QString::number(double(sample.Sum[inw]) / 100, 'f', 2);
+        EXPECT_EQ(p.Lines, QStringList{QStringLiteral("%1/02 %2 %3|Начисление амортизации, инв. № %4|ADMIN")
+                                           .arg(sample.Account[inw], sum, sample.Dept[inw], inw)});
+        EXPECT_EQ(p.Debit, QStringList{sample.Dept[inw] + u' ' + sum});
+        EXPECT_EQ(p.Credit, QStringList{sample.Dept[inw] + u' ' + sum});
+        shownNumbers << p.Number;
+    }
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    amort->Close();
+
+    // The journal: one operation a card, its number as shown, the sums by department.
+    const QStringList stored = Rows(QStringLiteral("SELECT g.NOM FROM G_X g JOIN OC_AMORT a ON a.NOM_PROV = g.NOM_PROV "
+                                                   "WHERE a.PERIOD = '202612' ORDER BY a.INW"));
+    QStringList shownSorted;
+    for (const QString& inw : [&] { QStringList s = inws; s.sort(); return s; }()) shownSorted << shownNumbers[inws.indexOf(inw)];
+    EXPECT_EQ(stored, shownSorted);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612' AND (NOM_PROV = 0 OR NOM_PROV IS NULL)")),
+              QStringLiteral("0"));
+    QMap<QString, qint64> journal;
+    for (const QString& r : Rows(QStringLiteral("SELECT OTD, S_SUM FROM G_X WHERE DATA_D = '2026-12-31' AND C_KRT = '02'")))
+        journal[r.section(u'|', 0, 0)] += Kop(r.section(u'|', 1, 1));
+    EXPECT_EQ(journal, sample.ByDept);
+    // Each line has its debit and its credit row, of its department and sum, and nothing else.
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD")).toLongLong(), ancdBefore + 1 + 2 * 20);
+    for (const char* side : {"D", "K"})
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X g JOIN G_X_ANCD a ON a.ID = g.NOM_PROV AND a.SIDE = '%1' "
+                                     "WHERE g.DATA_D = '2026-12-31' AND a.ANAL_CODE = g.OTD AND a.S_SUM = g.S_SUM")
+                      .arg(QLatin1String(side))),
+                  QStringLiteral("20"))
+            << side;
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS WHERE PERIOD = '202612'")), QStringLiteral("22"));
+}
+
+TEST_F(PostingOnDefault, AReceiptAndDecembersAmortisationArePostedThroughTheFilledPostingForm)
+{
+    PostReceiptAndDecember(*this, "");
+}
+
+class PostingOnDefaultServer : public PostingOnDefault {
+public:
+    void PrepareFolder() override
+    {
+        fbServer = TestFirebirdServer::Get();
+        if (!fbServer) GTEST_SKIP() << "Firebird server: " << TestFirebirdServer::Reason().toStdString();
+        const QString database = fbServer->DatabaseName(dir.File(QStringLiteral("tramin.fdb")));
+        CreateFirebirdDatabase(database, QStringLiteral("SYSDBA"), fbServer->Password());
+        QFile aliases(dir.File(QStringLiteral("dbalias.ini")));
+        ASSERT_TRUE(aliases.open(QIODevice::WriteOnly));
+        aliases.write(QStringLiteral("[TRAMIN]\nDRIVER=INTRBASE\nSERVER NAME=%1\nUSER NAME=SYSDBA\n").arg(database).toUtf8());
+        aliases.close();
+        prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    }
+    TestFirebirdServer* fbServer = nullptr;
+};
+
+TEST_F(PostingOnDefaultServer, AReceiptAndDecembersAmortisationArePostedThroughTheFilledPostingForm)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    PostReceiptAndDecember(*this, "_server");
+    ASSERT_NE(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN")), nullptr);
+    EXPECT_EQ(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->ServerKind(), 4);
 }
 
 }  // namespace
