@@ -49,7 +49,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -368,6 +367,52 @@ void PostReceiptAndDecember(PostingOnDefault& t, const char* pngSuffix)
 TEST_F(PostingOnDefault, AReceiptAndDecembersAmortisationArePostedThroughTheFilledPostingForm)
 {
     PostReceiptAndDecember(*this, "");
+}
+
+// A card whose amortisation row names no cost account: the posting form comes up with the
+// debit empty, OK is refused with the journal's message, and after Отмена nothing is written
+// and the row stays unposted.
+TEST_F(PostingOnDefault, AnAmortisationRowWithoutItsCostAccountIsNotWritten)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("UPDATE OC_AMORT SET CH_ZT = NULL WHERE INW = '01001' AND PERIOD = '202612'");
+        q.ExecSQL();
+    }
+    const QString journal = One(QStringLiteral("SELECT COUNT(*) FROM G_X"));
+    const QString analytics = One(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD"));
+    TTfWndForm* amort = Open("OC_AMORT");
+    ASSERT_NE(amort, nullptr);
+    ASSERT_TRUE(amort->Table()->Locate(QStringLiteral("INW"), Variant(QStringLiteral("01001"))));
+    prompts.Answer(mrOk, QStringLiteral("заполнены суммы, но не заполнены счета"));
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* posting = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(posting, nullptr) << prompts.Texts().join(u'\n').toStdString();
+        auto* lines = posting->findChild<TMasGrid*>(QStringLiteral("gLines"));
+        ASSERT_TRUE(lines && QTest::qWaitFor([&] { return lines->Active(); }, kLoadedWait));
+        shown << ShownLine(lines->Table());
+        QTest::mouseClick(posting->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(posting->isVisible());
+        QTest::mouseClick(posting->findChild<QWidget*>(QStringLiteral("bCancel")), Qt::LeftButton);
+        QApplication::processEvents();
+        if (posting->isVisible()) posting->done(2);
+    });
+    QApplication::setActiveWindow(amort->window());
+    amort->Grid().setFocus();
+    QTest::keyClick(&amort->Grid(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("/02 26041.67 01|Начисление амортизации, инв. № 01001|ADMIN")});
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X")), journal);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD")), analytics);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE INW = '01001' AND NOM_PROV <> 0")), QStringLiteral("0"));
+    amort->Close();
 }
 
 class PostingOnDefaultServer : public PostingOnDefault {
