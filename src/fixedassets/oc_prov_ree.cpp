@@ -522,6 +522,9 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
                 if (!r.ChZt.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@V_DBT"), TMValue(r.ChZt));
                 if (!r.ChtAmo.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@C_KRT"), TMValue(r.ChtAmo));
                 if (!r.Otdel.trimmed().isEmpty()) places.SetValue(QStringLiteral("OTHER@OTD"), TMValue(r.Otdel));
+                // The card is the entry's document: a typical operation's data set reads the
+                // card's rows only, never the whole period's for each card.
+                places.SetValue(QStringLiteral("DOC@NOM_D"), TMValue(inw));
                 formed = CalcTypicalOper(op, lines, code, nullptr, &linePlaces, false, &places) == 1;
                 if (lines.State() == dsEdit || lines.State() == dsInsert) lines.Post();
             }

@@ -16,6 +16,7 @@
 #include "fixedassets/default_installation.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/program_services.h"
+#include "fixedassets/oc_prov_ree.h"
 #include "platform/base/date_time.h"
 #include "platform/db/firebird_create.h"
 #include "platform/db/query.h"
@@ -369,6 +370,55 @@ TEST_F(PostingOnDefault, AReceiptAndDecembersAmortisationArePostedThroughTheFill
     PostReceiptAndDecember(*this, "");
 }
 
+// The period's amortisation posted without a window by the sample's typical operation 4, card
+// by card: each card's operation takes that card's rows only, so the period's total stands
+// once in the journal, each line with the card's cost account, its sum and its department on
+// both sides; a second run finds every card posted and writes nothing.
+void PostDecemberByTypicalOperation(PostingOnDefault& t)
+{
+    t.LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn) << t.prompts.Texts().join(u'\n').toStdString();
+    const TSampleAmort sample = SampleDecember();
+    QList<qint32> cods;
+    for (const QString& c : Rows(QStringLiteral("SELECT COD FROM OC_AMORT WHERE PERIOD = '202612'"))) cods << c.toInt();
+    ASSERT_EQ(cods.size(), 20);
+    const TAmortRowsPosting posted = PostAmortRows(QStringLiteral("202612"), cods, QStringLiteral("4"));
+    EXPECT_EQ(posted.Operations, 20) << posted.Refused.join(u'\n').toStdString() << t.prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(posted.Refused.isEmpty()) << posted.Refused.join(u'\n').toStdString();
+    // Each card: one line of its own account, sum and department, under the marks of its rows.
+    QStringList expected, stored;
+    for (auto it = sample.Sum.begin(); it != sample.Sum.end(); ++it)
+        expected << QStringLiteral("%1|%2|02|%3|%4").arg(it.key(), sample.Account[it.key()], QString::number(it.value()), sample.Dept[it.key()]);
+    for (const QString& r : Rows(QStringLiteral("SELECT a.INW, g.V_DBT, g.C_KRT, g.S_SUM, g.OTD FROM G_X g JOIN OC_AMORT a "
+                                                "ON a.NOM_PROV = g.NOM_PROV WHERE a.PERIOD = '202612' ORDER BY a.INW"))) {
+        QStringList c = r.split(u'|');
+        c[3] = QString::number(Kop(c[3]));
+        stored << c.join(u'|');
+    }
+    EXPECT_EQ(stored, expected);
+    QMap<QString, qint64> journal;
+    for (const QString& r : Rows(QStringLiteral("SELECT OTD, S_SUM FROM G_X WHERE DATA_D = '2026-12-31'")))
+        journal[r.section(u'|', 0, 0)] += Kop(r.section(u'|', 1, 1));
+    EXPECT_EQ(journal, sample.ByDept);
+    for (const char* side : {"D", "K"})
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X g JOIN G_X_ANCD a ON a.ID = g.NOM_PROV AND a.SIDE = '%1' "
+                                     "WHERE g.DATA_D = '2026-12-31' AND a.ANAL_CODE = g.OTD AND a.S_SUM = g.S_SUM")
+                      .arg(QLatin1String(side))),
+                  QStringLiteral("20"))
+            << side;
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD a JOIN G_X g ON g.NOM_PROV = a.ID WHERE g.DATA_D = '2026-12-31'")),
+              QStringLiteral("40"));
+    const TAmortRowsPosting again = PostAmortRows(QStringLiteral("202612"), cods, QStringLiteral("4"));
+    EXPECT_EQ(again.Operations, 0);
+    EXPECT_EQ(again.Refused.size(), 20);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE DATA_D = '2026-12-31'")), QStringLiteral("20"));
+}
+
+TEST_F(PostingOnDefault, TheDecemberIsPostedByItsTypicalOperationCardByCard)
+{
+    PostDecemberByTypicalOperation(*this);
+}
+
 // A card whose amortisation row names no cost account: the posting form comes up with the
 // debit empty, OK is refused with the journal's message, and after Отмена nothing is written
 // and the row stays unposted.
@@ -439,6 +489,13 @@ TEST_F(PostingOnDefaultServer, AReceiptAndDecembersAmortisationArePostedThroughT
     PostReceiptAndDecember(*this, "_server");
     ASSERT_NE(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN")), nullptr);
     EXPECT_EQ(GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->ServerKind(), 4);
+}
+
+TEST_F(PostingOnDefaultServer, TheDecemberIsPostedByItsTypicalOperationCardByCard)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    PostDecemberByTypicalOperation(*this);
 }
 
 }  // namespace
