@@ -1,5 +1,6 @@
 #include "fixedassets/oc_prov_ree.h"
 
+#include "accounting/account_checks.h"
 #include "accounting/doc_requisites.h"
 #include "accounting/gx_class.h"
 #include "accounting/gx_copy_edits.h"
@@ -13,6 +14,7 @@
 #include "common/choice.h"
 #include "common/field_access.h"
 #include "common/message_boxes.h"
+#include "platform/db/param.h"
 #include "common/wait_window.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_amort_marks.h"
@@ -65,6 +67,7 @@ const char16_t NotStarted[] = u"Не удалось начать операци�
 const char16_t InvNumber[] = u", инв. № ";
 const char16_t AmortText[] = u"Начисление амортизации";
 const char16_t ForPeriod[] = u" за ";
+const char16_t AccountMissing[] = u"Счет '%1' не найден в плане счетов!";
 }  // namespace Txt
 
 const QString kMove = QStringLiteral("OC_MOVE");
@@ -533,6 +536,22 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
                 // run stops rather than ask about every card.
                 for (auto it = cards.find(inw); it != cards.end(); ++it) refuse(it->first, T(Txt::NotFormed));
                 break;
+            }
+            // The journal takes any text for an account: an account the chart lacks, from the
+            // typical operation or the card's rows, keeps the card out.
+            QString unknown;
+            for (lines.First(); !lines.Eof() && unknown.isEmpty(); lines.Next())
+                for (const char* side : {"V_DBT", "C_KRT"}) {
+                    const QString account = TextOf(lines, side).trimmed();
+                    TParams none;
+                    if (!account.isEmpty() && !GetAccountInfo(account, none)) {
+                        unknown = account;
+                        break;
+                    }
+                }
+            if (!unknown.isEmpty()) {
+                refuse(inw, T(Txt::AccountMissing).arg(unknown));
+                continue;
             }
             op.Lines = &lines;
             TXTable& analytics = op.GetTable(true);
