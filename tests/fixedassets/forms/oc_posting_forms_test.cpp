@@ -44,12 +44,15 @@
 #include <QFile>
 #include <QMap>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -157,13 +160,45 @@ QString One(const QString& sql)
 // Kopecks of a sum as the database gives it.
 qint64 Kop(const QString& text) { return qint64(std::llround(text.toDouble() * 100)); }
 
-TTfWndForm* Open(const char* alias)
+void Exec(const QString& sql)
+{
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << sql;
+    q.ExecSQL();
+}
+
+// The entry of that caption in the main window's menu "Реестры".
+QAction* RegisterMenuEntry(QWidget* window, const QString& caption)
+{
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar) return nullptr;
+    for (QAction* top : bar->actions()) {
+        if (!top->menu() || top->text().remove(u'&') != QStringLiteral("Реестры")) continue;
+        for (QAction* a : top->menu()->actions())
+            if (a->text().remove(u'&') == caption) return a;
+    }
+    return nullptr;
+}
+
+// The register's window opened as the operator opens it: from the menu when the entry is
+// given, else by its alias.
+TTfWndForm* Open(const char* alias, QWidget* mainWindow = nullptr, const QString& entry = {})
 {
     TTableFormRequest request;
     request.TfAlias = QLatin1String(alias);
     request.RightsApplied = true;
-    EXPECT_TRUE(OpenTableForm(request)) << alias;
-    auto* w = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    if (mainWindow) {
+        QAction* item = RegisterMenuEntry(mainWindow, entry);
+        EXPECT_NE(item, nullptr) << entry.toStdString();
+        if (!item) return nullptr;
+        item->trigger();
+        QApplication::processEvents();
+    } else {
+        EXPECT_TRUE(OpenTableForm(request)) << alias;
+    }
+    TTfItem* opened = GetTfMan()->FindItem(request.TfAlias);
+    auto* w = opened ? dynamic_cast<TTfWndForm*>(opened->Window) : nullptr;
     if (w) {
         QApplication::setActiveWindow(w->window());
         w->Grid().setFocus();
@@ -199,9 +234,9 @@ struct TShownPosting {
     QStringList Lines, Debit, Credit;
 };
 
-// Presses `key` on the window's grid; the posting form that comes up is read and confirmed
-// with OK, its picture saved under `png` when given.
-TShownPosting PostByKey(TTfWndForm& window, Qt::KeyboardModifiers mods, ScriptedPrompts& prompts, const QString& png = {})
+// Runs `post`; the posting form that comes up is read and confirmed with OK, its picture saved
+// under `png` when given.
+TShownPosting PostThroughForm(const std::function<void()>& post, ScriptedPrompts& prompts, const QString& png = {})
 {
     TShownPosting seen;
     QTimer::singleShot(0, [&] {
@@ -226,11 +261,21 @@ TShownPosting PostByKey(TTfWndForm& window, Qt::KeyboardModifiers mods, Scripted
         EXPECT_FALSE(posting->isVisible()) << prompts.Texts().join(u'\n').toStdString();
         if (posting->isVisible()) posting->done(2);
     });
-    QApplication::setActiveWindow(window.window());
-    window.Grid().setFocus();
-    QTest::keyClick(&window.Grid(), Qt::Key_F2, mods);
+    post();
     QApplication::processEvents();
     return seen;
+}
+
+// Presses F2 with `mods` on the window's grid, the posting form read and confirmed as above.
+TShownPosting PostByKey(TTfWndForm& window, Qt::KeyboardModifiers mods, ScriptedPrompts& prompts, const QString& png = {})
+{
+    return PostThroughForm(
+        [&] {
+            QApplication::setActiveWindow(window.window());
+            window.Grid().setFocus();
+            QTest::keyClick(&window.Grid(), Qt::Key_F2, mods);
+        },
+        prompts, png);
 }
 
 // The sample's December amortisation as the file ships it: each card's sum by department,
@@ -292,7 +337,7 @@ void PostReceiptAndDecember(PostingOnDefault& t, const char* pngSuffix)
     const qint64 ancdBefore = One(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD")).toLongLong();
 
     // The receipt of card 01021 on 10.12.2026: 90 000.00 into department 01, Дт 01 Кт 08.
-    TTfWndForm* moves = Open("OC_MOVE");
+    TTfWndForm* moves = Open("OC_MOVE", t.form.get(), QStringLiteral("Движение основных средств"));
     ASSERT_NE(moves, nullptr);
     ASSERT_TRUE(moves->Table()->Locate(QStringLiteral("ID"), Variant(41)));
     const TShownPosting receipt =
@@ -319,7 +364,7 @@ void PostReceiptAndDecember(PostingOnDefault& t, const char* pngSuffix)
     qint64 total = 0;
     for (qint64 k : sample.ByDept) total += k;
     EXPECT_EQ(total, 12423840);
-    TTfWndForm* amort = Open("OC_AMORT");
+    TTfWndForm* amort = Open("OC_AMORT", t.form.get(), QStringLiteral("Амортизация"));
     ASSERT_NE(amort, nullptr);
     TXTable& rows = *amort->Table();
     QStringList inws;
@@ -419,6 +464,46 @@ TEST_F(PostingOnDefault, TheDecemberIsPostedByItsTypicalOperationCardByCard)
     PostDecemberByTypicalOperation(*this);
 }
 
+
+// What keeps a card's amortisation out of the journal: a typical operation crediting an
+// account the chart lacks stops the run for every card, a card whose rows name no cost
+// account is refused alone. What is refused writes no line, no analytics and no number, and
+// its rows stay unposted; the other cards go in whole.
+TEST_F(PostingOnDefault, ACardThatCannotBePostedWritesNothingAndKeepsItsRowsUnposted)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn) << prompts.Texts().join(u'\n').toStdString();
+    QList<qint32> cods;
+    for (const QString& c : Rows(QStringLiteral("SELECT COD FROM OC_AMORT WHERE PERIOD = '202612'"))) cods << c.toInt();
+    ASSERT_EQ(cods.size(), 20);
+    const auto count = [](const char* sql) { return One(QLatin1String(sql)).toInt(); };
+    const int lines = count("SELECT COUNT(*) FROM G_X"), analytics = count("SELECT COUNT(*) FROM G_X_ANCD"),
+              numbers = count("SELECT COUNT(*) FROM G_X_NOMS");
+
+    // The typical operation credits 77, which the chart of accounts has not.
+    Exec(QStringLiteral("UPDATE KOR_CH SET C_KRT = '77' WHERE TRIM(OPERS) = '4' AND NOM_STR = 1"));
+    const TAmortRowsPosting missing = PostAmortRows(QStringLiteral("202612"), cods, QStringLiteral("4"));
+    EXPECT_EQ(missing.Operations, 0);
+    EXPECT_EQ(missing.Refused.size(), 20) << missing.Refused.join(u'\n').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM G_X"), lines);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM G_X_ANCD"), analytics);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM G_X_NOMS"), numbers);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD = '202612' AND NOM_PROV <> 0"), 0);
+
+    // The sample's operation again; card 01001 and its row have lost their cost account.
+    Exec(QStringLiteral("UPDATE KOR_CH SET C_KRT = '02' WHERE TRIM(OPERS) = '4' AND NOM_STR = 1"));
+    Exec(QStringLiteral("UPDATE OC_NOM SET CH_ZT = NULL WHERE INW = '01001'"));
+    Exec(QStringLiteral("UPDATE OC_AMORT SET CH_ZT = NULL WHERE INW = '01001' AND PERIOD = '202612'"));
+    const TAmortRowsPosting oneCard = PostAmortRows(QStringLiteral("202612"), cods, QStringLiteral("4"));
+    EXPECT_EQ(oneCard.Operations, 19) << oneCard.Refused.join(u'\n').toStdString();
+    ASSERT_EQ(oneCard.Refused.size(), 1);
+    EXPECT_TRUE(oneCard.Refused.front().startsWith(QStringLiteral("01001: "))) << oneCard.Refused.front().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM OC_AMORT WHERE INW = '01001' AND PERIOD = '202612' AND NOM_PROV <> 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM G_X"), lines + 19);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM G_X_ANCD"), analytics + 2 * 19);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM G_X WHERE DATA_D = '2026-12-31' AND (V_DBT IS NULL OR V_DBT = '')"), 0);
+}
+
 // A card whose amortisation row names no cost account: the posting form comes up with the
 // debit empty, OK is refused with the journal's message, and after Отмена nothing is written
 // and the row stays unposted.
@@ -465,6 +550,83 @@ TEST_F(PostingOnDefault, AnAmortisationRowWithoutItsCostAccountIsNotWritten)
     amort->Close();
 }
 
+// The December summary split by department, as its build leaves it in OC_ASVOD: one row per
+// cost account and department with the sum of the period's rows. Each row is posted through
+// the posting form that comes up filled with the row's accounts, sum and department; the
+// journal holds the period's total once, split as the summary splits it, and every
+// amortisation row of a group carries the marks of its group's operation.
+void PostDecemberSummary(PostingOnDefault& t, const char* pngSuffix)
+{
+    t.LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn) << t.prompts.Texts().join(u'\n').toStdString();
+    t.form->show();
+    const TSampleAmort sample = SampleDecember();
+    QMap<QString, qint64> groups;  // "account|department" → kopecks
+    for (auto it = sample.Sum.begin(); it != sample.Sum.end(); ++it)
+        groups[sample.Account[it.key()] + u'|' + sample.Dept[it.key()]] += it.value();
+    ASSERT_GT(groups.size(), 1);
+    int id = 0;
+    for (auto it = groups.begin(); it != groups.end(); ++it)
+        Exec(QStringLiteral("INSERT INTO OC_ASVOD (ID, PERIOD, SVODUS, CREDIT, DEBT, OTDEL, SUMMA) "
+                            "VALUES (%1, '202612', '+---', '02', '%2', '%3', %4)")
+                 .arg(++id)
+                 .arg(it.key().section(u'|', 0, 0), it.key().section(u'|', 1, 1), QString::number(double(it.value()) / 100, 'f', 2)));
+    const QString period = One(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE DATA_D = '2026-12-31'"));
+    EXPECT_EQ(period, QStringLiteral("0"));
+
+    TXTable summary;
+    summary.SetTblAlias(QStringLiteral("OC_ASVOD"));
+    summary.Open();
+    QStringList shown, stored;
+    for (int row = 1; row <= id; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(summary.Locate(QStringLiteral("ID"), Variant(row)));
+        const QString account = summary.FieldByAlias(QStringLiteral("DEBT")).AsString().trimmed();
+        const QString dept = summary.FieldByAlias(QStringLiteral("OTDEL")).AsString().trimmed();
+        const QString sum = QString::number(double(groups[account + u'|' + dept]) / 100, 'f', 2);
+        TOCProvRee ree;
+        const TShownPosting p = PostThroughForm([&] { ree.Post(summary, QStringLiteral("OC_ASVOD")); }, t.prompts,
+                                                row == 1 ? QStringLiteral("oc_posting_summary%1.png").arg(QLatin1String(pngSuffix)) : QString());
+        ASSERT_TRUE(p.Shown) << t.prompts.Texts().join(u'\n').toStdString();
+        ASSERT_EQ(p.Lines.size(), 1);
+        EXPECT_EQ(p.Lines.front().section(u'|', 0, 0), QStringLiteral("%1/02 %2 %3").arg(account, sum, dept));
+        EXPECT_TRUE(p.Lines.front().section(u'|', 1, 1).startsWith(QStringLiteral("Начисление амортизации за ")))
+            << p.Lines.front().toStdString();
+        EXPECT_EQ(p.Lines.front().section(u'|', 2, 2), QStringLiteral("ADMIN"));
+        EXPECT_EQ(p.Debit, QStringList{dept + u' ' + sum});
+        EXPECT_EQ(p.Credit, QStringList{dept + u' ' + sum});
+        shown << p.Number;
+    }
+    EXPECT_TRUE(t.prompts.AllAnswered()) << t.prompts.Texts().join(u'\n').toStdString();
+    summary.Close();
+
+    // The summary rows carry their operations, and the amortisation rows their group's.
+    for (const QString& r : Rows(QStringLiteral("SELECT s.NOM, COUNT(*) FROM OC_ASVOD s JOIN G_X g ON g.NOM_PROV = s.NOM_PROV "
+                                                "AND g.NOM = s.NOM GROUP BY s.ID, s.NOM ORDER BY s.ID")))
+        stored << r.section(u'|', 0, 0) + (r.section(u'|', 1, 1) == u"1" ? QString() : QStringLiteral(" x") + r.section(u'|', 1, 1));
+    EXPECT_EQ(stored, shown);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT a JOIN OC_ASVOD s ON s.NOM_PROV = a.NOM_PROV AND s.NOM = a.NOM "
+                                 "AND s.DEBT = a.CH_ZT AND s.OTDEL = a.OTDEL WHERE a.PERIOD = '202612'")),
+              QStringLiteral("20"));
+    QMap<QString, qint64> journal;
+    for (const QString& r : Rows(QStringLiteral("SELECT OTD, S_SUM FROM G_X WHERE DATA_D = '2026-12-31' AND C_KRT = '02'")))
+        journal[r.section(u'|', 0, 0)] += Kop(r.section(u'|', 1, 1));
+    EXPECT_EQ(journal, sample.ByDept);
+    for (const char* side : {"D", "K"})
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X g JOIN G_X_ANCD a ON a.ID = g.NOM_PROV AND a.SIDE = '%1' "
+                                     "WHERE g.DATA_D = '2026-12-31' AND a.ANAL_CODE = g.OTD AND a.S_SUM = g.S_SUM")
+                      .arg(QLatin1String(side))),
+                  QString::number(id))
+            << side;
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD a JOIN G_X g ON g.NOM_PROV = a.ID WHERE g.DATA_D = '2026-12-31'")),
+              QString::number(2 * id));
+}
+
+TEST_F(PostingOnDefault, TheDecemberSummaryIsPostedRowByRowThroughTheFilledPostingForm)
+{
+    PostDecemberSummary(*this, "");
+}
+
 class PostingOnDefaultServer : public PostingOnDefault {
 public:
     void PrepareFolder() override
@@ -496,6 +658,13 @@ TEST_F(PostingOnDefaultServer, TheDecemberIsPostedByItsTypicalOperationCardByCar
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
     PostDecemberByTypicalOperation(*this);
+}
+
+TEST_F(PostingOnDefaultServer, TheDecemberSummaryIsPostedRowByRowThroughTheFilledPostingForm)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    PostDecemberSummary(*this, "_server");
 }
 
 }  // namespace
