@@ -29,6 +29,7 @@
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "support/test_databases.h"
+#include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_man.h"
@@ -464,6 +465,73 @@ TEST_F(PostingOnDefault, TheDecemberIsPostedByItsTypicalOperationCardByCard)
     PostDecemberByTypicalOperation(*this);
 }
 
+
+// The operator types the receipt's typical operation 1 into the line of the posting form: the
+// line keeps the receipt's sum and department, so the operation forms 01/08 of 90 000.00 with
+// the department's analytics, and OK writes that line once.
+TEST_F(PostingOnDefault, TheReceiptsTypicalOperationTypedInThePostingFormKeepsItsSum)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn) << prompts.Texts().join(u'\n').toStdString();
+    form->show();
+    TTfWndForm* moves = Open("OC_MOVE", form.get(), QStringLiteral("Движение основных средств"));
+    ASSERT_NE(moves, nullptr);
+    ASSERT_TRUE(moves->Table()->Locate(QStringLiteral("ID"), Variant(41)));
+    QStringList shown, debit;
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        auto* posting = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(posting, nullptr) << prompts.Texts().join(u'\n').toStdString();
+        auto* lines = posting->findChild<TMasGrid*>(QStringLiteral("gLines"));
+        auto* dbt = posting->findChild<TMasGrid*>(QStringLiteral("gDbt"));
+        ASSERT_TRUE(lines && dbt);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lines->Active() && dbt->Active(); }, kLoadedWait));
+        QApplication::setActiveWindow(posting);
+        TXDBGrid& grid = lines->Grid();
+        grid.setFocus();
+        QApplication::processEvents();
+        int column = -1;
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            if (grid.Columns()[i].FieldName == u"OPER") column = i;
+        EXPECT_GE(column, 0);
+        if (column >= 0) {
+            grid.SetSelectedIndex(column);
+            QApplication::processEvents();
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+            QTest::keyClicks(target, QStringLiteral("1"));
+            QApplication::processEvents();
+            target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+            QTest::keyClick(target, Qt::Key_Return);
+            QApplication::processEvents();
+            typed = true;
+        }
+        TXTable& t = lines->Table();
+        for (t.First(); !t.Eof(); t.Next()) shown << ShownLine(t);
+        t.First();
+        debit = ShownAnalytics(*dbt);
+        posting->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_posting_receipt_oper1.png")));
+        QTest::mouseClick(posting->findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(posting->isVisible()) << prompts.Texts().join(u'\n').toStdString();
+        if (posting->isVisible()) posting->done(2);
+    });
+    QApplication::setActiveWindow(moves->window());
+    moves->Grid().setFocus();
+    QTest::keyClick(&moves->Grid(), Qt::Key_F2, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(typed) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.front().startsWith(QStringLiteral("01/08 90000.00 01|"))) << shown.front().toStdString();
+    EXPECT_TRUE(shown.front().endsWith(QStringLiteral("|ADMIN"))) << shown.front().toStdString();
+    EXPECT_EQ(debit, QStringList{QStringLiteral("01 90000.00")});
+    const QString prov = One(QStringLiteral("SELECT NOM_PROV FROM OC_MOVE WHERE ID = 41"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT V_DBT, C_KRT, S_SUM, OTD, OPER FROM G_X WHERE NOM_PROV = %1").arg(prov)),
+              QStringList{QStringLiteral("01|08|90000|01|1")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT SIDE, ANAL_CODE, S_SUM FROM G_X_ANCD WHERE ID = %1").arg(prov)),
+              QStringList{QStringLiteral("D|01|90000")});
+    moves->Close();
+}
 
 // What keeps a card's amortisation out of the journal: a typical operation crediting an
 // account the chart lacks stops the run for every card, a card whose rows name no cost
