@@ -533,6 +533,62 @@ TEST_F(PostingOnDefault, TheReceiptsTypicalOperationTypedInThePostingFormKeepsIt
     moves->Close();
 }
 
+// A posted amortisation row posted again asks what to do; "Редактировать операцию" opens its
+// own operation: its one line and, on each side, its one analytics row, none of the other
+// operations' rows; Отмена leaves the journal as it was.
+TEST_F(PostingOnDefault, APostedAmortisationRowOpensItsOwnOperationForEditing)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn) << prompts.Texts().join(u'\n').toStdString();
+    form->show();
+    TTfWndForm* amort = Open("OC_AMORT", form.get(), QStringLiteral("Амортизация"));
+    ASSERT_NE(amort, nullptr);
+    TXTable& rows = *amort->Table();
+    for (const char* inw : {"01002", "01001"}) {
+        ASSERT_TRUE(rows.Locate(QStringLiteral("INW"), Variant(QLatin1String(inw))));
+        ASSERT_TRUE(PostByKey(*amort, Qt::ControlModifier | Qt::ShiftModifier, prompts).Shown);
+    }
+    const QString journal = One(QStringLiteral("SELECT COUNT(*) FROM G_X")), analytics = One(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD"));
+    const QString nom = One(QStringLiteral("SELECT NOM FROM OC_AMORT WHERE INW = '01001' AND PERIOD = '202612'"));
+    prompts.AnswerChoice(1, QStringLiteral("Операция уже была проведена"));
+    TShownPosting seen;
+    QTimer::singleShot(0, [&] {
+        auto* posting = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(posting, nullptr) << prompts.Texts().join(u'\n').toStdString();
+        seen.Shown = true;
+        auto* lines = posting->findChild<TMasGrid*>(QStringLiteral("gLines"));
+        auto* debit = posting->findChild<TMasGrid*>(QStringLiteral("gDbt"));
+        auto* credit = posting->findChild<TMasGrid*>(QStringLiteral("gKrt"));
+        ASSERT_TRUE(lines && debit && credit);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lines->Active() && debit->Active() && credit->Active(); }, kLoadedWait));
+        QApplication::processEvents();
+        seen.Number = posting->findChild<QLineEdit*>(QStringLiteral("eNOM"))->text().trimmed();
+        TXTable& t = lines->Table();
+        for (t.First(); !t.Eof(); t.Next()) seen.Lines << ShownLine(t);
+        t.First();
+        seen.Debit = ShownAnalytics(*debit);
+        seen.Credit = ShownAnalytics(*credit);
+        posting->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("oc_posting_amort_edit.png")));
+        QTest::mouseClick(posting->findChild<QWidget*>(QStringLiteral("bCancel")), Qt::LeftButton);
+        QApplication::processEvents();
+        if (posting->isVisible()) posting->done(2);
+    });
+    ASSERT_TRUE(rows.Locate(QStringLiteral("INW"), Variant(QStringLiteral("01001"))));
+    QApplication::setActiveWindow(amort->window());
+    amort->Grid().setFocus();
+    QTest::keyClick(&amort->Grid(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(seen.Shown) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(seen.Number, nom);
+    EXPECT_EQ(seen.Lines, QStringList{QStringLiteral("26/02 26041.67 01|Начисление амортизации, инв. № 01001|ADMIN")});
+    EXPECT_EQ(seen.Debit, QStringList{QStringLiteral("01 26041.67")});
+    EXPECT_EQ(seen.Credit, QStringList{QStringLiteral("01 26041.67")});
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X")), journal);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD")), analytics);
+    amort->Close();
+}
+
 // What keeps a card's amortisation out of the journal: a typical operation crediting an
 // account the chart lacks stops the run for every card, a card whose rows name no cost
 // account is refused alone. What is refused writes no line, no analytics and no number, and
