@@ -44,7 +44,9 @@ TBuhParams& BuhParams()
     return params;
 }
 
-QString TBuhParams::GetPeriod() const { return Overridden ? Period : CfgStr(Str(BuhText::PeriodParam)); }
+// A server keeps the parameter in a fixed-width column: the period is the text without its
+// padding.
+QString TBuhParams::GetPeriod() const { return Overridden ? Period : CfgStr(Str(BuhText::PeriodParam)).trimmed(); }
 
 qint16 TBuhParams::IsQuarterly() const
 {

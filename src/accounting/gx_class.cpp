@@ -19,6 +19,7 @@
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
+#include "tables/tbl_services.h"
 #include "tables/xtable.h"
 
 #include <algorithm>
@@ -251,6 +252,9 @@ void TGX_Class::AddLine(bool newOperation)
     SetFieldValue(lines.FieldByAlias(QStringLiteral("DATA_D")), TMValue(Date), true);
     if (lines.TblInfo().FindField(QStringLiteral("NOM_STR")))
         SetFieldValue(lines.FieldByAlias(QStringLiteral("NOM_STR")), TMValue(LastNomStr + 1), true);
+    // The operator's line, whoever forms it afterwards: the journal's views by operator find it.
+    if (lines.TblInfo().FindField(QStringLiteral("USR")))
+        SetFieldValue(lines.FieldByAlias(QStringLiteral("USR")), TMValue(GetTblServices().LogonUserName()), true);
     AnalitPending = true;
 }
 

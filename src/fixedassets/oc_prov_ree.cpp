@@ -1,5 +1,6 @@
 #include "fixedassets/oc_prov_ree.h"
 
+#include "accounting/account_checks.h"
 #include "accounting/doc_requisites.h"
 #include "accounting/gx_class.h"
 #include "accounting/gx_copy_edits.h"
@@ -13,6 +14,7 @@
 #include "common/choice.h"
 #include "common/field_access.h"
 #include "common/message_boxes.h"
+#include "platform/db/param.h"
 #include "common/wait_window.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_amort_marks.h"
@@ -62,6 +64,10 @@ const char16_t NotFormed[] = u"Проводка не сформирована";
 const char16_t NotWritten[] = u"Операция не записана";
 const char16_t BadPeriod[] = u"Неверный период: ";
 const char16_t NotStarted[] = u"Не удалось начать операцию журнала";
+const char16_t InvNumber[] = u", инв. № ";
+const char16_t AmortText[] = u"Начисление амортизации";
+const char16_t ForPeriod[] = u" за ";
+const char16_t AccountMissing[] = u"Счет '%1' не найден в плане счетов!";
 }  // namespace Txt
 
 const QString kMove = QStringLiteral("OC_MOVE");
@@ -125,11 +131,38 @@ public:
     void DeleteAssetEntry(TTfCom& com) override { ::DeleteAssetOperationEntry(com); }
 };
 
+// The text of the operation's lines: what was done, to which card or for which period.
+QString EntryText(TXTable& table, const QString& alias)
+{
+    const QString inw = TextOf(table, "INW").trimmed();
+    if (alias == kMove) {
+        QString name;
+        if (Has(table, "OPER_COD") && !F(table, "OPER_COD").IsNull()) {
+            try {
+                name = TMValue(SqlLookupValue(QStringLiteral("OC_MOVES"), QStringLiteral("COD"),
+                                              QString::number(F(table, "OPER_COD").AsInteger()), QStringLiteral("NAIM")))
+                           .AsString()
+                           .trimmed();
+            } catch (const std::exception&) {
+                name.clear();
+            }
+        }
+        if (name.isEmpty()) name = TextOf(table, "OPER_TYPE").trimmed();
+        return inw.isEmpty() ? name : name + T(Txt::InvNumber) + inw;
+    }
+    if (alias == kSvod) {
+        const QString period = TextOf(table, "PERIOD").trimmed();
+        return period.isEmpty() ? T(Txt::AmortText) : T(Txt::AmortText) + T(Txt::ForPeriod) + GetOCPeriod().PeriodText(0, period);
+    }
+    return inw.isEmpty() ? T(Txt::AmortText) : T(Txt::AmortText) + T(Txt::InvNumber) + inw;
+}
+
 }  // namespace
 
 void TOCProvRee::FillPlaces(TXTable& table, TMasOb& places, const QString& alias)
 {
     places.SetValue(QStringLiteral("DOC@DATA_D"), TMValue(EntryDate));
+    places.SetValue(QStringLiteral("COMM@COMM1"), TMValue(EntryText(table, alias)));
     if (alias == kMove) {
         places.SetValue(QStringLiteral("SUM@SUM_DN"), TMValue(SumOf(table, "E_CTOIM") - SumOf(table, "CTOIM")));
         CopyPlace(table, places, "DEBT_OPER", "DOC@V_DBT");
@@ -492,6 +525,9 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
                 if (!r.ChZt.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@V_DBT"), TMValue(r.ChZt));
                 if (!r.ChtAmo.trimmed().isEmpty()) places.SetValue(QStringLiteral("DOC@C_KRT"), TMValue(r.ChtAmo));
                 if (!r.Otdel.trimmed().isEmpty()) places.SetValue(QStringLiteral("OTHER@OTD"), TMValue(r.Otdel));
+                // The card is the entry's document: a typical operation's data set reads the
+                // card's rows only, never the whole period's for each card.
+                places.SetValue(QStringLiteral("DOC@NOM_D"), TMValue(inw));
                 formed = CalcTypicalOper(op, lines, code, nullptr, &linePlaces, false, &places) == 1;
                 if (lines.State() == dsEdit || lines.State() == dsInsert) lines.Post();
             }
@@ -500,6 +536,22 @@ TAmortRowsPosting PostAmortRows(const QString& period, const QList<qint32>& rows
                 // run stops rather than ask about every card.
                 for (auto it = cards.find(inw); it != cards.end(); ++it) refuse(it->first, T(Txt::NotFormed));
                 break;
+            }
+            // The journal takes any text for an account: an account the chart lacks, from the
+            // typical operation or the card's rows, keeps the card out.
+            QString unknown;
+            for (lines.First(); !lines.Eof() && unknown.isEmpty(); lines.Next())
+                for (const char* side : {"V_DBT", "C_KRT"}) {
+                    const QString account = TextOf(lines, side).trimmed();
+                    TParams none;
+                    if (!account.isEmpty() && !GetAccountInfo(account, none)) {
+                        unknown = account;
+                        break;
+                    }
+                }
+            if (!unknown.isEmpty()) {
+                refuse(inw, T(Txt::AccountMissing).arg(unknown));
+                continue;
             }
             op.Lines = &lines;
             TXTable& analytics = op.GetTable(true);

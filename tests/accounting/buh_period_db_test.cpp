@@ -62,6 +62,10 @@ TEST_P(PeriodParams, PeriodDatesFollowTheParameters)
         EXPECT_EQ(BuhPeriodBegDate(), D(2005, 10, 1));
     }
     EXPECT_EQ(BuhPeriodBegDate(), D(2004, 2, 1));
+    // A server's fixed-width column gives the text back padded: the period is still the period.
+    ASSERT_TRUE(cfg->SetStr(QStringLiteral("kfg_perd"), QStringLiteral("200403      ")));
+    EXPECT_EQ(BuhPeriodBegDate(), D(2004, 3, 1));
+    EXPECT_EQ(BuhPeriodEndDate(), D(2004, 3, 31));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PeriodParams, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

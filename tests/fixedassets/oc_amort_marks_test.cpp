@@ -77,6 +77,9 @@ protected:
             row("A", "202402", "01", "M1", "20");
             MakeTable(info, rows);
         }
+        // The accounts the amortisation rows and typical operations post to.
+        for (const char* account : {"01", "02", "26"})
+            Exec(QStringLiteral("INSERT INTO T_PLAN (CH) VALUES ('%1')").arg(QLatin1String(account)));
     }
     // The marks of a table's rows in a stable order: "INW PERIOD CH_ZT:NOM/NOM_PROV".
     QStringList Marks(const char* table)

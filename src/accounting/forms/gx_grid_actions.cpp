@@ -20,6 +20,7 @@
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_info.h"
 #include "tables/tbl_man.h"
+#include "tables/tbl_services.h"
 #include "tables/xtable.h"
 
 #include <QStatusBar>
@@ -161,6 +162,8 @@ void LinesGridNewRecord(TGX_Class& op, TMasOb& array, TMasGrid& grid, TDataSet& 
         SetFieldValue(table.FieldByAlias(QStringLiteral("NOM_STR")), TMValue(op.LastNomStr + 1), true);
     SetFieldValue(table.FieldByAlias(QStringLiteral("NOM")), TMValue(int(op.Nom)), true);
     SetFieldValue(table.FieldByAlias(QStringLiteral("DATA_D")), TMValue(op.Date), true);
+    if (table.TblInfo().FindField(QStringLiteral("USR")))
+        SetFieldValue(table.FieldByAlias(QStringLiteral("USR")), TMValue(GetTblServices().LogonUserName()), true);
     // The header and the other attributes shown repeat in the new line; the accounts and the
     // line's own keys never do: a copied identifier would make two lines one.
     QStringList skipped;
@@ -405,6 +408,12 @@ void AttachAnalit(TMesto& place, TMasOb& array)
         if (auto* g = dynamic_cast<TMasGrid*>(&sender)) AnalitGridColEnter(*g, debit, *state);
     };
     if (QStatusBar* bar = grid.StatusBar()) bar->setMinimumWidth(0);
+    // A new operation's analytics live in its own local copy, made here when no one made it
+    // before: the grid never edits the journal's table itself.
+    if (op->Mode == 1) {
+        TXTable& own = op->GetTable(true);
+        if (!own.Active()) own.Open();
+    }
     TDataSet* source = op->GetDataSet(true);
     QString keptFilter;
     bool keptFiltered = false;
@@ -461,7 +470,10 @@ void AttachAnalit(TMesto& place, TMasOb& array)
         other = &holder->Table;
     }
     op->ClearAnalit(side);
-    op->RefreshAnalit(side, false);
+    // A line added for the form has no analytics rows yet: they are made from its fields.
+    op->RefreshAnalit(side, op->AnalitPending);
+    const auto inGrid = [](TXTable* t) { return t && dynamic_cast<TMasGrid*>(TableOwner(t)) != nullptr; };
+    if (inGrid(op->DbtAnalit) && inGrid(op->KrtAnalit)) op->AnalitPending = false;
 }
 
 void FillAnalit(TMesto& place, TMasOb& array)

@@ -1127,8 +1127,11 @@ QString TXCustomDBGrid::GetEditText(int, int)
     return editText_;
 }
 
-void TXCustomDBGrid::SetEditText(int, int, const QString& value)
+void TXCustomDBGrid::SetEditText(int col, int, const QString& value)
 {
+    // The editor of a cell left behind hides after the selection moved on: its text was the
+    // old cell's, written when that cell was left, and never becomes the new cell's.
+    if (col != Col()) return;
     editText_ = value;
     // Only what the user types in the shown editor modifies the cell; the text that a hidden
     // editor hands back after the data set moved belongs to another record.

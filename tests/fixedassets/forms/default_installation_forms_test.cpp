@@ -4105,14 +4105,18 @@ TEST_F(DefaultInstallation, AReceiptAndAnAmortisationRowArePostedFromTheirWindow
     const QString inw = am.FieldByAlias(QStringLiteral("INW")).AsString().trimmed();
     posting.debit = QStringLiteral("20");
     posting.credit = QStringLiteral("02");
-    posting.sum = 250.0;  // the sample's rows carry no amortisation sum of their own
+    // The row brings its own amortisation sum: nothing is typed over it.
+    posting.sum = 250.0;
+    const double rowSum = am.FieldByAlias(QStringLiteral("SAMO")).AsFloat();
+    ASSERT_GT(rowSum, 0.0);
     QTest::keyClick(&amort->Grid(), Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::processEvents();
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
     ASSERT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X")), journal + 1);
     const qint64 amortProv = MainScalar(QStringLiteral("SELECT MAX(NOM_PROV) FROM G_X"));
-    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM_PROV=%1 AND DATA_D='2026-12-31' AND S_SUM=250")
-                             .arg(amortProv)),
+    EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM_PROV=%1 AND DATA_D='2026-12-31' AND S_SUM=%2")
+                             .arg(amortProv)
+                             .arg(rowSum, 0, 'f', 2)),
               1);
     EXPECT_EQ(MainScalar(QStringLiteral("SELECT COUNT(*) FROM OC_AMORT WHERE PERIOD='202612' AND INW='%1' AND NOM_PROV<>%2")
                              .arg(inw)

@@ -594,6 +594,43 @@ TEST_F(DBGridTest, TheEditorShowsAndWritesEachValueWholeAcrossFieldsOfDifferentL
     EXPECT_EQ(g_errors.size(), 0u);
 }
 
+// A value typed into a cell and left with Tab is that cell's: the next cell, opened and closed
+// with Return, keeps its own text, also when it is a text field that would take any text.
+TEST_F(DBGridTest, TextTypedIntoACellLeftByTabNeverReachesTheNextCell)
+{
+    auto mem = std::make_unique<MemoryDataSet>(std::vector<std::vector<QVariant>>{
+        {QVariant(90000.0), QStringLiteral("Поступление"), QStringLiteral("01")}});
+    TFieldDefs& defs = mem->FieldDefs();
+    defs.Add(QStringLiteral("S_SUM"), ftFloat, 0);
+    defs.Add(QStringLiteral("NAME"), ftString, 40);
+    defs.Add(QStringLiteral("OTD"), ftString, 10);
+    mem->Open();
+    ds = std::move(mem);
+    source.SetDataSet(ds.get());
+    grid->SetDataSource(&source);
+    Show();
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "opened by Return" : "started by typing");
+        grid->SetSelectedIndex(0);
+        if (opened) {
+            Key(Qt::Key_Return);
+            Key(Qt::Key_A, Qt::ControlModifier);
+        }
+        Type(opened ? QStringLiteral("55") : QStringLiteral("64000"));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(grid->SelectedIndex(), 1);
+        Key(Qt::Key_Return);
+        ASSERT_TRUE(EditorShown());
+        EXPECT_EQ(Editor()->Text(), QStringLiteral("Поступление"));
+        Key(Qt::Key_Return);
+        if (ds->State() != dsBrowse) ds->Post();
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("S_SUM")).AsFloat(), opened ? 55.0 : 64000.0);
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("NAME")).AsString(), QStringLiteral("Поступление"));
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("OTD")).AsString(), QStringLiteral("01"));
+    }
+    EXPECT_EQ(g_errors.size(), 0u);
+}
+
 struct CommitCase {
     const char* name;
     TFieldType type;
