@@ -679,7 +679,9 @@ bool TFOConfig::ValidateOCPages(TConfigRefusal& refusal)
 bool TFOConfig::ValidateAll()
 {
     TConfigRefusal refusal;
-    if (!ValidateOCPages(refusal)) {
+    // An ordinary user writes nothing of the module's pages, nor may he correct them: what
+    // they hold does not stop his own values.
+    if (!GeneralReadOnly() && !ValidateOCPages(refusal)) {
         Refuse(refusal);
         return false;
     }

@@ -184,6 +184,9 @@ public:
         // of the program has.
         previousAdm_ = SetAdmUser(&adm_);
         previousParams_ = SetConfigDB(&params_);
+        // The program's role manager takes the store in the folder it starts in.
+        roles_.FileName = dir.File(QStringLiteral("ROLES.DAT"));
+        previousRoles_ = SetRoleMan(&roles_);
         Session().SetInstallationDir(dir.Path());
         InstallExtendedTables();
         InstallTblStruErrForm();
@@ -224,6 +227,7 @@ public:
         // test has no logged-on user.
         SetCurrentUserKindProvider(nullptr);
         SetConfigDB(previousParams_);
+        SetRoleMan(previousRoles_);
         SetAdmUser(previousAdm_);
         Session().SetInstallationDir(previousDir_);
         ClearDatPathList();
@@ -258,6 +262,8 @@ public:
 private:
     TAdmUser adm_;
     TAdmUser* previousAdm_ = nullptr;
+    TRoleMan roles_;
+    TRoleMan* previousRoles_ = nullptr;
     TConfigDB params_;
     TConfigDB* previousParams_ = nullptr;
     QString previousStart_, previousVersion_, previousDir_, previousCwd_;
