@@ -183,7 +183,13 @@ TFKConfig::TFKConfig(QWidget* parent) : TKGetForm(parent)
     gbHelp->setObjectName(QStringLiteral("gbHelp"));
     gbHelp->OnClick = [this](TGetButton*) { gbHelpClick(); };
 
+    GeneralNote = new QLabel(Text(ConfigDlgText::GeneralReadOnly), this);
+    GeneralNote->setObjectName(QStringLiteral("GeneralNote"));
+    GeneralNote->setWordWrap(true);
+    GeneralNote->hide();
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(GeneralNote, 1);
     buttons->addStretch();
     for (TGetButton* b : {GetButton1, GetButton2, geApply, gbHelp}) buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
@@ -198,6 +204,7 @@ TFKConfig::TFKConfig(QWidget* parent) : TKGetForm(parent)
     // operators to spread them to.
     ConfigDBServices& services = GetConfigDBServices();
     generalReadOnly_ = !services.IsAdministrator();
+    GeneralNote->setVisible(generalReadOnly_);
     if (services.IsAdministrator()) {
         try {
             if (services.UserFileCount() > 2) SetRecordChanges(*GetConfigDB(), true);

@@ -86,6 +86,8 @@ public:
     TGetButton* GetButton2;
     TGetButton* geApply;
     TGetButton* gbHelp;
+    // Beside the buttons, for anyone but an administrator: why the common settings are grey.
+    QLabel* GeneralNote;
 
 protected:
     // The page's controls set from its group's records, read just before with the silent

@@ -502,6 +502,10 @@ TEST_P(ConfigFormTest, AnOrdinaryUserChangesOnlyHisOwnSettings)
         EXPECT_EQ(w->isEnabled(), c.open);
     }
     ClickTab(form->pcPages, form->tsInit);
+    // Told why, in the dialog itself.
+    EXPECT_TRUE(form->GeneralNote->isVisible());
+    EXPECT_EQ(form->GeneralNote->text(),
+              QStringLiteral("Общие настройки предприятия изменяет только администратор: здесь они только для просмотра."));
     form->grab().save(QDir::current().filePath(QStringLiteral("config_form_ordinary_user.png")));
 
     // A click on a setting of everybody's changes nothing; one on his own counts.
@@ -539,6 +543,14 @@ TEST_P(ConfigFormTest, AnOrdinaryUserChangesOnlyHisOwnSettings)
     EXPECT_EQ(ErrorOf(write), QString());
     EXPECT_EQ(Rows(QStringLiteral("kfg_dognal")).value(0).section(u'=', 1), QStringLiteral("True"));
     EXPECT_EQ(Rows(QStringLiteral("cfg_CheckOldPer")).value(0).section(u'=', 1), QStringLiteral("False"));
+
+    // The administrator sees them open, without the note.
+    user.admin = true;
+    auto mine = Open<TFKConfig>();
+    ClickTab(mine->pcPages, mine->tsInit);
+    EXPECT_FALSE(mine->GeneralNote->isVisible());
+    EXPECT_TRUE(mine->findChild<QWidget*>(QStringLiteral("gePredpr"))->isEnabled());
+    Click(mine->GetButton2);
 }
 
 // An untouched dialog whose pages were all shown writes nothing but the bank-client rule; the
