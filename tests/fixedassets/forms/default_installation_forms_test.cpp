@@ -1324,6 +1324,8 @@ TEST_F(DefaultInstallation, AnOrdinaryUserMadeFromTheListChangesOnlyWhatIsHis)
         shown = true;
         for (const char* name : {"edOCFillChar", "OCMonth", "OCYear", "gcbInwAdd"})
             EXPECT_FALSE(dialog->findChild<QWidget*>(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_TRUE(dialog->GeneralNote->isVisible());
+        EXPECT_TRUE(dialog->GeneralNote->text().contains(QStringLiteral("изменяет только администратор")));
         dialog->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("config2_ordinary_user.png")));
         QTabBar* tabs = dialog->pcPages->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dialog->pcPages->indexOf(dialog->tsInit)).center());
