@@ -196,6 +196,8 @@ bool TAdmUser::CheckPassword(const QString& /*databaseName*/, const QString& log
     bool found = false;
     QString storedLogin, stored;
     bool expired = false;
+    // A password the administrator set without a term: the account keeps the null date.
+    bool givenByAdministrator = false;
     for (; !q.Eof(); q.Next()) {
         const QString rowLogin = q.Fields()[0].AsString();
         // Two rows that differ only in letter case: the exact one wins.
@@ -208,6 +210,7 @@ bool TAdmUser::CheckPassword(const QString& /*databaseName*/, const QString& log
         } else {
             expired = !q.Fields()[2].IsNull() && double(q.Fields()[2].AsDateTime()) < double(Now());
         }
+        givenByAdministrator = !q.Fields()[2].IsNull() && double(q.Fields()[2].AsDateTime()) < 1.0;
     }
     q.Close();
 
@@ -258,7 +261,12 @@ bool TAdmUser::CheckPassword(const QString& /*databaseName*/, const QString& log
     }
     if (expired) {
         MustChangePassword = true;
-        WarningBox(AdmMessage(AdmText::AccessDenied), AdmMessage(AdmText::PasswordExpired));
+        // The null date is no term that ran out: the password is the administrator's, and the
+        // user is told to choose his own, not that access is denied.
+        if (givenByAdministrator)
+            WarningBox(AdmMessage(AdmText::PasswordChangeCaption), AdmMessage(AdmText::PasswordOfAdministrator));
+        else
+            WarningBox(AdmMessage(AdmText::AccessDenied), AdmMessage(AdmText::PasswordExpired));
     }
     return true;
 }

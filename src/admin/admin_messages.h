@@ -7,6 +7,10 @@ namespace AdmText {
 inline constexpr char16_t AccessDenied[] = u"Отказано в доступе";
 inline constexpr char16_t WrongLogin[] = u"Неверный логин или пароль.";
 inline constexpr char16_t PasswordExpired[] = u"Срок действия пароля истек.";
+// A password the administrator set without a term is changed at the first logon.
+inline constexpr char16_t PasswordChangeCaption[] = u"Смена пароля";
+inline constexpr char16_t PasswordOfAdministrator[] =
+    u"Пароль задан администратором. При первом входе замените его своим паролем.";
 inline constexpr char16_t PasswordTooShortFor[] = u"Пароль пользователя '%1' должен быть не менее %2 символов";
 inline constexpr char16_t PasswordEmpty[] = u"Пустой пароль недопустим";
 inline constexpr char16_t InsertFailed[] = u"Не удалось добавить нового пользователя";

@@ -37,6 +37,9 @@ inline constexpr char16_t TForms[] = u"Табличные формы";
 inline constexpr char16_t ReeCache[] = u"Реестры";
 inline constexpr char16_t BankClient[] = u"Банк-клиент";
 inline constexpr char16_t Save[] = u"Сохранить";
+// Shown beside the buttons to anyone but an administrator.
+inline constexpr char16_t GeneralReadOnly[] =
+    u"Общие настройки предприятия изменяет только администратор: здесь они только для просмотра.";
 inline constexpr char16_t Help[] = u"Справка";
 inline constexpr char16_t AutorBox[] = u" Доступ к справочнику \"Операции и проводки\" ";
 inline constexpr char16_t Autor[] = u"авторизация доступа к журналу операций (ЖХО)";

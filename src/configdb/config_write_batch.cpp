@@ -1,5 +1,6 @@
 #include "configdb/config_write_batch.h"
 
+#include "config/store_environment.h"
 #include "configdb/config_db.h"
 #include "configdb/config_db_services.h"
 #include "platform/base/exception.h"
@@ -97,11 +98,19 @@ void TConfigWriteBatch::Stored(bool committed)
         if (e.Saved) e.Saved();
 }
 
+void TConfigWriteBatch::DropCommonValues()
+{
+    std::erase_if(entries_, [](const TEntry& e) { return !e.Descript->Private; });
+}
+
 bool TConfigWriteBatch::Execute()
 {
     using Outcome = TConfigDB::TWriteOutcome;
     failed_.clear();
     if (entries_.empty()) return true;
+    if (commonForAdministrators_ &&
+        std::any_of(entries_.begin(), entries_.end(), [](const TEntry& e) { return !e.Descript->Private; }))
+        RequireAdministratorRight();
     const QString oper = TConfigDB::WriterCode(operCode_);
     QString name = operCode_.isEmpty() ? GetConfigDBServices().UserFIO() : operName_;
     name = name.isEmpty() ? QStringLiteral(" ") : name.left(kOperNameLength);

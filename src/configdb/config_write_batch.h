@@ -31,6 +31,13 @@ public:
     void AddInt(TDescript& d, int value, std::function<void()> saved = {});
     void AddBool(TDescript& d, bool value, std::function<void()> saved = {});
     bool IsEmpty() const { return entries_.empty(); }
+    // The settings dialogs' batch: a common value (one for everybody, a setting of the whole
+    // enterprise) is written only by an administrator. For anyone else Execute raises
+    // "Команда доступна только администратору" before anything is written.
+    void SetCommonForAdministrators(bool on) { commonForAdministrators_ = on; }
+    // Takes the common values out of the batch, leaving only the operator's private ones;
+    // their `saved` steps do not run.
+    void DropCommonValues();
     QStringList Keys() const;
 
     // True when every value is stored. False when a write found no row to change, with its
@@ -54,4 +61,5 @@ private:
     QString operCode_, operName_;
     std::vector<TEntry> entries_;
     QStringList failed_;
+    bool commonForAdministrators_ = false;
 };

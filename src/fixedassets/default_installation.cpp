@@ -230,8 +230,41 @@ void AddModuleCommands(TConfigBase& store, int menu)
     }
 }
 
+// Whether a menu item is for administrators alone: one of the administration's procedures or
+// one of the module's commands that refuse anyone else.
+bool IsAdministratorsItem(TConfigBase& store, int coll)
+{
+    quint16 kind = 0;
+    qint32 procedure = 0;
+    QString parameter;
+    store.ReadWord(coll, kMenuKind, kind);
+    store.ReadInteger(coll, kMenuSysProc, procedure);
+    store.ReadString(coll, kMenuActivatorParam, parameter);
+    if (kind == 0) return IsAdministratorsProcedure(procedure);
+    return kind == kMenuKindActivator && IsAdministratorsCommand(parameter);
+}
+
+// The codes of the administrators' items in the tree below `part`.
+void CollectAdministratorsItems(TConfigBase& store, int part, QStringList& codes)
+{
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(part, name, rec); more; more = store.FindNext(part, name, rec)) {
+        if (name == QLatin1String(kSubMenu)) continue;
+        if (rec.hasPart) {
+            const int sub = store.OpenPart(part, name, false);
+            CollectAdministratorsItems(store, sub, codes);
+            store.ClosePart(sub);
+            continue;
+        }
+        const int coll = store.OpenCollection(part, name, false);
+        if (IsAdministratorsItem(store, coll)) codes << name;
+        store.CloseCollection(coll);
+    }
+}
+
 // A rights entry for every item of the tree below `part`, the administrators' role allowed
-// everywhere; the administration's procedures are system items.
+// everywhere; the administrators' items are system items.
 void CollectRights(TConfigBase& store, int part, TAccessMenuList& rights)
 {
     QString name;
@@ -253,12 +286,9 @@ void CollectRights(TConfigBase& store, int part, TAccessMenuList& rights)
             continue;
         }
         const int coll = store.OpenCollection(part, name, false);
-        quint16 kind = 0;
-        qint32 procedure = 0;
-        store.ReadWord(coll, kMenuKind, kind);
-        store.ReadInteger(coll, kMenuSysProc, procedure);
+        const bool administrators = IsAdministratorsItem(store, coll);
         store.CloseCollection(coll);
-        if (kind == 0 && IsAdministratorsProcedure(procedure)) entry->ItemType = kItemSystem;
+        if (administrators) entry->ItemType = kItemSystem;
         rights.push_back(std::move(entry));
     }
 }
@@ -276,6 +306,44 @@ void CompleteMenu(const QString& folder)
         CollectRights(store, menu, rights);
         store.ClosePart(menu);
         WriteMenuRights(store, rights);
+    } catch (...) {
+        store.Close();
+        throw;
+    }
+    store.Close();
+}
+
+// An installation built before a command was for administrators alone: its item becomes a
+// system item where the rights are still those the installation was built with (a black list
+// naming the administrators' role alone). Rights the site has set itself stay as they are.
+void CloseAdministratorsItems(const QString& folder)
+{
+    const QString file = QDir(folder).filePath(QLatin1String(kMenuFile));
+    if (!QFileInfo::exists(file)) return;
+    TConfigBase store;
+    if (!store.Open(file, false, QStringLiteral("ME"))) return;
+    try {
+        QStringList codes;
+        const int menu = store.OpenPart(-1, QLatin1String(kMenuRoot), false);
+        if (menu >= 1) {
+            CollectAdministratorsItems(store, menu, codes);
+            store.ClosePart(menu);
+        }
+        TAccessMenuList rights;
+        ReadMenuRights(store, false, rights);
+        bool changed = false;
+        for (auto& entry : rights) {
+            if (entry->ItemType != kItemBlackList || !codes.contains(entry->ItemCode) || !entry->Bans.empty()) continue;
+            const bool asBuilt = entry->Users.size() == 1 && entry->Users[0].UserNumber == -1 &&
+                                 entry->Users[0].Role == QLatin1String(kAdministratorsRole);
+            if (!asBuilt) continue;
+            entry->ItemType = kItemSystem;
+            changed = true;
+        }
+        if (changed) {
+            const TProgramSetUp own;
+            WriteMenuRights(store, rights);
+        }
     } catch (...) {
         store.Close();
         throw;
@@ -399,8 +467,10 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
 {
     const QString folder = QDir(folderName).absolutePath();
     if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(kInstallationMark)))) {
-        // An installation of an earlier program gets the queries and procedures shipped since.
+        // An installation of an earlier program gets the queries and procedures shipped since,
+        // and the administrators' commands closed to others.
         AddMissingDefaultDescriptions(folder, contentDir);
+        CloseAdministratorsItems(folder);
         return TInstallResult::Present;
     }
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) Fail(Msg(OCText::InstallFolderReadOnly).arg(folder));

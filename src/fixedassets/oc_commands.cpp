@@ -8,7 +8,7 @@ using I = TOCCommandId;
 constexpr TOCCommand kCommands[] = {
     {I::Config, u"Конфигурация", G::Settings},
     {I::Config2, u"Конфигурация2", G::Settings},
-    {I::DBManager, u"Менеджер БД", G::Settings},
+    {I::DBManager, u"Менеджер БД", G::Settings, true},
     {I::HelpNews, u"Справка: что нового?", G::Help},
     {I::HelpContents, u"Справка: содержание", G::Help},
     {I::HelpAbout, u"Справка: о программе", G::Help},
@@ -17,7 +17,7 @@ constexpr TOCCommand kCommands[] = {
     {I::ExcelSetup, u"Настройка импорта из Excel", G::Settings},
     {I::ExcelImport, u"Импорт данных из Excel", G::Settings},
     {I::TablePrint, u"Распечатка описаний таблиц", G::Settings},
-    {I::DatPaths, u"Настройка путей к DAT-файлам", G::Settings},
+    {I::DatPaths, u"Настройка путей к DAT-файлам", G::Settings, true},
     {I::Transport, u"Транспорт данных", G::Settings},
     {I::AmortRun, u"Расчет амортизации ОС", G::Amortisation},
     {I::ClosePeriod, u"Закрытие периода ОС", G::Amortisation},
@@ -88,4 +88,11 @@ QStringList OCCommandTexts()
 QString OCCommandText(TOCCommandId id)
 {
     return QString::fromUtf16(kCommands[size_t(id)].text);
+}
+
+bool IsAdministratorsCommand(const QString& parameter)
+{
+    for (const TOCCommand& c : kCommands)
+        if (c.administratorsOnly && parameter == QString::fromUtf16(c.text)) return true;
+    return false;
 }

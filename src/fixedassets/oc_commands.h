@@ -30,6 +30,9 @@ struct TOCCommand {
     TOCCommandId id;
     const char16_t* text;
     TOCCommandGroup group;
+    // Only an administrator runs it: the installation's menu makes its item a system item,
+    // greyed for anyone else as the administration's own procedures are.
+    bool administratorsOnly = false;
 };
 
 // Every command, in the order the activator offers them to the menu editor.
@@ -37,3 +40,5 @@ const TOCCommand* OCCommands();
 int OCCommandCount();
 QStringList OCCommandTexts();
 QString OCCommandText(TOCCommandId id);
+// Whether the activator parameter names a command only an administrator runs.
+bool IsAdministratorsCommand(const QString& parameter);

@@ -386,7 +386,7 @@ bool ChangesData(const TActivation& a)
 // False, after telling the user, when the user may not run the command.
 bool MayRun(const TActivation& a, const QString& access)
 {
-    if (a.Is(C::DBManager) && !GetConfigDBServices().IsAdministrator()) {
+    if (IsAdministratorsCommand(a.parameter) && !GetConfigDBServices().IsAdministrator()) {
         ShowWarning(Msg(TfManMsg::AdminOnly));
         return false;
     }

@@ -26,6 +26,8 @@ TEST_P(AdminTest, LogonChecksOfNewHashesMarksAndExpiry)
     AddAccount(QStringLiteral("NOEXPIRY"), HashPassword(QStringLiteral("abc")));
     AddAccount(QStringLiteral("ПЕТРОВ"), HashPassword(QStringLiteral("abc")), future);
     AddAccount(QStringLiteral("OLD"), HashPassword(QStringLiteral("abc")), past);
+    // A password the administrator set leaving its term blank: the account keeps the null date.
+    AddAccount(QStringLiteral("GIVEN"), HashPassword(QStringLiteral("abc")), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     AddAccount(QStringLiteral("NEWBIE"), QStringLiteral("!"));
     AddAccount(QStringLiteral("SETUP"), QStringLiteral("!FIRST"));
     // What the old program wrote for the empty password.
@@ -37,6 +39,7 @@ TEST_P(AdminTest, LogonChecksOfNewHashesMarksAndExpiry)
         bool answer;
         bool mustChange;
         const char* box;  // the fragment of the one box shown, or none
+        const char* caption = "Отказано в доступе";
     } cases[] = {
         {"IVANOV", "Секрет1", true, false, nullptr},
         {"ivanov", "Секрет1", true, false, nullptr},
@@ -46,6 +49,9 @@ TEST_P(AdminTest, LogonChecksOfNewHashesMarksAndExpiry)
         {"NOEXPIRY", "abc", true, false, nullptr},
         {"петров", "abc", true, false, nullptr},
         {"OLD", "abc", true, true, "Срок действия пароля истек."},
+        {"GIVEN", "abc", true, true, "Пароль задан администратором. При первом входе замените его своим паролем.",
+         "Смена пароля"},
+        {"GIVEN", "abd", false, false, "Неверный логин или пароль."},
         {"NEWBIE", "", false, false, "Неверный логин или пароль."},
         {"NEWBIE", "!", false, false, "Неверный логин или пароль."},
         {"SETUP", "", false, false, "Неверный логин или пароль."},
@@ -62,7 +68,8 @@ TEST_P(AdminTest, LogonChecksOfNewHashesMarksAndExpiry)
         EXPECT_EQ(adm.MustChangePassword, c.mustChange);
         ASSERT_EQ(prompts.shown().size(), before + (c.box ? 1 : 0));
         if (c.box) {
-            EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Отказано в доступе"));
+            EXPECT_EQ(prompts.shown().back().caption, QString::fromUtf8(c.caption));
+            EXPECT_EQ(prompts.shown().back().text, QString::fromUtf8(c.box));
         }
     }
     // The unknown login and the wrong password look the same.

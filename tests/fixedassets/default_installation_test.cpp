@@ -40,6 +40,7 @@
 #include "tables/xtable.h"
 #include "tables/xtable_structure.h"
 
+#include <map>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
@@ -704,6 +705,72 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
     EXPECT_EQ(typeOf(QStringLiteral("MNU_USERS")), kItemSystem);
     EXPECT_EQ(typeOf(QStringLiteral("MNU_EXIT")), kItemBlackList);
     EXPECT_EQ(typeOf(QStringLiteral("OC_CMD14")), kItemBlackList);
+    // The module's commands for administrators alone are system items as the procedures are.
+    QStringList system;
+    for (const TMenuLeaf& leaf : leaves)
+        if (leaf.kind == kMenuKindActivator) {
+            EXPECT_EQ(typeOf(leaf.code), IsAdministratorsCommand(leaf.parameter) ? kItemSystem : kItemBlackList)
+                << leaf.parameter.toStdString();
+            if (typeOf(leaf.code) == kItemSystem) system << leaf.parameter;
+        }
+    std::sort(system.begin(), system.end());
+    EXPECT_EQ(system, (QStringList{QStringLiteral("Менеджер БД"), QStringLiteral("Настройка путей к DAT-файлам")}));
+}
+
+// An installation built while "Менеджер БД" was open to everybody has it closed at the next
+// start; an item whose rights the site set itself keeps them.
+TEST_F(DefaultInstallation, AnEarlierInstallationClosesTheAdministratorsCommandsWhereItsRightsAreAsBuilt)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    const QString file = dir.File(QLatin1String(kMenuFile));
+    QString manager, paths;
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(file, false, QStringLiteral("ME")));
+        const int menu = store.OpenPart(-1, QLatin1String(kMenuRoot), false);
+        std::vector<TMenuLeaf> leaves;
+        QStringList codes, bare;
+        WalkMenu(store, menu, leaves, codes, bare);
+        store.ClosePart(menu);
+        for (const TMenuLeaf& leaf : leaves) {
+            if (leaf.parameter == OCCommandText(TOCCommandId::DBManager)) manager = leaf.code;
+            if (leaf.parameter == OCCommandText(TOCCommandId::DatPaths)) paths = leaf.code;
+        }
+        ASSERT_FALSE(manager.isEmpty());
+        ASSERT_FALSE(paths.isEmpty());
+        // As the earlier program built them; the paths item with a user the site added.
+        TAccessMenuList rights;
+        ReadMenuRights(store, false, rights);
+        for (auto& entry : rights) {
+            if (entry->ItemCode == manager || entry->ItemCode == paths) entry->ItemType = kItemBlackList;
+            if (entry->ItemCode == paths) {
+                TAcsUser user;
+                user.UserNumber = 2;
+                user.Level = kAccessFull;
+                entry->Users.push_back(user);
+            }
+        }
+        const TProgramSetUp own;
+        WriteMenuRights(store, rights);
+        store.Close();
+    }
+    EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(file, false, QStringLiteral("ME")));
+    TAccessMenuList rights;
+    ReadMenuRights(store, false, rights);
+    store.Close();
+    std::map<QString, int> types;
+    for (const auto& entry : rights) types[entry->ItemCode] = entry->ItemType;
+    EXPECT_EQ(types[manager], kItemSystem);
+    EXPECT_EQ(types[paths], kItemBlackList);
+    // Nothing else moved, and a further start writes nothing.
+    EXPECT_EQ(types[QStringLiteral("MNU_USERS")], kItemSystem);
+    EXPECT_EQ(types[QStringLiteral("MNU_EXIT")], kItemBlackList);
+    const auto before = Snapshot(dir.Path());
+    EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
 // The users file holds the administrator's card of kind 1 with the administrators' role,

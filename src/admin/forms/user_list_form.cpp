@@ -422,9 +422,9 @@ void TFListUser::AddUser()
     card->UserNumber = FAdm.FreeUserNumber();
     card->Login = login;
     card->FullName = name;
+    // A new user starts with no role: the roles shown are those of the row that was current,
+    // the administrator's at first, and would make him one unnoticed.
     card->Kind = kUserOrdinary;
-    card->RoleList = RoleListText();
-    card->MainRole = MainRoleText();
     TDescUser* added = card.get();
     FAdm.Users.push_back(std::move(card));
     try {

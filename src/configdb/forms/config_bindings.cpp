@@ -285,6 +285,15 @@ void FillBoundControls(TFKConfig& form, TConfigGroup group)
     }
 }
 
+void LockCommonBoundControls(TFKConfig& form)
+{
+    for (const TConfigBinding& row : ConfigBindings()) {
+        const TDescript* d = RecordOf(row);
+        if (!d || d->Private) continue;
+        for (QWidget* w : ControlsOf(form, row)) TFKConfig::KeepReadOnly(w);
+    }
+}
+
 void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& batch)
 {
     for (const TConfigBinding& row : ConfigBindings()) {

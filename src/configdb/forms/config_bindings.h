@@ -54,6 +54,8 @@ void SetControlMark(QWidget* control, bool marked);
 // batch, each clearing its marks once stored. Controls the dialog does not have are skipped.
 void FillBoundControls(TFKConfig& form, TConfigGroup group);
 void SaveBoundControls(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& batch);
+// The controls of every common setting (one value for everybody) made read-only.
+void LockCommonBoundControls(TFKConfig& form);
 // False, with the control and the text, when a marked value of the page cannot be written.
 struct TConfigRefusal;
 bool ValidateBoundControls(TFKConfig& form, TConfigGroup group, TConfigRefusal& refusal);

@@ -14,6 +14,7 @@
 #include "configdb/forms/config_bindings.h"
 #include "platform/base/exception.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +56,31 @@ const char16_t* SavingText(TConfigGroup group)
     return ConfigDlgText::Saving;
 }
 
+// Puts back the disabled state of a read-only control that a rule enabled.
+class TReadOnlyLock : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isEnabled()) w->setEnabled(false);
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+void TFKConfig::KeepReadOnly(QWidget* control)
+{
+    if (!control || control->property("ReadOnlyLock").toBool()) return;
+    control->setProperty("ReadOnlyLock", true);
+    control->installEventFilter(new TReadOnlyLock(control));
+    control->setEnabled(false);
+}
+
+void TFKConfig::LockGeneralSettings() { LockCommonBoundControls(*this); }
 
 QWidget* TFKConfig::AddPage(QTabWidget* control, const char* name, const char16_t* caption)
 {
@@ -158,7 +183,13 @@ TFKConfig::TFKConfig(QWidget* parent) : TKGetForm(parent)
     gbHelp->setObjectName(QStringLiteral("gbHelp"));
     gbHelp->OnClick = [this](TGetButton*) { gbHelpClick(); };
 
+    GeneralNote = new QLabel(Text(ConfigDlgText::GeneralReadOnly), this);
+    GeneralNote->setObjectName(QStringLiteral("GeneralNote"));
+    GeneralNote->setWordWrap(true);
+    GeneralNote->hide();
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(GeneralNote, 1);
     buttons->addStretch();
     for (TGetButton* b : {GetButton1, GetButton2, geApply, gbHelp}) buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
@@ -172,6 +203,8 @@ TFKConfig::TFKConfig(QWidget* parent) : TKGetForm(parent)
     // An administrator's private values are recorded for spreading when there are other
     // operators to spread them to.
     ConfigDBServices& services = GetConfigDBServices();
+    generalReadOnly_ = !services.IsAdministrator();
+    GeneralNote->setVisible(generalReadOnly_);
     if (services.IsAdministrator()) {
         try {
             if (services.UserFileCount() > 2) SetRecordChanges(*GetConfigDB(), true);
@@ -220,6 +253,7 @@ void TFKConfig::UpdateAuthorNote()
 
 void TFKConfig::FormCreate()
 {
+    if (generalReadOnly_) LockGeneralSettings();
     UpdateAuthorNote();
     GetConfigDB()->IncConfigChangeCount();
     Loading = true;
@@ -321,11 +355,14 @@ bool TFKConfig::SaveAll()
     if (!ValidateAll()) return false;
     TConfigDB& db = *GetConfigDB();
     TConfigWriteBatch batch(db);
+    batch.SetCommonForAdministrators(true);
     bool stored = false;
     QString error;
     {
         TWaitBox wait(Text(ConfigDlgText::Saving));
         CollectChanges(batch, wait);
+        // A common value marked by a filling rule, not by the user, who cannot change it.
+        if (generalReadOnly_) batch.DropCommonValues();
         try {
             stored = batch.Execute();
         } catch (const EAbort&) {

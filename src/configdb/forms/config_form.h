@@ -50,6 +50,13 @@ public:
     // The main page that shows the group's settings.
     QWidget* PageOf(TConfigGroup group) const;
 
+    // The settings of the whole enterprise (the common ones, not kept per operator) are an
+    // administrator's: anyone else sees them read-only, and a save writes his private values
+    // alone.
+    bool GeneralReadOnly() const { return generalReadOnly_; }
+    // Keeps the control disabled, whatever a page's rules enable later.
+    static void KeepReadOnly(QWidget* control);
+
     // The help context of a page of any of the dialog's page controls (0: none).
     static void SetHelpContext(QWidget* page, int context);
     static int HelpContext(const QWidget* page);
@@ -79,6 +86,8 @@ public:
     TGetButton* GetButton2;
     TGetButton* geApply;
     TGetButton* gbHelp;
+    // Beside the buttons, for anyone but an administrator: why the common settings are grey.
+    QLabel* GeneralNote;
 
 protected:
     // The page's controls set from its group's records, read just before with the silent
@@ -92,6 +101,8 @@ protected:
     virtual bool ValidateAll();
     // Every page's marked values in the saving order, each page's wait text first.
     virtual void CollectChanges(TConfigWriteBatch& batch, TWaitBox& wait);
+    // Makes the controls of the common settings read-only (GeneralReadOnly).
+    virtual void LockGeneralSettings();
     // Makes the control's page active on every page control above it, focuses it and tells
     // the user why.
     void Refuse(const TConfigRefusal& refusal);
@@ -115,6 +126,7 @@ private:
     int ShownDepth(const QTabWidget* control) const;
 
     std::array<bool, kConfigGroups> loaded_{};
+    bool generalReadOnly_ = false;
 };
 
 // Shows the package's own dialog modally; errors are shown.

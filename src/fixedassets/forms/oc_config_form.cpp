@@ -23,7 +23,11 @@
 #include "tables/xtable.h"
 #include "tableforms/tf_man.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -482,6 +486,20 @@ void TFOConfig::FormCreate()
     pcPages->setCurrentWidget(tsOC);
 }
 
+void TFOConfig::LockGeneralSettings()
+{
+    TFKConfig::LockGeneralSettings();
+    // Every setting of the module is one for everybody: its pages are read whole, and their
+    // page controls stay open for reading.
+    for (QWidget* page : ocPages_)
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            const bool editor = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                                qobject_cast<QTreeWidget*>(w);
+            if (editor && !qobject_cast<QTabBar*>(w->parentWidget())) KeepReadOnly(w);
+        }
+}
+
 void TFOConfig::OCPagesChange(int index)
 {
     QWidget* page = pcPages->widget(index);
@@ -661,7 +679,9 @@ bool TFOConfig::ValidateOCPages(TConfigRefusal& refusal)
 bool TFOConfig::ValidateAll()
 {
     TConfigRefusal refusal;
-    if (!ValidateOCPages(refusal)) {
+    // An ordinary user writes nothing of the module's pages, nor may he correct them: what
+    // they hold does not stop his own values.
+    if (!GeneralReadOnly() && !ValidateOCPages(refusal)) {
         Refuse(refusal);
         return false;
     }

@@ -62,6 +62,7 @@ public:
 
 protected:
     bool ValidateAll() override;
+    void LockGeneralSettings() override;
     void CollectChanges(TConfigWriteBatch& batch, TWaitBox& wait) override;
 
 private:

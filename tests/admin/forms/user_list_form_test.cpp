@@ -132,16 +132,27 @@ protected:
     QString roleFile;
 };
 
-TEST_P(UserListTest, AddedUsersTakeTheFreeNumberTheShownRolesAndNoPassword)
+// A new user starts as "Пользователь" with no role, whatever the row current when he was added
+// shows: the administrator's roles stay the administrator's.
+TEST_P(UserListTest, AddedUsersTakeTheFreeNumberNoRoleAndNoPassword)
 {
     AddAccount(QStringLiteral("PETROV"), QStringLiteral("!"));
     AddFileCard(2, QStringLiteral("PETROV"), kUserOrdinary);
     AddAccount(QStringLiteral("SIDOROV"), QStringLiteral("!"));
     AddFileCard(4, QStringLiteral("SIDOROV"), kUserOrdinary);
+    {
+        adm.LoadUserFile();
+        TDescUser card = *adm.Users[size_t(adm.IndexOfUser(QStringLiteral("ADMIN")))];
+        card.RoleList = QStringLiteral("A;B");
+        card.MainRole = QStringLiteral("A");
+        adm.SaveUser(card, false);
+        adm.ClearUsers();
+    }
     Open([&](TFListUser* form) {
         EXPECT_EQ(Grid(form), (QStringList{QStringLiteral("ADMIN"), QStringLiteral("PETROV"), QStringLiteral("SIDOROV")}));
         EXPECT_EQ(CurrentLogin(form), QStringLiteral("ADMIN"));
         EXPECT_TRUE(form->rbAdministrator->isChecked());
+        EXPECT_EQ(RoleLines(form), (QStringList{QStringLiteral("A - [Первая]*"), QStringLiteral("B - [Вторая]")}));
         EXPECT_EQ(form->pcPages->currentWidget(), form->tsUsers);
 
         // Another's login in other letter case, and TRAMIN, are refused and asked again;
@@ -168,6 +179,13 @@ TEST_P(UserListTest, AddedUsersTakeTheFreeNumberTheShownRolesAndNoPassword)
         EXPECT_EQ(caption, QStringLiteral("Ввод нового пользователя"));
         EXPECT_EQ(CurrentLogin(form), QStringLiteral("BUH"));
         EXPECT_TRUE(form->rbUser->isChecked());
+        EXPECT_TRUE(RoleLines(form).isEmpty());
+        // Saved as shown: the kind group left as it stands.
+        form->rbUser->setFocus();
+        SelectRow(form, 0);
+        SelectRow(form, 3);
+        EXPECT_TRUE(form->rbUser->isChecked());
+        EXPECT_TRUE(RoleLines(form).isEmpty());
 
         // A cancelled card adds nothing.
         NextCardCancelled();
@@ -178,6 +196,9 @@ TEST_P(UserListTest, AddedUsersTakeTheFreeNumberTheShownRolesAndNoPassword)
     const TDescUser buh = Stored(QStringLiteral("BUH"));
     EXPECT_EQ(buh.UserNumber, 3);
     EXPECT_EQ(buh.Kind, kUserOrdinary);
+    EXPECT_EQ(buh.RoleList, QString());
+    EXPECT_EQ(buh.MainRole, QString());
+    EXPECT_EQ(Stored(QStringLiteral("ADMIN")).RoleList, QStringLiteral("A;B"));
     EXPECT_EQ(buh.FullName, QStringLiteral("Иванова Мария Петровна"));
     EXPECT_EQ(HashOf(QStringLiteral("BUH")), QStringLiteral("!"));
     EXPECT_EQ(Column(QStringLiteral("SELECT CAPTION FROM CFG_SYSLOG")), QStringList{QStringLiteral("Создание нового пользователя")});

@@ -18,6 +18,8 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "platform/base/exception.h"
+#include "config/store_environment.h"
+#include "support/error_text.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,6 +104,8 @@ protected:
         ConfigDBTest::SetUp();
         ASSERT_TRUE(Load()) << cfg->LoadErrorText().toStdString();
         RegisterConfigParams();
+        // The settings of the whole enterprise are an administrator's to change.
+        user.admin = true;
     }
     void TearDown() override
     {
@@ -462,6 +466,91 @@ TEST_P(ConfigFormTest, TheBoundControlsShowTheStoredValueAndWriteTheUsersChange)
         }
         EXPECT_TRUE(prompts.shown().empty());
     }
+}
+
+// An ordinary user sees the settings of the whole enterprise read-only and his own ones open;
+// "Сохранить" writes his own values alone, also when a filling rule marked a common one. The
+// save's batch itself refuses him a common value, and nothing of it is stored.
+TEST_P(ConfigFormTest, AnOrdinaryUserChangesOnlyHisOwnSettings)
+{
+    user.admin = false;
+    SetCurrentUserKindProvider([] { return int(ukOrdinary); });
+    struct TKindReset {
+        ~TKindReset() { SetCurrentUserKindProvider({}); }
+    } reset;
+    // Set through the validating setter, a stored true marks its box at every filling.
+    AddRow(QStringLiteral("cfg_DivByGTD"), QStringLiteral(" "), QStringLiteral("1900-01-01"), QStringLiteral("2095-12-07"),
+           QStringLiteral("True"));
+    auto form = Open<TFKConfig>();
+    const struct {
+        const char* control;
+        bool open;
+    } controls[] = {
+        {"geSelf", false},          {"gePredpr", false},        {"gcbMonth", false},
+        {"rseYear", false},         {"grgOt_P", false},         {"gcbPodNal", false},
+        {"gcbDivByGTD", false},     {"geNxoz", true},           {"geDefNal", true},
+        {"gcbCheckOldPeriod", true}, {"rseOkr_B", false},       {"gcbDelOpl", false},
+        {"grgLevelProv", true},     {"grgDateFill", true},      {"gedBooksAvans", false},
+        {"grgEditor", true},        {"geChtKassa", false},      {"gcbAutor", true},
+        {"gcbCloseTf", true},       {"cbSPRNOMAllow", true},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.control);
+        QWidget* w = form->findChild<QWidget*>(QLatin1String(c.control));
+        ASSERT_NE(w, nullptr);
+        ShowControl(*form, w);
+        EXPECT_EQ(w->isEnabled(), c.open);
+    }
+    ClickTab(form->pcPages, form->tsInit);
+    // Told why, in the dialog itself.
+    EXPECT_TRUE(form->GeneralNote->isVisible());
+    EXPECT_EQ(form->GeneralNote->text(),
+              QStringLiteral("Общие настройки предприятия изменяет только администратор: здесь они только для просмотра."));
+    form->grab().save(QDir::current().filePath(QStringLiteral("config_form_ordinary_user.png")));
+
+    // A click on a setting of everybody's changes nothing; one on his own counts.
+    auto tick = [](QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
+    auto* common = form->findChild<TGetCheckBox*>(QStringLiteral("gcbPodNal"));
+    tick(common);
+    EXPECT_FALSE(common->isChecked());
+    EXPECT_FALSE(form->geApply->isEnabled());
+    auto* own = form->findChild<TGetCheckBox*>(QStringLiteral("gcbCheckOldPeriod"));
+    tick(own);
+    EXPECT_TRUE(form->geApply->isEnabled());
+    Click(form->geApply);
+    EXPECT_FALSE(form->geApply->isEnabled());
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("cfg_CheckOldPer")).size(), 1);
+    EXPECT_EQ(Rows(QStringLiteral("cfg_CheckOldPer")).value(0).section(u'=', 1), QStringLiteral("True"));
+    EXPECT_TRUE(Rows(QStringLiteral("kfg_dognal")).isEmpty());
+    Click(form->GetButton2);
+
+    // Through the engine: the common value refuses the whole batch, the administrator's passes.
+    TDescript* general = cfg->FindDescript(QStringLiteral("kfg_dognal"), 0);
+    TDescript* personal = cfg->FindDescript(QStringLiteral("cfg_CheckOldPer"), 0);
+    ASSERT_TRUE(general && personal);
+    auto write = [&] {
+        TConfigWriteBatch batch(*cfg);
+        batch.SetCommonForAdministrators(true);
+        batch.AddBool(*personal, false);
+        batch.AddBool(*general, true);
+        batch.Execute();
+    };
+    EXPECT_EQ(ErrorOf(write), QStringLiteral("Команда доступна только администратору"));
+    EXPECT_TRUE(Rows(QStringLiteral("kfg_dognal")).isEmpty());
+    EXPECT_EQ(Rows(QStringLiteral("cfg_CheckOldPer")).value(0).section(u'=', 1), QStringLiteral("True"));
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    EXPECT_EQ(ErrorOf(write), QString());
+    EXPECT_EQ(Rows(QStringLiteral("kfg_dognal")).value(0).section(u'=', 1), QStringLiteral("True"));
+    EXPECT_EQ(Rows(QStringLiteral("cfg_CheckOldPer")).value(0).section(u'=', 1), QStringLiteral("False"));
+
+    // The administrator sees them open, without the note.
+    user.admin = true;
+    auto mine = Open<TFKConfig>();
+    ClickTab(mine->pcPages, mine->tsInit);
+    EXPECT_FALSE(mine->GeneralNote->isVisible());
+    EXPECT_TRUE(mine->findChild<QWidget*>(QStringLiteral("gePredpr"))->isEnabled());
+    Click(mine->GetButton2);
 }
 
 // An untouched dialog whose pages were all shown writes nothing but the bank-client rule; the

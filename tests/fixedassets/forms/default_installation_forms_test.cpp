@@ -24,6 +24,9 @@
 #include "admin/forms/menu_bar_view.h"
 #include "admin/forms/modal_steps.h"
 #include "admin/forms/user_list_form.h"
+#include "admin/forms/role_forms.h"
+#include "admin/role_man.h"
+#include "configdb/config_write_batch.h"
 #include "admin/forms/passw_user_form.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/vsp_actions.h"
@@ -182,6 +185,9 @@ public:
         // of the program has.
         previousAdm_ = SetAdmUser(&adm_);
         previousParams_ = SetConfigDB(&params_);
+        // The program's role manager takes the store in the folder it starts in.
+        roles_.FileName = dir.File(QStringLiteral("ROLES.DAT"));
+        previousRoles_ = SetRoleMan(&roles_);
         Session().SetInstallationDir(dir.Path());
         InstallExtendedTables();
         InstallTblStruErrForm();
@@ -222,6 +228,7 @@ public:
         // test has no logged-on user.
         SetCurrentUserKindProvider(nullptr);
         SetConfigDB(previousParams_);
+        SetRoleMan(previousRoles_);
         SetAdmUser(previousAdm_);
         Session().SetInstallationDir(previousDir_);
         ClearDatPathList();
@@ -256,6 +263,8 @@ public:
 private:
     TAdmUser adm_;
     TAdmUser* previousAdm_ = nullptr;
+    TRoleMan roles_;
+    TRoleMan* previousRoles_ = nullptr;
     TConfigDB params_;
     TConfigDB* previousParams_ = nullptr;
     QString previousStart_, previousVersion_, previousDir_, previousCwd_;
@@ -1470,6 +1479,173 @@ TEST_F(DefaultInstallation, TheAdministratorAddsAUserWhoThenLogsOn)
     EXPECT_EQ(ErrorOf([] { RunSysProc(GetMenuAdmin(), 30); }), adminOnly);
     EXPECT_EQ(ErrorOf([] { ShowUserListDialog(); }), adminOnly);
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// An administrator makes BUH from the menu with a role of his own that grants nothing and sets
+// his password leaving its term blank. BUH starts as "Пользователь" with no role, is asked for
+// a password of his own at his first logon (not told it expired), finds the administrators'
+// items greyed, and in "Конфигурация2" changes his own settings alone: those of everybody are
+// read-only, and the engine refuses him one of them.
+TEST_F(DefaultInstallation, AnOrdinaryUserMadeFromTheListChangesOnlyWhatIsHis)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    InstallPasswUserDialog();
+    form->show();
+    auto entry = [&](const char* caption) {
+        QString group;
+        QAction* a = MenuEntry(form.get(), QString::fromUtf8(caption), &group);
+        EXPECT_NE(a, nullptr) << caption;
+        return a;
+    };
+
+    // "Менеджер ролей": "Новая роль...", the designation and OK, then "Выход".
+    WhenModal<TRoleListForm>([&](TRoleListForm* list) {
+        WhenModal<TRoleEditForm>([&](TRoleEditForm* ed) {
+            ed->RoleNameEdit->setFocus();
+            QTest::keyClicks(ed->RoleNameEdit, "BUHROLE");
+            SendTextAsChars(ed->RoleDescEdit, QStringLiteral("Бухгалтер"));
+            QTest::mouseClick(ed->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->NewBtn, Qt::LeftButton);
+        QTest::mouseClick(list->ExitBtn, Qt::LeftButton);
+    });
+    QAction* roles = entry("Менеджер ролей");
+    ASSERT_TRUE(roles && roles->isEnabled());
+    roles->trigger();
+    ASSERT_NE(GetRoleMan().FindRole(QStringLiteral("BUHROLE")), nullptr);
+
+    bool listed = false;
+    WhenModal<TFListUser>([&](TFListUser* list) {
+        listed = true;
+        // The administrator's own row shows his role; the new user's shows none.
+        EXPECT_EQ(list->clbRoles->count(), 1);
+        WhenModal<TFDescUser>([&](TFDescUser* card) {
+            card->EName->setText(QStringLiteral("BUH"));
+            card->EFIO->setText(QStringLiteral("Иванова Мария Петровна"));
+            prompts.Answer(mrOk, QStringLiteral("сохранить карточку"));
+            QTest::mouseClick(card->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn1, Qt::LeftButton);
+        EXPECT_EQ(list->SG->item(list->SG->currentRow(), 0)->text(), QStringLiteral("BUH"));
+        EXPECT_TRUE(list->rbUser->isChecked());
+        EXPECT_EQ(list->clbRoles->count(), 0);
+        // His role, chosen from the roles.
+        WhenModal<TSelRoleForm>([](TSelRoleForm* sel) {
+            for (int i = 0; i < sel->ListBox->topLevelItemCount(); ++i)
+                if (sel->ListBox->topLevelItem(i)->text(0) == QStringLiteral("BUHROLE"))
+                    sel->ListBox->topLevelItem(i)->setSelected(true);
+            QTest::mouseClick(sel->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->AddRoleBtn, Qt::LeftButton);
+        ASSERT_EQ(list->clbRoles->count(), 1);
+        EXPECT_TRUE(list->clbRoles->item(0)->text().startsWith(QStringLiteral("BUHROLE")));
+        // His password; its term left blank.
+        WhenModal<TFPasswUser>([&](TFPasswUser* d) {
+            d->Enewpassw->setText(QStringLiteral("Buh-2026!"));
+            d->Eoknewpassw->setText(QStringLiteral("Buh-2026!"));
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(list->BitBtn4, Qt::LeftButton);
+    });
+    QAction* users = entry("Список пользователей");
+    ASSERT_TRUE(users && users->isEnabled());
+    users->trigger();
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    // His first logon asks for his own password, in words of that, and takes it.
+    SetRegUserDialog([](TRegUserArgs& args) {
+        args.Name = QStringLiteral("BUH");
+        args.Password = QStringLiteral("Buh-2026!");
+    });
+    prompts.Answer(mrOk, QStringLiteral("Пароль задан администратором. При первом входе замените его своим паролем."));
+    bool changed = false;
+    WhenModal<TFPasswUser>([&](TFPasswUser* d) {
+        changed = true;
+        EXPECT_EQ(d->Euser->text(), QStringLiteral("BUH"));
+        d->Enewpassw->setText(QStringLiteral("Buh-Own-7"));
+        d->Eoknewpassw->setText(QStringLiteral("Buh-Own-7"));
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+    });
+    GetAdmUser().ChangeUser();
+    EXPECT_EQ(terminated, 0);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.Captions().value(prompts.Captions().size() - 1), QStringLiteral("Смена пароля"));
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("BUH"));
+    EXPECT_EQ(GetAdmUser().CurrentUser.Kind, kUserOrdinary);
+    EXPECT_EQ(GetAdmUser().CurrentUser.RoleList, QStringLiteral("BUHROLE"));
+    prompts.Answer(mrOk, QStringLiteral("Неверный логин или пароль."));
+    EXPECT_FALSE(TAdmUser().CheckPassword({}, QStringLiteral("BUH"), QStringLiteral("Buh-2026!")));
+    EXPECT_TRUE(TAdmUser().CheckPassword({}, QStringLiteral("BUH"), QStringLiteral("Buh-Own-7")));
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    // The administrators' items are greyed alike; his own work is open.
+    form->show();
+    for (const char* caption : {"Менеджер БД", "Настройка путей к DAT-файлам", "Список пользователей", "Менеджер ролей"}) {
+        QAction* a = entry(caption);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isEnabled()) << caption;
+    }
+    QAction* config2 = entry("Конфигурация2");
+    ASSERT_TRUE(config2 && config2->isEnabled());
+
+    // "Конфигурация2": the settings of everybody read-only, his own changed and saved.
+    auto stored = [](const QString& where) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE ") + where;
+        q.Open();
+        return q.Eof() ? QStringLiteral("<none>") : q.Fields()[0].AsString().trimmed();
+    };
+    const QString enterprise = stored(QStringLiteral("XAR_OBOZ = 'kfg_pred'"));
+    bool shown = false;
+    OnModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<TFOConfig*>(w);
+        if (!dialog) {
+            ADD_FAILURE() << w->metaObject()->className();
+            w->close();
+            return;
+        }
+        shown = true;
+        for (const char* name : {"edOCFillChar", "OCMonth", "OCYear", "gcbInwAdd"})
+            EXPECT_FALSE(dialog->findChild<QWidget*>(QLatin1String(name))->isEnabled()) << name;
+        EXPECT_TRUE(dialog->GeneralNote->isVisible());
+        EXPECT_TRUE(dialog->GeneralNote->text().contains(QStringLiteral("изменяет только администратор")));
+        dialog->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("config2_ordinary_user.png")));
+        QTabBar* tabs = dialog->pcPages->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(dialog->pcPages->indexOf(dialog->tsInit)).center());
+        ASSERT_EQ(dialog->pcPages->currentWidget(), dialog->tsInit);
+        auto* name = dialog->findChild<TGetEdit*>(QStringLiteral("gePredpr"));
+        EXPECT_FALSE(name->isEnabled());
+        auto* own = dialog->findChild<TGetCheckBox*>(QStringLiteral("gcbCheckOldPeriod"));
+        ASSERT_TRUE(own->isEnabled());
+        QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(6, own->height() / 2));
+        ASSERT_TRUE(dialog->geApply->isEnabled());
+        QTest::mouseClick(dialog->geApply, Qt::LeftButton);
+        EXPECT_FALSE(dialog->geApply->isEnabled());
+        QTest::mouseClick(dialog->GetButton2, Qt::LeftButton);
+    });
+    const size_t before = prompts.shown().size();
+    config2->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(prompts.shown().size(), before) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("XAR_OBOZ = 'cfg_CheckOldPer' AND COD_OPER = 'BUH'")), QStringLiteral("True"));
+    EXPECT_EQ(stored(QStringLiteral("XAR_OBOZ = 'kfg_pred'")), enterprise);
+
+    // Through the engine, a setting of everybody is refused him and nothing is written.
+    TDescript* general = GetConfigDB()->FindDescript(QStringLiteral("kfg_pred"), 0);
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(ErrorOf([&] {
+                  TConfigWriteBatch batch(*GetConfigDB());
+                  batch.SetCommonForAdministrators(true);
+                  batch.AddStr(*general, QStringLiteral("ООО Чужое"));
+                  batch.Execute();
+              }),
+              QStringLiteral("Команда доступна только администратору"));
+    EXPECT_EQ(stored(QStringLiteral("XAR_OBOZ = 'kfg_pred'")), enterprise);
 }
 
 // The user's road through the sample enterprise in one go, by keyboard and mouse: the

@@ -17,6 +17,10 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -63,6 +67,8 @@ protected:
     {
         OCTest::SetUp();
         RegisterConfigParams();
+        // The module's settings are everybody's: an administrator's to change.
+        user.admin = true;
         const int c = TblKind::Character;
         DescribeTable(QStringLiteral("OC_GROUP"), {{"COD", c, 10, 0}, {"SUBCOD", c, 10, 0}, {"SHIFR", c, 10, 0}, {"NORMA", c, 10, 0}, {"GRNAME", c, 40, 0}});
         DescribeTable(QStringLiteral("OC_NOM"), {{"COD", c, 10, 0}, {"NORMA", c, 10, 0}, {"SHIFR", c, 10, 0}, {"INV", c, 10, 0}});
@@ -353,6 +359,43 @@ TEST_P(OCConfigFormTest, AClosedPeriodIsAskedAbout)
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(Rows(QStringLiteral("cfg_OCperd")), QStringList{"1900-01-01..2095-12-07=202611"});
     EXPECT_EQ(period.CurPeriod, QStringLiteral("202611"));
+}
+
+// An ordinary user reads the module's pages whole, whatever their rules enable when he enters
+// them, and saves his own values even where a stored module setting would be refused.
+TEST_P(OCConfigFormTest, AnOrdinaryUserReadsTheModulesPagesAndSavesHisOwnValues)
+{
+    user.admin = false;
+    Store("cfg_OCperd", QStringLiteral("когда-то"));
+    Store("cfg_OCBsps", QStringLiteral("2"));
+    auto form = Open();
+    QStringList open;
+    for (TFOConfig::TOCPage p : {TFOConfig::OCMain, TFOConfig::OCInter, TFOConfig::OCTax, TFOConfig::OCAmort, TFOConfig::OCF11}) {
+        ClickTab(form->pcPages, form->OCPageWidget(p));
+        for (QTabWidget* inner : form->OCPageWidget(p)->findChildren<QTabWidget*>())
+            for (int i = 0; i < inner->count(); ++i) ClickTab(inner, inner->widget(i));
+    }
+    // The amortisation page's first box enables the write-off box as the focus enters it.
+    form->AmortBoxes[0]->setFocus();
+    for (TFOConfig::TOCPage p : {TFOConfig::OCMain, TFOConfig::OCInter, TFOConfig::OCTax, TFOConfig::OCAmort, TFOConfig::OCF11})
+        for (QWidget* w : form->OCPageWidget(p)->findChildren<QWidget*>())
+            if ((qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                 qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTreeWidget*>(w)) &&
+                !qobject_cast<QTabBar*>(w->parentWidget()) && w->isEnabled())
+                open << w->objectName();
+    EXPECT_TRUE(open.isEmpty()) << open.join(u' ').toStdString();
+    // His own value on a package page is written; the module's stored period stays.
+    ClickTab(form->pcPages, form->tsInit);
+    ClickBox(Child<QWidget>(*form, "gcbCheckOldPeriod"));
+    ASSERT_TRUE(form->geApply->isEnabled());
+    // Once stored, the module reads its settings again, and tells of the period it cannot take.
+    prompts.Answer(mrOk, QStringLiteral("Расчетный период: неверное значение"));
+    Click(form->GetButton1);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("cfg_CheckOldPer")).value(0).section(u'=', 1), QStringLiteral("True"));
+    EXPECT_EQ(Stored()["cfg_OCperd"], QStringLiteral("когда-то"));
+    EXPECT_EQ(Stored()["cfg_OCBsps"], QStringLiteral("2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, OCConfigFormTest, ::testing::Values(TestDriver::Sqlite), ConfigDBDriverName);
