@@ -176,6 +176,9 @@ void TXInplaceEdit::KeyPress(QChar& key)
     grid_->KeyPress(key);
     if (key.isNull()) return;
     if (!grid_->CanEditCell()) {
+        // A cell closed to typing may still have an editor of its own, a memo's window, which
+        // a typed character opens.
+        if (key.isPrint()) grid_->CanEditModifyKey(key);
         key = QChar();
         return;
     }
