@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -57,6 +58,8 @@ public:
 
 }  // namespace
 
+QSize LeastSize(const QWidget* window);
+
 QRect FitClientInto(const QRect& client, const QMargins& decorations, const QRect& area, const QSize& least)
 {
     const QRect room = area.marginsRemoved(decorations);
@@ -71,13 +74,31 @@ QRect FitClientInto(const QRect& client, const QMargins& decorations, const QRec
     return fitted;
 }
 
+// A window with a layout is as small as its layout lets it be; one without, its own minimum.
+QSize LeastSize(const QWidget* window)
+{
+    return window->layout() ? window->layout()->totalMinimumSize() : window->minimumSize();
+}
+
 void FitWindowToScreen(QWidget* window)
 {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QSize least = window->minimumSize().expandedTo(window->layout() ? window->layout()->totalMinimumSize() : QSize());
-    const QRect fitted = FitClientInto(window->geometry(), ExpectedDecorations(window), area, least);
+    const QMargins decorations = ExpectedDecorations(window);
+    // A row of tabs read whole is wider than this screen: it scrolls instead.
+    if (LeastSize(window).width() > area.width() - decorations.left() - decorations.right()) {
+        for (QTabBar* bar : window->findChildren<QTabBar*>()) bar->setUsesScrollButtons(true);
+        if (QLayout* layout = window->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
+    const QSize least = LeastSize(window);
+    const QRect fitted = FitClientInto(window->geometry(), decorations, area, least);
+    // The layout set the window's minimum before its tabs scrolled.
+    if (window->layout() && window->minimumSize() != least && window->layout()->sizeConstraint() == QLayout::SetDefaultConstraint)
+        window->setMinimumSize(least);
     if (fitted != window->geometry()) window->setGeometry(fitted);
 }
 
