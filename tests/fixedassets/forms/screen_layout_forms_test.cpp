@@ -81,7 +81,8 @@ public:
         InstallProgramServices();
         TfAutoRefresh()->IntervalRead = false;
         form = std::make_unique<TMainForm>();
-        SetRegUserDialog([](TRegUserArgs& args) {
+        SetRegUserDialog([this](TRegUserArgs& args) {
+            offeredName = args.Name;
             args.Name = QStringLiteral("ADMIN");
             args.Password = QStringLiteral("Secret123!");
         });
@@ -154,6 +155,7 @@ public:
     TempFolder registry;
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<TUserReg> reg;
+    QString offeredName;  // the name the logon dialog came up with
 
 private:
     TAdmUser adm_;
@@ -170,6 +172,8 @@ private:
 TEST_F(ScreenLayout, TheMainWindowNamesTheProgramTheEnterpriseAndTheUser)
 {
     EXPECT_EQ(GetTblServices().LogonUserName(), QStringLiteral("ADMIN"));
+    // The first start chose ADMIN's first password: the logon then offers his name.
+    EXPECT_EQ(offeredName, QStringLiteral("ADMIN"));
     EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Трамин+SQL — Основные средства — "))) << form->windowTitle().toStdString();
     EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(" — ADMIN"))) << form->windowTitle().toStdString();
     EXPECT_EQ(form->windowTitle().count(QStringLiteral(" — ")), 3) << form->windowTitle().toStdString();
