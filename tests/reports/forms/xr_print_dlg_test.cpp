@@ -249,6 +249,12 @@ TEST_F(PrintDlg, APreviewOfPagesThreeToFiveShowsThemAndPrintsItsFirstPageAsPageT
         p->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(p));
         EXPECT_EQ(p->windowTitle(), QString::fromUtf8("Отчет:  Ведомость основных средств"));
+        // It opens with the page as wide as the window, not at a size fixed before it was shown.
+        QTest::qWait(10);
+        const int viewport = p->Preview()->viewport()->width();
+        EXPECT_EQ(p->Preview()->Zoom(), p->Preview()->FitWidthZoom());
+        EXPECT_GT(p->Preview()->widget()->width(), viewport * 4 / 5) << viewport;
+        EXPECT_LE(p->Preview()->widget()->width(), viewport);
         EXPECT_EQ(p->PageCount(), 3);
         EXPECT_EQ(Find<QLabel>(p, "lbNumPage")->text(), QString::fromUtf8("из  3"));
         EXPECT_FALSE(Find<QToolButton>(p, "PrevBtn")->isEnabled());
