@@ -1908,9 +1908,8 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
     EXPECT_GE(walked, 20);
-    // The module's dispatcher gives "Настройки формы 11" no action at all.
-    silent.removeAll(QStringLiteral("/Отчеты/Настройки формы 11"));
     EXPECT_TRUE(silent.isEmpty()) << silent.join(u'\n').toStdString();
+    EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Настройки формы 11")));
     EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Мастер табличных форм")));
     EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Конфигурация")));
 
