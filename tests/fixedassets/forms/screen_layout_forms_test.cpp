@@ -24,7 +24,10 @@
 #include "support/scripted_prompts.h"
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
+#include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
+#include "common/forms/title_text_width.h"
+#include "fixedassets/default_installation_menu.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
 #include "tables/forms/tbl_stru_err_form.h"
@@ -33,6 +36,10 @@
 #include "on_modal.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -165,7 +172,60 @@ private:
     QString previousStart_, previousVersion_, previousDir_, previousCwd_;
 };
 
+// What of a window's texts is cut: labels, buttons and grid titles narrower than their text,
+// each named by the window's own object names.
+QStringList CutTexts(QWidget* window)
+{
+    QStringList cut;
+    auto plain = [](QString text) { return text.remove(u'&'); };
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(window) || l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text())) continue;
+        const int need = l->fontMetrics().horizontalAdvance(plain(l->text()).split(u'\n').first());
+        if (need > l->contentsRect().width()) cut << QStringLiteral("label %1 \"%2\"").arg(l->objectName(), l->text());
+    }
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(window) || b->text().isEmpty()) continue;
+        if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b)) continue;
+        if (b->width() < b->sizeHint().width() - 2)
+            cut << QStringLiteral("button %1 \"%2\" %3<%4").arg(b->objectName(), b->text()).arg(b->width()).arg(b->sizeHint().width());
+    }
+    for (TXCustomDBGrid* grid : window->findChildren<TXCustomDBGrid*>()) {
+        if (!grid->isVisibleTo(window)) continue;
+        const int ind = (grid->DBOptions() & dgIndicator) ? 1 : 0;
+        for (int i = 0; i < grid->Columns().Count(); ++i) {
+            const TXColumn& column = grid->Columns()[i];
+            const int need = TitleTextWidth(column.Title().Font(), column.Title().Caption()) + 4;
+            if (need > grid->ColWidths(i + ind))
+                cut << QStringLiteral("title \"%1\" %2<%3").arg(column.Title().Caption()).arg(grid->ColWidths(i + ind)).arg(need);
+        }
+    }
+    return cut;
+}
+
 }  // namespace
+
+// Every table form of the menu opens with its texts whole: labels, buttons, column titles
+// and the window's caption.
+TEST_F(ScreenLayout, EveryMenuFormShowsItsTextsWhole)
+{
+    QStringList cut;
+    for (const QString& alias : defaultinstall::MenuFormAliases(dir.Path())) {
+        if (alias == u"G_X" || alias == u"G_X_V") prompts.AnswerChoice(0);
+        TTfWndForm* window = Open(alias.toLatin1().constData());
+        if (!window) {
+            ADD_FAILURE() << alias.toStdString();
+            continue;
+        }
+        QApplication::processEvents();
+        QMdiSubWindow* frame = Frame(window);
+        for (const QString& c : CutTexts(frame ? static_cast<QWidget*>(frame) : window)) cut << alias + QStringLiteral(": ") + c;
+        if (frame && WindowTitleWidth(frame->windowTitle()) > frame->width())
+            cut << alias + QStringLiteral(": caption \"%1\"").arg(frame->windowTitle());
+        SavePng(frame ? static_cast<QWidget*>(frame) : window, alias + QStringLiteral(".png"));
+        window->Close();
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
 
 // The caption names the program, its module, the sample enterprise and the user; message
 // boxes carry the program's name; the register's window shows the program's icon.
