@@ -3,6 +3,7 @@
 // the sheets a range prints, the title sheet, a preview and a page printed from it, zoom, no
 // printer, the series operations and the chart of signed and decimal texts.
 
+#include "common/forms/title_text_width.h"
 #include "common/main_window.h"
 #include "platform/print/forms/qt_print.h"
 #include "platform/print/print_device.h"
@@ -143,6 +144,8 @@ TEST_F(PrintDlg, AMenuItemFormsAReportAndTheDialogPrintsPagesTwoToThreeToAPdf)
         ran = true;
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Печать отчета:  Ведомость основных средств"));
+        // The caption is read whole.
+        EXPECT_GE(d->width(), WindowTitleWidth(d->windowTitle()));
         EXPECT_EQ(Find<QLabel>(d, "PageCountLabel")->text(), "10");
         EXPECT_EQ(Find<QLabel>(d, "FrgmCountLabel")->text(), "1");
         EXPECT_EQ(Find<QLabel>(d, "PrinterNamePanel")->text(), QString::fromUtf8(" PDF-файл"));
