@@ -42,6 +42,8 @@ int Ask(TMsgKind kind, const QString& caption, const QString& text, int buttons,
 }
 void Warn(const QString& caption, const QString& text) { Ask(TMsgKind::Warning, caption, text, mbOK, mrOk); }
 void Warn(const QString& text) { Warn(ApplicationTitle(), text); }
+// A success is told, not warned of.
+void Tell(const QString& caption, const QString& text) { Ask(TMsgKind::Information, caption, text, mbOK, mrOk); }
 bool Yes(TMsgKind kind, const QString& caption, const QString& text)
 {
     return Ask(kind, caption, text, mbYes | mbNo, mrNo) == mrYes;
@@ -455,7 +457,7 @@ bool ClosePeriodNew()
     if (!done) return false;
     wait.PopAll();
     AfterSuccess(per, per.NextPeriod(cur));
-    Warn(T(M::Closed));
+    Tell(ApplicationTitle(), T(M::Closed));
     return true;
 }
 
@@ -510,6 +512,6 @@ bool OpenPeriodNew()
     }, [&] { Warn(T(M::OpenedCaption), T(M::OpenRepeat)); });
     if (!done) return false;
     AfterSuccess(per, target);
-    Warn(T(M::OpenedCaption), T(M::Opened));
+    Tell(T(M::OpenedCaption), T(M::Opened));
     return true;
 }
