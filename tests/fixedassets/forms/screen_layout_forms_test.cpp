@@ -25,6 +25,7 @@
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "tableforms/forms/db_grid.h"
+#include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "common/forms/title_text_width.h"
 #include "fixedassets/default_installation_menu.h"
@@ -221,6 +222,14 @@ TEST_F(ScreenLayout, EveryMenuFormShowsItsTextsWhole)
         for (const QString& c : CutTexts(frame ? static_cast<QWidget*>(frame) : window)) cut << alias + QStringLiteral(": ") + c;
         if (frame && WindowTitleWidth(frame->windowTitle()) > frame->width())
             cut << alias + QStringLiteral(": caption \"%1\"").arg(frame->windowTitle());
+        // The right columns are in view unless the window is as wide as the area lets it be.
+        if (frame && frame->mdiArea() && frame->width() < frame->mdiArea()->viewport()->width() - 8) {
+            const TXDBGrid& grid = window->Grid();
+            int columns = 0;
+            for (int c = 0; c < grid.ColCount(); ++c) columns += grid.ColWidths(c) + grid.GridLineWidth();
+            if (columns > grid.viewport()->width())
+                cut << alias + QStringLiteral(": columns %1 > %2").arg(columns).arg(grid.viewport()->width());
+        }
         SavePng(frame ? static_cast<QWidget*>(frame) : window, alias + QStringLiteral(".png"));
         window->Close();
     }
