@@ -11,10 +11,16 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTranslator>
 #include <QTreeView>
@@ -22,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 TEST(ApplicationErrors, EveryEscapedErrorIsShownInTheErrorBoxAndAbortStaysSilent)
@@ -107,6 +114,43 @@ TEST(QtTranslation, StandardButtonsAndFileDialogsSpeakRussian)
         EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
                                 [](QPushButton* b) { return b->text() == QStringLiteral("&Открыть"); }));
         if (const char* dir = std::getenv("TRAMIN_UI_PNG")) dialog.grab().save(QString::fromLocal8Bit(dir) + "/file_dialog.png");
+    }
+    // The other standard dialogs the program shows, and an edit's context menu.
+    auto englishButtons = [](QWidget* dialog) {
+        QStringList english;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            // "OK" is Russian Qt's own word too.
+            if (b->isVisibleTo(dialog) && b->text() != u"OK" && b->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+                english << b->text();
+        return english;
+    };
+    {
+        QFontDialog dialog;
+        dialog.setOption(QFontDialog::DontUseNativeDialog);
+        dialog.show();
+        EXPECT_TRUE(englishButtons(&dialog).isEmpty()) << englishButtons(&dialog).join(u' ').toStdString();
+        if (const char* dir = std::getenv("TRAMIN_UI_PNG")) dialog.grab().save(QString::fromLocal8Bit(dir) + "/font_dialog.png");
+    }
+    {
+        QColorDialog dialog;
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        dialog.show();
+        EXPECT_TRUE(englishButtons(&dialog).isEmpty()) << englishButtons(&dialog).join(u' ').toStdString();
+        if (const char* dir = std::getenv("TRAMIN_UI_PNG")) dialog.grab().save(QString::fromLocal8Bit(dir) + "/color_dialog.png");
+    }
+    {
+        QInputDialog dialog;
+        dialog.show();
+        EXPECT_TRUE(englishButtons(&dialog).isEmpty()) << englishButtons(&dialog).join(u' ').toStdString();
+    }
+    {
+        QLineEdit edit(QStringLiteral("текст"));
+        edit.show();
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        for (QAction* a : menu->actions())
+            // The text before its shortcut.
+            if (!a->isSeparator())
+                EXPECT_FALSE(a->text().section(u'\t', 0, 0).contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << a->text().toStdString();
     }
     EXPECT_EQ(RussianFileSizeText(512), QStringLiteral("512 Б"));
     EXPECT_EQ(RussianFileSizeText(3 * 1024 * 1024 + 200 * 1024), QStringLiteral("3.2 МБ"));
