@@ -151,7 +151,8 @@ QString FieldTitle(const TQueryInfo& info, const std::vector<std::shared_ptr<con
     for (const auto& table : tables) {
         const TTblField* field = table->FindFieldByName(name);
         if (!field) field = table->FindField(name);
-        if (field && !field->Caption.trimmed().isEmpty()) return field->Caption.trimmed();
+        const QString caption = field ? field->Caption.trimmed() : QString();
+        if (!caption.isEmpty() && caption.compare(name, Qt::CaseInsensitive) != 0) return caption;
     }
     return name;
 }
@@ -160,7 +161,10 @@ QString FieldTitle(const TQueryInfo& info, const std::vector<std::shared_ptr<con
 // formatted as the grids show them.
 bool BuildFieldColumns(TQueryViewState& view)
 {
-    const auto tables = TablesOfSql(view.Info->SQL);
+    // The tables named by the text and by its macro values ("FROM %s").
+    QString text = view.Info->SQL;
+    for (const auto& macro : view.Info->MacroParams) text += u' ' + macro->Value;
+    const auto tables = TablesOfSql(text);
     bool added = false;
     for (int i = 0; i < view.DataSet->Fields().Count(); ++i) {
         TField& field = view.DataSet->Fields()[i];
