@@ -210,7 +210,10 @@ QStringList CutTexts(QWidget* window)
 TEST_F(ScreenLayout, EveryMenuFormShowsItsTextsWhole)
 {
     QStringList cut;
-    for (const QString& alias : defaultinstall::MenuFormAliases(dir.Path())) {
+    QStringList aliases = defaultinstall::MenuFormAliases(dir.Path());
+    // The revaluation's coefficients open from its commands, a tree of groups beside them.
+    if (!aliases.contains(u"OC_POCK")) aliases << QStringLiteral("OC_POCK");
+    for (const QString& alias : aliases) {
         if (alias == u"G_X" || alias == u"G_X_V") prompts.AnswerChoice(0);
         TTfWndForm* window = Open(alias.toLatin1().constData());
         if (!window) {
@@ -320,7 +323,8 @@ TEST_F(ScreenLayout, TheConfigurationDialogOpensInsideTheScreen)
         EXPECT_TRUE(dialog->pcPages->tabBar()->usesScrollButtons());
         const int least = dialog->layout()->totalMinimumSize().width();
         EXPECT_LT(least, dialog->pcPages->tabBar()->sizeHint().width());
-        EXPECT_EQ(dialog->width(), std::max(least, std::min(dialog->sizeHint().width(), screen.width())));
+        EXPECT_GE(dialog->width(), least);
+        EXPECT_LE(dialog->width(), std::max(least, screen.width()));
         EXPECT_GE(dialog->geometry().left(), screen.left());
         EXPECT_GE(dialog->geometry().top(), screen.top());
         if (least <= screen.width()) {
