@@ -8,6 +8,7 @@
 #include "common/forms/progress_forms.h"
 #include "common/forms/qt_prompts.h"
 #include "common/forms/qt_translation.h"
+#include "common/forms/screen_fit.h"
 #include "common/forms/qt_value_clipboard.h"
 #include "commondb/forms/commondb_dialogs.h"
 #include "config/store_environment.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     // to every window title (" — " and the name).
     SetApplicationTitle(MainWindowTexts().Title);
     InstallQtRussianTranslation();
+    // A window made for a larger screen, or placed on one, still opens inside this one.
+    InstallScreenFit();
     // The logon component's program version: the one version text new stores and the
     // parameter database read.
     SetProgramVersionText(QStringLiteral("10.85"));

@@ -98,6 +98,13 @@ void WriteLast(const QString& key, const QString& value)
 }
 
 QString LastName() { return ReadLast(QStringLiteral("LastName"), 19); }
+
+// The account whose first password was just chosen: the logon that follows offers its name.
+QString& FirstPasswordLogin()
+{
+    static QString login;
+    return login;
+}
 QString LastBase() { return ReadLast(QStringLiteral("LastBase"), 29); }
 
 void Terminate()
@@ -323,6 +330,7 @@ bool TAdmUser::AskFirstPasswords()
         u.ParamByName(QStringLiteral("LOGIN")).SetAsString(login);
         u.ExecSQL();
         WriteEvent(TChangePassEvent(login));
+        FirstPasswordLogin() = login;
     }
     return true;
 }
@@ -421,6 +429,8 @@ bool TAdmUser::ShowLoginDialog(TLogonInfo& info)
 {
     TRegUserArgs args;
     args.Name = LastName();
+    if (args.Name.isEmpty()) args.Name = FirstPasswordLogin();
+    FirstPasswordLogin().clear();
     const QString lastBase = LastBase();
     args.Bases = ReserveAliasNames();
     args.BaseIndex = int(args.Bases.indexOf(lastBase));

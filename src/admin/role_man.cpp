@@ -327,7 +327,8 @@ bool TRoleMan::ShowDialog(QString* chosen, QStringList* chosenList, bool import)
     if (!chosen) CheckAdministrator();
     if (!ListDialog()) return false;
     TRoleListArgs args;
-    args.Caption = FormatS(RoleText(import ? 15041 : 15042), {FileName});
+    // The file's name, not its whole path: the path of an installation fills the caption.
+    args.Caption = FormatS(RoleText(import ? 15041 : 15042), {QFileInfo(FileName).fileName()});
     args.ChoiceMode = chosen != nullptr;
     args.MultiSelect = args.ChoiceMode && chosenList;
     args.ReadOnly = args.ChoiceMode && import;

@@ -5,9 +5,8 @@ namespace {
 const TMainWindowTexts& OwnTexts()
 {
     static const TMainWindowTexts texts{
-        MainMessage(MainText::Title),       MainMessage(MainText::FormCaption), MainMessage(MainText::VersionText),
-        MainMessage(MainText::VersionLead), MainMessage(MainText::CaptionEnd),  MainMessage(MainText::HelpFile),
-        MainMessage(MainText::HelpWindow),
+        MainMessage(MainText::Title),         MainMessage(MainText::Module),   MainMessage(MainText::VersionText),
+        MainMessage(MainText::PartSeparator), MainMessage(MainText::HelpFile), MainMessage(MainText::HelpWindow),
     };
     return texts;
 }

@@ -1,21 +1,28 @@
 #pragma once
-// The program's own texts of the main window: the application title, the form's caption, the
-// version text and the help file with its window. One table, which a build for another
+// The program's own texts of the main window: the application title, the module of the
+// caption, the version text and the help file with its window. One table, which a build for another
 // package (or a test) replaces whole.
 
 #include <QString>
 
 struct TMainWindowTexts {
-    QString Title;
-    QString FormCaption;
+    QString Title;        // the program's name: the application title, message boxes' titles
+    QString Module;       // the module the window runs
     QString VersionText;
-    QString VersionLead;  // between the base caption and the version text
-    QString CaptionEnd;
+    QString PartSeparator;  // between the parts of the caption
     QString HelpFile;
     QString HelpWindow;   // appended to the help file for the window's own page
-    // The base caption (the form's caption and the title), then the version.
-    QString BaseCaption() const { return FormCaption + Title; }
-    QString Caption() const { return BaseCaption() + VersionLead + VersionText + CaptionEnd; }
+    // The base caption: the program and its module.
+    QString BaseCaption() const { return Title + PartSeparator + Module; }
+    // A caption: the base given (ours or the one the menu administrator put in its place),
+    // then the enterprise and the logged-on user, the blank ones left out.
+    QString Caption(const QString& base, const QString& enterprise = {}, const QString& user = {}) const
+    {
+        QString caption = base;
+        for (const QString& part : {enterprise.trimmed(), user.trimmed()})
+            if (!part.isEmpty()) caption += PartSeparator + part;
+        return caption;
+    }
 };
 
 const TMainWindowTexts& MainWindowTexts();
@@ -24,11 +31,10 @@ const TMainWindowTexts* SetMainWindowTexts(const TMainWindowTexts* texts);
 
 // The texts of the main window's controls and messages, each once.
 namespace MainText {
-inline constexpr char16_t Title[] = u"Dezareri zirod";
-inline constexpr char16_t FormCaption[] = u"ТРАМИН - ";
+inline constexpr char16_t Title[] = u"Трамин+SQL";
+inline constexpr char16_t Module[] = u"Основные средства";
 inline constexpr char16_t VersionText[] = u"11.85-1 (31.01.2008)";
-inline constexpr char16_t VersionLead[] = u". Версия ";
-inline constexpr char16_t CaptionEnd[] = u".";
+inline constexpr char16_t PartSeparator[] = u" — ";
 inline constexpr char16_t HelpFile[] = u"..\\HELP\\BRIXTAL.HLP";
 inline constexpr char16_t HelpWindow[] = u">conf";
 

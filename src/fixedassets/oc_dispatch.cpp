@@ -209,6 +209,9 @@ void CheckCalculation(TActivation& a)
         WarningBox(Msg(OCDispatchText::CheckCaption), Msg(OCDispatchText::AllRight));
 }
 
+// A command whose window the module has not built yet says so, rather than nothing.
+void NotAvailableYet(TActivation& a) { InfoBox(ApplicationTitle(), Msg(OCDispatchText::NotAvailable) + a.parameter); }
+
 void PrintForm11(TActivation& a)
 {
     if (!Built(a, T::PrintForm)) return;
@@ -322,6 +325,7 @@ const std::vector<TRow>& Table3()
         Own(C::CheckProtocol, CheckCalculation),
         Own(C::PrintF11Short, PrintForm11),
         Own(C::PrintF11Full, PrintForm11),
+        Own(C::F11Settings, NotAvailableYet),
         Own(C::MileageRegulation, MileageRegulation),
     };
     return rows;

@@ -409,11 +409,10 @@ void DeleteRowEntry(TXTable& table)
 {
     TWaitBox wait(T(Txt::Deleting));
     const qint32 nom = Has(table, "NOM") ? IntOf(table, "NOM") : 0;
-    if (nom == 0) return;
     // Only a row with an identifier of its own names its operation: NOM_PROV 0 would name
-    // every line without one.
+    // every line without one. A row without a posting says so.
     const qint32 nomProv = Has(table, "NOM_PROV") ? IntOf(table, "NOM_PROV") : 0;
-    if (nomProv <= 0) {
+    if (nom == 0 || nomProv <= 0) {
         wait.PopAll();
         InfoBox(T(Txt::Caption), T(Txt::NotPosted));
         return;

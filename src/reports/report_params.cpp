@@ -21,6 +21,12 @@ TAskRepParamsDialog& DialogSlot()
     return dialog;
 }
 
+TReportParamDefault& DefaultSlot()
+{
+    static TReportParamDefault provider;
+    return provider;
+}
+
 TQuery* QueryOf(TDataSet* dataSet) { return dynamic_cast<TQuery*>(dataSet); }
 
 bool HasParams(TDataSet* dataSet)
@@ -111,13 +117,16 @@ TAskRepParams::TAskRepParams(TXReport& report) : Report(report)
     ToExcel = report.OutputKind == 1;
     for (int i = 0; i < Entries.Count(); ++i) {
         const TCommonParam& e = *Entries.Items(i);
-        const TObjectParam param{e.Name, e.Type, e.Value, e.Sources};
-        if (!e.Visible && Apply(param)) continue;
-        Rows.push_back({e.Description.isEmpty() ? e.Name : e.Description, param});
+        QString value = e.Value;
+        if (value.trimmed().isEmpty() && DefaultSlot()) value = DefaultSlot()(e.Name, e.Type);
+        const TObjectParam param{e.Name, e.Type, value, e.Sources};
+        const QString caption = e.Description.isEmpty() ? e.Name : e.Description;
+        if (!e.Visible && Apply(param, caption)) continue;
+        Rows.push_back({caption, param});
     }
 }
 
-bool TAskRepParams::Apply(const TObjectParam& param)
+bool TAskRepParams::Apply(const TObjectParam& param, const QString& caption)
 {
     bool ok = true;
     if (param.Sources & psReportParam) {
@@ -151,14 +160,16 @@ bool TAskRepParams::Apply(const TObjectParam& param)
     if (ok && (param.Sources & psTitleQuery)) ok = SetQueryParam(Report.TitleQueryDataSet, param);
     if (!ok)
         GetPrompts().Message(TMsgKind::Warning, T(RepParamsText::ErrorCaption),
-                             T(RepParamsText::BadValue) + param.Name + T(RepParamsText::BadValueTail), mbOK, mrOk);
+                             T(RepParamsText::BadValue) + (caption.isEmpty() ? param.Name : caption) +
+                                 T(RepParamsText::BadValueTail),
+                             mbOK, mrOk);
     return ok;
 }
 
 bool TAskRepParams::ApplyValues()
 {
     for (const Row& row : Rows)
-        if (!Apply(row.Param)) return false;
+        if (!Apply(row.Param, row.Caption)) return false;
     return true;
 }
 
@@ -170,6 +181,8 @@ bool TAskRepParams::Accept()
 }
 
 void SetAskRepParamsDialog(TAskRepParamsDialog dialog) { DialogSlot() = std::move(dialog); }
+
+void SetReportParamDefault(TReportParamDefault provider) { DefaultSlot() = std::move(provider); }
 
 bool AskRepParams(TXReport& report)
 {

@@ -80,8 +80,14 @@ public:
     bool ToExcel = false;
 
 private:
-    bool Apply(const TObjectParam& param);
+    // `caption` names the parameter in the message of a value that does not convert.
+    bool Apply(const TObjectParam& param, const QString& caption);
 };
+
+// The value a parameter left empty in its template starts with, by its name and type: the
+// module fills the enterprise and the period from its settings. Empty: the value stays empty.
+using TReportParamDefault = std::function<QString(const QString& name, int type)>;
+void SetReportParamDefault(TReportParamDefault provider);
 
 // The dialog that shows the rows, modal; true when it ended with OK (it has applied the values
 // then). Installed by the windows; without one the rows are applied as they stand.

@@ -301,10 +301,11 @@ TEST_F(RolesTest, TheDialogsAreReachedThroughTheirSeams)
     EXPECT_EQ(seen, QStringLiteral("Шаблон"));
 
     EXPECT_TRUE(roles.ShowDialog(nullptr, nullptr, false));
-    EXPECT_EQ(caption, QStringLiteral("Роли  (Файл: %1)").arg(roleFile));
+    // The caption names the file, not its whole path.
+    EXPECT_EQ(caption, QStringLiteral("Роли  (Файл: %1)").arg(QFileInfo(roleFile).fileName()));
     QString chosen;
     EXPECT_TRUE(roles.ShowDialog(&chosen, nullptr, true));
-    EXPECT_EQ(caption, QStringLiteral("Импорт описания роли  (Файл: %1)").arg(roleFile));
+    EXPECT_EQ(caption, QStringLiteral("Импорт описания роли  (Файл: %1)").arg(QFileInfo(roleFile).fileName()));
     EXPECT_EQ(chosen, QStringLiteral("A"));
     QStringList list;
     EXPECT_TRUE(roles.ShowDialog(&chosen, &list, false));

@@ -614,7 +614,10 @@ TEST_P(OCProvRee, DeletingTheEntryOfAnUnpostedRowIsRefused)
         const char* sql;
         const char* text;
     };
-    for (const Case& c : {Case{"UPDATE OC_AMORT SET NOM=4, NOM_PROV=0", "Строка не проведена"},
+    // A row never posted (no operation number) says so as well, rather than nothing.
+    for (const Case& c : {Case{"UPDATE OC_AMORT SET NOM=0, NOM_PROV=0", "Строка не проведена"},
+                          Case{"UPDATE OC_AMORT SET NOM=NULL, NOM_PROV=NULL", "Строка не проведена"},
+                          Case{"UPDATE OC_AMORT SET NOM=4, NOM_PROV=0", "Строка не проведена"},
                           Case{"UPDATE OC_AMORT SET NOM=4, NOM_PROV=NULL", "Строка не проведена"},
                           Case{"UPDATE OC_AMORT SET NOM=4, NOM_PROV=40", "Удалить проводку с номером 4?"}}) {
         SCOPED_TRACE(c.sql);

@@ -247,14 +247,17 @@ TEST_P(OCDispatchTest, EachCommandReachesItsTargetWithTheStepsThatFollowIt)
         {Cmd(C::NewOpen), {QStringLiteral("OpenPeriodNew"), QStringLiteral("labels:current+closed")}},
         {Cmd(C::PrintF11Short), {QStringLiteral("PrintForm(0,OC_F11_S_2006)")}},
         {Cmd(C::PrintF11Full), {QStringLiteral("PrintForm(0,OC_F11_B_2006)")}},
-        // No action, and texts of no command: nothing beyond the reads.
-        {Cmd(C::F11Settings), {}},
+        // Texts of no command: nothing beyond the reads.
         {QStringLiteral("расчет амортизации ОС"), {}},
         {QStringLiteral("Расчет амортизации ОС "), {}},
         {QString(), {}},
     };
     for (const auto& c : cases) EXPECT_EQ(Activate(c.text), c.steps) << c.text.toStdString();
     EXPECT_TRUE(prompts.shown().empty()) << Boxes().join(u'\n').toStdString();
+    // A command the module has no window for yet says so.
+    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна: Настройки формы 11"));
+    EXPECT_EQ(Activate(Cmd(C::F11Settings)), QStringList{});
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 TEST_P(OCDispatchTest, TheConfigurationCommandsCountAChangeOfTheConfigurationAndTheManagerRereadsThePeriods)

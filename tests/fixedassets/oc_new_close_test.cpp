@@ -270,6 +270,9 @@ TEST_P(OCNewCloseTest, ClosingCarriesOnlyWhatIsNotCarriedAndDecemberGoesToJanuar
     prompts.AnswerChoice(0);
     prompts.Answer(mrOk, S("Закрытие периода прошло успешно "));
     ASSERT_TRUE(ClosePeriodNew());
+    // A success is told under the information icon, not a warning.
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Information);
     // Three cards received their 10, the two carried already kept theirs.
     EXPECT_EQ(Wear(), S("530"));
     EXPECT_EQ(Carried(), S("202512:5"));
@@ -288,6 +291,7 @@ TEST_P(OCNewCloseTest, ClosingCarriesOnlyWhatIsNotCarriedAndDecemberGoesToJanuar
     prompts.Answer(mrYes, S("Вы хотите открыть предыдущий период "));
     prompts.Answer(mrOk, S("Открытие периода прошло успешно"));
     ASSERT_TRUE(OpenPeriodNew());
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Information);
     EXPECT_EQ(TakeSeen(), MonthQueries("OC_OPEN_MON", "202512"));
     EXPECT_EQ(Close(), S("202512:0"));
     EXPECT_EQ(Stored(u"cfg_OCperd"), S("202512"));

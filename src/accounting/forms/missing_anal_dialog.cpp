@@ -2,6 +2,7 @@
 
 #include "accounting/gx_class.h"
 #include "accounting/gx_messages.h"
+#include "common/forms/title_text_width.h"
 #include "common/prompts.h"
 
 #include <QGuiApplication>
@@ -10,24 +11,28 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 TMissingAnalitDialog::TMissingAnalitDialog(const QStringList& missing, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("MissingAnalitDialog"));
     setWindowTitle(QString::fromUtf16(GxText::MissingCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(209, 235);
+    // The designed 209 pixels, or wider where the desktop needs more for the caption whole.
+    const int wide = std::max(209, WindowTitleWidth(windowTitle()));
+    setFixedSize(wide, 235);
     FList = new QListWidget(this);
     FList->setObjectName(QStringLiteral("MissingList"));
-    FList->setGeometry(0, 0, 209, 173);
+    FList->setGeometry(0, 0, wide, 173);
     FList->addItems(missing);
     FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FFill = new QPushButton(QString::fromUtf16(GxText::Fill), this);
     FFill->setObjectName(QStringLiteral("FillButton"));
-    FFill->setGeometry(18, 180, 75, 25);
+    FFill->setGeometry(18 + (wide - 209) / 2, 180, 75, 25);
     FFill->setAutoDefault(false);
     FGoOn = new QPushButton(QString::fromUtf16(GxText::GoOn), this);
     FGoOn->setObjectName(QStringLiteral("GoOnButton"));
-    FGoOn->setGeometry(111, 180, 75, 25);
+    FGoOn->setGeometry(111 + (wide - 209) / 2, 180, 75, 25);
     FGoOn->setDefault(true);
     FGoOn->setAutoDefault(true);
     connect(FFill, &QPushButton::clicked, this, [this] {

@@ -4,6 +4,7 @@
 #include "admin/forms/user_list_form.h"
 #include "admin/tf_access.h"
 #include "common/command_services.h"
+#include "common/forms/mdi_placement.h"
 #include "common/main_window.h"
 
 #include <QCoreApplication>
@@ -220,10 +221,17 @@ void TQtMenuView::SetSlot(int panel, int slot, const TToolSlotInfo& info)
 
 namespace {
 
+void TileMdiChildren(QMdiArea* area, bool sideBySide);
+
 void TileMdi(bool sideBySide)
 {
     QMdiArea* area = MainWindow().MdiArea();
     if (!area) return;
+    ArrangeMdiChildren(area, [area, sideBySide] { TileMdiChildren(area, sideBySide); });
+}
+
+void TileMdiChildren(QMdiArea* area, bool sideBySide)
+{
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : area->subWindowList())
         if (w->isVisible() && !w->isMinimized()) windows << w;
@@ -268,7 +276,8 @@ void InstallMenuForms()
     InstallTfMenuAccess();
     InstallMenuStartUpHooks();
     SetMainCommand(TMainCommand::CascadeMdi, [] {
-        if (QMdiArea* area = MainWindow().MdiArea()) area->cascadeSubWindows();
+        QMdiArea* area = MainWindow().MdiArea();
+        ArrangeMdiChildren(area, [area] { area->cascadeSubWindows(); });
     });
     SetMainCommand(TMainCommand::TileMdiVertically, [] { TileMdi(true); });
     SetMainCommand(TMainCommand::TileMdiHorizontally, [] { TileMdi(false); });

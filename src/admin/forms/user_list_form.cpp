@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -221,6 +223,9 @@ TFListUser::TFListUser(TAdmUser& adm, QWidget* parent) : QDialog(parent), FAdm(a
     edPeriodOfValidity = new QLineEdit(tsOptions);
     edPeriodOfValidity->setObjectName(QStringLiteral("edPeriodOfValidity"));
     edPeriodOfValidity->setMaximumWidth(80);
+    // Both take digits only: a letter typed is refused at the key, not stored and told.
+    for (QLineEdit* edit : {edMinPasswordLength, edPeriodOfValidity})
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit));
     auto* validity = new QHBoxLayout;
     validity->addWidget(edPeriodOfValidity);
     validity->addWidget(new QLabel(T(AdmText::DaysLabel), tsOptions));
@@ -598,6 +603,8 @@ void TFListUser::MinLengthEdited(const QString& text)
 
 void TFListUser::ValidityEdited(const QString& text)
 {
+    // A cleared field is one the user is typing anew: the term stays until a number is there.
+    if (text.isEmpty()) return;
     try {
         FAdm.SetPassValidity(PolicyNumber(text, false));
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "common/common_messages.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/get_messages.h"
+#include "common/forms/title_text_width.h"
 #include "common/help_topics.h"
 
 #include <QApplication>
@@ -180,7 +181,8 @@ void TFAskChoice::FitItems()
     }
     int needed = 0;
     for (QRadioButton* r : radios_) needed = std::max(needed, r->sizeHint().width());
-    needed = std::min(widest, needed + frame);
+    // The caption is read whole as well.
+    needed = std::min(widest, std::max(needed + frame, WindowTitleWidth(windowTitle())));
     if (needed <= width()) return;
     const int d = needed - width();
     resize(needed, height());

@@ -4,6 +4,7 @@
 #include "common/config_params.h"
 #include "common/font_param_text.h"
 #include "common/forms/protocol_messages.h"
+#include "common/forms/screen_fit.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/os/registry.h"
@@ -22,10 +23,14 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -229,6 +234,23 @@ void TProtocolWindow::showEvent(QShowEvent* event)
     QFont font = Protocol->font();
     FontConfigParam(font, FontKey, FontCaption, false);
     Protocol->setFont(font);
+    if (!WidthGiven) FitWidthToLines();
+}
+
+void TProtocolWindow::FitWidthToLines()
+{
+    const QFontMetrics metrics(Protocol->font());
+    const QString text = Protocol->toPlainText();
+    int widest = 0;
+    for (const QString& line : text.split(u'\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+    // The edit's frame, its page margins, the cursor and the scroll bar always shown.
+    const int around = 2 * Protocol->frameWidth() + 2 * int(Protocol->document()->documentMargin()) + 12 +
+                       Protocol->verticalScrollBar()->sizeHint().width();
+    int wanted = widest + around;
+    if (const QScreen* s = screen()) wanted = std::min(wanted, s->availableGeometry().width() - 16);
+    if (wanted <= width()) return;
+    resize(wanted, height());
+    FitWindowToScreen(this);
 }
 
 void TProtocolWindow::SaveBtnClick()
@@ -362,6 +384,7 @@ void ApplyProtocolArgs(TProtocolWindow& window, const TProtocolShowArgs& args)
         window.FontCaption = ProtMessage(ProtText::CourierFontCaption);
     }
     if (args.Width > 0) {
+        window.WidthGiven = true;
         window.resize(args.Width, window.height());
     } else if (args.Width < -1) {
         QFont font = window.Protocol->font();

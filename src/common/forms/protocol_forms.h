@@ -55,6 +55,8 @@ public:
     void bnFontClick();
 
     bool FixedPitchOnly = false;
+    // The width the caller asked for: the window is not widened for its lines.
+    bool WidthGiven = false;
     QString FontKey;
     QString FontCaption;
 
@@ -73,6 +75,8 @@ public:
 protected:
     TProtocolWindow(QWidget* parent, bool editable, const char* name);
     void showEvent(QShowEvent* event) override;
+    // Widens the window, within its screen, until its longest line is read without scrolling.
+    void FitWidthToLines();
     // The lines a save writes and a print prints.
     virtual QStringList FileLines() const = 0;
     virtual void PrintProtocol() = 0;

@@ -105,8 +105,8 @@ TFKConfig::TFKConfig(QWidget* parent) : TKGetForm(parent)
     setWindowFlags((windowFlags() | Qt::WindowSystemMenuHint) & ~Qt::WindowContextHelpButtonHint);
 
     pcPages = PageControl(this, "pcPages");
-    // The main pages' captions are read whole: the dialog grows to their row of tabs; the
-    // pages inside scroll their tabs.
+    // The main pages' captions are read whole: the dialog grows to their row of tabs, and
+    // scrolls them only on a screen narrower than the row; the pages inside scroll theirs.
     pcPages->tabBar()->setUsesScrollButtons(false);
     tsInit = AddPage(pcPages, "tsInit", ConfigDlgText::PageInit);
     tsUchet = AddPage(pcPages, "tsUchet", ConfigDlgText::PageControl);

@@ -159,8 +159,10 @@ void BuildInitPage(TFKConfig& form)
     month->OnValid = [&form](QWidget*, TValidInfo&) { form.SetModified(); };
     auto* year = Spin(form, periodBox, "rseYear", 1997, 2100);
     auto* periodLayout = new QHBoxLayout(periodBox);
-    periodLayout->addWidget(month, 1);
+    // The month as wide as its longest name, the year beside it.
+    periodLayout->addWidget(month);
     periodLayout->addWidget(year);
+    periodLayout->addStretch(1);
     // A new period size rebuilds the list: months to their quarter, quarters to their first month.
     otP->OnValid = [&form, month](QWidget*, TValidInfo& res) {
         const bool quarterly = res.Value.AsInteger() == 1;

@@ -7,6 +7,7 @@
 #include "admin/sys_procs.h"
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
+#include "common/forms/mdi_placement.h"
 #include "common/prompts.h"
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
@@ -20,12 +21,14 @@
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/os/registry.h"
+#include "tables/tbl_services.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -175,7 +178,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea)
     setObjectName(QStringLiteral("MainForm"));
     SetApplicationTitle(texts.Title);
     SetMainTitles({texts.Title, texts.BaseCaption(), texts.VersionText});
-    setWindowTitle(texts.Caption());
+    captionBase_ = texts.BaseCaption();
+    setWindowTitle(captionBase_);
+    // The program's own icon, which every window shows (Qt's logo otherwise, on MDI children).
+    const QIcon icon(QStringLiteral(":/pictures/tramin.svg"));
+    QApplication::setWindowIcon(icon);
+    setWindowIcon(icon);
     // The logon shows the window's picture while the program starts.
     SetStartSplashPicture(QPixmap(QStringLiteral(":/pictures/TRAMIN_SPLASH.png")));
 
@@ -488,9 +496,27 @@ void TMainForm::RefreshPeriodLabels()
     PlaceTopPanel();
 }
 
-void TMainForm::SetLoggedOn(bool loggedOn) { setEnabled(loggedOn); }
+void TMainForm::SetLoggedOn(bool loggedOn)
+{
+    setEnabled(loggedOn);
+    loggedOn_ = loggedOn;
+}
 
-void TMainForm::SetCaptionText(const QString& text) { setWindowTitle(text); }
+void TMainForm::SetCaptionText(const QString& text)
+{
+    captionBase_ = text;
+    RefreshCaption();
+}
+
+void TMainForm::RefreshCaption()
+{
+    QString enterprise, user;
+    if (loggedOn_) {
+        RunStep([&] { enterprise = tekPer2_->GetDisplayText(); });
+        RunStep([&] { user = GetTblServices().LogonUserName(); });
+    }
+    setWindowTitle(MainWindowTexts().Caption(captionBase_, enterprise, user));
+}
 
 QString TMainForm::CaptionText() { return windowTitle(); }
 
@@ -519,6 +545,7 @@ void TMainForm::UserReg1AfterReg()
         if (!s.HasSaveTableEvent(dopCh)) s.AddSaveTableEvent(dopCh);
     });
     RunStep([&] { s.InitAmortEngine(); });
+    RefreshCaption();
     clock_->setToolTip(MainMessage(MainText::ClockHintHead) + MainAliasName() + MainMessage(MainText::ClockHintTail));
 }
 
@@ -576,11 +603,20 @@ void TMainForm::btHelpClick()
 
 void TMainForm::ExitItemClick() { close(); }
 
-void TMainForm::WindowCascadeItemClick() { mdi_->cascadeSubWindows(); }
+void TMainForm::WindowCascadeItemClick()
+{
+    ArrangeMdiChildren(mdi_, [this] { mdi_->cascadeSubWindows(); });
+}
 
-void TMainForm::WindowTileVertItemClick() { mdi_->tileSubWindows(); }
+void TMainForm::WindowTileVertItemClick()
+{
+    ArrangeMdiChildren(mdi_, [this] { mdi_->tileSubWindows(); });
+}
 
-void TMainForm::WindowTileHorzItemClick() { mdi_->tileSubWindows(); }
+void TMainForm::WindowTileHorzItemClick()
+{
+    ArrangeMdiChildren(mdi_, [this] { mdi_->tileSubWindows(); });
+}
 
 void TMainForm::WindowCloseItemClick() { mdi_->closeAllSubWindows(); }
 

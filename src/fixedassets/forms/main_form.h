@@ -66,6 +66,7 @@ private:
     void BuildProgressPanel();
     void PlaceTopPanel();
     void PlaceProgressPanel();
+    void RefreshCaption();
     void UpdateClock();
     void RestorePlacement();
     void SavePlacement();
@@ -78,6 +79,9 @@ private:
     QWidget* menuPanels_[2] = {nullptr, nullptr};
     TTekPer* tekPer1_ = nullptr;
     TTekPer* tekPer2_ = nullptr;
+    // The caption's first part; the enterprise and the user follow it once a user is on.
+    QString captionBase_;
+    bool loggedOn_ = false;
     QLabel* ocTekPerLabel_ = nullptr;
     QLabel* ocSepLabel_ = nullptr;
     QLabel* ocClosePerLabel_ = nullptr;

@@ -303,8 +303,10 @@ void TFOConfig::BuildMainPage()
     OCYear->setRange(1997, 2100);
     MarkOnChange(*this, OCYear);
     auto* periodLayout = new QHBoxLayout(period);
-    periodLayout->addWidget(OCMonth, 1);
+    // The month as wide as its longest name, the year beside it.
+    periodLayout->addWidget(OCMonth);
     periodLayout->addWidget(OCYear);
+    periodLayout->addStretch(1);
 
     auto* form = new QFormLayout;
     form->addRow(Text(FillChar), edOCFillChar);

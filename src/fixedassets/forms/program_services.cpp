@@ -51,6 +51,7 @@
 #include "screenforms/common_places_service.h"
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/report_dat_files.h"
+#include "fixedassets/oc_report_param_defaults.h"
 #include "tables/xtable.h"
 
 #include <QApplication>
@@ -94,6 +95,7 @@ void InstallProgramServices()
     InstallAskParamsDialog();
     // A report asks its run-time parameters in "Параметры для формирования отчета".
     InstallAskRepParamsDialog();
+    RegisterOCReportParamDefaults();
     // Business procedures run by alias from menus, table forms, tables and the engine.
     InstallBPManServices();
     // Procedures of table forms see the common places of the window's record; F9 opens the

@@ -2,6 +2,7 @@
 
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
+#include "common/forms/mdi_placement.h"
 #include "common/forms/help_topic_forms.h"
 #include "common/main_window.h"
 #include "common/message_boxes.h"
@@ -88,6 +89,10 @@ void SavePlacement(QWidget& window, const QString& section)
 {
     try {
         TRegistry reg;
+        // A window that stands where a tiling put it is kept where it stood before (the
+        // window is closing: it may move there first).
+        const QRect keep = PlacementToKeep(&window);
+        if (keep != window.geometry()) window.setGeometry(keep);
         if (reg.OpenKey(PlacementKey(section), true))
             reg.WriteString(QStringLiteral("Geometry"), QString::fromLatin1(window.saveGeometry().toBase64()));
     } catch (const std::exception& e) {

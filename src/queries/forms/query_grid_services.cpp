@@ -3,6 +3,7 @@
 #include "common/app_exception.h"
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
+#include "config/dat_path.h"
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -13,15 +14,22 @@
 #include "queries/query_messages.h"
 #include "queries/query_result_counts.h"
 #include "tables/cond_editors.h"
+#include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
 #include "tables/xtable.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/tf_columns.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -102,6 +110,74 @@ bool BuildColumns(TQueryViewState& view, bool shortList)
             }
         }
         ApplyFormats(column, *item, *field);
+        added = true;
+    }
+    return added;
+}
+
+// The dictionary's descriptions of the tables the query's text names, in its order.
+std::vector<std::shared_ptr<const TTblInfo>> TablesOfSql(const QString& sql)
+{
+    std::vector<std::shared_ptr<const TTblInfo>> tables;
+    TTblMan* man = GetTblMan();
+    // Titles are no reason to ask about a dictionary that is not there.
+    if (!man || (!man->Loaded() && !QFileInfo::exists(ResolveDatPath(man->StoreName())))) return tables;
+    QSet<QString> seen;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]*"));
+    for (auto it = word.globalMatch(sql); it.hasNext();) {
+        const QString name = it.next().captured().toUpper();
+        if (seen.contains(name)) continue;
+        seen.insert(name);
+        try {
+            if (!man->FindItem(name)) continue;
+            if (auto info = man->SharedTblInfo(name)) tables.push_back(std::move(info));
+        } catch (const std::exception&) {
+            // A description that cannot be read gives no titles; the field's name stays.
+        }
+    }
+    return tables;
+}
+
+// A field's title: the query's description of it, or the dictionary's where the query's only
+// repeats the name, or the name.
+QString FieldTitle(const TQueryInfo& info, const std::vector<std::shared_ptr<const TTblInfo>>& tables, const QString& name)
+{
+    for (const auto& f : info.Fields) {
+        if (f->Name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        const QString own = f->Description.trimmed();
+        if (!own.isEmpty() && own.compare(name, Qt::CaseInsensitive) != 0) return own;
+        break;
+    }
+    for (const auto& table : tables) {
+        const TTblField* field = table->FindFieldByName(name);
+        if (!field) field = table->FindField(name);
+        const QString caption = field ? field->Caption.trimmed() : QString();
+        if (!caption.isEmpty() && caption.compare(name, Qt::CaseInsensitive) != 0) return caption;
+    }
+    return name;
+}
+
+// A description without columns shows every field of the result, titled and with its amounts
+// formatted as the grids show them.
+bool BuildFieldColumns(TQueryViewState& view)
+{
+    // The tables named by the text and by its macro values ("FROM %s").
+    QString text = view.Info->SQL;
+    for (const auto& macro : view.Info->MacroParams) text += u' ' + macro->Value;
+    const auto tables = TablesOfSql(text);
+    bool added = false;
+    for (int i = 0; i < view.DataSet->Fields().Count(); ++i) {
+        TField& field = view.DataSet->Fields()[i];
+        if (!field.Visible) continue;
+        TXColumn& column = view.Grid->Columns().Add();
+        column.FieldName = field.FieldName();
+        column.Title().SetCaption(FieldTitle(*view.Info, tables, field.FieldName()));
+        column.ReadOnly = field.ReadOnly;
+        const TFieldType type = field.DataType();
+        if ((type == ftFloat || type == ftCurrency || type == ftBCD) && field.DisplayFormat.isEmpty()) {
+            field.DisplayFormat = QStringLiteral("#,##0.00");
+            column.SetAlignment(Qt::AlignRight);
+        }
         added = true;
     }
     return added;
@@ -202,7 +278,8 @@ void SetupGrid(TQueryViewState& view, bool shortList)
 {
     const TDBGridOptions kept = view.Grid->DBOptions();
     view.Grid->Columns().Clear();
-    if (!BuildColumns(view, shortList) && shortList) BuildColumns(view, false);
+    if (view.Info->Columns.Count() == 0) BuildFieldColumns(view);
+    else if (!BuildColumns(view, shortList) && shortList) BuildColumns(view, false);
     view.Grid->Columns().SetState(csCustomized);
     FinishGrid(view, kept & ~TDBGridOptions(dgEditing));
 }

@@ -8,6 +8,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -18,6 +21,65 @@ namespace {
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
 constexpr int kFirstRows = 8;
+constexpr int kDateType = 2;
+
+// The value column's editor: a date is typed into its mask "дд.мм.гггг", so no part of a
+// year or a day stands alone; Enter stores the value and makes the next parameter current,
+// with no editor open, so the next key typed goes into the row the user sees chosen.
+class TParamValueDelegate final : public QStyledItemDelegate {
+public:
+    TParamValueDelegate(const TAskRepParams& params, QTableWidget* grid)
+        : QStyledItemDelegate(grid), params_(params), grid_(grid)
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (IsDate(index.row())) edit->setInputMask(QStringLiteral("99.99.9999;_"));
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* edit = static_cast<QLineEdit*>(editor);
+        edit->setText(index.data().toString());
+        if (IsDate(index.row())) edit->setCursorPosition(0);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        QString text = static_cast<QLineEdit*>(editor)->text();
+        // An untouched mask is an empty date.
+        if (IsDate(index.row()) && QString(text).remove(u'.').trimmed().isEmpty()) text.clear();
+        model->setData(index, text);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QLineEdit*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                const int row = grid_->currentRow();
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                if (row + 1 < int(params_.Rows.size())) grid_->setCurrentCell(row + 1, 1);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    bool IsDate(int row) const
+    {
+        return row >= 0 && row < int(params_.Rows.size()) && params_.Rows[size_t(row)].Param.Type == kDateType;
+    }
+
+    const TAskRepParams& params_;
+    QTableWidget* grid_;
+};
 
 }  // namespace
 
@@ -42,7 +104,10 @@ TfmAskRepParams::TfmAskRepParams(TAskRepParams& params, QWidget* owner) : QDialo
     sgParams->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     sgParams->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     sgParams->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgParams->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // Not on a change of the current cell: the editor opens where the user types or asks.
+    sgParams->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                              QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    sgParams->setItemDelegateForColumn(1, new TParamValueDelegate(params_, sgParams));
     const int shown = int(params_.Rows.size());
     sgParams->setRowCount(std::max(kFirstRows, shown));
     for (int r = 0; r < sgParams->rowCount(); ++r) {

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -187,11 +188,13 @@ TXRPreviewForm::TXRPreviewForm(QWidget* owner, TXRPrintout& printout, int firstS
     main->addWidget(preview_, 1);
 
     connect(fit, &QToolButton::clicked, this, [this] {
+        fitWidth_ = false;
         preview_->SetZoom(preview_->FitPageZoom());
         zoomIn_->setEnabled(true);
         zoomOut_->setEnabled(true);
     });
     auto toWidth = [this] {
+        fitWidth_ = true;
         preview_->SetZoom(preview_->FitWidthZoom());
         zoomIn_->setEnabled(true);
         zoomOut_->setEnabled(true);
@@ -199,6 +202,7 @@ TXRPreviewForm::TXRPreviewForm(QWidget* owner, TXRPrintout& printout, int firstS
     connect(width, &QToolButton::clicked, this, toWidth);
     connect(preview_, &TRPreviewCtl::clicked, this, toWidth);
     connect(max, &QToolButton::clicked, this, [this] {
+        fitWidth_ = false;
         preview_->SetZoom(100);
         zoomIn_->setEnabled(false);
         zoomOut_->setEnabled(true);
@@ -238,7 +242,18 @@ TXRPreviewForm::TXRPreviewForm(QWidget* owner, TXRPrintout& printout, int firstS
     upDownLast_->setValue(std::max(PageCount(), 1));
     resize(900, 700);
     ShowPage(1);
-    preview_->SetZoom(preview_->FitPageZoom());
+    // The window's size is known only as it is shown (maximised): resizeEvent fits the page.
+    preview_->SetZoom(preview_->FitWidthZoom());
+}
+
+void TXRPreviewForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!fitWidth_) return;
+    // The new size reaches the page's scroll area with the layout's next pass.
+    QTimer::singleShot(0, this, [this] {
+        if (fitWidth_) preview_->SetZoom(preview_->FitWidthZoom());
+    });
 }
 
 int TXRPreviewForm::PageCount() const
@@ -277,6 +292,7 @@ void TXRPreviewForm::Step(int delta, QToolButton* pressed, QToolButton* opposite
 
 void TXRPreviewForm::SetZoom(int percent)
 {
+    fitWidth_ = false;
     preview_->SetZoom(std::clamp(percent, 10, 100));
     zoomIn_->setEnabled(preview_->Zoom() < 100);
     zoomOut_->setEnabled(preview_->Zoom() > 10);
@@ -284,6 +300,7 @@ void TXRPreviewForm::SetZoom(int percent)
 
 void TXRPreviewForm::ZoomBy(int delta)
 {
+    fitWidth_ = false;
     int z = preview_->Zoom() + delta;
     if (delta > 0) {
         zoomOut_->setEnabled(true);

@@ -55,6 +55,10 @@ public:
     // Zooms to a percent (10 to 100) as the zoom buttons leave it.
     void SetZoom(int percent);
 
+protected:
+    // While the user has chosen no other zoom, the page fills the window's width.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void ShowPage(int page);
     void Step(int delta, QToolButton* pressed, QToolButton* opposite);
@@ -64,6 +68,7 @@ private:
     TXRPrintout& printout_;
     int firstSheet_;
     int current_ = 1;
+    bool fitWidth_ = true;
     QSpinBox* upDown1_;
     QLabel* numPage_;
     QSpinBox* upDownFirst_;

@@ -1,6 +1,7 @@
 #include "reports/forms/xr_print_dlg.h"
 
 #include "common/forms/control_utils.h"
+#include "common/forms/title_text_width.h"
 #include "common/message_boxes.h"
 #include "common/wait_window.h"
 #include "platform/base/exception.h"
@@ -16,6 +17,7 @@
 #include "reports/xreport.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,8 +25,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -167,6 +172,11 @@ void TPrintDlgForm::InitForReport(TXReport& report)
     const bool programRows = !report.Info || report.Info->SourceKind == 2;
     diagramBtn_->setEnabled(permission > 0 || (permission == 0 && !programRows));
     setWindowTitle(T(XRPrintDlgText::Caption) + report.Caption);
+    // As wide as the caption needs to be read whole, within the screen.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int room = s ? s->availableGeometry().width() - 16 : 1024;
+    const int title = std::min(room, WindowTitleWidth(windowTitle()));
+    if (title > std::max(width(), sizeHint().width())) resize(title, sizeHint().height());
     printout_ = std::make_unique<TXRPrintout>(report);
     RefreshPrinter();
     printBtn_->setFocus();

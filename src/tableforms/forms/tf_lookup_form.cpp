@@ -457,6 +457,13 @@ void TLookupForm::ShowEvent()
     if (placed) {
         setGeometry(*placed);
     } else if (screen) {
+        // Wide enough for the grid's columns, within the screen: the right columns are read
+        // without scrolling.
+        int columns = 0;
+        for (int c = 0; c < grid_->ColCount(); ++c) columns += grid_->ColWidths(c) + grid_->GridLineWidth();
+        const int shown = grid_->viewport()->width();
+        const int room = screen->availableGeometry().width() - 16;
+        if (columns > shown && width() < room) resize(std::min(room, width() + columns - shown + 4), height());
         QRect r = geometry();
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());

@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -48,7 +49,15 @@ QSize NewWindowSize(const TTfWndForm& form, const QSize& area)
     const QStyle* style = grid.style();
     const int frame = 2 * grid.frameWidth() + style->pixelMetric(QStyle::PM_ScrollBarExtent) +
                       2 * style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + 8;
-    const int width = std::clamp(columns + frame, 640, std::max(640, area.width() - 8));
+    int wanted = columns + frame;
+    // A tree form's tree stands left of the grid: the window holds both.
+    if (const auto* tree = dynamic_cast<const TTfTreeForm*>(&form)) {
+        const auto* splitter = tree->findChild<const QSplitter*>(QStringLiteral("RxSplitter1"));
+        const QList<int> sizes = splitter ? splitter->sizes() : QList<int>();
+        if (!sizes.isEmpty() && sizes.first() > 0) wanted += sizes.first() + splitter->handleWidth();
+        else wanted = wanted * 3 / 2;
+    }
+    const int width = std::clamp(wanted, 640, std::max(640, area.width() - 8));
     const int height = std::clamp(area.height() * 3 / 4, 420, std::max(420, area.height() - 8));
     return {width, height};
 }
@@ -264,7 +273,11 @@ bool Present(TTfWndForm* form, TTfInfo& info, TTfItem* item, bool modal)
         form->ToolPanel()->setVisible(true);
         if (info.ModalWidth > 0 && info.ModalHeight > 0)
             dialog.setGeometry(PlaceOnScreen(QRect(info.ModalLeft, info.ModalTop, info.ModalWidth, info.ModalHeight)));
-        else dialog.resize(640, 420);
+        else {
+            // Sized for its columns as a new child is, within the screen.
+            const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+            dialog.resize(screen ? NewWindowSize(*form, screen->availableGeometry().size()) : QSize(640, 420));
+        }
         dialog.exec();
         return true;
     }

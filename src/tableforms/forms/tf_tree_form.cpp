@@ -31,6 +31,8 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QSplitter>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -311,8 +313,18 @@ void TTfTreeForm::ShowTree()
     tree_->SelectedItem = StartNode();
     tree_->SelectCurrent();
     tree_->OnChanging = [this](QTreeWidgetItem* next) { return TreeChanging(next); };
-    // The tree takes its stored width, or a third of the window at first.
-    const int treeWidth = info.TreePanelWidth >= 0 ? std::max(20, info.TreePanelWidth) : width() / 3;
+    // The tree takes its stored width, or at first what its groups need, between a fifth and
+    // a third of the window: the rest is the grid's.
+    int needed = 0;
+    const QFontMetrics metrics(tree_->font());
+    std::function<void(QTreeWidgetItem*, int)> measure = [&](QTreeWidgetItem* node, int depth) {
+        needed = std::max(needed, metrics.horizontalAdvance(node->text(0)) + (depth + 1) * tree_->indentation());
+        for (int i = 0; i < node->childCount(); ++i) measure(node->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) measure(tree_->topLevelItem(i), 0);
+    needed += 2 * tree_->frameWidth() + tree_->iconSize().width() + 16;
+    const int treeWidth = info.TreePanelWidth >= 0 ? std::max(20, info.TreePanelWidth)
+                                                   : std::clamp(needed, width() / 5, std::max(width() / 5, width() / 3));
     splitter_->setSizes({treeWidth, std::max(width() - treeWidth, 1)});
 }
 

@@ -1,4 +1,5 @@
 #include "tableforms/forms/tf_wnd_form.h"
+#include "common/forms/mdi_placement.h"
 #include "platform/db/field.h"
 
 #include "tableforms/tf_fill_column.h"
@@ -1169,7 +1170,7 @@ bool TTfWndForm::FormClose(bool release)
     }
     QWidget* frame = TfWindowFrame(this);
     if (info_ && frame && !frame->isMinimized()) {
-        const QRect r = frame->geometry();
+        const QRect r = PlacementToKeep(frame);
         if (qobject_cast<QMdiSubWindow*>(frame)) {
             info_->WindowState = frame->isMaximized() ? 2 : 0;
             info_->MdiLeft = r.left(), info_->MdiTop = r.top(), info_->MdiWidth = r.width(), info_->MdiHeight = r.height();

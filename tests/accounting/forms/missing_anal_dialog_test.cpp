@@ -3,6 +3,7 @@
 // button go back with nothing written.
 
 #include "accounting/forms/missing_anal_dialog.h"
+#include "common/forms/title_text_width.h"
 
 #include "../gx_fixture.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -75,7 +77,11 @@ TEST_P(MissingAnalitDialogTest, TheButtonsAndKeysDecide)
     QString listed;
     EXPECT_EQ(WriteWith([&](TMissingAnalitDialog& d) {
                   EXPECT_EQ(d.windowTitle(), QStringLiteral("Не заполнена аналитика"));
-                  EXPECT_EQ(d.size(), QSize(209, 235));
+                  // The caption is shown whole.
+                  EXPECT_GE(d.width(), WindowTitleWidth(d.windowTitle()));
+                  // The designed size, widened only as far as the caption needs.
+                  EXPECT_EQ(d.width(), std::max(209, WindowTitleWidth(d.windowTitle())));
+                  EXPECT_EQ(d.height(), 235);
                   auto* list = d.findChild<QListWidget*>(QStringLiteral("MissingList"));
                   ASSERT_NE(list, nullptr);
                   listed = list->item(0)->text();
@@ -91,8 +97,10 @@ TEST_P(MissingAnalitDialogTest, TheButtonsAndKeysDecide)
                       EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8);
                       EXPECT_LE(b->geometry().right(), d.width());
                   }
-                  EXPECT_EQ(fill->x(), 18);
-                  EXPECT_EQ(goOn->x(), 111);
+                  // The two buttons stay centred as designed.
+                  const int shift = (d.width() - 209) / 2;
+                  EXPECT_EQ(fill->x(), 18 + shift);
+                  EXPECT_EQ(goOn->x(), 111 + shift);
                   EXPECT_TRUE(goOn->isDefault());
                   if (const QString shot = qEnvironmentVariable("TRAMIN_SHOTS"); !shot.isEmpty())
                       d.grab().save(shot + QStringLiteral("/missing_anal_dialog.png"));

@@ -206,7 +206,7 @@ TEST_F(RoleFormsTest, ImportStoresNewRolesAndEditsTakenOnes)
         // The read-only choice of the other file: both rows chosen, nothing creatable, and
         // "Просмотр..." opens the editor read-only.
         WhenModal<TRoleListForm>([&](TRoleListForm* choice) {
-            EXPECT_EQ(choice->windowTitle(), QStringLiteral("Импорт описания роли  (Файл: %1)").arg(otherFile));
+            EXPECT_EQ(choice->windowTitle(), QStringLiteral("Импорт описания роли  (Файл: %1)").arg(QFileInfo(otherFile).fileName()));
             EXPECT_TRUE(choice->PanelExit->isHidden());
             EXPECT_FALSE(choice->PanelOk->isHidden());
             EXPECT_EQ(choice->ChngBtn->text(), QStringLiteral("Просмотр..."));

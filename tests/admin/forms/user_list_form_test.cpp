@@ -395,11 +395,15 @@ TEST_P(UserListTest, PolicyFieldsTakeOnlyDigitsAndHelpOpensAtItsTopic)
         EXPECT_EQ(form->edMinPasswordLength->text(), QStringLiteral("0"));
         EXPECT_EQ(form->edPeriodOfValidity->text(), QStringLiteral("30"));
         form->pcPages->setCurrentWidget(form->tsOptions);
-        prompts.Answer(mrOk, QStringLiteral("Вводите только цифры"));
+        // Letters are refused as they are typed, without a box for each; a field cleared to
+        // be typed anew keeps the term until its number is there.
         form->edPeriodOfValidity->selectAll();
         QTest::keyClick(form->edPeriodOfValidity, Qt::Key_Backspace);
-        prompts.Answer(mrOk, QStringLiteral("Вводите только цифры"));
+        QTest::keyClicks(form->edPeriodOfValidity, "ab");
+        EXPECT_EQ(form->edPeriodOfValidity->text(), QString());
         QTest::keyClicks(form->edMinPasswordLength, "x");
+        EXPECT_EQ(form->edMinPasswordLength->text(), QStringLiteral("0"));
+        EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
         form->grab().save(QDir::current().filePath(QStringLiteral("user_list_options.png")));
         QTest::keyClick(form, Qt::Key_F1);
     });

@@ -1,4 +1,5 @@
 #include "common/forms/choice_forms.h"
+#include "common/forms/title_text_width.h"
 #include "text_fit.h"
 #include "window_prompts_fixture.h"
 
@@ -56,6 +57,27 @@ TEST(ChoiceDialogLayout, LongItemsWidenTheDialogUpToTheScreenAndWrapBeyond)
             EXPECT_EQ(radios[i]->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), items[i]);
         }
         EXPECT_TRUE(ShowsWholeText(d.findChild<QLabel*>("AskLabel")));
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isVisible()) {
+                EXPECT_TRUE(InsideItsWindow(b));
+            }
+    }
+}
+
+// A caption longer than the designed width widens the dialog until it is read whole (the
+// journal's view choice is captioned with the journal's title), never past the screen.
+TEST(ChoiceDialogLayout, TheCaptionIsShownWhole)
+{
+    MainWindow main;
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    for (const QString& caption : {QStringLiteral("Журнал хозяйственных операций: режим просмотра"),
+                                   QStringLiteral("Журнал хозяйственных операций ").repeated(6)}) {
+        TAskChoiceArgs a = Choice({QStringLiteral("Все операции"), QStringLiteral("Операции за период")});
+        a.caption = caption;
+        a.prompt.clear();
+        TFAskChoice d(a, &main.window);
+        ShowActive(d);
+        EXPECT_EQ(d.width(), std::min(screenWidth - 32, WindowTitleWidth(caption)));
         for (QPushButton* b : d.findChildren<QPushButton*>())
             if (b->isVisible()) {
                 EXPECT_TRUE(InsideItsWindow(b));

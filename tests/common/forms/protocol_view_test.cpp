@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -72,5 +74,36 @@ TEST(ProtocolView, FlagsAndWidthLayTheWindowOut)
         EXPECT_FALSE(w.PrintBtn->isVisible());
         EXPECT_FALSE(w.CancelBtn->isVisible());
     }, false);
+    SetPrompts(previous);
+}
+
+// A protocol's lines are read whole: the window widens for its longest line, never past the
+// screen, and a width the caller gives is kept.
+TEST(ProtocolView, TheWindowIsAsWideAsItsLongestLine)
+{
+    TQtPrompts qt;
+    Prompts* previous = SetPrompts(&qt);
+    const QString line = QStringLiteral("Карточка 10245: амортизация за декабрь 2026 года 12 345,67, износ 1 234 567,89");
+    for (const QString& longest : {line, line.repeated(8)}) {
+        const QStringList lines{QStringLiteral("Протокол расчета амортизации"), longest};
+        TProtocolView view(lines, QStringLiteral("Протокол"));
+        ExecuteAndLook(view, 0, 0, [&](TCashBookProtocolDlg& w) {
+            const QRect screen = w.screen()->availableGeometry();
+            const int need = w.Protocol->fontMetrics().horizontalAdvance(longest);
+            EXPECT_LE(w.width(), screen.width());
+            EXPECT_TRUE(screen.contains(w.geometry())) << w.geometry().x() << "," << w.geometry().width();
+            ASSERT_EQ(need + 60 < screen.width(), longest == line);
+            if (longest == line) {
+                EXPECT_GE(w.Protocol->viewport()->width(), need);
+                QApplication::processEvents();
+                EXPECT_EQ(w.Protocol->horizontalScrollBar()->maximum(), 0) << w.Protocol->viewport()->width() << " " << need;
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Protocol->horizontalScrollBar()->isVisible(); }, 1000));
+                w.grab().save(QDir::current().filePath(QStringLiteral("protocol_wide.png")));
+            }
+        }, false);
+    }
+    const QStringList one{line};
+    TProtocolView view(one, QStringLiteral("Протокол"));
+    ExecuteAndLook(view, 0, 300, [](TCashBookProtocolDlg& w) { EXPECT_EQ(w.width(), 300); }, false);
     SetPrompts(previous);
 }

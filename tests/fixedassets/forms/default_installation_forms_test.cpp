@@ -72,6 +72,7 @@
 #include "fixedassets/oc_period_close.h"
 #include "fixedassets/oc_tax_check.h"
 #include "fixedassets/oc_settings.h"
+#include "platform/base/sysutils.h"
 #include "platform/db/query.h"
 #include "fixedassets/oc_register.h"
 #include "on_modal.h"
@@ -81,6 +82,7 @@
 #include "support/bp_store.h"
 #include "support/error_text.h"
 #include "queries/query_info.h"
+#include "queries/query_man.h"
 #include "queries/forms/query_form.h"
 #include "admin/menu_items.h"
 #include "scripting/bp_info.h"
@@ -2373,9 +2375,8 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
     }
     EXPECT_GE(walked, 20);
-    // The module's dispatcher gives "Настройки формы 11" no action at all.
-    silent.removeAll(QStringLiteral("/Отчеты/Настройки формы 11"));
     EXPECT_TRUE(silent.isEmpty()) << silent.join(u'\n').toStdString();
+    EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Настройки формы 11")));
     EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Мастер табличных форм")));
     EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Конфигурация")));
 
@@ -2692,6 +2693,52 @@ TEST_F(DefaultInstallation, AShippedQueryOnAMenuItemAsksItsParameterAndShowsItsR
     form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shipped_query_window.png")));
     window->window()->close();
     for (QMdiSubWindow* sub : area->subWindowList()) delete sub;
+}
+
+// A shipped query's window titles its columns by the query's descriptions of its fields, or
+// the dictionary's where it describes none, and shows its amounts as the grids do.
+TEST_F(DefaultInstallation, AShippedQuerysWindowTitlesItsColumnsAndFormatsItsAmounts)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    auto* area = form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const struct {
+        const char* alias;
+        QStringList titles;  // the first ones
+        const char* amount;  // a field of amounts, on rows the window shows
+    } cases[] = {
+        {"Налоговые регистры ОС.OC_UAAI_ROWS",
+         {"Инвентарный номер", "Наименование", "Налоговая амортизация за период",
+          "Налоговая амортизация на конец периода", "Налоговая остаточная стоимость"},
+         nullptr},
+        // No descriptions of its fields: the dictionary's captions of OC_NOM.
+        {"Форма 11.NOT_MOVE", {"Код карточки", "Инвентарный номер", "Наименование", "Группа ОС", "Подразделение", "МОЛ"},
+         nullptr},
+        {"Для отчетов ОС.OC_INW", {"Код карточки", "Инвентарный номер", "Наименование"}, "CTOIM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alias);
+        ASSERT_TRUE(QueryMan().ShowQueryByAlias(Text(c.alias), true));
+        QApplication::processEvents();
+        TQueryForm* window = nullptr;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (auto* w = qobject_cast<TQueryForm*>(sub->widget())) window = w;
+        ASSERT_NE(window, nullptr);
+        QStringList titles;
+        for (int i = 0; i < window->Grid().Columns().Count(); ++i) titles << window->Grid().Columns()[i].Title().Caption();
+        EXPECT_EQ(titles.mid(0, c.titles.size()), c.titles);
+        if (c.amount) {
+            ASSERT_FALSE(window->Query().IsEmpty());
+            TField& amount = window->Query().FieldByName(QLatin1String(c.amount));
+            EXPECT_EQ(amount.DisplayFormat, QStringLiteral("#,##0.00"));
+            EXPECT_EQ(amount.DisplayText(), FormatFloat(QStringLiteral("#,##0.00"), amount.AsFloat()));
+        }
+        form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(Text(c.alias).section(u'.', 1) + QStringLiteral(".png")));
+        for (QMdiSubWindow* sub : area->subWindowList()) delete sub;
+    }
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // In "Группы ОС" a record added in a group joins it, a group renamed in the tree keeps the

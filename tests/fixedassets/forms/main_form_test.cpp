@@ -1,5 +1,6 @@
 #include "accounting/forms/tek_per.h"
 #include "accounting/param_source_fixture.h"
+#include "common/app_exception.h"
 #include "common/forms/help_window.h"
 #include "common/main_window.h"
 #include "common/wait_window.h"
@@ -125,8 +126,11 @@ TEST_F(MainFormTest, BeforeLogonTheWindowIsDisabledAndThePeriodsHaveNoData)
     EXPECT_EQ(Child<TTekPer>("TekPer1")->GetDisplayText(), QString());
     EXPECT_EQ(Child<TTekPer>("TekPer2")->GetDisplayText(), QString());
     EXPECT_TRUE(source.reads.isEmpty());
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("ТРАМИН - Dezareri zirod. Версия 11.85-1 (31.01.2008)."));
-    EXPECT_EQ(MainTitles().BaseCaption, QStringLiteral("ТРАМИН - Dezareri zirod"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Трамин+SQL — Основные средства"));
+    EXPECT_EQ(MainTitles().BaseCaption, QStringLiteral("Трамин+SQL — Основные средства"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Трамин+SQL"));
+    EXPECT_FALSE(form->windowIcon().isNull());
+    EXPECT_FALSE(form->windowIcon().pixmap(16, 16).isNull());
     EXPECT_EQ(MainTitles().VersionText, QStringLiteral("11.85-1 (31.01.2008)"));
     for (int i : {0, 1}) EXPECT_NE(form->ToolPanel(i), nullptr);
     EXPECT_EQ(form->ToolPanel(2), nullptr);
@@ -141,7 +145,7 @@ TEST_F(MainFormTest, TheCaptionTextsAreOneReplaceableTable)
     form.reset();
     form = std::make_unique<TMainForm>();
     SetMainWindowTexts(previous);
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("ТРАМИН - Другая задача. Версия 1.0."));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Другая задача — Основные средства"));
     form->SetCaptionText(QStringLiteral("Свой заголовок"));
     EXPECT_EQ(form->CaptionText(), QStringLiteral("Свой заголовок"));
 }
@@ -165,6 +169,9 @@ TEST_F(MainFormTest, AfterLogonRunsTheThirteenStepsInOrder)
     EXPECT_TRUE(form->isEnabled());
     EXPECT_EQ(Child<TTekPer>("TekPer1")->GetDisplayText(), QStringLiteral("Апрель 2001 г."));
     EXPECT_EQ(Child<TTekPer>("TekPer2")->GetDisplayText(), QStringLiteral("ООО \"Ромашка\""));
+    // The caption names the program, the module and the enterprise; the user follows when
+    // the logon names one.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Трамин+SQL — Основные средства — ООО \"Ромашка\""));
     EXPECT_TRUE(Child<QLabel>("Clock")->toolTip().startsWith(QStringLiteral(" DB Alias : \n ")));
     if (const char* dir = std::getenv("MAINFORM_PNG")) {
         OCProgress().Start(QStringLiteral("Идёт расчёт амортизации за Март 2001 г."), 40);

@@ -7,6 +7,7 @@
 #include "admin/forms/test_main_window.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/help_window.h"
+#include "platform/base/sysutils.h"
 #include "platform/db/query.h"
 #include "platform/db/data_source.h"
 #include "queries/forms/db_login_dlg.h"
@@ -117,6 +118,26 @@ TEST_P(QueryFormTest, AResultThatIsNotEditableOffersNoEditing)
                              "btSum"})
         EXPECT_FALSE(Enabled(w, name)) << name;
     EXPECT_FALSE(w.Grid().DBOptions() & dgEditing);
+}
+
+// A description without columns shows every field, titled by the query's descriptions of
+// its fields (the name where it has none, or where it only repeats the name), with its
+// amounts formatted as the grids show them.
+TEST_P(QueryFormTest, WithoutColumnsTheFieldsAreTitledByTheirDescriptionsAndAmountsFormatted)
+{
+    info.Columns.Clear();
+    info.Fields.GetItem(1)->Description = QStringLiteral("NAME");
+    Save();
+    TQueryForm& w = Open();
+    TXDBGrid& grid = w.Grid();
+    QStringList titles;
+    for (int i = 0; i < grid.Columns().Count(); ++i) titles << grid.Columns()[i].Title().Caption();
+    EXPECT_EQ(titles, (QStringList{"Номер", "NAME", "Сумма", "GRP", "GTITLE"}));
+    EXPECT_EQ(w.Query().FieldByName(QStringLiteral("AMOUNT")).DisplayFormat, QStringLiteral("#,##0.00"));
+    EXPECT_TRUE(w.Query().FieldByName(QStringLiteral("ID")).DisplayFormat.isEmpty());
+    TField& amount = w.Query().FieldByName(QStringLiteral("AMOUNT"));
+    EXPECT_EQ(amount.DisplayText(), FormatFloat(QStringLiteral("#,##0.00"), amount.AsFloat()));
+    EXPECT_EQ(grid.Columns()[2].Alignment(), Qt::AlignRight);
 }
 
 TEST_P(QueryFormTest, AComponentTakesPartInTheCreationAndTheClosing)

@@ -100,17 +100,18 @@ TEST_F(AskRepParamsForm, AWrongValueKeepsTheDialogOpenAndOkAppliesTheRest)
 
         TypeValue(d.sgParams, 0, "1,5");
         TypeValue(d.sgParams, 1, "Станок токарный");
-        EXPECT_EQ(d.lbType->text(), "символьный");
-        EXPECT_EQ(d.lbName->text(), "NAIM");
+        // Enter went on to the next row: the labels follow it.
+        EXPECT_EQ(d.lbType->text(), "дата");
+        EXPECT_EQ(d.lbName->text(), "DATA");
         TypeValue(d.sgParams, 2, "31.02.2004");
         const QString dir = QDir::temp().filePath("tramin-shots");
         QDir().mkpath(dir);
         d.grab().save(dir + "/ask_rep_params.png");
-        prompts.Answer(mrOk, "SUMMA");
+        prompts.Answer(mrOk, "Сумма от");
         QTest::mouseClick(d.bnOk, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
         TypeValue(d.sgParams, 0, "1.5");
-        prompts.Answer(mrOk, "DATA");
+        prompts.Answer(mrOk, "Дата отчета");
         QTest::mouseClick(d.bnOk, Qt::LeftButton);
         EXPECT_TRUE(d.isVisible());
         // The rows before the wrong date stay applied.
@@ -120,11 +121,64 @@ TEST_F(AskRepParamsForm, AWrongValueKeepsTheDialogOpenAndOkAppliesTheRest)
         QTest::mouseClick(d.bnOk, Qt::LeftButton);
     });
     EXPECT_TRUE(ok);
-    EXPECT_EQ(prompts.Texts(), (QStringList{"Значение параметра SUMMA не соответствует его типу !",
-                                            "Значение параметра DATA не соответствует его типу !"}));
+    // The message names the parameter as the grid shows it.
+    EXPECT_EQ(prompts.Texts(), (QStringList{"Значение параметра Сумма от не соответствует его типу !",
+                                            "Значение параметра Дата отчета не соответствует его типу !"}));
     EXPECT_EQ(prompts.Captions(), (QStringList{"Ошибка", "Ошибка"}));
     EXPECT_EQ(date->Value, "29.02.2004");
     EXPECT_EQ(report.OutputKind, 0);
+}
+
+// Typed as a user types: keys into the chosen row, Enter to the next; a date into its mask; the
+// values the template leaves empty come from the module's defaults.
+TEST_F(AskRepParamsForm, EnterGoesToTheNextRowAndTheNextKeysGoThere)
+{
+    SetReportParamDefault([](const QString& name, int) {
+        return name == u"COMPANY" ? QStringLiteral("ООО «Пример»") : QString();
+    });
+    TXRParam* company = AddParam(report, "COMPANY", 1, "", "Наименование предприятия");
+    TXRParam* begin = AddParam(report, "BEGINDATE", 2, "", "Первый день периода");
+    TXRParam* end = AddParam(report, "ENDDATE", 2, "", "Последний день периода");
+    TXRParam* title = AddParam(report, "REP_TITLE", 1, "", "Заголовок отчета");
+    const bool ok = Ask([&](TfmAskRepParams& d) {
+        EXPECT_EQ(d.sgParams->item(0, 1)->text(), "ООО «Пример»");
+        QTest::mouseClick(d.sgParams->viewport(), Qt::LeftButton, {},
+                          d.sgParams->visualItemRect(d.sgParams->item(1, 1)).center());
+        EXPECT_EQ(d.sgParams->currentRow(), 1);
+        // A date typed digit by digit fills its mask; Enter makes the next row current.
+        auto typeKeys = [&](const QString& text) {
+            for (QChar c : text) {
+                QWidget* target = QApplication::focusWidget();
+                QTest::sendKeyEvent(QTest::KeyAction::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        typeKeys("01122026");
+        EXPECT_EQ(d.sgParams->item(1, 1)->text(), "01.12.2026");
+        EXPECT_EQ(d.sgParams->currentRow(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), d.sgParams);
+        // A year typed short is no date: refused on OK, named by its caption.
+        typeKeys("026");
+        EXPECT_EQ(d.sgParams->item(2, 1)->text(), "02.6.");
+        EXPECT_EQ(d.sgParams->currentRow(), 3);
+        typeKeys("Оборотная ведомость");
+        EXPECT_EQ(d.sgParams->item(3, 1)->text(), "Оборотная ведомость");
+        EXPECT_EQ(d.sgParams->item(1, 1)->text(), "01.12.2026");
+        prompts.Answer(mrOk, "Значение параметра Последний день периода не соответствует его типу !");
+        QTest::mouseClick(d.bnOk, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible());
+        QTest::mouseClick(d.sgParams->viewport(), Qt::LeftButton, {},
+                          d.sgParams->visualItemRect(d.sgParams->item(2, 1)).center());
+        typeKeys("31122026");
+        QTest::mouseClick(d.bnOk, Qt::LeftButton);
+    });
+    SetReportParamDefault({});
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(company->Value, "ООО «Пример»");
+    EXPECT_EQ(begin->Value, "01.12.2026");
+    EXPECT_EQ(end->Value, "31.12.2026");
+    EXPECT_EQ(title->Value, "Оборотная ведомость");
 }
 
 TEST_F(AskRepParamsForm, CancelAppliesNothingAndTheSheetBoxFollowsTheOutput)

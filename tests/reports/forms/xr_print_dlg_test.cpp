@@ -3,6 +3,7 @@
 // the sheets a range prints, the title sheet, a preview and a page printed from it, zoom, no
 // printer, the series operations and the chart of signed and decimal texts.
 
+#include "common/forms/title_text_width.h"
 #include "common/main_window.h"
 #include "platform/print/forms/qt_print.h"
 #include "platform/print/print_device.h"
@@ -143,6 +144,8 @@ TEST_F(PrintDlg, AMenuItemFormsAReportAndTheDialogPrintsPagesTwoToThreeToAPdf)
         ran = true;
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Печать отчета:  Ведомость основных средств"));
+        // The caption is read whole.
+        EXPECT_GE(d->width(), WindowTitleWidth(d->windowTitle()));
         EXPECT_EQ(Find<QLabel>(d, "PageCountLabel")->text(), "10");
         EXPECT_EQ(Find<QLabel>(d, "FrgmCountLabel")->text(), "1");
         EXPECT_EQ(Find<QLabel>(d, "PrinterNamePanel")->text(), QString::fromUtf8(" PDF-файл"));
@@ -249,6 +252,12 @@ TEST_F(PrintDlg, APreviewOfPagesThreeToFiveShowsThemAndPrintsItsFirstPageAsPageT
         p->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(p));
         EXPECT_EQ(p->windowTitle(), QString::fromUtf8("Отчет:  Ведомость основных средств"));
+        // It opens with the page as wide as the window, not at a size fixed before it was shown.
+        QTest::qWait(10);
+        const int viewport = p->Preview()->viewport()->width();
+        EXPECT_EQ(p->Preview()->Zoom(), p->Preview()->FitWidthZoom());
+        EXPECT_GT(p->Preview()->widget()->width(), viewport * 4 / 5) << viewport;
+        EXPECT_LE(p->Preview()->widget()->width(), viewport);
         EXPECT_EQ(p->PageCount(), 3);
         EXPECT_EQ(Find<QLabel>(p, "lbNumPage")->text(), QString::fromUtf8("из  3"));
         EXPECT_FALSE(Find<QToolButton>(p, "PrevBtn")->isEnabled());

@@ -494,6 +494,32 @@ TEST(LookupPlacement, TheStoredPlacementIsKeptOnTheScreenOrLeftForTheCentre)
     }
 }
 
+// A look-up never placed opens wide enough for its columns, within the screen, so the right
+// ones are read without scrolling.
+TEST_P(LookupWindow, ANewLookupIsAsWideAsItsColumns)
+{
+    for (int chars : {60, 400}) {
+        SCOPED_TRACE(chars);
+        Save([&](TTfInfo& info) { info.Columns.GetItem(1)->Width = chars; });
+        TXTable table;
+        Lookup(table, [&](TLookupForm& f) {
+            TXDBGrid& grid = f.Grid();
+            int columns = 0;
+            for (int c = 0; c < grid.ColCount(); ++c) columns += grid.ColWidths(c) + grid.GridLineWidth();
+            const int room = f.screen()->availableGeometry().width() - 16;
+            EXPECT_GT(f.width(), 620);
+            EXPECT_LE(f.width(), room);
+            if (chars == 60) {
+                EXPECT_LE(columns, grid.viewport()->width());
+                f.grab().save(QStringLiteral("lookup_wide.png"));
+            } else {
+                EXPECT_EQ(f.width(), room);
+            }
+            f.KeepPlacement = true;
+        });
+    }
+}
+
 TEST_P(LookupWindow, ThePlacementIsStoredOnCloseUnlessMinimisedAndTheMinimumSizeHoldsTheButtons)
 {
     TXTable first;
