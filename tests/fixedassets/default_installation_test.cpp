@@ -46,6 +46,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <QSet>
 
@@ -1293,6 +1294,32 @@ TEST_F(DefaultInstallation, Form11TemplatesTheirFormulasAndQueries)
         store.Close();
     }
     EXPECT_GE(RowCount(QStringLiteral("OC_F11")), 7);
+    // The operation arguments of the sample formulas (the third and fourth of СТОИМ_ОПЕР and
+    // ИЗНОС_ОПЕР) are lists of operation codes, as the functions take them.
+    {
+        QSet<QString> codes;
+        TQuery moves;
+        moves.DatabaseName = QStringLiteral("TRAMIN");
+        moves.SQL << QStringLiteral("SELECT COD FROM OC_MOVES");
+        for (moves.Open(); !moves.Eof(); moves.Next()) codes.insert(moves.Fields()[0].AsString().trimmed());
+        ASSERT_FALSE(codes.isEmpty());
+        TQuery cells;
+        cells.DatabaseName = QStringLiteral("TRAMIN");
+        cells.SQL << QStringLiteral("SELECT C3, C4, C5, C6 FROM OC_F11");
+        static const QRegularExpression call(QStringLiteral("(?:СТОИМ|ИЗНОС)_ОПЕР\\(\\s*\"[^\"]*\"\\s*,\\s*\"[^\"]*\"\\s*,"
+                                                            "\\s*\"([^\"]*)\"\\s*,\\s*\"([^\"]*)\""));
+        int calls = 0;
+        for (cells.Open(); !cells.Eof(); cells.Next())
+            for (int i = 0; i < 4; ++i)
+                for (auto m = call.globalMatch(cells.Fields()[i].AsString()); m.hasNext();) {
+                    const auto match = m.next();
+                    ++calls;
+                    for (const QString& list : {match.captured(1), match.captured(2)})
+                        for (const QString& code : list.split(u',', Qt::SkipEmptyParts))
+                            EXPECT_TRUE(codes.contains(code.trimmed())) << match.captured(0).toStdString();
+                }
+        EXPECT_GE(calls, 14);
+    }
 
     TQueryMan queries;
     queries.Path = dir.File(QStringLiteral("queries.dat"));
