@@ -11,6 +11,8 @@
 #include "tables/xtable_checks.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 
 #include <algorithm>
@@ -87,5 +89,11 @@ void InstallTfRefBookWindows()
     TRefBookServices services = RefBookServices();
     services.ValueList = ShowValueListLookup;
     services.EditorMode = [](TXTable& table, TField* field, bool on) { return SetTfEditorMode(&table, on, field); };
+    // The calendar of a date field stays on the screen that shows the field.
+    services.ScreenArea = [](const QRect& near) {
+        QScreen* screen = QGuiApplication::screenAt(near.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect();
+    };
     SetRefBookServices(std::move(services));
 }
