@@ -4187,7 +4187,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
         {QStringLiteral("TReportManServices.ShowList"), "the report template list window: later work"},
         {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
-        {QStringLiteral("TRefBookServices.CurrentCellRect"), "optional: the calendar is placed by its window without it"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
     };
 
