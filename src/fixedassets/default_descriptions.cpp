@@ -7,6 +7,7 @@
 #include "queries/query_info.h"
 #include "reports/xr_info.h"
 #include "scripting/bp_info.h"
+#include "tables/tbl_info.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +134,58 @@ int AddMissing(const QString& folder, const TDescriptionStore& s, const QString&
     return int(missing.size());
 }
 
+// The table descriptions: a table the installation lacks comes whole; one it holds gets the
+// shipped fields and indexes it lacks by name. Everything else stays the installation's own,
+// the keys of its indexes too, which its physical tables were made with; the structure check
+// adds the new columns, and the opening the new indexes.
+int AddMissingTableParts(const QString& folder, const QString& contentDir, QTemporaryDir& scratch)
+{
+    const TDescriptionStore s{"TBLMAN.DAT", "TB", "TBLMAN.TXT", nullptr};
+    const QString target = QDir(folder).filePath(QLatin1String(s.file));
+    if (!QFileInfo::exists(target)) return 0;
+    TConfigBase defaults;
+    ImportDefaults(defaults, s, contentDir, scratch);
+    TConfigBase store;
+    if (!store.Open(target, false, QLatin1String(s.kind))) {
+        defaults.Close();
+        Fail(target, OCMessage(OCText::InstallWriteFailed).arg(target));
+    }
+    int changed = 0;
+    try {
+        for (const QString& alias : TemplateKeys(defaults)) {
+            TTblInfo shipped;
+            if (!shipped.LoadFromConfig(defaults, -1, false, 0, alias)) continue;
+            TTblInfo own;
+            if (!own.LoadFromConfig(store, -1, true, 0, alias)) {
+                shipped.SaveToConfig(store, -1, false);
+                ++changed;
+                continue;
+            }
+            bool grown = false;
+            for (const auto& f : shipped.Fields) {
+                if (own.Fields.FindByName(f->FieldName)) continue;
+                own.Fields.Add()->Assign(*f);
+                grown = true;
+            }
+            for (const auto& x : shipped.Indexes) {
+                if (own.Indexes.FindByName(x->Name)) continue;
+                own.Indexes.Add()->Assign(*x);
+                grown = true;
+            }
+            if (!grown) continue;
+            own.SaveToConfig(store, -1, false);
+            ++changed;
+        }
+    } catch (const Exception& e) {
+        store.Close();
+        defaults.Close();
+        Fail(target, e.Message());
+    }
+    store.Close();
+    defaults.Close();
+    return changed;
+}
+
 }  // namespace
 
 TAddedDescriptions AddMissingDefaultDescriptions(const QString& folder, const QString& contentDir)
@@ -147,5 +200,6 @@ TAddedDescriptions AddMissingDefaultDescriptions(const QString& folder, const QS
     added.queries = AddMissing(folder, queries, content, scratch);
     added.procedures = AddMissing(folder, procedures, content, scratch);
     added.templates = AddMissing(folder, templates, content, scratch);
+    added.tables = AddMissingTableParts(folder, content, scratch);
     return added;
 }

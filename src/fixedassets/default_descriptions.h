@@ -1,7 +1,8 @@
 #pragma once
-// The named queries, stored procedures and report templates of the default configuration
-// brought into an installation that was built before they were shipped: what a store lacks is
-// added, what it holds under the same name stays the installation's own.
+// The named queries, stored procedures, report templates and table descriptions of the default
+// configuration brought into an installation that was built before they were shipped: what a
+// store lacks is added, what it holds under the same name stays the installation's own (a table
+// description it holds gets only the fields and indexes it lacks).
 
 #include <QString>
 
@@ -9,9 +10,10 @@ struct TAddedDescriptions {
     int queries = 0;
     int procedures = 0;
     int templates = 0;
+    int tables = 0;  // descriptions added or grown
 };
 
-// Adds to the installation's queries.dat, bp.dat and REPMAN.DAT in `folder` every description of the
+// Adds to the installation's queries.dat, bp.dat, REPMAN.DAT and TBLMAN.DAT in `folder` every description of the
 // text exports in `contentDir` (the program's own content when empty) that the store does not
 // hold by that name. A store that lacks nothing is not written, and a missing store file is
 // left missing. Damaged content or a store that cannot be written raises

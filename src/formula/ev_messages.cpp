@@ -10,8 +10,9 @@ struct TEvStringEntry {
     const char16_t* text;
 };
 
-// Ordered by code. The first letter of 1007 is the Latin C, as it has always been stored;
-// 1077 has no text on purpose.
+// Ordered by code. The first letter of 1007 is the Latin C, as it has always been stored.
+// 1077 was stored without a text, which left the user an English "Unknown error" without
+// the function's name.
 constexpr TEvStringEntry kStringTable[] = {
     {1007, u"Cинтаксическая ошибка"},
     {1008, u"Пустое выражение"},
@@ -69,6 +70,7 @@ constexpr TEvStringEntry kStringTable[] = {
     {1074, u"Округление числа"},
     {1075, u"Преобразование строки в число"},
     {1076, u"Преобразование числа в строку"},
+    {1077, u"Функция сбора '%s' не найдена среди функций программы"},
     {1078, u"Не предусмотрена '*' для аргумента функции '%s'"},
     {1079, u"Запрос числового значения"},
     {1080, u"Запрос символьного значения"},

@@ -56,7 +56,7 @@ void RunBusinessProc(const TMCall& call, TMasOb& array, TValidInfo* valid, TF7In
         bool ok = false;
         const int answer = result.trimmed().toInt(&ok);
         valid->Apply = ok && answer >= 0;
-    } else if (f7 && result.trimmed().compare(QStringLiteral("CANCEL"), Qt::CaseInsensitive) != 0) {
+    } else if (f7 && LookupAnswerChooses(result.isNull() ? result : result.trimmed())) {
         f7->Value = TMValue(result);
         f7->Apply = true;
     }

@@ -4,6 +4,7 @@
 #include "scripting/bp_prg.h"
 #include "scripting/func_error.h"
 #include "tableforms/mas_ob.h"
+#include "tableforms/tf_event_procs.h"
 
 namespace {
 
@@ -186,8 +187,7 @@ void RunLookupProcedure(const QString& name, TF7Info& record, TMasOb* places)
     const TBPInfo& info = FieldActionProcedure(name);
     const QString result = RunWithRecord(name, info.Text, new BP_F7Info(&record), places);
     if (NamesArg(info.Text)) return;
-    // Ending without Return chooses nothing, as "CANCEL" does.
-    if (result.isNull() || result.compare(ScriptMessage(ScriptMsg::LookupCancel), Qt::CaseInsensitive) == 0) return;
+    if (!LookupAnswerChooses(result)) return;
     record.Apply = true;
     record.Value = result;
 }

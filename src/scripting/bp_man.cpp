@@ -1,6 +1,6 @@
 #include "scripting/bp_man.h"
 
-#include "admin/cfg_base_open.h"
+#include "config/cfg_base_open.h"
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "formula/evaluate.h"

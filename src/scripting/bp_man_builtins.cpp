@@ -30,6 +30,43 @@ public:
     TCallDepth& operator=(const TCallDepth&) = delete;
 };
 
+// A called procedure's error as its caller gets it: "Ошибка в процедуре <alias>:" before the
+// error, one such line per level. Of a long chain (a procedure that calls itself too deep)
+// only the outermost and the innermost levels stay, with the count of those left out.
+constexpr int kShownOuterLevels = 3;
+constexpr int kShownInnerLevels = 3;
+
+QString ChainedCallError(const QString& alias, const QString& inner)
+{
+    const QString head = ScriptMessage(ScriptMsg::CallFailed);
+    const QString colon = ScriptMessage(ScriptMsg::ReportColon);
+    const QString skip = ScriptMessage(ScriptMsg::CallLevelsLeftOut);
+    QStringList lines = (head + alias + colon + inner).split(u'\n');
+    // The chain's lines: the level lines and at most one line of left-out levels.
+    int levels = 0, skipAt = -1, leftOut = 0;
+    for (; levels < lines.size(); ++levels) {
+        const QString& line = lines[levels];
+        if (line.startsWith(skip) && skipAt < 0) {
+            skipAt = levels;
+            leftOut = line.mid(skip.size()).toInt();
+        } else if (!line.startsWith(head) || !line.endsWith(u':')) {
+            break;
+        }
+    }
+    if (skipAt < 0) {
+        if (levels <= kShownOuterLevels + kShownInnerLevels) return lines.join(u'\n');
+        skipAt = kShownOuterLevels;
+        const int hidden = levels - kShownOuterLevels - kShownInnerLevels;
+        lines.remove(skipAt, hidden);
+        lines.insert(skipAt, skip + QString::number(hidden));
+    } else if (skipAt > kShownOuterLevels) {
+        const int hidden = skipAt - kShownOuterLevels;
+        lines.remove(kShownOuterLevels, hidden + 1);
+        lines.insert(kShownOuterLevels, skip + QString::number(leftOut + hidden));
+    }
+    return lines.join(u'\n');
+}
+
 BPPrg* ProgramOf(TClsObject* object) { return object ? object->Owner : nullptr; }
 
 // Runs the stored procedure named by the first argument with the others as "@Arg".
@@ -60,8 +97,7 @@ QString CallBP(TValueList& args, TClsObject* object)
     } catch (EAbort&) {
         throw;
     } catch (Exception& e) {
-        e.SetMessage(ScriptMessage(ScriptMsg::CallFailed) + alias + ScriptMessage(ScriptMsg::ReportColon) +
-                     e.Message());
+        e.SetMessage(ChainedCallError(alias, e.Message()));
         // The caller reports the error at its own line.
         if (auto* fe = dynamic_cast<FuncError*>(&e)) fe->Line = -1;
         throw;

@@ -3,7 +3,6 @@
 #include "scripting/bp_field_actions.h"
 
 #include "common/command_services.h"
-#include "fixedassets/oc_tax_check.h"
 #include "platform/base/exception.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"
@@ -97,5 +96,4 @@ void InstallBPManServices()
     SetTfProcedures(&BPManTfProcedures());
     SetProcedureService(&BPManProcedureService());
     InstallTfEventProcRunner();
-    SetBPPrgRun(RunStoredCalculation);
 }

@@ -3,8 +3,9 @@
 #include <QString>
 
 // Makes the procedure manager the one that runs business procedures for the rest of the
-// system: table-form and table events, the menu's procedure items, the fixed-asset engine's
-// stored calculations. Installed once at start-up.
+// system: table-form and table events, the menu's procedure items. Installed once at
+// start-up; the fixed-asset engine installs RunStoredCalculation for its stored calculations
+// itself, from above.
 void InstallBPManServices();
 
 // Runs a one-line text of the fixed-asset engine that calls a stored procedure, with the

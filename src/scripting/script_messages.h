@@ -59,6 +59,8 @@ inline constexpr char16_t StoreBroken[] =
     u"Ошибка в dat-файле мастера бизнес-процедур.\nМастер бизнес-процедур отключен.";
 inline constexpr char16_t CallFailed[] = u"Ошибка в процедуре ";
 inline constexpr char16_t CallTooDeep[] = u"Слишком большая вложенность вызовов бизнес-процедур";
+// The line that stands for the levels of a long call chain left out of its message.
+inline constexpr char16_t CallLevelsLeftOut[] = u"... пропущено уровней вызова: ";
 inline constexpr char16_t FillBPListClass[] =
     u"Процедура FillBPList принимает в качестве параметра объект класса ListBox";
 inline constexpr char16_t PlaceType[] = u"Неверный тип данных элемента МОМ";

@@ -30,6 +30,11 @@ QString TTfProcedures::RunBPText(const QString&, const QString&, TDataSet*, QObj
 
 bool TTfProcedures::FindBP(const QString&, QString&) { return false; }
 
+bool LookupAnswerChooses(const QString& answer)
+{
+    return !answer.isNull() && answer.compare(QStringLiteral("CANCEL"), Qt::CaseInsensitive) != 0;
+}
+
 QString TTfProcedures::RunBPAction(const QString&, TDataSet*, TMasOb*, TValidInfo*, TF7Info*)
 {
     throw Exception(TfProcMsg::Text(TfProcMsg::ProceduresUnavailable));

@@ -45,6 +45,11 @@ public:
     }
 };
 TTfProcedures& GetTfProcedures();
+
+// Whether a look-up procedure's answer (one that does not name "@Arg") chooses a value: not
+// when it is "CANCEL" in any case, nor when the procedure ended without Return (the null
+// answer), which leaves the field as it was; an empty text of a Return chooses the empty value.
+bool LookupAnswerChooses(const QString& answer);
 TTfProcedures* SetTfProcedures(TTfProcedures* procedures);
 
 // Common places and screen forms as table forms reach them; the screen-form layer installs

@@ -79,14 +79,32 @@ bool OfferCreateTable(TXTable& table, const EDatabaseError& error)
 bool ResolveStructureDifferences(TXTable& table, const QStringList& differences)
 {
     TStruErrView view = MakeStruErrView(table.TblAlias(), differences);
-    // The restructuring after the description is not part of the program yet: it is not
-    // offered, and the dialog is left only as the user who may not restructure leaves it.
-    if (view.RestructVisible) {
+    // Of the restructuring after the description only the columns a newer description
+    // added are made, empty in the rows that stand; any other difference is not offered,
+    // and the dialog is left only as the user who may not restructure leaves it.
+    QStringList missing;
+    for (const auto& desc : table.TblInfo().Fields)
+        if (desc->ColumnKind == 0 && differences.contains(FormatTblString(TblMsg::NoTableField, {desc->FieldName})))
+            missing << desc->FieldName;
+    if (view.RestructVisible && missing.size() != differences.size()) {
         view.RestructVisible = false;
         view.CancelText = Txt(XTableText::StruErrExit);
     }
-    if (Dialog()) Dialog()(view);
-    return false;
+    if (!Dialog() || !Dialog()(view) || !view.RestructVisible) return false;
+    TFieldDefs defs;
+    table.TblInfo().FillFieldDefs(defs);
+    TDatabase& db = table.Database();
+    const QString physical = table.TblInfo().PhysicalName;
+    try {
+        for (const QString& name : missing)
+            if (const TFieldDef* def = defs.Find(name)) db.Execute(AddColumnStatement(physical, *def, db.ServerKind()));
+    } catch (const Exception& e) {
+        ForgetTableCatalog(db, physical);
+        table.ShowError(e.Message());
+        return false;
+    }
+    ForgetTableCatalog(db, physical);
+    return true;
 }
 
 bool CreateMissingTableIndexes(TXTable& table)

@@ -2,7 +2,7 @@
 // menu file written and read back.
 
 #include "admin/admin_messages.h"
-#include "admin/cfg_base_open.h"
+#include "config/cfg_base_open.h"
 #include "rights_fixture.h"
 
 #include <QFileInfo>

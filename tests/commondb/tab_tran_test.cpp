@@ -273,6 +273,10 @@ TEST_P(TabTranKinds, CollectFunctionErrorsReachTheFormula)
             {"no_index", "error: Ошибка в формуле функции сбора: Нет описания индекса NO_SUCH"},
             {"bad_key", "error: Ошибка в формуле функции сбора: Неверное значение индекса для поля KOD"}});
     EXPECT_EQ(ErrorCode(Q("unknown")), 1077);
+    // The registry is searched by the exact name: a lower-case one is not the program's
+    // SBOR_OB, and the message says which name was looked for.
+    EXPECT_EQ(TEvaluate(Q("unknown"), 0, true).Check().GetMessage(),
+              Q("Функция сбора 'sbor_ob' не найдена среди функций программы"));
     EXPECT_NE(Calc(Q("no_table")).indexOf(Q("error: ")), -1);
 }
 

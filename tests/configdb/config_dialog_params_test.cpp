@@ -208,6 +208,25 @@ TEST_P(ConfigParamsDBTest, TheAccessorsReadTheStoredSettings)
     }
 }
 
+// Another user changes the settings while the program runs: once the parameter database is
+// read again, the accessors answer the new values, not the ones they read first.
+TEST_P(ConfigParamsDBTest, AReloadOfTheParameterDatabaseDropsTheReadSettings)
+{
+    Store(QStringLiteral("cfg_OplatEdit"), QStringLiteral("5"), user.code);
+    Store(QStringLiteral("cfg_OplatDoks"), QStringLiteral("0"), user.code);
+    Store(QStringLiteral("IS_NDS"), QStringLiteral("1"));
+    cfg->IncConfigChangeCount();
+    ASSERT_EQ(GetOplatEditMode(2), 5);
+    ASSERT_TRUE(IsInitSettingOn(QStringLiteral("IS_NDS")));
+    Exec(QStringLiteral("UPDATE X_VALUE SET XVALUE = '9' WHERE XAR_OBOZ = 'cfg_OplatEdit'"));
+    Exec(QStringLiteral("UPDATE X_VALUE SET XVALUE = '0' WHERE XAR_OBOZ = 'IS_NDS'"));
+    // Read again as a change of user reads it.
+    cfg->ChangeCount = -cfg->ChangeCount;
+    ASSERT_TRUE(cfg->Load(false)) << cfg->LoadErrorText().toStdString();
+    EXPECT_EQ(GetOplatEditMode(2), 9);
+    EXPECT_FALSE(IsInitSettingOn(QStringLiteral("IS_NDS")));
+}
+
 // The batch stores every value or none: one value the database refuses leaves every stored
 // row and every cached value as it was and is named; a good batch updates, inserts, caches,
 // records the private values and runs the callbacks.

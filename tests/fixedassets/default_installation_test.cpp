@@ -34,6 +34,7 @@
 #include "platform/db/session.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
+#include "tables/tables_fixture.h"
 #include "platform/db/field.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
@@ -46,6 +47,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <QSet>
 
@@ -492,6 +494,89 @@ TEST_F(DefaultInstallation, AnEarlierInstallationGetsWhatItLacksAndKeepsItsOwn)
     const auto before = Snapshot(dir.Path());
     EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
     EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+// An installation built before the cards had their Form 11 group, the locations their table
+// and the amortisation rows their index by card: the next start adds the field, the table and
+// the index to its descriptions, the opening adds the column and the index, and the rows stay.
+TEST_F(DefaultInstallation, AnEarlierInstallationGetsTheNewFieldsAndKeepsItsRows)
+{
+    ScriptedPrompts prompts;
+    TempFolder earlier;
+    QDirIterator it(QStringLiteral(":/default"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString name = file.mid(QStringLiteral(":/default/").size());
+        QDir().mkpath(QFileInfo(earlier.File(name)).path());
+        ASSERT_TRUE(QFile::copy(file, earlier.File(name))) << name.toStdString();
+        QFile::setPermissions(earlier.File(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    {
+        QFile f(earlier.File(QStringLiteral("TBLMAN.TXT")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        auto cut = [&](const QByteArray& from, const QByteArray& to) {
+            const qsizetype start = text.indexOf(from);
+            ASSERT_GE(start, 0) << from.toStdString();
+            const qsizetype end = text.indexOf(to, start);
+            ASSERT_GT(end, start) << to.toStdString();
+            text.remove(start, end + to.size() - start);
+        };
+        cut("COLLECT=\"KOD_F11\"\r\n", "ENDCOL\r\n");
+        cut("PART=\"MEST\"\r\n", "ENDPART\r\nENDPART\r\n");
+        cut("COLLECT=\"OC_AMORT_COD\"\r\n", "ENDCOL\r\n");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), earlier.Path()), TInstallResult::Built);
+    {
+        Opened opened(dir.Path());
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("INSERT INTO OC_NOM (COD, INW, PROD_NAME) VALUES (7, '0007', 'Станок')");
+        q.ExecSQL();
+        EXPECT_EQ(GetTblMan()->FindItem(QStringLiteral("MEST")), nullptr);
+    }
+
+    EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    Opened opened(dir.Path());
+    // The administrator of a program as new as the database it opens.
+    FakeTblServices versions;
+    versions.version1 = versions.version2 = 10 * 256 + 85;
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    QStringList differences;
+    const TStruErrDialog previous = SetTblStruErrDialog([&](const TStruErrView& v) {
+        differences << v.Details;
+        EXPECT_TRUE(v.RestructVisible) << (v.Message + u'\n' + v.Details.join(u'\n')).toStdString();
+        return true;
+    });
+    prompts.Answer(mrYes, QStringLiteral("MEST"));
+    TTblInfo cards, rows;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), cards);
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_AMORT"), rows);
+    ASSERT_NE(cards.FindField(QStringLiteral("KOD_F11")), nullptr);
+    ASSERT_NE(rows.Indexes.FindByName(QStringLiteral("OC_AMORT_COD")), nullptr);
+    EXPECT_NE(GetTblMan()->FindItem(QStringLiteral("MEST")), nullptr);
+    for (const char* alias : {"OC_NOM", "OC_AMORT", "MEST"}) {
+        SCOPED_TRACE(alias);
+        TXTable t;
+        t.SetTblAlias(QLatin1String(alias));
+        ASSERT_NO_THROW(t.Open());
+        for (const auto& index : t.TblInfo().Indexes) EXPECT_TRUE(index->Present) << index->Name.toStdString();
+        t.Close();
+    }
+    SetTblStruErrDialog(previous);
+    SetCurrentUserKindProvider(nullptr);
+    EXPECT_FALSE(differences.isEmpty());
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT INW, KOD_F11 FROM OC_NOM WHERE COD = 7");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("0007"));
+    EXPECT_TRUE(q.Fields()[1].IsNull());
+    q.Close();
 }
 
 // The template store holds every report of the module; an installation that lost a template
@@ -1187,7 +1272,7 @@ TEST_F(DefaultInstallation, BadSampleFilesLeaveNoSampleRow)
         {
             QFile good(samples.File(QStringLiteral("KADRY.TSV")));
             ASSERT_TRUE(good.open(QIODevice::WriteOnly));
-            good.write("TAB_N\tFIO\n1\tИванов\n");
+            good.write("TAB_N\tFAMALIO\n1\tИванов\n");
             QFile f(samples.File(QLatin1String(c.file)));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.text);
@@ -1209,7 +1294,7 @@ TEST_F(DefaultInstallation, BadSampleFilesLeaveNoSampleRow)
     {
         QFile good(samples.File(QStringLiteral("KADRY.TSV")));
         ASSERT_TRUE(good.open(QIODevice::WriteOnly));
-        good.write("TAB_N\tFIO\n1\tИванов\n");
+        good.write("TAB_N\tFAMALIO\n1\tИванов\n");
         QFile twice(samples.File(QStringLiteral("OTDEL.TSV")));
         ASSERT_TRUE(twice.open(QIODevice::WriteOnly));
         twice.write("COD\tD_NAME\n01\tА\n01\tБ\n");
@@ -1276,6 +1361,32 @@ TEST_F(DefaultInstallation, Form11TemplatesTheirFormulasAndQueries)
         store.Close();
     }
     EXPECT_GE(RowCount(QStringLiteral("OC_F11")), 7);
+    // The operation arguments of the sample formulas (the third and fourth of СТОИМ_ОПЕР and
+    // ИЗНОС_ОПЕР) are lists of operation codes, as the functions take them.
+    {
+        QSet<QString> codes;
+        TQuery moves;
+        moves.DatabaseName = QStringLiteral("TRAMIN");
+        moves.SQL << QStringLiteral("SELECT COD FROM OC_MOVES");
+        for (moves.Open(); !moves.Eof(); moves.Next()) codes.insert(moves.Fields()[0].AsString().trimmed());
+        ASSERT_FALSE(codes.isEmpty());
+        TQuery cells;
+        cells.DatabaseName = QStringLiteral("TRAMIN");
+        cells.SQL << QStringLiteral("SELECT C3, C4, C5, C6 FROM OC_F11");
+        static const QRegularExpression call(QStringLiteral("(?:СТОИМ|ИЗНОС)_ОПЕР\\(\\s*\"[^\"]*\"\\s*,\\s*\"[^\"]*\"\\s*,"
+                                                            "\\s*\"([^\"]*)\"\\s*,\\s*\"([^\"]*)\""));
+        int calls = 0;
+        for (cells.Open(); !cells.Eof(); cells.Next())
+            for (int i = 0; i < 4; ++i)
+                for (auto m = call.globalMatch(cells.Fields()[i].AsString()); m.hasNext();) {
+                    const auto match = m.next();
+                    ++calls;
+                    for (const QString& list : {match.captured(1), match.captured(2)})
+                        for (const QString& code : list.split(u',', Qt::SkipEmptyParts))
+                            EXPECT_TRUE(codes.contains(code.trimmed())) << match.captured(0).toStdString();
+                }
+        EXPECT_GE(calls, 14);
+    }
 
     TQueryMan queries;
     queries.Path = dir.File(QStringLiteral("queries.dat"));

@@ -429,7 +429,7 @@ TEST_P(DefaultReports, TheQueriesTakeTheirMacrosAndParametersInOrder)
 TEST_P(DefaultReports, RowsWithoutAKeyTakeTheirCardsThroughThePlaceholder)
 {
     Run(QStringLiteral("UPDATE OC_MOVE SET MOL = NULL WHERE COD = 19"));
-    Run(QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, MOL, GR_NAME) SELECT ROW_NUMBER() OVER (ORDER BY TAB_N), '202612', TAB_N, FIO FROM KADRY"));
+    Run(QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, MOL, GR_NAME) SELECT ROW_NUMBER() OVER (ORDER BY TAB_N), '202612', TAB_N, FAMALIO FROM KADRY"));
     Run(QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, GR_NAME) VALUES (100, '202612', 'Без МОЛ')"));
     const QString all = QStringLiteral(" AND  1=1 ");
     Script(QStringLiteral("OC_U_REP_SVVED"),

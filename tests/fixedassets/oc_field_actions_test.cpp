@@ -460,16 +460,12 @@ TEST_P(OCFieldActions, TheComboBoxesWriteTheNewChoice)
     EXPECT_EQ(moves.State(), dsBrowse);
 }
 
-// The group code of an act gives its account; the typed code is an integer or nothing.
+// The group code of an act gives the group's rate; the typed code is an integer or nothing.
 TEST_P(OCFieldActions, TheActsGroupCodeIsBoundAsAnInteger)
 {
-    Run(QStringLiteral("ALTER TABLE OC_GROUP ADD VOCCT VARCHAR(10)"));
-    Run(QStringLiteral("UPDATE OC_GROUP SET VOCCT = '01.31' WHERE COD = 31"));
-    Run(QStringLiteral("UPDATE OC_GROUP SET VOCCT = '01.05' WHERE COD = 5"));
-    TTblInfo groups;
-    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OC_GROUP"), groups));
-    AddField(groups, QStringLiteral("VOCCT"), TblKind::Character, 10);
-    GetTblMan()->SaveTblInfo(groups, false);
+    // The groups' description carries the rate.
+    Run(QStringLiteral("UPDATE OC_GROUP SET VOCCT = 12.5 WHERE COD = 31"));
+    Run(QStringLiteral("UPDATE OC_GROUP SET VOCCT = 20 WHERE COD = 5"));
 
     TMasOb act;
     act.TableInfo.Alias = QStringLiteral("OC_AKT");
@@ -478,11 +474,11 @@ TEST_P(OCFieldActions, TheActsGroupCodeIsBoundAsAnInteger)
     struct Case {
         const char* name;
         TMValue typed;
-        const char* account;
+        const char* rate;
     };
     const Case cases[] = {
-        {"a typed code", TMValue(QStringLiteral("31")), "01.31"},
-        {"an integer", TMValue(5), "01.05"},
+        {"a typed code", TMValue(QStringLiteral("31")), "12.5"},
+        {"an integer", TMValue(5), "20"},
         {"SQL in the code", TMValue(QStringLiteral("5 OR 1=1")), "keep"},
         {"a text", TMValue(QStringLiteral("пять")), "keep"},
         {"a code without a group", TMValue(QStringLiteral("999")), "keep"},
@@ -493,7 +489,7 @@ TEST_P(OCFieldActions, TheActsGroupCodeIsBoundAsAnInteger)
         TValidInfo info;
         info.Value = c.typed;
         EXPECT_TRUE(Valid("TOCSubcodValidaction", nullptr, &act, info).Apply);
-        EXPECT_EQ(Text(act, "OC_DOK@OC_VOCCT"), QLatin1String(c.account));
+        EXPECT_EQ(Text(act, "OC_DOK@OC_VOCCT"), QLatin1String(c.rate));
     }
     // Another table's array is left alone.
     act.TableInfo.Alias = QStringLiteral("OC_MOVE");

@@ -29,7 +29,8 @@ TEST(EvError, MessagesByCode)
         {1034, u"", u"Неверные типы аргументов у операции"},
         // The name is data: a format sequence in it is copied, not expanded.
         {1013, u"%s%d", u"Неопределенное имя '%s%d'"},
-        {1077, u"SBOR_OB", u"Unknown error"},
+        // A collect function the program lacks is named in Russian, not an English fallback.
+        {1077, u"SBOR_OB", u"Функция сбора 'SBOR_OB' не найдена среди функций программы"},
         {1081, u"", u"Unknown error"},
         {-1, u"", u"Unknown error"},
     };

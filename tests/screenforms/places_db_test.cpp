@@ -389,6 +389,9 @@ TEST_P(PlacesDb, LookUpsAndInitialisationsAsExportsAndProcedures)
         {"export chooses", "", "TestSprChoose", "", "", "K9", true, ""},
         {"a result is the value", "<BP.DAT>", "S_VAL", "RETURN 'K5'", "K5", "K5", true, ""},
         {"cancel in any case", "<BP.DAT>", "S_CANCEL", "RETURN 'Cancel'", "Cancel", "", false, ""},
+        // A procedure that ends without Return chooses nothing, as on a table form's look-up.
+        {"no Return keeps the field", "<BP.DAT>", "S_NORET", "x = 1", nullptr, "", false, ""},
+        {"an empty Return chooses the empty value", "<BP.DAT>", "S_EMPTY", "RETURN ''", "", "", true, ""},
         {"@Arg answers alone", "<BP.DAT>", "S_ARG", "@Arg.Value := 'K7'", "K1", "K7", true, ""},
         {"missing", "<BP.DAT>", "S_NONE", nullptr, "", "", false, "Не найдена необходимая бизнес-процедура S_NONE"},
     };
@@ -396,13 +399,13 @@ TEST_P(PlacesDb, LookUpsAndInitialisationsAsExportsAndProcedures)
         SCOPED_TRACE(c.title);
         const QString text = QString::fromUtf8(c.text ? c.text : "");
         if (c.text)
-            procs.Add(QString::fromUtf8(c.proc), text, [text](TValidInfo*, TF7Info* info) -> QString {
+            procs.Add(QString::fromUtf8(c.proc), text, [text, c](TValidInfo*, TF7Info* info) -> QString {
                 if (text.startsWith(QStringLiteral("@Arg"))) {
                     info->Value = TMValue(QStringLiteral("K7"));
                     info->Apply = true;
                     return QStringLiteral("K1");
                 }
-                return text.mid(8, text.size() - 9);
+                return c.result ? QString::fromUtf8(c.result) : QString();
             });
         TMSpr spr(QString::fromUtf8(c.proc), QString::fromUtf8(c.module));
         TF7Info info;

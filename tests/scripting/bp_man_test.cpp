@@ -1,6 +1,6 @@
 #include "bp_run_fixture.h"
 
-#include "admin/cfg_base_open.h"
+#include "config/cfg_base_open.h"
 #include "config/config_base.h"
 #include "scripting/bp_field_actions.h"
 #include "scripting/bp_man.h"
@@ -212,9 +212,21 @@ TEST_F(BPManTest, CallHandsArgumentsAndChainsErrorsAndLimitsDepth)
         {u"Call", u"Ошибка в строке 1:\nОшибка в параметрах функции"},
     };
     CheckCases(cases);
+    // Too deep: the outermost and innermost levels with the count of those between, not a
+    // line per level.
     const BPOutcome deep = Run(u"Call \"Сам\""_qs);
-    EXPECT_TRUE(deep.error.endsWith(u"Слишком большая вложенность вызовов бизнес-процедур"_qs))
-        << deep.error.left(200).toStdString();
+    const QString level = u"Ошибка в процедуре Сам:"_qs;
+    EXPECT_EQ(deep.error, QStringList({u"Ошибка в строке 1:"_qs, level, level, level,
+                                       u"... пропущено уровней вызова: "_qs + QString::number(kMaxCallDepth - 6), level,
+                                       level, level, u"Слишком большая вложенность вызовов бизнес-процедур"_qs})
+                              .join(u'\n'));
+    // A short chain stays whole.
+    Store({{u"", u"Ур1", u"Call \"Ур2\""}, {u"", u"Ур2", u"Call \"Ур3\""}, {u"", u"Ур3", u"Call \"Ур4\""},
+           {u"", u"Ур4", u"Call \"Ур5\""}, {u"", u"Ур5", u"Call \"Ур6\""}, {u"", u"Ур6", u"y = 1 / 0"}});
+    QStringList chain{u"Ошибка в строке 1:"_qs};
+    for (int i = 1; i <= 6; ++i) chain << u"Ошибка в процедуре Ур%1:"_qs.arg(i);
+    chain << u"Попытка деления на ноль"_qs;
+    EXPECT_EQ(Run(u"Call \"Ур1\""_qs).error, chain.join(u'\n'));
     EXPECT_EQ(Run(u"Return Call(\"Счет\")"_qs).result, u"1"_qs) << "the depth is counted back after an error";
 }
 

@@ -25,10 +25,11 @@
 #include "fixedassets/forms/move_form_open.h"
 #include "fixedassets/forms/oc_dispatch_windows.h"
 #include "fixedassets/forms/oc_field_action_windows.h"
-#include "formula/forms/expr_builder.h"
+#include "tables/forms/tbl_expr_builder.h"
 #include "fixedassets/main_form_services.h"
 #include "fixedassets/oc_register.h"
 #include "fixedassets/oc_settings.h"
+#include "fixedassets/oc_tax_check.h"
 #include "platform/crypto/crypto_error.h"
 #include "platform/print/forms/qt_print.h"
 #include "queries/forms/ask_params_dlg.h"
@@ -98,6 +99,8 @@ void InstallProgramServices()
     RegisterOCReportParamDefaults();
     // Business procedures run by alias from menus, table forms, tables and the engine.
     InstallBPManServices();
+    // The engine's stored calculations (a card's tax value) run as business procedures.
+    SetBPPrgRun(RunStoredCalculation);
     // Procedures of table forms see the common places of the window's record; F9 opens the
     // screen form of the description over them.
     InstallScreenForms();

@@ -12,7 +12,6 @@
 #include "formula/forms/expr_builder_texts.h"
 #include "platform/base/exception.h"
 #include "platform/base/string_list.h"
-#include "tables/tbl_info.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -1141,14 +1140,4 @@ bool ShowExprBuilderForTypesEx(TExprBuilder** kept, TEvaluate& evaluator, const 
 {
     TExprArgTypes any;
     return RunBuilder(kept, evaluator, types ? *types : any, resultType, nullptr);
-}
-
-void InstallExprBuilder()
-{
-    SetExprBuilder([](TEvaluate& evaluator, int resultType, const QString& caption) {
-        return ShowExprBuilderEx(nullptr, evaluator, resultType, caption);
-    });
-    SetExprBuilderForTypes([](TEvaluate& evaluator, const TExprArgTypes& types, int resultType) {
-        return ShowExprBuilderForTypesEx(nullptr, evaluator, &types, resultType);
-    });
 }

@@ -163,5 +163,3 @@ bool ShowExprBuilderEx(TExprBuilder** kept, TEvaluate& evaluator, int resultType
 bool ShowExprBuilderForTypesEx(TExprBuilder** kept, TEvaluate& evaluator, const TExprArgTypes* types,
                                int resultType);
 
-// Installs the dialog as the program's formula constructor.
-void InstallExprBuilder();

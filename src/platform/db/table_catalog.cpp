@@ -182,6 +182,13 @@ QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields
     return r;
 }
 
+QString AddColumnStatement(const QString& table, const TFieldDef& field, int serverKind)
+{
+    return QLatin1String("ALTER TABLE ") + SqlIdentifier(table, serverKind, true) +
+           QLatin1String(serverKind == skLocal ? " ADD COLUMN " : " ADD ") + SqlIdentifier(field.Name, serverKind) +
+           QLatin1Char(' ') + TypeName(field, serverKind);
+}
+
 QStringList AutoIncrementColumns(TDatabase& db, const QString& table, const TIndexDefs& indexes)
 {
     QStringList r;

@@ -92,3 +92,6 @@ void KeepTableCatalogs(TDatabase& db, qint64 from, qint64 to);
 // NULLs as a unique index does, each distinct, and keeps the rest unique).
 QStringList CreateTableStatements(const QString& table, const TFieldDefs& fields, const TIndexDefs& indexes,
                                   int serverKind, bool keyTakesNull = false);
+// The ALTER TABLE statement of the server kind that adds one column, empty in its rows that
+// stand (never NOT NULL).
+QString AddColumnStatement(const QString& table, const TFieldDef& field, int serverKind);

@@ -4,6 +4,7 @@
 #include "common/forms/val_list_lookup_form.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_form_utils.h"
 #include "tableforms/tf_allowed_values.h"
 #include "tables/tbl_info.h"
@@ -11,6 +12,8 @@
 #include "tables/xtable_checks.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 
 #include <algorithm>
@@ -87,5 +90,18 @@ void InstallTfRefBookWindows()
     TRefBookServices services = RefBookServices();
     services.ValueList = ShowValueListLookup;
     services.EditorMode = [](TXTable& table, TField* field, bool on) { return SetTfEditorMode(&table, on, field); };
+    // The calendar of a date field opens under the current cell of the grid showing the table.
+    services.CurrentCellRect = [](TXTable& table) {
+        TXCustomDBGrid* grid = GridOfDataSet(&table);
+        if (!grid) return QRect();
+        const QRect cell = grid->CellRect(grid->Col(), grid->Row());
+        return QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    };
+    // The calendar of a date field stays on the screen that shows the field.
+    services.ScreenArea = [](const QRect& near) {
+        QScreen* screen = QGuiApplication::screenAt(near.center());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect();
+    };
     SetRefBookServices(std::move(services));
 }

@@ -88,6 +88,17 @@
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
 #include "support/scripted_prompts.h"
+#include "fixedassets/oc_register_steps.h"
+#include "fixedassets/oc_amort_commands.h"
+#include "fixedassets/oc_field_actions.h"
+#include "tableforms/tf_files.h"
+#include "configdb/config_lookups.h"
+#include "reports/report_texts.h"
+#include "reports/report_man.h"
+#include "queries/query_man.h"
+#include "tables/xtable_checks.h"
+#include "commondb/input_param.h"
+#include "support/seam_steps.h"
 #include "support/start_up_reset.h"
 #include "support/temp_folder.h"
 #include "common/command_services.h"
@@ -113,6 +124,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -140,6 +152,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace {
@@ -1308,6 +1321,17 @@ TEST_F(DefaultInstallation, TheMileageCommandsOpenFillAndZeroTheTable)
     EXPECT_TRUE(opened->Caption().contains(GetOCPeriod().PeriodText(0, earlier))) << opened->Caption().toStdString();
     EXPECT_EQ(opened->Table()->RecordCount(), rows(QStringLiteral("PERIOD = '%1'").arg(earlier)));
 
+    // The regulation fills the table for all departments: the sample's vehicles keep the
+    // figures entered for the month, and those without a row get one.
+    const QString entered = where + QStringLiteral(" AND COD IN (11, 13) AND OB_PROB > 0");
+    ASSERT_EQ(rows(entered), 2);
+    prompts.AnswerChoice(0);
+    prompts.Answer(mrOk, Text("Заполнение таблицы пробегов завершено."));
+    regulation->trigger();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(rows(entered), 2);
+    EXPECT_EQ(rows(where + QStringLiteral(" AND COD IN (11, 12, 13, 14)")), 4);
+
     // The regulation zeroes the current period's figures for all departments.
     prompts.AnswerChoice(1);
     prompts.Answer(mrOk, Text("Обнуление таблицы пробегов завершено."));
@@ -2376,9 +2400,52 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     }
     EXPECT_GE(walked, 20);
     EXPECT_TRUE(silent.isEmpty()) << silent.join(u'\n').toStdString();
-    EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Настройки формы 11")));
-    EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Мастер табличных форм")));
-    EXPECT_TRUE(refusing.asked.contains(QStringLiteral("Команда пока недоступна: Конфигурация")));
+    // Every other entry reaches a command the program has, but for those whose command is
+    // later work: each answers that it is not available yet, with its text.
+    const QString notYet = QStringLiteral("Команда пока недоступна: ");
+    const std::map<QString, const char*> later = {
+        // Each entry's text, and the later work that brings its command.
+        {QStringLiteral("Оборотная ведомость"), "the module's report windows"},
+        {QStringLiteral("Инвентаризационная опись"), "the module's report windows"},
+        {QStringLiteral("Свод по амортизации"), "the module's report windows"},
+        {QStringLiteral("Сводная оборотная ведомость"), "the module's report windows"},
+        {QStringLiteral("Движение ОС"), "the module's report windows"},
+        {QStringLiteral("Перечень объектов"), "the module's report windows"},
+        {QStringLiteral("Материальный отчет"), "the module's report windows"},
+        {QStringLiteral("Итоговые данные по амортизации"), "the module's report windows"},
+        {QStringLiteral("Форма 2-ДМ"), "the module's report windows"},
+        {QStringLiteral("Настройки формы 11"), "Form 11"},
+        {QStringLiteral("Список шаблонов для формы 11"), "Form 11"},
+        {QStringLiteral("Составление формы 11"), "Form 11"},
+        {QStringLiteral("Печать формы 11 (краткая)"), "Form 11"},
+        {QStringLiteral("Печать формы 11 (полная)"), "Form 11"},
+        {QStringLiteral("Редактор базовых элементов"), "the editors of the places array"},
+        {QStringLiteral("Редактор эталонного массива"), "the editors of the places array"},
+        {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
+        {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
+        {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
+        {QStringLiteral("Транспорт данных"), "the data transport"},
+        {QStringLiteral("Записная книжка"), "the notebook"},
+        {QStringLiteral("Администратор меню"), "the menu administrator"},
+        {QStringLiteral("Мастер таблиц"), "the table wizard"},
+        {QStringLiteral("Менеджер типов таблиц"), "the table types manager"},
+        {QStringLiteral("Мастер запросов"), "the query wizard"},
+        {QStringLiteral("Мастер бизнес-процедур"), "the business procedure wizard"},
+        {QStringLiteral("Мастер отчетов"), "the report wizard"},
+        {QStringLiteral("Мастер табличных форм"), "the table form wizard"},
+        {QStringLiteral("Конфигурация"), "the configuration administrator"},
+        {QStringLiteral("Подготовительно-заключительные операции"), "the preparatory and final actions"},
+        {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
+    };
+    QStringList unavailable, struckOff;
+    for (const QString& text : refusing.asked)
+        if (text.startsWith(notYet) && !unavailable.contains(text.mid(notYet.size()))) unavailable << text.mid(notYet.size());
+    for (const auto& [text, work] : later)
+        if (!unavailable.contains(text)) struckOff << text + QStringLiteral(" (") + QLatin1String(work) + u')';
+    for (const auto& [text, work] : later) unavailable.removeAll(text);
+    EXPECT_TRUE(unavailable.isEmpty()) << "entries without a command:\n" << unavailable.join(u'\n').toStdString();
+    EXPECT_TRUE(struckOff.isEmpty()) << "available now, to strike off the list of later work:\n"
+                                     << struckOff.join(u'\n').toStdString();
 
     // The main window's buttons of the wizards answer as their menu entries do.
     for (const char* button : {"TfManBtn", "TblManBtn", "PrintWizardButton", "RepmanButton", "QueriesButton"}) {
@@ -4555,4 +4622,116 @@ TEST_F(DefaultInstallation, TheGroupFormsButtonsOpenItsSubordinateTablesAndCompo
     EXPECT_EQ(lists, QStringList{QStringLiteral("Подчиненные таблицы")});
     window->Close();
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// After the program's start-up and the logon every step of every seams struct is installed,
+// but for the few that later work fills, each named with that work. A seams struct that the
+// list below does not know, a step added to one, or an installer removed fails the test.
+TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    struct TSeam {
+        const char* header;
+        const char* name;
+        std::function<std::vector<bool>()> steps;
+    };
+    const TSeam known[] = {
+        {"src/fixedassets/oc_register_steps.h", "TOCRegisterSteps", [] { return seams::StepsSet<16>(OCRegisterSteps()); }},
+        {"src/fixedassets/oc_amort_commands.h", "TOCRegisterEngines", [] { return seams::StepsSet<6>(OCRegisterEngines()); }},
+        {"src/fixedassets/oc_card_form.h", "TOCCardFormSteps", [] { return seams::StepsSet<10>(OCCardFormSteps()); }},
+        {"src/fixedassets/oc_field_actions.h", "TOCFieldActionWindows", [] { return seams::StepsSet<1>(OCFieldActionWindows()); }},
+        {"src/admin/adm_startup.h", "TAdmStartUpHooks", [] { return seams::StepsSet<8>(AdmStartUpHooks()); }},
+        {"src/tableforms/tf_files.h", "TfFileDialogs", [] { return seams::StepsSet<2>(FileDialogs()); }},
+        {"src/tableforms/forms/tf_wnd_form.h", "TTfWndServices", [] { return seams::StepsSet<5>(TfWndServices()); }},
+        {"src/configdb/logon.h", "TLogonCallbacks", [] { return seams::StepsSet<8>(LogonCallbacks()); }},
+        {"src/configdb/store_paths.h", "TStorePathHooks", [] { return seams::StepsSet<6>(StorePathHooks()); }},
+        {"src/configdb/config_lookups.h", "TConfigLookups", [] { return seams::StepsSet<4>(ConfigLookups()); }},
+        {"src/accounting/gx_journal.h", "TGxJournalServices", [] { return seams::StepsSet<14>(GxJournalServices()); }},
+        {"src/reports/report_texts.h", "TReportTextHooks", [] { return seams::StepsSet<2>(ReportTextHooks()); }},
+        {"src/reports/report_man.h", "TReportManServices", [] { return seams::StepsSet<5>(ReportManServices()); }},
+        {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
+        {"src/tables/xtable_checks.h", "TRefBookServices",
+         [] {
+             TRefBookServices services = RefBookServices();
+             return seams::StepsSet<9>(services);
+         }},
+        {"src/commondb/input_param.h", "TRefBookLookup", [] { return seams::StepsSet<2>(RefBookLookup()); }},
+    };
+    // Structs with steps that are no seams of the start-up, each with its reason.
+    const std::map<QString, const char*> notSeams = {
+        {QStringLiteral("src/fixedassets/oc_am_calc.h|TOCAmCalc"), "hooks of one calculation, set by its caller"},
+        {QStringLiteral("src/fixedassets/movements/move_model.h|TMoveContext"), "the write hook of one movement edit"},
+        {QStringLiteral("src/admin/menu_admin.h|TMenuAdmin"), "the menu's own hook of a change of user"},
+        {QStringLiteral("src/tableforms/forms/db_grid.h|TXGridDataLink"), "the link of one grid"},
+        {QStringLiteral("src/tables/tbl_services.h|TblAdminAnswers"), "read only inside the table layer; set by the logon"},
+    };
+    // Steps that later work fills, each with that work, and the steps that are no start-up's:
+    // set by their window while it is open, or optional, the program doing without them.
+    const std::map<QString, const char*> later = {
+        {QStringLiteral("TOCRegisterSteps.ValidateMoveInvNumber"),
+         "the movement table's guard of an in-grid edit: built with the movement mends"},
+        {QStringLiteral("TOCRegisterSteps.ValidateMoveOperCode"),
+         "the validation of a movement row's field: built with the movement mends"},
+        {QStringLiteral("TOCRegisterSteps.CheckCardFormula"), "the check of a card formula: built with the card mends"},
+        {QStringLiteral("TOCRegisterSteps.EditCardFormula"),
+         "the formula constructor over the card tables: built with the card mends"},
+        {QStringLiteral("TOCRegisterSteps.FillSummaryNames"),
+         "the names of the amortisation summary's rows: built with the posting mends"},
+        {QStringLiteral("TOCRegisterSteps.PostAmortSummary"), "the summary's posting command: built with the posting mends"},
+        {QStringLiteral("TOCCardFormSteps.AskSaveNewCard"), "set by the card form while it is open"},
+        {QStringLiteral("TOCCardFormSteps.ReloadCardData"), "set by the card form while it is open"},
+        {QStringLiteral("TAdmStartUpHooks.ConfigDBRepair"),
+         "optional: the repair of a damaged parameter database; without it the error is shown"},
+        {QStringLiteral("TTfWndServices.PrintStandard"), "optional: table-form printing, its items hidden without it"},
+        {QStringLiteral("TTfWndServices.PrintAsList"), "optional: table-form list printing, its items hidden without it"},
+        {QStringLiteral("TTfWndServices.ExportGridToSheet"), "optional: the export to a sheet, its items hidden without it"},
+        {QStringLiteral("TTfWndServices.ExportTableToDBF"), "optional: the export to DBF, its items hidden without it"},
+        {QStringLiteral("TTfWndServices.ShowTfReportForm"), "optional: the report over a table form, its items hidden without it"},
+        {QStringLiteral("TStorePathHooks.EditConfigurations"), "the configuration administrator: later work"},
+        {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
+        {QStringLiteral("TConfigLookups.PartnerCard"), "the partners' cards: later work"},
+        {QStringLiteral("TConfigLookups.WordSupport"), "the printing through Word: later work"},
+        {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
+        {QStringLiteral("TGxJournalServices.CalcSalRemainders"), "the settlements journal: later work"},
+        {QStringLiteral("TGxJournalServices.ViewDocFromRow"), "the document registers: later work"},
+        {QStringLiteral("TGxJournalServices.ShowAnalitCheck"), "the reconciliation of analytic breakdowns: later work"},
+        {QStringLiteral("TGxJournalServices.ClearOplataMarks"), "the settlements journal: later work"},
+        {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
+        {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
+        {QStringLiteral("TReportManServices.EditReport"), "the report template editor: later work"},
+        {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
+        {QStringLiteral("TReportManServices.ShowList"), "the report template list window: later work"},
+        {QStringLiteral("TQueryWindows.ShowQueryList"), "the query wizard's list window: later work"},
+        {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
+    };
+
+    QStringList headers;
+    QDirIterator files(QStringLiteral(TRAMIN_SOURCE_DIR "/src"), {QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) headers << files.next().mid(QStringLiteral(TRAMIN_SOURCE_DIR "/").size());
+    headers.sort();
+    QStringList listed;
+    for (const TSeam& s : known) listed << QLatin1String(s.header) + u'|' + QLatin1String(s.name);
+    QStringList unknown;
+    for (const QString& found : seams::SeamStructs(headers))
+        if (!listed.contains(found) && !notSeams.count(found)) unknown << found;
+    EXPECT_TRUE(unknown.isEmpty()) << "seams structs the test does not know:\n" << unknown.join(u'\n').toStdString();
+
+    QStringList missing, struck;
+    for (const TSeam& s : known) {
+        SCOPED_TRACE(s.name);
+        const QStringList names =
+            seams::StepNames(seams::DeclarationBody(seams::SourceText(QLatin1String(s.header)), QLatin1String(s.name)));
+        const std::vector<bool> set = s.steps();
+        ASSERT_EQ(qsizetype(set.size()), names.size()) << names.join(u' ').toStdString();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString step = QLatin1String(s.name) + u'.' + names[i];
+            if (!set[size_t(i)] && !later.count(step)) missing << step;
+            if (set[size_t(i)] && later.count(step)) struck << step + QStringLiteral(" (") + QLatin1String(later.at(step)) + u')';
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "steps nothing installs:\n" << missing.join(u'\n').toStdString();
+    EXPECT_TRUE(struck.isEmpty()) << "installed now, to strike off the list of later work:\n"
+                                  << struck.join(u'\n').toStdString();
 }

@@ -8,6 +8,7 @@
 #include "formula/evaluate.h"
 #include "formula/forms/expr_builder.h"
 #include "support/scripted_prompts.h"
+#include "tables/forms/tbl_expr_builder.h"
 #include "tables/tbl_info.h"
 
 #include <QApplication>

@@ -3,7 +3,9 @@
 // record alone; the section widths by the lines, lists that are not offered but still
 // checked. The multi-choice look-up gives back the rows marked with Ctrl.
 
+#include "common/detail_date.h"
 #include "common/forms/val_list_lookup_form.h"
+#include "platform/base/prompts.h"
 #include "platform/db/field.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_multy_lookup.h"
@@ -18,12 +20,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -263,3 +268,71 @@ TEST_P(ValueLists, TheMultiChoiceLookUpGivesBackTheRowsMarkedWithCtrl)
 }
 
 }  // namespace
+
+namespace {
+
+// Records the calendar the program asks for and closes it unchosen.
+class CalendarPrompts final : public Prompts {
+public:
+    CalendarPrompts() : previous_(SetPrompts(this)) {}
+    ~CalendarPrompts() override { SetPrompts(previous_); }
+    int SelectDate(TDetailDate* info) override
+    {
+        if (info) asked.push_back(*info);
+        return mrCancel;
+    }
+    int Message(TMsgKind, const QString&, const QString& text, int, int) override
+    {
+        messages << text;
+        return mrCancel;
+    }
+    bool InputText(const QString&, const QString& label, QString&) override
+    {
+        messages << label;
+        return false;
+    }
+    int Choose(const QString&, const QString& text, const QStringList&, int) override
+    {
+        messages << text;
+        return -1;
+    }
+    std::vector<TDetailDate> asked;
+    QStringList messages;
+
+private:
+    Prompts* previous_;
+};
+
+}  // namespace
+
+// F7 on a date cell opens the calendar right under that cell of the grid, kept on the screen.
+TEST_P(ValueLists, TheCalendarOfADateCellOpensUnderTheCell)
+{
+    Save("OC_DATES", "Даты", [](TTfInfo& i) {
+        TTfColumn& c = *i.Columns.Add();
+        c.FieldAlias = "DATA";
+        c.ColTitle = "DATA";
+    });
+    TTfWndForm* form = Open("OC_DATES");
+    ASSERT_NE(form, nullptr);
+    TXTable& table = *form->Table();
+    TXDBGrid& grid = form->Grid();
+    grid.setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&grid, Qt::Key_Right);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.SelectedField(), &table.FieldByName("DATA"));
+    const QRect cell = grid.CellRect(grid.Col(), grid.Row());
+    ASSERT_TRUE(cell.isValid());
+    const QPoint under = grid.viewport()->mapToGlobal(QPoint(cell.left(), cell.bottom() + 1));
+
+    CalendarPrompts calendar;
+    LookupButton(*form);
+    ASSERT_EQ(calendar.asked.size(), 1u);
+    const TDetailDate& asked = calendar.asked.front();
+    const QRect screen = grid.screen()->availableGeometry();
+    // Under the cell unless the screen's edge is nearer, when it stands above the cell.
+    EXPECT_EQ(asked.Left, std::min(under.x(), screen.right() + 1 - 192));
+    EXPECT_EQ(asked.Top, under.y() + 219 > screen.bottom() + 1 ? under.y() - cell.height() - 219 : under.y());
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_TRUE(calendar.messages.isEmpty()) << calendar.messages.join(u'\n').toStdString();
+}

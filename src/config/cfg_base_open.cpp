@@ -1,4 +1,4 @@
-#include "admin/cfg_base_open.h"
+#include "config/cfg_base_open.h"
 
 #include "config/config_base.h"
 

@@ -1,0 +1,362 @@
+// The shipped content holds together on each server: every table the descriptions name is
+// made, every field a table form, a common place, a screen form or the module names is a
+// field of its table, every named query is prepared with its parameters bound and gives the
+// columns it describes, and every business procedure reads and names only queries,
+// procedures and built-ins that exist.
+
+#include "default_content_fixture.h"
+
+#include "fixedassets/default_forms.h"
+#include "fixedassets/oc_tables.h"
+#include "platform/db/database.h"
+#include "queries/sql_script.h"
+#include "reports/report_man.h"
+#include "reports/xr_info.h"
+#include "tableforms/mas_ob.h"
+#include "scripting/bp_info.h"
+#include "scripting/bp_prg.h"
+#include "support/bp_store.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <map>
+
+namespace {
+
+using namespace defaultcontent;
+
+// The macro values the module gives the queries whose macros it fills itself: a period, the
+// conditions of all cards and departments, the sign of the wear's carry, the key column.
+const QString kAll = QStringLiteral(" AND  1=1 ");
+const QString kPeriod = QStringLiteral("'202612'");
+const QString kTrue = QStringLiteral("1=1");
+const std::map<QString, QStringList> kModuleMacros = {
+    {kAm + QStringLiteral("OC_INIT_AMORT"), {kPeriod, kTrue, kTrue, kTrue, kTrue, kTrue}},
+    {kAm + QStringLiteral("OC_CNT_CLOSE"), {kPeriod, kTrue, kTrue, kTrue, kTrue}},
+    {kAm + QStringLiteral("OC_UPD_AMORT"), {kPeriod, kTrue, kTrue, kTrue}},
+    {kAm + QStringLiteral("OC_UPD_NOM"), {kPeriod, kTrue, kTrue, kTrue, QStringLiteral("+")}},
+    {kAm + QStringLiteral("OC_INS_AM_CH"), {kPeriod, kTrue, kTrue, kTrue}},
+    {kAm + QStringLiteral("OC_CLOSE_MON"), {kPeriod, kTrue, kTrue}},
+    {kAm + QStringLiteral("OC_OPEN_MON"), {kPeriod, kTrue, kTrue}},
+    {QStringLiteral("Для отчетов ОС.OC_U_REP_MAT_1"),
+     {kPeriod, QStringLiteral("0"), QStringLiteral("'1-DEC-2026'"), kAll, kAll, kAll, QStringLiteral("'31-DEC-2026'"), kAll, kAll, kAll}},
+    {QStringLiteral("Для отчетов ОС.OC_U_REP_MAT_3"), {kPeriod, QStringLiteral("'31-DEC-2026'"), kAll, kAll, kAll}},
+    {QStringLiteral("Для отчетов ОС.OC_U_REP_SVVED"),
+     {QStringLiteral("0"), QStringLiteral("'1-DEC-2026'"), kAll, kAll, kAll, kPeriod, QStringLiteral("'31-DEC-2026'"),
+      QStringLiteral("0"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"), QStringLiteral("'ВСЕ'"), kAll, kAll, kAll}},
+    {QStringLiteral("Для отчетов ОС.OC_U_REP_UPD_2"), {QStringLiteral("MOL"), kPeriod, kAll, kAll, kAll}},
+    {QStringLiteral("Для отчетов ОС.OC_U_REP_UPD_3"), {QStringLiteral("MOL"), kPeriod, kAll, kAll, kAll}},
+    {QStringLiteral("Для отчетов ОС.OC_U_REP_UPD_4"), {QStringLiteral("MOL"), kPeriod, kAll, kAll, kAll}},
+    {QStringLiteral("Для отчетов ОС.OC_U_REP_UPD_5"), {QStringLiteral("MOL"), kPeriod, kAll, kAll, kAll}},
+};
+
+// Every described table made on the test's server, the default table forms, queries and
+// procedures in stores of the test's own.
+class DefaultConsistency : public OCTest {
+protected:
+    void SetUp() override
+    {
+        OCTest::SetUp();
+        if (HasFatalFailure()) return;
+        const QString tblman = dir.File(QStringLiteral("DEFAULT_TBLMAN.DAT"));
+        Import(tblman, "TB", ":/default/TBLMAN.TXT");
+        GetTblMan()->SetStoreName(tblman);
+        GetTblMan()->LoadList();
+        for (const auto& item : GetTblMan()->GetItems()) {
+            TTblInfo info;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(item->Alias(), info)) << item->Alias().toStdString();
+            if (info.Database != QStringLiteral("TRAMIN")) continue;
+            info.ServerKind = static_cast<quint8>(Kind());
+            GetTblMan()->SaveTblInfo(info, false);
+            if (db->Handle().tables().contains(info.PhysicalName, Qt::CaseInsensitive)) continue;
+            TXTable t;
+            t.SetTblAlias(info.Alias);
+            ASSERT_NO_THROW(t.CreateTable(false, true)) << info.Alias.toStdString();
+        }
+        tables_ = DescribedFields();
+
+        const QString forms = dir.File(QStringLiteral("tfman.dat"));
+        Import(forms, "TF", ":/default/TFMAN.TXT");
+        previousForms_ = GetTfMan()->StoreName;
+        GetTfMan()->StoreName = forms;
+        GetTfMan()->LoadList();
+
+        const QString queries = dir.File(QStringLiteral("queries.dat"));
+        Import(queries, "QR", ":/default/QUERIES.TXT");
+        previousQueries_ = QueryMan().Path;
+        QueryMan().Path = queries;
+        QueryMan().Load();
+
+        const QString procedures = dir.File(QStringLiteral("bp.dat"));
+        Import(procedures, "BP", ":/default/BP.TXT");
+        previousProcedures_ = BPMan().StoreName;
+        BPMan().StoreName = procedures;
+        BPMan().Reload();
+    }
+    void TearDown() override
+    {
+        BPMan().StoreName = previousProcedures_;
+        BPMan().List.clear();
+        QueryMan().Path = previousQueries_;
+        GetTfMan()->StoreName = previousForms_;
+        GetTfMan()->ListLoaded = false;
+        OCTest::TearDown();
+    }
+    void Import(const QString& file, const char* kind, const char* text)
+    {
+        const QString copy = file + QStringLiteral(".TXT");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(QLatin1String(text), copy));
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(file));
+        store.SetSign(2, QLatin1String(kind));
+        store.ImportText(copy);
+        store.Close();
+    }
+    // Each described table's type and the logical names of its fields.
+    struct TDescribed {
+        QString type;
+        QSet<QString> fields;
+    };
+    static std::map<QString, TDescribed> DescribedFields()
+    {
+        std::map<QString, TDescribed> out;
+        for (const auto& item : GetTblMan()->GetItems()) {
+            TTblInfo info;
+            GetTblMan()->ReadTblInfo(item->Alias(), info);
+            TDescribed& d = out[info.Alias];
+            d.type = info.TableType;
+            for (const auto& f : info.Fields) d.fields.insert(f->Alias);
+        }
+        return out;
+    }
+    bool HasField(const QString& table, const QString& field) const
+    {
+        const auto it = tables_.find(table);
+        return it != tables_.end() && it->second.fields.contains(field);
+    }
+
+    // The columns of the statement's result: the text prepared on the server, every
+    // parameter bound with a value of its type, and the statement run when it reads rows.
+    // Empty with `error` set when the server refuses it.
+    QStringList Columns(const QString& statement, const TQueryInfo& info, QString& error)
+    {
+        QSqlQuery q(db->Handle());
+        if (!q.prepare(statement)) {
+            error = q.lastError().text();
+            return {};
+        }
+        static const QRegularExpression place(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+        for (auto m = place.globalMatch(statement); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            const TQueryParam* p = info.Params.Find(name);
+            QVariant value = QStringLiteral("1");
+            if (p && p->TypeCode == qvtDate) value = QDate(2026, 12, 1);
+            else if (p && (p->TypeCode == qvtNumber || p->TypeCode == qvtCurrency)) value = 1.0;
+            else if (p && (p->TypeCode == qvtInteger || p->TypeCode == qvtBoolean)) value = 1;
+            else if (name.contains(QStringLiteral("PERIOD"), Qt::CaseInsensitive)) value = QStringLiteral("202612");
+            q.bindValue(u':' + name, value);
+        }
+        const QString head = statement.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
+        if (head != u"SELECT" && head != u"WITH") return {QString()};
+        if (!q.exec()) {
+            error = q.lastError().text();
+            return {};
+        }
+        QStringList columns;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) columns << r.fieldName(i).toUpper();
+        return columns;
+    }
+
+    std::map<QString, TDescribed> tables_;
+    QString previousForms_, previousQueries_, previousProcedures_;
+};
+
+// The table forms: every column, condition and link names a field of its table, every sort
+// order an index, and a link a form whose table has the linked field.
+TEST_P(DefaultConsistency, EveryTableFormNamesFieldsOfItsTable)
+{
+    QStringList aliases;
+    GetTfMan()->FillAliases(aliases);
+    ASSERT_GE(aliases.size(), 30);
+    QStringList missing;
+    for (const QString& alias : aliases) {
+        TTfInfo form;
+        GetTfMan()->LoadInfo(alias, form, false, false);
+        // The parameter database describes its own tables when an installation is built.
+        if (form.TblAlias.startsWith(QStringLiteral("CFGDB_"))) continue;
+        TTblInfo table;
+        if (!GetTblMan()->GetTblInfo(form.TblAlias, table)) {
+            missing << alias + QStringLiteral(": table ") + form.TblAlias;
+            continue;
+        }
+        auto need = [&](const QString& what, const QString& field) {
+            if (!field.isEmpty() && !table.FindField(field)) missing << alias + u' ' + what + u' ' + table.Alias + u'.' + field;
+        };
+        for (int i = 0; i < form.Columns.Count(); ++i) {
+            const TTfColumn& c = *form.Columns.GetItem(i);
+            need(QStringLiteral("column"), c.FieldAlias);
+            if (c.LinkTf.isEmpty()) continue;
+            TTfInfo linkedForm;
+            GetTfMan()->LoadInfo(c.LinkTf, linkedForm, false, false);
+            if (!HasField(linkedForm.TblAlias, c.LinkField))
+                missing << alias + QStringLiteral(" link ") + c.LinkTf + u'.' + c.LinkField;
+        }
+        for (int i = 0; i < form.Conds.Count(); ++i)
+            for (const QString& f : form.Conds.GetItem(i).FieldNames.split(u';', Qt::SkipEmptyParts))
+                need(QStringLiteral("condition"), f.trimmed());
+        for (const auto& order : form.Orders)
+            if (!table.Indexes.FindByName(order->IndexName))
+                missing << alias + QStringLiteral(" order ") + order->IndexName;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
+
+// The common places: a place bound to a field names a field of a table of its type, a grid
+// place a described table; the screen forms' controls name places their form's array has;
+// the fields the module's statements rely on are described.
+TEST_P(DefaultConsistency, EveryPlaceAndModuleFieldIsDescribed)
+{
+    QFile file(QStringLiteral(":/default/MASOB.TXT"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    static const QRegularExpression property(QStringLiteral("(\\w+)=(\"[^\"]*\"|\\S+)"));
+    std::map<QString, std::map<QString, QString>> bases;
+    QStringList missing;
+    int bound = 0;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        std::map<QString, QString> p;
+        for (auto m = property.globalMatch(line); m.hasNext();) {
+            const auto match = m.next();
+            p[match.captured(1)] = match.captured(2).remove(u'"');
+        }
+        if (line.startsWith(QStringLiteral("base "))) bases[p["name"]] = p;
+        if (!line.startsWith(QStringLiteral("place ")) || p["field"].isEmpty()) continue;
+        const auto& base = bases[p["base"]];
+        const QString type = p.count("table") ? p["table"] : base.count("table") ? base.at("table") : QString();
+        const QString place = p["group"] + u'@' + p["name"];
+        ++bound;
+        if (base.count("type") && base.at("type") == u"grid") {
+            if (!tables_.count(p["field"])) missing << place + QStringLiteral(": no table ") + p["field"];
+            continue;
+        }
+        bool found = false;
+        // A place of a base without a table type may stand on any table.
+        for (const auto& [alias, t] : tables_)
+            found = found || ((type.isEmpty() || t.type == type) && t.fields.contains(p["field"]));
+        if (!found) missing << place + QStringLiteral(": no field ") + p["field"] + QStringLiteral(" in a table of type ") + type;
+    }
+    EXPECT_GE(bound, 10);
+
+    for (const TFormFile& f : DefaultFormFiles({})) {
+        SCOPED_TRACE(f.FileName.toStdString());
+        const TFormText form = ParseFormText(f.Text, f.FileName);
+        if (!form.TableAlias.isEmpty() && !tables_.count(form.TableAlias)) missing << f.FileName + QStringLiteral(": table");
+        for (const TFormPlaceRef& ref : FormPlaces(form.Form)) {
+            if (!ref.Place.startsWith(QStringLiteral("_FIELDS@"))) continue;
+            if (!HasField(form.TableAlias, ref.Place.mid(8))) missing << f.FileName + u' ' + ref.Control + u' ' + ref.Place;
+        }
+    }
+
+    for (int i = 0; i < OCTableCount(); ++i) {
+        const TOCTable& t = OCTables()[i];
+        for (const QString& field : OCTableFields(t))
+            if (!HasField(QLatin1String(t.alias), field)) missing << QLatin1String(t.alias) + u'.' + field;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
+
+// Every named query of the store, its macros given their stored values, is prepared on the
+// server statement by statement with its parameters bound; a query that reads rows gives
+// every column it describes.
+TEST_P(DefaultConsistency, EveryNamedQueryPreparesAndGivesItsColumns)
+{
+    ASSERT_GE(QueryMan().Count(), 50);
+    QStringList failed;
+    int prepared = 0;
+    for (int i = 0; i < QueryMan().Count(); ++i) {
+        const TQueryInfo& info = *QueryMan().Item(i);
+        if (info.QueryType != 0) continue;
+        QStringList macros = kModuleMacros.count(info.FullName()) ? kModuleMacros.at(info.FullName()) : QStringList();
+        for (int m = 0; m < info.MacroParams.Count(); ++m) {
+            const QString v = info.MacroParams.GetItem(m)->Value;
+            if (m >= macros.size()) macros << (v.isEmpty() ? QStringLiteral(" ") : v);
+        }
+        const QStringList statements = SplitSqlScript(SubstituteMacroParams(info.SQL, macros));
+        if (statements.isEmpty()) failed << info.FullName() + QStringLiteral(": no statement");
+        for (const QString& statement : statements) {
+            QString error;
+            const QStringList columns = Columns(statement, info, error);
+            ++prepared;
+            if (!error.isEmpty()) {
+                failed << info.FullName() + QStringLiteral(": ") + error;
+                continue;
+            }
+            if (statements.size() != 1 || columns == QStringList{QString()}) continue;
+            for (int f = 0; f < info.Fields.Count(); ++f) {
+                const QString name = info.Fields.GetItem(f)->Name.toUpper();
+                if (!columns.contains(name)) failed << info.FullName() + QStringLiteral(": no column ") + name;
+            }
+        }
+    }
+    EXPECT_GE(prepared, 50);
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+}
+
+// Every shipped procedure reads without a scanning error, and the queries it runs, the
+// procedures it calls and the built-ins it names exist.
+TEST_P(DefaultConsistency, EveryProcedureReadsAndNamesWhatExists)
+{
+    ASSERT_GE(BPMan().List.size(), 10u);
+    const QStringList missingBuiltins = MissingShippedProcedureBuiltins();
+    static const QRegularExpression query(QStringLiteral("\\b(?:RunSQL|SQL)\\s*\\(\\s*\"([^\"]+)\""));
+    static const QRegularExpression call(QStringLiteral("\\bCall\\s+\"([^\"]+)\""), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression function(QStringLiteral("(?<![.\\w@\"])([A-Za-z_]\\w*)\\s*\\("));
+    static const QStringList words{QStringLiteral("If"), QStringLiteral("And"), QStringLiteral("Or"), QStringLiteral("Not"),
+                                   QStringLiteral("While"), QStringLiteral("Return"), QStringLiteral("Stop"),
+                                   QStringLiteral("Until"), QStringLiteral("Mod"), QStringLiteral("Div")};
+    QStringList failed;
+    for (const auto& [key, info] : BPMan().List) {
+        const QString& text = info->Text;
+        try {
+            BPPrg(text, nullptr, nullptr);
+        } catch (const std::exception& e) {
+            failed << key + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            continue;
+        }
+        for (auto m = query.globalMatch(text); m.hasNext();) {
+            const QString alias = m.next().captured(1);
+            if (!QueryMan().FindQuery(alias)) failed << key + QStringLiteral(": query ") + alias;
+        }
+        for (auto m = call.globalMatch(text); m.hasNext();) {
+            const QString alias = m.next().captured(1);
+            if (!BPMan().FindBP(alias)) failed << key + QStringLiteral(": procedure ") + alias;
+        }
+        // Names before "(" outside the strings: built-in functions or classes.
+        QString code;
+        bool inString = false;
+        for (const QChar c : text) {
+            if (c == u'"') inString = !inString;
+            code += inString ? u' ' : c;
+        }
+        for (auto m = function.globalMatch(code); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            if (words.contains(name, Qt::CaseInsensitive) || missingBuiltins.contains(name)) continue;
+            const auto* f = BPMan().Functions.Find(name);
+            const auto* c = BPMan().Classes.Find(name);
+            if (!(f && *f) && !(c && *c)) failed << key + QStringLiteral(": built-in ") + name;
+        }
+    }
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DefaultConsistency, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+}  // namespace
