@@ -2,6 +2,8 @@
 #include "fixedassets/oc_card_keys.h"
 
 #include "common/app_exception.h"
+#include "common/field_access.h"
+#include "common/mvalue.h"
 #include "common/forms/form_view_mode.h"
 #include "common/forms/get_form_messages.h"
 #include "common/wait_window.h"
@@ -9,6 +11,7 @@
 #include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/oc_card_form_texts.h"
+#include "fixedassets/oc_card_values.h"
 #include "fixedassets/movements/move_model.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_utils.h"
@@ -26,6 +29,7 @@
 #include "tables/xtable.h"
 
 #include <QTabWidget>
+#include <cmath>
 #include <QVariant>
 #include <QWidget>
 
@@ -55,18 +59,6 @@ void DisableOperDocPlaces(TMasOb& places)
                 place->Control->SetControlEnabled(false);
                 place->Control->RemoveLookup();
             }
-        }
-}
-
-// The movements page is the one the card opens on.
-void ShowCardMovesPage(TFormInterpr& interpreter, TMasOb& places)
-{
-    TMesto* place = places.FindMesto(QStringLiteral("GRIDS@OC_MOVETMP"));
-    QWidget* grid = place ? interpreter.GridOf(place) : nullptr;
-    for (QWidget* w = grid; w && w->parentWidget(); w = w->parentWidget())
-        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())) {
-            if (pages->currentWidget() != w) pages->setCurrentWidget(w);
-            return;
         }
 }
 
@@ -145,6 +137,28 @@ void CardFormStore(TOCCardFormState& state, TXTable& card, TFISaveInfo& info)
     }
 }
 
+// The values that follow the card's cost, wear and useful life, as the form shows them: what
+// OK stores is the form's places, so they are the ones set; a value that stands is left alone.
+void FollowCardValues(const TTblInfo& info, TMasOb* places)
+{
+    if (!places) return;
+    auto place = [&](const char* alias) { return places->FindMesto(QStringLiteral("_FIELDS@") + QLatin1String(alias)); };
+    for (const TCardFollowRule& rule : kCardFollowRules) {
+        const TTblField* desc = info.FindField(QLatin1String(rule.Target));
+        TMesto* target = place(rule.Target);
+        if (!desc || !target) continue;
+        const std::optional<double> v = CardFollowValue(rule, [&](const char* alias) -> std::optional<double> {
+            TMesto* p = place(alias);
+            if (!p) return std::nullopt;
+            return p->Value.IsEmpty() ? 0.0 : p->AsFloat();
+        });
+        if (!v) continue;
+        const double value = RoundSum(*v, desc->Decimals > 0 ? desc->Decimals : 2, 0);
+        if (!target->Value.IsEmpty() && std::abs(target->AsFloat() - value) < 1e-9) continue;
+        target->SetValue(TMValue(value));
+    }
+}
+
 // The form writes a typed value into the working row without the field's events; the card's
 // field events follow here, from the form's notice that a place changed: each field whose
 // change event is switched on and whose value moved since it was last seen is handed to its
@@ -182,6 +196,7 @@ public:
                 // What the handler wrote itself is no change of the user's.
                 Remember();
             }
+            FollowCardValues(card_.TblInfo(), state_.Places);
         } catch (const EAbort&) {
         } catch (const std::exception& e) {
             ShowAppException(e);
@@ -315,7 +330,8 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
             PrepareCardTable(s, *cardTable);
             watch->Remember();
         };
-        ShowCardMovesPage(*interpreter, shown);
+        // The card opens on its first page: the movements grid of the stored forms is opened
+        // with the form (not deferred to its page), so the card's operations find it.
         interpreter->Show(regTable.State() == dsInsert);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {

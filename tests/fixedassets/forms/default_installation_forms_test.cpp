@@ -2505,6 +2505,16 @@ void EnterInto(TInterpForm& form, const char* edit, const QString& text)
     QTest::keyClick(form.findChild<TMasEdit*>(QLatin1String(edit)), Qt::Key_Return);
 }
 
+// Brings the page of the card form that holds the control to the front, as a click on its tab.
+void ShowPageOf(QWidget& control)
+{
+    for (QWidget* w = &control; w && w->parentWidget(); w = w->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())) {
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(pages->indexOf(w)).center());
+            return;
+        }
+}
+
 // Runs `step` on the card form once it shows, then opens the card.
 bool OnCardForm(TCardRegister& reg, const std::function<void(TInterpForm&)>& step)
 {
@@ -2588,7 +2598,9 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
         EXPECT_EQ(OCCardFormState()->CardTfAlias, QStringLiteral("OC_NOMTMP"));
         auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgCard"));
         ASSERT_NE(pages, nullptr);
-        EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Движение"));
+        // The card opens on its first page; the movements grid is made all the same.
+        EXPECT_EQ(pages->currentIndex(), 0);
+        EXPECT_NE(OCCardFormState()->MoveGrid, nullptr);
         EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("bDatDok"))->isHidden());
         EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("eSUBCOD"))->isEnabled());
         // One card form at a time.
@@ -3021,6 +3033,8 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
         EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
             auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
             ASSERT_NE(grid, nullptr);
+            // The card opens on its first page; the movements are on their own.
+            ShowPageOf(*grid);
             ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
             ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
             TOnMoveForm move([&](TInterpForm& form) {
@@ -3093,6 +3107,7 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
         auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
         ASSERT_NE(grid, nullptr);
+        ShowPageOf(*grid);
         ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
         ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
         EXPECT_FALSE(card.IsModified());
