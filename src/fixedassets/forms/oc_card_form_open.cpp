@@ -21,6 +21,8 @@
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
+#include "screenforms/field_actions.h"
+#include "platform/os/export_table.h"
 #include "screenforms/mesto.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -60,6 +62,47 @@ void DisableOperDocPlaces(TMasOb& places)
                 place->Control->RemoveLookup();
             }
         }
+}
+
+// F7 on the card's department and responsible person: the look-up windows of their
+// reference books; the code chosen is taken as if typed, so its checks and the card's
+// operations follow.
+void CardReferenceLookup(TF7Info* info, const char* tfAlias, const char* key)
+{
+    if (!info) return;
+    info->Apply = false;
+    try {
+        TXTable chosen;
+        if (!GetTfMan()->LookupEx(nullptr, chosen, nullptr, nullptr, QLatin1String(tfAlias))) return;
+        info->Value = TMValue(chosen.FieldByAlias(QLatin1String(key)).AsString().trimmed());
+        info->Apply = true;
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+void TOCCardOtdelSpraction(const TFieldActionEnv&, TF7Info* info, TMesto*, TMasOb*) { CardReferenceLookup(info, "OTDEL", "COD"); }
+void TOCCardMolSpraction(const TFieldActionEnv&, TF7Info* info, TMesto*, TMasOb*)
+{
+    CardReferenceLookup(info, "KADRY_MOL", "TAB_N");
+}
+const TExportRegistration regCardOtdelSpr("TOCCardOtdelSpraction", &TOCCardOtdelSpraction);
+const TExportRegistration regCardMolSpr("TOCCardMolSpraction", &TOCCardMolSpraction);
+
+// The stored forms' department and person are plain edits of the card's fields: they get
+// their look-ups here, unless the form gave them its own.
+void ConnectCardLookups(TMasOb& places)
+{
+    static TMSpr otdel(QStringLiteral("TOCCardOtdelSpraction"), QString());
+    static TMSpr mol(QStringLiteral("TOCCardMolSpraction"), QString());
+    const std::pair<const char*, TMSpr*> lookups[] = {{"_FIELDS@OTDEL", &otdel}, {"_FIELDS@MOL", &mol}};
+    for (const auto& [name, action] : lookups) {
+        TMesto* place = places.FindMesto(QLatin1String(name));
+        auto* edit = place ? dynamic_cast<TMasEdit*>(place->Control) : nullptr;
+        if (!edit || edit->IsReadOnly() || place->Spr) continue;
+        place->Spr = action;
+        edit->ConnectLookup();
+    }
 }
 
 // The button of a command place.
@@ -315,6 +358,7 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
             if (QWidget* w = ButtonOf(*form, "CMD@OC_DAT_DOK")) w->hide();
         for (const char* name : {"_FIELDS@AMMEC", "_FIELDS@S_IZNOC", "_FIELDS@AVMEC", "_FIELDS@S_IZNOV"}) Disable(shown, name);
         DisableOperDocPlaces(shown);
+        ConnectCardLookups(shown);
         if (TMesto* moves = shown.FindMesto(QStringLiteral("GRIDS@OC_MOVETMP"))) state.MoveGrid = moves->GridDataSet();
         state.Places = &shown;
         state.Interpreter = interpreter.get();

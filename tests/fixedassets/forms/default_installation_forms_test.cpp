@@ -3483,6 +3483,15 @@ void EnterTheMonthsOperations(DefaultInstallation& t)
             EXPECT_EQ(card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->currentIndex(), 0);
             SavePng(card, "month_card_new.png");
             EnterInto(card, "ePROD_NAME", QStringLiteral("Компрессорная"));
+            // The department and the person have their reference books' look-ups; a department
+            // the book does not know is refused at OK, and the form stays with what was typed.
+            EXPECT_TRUE(bool(card.findChild<TMasEdit*>(QStringLiteral("eOTDEL"))->OnF7()));
+            EXPECT_TRUE(bool(card.findChild<TMasEdit*>(QStringLiteral("eMOL"))->OnF7()));
+            EnterInto(card, "eOTDEL", QStringLiteral("99"));
+            prompts.Answer(mrOk, QStringLiteral("Подразделение с кодом 99 не найдено в справочнике!"));
+            QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_TRUE(card.isVisible());
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
             EnterInto(card, "eOTDEL", QStringLiteral("01"));
             EnterInto(card, "eMOL", QStringLiteral("101"));
             toCardPage(card, 1);
@@ -3509,6 +3518,15 @@ void EnterTheMonthsOperations(DefaultInstallation& t)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     ASSERT_GT(cod, 0);
     CheckMonth("receipt", {cod});
+
+    // A card only looked at closes by Esc without a question, and its caption has no suffix.
+    openCard(4, [&](TInterpForm& card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Карточка основного средства"));
+        toCardPage(card, 4);
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    });
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 
     // 2. and 3. Transfers: a department typed on the card is a new operation in its form.
     const auto transfer = [&](int card, const QString& to, bool sampleCard, const char* png) {
