@@ -633,15 +633,32 @@ struct TRevalMoveQueries {
         Move.SQL << QStringLiteral("SELECT * FROM ") + m.Info().PhysicalName
                  << QStringLiteral("WHERE ") + m.Col("PERIOD") + QStringLiteral(" = :PERIOD AND ") + m.Col("COD") +
                         QStringLiteral(" = :COD AND ") + m.Col("OPER_TYPE") + QStringLiteral(" = :OPER_TYPE");
-        // Prepared, each keeps its statement and columns from one card to the next.
-        for (TQuery* q : {&Card, &Move}) q->Prepare();
         MoveTable = m.Info().PhysicalName;
         MoveDatabase = m.Info().Database;
         MoveIdField = m.Name("ID");
+        const TTblField* id = m.Info().FindField(QStringLiteral("ID"));
+        ByIdService = id && id->SubType == TblSubtype::AutoIncId;
+        Last.DatabaseName = m.Info().Database;
+        LastText = QStringLiteral("/*** RevalMoveId ***/ SELECT MAX(") + m.Col("ID") + QStringLiteral(") FROM ") + m.Table();
+        Last.SQL << LastText;
+        // Prepared, each keeps its statement and columns from one card to the next.
+        for (TQuery* q : {&Card, &Move, &Last}) q->Prepare();
     }
-    // A new movement row's identifier comes from the identifier service, as every other
-    // route's does: two users approving at once never take the same one.
-    int NextMoveId() const { return int(GetNewId(MoveTable, MoveDatabase, MoveIdField)); }
+    // A new movement row's identifier as the table's description gives it: from the
+    // identifier service, as every other route takes it (two users approving at once never
+    // take the same one), or else the next after the table's largest.
+    int NextMoveId()
+    {
+        if (ByIdService) return int(GetNewId(MoveTable, MoveDatabase, MoveIdField));
+        QVariant max;
+        TDatabase* db = GetTblMan()->GetDatabase(Last.DatabaseName);
+        if (db && db->ReadKept(LastText, {}, LastText, max)) return max.isNull() ? 1 : int(max.toDouble()) + 1;
+        if (Last.Active()) Last.Close();
+        Last.Open();
+        const int id = Last.Eof() || Last.Fields()[0].IsNull() ? 1 : int(Last.Fields()[0].AsFloat()) + 1;
+        Last.Close();
+        return id;
+    }
     // A date of the run as the row's field takes it, converted again only when it changes.
     struct TKeptDate {
         const QVariant& Of(const TMDate& date)
@@ -657,8 +674,9 @@ struct TRevalMoveQueries {
         QVariant value;
         bool made = false;
     };
-    TQuery Card, Move;
-    QString MoveTable, MoveDatabase, MoveIdField;
+    TQuery Card, Move, Last;
+    QString LastText, MoveTable, MoveDatabase, MoveIdField;
+    bool ByIdService = false;
     TKeptDate DocDate, OperDate;
     const TCardCopyFields CardCopy;
 };
@@ -668,7 +686,7 @@ struct TRevalQueriesClosed {
     TRevalMoveQueries& Queries;
     ~TRevalQueriesClosed()
     {
-        for (TQuery* q : {&Queries.Move, &Queries.Card}) {
+        for (TQuery* q : {&Queries.Last, &Queries.Move, &Queries.Card}) {
             try {
                 q->Close();
             } catch (...) {
