@@ -456,8 +456,9 @@ void MarkMoveFieldsTracked(TTfCom* com, TXTable& table)
         f->HandlerMarks[0] = true;
         f->HandlerMarks[1] = true;
     }
-    // A new row's card may be given by its code.
-    if (TTblField* cod = t.TblInfo().FindField(L("COD"))) cod->HandlerMarks[2] = true;
+    // A new row's card may be given by its code: the code is validated as the inventory
+    // number is.
+    if (TTblField* cod = t.TblInfo().FindField(L("COD"))) cod->HandlerMarks[0] = true;
     t.FPostInTransaction = true;
 }
 

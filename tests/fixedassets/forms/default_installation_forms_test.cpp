@@ -3625,6 +3625,120 @@ TEST_F(DefaultInstallationOnServer, AMonthOfOperationsOnTwoCardsKeepsTheirMoveme
     EnterTheMonthsOperations(*this);
 }
 
+// Operations entered one after another from "Движение основных средств", as the accountant
+// enters them there: a new row, the card's code typed into its cell (the row takes the card's
+// inventory number, department and person), F9, the operation's code, date and new values in
+// the operation's form, OK. Two transfers and a change of the responsible person of one card
+// and the transfer of another; after each, the rows and the cards agree. An unknown card code
+// is refused in its cell and the row stays new.
+void EnterOperationsFromTheMovementTable(DefaultInstallation& t)
+{
+    ScriptedPrompts& prompts = t.prompts;
+    t.LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    t.form->resize(1200, 800);
+    t.form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_MOVE");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* moves = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(QStringLiteral("OC_MOVE"))->Window);
+    ASSERT_NE(moves, nullptr);
+    TXTable& rows = *moves->Table();
+    TXDBGrid& grid = moves->Grid();
+    QToolButton* add = moves->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn"));
+    ASSERT_NE(add, nullptr);
+    const auto toColumn = [&](const char* alias) {
+        const QString name = rows.TblInfo().FieldNameByAlias(QLatin1String(alias));
+        QTest::keyClick(&grid, Qt::Key_Home);
+        for (int i = 0; i < 40 && grid.SelectedField() && grid.SelectedField()->FieldName() != name; ++i)
+            QTest::keyClick(&grid, Qt::Key_Right);
+        return grid.SelectedField() && grid.SelectedField()->FieldName() == name;
+    };
+    struct TOp {
+        int Card;
+        const char* Code;
+        const char* Type;
+        const char* Date;
+        const char* Edit;
+        const char* Value;
+        const char* Phrase;
+    };
+    const TOp ops[] = {
+        {4, "4", "ПЕРЕМ", "10.12.2026", "eOTDEL", "02", "перемещении"},
+        {4, "6", "МОЛ", "11.12.2026", "eMOL", "101", "смене материально ответственного лица"},
+        {4, "4", "ПЕРЕМ", "12.12.2026", "eOTDEL", "022", "перемещении"},
+        {3, "4", "ПЕРЕМ", "14.12.2026", "eOTDEL", "021", "перемещении"},
+    };
+    int n = 0;
+    for (const TOp& op : ops) {
+        SCOPED_TRACE(std::string(op.Type) + " " + op.Date);
+        QApplication::setActiveWindow(moves->window());
+        grid.setFocus();
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_EQ(rows.State(), dsInsert);
+        grid.setFocus();
+        ASSERT_TRUE(toColumn("COD"));
+        if (n == 0) {
+            // A code no card has: refused in its cell, the row stays new and without a card.
+            prompts.Answer(mrOk, QStringLiteral("Карточка основного средства с кодом 999 не обнаружена"));
+            QTest::keyClicks(&grid, QStringLiteral("999"));
+            QTest::keyClick(&grid, Qt::Key_Return);
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+            EXPECT_EQ(rows.State(), dsInsert);
+            EXPECT_TRUE(rows.FieldByAlias(QStringLiteral("INW")).AsString().trimmed().isEmpty());
+            // The cell keeps what was typed, to be typed over.
+            QWidget* cell = QApplication::focusWidget();
+            ASSERT_NE(cell, nullptr);
+            for (int i = 0; i < 3; ++i) QTest::keyClick(cell, Qt::Key_Backspace);
+            QTest::keyClicks(cell, QString::number(op.Card));
+            QTest::keyClick(cell, Qt::Key_Return);
+        } else {
+            QTest::keyClicks(&grid, QString::number(op.Card));
+            QTest::keyClick(&grid, Qt::Key_Return);
+        }
+        EXPECT_EQ(rows.FieldByAlias(QStringLiteral("INW")).AsString().trimmed(), QStringLiteral("0100%1").arg(op.Card));
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eINW"))->text().trimmed(), QStringLiteral("0100%1").arg(op.Card));
+            EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("eINW"))->isEnabled());
+            EnterInto(form, "eOPER_COD", QString::fromUtf8(op.Code));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QString::fromUtf8(op.Type));
+            EnterInto(form, "eOPER_DATE", QString::fromUtf8(op.Date));
+            EnterInto(form, op.Edit, QString::fromUtf8(op.Value));
+            if (n == 0) SavePng(form, "table_transfer.png");
+            prompts.Answer(mrYes, QString::fromUtf8(op.Phrase));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        QTest::keyClick(&grid, Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(rows.State(), dsBrowse);
+        ++n;
+        CheckMonth(op.Date, {3, 4});
+    }
+    // Each operation is a row of its own with the card's code, and the card stands as the last left it.
+    std::unique_ptr<TQuery> count =
+        OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD = 4 AND OPER_DATE >= '2026-12-10'"));
+    EXPECT_EQ(count->Fields()[0].AsInteger(), 3);
+    EXPECT_EQ(CardText(4, "OTDEL"), QStringLiteral("022"));
+    EXPECT_EQ(CardText(4, "MOL"), QStringLiteral("101"));
+    EXPECT_EQ(CardText(3, "OTDEL"), QStringLiteral("021"));
+    moves->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("table_moves.png")));
+    moves->Close();
+}
+
+TEST_F(DefaultInstallation, OperationsEnteredOneAfterAnotherInTheMovementTableAreStoredWithTheirCards)
+{
+    EnterOperationsFromTheMovementTable(*this);
+}
+TEST_F(DefaultInstallationOnServer, OperationsEnteredOneAfterAnotherInTheMovementTableAreStoredWithTheirCards)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    EnterOperationsFromTheMovementTable(*this);
+}
+
 // A changed wear on the card: a card with no total wear takes it without a question, one with
 // a total asks and "Игнорировать." keeps it; a changed cost asks the movement rules' question
 // and then the kind of the change. Each change is typed into the card's form.
