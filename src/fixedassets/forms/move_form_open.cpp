@@ -10,6 +10,7 @@
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/forms/transfer_form.h"
 #include "fixedassets/movements/move_fields.h"
+#include "fixedassets/movements/move_model.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_card_dop_tables.h"
 #include "fixedassets/oc_card_form.h"
@@ -63,10 +64,13 @@ void CancelRow(TDataSet& row)
 // checked and applied here, from the form's notice that a place changed, as the row's field rules take it: the
 // code brings its operation's type and accounts, the number its card. A value the rules
 // refuse is said and goes back, the form stays with the rest of what was typed. A blank or
-// zero code is left to the form's own check at OK.
+// zero code is left to the form's own check at OK. Over the card's movement grid only a row
+// without its type yet (a new row of the grid) is watched: an operation the card started has
+// its type and code from the card.
 class TMoveFormFieldWatch final : public QWidget, public TGetFormClient {
 public:
-    TMoveFormFieldWatch(TInterpForm& form, TXTable& row) : QWidget(&form), form_(form), row_(row)
+    TMoveFormFieldWatch(TInterpForm& form, TXTable& row, bool untypedOnly = false)
+        : QWidget(&form), form_(form), row_(row), untypedOnly_(untypedOnly)
     {
         hide();
         Remember();
@@ -75,6 +79,13 @@ public:
     {
         if (msg.Msg != gmPlaceNotice || msg.WParam != 1 || busy_ || !row_.Active() || !Editing(row_) || !form_.Places)
             return 0;
+        if (untypedOnly_) {
+            TField* type = RowField(row_, "OPER_TYPE");
+            if (!type || !type->AsString().trimmed().isEmpty()) {
+                Remember();
+                return 0;
+            }
+        }
         busy_ = true;
         for (const char* alias : {"INW", "OPER_COD"}) {
             TField* f = RowField(row_, alias);
@@ -114,6 +125,7 @@ private:
     TInterpForm& form_;
     TXTable& row_;
     std::map<QString, QVariant> seen_;
+    const bool untypedOnly_;
     bool busy_ = false;
 };
 
@@ -166,6 +178,17 @@ void MoveFormStore(TMoveEditState& edit, TDataSet& row, TFISaveInfo& info)
             edit.StoredFromCard = true;
         } else {
             MarkMoveFieldChanged(QStringLiteral("DATE_DOC"));
+            // The form wrote what was typed into the card's grid row without the field's
+            // events: the fields it changed are marked here, so that the after-save work
+            // carries the operation into the card.
+            if (const TOCCardFormState* state = OCCardFormState(); state && state->Open && &row == state->MoveGrid)
+                for (const char* alias : kTrackedMoveFields)
+                    if (TField* f = RowField(row, alias)) {
+                        const QVariant now = f->IsNull() ? QVariant() : f->Value();
+                        const QVariant old = f->OldValue();
+                        if (now.isNull() != old.isNull() || (!now.isNull() && now != old))
+                            MarkMoveFieldChanged(QString::fromLatin1(alias));
+                    }
             places->StoreToTable();
         }
     } catch (const EAbort&) {
@@ -329,6 +352,7 @@ void ShowGridMoveForm(TMoveEditState& edit, TTfCtl& grid)
     interpreter.OnSave = [&edit, table](TFISaveInfo& s) { MoveFormStore(edit, *table, s); };
     if (TMesto* inw = form->Places->FindMesto(QStringLiteral("_FIELDS@INW")); inw && inw->Control)
         inw->Control->SetControlEnabled(false);
+    new TMoveFormFieldWatch(*form, rows, true);
     interpreter.Show(inserting || edit.ShowAsNew);
 }
 

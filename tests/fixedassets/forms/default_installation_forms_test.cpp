@@ -3551,6 +3551,35 @@ void EnterTheMonthsOperations(DefaultInstallation& t)
     transfer(cod, QStringLiteral("03"), false, "month_transfer_new.png");
     CheckMonth("second transfer", {cod, 4});
 
+    // A change of the new card's responsible person, entered as a new row of the card's
+    // movements: Ctrl+N, F9, the operation's code brings its type, OK.
+    openCard(cod, [&](TInterpForm& card) {
+        auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
+        ASSERT_NE(grid, nullptr);
+        ShowPageOf(*grid);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
+        grid->Grid().setFocus();
+        QTest::keyClick(&grid->Grid(), Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(grid->Table().State(), dsInsert);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_TRUE(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed().isEmpty());
+            EnterInto(form, "eOPER_COD", QStringLiteral("6"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("МОЛ"));
+            EnterInto(form, "eOPER_DATE", QStringLiteral("12.12.2026"));
+            EnterInto(form, "eMOL", QStringLiteral("102"));
+            SavePng(form, "month_person.png");
+            prompts.Answer(mrYes, QStringLiteral("смене материально ответственного лица"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        store(card, false);
+    });
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(CardText(cod, "MOL"), QStringLiteral("102"));
+    CheckMonth("change of the person", {cod, 4});
+
     // 4. The sample card's write-off: its form starts with the write-off's own operation.
     openCard(4, [&](TInterpForm& card) {
         toCardPage(card, 3);
