@@ -16,7 +16,11 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+
+#include <cstdio>
+#include <map>
 
 #include <benchmark/benchmark.h>
 
@@ -96,17 +100,23 @@ void Check(int n, const char* side)
     BenchSame(q.value(2).toDouble(), 1, QStringLiteral("the saved row after the %1 save").arg(QLatin1String(side)));
 }
 
+// Mean time of one save per side and row count, for the ratios printed.
+std::map<int, double> g_rules, g_plain;
+
 void BM_SaveTransferRow(benchmark::State& state)
 {
     Fixture& f = F();
     const int n = int(state.range(0));
     if (!f.rows) FailBenchmark(state, "no movement table");
     TXTable& t = *f.rows;
+    qint64 timed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Restore(n);
         t.Refresh();
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         ResetMoveFieldChanges();
         t.Append();
         t.FieldByName(QStringLiteral("ID")).SetAsFloat(kNewId);
@@ -124,10 +134,12 @@ void BM_SaveTransferRow(benchmark::State& state)
             FailBenchmark(state, e.what());
             t.Cancel();
         }
+        timed += clock.nsecsElapsed();
         state.PauseTiming();
         Check(n, "rules'");
         state.ResumeTiming();
     }
+    g_rules[n] = double(timed) / double(std::max<qint64>(state.iterations(), 1));
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -136,10 +148,13 @@ void BM_PlainStatements(benchmark::State& state)
     Fixture& f = F();
     const int n = int(state.range(0));
     QSqlDatabase& h = f.db.Handle();
+    qint64 timed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Restore(n);
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         QSqlQuery rowsRead(h), cardRead(h), insert(h), row(h), card(h);
         rowsRead.setForwardOnly(true);
         cardRead.setForwardOnly(true);
@@ -173,10 +188,12 @@ void BM_PlainStatements(benchmark::State& state)
         card.bindValue(1, n);
         card.exec();
         h.commit();
+        timed += clock.nsecsElapsed();
         state.PauseTiming();
         Check(n, "plain");
         state.ResumeTiming();
     }
+    g_plain[n] = double(timed) / double(std::max<qint64>(state.iterations(), 1));
     state.SetItemsProcessed(state.iterations() * n);
 }
 
@@ -185,4 +202,10 @@ void BM_PlainStatements(benchmark::State& state)
 BENCHMARK(BM_PlainStatements)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTransferRow)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-BENCH_MAIN()
+BENCH_MAIN_THEN([] {
+    for (const auto& [n, plain] : g_plain)
+        if (plain > 0 && g_rules.count(n))
+            std::printf("%d rows: saved by the movement rules %.3f ms, by plain statements %.3f ms, ratio %.2f (limit 2)\n", n,
+                        g_rules[n] / 1e6, plain / 1e6, g_rules[n] / plain);
+    std::fflush(stdout);
+})

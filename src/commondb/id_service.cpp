@@ -67,23 +67,16 @@ TDatabase& RequireMainDatabase()
 
 QString MainDriverName() { return RequireMainDatabase().ResolvedDriverName(); }
 
-// The second connection, made on first use; the main one when it cannot be made.
-TDatabase& IdConnection()
-{
-    TIdServiceState& s = State();
-    if (!s.ConnectionTried) {
-        s.ConnectionTried = true;
-        s.Connection = CommonDbConnectionsSeam().Get().CreateTempConnection(QLatin1String(kIdServiceConnection));
-    }
-    if (!s.Connection) return RequireMainDatabase();
-    if (!s.Connection->Connected()) s.Connection->Open();
-    return *s.Connection;
-}
-
 bool IsLockConflict(const EDBEngineError& e)
 {
     for (int i = 0; i < e.ErrorCount(); ++i)
         if (e.Errors(i).ErrorCode == DbiErr::Locked) return true;
+    return false;
+}
+bool IsKeyConflict(const EDBEngineError& e)
+{
+    for (int i = 0; i < e.ErrorCount(); ++i)
+        if (e.Errors(i).ErrorCode == DbiErr::KeyViol) return true;
     return false;
 }
 
@@ -92,6 +85,42 @@ void Exec(TDatabase& db, QSqlQuery& q, const QString& sql, const QVariantList& b
     if (!q.prepare(sql)) db.RaiseError(q.lastError(), sql);
     for (const QVariant& v : binds) q.addBindValue(v);
     if (!q.exec()) db.RaiseError(q.lastError(), sql);
+}
+
+// On a database server the counters are kept in the main database, which every workstation
+// shares; an installation made before that has no counter table there, and the first request
+// makes it (a second workstation making it at the same instant finds it made).
+void EnsureCounterTable(TDatabase& db)
+{
+    if (db.ServerKind() == skLocal || !db.IsSQLBased()) return;
+    const auto exists = [&db] {
+        QSqlQuery q(db.Handle());
+        const bool ok = q.exec(QStringLiteral("SELECT COUNT(*) FROM ID_SRVC WHERE 1 = 0"));
+        q.finish();
+        return ok;
+    };
+    if (exists()) return;
+    QSqlQuery q(db.Handle());
+    const QString sql =
+        QStringLiteral("CREATE TABLE ID_SRVC (ID INTEGER NOT NULL PRIMARY KEY, TABLENAME VARCHAR(40), ID_VALUE INTEGER)");
+    if (!q.exec(sql) && !exists()) db.RaiseError(q.lastError(), sql);
+}
+
+// The second connection, made on first use; the main one when it cannot be made.
+TDatabase& IdConnection()
+{
+    TIdServiceState& s = State();
+    if (!s.ConnectionTried) {
+        s.ConnectionTried = true;
+        s.Connection = CommonDbConnectionsSeam().Get().CreateTempConnection(QLatin1String(kIdServiceConnection));
+        if (s.Connection) {
+            if (!s.Connection->Connected()) s.Connection->Open();
+            EnsureCounterTable(*s.Connection);
+        }
+    }
+    if (!s.Connection) return RequireMainDatabase();
+    if (!s.Connection->Connected()) s.Connection->Open();
+    return *s.Connection;
 }
 
 void RollbackQuietly(TDatabase& db)
@@ -126,8 +155,11 @@ bool TryCounter(TDatabase& db, const QString& key, quint32 start, int count, qui
     }
     q.finish();
     if (!found) {
-        Exec(db, q, QStringLiteral("INSERT INTO ID_SRVC (ID, TABLENAME, ID_VALUE) VALUES (?, ?, ?)"),
-             {qint64(s.Begin), key, qint64(s.Begin)});
+        // Each table's counter is a row of its own: its key is the next one of the table.
+        Exec(db, q,
+             QStringLiteral("INSERT INTO ID_SRVC (ID, TABLENAME, ID_VALUE) SELECT COALESCE(MAX(ID), 0) + 1, "
+                            "CAST(? AS VARCHAR(40)), CAST(? AS INTEGER) FROM ID_SRVC"),
+             {key, qint64(s.Begin)});
         db.Commit();
         return false;
     }
@@ -161,7 +193,8 @@ quint32 NewIdFromTable(const QString& table, const QString& database, const QStr
             continue;
         } catch (const EDBEngineError& e) {
             RollbackQuietly(db);
-            if (!IsLockConflict(e)) throw;
+            // Another user made a counter row at the same instant: the next try sees it.
+            if (!IsLockConflict(e) && !IsKeyConflict(e)) throw;
         } catch (...) {
             RollbackQuietly(db);
             throw;

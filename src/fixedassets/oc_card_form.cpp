@@ -1,4 +1,5 @@
 #include "fixedassets/oc_card_form.h"
+#include "tableforms/ref_code_checks.h"
 
 #include "common/app_exception.h"
 #include "common/field_access.h"
@@ -323,6 +324,20 @@ bool CheckCardRequiredFields(TOCCardFormState& state, TMasOb& places)
             if (!error.isEmpty()) GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), error, mbOK, mrOk);
             result = false;
         }
+    }
+    // The department and the responsible person are those of their reference books; each
+    // check shows its own refusal.
+    if (result) {
+        QString department = PlaceText(places, "_FIELDS@OTDEL");
+        if (!department.isEmpty() && places.FindMesto(QStringLiteral("_FIELDS@OTDEL")) &&
+            !CheckDepartmentCode(department, true))
+            result = false;
+    }
+    if (result && GetTblMan()->FindItem(QStringLiteral("KADRY"))) {
+        TMValue person(PlaceText(places, "_FIELDS@MOL"));
+        if (!person.AsString().isEmpty() && places.FindMesto(QStringLiteral("_FIELDS@MOL")) &&
+            !CheckRefCode(QStringLiteral("KADRY"), QStringLiteral("TAB_N"), QString::fromUtf16(OCCardText::UnknownPerson), person, 1))
+            result = false;
     }
     if (result && !PlaceText(places, "_FIELDS@N_PERV").isEmpty()) {
         const struct {

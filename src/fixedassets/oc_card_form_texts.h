@@ -20,6 +20,9 @@ inline constexpr char16_t FirstTime[] =
 // A card table the table manager does not describe.
 inline constexpr char16_t NoCardTable[] = u"Нет описания таблицы ";
 // A second card form while one is open.
+// A responsible person the personnel file does not know (the department's refusal is the
+// department check's own).
+inline constexpr char16_t UnknownPerson[] = u"Материально ответственное лицо с табельным номером %s не найдено в справочнике!";
 inline constexpr char16_t AlreadyOpen[] = u"Карточка основного средства уже открыта. Закройте ее, прежде чем открыть другую.";
 }  // namespace OCCardText
 

@@ -21,6 +21,7 @@
 
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_revaluation.h"
+#include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_revaluation_rules.h"
 #include "fixedassets/movements/move_carry.h"
 #include "fixedassets/movements/move_fields.h"
@@ -340,11 +341,31 @@ void OCRegisterFieldChange(TTfOC&, TField& field)
     if (place.Table && Is(place.TableAlias, "OC_MOVE")) MarkMoveFieldChanged(place.FieldAlias);
     if (place.Table && Is(place.TableAlias, "OC_POCR")) ComputeRevaluation(*place.Table, place.Table->TblInfo(), place.FieldAlias);
 }
+void InstallCardFormulaSteps()
+{
+    TOCRegisterSteps& steps = OCRegisterSteps();
+    // The formula of OC_FORMULA is edited in the formula constructor over the card tables and
+    // must calculate to a number over them; the check's own text is the refusal.
+    steps.EditCardFormula = [](QString& text) { return GetOCAmCalc().BindCardIds(text, false); };
+    steps.CheckCardFormula = [](const QString& formula) {
+        QString text = formula;
+        return GetOCAmCalc().BindCardIds(text, true) ? QString() : text;
+    };
+    // A cell of the movement table opens for editing unless the movement rules refuse it.
+    steps.ValidateMoveInvNumber = [](TTfCom& com) {
+        TXTable* table = com.Table;
+        if (!table || !table->Active() || !com.Form) return;
+        const QString name = com.Form->CurrentFieldName();
+        const TTblField* f = name.isEmpty() ? nullptr : table->TblInfo().FindFieldByName(name);
+        if (f) MoveBeforeEditCell(*table, f->Alias);
+    };
+}
 void RegisterOCComponents()
 {
     TOCComponents& c = Components();
     if (c.oc) return;
     OCRegisterSteps().OCNewRecordDefaults = [](TXTable& table) { OCNewRecordDefaults(table); };
+    InstallCardFormulaSteps();
     c.oc = std::make_unique<TTfOC>();
     c.cardState = std::make_unique<TOCCardFormState>();
     TTfOC* oc = c.oc.get();

@@ -119,6 +119,8 @@ inline constexpr auto kOCRbpAlias = "OC_RBP";
 // components (MultiForm on): table type "OCT" with sixteen events, "KOR_GRP" with OnInit,
 // "OC_RBP" with OnNewRecord, OnPlusRecord and OnInit. A second call does nothing.
 void RegisterOCComponents();
+// The register's steps of the card formulas and of the movement table's cell guard.
+void InstallCardFormulaSteps();
 // Unregisters the components, frees the card-form state and destroys the register object.
 void FreeOCComponents();
 // The register object; null before RegisterOCComponents.

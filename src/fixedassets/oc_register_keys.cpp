@@ -34,7 +34,10 @@ TField* KeyField(TXTable& table, const TTblField** description = nullptr)
     const TTblField* desc = table.TblInfo().Fields.Count() > 0 ? table.TblInfo().Fields.GetItem(0) : nullptr;
     if (!desc) return nullptr;
     TField* field = table.FindField(desc->FieldName);
-    if (!field || field->DataType() == ftAutoInc || desc->SubType == TblSubtype::AutoInc) return nullptr;
+    // The server numbers an auto-increment field, the identifier service one of its kind.
+    if (!field || field->DataType() == ftAutoInc || desc->SubType == TblSubtype::AutoInc ||
+        desc->SubType == TblSubtype::AutoIncId)
+        return nullptr;
     if (desc->Kind != TblKind::Number && desc->Kind != TblKind::Character) return nullptr;
     if (description) *description = desc;
     return field;

@@ -7,6 +7,7 @@
 #include "common/prompts.h"
 #include "common/rounding.h"
 #include "commondb/commondb_seams.h"
+#include "commondb/id_service.h"
 #include "fixedassets/movements/move_fields.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
@@ -632,16 +633,23 @@ struct TRevalMoveQueries {
         Move.SQL << QStringLiteral("SELECT * FROM ") + m.Info().PhysicalName
                  << QStringLiteral("WHERE ") + m.Col("PERIOD") + QStringLiteral(" = :PERIOD AND ") + m.Col("COD") +
                         QStringLiteral(" = :COD AND ") + m.Col("OPER_TYPE") + QStringLiteral(" = :OPER_TYPE");
+        MoveTable = m.Info().PhysicalName;
+        MoveDatabase = m.Info().Database;
+        MoveIdField = m.Name("ID");
+        const TTblField* id = m.Info().FindField(QStringLiteral("ID"));
+        ByIdService = id && id->SubType == TblSubtype::AutoIncId;
         Last.DatabaseName = m.Info().Database;
         LastText = QStringLiteral("/*** RevalMoveId ***/ SELECT MAX(") + m.Col("ID") + QStringLiteral(") FROM ") + m.Table();
         Last.SQL << LastText;
         // Prepared, each keeps its statement and columns from one card to the next.
         for (TQuery* q : {&Card, &Move, &Last}) q->Prepare();
     }
-    // The next free identifier of a movement row: on SQLite through the connection's kept
-    // statement, elsewhere through its query.
+    // A new movement row's identifier as the table's description gives it: from the
+    // identifier service, as every other route takes it (two users approving at once never
+    // take the same one), or else the next after the table's largest.
     int NextMoveId()
     {
+        if (ByIdService) return int(GetNewId(MoveTable, MoveDatabase, MoveIdField));
         QVariant max;
         TDatabase* db = GetTblMan()->GetDatabase(Last.DatabaseName);
         if (db && db->ReadKept(LastText, {}, LastText, max)) return max.isNull() ? 1 : int(max.toDouble()) + 1;
@@ -667,7 +675,8 @@ struct TRevalMoveQueries {
         bool made = false;
     };
     TQuery Card, Move, Last;
-    QString LastText;
+    QString LastText, MoveTable, MoveDatabase, MoveIdField;
+    bool ByIdService = false;
     TKeptDate DocDate, OperDate;
     const TCardCopyFields CardCopy;
 };

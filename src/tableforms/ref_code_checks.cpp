@@ -87,6 +87,10 @@ bool CheckInTable(TXTable& table, const QString& fieldAlias, const QString& form
             return true;
         }
     }
+    // A server that fills a fixed-length field out to its width in bytes holds more blanks
+    // than the field's length: the same code all the same.
+    for (table.First(); !table.Eof(); table.Next())
+        if (!field.IsNull() && field.AsString().trimmed() == code) return true;
     return false;
 }
 

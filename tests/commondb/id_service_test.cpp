@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <map>
 #include <QProcessEnvironment>
 #include <QSet>
 
@@ -194,7 +195,17 @@ TEST_P(IdOnServer, NamesFromOutsideAreCheckedAgainstTheDictionary)
 TEST_P(IdOnServer, BrokenCounterTablesAndServersAreSaidAndChangeNothing)
 {
     counters->Execute("DROP TABLE ID_SRVC");
-    EXPECT_NE(MessageOf([] { GetNewId("G_X", "XTEST", "ID"); }), "no error");
+    if (GetParam() == TestDriver::Sqlite) {
+        EXPECT_NE(MessageOf([] { GetNewId("G_X", "XTEST", "ID"); }), "no error");
+    } else {
+        // On a server the counters live in the shared database: a missing table is made by
+        // the first request of a fresh connection.
+        CloseIdService();
+        EXPECT_EQ(MessageOf([] { GetNewId("G_X", "XTEST", "ID"); }), "no error");
+        EXPECT_EQ(Stored().size(), 1);
+        CloseIdService();
+        counters->Execute("DROP TABLE ID_SRVC");
+    }
     counters->Execute("CREATE TABLE ID_SRVC (ID INTEGER, TABLENAME VARCHAR(40))");
     counters->Execute("INSERT INTO ID_SRVC VALUES (0, 'cidG_X')");
     EXPECT_NE(MessageOf([] { GetNewId("G_X", "XTEST", "ID"); }), "no error");
@@ -319,7 +330,10 @@ TEST(IdServiceChild, DISABLED_DrawIdentifiers)
     MainIs main(&db);
     CloseIdService();
     QStringList drawn;
-    for (int i = 0; i < 150; ++i) drawn << QString::number(GetNewId("G_X", "XTEST", "ID", 1, false));
+    // The tables whose counters are drawn from, in turn.
+    const QStringList tables = qEnvironmentVariable("TRAMIN_ID_TABLES", QStringLiteral("G_X")).split(u',');
+    for (int i = 0; i < 150; ++i)
+        drawn << tables[i % tables.size()] + u' ' + QString::number(GetNewId(tables[i % tables.size()], "XTEST", "ID", 1, false));
     CloseIdService();
     QFile out(qEnvironmentVariable("TRAMIN_ID_OUT"));
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
@@ -353,10 +367,50 @@ TEST_P(IdTwoProcesses, TwoProcessesNeverDrawTheSameIdentifier)
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         const QStringList ids = QString::fromUtf8(in.readAll()).split('\n');
         ASSERT_EQ(ids.size(), 150);
-        for (const QString& id : ids) all.insert(id.toInt());
+        for (const QString& id : ids) all.insert(id.section(u' ', 1).toInt());
     }
     EXPECT_EQ(all.size(), 300);  // no identifier was given twice
     EXPECT_EQ(Stored(), QList<int>{300});
+}
+
+// Two workstations entering movements and revaluation coefficients at once on a fresh counter
+// table keyed as the installation keys it: both make their tables' counters at the same
+// instant, and no identifier of either table is given twice.
+TEST_P(IdTwoProcesses, TwoProcessesMakingTheCountersOfTwoTablesNeverCollide)
+{
+    counters->Execute("DROP TABLE ID_SRVC");
+    counters->Execute("CREATE TABLE ID_SRVC (ID INTEGER NOT NULL PRIMARY KEY, TABLENAME VARCHAR(40), ID_VALUE INTEGER)");
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 2; ++i) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TRAMIN_ID_DB", db->Location());
+        env.insert("TRAMIN_ID_DRIVER", TestDriverName(GetParam()));
+        env.insert("TRAMIN_ID_TABLES", i == 0 ? "OC_MOVE,OC_POCK" : "OC_POCK,OC_MOVE");
+        env.insert("TRAMIN_ID_OUT", dir.File(QStringLiteral("ids%1.txt").arg(i)));
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=IdServiceChild.DISABLED_DrawIdentifiers", "--gtest_also_run_disabled_tests"});
+        children.push_back(std::move(child));
+    }
+    std::map<QString, QSet<int>> drawn;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(children[size_t(i)]->waitForFinished(240000));
+        EXPECT_EQ(children[size_t(i)]->exitCode(), 0) << children[size_t(i)]->readAll().toStdString();
+        QFile in(dir.File(QStringLiteral("ids%1.txt").arg(i)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(in.readAll()).split('\n')) {
+            const int id = line.section(u' ', 1).toInt();
+            EXPECT_GT(id, 0) << line.toStdString();
+            EXPECT_FALSE(drawn[line.section(u' ', 0, 0)].contains(id)) << line.toStdString();
+            drawn[line.section(u' ', 0, 0)].insert(id);
+        }
+    }
+    EXPECT_EQ(drawn["OC_MOVE"].size(), 150u);
+    EXPECT_EQ(drawn["OC_POCK"].size(), 150u);
+    EXPECT_EQ(Stored("cidOC_MOVE"), QList<int>{150});
+    EXPECT_EQ(Stored("cidOC_POCK"), QList<int>{150});
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, IdOnServer, kBothServers, XTableDriverName);

@@ -25,7 +25,7 @@ protected:
     {
         DefaultContentTest::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* alias : {"OC_NOMTMP", "OC_ZDANTMP", "OC_MOVES"}) {
+        for (const char* alias : {"OC_NOMTMP", "OC_ZDANTMP", "OC_MOVES", "KADRY"}) {
             TTblInfo info;
             ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
             info.ServerKind = static_cast<quint8>(Kind());
@@ -34,6 +34,10 @@ protected:
             t.SetTblAlias(QLatin1String(alias));
             t.CreateTable(false, true);
         }
+        // The card's responsible person is one of the personnel file's.
+        TempFolder sample;
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/demo/KADRY.TSV"), sample.File(QStringLiteral("KADRY.TSV"))));
+        LoadSampleData(sample.Path());
         // The module's places, as the installation stores them.
         WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), {});
         bases_ = std::make_unique<TMBases>(dir.File(QStringLiteral("MASOB.DAT")));

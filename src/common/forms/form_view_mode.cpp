@@ -17,6 +17,9 @@ QString ViewModeCaption(const QString& caption, const QString& suffix)
 {
     const QString s = suffix.trimmed().isEmpty() ? QString::fromUtf16(kDefaultSuffix) : suffix;
     if (caption.contains(QString::fromUtf16(kViewWord)) || caption.contains(s)) return caption;
+    // A suffix that is a word of its own stands apart from the caption's last word.
+    if (!caption.isEmpty() && !caption.back().isSpace() && s.front().isLetterOrNumber())
+        return caption + QStringLiteral(" - ") + s;
     return caption + s;
 }
 

@@ -6,9 +6,11 @@
 #include "common/prompts.h"
 #include "common/wait_window.h"
 #include "common/forms/form_view_mode.h"
+#include "common/forms/get_form_messages.h"
 #include "fixedassets/forms/oc_card_form_open.h"
 #include "fixedassets/forms/transfer_form.h"
 #include "fixedassets/movements/move_fields.h"
+#include "fixedassets/movements/move_model.h"
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_card_dop_tables.h"
 #include "fixedassets/oc_card_form.h"
@@ -29,6 +31,8 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/mas_ob.h"
 #include "tables/xtable.h"
+
+#include <map>
 
 namespace {
 
@@ -54,6 +58,76 @@ void CancelRow(TDataSet& row)
 {
     if (Editing(row)) row.Cancel();
 }
+
+// The operation's form over the movement table writes a typed value into the row without the
+// field's events; the operation code typed there (and, on a new row, the inventory number) is
+// checked and applied here, from the form's notice that a place changed, as the row's field rules take it: the
+// code brings its operation's type and accounts, the number its card. A value the rules
+// refuse is said and goes back, the form stays with the rest of what was typed. A blank or
+// zero code is left to the form's own check at OK. Over the card's movement grid only a row
+// without its type yet (a new row of the grid) is watched: an operation the card started has
+// its type and code from the card.
+class TMoveFormFieldWatch final : public QWidget, public TGetFormClient {
+public:
+    TMoveFormFieldWatch(TInterpForm& form, TXTable& row, bool untypedOnly = false)
+        : QWidget(&form), form_(form), row_(row), untypedOnly_(untypedOnly)
+    {
+        hide();
+        Remember();
+    }
+    intptr_t GetFormMessage(TGetFormMsg& msg) override
+    {
+        if (msg.Msg != gmPlaceNotice || msg.WParam != 1 || busy_ || !row_.Active() || !Editing(row_) || !form_.Places)
+            return 0;
+        if (untypedOnly_) {
+            TField* type = RowField(row_, "OPER_TYPE");
+            if (!type || !type->AsString().trimmed().isEmpty()) {
+                Remember();
+                return 0;
+            }
+        }
+        busy_ = true;
+        for (const char* alias : {"INW", "OPER_COD"}) {
+            TField* f = RowField(row_, alias);
+            if (!f) continue;
+            const QVariant now = f->IsNull() ? QVariant() : f->Value();
+            QVariant& seen = seen_[QLatin1String(alias)];
+            if (now == seen) continue;
+            const QVariant before = seen;
+            seen = now;
+            const bool code = qstrcmp(alias, "OPER_COD") == 0;
+            if (code ? (f->IsNull() || f->AsInteger() == 0) : (row_.State() != dsInsert || f->AsString().trimmed().isEmpty()))
+                continue;
+            try {
+                MoveFieldValidate(row_, *f, QString::fromLatin1(alias));
+            } catch (const EAbort&) {
+                Restore(*f, before);
+            } catch (const std::exception& e) {
+                ShowAppException(e);
+                Restore(*f, before);
+            }
+            // What the rules wrote into the row shows in the form.
+            form_.Places->LoadFromDataSet(&row_);
+            form_.Places->RefreshControls(nullptr);
+            Remember();
+        }
+        busy_ = false;
+        return 0;
+    }
+
+private:
+    static void Restore(TField& f, const QVariant& before) { SetFieldDbValue(f, before, true); }
+    void Remember()
+    {
+        for (const char* alias : {"INW", "OPER_COD"})
+            if (TField* f = RowField(row_, alias)) seen_[QLatin1String(alias)] = f->IsNull() ? QVariant() : f->Value();
+    }
+    TInterpForm& form_;
+    TXTable& row_;
+    std::map<QString, QVariant> seen_;
+    const bool untypedOnly_;
+    bool busy_ = false;
+};
 
 }  // namespace
 
@@ -104,6 +178,17 @@ void MoveFormStore(TMoveEditState& edit, TDataSet& row, TFISaveInfo& info)
             edit.StoredFromCard = true;
         } else {
             MarkMoveFieldChanged(QStringLiteral("DATE_DOC"));
+            // The form wrote what was typed into the card's grid row without the field's
+            // events: the fields it changed are marked here, so that the after-save work
+            // carries the operation into the card.
+            if (const TOCCardFormState* state = OCCardFormState(); state && state->Open && &row == state->MoveGrid)
+                for (const char* alias : kTrackedMoveFields)
+                    if (TField* f = RowField(row, alias)) {
+                        const QVariant now = f->IsNull() ? QVariant() : f->Value();
+                        const QVariant old = f->OldValue();
+                        if (now.isNull() != old.isNull() || (!now.isNull() && now != old))
+                            MarkMoveFieldChanged(QString::fromLatin1(alias));
+                    }
             places->StoreToTable();
         }
     } catch (const EAbort&) {
@@ -187,6 +272,7 @@ void OpenMoveScreenForm(TXTable& moves, bool typeFixed)
             if (TMesto* inw = form->Places->FindMesto(QStringLiteral("_FIELDS@INW")); inw && inw->Control)
                 inw->Control->SetControlEnabled(false);
         if (inserting && form && form->Places) PresetOperAccount(edit, moves, *form->Places);
+        if (form) new TMoveFormFieldWatch(*form, moves);
         interpreter.Show(inserting);
         edit.TypeFixed = false;
     } catch (const EAbort&) {
@@ -266,6 +352,7 @@ void ShowGridMoveForm(TMoveEditState& edit, TTfCtl& grid)
     interpreter.OnSave = [&edit, table](TFISaveInfo& s) { MoveFormStore(edit, *table, s); };
     if (TMesto* inw = form->Places->FindMesto(QStringLiteral("_FIELDS@INW")); inw && inw->Control)
         inw->Control->SetControlEnabled(false);
+    new TMoveFormFieldWatch(*form, rows, true);
     interpreter.Show(inserting || edit.ShowAsNew);
 }
 

@@ -2,6 +2,8 @@
 #include "fixedassets/oc_card_keys.h"
 
 #include "common/app_exception.h"
+#include "common/field_access.h"
+#include "common/mvalue.h"
 #include "common/forms/form_view_mode.h"
 #include "common/forms/get_form_messages.h"
 #include "common/wait_window.h"
@@ -9,6 +11,7 @@
 #include "fixedassets/oc_card_events.h"
 #include "fixedassets/oc_card_form.h"
 #include "fixedassets/oc_card_form_texts.h"
+#include "fixedassets/oc_card_values.h"
 #include "fixedassets/movements/move_model.h"
 #include "fixedassets/oc_groups.h"
 #include "fixedassets/oc_utils.h"
@@ -18,6 +21,8 @@
 #include "screenforms/forms/form_interpr.h"
 #include "screenforms/forms/mas_grid.h"
 #include "screenforms/forms/place_controls.h"
+#include "screenforms/field_actions.h"
+#include "platform/os/export_table.h"
 #include "screenforms/mesto.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -26,6 +31,7 @@
 #include "tables/xtable.h"
 
 #include <QTabWidget>
+#include <cmath>
 #include <QVariant>
 #include <QWidget>
 
@@ -58,16 +64,45 @@ void DisableOperDocPlaces(TMasOb& places)
         }
 }
 
-// The movements page is the one the card opens on.
-void ShowCardMovesPage(TFormInterpr& interpreter, TMasOb& places)
+// F7 on the card's department and responsible person: the look-up windows of their
+// reference books; the code chosen is taken as if typed, so its checks and the card's
+// operations follow.
+void CardReferenceLookup(TF7Info* info, const char* tfAlias, const char* key)
 {
-    TMesto* place = places.FindMesto(QStringLiteral("GRIDS@OC_MOVETMP"));
-    QWidget* grid = place ? interpreter.GridOf(place) : nullptr;
-    for (QWidget* w = grid; w && w->parentWidget(); w = w->parentWidget())
-        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())) {
-            if (pages->currentWidget() != w) pages->setCurrentWidget(w);
-            return;
-        }
+    if (!info) return;
+    info->Apply = false;
+    try {
+        TXTable chosen;
+        if (!GetTfMan()->LookupEx(nullptr, chosen, nullptr, nullptr, QLatin1String(tfAlias))) return;
+        info->Value = TMValue(chosen.FieldByAlias(QLatin1String(key)).AsString().trimmed());
+        info->Apply = true;
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+void TOCCardOtdelSpraction(const TFieldActionEnv&, TF7Info* info, TMesto*, TMasOb*) { CardReferenceLookup(info, "OTDEL", "COD"); }
+void TOCCardMolSpraction(const TFieldActionEnv&, TF7Info* info, TMesto*, TMasOb*)
+{
+    CardReferenceLookup(info, "KADRY_MOL", "TAB_N");
+}
+const TExportRegistration regCardOtdelSpr("TOCCardOtdelSpraction", &TOCCardOtdelSpraction);
+const TExportRegistration regCardMolSpr("TOCCardMolSpraction", &TOCCardMolSpraction);
+
+// The stored forms' department and person are plain edits of the card's fields: they get
+// their look-ups here, unless the form gave them its own.
+void ConnectCardLookups(TMasOb& places)
+{
+    static TMSpr otdel(QStringLiteral("TOCCardOtdelSpraction"), QString());
+    static TMSpr mol(QStringLiteral("TOCCardMolSpraction"), QString());
+    const std::pair<const char*, TMSpr*> lookups[] = {{"_FIELDS@OTDEL", &otdel}, {"_FIELDS@MOL", &mol}};
+    for (const auto& [name, action] : lookups) {
+        TMesto* place = places.FindMesto(QLatin1String(name));
+        auto* edit = place ? dynamic_cast<TMasEdit*>(place->Control) : nullptr;
+        if (!edit || edit->IsReadOnly() || place->Spr) continue;
+        place->Spr = action;
+        edit->ConnectLookup();
+    }
 }
 
 // The button of a command place.
@@ -145,6 +180,28 @@ void CardFormStore(TOCCardFormState& state, TXTable& card, TFISaveInfo& info)
     }
 }
 
+// The values that follow the card's cost, wear and useful life, as the form shows them: what
+// OK stores is the form's places, so they are the ones set; a value that stands is left alone.
+void FollowCardValues(const TTblInfo& info, TMasOb* places)
+{
+    if (!places) return;
+    auto place = [&](const char* alias) { return places->FindMesto(QStringLiteral("_FIELDS@") + QLatin1String(alias)); };
+    for (const TCardFollowRule& rule : kCardFollowRules) {
+        const TTblField* desc = info.FindField(QLatin1String(rule.Target));
+        TMesto* target = place(rule.Target);
+        if (!desc || !target) continue;
+        const std::optional<double> v = CardFollowValue(rule, [&](const char* alias) -> std::optional<double> {
+            TMesto* p = place(alias);
+            if (!p) return std::nullopt;
+            return p->Value.IsEmpty() ? 0.0 : p->AsFloat();
+        });
+        if (!v) continue;
+        const double value = RoundSum(*v, desc->Decimals > 0 ? desc->Decimals : 2, 0);
+        if (!target->Value.IsEmpty() && std::abs(target->AsFloat() - value) < 1e-9) continue;
+        target->SetValue(TMValue(value));
+    }
+}
+
 // The form writes a typed value into the working row without the field's events; the card's
 // field events follow here, from the form's notice that a place changed: each field whose
 // change event is switched on and whose value moved since it was last seen is handed to its
@@ -182,6 +239,7 @@ public:
                 // What the handler wrote itself is no change of the user's.
                 Remember();
             }
+            FollowCardValues(card_.TblInfo(), state_.Places);
         } catch (const EAbort&) {
         } catch (const std::exception& e) {
             ShowAppException(e);
@@ -300,6 +358,7 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
             if (QWidget* w = ButtonOf(*form, "CMD@OC_DAT_DOK")) w->hide();
         for (const char* name : {"_FIELDS@AMMEC", "_FIELDS@S_IZNOC", "_FIELDS@AVMEC", "_FIELDS@S_IZNOV"}) Disable(shown, name);
         DisableOperDocPlaces(shown);
+        ConnectCardLookups(shown);
         if (TMesto* moves = shown.FindMesto(QStringLiteral("GRIDS@OC_MOVETMP"))) state.MoveGrid = moves->GridDataSet();
         state.Places = &shown;
         state.Interpreter = interpreter.get();
@@ -315,7 +374,8 @@ void OpenCardScreenForm(TOCCardFormState& state, TXTable& regTable, TTfCom& call
             PrepareCardTable(s, *cardTable);
             watch->Remember();
         };
-        ShowCardMovesPage(*interpreter, shown);
+        // The card opens on its first page: the movements grid of the stored forms is opened
+        // with the form (not deferred to its page), so the card's operations find it.
         interpreter->Show(regTable.State() == dsInsert);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {

@@ -18,6 +18,7 @@
 #include "tables/xtable_texts.h"
 #include "tables/xtransaction.h"
 #include "tableforms/mas_ob.h"
+#include "fixedassets/oc_card_values.h"
 #include "platform/db/field.h"
 
 #include <cmath>
@@ -596,6 +597,17 @@ bool PlanCard(const TNomStruct& view, const std::vector<TMoveRecord>& rows, int 
             card[target] = value;
         }
         if (i > 5) CardChangesToMoves(card, ni, target);
+    }
+    // The residual values follow the cost and wear just planned.
+    for (const TCardFollowRule& rule : kCardFollowRules) {
+        const TTblField* t = IsResidualRule(rule) ? ni.FindField(L(rule.Target)) : nullptr;
+        if (!t || !card.Find(rule.Target)) continue;
+        const std::optional<double> v = CardFollowValue(rule, [&](const char* alias) -> std::optional<double> {
+            const QVariant* x = card.Find(alias);
+            if (!x) return std::nullopt;
+            return x->isNull() ? 0.0 : x->toDouble();
+        });
+        if (v) card[L(rule.Target)] = Money(*v, t);
     }
     return true;
 }

@@ -388,6 +388,24 @@ void MoveFieldValidate(TXTable& table, TField& field, const QString& alias)
         q.Open();
         if (q.Eof()) throw Exception(CardNotFound(inw));
         TakeCard(table, info, q, nom);
+    } else if (alias.compare(L("COD"), Qt::CaseInsensitive) == 0 && table.State() == dsInsert && !OpenCardForm() &&
+               !field.IsNull()) {
+        // A new row of the movement table takes its card by the card's code as well: its
+        // inventory number, department, person and group come with it.
+        TTblInfo nom;
+        const QString code = field.AsString().trimmed();
+        bool number = false;
+        const int cod = code.toInt(&number);
+        if (!number || !GetTblMan()->GetTblInfo(L("OC_NOM"), nom)) throw Exception(MoveText(MoveMsg::CardCodeNotFound).arg(code));
+        const int kind = nom.EffectiveServerKind();
+        TQuery q;
+        q.DatabaseName = nom.Database;
+        q.SQL << L("SELECT * FROM ") + SqlIdentifier(nom.PhysicalName, kind, true)
+              << L("WHERE ") + SqlIdentifier(nom.FieldNameByAlias(L("COD")), kind) + L(" = :COD");
+        q.ParamByName(L("COD")).SetAsInteger(cod);
+        q.Open();
+        if (q.Eof()) throw Exception(MoveText(MoveMsg::CardCodeNotFound).arg(code));
+        TakeCard(table, info, q, nom);
     }
     ConfirmFixedMoveFieldChange(MoveOperTypeIndex(Text(table, info, "OPER_TYPE")), alias);
     Listed(table, &field);
@@ -438,6 +456,9 @@ void MarkMoveFieldsTracked(TTfCom* com, TXTable& table)
         f->HandlerMarks[0] = true;
         f->HandlerMarks[1] = true;
     }
+    // A new row's card may be given by its code: the code is validated as the inventory
+    // number is.
+    if (TTblField* cod = t.TblInfo().FindField(L("COD"))) cod->HandlerMarks[0] = true;
     t.FPostInTransaction = true;
 }
 

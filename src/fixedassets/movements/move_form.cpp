@@ -1,4 +1,5 @@
 #include "fixedassets/movements/move_form.h"
+#include "fixedassets/movements/move_opers.h"
 
 #include "common/app_exception.h"
 #include "common/field_access.h"
@@ -342,6 +343,16 @@ bool BeginMoveRow(TMoveEditState& edit, TDataSet& grid, const QString& typeText,
             if (k == 1) PutRow(grid, "OPER_DATE", CardValue(state, "DPOST"));
             PutRow(grid, "OPER_TYPE", TMValue(type));
             NormaliseMoveFields(grid, info, k >= 3);
+            // A receipt, putting into service or disposal the card has not had yet starts with
+            // its type's own operation, as the other types do: the card's code is still 0.
+            if (TField* code = RowField(grid, "OPER_COD"); linked && grid.State() == dsInsert && code &&
+                                                          (code->IsNull() || code->AsInteger() == 0)) {
+                int docType = 0;
+                if (const int def = DefaultMoveOper(type, &docType); def > 0) {
+                    PutRow(grid, "OPER_COD", TMValue(def));
+                    if (docType > 0) PutRow(grid, "TYP_DOC", TMValue(docType));
+                }
+            }
             if (k == 3) {
                 PutRow(grid, "OTD_OLD", CardValue(state, "OTDEL"));
                 PutRow(grid, "SUBCOD_OLD", CardValue(state, "SUBCOD"));

@@ -45,6 +45,7 @@ enum class MoveMsg {
     UpdatingBasis,
     NoGridScreenForm,
     CannotOpenForm,
+    CardCodeNotFound,
 };
 
 inline QString MoveText(MoveMsg m)
@@ -100,6 +101,8 @@ inline QString MoveText(MoveMsg m)
     case MoveMsg::UpdatingBasis: return QStringLiteral("Обновление документа, связанного с операцией движения...");
     case MoveMsg::NoGridScreenForm: return QStringLiteral("Не задана экранная форма в описании табличной формы!");
     case MoveMsg::CannotOpenForm: return QStringLiteral("Не могу открыть экранную форму ");
+    // A card code typed into a new movement row that no card has (our text).
+    case MoveMsg::CardCodeNotFound: return QStringLiteral("Карточка основного средства с кодом %1 не обнаружена");
     }
     return {};
 }

@@ -75,6 +75,7 @@
 #include "platform/base/sysutils.h"
 #include "platform/db/query.h"
 #include "fixedassets/oc_register.h"
+#include "fixedassets/oc_revaluation.h"
 #include "on_modal.h"
 #include "tableforms/tf_com.h"
 #include "platform/db/session.h"
@@ -154,6 +155,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -3084,6 +3086,16 @@ void EnterInto(TInterpForm& form, const char* edit, const QString& text)
     QTest::keyClick(form.findChild<TMasEdit*>(QLatin1String(edit)), Qt::Key_Return);
 }
 
+// Brings the page of the card form that holds the control to the front, as a click on its tab.
+void ShowPageOf(QWidget& control)
+{
+    for (QWidget* w = &control; w && w->parentWidget(); w = w->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())) {
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(pages->indexOf(w)).center());
+            return;
+        }
+}
+
 // Runs `step` on the card form once it shows, then opens the card.
 bool OnCardForm(TCardRegister& reg, const std::function<void(TInterpForm&)>& step)
 {
@@ -3167,7 +3179,9 @@ TEST_F(DefaultInstallation, AStoredCardIsEditedAndStoredFromItsForm)
         EXPECT_EQ(OCCardFormState()->CardTfAlias, QStringLiteral("OC_NOMTMP"));
         auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgCard"));
         ASSERT_NE(pages, nullptr);
-        EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Движение"));
+        // The card opens on its first page; the movements grid is made all the same.
+        EXPECT_EQ(pages->currentIndex(), 0);
+        EXPECT_NE(OCCardFormState()->MoveGrid, nullptr);
         EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("bDatDok"))->isHidden());
         EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("eSUBCOD"))->isEnabled());
         // One card form at a time.
@@ -3600,6 +3614,8 @@ TEST_F(DefaultInstallation, ARowOfTheCardsMovementsOpensByF9)
         EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
             auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
             ASSERT_NE(grid, nullptr);
+            // The card opens on its first page; the movements are on their own.
+            ShowPageOf(*grid);
             ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
             ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
             TOnMoveForm move([&](TInterpForm& form) {
@@ -3672,6 +3688,7 @@ TEST_F(DefaultInstallation, AMovementStoredFromTheCardIsStoredWithTheCard)
     EXPECT_TRUE(OnCardForm(reg, [&](TInterpForm& card) {
         auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
         ASSERT_NE(grid, nullptr);
+        ShowPageOf(*grid);
         ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
         ASSERT_TRUE(grid->Table().Locate(QStringLiteral("OPER_TYPE"), Variant(QStringLiteral("ВВОД"))));
         EXPECT_FALSE(card.IsModified());
@@ -3887,6 +3904,446 @@ TEST_F(DefaultInstallation, ANewCardsReceiptIsEnteredOnceTheCardIsStored)
     EXPECT_EQ(receipt.OperCod, 1);
     EXPECT_EQ(receipt.OperDate, QDate(2026, 12, 1));
     EXPECT_EQ(CardText(102, "OPER_POST"), QStringLiteral("1"));
+}
+
+namespace {
+
+// A movement row as the month's checks read it.
+struct TMonthRow {
+    int Id = 0;
+    QString Type, Otdel, OtdOld;
+    double Ctoim = 0, ECtoim = 0;
+};
+
+// After each operation of the month: every movement row has an identifier of its own, each of
+// the cards' rows chain (the cost before an operation is the cost after the one before it, a
+// transfer starts where the last department was), and every card's cost, total wear and
+// residual value agree, the card standing as its last row left it.
+void CheckMonth(const char* step, std::initializer_list<int> cards)
+{
+    SCOPED_TRACE(step);
+    std::map<int, std::vector<TMonthRow>> byCard;
+    std::set<int> ids;
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                        QStringLiteral("SELECT ID, COD, OPER_TYPE, OTDEL, OTD_OLD, CTOIM, E_CTOIM FROM OC_MOVE "
+                                                       "ORDER BY COD, OPER_DATE, ID"));
+    for (; !q->Eof(); q->Next()) {
+        TMonthRow r;
+        r.Id = q->Fields()[0].IsNull() ? 0 : q->Fields()[0].AsInteger();
+        EXPECT_GT(r.Id, 0) << "card " << q->Fields()[1].AsInteger();
+        EXPECT_TRUE(ids.insert(r.Id).second) << "identifier " << r.Id << " twice";
+        r.Type = q->Fields()[2].AsString().trimmed();
+        r.Otdel = q->Fields()[3].AsString().trimmed();
+        r.OtdOld = q->Fields()[4].AsString().trimmed();
+        r.Ctoim = q->Fields()[5].AsFloat();
+        r.ECtoim = q->Fields()[6].AsFloat();
+        byCard[q->Fields()[1].AsInteger()].push_back(r);
+    }
+    for (const int cod : cards) {
+        const std::vector<TMonthRow>& rows = byCard[cod];
+        ASSERT_FALSE(rows.empty()) << "card " << cod;
+        for (size_t i = 1; i < rows.size(); ++i) {
+            EXPECT_NEAR(rows[i].Ctoim, rows[i - 1].ECtoim, 0.005) << "card " << cod << ", row " << rows[i].Id;
+            if (rows[i].Type == QStringLiteral("ПЕРЕМ"))
+                EXPECT_EQ(rows[i].OtdOld, rows[i - 1].Otdel.isEmpty() ? rows[i - 1].OtdOld : rows[i - 1].Otdel)
+                    << "card " << cod << ", row " << rows[i].Id;
+        }
+        std::unique_ptr<TQuery> c = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT CTOIM, OTDEL FROM OC_NOM WHERE COD = %1").arg(cod));
+        ASSERT_FALSE(c->Eof()) << "card " << cod;
+        EXPECT_NEAR(c->Fields()[0].AsFloat(), rows.back().ECtoim, 0.005) << "card " << cod;
+        const QString department = rows.back().Otdel.isEmpty() ? rows.back().OtdOld : rows.back().Otdel;
+        EXPECT_EQ(c->Fields()[1].AsString().trimmed(), department) << "card " << cod;
+    }
+    std::unique_ptr<TQuery> all = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COD, CTOIM, S_IZNOC, OSTCTOIM FROM OC_NOM"));
+    for (; !all->Eof(); all->Next())
+        EXPECT_NEAR(all->Fields()[1].AsFloat() - all->Fields()[2].AsFloat(), all->Fields()[3].AsFloat(), 0.005)
+            << "card " << all->Fields()[0].AsInteger();
+}
+
+double CardAmount(int cod, const char* field)
+{
+    std::unique_ptr<TQuery> q =
+        OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT %1 FROM OC_NOM WHERE COD = %2").arg(QLatin1String(field)).arg(cod));
+    return q->Eof() ? -1 : q->Fields()[0].AsFloat();
+}
+
+QAction* PopupItem(TTfTreeForm& w, const QString& text)
+{
+    if (QMenu* popup = w.PopupMenu())
+        for (QAction* a : popup->actions())
+            if (a->text() == text) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+// A month of an accountant's operations on two cards, each entered as a user enters it, from
+// the card's form: a new card's receipt, a transfer of a sample card and one of the new card,
+// the sample card's write-off, then the month's revaluation approved and cancelled from its
+// result window. After each step the movement rows and the cards agree.
+void EnterTheMonthsOperations(DefaultInstallation& t)
+{
+    ScriptedPrompts& prompts = t.prompts;
+    t.LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    t.form->resize(1200, 800);
+    t.form->show();
+    // "Реестр основных средств" by groups, as the menu opens it.
+    TTableFormRequest registerRequest;
+    registerRequest.TfAlias = QStringLiteral("OC_NOM");
+    registerRequest.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(registerRequest));
+    auto* byGroups = dynamic_cast<TTfTreeForm*>(GetTfMan()->FindItem(QStringLiteral("OC_NOM"))->Window);
+    ASSERT_NE(byGroups, nullptr);
+    TXTable& cards = *byGroups->Table();
+    // Runs `step` on the card form once it shows, while `action` opens it.
+    const auto onCard = [&](const std::function<void(TInterpForm&)>& step, const std::function<void()>& action) {
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<TInterpForm*>(QApplication::activeModalWidget());
+            if (!shown || ran || !shown->Interpreter || !shown->Interpreter->ActivationDone) return;
+            poll.stop();
+            ran = true;
+            QApplication::setActiveWindow(shown);
+            QTest::qWaitForWindowActive(shown, kLoadedWait);
+            step(*shown);
+            if (shown->isVisible()) shown->done(2);
+        });
+        poll.start();
+        action();
+        poll.stop();
+        return ran;
+    };
+    // F9 on the card's row of the register.
+    const auto openCard = [&](int cod, const std::function<void(TInterpForm&)>& step) {
+        // The whole register, from the root of the groups.
+        byGroups->Tree().setCurrentItem(byGroups->Tree().NodeAt(0));
+        QApplication::processEvents();
+        cards.Refresh();
+        ASSERT_TRUE(cards.Locate(QStringLiteral("COD"), Variant(cod))) << cod;
+        QApplication::setActiveWindow(byGroups->window());
+        byGroups->Grid().setFocus();
+        EXPECT_TRUE(onCard(step, [&] { QTest::keyClick(&byGroups->Grid(), Qt::Key_F9); }));
+    };
+    const auto toCardPage = [](TInterpForm& card, int page) {
+        auto* pages = card.findChild<QTabWidget*>(QStringLiteral("pgCard"));
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
+    };
+    const auto store = [&](TInterpForm& card, bool sampleCard) {
+        QApplication::setActiveWindow(&card);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&card, kLoadedWait));
+        if (sampleCard) {
+            // The sample cards lack their amortisation group and tax method, which a store asks for.
+            toCardPage(card, 2);
+            EnterInto(card, "eN_GR", QStringLiteral("3"));
+            EnterInto(card, "eN_METOD", QStringLiteral("1"));
+        }
+        QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+        EXPECT_FALSE(card.isVisible());
+    };
+
+    // 1. The receipt of a new card added in the group "Здания": the card is stored first, the
+    // receipt's form starts with the receipt's own operation.
+    TDBTreeView& tree = byGroups->Tree();
+    const QList<QTreeWidgetItem*> found = tree.findItems(QStringLiteral("Здания"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    tree.setCurrentItem(found.first());
+    QApplication::processEvents();
+    QToolButton* add = byGroups->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn"));
+    ASSERT_NE(add, nullptr);
+    int cod = 0;
+    EXPECT_TRUE(onCard(
+        [&](TInterpForm& card) {
+            cod = cards.FieldByName(QStringLiteral("COD")).AsInteger();
+            EXPECT_EQ(card.findChild<QTabWidget*>(QStringLiteral("pgCard"))->currentIndex(), 0);
+            SavePng(card, "month_card_new.png");
+            EnterInto(card, "ePROD_NAME", QStringLiteral("Компрессорная"));
+            // The department and the person have their reference books' look-ups; a department
+            // the book does not know is refused at OK, and the form stays with what was typed.
+            EXPECT_TRUE(bool(card.findChild<TMasEdit*>(QStringLiteral("eOTDEL"))->OnF7()));
+            EXPECT_TRUE(bool(card.findChild<TMasEdit*>(QStringLiteral("eMOL"))->OnF7()));
+            EnterInto(card, "eOTDEL", QStringLiteral("99"));
+            prompts.Answer(mrOk, QStringLiteral("Подразделение с кодом 99 не найдено в справочнике!"));
+            QTest::mouseClick(card.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_TRUE(card.isVisible());
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+            EnterInto(card, "eOTDEL", QStringLiteral("01"));
+            EnterInto(card, "eMOL", QStringLiteral("101"));
+            toCardPage(card, 1);
+            EnterInto(card, "eCTOIM", QStringLiteral("120000"));
+            EXPECT_EQ(card.Places->FindMesto(QStringLiteral("_FIELDS@OSTCTOIM"))->AsFloat(), 120000.0);
+            EnterInto(card, "eSROK", QStringLiteral("60"));
+            EXPECT_NEAR(card.Places->FindMesto(QStringLiteral("_FIELDS@NORMA"))->AsFloat(), 1.6667, 1e-9);
+            SavePng(card, "month_card_cost.png");
+            toCardPage(card, 3);
+            TOnMoveForm move([&](TInterpForm& form) {
+                EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ПОСТ"));
+                EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_COD"))->text().trimmed(), QStringLiteral("1"));
+                SavePng(form, "month_receipt.png");
+                prompts.Answer(mrYes, QStringLiteral("поступлении"));
+                QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+                EXPECT_FALSE(form.isVisible());
+            });
+            prompts.Answer(mrYes, QStringLiteral("открыта в первый раз"));
+            EnterInto(card, "eDPOST", QStringLiteral("01.12.2026"));
+            EXPECT_TRUE(move.ran);
+            store(card, false);
+        },
+        [&] { QTest::mouseClick(add, Qt::LeftButton); }));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_GT(cod, 0);
+    CheckMonth("receipt", {cod});
+
+    // A card only looked at closes by Esc without a question, and its caption has no suffix.
+    openCard(4, [&](TInterpForm& card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Карточка основного средства"));
+        toCardPage(card, 4);
+        QTest::keyClick(&card, Qt::Key_Escape);
+        EXPECT_FALSE(card.isVisible());
+    });
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+
+    // 2. and 3. Transfers: a department typed on the card is a new operation in its form.
+    const auto transfer = [&](int card, const QString& to, bool sampleCard, const char* png) {
+        openCard(card, [&](TInterpForm& form) {
+            TOnMoveForm move([&](TInterpForm& m) {
+                EXPECT_EQ(m.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ПЕРЕМ"));
+                EXPECT_EQ(m.findChild<TMasEdit*>(QStringLiteral("eOTDEL"))->text().trimmed(), to);
+                EnterInto(m, "eOPER_DATE", QStringLiteral("10.12.2026"));
+                SavePng(m, png);
+                QTest::mouseClick(m.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+                EXPECT_FALSE(m.isVisible());
+            });
+            prompts.Answer(mrYes, QStringLiteral("перемещении"));
+            EnterInto(form, "eOTDEL", to);
+            EXPECT_TRUE(move.ran);
+            store(form, sampleCard);
+        });
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    };
+    transfer(4, QStringLiteral("02"), true, "month_transfer.png");
+    CheckMonth("first transfer", {cod, 4});
+    transfer(cod, QStringLiteral("03"), false, "month_transfer_new.png");
+    CheckMonth("second transfer", {cod, 4});
+
+    // A change of the new card's responsible person, entered as a new row of the card's
+    // movements: Ctrl+N, F9, the operation's code brings its type, OK.
+    openCard(cod, [&](TInterpForm& card) {
+        auto* grid = card.findChild<TMasGrid*>(QStringLiteral("gMoves"));
+        ASSERT_NE(grid, nullptr);
+        ShowPageOf(*grid);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->Active(); }, kLoadedWait));
+        grid->Grid().setFocus();
+        QTest::keyClick(&grid->Grid(), Qt::Key_N, Qt::ControlModifier);
+        ASSERT_EQ(grid->Table().State(), dsInsert);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_TRUE(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed().isEmpty());
+            EnterInto(form, "eOPER_COD", QStringLiteral("6"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("МОЛ"));
+            EnterInto(form, "eOPER_DATE", QStringLiteral("12.12.2026"));
+            EnterInto(form, "eMOL", QStringLiteral("102"));
+            SavePng(form, "month_person.png");
+            prompts.Answer(mrYes, QStringLiteral("смене материально ответственного лица"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        QTest::keyClick(&grid->Grid(), Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        store(card, false);
+    });
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(CardText(cod, "MOL"), QStringLiteral("102"));
+    CheckMonth("change of the person", {cod, 4});
+
+    // 4. The sample card's write-off: its form starts with the write-off's own operation.
+    openCard(4, [&](TInterpForm& card) {
+        toCardPage(card, 3);
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QStringLiteral("ВЫБ"));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_COD"))->text().trimmed(), QStringLiteral("3"));
+            SavePng(form, "month_disposal.png");
+            prompts.Answer(mrYes, QStringLiteral("выбытии"));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        EnterInto(card, "eDSPIS", QStringLiteral("20.12.2026"));
+        EXPECT_TRUE(move.ran);
+        store(card, false);
+    });
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(CardText(4, "OPER_SPIS"), QStringLiteral("3"));
+    CheckMonth("write-off", {cod, 4});
+
+    // 5. The month's revaluation, computed, approved and cancelled from its result window.
+    TOCPerStruct& ctx = OCPerStruct();
+    ctx.Period = QStringLiteral("202612");
+    ctx.RevalDate = TMDate(FromQDate(QDate(2026, 12, 31)), false);
+    ctx.OperCod = 8;
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_POCR");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* w = dynamic_cast<TTfTreeForm*>(GetTfMan()->FindItem(request.TfAlias)->Window);
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(w->window());
+    QAction* compute = PopupItem(*w, QStringLiteral("Произвести переоценку"));
+    QAction* approve = PopupItem(*w, QStringLiteral("Утвердить переоценку"));
+    QAction* cancel = PopupItem(*w, QStringLiteral("Отменить утверждение переоценки"));
+    ASSERT_TRUE(compute && approve && cancel);
+    prompts.Answer(mrYes, QStringLiteral("Произвести переоценку на Декабрь 2026 г. (31.12.2026)\nдля всех групп"));
+    prompts.Answer(mrOk, QStringLiteral("Обработано строк"));
+    w->Grid().setFocus();
+    QTest::keyClick(&w->Grid(), Qt::Key_P, Qt::ControlModifier);
+    QApplication::processEvents();
+    // The grid stands on a card: all groups are chosen over that card alone.
+    prompts.AnswerChoice(0, QStringLiteral("Вы собираетесь произвести утверждение переоценки на Декабрь 2026 г."));
+    prompts.Answer(mrOk, QStringLiteral("Обработано строк"));
+    w->Grid().setFocus();
+    QTest::keyClick(&w->Grid(), Qt::Key_U, Qt::ControlModifier);
+    QApplication::processEvents();
+    // Card 2 by 1.15: its residual value is its new cost less its new wear.
+    EXPECT_NEAR(CardAmount(2, "CTOIM"), 3910000.0, 0.005);
+    EXPECT_NEAR(CardAmount(2, "S_IZNOC"), 547400.0, 0.005);
+    EXPECT_NEAR(CardAmount(2, "OSTCTOIM"), 3362600.0, 0.005);
+    CheckMonth("revaluation approved", {cod, 2});
+    w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("month_revaluation.png")));
+    prompts.AnswerChoice(0, QStringLiteral("Вы собираетесь произвести отмену утверждения переоценки на Декабрь 2026 г."));
+    prompts.Answer(mrOk, QStringLiteral("Обработано строк"));
+    w->Grid().setFocus();
+    QTest::keyClick(&w->Grid(), Qt::Key_O, Qt::ControlModifier);
+    QApplication::processEvents();
+    // The cost is as before; the wear is what the card's rows and the month's amortisation give.
+    EXPECT_NEAR(CardAmount(2, "CTOIM"), 3400000.0, 0.005);
+    CheckMonth("revaluation cancelled", {cod, 2});
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    w->Close();
+    byGroups->Close();
+}
+
+TEST_F(DefaultInstallation, AMonthOfOperationsOnTwoCardsKeepsTheirMovementsAndAmountsRight) { EnterTheMonthsOperations(*this); }
+TEST_F(DefaultInstallationOnServer, AMonthOfOperationsOnTwoCardsKeepsTheirMovementsAndAmountsRight)
+{
+    // The logon's and the identifier service's connections ask for the server's user.
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    EnterTheMonthsOperations(*this);
+}
+
+// Operations entered one after another from "Движение основных средств", as the accountant
+// enters them there: a new row, the card's code typed into its cell (the row takes the card's
+// inventory number, department and person), F9, the operation's code, date and new values in
+// the operation's form, OK. Two transfers and a change of the responsible person of one card
+// and the transfer of another; after each, the rows and the cards agree. An unknown card code
+// is refused in its cell and the row stays new.
+void EnterOperationsFromTheMovementTable(DefaultInstallation& t)
+{
+    ScriptedPrompts& prompts = t.prompts;
+    t.LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    t.form->resize(1200, 800);
+    t.form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("OC_MOVE");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    auto* moves = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(QStringLiteral("OC_MOVE"))->Window);
+    ASSERT_NE(moves, nullptr);
+    TXTable& rows = *moves->Table();
+    TXDBGrid& grid = moves->Grid();
+    QToolButton* add = moves->ToolPanel()->findChild<QToolButton*>(QStringLiteral("NewRecBtn"));
+    ASSERT_NE(add, nullptr);
+    const auto toColumn = [&](const char* alias) {
+        const QString name = rows.TblInfo().FieldNameByAlias(QLatin1String(alias));
+        QTest::keyClick(&grid, Qt::Key_Home);
+        for (int i = 0; i < 40 && grid.SelectedField() && grid.SelectedField()->FieldName() != name; ++i)
+            QTest::keyClick(&grid, Qt::Key_Right);
+        return grid.SelectedField() && grid.SelectedField()->FieldName() == name;
+    };
+    struct TOp {
+        int Card;
+        const char* Code;
+        const char* Type;
+        const char* Date;
+        const char* Edit;
+        const char* Value;
+        const char* Phrase;
+    };
+    const TOp ops[] = {
+        {4, "4", "ПЕРЕМ", "10.12.2026", "eOTDEL", "02", "перемещении"},
+        {4, "6", "МОЛ", "11.12.2026", "eMOL", "101", "смене материально ответственного лица"},
+        {4, "4", "ПЕРЕМ", "12.12.2026", "eOTDEL", "022", "перемещении"},
+        {3, "4", "ПЕРЕМ", "14.12.2026", "eOTDEL", "021", "перемещении"},
+    };
+    int n = 0;
+    for (const TOp& op : ops) {
+        SCOPED_TRACE(std::string(op.Type) + " " + op.Date);
+        QApplication::setActiveWindow(moves->window());
+        grid.setFocus();
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_EQ(rows.State(), dsInsert);
+        grid.setFocus();
+        ASSERT_TRUE(toColumn("COD"));
+        if (n == 0) {
+            // A code no card has: refused in its cell, the row stays new and without a card.
+            prompts.Answer(mrOk, QStringLiteral("Карточка основного средства с кодом 999 не обнаружена"));
+            QTest::keyClicks(&grid, QStringLiteral("999"));
+            QTest::keyClick(&grid, Qt::Key_Return);
+            EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+            EXPECT_EQ(rows.State(), dsInsert);
+            EXPECT_TRUE(rows.FieldByAlias(QStringLiteral("INW")).AsString().trimmed().isEmpty());
+            // The cell keeps what was typed, to be typed over.
+            QWidget* cell = QApplication::focusWidget();
+            ASSERT_NE(cell, nullptr);
+            for (int i = 0; i < 3; ++i) QTest::keyClick(cell, Qt::Key_Backspace);
+            QTest::keyClicks(cell, QString::number(op.Card));
+            QTest::keyClick(cell, Qt::Key_Return);
+        } else {
+            QTest::keyClicks(&grid, QString::number(op.Card));
+            QTest::keyClick(&grid, Qt::Key_Return);
+        }
+        EXPECT_EQ(rows.FieldByAlias(QStringLiteral("INW")).AsString().trimmed(), QStringLiteral("0100%1").arg(op.Card));
+        TOnMoveForm move([&](TInterpForm& form) {
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eINW"))->text().trimmed(), QStringLiteral("0100%1").arg(op.Card));
+            EXPECT_TRUE(form.findChild<QWidget*>(QStringLiteral("eINW"))->isEnabled());
+            EnterInto(form, "eOPER_COD", QString::fromUtf8(op.Code));
+            EXPECT_EQ(form.findChild<TMasEdit*>(QStringLiteral("eOPER_TYPE"))->text().trimmed(), QString::fromUtf8(op.Type));
+            EnterInto(form, "eOPER_DATE", QString::fromUtf8(op.Date));
+            EnterInto(form, op.Edit, QString::fromUtf8(op.Value));
+            if (n == 0) SavePng(form, "table_transfer.png");
+            prompts.Answer(mrYes, QString::fromUtf8(op.Phrase));
+            QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bOk")), Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible());
+        });
+        QTest::keyClick(&grid, Qt::Key_F9);
+        EXPECT_TRUE(move.ran);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(rows.State(), dsBrowse);
+        ++n;
+        CheckMonth(op.Date, {3, 4});
+    }
+    // Each operation is a row of its own with the card's code, and the card stands as the last left it.
+    std::unique_ptr<TQuery> count =
+        OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT COUNT(*) FROM OC_MOVE WHERE COD = 4 AND OPER_DATE >= '2026-12-10'"));
+    EXPECT_EQ(count->Fields()[0].AsInteger(), 3);
+    EXPECT_EQ(CardText(4, "OTDEL"), QStringLiteral("022"));
+    EXPECT_EQ(CardText(4, "MOL"), QStringLiteral("101"));
+    EXPECT_EQ(CardText(3, "OTDEL"), QStringLiteral("021"));
+    moves->parentWidget()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("table_moves.png")));
+    moves->Close();
+}
+
+TEST_F(DefaultInstallation, OperationsEnteredOneAfterAnotherInTheMovementTableAreStoredWithTheirCards)
+{
+    EnterOperationsFromTheMovementTable(*this);
+}
+TEST_F(DefaultInstallationOnServer, OperationsEnteredOneAfterAnotherInTheMovementTableAreStoredWithTheirCards)
+{
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    prompts.AnswerText(QStringLiteral("SYSDBA")).AnswerPassword(fbServer->Password());
+    EnterOperationsFromTheMovementTable(*this);
 }
 
 // A changed wear on the card: a card with no total wear takes it without a question, one with
