@@ -22,9 +22,9 @@ namespace {
 
 constexpr int kOperations = 300;
 
-void WriteOperations(const TTblInfo& gx)
+void WriteOperations(const TTblInfo& gx, int operations)
 {
-    for (int i = 0; i < kOperations; ++i) {
+    for (int i = 0; i < operations; ++i) {
         TGX_Class op(gx, nullptr);
         op.Date = TMDate(FromQDate(QDate(2024, 3, 1 + i % 28)), false);
         ASSERT_EQ(op.Start(true), 0);
@@ -101,7 +101,8 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
         TFakedPeriod period(0, QStringLiteral("202403"));
         TTblInfo gx;
         GetTblMan()->ReadTblInfo(QStringLiteral("G_X"), gx);
-        WriteOperations(gx);
+        const int operations = qEnvironmentVariableIntValue("TRAMIN_GX_OPERATIONS");
+        WriteOperations(gx, operations > 0 ? operations : kOperations);
     }
     SetConfigDB(previous);
     GetTblMan()->CloseLookupTables(true);
@@ -109,30 +110,48 @@ TEST(GxWriterChild, DISABLED_WriteOperations)
 
 namespace {
 
-class GxTwoWriters : public ServerSkipping<GxTest> {};
+class GxTwoWriters : public ServerSkipping<GxTest> {
+protected:
+    // Both workstations writing `operations` operations each at once; false when one failed.
+    void RunWriters(int operations)
+    {
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int ws = 1; ws <= 2; ++ws) {
+            auto child = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TRAMIN_GX_DB"), db->Location());
+            env.insert(QStringLiteral("TRAMIN_GX_DRIVER"), TestDriverName(GetParam()));
+            env.insert(QStringLiteral("TRAMIN_GX_WS"), QString::number(ws));
+            env.insert(QStringLiteral("TRAMIN_GX_TBLMAN"), dir.File(QStringLiteral("TBLMAN.DAT")));
+            env.insert(QStringLiteral("TRAMIN_GX_OPERATIONS"), QString::number(operations));
+            child->setProcessEnvironment(env);
+            child->setProcessChannelMode(QProcess::MergedChannels);
+            child->start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--gtest_filter=GxWriterChild.DISABLED_WriteOperations"),
+                          QStringLiteral("--gtest_also_run_disabled_tests")});
+            children.push_back(std::move(child));
+        }
+        for (auto& child : children) {
+            ASSERT_TRUE(child->waitForFinished(500000));
+            EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
+        }
+    }
+};
+
+// Neither workstation finds the operations' numbers table: both make it at one moment, and
+// each goes on writing into the one that stands.
+TEST_P(GxTwoWriters, TheNumbersTableIsMadeOnceWhenBothFindItMissing)
+{
+    RunWriters(10);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_NOMS")), 20);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT NOM FROM T_GX) n")), 20);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 60);
+}
 
 TEST_P(GxTwoWriters, EveryOperationIsWholeAndNumberedOnce)
 {
     EnsureGxNoms(gxInfo);
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int ws = 1; ws <= 2; ++ws) {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TRAMIN_GX_DB"), db->Location());
-        env.insert(QStringLiteral("TRAMIN_GX_DRIVER"), TestDriverName(GetParam()));
-        env.insert(QStringLiteral("TRAMIN_GX_WS"), QString::number(ws));
-        env.insert(QStringLiteral("TRAMIN_GX_TBLMAN"), dir.File(QStringLiteral("TBLMAN.DAT")));
-        child->setProcessEnvironment(env);
-        child->setProcessChannelMode(QProcess::MergedChannels);
-        child->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=GxWriterChild.DISABLED_WriteOperations"),
-                      QStringLiteral("--gtest_also_run_disabled_tests")});
-        children.push_back(std::move(child));
-    }
-    for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(500000));
-        EXPECT_EQ(child->exitCode(), 0) << child->readAll().toStdString();
-    }
+    RunWriters(kOperations);
     const int operations = 2 * kOperations;
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX")), 3 * operations);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT NOM FROM T_GX) n")), operations);
