@@ -124,6 +124,7 @@ struct TAnalRow {
 // A statement the journal refused inside the transaction.
 struct TWriteFailure {
     QString Text;
+    bool Lasting = false;  // another attempt would meet it again (another user's change)
 };
 
 bool IsKeyViolation(const EDatabaseError& e)
@@ -685,6 +686,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             lastGiven = 0;
             qint32 number = lastNom;
             QString failure;
+            bool lasting = false;
             try {
                 // First of all: another workstation writing an operation waits here for this
                 // one to end, so the number read next is the last one given out.
@@ -720,7 +722,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                             if (writtenIds.contains(id)) throw TWriteFailure{Text(GxText::LineNotFound) + QString::number(id)};
                             continue;
                         }
-                        if (!SameRow(ReadLines.at(id), it->second)) throw TWriteFailure{DbMessage(DbText::RecordChanged)};
+                        if (!SameRow(ReadLines.at(id), it->second)) throw TWriteFailure{DbMessage(DbText::RecordChanged), true};
                     }
                 }
                 // 7. The operation as it stands in the journal goes, but for the lines kept.
@@ -833,6 +835,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
                 break;
             } catch (const TWriteFailure& f) {
                 failure = f.Text;
+                lasting = f.Lasting;
             } catch (const EDatabaseError& e) {
                 failure = e.Message();
             } catch (...) {
@@ -844,7 +847,7 @@ int TGX_Class::ValidateAndWrite(TWaitBox* wait, bool silent)
             if (silent) {
                 // Nobody to ask: a few more attempts, as another workstation may have held the
                 // rows for a moment, then the error goes back to the caller in LastError.
-                if (++silentAttempts < kSilentAttempts) {
+                if (!lasting && ++silentAttempts < kSilentAttempts) {
                     QThread::msleep(unsigned(20 * silentAttempts));
                     continue;
                 }
